@@ -4,8 +4,12 @@
 // themselves are read in conv_musicxml_direction_marks.cpp.
 #include "convert/conv_musicxml_reader.h"
 #include "convert/conv_musicxml_xml.h"
+#include "graphics/canvas_glyph_define.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/records/pitch_list_packets.h"
 #include "score_tools/score_expression.h"
+#include "score_tools/score_glyph_ids.h"
+#include "score_tools/score_tables.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
@@ -18,9 +22,12 @@ namespace {
 
 constexpr std::uint8_t kNoteSymbolX = 1;  // x notehead
 // Spaces from a dynamic's place to the words after it, and to the end of
-// the words before it (which keep their right padding clear of it).
+// the words before it (which keep their right padding clear of it), where
+// the dynamic's glyph is not known.
 constexpr float kAfterDynamicSpaces = 1.5f;
 constexpr float kBeforeDynamicSpaces = 2.5f;
+// Spaces between a dynamic's glyph and the words beside it.
+constexpr float kDynamicWordsGap = 0.5f;
 
 Core_packet expressionPacket(std::uint32_t code)
 {
@@ -66,6 +73,79 @@ void keepWrittenWords(const ustring& words, Core_packet& expression)
         !findExpressionDef(ident, def) || def.m_text.empty() || def.m_text == written)
         return;
     expression.setString(PROP_SCORE_TEXT, written);
+}
+
+// A direction written just before a grace note belongs to that grace: its
+// number in the run of graces before the main note (1 for the first), or 0
+// when the next note is no grace. The run is counted among the graces of the
+// last voice read that stand at the running position.
+std::uint32_t graceOfNextNote(const Conv_xml& xml, std::int32_t elem, const Conv_musicxml_measure& measure,
+                              const Score_pos& pos)
+{
+    std::int32_t e = xml.next(elem);
+    while (e != 0 && (xml.is(e, u"direction") || xml.is(e, u"harmony") || xml.is(e, u"print") ||
+                      xml.is(e, u"sound")))
+        e = xml.next(e);
+    if (!xml.is(e, u"note") || xml.child(e, u"grace") == 0 || xml.child(e, u"chord") != 0)
+        return 0;
+    std::uint32_t before = 0;
+    const auto [first, last] = measure.m_slots.equal_range(Conv_musicxml_slot_key{measure.m_last_voice, pos});
+    for (auto it = first; it != last; ++it) {
+        bool grace = false;
+        if (it->second.type() == PACKET_NOTES && it->second.getBool(PROP_IS_GRACE_NOTE, grace) == kPacketOk && grace)
+            ++before;
+    }
+    return before + 1;
+}
+
+// The glyph set an import uses, at a staff space of 1: its metrics are in
+// staff spaces.
+const Canvas_glyphset& importGlyphset()
+{
+    static const Canvas_glyphset set = [] {
+        Canvas_glyphset read;
+        readGlyphset(read, 1.0f, false, kImportGlyphset, Core_packet_list());
+        return read;
+    }();
+    return set;
+}
+
+// How far the glyph of a dynamic or accented dynamic reaches left and right
+// of its note's place, in staff spaces; false when it shows no glyph of the
+// import's glyph set.
+bool dynamicReach(const Core_packet& dynamic, float& left, float& right)
+{
+    std::int32_t glyph_id = kGlyphFallback;
+    std::uint16_t alignment = ENUM_ALIGNMENT_TUCKED;
+    if (dynamic.type() == PACKET_DYNAMIC) {
+        std::uint16_t code = 0;
+        if (dynamic.getEnumCode(PROP_DYNAMIC, code) != kPacketOk)
+            return false;
+        glyph_id = dynamicGlyph(code);
+    } else if (dynamic.type() == PACKET_EXPRESSION) {
+        ustring ident;
+        Score_expression_def def;
+        if (dynamic.getString(PROP_EXPRESSION_IDENT, ident) != kPacketOk || !findExpressionDef(ident, def))
+            return false;
+        glyph_id = def.m_glyph_id;
+        alignment = static_cast<std::uint16_t>(def.m_alignment);
+        dynamic.getEnumCode(PROP_ALIGNMENT, alignment);
+    }
+    const Canvas_glyphset& set = importGlyphset();
+    const auto found = set.m_glyphs.find(glyph_id);
+    if (glyph_id == kGlyphFallback || found == set.m_glyphs.end())
+        return false;
+    const Canvas_glyph_define& g = found->second;
+    float shift = 0.0f;
+    if (alignment == ENUM_ALIGNMENT_CENTER)
+        shift = g.m_x_to_center;
+    else if (alignment == ENUM_ALIGNMENT_RIGHT)
+        shift = g.m_x_to_right;
+    else if (alignment == ENUM_ALIGNMENT_TUCKED)
+        shift = g.m_x_to_tucked;
+    left = shift + g.m_left_extent;
+    right = g.m_right_extent - shift;
+    return true;
 }
 
 std::uint16_t alignmentFromJustify(const ustring& justify)
@@ -160,6 +240,9 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
 
     Conv_musicxml_measure* target = &measure;
     const Score_dur at = directionPosition(d, measure, target, previous, pos);
+    const Score_dur running(pos.m_count, pos.m_divis);
+    const bool at_running = target == &measure && !convLess(at, running) && !convLess(running, at);
+    const std::uint32_t grace = at_running && !d.m_score_wide ? graceOfNextNote(xml, elem, measure, pos) : 0;
     for (Core_packet& packet : d.m_packets) {
         Score_dur packet_at = at;
         Conv_musicxml_measure* packet_target = target;
@@ -171,6 +254,8 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
         }
         if (packet.canHaveProperty(PROP_STAFF))
             packet.setUInt8(PROP_STAFF, d.m_staff);
+        if (grace != 0 && packet.canHaveProperty(PROP_SPECIFIC_GRACE))
+            packet.setUInt32(PROP_SPECIFIC_GRACE, grace);
         if (d.m_score_wide)
             addMetaPacket(key, at, packet);
         else
@@ -317,7 +402,18 @@ Core_packet Conv_musicxml_reader::textBesideDynamic(const Conv_musicxml_directio
     Core_packet text(PACKET_TEXT);
     text.setString(PROP_SCORE_TEXT, d.m_pending_text);
     text.setEnumCode(PROP_ALIGNMENT, d.m_words_after_dynamic ? ENUM_ALIGNMENT_LEFT : ENUM_ALIGNMENT_RIGHT);
-    text.setFloat(PROP_HORIZONTAL_OFFSET, d.m_words_after_dynamic ? kAfterDynamicSpaces : -kBeforeDynamicSpaces);
+    float offset = d.m_words_after_dynamic ? kAfterDynamicSpaces : -kBeforeDynamicSpaces;
+    for (const Core_packet& packet : d.m_packets) {
+        float left = 0.0f;
+        float right = 0.0f;
+        if (dynamicReach(packet, left, right)) {
+            // A border stands out by its padding on each side of the words.
+            const float gap = kDynamicWordsGap + (d.m_text_border != 0 ? importGlyphset().m_text_border_padding : 0.0f);
+            offset = d.m_words_after_dynamic ? right + gap : -(left + gap);
+            break;
+        }
+    }
+    text.setFloat(PROP_HORIZONTAL_OFFSET, offset);
     text.setEnumCode(PROP_STAFF_SIDE,
                      d.m_placement == ENUM_MEASNUM_STAFF_SIDE_NONE ? ENUM_MEASNUM_STAFF_SIDE_BELOW : d.m_placement);
     if (d.m_text_border != 0)

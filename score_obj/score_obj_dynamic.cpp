@@ -24,6 +24,8 @@ constexpr std::uint32_t kStyleTweak = 20;
 constexpr std::int32_t kElementTweak = 19;
 constexpr float kDynamicPaddingHalf = 0.5f;
 constexpr float kDynamicMinPartWidth = 25.0f;
+// Staff spaces a glyph dynamic keeps clear of its measure's start.
+constexpr float kDynamicMeasureStartRoom = 0.5f;
 // "Dynamic f": the first of the forte glyphs.
 constexpr std::int32_t kGlyphDynamicF = 100;
 
@@ -129,6 +131,15 @@ void Score_obj_dynamic::process(Score_pasteup_ctx& ctx, const Core_packet& packe
         processText(ctx, &packet, position);
     else
         processGlyph(ctx, packet, dynamicGlyph(dynamic), position);
+    // The alignment offset alone lets a wide dynamic at a measure's first
+    // note reach over the barline before it: the frame keeps room for all of
+    // its ink. After the system's header there is no barline to clear.
+    const Canvas_glyph_define* g = hasGlyph() ? glyphDefine(ctx) : nullptr;
+    if (g != nullptr && ctx.m_layout != nullptr && ctx.m_frame != nullptr && !ctx.m_frame->m_is_after_header) {
+        const float reach = dynamicGlyphAlignShift(*g, m_alignment) + g->m_left_extent +
+                            ctx.m_layout->spacesToUnits(kDynamicMeasureStartRoom);
+        position.left_frame_min = std::max(position.left_frame_min, reach);
+    }
 
     if (ctx.m_layout == nullptr || !ctx.m_layout->m_reveal_hidden)
         return;

@@ -14,9 +14,11 @@
 #include "score/layout/score_object.h"
 #include "score/layout/score_page.h"
 #include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_stacked_text.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_objsub.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/tools/engraving_pictures.h"
@@ -37,6 +39,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Named: the test files of this target are compiled together.
@@ -213,4 +216,138 @@ TEST(EngravingPlacement, CreditsOfTheFirstPageStandWhereTheFileWritesThem)
     });
     // A credit line moved changes thousands of pixels of the page.
     placement::expectPageLikeGolden("titles-credits-in-place", 60);
+}
+
+TEST(EngravingPlacement, DynamicsCentreUnderTheirNotes)
+{
+    // p, mf, f and ff under four quarters: each centred on its head, within a
+    // quarter of a space, and below the staff.
+    layOutFixture("marks-dynamics", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> marks = objectsNamed(layout, "dynamic");
+        EXPECT_EQ(marks.size(), 4u);
+        for (const Placed_object& mark : marks) {
+            const float space = mark.system->m_staves[mark.staff].m_spc;
+            EXPECT_LT(placement::offCentre(layout, mark), 0.25f * space);
+            EXPECT_LT(placement::boundsOf(layout, mark).above, -2.0f * space);
+        }
+    });
+    placement::expectPageLikeGolden("marks-dynamics", 60);
+}
+
+TEST(EngravingPlacement, AnOffsetDynamicStandsOnItsNoteAndLine)
+{
+    // An fp written before the second quarter with an offset of one quarter
+    // stands under the third, within half a space of its head's centre, on
+    // the line of the f that follows it.
+    layOutFixture("marks-dynamic-offset", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> marks = objectsNamed(layout, "expression");
+        const std::vector<Placed_object> plain = objectsNamed(layout, "dynamic");
+        ASSERT_EQ(marks.size(), 1u);
+        ASSERT_EQ(plain.size(), 2u);
+        const Placed_object& fp = marks.front();
+        const float space = fp.system->m_staves[fp.staff].m_spc;
+        const std::vector<float> heads = placement::headCentres(layout, fp);
+        ASSERT_EQ(heads.size(), 4u);
+        const TBounds box = placement::boundsOf(layout, fp);
+        EXPECT_LT(std::abs((box.left + box.right) / 2.0f - heads[2]), 0.5f * space);
+        const TBounds forte = placement::boundsOf(layout, plain.back());
+        EXPECT_NEAR(box.below, forte.below, 0.1f * space);
+    });
+    placement::expectPageLikeGolden("marks-dynamic-offset", 60);
+}
+
+TEST(EngravingPlacement, DynamicsBeforeGraceNotesStandUnderTheirGraces)
+{
+    // The chords left to right: grace D5, C5, A4, graces F4 and A4, G4, E5.
+    // The f written before the first grace stands under it, the p under its
+    // main note, the mf under the second grace of the next group.
+    struct Expected {
+        std::int32_t glyph_id;
+        std::size_t chord;
+    };
+    const Expected cases[] = {{100, 0}, {97, 1}, {99, 4}};
+    layOutFixture("marks-dynamic-grace", [&](Score_model&, Score_layout& layout) {
+        std::vector<std::pair<float, bool>> chords;  // head centre, grace
+        for (const Placed_object& chord : objectsNamed(layout, "notes"))
+            for (const Score_draw_region& region : chordRegions(layout, chord))
+                if (inRange(region.m_objsub, kObjsubHead)) {
+                    chords.emplace_back(region.m_rect.x + region.m_rect.width / 2.0f, chord.object->m_grace_num != 0);
+                    break;
+                }
+        std::sort(chords.begin(), chords.end());
+        ASSERT_EQ(chords.size(), 7u);
+        const std::vector<Placed_object> marks = objectsNamed(layout, "dynamic");
+        for (const Expected& expected : cases) {
+            SCOPED_TRACE(expected.glyph_id);
+            const auto mark = std::find_if(marks.begin(), marks.end(), [&](const Placed_object& placed) {
+                return placed.object->stackedText()->glyphId() == expected.glyph_id;
+            });
+            ASSERT_NE(mark, marks.end());
+            const TBounds box = placement::boundsOf(layout, *mark);
+            const float centre = (box.left + box.right) / 2.0f;
+            std::size_t nearest = 0;
+            for (std::size_t i = 1; i < chords.size(); ++i)
+                if (std::abs(chords[i].first - centre) < std::abs(chords[nearest].first - centre))
+                    nearest = i;
+            EXPECT_EQ(nearest, expected.chord);
+        }
+    });
+    placement::expectPageLikeGolden("marks-dynamic-grace", 60);
+}
+
+TEST(EngravingPlacement, WordsOfADynamicsDirectionStandBesideItOnItsLine)
+{
+    // Words written with a dynamic in one direction: after pp and fff, before
+    // p. Each stands a fraction of a space clear of its dynamic's glyph, on
+    // the dynamic's line, where nothing else is in the way.
+    struct Expected {
+        const char16_t* words;
+        std::int32_t glyph_id;
+        bool after;
+    };
+    const Expected cases[] = {{u"come accompagnamento", 96, true}, {u"subito", 97, false}, {u"sempre", 102, true}};
+    layOutFixture("marks-dynamic-words", [&](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> texts = objectsNamed(layout, "text");
+        const std::vector<Placed_object> marks = objectsNamed(layout, "dynamic");
+        for (const Expected& expected : cases) {
+            SCOPED_TRACE(toUtf8(expected.words));
+            const auto text = std::find_if(texts.begin(), texts.end(), [&](const Placed_object& placed) {
+                const auto* shown = dynamic_cast<const Score_obj_basic*>(placed.object);
+                return shown != nullptr && shown->m_text == expected.words;
+            });
+            const auto mark = std::find_if(marks.begin(), marks.end(), [&](const Placed_object& placed) {
+                return placed.object->stackedText()->glyphId() == expected.glyph_id;
+            });
+            ASSERT_NE(text, texts.end());
+            ASSERT_NE(mark, marks.end());
+            const float space = mark->system->m_staves[mark->staff].m_spc;
+            const TBounds words = placement::boundsOf(layout, *text);
+            const TBounds dynamic = placement::boundsOf(layout, *mark);
+            const float gap = expected.after ? words.left - dynamic.right : dynamic.left - words.right;
+            EXPECT_GT(gap, 0.25f * space) << "the words touch the dynamic";
+            EXPECT_LT(gap, 1.0f * space) << "the words stand apart from the dynamic";
+            EXPECT_TRUE(words.below < dynamic.above && dynamic.below < words.above) << "not on the dynamic's line";
+        }
+    });
+    placement::expectPageLikeGolden("marks-dynamic-words", 60);
+}
+
+TEST(EngravingPlacement, DynamicsAtABarsFirstNoteStandClearOfItsBarline)
+{
+    // An ff and a ppp at the first notes of bars 2 and 3, each written a
+    // little left of its note: centred under the note, and clear of the
+    // barline before it by at least a quarter of a space.
+    layOutFixture("marks-dynamic-bar-start", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> marks = objectsNamed(layout, "dynamic");
+        ASSERT_EQ(marks.size(), 2u);
+        for (const Placed_object& mark : marks) {
+            SCOPED_TRACE(mark.object->stackedText()->glyphId());
+            const float space = mark.system->m_staves[mark.staff].m_spc;
+            EXPECT_LT(placement::offCentre(layout, mark), 0.25f * space);
+            const TBounds box = placement::boundsOf(layout, mark);
+            // Bounds are relative to the measure's frame, which starts at the barline.
+            EXPECT_GT(box.left, 0.25f * space) << "over the barline";
+        }
+    });
+    placement::expectPageLikeGolden("marks-dynamic-bar-start", 60);
 }

@@ -25,12 +25,12 @@ using test_support::ProgramWindow;
 
 // Window pixels on the demo at the program's start: empty spots of the
 // flute's and the cello's measures, the flute's notes, the menus' items.
-constexpr win::Point kFluteMeasure1{240, 210};
-constexpr win::Point kFluteMeasure2{338, 205};
-constexpr win::Point kCelloMeasure2{300, 245};
-constexpr win::Point kFluteMeasure3{428, 205};
-constexpr win::Point kFluteMeasure4{470, 205};
-constexpr win::Point kFluteMeasure3B{370, 205};
+constexpr win::Point kFluteMeasure1{230, 210};
+constexpr win::Point kFluteMeasure2{331, 205};
+constexpr win::Point kCelloMeasure2{291, 245};
+constexpr win::Point kFluteMeasure3{424, 205};
+constexpr win::Point kFluteMeasure4{468, 205};
+constexpr win::Point kFluteMeasure3B{364, 205};
 constexpr win::Point kPageBelowSystems{300, 500};
 constexpr win::Point kEditTitle{50, 10};
 constexpr win::Point kDeleteItem{82, 189};

@@ -23,7 +23,7 @@ using test_support::ProgramWindow;
 // Window pixels on the demo at the program's start: the flute's second note
 // head, the items of its context menu and of their submenus, empty page
 // space under the systems.
-constexpr win::Point kFluteNote{177, 206};
+constexpr win::Point kFluteNote{165, 206};
 constexpr win::Point kMenuTools{224, 312};
 constexpr win::Point kMenuNotes{224, 388};
 constexpr win::Point kToolsTranspose{380, 312};

@@ -22,11 +22,11 @@ namespace program_cut_paste_test {
 namespace win = platform::window;
 
 // Window pixels on the demo at the program's start.
-constexpr win::Point kFluteBeforeLastBeat3{420, 205};
-constexpr win::Point kCelloBeforeLastBeat3{420, 245};
-constexpr win::Point kFluteMeasure2{338, 205};
-constexpr win::Point kFluteB4Measure3{384, 205};
-constexpr win::Point kCelloMeasure2{300, 245};
+constexpr win::Point kFluteBeforeLastBeat3{415, 205};
+constexpr win::Point kCelloBeforeLastBeat3{415, 245};
+constexpr win::Point kFluteMeasure2{331, 205};
+constexpr win::Point kFluteB4Measure3{378, 205};
+constexpr win::Point kCelloMeasure2{291, 245};
 constexpr win::Point kFluteAfterLastMusic{522, 205};
 constexpr win::Point kPageBelowSystems{300, 500};
 constexpr win::Point kEditTitle{50, 10};

@@ -19,11 +19,11 @@ using test_support::ProgramSession;
 // Window pixels on the demo. At the start the cello's measure 4 holds a half
 // note and a half rest (its third beat at x 498); D3 sits on the cello's
 // middle line. Each entry spaces the system anew: after the first one the new
-// D3 stands at x 486 (A3 on the top line above it), and the flute's A4, the
-// third item of its measure 3, at x 399.
+// D3 stands at x 483 (A3 on the top line above it), and the flute's A4, the
+// third item of its measure 3, at x 393.
 constexpr win::Point kCelloBeat3D3{498, 246};
-constexpr win::Point kCelloChordA3{486, 237};
-constexpr win::Point kFluteA4{399, 207};
+constexpr win::Point kCelloChordA3{484, 237};
+constexpr win::Point kFluteA4{394, 207};
 // Away from the score, where the note tool's pointer draws nothing.
 constexpr win::Point kOutsideThePage{800, 400};
 

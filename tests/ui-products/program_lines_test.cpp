@@ -19,10 +19,10 @@ using test_support::ProgramSession;
 
 // Window pixels on the demo at the program's start: an empty spot of the
 // flute's measure 2, note heads' centres, the page below the systems.
-constexpr win::Point kFluteMeasure2{338, 205};
-constexpr win::Point kFluteMeasure2A{294, 207};
-constexpr win::Point kCelloMeasure3First{361, 241};
-constexpr win::Point kCelloMeasure3Second{407, 246};
+constexpr win::Point kFluteMeasure2{331, 205};
+constexpr win::Point kFluteMeasure2A{285, 207};
+constexpr win::Point kCelloMeasure3First{355, 241};
+constexpr win::Point kCelloMeasure3Second{402, 246};
 constexpr win::Point kPageBelow{300, 500};
 // The menu bar right of its titles.
 constexpr win::Point kOffScore{700, 10};

@@ -98,7 +98,7 @@ TEST_F(ProgramPlayback, DeletedRangeUndoneWithCtrlZAndDoneAgainWithCtrlY)
     // The click selects the flute's first note of measure 2; the cursor stays
     // at the score's start, on the flute, so Shift+Right twice selects the
     // flute's measures 1 and 2.
-    auto note = after(*opened, [&] { session->click(262, 204); });
+    auto note = after(*opened, [&] { session->click(252, 204); });
     ASSERT_TRUE(note);
     auto selected = after(*note, [&] {
         session->key(win::kKeyRight, win::kShift);

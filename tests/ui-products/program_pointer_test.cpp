@@ -22,14 +22,14 @@ namespace win = platform::window;
 using win::Point;
 
 // Window pixels on the demo at the program's start. The flute's measure 2
-// opens with beamed eighths C5 (head from x 257 to 262) and B4 (273 to 279);
+// opens with beamed eighths C5 (head from x 247 to 252) and B4 (264 to 270);
 // the plain hit test ends a column at the middle of its head.
-constexpr Point kBeamedC5RightEdge{262, 203};
-constexpr Point kBeamedB4{276, 205};
+constexpr Point kBeamedC5RightEdge{252, 203};
+constexpr Point kBeamedB4{267, 205};
 // Corners of a band over both staves from the flute's second eighth to the
 // end of measure 3, outside every system.
-constexpr Point kBandTopLeft{265, 170};
-constexpr Point kBandBottomRight{445, 300};
+constexpr Point kBandTopLeft{255, 170};
+constexpr Point kBandBottomRight{442, 300};
 // Below the systems: a click there clears the selection.
 constexpr Point kPageBelow{300, 500};
 constexpr Point kAwayFromTheScore{800, 400};

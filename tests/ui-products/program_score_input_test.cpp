@@ -18,8 +18,8 @@ using test_support::ProgramSession;
 
 // Window pixels on the demo at the program's start: the flute's second
 // note head and its mf, the menu items, the dialog's controls.
-constexpr win::Point kFluteNote{177, 206};
-constexpr win::Point kFluteNoteStepUp{177, 203};
+constexpr win::Point kFluteNote{165, 206};
+constexpr win::Point kFluteNoteStepUp{165, 203};
 constexpr win::Point kMfDynamic{140, 221};
 constexpr win::Point kMenuAttachments{205, 403};
 constexpr win::Point kMenuHide{320, 545};

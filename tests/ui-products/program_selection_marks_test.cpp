@@ -23,20 +23,20 @@ namespace program_selection_marks_test {
 namespace win = platform::window;
 using win::Point;
 
-// Window pixels on the demo at the program's start (barlines at x 248, 350,
-// 454 and 535; the flute's staff from y 196 to 214, the cello's from 237 to
-// 255). The flute's measure 2 holds a quarter A at x 294; its measure 3 a
-// rest (x 362) and the quarters B, A, G (384, 408, 431); its measure 4 a
-// whole note (467). The cello's measure 2 holds a whole note, measure 3 two
-// halves, measure 4 a half (465) and a rest. Each band ends just past the
+// Window pixels on the demo at the program's start (barlines at x 238, 344,
+// 451 and 535; the flute's staff from y 196 to 214, the cello's from 237 to
+// 255). The flute's measure 2 holds a quarter A at x 285; its measure 3 a
+// rest (x 354) and the quarters B, A, G (378, 403, 427); its measure 4 a
+// whole note (463). The cello's measure 2 holds a whole note, measure 3 two
+// halves, measure 4 a half (462) and a rest. Each band ends just past the
 // barline after measure 3, left of measure 4's first note, so the range's
 // end is that note's position.
-constexpr Point kFluteBandStart{372, 186};
-constexpr Point kFluteBandEnd{458, 224};
-constexpr Point kFluteMeasure2Quarter{294, 207};
-constexpr Point kFluteMeasure3B{384, 205};
-constexpr Point kCelloBandStart{255, 230};
-constexpr Point kCelloBandEnd{458, 266};
+constexpr Point kFluteBandStart{366, 186};
+constexpr Point kFluteBandEnd{455, 224};
+constexpr Point kFluteMeasure2Quarter{285, 207};
+constexpr Point kFluteMeasure3B{378, 205};
+constexpr Point kCelloBandStart{245, 230};
+constexpr Point kCelloBandEnd{455, 266};
 constexpr Point kOutsideThePage{800, 400};
 
 // Measured at channel 24: each golden differs from its twin, the picture

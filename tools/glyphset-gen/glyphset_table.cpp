@@ -39,7 +39,7 @@ Glyph_source beforeHead(Glyph_source source) {
     return source;
 }
 
-// Fermatas centre on the head of the note they are tucked to.
+// Fermatas and dynamics centre on the head of the note they are tucked to.
 Glyph_source overHead(Glyph_source source) {
     source.centred_tuck = true;
     return source;
@@ -174,18 +174,18 @@ std::vector<Glyph_source> buildSources() {
     s.back().y_offset = 1.0f;
     s.push_back(music(92, {{"timeSigPlusSmall", 0xE08D}}));
     // Dynamics ppppp .. fffff, then the accented ones.
-    s.push_back(music(93, {{"dynamicPPPPP", 0xE528}}));
-    s.push_back(music(94, {{"dynamicPPPP", 0xE529}}));
-    s.push_back(music(95, {{"dynamicPPP", 0xE52A}}));
-    s.push_back(music(96, {{"dynamicPP", 0xE52B}}));
-    s.push_back(music(97, {kDynP}));
-    s.push_back(music(98, {{"dynamicMP", 0xE52C}}));
-    s.push_back(music(99, {{"dynamicMF", 0xE52D}}));
-    s.push_back(music(100, {{"dynamicForte", 0xE522}}));
-    s.push_back(music(101, {kDynFF}));
-    s.push_back(music(102, {{"dynamicFFF", 0xE530}}));
-    s.push_back(music(103, {{"dynamicFFFF", 0xE531}}));
-    s.push_back(music(104, {{"dynamicFFFFF", 0xE532}}));
+    s.push_back(overHead(music(93, {{"dynamicPPPPP", 0xE528}})));
+    s.push_back(overHead(music(94, {{"dynamicPPPP", 0xE529}})));
+    s.push_back(overHead(music(95, {{"dynamicPPP", 0xE52A}})));
+    s.push_back(overHead(music(96, {{"dynamicPP", 0xE52B}})));
+    s.push_back(overHead(music(97, {kDynP})));
+    s.push_back(overHead(music(98, {{"dynamicMP", 0xE52C}})));
+    s.push_back(overHead(music(99, {{"dynamicMF", 0xE52D}})));
+    s.push_back(overHead(music(100, {{"dynamicForte", 0xE522}})));
+    s.push_back(overHead(music(101, {kDynFF})));
+    s.push_back(overHead(music(102, {{"dynamicFFF", 0xE530}})));
+    s.push_back(overHead(music(103, {{"dynamicFFFF", 0xE531}})));
+    s.push_back(overHead(music(104, {{"dynamicFFFFF", 0xE532}})));
     s.push_back(music(105, {{"dynamicFortePiano", 0xE534}}));
     s.push_back(music(106, {kDynFF, kDynP}));
     s.push_back(music(107, {{"dynamicForzando", 0xE535}}));
