@@ -390,6 +390,18 @@ TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
     EXPECT_TRUE(at(lines[0].end, first[3])) << lines[0].end.m_count << "/" << lines[0].end.m_divis;
 }
 
+TEST(EngravingNotes, ARestFillingAShortBarIsAWholeRest)
+{
+    // 2/4 and 3/8 bars whose rest has no type, says measure="yes" or is the
+    // bar's half: each is the whole-bar rest, never a half rest.
+    constexpr std::int32_t kWholeRestGlyph = 40;
+    useToolDataFolder();
+    const Shown_page page = showFixture("rests-whole-bar-short-meters");
+    ASSERT_EQ(page.rests.size(), 6u);
+    for (const Shown_rest& rest : page.rests)
+        EXPECT_EQ(rest.glyph, kWholeRestGlyph) << "measure " << rest.measure << ", voice " << rest.voice;
+}
+
 TEST(EngravingNotes, ATupletThatBeginsOrEndsWithARestIsBracketedInItsOwnMeasure)
 {
     // Quarter rest: the value the tuplet's rest is written as, never the fallback.
