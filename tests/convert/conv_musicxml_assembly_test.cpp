@@ -235,6 +235,13 @@ TEST(ConvMusicXmlAssembly, VoiceGapsGetHiddenRests)
     reader.m_measure_list.push_back(key);
     reader.m_part_ids.push_back(u"P1");
     Conv_musicxml_measure& measure = reader.m_parts[u"P1"].m_measures[key];
+    // Graces at the bar's start take no time: voice 1's gap is a whole beat.
+    Core_packet grace(PACKET_NOTES);
+    grace.setUInt32(PROP_DURATION_COUNT, 1);
+    grace.setUInt32(PROP_DURATION_DIVIS, 16);
+    grace.setBool(PROP_IS_GRACE_NOTE, true);
+    measure.addAt(1, Score_pos(100, 0, 1), grace);
+    measure.addAt(1, Score_pos(100, 0, 1), grace);
     Core_packet note(PACKET_NOTES);
     note.setUInt32(PROP_DURATION_COUNT, 1);
     note.setUInt32(PROP_DURATION_DIVIS, 4);
@@ -265,36 +272,6 @@ TEST(ConvMusicXmlAssembly, VoiceGapsGetHiddenRests)
         EXPECT_EQ(count * expected[i].divis, expected[i].count * divis);
         EXPECT_TRUE(hidden);
     }
-}
-
-TEST(ConvMusicXmlAssembly, GraceNotesTakeNoTimeOfTheirVoice)
-{
-    // Two graces at the bar's start, then a note on beat 2: the gap before it
-    // is the whole first beat, so the bar holds its two beats.
-    Conv_musicxml_reader reader;
-    const Conv_musicxml_measure_key key{0, u"1"};
-    reader.m_measure_list.push_back(key);
-    reader.m_part_ids.push_back(u"P1");
-    Conv_musicxml_measure& measure = reader.m_parts[u"P1"].m_measures[key];
-    Core_packet grace(PACKET_NOTES);
-    grace.setUInt32(PROP_DURATION_COUNT, 1);
-    grace.setUInt32(PROP_DURATION_DIVIS, 16);
-    grace.setBool(PROP_IS_GRACE_NOTE, true);
-    measure.addAt(1, Score_pos(100, 0, 1), grace);
-    measure.addAt(1, Score_pos(100, 0, 1), grace);
-    Core_packet note(PACKET_NOTES);
-    note.setUInt32(PROP_DURATION_COUNT, 1);
-    note.setUInt32(PROP_DURATION_DIVIS, 4);
-    measure.addAt(1, Score_pos(100, 1, 4), note);
-    Score_document document;
-    ASSERT_TRUE(reader.assemble(document));
-    const std::vector<Core_packet> rests = ofType(document.partsVector()[0].packetList(), PACKET_REST);
-    ASSERT_EQ(rests.size(), 1u);
-    std::uint32_t count = 0;
-    std::uint32_t divis = 0;
-    rests[0].getUInt32(PROP_DURATION_COUNT, count);
-    rests[0].getUInt32(PROP_DURATION_DIVIS, divis);
-    EXPECT_EQ(count * 4, divis) << count << "/" << divis;
 }
 
 TEST(ConvMusicXmlAssembly, TabPartReplacesOnlyItsTwin)
