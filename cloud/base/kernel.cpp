@@ -1,5 +1,7 @@
 #include "cloud/base/kernel.h"
 
+#include "cloud/base/message.h"
+#include "cloud/base/signal_handler.h"
 #include "cloud/base/signal_routing.h"
 
 #include <cstring>
@@ -36,6 +38,8 @@ Kernel::Kernel() = default;
 
 Kernel::~Kernel()
 {
+    // No deferred entry may outlive the kernel's own observer.
+    routeCancelMessages(m_object.asObserver());
     releaseAll(m_stopRelease);
     releaseAll(m_unloadRelease);
 }
@@ -73,6 +77,18 @@ void Kernel::addObjectToRelease(IUnknown* object, bool untilUnload)
     } catch (const std::bad_alloc&) {
         // Out of memory: the reference stays with the object, unrecorded.
     }
+}
+
+void Kernel::deferDestruction(Object* object)
+{
+    if (object == nullptr)
+        return;
+    Variant held;
+    held.takeObject(static_cast<IScriptObject*>(object));
+    auto* message = new (std::nothrow) Message("deferDestruction", held);
+    if (message != nullptr)
+        SignalHandler::instance().postMessage(m_object.asObserver(), message, 0);
+    object->release();
 }
 
 void Kernel::addInitializer(const Initializer& initializer)
