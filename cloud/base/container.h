@@ -110,6 +110,7 @@ public:
     // Growth step 5; every item appended; the owning flag copied (an owning
     // copy retains each item, so each container releases its own reference).
     explicit ObjectArray(Container& other);
+    explicit ObjectArray(ObjectArray& other) : ObjectArray(static_cast<Container&>(other)) {}
     ~ObjectArray() override;
 
     const MetaClass& getMetaClass() const override;

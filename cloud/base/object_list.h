@@ -27,6 +27,7 @@ public:
     // An owning container's items are cloned (each copy owned here); a
     // non-owning one's are appended as they are. The owning flag is copied.
     explicit ObjectList(Container& other);
+    explicit ObjectList(ObjectList& other) : ObjectList(static_cast<Container&>(other)) {}
     ~ObjectList() override;
 
     const MetaClass& getMetaClass() const override;
@@ -62,6 +63,7 @@ class ObjectStack : public ObjectList {
 public:
     ObjectStack() = default;
     explicit ObjectStack(Container& other) : ObjectList(other) {}
+    explicit ObjectStack(ObjectStack& other) : ObjectList(static_cast<Container&>(other)) {}
 
     const MetaClass& getMetaClass() const override;
     static const MetaClass& metaClass();
