@@ -38,8 +38,6 @@ Kernel::Kernel() = default;
 
 Kernel::~Kernel()
 {
-    // No deferred entry may outlive the kernel's own observer.
-    routeCancelMessages(m_object.asObserver());
     releaseAll(m_stopRelease);
     releaseAll(m_unloadRelease);
 }
