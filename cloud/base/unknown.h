@@ -63,7 +63,7 @@ consteval Iid iidFromText(const char (&text)[39])
 }
 
 // Every interface begins with these three operations. retain and release
-// answer the count read after the change (a snapshot; it may be stale).
+// answer the count the change left (it may already be stale).
 class IUnknown {
 public:
     virtual Result queryInterface(const Iid& iid, void** object) = 0;
@@ -97,19 +97,18 @@ public:
     std::int32_t referenceCount() const { return m_count.load(); }
 
 protected:
-    std::uint32_t retainCount()
-    {
-        m_count.fetch_add(1);
-        return static_cast<std::uint32_t>(m_count.load());
-    }
+    // The answer comes from the atomic operation itself: once the count has
+    // dropped, another thread may free the object, so it is not read again.
+    std::uint32_t retainCount() { return static_cast<std::uint32_t>(m_count.fetch_add(1) + 1); }
     std::uint32_t releaseCount()
     {
-        if (m_count.fetch_sub(1) == 1) {
+        const std::int32_t before = m_count.fetch_sub(1);
+        if (before == 1) {
             m_count.store(kDyingCount);
             delete this;
             return 0;
         }
-        return static_cast<std::uint32_t>(m_count.load());
+        return static_cast<std::uint32_t>(before - 1);
     }
 
 private:
