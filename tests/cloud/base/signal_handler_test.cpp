@@ -356,6 +356,15 @@ TEST(CloudSignalRouting, ObjectsDeferChangedOnceAndTheKernelDefersDestruction)
     handler->flush(nullptr);
     EXPECT_EQ(destroyed, 1);
     EXPECT_FALSE(handler->hasPendingMessages(kernel.object().asObserver()));
+
+    // The stop drops the kernel's pending deliveries, and with them the object.
+    Kernel stopping;
+    auto* dropped = new cloud_test::RankedItem(2, &destroyed);
+    stopping.deferDestruction(dropped);
+    EXPECT_TRUE(handler->hasPendingMessages(stopping.object().asObserver()));
+    stopping.finishStop();
+    EXPECT_EQ(destroyed, 2);
+    EXPECT_FALSE(handler->hasPendingMessages(stopping.object().asObserver()));
 }
 
 }  // namespace
