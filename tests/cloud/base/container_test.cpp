@@ -356,3 +356,25 @@ TEST(CloudObjectList, NonOwningCopySharesTheItems)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CloudStringList, OwnsItsItemsAndClonesCopies)
+{
+    int destroyed = 0;
+    auto* strings = new Zyn::StringList;
+    EXPECT_TRUE(strings->list().ownsObjects());
+    strings->list().add(new cloud_test::RankedItem(1, &destroyed));
+    Zyn::Object* copy = strings->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->isClass(Zyn::StringList::metaClass()));
+    auto& copied = static_cast<Zyn::StringList*>(copy)->list();
+    ASSERT_EQ(copied.count(), 1);
+    EXPECT_NE(copied.at(0), strings->list().at(0));
+    strings->release();
+    EXPECT_EQ(destroyed, 1);
+    copy->release();
+    EXPECT_EQ(destroyed, 2);
+}
+
+}  // namespace
