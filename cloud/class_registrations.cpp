@@ -18,8 +18,7 @@ void registerFrameworkClasses()
     registerClass(Object::metaClassRecord(), nullptr, "Object", &newPlainObject, nullptr, false);
     registerClass(ObjectArray::metaClassRecord(), &Container::metaClass(), "ObjectArray", &newObjectArray, nullptr,
                   false);
-    registerClass(ObjectList::metaClassRecord(), &Container::metaClass(), "ObjectList", &newObjectList, nullptr,
-                  false);
+    registerClass(ObjectList::metaClassRecord(), &Container::metaClass(), "ObjectList", &newObjectList, nullptr, false);
     registerClass(ObjectStack::metaClassRecord(), &ObjectList::metaClass(), "ObjectStack", &newObjectStack, nullptr,
                   false);
     registerClass(StringList::metaClassRecord(), &Object::metaClass(), "StringList", &newStringList, nullptr, false);
@@ -30,8 +29,7 @@ void registerFrameworkClasses()
                   &newPersistentAttributes, nullptr, false);
     registerClass(AttributeQueue::metaClassRecord(), &ObjectArray::metaClass(), "AttributeQueue", &newAttributeQueue,
                   nullptr, false);
-    registerClass(Association::metaClassRecord(), &Object::metaClass(), "Association", &newAssociation, nullptr,
-                  false);
+    registerClass(Association::metaClassRecord(), &Object::metaClass(), "Association", &newAssociation, nullptr, false);
     registerClass(StringDictionary::metaClassRecord(), &Object::metaClass(), "StringDictionary", &newStringDictionary,
                   nullptr, false);
     registerClass(CStringDictionary::metaClassRecord(), &Object::metaClass(), "CStringDictionary",

@@ -10,12 +10,10 @@ namespace Zyn {
 
 namespace {
 
-constexpr ScriptMember kAttributesMethods[] = {{"countAttributes", nullptr, "int"},
-                                               {"getAttributeName", "index", "string"},
-                                               {"getAttributeValue", "index", "Variant"},
-                                               {"getAttribute", "name", "Variant"},
-                                               {"setAttribute", "name, value", "bool"},
-                                               {nullptr, nullptr, nullptr}};
+constexpr ScriptMember kAttributesMethods[] = {
+    {"countAttributes", nullptr, "int"},       {"getAttributeName", "index", "string"},
+    {"getAttributeValue", "index", "Variant"}, {"getAttribute", "name", "Variant"},
+    {"setAttribute", "name, value", "bool"},   {nullptr, nullptr, nullptr}};
 
 bool sameAttributeName(const char* first, const char* second)
 {
@@ -437,10 +435,7 @@ namespace {
 // Maps each Attribute item to its object value when of the class, else null.
 class QueueObjectIterator final : public IteratorWrapper {
 public:
-    QueueObjectIterator(Iterator* inner, const MetaClass& metaClass)
-        : IteratorWrapper(inner), m_metaClass(metaClass)
-    {
-    }
+    QueueObjectIterator(Iterator* inner, const MetaClass& metaClass) : IteratorWrapper(inner), m_metaClass(metaClass) {}
     Object* next() override { return map(IteratorWrapper::next()); }
     Object* previous() override { return map(IteratorWrapper::previous()); }
 

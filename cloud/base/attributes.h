@@ -29,8 +29,8 @@ inline constexpr ClassId kClassPersistentAttributes = iidFromText("{9B8AA2E3-36F
 // Set modes, tested in this order; the first set decides what happens to an
 // object value. Strings are always owned; numbers are stored as they are.
 inline constexpr std::int32_t kAttributeTakeOver = 1;  // adopt the caller's reference
-inline constexpr std::int32_t kAttributeCopy = 2;      // store an owned clone
-inline constexpr std::int32_t kAttributeShare = 4;     // retain and own
+inline constexpr std::int32_t kAttributeCopy = 2;  // store an owned clone
+inline constexpr std::int32_t kAttributeShare = 4;  // retain and own
 
 // Copies value into target and applies the set mode.
 void storeAttributeValue(Variant& target, const Variant& value, std::int32_t mode);
@@ -39,10 +39,7 @@ void storeAttributeValue(Variant& target, const Variant& value, std::int32_t mod
 // belongs to (null when it only wraps a list).
 class Storage {
 public:
-    explicit Storage(Attributes& attributes, void* archive = nullptr)
-        : m_attributes(attributes), m_archive(archive)
-    {
-    }
+    explicit Storage(Attributes& attributes, void* archive = nullptr) : m_attributes(attributes), m_archive(archive) {}
     Attributes& attributes() const { return m_attributes; }
     void* archive() const { return m_archive; }
 
@@ -259,8 +256,7 @@ public:
     // The table is not owned; only each entry's name is read.
     AttributeFilter(const ScriptMember* table, std::int32_t count, bool exclude)
         : m_table(table), m_count(count), m_exclude(exclude)
-    {
-    }
+    {}
 
     Result queryInterface(const Iid& iid, void** object) override;
     std::uint32_t retain() override { return retainCount(); }

@@ -13,9 +13,9 @@ namespace Zyn {
 
 namespace {
 
-constexpr ScriptMember kIteratorMethods[] = {
-    {"done", nullptr, nullptr}, {"first", nullptr, nullptr},    {"last", nullptr, nullptr},
-    {"next", nullptr, nullptr}, {"previous", nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+constexpr ScriptMember kIteratorMethods[] = {{"done", nullptr, nullptr},     {"first", nullptr, nullptr},
+                                             {"last", nullptr, nullptr},     {"next", nullptr, nullptr},
+                                             {"previous", nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 constexpr ScriptMember kContainerProperties[] = {{"count", nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 constexpr ScriptMember kContainerMethods[] = {{"at", "index", "Object"},
                                               {"findEqual", "object_or_string", "Object"},
@@ -398,8 +398,7 @@ bool IteratorWrapper::done()
     return m_inner == nullptr || m_inner->done();
 }
 
-HoldingIterator::HoldingIterator(Container& container, Iterator* inner)
-    : IteratorWrapper(inner), m_container(container)
+HoldingIterator::HoldingIterator(Container& container, Iterator* inner) : IteratorWrapper(inner), m_container(container)
 {
     m_container.retain();
 }

@@ -125,8 +125,7 @@ void Kernel::runLateTerminators()
 {
     while (!m_pendingTerminators.empty() && m_pendingTerminators.back().level >= kLateInitializerLevel) {
         const Terminator terminator = m_pendingTerminators.back();
-        m_ranTerminators.splice(m_ranTerminators.begin(), m_pendingTerminators,
-                                std::prev(m_pendingTerminators.end()));
+        m_ranTerminators.splice(m_ranTerminators.begin(), m_pendingTerminators, std::prev(m_pendingTerminators.end()));
         if (terminator.function != nullptr)
             terminator.function();
     }
@@ -136,8 +135,7 @@ void Kernel::finishStop()
 {
     while (!m_pendingTerminators.empty()) {
         const Terminator terminator = m_pendingTerminators.back();
-        m_ranTerminators.splice(m_ranTerminators.begin(), m_pendingTerminators,
-                                std::prev(m_pendingTerminators.end()));
+        m_ranTerminators.splice(m_ranTerminators.begin(), m_pendingTerminators, std::prev(m_pendingTerminators.end()));
         if (terminator.function != nullptr)
             terminator.function();
     }

@@ -9,8 +9,7 @@ Message::Message(const char* identifier, const Variant& first) : m_identifier(id
     addArgument(first);
 }
 
-Message::Message(const char* identifier, const Variant& first, const Variant& second)
-    : m_identifier(identifier)
+Message::Message(const char* identifier, const Variant& first, const Variant& second) : m_identifier(identifier)
 {
     addArgument(first);
     addArgument(second);

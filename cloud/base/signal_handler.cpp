@@ -173,8 +173,7 @@ void logCapOnce()
 
 SignalHandler::SignalHandler()
     : m_lock(LocalClassFactory::createInstance(kClassLock)), m_changed(new (std::nothrow) Message("changed"))
-{
-}
+{}
 
 SignalHandler::~SignalHandler()
 {

@@ -39,7 +39,7 @@ constexpr std::uint64_t hexValue(const char* text, int first, int digits)
     std::uint64_t value = 0;
     for (int i = first; i < first + digits; ++i) {
         const char c = text[i];
-        const int digit = c >= '0' && c <= '9' ? c - '0'
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                  : throw "not a hexadecimal digit";
@@ -53,8 +53,7 @@ constexpr std::uint64_t hexValue(const char* text, int first, int digits)
 consteval Iid iidFromText(const char (&text)[39])
 {
     Iid iid;
-    iid.low = detail::hexValue(text, 1, 8) | detail::hexValue(text, 10, 4) << 32 |
-              detail::hexValue(text, 15, 4) << 48;
+    iid.low = detail::hexValue(text, 1, 8) | detail::hexValue(text, 10, 4) << 32 | detail::hexValue(text, 15, 4) << 48;
     // Bytes 8..15 in their written order, the first in the lowest byte.
     const int offsets[8] = {20, 22, 25, 27, 29, 31, 33, 35};
     for (int i = 0; i < 8; ++i)

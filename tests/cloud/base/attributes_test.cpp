@@ -168,8 +168,22 @@ TEST(CloudAttributes, QueueIteratorMapsItemsToObjectsOfTheClass)
     Attributes attributes;
     auto* list = new ObjectList;
     auto* plain = new Object;
-    attributes.queueAttribute("q", [&] { Variant v; v.setObject(list); return v; }(), kAttributeTakeOver);
-    attributes.queueAttribute("q", [&] { Variant v; v.setObject(plain); return v; }(), kAttributeTakeOver);
+    attributes.queueAttribute(
+        "q",
+        [&] {
+            Variant v;
+            v.setObject(list);
+            return v;
+        }(),
+        kAttributeTakeOver);
+    attributes.queueAttribute(
+        "q",
+        [&] {
+            Variant v;
+            v.setObject(plain);
+            return v;
+        }(),
+        kAttributeTakeOver);
     Iterator* raw = attributes.newQueueIterator("q", Attribute::metaClass());
     ASSERT_NE(raw, nullptr);
     EXPECT_TRUE(raw->next()->isClass(Attribute::metaClass()));

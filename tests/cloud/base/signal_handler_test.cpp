@@ -138,8 +138,8 @@ TEST_F(CloudSignalHandler, ObserversRemovedDuringADeliveryAreNotCalledInIt)
         first.calls.clear();
         second.calls.clear();
         third.calls.clear();
-        for (IObserver* observer : {static_cast<IObserver*>(&first), static_cast<IObserver*>(&second),
-                                    static_cast<IObserver*>(&third)})
+        for (IObserver* observer :
+             {static_cast<IObserver*>(&first), static_cast<IObserver*>(&second), static_cast<IObserver*>(&third)})
             handler->addObserver(subject.asSubject(), observer);
         first.hook = [&](ISubject* from, Message*) { handler->removeObserver(from, c.removed); };
         auto* message = new Message("ping");
@@ -149,8 +149,8 @@ TEST_F(CloudSignalHandler, ObserversRemovedDuringADeliveryAreNotCalledInIt)
         EXPECT_EQ(second.calls, c.secondCalls);
         EXPECT_EQ(third.calls, c.thirdCalls);
         first.hook = nullptr;
-        for (IObserver* observer : {static_cast<IObserver*>(&first), static_cast<IObserver*>(&second),
-                                    static_cast<IObserver*>(&third)})
+        for (IObserver* observer :
+             {static_cast<IObserver*>(&first), static_cast<IObserver*>(&second), static_cast<IObserver*>(&third)})
             handler->removeObserver(subject.asSubject(), observer);
         EXPECT_FALSE(handler->hasObservers(subject.asSubject()));
     }
