@@ -126,6 +126,9 @@ public:
 class QelPopupSources;
 class QelPdfJobs;
 
+// The "Into:" the custom tuplet dialog proposes for n notes.
+std::uint32_t proposedTupletInto(std::uint32_t n);
+
 class QelScoreWindow {
 public:
     QelScoreWindow();

@@ -29,6 +29,7 @@
 #include "ui/edit/ui_edit_command.h"
 #include "ui/edit/ui_edit_pointer.h"
 #include "ui/geometry/ui_pointer.h"
+#include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
 
@@ -43,7 +44,6 @@ constexpr std::int32_t kKindClearArticulation = 8;
 constexpr std::int32_t kKindTuplet = 22;
 constexpr std::int32_t kKindRandomize = 61;
 constexpr std::int32_t kActionRefreshCursor = 3;
-constexpr std::uint32_t kModePlaceTabTuning = 0x67747465;  // 'gtte'
 // The view's "Notation mode" with the sequencer overlay.
 constexpr std::uint32_t kNotationWithSequence = 3;
 constexpr std::int32_t kMaxVelocity = 127;
@@ -55,8 +55,9 @@ std::uint32_t parsedCount(const ustring& text)
     return static_cast<std::uint32_t>(value);
 }
 
-// The "Into:" a tuplet of n notes proposes.
-std::uint32_t proposedInto(std::uint32_t n)
+}  // namespace
+
+std::uint32_t proposedTupletInto(std::uint32_t n)
 {
     switch (n) {
     case 2:
@@ -83,6 +84,8 @@ std::uint32_t proposedInto(std::uint32_t n)
         return (n + 1) / 2;
     }
 }
+
+namespace {
 
 ustring decimal(std::uint32_t value)
 {
@@ -253,7 +256,7 @@ void QelScoreWindow::tabTuningCommand()
                                        dialog.m_tuning.shortening());
     state.m_tab_tuning_show_tuning = dialog.m_showStringTuning;
     state.m_tab_tuning_show_capo = dialog.m_showCapoText;
-    state.setUIMode(kModePlaceTabTuning);
+    state.setUIMode(kModeTabTuning);
     if (m_doc != nullptr)
         setCursorInfo(state, &m_doc->model(), currentLayout(), x, y);
     performAction(kActionRefreshCursor, true);
@@ -279,7 +282,7 @@ void QelScoreWindow::tupletCommand()
     }
     QelEditTupletDlg dialog;
     dialog.m_fit = decimal(n);
-    dialog.m_into = decimal(proposedInto(n));
+    dialog.m_into = decimal(proposedTupletInto(n));
     dialog.m_bracket = kBracketAuto;
     dialog.m_showRatio = false;
     std::uint32_t fit = 0;
