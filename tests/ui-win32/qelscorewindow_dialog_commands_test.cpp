@@ -15,6 +15,8 @@
 #include "ui-win32/dialogs/qeledittupletdlg.h"
 #include "ui-win32/dialogs/qelgotodlg.h"
 #include "ui-win32/dialogs/qelrandomizeeventsdlg.h"
+#include "ui-win32/dialogs/qeltabtuningdlg.h"
+#include "ui-win32/dialogs/qeltransposedlg.h"
 #include "ui-win32/dialogs/qeltweakdynamicsdlg.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui/edit/ui_edit_command.h"
@@ -371,6 +373,52 @@ TEST_F(DialogCommandsTest, GoToMovesToTheMeasure)
     });
     window.goToCommand();
     EXPECT_EQ(state().m_play_pos.m_marker, 3u);
+}
+
+TEST_F(DialogCommandsTest, TransposeFromTheKeyAtTheSelectionByTheDialogsInterval)
+{
+    selectFluteMeasure1();
+    window.answer<QelTransposeDlg>([](QelTransposeDlg& d) {
+        EXPECT_FALSE(d.m_keySignaturesAllowed) << "the flute's staff alone";
+        d.m_fromNote = 2;  // C to D: a major second
+        d.m_toNote = 5;
+        d.m_direction = kTransposeUp;
+        d.m_octaves = 1;
+        return kIdOk;
+    });
+    window.answer<QelTransposeDlg>([](QelTransposeDlg&) { return kIdCancel; });
+    window.transposeCommand();
+    window.transposeCommand();
+    ASSERT_EQ(window.commands.size(), 1u) << "Cancel runs nothing";
+    const UI_edit_command& command = window.commands.front();
+    EXPECT_EQ(command.m_kind, 6);
+    EXPECT_EQ(command.m_from_tonic, 14) << "G major at the selection";
+    EXPECT_EQ(command.m_to_tonic, 17) << "A major";
+    EXPECT_EQ(command.m_from_mode, 1);
+    EXPECT_EQ(command.m_octaves, 1);
+    EXPECT_EQ(command.m_direction, kTransposeUp);
+    EXPECT_FALSE(command.m_transpose_keysigs);
+}
+
+TEST_F(DialogCommandsTest, TabTuningTakesTheDialogsTuningAndPlacesIt)
+{
+    window.answer<QelTabTuningDlg>([](QelTabTuningDlg& d) {
+        EXPECT_EQ(d.m_tuningText, u"E2 A2 D3 G3 B3 E4");
+        Score_tab_tuning standard;
+        standard.setStandardGuitarTuning();
+        std::vector<Score_pitch> pitches = standard.stringPitches();
+        pitches.back().parseName(u"D2");  // drop D
+        d.m_tuning.setTuning(pitches, 3);
+        d.m_showStringTuning = true;
+        d.m_showCapoText = false;
+        return kIdOk;
+    });
+    window.tabTuningCommand();
+    EXPECT_EQ(toUtf8(state().m_entry_tab_tuning.tabPitch(6).toString()), "D2");
+    EXPECT_EQ(state().m_entry_tab_tuning.capo(), 3);
+    EXPECT_TRUE(state().m_tab_tuning_show_tuning);
+    EXPECT_FALSE(state().m_tab_tuning_show_capo);
+    EXPECT_EQ(state().m_uimode, kModeTabTuning);
 }
 
 }  // namespace
