@@ -20,13 +20,13 @@ constexpr Dialog_choice kDegrees[] = {{u"Prime", 1},   {u"Second", 2},  {u"Third
 constexpr Dialog_choice kOctaves[] = {
     {u"Same Octave", 0}, {u"1 Octave", 1}, {u"2 Octaves", 2}, {u"3 Octaves", 3}};
 
+// One column without a header, as wide as the list.
 void fillRows(Dialog& dialog, std::int32_t id, std::span<const Dialog_choice> rows)
 {
     auto* list = dialog.controlAs<List_control>(id);
     if (list == nullptr)
         return;
     list->clear();
-    list->setColumns({{ustring(), list->frame().width - 4}});
     for (const Dialog_choice& row : rows)
         list->addItem(translate(row.label, kTransposeSource), row.code);
 }
