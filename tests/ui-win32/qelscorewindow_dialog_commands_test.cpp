@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -170,6 +171,48 @@ TEST_F(DialogCommandsTest, TupletOverARangeRefusesAFitThatNeitherDividesNorMulti
     EXPECT_EQ(command.m_tuplet_group_divis, 4u);
     EXPECT_GT(model().undoStack().size(), undoBefore);
     EXPECT_FALSE(state().hasRangeSelection()) << "the selection is cleared";
+}
+
+TEST(DialogCommandsTupletTest, ThreeEighthsProposeThreeIntoTwo)
+{
+    resetLaunchScreenShown(true);
+    Support_folder support;
+    Scripted_prompts prompts;
+    Fake_app app;
+    Dialog_command_window window;
+    // The oboe's third measure of the second demo: a quarter, two eighths, a half.
+    const std::filesystem::path score = std::filesystem::path(toUtf8(support.scratch)) / "promenade.scrivo";
+    std::filesystem::copy_file(std::filesystem::path(SCRIVO_RESOURCES_FOLDER) / "demo" / "evening-promenade.scrivo",
+                               score, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(window.openDocument(utf8StringToWide(score.string()), false, false));
+    window.refreshLayoutAndView();
+    UI_state& state = *window.m_ui_state;
+    const auto oboe = static_cast<std::int32_t>(window.m_doc->model().partAt(0)->partId());
+    state.m_sel_part_id = oboe;
+    state.m_sel_staff_num = 1;
+    state.addSelectedStaff(oboe, 1);
+    // The quarter and the first eighth: 3/8, shortest 1/8.
+    state.m_sel_start = Score_pos(3, 0, 8);
+    state.m_sel_end = Score_pos(3, 3, 8);
+    ASSERT_TRUE(state.hasRangeSelection());
+    std::vector<std::string> opened;
+    window.answer<QelEditTupletDlg>([&](QelEditTupletDlg& d) {
+        opened.push_back(toUtf8(d.m_fit + u"/" + d.m_into));
+        d.m_fit = u"4";
+        return kIdOk;
+    });
+    window.answer<QelEditTupletDlg>([&](QelEditTupletDlg& d) {
+        opened.push_back(toUtf8(d.m_fit + u"/" + d.m_into));
+        d.m_fit = u"6";
+        return kIdOk;
+    });
+    window.tupletCommand();
+    EXPECT_EQ(opened, (std::vector<std::string>{"3/2", "3/2"}));
+    ASSERT_EQ(prompts.warnings.size(), 1u);
+    EXPECT_EQ(toUtf8(prompts.warnings.front()), "Fits value must be a multiple or an even divisor of 3.");
+    ASSERT_EQ(window.commands.size(), 1u) << "6, a multiple of 3, is accepted";
+    EXPECT_EQ(window.commands.front().m_tuplet_fits, 6);
+    window.m_doc->markSaved();
 }
 
 TEST_F(DialogCommandsTest, TupletWithoutARangeStoresEntrySettingsOnly)
