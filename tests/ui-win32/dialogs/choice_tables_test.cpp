@@ -3,12 +3,14 @@
 // the tablature tuning dialog's checks of its texts.
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_template.h"
+#include "ui-win32/dialogs/qeldialogmemory.h"
 #include "ui-win32/dialogs/qeldialogtables.h"
 #include "ui-win32/dialogs/qeltabtuningdlg.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -110,6 +112,26 @@ TEST(TabTuningChecks, LoadWritesTheLastStringFirst)
     EXPECT_EQ(toUtf8(dialog.m_tuningText), "E2 A2 D3 G3 B3 E4");
     EXPECT_EQ(toUtf8(dialog.m_capoText), "0");
     EXPECT_EQ(dialog.m_stringCount, 6);
+}
+
+TEST(DialogMemory, OneSetForEveryWindowThread)
+{
+    forgetDialogMemory();
+    EXPECT_EQ(rememberedArticulation(), 3) << "Staccato at first";
+    EXPECT_EQ(rememberedRandomize().lowest_velocity, 80);
+    EXPECT_EQ(rememberedRandomize().highest_velocity, 90);
+    EXPECT_EQ(rememberedClearSpecial(), initialSpecialFlags());
+    // A run on another window's thread leaves its values for this one.
+    std::thread other([] {
+        Randomize_settings settings = rememberedRandomize();
+        settings.beginnings_percent = 35;
+        rememberRandomize(settings);
+        rememberGoTo({u"7", u"C"});
+    });
+    other.join();
+    EXPECT_EQ(rememberedRandomize().beginnings_percent, 35);
+    EXPECT_EQ(toUtf8(rememberedGoTo().rehearsal), "C");
+    forgetDialogMemory();
 }
 
 }  // namespace
