@@ -44,6 +44,7 @@ class QelScoreView;
 class UI_interface;
 class Score_layout;
 struct Pgtext_choice;
+class Dialog;
 struct Page_setup_values;
 struct Print_dialog_values;
 struct Score_selection;
@@ -124,6 +125,9 @@ public:
 // the menus show nothing.
 class QelPopupSources;
 class QelPdfJobs;
+
+// The "Into:" the custom tuplet dialog proposes for n notes.
+std::uint32_t proposedTupletInto(std::uint32_t n);
 
 class QelScoreWindow {
 public:
@@ -275,6 +279,24 @@ public:
     // Runs the page-text dialog over the frame; true for "Add". Tests set
     // their own.
     std::function<bool(Pgtext_choice&)> m_run_pgtext_dialog;
+
+    // ---- the notation dialogs (qelscorewindow_dialog_commands.cpp)
+    void transposeCommand();
+    void changeArticulationCommand();
+    void tweakDynamicsCommand();
+    void timeSignatureCommand();
+    void keySignatureCommand();
+    // Window action 253: the tuning under the pointer, then the dialog.
+    void tabTuningAtPointerCommand();
+    void tabTuningCommand();
+    void tupletCommand();
+    void clearSpecialCommand();
+    void randomizeEventsCommand();
+    void goToCommand();
+    // Runs one of their dialogs modally over the frame; kDialogFailed
+    // without one. Tests set their own runner (fields set, an id answered).
+    int runCommandDialog(Dialog& dialog);
+    std::function<int(Dialog&)> m_run_command_dialog;
 
     // ---- scrolling, the layout shown, fonts and preferences into the state
     // (qelscorewindow_refresh.cpp)
@@ -504,6 +526,8 @@ protected:
 
 private:
     void releaseDocument();
+    // The view's pointer at the mouse again, then updateFromState.
+    void refreshPointerAndState();
     void servePlayingFollow(Score_layout& layout, const Ply_display& record, bool force, bool wasPlayingState);
     void undoOrRedo(bool undo);
     // The docked set's panel rectangle in score units.

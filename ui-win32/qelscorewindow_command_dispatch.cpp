@@ -220,6 +220,15 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::export_for_publishing:
         exportForPublishingCommand();
         return true;
+    case Command_handler::clear_special:
+        clearSpecialCommand();
+        return true;
+    case Command_handler::tweak_dynamics:
+        tweakDynamicsCommand();
+        return true;
+    case Command_handler::randomize_events:
+        randomizeEventsCommand();
+        return true;
     case Command_handler::none:
     case Command_handler::later:
         return true;

@@ -82,7 +82,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(32935, 58),
     act(32792, 64),
     act(32922, 75),
-    later(32919, 0, true),
+    run(32919, H::clear_special, true),
     run(33570, H::select_voice, false, 1),
     run(33572, H::select_voice, false, 2),
     run(33586, H::select_voice, false, 3),
@@ -114,9 +114,9 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     later(33613),
     later(32814, 32815),
     later(32785),
-    later(32977),
+    act(32977, 265),
     // Tools
-    later(32915, 0, true),
+    act(32915, 258),
     act(32940, 950),
     act(32982, 83),
     act(33202, 92),
@@ -125,8 +125,8 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(33527, 62),
     act(33644, 226),
     act(33243, 953),
-    later(32984, 0, true),
-    later(33512, 0, true),
+    run(32984, H::tweak_dynamics, true),
+    run(33512, H::randomize_events, true),
     act(33241, 951),
     act(33242, 952),
     act(33592, 254),
@@ -178,13 +178,13 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     // Context menu of the view
     kindRange(32343, 32346, 57),
     act(32819, 259),
-    later(32820, 0, true),
+    act(32820, 258),
     kind(32822, 44),
     kind(32823, 45),
     run(32824, H::cues, true),
     run(32825, H::tacet, true),
     kind(32853, 21),
-    later(32868, 0, true),
+    act(32868, 266),
     later(32890),
     runRange(32891, 32893, H::at_point, true, 146),
     kindRange(32894, 32895, 30),
@@ -221,7 +221,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(32953, 76),
     act(32917, 259),
     act(32850, 260),
-    later(32916, 0, true),
+    act(32916, 266),
     later(32932),
     later(32918),
     later(32947),
@@ -283,19 +283,23 @@ constexpr Window_action_range kWindowActions[] = {
     one(ENUM_UI_COMMAND_EXPF, W::stop),
     one(ENUM_UI_COMMAND_TGPF, W::toggle_play),
     one(ENUM_UI_COMMAND_ISSL, W::rewire_notice),
-    // The time signature, key signature, tuning, instrument, use rules and
-    // hit point dialogs.
-    {ENUM_UI_COMMAND_OTSG, ENUM_UI_COMMAND_OPHP, W::later},
+    // The notation dialogs (qelscorewindow_dialog_commands.cpp).
+    one(ENUM_UI_COMMAND_OTSG, W::time_signature),
+    one(ENUM_UI_COMMAND_OKSG, W::key_signature),
+    one(ENUM_UI_COMMAND_OTTD, W::tab_tuning),
+    // The instrument, use rules and hit point dialogs.
+    {ENUM_UI_COMMAND_OPSI, ENUM_UI_COMMAND_OPHP, W::later},
     one(ENUM_UI_COMMAND_OPGT, W::page_text),
-    // The transpose and articulation dialogs.
-    {ENUM_UI_COMMAND_OTPS, ENUM_UI_COMMAND_OPAR, W::later},
+    one(ENUM_UI_COMMAND_OTPS, W::transpose),
+    one(ENUM_UI_COMMAND_OPAR, W::articulation),
     one(ENUM_UI_COMMAND_OPAV, W::nothing),
     one(ENUM_UI_COMMAND_OPSS, W::later),  // score setup
     one(ENUM_UI_COMMAND_OPPT, W::nothing),
     one(ENUM_UI_COMMAND_OPRH, W::goto_menu),
     one(ENUM_UI_COMMAND_OPMM, W::metronome_menu),
-    // The go-to, tuplet and plug-in manager dialogs.
-    {ENUM_UI_COMMAND_OPGD, ENUM_UI_COMMAND_OVTM, W::later},
+    one(ENUM_UI_COMMAND_OPGD, W::go_to),
+    one(ENUM_UI_COMMAND_OTPD, W::tuplet),
+    one(ENUM_UI_COMMAND_OVTM, W::later),  // the plug-in manager
     one(ENUM_UI_COMMAND_OPVI, W::effect_editor),
     // The missing plug-ins message and the rules editor.
     {ENUM_UI_COMMAND_OMER, ENUM_UI_COMMAND_OPRE, W::later},

@@ -54,6 +54,9 @@ enum class Command_handler : std::uint8_t {
     print_to_pdf,
     print_parts_to_pdf,
     export_for_publishing,
+    clear_special,       // the dialog commands (qelscorewindow_dialog_commands.cpp)
+    tweak_dynamics,
+    randomize_events,
     later                // built with the handler's own Part: unbound
 };
 
@@ -101,6 +104,13 @@ enum class Window_action : std::uint8_t {
     open,
     import,
     attach_media,
+    time_signature,  // the dialog commands (qelscorewindow_dialog_commands.cpp)
+    key_signature,
+    tab_tuning,
+    transpose,
+    articulation,
+    go_to,
+    tuplet,
     parts_control_escape,  // handled (doing nothing yet) in parts-control mode only
     nothing,               // does nothing
     later                  // its handler is not built yet: does nothing

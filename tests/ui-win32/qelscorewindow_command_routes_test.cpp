@@ -10,6 +10,7 @@
 #include "core/core_storage.h"
 #include "text/text_convert.h"
 #include "platform/print/print.h"
+#include "ui-win32/dialogs/dialog.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscoreview_menu.h"
@@ -52,15 +53,21 @@ constexpr Window_route kWindowRoutes[] = {
     {231, 231, W::stop},
     {232, 232, W::toggle_play},
     {233, 233, W::rewire_notice},
-    {251, 256, W::later},  // time and key signature, tuning, instrument, use rules, hit point
+    {251, 251, W::time_signature},
+    {252, 252, W::key_signature},
+    {253, 253, W::tab_tuning},
+    {254, 256, W::later},  // instrument, use rules, hit point
     {257, 257, W::page_text},
-    {258, 259, W::later},  // transpose, articulation
+    {258, 258, W::transpose},
+    {259, 259, W::articulation},
     {260, 260, W::nothing},
     {261, 261, W::later},  // score setup
     {262, 262, W::nothing},
     {263, 263, W::goto_menu},
     {264, 264, W::metronome_menu},
-    {265, 267, W::later},  // go to, tuplet, plug-in manager
+    {265, 265, W::go_to},
+    {266, 266, W::tuplet},
+    {267, 267, W::later},  // plug-in manager
     {268, 268, W::effect_editor},
     {269, 270, W::later},  // missing plug-ins, rules editor
     {271, 271, W::preset_menu},
@@ -128,6 +135,13 @@ const char* nameOf(W handler)
     case W::open: return "open";
     case W::import: return "import";
     case W::attach_media: return "attach media";
+    case W::time_signature: return "time signature";
+    case W::key_signature: return "key signature";
+    case W::tab_tuning: return "tab tuning";
+    case W::transpose: return "transpose";
+    case W::articulation: return "articulation";
+    case W::go_to: return "go to";
+    case W::tuplet: return "tuplet";
     case W::parts_control_escape: return "parts-control escape";
     case W::nothing: return "nothing";
     case W::later: return "later";
@@ -195,6 +209,10 @@ public:
         m_run_print_dialog = [this](Print_dialog_values&) { return record("print dialog"); };
         m_run_print_parts_dialog = [this](const std::vector<ustring>&, std::vector<int>&) {
             return record("print parts dialog");
+        };
+        m_run_command_dialog = [this](Dialog& dialog) {
+            trace.push_back("dialog " + std::to_string(dialog.templateId()));
+            return kIdCancel;
         };
     }
     bool command(std::int32_t id, std::uint16_t source)
@@ -326,6 +344,9 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::print_to_pdf, fixed(kSaveDialog)},
     {H::print_parts_to_pdf, fixed(kSaveDialog)},
     {H::export_for_publishing, fixed(kSaveDialog)},
+    {H::clear_special, fixed("dialog 189")},
+    {H::tweak_dynamics, fixed("dialog 186")},
+    {H::randomize_events, fixed("dialog 197")},
     {H::later, fixed("")},
 };
 
@@ -533,8 +554,9 @@ TEST_F(CommandRoutesTest, EveryOfferedCommandReachesItsOwnHandlerOrIsGreyed)
     for (const std::int32_t id : ids)
         checkCommand(id, keyed.count(id) != 0 ? 1 : 0, greyed);
     EXPECT_FALSE(greyed.empty());
-    EXPECT_TRUE(std::find(greyed.begin(), greyed.end(), 32819) != greyed.end()) << "Articulation...";
-    EXPECT_TRUE(std::find(greyed.begin(), greyed.end(), 32820) != greyed.end()) << "Transpose...";
+    // The notation dialogs are reached, not greyed.
+    for (const std::int32_t id : {32819, 32820, 32915, 32977, 32919, 33512, 32984, 32868, 32916, 32917})
+        EXPECT_TRUE(std::find(greyed.begin(), greyed.end(), id) == greyed.end()) << id;
 }
 
 TEST(CommandRoutesTableTest, ContextMenuGreysExactlyTheUnboundItems)

@@ -1,0 +1,99 @@
+#include "ui-win32/dialogs/qeldialogmemory.h"
+
+#include <mutex>
+
+namespace {
+
+constexpr std::int32_t kFirstArticulation = 3;  // "Staccato"
+
+struct Dialog_memory {
+    std::int32_t articulation = kFirstArticulation;
+    ustring tweak;
+    Go_to_texts go_to;
+    Randomize_settings randomize;
+    Special_flags clear_special = initialSpecialFlags();
+};
+
+std::mutex g_lock;
+
+Dialog_memory& memory()
+{
+    static Dialog_memory kept;
+    return kept;
+}
+
+}  // namespace
+
+Special_flags initialSpecialFlags()
+{
+    Special_flags flags{};
+    flags[kSpecialLowerVoice] = true;
+    flags[kSpecialUpperVoice] = true;
+    return flags;
+}
+
+std::int32_t rememberedArticulation()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    return memory().articulation;
+}
+
+void rememberArticulation(std::int32_t code)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    memory().articulation = code;
+}
+
+ustring rememberedTweak()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    return memory().tweak;
+}
+
+void rememberTweak(const ustring& text)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    memory().tweak = text;
+}
+
+Go_to_texts rememberedGoTo()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    return memory().go_to;
+}
+
+void rememberGoTo(const Go_to_texts& texts)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    memory().go_to = texts;
+}
+
+Randomize_settings rememberedRandomize()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    return memory().randomize;
+}
+
+void rememberRandomize(const Randomize_settings& settings)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    memory().randomize = settings;
+}
+
+Special_flags rememberedClearSpecial()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    return memory().clear_special;
+}
+
+void rememberClearSpecial(const Special_flags& flags)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    memory().clear_special = flags;
+}
+
+void forgetDialogMemory()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    memory() = Dialog_memory{};
+}
