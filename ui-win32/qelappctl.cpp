@@ -8,6 +8,7 @@
 
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
+#include "ui-win32/document_recovery.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "ui-products/ui_products.h"
 #include "ui-win32/qelprintjob.h"
@@ -103,6 +104,11 @@ ustring Shell_services::programFolder() const
 ustring Shell_services::supportFolder() const
 {
     return appPaths().supportDir;
+}
+
+ustring Shell_services::userDataFolder() const
+{
+    return appPaths().userDataDir;
 }
 
 // ---------------------------------------------------------------- signals
@@ -223,7 +229,7 @@ Locked_preferences QelAppCtl::preferences()
 
 bool QelAppCtl::hasRecoverableDocuments()
 {
-    return false;
+    return ::hasRecoverableDocuments();
 }
 
 void QelAppCtl::registerWindow(QelAppWindow* window)

@@ -53,6 +53,13 @@ public:
     // never has one.
     void recordUsageHistory();
     void addToRecentFiles();
+    // The model's recovery number; 0 for none.
+    std::uint32_t recoveryNumber() const;
+    // The model writes its deltas to the number's folder; 0 turns that off.
+    void startRecovery(std::uint32_t number);
+    // The window lets the document go: its reference is marked closed, its
+    // deltas go and the model writes no more.
+    void closeRecovery();
 
     Score_model& model() { return *m_model; }
     const Score_model& model() const { return *m_model; }

@@ -200,6 +200,8 @@ public:
     void openFileFilters(unit_vector& out) const override;
     ustring programFolder() const override { return root; }
     ustring supportFolder() const override { return root; }
+    // Empty: documents get no recovery unless a test names a folder.
+    ustring userDataFolder() const override { return userData; }
 
     // A copy of the demo at scratch/<name>.
     ustring scratchCopy(const std::string& name) const;
@@ -208,4 +210,5 @@ public:
     ustring demo;
     ustring templ;
     ustring scratch;
+    ustring userData;
 };
