@@ -419,23 +419,6 @@ bool QelAppCtl::isInstallingSoundPack() const
     return m_installing_sound_pack.load();
 }
 
-bool QelAppCtl::runCommandLine(const ustring&, const std::vector<ustring>&)
-{
-    return false;
-}
-
-bool QelAppCtl::runElevatedCommand(const ustring&, const std::vector<ustring>&, ustring& error)
-{
-    error = notAvailableText();
-    return false;
-}
-
-bool QelAppCtl::runElevatedCommandLine(const std::vector<ustring>&, ustring& error)
-{
-    error = notAvailableText();
-    return false;
-}
-
 // ---------------------------------------------------------------- hand-over
 
 void QelAppCtl::pollHandOffs()
