@@ -27,11 +27,6 @@ std::uint64_t currentThread()
     return static_cast<std::uint64_t>(::gettid());
 }
 
-// What the program answers for operations whose services come later.
-ustring notAvailableText()
-{
-    return translate(u"This operation is not available in this version.", __FILE__);
-}
 
 }  // namespace
 
@@ -396,22 +391,6 @@ void QelAppCtl::signalDeviceEvent()
 void QelAppCtl::signalMidiInputEvent()
 {
     setEvent(m_shell->events[3]);
-}
-
-void QelAppCtl::checkForUpdates(bool) {}
-void QelAppCtl::checkForSoundUpdates() {}
-
-bool QelAppCtl::queryProgramUpdate(bool& available, ustring& error)
-{
-    available = false;
-    error = notAvailableText();
-    return false;
-}
-
-bool QelAppCtl::startProgramUpdate(ustring& error)
-{
-    error = notAvailableText();
-    return false;
 }
 
 bool QelAppCtl::isInstallingSoundPack() const

@@ -9,6 +9,7 @@
 #include "platform/processes.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
+#include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "util/app_thread_win.h"
 #include "util/log.h"
@@ -28,14 +29,6 @@ namespace {
 constexpr char kCommandsSource[] = "qelappctl";
 // Waits this long at a time until the program ends.
 constexpr std::uint32_t kWaitSliceMs = 60'000;
-
-ustring replacePlaceholder(ustring text, ustring_view value)
-{
-    const std::size_t at = text.find(u"%1%");
-    if (at != ustring::npos)
-        text.replace(at, 3, value);
-    return text;
-}
 
 ustring trimmedSystemText(int error)
 {
@@ -91,7 +84,7 @@ std::int32_t signedExitCode(int status)
 
 ustring couldNotRunText(int error)
 {
-    return replacePlaceholder(translate(u"The elevated command could not run: %1%.", kCommandsSource),
+    return fillPlaceholder(translate(u"The elevated command could not run: %1%.", kCommandsSource),
                               trimmedSystemText(error));
 }
 
@@ -104,7 +97,7 @@ bool elevatedResult(platform::Child_process& child, ustring& error)
         return false;
     }
     if (exitCode != 0) {
-        error = replacePlaceholder(translate(u"The elevated command exited with error code %1%.", kCommandsSource),
+        error = fillPlaceholder(translate(u"The elevated command exited with error code %1%.", kCommandsSource),
                                    decimal(signedExitCode(exitCode)));
         return false;
     }
