@@ -1,6 +1,7 @@
 #include "ui-win32/qelappctl.h"
 
 #include "app/app_engine.h"
+#include "playback/destination/ply_midi_in.h"
 #include "platform/window/window.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
@@ -9,6 +10,7 @@
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/document_recovery.h"
+#include "ui-win32/usage_history.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "ui-products/ui_products.h"
 #include "ui-win32/qelprintjob.h"
@@ -334,7 +336,16 @@ void QelAppCtl::stopPlayingInAllWindows()
         window->sendMessage(kMsgStopPlaying, 0, 0);
 }
 
-void QelAppCtl::lastWindowClosing() {}
+void QelAppCtl::lastWindowClosing()
+{
+    if (Ply_midi_in* input = getMidiInput())
+        input->closeDevices();
+    if (!lockedAppPreferences()->m_usage_history || !hasHistoryToSend())
+        return;
+    // Files that did not reach the collection stay for the next time.
+    if (sendHistory())
+        deleteHistoryFiles();
+}
 
 void QelAppCtl::postToVideoThread(std::uint32_t, std::uint64_t, std::int64_t) {}
 

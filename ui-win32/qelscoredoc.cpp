@@ -11,6 +11,7 @@
 #include "ui-win32/document_recovery.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/usage_history.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/log.h"
 #include "util/ui_score_list.h"
@@ -90,7 +91,7 @@ bool isBundledTemplateOrDemo(const ustring& path)
     return listHolds(list, &UI_score_list::listTemplates, path) || listHolds(list, &UI_score_list::listDemos, path);
 }
 
-QelScoreDoc::QelScoreDoc() : m_model(std::make_unique<Score_model>())
+QelScoreDoc::QelScoreDoc() : m_model(std::make_unique<Score_model>()), m_usage_history(std::make_unique<UsageHistory>())
 {
     m_saved_state_id = m_model->currentStateId();
 }
@@ -293,7 +294,14 @@ bool QelScoreDoc::isModified() const
     return m_model->settingsChanged() || m_model->hasRecoveredFrom();
 }
 
-void QelScoreDoc::recordUsageHistory() {}
+void QelScoreDoc::recordUsageHistory()
+{
+    if (m_path.empty())
+        return;
+    m_usage_history->setFile(m_path);
+    m_usage_history->collectInstruments(*m_model);
+    m_usage_history->write();
+}
 
 void QelScoreDoc::addToRecentFiles()
 {
