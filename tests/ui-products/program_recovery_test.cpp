@@ -23,8 +23,8 @@ using test_support::ProgramSession;
 namespace fs = std::filesystem;
 namespace win = platform::window;
 
-constexpr win::Point kDemoMeasure2Beat2{276, 211};
-constexpr win::Point kAwayFromThePage{800, 400};
+constexpr win::Point kRecoverySplitPoint{276, 211};
+constexpr win::Point kRecoveryAway{800, 400};
 // The question box's "Discard" button, on the screen.
 constexpr win::Point kDiscardOnScreen{622, 416};
 
@@ -65,7 +65,7 @@ protected:
     // The barline tool's split of the flute's second measure.
     static testing::AssertionResult splitMeasure(ProgramSession& session)
     {
-        session.moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
+        session.moveTo(kRecoveryAway.x, kRecoveryAway.y);
         auto opened = session.settledPicture();
         if (!opened)
             return testing::AssertionFailure() << "no picture";
@@ -73,11 +73,11 @@ protected:
         if (!tool)
             return testing::AssertionFailure() << "the barline tool did not come";
         auto hovered = program_tests::changedBy(
-            session, *tool, [&] { session.moveTo(kDemoMeasure2Beat2.x, kDemoMeasure2Beat2.y); });
+            session, *tool, [&] { session.moveTo(kRecoverySplitPoint.x, kRecoverySplitPoint.y); });
         if (!hovered)
             return testing::AssertionFailure() << "the tool's mark did not follow the pointer";
         if (!program_tests::changedBy(session, *hovered,
-                                      [&] { session.click(kDemoMeasure2Beat2.x, kDemoMeasure2Beat2.y); }))
+                                      [&] { session.click(kRecoverySplitPoint.x, kRecoverySplitPoint.y); }))
             return testing::AssertionFailure() << "the click split nothing";
         if (!session.waitForTitle("etude-for-two* - Scrivo"))
             return testing::AssertionFailure() << "the title does not show the change: " << session.title();
