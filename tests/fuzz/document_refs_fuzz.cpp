@@ -40,9 +40,11 @@ std::filesystem::path fuzzFolder()
             std::abort();
         static Fuzz_services services(utf8StringToWide(pattern));
         setAppServices(&services);
+        // Made before the handler is registered, so it outlives it.
+        static const std::string root = pattern;
         std::atexit([] {
             std::error_code ignored;
-            std::filesystem::remove_all(fuzzFolder(), ignored);
+            std::filesystem::remove_all(root, ignored);
         });
         return std::filesystem::path(pattern);
     }();
