@@ -22,10 +22,13 @@
 #include "util/sound_updates.h"
 #include "util/util_localization.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -60,8 +63,26 @@ ustring runningProgramPath()
     return path;
 }
 
+// An updater that others may rewrite is not run: it could be anybody's code.
+bool updaterIsTrusted(int& error)
+{
+    struct stat status {};
+    if (::stat(toUtf8(updaterPath()).c_str(), &status) != 0)
+        return true;  // the start reports the missing file
+    if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
+        (status.st_uid != ::getuid() && status.st_uid != 0)) {
+        logMessage(kLogErrors, u"The updater %s may be changed by other users; it is not run",
+                   updaterPath().c_str());
+        error = EACCES;
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<platform::Child_process> startUpdater(const std::vector<ustring>& arguments, int& error)
 {
+    if (!updaterIsTrusted(error))
+        return nullptr;
     std::vector<std::string> pieces;
     for (const ustring& argument : arguments)
         pieces.push_back(toUtf8(argument));

@@ -158,8 +158,17 @@ TEST_F(UpdateCheckTest, MissingUpdaterAndMissingAddress)
     EXPECT_FALSE(app.startProgramUpdate(error));
     EXPECT_EQ(error, u"The updater failed to run: No such file or directory");
 
-    lockedAppPreferences()->m_update_url.clear();
+    // An updater that others may rewrite is not run.
     installUpdater(3);
+    fs::permissions(root / "updater", fs::perms::group_write | fs::perms::others_write, fs::perm_options::add);
+    EXPECT_FALSE(app.queryProgramUpdate(available, error));
+    EXPECT_EQ(error, u"Could not run the updater: Permission denied");
+    EXPECT_FALSE(app.startProgramUpdate(error));
+    EXPECT_FALSE(fs::exists(root / "check-args"));
+    EXPECT_FALSE(fs::exists(root / "pid"));
+    fs::permissions(root / "updater", fs::perms::owner_all, fs::perm_options::replace);
+
+    lockedAppPreferences()->m_update_url.clear();
     EXPECT_FALSE(app.queryProgramUpdate(available, error));
     EXPECT_EQ(error, u"No update URL is defined.");
     EXPECT_FALSE(fs::exists(root / "check-args"));
