@@ -1,6 +1,7 @@
 #include "ui-win32/qelappctl.h"
 
 #include "app/app_engine.h"
+#include "playback/destination/ply_midi_in.h"
 #include "platform/window/window.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
@@ -8,6 +9,8 @@
 
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
+#include "ui-win32/document_recovery.h"
+#include "ui-win32/usage_history.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "ui-products/ui_products.h"
 #include "ui-win32/qelprintjob.h"
@@ -26,11 +29,6 @@ std::uint64_t currentThread()
     return static_cast<std::uint64_t>(::gettid());
 }
 
-// What the program answers for operations whose services come later.
-ustring notAvailableText()
-{
-    return translate(u"This operation is not available in this version.", __FILE__);
-}
 
 }  // namespace
 
@@ -103,6 +101,11 @@ ustring Shell_services::programFolder() const
 ustring Shell_services::supportFolder() const
 {
     return appPaths().supportDir;
+}
+
+ustring Shell_services::userDataFolder() const
+{
+    return appPaths().userDataDir;
 }
 
 // ---------------------------------------------------------------- signals
@@ -223,7 +226,7 @@ Locked_preferences QelAppCtl::preferences()
 
 bool QelAppCtl::hasRecoverableDocuments()
 {
-    return false;
+    return ::hasRecoverableDocuments();
 }
 
 void QelAppCtl::registerWindow(QelAppWindow* window)
@@ -333,7 +336,16 @@ void QelAppCtl::stopPlayingInAllWindows()
         window->sendMessage(kMsgStopPlaying, 0, 0);
 }
 
-void QelAppCtl::lastWindowClosing() {}
+void QelAppCtl::lastWindowClosing()
+{
+    if (Ply_midi_in* input = getMidiInput())
+        input->closeDevices();
+    if (!lockedAppPreferences()->m_usage_history || !hasHistoryToSend())
+        return;
+    // Files that did not reach the collection stay for the next time.
+    if (sendHistory())
+        deleteHistoryFiles();
+}
 
 void QelAppCtl::postToVideoThread(std::uint32_t, std::uint64_t, std::int64_t) {}
 
@@ -392,42 +404,9 @@ void QelAppCtl::signalMidiInputEvent()
     setEvent(m_shell->events[3]);
 }
 
-void QelAppCtl::checkForUpdates(bool) {}
-void QelAppCtl::checkForSoundUpdates() {}
-
-bool QelAppCtl::queryProgramUpdate(bool& available, ustring& error)
-{
-    available = false;
-    error = notAvailableText();
-    return false;
-}
-
-bool QelAppCtl::startProgramUpdate(ustring& error)
-{
-    error = notAvailableText();
-    return false;
-}
-
 bool QelAppCtl::isInstallingSoundPack() const
 {
     return m_installing_sound_pack.load();
-}
-
-bool QelAppCtl::runCommandLine(const ustring&, const std::vector<ustring>&)
-{
-    return false;
-}
-
-bool QelAppCtl::runElevatedCommand(const ustring&, const std::vector<ustring>&, ustring& error)
-{
-    error = notAvailableText();
-    return false;
-}
-
-bool QelAppCtl::runElevatedCommandLine(const std::vector<ustring>&, ustring& error)
-{
-    error = notAvailableText();
-    return false;
 }
 
 // ---------------------------------------------------------------- hand-over

@@ -324,6 +324,9 @@ public:
     // Main thread, event 3: WM_USER+12 to the window of the playing score,
     // else to the main window.
     void routeMidiInput();
+    // Main thread: recovers each document the last run left open with
+    // unsaved changes and opens what was rebuilt (the opening asks).
+    void reopenRecoverableDocuments();
     // Main thread: one message of the main thread's queue.
     void handleThreadMessage(const QelThreadMessage& message);
     void postToMainThread(const QelThreadMessage& message);

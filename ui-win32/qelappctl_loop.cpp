@@ -5,6 +5,7 @@
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_control.h"
 #include "text/text_convert.h"
+#include "ui-win32/document_recovery.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "ui/prefs/app_preferences.h"
@@ -174,12 +175,24 @@ void QelAppCtl::handleThreadMessage(const QelThreadMessage& message)
         addWindowThread(message.text, 1, true, message.wParam != 0, false);
         break;
     case kMsgReopenRecoverable:
-        // Documents become recoverable with the recovery service; until then
-        // there are none to reopen.
+        reopenRecoverableDocuments();
         break;
     default:
         // The main thread dispatches nothing to windows.
         break;
+    }
+}
+
+void QelAppCtl::reopenRecoverableDocuments()
+{
+    std::vector<std::uint32_t> numbers;
+    recoverableDocuments(numbers);
+    for (const std::uint32_t number : numbers) {
+        // Offered once, whatever follows.
+        setDocumentRefState(number, false, false);
+        ustring path;
+        if (recoverDocument(number, path))
+            openFile(path, nullptr, false);
     }
 }
 

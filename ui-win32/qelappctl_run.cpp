@@ -8,6 +8,7 @@
 #include "ui-win32/builtin_tables.h"
 #include "ui-win32/file_types.h"
 #include "ui-win32/qelappctl.h"
+#include "ui-win32/usage_history.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "ui-products/ui_product_scrivo.h"
 #include "ui-products/ui_products.h"
@@ -109,6 +110,7 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     Shell& shell = *m_shell;
     exitCode = 0;
     seedRandom();
+    initHttpLibrary();
 
     const Run_arguments arguments = classifyRunArguments(args);
     if (arguments.screenshot) {
@@ -258,4 +260,5 @@ void QelAppCtl::shutdownApplication()
         event.reset();
     setDialogThreadDisplay(nullptr);
     shell.mainDisplay.reset();
+    cleanupHttpLibrary();
 }

@@ -98,6 +98,7 @@ public:
     void openFileFilters(unit_vector& out) const override;
     ustring programFolder() const override;
     ustring supportFolder() const override;
+    ustring userDataFolder() const override;
 
 private:
     QelAppCtl& m_app;

@@ -8,14 +8,17 @@
 #include "score/model/score_model_open.h"
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
+#include "ui-win32/document_recovery.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/usage_history.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/log.h"
 #include "util/ui_score_list.h"
 #include "util/util_localization.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -88,7 +91,7 @@ bool isBundledTemplateOrDemo(const ustring& path)
     return listHolds(list, &UI_score_list::listTemplates, path) || listHolds(list, &UI_score_list::listDemos, path);
 }
 
-QelScoreDoc::QelScoreDoc() : m_model(std::make_unique<Score_model>())
+QelScoreDoc::QelScoreDoc() : m_model(std::make_unique<Score_model>()), m_usage_history(std::make_unique<UsageHistory>())
 {
     m_saved_state_id = m_model->currentStateId();
 }
@@ -127,26 +130,51 @@ bool QelScoreDoc::openScore(const ustring& path, bool asTemplate, ustring& error
     const bool recovered = m_model->hasRecoveredFrom();
     if (recovered && !askRecoverChanges(*m_model))
         return false;
-    // Recovery numbering comes with the recovery service; until then no
-    // document writes recovery files.
-    m_model->setRecovery(0, ustring());
 
     resetCounters();
     setPath(path.c_str(), nullptr);
     if (asTemplate) {
         setPath(nullptr, path.c_str());
         finishUntitled();
+        startRecovery(newRecoveryDocument());
         return true;
     }
     if (m_model->isTemplate())
         setPath(nullptr, path.c_str());
     if (recovered || isBundledTemplateOrDemo(path)) {
         finishUntitled();
+        startRecovery(newRecoveryDocument());
         return true;
     }
     setNameList(*m_model, fileStem(path));
     m_model->setFilePath(path.c_str());
+    startRecovery(recoveryDocumentForPath(path));
     return true;
+}
+
+void QelScoreDoc::startRecovery(std::uint32_t number)
+{
+    if (number == 0 || number > static_cast<std::uint32_t>(INT32_MAX)) {
+        m_model->setRecovery(0, ustring());
+        return;
+    }
+    m_model->setRecovery(static_cast<std::int32_t>(number), recoveryFolderPath(number));
+}
+
+void QelScoreDoc::closeRecovery()
+{
+    const std::uint32_t number = recoveryNumber();
+    if (number == 0)
+        return;
+    setDocumentRefState(number, false, false);
+    clearRecoveryDeltas(number);
+    m_model->setRecovery(0, ustring());
+}
+
+std::uint32_t QelScoreDoc::recoveryNumber() const
+{
+    const std::int32_t number = m_model->recoveryDocNumber();
+    return number > 0 ? static_cast<std::uint32_t>(number) : 0;
 }
 
 bool QelScoreDoc::saveScore(const ustring& path, ustring& errorText)
@@ -180,6 +208,12 @@ bool QelScoreDoc::saveScore(const ustring& path, ustring& errorText)
     m_model->setSettingsChanged(false);
     setNameList(*m_model, fileStem(path));
     m_model->setFilePath(path.c_str());
+    // The saved file is the recovery's new starting point.
+    if (const std::uint32_t number = recoveryNumber(); number != 0) {
+        clearRecoveryDeltas(number);
+        copySavedForRecovery(path, number);
+        startRecovery(number);
+    }
     return true;
 }
 
@@ -260,7 +294,14 @@ bool QelScoreDoc::isModified() const
     return m_model->settingsChanged() || m_model->hasRecoveredFrom();
 }
 
-void QelScoreDoc::recordUsageHistory() {}
+void QelScoreDoc::recordUsageHistory()
+{
+    if (m_path.empty())
+        return;
+    m_usage_history->setFile(m_path);
+    m_usage_history->collectInstruments(*m_model);
+    m_usage_history->write();
+}
 
 void QelScoreDoc::addToRecentFiles()
 {

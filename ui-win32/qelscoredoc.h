@@ -12,6 +12,7 @@
 #include <vector>
 
 class Score_model;
+class UsageHistory;
 enum class Score_open_step : std::uint8_t;
 
 class QelScoreDoc {
@@ -49,10 +50,18 @@ public:
     bool isPristineUntitled() const { return m_path.empty() && !isModified(); }
     bool hasRevertableChanges() const { return !m_path.empty() && isModified(); }
 
-    // Nothing until the usage history exists; a document without a path
-    // never has one.
+    // Writes the document's usage history (the window asks when the switch
+    // is on); a document without a path has none.
     void recordUsageHistory();
+    UsageHistory& usageHistory() { return *m_usage_history; }
     void addToRecentFiles();
+    // The model's recovery number; 0 for none.
+    std::uint32_t recoveryNumber() const;
+    // The model writes its deltas to the number's folder; 0 turns that off.
+    void startRecovery(std::uint32_t number);
+    // The window lets the document go: its reference is marked closed, its
+    // deltas go and the model writes no more.
+    void closeRecovery();
 
     Score_model& model() { return *m_model; }
     const Score_model& model() const { return *m_model; }
@@ -74,6 +83,7 @@ private:
     // cannot tell an undone change followed by a new one from no change.
     std::int32_t m_saved_state_id = 0;
     std::vector<ustring> m_open_warnings;
+    std::unique_ptr<UsageHistory> m_usage_history;
 };
 
 // Imports an exchange format into the model through the reader for the

@@ -10,6 +10,7 @@
 #include "ui/entry/ui_merge.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/document_recovery.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
@@ -20,6 +21,7 @@
 #include "platform/window/window.h"
 #include "util/app_messages.h"
 #include "util/app_services.h"
+#include "util/date_seed.h"
 #include "util/file_dialogs.h"
 #include "util/log.h"
 #include "util/ui_score_list.h"
@@ -41,6 +43,21 @@ constexpr float kDocumentZoom = 0.9f;
 std::atomic<QelDocumentPlayback*> g_playback{nullptr};
 // The first new score of the process opens the launch screen.
 std::atomic<bool> g_launch_screen_shown{false};
+
+// The first window's quiet look for a new version: once a day, when the
+// preferences ask for it.
+void checkForUpdatesOnce(QelAppPublic& app)
+{
+    bool wanted = false;
+    std::uint32_t last = 0;
+    {
+        Locked_preferences prefs = lockedAppPreferences();
+        wanted = prefs->m_check_for_updates;
+        last = prefs->m_last_update;
+    }
+    if (wanted && static_cast<std::uint32_t>(todayAsNumber()) != last)
+        app.checkForUpdates(true);
+}
 
 }  // namespace
 
@@ -106,8 +123,10 @@ bool QelScoreWindow::openDocument(const ustring& path, bool takePending, bool as
     m_open_warnings = takePending ? std::move(importWarnings) : doc->openWarnings();
     // The import logged its warnings as it read.
     m_open_warnings_logged = takePending;
-    if (m_doc != nullptr)
+    if (m_doc != nullptr) {
+        m_doc->closeRecovery();
         resetForReopen();
+    }
     m_doc = doc.release();
     return finishWindowSetup();
 }
@@ -164,6 +183,13 @@ bool QelScoreWindow::finishWindowSetup()
         app->startAudioEngine(kNoWindow, engine);
         app->checkRequiredPlaybackLinks();
     }
+    if (const std::uint32_t number = m_doc->recoveryNumber(); number != 0) {
+        showProgressText(translate(u"Clearing deltas...", kWindowSource));
+        clearRecoveryDeltas(number);
+        m_doc->startRecovery(number);
+        showProgressText(translate(u"Copying for recovery...", kWindowSource));
+        writeRecoverySavedCopy(m_doc->model());
+    }
     loadDocumentPlayback();
     m_ui_state->reset();
     loadSystemFontNames();
@@ -212,9 +238,16 @@ bool QelScoreWindow::finishWindowSetup()
     // After the frame shows: the notice never keeps the window from the user.
     if (!engine.opened && !engine.message.empty())
         reportAudioDeviceFailure(engine);
-    // The main thread recovers what the last run left open.
-    if (firstSetup)
+    if (const std::uint32_t number = m_doc->recoveryNumber(); number != 0)
+        setDocumentRefState(number, true, m_doc->model().hasRecoveredFrom());
+    // The main thread recovers what the last run left open; while anything
+    // waits for that, the first window does not look for updates.
+    if (firstSetup) {
+        const bool recoverable = app->hasRecoverableDocuments();
         app->postToMainThread(kMsgReopenRecoverable, 0, 0);
+        if (!recoverable)
+            checkForUpdatesOnce(*app);
+    }
     m_setup_pending = false;
     m_in_setup = false;
     if (m_close_deferred) {
@@ -381,6 +414,7 @@ bool QelScoreWindow::closeDocument(int mode)
         }
         if (lockedAppPreferences()->m_usage_history)
             m_doc->recordUsageHistory();
+        m_doc->closeRecovery();
         releaseDocument();
     }
     const std::size_t windows = app != nullptr ? app->windowCount() : 1;

@@ -33,6 +33,7 @@ public:
     void openFileFilters(unit_vector& out) const override { out = wideToUnits(kFullProductOpenPatterns); }
     ustring programFolder() const override { return appDataFolder(); }
     ustring supportFolder() const override { return appDataFolder(); }
+    ustring userDataFolder() const override { return {}; }
 };
 
 Stand_in_services g_standInServices;

@@ -4,7 +4,7 @@
 // variant's open-file patterns and its folders. The application registers its
 // object at start-up; until then a stand-in answers: title "Scrivo", no main
 // window, nothing posted, no elevated commands, the full product's patterns,
-// and the data folder as program and support folder.
+// the data folder as program and support folder, and no user data folder.
 //
 // Threads: setAppServices runs on the start-up thread before any window
 // thread exists; appServices may be called from any thread after that.
@@ -38,6 +38,8 @@ public:
     virtual void openFileFilters(unit_vector& out) const = 0;
     virtual ustring programFolder() const = 0;
     virtual ustring supportFolder() const = 0;
+    // The user's data folder; empty when it is not known.
+    virtual ustring userDataFolder() const = 0;
 };
 
 // nullptr restores the stand-in. The object must outlive every caller.

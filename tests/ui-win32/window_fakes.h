@@ -40,7 +40,7 @@ public:
     void openInputDevices() override {}
     void checkRequiredPlaybackLinks() override { ++linkChecks; }
     bool reportReWireFailure() override { return false; }
-    bool hasRecoverableDocuments() override { return false; }
+    bool hasRecoverableDocuments() override { return recoverable; }
     bool isReWireRegistered() override { return reWireRegistered; }
     bool registerWithReWire() override
     {
@@ -92,7 +92,7 @@ public:
     void signalRefreshEvent() override {}
     void signalDeviceEvent() override {}
     void signalMidiInputEvent() override {}
-    void checkForUpdates(bool) override {}
+    void checkForUpdates(bool quiet) override { updateChecks.push_back(quiet); }
     void checkForSoundUpdates() override {}
     bool queryProgramUpdate(bool&, ustring&) override { return false; }
     bool startProgramUpdate(ustring&) override { return false; }
@@ -122,6 +122,9 @@ public:
     std::vector<std::uint32_t> mainThreadPosts;
     int recentRebuilds = 0;
     int lastWindowClosings = 0;
+    bool recoverable = false;
+    // The quiet flag of each update check.
+    std::vector<bool> updateChecks;
     ustring exitRefusal;
 };
 
@@ -200,6 +203,8 @@ public:
     void openFileFilters(unit_vector& out) const override;
     ustring programFolder() const override { return root; }
     ustring supportFolder() const override { return root; }
+    // Empty: documents get no recovery unless a test names a folder.
+    ustring userDataFolder() const override { return userData; }
 
     // A copy of the demo at scratch/<name>.
     ustring scratchCopy(const std::string& name) const;
@@ -208,4 +213,5 @@ public:
     ustring demo;
     ustring templ;
     ustring scratch;
+    ustring userData;
 };

@@ -35,6 +35,7 @@ public:
     void openFileFilters(unit_vector& out) const override { out.assign(patterns.begin(), patterns.end()); }
     ustring programFolder() const override { return program; }
     ustring supportFolder() const override { return support; }
+    ustring userDataFolder() const override { return userData; }
 
     ustring title = u"Fake Title";
     Window_handle window = 77;
@@ -45,6 +46,7 @@ public:
     ustring patterns = kFullProductOpenPatterns;
     ustring program;
     ustring support;
+    ustring userData;
 };
 
 class Recording_presenter final : public Dialog_presenter {
