@@ -9,7 +9,8 @@
 #include "score/records/score_note_items.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/rhythm/score_rhythm_table.h"
-#include "score_tools/score_octave_shift.h"
+#include "score/rhythm/score_note_transpose.h"
+#include "score_tools/score_transposition.h"
 #include "text/format.h"
 #include "ui/entry/ui_text_patterns.h"
 
@@ -119,7 +120,7 @@ void fretText(const Score_document& document, const Score_selection& selection, 
     noteOfSubobject(selection.m_packet_objsub, index, velocity);
     Score_note_items notes;
     notes.readFromPacket(packet);
-    shiftNotesByOctaveLine(notes, octaveLineAt(*part, selection));
+    octaveShiftNoteItems(octaveLineAt(*part, selection), notes);
     std::vector<std::int32_t> frets;
     part->tabTuningAt(selection.m_from_pos).fretsOfNoteItems(notes, frets);
     if (index < 0 || static_cast<std::size_t>(index) >= frets.size() || frets[static_cast<std::size_t>(index)] < 0) {
@@ -157,7 +158,7 @@ bool parseFretText(const Score_document& document, const Score_selection& select
         return false;
     Score_pitch pitch = tuning.fretPitchWithoutCapo(fret, note->m_tab_string, note->m_note_symbol,
                                                     touchedString(notes, *note), tonic, mode);
-    unshiftPitchByOctaveLine(pitch, octave_line);
+    removeOctaveShift(octave_line, pitch);
     if (pitch.semitones() != note->m_pitch.semitones())
         note->m_pitch = pitch;
     notes.writeToPacket(packet);
