@@ -140,6 +140,22 @@ TEST(InplaceStart, ANoteSubobjectNamesAVelocityOrAFret)
             EXPECT_EQ(shown, c.shown);
         }
     }
+    // With a tablature staff the fret codes name note 10's fret: C5 on the
+    // top string (E4 open) is fret 8.
+    w.part().setTabStaff(2);
+    withVelocity.setUInt8Vector(PROP_TAB_STRINGS, std::vector<std::uint8_t>(11, 1));
+    const Score_selection fret = objectOf(w.part(), PACKET_NOTES, 1760);
+    ustring shownFret;
+    ASSERT_TRUE(getInplaceText(*w.model, w.layout, fret, withVelocity, shownFret));
+    EXPECT_EQ(shownFret, u"8");
+    Core_packet fretted = withVelocity;
+    bool keep = true;
+    ASSERT_TRUE(applyInplaceText(*w.model, w.layout, fret, fretted, u"3", keep));
+    EXPECT_FALSE(keep);
+    EXPECT_EQ(pitchesOf(fretted)[10], pitchCode(u"G4"));
+    EXPECT_EQ(pitchesOf(fretted)[9], pitchCode(u"C5")) << "the other notes stay";
+    w.part().setTabStaff(0);
+
     Core_packet typed = withVelocity;
     bool deleteWhenEmpty = true;
     ASSERT_TRUE(applyInplaceText(*w.model, w.layout, objectOf(w.part(), PACKET_NOTES, 1510), typed, u"127",
