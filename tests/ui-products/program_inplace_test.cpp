@@ -2,8 +2,9 @@
 // objects on the page: a double click on the demo's tempo mark opens the
 // in-place box, the typed "Allegro (h=72)" and Enter make it a half-note
 // mark of 72; on a small score of ours a chord symbol is retyped, three
-// lyrics are typed one after the other with Space, and Escape in the box
-// that Space opened on a chord without a lyric leaves no lyric there.
+// lyrics are typed one after the other with Space, Escape in the box that
+// Space opened on a chord without a lyric leaves no lyric there, and the
+// title typed over changes in every layout.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/support/test_data.h"
@@ -57,6 +58,8 @@ constexpr Point kTempoWords{158, 178};
 // On the song: the chord symbol "C" above the first note and the lyric "do" below it.
 constexpr Point kChordName{134, 177};
 constexpr Point kFirstLyric{133, 218};
+// The song's title, a page text that shows the score's title in each of its four layouts.
+constexpr Point kSongTitle{302, 117};
 
 // Measured at channel 24: the retyped tempo mark differs from the demo in
 // 961 pixels, the retyped chord symbol (the measure spaced anew) from the
@@ -163,7 +166,7 @@ protected:
     program_tests::Picture now;
 };
 
-TEST_F(ProgramInplaceSong, AChordSymbolAndThreeLyricsAreTypedAndEscapeLeavesNoFourth)
+TEST_F(ProgramInplaceSong, AChordSymbolThreeLyricsAndTheTitleAreTypedOverThePage)
 {
     const program_tests::Picture start = now;
     ASSERT_TRUE(step([&] { session->doubleClick(kChordName.x, kChordName.y); })) << "the chord's box opens";
@@ -189,7 +192,14 @@ TEST_F(ProgramInplaceSong, AChordSymbolAndThreeLyricsAreTypedAndEscapeLeavesNoFo
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_inplace_lyrics.png", kLyricsTyped, *chord))
         << "la li lo under the first three notes, nothing under the fourth";
 
+    // The title typed over: the score's title changes, in every layout.
+    ASSERT_TRUE(step([&] { session->doubleClick(kSongTitle.x, kSongTitle.y); })) << "the title's box opens";
+    ASSERT_TRUE(step([&] { ASSERT_TRUE(session->type(U"Song")); }));
+    ASSERT_TRUE(step([&] { session->key(win::kKeyReturn); })) << "the title redrawn";
+
     const std::string saved = closeAndSave(*session);
+    EXPECT_EQ(occurrences(saved, "Page text: Song\n"), 4u) << saved;
+    EXPECT_EQ(occurrences(saved, "Page text: Title\n"), 0u);
     EXPECT_EQ(occurrences(saved, "Chord root: g\n"), 1u) << saved;
     EXPECT_EQ(occurrences(saved, "Chord over: b\n"), 1u);
     EXPECT_EQ(occurrences(saved, "Chord label: 7\n"), 1u);
