@@ -174,6 +174,9 @@ TEST(InplaceText, EditingTextWinsAndEmptyTextDeletesOnlyWhereItMeansNothing)
     ustring shown;
     ASSERT_TRUE(getInplaceText(*w.model, w.layout, s, tempo, shown));
     EXPECT_EQ(shown, u"(q=120)");
+    const Core_packet words = packetOf(w.part(), PACKET_TEXT);
+    ASSERT_TRUE(getInplaceText(*w.model, w.layout, objectOf(w.part(), PACKET_TEXT), words, shown));
+    EXPECT_EQ(shown, u"dolce") << "a text shows its words";
     tempo.setString(PROP_EDITING_TEXT, u"Quick!");
     ASSERT_TRUE(getInplaceText(*w.model, w.layout, s, tempo, shown));
     EXPECT_EQ(shown, u"Quick!");
