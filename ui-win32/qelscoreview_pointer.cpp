@@ -25,7 +25,7 @@
 #include "ui-win32/qelscoreview_drag.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/actions/ui_action_click.h"
-#include "ui/actions/ui_inplace.h"
+#include "ui/entry/ui_inplace.h"
 #include "ui/geometry/ui_point_hit.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/state/ui_state.h"

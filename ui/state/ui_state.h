@@ -565,6 +565,8 @@ public:
     bool m_inplace_active = false;
     bool m_inplace_initial = false;
     TRect m_inplace_bounds;
+    // The working copy of the edited packet; not archived.
+    Core_packet m_inplace_packet;
     Score_selection m_inplace_range;
     // Archived twice, the later copy winning on reading.
     Score_selection m_entry_range;
