@@ -74,6 +74,15 @@ void FakeMediaSession::cancelOpen()
     m_listener.onOpened(*this, kAborted);
 }
 
+void FakeMediaSession::confirmAll()
+{
+    while (!awaiting.empty()) {
+        const std::uint32_t type = awaiting.front();
+        awaiting.erase(awaiting.begin());
+        deliver(type);
+    }
+}
+
 void FakeMediaSession::deliver(std::uint32_t type, Result status, double value)
 {
     SessionEvent event;
@@ -86,32 +95,28 @@ void FakeMediaSession::deliver(std::uint32_t type, Result status, double value)
 Result FakeMediaSession::start()
 {
     record("start");
-    if (confirm_commands)
-        deliver(event::kStarted);
+    awaiting.push_back(event::kStarted);
     return kOk;
 }
 
 Result FakeMediaSession::startAt(std::int64_t position)
 {
     record("startAt " + std::to_string(position));
-    if (confirm_commands)
-        deliver(event::kStarted);
+    awaiting.push_back(event::kStarted);
     return kOk;
 }
 
 Result FakeMediaSession::pause()
 {
     record("pause");
-    if (confirm_commands)
-        deliver(event::kPaused);
+    awaiting.push_back(event::kPaused);
     return kOk;
 }
 
 Result FakeMediaSession::stop()
 {
     record("stop");
-    if (confirm_commands)
-        deliver(event::kStopped);
+    awaiting.push_back(event::kStopped);
     return kOk;
 }
 
@@ -119,7 +124,7 @@ Result FakeMediaSession::close()
 {
     record("close");
     closed = true;
-    if (confirm_commands)
+    if (confirm_close)
         deliver(event::kClosed);
     return kOk;
 }

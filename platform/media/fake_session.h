@@ -22,7 +22,7 @@ public:
     std::optional<std::int64_t> clock = 0;
     bool scrubbing = true;
     int channels = 2;
-    bool confirm_commands = false;  // confirm each command at once
+    bool confirm_close = true;  // confirm close at once
 
     // Every call, as "open PATH", "start", "startAt N", "pause", "stop",
     // "rate R", "rate R thinned", "close", "cancel", "volume V", "mute B",
@@ -36,6 +36,11 @@ public:
     void failOpen(Result status);
     // A session event, as the event thread would deliver it.
     void deliver(std::uint32_t type, Result status = kOk, double value = 0);
+    // Confirms the commands given so far, and those the confirmations
+    // bring about, in order.
+    void confirmAll();
+    // The confirmations the commands given so far await.
+    std::vector<std::uint32_t> awaiting;
     std::vector<Branch> branches;
 
     Result open(const std::string& path) override;
