@@ -250,6 +250,15 @@ TEST_F(FakePlayerTest, ShutDownPlayerAnswersShutDown)
     EXPECT_EQ(state(), 7);
 }
 
+TEST_F(FakePlayerTest, ShutdownGoesOnWhenTheCloseIsNeverConfirmed)
+{
+    prepare = [](FakeMediaSession& session) { session.confirm_close = false; };
+    openReady();
+    // Waits for the confirmation at most kCloseWait, then shuts down anyway.
+    EXPECT_EQ(player->shutdown(), kOk);
+    EXPECT_EQ(state(), 7);
+}
+
 TEST(PlayerFeatureFactory, MakesEachKindAndRefusesOthers)
 {
     std::unique_ptr<IPlayerFeature> feature;
