@@ -159,8 +159,11 @@ bool PlayerVideo::paintFrame(platform::gfx::Canvas& canvas, int width, int heigh
     // The whole picture, placed so that its shown part covers the rectangle.
     const double wholeWidth = shownWidth / (source.right - source.left);
     const double wholeHeight = shownHeight / (source.bottom - source.top);
+    // Reduced, the smoothing filter costs ten times the nearest pixel (a
+    // 1080p frame into 720p: 46 ms against 5 ms), more than a frame lasts.
+    const bool reduced = wholeWidth < frame.width || wholeHeight < frame.height;
     canvas.drawImage(*image, x - source.left * wholeWidth, y - source.top * wholeHeight, wholeWidth, wholeHeight,
-                     platform::gfx::Filter::good);
+                     reduced ? platform::gfx::Filter::fast : platform::gfx::Filter::good);
     canvas.restore();
     return true;
 }
