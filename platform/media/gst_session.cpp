@@ -620,7 +620,7 @@ void GstSession::addStream(GstPad* pad)
         std::lock_guard<std::mutex> lock(m_mutex);
         m_master_volumes.push_back(gst_bin_get_by_name(GST_BIN(bin), "master"));
         m_channel_volumes.push_back(gst_bin_get_by_name(GST_BIN(bin), "channels"));
-        m_channels = std::max(m_channels, offer.channels);
+        m_channels = std::max({m_channels, offer.channels, 1});
         applyVolumes();
     } else {
         GstElement* sink = gst_bin_get_by_name(GST_BIN(bin), "frames");

@@ -189,7 +189,7 @@ TEST_F(MediaSessionTest, CancelledOpenReportsAbort)
 
 TEST_F(MediaSessionTest, EveryOfferedContainerOpens)
 {
-    for (const char* name : {"short.mp4", "short.m4v", "short.mov"}) {
+    for (const char* name : {"short.mp4", "short.m4v", "short.mov", "short.avi", "short.wmv", "short.mpg", "short.mpeg"}) {
         const std::filesystem::path path = s_folder / name;
         ASSERT_TRUE(media_test::makeFilmIn(path)) << name;
         RecordingListener listener;
@@ -198,6 +198,7 @@ TEST_F(MediaSessionTest, EveryOfferedContainerOpens)
         ASSERT_TRUE(listener.waitOpened()) << name;
         EXPECT_EQ(listener.opened.front(), kOk) << name;
         EXPECT_TRUE(session->hasVideo()) << name;
+        EXPECT_TRUE(session->hasAudio()) << name;
     }
 }
 

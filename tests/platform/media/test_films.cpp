@@ -92,15 +92,23 @@ bool makeFilmIn(const std::filesystem::path& path)
 {
     prepareGStreamer();
     const std::string extension = path.extension().string();
-    std::string muxer;
+    const std::string file = " ! filesink location=" + quoted(path) + " ";
+    const std::string audio = "audiotestsrc num-buffers=43 samplesperbuffer=1024 ! "
+                              "audio/x-raw,rate=48000,channels=2 ! audioconvert ! ";
     if (extension == ".mp4" || extension == ".m4v")
-        muxer = "mp4mux";
-    else if (extension == ".mov")
-        muxer = "qtmux";
-    else
-        return false;
-    return runToEnd(std::string(kVideo) + muxer + " name=mux ! filesink location=" + quoted(path) + " " + kAudio +
-                    "mux.");
+        return runToEnd(std::string(kVideo) + "mp4mux name=mux" + file + kAudio + "mux.");
+    if (extension == ".mov")
+        return runToEnd(std::string(kVideo) + "qtmux name=mux" + file + kAudio + "mux.");
+    if (extension == ".avi")
+        return runToEnd(std::string(kVideo) + "avimux name=mux" + file + audio + "avenc_mp2 ! mux.");
+    const std::string small = "videotestsrc num-buffers=30 pattern=ball ! "
+                              "video/x-raw,width=176,height=144,framerate=25/1 ! videoconvert ! ";
+    if (extension == ".wmv")
+        return runToEnd(small + "avenc_wmv2 ! asfmux name=mux" + file + audio + "avenc_wmav2 ! mux.");
+    if (extension == ".mpg" || extension == ".mpeg")
+        return runToEnd(small + "mpeg2enc ! mpegvideoparse ! mpegpsmux name=mux" + file + audio +
+                        "avenc_mp2 ! mpegaudioparse ! mux.");
+    return false;
 }
 
 bool makeLargeFilm(const std::filesystem::path& path, int frames)

@@ -20,7 +20,8 @@ enum class FilmKind {
 // False when the film could not be made.
 bool makeFilm(const std::filesystem::path& path, FilmKind kind);
 
-// A short H.264/AAC film in the container of the extension (mp4, m4v, mov).
+// A short film with sound in the container of the extension: mp4, m4v, mov and
+// avi (H.264), wmv (WMV 2), mpg and mpeg (MPEG-2 program stream).
 bool makeFilmIn(const std::filesystem::path& path);
 
 // 1920 x 1080 at 30 frames/s, H.264 only, of the given length.
