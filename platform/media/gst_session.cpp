@@ -35,7 +35,7 @@ bool initialiseGStreamer()
 
 // What the event thread handles: a bus message, or one of ours.
 struct QueuedItem {
-    enum class Kind : std::uint8_t { message, opened, event, closed } kind = Kind::message;
+    enum class Kind : std::uint8_t { message, opened, event, check, closed } kind = Kind::message;
     GstMessage* message = nullptr;
     SessionEvent event;
     Result status = kOk;
@@ -82,6 +82,7 @@ private:
     void reportOpened(Result status);
     void checkExpected();
     void expect(std::uint32_t type, GstState state, bool playAfter);
+    void arm();
     void confirmNow(std::uint32_t type);
     void addStream(GstPad* pad);
     void storeSample(GstSample* sample);
@@ -112,6 +113,10 @@ private:
     std::uint32_t m_expected = 0;
     GstState m_expected_state = GST_STATE_VOID_PENDING;
     bool m_play_after = false;
+    // An expectation is looked at only once the command that set it is
+    // under way (arm), so that a message of the state before it cannot
+    // confirm it.
+    bool m_armed = false;
     double m_rate = 1.0;
     std::uint32_t m_capabilities = 0;
     std::uint64_t m_duration = 0;
@@ -244,6 +249,19 @@ void GstSession::expect(std::uint32_t type, GstState state, bool playAfter)
     m_expected = type;
     m_expected_state = state;
     m_play_after = playAfter;
+    m_armed = false;
+}
+
+void GstSession::arm()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_armed = true;
+    }
+    // The command may have completed already: look once more.
+    QueuedItem item;
+    item.kind = QueuedItem::Kind::check;
+    push(item);
 }
 
 void GstSession::confirmNow(std::uint32_t type)
@@ -290,6 +308,7 @@ Result GstSession::start()
         expect(0, GST_STATE_VOID_PENDING, false);
         return kFail;
     }
+    arm();
     return kOk;
 }
 
@@ -315,6 +334,7 @@ Result GstSession::startAt(std::int64_t position)
         expect(0, GST_STATE_VOID_PENDING, false);
         return kFail;
     }
+    arm();
     return kOk;
 }
 
@@ -332,6 +352,7 @@ Result GstSession::pause()
         expect(0, GST_STATE_VOID_PENDING, false);
         return kFail;
     }
+    arm();
     return kOk;
 }
 
@@ -354,6 +375,7 @@ Result GstSession::stop()
         expect(0, GST_STATE_VOID_PENDING, false);
         return kFail;
     }
+    arm();
     return kOk;
 }
 
@@ -726,6 +748,10 @@ void GstSession::runEvents()
             if (!closed)
                 m_listener.onEvent(*this, item.event);
             break;
+        case QueuedItem::Kind::check:
+            if (!closed)
+                checkExpected();
+            break;
         case QueuedItem::Kind::closed: {
             SessionEvent event;
             event.type = event::kClosed;
@@ -850,7 +876,7 @@ void GstSession::checkExpected()
     GstState target;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_expected == 0 || m_phase != Phase::ready)
+        if (m_expected == 0 || !m_armed || m_phase != Phase::ready)
             return;
         type = m_expected;
         target = m_expected_state;

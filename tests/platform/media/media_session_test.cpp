@@ -40,6 +40,19 @@ public:
         events.push_back(event.type);
         m_changed.notify_all();
     }
+    void onFrame(MediaSession& session) override
+    {
+        VideoFrame frame;
+        if (!session.lastFrame(frame))
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        framePositions.push_back(frame.position);
+    }
+    std::vector<std::int64_t> positions()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return framePositions;
+    }
     bool waitOpened()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -64,6 +77,7 @@ public:
     std::vector<StreamOffer> offers;
     std::vector<Result> opened;
     std::vector<std::uint32_t> events;
+    std::vector<std::int64_t> framePositions;
 
 private:
     std::mutex m_mutex;
@@ -160,6 +174,34 @@ TEST_F(MediaSessionTest, OpensFilmWithBranchPerStreamAndFirstFrame)
     const std::size_t close = listener.eventCount();
     ASSERT_EQ(session->close(), kOk);
     EXPECT_TRUE(listener.waitEvent(event::kClosed, close));
+}
+
+TEST_F(MediaSessionTest, NegativeRatePlaysBackwardsToTheStart)
+{
+    RecordingListener listener;
+    auto session = createMediaSession(listener, quietOptions());
+    ASSERT_EQ(session->open((s_folder / "av.mp4").string()), kOk);
+    ASSERT_TRUE(listener.waitEvent(event::kTopologyStatus));
+    ASSERT_TRUE(session->rateSupported(-1.0, false));
+    ASSERT_EQ(session->setRate(0, true), kOk);
+    std::size_t from = listener.eventCount();
+    ASSERT_EQ(session->startAt(10'000'000), kOk);
+    ASSERT_TRUE(listener.waitEvent(event::kStarted, from));
+    ASSERT_EQ(session->setRate(-1.0, false), kOk);
+    from = listener.eventCount();
+    const std::size_t framesBefore = listener.positions().size();
+    ASSERT_EQ(session->start(), kOk);
+    ASSERT_TRUE(listener.waitEvent(event::kStarted, from));
+    ASSERT_TRUE(listener.waitEvent(event::kEnded, from));
+    const std::vector<std::int64_t> all = listener.positions();
+    const std::vector<std::int64_t> played(all.begin() + static_cast<std::ptrdiff_t>(framesBefore), all.end());
+    ASSERT_GE(played.size(), 10u);
+    int backwards = 0;
+    for (std::size_t k = 1; k < played.size(); ++k)
+        backwards += played[k] < played[k - 1];
+    EXPECT_GE(backwards, static_cast<int>(played.size()) - 3);
+    EXPECT_LE(played.front(), 10'000'000);
+    EXPECT_LT(played.back(), 2'000'000);
 }
 
 TEST_F(MediaSessionTest, TextTrackFailsTheOpen)
