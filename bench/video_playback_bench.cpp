@@ -141,8 +141,8 @@ void BM_PaintLargeFrame(benchmark::State& state)
         picture.paintFrame(surface->canvas(), 1280, 720);
         benchmark::DoNotOptimize(surface->pixels());
     }
-    state.counters["frames_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                             benchmark::Counter::kIsRate);
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_PaintLargeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -551,8 +551,8 @@ bool GstSession::lastFrame(VideoFrame& frame) const
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstCaps* caps = gst_sample_get_caps(sample);
     GstMapInfo map;
-    if (buffer && caps && gst_video_info_from_caps(&info, caps) && GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_BGRx &&
-        gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+    if (buffer && caps && gst_video_info_from_caps(&info, caps) &&
+        GST_VIDEO_INFO_FORMAT(&info) == GST_VIDEO_FORMAT_BGRx && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
         const int width = GST_VIDEO_INFO_WIDTH(&info);
         const int height = GST_VIDEO_INFO_HEIGHT(&info);
         const std::size_t stride = static_cast<std::size_t>(GST_VIDEO_INFO_PLANE_STRIDE(&info, 0));
@@ -612,7 +612,8 @@ void GstSession::addStream(GstPad* pad)
     const Branch branch = m_listener.onStream(*this, offer);
     std::string description;
     if (branch == Branch::audio && offer.kind == StreamKind::audio)
-        description = "audioconvert ! audioresample ! volume name=master ! volume name=channels ! " + m_options.audio_sink;
+        description =
+            "audioconvert ! audioresample ! volume name=master ! volume name=channels ! " + m_options.audio_sink;
     else if (branch == Branch::video && offer.kind == StreamKind::video)
         description = "videoconvert ! video/x-raw,format=BGRx ! appsink name=frames";
     if (description.empty()) {
@@ -788,7 +789,8 @@ void GstSession::reportOpened(Result status)
             if (gst_element_query(m_pipeline, query))
                 gst_query_parse_seeking(query, nullptr, &seekable, nullptr, nullptr);
             gst_query_unref(query);
-            m_capabilities = capability::kStart | capability::kPause | capability::kRateForward | capability::kNoNetwork;
+            m_capabilities =
+                capability::kStart | capability::kPause | capability::kRateForward | capability::kNoNetwork;
             if (seekable)
                 m_capabilities |= capability::kSeek | capability::kRateReverse;
         }

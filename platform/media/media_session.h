@@ -21,7 +21,10 @@ namespace platform::media {
 
 using Result = std::int32_t;
 
-constexpr Result code(std::uint32_t value) { return static_cast<Result>(value); }
+constexpr Result code(std::uint32_t value)
+{
+    return static_cast<Result>(value);
+}
 inline constexpr Result kOk = 0;
 inline constexpr Result kFail = code(0x80004005);
 inline constexpr Result kAborted = code(0x80004004);
@@ -32,8 +35,14 @@ inline constexpr Result kInvalidMediaType = code(0xC00D36B4);
 inline constexpr Result kInvalidRequest = code(0xC00D36B2);
 inline constexpr Result kUnsupportedRate = code(0xC00D3E91);
 
-inline bool succeeded(Result result) { return result >= 0; }
-inline bool failed(Result result) { return result < 0; }
+inline bool succeeded(Result result)
+{
+    return result >= 0;
+}
+inline bool failed(Result result)
+{
+    return result < 0;
+}
 
 // Event types of the session, as the player numbers them.
 namespace event {

@@ -38,7 +38,7 @@ inline constexpr std::uint32_t kConnectEndEvent = 125;
 // Posted to the player's window.
 inline constexpr std::uint32_t kStateMessage = 0x9000;  // first: the new state
 inline constexpr std::uint32_t kErrorMessage = 0x9001;  // first: the failing result
-inline constexpr std::uint32_t kNoteMessage = 0x9002;   // first: kNote...
+inline constexpr std::uint32_t kNoteMessage = 0x9002;  // first: kNote...
 inline constexpr std::intptr_t kNoteVolume = 0;
 inline constexpr std::intptr_t kNoteConnection = 1;  // second: 1 starts, 0 ends
 inline constexpr std::intptr_t kNoteCancelled = 2;

@@ -231,7 +231,8 @@ TEST_F(MediaSessionTest, CancelledOpenReportsAbort)
 
 TEST_F(MediaSessionTest, EveryOfferedContainerOpens)
 {
-    for (const char* name : {"short.mp4", "short.m4v", "short.mov", "short.avi", "short.wmv", "short.mpg", "short.mpeg"}) {
+    for (const char* name :
+         {"short.mp4", "short.m4v", "short.mov", "short.avi", "short.wmv", "short.mpg", "short.mpeg"}) {
         const std::filesystem::path path = s_folder / name;
         ASSERT_TRUE(media_test::makeFilmIn(path)) << name;
         RecordingListener listener;

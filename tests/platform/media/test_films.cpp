@@ -40,9 +40,8 @@ std::string quoted(const std::filesystem::path& path)
     return "\"" + path.string() + "\"";
 }
 
-const char* kVideo =
-    "videotestsrc num-buffers=60 pattern=ball ! video/x-raw,width=160,height=120,framerate=30/1 ! "
-    "x264enc threads=1 key-int-max=15 bframes=0 ! ";
+const char* kVideo = "videotestsrc num-buffers=60 pattern=ball ! video/x-raw,width=160,height=120,framerate=30/1 ! "
+                     "x264enc threads=1 key-int-max=15 bframes=0 ! ";
 const char* kAudio = "audiotestsrc num-buffers=86 samplesperbuffer=1024 ! audio/x-raw,rate=44100,channels=2 ! "
                      "audioconvert ! avenc_aac ! ";
 
@@ -60,8 +59,7 @@ void prepareGStreamer()
 
 std::filesystem::path filmFolder()
 {
-    std::filesystem::path folder =
-        std::filesystem::path(SCRIVO_FILM_FOLDER) / ("run-" + std::to_string(::getpid()));
+    std::filesystem::path folder = std::filesystem::path(SCRIVO_FILM_FOLDER) / ("run-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     return folder;
 }
@@ -125,8 +123,9 @@ std::vector<DecodedFrame> decodeFrames(const std::filesystem::path& path)
     prepareGStreamer();
     std::vector<DecodedFrame> frames;
     GError* error = nullptr;
-    const std::string description = "filesrc location=" + quoted(path) +
-                                    " ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! appsink name=out sync=false";
+    const std::string description =
+        "filesrc location=" + quoted(path) +
+        " ! decodebin ! videoconvert ! video/x-raw,format=BGRx ! appsink name=out sync=false";
     GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
     if (!pipeline) {
         g_clear_error(&error);

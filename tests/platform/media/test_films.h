@@ -14,8 +14,8 @@ void prepareGStreamer();
 
 enum class FilmKind {
     audio_video,  // H.264 160 x 120 at 30 frames/s (a moving ball) and AAC, 2 s, in MP4
-    audio_only,   // AAC in MP4
-    with_text,    // H.264 video and a text track (through subparse), in MP4
+    audio_only,  // AAC in MP4
+    with_text,  // H.264 video and a text track (through subparse), in MP4
 };
 // False when the film could not be made.
 bool makeFilm(const std::filesystem::path& path, FilmKind kind);

@@ -231,7 +231,7 @@ TEST_F(FakePlayerTest, SessionEventsDriveStatesAndNotes)
     fake->deliver(ev::kError, kFail);
     EXPECT_EQ(state(), 0);
     const std::vector<PostedMessage> expected = {
-        {kStateMessage, 2, 0}, {kStateMessage, 6, 0}, {kStateMessage, 3, 0},
+        {kStateMessage, 2, 0},          {kStateMessage, 6, 0}, {kStateMessage, 3, 0},
         {kNoteMessage, kNoteVolume, 0}, {kStateMessage, 5, 0}, {kErrorMessage, kFail, 0},
     };
     EXPECT_EQ(window.posted(), expected);

@@ -170,8 +170,8 @@ TEST_F(VideoSessionTest, RefusesAddressesAndDevices)
 {
     const std::filesystem::path fifo = s_folder / "fifo.mp4";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {std::string("http://h/a.mp4"), std::string("//h/a.mp4"), fifo.string(),
-                                   std::string("/dev/zero")}) {
+    for (const std::string& path :
+         {std::string("http://h/a.mp4"), std::string("//h/a.mp4"), fifo.string(), std::string("/dev/zero")}) {
         EXPECT_FALSE(session->openFile(path.c_str())) << path;
         EXPECT_EQ(session->getState(), 1) << path;
     }
