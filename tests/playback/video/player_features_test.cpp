@@ -362,6 +362,22 @@ TEST_F(FakeVideoSessionTest, SeekPassesUnitsAndScrubsUnlessPlaying)
     EXPECT_FALSE(session->close());
 }
 
+TEST_F(FakeVideoSessionTest, PlayAfterScrubGoesOnFromThePosition)
+{
+    ASSERT_TRUE(session->attachWindow(&window));
+    ASSERT_TRUE(session->openFile("/films/a.mp4"));
+    fake->completeOpen();
+    ASSERT_TRUE(session->seekTo(4.0));
+    fake->confirmAll();
+    fake->clock = 4 * 10'000'000;
+    // Leaving rate 0 forwards stops and seeks back to the clock's time; the
+    // play that follows must not replace that seek with a start from 0.
+    ASSERT_TRUE(session->play());
+    fake->confirmAll();
+    EXPECT_EQ(fake->lastCall(), "startAt 40000000");
+    EXPECT_EQ(session->getState(), 4);
+}
+
 TEST(VideoEngine, MakesSessionsAndNamesItsTypes)
 {
     EXPECT_EQ(videoEngine(), nullptr);
