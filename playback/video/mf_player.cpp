@@ -163,6 +163,14 @@ Result MFPlayer::shutdown()
     cancelOpenLocked();
     const Result result = closeSession(lock);
     m_state.store(PlayerState::shut_down);
+    if (m_session) {
+        // The close failed: the session still ends before the features it
+        // calls go away, its threads joined outside the lock.
+        std::unique_ptr<MediaSession> left = std::move(m_session);
+        lock.unlock();
+        left.reset();
+        lock.lock();
+    }
     for (std::unique_ptr<IPlayerFeature>& feature : m_features)
         feature.reset();
     return result;
