@@ -712,8 +712,9 @@ void GstSession::push(QueuedItem item)
             return;
         }
         m_queue.push_back(item);
+        // Under the lock: the destructor takes it before the condition goes.
+        m_queue_ready.notify_one();
     }
-    m_queue_ready.notify_one();
 }
 
 void GstSession::runEvents()
