@@ -16,6 +16,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace platform::media {
@@ -24,6 +25,9 @@ namespace {
 
 constexpr std::int64_t kNanosecondsPerUnit = 100;
 constexpr double kMaxRate = 64.0;
+// Larger frames are not handed out: a film names its own size.
+constexpr int kMaxFrameSide = 16384;
+constexpr std::int64_t kMaxFramePixels = 64 * 1024 * 1024;
 
 bool initialiseGStreamer()
 {
@@ -138,7 +142,16 @@ private:
 GstSession::GstSession(SessionListener& listener, const SessionOptions& options)
     : m_listener(listener), m_options(options)
 {
-    m_events = std::thread([this] { runEvents(); });
+    m_events = std::thread([this] {
+        // Nothing leaves the thread: a failing listener call costs that event.
+        for (;;) {
+            try {
+                runEvents();
+                return;
+            } catch (...) {
+            }
+        }
+    });
 }
 
 GstSession::~GstSession()
@@ -558,7 +571,8 @@ bool GstSession::lastFrame(VideoFrame& frame) const
         const std::size_t stride = static_cast<std::size_t>(GST_VIDEO_INFO_PLANE_STRIDE(&info, 0));
         const std::size_t row = static_cast<std::size_t>(width) * 4;
         const std::size_t offset = GST_VIDEO_INFO_PLANE_OFFSET(&info, 0);
-        if (width > 0 && height > 0 && stride >= row &&
+        if (width > 0 && height > 0 && width <= kMaxFrameSide && height <= kMaxFrameSide &&
+            static_cast<std::int64_t>(width) * height <= kMaxFramePixels && stride >= row &&
             offset + stride * static_cast<std::size_t>(height - 1) + row <= map.size) {
             frame.width = width;
             frame.height = height;
@@ -566,7 +580,13 @@ bool GstSession::lastFrame(VideoFrame& frame) const
             frame.aspect_denominator = std::max(GST_VIDEO_INFO_PAR_D(&info), 1);
             const GstClockTime pts = GST_BUFFER_PTS(buffer);
             frame.position = GST_CLOCK_TIME_IS_VALID(pts) ? static_cast<std::int64_t>(pts) / kNanosecondsPerUnit : 0;
-            frame.pixels.resize(static_cast<std::size_t>(width) * height);
+            try {
+                frame.pixels.resize(static_cast<std::size_t>(width) * height);
+            } catch (const std::bad_alloc&) {
+                gst_buffer_unmap(buffer, &map);
+                gst_sample_unref(sample);
+                return false;
+            }
             for (int y = 0; y < height; ++y)
                 std::memcpy(frame.pixels.data() + static_cast<std::size_t>(y) * width,
                             map.data + offset + stride * static_cast<std::size_t>(y), row);
@@ -729,6 +749,8 @@ void GstSession::runEvents()
             item = m_queue.front();
             m_queue.pop_front();
         }
+        const std::unique_ptr<GstMessage, void (*)(GstMessage*)> held(
+            item.message, [](GstMessage* message) { gst_message_unref(message); });
         bool closed = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
@@ -738,7 +760,6 @@ void GstSession::runEvents()
         case QueuedItem::Kind::message:
             if (!closed)
                 handleMessage(item.message);
-            gst_message_unref(item.message);
             break;
         case QueuedItem::Kind::opened:
             if (item.status == kAborted)
