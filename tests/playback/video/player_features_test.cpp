@@ -186,6 +186,51 @@ TEST_F(FakePlayerTest, VolumeSetBeforeReadyAppliesAtReady)
     EXPECT_EQ(audio->getVolume(nullptr), kPointerRequired);
 }
 
+TEST_F(FakePlayerTest, VolumeChangedElsewhereIsKept)
+{
+    openReady();
+    fake->setVolume(0.75f);
+    fake->setMute(true);
+    fake->deliver(kVolumeChangedEvent);
+    float volume = 0;
+    bool mute = false;
+    ASSERT_EQ(audio->getVolume(&volume), kOk);
+    ASSERT_EQ(audio->getMute(&mute), kOk);
+    EXPECT_FLOAT_EQ(volume, 0.75f);
+    EXPECT_TRUE(mute);
+}
+
+TEST_F(FakePlayerTest, FastForwardRewindAndScrubStepTheRate)
+{
+    openReady();
+    ASSERT_EQ(seeking->start(), kOk);
+    fake->deliver(ev::kStarted);
+    bool can = false;
+    ASSERT_EQ(seeking->canScrub(&can), kOk);
+    EXPECT_TRUE(can);
+    ASSERT_EQ(seeking->canSeek(&can), kOk);
+    EXPECT_TRUE(can);
+    ASSERT_EQ(seeking->canRewind(&can), kOk);
+    EXPECT_TRUE(can);
+
+    ASSERT_EQ(seeking->fastForward(), kOk);
+    EXPECT_EQ(fake->lastCall(), "rate 2");
+    ASSERT_EQ(seeking->fastForward(), kOk);
+    EXPECT_EQ(fake->lastCall(), "rate 4");
+    // Scrubbing stands at rate 0, then returns to the rate before it.
+    ASSERT_EQ(seeking->scrub(true), kOk);
+    EXPECT_EQ(fake->lastCall(), "rate 0 thinned");
+    fake->deliver(ev::kPaused);
+    fake->deliver(ev::kStarted);
+    ASSERT_EQ(seeking->scrub(false), kOk);
+    EXPECT_EQ(fake->lastCall(), "rate 4");
+    EXPECT_EQ(seeking->currentRate(), 4.0f);
+    fake->deliver(ev::kStopped);
+    fake->deliver(ev::kStarted);
+    ASSERT_EQ(seeking->rewind(), kOk);
+    EXPECT_EQ(fake->lastCall(), "rate -1");
+}
+
 TEST_F(FakePlayerTest, StreamNeitherAudioNorVideoFailsTheOpen)
 {
     prepare = [](FakeMediaSession& session) {
