@@ -121,6 +121,13 @@ constexpr std::pair<H, UI_action_routine> kBound[] = {
     {H::leaveTool, actLeaveTool},
     {H::measureSetting, actMeasureSetting},
     {H::measureNumbering, actMeasureNumbering},
+    {H::makeStaffGroup, actMakeStaffGroup},
+    {H::resetTabStrings, actResetTabStrings},
+    {H::clearRecordedTempo, actClearRecordedTempo},
+    {H::hideRestingStavesOfSelection, actHideRestingStavesOfSelection},
+    {H::showChosenRestingStaves, actShowChosenRestingStaves},
+    {H::hideRestingStaves, actHideRestingStaves},
+    {H::showRestingStaves, actShowRestingStaves},
 };
 
 constexpr auto kRoutines = [] {

@@ -704,6 +704,8 @@ public:
     std::int32_t m_chosen_preset = 0;
     // The identifier of the preset the chosen technique belongs to.
     ustring m_chosen_preset_group;
+    // The parts the "Show Resting Staves" dialog chose to show again.
+    std::vector<std::uint32_t> m_show_resting_part_ids;
     // The instrument presets offered to this window.
     UI_preset_list m_preset_list;
     ustring m_keyboard_map_name;

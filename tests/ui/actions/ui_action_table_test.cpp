@@ -47,6 +47,9 @@ const std::vector<Span> kBoundRows = {
     {863, 863},
     {143, 157},
     {161, 163},
+    {62, 62},
+    {87, 90},
+    {92, 100},
 };
 
 // Rows without a handler.
