@@ -154,6 +154,10 @@ bool actShowChosenRestingStaves(UI_action_call& call);
 bool actHideRestingStaves(UI_action_call& call);
 bool actShowRestingStaves(UI_action_call& call);
 
+// ui_action_chords.cpp: chord symbol actions.
+bool actEditChordSymbol(UI_action_call& call);
+bool actApplyEntryChord(UI_action_call& call);
+
 // ui_action_measure.cpp: the measure layout commands of the context measure
 // (143-157) and the view's measure numbering (161-163).
 bool actMeasureSetting(UI_action_call& call);

@@ -128,6 +128,8 @@ constexpr std::pair<H, UI_action_routine> kBound[] = {
     {H::showChosenRestingStaves, actShowChosenRestingStaves},
     {H::hideRestingStaves, actHideRestingStaves},
     {H::showRestingStaves, actShowRestingStaves},
+    {H::editChordSymbol, actEditChordSymbol},
+    {H::applyEntryChord, actApplyEntryChord},
 };
 
 constexpr auto kRoutines = [] {

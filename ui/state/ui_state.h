@@ -12,6 +12,7 @@
 // lock of its own.
 
 #include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
 #include "score/document/score_selection.h"
 #include "score/layout/score_layout_types.h"
 #include "score/records/score_tab_tuning.h"
@@ -609,6 +610,10 @@ public:
     Score_dur m_entry_tuplet_duration{0, 0};
     float m_change_dyn_delta = 0.0f;
     TChord_diagram m_entry_chord;
+    // The chord the last chord action applied, without "Score objnum".
+    Core_packet m_last_applied_chord{PACKET_CHORD_SYMBOL};
+    // The chord library's diagrams go with the chords the palette builds.
+    bool m_chord_diagrams_from_library = false;
     std::uint32_t m_entry_lyric_verse_num = 0;
     Score_selection m_entry_lyric_range;
     bool m_xp_valid = false;

@@ -50,6 +50,8 @@ const std::vector<Span> kBoundRows = {
     {62, 62},
     {87, 90},
     {92, 100},
+    {773, 836},
+    {841, 843},
 };
 
 // Rows without a handler.
