@@ -614,6 +614,10 @@ public:
     Core_packet m_last_applied_chord{PACKET_CHORD_SYMBOL};
     // The chord library's diagrams go with the chords the palette builds.
     bool m_chord_diagrams_from_library = false;
+    // The drum pad's chosen pattern: a drum-library score (null when none is
+    // chosen) and the pattern's selection in it.
+    std::shared_ptr<Score_model> m_drum_pattern_document;
+    Score_selection m_drum_pattern_selection;
     std::uint32_t m_entry_lyric_verse_num = 0;
     Score_selection m_entry_lyric_range;
     bool m_xp_valid = false;
