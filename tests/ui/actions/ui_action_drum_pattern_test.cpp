@@ -118,8 +118,9 @@ TEST(DrumPattern, LandsAtTheMeasureStartOnTheClickedStaff)
     // The clicked staff is staff 1: its voices, not the library's staff 2.
     Score_part_cursor cursor = kit.cursor();
     while (cursor.stepForward()) {
-        if (cursor.isType(PACKET_NOTES))
+        if (cursor.isType(PACKET_NOTES)) {
             EXPECT_LE(cursor.noteVoice(), 4);
+        }
     }
     EXPECT_TRUE(notesOf(*w.model->findPart(1)).empty());
     ASSERT_EQ(w.model->undoCount(), 1u);
