@@ -158,6 +158,11 @@ bool actShowRestingStaves(UI_action_call& call);
 bool actEditChordSymbol(UI_action_call& call);
 bool actApplyEntryChord(UI_action_call& call);
 
+// ui_action_interface.cpp: the panels' actions.
+bool actInterfaceCommand(UI_action_call& call);
+// The panel actions that have their effect in this build.
+bool isInterfaceActionBound(std::uint32_t action);
+
 // ui_action_measure.cpp: the measure layout commands of the context measure
 // (143-157) and the view's measure numbering (161-163).
 bool actMeasureSetting(UI_action_call& call);

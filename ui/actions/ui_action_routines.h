@@ -70,6 +70,13 @@ bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI
 // entry flushed.
 bool leavePaletteTool(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels);
 
+// ---- the window's panels
+// The actions a panel sends (205 the playlist's jump, 864 a palette's new
+// part, 878, 879, 881, 882 the parts control); false without a panel set or
+// for another action.
+bool performInterfaceAction(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels,
+                            std::uint32_t action);
+
 // ---- play position
 // The play position (or, while playing, the dispatcher's) to the start of
 // the measure, or of the nearest visible one; false.

@@ -130,6 +130,7 @@ constexpr std::pair<H, UI_action_routine> kBound[] = {
     {H::showRestingStaves, actShowRestingStaves},
     {H::editChordSymbol, actEditChordSymbol},
     {H::applyEntryChord, actApplyEntryChord},
+    {H::interfaceCommand, actInterfaceCommand},
 };
 
 constexpr auto kRoutines = [] {
@@ -209,6 +210,8 @@ bool isActionBound(std::uint32_t action)
     const UI_action_row* row = actionRow(action);
     if (row != nullptr && row->m_handler == H::transport)
         return isTransportActionBound(action);
+    if (row != nullptr && row->m_handler == H::interfaceCommand)
+        return isInterfaceActionBound(action);
     return routineOf(action) != nullptr;
 }
 

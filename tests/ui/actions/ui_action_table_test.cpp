@@ -52,6 +52,10 @@ const std::vector<Span> kBoundRows = {
     {92, 100},
     {773, 836},
     {841, 843},
+    {205, 205},
+    {864, 864},
+    {878, 879},
+    {881, 882},
 };
 
 // Rows without a handler.

@@ -1,0 +1,113 @@
+// The actions of the window's panels: the rehearsal playlist's jump, the
+// instrument palette's new part and the parts control's delete, move, hide
+// and show.
+#include "core/core_packet.h"
+#include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
+#include "score/model/score_model.h"
+#include "ui/actions/ui_action_handlers.h"
+#include "ui/actions/ui_action_routines.h"
+#include "ui/actions/ui_panel_set.h"
+#include "ui/setup/ui_layout_styles.h"
+#include "ui/state/ui_state.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t kJumpRehearsal = 205;
+constexpr std::uint32_t kAddInstrument = 864;
+constexpr std::uint32_t kDeleteParts = 878;
+constexpr std::uint32_t kMoveParts = 879;
+constexpr std::uint32_t kHidePart = 881;
+constexpr std::uint32_t kShowPart = 882;
+
+// The part added to (hide) or taken from (show) the first layout's "Part
+// hidden"; one undo step, also when the list stays as it was.
+void setPartHidden(Score_model& document, std::uint32_t part_id, bool hide)
+{
+    const Core_packet* control = document.layoutControlPacket(0);
+    if (control == nullptr)
+        return;
+    Core_packet wanted = *control;
+    std::vector<std::uint32_t> hidden;
+    if (wanted.hasProperty(PROP_PART_HIDDEN))
+        wanted.getUInt32Vector(PROP_PART_HIDDEN, hidden);
+    if (hide) {
+        if (std::find(hidden.begin(), hidden.end(), part_id) == hidden.end())
+            hidden.push_back(part_id);
+    } else {
+        hidden.erase(std::remove(hidden.begin(), hidden.end(), part_id), hidden.end());
+    }
+    if (hidden.empty()) {
+        if (wanted.hasProperty(PROP_PART_HIDDEN))
+            wanted.removeProperty(PROP_PART_HIDDEN);
+    } else {
+        wanted.setUInt32Vector(PROP_PART_HIDDEN, hidden);
+    }
+    Core_packet_list delta;
+    updateLayoutControl(document, 0, wanted, delta);
+    Core_packet_list inverse;
+    document.applyDelta(delta, inverse, true);
+    document.pushUndo(inverse);
+}
+
+}  // namespace
+
+bool performInterfaceAction(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels,
+                            std::uint32_t action)
+{
+    if (panels == nullptr)
+        return false;
+    switch (action) {
+    case kJumpRehearsal: {
+        std::uint32_t marker = 0;
+        if (panels->markerOfCurrentRow(marker))
+            goToMarker(document, layout, state, marker);
+        return true;
+    }
+    case kAddInstrument:
+        panels->addInstrumentPart(state.m_custom_data_from_ui, panels->selectedGap());
+        panels->requestHostRelayout();
+        return true;
+    case kDeleteParts:
+        if (panels->hasSelection())
+            panels->deleteSelectedParts();
+        else
+            panels->deletePart(state.m_custom_data_from_ui);
+        panels->requestHostRelayout();
+        return true;
+    case kMoveParts:
+        panels->moveSelectedParts();
+        panels->requestHostRelayout();
+        return true;
+    case kHidePart:
+    case kShowPart:
+        setPartHidden(document, state.m_custom_data_from_ui, action == kHidePart);
+        panels->requestHostRelayout();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isInterfaceActionBound(std::uint32_t action)
+{
+    switch (action) {
+    case kJumpRehearsal:
+    case kAddInstrument:
+    case kDeleteParts:
+    case kMoveParts:
+    case kHidePart:
+    case kShowPart:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool actInterfaceCommand(UI_action_call& call)
+{
+    return performInterfaceAction(call.m_document, call.m_layout, call.m_state, call.m_panels, call.m_action);
+}
