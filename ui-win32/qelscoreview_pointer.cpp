@@ -591,8 +591,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
             const bool needsTarget = drag.info.m_measure_changed || drag.info.m_part_changed;
             if (drag.info.m_layout_changed && !drag.info.m_handled) {
                 layout->invalidateFromMeasure(marker);
-            } else if (needsTarget && movesAcrossParts && state.hasPointerInfo() &&
-                       drag.info.m_pointer_pos.m_marker != kNoMarker) {
+            } else if (needsTarget && movesAcrossParts && drag.info.m_pointer_pos.m_marker != kNoMarker) {
                 // The mark leaves its measure or part: removed there and
                 // inserted where it was dropped.
                 UI_object_drop moved;
@@ -606,7 +605,6 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
                 moved.m_index = static_cast<std::uint32_t>(drag.index);
                 commitObjectDrop(doc->model(), record, moved);
                 state.m_needs_ui_instrument_update = true;
-                state.clearSelection();
                 m_window.documentChanged();
             } else if (!(needsTarget && !state.hasPointerInfo()) && commitDrag(doc->model(), state, packets)) {
                 state.m_needs_ui_instrument_update = true;

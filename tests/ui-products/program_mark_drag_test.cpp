@@ -11,7 +11,7 @@
 
 #include <string>
 
-namespace {
+namespace program_mark_drag_test {
 
 namespace win = platform::window;
 
@@ -60,7 +60,7 @@ TEST_F(ProgramMarkDrag, ADynamicDraggedIntoTheCelloMovesToItsPart)
     const program_tests::Picture selected = now;
     session->drag(kFluteDynamic, kUnderCelloMeasure2, win::Button::left, 10);
     session->moveTo(kOutsideThePage.x, kOutsideThePage.y);
-    EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo")) << session->title();
+    EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo")) << session->title() << session->errorOutput();
     // The mf gone from under the flute, shown under the cello in measure 2.
     ASSERT_TRUE(looksLikeGolden("program_dynamic_moved.png", kMoved, *selected));
     const program_tests::Picture moved = now;
@@ -76,4 +76,4 @@ TEST_F(ProgramMarkDrag, ADynamicDraggedIntoTheCelloMovesToItsPart)
     (void)start;
 }
 
-}  // namespace
+}  // namespace program_mark_drag_test

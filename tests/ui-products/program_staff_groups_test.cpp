@@ -13,7 +13,7 @@
 
 #include <string>
 
-namespace {
+namespace program_staff_groups_test {
 
 namespace win = platform::window;
 using test_support::ProgramWindow;
@@ -139,4 +139,4 @@ TEST_F(ProgramStaffGroups, HideRestingStavesOverARangeIsUndone)
     EXPECT_EQ(count(saved(), "Hidden resting parts"), 0u) << "the undo took the list away";
 }
 
-}  // namespace
+}  // namespace program_staff_groups_test
