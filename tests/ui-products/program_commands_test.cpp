@@ -109,8 +109,8 @@ TEST_F(ProgramCommands, TransposeOfTheToolsMenuIsGreyed)
     std::unique_ptr<platform::gfx::RasterSurface> menuAlone;
     openSubmenu(kMenuTools, &menuAlone);
     ASSERT_TRUE(menuAlone);
-    // "Transpose...", "Reset Tab Numbers", "Randomize Events..." and
-    // "Staff Settings..." grey in the Tools submenu.
+    // "Transpose...", "Randomize Events..." and "Staff Settings..." grey in
+    // the Tools submenu; "Reset Tab Numbers" is offered.
     expectGreyedItemDoesNothing(kToolsTranspose, "program_tools_context_menu.png", *menuAlone);
 }
 
