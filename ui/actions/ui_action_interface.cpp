@@ -4,7 +4,11 @@
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
+#include "score/document/score_header.h"
 #include "score/model/score_model.h"
+#include "score/queries/score_part_queries.h"
+#include "score_tools/score_text_helpers.h"
+#include "ui/entry/ui_entry_reads.h"
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_action_routines.h"
 #include "ui/actions/ui_panel_set.h"
@@ -17,6 +21,7 @@
 namespace {
 
 constexpr std::uint32_t kJumpRehearsal = 205;
+constexpr std::uint32_t kApplyFont = 304;
 constexpr std::uint32_t kAddInstrument = 864;
 constexpr std::uint32_t kDeleteParts = 878;
 constexpr std::uint32_t kMoveParts = 879;
@@ -55,6 +60,47 @@ void setPartHidden(Score_model& document, std::uint32_t part_id, bool hide)
 
 }  // namespace
 
+bool applyCustomFont(Score_model& document, Score_layout& layout, UI_state& state, const UI_font_record& font)
+{
+    std::vector<Score_selection> targets;
+    state.collectTargets(document, layout, false, false, targets);
+    if (targets.empty())
+        return false;
+    const Score_selection& target = targets.front();
+    Core_packet_list delta;
+    const Core_packet* packet = nullptr;
+    std::size_t index = 0;
+    if (target.m_sel_type == kSelectionPartPacket && !target.m_part_tm) {
+        const Score_part* part = document.findPart(target.m_part_id);
+        if (part == nullptr || !indexOfObjnum(*part, target.m_packet_objnum, index))
+            return false;
+        packet = &part->packetList().packetAt(index);
+        delta.pushBack(target.m_part_id == 0
+                           ? entry_reads::control(PROP_DELTA_EDIT_METAPART, 1)
+                           : entry_reads::control(PROP_DELTA_EDIT_PART, static_cast<std::uint32_t>(target.m_part_id)));
+    } else if (target.m_sel_type == kSelectionHeaderPacket) {
+        if (!findDocumentPacketByObjnum(document, target.m_packet_objnum, index))
+            return false;
+        packet = &document.headerPackets().packetAt(index);
+        delta.pushBack(entry_reads::control(PROP_DELTA_EDIT_HEADER, 1));
+    }
+    if (packet == nullptr || !packetHasTextStyle(*packet))
+        return false;
+    Core_packet change(packet->type());
+    change.setString(PROP_FONT_FAMILY, font.m_family);
+    change.setString(PROP_FONT_VARIANT, font.m_variant);
+    change.setFloat(PROP_FONT_SIZE, font.m_size);
+    change.setBool(PROP_FONT_BOLD_OLD, font.m_bold);
+    change.setBool(PROP_FONT_ITALIC_OLD, font.m_italic);
+    delta.pushBack(entry_reads::control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index)));
+    delta.pushBack(entry_reads::control(PROP_DELTA_PROPSET, 1));
+    delta.pushBack(change);
+    Core_packet_list inverse;
+    document.applyDelta(delta, inverse, true);
+    document.pushUndo(inverse);
+    return true;
+}
+
 bool performInterfaceAction(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels,
                             std::uint32_t action)
 {
@@ -66,6 +112,10 @@ bool performInterfaceAction(Score_model& document, Score_layout* layout, UI_stat
         if (panels->markerOfCurrentRow(marker))
             goToMarker(document, layout, state, marker);
         return true;
+    }
+    case kApplyFont: {
+        UI_font_record font;
+        return layout != nullptr && panels->textFormatFont(font) && applyCustomFont(document, *layout, state, font);
     }
     case kAddInstrument:
         panels->addInstrumentPart(state.m_custom_data_from_ui, panels->selectedGap());
@@ -96,6 +146,7 @@ bool isInterfaceActionBound(std::uint32_t action)
 {
     switch (action) {
     case kJumpRehearsal:
+    case kApplyFont:
     case kAddInstrument:
     case kDeleteParts:
     case kMoveParts:

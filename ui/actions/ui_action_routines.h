@@ -71,9 +71,13 @@ bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI
 bool leavePaletteTool(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels);
 
 // ---- the window's panels
-// The actions a panel sends (205 the playlist's jump, 864 a palette's new
-// part, 878, 879, 881, 882 the parts control); false without a panel set or
-// for another action.
+struct UI_font_record;
+// The font onto the first target's text object (a "Page text", "Rehearsal",
+// "Text" or "Lyric" packet) as one undo step; false for any other target.
+bool applyCustomFont(Score_model& document, Score_layout& layout, UI_state& state, const UI_font_record& font);
+// The actions a panel sends (205 the playlist's jump, 304 the text-format
+// bar's font, 864 a palette's new part, 878, 879, 881, 882 the parts
+// control); false without a panel set or for another action.
 bool performInterfaceAction(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels,
                             std::uint32_t action);
 

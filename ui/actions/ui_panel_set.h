@@ -6,7 +6,18 @@
 // panel: a window whose panels are not built yet passes none, tests a fake.
 // Interface thread only.
 
+#include "text/ustring.h"
+
 #include <cstdint>
+
+// The font the text-format bar shows.
+struct UI_font_record {
+    ustring m_family;
+    ustring m_variant;
+    float m_size = 0.0f;
+    bool m_bold = false;
+    bool m_italic = false;
+};
 
 class UI_panel_set {
 public:
@@ -28,6 +39,10 @@ public:
     // part at the insertion index (-1 for none); false, nothing added, when
     // the set has no such palette.
     virtual bool addInstrumentPart(std::uint32_t /*entry*/, std::int32_t /*insert_index*/) { return false; }
+
+    // ---- the text-format bar
+    // Its font; false without the bar.
+    virtual bool textFormatFont(UI_font_record& /*font*/) const { return false; }
 
     // ---- the rehearsal playlist
     // The marker of its current row; false when the row does not exist.

@@ -28,6 +28,11 @@ public:
         m_calls.push_back("add " + std::to_string(entry) + " at " + std::to_string(index));
         return true;
     }
+    bool textFormatFont(UI_font_record& font) const override
+    {
+        font = m_font;
+        return m_has_bar;
+    }
     bool markerOfCurrentRow(std::uint32_t& marker) const override
     {
         marker = m_row_marker;
@@ -37,6 +42,8 @@ public:
     std::int32_t m_gap = -1;
     bool m_marked = false;
     std::uint32_t m_row_marker = 0;
+    bool m_has_bar = true;
+    UI_font_record m_font{u"Serif", u"Bold", 14.0f, true, false};
     std::vector<std::string> m_calls;
 };
 
@@ -147,6 +154,42 @@ TEST(InterfaceActions, TheJumpFollowsThePlaylistRow)
     panels.m_row_marker = 3;
     EXPECT_TRUE(performAction(*w.model, &w.layout, w.state, &panels, 205));
     EXPECT_EQ(w.state.m_play_pos.m_marker, 3u);
+}
+
+TEST(InterfaceActions, TheTextFormatBarsFontGoesOntoTheSelectedText)
+{
+    Window w({{chord(1, 1, {u"C4"}), placed(PACKET_TEXT, 0, 1)}});
+    Fake_panels panels;
+    // A note is no text object.
+    w.selectObject(PACKET_NOTES);
+    EXPECT_FALSE(performAction(*w.model, &w.layout, w.state, &panels, 304));
+    w.state.clearSelection();
+    w.selectObject(PACKET_TEXT);
+    const Score_document before = *w.model;
+    ASSERT_TRUE(performAction(*w.model, &w.layout, w.state, &panels, 304));
+    const Core_packet& text = packetOf(w.part(), PACKET_TEXT);
+    ustring family;
+    float size = 0.0f;
+    bool bold = false;
+    text.getString(PROP_FONT_FAMILY, family);
+    text.getFloat(PROP_FONT_SIZE, size);
+    text.getBool(PROP_FONT_BOLD_OLD, bold);
+    EXPECT_EQ(family, u"Serif");
+    EXPECT_EQ(size, 14.0f);
+    EXPECT_TRUE(bold);
+    ASSERT_EQ(w.model->undoCount(), 1u);
+    ASSERT_TRUE(w.model->undo());
+    EXPECT_TRUE(delta_test::documentsEqual(before, *w.model));
+
+    // A range, or no bar: nothing.
+    w.state.clearSelection();
+    w.selectRange(1, 1);
+    EXPECT_FALSE(performAction(*w.model, &w.layout, w.state, &panels, 304));
+    w.state.clearSelection();
+    w.selectObject(PACKET_TEXT);
+    panels.m_has_bar = false;
+    EXPECT_FALSE(performAction(*w.model, &w.layout, w.state, &panels, 304));
+    EXPECT_EQ(w.model->undoCount(), 0u);
 }
 
 }  // namespace

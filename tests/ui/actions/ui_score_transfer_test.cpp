@@ -35,6 +35,11 @@ Core_packet instrumentPacket(const Instrument_spec& spec)
 }
 
 struct Part_of {
+    Part_of(Instrument_spec i, std::uint8_t s, std::vector<std::vector<Core_packet>> m,
+            std::vector<std::uint32_t> r = {})
+        : instrument(i), staves(s), measures(std::move(m)), refs(std::move(r))
+    {
+    }
     Instrument_spec instrument;
     std::uint8_t staves = 1;
     std::vector<std::vector<Core_packet>> measures;
