@@ -9,7 +9,9 @@
 #include "score/queries/score_part_queries.h"
 #include "score_tools/score_text_helpers.h"
 #include "ui/entry/ui_entry_reads.h"
+#include "score/layout/score_layout.h"
 #include "ui/actions/ui_action_handlers.h"
+#include "ui/actions/ui_actions.h"
 #include "ui/actions/ui_action_routines.h"
 #include "ui/actions/ui_panel_set.h"
 #include "ui/setup/ui_layout_styles.h"
@@ -22,6 +24,9 @@ namespace {
 
 constexpr std::uint32_t kJumpRehearsal = 205;
 constexpr std::uint32_t kApplyFont = 304;
+constexpr std::uint32_t kCutRehearsal = 250;
+constexpr std::uint32_t kStopPlayback = 168;
+constexpr std::uint32_t kEngageTrigger = 167;
 constexpr std::uint32_t kAddInstrument = 864;
 constexpr std::uint32_t kDeleteParts = 878;
 constexpr std::uint32_t kMoveParts = 879;
@@ -58,7 +63,52 @@ void setPartHidden(Score_model& document, std::uint32_t part_id, bool hide)
     document.pushUndo(inverse);
 }
 
+// The first "Rehearsal" of the measure marked cut (or not); one undo step.
+void markRehearsalCut(Score_model& document, std::uint32_t marker, bool cut)
+{
+    Score_part& meta = document.metapart();
+    std::size_t point = 0;
+    if (!indexOfMarker(meta, marker, point))
+        return;
+    std::size_t index = 0;
+    const Core_packet_list& list = meta.packetList();
+    const Core_packet_node* node = list.firstNode();
+    for (; node != list.endNode() && index < point; node = node->m_next)
+        ++index;
+    for (; node != list.endNode(); node = node->m_next, ++index) {
+        if (node->m_packet.type() != PACKET_REHEARSAL)
+            continue;
+        Core_packet change(PACKET_REHEARSAL);
+        change.setBool(PROP_REHEARSAL_IS_CUT, cut);
+        Core_packet_list delta;
+        delta.pushBack(entry_reads::control(PROP_DELTA_EDIT_METAPART, 1));
+        delta.pushBack(entry_reads::control(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index)));
+        delta.pushBack(entry_reads::control(PROP_DELTA_PROPSET, 1));
+        delta.pushBack(change);
+        Core_packet_list inverse;
+        document.applyDelta(delta, inverse, true);
+        document.pushUndo(inverse);
+        return;
+    }
+}
+
 }  // namespace
+
+void toggleRehearsalCut(Score_model& document, UI_state& state, Score_layout* layout, UI_panel_set& panels)
+{
+    std::uint32_t marker = 0;
+    bool cut = false;
+    if (!panels.currentRehearsalCut(marker, cut))
+        return;
+    const bool stopped = state.isPlaying() || state.isPerformMode();
+    if (stopped)
+        performAction(document, layout, state, &panels, kStopPlayback);
+    markRehearsalCut(document, marker, cut);
+    if (stopped)
+        performAction(document, layout, state, &panels, kEngageTrigger);
+    if (layout != nullptr)
+        layout->m_hide_cuts = true;
+}
 
 bool applyCustomFont(Score_model& document, Score_layout& layout, UI_state& state, const UI_font_record& font)
 {
@@ -113,6 +163,9 @@ bool performInterfaceAction(Score_model& document, Score_layout* layout, UI_stat
             goToMarker(document, layout, state, marker);
         return true;
     }
+    case kCutRehearsal:
+        toggleRehearsalCut(document, state, layout, *panels);
+        return true;
     case kApplyFont: {
         UI_font_record font;
         return layout != nullptr && panels->textFormatFont(font) && applyCustomFont(document, *layout, state, font);
@@ -146,6 +199,7 @@ bool isInterfaceActionBound(std::uint32_t action)
 {
     switch (action) {
     case kJumpRehearsal:
+    case kCutRehearsal:
     case kApplyFont:
     case kAddInstrument:
     case kDeleteParts:

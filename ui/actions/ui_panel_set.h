@@ -47,6 +47,10 @@ public:
     // ---- the rehearsal playlist
     // The marker of its current row; false when the row does not exist.
     virtual bool markerOfCurrentRow(std::uint32_t& /*marker*/) const { return false; }
+    // The measure marker of the current row's rehearsal (from the
+    // playlist's table, an entry made when missing) and the cut state its
+    // check boxes give; false while the table is empty.
+    virtual bool currentRehearsalCut(std::uint32_t& /*marker*/, bool& /*cut*/) { return false; }
 
 protected:
     UI_panel_set() = default;

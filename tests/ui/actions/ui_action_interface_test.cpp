@@ -33,6 +33,12 @@ public:
         font = m_font;
         return m_has_bar;
     }
+    bool currentRehearsalCut(std::uint32_t& marker, bool& cut) override
+    {
+        marker = m_cut_marker;
+        cut = m_cut;
+        return m_cut_marker != 0;
+    }
     bool markerOfCurrentRow(std::uint32_t& marker) const override
     {
         marker = m_row_marker;
@@ -43,6 +49,8 @@ public:
     bool m_marked = false;
     std::uint32_t m_row_marker = 0;
     bool m_has_bar = true;
+    std::uint32_t m_cut_marker = 0;
+    bool m_cut = true;
     UI_font_record m_font{u"Serif", u"Bold", 14.0f, true, false};
     std::vector<std::string> m_calls;
 };
@@ -154,6 +162,32 @@ TEST(InterfaceActions, TheJumpFollowsThePlaylistRow)
     panels.m_row_marker = 3;
     EXPECT_TRUE(performAction(*w.model, &w.layout, w.state, &panels, 205));
     EXPECT_EQ(w.state.m_play_pos.m_marker, 3u);
+}
+
+TEST(InterfaceActions, ThePlaylistsCutMarksTheMeasuresRehearsal)
+{
+    Score_packets_builder builder(nullptr);
+    builder.measure();
+    builder.measure({placed(PACKET_REHEARSAL, 0, 1)});
+    builder.addPart(u"Part", {}, 1, {});
+    Window w(std::vector<std::vector<Core_packet>>(1));
+    static_cast<Score_document&>(*w.model) = builder.finish();
+    Fake_panels panels;
+    // An empty table: nothing.
+    EXPECT_TRUE(performAction(*w.model, &w.layout, w.state, &panels, 250));
+    EXPECT_EQ(w.model->undoCount(), 0u);
+    EXPECT_FALSE(w.layout.m_hide_cuts);
+
+    panels.m_cut_marker = 2;
+    const Score_document before = *w.model;
+    EXPECT_TRUE(performAction(*w.model, &w.layout, w.state, &panels, 250));
+    bool cut = false;
+    packetOf(w.model->metapart(), PACKET_REHEARSAL).getBool(PROP_REHEARSAL_IS_CUT, cut);
+    EXPECT_TRUE(cut);
+    EXPECT_TRUE(w.layout.m_hide_cuts);
+    ASSERT_EQ(w.model->undoCount(), 1u);
+    ASSERT_TRUE(w.model->undo());
+    EXPECT_TRUE(delta_test::documentsEqual(before, *w.model));
 }
 
 TEST(InterfaceActions, TheTextFormatBarsFontGoesOntoTheSelectedText)
