@@ -110,7 +110,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(32997, 272),
     act(33609, 86),
     later(33204),
-    later(33522),
+    act(33522, 87),
     later(33613),
     later(32814, 32815),
     later(32785),

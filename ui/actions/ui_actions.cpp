@@ -121,6 +121,16 @@ constexpr std::pair<H, UI_action_routine> kBound[] = {
     {H::leaveTool, actLeaveTool},
     {H::measureSetting, actMeasureSetting},
     {H::measureNumbering, actMeasureNumbering},
+    {H::makeStaffGroup, actMakeStaffGroup},
+    {H::resetTabStrings, actResetTabStrings},
+    {H::clearRecordedTempo, actClearRecordedTempo},
+    {H::hideRestingStavesOfSelection, actHideRestingStavesOfSelection},
+    {H::showChosenRestingStaves, actShowChosenRestingStaves},
+    {H::hideRestingStaves, actHideRestingStaves},
+    {H::showRestingStaves, actShowRestingStaves},
+    {H::editChordSymbol, actEditChordSymbol},
+    {H::applyEntryChord, actApplyEntryChord},
+    {H::interfaceCommand, actInterfaceCommand},
 };
 
 constexpr auto kRoutines = [] {
@@ -200,6 +210,8 @@ bool isActionBound(std::uint32_t action)
     const UI_action_row* row = actionRow(action);
     if (row != nullptr && row->m_handler == H::transport)
         return isTransportActionBound(action);
+    if (row != nullptr && row->m_handler == H::interfaceCommand)
+        return isInterfaceActionBound(action);
     return routineOf(action) != nullptr;
 }
 
