@@ -220,6 +220,18 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::export_for_publishing:
         exportForPublishingCommand();
         return true;
+    case Command_handler::plugin_manager:
+        pluginManagerCommand();
+        return true;
+    case Command_handler::staff_settings_selection:
+        staffSettingsForSelectionCommand();
+        return true;
+    case Command_handler::staff_settings_at_point:
+        staffSettingsAtPointCommand();
+        return true;
+    case Command_handler::score_parts:
+        scorePartsCommand();
+        return true;
     case Command_handler::none:
     case Command_handler::later:
         return true;
