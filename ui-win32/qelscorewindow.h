@@ -388,7 +388,7 @@ public:
     // Runs the Print Parts dialog with the part names; true with the counts for OK.
     std::function<bool(const std::vector<ustring>&, std::vector<int>&)> m_run_print_parts_dialog;
 
-    // ---- the part dialogs (qelscorewindow_part_dialogs.cpp). Each runs its
+    // ---- the part and layout dialogs (qelscorewindow_part_dialogs.cpp). Each runs its
     // modal dialog over the active window; the test hooks below take the
     // dialog's place when set.
     // "Staff Settings" for the part; OK writes it back as one undo step.
@@ -400,6 +400,8 @@ public:
     // "Score Parts" for the current layout view.
     void scorePartsCommand();
     void pluginManagerCommand();
+    // The layout "Options" of view 0 or 1; nothing without that view.
+    void layoutOptionsCommand(std::int32_t view);
     std::function<bool(UI_part_setup&)> m_run_staff_settings_dialog;
 
     // ---- PDF commands (qelscorewindow_print_commands.cpp): the file chosen

@@ -137,7 +137,8 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     later(33233),
     later(33553),
     act(33248, 954),
-    later(33250, 33251),
+    run(33250, H::layout_options, true, 0),
+    run(33251, H::layout_options, true, 1),
     run(32911, H::page_text, true, 257),
     later(33001, 33200),
     // Window

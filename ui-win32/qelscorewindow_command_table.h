@@ -59,6 +59,7 @@ enum class Command_handler : std::uint8_t {
     staff_settings_selection,
     staff_settings_at_point,
     score_parts,
+    layout_options,      // value: the layout view
     later                // built with the handler's own Part: unbound
 };
 

@@ -6,6 +6,7 @@
 #include "score/tracks/score_instruments.h"
 #include "score_tools/instruments/ui_part_setup.h"
 #include "ui-win32/dialogs/qeleditvstenabledlg.h"
+#include "ui-win32/dialogs/qellayoutdlg.h"
 #include "ui-win32/dialogs/qelptsetupdlg.h"
 #include "ui-win32/dialogs/qelscoresetupdlg.h"
 #include "ui-win32/dialogs/qeluseinstrumentdlg.h"
@@ -151,4 +152,15 @@ void QelScoreWindow::pluginManagerCommand()
     QelEditVstEnableDlg dialog;
     if (dialog.runModalOverActive() == kIdOk)
         serviceInterfaces();
+}
+
+void QelScoreWindow::layoutOptionsCommand(std::int32_t view)
+{
+    if (m_doc == nullptr || view < 0 || std::size_t(view) >= m_doc->model().viewCount())
+        return;
+    QelLayoutDlg dialog(m_doc->model(), std::size_t(view));
+    dialog.load();
+    dialog.m_after_change = [this] { documentChanged(); };
+    dialog.runModalOverActive();
+    relayoutAndRedraw();
 }
