@@ -139,7 +139,7 @@ bool readTuningText(ustring_view text, std::int32_t staff_kind, std::vector<Scor
 {
     std::vector<Score_pitch> pitches;
     if (!parsePitchList(pitches, text)) {
-        error = u"Tablature tuning is nt valid";
+        error = u"Tablature tuning is not valid";
         return false;
     }
     if ((staff_kind == kStaffKindTablature || staff_kind == kStaffKindStandardAndTab) && pitches.empty()) {
@@ -185,31 +185,31 @@ void QelPtsetupDlg::post(std::uint32_t message)
 
 bool QelPtsetupDlg::onInitDialog()
 {
-    QelPtsetupInstrument& ins = *m_instrument;
-    QelPtsetupNotation& nt = *m_notation;
-    ins.m_ready = false;
-    ins.m_library = m_record.playbackLink();
-    if (UI_instrument_list::isMidiKind(ins.m_library))
-        ins.m_library = 18;
-    ins.m_instrument = m_record.instrumentListId();
-    ins.m_name = m_record.partName();
-    ins.m_abbr = m_record.partAbbr();
-    ins.m_names_edited = m_record.partIsNamed();
-    nt.m_staff_kind = m_record.staffKind();
-    nt.m_stem_mode = m_record.voiceStemMode();
-    nt.m_tuning = tuningText(m_record.tabTuning());
-    nt.m_direction = 0;
-    nt.m_pitch = 2;
-    nt.m_octaves = 0;
-    m_record.transposition(nt.m_direction, nt.m_pitch, nt.m_octaves);
-    nt.m_chords_transposed = m_record.chordsTransposed();
-    nt.m_sequencer = m_record.partType() == ENUM_PART_TYPE_SEQUENCE;
-    nt.m_circles = m_record.showCirclesInTab();
-    setItemText(kPtsetupTitle, ins.m_name);
+    QelPtsetupInstrument& instrument = *m_instrument;
+    QelPtsetupNotation& notation = *m_notation;
+    instrument.m_ready = false;
+    instrument.m_library = m_record.playbackLink();
+    if (UI_instrument_list::isMidiKind(instrument.m_library))
+        instrument.m_library = 18;
+    instrument.m_instrument = m_record.instrumentListId();
+    instrument.m_name = m_record.partName();
+    instrument.m_abbr = m_record.partAbbr();
+    instrument.m_names_edited = m_record.partIsNamed();
+    notation.m_staff_kind = m_record.staffKind();
+    notation.m_stem_mode = m_record.voiceStemMode();
+    notation.m_tuning = tuningText(m_record.tabTuning());
+    notation.m_direction = 0;
+    notation.m_pitch = 2;
+    notation.m_octaves = 0;
+    m_record.transposition(notation.m_direction, notation.m_pitch, notation.m_octaves);
+    notation.m_chords_transposed = m_record.chordsTransposed();
+    notation.m_sequencer = m_record.partType() == ENUM_PART_TYPE_SEQUENCE;
+    notation.m_circles = m_record.showCirclesInTab();
+    setItemText(kPtsetupTitle, instrument.m_name);
 
     if (auto* tabs = controlAs<CDialogTabCtrl>(kPtsetupTabs); tabs != nullptr && tabs->attach()) {
         const win::Rect area = tabs->displayArea();
-        const std::pair<Dialog*, const char16_t*> pages[] = {{&ins, u"Instrument"}, {&nt, u"Notation/Tab"}};
+        const std::pair<Dialog*, const char16_t*> pages[] = {{&instrument, u"Instrument"}, {&notation, u"Notation/Tab"}};
         for (const auto& [page, title] : pages) {
             page->createChild(*display(), *tabs->container().window(), {0, 0, area.width, area.height}, this);
             enableThemeDialogTexture(*page, kThemeTextureEnableTab);
@@ -220,24 +220,24 @@ bool QelPtsetupDlg::onInitDialog()
         tabs->selectionChanged();
     }
     localizeWindowTexts(*this, "ScoreWindow");
-    localizeWindowTexts(ins, "ScoreWindow");
-    localizeWindowTexts(nt, "ScoreWindow");
+    localizeWindowTexts(instrument, "ScoreWindow");
+    localizeWindowTexts(notation, "ScoreWindow");
 
-    if (auto* library = ins.controlAs<Combo_control>(kPtsetupLibrary)) {
+    if (auto* library = instrument.controlAs<Combo_control>(kPtsetupLibrary)) {
         for (const Library_choice& choice : kLibraries)
             library->addItem(trPtsetup(choice.text), choice.code);
     }
     for (std::int32_t id : {kPtsetupCategories, kPtsetupInstruments}) {
-        if (auto* list = ins.controlAs<List_control>(id))
+        if (auto* list = instrument.controlAs<List_control>(id))
             list->setColumns({{u"", std::max(0, list->frame().width - 16 - 4)}});
     }
-    ins.fillCategories();
-    ins.selectInstrument(ins.m_instrument);
-    nt.fillLists();
+    instrument.fillCategories();
+    instrument.selectInstrument(instrument.m_instrument);
+    notation.fillLists();
     centerOver(parentWindow());
-    ins.fieldsToControls();
-    nt.fieldsToControls();
-    ins.m_ready = true;
+    instrument.fieldsToControls();
+    notation.fieldsToControls();
+    instrument.m_ready = true;
     return true;
 }
 
@@ -294,40 +294,40 @@ bool QelPtsetupDlg::onUserMessage(const win::Message& message, std::intptr_t&)
 
 void QelPtsetupDlg::instrumentChosen()
 {
-    QelPtsetupInstrument& ins = *m_instrument;
-    auto* list = ins.controlAs<List_control>(kPtsetupInstruments);
+    QelPtsetupInstrument& instrument = *m_instrument;
+    auto* list = instrument.controlAs<List_control>(kPtsetupInstruments);
     if (list == nullptr || list->selection() < 0)
         return;
-    ins.m_instrument = std::uint32_t(list->item(list->selection())->data);
-    rememberPartSetupInstrument(ins.m_library, ins.m_instrument);
+    instrument.m_instrument = std::uint32_t(list->item(list->selection())->data);
+    rememberPartSetupInstrument(instrument.m_library, instrument.m_instrument);
     UI_instrument_entry entry;
-    if (!libraryList(ins.m_library).findEntry(ins.m_instrument, entry))
+    if (!libraryList(instrument.m_library).findEntry(instrument.m_instrument, entry))
         return;
-    if (!ins.m_names_edited) {
+    if (!instrument.m_names_edited) {
         UI_instrument_name_pair names;
-        if (libraryList(ins.m_library).firstNames(ins.m_instrument, names)) {
-            ins.m_name = unitsText(names.m_name);
-            ins.m_abbr = unitsText(names.m_abbr);
-            ins.m_ready = false;
-            ins.setItemText(kPtsetupPartName, ins.m_name);
-            ins.setItemText(kPtsetupPartAbbr, ins.m_abbr);
-            ins.m_ready = true;
+        if (libraryList(instrument.m_library).firstNames(instrument.m_instrument, names)) {
+            instrument.m_name = unitsText(names.m_name);
+            instrument.m_abbr = unitsText(names.m_abbr);
+            instrument.m_ready = false;
+            instrument.setItemText(kPtsetupPartName, instrument.m_name);
+            instrument.setItemText(kPtsetupPartAbbr, instrument.m_abbr);
+            instrument.m_ready = true;
         }
     }
-    QelPtsetupNotation& nt = *m_notation;
-    nt.m_tuning = tuningText(entry.m_tab_tuning);
-    nt.m_staff_kind = entry.m_part_setup_type;
+    QelPtsetupNotation& notation = *m_notation;
+    notation.m_tuning = tuningText(entry.m_tab_tuning);
+    notation.m_staff_kind = entry.m_part_setup_type;
     if (!entry.m_soundings.empty()) {
-        nt.m_direction = entry.m_soundings.front().m_direction;
-        nt.m_pitch = entry.m_soundings.front().m_pitch;
-        nt.m_octaves = entry.m_soundings.front().m_octave;
+        notation.m_direction = entry.m_soundings.front().m_direction;
+        notation.m_pitch = entry.m_soundings.front().m_pitch;
+        notation.m_octaves = entry.m_soundings.front().m_octave;
     } else {
-        nt.m_direction = 1;
-        nt.m_pitch = 2;
-        nt.m_octaves = 0;
+        notation.m_direction = 1;
+        notation.m_pitch = 2;
+        notation.m_octaves = 0;
     }
-    nt.fieldsToControls();
-    nt.sendMessage(kMsgTranspositionChanged);
+    notation.fieldsToControls();
+    notation.sendMessage(kMsgTranspositionChanged);
 }
 
 void QelPtsetupDlg::ok()
@@ -359,44 +359,44 @@ void QelPtsetupDlg::ok()
 
 bool QelPtsetupDlg::writeRecord(ustring& error, std::int32_t& tab)
 {
-    QelPtsetupInstrument& ins = *m_instrument;
-    QelPtsetupNotation& nt = *m_notation;
-    if (ins.m_instrument != 0) {
+    QelPtsetupInstrument& instrument = *m_instrument;
+    QelPtsetupNotation& notation = *m_notation;
+    if (instrument.m_instrument != 0) {
         UI_instrument_entry entry;
-        if (!libraryList(ins.m_library).findEntry(ins.m_instrument, entry)) {
-            error = trPtsetup(u"Instrument defaults could nt be found");
+        if (!libraryList(instrument.m_library).findEntry(instrument.m_instrument, entry)) {
+            error = trPtsetup(u"Instrument defaults could not be found");
             tab = 0;
             return false;
         }
         m_record.setInstrumentFromEntry(entry);
         m_record.setMixerGroup(unitsText(entry.m_mixer_group));
         m_record.setTabTuning(entry.m_tab_tuning);
-        std::int32_t code = ins.m_library;
+        std::int32_t code = instrument.m_library;
         if (UI_instrument_list::isMidiKind(code)) {
-            const std::int32_t group = libraryList(code).groupOfId(ins.m_instrument);
+            const std::int32_t group = libraryList(code).groupOfId(instrument.m_instrument);
             if (group >= 0 && group <= 3)
                 code = 18 + group;
         }
         m_record.setPlaybackLink(code);
     }
-    m_record.setPartNames(ins.m_name, ins.m_abbr);
-    m_record.setTrackNames(ins.m_name, ins.m_abbr);
-    m_record.setPartIsNamed(ins.m_names_edited);
-    m_record.setStaffKind(nt.m_staff_kind);
-    if (nt.m_direction != 0)
-        m_record.setTransposition(nt.m_direction, nt.m_pitch, nt.m_octaves);
+    m_record.setPartNames(instrument.m_name, instrument.m_abbr);
+    m_record.setTrackNames(instrument.m_name, instrument.m_abbr);
+    m_record.setPartIsNamed(instrument.m_names_edited);
+    m_record.setStaffKind(notation.m_staff_kind);
+    if (notation.m_direction != 0)
+        m_record.setTransposition(notation.m_direction, notation.m_pitch, notation.m_octaves);
     else
         m_record.setTransposition(2, 2, 0);
-    m_record.setChordsTransposed(nt.m_chords_transposed);
+    m_record.setChordsTransposed(notation.m_chords_transposed);
     std::vector<Score_pitch> tuning;
-    if (!readTuningText(nt.m_tuning, nt.m_staff_kind, tuning, error)) {
+    if (!readTuningText(notation.m_tuning, notation.m_staff_kind, tuning, error)) {
         tab = 1;
         return false;
     }
     m_record.setTabTuning(tuning);
-    m_record.setPartType(nt.m_sequencer ? ENUM_PART_TYPE_SEQUENCE : ENUM_PART_TYPE_NOTATION);
-    m_record.setShowCirclesInTab(nt.m_circles);
-    m_record.setVoiceStemMode(nt.m_stem_mode);
+    m_record.setPartType(notation.m_sequencer ? ENUM_PART_TYPE_SEQUENCE : ENUM_PART_TYPE_NOTATION);
+    m_record.setShowCirclesInTab(notation.m_circles);
+    m_record.setVoiceStemMode(notation.m_stem_mode);
     return true;
 }
 
