@@ -52,9 +52,10 @@ bool QelUseInstrumentDlg::onInitDialog()
         check->setCheckState(kUnchecked);
     m_current = 0;
     if (const Score_part* part = m_document.findPart(m_part_id)) {
+        // Staff 1: the map of its first voice (voices count from 1).
         const auto& maps = part->maps().instrument_maps;
         Score_instrument found;
-        if (!maps.empty() && maps.front().valueAt(m_play_pos, found))
+        if (maps.size() > 1 && maps[1].valueAt(m_play_pos, found))
             m_current = found.m_track_ref;
     }
     if (auto* list = controlAs<List_control>(kUseInstrumentList))

@@ -5,6 +5,7 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "score/maps/score_map_builders.h"
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
 #include "score_tools/score_text_helpers.h"
@@ -75,6 +76,8 @@ inline std::unique_ptr<Score_model> scoreWith(const std::vector<Part_spec>& part
         instrument.updateBaseId();
         addInstrument(*model, instrument, ref);
     }
+    for (std::size_t i = 0; i < model->partCount(); ++i)
+        buildInstrumentMaps(*model, *model->partAt(i));
     return model;
 }
 
