@@ -403,7 +403,10 @@ void QelLayoutFontsDlg::prepare()
             list->addItem(textStyleLabel(code), code);
     }
     m_families.clear();
-    listSystemFonts(m_families);
+    if (m_system_families)
+        m_families = m_system_families();
+    else
+        listSystemFonts(m_families);
     addMusicFontNames(m_families);
     std::sort(m_families.begin(), m_families.end());
     if (auto* family = controlAs<Combo_control>(kFontsFamily)) {
@@ -441,12 +444,17 @@ void QelLayoutFontsDlg::fillStyles(const ustring& family)
     if (combo == nullptr)
         return;
     combo->clear();
-    std::vector<Canvas_font_style> fonts;
-    if (!listFamilyFonts(family, fonts))
-        return;
     std::vector<ustring> names;
-    for (const Canvas_font_style& font : fonts)
-        names.push_back(font.m_face_name);
+    if (m_family_faces) {
+        if (!m_family_faces(family, names))
+            return;
+    } else {
+        std::vector<Canvas_font_style> fonts;
+        if (!listFamilyFonts(family, fonts))
+            return;
+        for (const Canvas_font_style& font : fonts)
+            names.push_back(font.m_face_name);
+    }
     // The style list keeps its items sorted.
     std::sort(names.begin(), names.end());
     for (const ustring& name : names)
@@ -794,38 +802,57 @@ Core_packet QelLayoutDlg::wantedControl() const
 {
     const Core_packet* control = m_document.layoutControlPacket(m_view);
     Core_packet p = control != nullptr ? *control : Core_packet(PACKET_LAYOUT_CONTROL);
+    // Each value is written only where it differs from what the view has
+    // (an absent property counting as its default), so that OK without a
+    // change writes nothing; points within 0.01 of the stored ones (the
+    // inches' rounding) count as unchanged.
+    const auto putFloat = [&p](std::int32_t id, float value, float fallback) {
+        if (std::fabs(getFloatOr(p, id, fallback) - value) >= 0.01f)
+            p.setFloat(id, value);
+    };
+    const auto putEnum = [&p](std::int32_t id, std::int32_t value, std::int32_t fallback) {
+        if (getEnumOr(p, id, fallback) != value)
+            p.setEnumCode(id, std::uint16_t(value));
+    };
+    const auto putUInt = [&p](std::int32_t id, std::uint32_t value, std::uint32_t fallback) {
+        if (getUIntOr(p, id, fallback) != value)
+            p.setUInt32(id, value);
+    };
     const QelLayoutPageDlg& page = *m_page;
-    p.setFloat(PROP_FIRST_PAGE_MARGIN, page.m_first_page * 72.0f);
-    p.setFloat(PROP_TOP_MARGIN, page.m_top * 72.0f);
-    p.setFloat(PROP_BOTTOM_MARGIN, page.m_bottom * 72.0f);
-    p.setFloat(PROP_LEFT_MARGIN, page.m_left * 72.0f);
-    p.setFloat(PROP_RIGHT_MARGIN, page.m_right * 72.0f);
+    putFloat(PROP_FIRST_PAGE_MARGIN, page.m_first_page * 72.0f, 0);
+    putFloat(PROP_TOP_MARGIN, page.m_top * 72.0f, 0);
+    putFloat(PROP_BOTTOM_MARGIN, page.m_bottom * 72.0f, 0);
+    putFloat(PROP_LEFT_MARGIN, page.m_left * 72.0f, 0);
+    putFloat(PROP_RIGHT_MARGIN, page.m_right * 72.0f, 0);
     float width = page.m_width * 72.0f, height = page.m_height * 72.0f;
     if (page.m_paper != kPageSizeCustom)
         pageSizeInPoints(page.m_paper, page.m_orientation, width, height);
-    p.setFloat(PROP_PAGE_WIDTH, width);
-    p.setFloat(PROP_PAGE_HEIGHT, height);
+    putFloat(PROP_PAGE_WIDTH, width, 612);
+    putFloat(PROP_PAGE_HEIGHT, height, 792);
     const QelLayoutMoreDlg& more = *m_more;
-    p.setEnumCode(PROP_SHOW_SUMMARY_CHORDS, std::uint16_t(more.m_chord_summary));
-    p.setEnumCode(PROP_SHOW_SYSTEM_BREAKS, std::uint16_t(more.m_system_breaks));
-    p.setUInt32(PROP_MIN_MULTIREST_MEASURES,
-                more.m_multirests >= 2 && more.m_multirests <= 8 ? std::uint32_t(more.m_multirests) : 0u);
-    p.setFloat(PROP_SYSTEM_SPACING, more.m_system_spacing);
-    p.setBool(PROP_PRINT_CUE_NOTES, more.m_cue_notes);
-    p.setFloat(PROP_STAFF_BOUNDS_PAD, more.m_staff_spacing);
-    p.setUInt32(PROP_CHORD_PART, more.m_chord_part);
-    p.setEnumCode(PROP_CHORD_TRANSPOSITION, std::uint16_t(more.m_chord_transposition));
+    putEnum(PROP_SHOW_SUMMARY_CHORDS, more.m_chord_summary, 1);
+    putEnum(PROP_SHOW_SYSTEM_BREAKS, more.m_system_breaks, 1);
+    putUInt(PROP_MIN_MULTIREST_MEASURES,
+            more.m_multirests >= 2 && more.m_multirests <= 8 ? std::uint32_t(more.m_multirests) : 0u, 0);
+    putFloat(PROP_SYSTEM_SPACING, more.m_system_spacing, 3.0f);
+    if (getBoolOr(p, PROP_PRINT_CUE_NOTES, false) != more.m_cue_notes)
+        p.setBool(PROP_PRINT_CUE_NOTES, more.m_cue_notes);
+    putFloat(PROP_STAFF_BOUNDS_PAD, more.m_staff_spacing, 0);
+    putUInt(PROP_CHORD_PART, more.m_chord_part, 0);
+    putEnum(PROP_CHORD_TRANSPOSITION, more.m_chord_transposition, 1);
     const QelLayoutLayoutDlg& layout = *m_layout;
-    if (layout.m_space_height >= 1.0f && layout.m_space_height <= 32.0f) {
+    // A new notation size brings its tablature size; an unchanged one leaves both.
+    if (layout.m_space_height >= 1.0f && layout.m_space_height <= 32.0f &&
+        std::fabs(getFloatOr(p, PROP_SPACE_HEIGHT, 4.0f) - layout.m_space_height) >= 0.01f) {
         p.setFloat(PROP_SPACE_HEIGHT, layout.m_space_height);
         p.setFloat(PROP_TAB_SPACE_HEIGHT, layout.m_space_height * 1.5f);
     }
-    p.setEnumCode(PROP_GLYPHSET_ID, std::uint16_t(layout.m_glyphset));
-    p.setEnumCode(PROP_MEASURE_NUMBERING, std::uint16_t(layout.m_measure_numbering));
-    p.setEnumCode(PROP_SYSTITLE_FIRST, std::uint16_t(layout.m_titles_first));
-    p.setEnumCode(PROP_SYSTITLE_FOLLOWING, std::uint16_t(layout.m_titles_following));
+    putEnum(PROP_GLYPHSET_ID, layout.m_glyphset, 2);
+    putEnum(PROP_MEASURE_NUMBERING, layout.m_measure_numbering, ENUM_MEASURE_NUMBERING_START_OF_SYSTEMS);
+    putEnum(PROP_SYSTITLE_FIRST, layout.m_titles_first, ENUM_SYSTITLE_FIRST_PART_NAME);
+    putEnum(PROP_SYSTITLE_FOLLOWING, layout.m_titles_following, ENUM_SYSTITLE_FIRST_PART_ABBR);
     if (layout.m_measures_per_system >= 0 && layout.m_measures_per_system <= 16)
-        p.setUInt32(PROP_MAX_SYSTEM_MEASURES, std::uint32_t(layout.m_measures_per_system));
+        putUInt(PROP_MAX_SYSTEM_MEASURES, std::uint32_t(layout.m_measures_per_system), 0);
     return p;
 }
 

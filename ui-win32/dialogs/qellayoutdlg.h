@@ -93,6 +93,10 @@ private:
 class QelLayoutFontsDlg : public QelDialogImpl<QelLayoutFontsDlg> {
 public:
     QelLayoutFontsDlg();
+    // The system's font collection: its family names and the face names of
+    // a family (false when it has no such family). Unset: fontconfig's.
+    std::function<std::vector<ustring>()> m_system_families;
+    std::function<bool(const ustring&, std::vector<ustring>&)> m_family_faces;
     // Before the run: the view's own styles and its defaults.
     void load(const Score_model& document, std::size_t view);
     // From WM_INITDIALOG.
