@@ -167,6 +167,8 @@ public:
     // The row's rectangle in the dialog window while it is scrolled into view.
     platform::window::Rect rowRect(std::int32_t index) const;
     void setColumns(std::vector<std::pair<ustring, int>> columns) { m_columns = std::move(columns); }
+    // A list view's column titles over the rows (shown unless switched off).
+    void setHeaderVisible(bool on) { m_header_visible = on; }
     bool checkBoxes() const { return m_check_boxes; }
     // The selection as the user changes it: the dialog hears of a change.
     void userSelect(std::int32_t index);
@@ -206,6 +208,7 @@ private:
     int m_press_x = 0, m_press_y = 0;
     bool m_drag_sent = false;
     bool m_multiple = false;
+    bool m_header_visible = true;
     // A press on a selected row of several keeps them until the release,
     // so that they can be dragged together.
     bool m_select_on_release = false;

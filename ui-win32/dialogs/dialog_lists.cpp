@@ -141,7 +141,7 @@ int List_control::rowHeight() const
 
 int List_control::headerHeight() const
 {
-    return m_list_view && !m_columns.empty() ? 18 : 0;
+    return m_list_view && m_header_visible && !m_columns.empty() ? 18 : 0;
 }
 
 win::Rect List_control::rowsArea() const

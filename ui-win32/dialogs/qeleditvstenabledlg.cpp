@@ -56,6 +56,7 @@ bool QelEditVstEnableDlg::onInitDialog()
         const int w = list->frame().width;
         const int c0 = (w - scroll - 4) / 3, c1 = (w - scroll - 4) / 4;
         list->setColumns({{u"", c0}, {u"", c1}, {u"", w - c0 - c1 - scroll - 4}});
+        list->setHeaderVisible(false);
     }
     refreshList();
     centerOver(parentWindow());

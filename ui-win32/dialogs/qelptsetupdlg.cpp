@@ -228,8 +228,10 @@ bool QelPtsetupDlg::onInitDialog()
             library->addItem(trPtsetup(choice.text), choice.code);
     }
     for (std::int32_t id : {kPtsetupCategories, kPtsetupInstruments}) {
-        if (auto* list = instrument.controlAs<List_control>(id))
+        if (auto* list = instrument.controlAs<List_control>(id)) {
             list->setColumns({{u"", std::max(0, list->frame().width - 16 - 4)}});
+            list->setHeaderVisible(false);
+        }
     }
     instrument.fillCategories();
     instrument.selectInstrument(instrument.m_instrument);

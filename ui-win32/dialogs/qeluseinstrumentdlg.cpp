@@ -58,8 +58,10 @@ bool QelUseInstrumentDlg::onInitDialog()
         if (maps.size() > 1 && maps[1].valueAt(m_play_pos, found))
             m_current = found.m_track_ref;
     }
-    if (auto* list = controlAs<List_control>(kUseInstrumentList))
+    if (auto* list = controlAs<List_control>(kUseInstrumentList)) {
         list->setColumns({{u"", std::max(0, list->frame().width - 16 - 4)}});
+        list->setHeaderVisible(false);
+    }
     fillInstruments();
     if (auto* voices = controlAs<Combo_control>(kUseInstrumentVoices)) {
         voices->clear();
