@@ -403,6 +403,11 @@ public:
     // The layout "Options" of view 0 or 1; nothing without that view.
     void layoutOptionsCommand(std::int32_t view);
     std::function<bool(UI_part_setup&)> m_run_staff_settings_dialog;
+    // Change Instrument for the part: true with the track reference, channel
+    // and voice scope chosen.
+    std::function<bool(std::int32_t, std::uint32_t&, std::int32_t&, std::int32_t&)> m_run_change_instrument_dialog;
+    // The layout Options of the view (loaded); its result.
+    std::function<int(std::size_t)> m_run_layout_dialog;
 
     // ---- PDF commands (qelscorewindow_print_commands.cpp): the file chosen
     // in the save dialog, written by a job from a copy of the document.

@@ -120,12 +120,21 @@ void QelScoreWindow::changeInstrumentCommand(std::int32_t partId)
 {
     if (m_doc == nullptr || m_ui_state == nullptr || m_doc->model().findPart(partId) == nullptr)
         return;
-    QelUseInstrumentDlg dialog(m_doc->model(), partId, m_ui_state->m_play_pos);
-    if (dialog.runModalOverActive() != kIdOk)
-        return;
+    std::uint32_t ref = 0;
+    std::int32_t channel = 0, scope = 2;
+    if (m_run_change_instrument_dialog) {
+        if (!m_run_change_instrument_dialog(partId, ref, channel, scope))
+            return;
+    } else {
+        QelUseInstrumentDlg dialog(m_doc->model(), partId, m_ui_state->m_play_pos);
+        if (dialog.runModalOverActive() != kIdOk)
+            return;
+        ref = dialog.chosenTrackRef();
+        channel = dialog.channel();
+        scope = dialog.voiceScope();
+    }
     refreshPlaybackSetup();
-    m_ui_state->setUseInstrumentEntry({dialog.chosenTrackRef()}, std::uint32_t(dialog.channel()),
-                                      dialog.voiceScope());
+    m_ui_state->setUseInstrumentEntry({ref}, std::uint32_t(channel), scope);
     updateFromState();
 }
 
@@ -158,9 +167,13 @@ void QelScoreWindow::layoutOptionsCommand(std::int32_t view)
 {
     if (m_doc == nullptr || view < 0 || std::size_t(view) >= m_doc->model().viewCount())
         return;
-    QelLayoutDlg dialog(m_doc->model(), std::size_t(view));
-    dialog.load();
-    dialog.m_after_change = [this] { documentChanged(); };
-    dialog.runModalOverActive();
+    if (m_run_layout_dialog) {
+        m_run_layout_dialog(std::size_t(view));
+    } else {
+        QelLayoutDlg dialog(m_doc->model(), std::size_t(view));
+        dialog.load();
+        dialog.m_after_change = [this] { documentChanged(); };
+        dialog.runModalOverActive();
+    }
     relayoutAndRedraw();
 }
