@@ -408,6 +408,9 @@ public:
     std::function<bool(std::int32_t, std::uint32_t&, std::int32_t&, std::int32_t&)> m_run_change_instrument_dialog;
     // The layout Options of the view (loaded); its result.
     std::function<int(std::size_t)> m_run_layout_dialog;
+    // Score Parts and the Plug-in Manager; true for OK.
+    std::function<bool()> m_run_score_parts_dialog;
+    std::function<bool()> m_run_plugin_manager_dialog;
 
     // ---- PDF commands (qelscorewindow_print_commands.cpp): the file chosen
     // in the save dialog, written by a job from a copy of the document.

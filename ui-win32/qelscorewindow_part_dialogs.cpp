@@ -142,10 +142,15 @@ void QelScoreWindow::scorePartsCommand()
 {
     if (m_doc == nullptr)
         return;
-    QelScoreSetupDlg dialog(m_doc->model(), layoutIndexOf(*this));
-    dialog.m_after_change = [this] { documentChanged(); };
-    if (dialog.runModalOverActive() != kIdOk)
-        return;
+    if (m_run_score_parts_dialog) {
+        if (!m_run_score_parts_dialog())
+            return;
+    } else {
+        QelScoreSetupDlg dialog(m_doc->model(), layoutIndexOf(*this));
+        dialog.m_after_change = [this] { documentChanged(); };
+        if (dialog.runModalOverActive() != kIdOk)
+            return;
+    }
     resetDynamicPartsMenu();
     buildDynamicPartsMenu();
     checkDynamicPartsMenu();
@@ -158,8 +163,14 @@ void QelScoreWindow::scorePartsCommand()
 
 void QelScoreWindow::pluginManagerCommand()
 {
-    QelEditVstEnableDlg dialog;
-    if (dialog.runModalOverActive() == kIdOk)
+    bool closed = false;
+    if (m_run_plugin_manager_dialog) {
+        closed = m_run_plugin_manager_dialog();
+    } else {
+        QelEditVstEnableDlg dialog;
+        closed = dialog.runModalOverActive() == kIdOk;
+    }
+    if (closed)
         serviceInterfaces();
 }
 

@@ -4,6 +4,8 @@
 // commands and the window's own action handlers are recorded, the file
 // dialogs, questions, messages and dialogs are scripted fakes that record.
 #include "ui-win32/qelscorewindow.h"
+#include "score/tracks/score_instruments.h"
+#include "score_tools/instruments/ui_part_setup.h"
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
@@ -52,7 +54,9 @@ constexpr Window_route kWindowRoutes[] = {
     {231, 231, W::stop},
     {232, 232, W::toggle_play},
     {233, 233, W::rewire_notice},
-    {251, 256, W::later},  // time and key signature, tuning, instrument, use rules, hit point
+    {251, 253, W::later},  // time and key signature, tuning
+    {254, 254, W::change_instrument},
+    {255, 256, W::later},  // use rules, hit point
     {257, 257, W::page_text},
     {258, 259, W::later},  // transpose, articulation
     {260, 260, W::nothing},
@@ -60,7 +64,8 @@ constexpr Window_route kWindowRoutes[] = {
     {262, 262, W::nothing},
     {263, 263, W::goto_menu},
     {264, 264, W::metronome_menu},
-    {265, 267, W::later},  // go to, tuplet, plug-in manager
+    {265, 266, W::later},  // go to, tuplet
+    {267, 267, W::plugin_manager},
     {268, 268, W::effect_editor},
     {269, 270, W::later},  // missing plug-ins, rules editor
     {271, 271, W::preset_menu},
@@ -71,7 +76,7 @@ constexpr Window_route kWindowRoutes[] = {
     {850, 850, W::rewire_outputs_menu},
     {859, 859, W::later},  // the mixer console's insert slot
     {862, 862, W::later},  // and its outputs
-    {880, 880, W::later},  // staff settings of a part
+    {880, 880, W::staff_settings},
     {884, 884, W::later},  // score setup
     {885, 900, W::scores_item},
     {901, 901, W::nothing},
@@ -129,6 +134,9 @@ const char* nameOf(W handler)
     case W::import: return "import";
     case W::attach_media: return "attach media";
     case W::parts_control_escape: return "parts-control escape";
+    case W::change_instrument: return "change instrument";
+    case W::plugin_manager: return "plug-in manager";
+    case W::staff_settings: return "staff settings";
     case W::nothing: return "nothing";
     case W::later: return "later";
     }
@@ -195,6 +203,13 @@ public:
         m_run_print_dialog = [this](Print_dialog_values&) { return record("print dialog"); };
         m_run_print_parts_dialog = [this](const std::vector<ustring>&, std::vector<int>&) {
             return record("print parts dialog");
+        };
+        m_run_staff_settings_dialog = [this](UI_part_setup&) { return record("staff settings dialog"); };
+        m_run_score_parts_dialog = [this] { return record("score parts dialog"); };
+        m_run_plugin_manager_dialog = [this] { return record("plug-in manager dialog"); };
+        m_run_layout_dialog = [this](std::size_t view) {
+            trace.push_back("layout dialog " + std::to_string(view));
+            return 2;
         };
     }
     bool command(std::int32_t id, std::uint16_t source)
@@ -326,6 +341,25 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::print_to_pdf, fixed(kSaveDialog)},
     {H::print_parts_to_pdf, fixed(kSaveDialog)},
     {H::export_for_publishing, fixed(kSaveDialog)},
+    {H::plugin_manager, fixed("plug-in manager dialog")},
+    {H::staff_settings_selection,
+     [](std::int32_t, std::int32_t, const Route_window& window) {
+         const std::int32_t part = window.m_ui_state->m_sel_part_id;
+         return part != 0 && !partIsSilent(window.m_doc->model(), std::uint32_t(part)) ? "staff settings dialog"
+                                                                                        : "";
+     }},
+    {H::staff_settings_at_point,
+     [](std::int32_t, std::int32_t, const Route_window& window) {
+         return window.m_ui_state->m_context_found && window.m_ui_state->m_context_info.m_part_id != 0
+                    ? "staff settings dialog"
+                    : "";
+     }},
+    {H::score_parts, fixed("score parts dialog")},
+    {H::layout_options,
+     [](std::int32_t, std::int32_t value, const Route_window& window) {
+         return std::size_t(value) < window.m_doc->model().viewCount() ? "layout dialog " + std::to_string(value)
+                                                                        : std::string();
+     }},
     {H::later, fixed("")},
 };
 
