@@ -1,7 +1,11 @@
 #include "cloud/class_registrations.h"
 
+#include "cloud/base/attributes.h"
+#include "cloud/base/container.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/object.h"
+#include "cloud/base/object_list.h"
+#include "cloud/base/string_dictionary.h"
 
 namespace Korvanta {
 
@@ -10,7 +14,26 @@ namespace {
 void registerFrameworkClasses()
 {
     // In registration order: a class before the classes that name it as parent.
-    Zyn::registerClass(Zyn::Object::metaClassRecord(), nullptr, "Object", &Zyn::newPlainObject, nullptr, false);
+    using namespace Zyn;
+    registerClass(Object::metaClassRecord(), nullptr, "Object", &newPlainObject, nullptr, false);
+    registerClass(ObjectArray::metaClassRecord(), &Container::metaClass(), "ObjectArray", &newObjectArray, nullptr,
+                  false);
+    registerClass(ObjectList::metaClassRecord(), &Container::metaClass(), "ObjectList", &newObjectList, nullptr, false);
+    registerClass(ObjectStack::metaClassRecord(), &ObjectList::metaClass(), "ObjectStack", &newObjectStack, nullptr,
+                  false);
+    registerClass(StringList::metaClassRecord(), &Object::metaClass(), "StringList", &newStringList, nullptr, false);
+    registerClass(Attribute::metaClassRecord(), &Object::metaClass(), "Attribute", &newAttribute, nullptr, false);
+    registerClass(Attributes::metaClassRecord(), &Object::metaClass(), "Attributes", &newAttributes, nullptr, false);
+    Attributes::metaClassRecord().methodTable = Attributes::scriptMethods();
+    registerClass(PersistentAttributes::metaClassRecord(), &Attributes::metaClass(), "PersistentAttributes",
+                  &newPersistentAttributes, nullptr, false);
+    registerClass(AttributeQueue::metaClassRecord(), &ObjectArray::metaClass(), "AttributeQueue", &newAttributeQueue,
+                  nullptr, false);
+    registerClass(Association::metaClassRecord(), &Object::metaClass(), "Association", &newAssociation, nullptr, false);
+    registerClass(StringDictionary::metaClassRecord(), &Object::metaClass(), "StringDictionary", &newStringDictionary,
+                  nullptr, false);
+    registerClass(CStringDictionary::metaClassRecord(), &Object::metaClass(), "CStringDictionary",
+                  &newCStringDictionary, nullptr, false);
 }
 
 bool gLoaded = false;

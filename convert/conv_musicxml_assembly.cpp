@@ -479,6 +479,11 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
                     }
                 }
                 list.pushBack(packet);
+                // A grace note takes no time of its voice.
+                bool grace = false;
+                if (packet.canHaveProperty(PROP_IS_GRACE_NOTE) &&
+                    packet.getBool(PROP_IS_GRACE_NOTE, grace) == kPacketOk && grace)
+                    continue;
                 if (packet.canHaveProperty(PROP_DURATION_COUNT)) {
                     std::uint32_t count = 0;
                     std::uint32_t divis = 1;

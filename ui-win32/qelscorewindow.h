@@ -45,6 +45,7 @@ class QelScoreView;
 class UI_interface;
 class Score_layout;
 struct Pgtext_choice;
+class Dialog;
 struct Page_setup_values;
 struct Print_dialog_values;
 struct Score_selection;
@@ -125,6 +126,9 @@ public:
 // the menus show nothing.
 class QelPopupSources;
 class QelPdfJobs;
+
+// The "Into:" the custom tuplet dialog proposes for n notes.
+std::uint32_t proposedTupletInto(std::uint32_t n);
 
 class QelScoreWindow {
 public:
@@ -277,6 +281,24 @@ public:
     // their own.
     std::function<bool(Pgtext_choice&)> m_run_pgtext_dialog;
 
+    // ---- the notation dialogs (qelscorewindow_dialog_commands.cpp)
+    void transposeCommand();
+    void changeArticulationCommand();
+    void tweakDynamicsCommand();
+    void timeSignatureCommand();
+    void keySignatureCommand();
+    // Window action 253: the tuning under the pointer, then the dialog.
+    void tabTuningAtPointerCommand();
+    void tabTuningCommand();
+    void tupletCommand();
+    void clearSpecialCommand();
+    void randomizeEventsCommand();
+    void goToCommand();
+    // Runs one of their dialogs modally over the frame; kDialogFailed
+    // without one. Tests set their own runner (fields set, an id answered).
+    int runCommandDialog(Dialog& dialog);
+    std::function<int(Dialog&)> m_run_command_dialog;
+
     // ---- scrolling, the layout shown, fonts and preferences into the state
     // (qelscorewindow_refresh.cpp)
     void refreshHandwritingView();
@@ -389,8 +411,8 @@ public:
     std::function<bool(const std::vector<ustring>&, std::vector<int>&)> m_run_print_parts_dialog;
 
     // ---- the part and layout dialogs (qelscorewindow_part_dialogs.cpp). Each runs its
-    // modal dialog over the active window; the test hooks below take the
-    // dialog's place when set.
+    // modal dialog through runCommandDialog; the two hooks below take the
+    // place of the dialogs whose answers carry more than the result.
     // "Staff Settings" for the part; OK writes it back as one undo step.
     void staffSettingsCommand(std::int32_t partId);
     void staffSettingsForSelectionCommand();
@@ -406,11 +428,6 @@ public:
     // Change Instrument for the part: true with the track reference, channel
     // and voice scope chosen.
     std::function<bool(std::int32_t, std::uint32_t&, std::int32_t&, std::int32_t&)> m_run_change_instrument_dialog;
-    // The layout Options of the view (loaded); its result.
-    std::function<int(std::size_t)> m_run_layout_dialog;
-    // Score Parts and the Plug-in Manager; true for OK.
-    std::function<bool()> m_run_score_parts_dialog;
-    std::function<bool()> m_run_plugin_manager_dialog;
 
     // ---- PDF commands (qelscorewindow_print_commands.cpp): the file chosen
     // in the save dialog, written by a job from a copy of the document.
@@ -529,6 +546,8 @@ protected:
 
 private:
     void releaseDocument();
+    // The view's pointer at the mouse again, then updateFromState.
+    void refreshPointerAndState();
     void servePlayingFollow(Score_layout& layout, const Ply_display& record, bool force, bool wasPlayingState);
     void undoOrRedo(bool undo);
     // The docked set's panel rectangle in score units.

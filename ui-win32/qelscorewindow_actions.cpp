@@ -205,6 +205,27 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
     case Window_action::attach_media:
         attachMediaCommand();
         return true;
+    case Window_action::time_signature:
+        timeSignatureCommand();
+        return true;
+    case Window_action::key_signature:
+        keySignatureCommand();
+        return true;
+    case Window_action::tab_tuning:
+        tabTuningAtPointerCommand();
+        return true;
+    case Window_action::transpose:
+        transposeCommand();
+        return true;
+    case Window_action::articulation:
+        changeArticulationCommand();
+        return true;
+    case Window_action::go_to:
+        goToCommand();
+        return true;
+    case Window_action::tuplet:
+        tupletCommand();
+        return true;
     case Window_action::parts_control_escape:
         return state.isPartsControlMode();
     case Window_action::change_instrument:

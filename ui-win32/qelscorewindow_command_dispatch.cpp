@@ -235,6 +235,15 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::layout_options:
         layoutOptionsCommand(value);
         return true;
+    case Command_handler::clear_special:
+        clearSpecialCommand();
+        return true;
+    case Command_handler::tweak_dynamics:
+        tweakDynamicsCommand();
+        return true;
+    case Command_handler::randomize_events:
+        randomizeEventsCommand();
+        return true;
     case Command_handler::none:
     case Command_handler::later:
         return true;

@@ -60,6 +60,9 @@ enum class Command_handler : std::uint8_t {
     staff_settings_at_point,
     score_parts,
     layout_options,      // value: the layout view
+    clear_special,       // the dialog commands (qelscorewindow_dialog_commands.cpp)
+    tweak_dynamics,
+    randomize_events,
     later                // built with the handler's own Part: unbound
 };
 
@@ -107,6 +110,13 @@ enum class Window_action : std::uint8_t {
     open,
     import,
     attach_media,
+    time_signature,  // the dialog commands (qelscorewindow_dialog_commands.cpp)
+    key_signature,
+    tab_tuning,
+    transpose,
+    articulation,
+    go_to,
+    tuplet,
     parts_control_escape,  // handled (doing nothing yet) in parts-control mode only
     // The part dialogs (qelscorewindow_part_dialogs.cpp).
     change_instrument,

@@ -142,15 +142,10 @@ void QelScoreWindow::scorePartsCommand()
 {
     if (m_doc == nullptr)
         return;
-    if (m_run_score_parts_dialog) {
-        if (!m_run_score_parts_dialog())
-            return;
-    } else {
-        QelScoreSetupDlg dialog(m_doc->model(), layoutIndexOf(*this));
-        dialog.m_after_change = [this] { documentChanged(); };
-        if (dialog.runModalOverActive() != kIdOk)
-            return;
-    }
+    QelScoreSetupDlg dialog(m_doc->model(), layoutIndexOf(*this));
+    dialog.m_after_change = [this] { documentChanged(); };
+    if (runCommandDialog(dialog) != kIdOk)
+        return;
     resetDynamicPartsMenu();
     buildDynamicPartsMenu();
     checkDynamicPartsMenu();
@@ -163,14 +158,8 @@ void QelScoreWindow::scorePartsCommand()
 
 void QelScoreWindow::pluginManagerCommand()
 {
-    bool closed = false;
-    if (m_run_plugin_manager_dialog) {
-        closed = m_run_plugin_manager_dialog();
-    } else {
-        QelEditVstEnableDlg dialog;
-        closed = dialog.runModalOverActive() == kIdOk;
-    }
-    if (closed)
+    QelEditVstEnableDlg dialog;
+    if (runCommandDialog(dialog) == kIdOk)
         serviceInterfaces();
 }
 
@@ -178,13 +167,9 @@ void QelScoreWindow::layoutOptionsCommand(std::int32_t view)
 {
     if (m_doc == nullptr || view < 0 || std::size_t(view) >= m_doc->model().viewCount())
         return;
-    if (m_run_layout_dialog) {
-        m_run_layout_dialog(std::size_t(view));
-    } else {
-        QelLayoutDlg dialog(m_doc->model(), std::size_t(view));
-        dialog.load();
-        dialog.m_after_change = [this] { documentChanged(); };
-        dialog.runModalOverActive();
-    }
+    QelLayoutDlg dialog(m_doc->model(), std::size_t(view));
+    dialog.load();
+    dialog.m_after_change = [this] { documentChanged(); };
+    runCommandDialog(dialog);
     relayoutAndRedraw();
 }

@@ -1,5 +1,7 @@
 #include "cloud/base/kernel.h"
 
+#include "cloud/base/message.h"
+#include "cloud/base/signal_handler.h"
 #include "cloud/base/signal_routing.h"
 
 #include <cstring>
@@ -75,6 +77,18 @@ void Kernel::addObjectToRelease(IUnknown* object, bool untilUnload)
     }
 }
 
+void Kernel::deferDestruction(Object* object)
+{
+    if (object == nullptr)
+        return;
+    Variant held;
+    held.takeObject(static_cast<IScriptObject*>(object));
+    auto* message = new (std::nothrow) Message("deferDestruction", held);
+    if (message != nullptr)
+        SignalHandler::instance().postMessage(m_object.asObserver(), message, 0);
+    object->release();
+}
+
 void Kernel::addInitializer(const Initializer& initializer)
 {
     insertByLevel(m_pendingInitializers, initializer);
@@ -111,8 +125,7 @@ void Kernel::runLateTerminators()
 {
     while (!m_pendingTerminators.empty() && m_pendingTerminators.back().level >= kLateInitializerLevel) {
         const Terminator terminator = m_pendingTerminators.back();
-        m_ranTerminators.splice(m_ranTerminators.begin(), m_pendingTerminators,
-                                std::prev(m_pendingTerminators.end()));
+        m_ranTerminators.splice(m_ranTerminators.begin(), m_pendingTerminators, std::prev(m_pendingTerminators.end()));
         if (terminator.function != nullptr)
             terminator.function();
     }
@@ -122,8 +135,7 @@ void Kernel::finishStop()
 {
     while (!m_pendingTerminators.empty()) {
         const Terminator terminator = m_pendingTerminators.back();
-        m_ranTerminators.splice(m_ranTerminators.begin(), m_pendingTerminators,
-                                std::prev(m_pendingTerminators.end()));
+        m_ranTerminators.splice(m_ranTerminators.begin(), m_pendingTerminators, std::prev(m_pendingTerminators.end()));
         if (terminator.function != nullptr)
             terminator.function();
     }

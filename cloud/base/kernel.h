@@ -72,6 +72,9 @@ public:
     {
         addObjectToRelease(object != nullptr ? object->asUnknown() : nullptr, untilUnload);
     }
+    // Takes over the caller's reference; the object is released after the
+    // signal handler's next delivery of deferred messages. Nothing for null.
+    void deferDestruction(Object* object);
     // Inserted before the first pending entry of a higher level.
     void addInitializer(const Initializer& initializer);
     void addTerminator(const Terminator& terminator);

@@ -1,24 +1,42 @@
 #include "cloud/base/signal_routing.h"
 
-#include "cloud/base/message.h"
+#include "cloud/base/signal_handler.h"
 
 namespace Zyn {
 
-void routeAddObserver(ISubject*, IObserver*) {}
-
-void routeRemoveObserver(ISubject*, IObserver*) {}
-
-void routeSignal(ISubject*, Message*) {}
-
-void routeDeferSignal(ISubject*, Message* message)
+void routeAddObserver(ISubject* subject, IObserver* observer)
 {
-    releaseInterface(message);
+    SignalHandler::instance().addObserver(subject, observer);
 }
 
-void routeDeferChanged(ISubject*) {}
+void routeRemoveObserver(ISubject* subject, IObserver* observer)
+{
+    SignalHandler::instance().removeObserver(subject, observer);
+}
 
-void routeCancelSignals(ISubject*) {}
+void routeSignal(ISubject* subject, Message* message)
+{
+    SignalHandler::instance().signal(subject, message);
+}
 
-void routeCancelMessages(IObserver*) {}
+void routeDeferSignal(ISubject* subject, Message* message)
+{
+    SignalHandler::instance().deferSignal(subject, message);
+}
+
+void routeDeferChanged(ISubject* subject)
+{
+    SignalHandler::instance().deferChanged(subject);
+}
+
+void routeCancelSignals(ISubject* subject)
+{
+    SignalHandler::instance().cancelSignals(subject);
+}
+
+void routeCancelMessages(IObserver* observer)
+{
+    SignalHandler::instance().cancelMessages(observer);
+}
 
 }  // namespace Zyn

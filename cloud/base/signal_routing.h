@@ -1,7 +1,6 @@
 #pragma once
-// What objects ask of the process-wide signal handler. Until the handler is
-// built, no subject has observers: signals reach nobody, a deferred message is
-// released at once and a "changed" delivery is never queued.
+// What objects ask of the process-wide signal handler (signal_handler.h),
+// which is made on first use.
 
 namespace Zyn {
 

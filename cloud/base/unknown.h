@@ -39,7 +39,7 @@ constexpr std::uint64_t hexValue(const char* text, int first, int digits)
     std::uint64_t value = 0;
     for (int i = first; i < first + digits; ++i) {
         const char c = text[i];
-        const int digit = c >= '0' && c <= '9' ? c - '0'
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
                           : c >= 'a' && c <= 'f' ? c - 'a' + 10
                           : c >= 'A' && c <= 'F' ? c - 'A' + 10
                                                  : throw "not a hexadecimal digit";
@@ -53,8 +53,7 @@ constexpr std::uint64_t hexValue(const char* text, int first, int digits)
 consteval Iid iidFromText(const char (&text)[39])
 {
     Iid iid;
-    iid.low = detail::hexValue(text, 1, 8) | detail::hexValue(text, 10, 4) << 32 |
-              detail::hexValue(text, 15, 4) << 48;
+    iid.low = detail::hexValue(text, 1, 8) | detail::hexValue(text, 10, 4) << 32 | detail::hexValue(text, 15, 4) << 48;
     // Bytes 8..15 in their written order, the first in the lowest byte.
     const int offsets[8] = {20, 22, 25, 27, 29, 31, 33, 35};
     for (int i = 0; i < 8; ++i)
@@ -63,7 +62,7 @@ consteval Iid iidFromText(const char (&text)[39])
 }
 
 // Every interface begins with these three operations. retain and release
-// answer the count read after the change (a snapshot; it may be stale).
+// answer the count the change left (it may already be stale).
 class IUnknown {
 public:
     virtual Result queryInterface(const Iid& iid, void** object) = 0;
@@ -97,19 +96,18 @@ public:
     std::int32_t referenceCount() const { return m_count.load(); }
 
 protected:
-    std::uint32_t retainCount()
-    {
-        m_count.fetch_add(1);
-        return static_cast<std::uint32_t>(m_count.load());
-    }
+    // The answer comes from the atomic operation itself: once the count has
+    // dropped, another thread may free the object, so it is not read again.
+    std::uint32_t retainCount() { return static_cast<std::uint32_t>(m_count.fetch_add(1) + 1); }
     std::uint32_t releaseCount()
     {
-        if (m_count.fetch_sub(1) == 1) {
+        const std::int32_t before = m_count.fetch_sub(1);
+        if (before == 1) {
             m_count.store(kDyingCount);
             delete this;
             return 0;
         }
-        return static_cast<std::uint32_t>(m_count.load());
+        return static_cast<std::uint32_t>(before - 1);
     }
 
 private:

@@ -87,7 +87,15 @@ bool containsPitch(const std::vector<Score_pitch>& pitches, const Score_pitch& p
 
 bool parsePitchList(std::vector<Score_pitch>& pitches, ustring_view text)
 {
-    return parseTokens(pitches, text, [](Score_pitch& pitch, ustring_view token) { return pitch.parseName(token); });
+    return parseTokens(pitches, text, [](Score_pitch& pitch, ustring_view token) {
+        // A typed list's octave is one digit, so a "-" before it is a flat
+        // ("E-2"); parseName reads it as the octave's sign.
+        if (token.size() == 3 && token[1] == u'-' && token[2] >= u'0' && token[2] <= u'9') {
+            const char16_t flat[] = {token[0], u'b', token[2]};
+            return pitch.parseName(ustring_view(flat, 3));
+        }
+        return pitch.parseName(token);
+    });
 }
 
 bool parsePitchLetterList(std::vector<Score_pitch>& pitches, ustring_view text)

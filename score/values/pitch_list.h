@@ -26,7 +26,8 @@ void decodePitchList(std::vector<Score_pitch>& pitches, std::span<const std::uin
 // True when the list holds a pitch equal in all three fields.
 bool containsPitch(const std::vector<Score_pitch>& pitches, const Score_pitch& pitch);
 
-// parsePitchList reads names with octave ("C4 Eb3"), parsePitchLetterList
+// parsePitchList reads names with octave ("C4 Eb3", "E-2" for E flat 2:
+// a "-" before a one-digit octave is a flat), parsePitchLetterList
 // letters without ("C#, Eb;g"); the text is trimmed and split at
 // blanks, tabs, line ends, commas and semicolons. The list holds every token
 // that parsed; the result is false when any token did not (an empty text

@@ -235,6 +235,13 @@ TEST(ConvMusicXmlAssembly, VoiceGapsGetHiddenRests)
     reader.m_measure_list.push_back(key);
     reader.m_part_ids.push_back(u"P1");
     Conv_musicxml_measure& measure = reader.m_parts[u"P1"].m_measures[key];
+    // Graces at the bar's start take no time: voice 1's gap is a whole beat.
+    Core_packet grace(PACKET_NOTES);
+    grace.setUInt32(PROP_DURATION_COUNT, 1);
+    grace.setUInt32(PROP_DURATION_DIVIS, 16);
+    grace.setBool(PROP_IS_GRACE_NOTE, true);
+    measure.addAt(1, Score_pos(100, 0, 1), grace);
+    measure.addAt(1, Score_pos(100, 0, 1), grace);
     Core_packet note(PACKET_NOTES);
     note.setUInt32(PROP_DURATION_COUNT, 1);
     note.setUInt32(PROP_DURATION_DIVIS, 4);

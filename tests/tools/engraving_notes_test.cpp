@@ -390,15 +390,34 @@ TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
     EXPECT_TRUE(at(lines[0].end, first[3])) << lines[0].end.m_count << "/" << lines[0].end.m_divis;
 }
 
+namespace {
+
+// Every rest of the page, and as many as given, drawn with the glyph.
+void expectRestGlyphs(const Shown_page& page, std::size_t count, std::int32_t glyph)
+{
+    ASSERT_EQ(page.rests.size(), count);
+    for (const Shown_rest& rest : page.rests)
+        EXPECT_EQ(rest.glyph, glyph) << "measure " << rest.measure << ", voice " << rest.voice;
+}
+
+}  // namespace
+
+TEST(EngravingNotes, ARestFillingAShortBarIsAWholeRest)
+{
+    // 2/4 and 3/8 bars whose rest has no type, says measure="yes" or is the
+    // bar's half: each is the whole-bar rest, never a half rest.
+    constexpr std::int32_t kWholeRestGlyph = 40;
+    useToolDataFolder();
+    expectRestGlyphs(showFixture("rests-whole-bar-short-meters"), 6, kWholeRestGlyph);
+}
+
 TEST(EngravingNotes, ATupletThatBeginsOrEndsWithARestIsBracketedInItsOwnMeasure)
 {
     // Quarter rest: the value the tuplet's rest is written as, never the fallback.
     constexpr std::int32_t kQuarterRestGlyph = 42;
     useToolDataFolder();
     const Shown_page page = showFixture("notes-tuplet-rests");
-    ASSERT_EQ(page.rests.size(), 2u);
-    for (const Shown_rest& rest : page.rests)
-        EXPECT_EQ(rest.glyph, kQuarterRestGlyph) << "measure " << rest.measure;
+    expectRestGlyphs(page, 2, kQuarterRestGlyph);
     // One group per measure: from A4 to the rest, then from the rest to C5.
     const std::vector<Shown_connector> tuplets = connectorsOf(page, "tuplet");
     ASSERT_EQ(tuplets.size(), 2u);

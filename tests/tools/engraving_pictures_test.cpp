@@ -75,9 +75,13 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
     // measure where the transposition changes. notes-cross-staff-slurs: the
     // bass's first three quarters, the treble's second bar and third bar to
     // its third quarter, two slurs meeting on the fourth bar's C5, one from
-    // the sixth bar's C5 to the last bar.
+    // the sixth bar's C5 to the last bar. rests-whole-bar-short-meters:
+    // whole rests hanging from the fourth line in every bar of 2/4 and 3/8.
+    // notes-grace-other-staff: two beamed graces above the treble staff,
+    // clear right of the meter, before the bass's C3; E5 on the second beat.
     for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
-                             "notes-unnamed-transposition", "notes-cross-staff-slurs"}) {
+                             "notes-unnamed-transposition", "notes-cross-staff-slurs",
+                             "rests-whole-bar-short-meters", "notes-grace-other-staff"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 200.0f, [&](const Score_page& page, float scale) {
             if (page.m_systems.empty())

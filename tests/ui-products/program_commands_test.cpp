@@ -1,8 +1,8 @@
 // The built program on the demo, on a private X server, used as a person
-// uses it: a command of the context menu whose dialog is not built yet
-// (Notes > Articulation..., Tools > Transpose...) is greyed, and a click on
-// it opens nothing else; a right-click on empty page space opens no menu and
-// the keys go on reaching the score.
+// uses it: a dialog command of the context menu (Notes > Articulation...,
+// Tools > Transpose...) opens its dialog, and Escape closes it with the score
+// unchanged; a right-click on empty page space opens no menu and the keys go
+// on reaching the score.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
@@ -75,43 +75,42 @@ protected:
         ASSERT_TRUE(waitForOthers(2)) << "its submenu opens: " << describeOthers();
     }
 
-    // A click on a greyed item keeps both menus open and opens nothing
-    // else; Escape twice closes them and the score is unchanged.
-    void expectGreyedItemDoesNothing(win::Point item, const char* golden, platform::gfx::RasterSurface& menuAlone)
+    // A click on the item closes the menus and opens its dialog; Escape
+    // closes the dialog and the score is unchanged.
+    void expectItemOpensItsDialog(win::Point item, const char* golden, platform::gfx::RasterSurface& menuAlone,
+                                  const std::string& dialogTitle)
     {
-        EXPECT_TRUE(looksLikeGolden(golden, kMenuTolerance, menuAlone)) << "the submenu with its grey item";
+        EXPECT_TRUE(looksLikeGolden(golden, kMenuTolerance, menuAlone)) << "the submenu with its item";
         session->click(item.x, item.y);
+        EXPECT_TRUE(session->waitForWindow([&](const ProgramWindow& w) { return !w.normal && w.title == dialogTitle; }))
+            << describeOthers();
         ASSERT_TRUE(session->settledPicture());
         const std::vector<ProgramWindow> open = others();
-        EXPECT_EQ(open.size(), 2u) << "the greyed item cannot be chosen; nothing opens: " << describeOthers();
-        for (const ProgramWindow& window : open)
-            EXPECT_EQ(window.title, "") << "only the untitled menus, no dialog";
-        session->key(win::kKeyEscape);
+        ASSERT_EQ(open.size(), 1u) << "the menus closed, the dialog open: " << describeOthers();
+        EXPECT_EQ(open.front().title, dialogTitle);
         session->key(win::kKeyEscape);
         EXPECT_TRUE(waitForOthers(0)) << describeOthers();
         ASSERT_TRUE(session->settledPicture());
-        EXPECT_TRUE(others().empty()) << describeOthers();
         EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "the score is unchanged";
     }
 };
 
-TEST_F(ProgramCommands, ArticulationOfTheNotesMenuIsGreyedAndOpensNoFileDialog)
+TEST_F(ProgramCommands, ArticulationOfTheNotesMenuOpensItsDialog)
 {
     std::unique_ptr<platform::gfx::RasterSurface> menuAlone;
     openSubmenu(kMenuNotes, &menuAlone);
     ASSERT_TRUE(menuAlone);
-    // "Articulation..." grey at the top of the Notes submenu.
-    expectGreyedItemDoesNothing(kNotesArticulation, "program_notes_menu.png", *menuAlone);
+    // "Articulation..." at the top of the Notes submenu.
+    expectItemOpensItsDialog(kNotesArticulation, "program_notes_menu.png", *menuAlone, "Change Articulation");
 }
 
-TEST_F(ProgramCommands, TransposeOfTheToolsMenuIsGreyed)
+TEST_F(ProgramCommands, TransposeOfTheToolsMenuOpensItsDialog)
 {
     std::unique_ptr<platform::gfx::RasterSurface> menuAlone;
     openSubmenu(kMenuTools, &menuAlone);
     ASSERT_TRUE(menuAlone);
-    // "Transpose...", "Reset Tab Numbers", "Randomize Events..." and
-    // "Staff Settings..." grey in the Tools submenu.
-    expectGreyedItemDoesNothing(kToolsTranspose, "program_tools_context_menu.png", *menuAlone);
+    // "Transpose..." at the top of the Tools submenu.
+    expectItemOpensItsDialog(kToolsTranspose, "program_tools_context_menu.png", *menuAlone, "Transpose");
 }
 
 TEST_F(ProgramCommands, RightClickOnEmptyPageSpaceOpensNoMenuAndKeysReachTheScore)

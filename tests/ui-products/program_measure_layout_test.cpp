@@ -22,7 +22,7 @@ using test_support::ProgramWindow;
 // Window pixels on the demo at the program's start: the flute's second note
 // head of measure 3, the "Measure 3" item of its context menu, the first row
 // of that submenu and two of its items.
-constexpr win::Point kMeasure3Note{385, 207};
+constexpr win::Point kMeasure3Note{379, 207};
 constexpr win::Point kMenuMeasure{445, 433};
 constexpr win::Point kSubmenuFirstRow{590, 433};
 constexpr win::Point kAlwaysShowNumber{635, 504};

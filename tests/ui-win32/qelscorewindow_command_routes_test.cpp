@@ -12,6 +12,7 @@
 #include "core/core_storage.h"
 #include "text/text_convert.h"
 #include "platform/print/print.h"
+#include "ui-win32/dialogs/dialog.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscoreview_menu.h"
@@ -54,17 +55,21 @@ constexpr Window_route kWindowRoutes[] = {
     {231, 231, W::stop},
     {232, 232, W::toggle_play},
     {233, 233, W::rewire_notice},
-    {251, 253, W::later},  // time and key signature, tuning
+    {251, 251, W::time_signature},
+    {252, 252, W::key_signature},
+    {253, 253, W::tab_tuning},
     {254, 254, W::change_instrument},
     {255, 256, W::later},  // use rules, hit point
     {257, 257, W::page_text},
-    {258, 259, W::later},  // transpose, articulation
+    {258, 258, W::transpose},
+    {259, 259, W::articulation},
     {260, 260, W::nothing},
     {261, 261, W::later},  // score setup
     {262, 262, W::nothing},
     {263, 263, W::goto_menu},
     {264, 264, W::metronome_menu},
-    {265, 266, W::later},  // go to, tuplet
+    {265, 265, W::go_to},
+    {266, 266, W::tuplet},
     {267, 267, W::plugin_manager},
     {268, 268, W::effect_editor},
     {269, 270, W::later},  // missing plug-ins, rules editor
@@ -133,6 +138,13 @@ const char* nameOf(W handler)
     case W::open: return "open";
     case W::import: return "import";
     case W::attach_media: return "attach media";
+    case W::time_signature: return "time signature";
+    case W::key_signature: return "key signature";
+    case W::tab_tuning: return "tab tuning";
+    case W::transpose: return "transpose";
+    case W::articulation: return "articulation";
+    case W::go_to: return "go to";
+    case W::tuplet: return "tuplet";
     case W::parts_control_escape: return "parts-control escape";
     case W::change_instrument: return "change instrument";
     case W::plugin_manager: return "plug-in manager";
@@ -205,11 +217,9 @@ public:
             return record("print parts dialog");
         };
         m_run_staff_settings_dialog = [this](UI_part_setup&) { return record("staff settings dialog"); };
-        m_run_score_parts_dialog = [this] { return record("score parts dialog"); };
-        m_run_plugin_manager_dialog = [this] { return record("plug-in manager dialog"); };
-        m_run_layout_dialog = [this](std::size_t view) {
-            trace.push_back("layout dialog " + std::to_string(view));
-            return 2;
+        m_run_command_dialog = [this](Dialog& dialog) {
+            trace.push_back("dialog " + std::to_string(dialog.templateId()));
+            return kIdCancel;
         };
     }
     bool command(std::int32_t id, std::uint16_t source)
@@ -341,7 +351,7 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::print_to_pdf, fixed(kSaveDialog)},
     {H::print_parts_to_pdf, fixed(kSaveDialog)},
     {H::export_for_publishing, fixed(kSaveDialog)},
-    {H::plugin_manager, fixed("plug-in manager dialog")},
+    {H::plugin_manager, fixed("dialog 190")},
     {H::staff_settings_selection,
      [](std::int32_t, std::int32_t, const Route_window& window) {
          const std::int32_t part = window.m_ui_state->m_sel_part_id;
@@ -354,12 +364,14 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
                     ? "staff settings dialog"
                     : "";
      }},
-    {H::score_parts, fixed("score parts dialog")},
+    {H::score_parts, fixed("dialog 144")},
     {H::layout_options,
      [](std::int32_t, std::int32_t value, const Route_window& window) {
-         return std::size_t(value) < window.m_doc->model().viewCount() ? "layout dialog " + std::to_string(value)
-                                                                        : std::string();
+         return std::size_t(value) < window.m_doc->model().viewCount() ? std::string("dialog 159") : std::string();
      }},
+    {H::clear_special, fixed("dialog 189")},
+    {H::tweak_dynamics, fixed("dialog 186")},
+    {H::randomize_events, fixed("dialog 197")},
     {H::later, fixed("")},
 };
 
@@ -567,8 +579,9 @@ TEST_F(CommandRoutesTest, EveryOfferedCommandReachesItsOwnHandlerOrIsGreyed)
     for (const std::int32_t id : ids)
         checkCommand(id, keyed.count(id) != 0 ? 1 : 0, greyed);
     EXPECT_FALSE(greyed.empty());
-    EXPECT_TRUE(std::find(greyed.begin(), greyed.end(), 32819) != greyed.end()) << "Articulation...";
-    EXPECT_TRUE(std::find(greyed.begin(), greyed.end(), 32820) != greyed.end()) << "Transpose...";
+    // The notation dialogs are reached, not greyed.
+    for (const std::int32_t id : {32819, 32820, 32915, 32977, 32919, 33512, 32984, 32868, 32916, 32917})
+        EXPECT_TRUE(std::find(greyed.begin(), greyed.end(), id) == greyed.end()) << id;
 }
 
 TEST(CommandRoutesTableTest, ContextMenuGreysExactlyTheUnboundItems)

@@ -8,6 +8,7 @@
 #include "score/model/score_model.h"
 #include "score_tools/instruments/ui_part_setup.h"
 #include "tests/ui-win32/window_fakes.h"
+#include "ui-win32/dialogs/qellayoutdlg.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/state/ui_mode_codes.h"
@@ -109,9 +110,10 @@ TEST_F(PartCommandsTest, ChangeInstrumentEntersTheUseInstrumentMode)
 TEST_F(PartCommandsTest, LayoutOptionsOnlyForAViewTheScoreHas)
 {
     std::vector<std::size_t> opened;
-    window.m_run_layout_dialog = [&](std::size_t view) {
-        opened.push_back(view);
-        return 2;
+    window.m_run_command_dialog = [&](Dialog& dialog) {
+        if (auto* layout = dynamic_cast<QelLayoutDlg*>(&dialog))
+            opened.push_back(layout->view());
+        return kIdCancel;
     };
     command(33250);
     command(33251);

@@ -167,6 +167,7 @@ public:
 
     // The caller's step before the run.
     void load();
+    std::size_t view() const { return m_view; }
     // After OK wrote a change (the window counts it and redraws).
     std::function<void()> m_after_change;
 

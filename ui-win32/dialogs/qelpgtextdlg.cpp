@@ -2,40 +2,15 @@
 
 #include "core/core_enum_codes.h"
 #include "ui-win32/dialogs/dialog_controls.h"
+#include "ui-win32/dialogs/qeldialogtables.h"
 
 #include <algorithm>
 #include <iterator>
 
 namespace {
 
-struct List_entry {
-    const char16_t* text;
-    std::int32_t value;
-};
-
-constexpr List_entry kKinds[] = {{u"Title", ENUM_STYLE_ID_TITLE},
-                                 {u"Subtitle", ENUM_STYLE_ID_SUBTITLE},
-                                 {u"Dedication", ENUM_STYLE_ID_DEDICATION},
-                                 {u"Composer/Lyricist", ENUM_STYLE_ID_CREDIT},
-                                 {u"Part name", ENUM_STYLE_ID_PART_NAME},
-                                 {u"Date", ENUM_STYLE_ID_DATE},
-                                 {u"Copyright notice", ENUM_STYLE_ID_COPYRIGHT},
-                                 {u"Page number", ENUM_STYLE_ID_PAGE_NUMBERS}};
-constexpr List_entry kShowOn[] = {{u"All pages", 1}, {u"First page only", 2}, {u"All except first page", 3}};
-constexpr List_entry kEvenOdd[] = {{u"Both", 1}, {u"Odd pages only", 2}, {u"Even pages only", 3}};
-
 constexpr std::size_t kTopLeft = 0, kTopCentre = 1, kTopRight = 2, kBottomLeft = 3, kBottomCentre = 4;
 constexpr std::int32_t kFirstPageOnly = 2, kAllButFirst = 3, kBothPages = 1;
-
-template <std::size_t N>
-void fill(Combo_control* combo, const List_entry (&entries)[N])
-{
-    if (combo == nullptr)
-        return;
-    combo->clear();
-    for (const List_entry& e : entries)
-        combo->addItem(e.text, e.value);
-}
 
 }  // namespace
 
@@ -86,9 +61,9 @@ bool QelPgtextDlg::onInitDialog()
 {
     localizeWindowTexts(*this, "ScoreWindow");
     centerOver(parentWindow());
-    fill(controlAs<Combo_control>(kPgtextKind), kKinds);
-    fill(controlAs<Combo_control>(kPgtextShowOn), kShowOn);
-    fill(controlAs<Combo_control>(kPgtextEvenOdd), kEvenOdd);
+    fillTextStyleList(*this);
+    fillFirstPageList(*this);
+    fillPageParityList(*this);
     m_choice = Pgtext_choice{};
     writeControls();
     return true;

@@ -4,14 +4,12 @@
 #include "score/document/score_document.h"
 #include "score/values/pitch_list.h"
 #include "score_tools/instruments/ui_instrument_list.h"
-#include "ui-products/ui_products.h"
 #include "ui-win32/dialogs/dialog_tab_ctrl.h"
 #include "ui-win32/dialogs/qeleditvstenabledlg.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "util/util_localization.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace win = platform::window;
 
@@ -25,17 +23,6 @@ ustring trPtsetup(ustring_view text)
 ustring unitsText(const unit_vector& units)
 {
     return ustring(units.begin(), units.end());
-}
-
-struct Memory_store {
-    std::mutex lock;
-    Part_setup_memory values{0, 0, defaultInstrumentLibrary()};
-};
-
-Memory_store& memoryStore()
-{
-    static Memory_store store;
-    return store;
 }
 
 struct Library_choice {
@@ -92,28 +79,6 @@ void selectRowByData(List_control& list, std::intptr_t value)
 }  // namespace
 
 // ---- remembered values and shared helpers
-
-Part_setup_memory partSetupMemory()
-{
-    Memory_store& store = memoryStore();
-    std::lock_guard<std::mutex> hold(store.lock);
-    return store.values;
-}
-
-void rememberPartSetupTab(std::int32_t tab)
-{
-    Memory_store& store = memoryStore();
-    std::lock_guard<std::mutex> hold(store.lock);
-    store.values.tab = tab;
-}
-
-void rememberPartSetupInstrument(std::int32_t library, std::uint32_t instrument)
-{
-    Memory_store& store = memoryStore();
-    std::lock_guard<std::mutex> hold(store.lock);
-    store.values.library = library;
-    store.values.instrument = instrument;
-}
 
 UI_part_setup newPartSetupRecord(Score_document& document)
 {

@@ -3,10 +3,11 @@
 // category, instrument, names) and "Notation/Tab" (staff kind, stem mode,
 // tablature tuning, transposition, flags). It edits its own copy of a part
 // setup record; the caller reads the copy back after OK. The last tab, the
-// last chosen instrument and its library are kept for the life of the
-// process, shared by every window thread. Window thread of the dialog.
+// last chosen instrument and its library live in the dialogs' memory
+// (qeldialogmemory.h). Window thread of the dialog.
 #include "score_tools/instruments/ui_part_setup.h"
 #include "ui-win32/dialogs/dialog.h"
+#include "ui-win32/dialogs/qeldialogmemory.h"
 
 #include <cstdint>
 #include <functional>
@@ -47,15 +48,6 @@ inline constexpr std::uint32_t kMsgTranspositionChanged = 1027;
 inline constexpr std::uint32_t kMsgDirectionChanged = 1028;
 inline constexpr std::uint32_t kMsgCategoryChosen = 1029;
 
-// What the dialog remembers between runs (one lock for all window threads).
-struct Part_setup_memory {
-    std::int32_t tab = 0;
-    std::uint32_t instrument = 0;
-    std::int32_t library = 0;
-};
-Part_setup_memory partSetupMemory();
-void rememberPartSetupTab(std::int32_t tab);
-void rememberPartSetupInstrument(std::int32_t library, std::uint32_t instrument);
 // Callers that add a new part open the dialog on its first tab.
 inline void resetPartSetupTab()
 {

@@ -40,7 +40,8 @@ TEST(PitchListParse, ParsePitchList)
         Pitches expected;
     } cases[] = {
         {u"C4 Eb3", true, {{0, 0}, {-5, -1}}},
-        {u"  c#4;;B-1,\tG5  ", true, {{0, 1}, {-29, 0}, {11, 0}}},
+        {u"  c#4;;B-1,\tG5  ", true, {{0, 1}, {-15, -1}, {11, 0}}},
+        {u"Eb2 E-2 e+2", true, {{-12, -1}, {-12, -1}, {-12, 1}}},  // "-" before one digit: a flat
         {u"C4 C E4", false, {{0, 0}, {2, 0}}},  // a name needs its octave
         {u"C", false, {}},
         {u"", true, {}},

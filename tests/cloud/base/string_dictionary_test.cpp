@@ -1,0 +1,183 @@
+#include "cloud/base/attributes.h"
+#include "cloud/base/string_dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Zyn;
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+std::string narrowText(const String& text)
+{
+    CString bytes;
+    bytes.assign(text);
+    return bytes.chars();
+}
+
+Pairs pairsOf(const IStringDictionary& dictionary)
+{
+    Pairs answer;
+    for (std::int32_t i = 0; i < dictionary.count(); ++i)
+        answer.emplace_back(narrowText(dictionary.keyAt(i)), narrowText(dictionary.valueAt(i)));
+    return answer;
+}
+
+Pairs pairsOf(const ICStringDictionary& dictionary)
+{
+    Pairs answer;
+    for (std::int32_t i = 0; i < dictionary.count(); ++i)
+        answer.emplace_back(dictionary.keyAt(i).chars(), dictionary.valueAt(i).chars());
+    return answer;
+}
+
+TEST(CloudStringDictionary, DuplicateKeysTakeTheFirstMatch)
+{
+    StringDictionary wide;
+    wide.append(String("a"), String("1"));
+    wide.append(String("a"), String("2"));
+    EXPECT_EQ(narrowText(wide.lookup(String("a"))), "1");
+    EXPECT_EQ(wide.count(), 2);
+    wide.remove(String("a"));
+    EXPECT_EQ(pairsOf(wide), (Pairs{{"a", "2"}}));
+    wide.remove(String("b"));
+    EXPECT_EQ(wide.count(), 1);
+
+    CStringDictionary bytes;
+    bytes.append("a", "1");
+    bytes.append("a", "2");
+    EXPECT_STREQ(bytes.lookup("a").chars(), "1");
+    bytes.remove("a");
+    EXPECT_EQ(pairsOf(bytes), (Pairs{{"a", "2"}}));
+}
+
+TEST(CloudStringDictionary, ClearedFlagMatchesKeysWithoutCase)
+{
+    CStringDictionary bytes;
+    bytes.append("Content-Type", "text/xml");
+    EXPECT_TRUE(bytes.isCaseSensitive());
+    EXPECT_TRUE(bytes.lookup("CONTENT-TYPE").isEmpty());
+    bytes.setCaseSensitive(false);
+    EXPECT_STREQ(bytes.lookup("CONTENT-TYPE").chars(), "text/xml");
+    bytes.set("content-type", "text/plain");
+    EXPECT_EQ(pairsOf(bytes), (Pairs{{"Content-Type", "text/plain"}}));
+
+    StringDictionary wide;
+    wide.append(String("Content-Type"), String("text/xml"));
+    EXPECT_TRUE(wide.lookup(String("CONTENT-TYPE")).isEmpty());
+    wide.setCaseSensitive(false);
+    EXPECT_EQ(narrowText(wide.lookup(String("CONTENT-TYPE"))), "text/xml");
+}
+
+TEST(CloudStringDictionary, SetKeepsTheIndexAndOutOfRangeIsEmpty)
+{
+    StringDictionary wide;
+    for (const char* key : {"a", "b", "c"})
+        wide.set(String(key), String("0"));
+    wide.set(String("b"), String("9"));
+    EXPECT_EQ(pairsOf(wide), (Pairs{{"a", "0"}, {"b", "9"}, {"c", "0"}}));
+    EXPECT_TRUE(wide.keyAt(-1).isEmpty());
+    EXPECT_TRUE(wide.valueAt(wide.count()).isEmpty());
+
+    CStringDictionary bytes;
+    bytes.append("k", "v");
+    EXPECT_TRUE(bytes.keyAt(-1).isEmpty());
+    EXPECT_TRUE(bytes.valueAt(1).isEmpty());
+}
+
+TEST(CloudStringDictionary, EqualsNeedsTheSameOrderAndIgnoresTheFlag)
+{
+    StringDictionary first;
+    StringDictionary second;
+    first.append(String("a"), String("1"));
+    first.append(String("b"), String("2"));
+    second.append(String("b"), String("2"));
+    second.append(String("a"), String("1"));
+    EXPECT_FALSE(first.equals(second));
+    StringDictionary copy(first);
+    copy.setCaseSensitive(false);
+    EXPECT_TRUE(first.equals(copy));
+    CStringDictionary other;
+    EXPECT_FALSE(first.equals(other));
+    EXPECT_TRUE(other.equals(other));
+}
+
+TEST(CloudStringDictionary, ConvertsBetweenTheTwoKinds)
+{
+    StringDictionary wide;
+    wide.append(String("k"), String("v"));
+    CStringDictionary bytes;
+    bytes.append("stale", "x");
+    wide.convertTo(bytes, kEncodingUtf8);
+    EXPECT_EQ(pairsOf(bytes), (Pairs{{"k", "v"}}));
+    StringDictionary back;
+    bytes.convertTo(back, kEncodingUtf8);
+    EXPECT_TRUE(back.equals(wide));
+}
+
+TEST(CloudStringDictionary, SaveAndLoadKeepOrderAndDuplicates)
+{
+    StringDictionary wide;
+    wide.append(String("a"), String("1"));
+    wide.append(String("b"), String("2"));
+    wide.append(String("a"), String("3"));
+    Attributes archive;
+    Storage storage(archive);
+    EXPECT_TRUE(wide.save(storage));
+    StringDictionary loaded;
+    loaded.append(String("stale"), String("x"));
+    loaded.setCaseSensitive(false);
+    EXPECT_TRUE(loaded.load(storage));
+    EXPECT_EQ(pairsOf(loaded), (Pairs{{"a", "1"}, {"b", "2"}, {"a", "3"}}));
+
+    // Each pair is an anonymous Association with "key" and "value".
+    Iterator* items = archive.newQueueIterator("", Association::metaClass());
+    ASSERT_NE(items, nullptr);
+    auto* association = static_cast<Association*>(items->next());
+    ASSERT_NE(association, nullptr);
+    Attributes state;
+    Storage associationStorage(state);
+    association->save(associationStorage);
+    EXPECT_EQ(narrowText(state.getString("key")), "a");
+    EXPECT_EQ(narrowText(state.getString("value")), "1");
+    items->release();
+}
+
+TEST(CloudStringDictionary, ByteDictionaryRoundTripKeepsAsciiAndLosesHighBytes)
+{
+    CStringDictionary bytes;
+    bytes.append("Accept", "text/*");
+    bytes.append("Accept", "caf\xE9");
+    Attributes archive;
+    Storage storage(archive);
+    bytes.save(storage);
+    CStringDictionary loaded;
+    loaded.load(storage);
+    ASSERT_EQ(loaded.count(), 2);
+    EXPECT_STREQ(loaded.keyAt(0).chars(), "Accept");
+    EXPECT_STREQ(loaded.valueAt(0).chars(), "text/*");
+    EXPECT_STRNE(loaded.valueAt(1).chars(), "caf\xE9");
+}
+
+TEST(CloudStringDictionary, FactoriesAnswerEmptyCaseSensitiveImplementations)
+{
+    IStringDictionary* wide = createStringDictionary();
+    ASSERT_NE(wide, nullptr);
+    EXPECT_TRUE(wide->isCaseSensitive());
+    EXPECT_EQ(wide->count(), 0);
+    void* answer = nullptr;
+    EXPECT_EQ(wide->queryInterface(kIidStringDictionary, &answer), kResultOk);
+    static_cast<IUnknown*>(answer)->release();
+    EXPECT_EQ(wide->queryInterface(kIidCStringDictionary, &answer), kResultNoInterface);
+    wide->release();
+    ICStringDictionary* bytes = createCStringDictionary();
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->count(), 0);
+    bytes->release();
+}
+
+}  // namespace

@@ -1,0 +1,402 @@
+// The score window's notation dialogs: each command fills its dialog from
+// the editing state or the document, runs it over the frame and applies what
+// the user confirmed as an edit command on the selection, an editing action
+// or the entry settings of the next click. Window thread only.
+#include "ui-win32/qelscorewindow.h"
+
+#include "core/core_enum_codes.h"
+#include "score/layout/score_layout.h"
+#include "score/model/score_model.h"
+#include "score/values/score_pitch.h"
+#include "text/format.h"
+#include "text/text_convert.h"
+#include "ui-win32/dialogs/qelassignarticdlg.h"
+#include "ui-win32/dialogs/qeldialogmemory.h"
+#include "ui-win32/dialogs/qeleditkeysigdlg.h"
+#include "ui-win32/dialogs/qeleditselectspecialdlg.h"
+#include "ui-win32/dialogs/qeledittimesigdlg.h"
+#include "ui-win32/dialogs/qeledittupletdlg.h"
+#include "ui-win32/dialogs/qelgotodlg.h"
+#include "ui-win32/dialogs/qelrandomizeeventsdlg.h"
+#include "ui-win32/dialogs/qeltabtuningdlg.h"
+#include "ui-win32/dialogs/qeltransposedlg.h"
+#include "ui-win32/dialogs/qeltweakdynamicsdlg.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow_prompts.h"
+#include "ui/actions/ui_action_nav.h"
+#include "ui/actions/ui_action_place.h"
+#include "ui/edit/ui_edit_command.h"
+#include "ui/edit/ui_edit_pointer.h"
+#include "ui/geometry/ui_pointer.h"
+#include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_state.h"
+#include "util/util_localization.h"
+
+namespace {
+
+constexpr char kDialogCommandsSource[] = "qelscorewindow_dialog_commands";
+
+// Edit command kinds and editing actions the dialogs' results run.
+constexpr std::int32_t kKindTranspose = 6;
+constexpr std::int32_t kKindSetArticulation = 7;
+constexpr std::int32_t kKindClearArticulation = 8;
+constexpr std::int32_t kKindTuplet = 22;
+constexpr std::int32_t kKindRandomize = 61;
+constexpr std::int32_t kActionRefreshCursor = 3;
+// The view's "Notation mode" with the sequencer overlay.
+constexpr std::uint32_t kNotationWithSequence = 3;
+constexpr std::int32_t kMaxVelocity = 127;
+
+std::uint32_t parsedCount(const ustring& text)
+{
+    std::int32_t value = 0;
+    parseInt(text, value);
+    return static_cast<std::uint32_t>(value);
+}
+
+}  // namespace
+
+std::uint32_t proposedTupletInto(std::uint32_t n)
+{
+    switch (n) {
+    case 2:
+        return 3;
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+    case 6:
+    case 7:
+        return 4;
+    case 8:
+        return 6;
+    case 9:
+    case 10:
+        return 8;
+    case 11:
+    case 12:
+        return 6;
+    case 13:
+        return 12;
+    default:
+        return (n + 1) / 2;
+    }
+}
+
+namespace {
+
+ustring decimal(std::uint32_t value)
+{
+    return formatWideString(u"%u", value);
+}
+
+// A typed velocity: 0 when it is no number, and at most 127 by an unsigned
+// comparison, so that a negative number becomes 127 as well.
+std::int32_t typedVelocity(const ustring& text)
+{
+    std::int32_t value = 0;
+    parseInt(text, value);
+    return static_cast<std::uint32_t>(value) > static_cast<std::uint32_t>(kMaxVelocity) ? kMaxVelocity : value;
+}
+
+// The tonic the interval pair makes of the source key.
+std::int32_t transposedTonic(std::int32_t tonic, const QelTransposeDlg& dialog)
+{
+    Score_pitch pitch;
+    pitch.fromSpelledIndex(tonic);
+    pitch.transposeInterval(dialog.m_direction, dialog.m_fromNote, ENUM_TONIC_MODE_MAJOR, dialog.m_toNote,
+                            ENUM_TONIC_MODE_MAJOR, 0);
+    pitch.simplifySpelling();
+    return pitch.spelledIndex();
+}
+
+}  // namespace
+
+int QelScoreWindow::runCommandDialog(Dialog& dialog)
+{
+    if (m_run_command_dialog)
+        return m_run_command_dialog(dialog);
+    platform::window::Window* frame = frameWindow();
+    if (frame == nullptr)
+        return kDialogFailed;
+    return dialog.runModal(frame->display(), frame);
+}
+
+void QelScoreWindow::refreshPointerAndState()
+{
+    if (QelScoreView* v = view())
+        v->updatePointer(nullptr);
+    updateFromState();
+}
+
+void QelScoreWindow::transposeCommand()
+{
+    Score_layout* layout = currentLayout();
+    if (m_doc == nullptr || layout == nullptr)
+        return;
+    UI_key_choice key;
+    keyAtSelectionStart(m_doc->model(), *m_ui_state, key);
+    QelTransposeDlg dialog(m_ui_state->isInStaffRange(&m_doc->model(), layout));
+    if (runCommandDialog(dialog) != kIdOk)
+        return;
+    UI_edit_command command(kKindTranspose);
+    command.m_from_tonic = key.m_tonic;
+    command.m_from_mode = key.m_mode;
+    command.m_to_tonic = transposedTonic(key.m_tonic, dialog);
+    command.m_to_mode = key.m_mode;
+    command.m_octaves = dialog.m_octaves;
+    command.m_direction = dialog.m_direction;
+    command.m_transpose_keysigs = dialog.m_transposeKeySignatures;
+    command.m_diatonic = dialog.m_diatonic;
+    applyEditCommand(command, true);
+}
+
+void QelScoreWindow::changeArticulationCommand()
+{
+    QelAssignArticDlg dialog;
+    dialog.m_articulation = rememberedArticulation();
+    const int result = runCommandDialog(dialog);
+    rememberArticulation(dialog.m_articulation);
+    if (result != kIdOk)
+        return;
+    UI_edit_command command(dialog.m_articulation == kNoArticulation ? kKindClearArticulation
+                                                                      : kKindSetArticulation);
+    command.m_articulation = dialog.m_articulation;
+    applyEditCommand(command, true);
+}
+
+void QelScoreWindow::tweakDynamicsCommand()
+{
+    QelTweakDynamicsDlg dialog;
+    if (runCommandDialog(dialog) != kIdOk)
+        return;
+    float amount = 0.0f;
+    if (!parseFloat(dialog.m_tweak, amount))
+        return;
+    m_ui_state->m_change_dyn_delta = amount;
+    performAction(ENUM_UI_COMMAND_DYNC, true);
+}
+
+void QelScoreWindow::timeSignatureCommand()
+{
+    UI_state& state = *m_ui_state;
+    QelEditTimesigDlg dialog;
+    dialog.m_upper = state.m_meter_counts_str;
+    dialog.m_lower = state.m_meter_divisors_str;
+    dialog.m_commonOrCut = state.m_meter_as_common;
+    dialog.m_allStaves = state.m_meter_all_staffs;
+    // The texts the state refuses bring the dialog back with them.
+    for (;;) {
+        if (runCommandDialog(dialog) != kIdOk)
+            return;
+        if (state.setMeterEntry(dialog.m_upper.c_str(), dialog.m_lower.c_str(), dialog.m_beaming.c_str(),
+                                dialog.m_commonOrCut, dialog.m_allStaves))
+            break;
+    }
+    Score_layout* layout = currentLayout();
+    if (state.isPartsControlMode()) {
+        if (m_doc != nullptr && layout != nullptr && setOpeningTimeSignature(m_doc->model(), *layout, state))
+            documentChanged();
+        refreshLayoutAndView();
+        return;
+    }
+    state.setTimeSignatureMode();
+    refreshPointerAndState();
+}
+
+void QelScoreWindow::keySignatureCommand()
+{
+    UI_state& state = *m_ui_state;
+    QelEditKeysigDlg dialog;
+    dialog.m_tonic = state.m_key_tonic;
+    dialog.m_mode = state.m_key_mode;
+    dialog.m_concertKey = state.m_key_concert;
+    dialog.m_allStaves = state.m_key_all_staffs;
+    if (runCommandDialog(dialog) != kIdOk)
+        return;
+    if (state.isPartsControlMode()) {
+        // The naturals choice is not stored here.
+        state.m_key_tonic = dialog.m_tonic;
+        state.m_key_mode = dialog.m_mode;
+        state.m_key_concert = dialog.m_concertKey;
+        state.m_key_all_staffs = dialog.m_allStaves;
+        Score_layout* layout = currentLayout();
+        if (m_doc != nullptr && layout != nullptr && setOpeningKeySignature(m_doc->model(), *layout, state))
+            documentChanged();
+        refreshLayoutAndView();
+        return;
+    }
+    state.setKeySignatureEntry(dialog.m_tonic, dialog.m_mode, dialog.m_allStaves, dialog.m_concertKey,
+                               dialog.m_cancellationNaturals);
+    refreshPointerAndState();
+}
+
+void QelScoreWindow::tabTuningAtPointerCommand()
+{
+    if (m_doc != nullptr) {
+        const TPoint_info& info = m_ui_state->m_pointer_info;
+        if (const Score_part* part = m_doc->model().findPart(static_cast<std::int32_t>(info.m_part_id)))
+            m_ui_state->m_entry_tab_tuning = part->tabTuningAt(info.m_over_pos);
+    }
+    tabTuningCommand();
+}
+
+void QelScoreWindow::tabTuningCommand()
+{
+    UI_state& state = *m_ui_state;
+    const float x = state.m_pointer_x;
+    const float y = state.m_pointer_y;
+    QelTabTuningDlg dialog;
+    dialog.loadTuning(state.m_entry_tab_tuning);
+    if (runCommandDialog(dialog) != kIdOk)
+        return;
+    state.m_entry_tab_tuning.setTuning(dialog.m_tuning.stringPitches(), dialog.m_tuning.capo(),
+                                       dialog.m_tuning.shortening());
+    state.m_tab_tuning_show_tuning = dialog.m_showStringTuning;
+    state.m_tab_tuning_show_capo = dialog.m_showCapoText;
+    state.setUIMode(kModeTabTuning);
+    if (m_doc != nullptr)
+        setCursorInfo(state, &m_doc->model(), currentLayout(), x, y);
+    performAction(kActionRefreshCursor, true);
+}
+
+void QelScoreWindow::tupletCommand()
+{
+    UI_state& state = *m_ui_state;
+    Score_layout* layout = currentLayout();
+    if (m_doc == nullptr || layout == nullptr)
+        return;
+    runSelectionEditCommand(m_doc->model(), *layout, state);
+    const bool range = state.hasRangeSelection();
+    std::uint32_t n = 3;
+    Score_dur total;
+    if (range) {
+        total = state.m_sel_info.m_notated_total;
+        Score_dur shortest = state.m_sel_info.m_noterest_notated_range.minimum();
+        reduceDuration(total);
+        reduceDuration(shortest);
+        rescaleDuration(total, shortest.m_divis);
+        n = total.m_count;
+    }
+    QelEditTupletDlg dialog;
+    dialog.m_fit = decimal(n);
+    dialog.m_into = decimal(proposedTupletInto(n));
+    dialog.m_bracket = kBracketAuto;
+    dialog.m_showRatio = false;
+    std::uint32_t fit = 0;
+    std::uint32_t into = 0;
+    for (;;) {
+        if (runCommandDialog(dialog) != kIdOk)
+            return;
+        fit = parsedCount(dialog.m_fit);
+        into = parsedCount(dialog.m_into);
+        if (range && fit != 0 && n % fit != 0 && fit % n != 0) {
+            const ustring text = translate(u"Fits value must be a multiple or an even divisor of %1%.",
+                                           kDialogCommandsSource);
+            ustring shown = text;
+            const std::size_t at = shown.find(u"%1%");
+            if (at != ustring::npos)
+                shown.replace(at, 3, decimal(n));
+            windowPrompts().showWarning(shown, productTitle());
+            dialog.m_fit = decimal(n);
+            continue;
+        }
+        if (fit == 0 || into == 0)
+            continue;
+        break;
+    }
+    if (!range) {
+        state.setTuplet(fit, into, dialog.m_bracket, dialog.m_showRatio);
+        return;
+    }
+    UI_edit_command command(kKindTuplet);
+    command.m_tuplet_fits = static_cast<std::int32_t>(fit);
+    command.m_tuplet_into = static_cast<std::int32_t>(into);
+    command.m_bracketing_type = dialog.m_bracket;
+    command.m_show_tuplet_ratio = dialog.m_showRatio;
+    Score_dur span{total.m_count * into, total.m_divis * fit};
+    reduceDuration(span);
+    command.m_tuplet_group_count = span.m_count;
+    command.m_tuplet_group_divis = span.m_divis;
+    applyEditCommand(command, true);
+    state.clearSelection();
+}
+
+void QelScoreWindow::clearSpecialCommand()
+{
+    UI_state& state = *m_ui_state;
+    Special_flags flags = rememberedClearSpecial();
+    for (;;) {
+        QelEditSelectSpecialDlg dialog(flags);
+        const int result = runCommandDialog(dialog);
+        flags = dialog.m_flags;
+        rememberClearSpecial(flags);
+        if (result != kIdOk)
+            return;
+        const bool voice = flags[kSpecialLowerVoice] || flags[kSpecialUpperVoice];
+        const bool item = anySpecialItem(flags);
+        if (!voice) {
+            windowPrompts().showWarning(translate(u"Please select at least one voice.", kDialogCommandsSource),
+                                        productTitle());
+            flags[kSpecialLowerVoice] = true;
+            rememberClearSpecial(flags);
+        }
+        if (!item)
+            windowPrompts().showWarning(
+                translate(u"Please select at least one special item.", kDialogCommandsSource), productTitle());
+        if (voice && item)
+            break;
+    }
+    UI_target_types& targets = state.m_targets;
+    bool* const fields[] = {&targets.m_accidentals,     &targets.m_articulations,  &targets.m_notes,
+                            &targets.m_rests,           &targets.m_double_bars,    &targets.m_dynamics,
+                            &targets.m_endings_repeats, &targets.m_intensities,    &targets.m_pauses,
+                            &targets.m_rehearsals,      &targets.m_slurs,          &targets.m_tempo_marks,
+                            &targets.m_tempo_changes,   &targets.m_tempo_overdubs, &targets.m_text_boxes,
+                            &targets.m_instrument_changes, &targets.m_bar_rests,   &targets.m_lyrics,
+                            &targets.m_chord_symbols,   &targets.m_pedal_markings, &targets.m_expressions,
+                            &targets.m_clefs,           &targets.m_timesigs,       &targets.m_keysigs,
+                            &targets.m_basic,           &targets.m_lower_voice,    &targets.m_upper_voice};
+    static_assert(std::size(fields) + 1 == kSpecialFlagCount);
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        *fields[i] = flags[i];
+    state.m_clear_hidden_staves = flags[kSpecialHiddenStaves];
+    performAction(ENUM_UI_COMMAND_CLSP, true);
+    state.clearSelection();
+}
+
+void QelScoreWindow::randomizeEventsCommand()
+{
+    QelRandomizeEventsDlg dialog;
+    if (runCommandDialog(dialog) != kIdOk)
+        return;
+    const Randomize_settings kept = rememberedRandomize();
+    UI_edit_command command(kKindRandomize);
+    command.m_humanize_intensity = dialog.m_velocities;
+    command.m_humanize_start = dialog.m_beginnings;
+    command.m_humanize_end = dialog.m_endings;
+    command.m_humanize_keep_length = dialog.m_keepDurations;
+    command.m_intensity_low = typedVelocity(dialog.m_lowestText);
+    command.m_intensity_high = typedVelocity(dialog.m_highestText);
+    command.m_start_percent = kept.beginnings_percent;
+    command.m_end_percent = kept.endings_percent;
+    if (!dialog.m_velocities && !dialog.m_beginnings && !dialog.m_endings)
+        return;
+    // The overlay is switched on in the view only, not in the document.
+    if (Score_layout* layout = currentLayout(); layout != nullptr && layout->m_notation_mode != 0)
+        layout->m_notation_mode = kNotationWithSequence;
+    applyEditCommand(command, true);
+}
+
+void QelScoreWindow::goToCommand()
+{
+    if (m_doc == nullptr)
+        return;
+    QelGoToDlg dialog;
+    if (runCommandDialog(dialog) != kIdOk)
+        return;
+    goToMeasureText(m_doc->model(), currentLayout(), *m_ui_state, dialog.m_measure, dialog.m_rehearsal);
+    updateFromState();
+}
