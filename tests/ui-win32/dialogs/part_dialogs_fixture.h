@@ -31,16 +31,16 @@ private:
     ustring m_saved;
 };
 
-struct Part_spec {
+struct Part_plan {
     const char16_t* name;
     // Instruments used from measure 1, 2, ... (0: none in that measure).
     std::vector<std::uint32_t> refs;
 };
 
 // Parts 1..n of three measures; instruments kFirstRef + i, one per ref
-// named in a spec, plus the extra ones (the table's other instruments).
+// named in a plan, plus the extra ones (the table's other instruments).
 // silent_ref is instrument 97 (a trigger instrument).
-inline std::unique_ptr<Score_model> scoreWith(const std::vector<Part_spec>& parts,
+inline std::unique_ptr<Score_model> scoreWith(const std::vector<Part_plan>& parts,
                                               const std::vector<std::uint32_t>& extra = {},
                                               std::uint32_t silent_ref = 0)
 {
@@ -49,9 +49,9 @@ inline std::unique_ptr<Score_model> scoreWith(const std::vector<Part_spec>& part
     builder.measure();
     builder.measure();
     std::vector<std::uint32_t> refs;
-    for (const Part_spec& spec : parts) {
+    for (const Part_plan& plan : parts) {
         std::vector<std::vector<Core_packet>> measures;
-        for (std::uint32_t ref : spec.refs) {
+        for (std::uint32_t ref : plan.refs) {
             std::vector<Core_packet> packets;
             if (ref != 0) {
                 Core_packet use;
@@ -61,7 +61,7 @@ inline std::unique_ptr<Score_model> scoreWith(const std::vector<Part_spec>& part
             }
             measures.push_back(packets);
         }
-        builder.addPart(spec.name, measures, 1, {});
+        builder.addPart(plan.name, measures, 1, {});
     }
     auto model = std::make_unique<Score_model>();
     static_cast<Score_document&>(*model) = builder.finish();

@@ -37,7 +37,7 @@ protected:
     Shipped_data data;
 };
 
-std::vector<Part_spec> fiveParts()
+std::vector<Part_plan> fiveParts()
 {
     return {{u"Flute", {kFirstRef}},
             {u"Oboe", {kFirstRef + 1}},
