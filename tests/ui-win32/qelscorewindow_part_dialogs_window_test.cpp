@@ -8,12 +8,12 @@
 #include "app/app_startup.h"
 #include "core/core_property_ids.h"
 #include "platform/graphics/gfx_surfaces.h"
-#include "text/text_convert.h"
 #include "score/model/score_model.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
+#include "text/text_convert.h"
 #include "ui-win32/dialogs/qelscoresetupdlg.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
@@ -108,15 +108,18 @@ TEST_F(ScorePartsXTest, ADraggedRowAndAHiddenPartReachThePageAndEachUndoTakesOne
     ASSERT_TRUE(matchesPicture(frame, "score_parts_before.png", kPageTolerance)) << "flute above cello";
 
     // The cello's row dragged above the flute's: the cello's staff on top.
-    runScoreParts(frame, [&] {
-        // Press on the cello's name, drag it over the flute's, release.
-        const win::Point cello = rowPoint(1, 60), flute = rowPoint(0, 60);
-        input->moveToWindow(*partsDialog()->window(), cello.x, cello.y);
-        input->button(win::Button::left, true);
-        for (int step = 1; step <= 6; ++step)
-            input->moveToWindow(*partsDialog()->window(), cello.x, cello.y + (flute.y - cello.y) * step / 6);
-        input->button(win::Button::left, false);
-    }, [&] { return rows().item(0)->data == 2; });
+    runScoreParts(
+        frame,
+        [&] {
+            // Press on the cello's name, drag it over the flute's, release.
+            const win::Point cello = rowPoint(1, 60), flute = rowPoint(0, 60);
+            input->moveToWindow(*partsDialog()->window(), cello.x, cello.y);
+            input->button(win::Button::left, true);
+            for (int step = 1; step <= 6; ++step)
+                input->moveToWindow(*partsDialog()->window(), cello.x, cello.y + (flute.y - cello.y) * step / 6);
+            input->button(win::Button::left, false);
+        },
+        [&] { return rows().item(0)->data == 2; });
     EXPECT_EQ(layoutList(model, PROP_PART_ORDER), (std::vector<std::uint32_t>{2, 1}));
     EXPECT_TRUE(layoutList(model, PROP_PART_HIDDEN).empty());
     waitForRepaint(frame);
@@ -124,10 +127,13 @@ TEST_F(ScorePartsXTest, ADraggedRowAndAHiddenPartReachThePageAndEachUndoTakesOne
     EXPECT_TRUE(differsFromPicture(frame, "score_parts_before.png", kPageTolerance));
 
     // The flute's "Show" box, in the second row now, cleared: the cello alone.
-    runScoreParts(frame, [&] {
-        const win::Point box = rowPoint(1, 6);
-        clickAt(*partsDialog()->window(), box.x, box.y);
-    }, [&] { return !rows().item(1)->checked; });
+    runScoreParts(
+        frame,
+        [&] {
+            const win::Point box = rowPoint(1, 6);
+            clickAt(*partsDialog()->window(), box.x, box.y);
+        },
+        [&] { return !rows().item(1)->checked; });
     EXPECT_EQ(layoutList(model, PROP_PART_ORDER), (std::vector<std::uint32_t>{2, 1}));
     EXPECT_EQ(layoutList(model, PROP_PART_HIDDEN), (std::vector<std::uint32_t>{1}));
     waitForRepaint(frame);

@@ -35,8 +35,8 @@ struct Paper_choice {
     const char16_t* text;
     std::int32_t code;
 };
-constexpr Paper_choice kPapers[] = {{u"A3", kPageSizeA3},          {u"A4", kPageSizeA4},
-                                    {u"US Legal", kPageSizeLegal}, {u"US Letter", kPageSizeLetter},
+constexpr Paper_choice kPapers[] = {{u"A3", kPageSizeA3},           {u"A4", kPageSizeA4},
+                                    {u"US Legal", kPageSizeLegal},  {u"US Letter", kPageSizeLetter},
                                     {u"Tabloid", kPageSizeTabloid}, {u"Custom", kPageSizeCustom}};
 
 constexpr double kFirstPageMargins[] = {0.10, 0.25, 0.50, 0.75, 1.00, 1.50, 2.00, 2.50, 3.00};
@@ -262,12 +262,9 @@ void QelLayoutPageDlg::fieldsToControls()
 {
     m_showing = true;
     showNumber(*this, kLayoutFirstPageMargin, m_first_page, 2);
-    const std::pair<std::int32_t, float> edits[] = {{kLayoutTopMargin, m_top},
-                                                    {kLayoutBottomMargin, m_bottom},
-                                                    {kLayoutLeftMargin, m_left},
-                                                    {kLayoutRightMargin, m_right},
-                                                    {kLayoutWidth, m_width},
-                                                    {kLayoutHeight, m_height}};
+    const std::pair<std::int32_t, float> edits[] = {{kLayoutTopMargin, m_top},   {kLayoutBottomMargin, m_bottom},
+                                                    {kLayoutLeftMargin, m_left}, {kLayoutRightMargin, m_right},
+                                                    {kLayoutWidth, m_width},     {kLayoutHeight, m_height}};
     for (const auto& [id, value] : edits)
         showInches(*this, id, value);
     if (auto* paper = controlAs<Combo_control>(kLayoutPaper))
@@ -376,8 +373,8 @@ void QelLayoutFontsDlg::load(const Score_model& document, std::size_t view)
     m_defaults.clear();
     Core_packet_list own, full_own;
     const Core_packet* control = document.layoutControlPacket(view);
-    if (control == nullptr || document.layoutControlPacket(0) == nullptr ||
-        !layoutTextStyles(document, view, own) || !layoutTextStyles(document, 0, full_own))
+    if (control == nullptr || document.layoutControlPacket(0) == nullptr || !layoutTextStyles(document, view, own) ||
+        !layoutTextStyles(document, 0, full_own))
         return;
     m_own = own;
     loadGlyphset(getEnumOr(*control, PROP_GLYPHSET_ID, 2), m_defaults);
@@ -527,10 +524,10 @@ void QelLayoutFontsDlg::writeControls(std::int32_t category)
     auto* family = controlAs<Combo_control>(kFontsFamily);
     auto* style = controlAs<Combo_control>(kFontsStyle);
     auto* size = controlAs<Combo_control>(kFontsSize);
-    const ustring family_text = family != nullptr && family->selection() >= 0 ? family->item(family->selection())->text
-                                                                               : ustring();
-    const ustring style_text = style != nullptr && style->selection() >= 0 ? style->item(style->selection())->text
-                                                                            : ustring();
+    const ustring family_text =
+        family != nullptr && family->selection() >= 0 ? family->item(family->selection())->text : ustring();
+    const ustring style_text =
+        style != nullptr && style->selection() >= 0 ? style->item(style->selection())->text : ustring();
     double points = 10.0;
     if (size == nullptr || size->selection() < 0 || !parseNumber(size->item(size->selection())->text, points))
         points = 10.0;
@@ -716,12 +713,8 @@ bool QelLayoutMoreDlg::controlsToFields()
 // ---- the dialog
 
 QelLayoutDlg::QelLayoutDlg(Score_model& document, std::size_t view)
-    : QelDialogImpl(kLayoutTemplate),
-      m_document(document),
-      m_view(view),
-      m_page(std::make_unique<QelLayoutPageDlg>()),
-      m_fonts(std::make_unique<QelLayoutFontsDlg>()),
-      m_layout(std::make_unique<QelLayoutLayoutDlg>()),
+    : QelDialogImpl(kLayoutTemplate), m_document(document), m_view(view), m_page(std::make_unique<QelLayoutPageDlg>()),
+      m_fonts(std::make_unique<QelLayoutFontsDlg>()), m_layout(std::make_unique<QelLayoutLayoutDlg>()),
       m_more(std::make_unique<QelLayoutMoreDlg>())
 {}
 

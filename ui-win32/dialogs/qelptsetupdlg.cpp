@@ -54,12 +54,11 @@ struct Code_choice {
     const char16_t* text;
     std::int32_t code;
 };
-constexpr Code_choice kPitches[] = {{u"C", 2}, {u"D", 5}, {u"E flat", 7}, {u"E", 8},     {u"F", 11},
+constexpr Code_choice kPitches[] = {{u"C", 2},  {u"D", 5},  {u"E flat", 7},  {u"E", 8}, {u"F", 11},
                                     {u"G", 14}, {u"A", 17}, {u"B flat", 19}, {u"B", 20}};
 constexpr Code_choice kOctaves[] = {{u"Same octave", 0}, {u"One octave", 1}, {u"Two octaves", 2}};
 constexpr Code_choice kDirections[] = {{u"-", 1}, {u"Higher", 2}, {u"Lower", 3}};
-constexpr Code_choice kStemModes[] = {
-    {u"Joined stems", 1}, {u"Separate per measure", 2}, {u"Separate up/down", 3}};
+constexpr Code_choice kStemModes[] = {{u"Joined stems", 1}, {u"Separate per measure", 2}, {u"Separate up/down", 3}};
 
 const UI_instrument_list& libraryList(std::int32_t kind)
 {
@@ -135,9 +134,7 @@ void directionChanged(std::int32_t direction, std::int32_t& pitch, std::int32_t&
 // ---- the dialog
 
 QelPtsetupDlg::QelPtsetupDlg(const UI_part_setup& record)
-    : QelDialogImpl(kPtsetupTemplate),
-      m_record(record),
-      m_instrument(std::make_unique<QelPtsetupInstrument>(*this)),
+    : QelDialogImpl(kPtsetupTemplate), m_record(record), m_instrument(std::make_unique<QelPtsetupInstrument>(*this)),
       m_notation(std::make_unique<QelPtsetupNotation>(*this))
 {}
 
@@ -174,7 +171,8 @@ bool QelPtsetupDlg::onInitDialog()
 
     if (auto* tabs = controlAs<CDialogTabCtrl>(kPtsetupTabs); tabs != nullptr && tabs->attach()) {
         const win::Rect area = tabs->displayArea();
-        const std::pair<Dialog*, const char16_t*> pages[] = {{&instrument, u"Instrument"}, {&notation, u"Notation/Tab"}};
+        const std::pair<Dialog*, const char16_t*> pages[] = {{&instrument, u"Instrument"},
+                                                             {&notation, u"Notation/Tab"}};
         for (const auto& [page, title] : pages) {
             page->createChild(*display(), *tabs->container().window(), {0, 0, area.width, area.height}, this);
             enableThemeDialogTexture(*page, kThemeTextureEnableTab);
@@ -384,7 +382,7 @@ void QelPtsetupInstrument::fillCategories()
     const UI_instrument_list& list = libraryList(m_library);
     for (std::size_t i = 0; i < list.m_groups.size(); ++i)
         categories->addItem(list.m_groups[i].m_text.empty() ? unitsText(list.m_groups[i].m_name)
-                                                             : list.m_groups[i].m_text,
+                                                            : list.m_groups[i].m_text,
                             std::intptr_t(i));
 }
 
@@ -503,8 +501,7 @@ bool QelPtsetupInstrument::onUserMessage(const win::Message& message, std::intpt
 
 // ---- the Notation/Tab page
 
-QelPtsetupNotation::QelPtsetupNotation(QelPtsetupDlg& owner)
-    : QelDialogImpl(kPtsetupNotationTemplate), m_owner(owner)
+QelPtsetupNotation::QelPtsetupNotation(QelPtsetupDlg& owner) : QelDialogImpl(kPtsetupNotationTemplate), m_owner(owner)
 {}
 
 void QelPtsetupNotation::fillLists()

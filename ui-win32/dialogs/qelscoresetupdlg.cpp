@@ -43,7 +43,8 @@ bool QelScoreSetupDlg::onInitDialog()
 {
     localizeWindowTexts(*this, "ScoreWindow");
     if (List_control* rows = list())
-        rows->setColumns({{trScoreSetup(u"Show"), 50}, {trScoreSetup(u"Part Name"), std::max(0, rows->frame().width - 50 - 4)}});
+        rows->setColumns(
+            {{trScoreSetup(u"Show"), 50}, {trScoreSetup(u"Part Name"), std::max(0, rows->frame().width - 50 - 4)}});
     m_part_order.clear();
     m_hidden_parts.clear();
     if (const Core_packet* layout = m_document.layoutControlPacket(m_layout)) {

@@ -130,7 +130,8 @@ void QelUseInstrumentDlg::newInstrument()
         const ustring name = instrument.label();
         const ustring shown = name.empty() ? formatWideString(u"Ref. %u", ref) : name;
         if (auto* list = controlAs<List_control>(kUseInstrumentList)) {
-            const std::int32_t row = list->addItem(formatWideString(u"%s (%u)", shown.c_str(), ref), std::intptr_t(ref));
+            const std::int32_t row =
+                list->addItem(formatWideString(u"%s (%u)", shown.c_str(), ref), std::intptr_t(ref));
             list->setSelection(row);
         }
     }
@@ -153,7 +154,8 @@ void QelUseInstrumentDlg::onCommand(std::int32_t id, std::int32_t)
         auto* list = controlAs<List_control>(kUseInstrumentList);
         if (list != nullptr && list->selection() >= 0)
             m_chosen = std::uint32_t(list->item(list->selection())->data);
-        if (auto* voices = controlAs<Combo_control>(kUseInstrumentVoices); voices != nullptr && voices->selection() >= 0)
+        if (auto* voices = controlAs<Combo_control>(kUseInstrumentVoices);
+            voices != nullptr && voices->selection() >= 0)
             m_scope = std::int32_t(voices->selectedData());
         if (auto* channels = controlAs<Combo_control>(kUseInstrumentChannel);
             channels != nullptr && channels->selection() >= 0)

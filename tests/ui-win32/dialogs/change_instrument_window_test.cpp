@@ -125,9 +125,8 @@ TEST_F(ChangeInstrumentTest, NewInstrumentCancelledOrUnnamedAndWhatOkHandsOn)
                       dialog.controlAs<Button_control>(kUseInstrumentNew)->click();
                       ASSERT_EQ(rows(dialog).count(), 3);
                       added = std::uint32_t(selectedRef(dialog));
-                      EXPECT_EQ(rows(dialog).item(2)->text,
-                                formatWideString(u"Ref. %u (%u)", added, added));
-                      dialog.controlAs<Combo_control>(kUseInstrumentVoices)->choose(3);   // Staff voice 2
+                      EXPECT_EQ(rows(dialog).item(2)->text, formatWideString(u"Ref. %u (%u)", added, added));
+                      dialog.controlAs<Combo_control>(kUseInstrumentVoices)->choose(3);  // Staff voice 2
                       dialog.controlAs<Combo_control>(kUseInstrumentChannel)->choose(5);  // Channel 5
                       dialog.controlAs<Button_control>(kIdOk)->click();
                   }),

@@ -166,8 +166,8 @@ TEST_F(LayoutOptionsTest, NumberFieldsAreRoundedAndOutOfRangeValuesAreNotStored)
     const float space_before = floatOf(*model, PROP_SPACE_HEIGHT);
     const struct {
         const char16_t *size, *per_system, *multirests;
-        float space;               // -1: unchanged
-        std::uint32_t measures;    // 12345: unchanged
+        float space;  // -1: unchanged
+        std::uint32_t measures;  // 12345: unchanged
         std::uint32_t rests;
     } cases[] = {
         {u"40", u"20", u"3", -1, 12345, 3},
@@ -339,8 +339,8 @@ TEST_F(LayoutFontsTest, ThePartsViewDefaultsToTheFullScoresOwnStyle)
 TEST_F(LayoutFontsTest, SubstitutesPrivateFamiliesAndTheStyleChosenForANewFamily)
 {
     addOwnStyle(*model, 0, textStyle(12, u"Lucida Grande", u"Bold", 9.5f));  // Text
-    addOwnStyle(*model, 0, textStyle(13, u"Sans", u"Condensed", 12));        // Lyrics
-    addOwnStyle(*model, 0, textStyle(23, u"Sans", u"Bold", 12));             // Rehearsal
+    addOwnStyle(*model, 0, textStyle(13, u"Sans", u"Condensed", 12));  // Lyrics
+    addOwnStyle(*model, 0, textStyle(23, u"Sans", u"Bold", 12));  // Rehearsal
     QelLayoutDlg dialog(*model, 0);
     fakeFonts(dialog);
     run(dialog, [&] {

@@ -133,9 +133,9 @@ TEST_F(ScorePartsTest, AddThenCancelEditOrRemoveDecidesWhatOkWrites)
 {
     const struct {
         const char* name;
-        bool accept;      // the part setup dialog's answer for Add
-        bool edit;        // then Edit of the new row, renamed
-        bool remove;      // then Remove of the new row
+        bool accept;  // the part setup dialog's answer for Add
+        bool edit;  // then Edit of the new row, renamed
+        bool remove;  // then Remove of the new row
         std::size_t parts;  // parts after OK
     } cases[] = {
         {"add, cancel", false, false, false, 2},

@@ -18,12 +18,12 @@ TEST(StaffSettingsRules, TranspositionDirectionFollowsPitchAndOctaves)
     const struct {
         std::int32_t pitch, octaves, direction, expected;
     } cases[] = {
-        {2, 0, 2, 1},   // back to C, same octave: "-"
-        {2, 0, 3, 1},
-        {5, 0, 1, 2},   // a pitch with "-": "Higher"
-        {2, 1, 1, 2},   // an octave with "-"
-        {5, 0, 3, 3},   // a direction already set stays
-        {2, 0, 1, 1},
+        {2, 0, 2, 1},  // back to C, same octave: "-"
+        {2, 0, 3, 1},  // from "Lower" too
+        {5, 0, 1, 2},  // a pitch with "-": "Higher"
+        {2, 1, 1, 2},  // an octave with "-"
+        {5, 0, 3, 3},  // a direction already set stays
+        {2, 0, 1, 1},  // "-" stays "-"
     };
     for (const auto& c : cases) {
         std::int32_t direction = c.direction;
@@ -46,7 +46,8 @@ TEST(StaffSettingsRules, TuningTextsAreReadWithMixedSeparatorsAndCheckedByStaffK
     ASSERT_TRUE(readTuningText(u"E4, B3;G3\nD3 A2\tE2", kStaffKindTablature, stored, error));
     ASSERT_EQ(stored.size(), 6u);
     // Shown last string first; stored the other way round.
-    EXPECT_EQ(tuningText(stored), Score_pitch_list{std::vector<Score_pitch>(stored.rbegin(), stored.rend())}.toString());
+    EXPECT_EQ(tuningText(stored),
+              Score_pitch_list{std::vector<Score_pitch>(stored.rbegin(), stored.rend())}.toString());
     std::vector<Score_pitch> shown;
     parsePitchList(shown, u"E4 B3 G3 D3 A2 E2");
     EXPECT_EQ(stored.front(), shown.back());
@@ -117,7 +118,7 @@ TEST_F(StaffSettingsTest, HigherThenBackToCTurnsTheDirectionOffAndDashResetsPitc
     script->then([&] { return dialog.painted(); });
     script->then([&] {
         combo(notation(dialog), kPtsetupDirection).choose(1);  // "Higher"
-        combo(notation(dialog), kPtsetupPitch).choose(3);      // "E"
+        combo(notation(dialog), kPtsetupPitch).choose(3);  // "E"
         return true;
     });
     script->then([&] {
