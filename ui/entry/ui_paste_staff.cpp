@@ -260,15 +260,15 @@ void appendTimelineItems(Score_document& document, const UI_clipboard_staff& ent
     for (const Score_seq_item& item : items) {
         const double s = item.m_start_rtime - first + t0;
         const double e = s + (item.m_stop_rtime - item.m_start_rtime);
-        Core_packet packet(item.m_kind == kSeqItemNote ? PACKET_SEQUENCE_NOTE : PACKET_SEQUENCE_MIDI);
-        if (item.m_kind == kSeqItemNote) {
+        Core_packet packet(item.m_item_type == kSeqItemNote ? PACKET_SEQUENCE_NOTE : PACKET_SEQUENCE_MIDI);
+        if (item.m_item_type == kSeqItemNote) {
             Score_note_item note;
             note.m_pitch = item.m_pitch;
             note.m_intensity = item.m_velocity;
             Score_note_items notes;
             notes.addIfFree(note);
             notes.writeToPacket(packet);
-        } else if (item.m_kind == kSeqItemMidi) {
+        } else if (item.m_item_type == kSeqItemMidi) {
             if (item.m_midi_opcode < 0 || item.m_midi_opcode > 0xFFFF ||
                 packet.setEnumCode(PROP_MIDI_OPCODE, static_cast<std::uint16_t>(item.m_midi_opcode)) != kPacketOk) {
                 logMessage(kLogErrors, u"Paste: MIDI item with opcode %d left out", item.m_midi_opcode);

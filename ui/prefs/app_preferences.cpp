@@ -426,3 +426,29 @@ QelAppPrefs appPreferencesCopy()
 {
     return *lockedAppPreferences();
 }
+
+namespace {
+
+UI_quantize_settings quantizeSettings(std::int32_t split_point, std::int32_t looseness, bool tuplets, bool multivoice)
+{
+    UI_quantize_settings settings;
+    settings.m_split_point = static_cast<std::uint32_t>(std::clamp(split_point, 0, 127));
+    settings.m_chord_looseness = static_cast<std::uint32_t>(std::clamp(looseness, 1, 10));
+    settings.m_use_tuplets = tuplets;
+    settings.m_use_multivoice = multivoice;
+    return settings;
+}
+
+}  // namespace
+
+UI_quantize_settings recordQuantizeSettings(const QelAppPrefs& prefs)
+{
+    return quantizeSettings(prefs.m_record_split_point, prefs.m_record_chord_looseness, prefs.m_record_use_tuplets,
+                            prefs.m_record_use_multivoice);
+}
+
+UI_quantize_settings importQuantizeSettings(const QelAppPrefs& prefs)
+{
+    return quantizeSettings(prefs.m_import_split_point, prefs.m_import_chord_looseness, prefs.m_import_use_tuplets,
+                            prefs.m_import_use_multivoice);
+}
