@@ -146,3 +146,5 @@ bool actLeaveTool(UI_action_call& call);
 // (143-157) and the view's measure numbering (161-163).
 bool actMeasureSetting(UI_action_call& call);
 bool actMeasureNumbering(UI_action_call& call);
+// The selection's sequence parts into notation (951).
+bool actConvertToNotation(UI_action_call& call);
