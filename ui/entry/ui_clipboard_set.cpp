@@ -128,6 +128,7 @@ void UI_clipboard_set::reset()
     m_swap_voices = false;
     m_paste_voice = 0;
     m_timeline_as_notation = false;
+    m_quantize_settings = UI_quantize_settings();
 }
 
 void UI_clipboard_set::applyDelta(Score_model& document, const Core_packet_list& delta)

@@ -12,6 +12,7 @@
 #include "score/values/score_dur.h"
 #include "score/values/score_pos.h"
 #include "score_tools/score_channel.h"
+#include "ui/state/ui_quantize_settings.h"
 #include "ui/state/ui_state_values.h"
 
 #include <cstdint>
@@ -176,6 +177,8 @@ public:
     bool m_swap_voices = false;
     std::uint8_t m_paste_voice = 0;
     bool m_timeline_as_notation = false;
+    // Timed items pasted into a notation part are quantized with these.
+    UI_quantize_settings m_quantize_settings;
 
     // While a paste runs, the inverses of its deltas (newest first), recorded
     // as one undo step when it succeeds and applied back when it fails.
