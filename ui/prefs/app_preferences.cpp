@@ -183,11 +183,11 @@ void QelAppPrefs::setDefaultPreferences()
     m_record_use_multivoice = false;
     m_record_guitar_channels = false;
     m_import_use_grand_staff = true;
-    m_import_split_point = 60;
+    m_import_split_point = static_cast<std::int32_t>(kImportQuantizeDefaults.m_split_point);
     m_import_use_sequencer_staff = false;
-    m_import_chord_looseness = 2;
-    m_import_use_tuplets = true;
-    m_import_use_multivoice = false;
+    m_import_chord_looseness = static_cast<std::int32_t>(kImportQuantizeDefaults.m_chord_looseness);
+    m_import_use_tuplets = kImportQuantizeDefaults.m_use_tuplets;
+    m_import_use_multivoice = kImportQuantizeDefaults.m_use_multivoice;
     m_show_docked_palette = true;
     m_show_docked_chord_library = false;
     m_show_docked_fretboard = false;

@@ -14,3 +14,7 @@ struct UI_quantize_settings {
     bool m_use_tuplets = true;
     bool m_use_multivoice = false;
 };
+
+// What the "Import..." preferences hold until the user changes them; a
+// converter without preferences converts with these.
+inline constexpr UI_quantize_settings kImportQuantizeDefaults{false, 60, 2, true, false};
