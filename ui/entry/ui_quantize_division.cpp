@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -26,6 +27,11 @@ constexpr std::uint32_t kGridDivisions[] = {2, 4, 8, 16, 32};
 constexpr std::uint32_t kMaxTupletSum = 1000000;
 // Counts beyond this are clamped before they reach 32 bits.
 constexpr double kMaxCount = 1e6;
+// A measure divis above this (ranges whose divisions share few factors)
+// would make the splits walk millions of units: such a measure is
+// quantized again without tuplets, and then, if still too fine, on one
+// plain grid over the whole measure.
+constexpr std::uint64_t kMaxMeasureDivis = 1u << 14;
 
 bool isPowerOfTwo(std::uint64_t x)
 {
@@ -153,8 +159,39 @@ bool isRegularInTuplet(std::uint32_t count, std::uint32_t divis, std::uint32_t f
     return x.m_count == 1 || isPowerOfTwo(x.m_count) || isDotted(x.m_count) || isDoubleDotted(x.m_count);
 }
 
+namespace {
+
+// One range over the whole measure on the plain grid that holds its events.
+std::uint32_t quantizeOnOneGrid(Score_snap_measure& measure)
+{
+    Score_beat_range range;
+    range.start = measure.start;
+    range.end = measure.end;
+    range.num_beats = std::max<std::uint32_t>(measure.beats, 1);
+    for (const Score_seq_event& event : measure.events)
+        if (event.start >= measure.start && event.start < measure.end)
+            range.events.push_back(event);
+    if (!range.events.empty())
+        range.events.back().next_start = measure.end;
+    std::uint32_t division = kGridDivisions[std::size(kGridDivisions) - 1];
+    while (division < range.events.size())
+        division *= 2;
+    quantizeFallback(range, division);
+    const std::uint32_t divis = lcm(range.num_beats, division);
+    for (Score_seq_event& event : range.events) {
+        event.count = static_cast<std::uint32_t>(std::uint64_t(event.count) * divis / division);
+        event.divis = divis;
+    }
+    measure.events = std::move(range.events);
+    measure.divis = divis;
+    return divis;
+}
+
+}  // namespace
+
 std::uint32_t CalculateRatiosByBeatRange(const UI_quantize_settings& settings, Score_snap_measure& measure)
 {
+    const std::vector<Score_seq_event> played = measure.events;
     const double a = measure.start;
     const double b = measure.end;
     const std::uint32_t n = measure.beats;
@@ -206,9 +243,23 @@ std::uint32_t CalculateRatiosByBeatRange(const UI_quantize_settings& settings, S
         measure.events = std::move(events);
         measure.ranges.clear();
     }
-    std::uint32_t divis = std::max<std::uint32_t>(n, 1);
-    for (const std::uint32_t division : divisions)
-        divis = lcm(divis, division);
+    std::uint64_t wide = std::max<std::uint32_t>(n, 1);
+    for (const std::uint32_t division : divisions) {
+        wide = wide / gcd(static_cast<std::uint32_t>(wide), division) * division;
+        if (wide > kMaxMeasureDivis)
+            break;
+    }
+    if (wide > kMaxMeasureDivis) {
+        logMessage(kLogMidiAnalysis, u"==> Calculate Ratios: LCM too large, quantizing again");
+        measure.events = played;
+        if (settings.m_use_tuplets) {
+            UI_quantize_settings plain = settings;
+            plain.m_use_tuplets = false;
+            return CalculateRatiosByBeatRange(plain, measure);
+        }
+        return quantizeOnOneGrid(measure);
+    }
+    const auto divis = static_cast<std::uint32_t>(wide);
     measure.divis = divis;
     for (Score_seq_event& event : measure.events) {
         if (event.divis != 0)

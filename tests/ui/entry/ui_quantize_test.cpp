@@ -554,3 +554,29 @@ TEST(QuantizeLog, TraceGoesToCategory32Only)
     analyseMeasure(settings(), measure);
     EXPECT_TRUE(loggedLine(log, u"Measure divis = 4, voice = 1."));
 }
+
+TEST(QuantizeDivision, BeatsOfUnrelatedTupletsStayWithinAReadableDivis)
+{
+    // 11, 13, 15 and 17 even notes in the four beats: their divisions share
+    // no factor, and their multiple would be 145860.
+    Score_snap_measure measure = measureAt(0.0);
+    std::uint32_t beat = 0;
+    for (const std::uint32_t n : {11u, 13u, 15u, 17u}) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            const double start = 0.25 * beat + 0.25 * i / n;
+            measure.events.push_back(noteEvent(start, start + 0.2 / n, start + 0.25 / n));
+        }
+        ++beat;
+    }
+    const std::size_t played = measure.events.size();
+    const std::uint32_t divis = CalculateRatiosByBeatRange(settings(), measure);
+    EXPECT_LE(divis, 1u << 14);
+    EXPECT_EQ(measure.divis, divis);
+    ASSERT_EQ(measure.events.size(), played);
+    std::uint64_t total = 0;
+    for (const Score_seq_event& event : measure.events) {
+        EXPECT_EQ(event.divis, divis);
+        total += event.count;
+    }
+    EXPECT_EQ(total, divis);
+}
