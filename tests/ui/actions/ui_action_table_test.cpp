@@ -47,6 +47,7 @@ const std::vector<Span> kBoundRows = {
     {863, 863},
     {143, 157},
     {161, 163},
+    {951, 951},
 };
 
 // Rows without a handler.
