@@ -86,7 +86,7 @@ public:
         if (part == nullptr || !staff.m_is_sequence)
             return false;
         return std::any_of(part->seqItems().begin(), part->seqItems().end(), [&system](const Score_seq_item& item) {
-            return (item.m_kind == kSeqItemNote || item.m_kind == kSeqItemMidi) &&
+            return (item.m_item_type == kSeqItemNote || item.m_item_type == kSeqItemMidi) &&
                    system.overlapsRtime(item.m_start_rtime, item.m_stop_rtime);
         });
     }

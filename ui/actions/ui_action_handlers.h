@@ -167,3 +167,5 @@ bool isInterfaceActionBound(std::uint32_t action);
 // (143-157) and the view's measure numbering (161-163).
 bool actMeasureSetting(UI_action_call& call);
 bool actMeasureNumbering(UI_action_call& call);
+// The selection's sequence parts into notation (951).
+bool actConvertToNotation(UI_action_call& call);

@@ -1,6 +1,7 @@
 // The action dispatcher: the allowed test, the range, the action table's
 // handler and result rule; and the edit commands it builds itself.
 #include "ui/actions/ui_actions.h"
+#include "ui/entry/ui_seq_notation.h"
 
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_action_handles.h"
@@ -131,6 +132,7 @@ constexpr std::pair<H, UI_action_routine> kBound[] = {
     {H::editChordSymbol, actEditChordSymbol},
     {H::applyEntryChord, actApplyEntryChord},
     {H::interfaceCommand, actInterfaceCommand},
+    {H::convertToNotation, actConvertToNotation},
 };
 
 constexpr auto kRoutines = [] {
@@ -218,6 +220,13 @@ bool isActionBound(std::uint32_t action)
 bool actInsert(UI_action_call& call)
 {
     return call.m_layout != nullptr && insertWithCurrentMode(call.m_document, *call.m_layout, call.m_state);
+}
+
+bool actConvertToNotation(UI_action_call& call)
+{
+    if (call.m_layout == nullptr)
+        return false;
+    return convertSelectionToNotation(call.m_document, call.m_state, *call.m_layout);
 }
 
 bool actEditCommand(UI_action_call& call)

@@ -30,6 +30,7 @@
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_point_info.h"
 #include "ui/state/ui_preset_list.h"
+#include "ui/state/ui_quantize_settings.h"
 #include "ui/state/ui_state_values.h"
 
 #include <cstdint>
@@ -733,10 +734,8 @@ public:
     std::int32_t m_count_in_measures = 0;
     bool m_preroll = false;
     bool m_preroll_click = false;
-    std::int32_t m_split_point = 60;
-    std::int32_t m_chord_looseness = 2;
-    bool m_use_tuplets = false;
-    bool m_use_multivoice = false;
+    // The quantizing options, from the recording preferences.
+    UI_quantize_settings m_quantize;
     // "ShowHUD": kPerformanceDisplayInPerformMode, ...WhilePlaying, or 0.
     std::int32_t m_performance_display = 0;
     bool m_ghost_note_entry = false;

@@ -142,7 +142,7 @@ TEST(ScoreDocument, RecordedItemsAreCopiedAndEmptiedApart)
     Score_document document;
     Score_part* part = document.addPart(4);
     Score_seq_item item;
-    item.m_objnum = 71;
+    item.m_score_objnum = 71;
     part->recordedItems().push_back(item);
     part->seqItems().push_back(item);
     Score_document copy = document;
@@ -150,7 +150,7 @@ TEST(ScoreDocument, RecordedItemsAreCopiedAndEmptiedApart)
     EXPECT_TRUE(copy.findPart(4)->recordedItems().empty());
     EXPECT_EQ(copy.findPart(4)->seqItems().size(), 1u);
     ASSERT_EQ(document.findPart(4)->recordedItems().size(), 1u);
-    EXPECT_EQ(document.findPart(4)->recordedItems()[0].m_objnum, 71u);
+    EXPECT_EQ(document.findPart(4)->recordedItems()[0].m_score_objnum, 71u);
 }
 
 TEST(ScoreDocument, DocumentCursorWalksTheHeader)

@@ -58,6 +58,7 @@ const std::vector<Span> kBoundRows = {
     {864, 864},
     {878, 879},
     {881, 882},
+    {951, 951},
 };
 
 // Rows without a handler.
