@@ -1,5 +1,7 @@
 #include "cloud/io/url.h"
 
+#include "cloud/io/text_units.h"
+
 #include "cloud/base/attributes.h"
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/file_system.h"
@@ -25,19 +27,6 @@ const Text kSchemeSeparator = u"://";
 const Text kFileProtocol = u"file";
 const Text kLocalhost = u"localhost";
 
-Text textOf(const String& value)
-{
-    return Text(value.view());
-}
-
-String stringOf(const Text& text)
-{
-    String result;
-    if (!text.empty())
-        result.append(text.data(), static_cast<std::int32_t>(text.size()));
-    return result;
-}
-
 bool endsWith(const Text& text, char16_t c)
 {
     return !text.empty() && text.back() == c;
@@ -58,7 +47,7 @@ bool sameText(const Text& first, const Text& second, bool fold)
 {
     if (!fold)
         return first == second;
-    return stringOf(first).compare(stringOf(second), kCompareIgnoreCase) == 0;
+    return stringOfUnits(first).compare(stringOfUnits(second), kCompareIgnoreCase) == 0;
 }
 
 std::vector<Text> segmentsOf(const Text& path)
@@ -84,7 +73,7 @@ const UrlEncoder& urlEncoder()
 // Names fold case only for file urls on a file system that ignores case.
 bool foldsNames(const String& protocol)
 {
-    return !fileSystemIsCaseSensitive() && textOf(protocol) == kFileProtocol;
+    return !fileSystemIsCaseSensitive() && unitsOf(protocol) == kFileProtocol;
 }
 
 }  // namespace
@@ -228,11 +217,11 @@ bool Url::equals(const Object& other) const
 bool Url::isEqualUrl(const IUrl& other, bool compareParameters) const
 {
     const bool fold = foldsNames(m_protocol);
-    if (m_type != other.getType() || textOf(m_protocol) != textOf(other.getProtocol()))
+    if (m_type != other.getType() || unitsOf(m_protocol) != unitsOf(other.getProtocol()))
         return false;
-    Text host = textOf(m_host);
-    Text otherHost = textOf(other.getHostName());
-    if (textOf(m_protocol) == kFileProtocol) {
+    Text host = unitsOf(m_host);
+    Text otherHost = unitsOf(other.getHostName());
+    if (unitsOf(m_protocol) == kFileProtocol) {
         if (sameText(host, kLocalhost, fold))
             host.clear();
         if (sameText(otherHost, kLocalhost, fold))
@@ -240,8 +229,8 @@ bool Url::isEqualUrl(const IUrl& other, bool compareParameters) const
     }
     if (!sameText(host, otherHost, fold))
         return false;
-    Text path = textOf(m_path);
-    Text otherPath = textOf(other.getPath());
+    Text path = unitsOf(m_path);
+    Text otherPath = unitsOf(other.getPath());
     if (!path.empty() && path.front() == u'/')
         path.erase(0, 1);
     if (!otherPath.empty() && otherPath.front() == u'/')
@@ -263,8 +252,8 @@ bool Url::isEqualUrl(const IUrl& other, bool compareParameters) const
     if (first == nullptr || second == nullptr || first->countEntries() != second->countEntries())
         return false;
     for (std::int32_t i = 0; i < first->countEntries(); ++i) {
-        if (textOf(first->getKeyAt(i)) != textOf(second->getKeyAt(i)) ||
-            textOf(first->getValueAt(i)) != textOf(second->getValueAt(i)))
+        if (unitsOf(first->getKeyAt(i)) != unitsOf(second->getKeyAt(i)) ||
+            unitsOf(first->getValueAt(i)) != unitsOf(second->getValueAt(i)))
             return false;
     }
     return true;
@@ -277,11 +266,11 @@ bool Url::isEmpty() const
 
 void Url::applyType(std::int32_t type)
 {
-    Text path = textOf(m_path);
+    Text path = unitsOf(m_path);
     if (type == kUrlDetect) {
         if (path.size() > 1 && endsWith(path, u'/')) {
             path.pop_back();
-            m_path = stringOf(path);
+            m_path = stringOfUnits(path);
             m_type = kUrlFolder;
         } else {
             m_type = path == u"/" ? kUrlFolder : kUrlFile;
@@ -294,33 +283,33 @@ void Url::applyType(std::int32_t type)
         m_type = type;
     if (path.size() > 1 && endsWith(path, u'/')) {
         path.pop_back();
-        m_path = stringOf(path);
+        m_path = stringOfUnits(path);
     }
 }
 
 void Url::setPathText(const Text& path)
 {
-    m_path = stringOf(path);
+    m_path = stringOfUnits(path);
     m_fileType.clear();
 }
 
 void Url::getUrl(String& text, bool withParameters) const
 {
-    Text out = textOf(m_protocol) + kSchemeSeparator + textOf(m_host) + u"/" + textOf(m_path);
+    Text out = unitsOf(m_protocol) + kSchemeSeparator + unitsOf(m_host) + u"/" + unitsOf(m_path);
     if (m_type == kUrlFolder && !endsWith(out, u'/'))
         out += u'/';
     if (withParameters) {
         String parameters;
         getParameters(parameters);
         if (!parameters.isEmpty())
-            out += u"?" + textOf(parameters);
+            out += u"?" + unitsOf(parameters);
     }
-    text = stringOf(out);
+    text = stringOfUnits(out);
 }
 
 void Url::setUrl(const String& value, std::int32_t type)
 {
-    Text text = textOf(value);
+    Text text = unitsOf(value);
     if (text.empty()) {
         m_protocol = String();
         m_host = String();
@@ -329,7 +318,7 @@ void Url::setUrl(const String& value, std::int32_t type)
         const std::size_t question = text.find(u'?');
         if (question != Text::npos) {
             if (IUrlParameters* list = getParameterList())
-                UrlParameters::parse(*list, stringOf(text.substr(question + 1)), urlEncoder());
+                UrlParameters::parse(*list, stringOfUnits(text.substr(question + 1)), urlEncoder());
             text.resize(question);
         } else if (m_parameters != nullptr) {
             // The new text names no parameters: the old ones do not stay.
@@ -338,18 +327,18 @@ void Url::setUrl(const String& value, std::int32_t type)
         Text rest = text;
         const std::size_t separator = text.find(kSchemeSeparator);
         if (separator != Text::npos) {
-            m_protocol = stringOf(text.substr(0, separator));
+            m_protocol = stringOfUnits(text.substr(0, separator));
             rest = text.substr(separator + kSchemeSeparator.size());
         } else {
             m_protocol = String();
         }
         const std::size_t slash = rest.find(u'/');
         if (slash == Text::npos) {
-            m_host = stringOf(rest);
+            m_host = stringOfUnits(rest);
             m_path = String();
         } else {
-            m_host = stringOf(rest.substr(0, slash));
-            m_path = stringOf(rest.substr(slash + 1));
+            m_host = stringOfUnits(rest.substr(0, slash));
+            m_path = stringOfUnits(rest.substr(slash + 1));
         }
     }
     m_fileType.clear();
@@ -364,8 +353,8 @@ void Url::setPath(const String& path, std::int32_t type)
 
 bool Url::descend(const String& name, std::int32_t type)
 {
-    Text path = textOf(m_path);
-    const Text added = textOf(name);
+    Text path = unitsOf(m_path);
+    const Text added = unitsOf(name);
     if (!path.empty() && !endsWith(path, u'/') && (added.empty() || added.front() != u'/'))
         path += u'/';
     path += added;
@@ -376,7 +365,7 @@ bool Url::descend(const String& name, std::int32_t type)
 
 bool Url::ascend()
 {
-    Text path = textOf(m_path);
+    Text path = unitsOf(m_path);
     const std::size_t slash = path.rfind(u'/');
     if (slash == Text::npos) {
         if (isRootPath() || path.empty())
@@ -392,14 +381,14 @@ bool Url::ascend()
 
 void Url::getParentPath(String& out) const
 {
-    const Text path = textOf(m_path);
+    const Text path = unitsOf(m_path);
     const std::size_t slash = path.rfind(u'/');
-    out = slash == Text::npos ? String() : stringOf(path.substr(0, slash));
+    out = slash == Text::npos ? String() : stringOfUnits(path.substr(0, slash));
 }
 
 void Url::getName(String& out, bool withExtension) const
 {
-    const Text path = textOf(m_path);
+    const Text path = unitsOf(m_path);
     const std::size_t slash = path.rfind(u'/');
     Text name = slash == Text::npos ? path : path.substr(slash + 1);
     if (!withExtension) {
@@ -407,15 +396,15 @@ void Url::getName(String& out, bool withExtension) const
         if (dot != Text::npos)
             name.resize(dot);
     }
-    out = stringOf(name);
+    out = stringOfUnits(name);
 }
 
 void Url::setName(const String& name, std::int32_t type)
 {
-    Text path = textOf(m_path);
+    Text path = unitsOf(m_path);
     const std::size_t slash = path.rfind(u'/');
     path.resize(slash == Text::npos ? 0 : slash);
-    m_path = stringOf(path);
+    m_path = stringOfUnits(path);
     descend(name, type);
 }
 
@@ -423,17 +412,17 @@ bool Url::getExtension(String& out) const
 {
     String name;
     getName(name, true);
-    const Text text = textOf(name);
+    const Text text = unitsOf(name);
     const std::size_t dot = text.rfind(u'.');
-    out = dot == Text::npos ? String() : stringOf(text.substr(dot + 1));
+    out = dot == Text::npos ? String() : stringOfUnits(text.substr(dot + 1));
     out.toLowercase();
     return !out.isEmpty();
 }
 
 void Url::setExtension(const String& extension, bool replace)
 {
-    Text path = textOf(m_path);
-    const Text added = textOf(extension);
+    Text path = unitsOf(m_path);
+    const Text added = unitsOf(extension);
     if (replace) {
         const std::size_t dot = path.rfind(u'.');
         if (dot != Text::npos && path.find(u'/', dot) == Text::npos)
@@ -472,7 +461,7 @@ void Url::setFileType(const FileType& fileType, bool replace)
 
 bool Url::isRootPath() const
 {
-    const Text path = textOf(m_path);
+    const Text path = unitsOf(m_path);
     if (path.empty() || path == u"/")
         return true;
     if (path.size() == 2)
@@ -482,21 +471,21 @@ bool Url::isRootPath() const
 
 bool Url::isNativePath() const
 {
-    return textOf(m_protocol) == kFileProtocol;
+    return unitsOf(m_protocol) == kFileProtocol;
 }
 
 bool Url::isRelative() const
 {
-    const Text path = textOf(m_path);
+    const Text path = unitsOf(m_path);
     return path.empty() || path == u"." || path == u".." || startsWith(path, u"./") || startsWith(path, u"../");
 }
 
 void Url::getNativePathString(String& out) const
 {
-    Text native = replaced(textOf(m_path), u'/', u'\\');
+    Text native = replaced(unitsOf(m_path), u'/', u'\\');
     if (!m_host.isEmpty() && isNativePath())
-        native = u"\\\\" + textOf(m_host) + u"\\" + native;
-    out = stringOf(native);
+        native = u"\\\\" + unitsOf(m_host) + u"\\" + native;
+    out = stringOfUnits(native);
 }
 
 bool Url::toNativePath(char16_t* buffer, std::int32_t size) const
@@ -505,7 +494,7 @@ bool Url::toNativePath(char16_t* buffer, std::int32_t size) const
         return false;
     String native;
     getNativePathString(native);
-    const Text text = textOf(native);
+    const Text text = unitsOf(native);
     const std::size_t count = std::min(text.size(), static_cast<std::size_t>(size - 1));
     std::copy_n(text.data(), count, buffer);
     buffer[count] = u'\0';
@@ -516,14 +505,14 @@ bool Url::fromNativePath(const char16_t* value, std::int32_t type)
 {
     const Text text = value != nullptr ? Text(value) : Text();
     if (startsWith(text, u"\\\\?\\") || startsWith(text, u"\\\\.\\")) {
-        setUrl(stringOf(kFileProtocol + kSchemeSeparator + u"/" + replaced(text.substr(4), u'\\', u'/')), type);
+        setUrl(stringOfUnits(kFileProtocol + kSchemeSeparator + u"/" + replaced(text.substr(4), u'\\', u'/')), type);
         return true;
     }
     if (startsWith(text, u"\\\\")) {
-        setUrl(stringOf(kFileProtocol + u":" + replaced(text, u'\\', u'/')), type);
+        setUrl(stringOfUnits(kFileProtocol + u":" + replaced(text, u'\\', u'/')), type);
         return true;
     }
-    m_protocol = stringOf(kFileProtocol);
+    m_protocol = stringOfUnits(kFileProtocol);
     m_host = String();
     Text path = replaced(text, u'\\', u'/');
     if (!path.empty() && path.front() == u'/')
@@ -535,14 +524,14 @@ bool Url::fromNativePath(const char16_t* value, std::int32_t type)
 
 void Url::setNativePathString(const String& path, std::int32_t type)
 {
-    const Text text = textOf(path);
+    const Text text = unitsOf(path);
     fromNativePath(text.c_str(), type);
 }
 
 std::string Url::getPosixPathString() const
 {
     std::string out;
-    if (!isRelative() && !startsWith(textOf(m_path), u"/"))
+    if (!isRelative() && !startsWith(unitsOf(m_path), u"/"))
         out = "/";
     out += toUtf8(m_path.view());
     return m_path.isEmpty() ? std::string() : out;
@@ -563,7 +552,7 @@ bool Url::toPosixPath(char* buffer, std::int32_t size) const
 
 bool Url::fromPosixPath(const char* text, std::int32_t type)
 {
-    m_protocol = stringOf(kFileProtocol);
+    m_protocol = stringOfUnits(kFileProtocol);
     m_host = String();
     Text path = text != nullptr ? utf8CStringToWide(text) : Text();
     if (!path.empty() && path.front() == u'/')
@@ -577,33 +566,33 @@ bool Url::makeAbsolute(const IUrl& base)
 {
     m_protocol = base.getProtocol();
     m_host = base.getHostName();
-    const Text remembered = textOf(m_path);
+    const Text remembered = unitsOf(m_path);
     if (remembered.empty()) {
-        setPathText(textOf(base.getPath()));
+        setPathText(unitsOf(base.getPath()));
         return true;
     }
     const std::int32_t type = m_type;
-    setPathText(textOf(base.getPath()));
+    setPathText(unitsOf(base.getPath()));
     for (const Text& segment : segmentsOf(remembered)) {
         if (segment == u".")
             continue;
         if (segment == u"..")
             ascend();
         else
-            descend(stringOf(segment), type);
+            descend(stringOfUnits(segment), type);
     }
     return true;
 }
 
 bool Url::makeRelative(const IUrl& base)
 {
-    if (textOf(m_protocol) != textOf(base.getProtocol()) || textOf(m_host) != textOf(base.getHostName()))
+    if (unitsOf(m_protocol) != unitsOf(base.getProtocol()) || unitsOf(m_host) != unitsOf(base.getHostName()))
         return false;
-    const Text basePath = textOf(base.getPath());
+    const Text basePath = unitsOf(base.getPath());
     Text prefix = basePath;
     if (!prefix.empty() && prefix != u"/")
         prefix += u'/';
-    Text path = textOf(m_path);
+    Text path = unitsOf(m_path);
     const bool fold = foldsNames(m_protocol);
     if (prefix.empty() || (path.size() >= prefix.size() && sameText(path.substr(0, prefix.size()), prefix, fold))) {
         path.erase(0, prefix.size());
@@ -623,7 +612,7 @@ bool Url::makeRelative(const IUrl& base)
 
 void Url::normalize(std::int32_t flags)
 {
-    const Text path = textOf(m_path);
+    const Text path = unitsOf(m_path);
     if ((flags & kNormalizePath) == 0 || (path.find(u"./") == Text::npos))
         return;
     Url rebuilt;
@@ -637,7 +626,7 @@ void Url::normalize(std::int32_t flags)
         if (segment == u"..")
             rebuilt.ascend();
         else
-            rebuilt.descend(stringOf(segment), i + 1 == segments.size() ? m_type : kUrlFolder);
+            rebuilt.descend(stringOfUnits(segment), i + 1 == segments.size() ? m_type : kUrlFolder);
     }
     rebuilt.m_type = m_type;
     assign(rebuilt);
@@ -669,25 +658,25 @@ void Url::setDecodedUrl(const String& text)
 
 void Url::getRequestPath(String& text) const
 {
-    Text out = u"/" + textOf(m_path);
+    Text out = u"/" + unitsOf(m_path);
     if (m_type == kUrlFolder && !endsWith(out, u'/'))
         out += u'/';
     String parameters;
     getParameters(parameters);
     if (!parameters.isEmpty())
-        out += u"?" + textOf(parameters);
-    text = stringOf(out);
+        out += u"?" + unitsOf(parameters);
+    text = stringOfUnits(out);
 }
 
 void Url::encodeText(String& out, const String& value)
 {
-    const Text text = textOf(value);
+    const Text text = unitsOf(value);
     const std::size_t question = text.find(u'?');
     if (question == Text::npos) {
         out = urlEncoder().encodePath(value);
         return;
     }
-    out = stringOf(textOf(urlEncoder().encodePath(stringOf(text.substr(0, question)))) + text.substr(question));
+    out = stringOfUnits(unitsOf(urlEncoder().encodePath(stringOfUnits(text.substr(0, question)))) + text.substr(question));
 }
 
 bool Url::load(Storage& storage)
