@@ -8,6 +8,8 @@
 #include "cloud/base/string_dictionary.h"
 #include "cloud/io/file_type.h"
 #include "cloud/io/url.h"
+#include "cloud/system/file_type_registry.h"
+#include "cloud/system/native_file_system.h"
 
 namespace Korvanta {
 
@@ -53,6 +55,8 @@ void loadCloudLibrary()
         return;
     gLoaded = true;
     registerFrameworkClasses();
+    Zyn::setFileSystem(&Zyn::NativeFileSystem::instance());
+    Zyn::setFileTypeRegistry(&Zyn::FileTypeRegistry::instance());
 }
 
 }  // namespace Korvanta

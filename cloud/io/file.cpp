@@ -214,7 +214,8 @@ bool UrlFilter::matches(const String& name) const
     const std::int32_t flags = (m_flags & kFilterCaseSensitive) != 0 ? 0 : kCompareIgnoreCase;
     if ((m_flags & kFilterWholeName) != 0)
         return name.compare(m_pattern, flags) == 0;
-    return name.indexOf(m_pattern, flags) >= 0;
+    // Every name contains the empty pattern.
+    return m_pattern.isEmpty() || name.indexOf(m_pattern, flags) >= 0;
 }
 
 // File -------------------------------------------------------------------

@@ -1,0 +1,328 @@
+#include "cloud/system/native_file_system.h"
+
+#include "cloud/base/auto_ptr.h"
+#include "cloud/base/container.h"
+#include "cloud/base/object_list.h"
+#include "cloud/base/stream.h"
+#include "cloud/io/url.h"
+#include "text/text_convert.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
+#include <string>
+
+namespace Zyn {
+
+namespace {
+
+// An absolute POSIX path for a file url, else "".
+std::string pathOf(const IUrl& url)
+{
+    if (!url.isNativePath() || !url.getHostName().isEmpty() || url.isRelative())
+        return std::string();
+    const Url copy(url);
+    return copy.getPosixPathString();
+}
+
+class FileStream final : public Unknown, public IStream {
+public:
+    explicit FileStream(int descriptor) : m_descriptor(descriptor) {}
+    ~FileStream() override { ::close(m_descriptor); }
+
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (object == nullptr)
+            return kResultInvalidPointer;
+        if (iid == kIidStream || iid == kIidUnknown) {
+            retain();
+            *object = static_cast<IStream*>(this);
+            return kResultOk;
+        }
+        *object = nullptr;
+        return kResultNoInterface;
+    }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
+    std::int32_t read(void* buffer, std::int32_t size) override
+    {
+        if (size < 0)
+            return -1;
+        for (;;) {
+            const ssize_t got = ::read(m_descriptor, buffer, static_cast<std::size_t>(size));
+            if (got >= 0 || errno != EINTR)
+                return static_cast<std::int32_t>(got);
+        }
+    }
+    std::int32_t write(const void* buffer, std::int32_t size) override
+    {
+        if (size < 0)
+            return -1;
+        const auto* bytes = static_cast<const char*>(buffer);
+        std::int32_t done = 0;
+        while (done < size) {
+            const ssize_t put = ::write(m_descriptor, bytes + done, static_cast<std::size_t>(size - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                return done > 0 ? done : -1;
+            done += static_cast<std::int32_t>(put);
+        }
+        return done;
+    }
+    std::int64_t tell() override { return ::lseek(m_descriptor, 0, SEEK_CUR); }
+    bool isSeekable() override { return ::lseek(m_descriptor, 0, SEEK_CUR) >= 0; }
+    std::int64_t seek(std::int64_t offset, std::int32_t mode) override
+    {
+        const int whence = mode == kSeekCurrent ? SEEK_CUR : mode == kSeekEnd ? SEEK_END : SEEK_SET;
+        const off_t reached = ::lseek(m_descriptor, static_cast<off_t>(offset), whence);
+        return reached < 0 ? -1 : static_cast<std::int64_t>(reached);
+    }
+
+private:
+    int m_descriptor;
+};
+
+bool isPlainName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+bool copyBytes(const std::string& from, const std::string& to)
+{
+    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source < 0)
+        return false;
+    struct stat info {};
+    if (::fstat(source, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(source);
+        return false;
+    }
+    const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
+    if (target < 0) {
+        ::close(source);
+        return false;
+    }
+    bool good = true;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(source, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            good = got == 0;
+            break;
+        }
+        ssize_t done = 0;
+        while (done < got) {
+            const ssize_t put = ::write(target, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                good = false;
+                break;
+            }
+            done += put;
+        }
+        if (!good)
+            break;
+    }
+    ::close(source);
+    if (::close(target) != 0)
+        good = false;
+    return good;
+}
+
+// Copies beside the destination first, then puts the copy in its place.
+bool copyInto(const std::string& from, const std::string& to)
+{
+    const std::string temporary = to + ".partial-copy";
+    ::unlink(temporary.c_str());
+    if (!copyBytes(from, temporary)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), to.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool removeTree(const std::string& path)
+{
+    DIR* folder = ::opendir(path.c_str());
+    if (folder == nullptr)
+        return false;
+    bool good = true;
+    while (dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string child = path + "/" + name;
+        struct stat info {};
+        if (::lstat(child.c_str(), &info) != 0) {
+            good = false;
+            continue;
+        }
+        if (S_ISDIR(info.st_mode))
+            good = removeTree(child) && good;
+        else
+            good = ::unlink(child.c_str()) == 0 && good;
+    }
+    ::closedir(folder);
+    return ::rmdir(path.c_str()) == 0 && good;
+}
+
+}  // namespace
+
+NativeFileSystem& NativeFileSystem::instance()
+{
+    static NativeFileSystem fileSystem;
+    return fileSystem;
+}
+
+Result NativeFileSystem::queryInterface(const Iid& iid, void** object)
+{
+    if (object == nullptr)
+        return kResultInvalidPointer;
+    if (iid == kIidFileSystem || iid == kIidUnknown) {
+        *object = static_cast<IFileSystem*>(this);
+        return kResultOk;
+    }
+    *object = nullptr;
+    return kResultNoInterface;
+}
+
+IStream* NativeFileSystem::openStream(const IUrl& url, std::int32_t mode, IUnknown*)
+{
+    const std::string path = pathOf(url);
+    if (path.empty() || (mode & (kOpenRead | kOpenWrite)) == 0)
+        return nullptr;
+    int flags = O_CLOEXEC;
+    if ((mode & kOpenRead) != 0 && (mode & kOpenWrite) != 0)
+        flags |= O_RDWR;
+    else if ((mode & kOpenWrite) != 0)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
+    if ((mode & kOpenCreate) != 0)
+        flags |= O_CREAT | O_TRUNC;
+    const int descriptor = ::open(path.c_str(), flags, 0666);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    auto* stream = new (std::nothrow) FileStream(descriptor);
+    if (stream == nullptr)
+        ::close(descriptor);
+    return stream;
+}
+
+bool NativeFileSystem::fileExists(const IUrl& url)
+{
+    const std::string path = pathOf(url);
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0;
+}
+
+bool NativeFileSystem::removeFile(const IUrl& url, std::int32_t flags)
+{
+    const std::string path = pathOf(url);
+    if (path.empty() || (flags & kRemoveToTrash) != 0)
+        return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+IUnknownIterator* NativeFileSystem::newIterator(const IUrl& folderUrl, std::int32_t mode)
+{
+    const std::string path = pathOf(folderUrl);
+    if (path.empty())
+        return nullptr;
+    DIR* folder = ::opendir(path.c_str());
+    if (folder == nullptr)
+        return nullptr;
+    AutoPtr<ObjectList> list(static_cast<ObjectList*>(newObjectList()));
+    if (!list) {
+        ::closedir(folder);
+        return nullptr;
+    }
+    list->setOwnsObjects(true);
+    while (dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info {};
+        if (::stat((path + "/" + name).c_str(), &info) != 0)
+            continue;
+        const std::int32_t type = S_ISDIR(info.st_mode) ? kUrlFolder : kUrlFile;
+        if ((type == kUrlFile && (mode & kIterateFiles) == 0) || (type == kUrlFolder && (mode & kIterateFolders) == 0))
+            continue;
+        auto* child = new (std::nothrow) Url(folderUrl);
+        if (child == nullptr)
+            continue;
+        String childName;
+        const std::u16string wide = utf8StringToWide(name);
+        childName.append(wide.data(), static_cast<std::int32_t>(wide.size()));
+        child->descend(childName, type);
+        list->add(child);
+    }
+    ::closedir(folder);
+    HoldingIterator* iterator = HoldingIterator::create(*list.get());
+    if (iterator == nullptr)
+        return nullptr;
+    return static_cast<IUnknownIterator*>(iterator);
+}
+
+bool NativeFileSystem::removeFolder(const IUrl& url, std::int32_t flags)
+{
+    const std::string path = pathOf(url);
+    if (path.empty() || path == "/" || (flags & kRemoveToTrash) != 0)
+        return false;
+    if ((flags & kRemoveRecursive) != 0)
+        return removeTree(path);
+    return ::rmdir(path.c_str()) == 0;
+}
+
+bool NativeFileSystem::renameFile(const IUrl& url, const String& newName, std::int32_t)
+{
+    const std::string path = pathOf(url);
+    const std::string name = toUtf8(newName.view());
+    if (path.empty() || !isPlainName(name))
+        return false;
+    const std::size_t slash = path.rfind('/');
+    const std::string target = path.substr(0, slash + 1) + name;
+    return ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+bool NativeFileSystem::moveFile(const IUrl& destination, const IUrl& source, std::int32_t, IUnknown*)
+{
+    const std::string from = pathOf(source);
+    const std::string to = pathOf(destination);
+    if (from.empty() || to.empty())
+        return false;
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    if (errno != EXDEV || !copyInto(from, to))
+        return false;
+    return ::unlink(from.c_str()) == 0;
+}
+
+bool NativeFileSystem::copyFile(const IUrl& destination, const IUrl& source, std::int32_t, IUnknown*)
+{
+    const std::string from = pathOf(source);
+    const std::string to = pathOf(destination);
+    return !from.empty() && !to.empty() && from != to && copyInto(from, to);
+}
+
+}  // namespace Zyn
