@@ -10,6 +10,7 @@
 #include "cloud/base/url_encoder.h"
 #include "cloud/base/url_parameters.h"
 #include "cloud/base/variant.h"
+#include "cloud/io/file_utilities.h"
 #include "text/text_convert.h"
 
 #include <algorithm>
@@ -721,6 +722,11 @@ bool Url::invokeMethod(Variant& result, Message& message)
         String name;
         message.arg(0).toString(name);
         result.setInt(descend(name, type) ? 1 : 0);
+        return true;
+    }
+    if (message.matches("makeUnique")) {
+        if (IFileSystem* fileSystem = getFileSystem())
+            FileUtilities::instance().makeUnique(*fileSystem, *this, message.arg(0).isTrue());
         return true;
     }
     return Object::invokeMethod(result, message);

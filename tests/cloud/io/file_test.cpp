@@ -5,9 +5,11 @@
 #include "cloud/base/message.h"
 #include "cloud/base/object_list.h"
 #include "cloud/io/file.h"
+#include "cloud/io/file_utilities.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -295,6 +297,89 @@ TEST_F(FileSystemTest, RemoveUrlPicksFileOrFolderRemoval)
     EXPECT_TRUE(FileSystem::removeUrl(Url(text(u"file:///a")), 2));
     EXPECT_TRUE(FileSystem::removeUrl(Url(text(u"file:///a"), kUrlFolder), 1));
     EXPECT_EQ(fileSystem.calls, (std::vector<std::string>{"file 2", "folder 1"}));
+}
+
+// Knows which paths exist; counts the questions.
+class ExistingNames final : public IFileSystem {
+public:
+    Result queryInterface(const Iid&, void** object) override { return *object = nullptr, kResultNoInterface; }
+    std::uint32_t retain() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    IStream* openStream(const IUrl&, std::int32_t, IUnknown*) override { return nullptr; }
+    bool fileExists(const IUrl& url) override
+    {
+        ++questions;
+        const std::u16string path = units(url.getPath());
+        return all || std::find(paths.begin(), paths.end(), path) != paths.end();
+    }
+    bool removeFile(const IUrl&, std::int32_t) override { return false; }
+    IUnknownIterator* newIterator(const IUrl&, std::int32_t) override { return nullptr; }
+    bool removeFolder(const IUrl&, std::int32_t) override { return false; }
+    bool renameFile(const IUrl&, const String&, std::int32_t) override { return false; }
+    bool moveFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
+    bool copyFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
+    bool isCaseSensitive() override { return true; }
+
+    std::vector<std::u16string> paths;
+    bool all = false;
+    int questions = 0;
+};
+
+TEST(MakeUniqueUrl, NumbersTheNameUntilItIsFree)
+{
+    struct Case {
+        std::u16string path;
+        std::int32_t type;
+        bool always;
+        std::vector<std::u16string> existing;
+        std::u16string result;
+    };
+    const Case cases[] = {
+        {u"d/x.txt", kUrlFile, true, {}, u"d/x(1).txt"},
+        {u"d/New Folder", kUrlFolder, false, {u"d/New Folder"}, u"d/New Folder(2)"},
+        {u"d/free.txt", kUrlFile, false, {}, u"d/free.txt"},
+        {u"d/Report.txt", kUrlFile, false, {u"d/Report.txt", u"d/Report(2).txt"}, u"d/Report(3).txt"},
+        {u"d/Report(3).txt", kUrlFile, false, {u"d/Report(3).txt"}, u"d/Report(2).txt"},
+        {u"d/Report (3).txt", kUrlFile, false, {u"d/Report (3).txt", u"d/Report (2).txt"}, u"d/Report (4).txt"},
+        {u"d/(5)", kUrlFile, false, {u"d/(5)"}, u"d/(5)(2)"},
+        {u"d/a(x).b.c", kUrlFile, true, {}, u"d/a(x).b(1).c"},
+        {u"d/v.1.2", kUrlFolder, true, {}, u"d/v.1.2(1)"},
+    };
+    for (const Case& c : cases) {
+        ExistingNames fileSystem;
+        fileSystem.paths = c.existing;
+        Url url;
+        url.setPath(text(c.path), c.type);
+        makeUniqueUrl(fileSystem, url, c.always);
+        EXPECT_EQ(units(url.getPath()), c.result) << narrow(text(c.path));
+        EXPECT_EQ(url.getType(), c.type);
+    }
+    // A file system that reports every name taken does not hang the caller.
+    ExistingNames full;
+    full.all = true;
+    Url url(text(u"file:///x.txt"));
+    makeUniqueUrl(full, url, false);
+    EXPECT_GT(full.questions, 1000);
+}
+
+TEST(MakeUniqueUrl, ScriptMethodAsksTheInstalledFileSystem)
+{
+    ExistingNames fileSystem;
+    fileSystem.paths = {u"a/b.txt"};
+    IFileSystem* previous = getFileSystem();
+    setFileSystem(&fileSystem);
+    Url url(text(u"file:///a/b.txt"));
+    Message plain("makeUnique");
+    Variant result;
+    EXPECT_TRUE(url.invokeMethod(result, plain));
+    EXPECT_EQ(units(url.getPath()), u"a/b(2).txt");
+    Variant force;
+    force.setInt(1);
+    Message forced("makeUnique", force);
+    Url free(text(u"file:///a/c.txt"));
+    free.invokeMethod(result, forced);
+    EXPECT_EQ(units(free.getPath()), u"a/c(1).txt");
+    setFileSystem(previous);
 }
 
 }  // namespace file_test
