@@ -11,7 +11,7 @@ namespace Zyn {
 namespace {
 
 // A file system that reports every name taken would otherwise keep the loop going forever.
-constexpr std::int32_t kMaxNumber = 1000000;
+constexpr std::int32_t kMaxNumber = 100000;
 
 bool startsWithInteger(const std::u16string& text)
 {

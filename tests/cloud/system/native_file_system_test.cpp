@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace native_file_system_test {
@@ -227,6 +228,27 @@ TEST(FileTypeRegistry, FindsTypesByExtensionRegardlessOfCase)
     ASSERT_TRUE(descriptor.getFileType(found));
     EXPECT_EQ(units(found.mimeType), u"text/plain");
     setFileTypeRegistry(const_cast<IFileTypeRegistry*>(previous));
+}
+
+TEST(FileTypeRegistry, ThreadsRegisterAndFindAtOnce)
+{
+    FileTypeRegistry& registry = FileTypeRegistry::instance();
+    auto work = [&registry](char16_t letter) {
+        for (int i = 0; i < 200; ++i) {
+            const std::u16string extension = std::u16string(u"t") + letter + static_cast<char16_t>(u'a' + i % 26);
+            registry.registerFileType(FileType(text(extension), text(u"application/x-thread")));
+            FileType found;
+            EXPECT_TRUE(registry.findFileTypeByExtension(text(extension), found));
+            EXPECT_TRUE(registry.findFileTypeByUrl(Url(text(u"file:///a/b.xml")), found));
+        }
+    };
+    std::thread first(work, u'x');
+    std::thread second(work, u'y');
+    first.join();
+    second.join();
+    FileType found;
+    EXPECT_TRUE(registry.findFileTypeByExtension(text(u"txz"), found));
+    EXPECT_TRUE(registry.findFileTypeByExtension(text(u"tyz"), found));
 }
 
 }  // namespace native_file_system_test
