@@ -53,7 +53,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Zyn::Url again(written, url.getType());
     Zyn::String rewritten;
     again.getUrl(rewritten, true);
-    if (unitsOf(written).find(u'?') == std::u16string::npos)
+    // Parameters are re-encoded and a path's trailing slash is taken as the
+    // type again, so only urls without either must read back unchanged.
+    const std::u16string path = unitsOf(url.getPath());
+    if (unitsOf(written).find(u'?') == std::u16string::npos && (path.empty() || path.back() != u'/'))
         check(unitsOf(rewritten) == unitsOf(written));
 
     Zyn::Url native;
