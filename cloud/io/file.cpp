@@ -10,7 +10,9 @@
 #include "cloud/base/meta_class.h"
 #include "cloud/base/object_list.h"
 #include "cloud/base/regular_expression.h"
+#include "cloud/base/stream.h"
 #include "cloud/base/variant.h"
+#include "cloud/io/file_utilities.h"
 
 #include <cstring>
 #include <new>
@@ -350,6 +352,17 @@ IItemIterator* newObjectArray(const IUrl& folder, const String& pattern, std::in
         return nullptr;
     iterator->setItemInterface(kIidUrl);
     return iterator;
+}
+
+Object* loadObject(const IUrl& url)
+{
+    IFileSystem* fileSystem = getFileSystem();
+    if (fileSystem == nullptr)
+        return nullptr;
+    AutoPtr<IStream> stream(fileSystem->openStream(url, kOpenRead | kOpenShareRead, nullptr));
+    if (!stream)
+        return nullptr;
+    return FileUtilities::instance().readObject(*stream.get(), nullptr);
 }
 
 }  // namespace FileSystem

@@ -160,6 +160,9 @@ bool removeUrl(const IUrl& url, std::int32_t flags);
 // urls, walked through the item iterator of a holding iterator (owned by
 // the caller, null without a file system or a listing).
 IItemIterator* newObjectArray(const IUrl& folder, const String& pattern, std::int32_t flags);
+// The object stored in the file (a reference the caller releases), read
+// through the file utilities; null when the file cannot be opened or read.
+Object* loadObject(const IUrl& url);
 
 }  // namespace FileSystem
 

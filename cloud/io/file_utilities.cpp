@@ -31,6 +31,11 @@ FileUtilities& FileUtilities::instance()
     return utilities;
 }
 
+Object* FileUtilities::readObject(IStream& stream, Object* target) const
+{
+    return m_reader != nullptr ? m_reader(stream, target) : nullptr;
+}
+
 void makeUniqueUrl(IFileSystem& fileSystem, IUrl& url, bool always)
 {
     if (!always && !fileSystem.fileExists(url))

@@ -6,6 +6,7 @@
 #include "cloud/base/object_list.h"
 #include "cloud/io/file.h"
 #include "cloud/io/file_utilities.h"
+#include "cloud/io/memory_stream.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +380,65 @@ TEST(MakeUniqueUrl, ScriptMethodAsksTheInstalledFileSystem)
     Url free(text(u"file:///a/c.txt"));
     free.invokeMethod(result, forced);
     EXPECT_EQ(units(free.getPath()), u"a/c(1).txt");
+    setFileSystem(previous);
+}
+
+// Opens one memory stream for reading and records the mode asked for.
+class OneStreamFileSystem final : public IFileSystem {
+public:
+    Result queryInterface(const Iid&, void** object) override { return *object = nullptr, kResultNoInterface; }
+    std::uint32_t retain() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown*) override
+    {
+        modes.push_back(mode);
+        if (units(url.getPath()) != u"stored.xml")
+            return nullptr;
+        stream->retain();
+        return stream.get();
+    }
+    bool fileExists(const IUrl&) override { return false; }
+    bool removeFile(const IUrl&, std::int32_t) override { return false; }
+    IUnknownIterator* newIterator(const IUrl&, std::int32_t) override { return nullptr; }
+    bool removeFolder(const IUrl&, std::int32_t) override { return false; }
+    bool renameFile(const IUrl&, const String&, std::int32_t) override { return false; }
+    bool moveFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
+    bool copyFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
+    bool isCaseSensitive() override { return true; }
+
+    AutoPtr<MemoryStream> stream{new MemoryStream};
+    std::vector<std::int32_t> modes;
+};
+
+// Reads the stream's text into the attribute "text" of a new list.
+Object* readTextObject(IStream& stream, Object* target)
+{
+    if (target != nullptr)
+        return nullptr;
+    char buffer[32] = {};
+    stream.read(buffer, sizeof buffer - 1);
+    auto* list = static_cast<Attributes*>(newAttributes());
+    list->setCString("text", buffer);
+    return list;
+}
+
+TEST(LoadObject, ReadsTheStoredObjectThroughTheFileUtilities)
+{
+    OneStreamFileSystem fileSystem;
+    fileSystem.stream->write("stored", 6);
+    fileSystem.stream->seek(0, kSeekSet);
+    IFileSystem* previous = getFileSystem();
+    setFileSystem(&fileSystem);
+    const Url stored(text(u"file:///stored.xml"));
+    EXPECT_EQ(FileSystem::loadObject(stored), nullptr) << "no reader installed";
+    FileUtilities::instance().setObjectReader(&readTextObject);
+    EXPECT_EQ(FileSystem::loadObject(Url(text(u"file:///missing.xml"))), nullptr);
+    AutoPtr<Object> loaded(FileSystem::loadObject(stored));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(units(static_cast<Attributes*>(loaded.get())->getString("text")), u"stored");
+    EXPECT_EQ(fileSystem.modes, (std::vector<std::int32_t>{6, 6, 6}));
+    EXPECT_EQ(fileSystem.stream->referenceCount(), 1);
+    FileUtilities::instance().setObjectReader(nullptr);
     setFileSystem(previous);
 }
 
