@@ -13,12 +13,13 @@ namespace Zyn {
 
 class FileTypeRegistry final : public IFileTypeRegistry {
 public:
-    // Created on first use, holding the plain-text and XML types.
+    // Created on first use, holding the thirteen built-in types (their
+    // descriptions empty until the start hooks set them).
     static FileTypeRegistry& instance();
 
     // Adds the type; a type of a registered extension replaces its entry.
     void registerFileType(const FileType& type);
-    // Built-in type 1 is plain text, 2 XML; the empty type for other numbers.
+    // Built-in types 1 to 13 (1 plain text, 2 XML); the empty type for other numbers.
     FileType getFileType(std::int32_t number) const;
 
     bool findFileTypeByUrl(const IUrl& url, FileType& type) override;

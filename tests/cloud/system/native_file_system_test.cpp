@@ -206,9 +206,21 @@ TEST(FileTypeRegistry, FindsTypesByExtensionRegardlessOfCase)
     const FileType xml = registry.getFileType(2);
     EXPECT_EQ(units(xml.extension), u"xml");
     EXPECT_EQ(units(xml.mimeType), u"text/xml");
-    EXPECT_EQ(xml.macType, fourCharCode("TEXT"));
+    EXPECT_EQ(xml.macType, 0x54584554u) << "first character in the lowest byte";
     EXPECT_EQ(xml.macCreator, 0u);
-    EXPECT_TRUE(registry.getFileType(99).isEmpty());
+    EXPECT_TRUE(xml.description.isEmpty());
+    const FileType zip = registry.getFileType(10);
+    EXPECT_EQ(units(zip.mimeType), u"application/zip");
+    EXPECT_EQ(zip.macType, 0x0050495Au);
+    const FileType ubj = registry.getFileType(13);
+    EXPECT_EQ(units(ubj.extension), u"ubj");
+    EXPECT_EQ(units(ubj.mimeType), u"application/ubjson");
+    EXPECT_EQ(ubj.macType, 0x3F3F3F3Fu);
+    EXPECT_TRUE(registry.getFileType(0).isEmpty());
+    EXPECT_TRUE(registry.getFileType(14).isEmpty());
+    // A description set later shows in the numbered look-up.
+    registry.registerFileType(FileType(text(u"pdf"), text(u"application/pdf"), text(u"PDF File"), 0x20464450, 0));
+    EXPECT_EQ(units(registry.getFileType(5).description), u"PDF File");
 
     FileType found;
     EXPECT_TRUE(registry.findFileTypeByUrl(Url(text(u"file:///a/B.XML")), found));
