@@ -18,7 +18,8 @@ public:
 
     IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown* context) override;
     bool fileExists(const IUrl& url) override;
-    // Moving to the trash is not offered: such a request fails and keeps the file.
+    // The trash is the user's freedesktop trash, on the same file system
+    // only; where it cannot take the file, the file stays and removal fails.
     bool removeFile(const IUrl& url, std::int32_t flags) override;
     IUnknownIterator* newIterator(const IUrl& folder, std::int32_t mode) override;
     // Recursive removal does not follow symbolic links: a link is removed, not its target.

@@ -176,10 +176,34 @@ TEST_F(NativeFileSystemTest, CopiesMovesAndRemoves)
     EXPECT_EQ(readFile(root + "/old.txt"), "alpha") << "an existing destination is replaced";
     EXPECT_FALSE(exists(root + "/copy.txt"));
 
-    EXPECT_FALSE(fileSystem.removeFile(urlOf(root + "/a.txt"), kRemoveToTrash));
-    EXPECT_TRUE(exists(root + "/a.txt")) << "a trash request keeps the file";
     EXPECT_TRUE(FileSystem::removeUrl(urlOf(root + "/a.txt"), 0));
     EXPECT_FALSE(exists(root + "/a.txt"));
+}
+
+TEST_F(NativeFileSystemTest, TrashKeepsWhatItTakesWithARecord)
+{
+    const char* previous = ::getenv("XDG_DATA_HOME");
+    const std::string saved = previous != nullptr ? previous : "";
+    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    writeFile(root + "/a b.txt", "one");
+    ASSERT_EQ(::mkdir((root + "/folder").c_str(), 0700), 0);
+    EXPECT_TRUE(fileSystem.removeFile(urlOf(root + "/a b.txt"), kRemoveToTrash));
+    writeFile(root + "/a b.txt", "two");
+    EXPECT_TRUE(fileSystem.removeFile(urlOf(root + "/a b.txt"), kRemoveToTrash));
+    EXPECT_TRUE(fileSystem.removeFolder(urlOf(root + "/folder", kUrlFolder), kRemoveRecursive | kRemoveToTrash));
+    if (previous != nullptr)
+        ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    const std::string trash = root + "/data/Trash";
+    EXPECT_FALSE(exists(root + "/a b.txt"));
+    EXPECT_EQ(readFile(trash + "/files/a b.txt"), "one");
+    EXPECT_EQ(readFile(trash + "/files/a b.txt.1"), "two") << "a second file of the name is kept apart";
+    EXPECT_TRUE(exists(trash + "/files/folder"));
+    const std::string record = readFile(trash + "/info/a b.txt.trashinfo");
+    EXPECT_EQ(record.rfind("[Trash Info]\nPath=" + root + "/a%20b.txt\nDeletionDate=", 0), 0u) << record;
+    EXPECT_TRUE(exists(trash + "/info/folder.trashinfo"));
 }
 
 TEST_F(NativeFileSystemTest, RecursiveRemovalDoesNotFollowLinks)
