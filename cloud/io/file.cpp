@@ -47,6 +47,11 @@ bool truthOf(const Variant& value)
     return false;
 }
 
+constexpr ScriptMember kFileMethods[] = {{"exists", nullptr, nullptr},      {"remove", "bool, bool", nullptr},
+                                         {"rename", "newName", nullptr},    {"moveTo", "dstPath", nullptr},
+                                         {"copyTo", "dstPath", nullptr},    {nullptr, nullptr, nullptr}};
+constexpr ScriptMember kFileProperties[] = {{"path", nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+
 }  // namespace
 
 // FileDescriptor ---------------------------------------------------------
@@ -225,6 +230,8 @@ bool UrlFilter::matches(const String& name) const
 const MetaClass& File::metaClass()
 {
     static MetaClass record(&Object::metaClass(), nullptr, "File", nullptr);
+    static const bool filled = (record.methodTable = kFileMethods, record.propertyTable = kFileProperties, true);
+    (void)filled;
     return record;
 }
 

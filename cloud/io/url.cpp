@@ -77,6 +77,12 @@ bool foldsNames(const String& protocol)
     return !fileSystemIsCaseSensitive() && unitsOf(protocol) == kFileProtocol;
 }
 
+constexpr ScriptMember kUrlMethods[] = {{"ascend", nullptr, nullptr},
+                                        {"descend", "name, [folder=false]", nullptr},
+                                        {"makeUnique", "[forceSuffix=false]", nullptr},
+                                        {nullptr, nullptr, nullptr}};
+constexpr ScriptMember kUrlProperties[] = {{"name", nullptr, nullptr}, {"url", nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+
 }  // namespace
 
 Object* newUrl()
@@ -92,6 +98,8 @@ Object* newUrlWithTitle()
 MetaClass& Url::metaClassRecord()
 {
     static MetaClass record(&Object::metaClass(), &newUrl, "Url", nullptr);
+    static const bool filled = (record.methodTable = kUrlMethods, record.propertyTable = kUrlProperties, true);
+    (void)filled;
     return record;
 }
 

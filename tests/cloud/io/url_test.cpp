@@ -1,6 +1,8 @@
 #include "cloud/base/attributes.h"
 #include "cloud/base/auto_ptr.h"
+#include "cloud/base/message.h"
 #include "cloud/base/file_system.h"
+#include "cloud/base/meta_class.h"
 #include "cloud/base/url_parameters.h"
 #include "cloud/io/url.h"
 #include "text/text_convert.h"
@@ -427,6 +429,45 @@ TEST(Url, SavesLoadsClonesAndScripts)
     EXPECT_EQ(titled.compare(other), -1);
     EXPECT_EQ(other.compare(titled), 1);
     EXPECT_EQ(titled.compare(*titledCopy.get()), 0);
+}
+
+class NameList final : public IPropertyNameReceiver {
+public:
+    void addName(const char* name) override { names.push_back(name); }
+    std::vector<std::string> names;
+};
+
+TEST(Url, ScriptTablesNameItsMembers)
+{
+    Url url;
+    NameList properties;
+    EXPECT_TRUE(url.getPropertyNames(properties));
+    EXPECT_EQ(properties.names, (std::vector<std::string>{"name", "url"}));
+    std::vector<std::string> methods;
+    for (const ScriptMember* m = Url::metaClass().getMethodTable(); m != nullptr && m->name != nullptr; ++m)
+        methods.push_back(std::string(m->name) + "(" + (m->arguments != nullptr ? m->arguments : "") + ")");
+    EXPECT_EQ(methods, (std::vector<std::string>{"ascend()", "descend(name, [folder=false])",
+                                                  "makeUnique([forceSuffix=false])"}));
+    // The titled url's own tables are empty; the names come along the parent chain.
+    UrlWithTitle titled;
+    NameList inherited;
+    titled.getPropertyNames(inherited);
+    EXPECT_EQ(inherited.names, properties.names);
+
+    Url folder(text(u"file:///a/b"));
+    Variant name;
+    const String child = text(u"c");
+    name.setString(child);
+    Variant yes;
+    yes.setInt(1);
+    Message descend("descend", name, yes);
+    Variant result;
+    ASSERT_TRUE(folder.invokeMethod(result, descend));
+    EXPECT_EQ(result.intValue(), 1);
+    EXPECT_EQ(urlText(folder), u"file:///a/b/c/");
+    Message ascend("ascend");
+    ASSERT_TRUE(folder.invokeMethod(result, ascend));
+    EXPECT_EQ(urlText(folder), u"file:///a/b/");
 }
 
 }  // namespace url_test
