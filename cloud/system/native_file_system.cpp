@@ -101,18 +101,14 @@ bool isPlainName(const std::string& name)
            name.find('\0') == std::string::npos;
 }
 
-bool copyBytes(const std::string& from, const std::string& to)
+// Copies the regular file's bytes and permissions into the open target.
+bool copyBytes(const std::string& from, int target)
 {
     const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0)
         return false;
     struct stat info {};
-    if (::fstat(source, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(source);
-        return false;
-    }
-    const int target = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, info.st_mode & 0777);
-    if (target < 0) {
+    if (::fstat(source, &info) != 0 || !S_ISREG(info.st_mode) || ::fchmod(target, info.st_mode & 0777) != 0) {
         ::close(source);
         return false;
     }
@@ -127,35 +123,32 @@ bool copyBytes(const std::string& from, const std::string& to)
             break;
         }
         ssize_t done = 0;
-        while (done < got) {
+        while (good && done < got) {
             const ssize_t put = ::write(target, buffer + done, static_cast<std::size_t>(got - done));
             if (put < 0 && errno == EINTR)
                 continue;
-            if (put <= 0) {
-                good = false;
-                break;
-            }
-            done += put;
+            good = put > 0;
+            done += put > 0 ? put : 0;
         }
         if (!good)
             break;
     }
     ::close(source);
-    if (::close(target) != 0)
-        good = false;
     return good;
 }
 
-// Copies beside the destination first, then puts the copy in its place.
+// Copies into a new temporary file beside the destination, then puts the
+// copy in its place: a failed copy leaves neither a partial file nor a
+// changed destination.
 bool copyInto(const std::string& from, const std::string& to)
 {
-    const std::string temporary = to + ".partial-copy";
-    ::unlink(temporary.c_str());
-    if (!copyBytes(from, temporary)) {
-        ::unlink(temporary.c_str());
+    std::string temporary = to + ".partial-XXXXXX";
+    const int target = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (target < 0)
         return false;
-    }
-    if (::rename(temporary.c_str(), to.c_str()) != 0) {
+    const bool copied = copyBytes(from, target);
+    const bool closed = ::close(target) == 0;
+    if (!copied || !closed || ::rename(temporary.c_str(), to.c_str()) != 0) {
         ::unlink(temporary.c_str());
         return false;
     }

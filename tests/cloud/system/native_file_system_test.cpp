@@ -171,7 +171,7 @@ TEST_F(NativeFileSystemTest, CopiesMovesAndRemoves)
     EXPECT_EQ(readFile(root + "/copy.txt"), "alpha");
     EXPECT_FALSE(fileSystem.copyFile(urlOf(root + "/x.txt"), urlOf(root + "/missing"), 0, nullptr));
     EXPECT_FALSE(exists(root + "/x.txt"));
-    EXPECT_FALSE(exists(root + "/x.txt.partial-copy"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root), {}), 3) << "no partial copy is left";
     EXPECT_TRUE(fileSystem.moveFile(urlOf(root + "/old.txt"), urlOf(root + "/copy.txt"), 0, nullptr));
     EXPECT_EQ(readFile(root + "/old.txt"), "alpha") << "an existing destination is replaced";
     EXPECT_FALSE(exists(root + "/copy.txt"));
