@@ -63,16 +63,17 @@ const Score_part* Score_document::findPart(std::int32_t part_id) const
 
 const Score_part* Score_document::findListedPart(std::uint32_t part_id) const
 {
-    const auto indexed = [this, part_id]() -> const Score_part* {
-        const auto found = m_part_index.find(part_id);
-        if (found == m_part_index.end() || found->second >= m_parts.size() ||
-            m_parts[found->second].partId() != part_id)
+    const std::lock_guard guard(m_part_index.lock);
+    std::unordered_map<std::uint32_t, std::size_t>& slots = m_part_index.slots;
+    const auto indexed = [this, part_id, &slots]() -> const Score_part* {
+        const auto found = slots.find(part_id);
+        if (found == slots.end() || found->second >= m_parts.size() || m_parts[found->second].partId() != part_id)
             return nullptr;
         return &m_parts[found->second];
     };
     if (const Score_part* part = indexed())
         return part;
-    if (!m_part_index.contains(part_id) && m_part_index_size == m_parts.size()) {
+    if (!slots.contains(part_id) && m_part_index.size == m_parts.size()) {
         // Most likely no such part: the vector is searched, the index kept.
         for (const Score_part& part : m_parts) {
             if (part.partId() == part_id)
@@ -80,10 +81,10 @@ const Score_part* Score_document::findListedPart(std::uint32_t part_id) const
         }
         return nullptr;
     }
-    m_part_index.clear();
+    slots.clear();
     for (std::size_t i = 0; i < m_parts.size(); ++i)
-        m_part_index.emplace(m_parts[i].partId(), i);
-    m_part_index_size = m_parts.size();
+        slots.emplace(m_parts[i].partId(), i);
+    m_part_index.size = m_parts.size();
     return indexed();
 }
 

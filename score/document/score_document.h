@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -167,7 +168,21 @@ private:
 
     // Part id to its index in m_parts, as last seen: every hit is checked
     // against the vector, which anyone may change, and a stale one rebuilds it.
+    // Readers on several threads share it under its lock; a copy starts empty.
+    struct Part_index {
+        std::mutex lock;
+        std::unordered_map<std::uint32_t, std::size_t> slots;
+        std::size_t size = 0;
+        Part_index() = default;
+        Part_index(const Part_index&) {}
+        Part_index& operator=(const Part_index&)
+        {
+            const std::lock_guard guard(lock);
+            slots.clear();
+            size = 0;
+            return *this;
+        }
+    };
     const Score_part* findListedPart(std::uint32_t part_id) const;
-    mutable std::unordered_map<std::uint32_t, std::size_t> m_part_index;
-    mutable std::size_t m_part_index_size = 0;
+    mutable Part_index m_part_index;
 };
