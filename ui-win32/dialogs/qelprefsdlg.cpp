@@ -373,6 +373,19 @@ void showPreferencesDialog(platform::window::Display& display, platform::window:
         window->show();
 }
 
+void closePreferencesDialogOf(platform::window::Window* owner)
+{
+    QelPrefsDlg* dialog = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(g_preferencesLock);
+        if (g_preferencesDialog == nullptr || owner == nullptr || g_preferencesDialog->parentWindow() != owner)
+            return;
+        dialog = g_preferencesDialog;
+        g_preferencesDialog = nullptr;
+    }
+    dialog->destroyWindow();
+}
+
 QelPrefsDlg* openPreferencesDialog()
 {
     std::lock_guard<std::mutex> guard(g_preferencesLock);

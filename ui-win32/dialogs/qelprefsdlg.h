@@ -294,6 +294,8 @@ private:
 // must outlive the dialog.
 void showPreferencesDialog(platform::window::Display& display, platform::window::Window* parent,
                            QelPrefsHost& host);
+// A window about to close destroys the dialog it owns. Its thread.
+void closePreferencesDialogOf(platform::window::Window* owner);
 // The open dialog, or null.
 QelPrefsDlg* openPreferencesDialog();
 
