@@ -5,14 +5,18 @@
 
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_controls.h"
+#include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelprefsdlg.h"
 #include "util/app_data_folder.h"
 #include "util/log.h"
 
+#include <atomic>
+#include <barrier>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -228,6 +232,42 @@ TEST_F(PreferencesTest, OneDialogAtATimeAndANewOneAfterItsOwnerClosed)
     EXPECT_NE(openPreferencesDialog(), nullptr);
     close(second, kIdCancel);
     EXPECT_TRUE(host.saved.empty());
+}
+
+TEST_F(PreferencesTest, TwoWindowThreadsAtTheSameMomentOpenOneDialog)
+{
+    // Each thread has a display of its own, as each score window has.
+    std::atomic<int> painted{0};
+    Dialog::setShownHook([&](Dialog& d) {
+        if (dynamic_cast<QelPrefsDlg*>(&d) != nullptr)
+            ++painted;
+    });
+    std::barrier start(2);
+    std::barrier looked(2);
+    auto windowThread = [&] {
+        std::string error;
+        std::unique_ptr<platform::window::Display> own =
+            platform::window::Display::open(server->displayName().c_str(), error);
+        ASSERT_TRUE(own) << error;
+        setDialogThreadDisplay(own.get());
+        start.arrive_and_wait();
+        showPreferencesDialog(*own, nullptr, host);
+        own->runUntil([&] { return painted.load() > 0; }, 10000);
+        own->runUntil([] { return false; }, 200);
+        looked.arrive_and_wait();
+        // The thread whose dialog it is closes it.
+        QelPrefsDlg* dialog = openPreferencesDialog();
+        if (dialog != nullptr && dialog->display() == own.get()) {
+            dialog->destroyWindow();
+            own->runUntil([] { return openPreferencesDialog() == nullptr; }, 2000);
+        }
+        setDialogThreadDisplay(nullptr);
+    };
+    std::thread a(windowThread), b(windowThread);
+    a.join();
+    b.join();
+    EXPECT_EQ(painted.load(), 1);
+    EXPECT_EQ(openPreferencesDialog(), nullptr);
 }
 
 TEST_F(PreferencesTest, GeneralPageFallbacksAndAListWithoutSelection)
