@@ -17,6 +17,7 @@
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
+#include "util/app_error_info.h"
 #include "util/app_messages.h"
 #include "util/dialog_presenter.h"
 #include "util/util_localization.h"
@@ -51,9 +52,11 @@ public:
             error = translate(u"The audio engine is not running.", kPreferencesSource);
             return false;
         }
-        if (playback->openDestination(kind, name, nullptr))
+        App_error_info reason;
+        if (playback->openDestination(kind, name, &reason))
             return true;
-        error = translate(u"The device could not be started; the log names the reason.", kPreferencesSource);
+        error = !reason.message.empty() ? reason.message
+                                        : translate(u"The device could not be started.", kPreferencesSource);
         return false;
     }
     // No destination here has a control panel of its own.
