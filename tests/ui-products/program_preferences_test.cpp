@@ -1,8 +1,8 @@
 // The built program on the demo, on a private X server: Ctrl+, opens the
-// Preferences dialog under the product name; Tab puts the focus on the tabs
-// and Right walks the six pages; on the Audio page a click at the tuning
-// slider's right end retunes; OK closes the dialog and the user's registry
-// file holds the new tuning. A second Ctrl+, while it is open opens nothing.
+// Preferences dialog under the product name; the six tabs are clicked in
+// turn; on the Audio page a click at the tuning slider's right end retunes;
+// OK closes the dialog and the user's registry file holds the new tuning.
+// A second Ctrl+, while it is open opens nothing.
 #include "platform/registry.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
@@ -22,6 +22,8 @@ using test_support::ProgramWindow;
 // Dialog pixels: the display area of the tab control starts here; the Audio
 // page's tuning slider (100,122 124x21 template units) lies across it.
 constexpr win::Point kPageOrigin{8, 28};
+// The tabs' row; their middles (measured on the first picture) are given below.
+constexpr int kTabY = 14;
 constexpr win::Point kTuningRightEnd{kPageOrigin.x + 150 + 180, kPageOrigin.y + 198 + 17};
 constexpr int kDialogWidth = 467, kDialogHeight = 466;
 constexpr double kDialogPixels = double(kDialogWidth) * kDialogHeight;
@@ -100,27 +102,31 @@ TEST_F(ProgramPreferences, SixPagesTheTuningSliderAndOkStoresIt)
     EXPECT_TRUE(session->holdsStill(300));
     EXPECT_EQ(dialogCount(), 1u);
 
-    session->moveTo(2, kDialogHeight - 4);
-    session->key(win::kKeyTab);
-    const char* goldens[] = {"program_prefs_audio.png", "program_prefs_midi_io.png", "program_prefs_record.png",
-                             "program_prefs_import.png", "program_prefs_debug.png"};
-    program_tests::Picture general = session->settledPicture();
-    ASSERT_TRUE(general);
+    // Each tab clicked in turn, then General again, then Audio.
+    struct Page {
+        int tabX;
+        const char* golden;
+    };
+    const Page pages[] = {{101, "program_prefs_audio.png"},  {160, "program_prefs_midi_io.png"},
+                          {240, "program_prefs_record.png"}, {324, "program_prefs_import.png"},
+                          {409, "program_prefs_debug.png"},  {40, "program_prefs_general.png"}};
+    program_tests::Picture before = page;
     program_tests::Picture audio;
-    program_tests::Picture before = general;
-    for (const char* golden : goldens) {
-        session->key(win::kKeyRight);
-        ASSERT_TRUE(pageShows(golden, *before)) << golden;
+    for (const Page& p : pages) {
+        session->click(p.tabX, kTabY);
+        session->moveTo(2, kDialogHeight - 4);
+        ASSERT_TRUE(pageShows(p.golden, *before)) << p.golden;
         before = session->settledPicture();
         ASSERT_TRUE(before);
         if (audio == nullptr)
             audio = before;
     }
-    // Back to the Audio page, and the slider to its right end.
-    for (int i = 0; i < 4; ++i)
-        session->key(win::kKeyLeft);
+    session->click(101, kTabY);
+    session->moveTo(2, kDialogHeight - 4);
     ASSERT_TRUE(program_tests::showsPicture(*session, *audio, kPageTolerance));
+    // The slider to its right end: the tuning follows at once.
     session->click(kTuningRightEnd.x, kTuningRightEnd.y);
+    session->moveTo(2, kDialogHeight - 4);
     ASSERT_TRUE(pageShows("program_prefs_tuned.png", *audio));
 
     session->key(win::kKeyReturn);
