@@ -418,6 +418,40 @@ TEST_F(PreferencesTest, PickedDevicesOpenAtOnceAndAFailureReopensThePrevious)
     EXPECT_EQ(host.opened.size(), 1u) << "and the new one keeps playing";
 }
 
+TEST_F(PreferencesTest, DriverKindsListTheirDevicesAndThePanelFollowsTheOpenOne)
+{
+    {
+        Locked_preferences prefs = lockedAppPreferences();
+        prefs->m_audio_api = 7;
+        prefs->m_audio_device_name = u"system";
+    }
+    host.panel = true;
+    QelPrefsDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    QelPrefsTabAudio& page = dialog->m_audio;
+    auto* devices = page.controlAs<List_control>(kPrefsDevices);
+    EXPECT_TRUE(page.control(kPrefsControlPanel)->enabled());
+    click(page, kPrefsControlPanel);
+    EXPECT_EQ(host.panelsShown, 1);
+    // Another kind only lists its devices; nothing is opened and the panel
+    // of the open device is no longer offered.
+    click(page, kPrefsDriverAlsa);
+    EXPECT_EQ(devices->count(), 2);
+    EXPECT_EQ(devices->selection(), -1);
+    EXPECT_FALSE(page.control(kPrefsControlPanel)->enabled());
+    EXPECT_TRUE(host.opened.empty());
+    // "Default" lists the system's default output alone; picking it opens
+    // it and names it the device.
+    click(page, kPrefsDriverDefault);
+    ASSERT_EQ(devices->count(), 1);
+    EXPECT_EQ(devices->item(0)->text, u"System Default");
+    devices->userSelect(0);
+    EXPECT_EQ(host.opened, std::vector<std::string>{"2:System Default"});
+    close(dialog, kIdOk);
+    EXPECT_EQ(appPreferencesCopy().m_audio_api, 2);
+    EXPECT_EQ(appPreferencesCopy().m_audio_device_name, u"System Default");
+}
+
 TEST_F(PreferencesTest, SamplesFolderIsWrittenWhenChosen)
 {
     host.chosenFolder = u"/tmp/my sounds";
