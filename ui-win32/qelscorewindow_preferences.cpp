@@ -141,8 +141,8 @@ public:
     {
         if (!on)
             return true;
-        error = translate(u"Network discovery is not available: this version has no remote control.",
-                          kPreferencesSource);
+        error =
+            translate(u"Network discovery is not available: this version has no remote control.", kPreferencesSource);
         return false;
     }
     void showMessage(const ustring& text) override { ::showMessage(text); }

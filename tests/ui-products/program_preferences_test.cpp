@@ -130,9 +130,7 @@ TEST_F(ProgramPreferences, SixPagesTheTuningSliderAndOkStoresIt)
     ASSERT_TRUE(pageShows("program_prefs_tuned.png", *audio));
 
     session->key(win::kKeyReturn);
-    ASSERT_TRUE(session
-                    ->waitForWindow([&](const ProgramWindow&) { return dialogCount() == 0; })
-                    .has_value())
+    ASSERT_TRUE(session->waitForWindow([&](const ProgramWindow&) { return dialogCount() == 0; }).has_value())
         << "OK closes the dialog";
 
     const std::filesystem::path file = session->home() / "config" / "Scrivo Music" / "registry";

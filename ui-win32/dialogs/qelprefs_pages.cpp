@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr std::int32_t kGeneralChecks[8] = {kPrefsEchoNoteEntry,  kPrefsEchoSelection,   kPrefsEchoMidiInput,
+constexpr std::int32_t kGeneralChecks[8] = {kPrefsEchoNoteEntry,      kPrefsEchoSelection,  kPrefsEchoMidiInput,
                                             kPrefsTransposeMidiInput, kPrefsKeepMixerOnTop, kPrefsKeepVideoOnTop,
-                                            kPrefsEnableReWire,   kPrefsAllowDiscovery};
+                                            kPrefsEnableReWire,       kPrefsAllowDiscovery};
 constexpr std::int32_t kCategoryChecks[13] = {4072, 4073, 4137, 4138, 4139, 4080, 4099,
                                               4077, 4074, 4140, 4075, 4076, 4141};
 constexpr std::int32_t kTuningMin = -1000, kTuningMax = 990;
@@ -396,9 +396,8 @@ void QelPrefsTabAudio::onCommand(std::int32_t id, std::int32_t code)
 {
     if (id == kPrefsTuningHz && code == kEditChange) {
         onTuningHzChanged();
-    } else if (code == kButtonClicked &&
-               (id == kPrefsDriverDefault || id == kPrefsDriverAlsa || id == kPrefsDriverAlsaDirect ||
-                id == kPrefsDriverJack)) {
+    } else if (code == kButtonClicked && (id == kPrefsDriverDefault || id == kPrefsDriverAlsa ||
+                                          id == kPrefsDriverAlsaDirect || id == kPrefsDriverJack)) {
         fillDeviceList();
         updateEnables();
     } else if (id == kPrefsDevices && code == kSelectionChanged) {
@@ -516,8 +515,7 @@ void QelPrefsTabRecording::updateLabels()
 {
     setItemText(kPrefsCountInLabel, formatWideString(u"%i", m_countIn));
     setItemText(kPrefsMinVelocityLabel, formatWideString(u"%i", m_minVelocity));
-    setItemText(kPrefsMinDurationLabel,
-                withArgument(prefsText(u"%1%ms"), formatWideString(u"%i", m_minDuration)));
+    setItemText(kPrefsMinDurationLabel, withArgument(prefsText(u"%1%ms"), formatWideString(u"%i", m_minDuration)));
     setItemText(kPrefsRecordLoosenessLabel, withArgument(prefsText(u"%1%"), formatWideString(u"%i", m_chordLooseness)));
     setItemText(kPrefsRecordSplitLabel, prefsNoteName(m_splitPoint));
 }

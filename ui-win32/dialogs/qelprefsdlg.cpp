@@ -262,9 +262,9 @@ void QelPrefsDlg::createPages()
     if (tabs == nullptr || !tabs->attach())
         return;
     const platform::window::Rect area = tabs->displayArea();
-    const std::pair<Dialog*, const char16_t*> pages[] = {
-        {&m_general, u"General"},     {&m_audio, u"Audio"},           {&m_midiIo, u"MIDI IO"},
-        {&m_recording, u"MIDI Record"}, {&m_import, u"MIDI Import"}, {&m_debug, u"Debugging"}};
+    const std::pair<Dialog*, const char16_t*> pages[] = {{&m_general, u"General"},    {&m_audio, u"Audio"},
+                                                         {&m_midiIo, u"MIDI IO"},     {&m_recording, u"MIDI Record"},
+                                                         {&m_import, u"MIDI Import"}, {&m_debug, u"Debugging"}};
     for (const auto& [page, caption] : pages) {
         if (!page->createChild(*display(), *tabs->container().window(), {0, 0, area.width, area.height}, this))
             continue;
@@ -281,8 +281,8 @@ bool QelPrefsDlg::onInitDialog()
 {
     createPages();
     localizeWindowTexts(*this, "Preferences");
-    for (Dialog* page : std::initializer_list<Dialog*>{&m_general, &m_audio, &m_midiIo, &m_recording, &m_import,
-                                                      &m_debug})
+    for (Dialog* page :
+         std::initializer_list<Dialog*>{&m_general, &m_audio, &m_midiIo, &m_recording, &m_import, &m_debug})
         localizeWindowTexts(*page, "Preferences");
     m_general.m_restartNoticeShown = false;
     m_general.fillLists();
@@ -351,8 +351,7 @@ void QelPrefsDlg::onFinalMessage()
     delete this;
 }
 
-void showPreferencesDialog(platform::window::Display& display, platform::window::Window* parent,
-                           QelPrefsHost& host)
+void showPreferencesDialog(platform::window::Display& display, platform::window::Window* parent, QelPrefsHost& host)
 {
     // The test and the set under one lock: two windows never open two.
     std::unique_lock<std::mutex> guard(g_preferencesLock);

@@ -292,8 +292,7 @@ private:
 
 // Opens the dialog over parent, or does nothing while one is open. The host
 // must outlive the dialog.
-void showPreferencesDialog(platform::window::Display& display, platform::window::Window* parent,
-                           QelPrefsHost& host);
+void showPreferencesDialog(platform::window::Display& display, platform::window::Window* parent, QelPrefsHost& host);
 // A window about to close destroys the dialog it owns. Its thread.
 void closePreferencesDialogOf(platform::window::Window* owner);
 // The open dialog, or null.

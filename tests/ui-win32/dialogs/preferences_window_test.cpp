@@ -307,8 +307,7 @@ TEST_F(PreferencesTest, ReWireNoticeOncePerDialogAndDiscoveryActsAtOnce)
     ASSERT_NE(dialog, nullptr);
     for (int i = 0; i < 4; ++i)
         click(dialog->m_general, kPrefsEnableReWire);
-    EXPECT_EQ(host.messages,
-              std::vector<std::string>{"Quit and start the application again to start using ReWire."});
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Quit and start the application again to start using ReWire."});
     host.messages.clear();
     ASSERT_TRUE(checked(dialog->m_general, kPrefsAllowDiscovery));
     click(dialog->m_general, kPrefsAllowDiscovery);
