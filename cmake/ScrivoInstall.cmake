@@ -100,10 +100,13 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends: the shared libraries the programs link, found by dpkg-shlibdeps,
 # the text fonts the pages use, and ALSA, which the program opens at run time
 # (dpkg-shlibdeps cannot see it); JACK, opened the same way, is a second
-# audio destination.
+# audio destination. A score's film plays through GStreamer's plug-ins, which
+# it loads at run time: the demuxers and decoders of every film type offered,
+# and the ALSA sink.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, fonts-liberation, libasound2")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack0")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libjack-jackd2-0 | libjack0, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, \
+gstreamer1.0-plugins-ugly, gstreamer1.0-plugins-bad, gstreamer1.0-libav, gstreamer1.0-alsa")
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # No maintainer scripts: dpkg's file triggers refresh the desktop and MIME
 # databases and the icon cache.

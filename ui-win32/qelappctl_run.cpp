@@ -14,6 +14,7 @@
 #include "ui-products/ui_products.h"
 #include "playback/destination/ply_midi_in.h"
 #include "playback/dispatcher/ply_app_signals.h"
+#include "playback/video/video_engine.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/drawn_presenter.h"
 #include "ui-win32/qelprintjob.h"
@@ -211,6 +212,8 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     shell.listener = Hand_off_listener::publish(product, major);
     registerFileTypes(desktopFoldersFromEnvironment(product, major), productVariant(), Registration_mode::fillMissing);
     loadGlyphStyleFonts(fs::path(toUtf8(shell.dataFolder)) / kGlyphsetsFolderName / toUtf8(kGlyphStyleBundleName));
+    // The engine comes before the video thread, which makes the sessions.
+    video::createVideoEngine();
     recentDocuments.readFromRegistry(shell.user, registryRoot);
     recentDocuments.setMaxEntries(kRecentDocumentsDuringRun);
     recentDocuments.setEmptyText(kRecentDocumentEmptyText);
@@ -261,4 +264,5 @@ void QelAppCtl::shutdownApplication()
     setDialogThreadDisplay(nullptr);
     shell.mainDisplay.reset();
     cleanupHttpLibrary();
+    video::destroyVideoEngine();
 }

@@ -16,8 +16,9 @@
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
-#include "ui/actions/ui_inplace.h"
+#include "ui/entry/ui_inplace.h"
 #include "ui/edit/ui_edit_command.h"
+#include "ui/setup/ui_layout_styles.h"
 #include "ui/state/ui_state.h"
 
 #include <algorithm>
@@ -183,19 +184,26 @@ void QelScoreView::commitEdit(bool advance)
         m_edit->window()->hide();
     ustring text;
     m_edit->getText(text);
-    bool empty = false;
-    if (!applyInplaceText(*m_edit_packet, text, empty)) {
+    bool deleteWhenEmpty = true;
+    Core_packet written = state.m_inplace_packet;
+    if (!applyInplaceText(doc->model(), *layout, state.m_inplace_range, written, text, deleteWhenEmpty)) {
         m_edit->showAndFocus();
         return;
     }
+    state.m_inplace_packet = written;
     if (m_host)
         m_host->focus();
     bool changed = false;
-    if (text.empty() && empty) {
+    std::uint16_t metadata = kMetadataNone;
+    if (written.type() == PACKET_PAGE_TEXT && written.getEnumCode(PROP_METADATA_ID, metadata) == kPacketOk &&
+        metadata != kMetadataNone) {
+        // A text that shows a metadata item changes the item, in every layout.
+        changed = setPageTextByMetadata(doc->model(), metadata, text);
+    } else if (text.empty() && deleteWhenEmpty) {
         changed = m_window.performAction(ENUM_UI_COMMAND_DELS, false);
     } else {
         UI_edit_command command(kInplaceCommitKind);
-        command.m_inplace_packet = *m_edit_packet;
+        command.m_inplace_packet = written;
         changed = command.execute(doc->model(), *layout, state, {state.m_inplace_range});
     }
     const bool fresh = state.m_inplace_initial;
@@ -266,9 +274,10 @@ void QelScoreView::editNextSyllable()
         return;
     UI_state& state = *m_ui_state;
     state.m_entry_range = state.m_entry_lyric_range;
-    std::int32_t start = 0;
-    if (!nextLyricSyllable(doc->model(), state, start))
+    bool created = false;
+    if (!advanceLyricEntry(doc->model(), state, created))
         return;
+    const std::int32_t start = created ? 1 : 0;
     if (start != 0)
         m_window.documentChanged();
     m_window.refreshLayoutAndView();

@@ -12,7 +12,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
-#include "ui/actions/ui_inplace.h"
+#include "ui/entry/ui_inplace.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
@@ -166,7 +166,7 @@ bool QelScoreWindow::startTextInplaceEditing(const Score_selection& reference, s
         return false;
     const auto style = static_cast<std::uint32_t>(defaultStyleIdForPacket(packet));
     ustring text;
-    if (!getInplaceText(packet, text))
+    if (!getInplaceText(m_doc->model(), *layout, reference, packet, text))
         return false;
     TBounds bounds;
     if (!v->objectBounds(reference, bounds))

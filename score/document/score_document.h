@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 // Codes of the "Storage format" enumeration.
@@ -86,7 +87,7 @@ public:
         if (part == nullptr || !staff.m_is_sequence)
             return false;
         return std::any_of(part->seqItems().begin(), part->seqItems().end(), [&system](const Score_seq_item& item) {
-            return (item.m_kind == kSeqItemNote || item.m_kind == kSeqItemMidi) &&
+            return (item.m_item_type == kSeqItemNote || item.m_item_type == kSeqItemMidi) &&
                    system.overlapsRtime(item.m_start_rtime, item.m_stop_rtime);
         });
     }
@@ -163,4 +164,10 @@ private:
     std::vector<Score_part> m_parts;
     Score_track_tables m_track_tables;
     Score_time_maps m_time_maps;
+
+    // Part id to its index in m_parts, as last seen: every hit is checked
+    // against the vector, which anyone may change, and a stale one rebuilds it.
+    const Score_part* findListedPart(std::uint32_t part_id) const;
+    mutable std::unordered_map<std::uint32_t, std::size_t> m_part_index;
+    mutable std::size_t m_part_index_size = 0;
 };

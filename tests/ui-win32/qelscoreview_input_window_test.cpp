@@ -36,7 +36,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
-#include "ui/actions/ui_inplace.h"
+#include "ui/entry/ui_inplace.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/state/ui_ink_strokes.h"
 #include "ui/state/ui_state.h"

@@ -6,6 +6,7 @@
 #include "playback/dispatcher/ply_control.h"
 #include "playback/dispatcher/ply_dispatcher.h"
 #include "playback/dispatcher/ply_link.h"
+#include "playback/video/video_engine.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/xvfb_server.h"
 #include "text/text_convert.h"
@@ -102,10 +103,12 @@ TEST_F(ShellRun, StartsThenShutsDownInOrderWithoutADispatcher)
     EXPECT_FLOAT_EQ(appPreferencesCopy().m_volume, -12.0f);
     // The preference's mask lets the shut-down's progress through.
     EXPECT_TRUE(isLogCategoryEnabled(kLogThreading));
+    EXPECT_NE(video::videoEngine(), nullptr);
 
     app.recentDocuments.add(u"/music/recent.scrivo");
     app.shutdownApplication();
     EXPECT_EQ(shutDownLines(), expectedLines);
+    EXPECT_EQ(video::videoEngine(), nullptr);
     EXPECT_FALSE(holdsInstanceMutex());
     EXPECT_FALSE(fs::exists(session.runtime / "QelAppInfo10-Scrivo-0"));
     EXPECT_FLOAT_EQ(savedVolume(), -12.0f);

@@ -12,6 +12,7 @@
 #include "score/values/score_pos.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/entry/ui_entry_reads.h"
+#include "ui/entry/ui_entry_walk.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,34 +48,6 @@ inline void undoUnfinishedStep(Score_model& document, std::size_t undo_count)
 {
     if (document.undoCount() > undo_count && document.undo())
         document.clearRedo();
-}
-
-// Calls visit(packet, list index) for every packet standing exactly at
-// position (marker 0: the header packets before the first measure).
-template <typename Visit>
-void forEachPacketAt(Score_part& part, const Score_pos& position, Visit visit)
-{
-    Score_part_cursor cursor = part.cursor();
-    std::size_t index = 0;
-    bool started = false;
-    while (cursor.stepForward()) {
-        index = cursor.steps();
-        const Core_packet& packet = *cursor.packet();
-        if (position.m_marker == 0) {
-            if (packet.type() == PACKET_MARKER_POINT)
-                return;
-            visit(packet, index);
-            continue;
-        }
-        if (!cursor.isInMarker(position.m_marker)) {
-            if (started)
-                return;
-            continue;
-        }
-        started = true;
-        if (packet.type() != PACKET_MARKER_POINT && positionsEqual(cursor.position(), position))
-            visit(packet, index);
-    }
 }
 
 // Stores the code when the property's table knows it; an unknown code
