@@ -23,6 +23,7 @@
 #include <vector>
 
 class Locked_preferences;
+struct QelAppPrefs;
 class Score_model;
 class QelAppWindow;
 class QelScoreWindow;
@@ -96,6 +97,14 @@ public:
     virtual bool isReWireRegistered() = 0;
     virtual bool registerWithReWire() = 0;
     virtual void updateSamplerPaths() = 0;
+    // Writes the record into the user's hive and saves it.
+    virtual void storePreferences(const QelAppPrefs& record) { (void)record; }
+    // The "SamplePaths" value "0" of the user's hive, saved; false when not written.
+    virtual bool storeSamplePath(const ustring& folder)
+    {
+        (void)folder;
+        return false;
+    }
     // Window threads.
     virtual void registerWindow(QelAppWindow* window) = 0;
     virtual void unregisterWindow(QelAppWindow* window) = 0;
@@ -251,6 +260,8 @@ public:
     bool isReWireRegistered() override;
     bool registerWithReWire() override;
     void updateSamplerPaths() override;
+    void storePreferences(const QelAppPrefs& record) override;
+    bool storeSamplePath(const ustring& folder) override;
     void registerWindow(QelAppWindow* window) override;
     void unregisterWindow(QelAppWindow* window) override;
     std::size_t windowCount() const override;

@@ -72,6 +72,21 @@ void QelAppCtl::buildSamplePaths(std::vector<ustring>& paths, ustring& primary)
     ::buildSamplePaths(paths, appPaths().supportDir, primary, m_shell->user, registryRoot);
 }
 
+void QelAppCtl::storePreferences(const QelAppPrefs& record)
+{
+    std::lock_guard lock(m_shell->userHiveLock);
+    record.savePreferences(m_shell->user, registryRoot);
+}
+
+bool QelAppCtl::storeSamplePath(const ustring& folder)
+{
+    std::lock_guard lock(m_shell->userHiveLock);
+    const ustring key = registryRoot + u'/' + kSamplePathsKey;
+    if (!m_shell->user.createKey(key) || !m_shell->user.setText(key, u"0", folder))
+        return false;
+    return m_shell->user.save();
+}
+
 void QelAppCtl::splashText(const ustring& text)
 {
     logProgress(nullptr, text);

@@ -293,6 +293,12 @@ public:
     void tupletCommand();
     void clearSpecialCommand();
     void randomizeEventsCommand();
+    // "Preferences...": the settings the record keeps for the window, then
+    // the one Preferences dialog over this frame.
+    void preferencesCommand();
+    // WM_USER+17 and +25 from the Preferences dialog's OK.
+    void onPreferencesChanged();
+    void onThemeChanged();
     void goToCommand();
     // Runs one of their dialogs modally over the frame; kDialogFailed
     // without one. Tests set their own runner (fields set, an id answered).

@@ -244,6 +244,9 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::randomize_events:
         randomizeEventsCommand();
         return true;
+    case Command_handler::preferences:
+        preferencesCommand();
+        return true;
     case Command_handler::none:
     case Command_handler::later:
         return true;

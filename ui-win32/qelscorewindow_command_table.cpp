@@ -68,7 +68,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     run(33648, H::print_parts_to_pdf, true),
     run(32808, H::print, true),
     run(32809, H::page_setup, true),
-    later(32810),
+    run(32810, H::preferences),
     run(33249, H::plugin_manager),
     later(33203),
     run(32799, H::quit),

@@ -63,6 +63,7 @@ enum class Command_handler : std::uint8_t {
     clear_special,       // the dialog commands (qelscorewindow_dialog_commands.cpp)
     tweak_dynamics,
     randomize_events,
+    preferences,         // the Preferences dialog (qelscorewindow_preferences.cpp)
     later                // built with the handler's own Part: unbound
 };
 

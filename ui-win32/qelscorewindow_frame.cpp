@@ -4,6 +4,8 @@
 // destructor, which hold the frame.
 #include "ui-win32/qelscorewindow.h"
 
+#include "ui-win32/dialogs/qelprefsdlg.h"
+
 #include "platform/graphics/gfx_canvas.h"
 #include "platform/window/window.h"
 #include "text/text_convert.h"
@@ -11,6 +13,7 @@
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/dialogs/qelprefsdlg.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
@@ -329,6 +332,8 @@ void QelScoreWindow::destroyFrame()
     if (!m_frame || !m_frame->m_window)
         return;
     win::Display* display = m_frame->m_display;
+    // The Preferences dialog this frame owns goes first.
+    closePreferencesDialogOf(m_frame->m_window.get());
     m_frame->destroyWindows();
     display->quit(0);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 class Canvas_output;
+class Canvas_resources;
 class Score_layout;
 class Score_model;
 class UI_interface;
@@ -84,6 +85,8 @@ public:
         return 0;
     }
     virtual void setPanelWidth(float width) { (void)width; }
+    // The toolbar takes over the theme the score view has loaded.
+    virtual void takeTheme(Canvas_resources& viewResources) { (void)viewResources; }
 };
 
 // The handwriting recogniser of the window.

@@ -67,13 +67,17 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
         case kMsgTimer:
             onWindowTimer(std::uint32_t(wParam));
             return true;
-        case kMsgVideoForward:
         case kMsgPreferencesChanged:
+            onPreferencesChanged();
+            return true;
         case kMsgThemeChanged:
+            onThemeChanged();
+            return true;
+        case kMsgVideoForward:
         case kMsgSoundsInstalled:
         case kMsgVideoWindowClosed:
         case kMsgPluginIdle:
-            // Their handlers come with video and the preferences; the map
+            // Their handlers come with video and the sounds; the map
             // consumes them meanwhile.
             return true;
         case kMsgStopPlaying:

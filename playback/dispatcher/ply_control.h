@@ -50,7 +50,8 @@ public:
     // Forwarding, start-up: the plug-in host's list of available plug-ins.
     virtual void loadPluginList(Ply_progress progress, const ustring& text, void* context) = 0;
     // Locked: opens the audio output; true when a destination of the
-    // (possibly replaced) type was created and opened.
+    // (possibly replaced) type was created and opened. driver_data: null, or
+    // an App_error_info that receives the reason when the open fails.
     virtual bool openDestination(std::int32_t type, const ustring& device_name, void* driver_data) = 0;
     // Locked: stops and drains the destination, then starts it again.
     virtual void restartDestination() = 0;

@@ -69,7 +69,7 @@ void Ply_dispatcher::loadPluginList(Ply_progress progress, const ustring& text, 
 
 // -- the destination ---------------------------------------------------------------
 
-bool Ply_dispatcher::openDestination(std::int32_t type, const ustring& device_name, void* /*driver_data*/)
+bool Ply_dispatcher::openDestination(std::int32_t type, const ustring& device_name, void* driver_data)
 {
     if (m_config.audio.rewireEnabled && !m_mixer.reWireHostOpen() && reWireHostRunning())
         type = kDestinationReWire;
@@ -85,8 +85,11 @@ bool Ply_dispatcher::openDestination(std::int32_t type, const ustring& device_na
     const ustring name = type == kDestinationDefault || type == kDestinationReWire ? ustring() : device_name;
     std::unique_ptr<Ply_destination> destination =
         m_destination_factory != nullptr ? m_destination_factory(type) : nullptr;
+    auto* reason = static_cast<App_error_info*>(driver_data);
     if (!destination) {
         logQuietly(kLogErrors, u"Dispatcher: failed to create the %s destination '%s'", word, device_name.c_str());
+        if (reason != nullptr)
+            reason->failed = true;
         m_mixer.startDestination();
         return false;
     }
@@ -94,6 +97,10 @@ bool Ply_dispatcher::openDestination(std::int32_t type, const ustring& device_na
     if (!destination->open(m_mixer, m_config.audio, name, error)) {
         logQuietly(kLogErrors, u"Dispatcher: failed to initialize the %s destination '%s'", word,
                    device_name.c_str());
+        if (reason != nullptr) {
+            *reason = error;
+            reason->failed = true;
+        }
         m_mixer.startDestination();
         return false;
     }

@@ -30,6 +30,7 @@ public:
         g_seen.names.push_back(name);
         if (g_seen.refuse_open) {
             error.failed = true;
+            error.message = u"The device is busy.";
             return false;
         }
         return Ply_null_destination::open(owner, settings, name, error);
@@ -189,8 +190,11 @@ TEST(DispatcherStartup, DestinationsThatCannotBeMadeOrOpenedLeaveNone)
         rig.dispatcher->setDestinationFactory(&seenFactory);
         ASSERT_TRUE(rig.dispatcher->openDestination(kDestinationNull, u"first", nullptr));
         g_seen.refuse_open = c.refuse_open;
-        EXPECT_FALSE(rig.dispatcher->openDestination(c.type, u"dev", nullptr));
+        App_error_info reason;
+        EXPECT_FALSE(rig.dispatcher->openDestination(c.type, u"dev", &reason));
         EXPECT_TRUE(log.has(c.text));
+        EXPECT_TRUE(reason.failed) << "the caller hears of the failure";
+        EXPECT_EQ(toUtf8(reason.message), c.refuse_open ? "The device is busy." : "") << "with the driver's text";
         EXPECT_EQ(rig.dispatcher->mixer().requestBufferSize(512), 0u);  // no destination
     }
 }

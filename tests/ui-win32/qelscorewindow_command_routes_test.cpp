@@ -372,6 +372,8 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::clear_special, fixed("dialog 189")},
     {H::tweak_dynamics, fixed("dialog 186")},
     {H::randomize_events, fixed("dialog 197")},
+    // Modeless over the frame, which this window has not.
+    {H::preferences, fixed("")},
     {H::later, fixed("")},
 };
 

@@ -13,10 +13,13 @@
 #include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelappctl.h"
+#include "graphics/canvas_resources.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
+#include "util/app_data_folder.h"
 
 namespace win = platform::window;
 
@@ -126,6 +129,51 @@ TEST_F(ScoreWindowMessagesXTest, MirroredSettingsComeFromThePreferencesAndGoBack
     EXPECT_TRUE(prefs.m_preroll_in_record);
     EXPECT_TRUE(prefs.m_merge_to_arrangio);
     *lockedAppPreferences() = saved;
+}
+
+// The fills of the theme elements the view's drawing resources hold.
+std::vector<Canvas_color> themeFills(const QelScoreWindow& window)
+{
+    std::vector<Canvas_color> fills;
+    for (std::int32_t element = 0; element < 512; ++element)
+        if (const Canvas_theme_colors* colors = window.view()->screenResources().findThemeColors(element))
+            fills.push_back(colors->m_fill);
+    return fills;
+}
+
+TEST_F(ScoreWindowMessagesXTest, PreferencesAndThemeMessagesApplyTheRecordInEveryWindow)
+{
+    const QelAppPrefs saved = appPreferencesCopy();
+    const ustring savedFolder = appDataFolder();
+    setAppDataFolder(SCRIVO_RESOURCES_FOLDER_U);
+    lockedAppPreferences()->m_theme = u"Default";
+    QelScoreWindow first, second;
+    ASSERT_TRUE(first.onCreate(*display));
+    ASSERT_TRUE(second.onCreate(*display));
+    std::intptr_t result = 0;
+    EXPECT_TRUE(first.ProcessWindowMessage(first.frameWindow()->id(), kMsgThemeChanged, 0, 0, result, 0));
+    const std::vector<Canvas_color> before = themeFills(first);
+    ASSERT_FALSE(before.empty());
+    {
+        // What the Preferences dialog's OK leaves in the record.
+        const Locked_preferences prefs = lockedAppPreferences();
+        prefs->m_keyboard_map = u"Custom Shortcuts";
+        prefs->m_echo_note_entry = false;
+        prefs->m_theme = u"Dark";
+    }
+    for (QelScoreWindow* window : {&first, &second}) {
+        const std::uint32_t id = window->frameWindow()->id();
+        EXPECT_TRUE(window->ProcessWindowMessage(id, kMsgPreferencesChanged, 0, 0, result, 0));
+        EXPECT_TRUE(window->ProcessWindowMessage(id, kMsgThemeChanged, 0, 0, result, 0));
+    }
+    for (QelScoreWindow* window : {&first, &second}) {
+        EXPECT_EQ(window->m_ui_state->m_keyboard_map_name, u"Custom Shortcuts");
+        EXPECT_FALSE(window->m_ui_state->m_echo_entry);
+        EXPECT_NE(themeFills(*window), before) << "the dark theme is loaded";
+    }
+    EXPECT_EQ(themeFills(first), themeFills(second));
+    *lockedAppPreferences() = saved;
+    setAppDataFolder(savedFolder);
 }
 
 class Fake_panel final : public QelPanelView {
