@@ -298,6 +298,26 @@ public:
     int runCommandDialog(Dialog& dialog);
     std::function<int(Dialog&)> m_run_command_dialog;
 
+    // ---- the View menu's display settings and zoom
+    // (qelscorewindow_view_commands.cpp). Written into the layout and its
+    // "Layout control" packet: no undo step, no change counted.
+    // 32860 Pages Across, 32861 Pages Down, 32986 Continuous.
+    void setPageModeCommand(std::int32_t id);
+    // 32855 Transposed, 32857 Concert Tuning, 32859 Concert Pitch.
+    void setTranspositionDisplayCommand(std::int32_t id);
+    void toggleTabGridlinesCommand();
+    void toggleHiddenItemsCommand();
+    void toggleHideCutsCommand();
+    // +1 in, -1 out, about the playing bar's corner or the pointer.
+    void zoomStepCommand(std::int32_t direction);
+    void zoomToCommand();
+    // Dynamic Parts items: layout view id - 33001 becomes current.
+    void selectLayoutViewCommand(std::int32_t id);
+    // Transposition of incoming MIDI notes; tests record it.
+    virtual void setMidiInputTransposition(bool on);
+    // The pointer on the screen; false when it cannot be read.
+    virtual bool pointerOnScreen(platform::window::Point& point) const;
+
     // ---- scrolling, the layout shown, fonts and preferences into the state
     // (qelscorewindow_refresh.cpp)
     void refreshHandwritingView();

@@ -229,6 +229,30 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::randomize_events:
         randomizeEventsCommand();
         return true;
+    case Command_handler::page_mode:
+        setPageModeCommand(id);
+        return true;
+    case Command_handler::transposition_display:
+        setTranspositionDisplayCommand(id);
+        return true;
+    case Command_handler::tab_gridlines:
+        toggleTabGridlinesCommand();
+        return true;
+    case Command_handler::hidden_items:
+        toggleHiddenItemsCommand();
+        return true;
+    case Command_handler::hide_cuts:
+        toggleHideCutsCommand();
+        return true;
+    case Command_handler::zoom_step:
+        zoomStepCommand(value);
+        return true;
+    case Command_handler::zoom_to:
+        zoomToCommand();
+        return true;
+    case Command_handler::select_layout_view:
+        selectLayoutViewCommand(id);
+        return true;
     case Command_handler::none:
     case Command_handler::later:
         return true;

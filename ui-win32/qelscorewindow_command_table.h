@@ -57,6 +57,14 @@ enum class Command_handler : std::uint8_t {
     clear_special,       // the dialog commands (qelscorewindow_dialog_commands.cpp)
     tweak_dynamics,
     randomize_events,
+    page_mode,           // the view commands (qelscorewindow_view_commands.cpp)
+    transposition_display,
+    tab_gridlines,
+    hidden_items,
+    hide_cuts,
+    zoom_step,           // value: +1 in, -1 out
+    zoom_to,
+    select_layout_view,
     later                // built with the handler's own Part: unbound
 };
 

@@ -347,6 +347,19 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::clear_special, fixed("dialog 189")},
     {H::tweak_dynamics, fixed("dialog 186")},
     {H::randomize_events, fixed("dialog 197")},
+    {H::page_mode, fixed("")},
+    {H::transposition_display, fixed("")},
+    {H::tab_gridlines, fixed("")},
+    {H::hidden_items, fixed("")},
+    {H::hide_cuts, fixed("")},
+    // Without a view the zoom stays and no dialog opens.
+    {H::zoom_step, fixed("")},
+    {H::zoom_to, fixed("")},
+    {H::select_layout_view,
+     [](std::int32_t id, std::int32_t, const Route_window& window) {
+         // A Dynamic Parts item shows its layout view, when the score has it.
+         return window.m_doc->model().layoutAt(std::uint32_t(id - 33001)) != nullptr ? act(170) : std::string();
+     }},
     {H::later, fixed("")},
 };
 
