@@ -308,6 +308,8 @@ public:
     void toggleTabGridlinesCommand();
     void toggleHiddenItemsCommand();
     void toggleHideCutsCommand();
+    // The dialog, then action 88 on "Show".
+    void showRestingStavesCommand();
     // +1 in, -1 out, about the playing bar's corner or the pointer.
     void zoomStepCommand(std::int32_t direction);
     void zoomToCommand();

@@ -244,6 +244,9 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::hide_cuts:
         toggleHideCutsCommand();
         return true;
+    case Command_handler::show_resting_staves:
+        showRestingStavesCommand();
+        return true;
     case Command_handler::zoom_step:
         zoomStepCommand(value);
         return true;

@@ -111,7 +111,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(33609, 86),
     run(33204, H::hide_cuts, true),
     later(33522),
-    later(33613),
+    run(33613, H::show_resting_staves, true),
     run(32814, H::zoom_step, true, 1),
     run(32815, H::zoom_step, true, -1),
     run(32785, H::zoom_to, true),

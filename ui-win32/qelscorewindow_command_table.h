@@ -62,6 +62,7 @@ enum class Command_handler : std::uint8_t {
     tab_gridlines,
     hidden_items,
     hide_cuts,
+    show_resting_staves,
     zoom_step,           // value: +1 in, -1 out
     zoom_to,
     select_layout_view,

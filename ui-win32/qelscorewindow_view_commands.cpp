@@ -10,6 +10,8 @@
 #include "playback/destination/ply_midi_in.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
+#include "core/core_enum_codes.h"
+#include "ui-win32/dialogs/qelshowrestingstavesdlg.h"
 #include "ui-win32/dialogs/qelzoomdlg.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
@@ -135,6 +137,15 @@ void QelScoreWindow::toggleHideCutsCommand()
                        [hidden](Core_packet& packet) { return packet.setBool(PROP_HIDE_CUTS, hidden); });
     m_ui_state->clearSelection();
     relayoutAndRedraw();
+}
+
+void QelScoreWindow::showRestingStavesCommand()
+{
+    if (m_doc == nullptr)
+        return;
+    QelShowRestingStavesDlg dialog(currentLayout(), m_doc->model(), *m_ui_state);
+    if (runCommandDialog(dialog) == kIdOk)
+        performAction(ENUM_UI_COMMAND_SRST, true);
 }
 
 bool QelScoreWindow::pointerOnScreen(platform::window::Point& point) const

@@ -1,9 +1,16 @@
 // The View menu's display commands without a display: page arrangement,
 // transposed or concert display and the toggles go into the layout and its
-// "Layout control" packet, with no undo step and no counted change.
+// "Layout control" packet, with no undo step and no counted change; "Show
+// Resting Staves" lists the parts and hands the choice to action 88.
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_packet.h"
+#include "core/core_storage.h"
+#include "score/layout/score_system.h"
+#include "score/storage/score_storage.h"
+#include "text/text_convert.h"
+#include "tools/make-demo/demo_score.h"
+#include "ui-win32/dialogs/qelshowrestingstavesdlg.h"
 #include "core/core_property_ids.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
@@ -14,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -21,7 +29,13 @@ namespace {
 class View_command_window final : public QelScoreWindow {
 public:
     void setMidiInputTransposition(bool on) override { transpositions.push_back(on); }
+    bool dispatchAction(std::int32_t action) override
+    {
+        actionsRun.push_back(action);
+        return QelScoreWindow::dispatchAction(action);
+    }
     std::vector<bool> transpositions;
+    std::vector<std::int32_t> actionsRun;
 };
 
 class ViewCommandsTest : public ::testing::Test {
@@ -168,6 +182,122 @@ TEST_F(ViewCommandsTest, WithoutADocumentNothingRuns)
     for (const std::int32_t id : {32860, 32861, 32986, 32855, 32974, 33204, 32814, 32785, 33001})
         empty.onCommand(id);
     EXPECT_TRUE(empty.transpositions.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Three parts over enough measures for several systems; the dialog is
+// answered by a script working on its rows.
+class RestingStavesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetLaunchScreenShown(true);
+        Score_document generated;
+        buildGeneratedScore(generated, 3, 60);
+        const ustring path = support.scratch + u"/resting.scrivo";
+        Core_storage context;
+        ASSERT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, generated))
+            << toUtf8(context.errorText());
+        ASSERT_TRUE(window.openDocument(path, false, false));
+        window.refreshLayoutAndView();
+        layout = window.currentLayout();
+        ASSERT_NE(layout, nullptr);
+        ASSERT_GE(layout->systemCount(), 4u);
+        ASSERT_EQ(layout->m_part_list.size(), 3u);
+        // The selection: the first three systems.
+        state().m_sel_start = layout->m_systems[0].startPos();
+        state().m_sel_end = layout->m_systems[2].startPos();
+        window.m_run_command_dialog = [this](Dialog& dialog) {
+            auto& resting = dynamic_cast<QelShowRestingStavesDlg&>(dialog);
+            resting.loadRows();
+            rowsShown.clear();
+            for (const auto& row : resting.rows())
+                rowsShown.push_back(row.part_id);
+            return answer(resting);
+        };
+        window.actionsRun.clear();
+    }
+    void TearDown() override
+    {
+        if (window.m_doc != nullptr)
+            window.m_doc->markSaved();
+    }
+    UI_state& state() { return *window.m_ui_state; }
+    std::int32_t part(std::size_t index) const { return layout->m_part_list[index]; }
+    void hideResting(std::size_t system, std::int32_t partId)
+    {
+        layout->m_systems[system].m_hidden_resting_parts.push_back(partId);
+    }
+
+    Support_folder support;
+    Scripted_prompts prompts;
+    Fake_app app;
+    View_command_window window;
+    Score_layout* layout = nullptr;
+    std::function<int(QelShowRestingStavesDlg&)> answer;
+    std::vector<std::int32_t> rowsShown;
+};
+
+TEST_F(RestingStavesTest, PartsHiddenInTheSelectedSystemsAreListedOnceInLayoutOrder)
+{
+    // The third part in two systems, the first in one; the second only in a
+    // system after the selection.
+    hideResting(0, part(2));
+    hideResting(2, part(2));
+    hideResting(1, part(0));
+    hideResting(3, part(1));
+    answer = [](QelShowRestingStavesDlg& dialog) {
+        dialog.storeChoice();
+        return kIdOk;
+    };
+    window.onCommand(33613);
+    EXPECT_EQ(rowsShown, (std::vector<std::int32_t>{part(0), part(2)}));
+    EXPECT_EQ(state().m_resting_parts_to_show, (std::vector<std::int32_t>{part(0), part(2)})) << "all start chosen";
+    EXPECT_EQ(window.actionsRun, std::vector<std::int32_t>{88});
+}
+
+TEST_F(RestingStavesTest, DeselectAllThenShowChoosesNothingAndCancelKeepsTheList)
+{
+    hideResting(1, part(1));
+    const std::size_t undo = window.m_doc->model().undoCount();
+    answer = [](QelShowRestingStavesDlg& dialog) {
+        dialog.chooseAll(false);
+        dialog.storeChoice();
+        return kIdOk;
+    };
+    state().m_resting_parts_to_show = {part(0)};
+    window.onCommand(33613);
+    EXPECT_EQ(rowsShown, std::vector<std::int32_t>{part(1)});
+    EXPECT_TRUE(state().m_resting_parts_to_show.empty());
+    EXPECT_EQ(window.m_doc->model().undoCount(), undo) << "nothing shown, the document as it was";
+    EXPECT_EQ(window.m_doc->changeCount(), 0);
+
+    window.actionsRun.clear();
+    state().m_resting_parts_to_show = {part(2)};
+    answer = [](QelShowRestingStavesDlg& dialog) {
+        dialog.chooseAll(false);
+        return kIdCancel;
+    };
+    window.onCommand(33613);
+    EXPECT_EQ(state().m_resting_parts_to_show, std::vector<std::int32_t>{part(2)});
+    EXPECT_TRUE(window.actionsRun.empty());
+}
+
+TEST_F(RestingStavesTest, ASelectionOutsideEverySystemListsNothing)
+{
+    hideResting(0, part(0));
+    state().m_sel_start = state().m_sel_end = Score_pos(9999, 0, 1);
+    answer = [](QelShowRestingStavesDlg& dialog) {
+        dialog.storeChoice();
+        return kIdOk;
+    };
+    state().m_resting_parts_to_show = {part(1)};
+    window.onCommand(33613);
+    EXPECT_TRUE(rowsShown.empty());
+    EXPECT_TRUE(state().m_resting_parts_to_show.empty());
 }
 
 }  // namespace
