@@ -315,6 +315,26 @@ public:
     void zoomToCommand();
     // Dynamic Parts items: layout view id - 33001 becomes current.
     void selectLayoutViewCommand(std::int32_t id);
+    // ---- guides, tutorials, lessons, web pages and About
+    // (qelscorewindow_help_commands.cpp)
+    void openQuickReference();
+    void openUserGuide();
+    void openShortcutsGuide();
+    // 32993 the computer-keyboard tutorial, 32994 the MIDI one.
+    void openTutorialScore(std::int32_t id);
+    void openScoreLibrary();
+    void openExpansionStore();
+    // The Demo Files item's score, in a new window.
+    void openDemoFile(std::int32_t id);
+    void openVideoLessons();
+    // The product table's page of the index; an empty address is logged.
+    void openProductLink(std::int32_t index);
+    void startAudioWorkstation();
+    void showAboutBox();
+    // A path or web address to the desktop's handler; tests record it.
+    virtual void openWithShell(const ustring& target);
+    ustring interfaceLanguage() const;
+    void openWebPage(const ustring& address, const char* what);
     // Transposition of incoming MIDI notes; tests record it.
     virtual void setMidiInputTransposition(bool on);
     // The pointer on the screen; false when it cannot be read.
@@ -635,3 +655,7 @@ QelDocumentPlayback* documentPlayback();
 ustring productTitle();
 // Whether the launch screen was shown to a new score of this process.
 void resetLaunchScreenShown(bool shown);
+
+// The tutorial score of command 32993 or 32994 in the Support folder, with
+// the document extension of the product variant.
+ustring tutorialScorePath(const ustring& supportFolder, std::int32_t id, std::int32_t variant);

@@ -256,6 +256,33 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::select_layout_view:
         selectLayoutViewCommand(id);
         return true;
+    case Command_handler::quick_reference:
+        openQuickReference();
+        return true;
+    case Command_handler::user_guide:
+        openUserGuide();
+        return true;
+    case Command_handler::shortcuts_guide:
+        openShortcutsGuide();
+        return true;
+    case Command_handler::tutorial:
+        openTutorialScore(id);
+        return true;
+    case Command_handler::expansion_store:
+        openExpansionStore();
+        return true;
+    case Command_handler::score_library:
+        openScoreLibrary();
+        return true;
+    case Command_handler::demo_file:
+        openDemoFile(id);
+        return true;
+    case Command_handler::video_lessons:
+        openVideoLessons();
+        return true;
+    case Command_handler::about:
+        showAboutBox();
+        return true;
     case Command_handler::none:
     case Command_handler::later:
         return true;

@@ -66,6 +66,15 @@ enum class Command_handler : std::uint8_t {
     zoom_step,           // value: +1 in, -1 out
     zoom_to,
     select_layout_view,
+    quick_reference,     // the help commands (qelscorewindow_help_commands.cpp)
+    user_guide,
+    shortcuts_guide,
+    tutorial,
+    expansion_store,
+    score_library,
+    demo_file,
+    video_lessons,
+    about,
     later                // built with the handler's own Part: unbound
 };
 
@@ -120,6 +129,10 @@ enum class Window_action : std::uint8_t {
     articulation,
     go_to,
     tuplet,
+    shortcuts_guide,  // the help commands (qelscorewindow_help_commands.cpp)
+    quick_reference,
+    product_link,     // action 918 + n: link 0, then 2 to 9
+    audio_workstation,
     parts_control_escape,  // handled (doing nothing yet) in parts-control mode only
     nothing,               // does nothing
     later                  // its handler is not built yet: does nothing
