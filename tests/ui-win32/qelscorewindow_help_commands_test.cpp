@@ -6,6 +6,9 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_enum_codes.h"
+#include "core/core_storage.h"
+#include "platform/graphics/gfx_image.h"
+#include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui/prefs/app_preferences.h"
@@ -18,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -160,6 +164,36 @@ TEST_F(HelpCommandsTest, WebPagesTheBuildLeavesUnnamedOpenNothing)
     // The audio workstation belongs to services this build lacks.
     EXPECT_TRUE(window.performWindowAction(ENUM_UI_COMMAND_LAAG));
     EXPECT_EQ(presenter.messages, std::vector<std::string>{"The audio workstation could not be started."});
+}
+
+}  // namespace
+
+namespace {
+
+// What the Help menu opens ships with the program.
+TEST(ShippedHelpFiles, TutorialsReadAndTheAboutPictureFillsTheBox)
+{
+    const fs::path resources = SCRIVO_RESOURCES_FOLDER;
+    for (const char* name : {"STempo Computer Tutorial.scrivo", "STempo MIDI Tutorial.scrivo"}) {
+        SCOPED_TRACE(name);
+        Core_storage context;
+        Score_document document;
+        EXPECT_TRUE(readScoreFile(context, utf8StringToWide((resources / "Tutorials" / name).string()), document,
+                                  false))
+            << toUtf8(context.errorText());
+        EXPECT_GT(document.partCount(), 0u);
+    }
+    std::ifstream in(resources / "Images" / "About" / "about@2x.png", std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto picture = platform::gfx::decodeImage(bytes.data(), bytes.size());
+    ASSERT_TRUE(picture);
+    // Half its pixels: the box of the template at a scale of 1.
+    EXPECT_EQ(picture->width() / 2, 405);
+    EXPECT_EQ(picture->height() / 2, 223);
+    std::ifstream rtf(resources / "Help" / "Acknowledgements.rtf");
+    const std::string text((std::istreambuf_iterator<char>(rtf)), std::istreambuf_iterator<char>());
+    for (const char* licence : {"Bravura", "SIL Open Font License", "FluidR3_GM", "MIT License"})
+        EXPECT_NE(text.find(licence), std::string::npos) << licence;
 }
 
 }  // namespace
