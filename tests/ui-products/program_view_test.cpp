@@ -127,3 +127,65 @@ TEST_F(ProgramView, ContinuousThenPagesAcrossFromTheViewMenu)
 }
 
 }  // namespace
+
+namespace {
+
+// Window pixels of the Help title and of its About item.
+constexpr platform::window::Point kHelpMenuTitle{272, 10};
+constexpr platform::window::Point kAboutItem{300, 255};
+
+class ProgramAbout : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        test_support::ProgramOptions options;
+        options.scores = {test_support::demoScore()};
+        session = ProgramSession::start(options, error);
+        ASSERT_TRUE(session) << error;
+    }
+    std::unique_ptr<ProgramSession> session;
+};
+
+TEST_F(ProgramAbout, TheBoxShowsThePictureAndAClickOnItClosesIt)
+{
+    const std::uint32_t score = session->window();
+    Picture demo = session->settledPicture();
+    ASSERT_TRUE(demo);
+    session->click(kHelpMenuTitle.x, kHelpMenuTitle.y);
+    ASSERT_TRUE(session->waitForChange(*demo)) << "the Help menu opens";
+    session->click(kAboutItem.x, kAboutItem.y);
+    const auto about = session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
+    ASSERT_TRUE(about) << session->errorOutput();
+    // The shipped picture is 810 x 446 pixels: half of it at a scale of 1.
+    EXPECT_EQ(about->frame.width, 405);
+    EXPECT_EQ(about->frame.height, 223);
+    session->useWindow(about->id);
+    // The picture's pale field, not the plain white box: a blue cast at the
+    // bottom left, above the version text.
+    const auto shown = session->waitForPicture([](platform::gfx::RasterSurface& s) {
+        const platform::gfx::Argb c = s.pixelAt(5, s.height() - 60);
+        return platform::gfx::blueOf(c) > platform::gfx::redOf(c) + 20;
+    });
+    EXPECT_TRUE(shown) << "the about picture fills the box";
+
+    // A click on the picture closes the box; the score window is as it was.
+    session->click(200, 60);
+    ASSERT_TRUE(session->waitForWindow([](const test_support::ProgramWindow& w) { return w.normal; }));
+    for (int tries = 0; tries < 100; ++tries) {
+        bool boxGone = true;
+        for (const test_support::ProgramWindow& w : session->windows())
+            boxGone = boxGone && w.id != about->id;
+        if (boxGone)
+            break;
+        session->holdsStill(50, 200);
+    }
+    for (const test_support::ProgramWindow& w : session->windows())
+        EXPECT_NE(w.id, about->id) << "the About box is closed";
+    session->useWindow(score);
+    EXPECT_EQ(session->title(), "etude-for-two - Scrivo");
+    session->requestClose();
+    EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
+}
+
+}  // namespace
