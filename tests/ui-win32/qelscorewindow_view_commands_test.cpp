@@ -4,6 +4,7 @@
 // Resting Staves" lists the parts and hands the choice to action 88.
 #include "ui-win32/qelscorewindow.h"
 
+#include "app/app_startup.h"
 #include "core/core_packet.h"
 #include "core/core_storage.h"
 #include "score/layout/score_system.h"
@@ -192,6 +193,8 @@ namespace {
 // answered by a script working on its rows.
 class RestingStavesTest : public ::testing::Test {
 protected:
+    // The generated score takes its instruments from the built-in list.
+    static void SetUpTestSuite() { startApplication(utf8StringToWide(SCRIVO_RESOURCES_FOLDER)); }
     void SetUp() override
     {
         resetLaunchScreenShown(true);
