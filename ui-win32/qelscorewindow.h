@@ -313,6 +313,8 @@ public:
     // +1 in, -1 out, about the playing bar's corner or the pointer.
     void zoomStepCommand(std::int32_t direction);
     void zoomToCommand();
+    // 32867: MIDI entry from the context menu's point.
+    void midiEntryAtPointCommand();
     // Dynamic Parts items: layout view id - 33001 becomes current.
     void selectLayoutViewCommand(std::int32_t id);
     // ---- guides, tutorials, lessons, web pages and About

@@ -253,6 +253,9 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::zoom_to:
         zoomToCommand();
         return true;
+    case Command_handler::midi_entry_at_point:
+        midiEntryAtPointCommand();
+        return true;
     case Command_handler::select_layout_view:
         selectLayoutViewCommand(id);
         return true;

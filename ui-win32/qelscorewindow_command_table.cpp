@@ -238,7 +238,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(32928, 225),
     act(32913, 227),
     runRange(33205, 33208, H::playing_or_editing, true, 201),
-    later(32867),
+    run(32867, H::midi_entry_at_point, true),
     runRange(32816, 32818, H::at_point_invalidate, true, 37),
     run(32821, H::at_point_invalidate, true, 36),
     later(33230),

@@ -66,6 +66,7 @@ enum class Command_handler : std::uint8_t {
     zoom_step,           // value: +1 in, -1 out
     zoom_to,
     select_layout_view,
+    midi_entry_at_point,
     quick_reference,     // the help commands (qelscorewindow_help_commands.cpp)
     user_guide,
     shortcuts_guide,

@@ -16,6 +16,8 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui/geometry/ui_geometry.h"
+#include "ui/geometry/ui_pointer.h"
+#include "ui/state/ui_midi_input.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
@@ -191,6 +193,23 @@ void QelScoreWindow::zoomToCommand()
     if (Score_layout* layout = currentLayout(); layout != nullptr && layout->isContinuous())
         v->updateContinuousHeader();
     v->updatePointer(nullptr);
+}
+
+void QelScoreWindow::midiEntryAtPointCommand()
+{
+    Score_layout* layout = currentLayout();
+    if (m_doc == nullptr || layout == nullptr)
+        return;
+    UI_state& state = *m_ui_state;
+    updatePointInfo(state, *layout, m_context_point_x, m_context_point_y);
+    state.clearSelection();
+    if (state.m_midi_input)
+        state.m_midi_input->startEntryAt(m_doc->model(), *layout, state, state.m_sel_part_id, state.m_sel_staff_num,
+                                         state.m_context_info.m_over_pos, false);
+    if (QelScoreView* v = view()) {
+        v->refreshCursorObject();
+        v->invalidateAll();
+    }
 }
 
 void QelScoreWindow::selectLayoutViewCommand(std::int32_t id)

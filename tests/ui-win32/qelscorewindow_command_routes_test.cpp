@@ -374,6 +374,7 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::tab_gridlines, fixed("")},
     {H::hidden_items, fixed("")},
     {H::hide_cuts, fixed("")},
+    {H::midi_entry_at_point, fixed("")},
     {H::show_resting_staves, fixed("dialog 209")},
     // Without a view the zoom stays and no dialog opens.
     {H::zoom_step, fixed("")},

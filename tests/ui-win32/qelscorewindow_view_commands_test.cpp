@@ -17,12 +17,15 @@
 #include "score/model/score_model.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui/prefs/app_preferences.h"
+#include "ui/geometry/ui_geometry.h"
+#include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
 #include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -301,6 +304,53 @@ TEST_F(RestingStavesTest, ASelectionOutsideEverySystemListsNothing)
     window.onCommand(33613);
     EXPECT_TRUE(rowsShown.empty());
     EXPECT_TRUE(state().m_resting_parts_to_show.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Records where the window starts MIDI entry.
+class Entry_recording_input final : public UI_midi_input {
+public:
+    struct Start {
+        std::int32_t part_id;
+        std::uint8_t staff_num;
+        Score_pos position;
+        bool last;
+    };
+    void startEntryAt(Score_model&, Score_layout&, UI_state&, std::int32_t part_id, std::uint8_t staff_num,
+                      const Score_pos& position, bool last) override
+    {
+        starts->push_back({part_id, staff_num, position, last});
+    }
+    std::vector<Start>* starts = nullptr;
+};
+
+TEST_F(ViewCommandsTest, MidiEntryStartsAtTheContextPointWithTheSelectionCollapsed)
+{
+    std::vector<Entry_recording_input::Start> starts;
+    auto input = std::make_unique<Entry_recording_input>();
+    input->starts = &starts;
+    UI_state& state = *window.m_ui_state;
+    state.m_midi_input = std::move(input);
+    // The context menu was opened over the flute's second measure.
+    const std::int32_t flute = layout()->m_part_list[0];
+    const TRect bar = getBarBounds(*layout(), Score_pos(2, 0, 1), false, {flute, 1}, false);
+    ASSERT_GT(bar.width, 0.0f);
+    window.m_context_point_x = bar.x + bar.width / 2;
+    window.m_context_point_y = bar.y + bar.height / 2;
+    state.m_sel_start = Score_pos(1, 0, 1);
+    state.m_sel_end = Score_pos(3, 0, 1);
+    window.onCommand(32867);
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].position.m_marker, 2u);
+    EXPECT_EQ(starts[0].part_id, state.m_sel_part_id);
+    EXPECT_TRUE(state.m_context_found);
+    EXPECT_EQ(state.m_context_info.m_part_id, std::uint32_t(flute));
+    EXPECT_FALSE(starts[0].last);
+    EXPECT_FALSE(state.hasRangeSelection()) << "the selection collapses";
+    state.m_midi_input.reset();
 }
 
 }  // namespace
