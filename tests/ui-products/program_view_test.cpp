@@ -155,7 +155,9 @@ TEST_F(ProgramAbout, TheBoxShowsThePictureAndAClickOnItClosesIt)
     session->click(kHelpMenuTitle.x, kHelpMenuTitle.y);
     ASSERT_TRUE(session->waitForChange(*demo)) << "the Help menu opens";
     session->click(kAboutItem.x, kAboutItem.y);
-    const auto about = session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
+    // The box carries the product's name (the menu's pop-up has none).
+    const auto about =
+        session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal && w.title == "Scrivo"; });
     ASSERT_TRUE(about) << session->errorOutput();
     // The shipped picture is 810 x 446 pixels: half of it at a scale of 1.
     EXPECT_EQ(about->frame.width, 405);
