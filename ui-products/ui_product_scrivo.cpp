@@ -16,6 +16,28 @@ ustring productWebBase()
     return u"" SCRIVO_WEB_SITE_BASE;
 }
 
+ustring productLinkAddress(std::int32_t index)
+{
+    constexpr std::int32_t kLinkCount = 10;
+    if (index < 0 || index >= kLinkCount)
+        return {};
+    const ustring links = u"" SCRIVO_PRODUCT_LINKS;
+    std::size_t start = 0;
+    for (std::int32_t i = 0; i < index; ++i) {
+        start = links.find(u'|', start);
+        if (start == ustring::npos)
+            return {};
+        ++start;
+    }
+    const std::size_t end = links.find(u'|', start);
+    return links.substr(start, end == ustring::npos ? ustring::npos : end - start);
+}
+
+ustring expansionStoreAddress()
+{
+    return u"" SCRIVO_EXPANSION_STORE;
+}
+
 ustring programUpdateFeedAddress()
 {
     return productApiBase() + u"/scrivo6/scrivo6-win.xml";

@@ -26,6 +26,11 @@ ustring productWebBase();
 ustring programUpdateFeedAddress();
 ustring soundsUpdateFeedAddress();
 ustring accountSiteAddress();
+// The product table's web page of index 0 to 9 (SCRIVO_PRODUCT_LINKS);
+// empty when the build names none or the index is out of range.
+ustring productLinkAddress(std::int32_t index);
+// The expansion sounds' store page (SCRIVO_EXPANSION_STORE); may be empty.
+ustring expansionStoreAddress();
 // 32 hexadecimal digits.
 ustring sharingServiceClientId();
 // True for every document in this product.

@@ -305,6 +305,50 @@ public:
     int runCommandDialog(Dialog& dialog);
     std::function<int(Dialog&)> m_run_command_dialog;
 
+    // ---- the View menu's display settings and zoom
+    // (qelscorewindow_view_commands.cpp). Written into the layout and its
+    // "Layout control" packet: no undo step, no change counted.
+    // 32860 Pages Across, 32861 Pages Down, 32986 Continuous.
+    void setPageModeCommand(std::int32_t id);
+    // 32855 Transposed, 32857 Concert Tuning, 32859 Concert Pitch.
+    void setTranspositionDisplayCommand(std::int32_t id);
+    void toggleTabGridlinesCommand();
+    void toggleHiddenItemsCommand();
+    void toggleHideCutsCommand();
+    // The dialog, then action 88 on "Show".
+    void showRestingStavesCommand();
+    // +1 in, -1 out, about the playing bar's corner or the pointer.
+    void zoomStepCommand(std::int32_t direction);
+    void zoomToCommand();
+    // 32867: MIDI entry from the context menu's point.
+    void midiEntryAtPointCommand();
+    // Dynamic Parts items: layout view id - 33001 becomes current.
+    void selectLayoutViewCommand(std::int32_t id);
+    // ---- guides, tutorials, lessons, web pages and About
+    // (qelscorewindow_help_commands.cpp)
+    void openQuickReference();
+    void openUserGuide();
+    void openShortcutsGuide();
+    // 32993 the computer-keyboard tutorial, 32994 the MIDI one.
+    void openTutorialScore(std::int32_t id);
+    void openScoreLibrary();
+    void openExpansionStore();
+    // The Demo Files item's score, in a new window.
+    void openDemoFile(std::int32_t id);
+    void openVideoLessons();
+    // The product table's page of the index; an empty address is logged.
+    void openProductLink(std::int32_t index);
+    void startAudioWorkstation();
+    void showAboutBox();
+    // A path or web address to the desktop's handler; tests record it.
+    virtual void openWithShell(const ustring& target);
+    ustring interfaceLanguage() const;
+    void openWebPage(const ustring& address, const char* what);
+    // Transposition of incoming MIDI notes; tests record it.
+    virtual void setMidiInputTransposition(bool on);
+    // The pointer on the screen; false when it cannot be read.
+    virtual bool pointerOnScreen(platform::window::Point& point) const;
+
     // ---- scrolling, the layout shown, fonts and preferences into the state
     // (qelscorewindow_refresh.cpp)
     void refreshHandwritingView();
@@ -639,3 +683,7 @@ QelDocumentPlayback* documentPlayback();
 ustring productTitle();
 // Whether the launch screen was shown to a new score of this process.
 void resetLaunchScreenShown(bool shown);
+
+// The tutorial score of command 32993 or 32994 in the Support folder, with
+// the document extension of the product variant.
+ustring tutorialScorePath(const ustring& supportFolder, std::int32_t id, std::int32_t variant);

@@ -193,6 +193,21 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
             app->openFile(path, nullptr, false);
         return true;
     }
+    case Window_action::shortcuts_guide:
+        openShortcutsGuide();
+        return true;
+    case Window_action::quick_reference:
+        openQuickReference();
+        return true;
+    case Window_action::product_link: {
+        // Action 918 opens link 0; 919 to 926 links 2 to 9.
+        const std::int32_t n = action - ENUM_UI_COMMAND_LSAS;
+        openProductLink(n == 0 ? 0 : n + 1);
+        return true;
+    }
+    case Window_action::audio_workstation:
+        startAudioWorkstation();
+        return true;
     case Window_action::open_recent:
         openRecentCommand(kFirstRecentFileCommand + (action - ENUM_UI_COMMAND_LSR0));
         return true;

@@ -246,6 +246,62 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         return true;
     case Command_handler::preferences:
         preferencesCommand();
+    case Command_handler::page_mode:
+        setPageModeCommand(id);
+        return true;
+    case Command_handler::transposition_display:
+        setTranspositionDisplayCommand(id);
+        return true;
+    case Command_handler::tab_gridlines:
+        toggleTabGridlinesCommand();
+        return true;
+    case Command_handler::hidden_items:
+        toggleHiddenItemsCommand();
+        return true;
+    case Command_handler::hide_cuts:
+        toggleHideCutsCommand();
+        return true;
+    case Command_handler::show_resting_staves:
+        showRestingStavesCommand();
+        return true;
+    case Command_handler::zoom_step:
+        zoomStepCommand(value);
+        return true;
+    case Command_handler::zoom_to:
+        zoomToCommand();
+        return true;
+    case Command_handler::midi_entry_at_point:
+        midiEntryAtPointCommand();
+        return true;
+    case Command_handler::select_layout_view:
+        selectLayoutViewCommand(id);
+        return true;
+    case Command_handler::quick_reference:
+        openQuickReference();
+        return true;
+    case Command_handler::user_guide:
+        openUserGuide();
+        return true;
+    case Command_handler::shortcuts_guide:
+        openShortcutsGuide();
+        return true;
+    case Command_handler::tutorial:
+        openTutorialScore(id);
+        return true;
+    case Command_handler::expansion_store:
+        openExpansionStore();
+        return true;
+    case Command_handler::score_library:
+        openScoreLibrary();
+        return true;
+    case Command_handler::demo_file:
+        openDemoFile(id);
+        return true;
+    case Command_handler::video_lessons:
+        openVideoLessons();
+        return true;
+    case Command_handler::about:
+        showAboutBox();
         return true;
     case Command_handler::none:
     case Command_handler::later:

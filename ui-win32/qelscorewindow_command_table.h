@@ -64,6 +64,25 @@ enum class Command_handler : std::uint8_t {
     tweak_dynamics,
     randomize_events,
     preferences,         // the Preferences dialog (qelscorewindow_preferences.cpp)
+    page_mode,           // the view commands (qelscorewindow_view_commands.cpp)
+    transposition_display,
+    tab_gridlines,
+    hidden_items,
+    hide_cuts,
+    show_resting_staves,
+    zoom_step,           // value: +1 in, -1 out
+    zoom_to,
+    select_layout_view,
+    midi_entry_at_point,
+    quick_reference,     // the help commands (qelscorewindow_help_commands.cpp)
+    user_guide,
+    shortcuts_guide,
+    tutorial,
+    expansion_store,
+    score_library,
+    demo_file,
+    video_lessons,
+    about,
     later                // built with the handler's own Part: unbound
 };
 
@@ -118,6 +137,10 @@ enum class Window_action : std::uint8_t {
     articulation,
     go_to,
     tuplet,
+    shortcuts_guide,  // the help commands (qelscorewindow_help_commands.cpp)
+    quick_reference,
+    product_link,     // action 918 + n: link 0, then 2 to 9
+    audio_workstation,
     parts_control_escape,  // handled (doing nothing yet) in parts-control mode only
     // The part dialogs (qelscorewindow_part_dialogs.cpp).
     change_instrument,

@@ -2,6 +2,8 @@
 // kept in the "Document" packet.
 #include "score/document/score_document.h"
 
+#include <utility>
+
 #include "core/core_property_ids.h"
 
 #include <algorithm>
@@ -179,6 +181,11 @@ const Core_packet* Score_document::layoutControlPacket(std::size_t n) const
         --n;
     }
     return nullptr;
+}
+
+Core_packet* Score_document::layoutControlPacket(std::size_t n)
+{
+    return const_cast<Core_packet*>(std::as_const(*this).layoutControlPacket(n));
 }
 
 Core_packet* Score_document::documentPacket()

@@ -123,6 +123,7 @@ public:
     // ---- header and document settings
     // The n-th "Layout control" header packet (from 0); null when fewer.
     const Core_packet* layoutControlPacket(std::size_t n) const;
+    Core_packet* layoutControlPacket(std::size_t n);
     // Writes "Storage format" into the "Document" packet when there is one
     // (a code outside the enumeration raises the packet error), then keeps
     // the code in any case.

@@ -88,9 +88,11 @@ constexpr Window_route kWindowRoutes[] = {
     {902, 911, W::open_recent},
     {912, 912, W::open},
     {913, 913, W::import},
-    {914, 915, W::later},  // the guides
+    {914, 914, W::shortcuts_guide},
+    {915, 915, W::quick_reference},
     {916, 917, W::nothing},
-    {918, 927, W::later},  // web pages, the audio workstation
+    {918, 926, W::product_link},
+    {927, 927, W::audio_workstation},
     {940, 940, W::document_changed},
     {941, 944, W::nothing},
     {945, 945, W::close_tool_panel},
@@ -145,6 +147,10 @@ const char* nameOf(W handler)
     case W::articulation: return "articulation";
     case W::go_to: return "go to";
     case W::tuplet: return "tuplet";
+    case W::shortcuts_guide: return "shortcuts guide";
+    case W::quick_reference: return "quick reference";
+    case W::product_link: return "product link";
+    case W::audio_workstation: return "audio workstation";
     case W::parts_control_escape: return "parts-control escape";
     case W::change_instrument: return "change instrument";
     case W::plugin_manager: return "plug-in manager";
@@ -227,6 +233,9 @@ public:
         std::intptr_t result = 0;
         return ProcessWindowMessage(0, kMsgCommand, commandParam(id, source), 0, result);
     }
+    // Nothing reaches the desktop's handler.
+    void openWithShell(const ustring& target) override { trace.push_back("shell " + toUtf8(target)); }
+    std::string demoPath(std::int32_t id) const { return toUtf8(menuItemPath(id)); }
     std::vector<std::string> trace;
 
 protected:
@@ -297,6 +306,19 @@ const std::string kSaveDialog = "save dialog";
 
 // Without a frame the close, full-screen, plug-in and clipboard handlers
 // reach nothing a test sees; the checks and switches show nothing either.
+std::string language(const Route_window& window)
+{
+    return toUtf8(window.interfaceLanguage());
+}
+
+// The Support folder's "Help" file the name gives, to the shell.
+Expected_trace helpFile(std::function<std::string(const Route_window&)> name)
+{
+    return [name](std::int32_t, std::int32_t, const Route_window& window) {
+        return "shell " + toUtf8(appServices().supportFolder()) + "/Help/" + name(window);
+    };
+}
+
 const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::none, fixed("")},
     {H::new_score, fixed("open ''")},
@@ -374,6 +396,40 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::randomize_events, fixed("dialog 197")},
     // Modeless over the frame, which this window has not.
     {H::preferences, fixed("")},
+    {H::page_mode, fixed("")},
+    {H::transposition_display, fixed("")},
+    {H::tab_gridlines, fixed("")},
+    {H::hidden_items, fixed("")},
+    {H::hide_cuts, fixed("")},
+    {H::midi_entry_at_point, fixed("")},
+    {H::show_resting_staves, fixed("dialog 209")},
+    // Without a view the zoom stays and no dialog opens.
+    {H::zoom_step, fixed("")},
+    {H::zoom_to, fixed("")},
+    {H::select_layout_view,
+     [](std::int32_t id, std::int32_t, const Route_window& window) {
+         // A Dynamic Parts item shows its layout view, when the score has it.
+         return window.m_doc->model().layoutAt(std::uint32_t(id - 33001)) != nullptr ? act(170) : std::string();
+     }},
+    {H::quick_reference, helpFile([](const Route_window& w) { return "Quick Reference Guide_" + language(w) + ".pdf"; })},
+    // No localised guide in the support folder: the plain one.
+    {H::user_guide, helpFile([](const Route_window&) { return std::string("Help.pdf"); })},
+    {H::shortcuts_guide, helpFile([](const Route_window& w) { return "Shortcuts_" + language(w) + ".pdf"; })},
+    {H::tutorial,
+     [](std::int32_t id, std::int32_t, const Route_window&) {
+         return "open '" + toUtf8(appServices().supportFolder()) + "/Tutorials/" +
+                (id == 32993 ? "STempo Computer Tutorial" : "STempo MIDI Tutorial") + ".scrivo'";
+     }},
+    // The build names no store address: nothing opens.
+    {H::expansion_store, fixed("")},
+    {H::score_library, helpFile([](const Route_window&) { return std::string("Scrivo Score Library.pdf"); })},
+    {H::demo_file,
+     [](std::int32_t id, std::int32_t, const Route_window& window) {
+         const std::string path = window.demoPath(id);
+         return path.empty() ? std::string() : "open '" + path + "'";
+     }},
+    {H::video_lessons, fixed("message Problem opening Video Lessons: No such file or directory")},
+    {H::about, fixed("dialog 139")},
     {H::later, fixed("")},
 };
 

@@ -65,9 +65,10 @@ public:
         message = exitRefusal;
         return exitRefusal.empty();
     }
-    bool openFile(const ustring& path, Score_model*, bool) override
+    bool openFile(const ustring& path, Score_model*, bool newWindow) override
     {
         opened.push_back(path);
+        openedInNewWindow.push_back(newWindow);
         return false;
     }
     bool importFile(const ustring& path) override
@@ -109,6 +110,7 @@ public:
     std::vector<std::pair<ustring, QelWindowPlacement>> placements;
     Window_handle main = kNoWindow;
     std::vector<ustring> opened;
+    std::vector<bool> openedInNewWindow;
     std::vector<ustring> imported;
     // What stopping every window does (each window's WM_USER+22).
     std::function<void()> stopAll;

@@ -77,6 +77,20 @@ bool writeNewScoreTemplate(const ustring& folder, ustring& error)
     return true;
 }
 
+bool writeTutorialScores(const ustring& folder, ustring& error)
+{
+    Core_storage context;
+    for (const auto& [name, parts] : {std::pair(kComputerTutorialFile, 1u), std::pair(kMidiTutorialFile, 3u)}) {
+        Score_document document;
+        buildGeneratedScore(document, parts, 8);
+        if (!writeScoreFileDirect(context, inFolder(folder, name), kStorageFormatXml, document)) {
+            error = context.errorText();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool writeFuzzSeeds(const ustring& folder, ustring& error)
 {
     Core_storage context;

@@ -87,3 +87,12 @@ void buildNewScoreTemplate(Score_document& document);
 inline constexpr const char* kNewScoreTemplateFile = "NewFile.scrivo";
 // Writes it into folder (which must exist), as writeDemoFiles.
 bool writeNewScoreTemplate(const ustring& folder, ustring& error);
+
+// The two tutorial scores of the Help menu, by file name in the
+// "Tutorials" folder of the data folder: a flute line of eight measures to
+// enter from the computer keyboard, and flute, cello and piano to play in
+// from a MIDI keyboard.
+inline constexpr const char* kComputerTutorialFile = "STempo Computer Tutorial.scrivo";
+inline constexpr const char* kMidiTutorialFile = "STempo MIDI Tutorial.scrivo";
+// Writes both into folder (which must exist), as writeDemoFiles.
+bool writeTutorialScores(const ustring& folder, ustring& error);

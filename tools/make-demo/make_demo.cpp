@@ -4,10 +4,14 @@
 // make-demo --template FOLDER: writes the new-score template into FOLDER
 // (resources/New/). make-demo --pickled FILE: writes the demo saved with its
 // pickles to FILE (a seed of the layout fuzz target, made at build time).
+// make-demo --tutorials FOLDER: writes the Help menu's two tutorial scores
+// into FOLDER (resources/Tutorials/).
+// make-demo --about-picture FILE: writes the About box's picture.
 // make-demo --layout-bench FILE: writes the 16-part x 800-measure score that
 // bench/layout_pdf_bench.cpp lays out, for timing the tools on it.
 // The files are generated, never edited by hand.
 #include "text/text_convert.h"
+#include "tools/make-demo/about_picture.h"
 #include "tools/make-demo/demo_score.h"
 #include "tools/scrivo-dump/score_dump.h"
 
@@ -19,12 +23,27 @@ int main(int argc, char** argv)
     if (argc != 2 && argc != 3) {
         std::fprintf(stderr,
                      "usage: make-demo FOLDER [SEED_FOLDER] | make-demo --template FOLDER | make-demo --pickled FILE | "
-                     "make-demo --layout-bench FILE\n");
+                     "make-demo --tutorials FOLDER | make-demo --about-picture FILE | make-demo --layout-bench FILE\n");
         return 2;
     }
     ustring error;
     if (argc == 3 && std::string(argv[1]) == "--template") {
         if (!writeNewScoreTemplate(utf8CStringToWide(argv[2]), error)) {
+            std::fprintf(stderr, "make-demo: %s\n", toUtf8(error).c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--about-picture") {
+        if (!writeAboutPicture(argv[2])) {
+            std::fprintf(stderr, "make-demo: could not write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--tutorials") {
+        useToolDataFolder();
+        if (!writeTutorialScores(utf8CStringToWide(argv[2]), error)) {
             std::fprintf(stderr, "make-demo: %s\n", toUtf8(error).c_str());
             return 1;
         }

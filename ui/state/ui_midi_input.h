@@ -46,6 +46,13 @@ public:
     virtual void onUndo() {}
     virtual void onRedo() {}
 
+    // Starts entry at the part, its staff and the position (the context
+    // menu's "MIDI entry here"); the input sets the state's mode.
+    virtual void startEntryAt(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/,
+                              std::int32_t /*part_id*/, std::uint8_t /*staff_num*/, const Score_pos& /*position*/,
+                              bool /*last*/)
+    {}
+
     // ---- step entry at the step position
     // Moves the step position to position, for the part, voices and staff.
     virtual void setStepPosition(Score_document& /*document*/, std::int32_t /*part_id*/,

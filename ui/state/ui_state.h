@@ -817,6 +817,8 @@ public:
     Score_pitch m_echo_pitch = kNoEchoedPitch;
     // The note ids the on-screen instruments are sounding.
     std::vector<std::int32_t> m_onscreen_notes;
+    // The parts "Show Resting Staves" chose to show again (action 88).
+    std::vector<std::int32_t> m_resting_parts_to_show;
 
 private:
     // Entering a mode that places the value just set.

@@ -1,0 +1,159 @@
+// The score window's commands that open what ships with the program: the
+// guides, tutorials and demo scores below the Support folder, the video
+// lessons beside the program, the product's web pages and the About box.
+// Nothing here changes the open document. Window thread.
+#include "ui-win32/qelscorewindow.h"
+
+#include "platform/processes.h"
+#include "text/text_convert.h"
+#include "ui-products/app_version_info.h"
+#include "ui-products/ui_product_scrivo.h"
+#include "ui-products/ui_products.h"
+#include "ui-win32/dialogs/qelaboutdlg.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelscorewindow_menus.h"
+#include "ui/prefs/app_preferences.h"
+#include "util/app_messages.h"
+#include "util/app_services.h"
+#include "util/app_thread_win.h"
+#include "util/log.h"
+#include "util/shell_open.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char16_t kDefaultLanguage[] = u"en-US";
+
+fs::path supportPath()
+{
+    return fs::path(toUtf8(appServices().supportFolder()));
+}
+
+fs::path helpPath()
+{
+    return supportPath() / "Help";
+}
+
+ustring wide(const fs::path& path)
+{
+    return utf8StringToWide(path.string());
+}
+
+}  // namespace
+
+void QelScoreWindow::openWithShell(const ustring& target)
+{
+    shellOpen(target.c_str());
+}
+
+ustring QelScoreWindow::interfaceLanguage() const
+{
+    ustring code = appPreferencesCopy().m_language;
+    return code.empty() ? ustring(kDefaultLanguage) : code;
+}
+
+void QelScoreWindow::openQuickReference()
+{
+    openWithShell(wide(helpPath() / ("Quick Reference Guide_" + toUtf8(interfaceLanguage()) + ".pdf")));
+}
+
+void QelScoreWindow::openShortcutsGuide()
+{
+    openWithShell(wide(helpPath() / ("Shortcuts_" + toUtf8(interfaceLanguage()) + ".pdf")));
+}
+
+void QelScoreWindow::openUserGuide()
+{
+    const fs::path folder = helpPath();
+    fs::path path = folder / ("Help_" + toUtf8(interfaceLanguage()) + ".pdf");
+    std::error_code error;
+    if (!fs::exists(path, error) || error)
+        path = folder / "Help.pdf";
+    openWithShell(wide(path));
+}
+
+void QelScoreWindow::openScoreLibrary()
+{
+    openWithShell(wide(helpPath() / "Scrivo Score Library.pdf"));
+}
+
+ustring tutorialScorePath(const ustring& supportFolder, std::int32_t id, std::int32_t variant)
+{
+    const char* name = id == 32994 ? "STempo MIDI Tutorial" : "STempo Computer Tutorial";
+    // Variant 7's tutorials carry its show files' extension.
+    return wide(fs::path(toUtf8(supportFolder)) / "Tutorials" / name) + (variant == 7 ? u".brogane" : u".scrivo");
+}
+
+void QelScoreWindow::openTutorialScore(std::int32_t id)
+{
+    const ustring path = tutorialScorePath(appServices().supportFolder(), id, productVariant());
+    if (QelAppPublic* app = QelAppCtl::instance())
+        app->openFile(path, nullptr, false);
+}
+
+void QelScoreWindow::openDemoFile(std::int32_t id)
+{
+    const auto found = m_menus->m_demo_menu_map.find(id);
+    if (found == m_menus->m_demo_menu_map.end())
+        return;
+    const ustring path = found->second;
+    if (QelAppPublic* app = QelAppCtl::instance())
+        app->openFile(path, nullptr, true);
+}
+
+void QelScoreWindow::openVideoLessons()
+{
+    const fs::path folder = fs::path(toUtf8(appServices().programFolder()));
+    const fs::path program = folder / "Videos" / "Conducting" / "DazoravezaZedazir.exe";
+    int error = 0;
+    // Not waited for: the child is left to run on its own.
+    if (platform::Child_process::start(program.string(), {}, folder, error))
+        return;
+    const ustring text = u"Problem opening Video Lessons: " + systemErrorText(static_cast<std::uint32_t>(error));
+    logMessage(1, u"%s", text.c_str());
+    showMessageText(text.c_str());
+}
+
+void QelScoreWindow::openWebPage(const ustring& address, const char* what)
+{
+    if (address.empty()) {
+        logMessage(1, u"No address is set for %S", what);
+        return;
+    }
+    openWithShell(address);
+}
+
+void QelScoreWindow::openExpansionStore()
+{
+    openWebPage(expansionStoreAddress(), "the expansion sounds' store");
+}
+
+void QelScoreWindow::openProductLink(std::int32_t index)
+{
+    openWebPage(productLinkAddress(index), "a product link");
+}
+
+void QelScoreWindow::startAudioWorkstation()
+{
+    // Starting the maker's audio workstation belongs to the connected
+    // services, which this build does not have.
+    const ustring text = u"The audio workstation could not be started.";
+    logMessage(1, u"%s", text.c_str());
+    showMessageText(text.c_str());
+}
+
+void QelScoreWindow::showAboutBox()
+{
+    AppVersionInfo version;
+    readAppVersionInfo(version);
+    QelAppPublic* app = QelAppCtl::instance();
+    platform::window::Window* frame = frameWindow();
+    const float scale = app != nullptr && frame != nullptr ? app->dpiScaleForWindow(static_cast<Window_handle>(frame->id())) : 1.0f;
+    QelAboutDlg dialog(appServices().supportFolder(), scale, app != nullptr ? app->productName() : version.productName,
+                       version.fullVersion);
+    dialog.m_open_document = [this](const ustring& path) { openWithShell(path); };
+    runCommandDialog(dialog);
+}
