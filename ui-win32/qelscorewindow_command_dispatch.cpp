@@ -246,6 +246,7 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         return true;
     case Command_handler::preferences:
         preferencesCommand();
+        return true;
     case Command_handler::page_mode:
         setPageModeCommand(id);
         return true;
