@@ -229,6 +229,12 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::randomize_events:
         randomizeEventsCommand();
         return true;
+    case Command_handler::fit_in_time:
+        fitInTimeCommand();
+        return true;
+    case Command_handler::video_setup:
+        videoSetupCommand();
+        return true;
     case Command_handler::none:
     case Command_handler::later:
         return true;

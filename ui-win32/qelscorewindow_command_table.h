@@ -57,6 +57,8 @@ enum class Command_handler : std::uint8_t {
     clear_special,       // the dialog commands (qelscorewindow_dialog_commands.cpp)
     tweak_dynamics,
     randomize_events,
+    fit_in_time,         // the video commands (qelscorewindow_video_commands.cpp)
+    video_setup,
     later                // built with the handler's own Part: unbound
 };
 
@@ -111,6 +113,7 @@ enum class Window_action : std::uint8_t {
     articulation,
     go_to,
     tuplet,
+    hit_point,  // the video commands (qelscorewindow_video_commands.cpp)
     parts_control_escape,  // handled (doing nothing yet) in parts-control mode only
     nothing,               // does nothing
     later                  // its handler is not built yet: does nothing

@@ -56,7 +56,8 @@ constexpr Window_route kWindowRoutes[] = {
     {251, 251, W::time_signature},
     {252, 252, W::key_signature},
     {253, 253, W::tab_tuning},
-    {254, 256, W::later},  // instrument, use rules, hit point
+    {254, 255, W::later},  // instrument, use rules
+    {256, 256, W::hit_point},
     {257, 257, W::page_text},
     {258, 258, W::transpose},
     {259, 259, W::articulation},
@@ -142,6 +143,7 @@ const char* nameOf(W handler)
     case W::articulation: return "articulation";
     case W::go_to: return "go to";
     case W::tuplet: return "tuplet";
+    case W::hit_point: return "hit point";
     case W::parts_control_escape: return "parts-control escape";
     case W::nothing: return "nothing";
     case W::later: return "later";
@@ -347,6 +349,8 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::clear_special, fixed("dialog 189")},
     {H::tweak_dynamics, fixed("dialog 186")},
     {H::randomize_events, fixed("dialog 197")},
+    {H::fit_in_time, fixed("")},  // nothing selected: no dialog
+    {H::video_setup, fixed("dialog 206")},
     {H::later, fixed("")},
 };
 
