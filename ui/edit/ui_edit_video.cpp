@@ -110,6 +110,12 @@ bool setTempoAdjustmentRange(Score_model& document, const Score_pos& start, cons
         if (next != 0 && next != kEndMarker)
             b = Score_pos(next, 0, 1, 0);
     }
+    // The end of the last measure, as an offset a packet can carry.
+    if (b.m_marker != kNoMarker && b.m_count == kMeasureEndCount) {
+        const auto [bound, lcm] = measureLength(metapart, b.m_marker);
+        if (bound != 0 && lcm != 0)
+            b = Score_pos(b.m_marker, bound, lcm, 0);
+    }
 
     double in_force = 1.0;
     std::set<std::uint32_t> marked;

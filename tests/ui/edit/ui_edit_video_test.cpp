@@ -122,7 +122,7 @@ std::unique_ptr<Score_model> sixMeasures(const std::vector<std::vector<Core_pack
     Score_packets_builder builder(nullptr);
     for (std::size_t m = 0; m < 6; ++m)
         builder.measure(m < meta.size() ? meta[m] : std::vector<Core_packet>{});
-    builder.addPart(u"Part", {}, 1, {});
+    builder.addPart(u"Part", std::vector<std::vector<Core_packet>>(6, {rest(1, 1)}), 1, {});
     auto model = std::make_unique<Score_model>();
     static_cast<Score_document&>(*model) = builder.finish();
     return model;
@@ -182,6 +182,18 @@ TEST(VideoEdits, TempoAdjustmentOverMeasuresTwoToFour)
         ASSERT_TRUE(model->undo());
         EXPECT_TRUE(delta_test::documentsEqual(before, *model)) << describeDifference(before, *model);
     }
+}
+
+TEST(VideoEdits, TempoAdjustmentToTheEndOfTheLastMeasureClosesThere)
+{
+    auto model = sixMeasures({});
+    ASSERT_TRUE(setTempoAdjustmentRange(*model, Score_pos(5, 0, 1), Score_pos(6, kMeasureEndCount, 1), 1.5));
+    const std::vector<Adjustment> after = adjustments(*model);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], (Adjustment{5, 0, 1.5}));
+    EXPECT_EQ(after[1].marker, 6u);
+    EXPECT_NE(after[1].count, 0u) << "at the end of measure 6, not at its start";
+    EXPECT_EQ(after[1].factor, 0.0);
 }
 
 TEST(VideoEdits, TempoAdjustmentOverAnEmptyRangeChangesNothing)
