@@ -1,6 +1,7 @@
 // Start-up: the converter's whole run on a one-measure MusicXML score, in a
 // process of its own each time (to PDF and to a score file, with the font
-// matches of earlier runs kept and without), against a
+// matches of earlier runs kept and without), and on a one-measure MIDI file
+// (its sequence part quantized into notation) to PDF, against a
 // process that does nothing (/bin/true); and each shipped packet list read
 // from its XML against the same list read from its binary copy.
 #include "core/core_storage.h"
@@ -41,6 +42,14 @@ constexpr const char* kOneMeasure = R"(<?xml version="1.0" encoding="UTF-8"?>
 </score-partwise>
 )";
 
+// Format 0, 480 ticks a quarter: four quarters C5 D5 E5 F5 at 120 bpm in 4/4.
+constexpr unsigned char kOneMeasureMidi[] = {
+    'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 0x37,
+    0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
+    0x00, 0x90, 72, 90, 0x83, 0x60, 0x80, 72, 0, 0x00, 0x90, 74, 90, 0x83, 0x60, 0x80, 74, 0,
+    0x00, 0x90, 76, 90, 0x83, 0x60, 0x80, 76, 0, 0x00, 0x90, 77, 90, 0x83, 0x60, 0x80, 77, 0,
+    0x00, 0xFF, 0x2F, 0x00};
+
 constexpr const char* kShippedLists[] = {
     "Glyphsets/QelDidod.tpk",    "Lists/BuiltinInstruments.tpk", "Lists/LegacyInstruments.tpk",
     "Lists/ExpressionList.tpk",  "Chordlib/GuitarChords.tpk",    "Chordlib/UkuleleChords.tpk",
@@ -53,11 +62,15 @@ struct Startup_files {
     Bench_folder temp{"startup-bench"};
     fs::path folder = temp.path();
     fs::path score;
+    fs::path midi;
 
     Startup_files()
     {
         score = folder / "one-measure.musicxml";
         std::ofstream(score) << kOneMeasure;
+        midi = folder / "one-measure.mid";
+        std::ofstream(midi, std::ios::binary)
+            .write(reinterpret_cast<const char*>(kOneMeasureMidi), static_cast<std::streamsize>(sizeof kOneMeasureMidi));
         for (const char* list : kShippedLists) {
             const fs::path copy = listPath(list);
             fs::copy_file(fs::path(SCRIVO_RESOURCES_FOLDER) / list, copy);
@@ -135,6 +148,21 @@ void BM_ConvertOneMeasure(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ConvertOneMeasure)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The one-measure MIDI file to PDF, font matches kept: the import, the
+// quantizer and the paste beside the MusicXML run above.
+void BM_ConvertOneMeasureMidi(benchmark::State& state)
+{
+    const std::string out = (files().folder / "midi.pdf").string();
+    const fs::path cache = files().folder / "kept-cache";
+    for (auto _ : state) {
+        if (!runProgram({SCRIVO_CONVERT_TOOL, files().midi.string(), out}, cache.string())) {
+            state.SkipWithError("scrivo-convert failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ConvertOneMeasureMidi)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The argument picks the list; the second one the form: 0 XML, 1 the binary copy.
 void BM_ReadShippedList(benchmark::State& state)

@@ -6,6 +6,10 @@
 #include "cloud/base/object.h"
 #include "cloud/base/object_list.h"
 #include "cloud/base/string_dictionary.h"
+#include "cloud/io/file_type.h"
+#include "cloud/io/url.h"
+#include "cloud/system/file_type_registry.h"
+#include "cloud/system/native_file_system.h"
 
 namespace Korvanta {
 
@@ -34,6 +38,11 @@ void registerFrameworkClasses()
                   nullptr, false);
     registerClass(CStringDictionary::metaClassRecord(), &Object::metaClass(), "CStringDictionary",
                   &newCStringDictionary, nullptr, false);
+    registerClass(Url::metaClassRecord(), &Object::metaClass(), "Url", &newUrl, nullptr, false);
+    registerClass(UrlWithTitle::metaClassRecord(), &Url::metaClass(), "UrlWithTitle", &newUrlWithTitle, nullptr,
+                  false);
+    registerClass(Boxed::FileType::metaClassRecord(), &Object::metaClass(), "Boxed::FileType", &Boxed::newFileType,
+                  "FileType", false);
 }
 
 bool gLoaded = false;
@@ -46,6 +55,8 @@ void loadCloudLibrary()
         return;
     gLoaded = true;
     registerFrameworkClasses();
+    Zyn::setFileSystem(&Zyn::NativeFileSystem::instance());
+    Zyn::setFileTypeRegistry(&Zyn::FileTypeRegistry::instance());
 }
 
 }  // namespace Korvanta

@@ -97,8 +97,10 @@ bool convert(const ustring& path, Score_document& document, const Conv_import_op
     // A reader that kept what it read before a fault says so in m_error.
     if (ok && !reader->m_error.empty())
         result.m_warnings.push_back(reader->m_error);
-    if (ok)
+    if (ok) {
         result.m_name = reader->name();
+        result.m_needs_transcription = reader->needsTranscription() && !use_sequencer_staves;
+    }
     return ok;
 }
 

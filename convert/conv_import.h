@@ -18,6 +18,9 @@ struct Conv_import_result {
     std::vector<ustring> m_warnings;
     // Marks the reader dropped (the warnings tell of them).
     std::size_t m_dropped = 0;
+    // The reader made sequence parts that the program converts to notation
+    // (its reader needs transcription and sequencer staves were not asked for).
+    bool m_needs_transcription = false;
 };
 
 // True when a reader exists for the path's extension (any letter case).

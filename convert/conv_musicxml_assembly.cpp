@@ -231,12 +231,14 @@ bool Conv_musicxml_reader::assemble(Score_document& document)
     ensureDefaultChannels(document, m_master_plugin_settings);
     // A part id listed twice gives one part's instruments once.
     std::set<ustring> done;
+    std::vector<Instrument_to_add> instruments;
     for (const ustring& id : m_part_ids) {
         if (!done.insert(id).second)
             continue;
         for (const auto& [instrument_id, instrument] : m_parts[id].m_instruments)
-            addInstrument(document, instrument, instrument.m_track_ref);
+            instruments.push_back({&instrument, instrument.m_track_ref});
     }
+    addInstruments(document, instruments);
     return true;
 }
 

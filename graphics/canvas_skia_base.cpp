@@ -341,10 +341,14 @@ void Canvas_skia_base::showTextFallback(Canvas_style_ref* ref, const char16_t* c
     m_canvas->translate(m_text_x, m_text_y);
     m_canvas->scale(1, -1);
     double pen = 0;
-    for (const Text_piece& piece : textPieces(*skia_ref, std::u16string_view(characters, count))) {
+    const std::vector<Text_piece> pieces = textPieces(*skia_ref, std::u16string_view(characters, count));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Text_piece& piece = pieces[i];
         const gfx::Typeface& face = piece.face ? *piece.face : faceOf(ref);
         m_canvas->drawText(face, size, piece.units, pen, 0, paint);
-        pen += gfx::measureText(face, size, piece.units).advance;
+        // No piece follows the last: its advance moves nothing.
+        if (i + 1 < pieces.size())
+            pen += gfx::measureText(face, size, piece.units).advance;
     }
     m_canvas->restore();
 }

@@ -80,7 +80,7 @@ std::unique_ptr<Score_con_event> Score_con_event::create(Score_document& documen
     event->m_part_id = static_cast<std::int32_t>(part.partId());
     event->m_staff_num = 1;
     event->m_pos_tween = tween;
-    event->m_score_objnum = static_cast<std::int32_t>(item.m_objnum);
+    event->m_score_objnum = static_cast<std::int32_t>(item.m_score_objnum);
     const float range = item.m_midi_opcode == ENUM_MIDI_OPCODE_PITCH_BEND ? kPitchBendRange : kMidiValueRange;
     // A value from a file may lie beyond its opcode's range.
     event->m_amount = std::min(static_cast<float>(item.m_midi_value) / range, 1.0f);

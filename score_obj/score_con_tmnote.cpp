@@ -71,7 +71,7 @@ std::unique_ptr<Score_con_tmnote> Score_con_tmnote::create(Score_document& docum
     note->m_staff_num = 1;
     note->m_start_tween = start;
     note->m_stop_tween = stop;
-    note->m_score_objnum = static_cast<std::int32_t>(item.m_objnum);
+    note->m_score_objnum = static_cast<std::int32_t>(item.m_score_objnum);
     note->m_voice = 1;
     note->m_in_tab = false;
     note->m_intensity = item.m_velocity;

@@ -66,7 +66,7 @@ bool addRecordedTimelineNotes(Score_document& document, Score_layout& layout, TR
                 continue;
             for (const Score_seq_item& item : part->recordedItems()) {
                 // A recording's MIDI messages have no bar to show.
-                if (item.m_kind != kSeqItemNote)
+                if (item.m_item_type != kSeqItemNote)
                     continue;
                 std::unique_ptr<Score_con_tmnote> note =
                     Score_con_tmnote::create(document, *part, layout, system, *staff, item);

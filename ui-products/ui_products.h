@@ -16,6 +16,14 @@ constexpr std::int32_t productVariant()
     return kProductVariant;
 }
 
+// The instrument library ("Playback link" code) a new part of this product
+// starts from: the built-in instruments.
+constexpr std::int32_t defaultInstrumentLibrary(std::int32_t variant = productVariant())
+{
+    (void)variant;
+    return 3;
+}
+
 // Translated.
 ustring documentTypeName(std::int32_t variant = productVariant());
 ustring defaultDocumentExtension(std::int32_t variant = productVariant());

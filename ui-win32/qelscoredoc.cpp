@@ -12,6 +12,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui-win32/usage_history.h"
+#include "ui/entry/ui_seq_notation.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/log.h"
 #include "util/ui_score_list.h"
@@ -356,6 +357,13 @@ bool importScoreFile(const ustring& path, Score_model& model, ustring& errorText
     if (!read) {
         errorText = reader->m_error;
         return false;
+    }
+    // Sequence parts become notation unless sequencer staves were asked for;
+    // the conversion reads the checked document's maps.
+    if (reader->needsTranscription() && !prefs.m_import_use_sequencer_staff) {
+        std::vector<ustring> messages;
+        checkDocument(model, false, messages);
+        convertSequencePartsAfterImport(model, importQuantizeSettings(prefs));
     }
     setNameList(model, reader->name());
     if (warnings != nullptr)

@@ -337,6 +337,7 @@ void QelScoreView::updateVisibleRect()
 
 bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state)
 {
+    layout.ensureStaffTitles(model);
     layout.cacheTextMetrics(canvas);
     const bool changed =
         runPasteup(model, layout, canvas, state.isPartsControlMode(), state.m_debug.m_show_unjustified);

@@ -25,6 +25,7 @@
 #include "ui-win32/qelscoreview_drag.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/actions/ui_action_click.h"
+#include "ui/actions/ui_action_drop.h"
 #include "ui/entry/ui_inplace.h"
 #include "ui/geometry/ui_point_hit.h"
 #include "ui/geometry/ui_pointer.h"
@@ -524,6 +525,15 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
     if (object != nullptr && object->objectKind() == kObjectTypeClampedToSystem && system != nullptr)
         hitY = std::clamp(hitY, system->m_bounds.bottom, system->m_bounds.top - 1.0f);
     TPoint_info info;
+    // A mark placed by offset and distance (a dynamic, a text) may move into
+    // another part's staff; anything else is dropped into its own part.
+    const Core_packet& initial = drag.info.m_initial_packet;
+    const bool movesAcrossParts = object != nullptr && !object->isNoteObject() && !object->isRest() &&
+                                  record.m_part_id != 0 && !record.m_part_tm && !drag.has_partner &&
+                                  initial.canHaveProperty(PROP_STAFF_DISTANCE) &&
+                                  initial.canHaveProperty(PROP_HORIZONTAL_OFFSET) &&
+                                  initial.canHaveProperty(PROP_SPECIFIC_COUNT);
+    std::int8_t dropDegree = 0;
     if (getPointInfo(*layout, at.x - drag.offset_x, hitY, 0, info)) {
         drag.info.m_staff_ref = info.m_lox.m_staff_idx;
         drag.info.m_target_staff_num = info.m_staff_num;
@@ -531,9 +541,10 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
         drag.info.m_note_pos = info.m_over_pos;
         drag.info.m_grid_pos = info.m_upcoming_pos;
         drag.info.m_pointer_pos = info.m_bound_pos;
+        dropDegree = info.m_staff_deg;
         // The drop writes into the object's own part, so a pointer over
         // another part's staff still measures from the object's staff.
-        if (object != nullptr && staff != nullptr && record.m_part_id != 0 &&
+        if (object != nullptr && staff != nullptr && record.m_part_id != 0 && !movesAcrossParts &&
             static_cast<std::int32_t>(info.m_part_id) != record.m_part_id) {
             drag.info.m_staff_ref = record.m_lox.m_staff_idx;
             drag.info.m_target_staff_num = staff->m_staff_num;
@@ -580,6 +591,21 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
             const bool needsTarget = drag.info.m_measure_changed || drag.info.m_part_changed;
             if (drag.info.m_layout_changed && !drag.info.m_handled) {
                 layout->invalidateFromMeasure(marker);
+            } else if (needsTarget && movesAcrossParts && drag.info.m_pointer_pos.m_marker != kNoMarker) {
+                // The mark leaves its measure or part: removed there and
+                // inserted where it was dropped.
+                UI_object_drop moved;
+                moved.m_new_pos = drag.info.m_pointer_pos;
+                moved.m_new_part_id = drag.info.m_part_id;
+                moved.m_drop_staff_deg = dropDegree;
+                moved.m_moved = true;
+                moved.m_part_changed = drag.info.m_part_changed;
+                moved.m_old_packet = drag.info.m_initial_packet;
+                moved.m_new_packet = drag.info.m_edited_packet;
+                moved.m_index = static_cast<std::uint32_t>(drag.index);
+                commitObjectDrop(doc->model(), record, moved);
+                state.m_needs_ui_instrument_update = true;
+                m_window.documentChanged();
             } else if (!(needsTarget && !state.hasPointerInfo()) && commitDrag(doc->model(), state, packets)) {
                 state.m_needs_ui_instrument_update = true;
                 m_window.documentChanged();

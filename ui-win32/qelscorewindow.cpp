@@ -7,7 +7,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "ui/state/ui_debug_options.h"
-#include "ui/entry/ui_merge.h"
+#include "ui/actions/ui_score_transfer.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/document_recovery.h"
@@ -290,27 +290,18 @@ bool QelScoreWindow::mergeScore(const Score_model& other)
 {
     bool merged = false;
     if (m_doc != nullptr && !hasPendingOpen() && !m_doc->isPristineUntitled()) {
-        // The merge strips the source's object numbers: it works on a copy,
-        // repaired as a document opened on its own would be.
+        // The received score is read as a document opened on its own would
+        // be; its parts and music then come in as steps that undo.
         Score_model source = other;
         repairQuietly(source, false);
-        const ustring name(other.documentName().begin(), other.documentName().end());
-        ustring message;
         Score_model& model = m_doc->model();
-        merged = mergeScores(model, source, name, message);
+        UI_score_transfer transfer;
+        merged = transfer.run(source, model);
         if (merged) {
-            // Derived data from scratch (the pickles no longer describe the
-            // score), then the document check with its repair.
-            rebuildAll(model);
-            model.rebuildLayouts();
-            // Every object is numbered anew and the lists no longer match
-            // the steps recorded before: they cannot be undone.
-            model.clearUndoHistory();
-            model.bumpDocumentRevision();
-            model.bumpMeasuresRevision();
+            // Added parts join the views' part lists.
+            if (transfer.m_parts_created)
+                model.rebuildLayouts();
             documentChanged();
-        } else if (!message.empty()) {
-            showMessage(message);
         }
     }
     refreshLayoutAndView();

@@ -27,6 +27,7 @@ struct Popup_slot;
 struct QelWindowMenus;
 struct Window_command;
 class UI_edit_command;
+class UI_part_setup;
 class UI_ink_strokes;
 class QelAppWindow;
 class QelHandwritingRecognizer;
@@ -418,6 +419,25 @@ public:
     std::function<bool(Print_dialog_values&)> m_run_print_dialog;
     // Runs the Print Parts dialog with the part names; true with the counts for OK.
     std::function<bool(const std::vector<ustring>&, std::vector<int>&)> m_run_print_parts_dialog;
+
+    // ---- the part and layout dialogs (qelscorewindow_part_dialogs.cpp). Each runs its
+    // modal dialog through runCommandDialog; the two hooks below take the
+    // place of the dialogs whose answers carry more than the result.
+    // "Staff Settings" for the part; OK writes it back as one undo step.
+    void staffSettingsCommand(std::int32_t partId);
+    void staffSettingsForSelectionCommand();
+    void staffSettingsAtPointCommand();
+    // "Change Instrument" for the part; OK starts the use-instrument entry.
+    void changeInstrumentCommand(std::int32_t partId);
+    // "Score Parts" for the current layout view.
+    void scorePartsCommand();
+    void pluginManagerCommand();
+    // The layout "Options" of view 0 or 1; nothing without that view.
+    void layoutOptionsCommand(std::int32_t view);
+    std::function<bool(UI_part_setup&)> m_run_staff_settings_dialog;
+    // Change Instrument for the part: true with the track reference, channel
+    // and voice scope chosen.
+    std::function<bool(std::int32_t, std::uint32_t&, std::int32_t&, std::int32_t&)> m_run_change_instrument_dialog;
 
     // ---- PDF commands (qelscorewindow_print_commands.cpp): the file chosen
     // in the save dialog, written by a job from a copy of the document.

@@ -231,6 +231,16 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         return true;
     case Window_action::parts_control_escape:
         return state.isPartsControlMode();
+    case Window_action::change_instrument:
+        changeInstrumentCommand(state.m_sel_part_id);
+        return true;
+    case Window_action::plugin_manager:
+        pluginManagerCommand();
+        return true;
+    case Window_action::staff_settings:
+        staffSettingsCommand(std::int32_t(state.m_custom_data_from_ui));
+        serviceInterfaces();
+        return true;
     case Window_action::nothing:
     case Window_action::later:
         return true;

@@ -223,6 +223,21 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::export_for_publishing:
         exportForPublishingCommand();
         return true;
+    case Command_handler::plugin_manager:
+        pluginManagerCommand();
+        return true;
+    case Command_handler::staff_settings_selection:
+        staffSettingsForSelectionCommand();
+        return true;
+    case Command_handler::staff_settings_at_point:
+        staffSettingsAtPointCommand();
+        return true;
+    case Command_handler::score_parts:
+        scorePartsCommand();
+        return true;
+    case Command_handler::layout_options:
+        layoutOptionsCommand(value);
+        return true;
     case Command_handler::clear_special:
         clearSpecialCommand();
         return true;

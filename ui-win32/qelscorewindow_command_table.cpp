@@ -69,7 +69,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     run(32808, H::print, true),
     run(32809, H::page_setup, true),
     later(32810),
-    later(33249),
+    run(33249, H::plugin_manager),
     later(33203),
     run(32799, H::quit),
     // Edit
@@ -110,7 +110,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(32997, 272),
     act(33609, 86),
     later(33204),
-    later(33522),
+    act(33522, 87),
     later(33613),
     later(32814, 32815),
     later(32785),
@@ -131,13 +131,14 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(33242, 952),
     act(33592, 254),
     act(33593, 255),
-    later(32945),
+    run(32945, H::staff_settings_selection, true),
     run(32981, H::plugin_interface, true, 0),
     // Score
     later(33233),
     run(33553, H::video_setup, true),
     act(33248, 954),
-    later(33250, 33251),
+    run(33250, H::layout_options, true, 0),
+    run(33251, H::layout_options, true, 1),
     run(32911, H::page_text, true, 257),
     later(33001, 33200),
     // Window
@@ -185,7 +186,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     run(32825, H::tacet, true),
     kind(32853, 21),
     act(32868, 266),
-    later(32890),
+    run(32890, H::staff_settings_at_point, true),
     runRange(32891, 32893, H::at_point, true, 146),
     kindRange(32894, 32895, 30),
     runRange(32896, 32898, H::at_point, true, 143),
@@ -223,9 +224,9 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(32850, 260),
     act(32916, 266),
     later(32932),
-    later(32918),
-    later(32947),
-    later(32990),
+    run(32918, H::score_parts, true),
+    run(32947, H::score_parts, true),
+    run(32990, H::score_parts, true),
     runRange(32962, 32964, H::plugin_interface, true, 1),
     actRange(32841, 32845, 78),
     act(32878, 442),
@@ -287,8 +288,8 @@ constexpr Window_action_range kWindowActions[] = {
     one(ENUM_UI_COMMAND_OTSG, W::time_signature),
     one(ENUM_UI_COMMAND_OKSG, W::key_signature),
     one(ENUM_UI_COMMAND_OTTD, W::tab_tuning),
-    // The instrument and use rules dialogs, then the hit point.
-    {ENUM_UI_COMMAND_OPSI, ENUM_UI_COMMAND_OPUR, W::later},
+    one(ENUM_UI_COMMAND_OPSI, W::change_instrument),
+    one(ENUM_UI_COMMAND_OPUR, W::later),  // the use rules dialog
     one(ENUM_UI_COMMAND_OPHP, W::hit_point),
     one(ENUM_UI_COMMAND_OPGT, W::page_text),
     one(ENUM_UI_COMMAND_OTPS, W::transpose),
@@ -300,7 +301,7 @@ constexpr Window_action_range kWindowActions[] = {
     one(ENUM_UI_COMMAND_OPMM, W::metronome_menu),
     one(ENUM_UI_COMMAND_OPGD, W::go_to),
     one(ENUM_UI_COMMAND_OTPD, W::tuplet),
-    one(ENUM_UI_COMMAND_OVTM, W::later),  // the plug-in manager
+    one(ENUM_UI_COMMAND_OVTM, W::plugin_manager),
     one(ENUM_UI_COMMAND_OPVI, W::effect_editor),
     // The missing plug-ins message and the rules editor.
     {ENUM_UI_COMMAND_OMER, ENUM_UI_COMMAND_OPRE, W::later},
@@ -312,7 +313,7 @@ constexpr Window_action_range kWindowActions[] = {
     one(ENUM_UI_COMMAND_ORIM, W::rewire_outputs_menu),
     one(ENUM_UI_COMMAND_UMFX, W::later),  // the mixer console's insert slot
     one(ENUM_UI_COMMAND_UMOT, W::later),  // and its outputs
-    one(ENUM_UI_COMMAND_PCEP, W::later),  // staff settings of a part
+    one(ENUM_UI_COMMAND_PCEP, W::staff_settings),
     one(ENUM_UI_COMMAND_LSNS, W::later),  // score setup
     {ENUM_UI_COMMAND_LST1, ENUM_UI_COMMAND_LS16, W::scores_item},
     one(ENUM_UI_COMMAND_LS17, W::nothing),

@@ -54,6 +54,12 @@ enum class Command_handler : std::uint8_t {
     print_to_pdf,
     print_parts_to_pdf,
     export_for_publishing,
+    // The part and layout dialogs (qelscorewindow_part_dialogs.cpp).
+    plugin_manager,
+    staff_settings_selection,
+    staff_settings_at_point,
+    score_parts,
+    layout_options,      // value: the layout view
     clear_special,       // the dialog commands (qelscorewindow_dialog_commands.cpp)
     tweak_dynamics,
     randomize_events,
@@ -115,6 +121,10 @@ enum class Window_action : std::uint8_t {
     tuplet,
     hit_point,  // the video commands (qelscorewindow_video_commands.cpp)
     parts_control_escape,  // handled (doing nothing yet) in parts-control mode only
+    // The part dialogs (qelscorewindow_part_dialogs.cpp).
+    change_instrument,
+    plugin_manager,
+    staff_settings,
     nothing,               // does nothing
     later                  // its handler is not built yet: does nothing
 };

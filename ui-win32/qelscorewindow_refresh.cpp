@@ -354,10 +354,7 @@ void QelScoreWindow::applyPreferencesToState()
     state.m_count_in_measures = prefs.m_count_in_measures;
     state.m_preroll = prefs.m_preroll_in_record;
     state.m_preroll_click = prefs.m_preroll_click;
-    state.m_chord_looseness = prefs.m_record_chord_looseness;
-    state.m_split_point = prefs.m_record_split_point;
-    state.m_use_tuplets = prefs.m_record_use_tuplets;
-    state.m_use_multivoice = prefs.m_record_use_multivoice;
+    state.m_quantize = recordQuantizeSettings(prefs);
     state.m_performance_display = prefs.m_show_hud;
     state.m_stempo_channel = static_cast<std::uint8_t>(prefs.m_stempo_channel);
     state.setKeyboardMap(prefs.m_keyboard_map);

@@ -251,5 +251,9 @@ bool findDeclaredEncoding(const char* bytes, std::size_t count, std::string& nam
 // latter case the markup holds the repaired document all the same.
 bool decodeMarkupBytes(const char* bytes, std::size_t count, Util_markup& markup, ustring& errorText);
 
+// The decoder's message for data above what it takes: what a reader that
+// sets a smaller limit of its own reports.
+ustring markupTooLargeText();
+
 // Reads a whole file and decodes it as above. errorText is untouched on success.
 bool loadMarkupFile(const ustring& path, Util_markup& markup, ustring& errorText);

@@ -195,6 +195,11 @@ bool findDeclaredEncoding(const char* bytes, std::size_t count, std::string& nam
     return true;
 }
 
+ustring markupTooLargeText()
+{
+    return errorText(u"Memory allocation failed.");
+}
+
 bool decodeMarkupBytes(const char* bytes, std::size_t count, Util_markup& markup, ustring& error)
 {
     return decodeBytes(bytes, count, nullptr, markup, error);

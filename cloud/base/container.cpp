@@ -411,6 +411,30 @@ HoldingIterator::~HoldingIterator()
     m_container.release();
 }
 
+Result HoldingIterator::queryInterface(const Iid& iid, void** object)
+{
+    if (object != nullptr && iid == kIidItemIterator) {
+        retain();
+        *object = static_cast<IItemIterator*>(this);
+        return kResultOk;
+    }
+    return IteratorWrapper::queryInterface(iid, object);
+}
+
+IUnknown* HoldingIterator::nextItem()
+{
+    Object* item = next();
+    if (item == nullptr)
+        return nullptr;
+    void* found = nullptr;
+    if (item->queryInterface(m_itemInterface, &found) != kResultOk || found == nullptr)
+        return nullptr;
+    auto* unknown = static_cast<IUnknown*>(found);
+    // The container keeps the item, and with it the interface, alive.
+    unknown->release();
+    return unknown;
+}
+
 HoldingIterator* HoldingIterator::create(Container& container)
 {
     Iterator* inner = container.newIterator();

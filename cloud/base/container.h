@@ -173,8 +173,22 @@ protected:
     Iterator* m_inner;
 };
 
+inline constexpr Iid kIidItemIterator = iidFromText("{1FA13B4D-3736-4CBF-ABF2-0C8D8086CEDC}");
+
+// Walks items as their first added interface (a folder listing's urls as IUrl).
+class IItemIterator : public IUnknown {
+public:
+    // Both take the next item; null at the end. Not retained: the
+    // iterator's container holds the items.
+    virtual IUnknown* nextItem() = 0;
+    virtual IUnknown* nextItemInterface() = 0;
+
+protected:
+    ~IItemIterator() = default;
+};
+
 // Keeps its container alive while it walks it.
-class HoldingIterator : public IteratorWrapper {
+class HoldingIterator : public IteratorWrapper, public IItemIterator {
 public:
     // Retains the container; takes over the inner iterator's reference.
     HoldingIterator(Container& container, Iterator* inner);
@@ -183,8 +197,20 @@ public:
     // A new holding iterator over the container, or null.
     static HoldingIterator* create(Container& container);
 
+    // The item iterator first, then the iterator's interfaces.
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
+    // The interface the item iterator answers for each item (its script
+    // object until set).
+    void setItemInterface(const Iid& iid) { m_itemInterface = iid; }
+    IUnknown* nextItem() override;
+    IUnknown* nextItemInterface() override { return nextItem(); }
+
 private:
     Container& m_container;
+    Iid m_itemInterface = kIidScriptObject;
 };
 
 class IUnknownList : public IContainer {

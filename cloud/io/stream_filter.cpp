@@ -1,6 +1,7 @@
 #include "cloud/io/stream_filter.h"
 
 #include "cloud/io/text_coder.h"
+#include "cloud/io/zlib_transformer.h"
 
 #include <new>
 
@@ -10,8 +11,11 @@ IDataTransformer* createStreamFilter(const Iid& classId, std::int32_t direction)
 {
     if (direction != kFilterDecode && direction != kFilterEncode)
         return nullptr;
-    if (classId == kClassZlibFilter)
-        return nullptr;
+    if (classId == kClassZlibFilter) {
+        if (direction == kFilterEncode)
+            return new (std::nothrow) ZlibCompressor;
+        return new (std::nothrow) ZlibDecompressor;
+    }
     TextCoding coding;
     if (classId == kClassHexCoder)
         coding = TextCoding::hexadecimal;

@@ -17,8 +17,8 @@ inline constexpr std::int32_t kFilterDecode = 0;
 inline constexpr std::int32_t kFilterEncode = 1;
 
 // A new filter with count 1, or null for an unknown identifier or direction,
-// or when memory runs out. The zlib identifier answers null until the zlib
-// transformers are built.
+// or when memory runs out. The zlib identifier gives the compressor (encode)
+// or the decompressor (decode).
 IDataTransformer* createStreamFilter(const Iid& classId, std::int32_t direction);
 
 }  // namespace Zyn

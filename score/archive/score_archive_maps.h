@@ -203,12 +203,20 @@ void serialize(Archive& ar, Score_region_list& list, const unsigned int)
 template <class Archive>
 void serialize(Archive& ar, Score_seq_item& s, const unsigned int)
 {
-    ar& s.m_kind;
+    // The stamps and tie flags are working fields: never stored, and at their
+    // defaults in an item read back.
+    if constexpr (Archive::is_loading::value) {
+        s.m_on_stamp = 0;
+        s.m_off_stamp = 0;
+        s.m_tied_in = false;
+        s.m_tied_out = false;
+    }
+    ar& s.m_item_type;
     ar& s.m_start_rtime;
     ar& s.m_stop_rtime;
-    ar& s.m_objnum;
+    ar& s.m_score_objnum;
     ar& s.m_pitch;
-    ar& s.m_spare;
+    ar& s.m_tab_string;
     ar& s.m_velocity;
     ar& s.m_midi_opcode;
     ar& make_nvp("m_midi_cc", s.m_midi_cc);

@@ -58,11 +58,34 @@ const Score_part* Score_document::findPart(std::int32_t part_id) const
         return &m_metapart;
     if (part_id == static_cast<std::int32_t>(kScratchPartId))
         return &m_scratch_part;
-    for (const Score_part& part : m_parts) {
-        if (part.partId() == static_cast<std::uint32_t>(part_id))
-            return &part;
+    return findListedPart(static_cast<std::uint32_t>(part_id));
+}
+
+const Score_part* Score_document::findListedPart(std::uint32_t part_id) const
+{
+    const std::lock_guard guard(m_part_index.lock);
+    std::unordered_map<std::uint32_t, std::size_t>& slots = m_part_index.slots;
+    const auto indexed = [this, part_id, &slots]() -> const Score_part* {
+        const auto found = slots.find(part_id);
+        if (found == slots.end() || found->second >= m_parts.size() || m_parts[found->second].partId() != part_id)
+            return nullptr;
+        return &m_parts[found->second];
+    };
+    if (const Score_part* part = indexed())
+        return part;
+    if (!slots.contains(part_id) && m_part_index.size == m_parts.size()) {
+        // Most likely no such part: the vector is searched, the index kept.
+        for (const Score_part& part : m_parts) {
+            if (part.partId() == part_id)
+                return &part;
+        }
+        return nullptr;
     }
-    return nullptr;
+    slots.clear();
+    for (std::size_t i = 0; i < m_parts.size(); ++i)
+        slots.emplace(m_parts[i].partId(), i);
+    m_part_index.size = m_parts.size();
+    return indexed();
 }
 
 Score_part* Score_document::findPart(std::int32_t part_id)
@@ -74,11 +97,7 @@ Score_part* Score_document::findPartExceptScratch(std::int32_t part_id)
 {
     if (part_id == static_cast<std::int32_t>(kMetapartId))
         return &m_metapart;
-    for (Score_part& part : m_parts) {
-        if (part.partId() == static_cast<std::uint32_t>(part_id))
-            return &part;
-    }
-    return nullptr;
+    return const_cast<Score_part*>(findListedPart(static_cast<std::uint32_t>(part_id)));
 }
 
 Score_part* Score_document::addPart(std::uint32_t part_id)

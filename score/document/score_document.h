@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 // Codes of the "Storage format" enumeration.
@@ -86,7 +88,7 @@ public:
         if (part == nullptr || !staff.m_is_sequence)
             return false;
         return std::any_of(part->seqItems().begin(), part->seqItems().end(), [&system](const Score_seq_item& item) {
-            return (item.m_kind == kSeqItemNote || item.m_kind == kSeqItemMidi) &&
+            return (item.m_item_type == kSeqItemNote || item.m_item_type == kSeqItemMidi) &&
                    system.overlapsRtime(item.m_start_rtime, item.m_stop_rtime);
         });
     }
@@ -163,4 +165,24 @@ private:
     std::vector<Score_part> m_parts;
     Score_track_tables m_track_tables;
     Score_time_maps m_time_maps;
+
+    // Part id to its index in m_parts, as last seen: every hit is checked
+    // against the vector, which anyone may change, and a stale one rebuilds it.
+    // Readers on several threads share it under its lock; a copy starts empty.
+    struct Part_index {
+        std::mutex lock;
+        std::unordered_map<std::uint32_t, std::size_t> slots;
+        std::size_t size = 0;
+        Part_index() = default;
+        Part_index(const Part_index&) {}
+        Part_index& operator=(const Part_index&)
+        {
+            const std::lock_guard guard(lock);
+            slots.clear();
+            size = 0;
+            return *this;
+        }
+    };
+    const Score_part* findListedPart(std::uint32_t part_id) const;
+    mutable Part_index m_part_index;
 };

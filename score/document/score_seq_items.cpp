@@ -17,7 +17,7 @@ namespace {
 bool readNote(const Core_packet& packet, Score_seq_item& item)
 {
     if (!(item.m_start_rtime < item.m_stop_rtime)) {
-        logMessage(kLogErrors, u"Sequence note %d has invalid duration", static_cast<std::int32_t>(item.m_objnum));
+        logMessage(kLogErrors, u"Sequence note %d has invalid duration", static_cast<std::int32_t>(item.m_score_objnum));
         return false;
     }
     std::vector<std::uint16_t> pitches;
@@ -48,7 +48,9 @@ void readMidi(const Core_packet& packet, Score_seq_item& item)
         item.m_midi_value = static_cast<std::uint16_t>(value);
 }
 
-bool itemBefore(const Score_seq_item& left, const Score_seq_item& right)
+}  // namespace
+
+bool seqItemBefore(const Score_seq_item& left, const Score_seq_item& right)
 {
     if (left.m_start_rtime != right.m_start_rtime)
         return left.m_start_rtime < right.m_start_rtime;
@@ -56,10 +58,8 @@ bool itemBefore(const Score_seq_item& left, const Score_seq_item& right)
         return left.m_stop_rtime < right.m_stop_rtime;
     if (left.m_pitch != right.m_pitch)
         return left.m_pitch < right.m_pitch;
-    return left.m_spare < right.m_spare;
+    return left.m_tab_string < right.m_tab_string;
 }
-
-}  // namespace
 
 void rebuildSeqItems(Score_document& document, Score_part& part)
 {
@@ -72,14 +72,14 @@ void rebuildSeqItems(Score_document& document, Score_part& part)
         if (type != PACKET_SEQUENCE_NOTE && type != PACKET_SEQUENCE_MIDI)
             continue;
         Score_seq_item item;
-        item.m_kind = type == PACKET_SEQUENCE_NOTE ? kSeqItemNote : kSeqItemMidi;
-        if (packet.getUInt32(PROP_SCORE_OBJNUM, item.m_objnum) != kPacketOk) {
-            item.m_objnum = document.nextScoreObjnum();
-            packet.setUInt32(PROP_SCORE_OBJNUM, item.m_objnum);
+        item.m_item_type = type == PACKET_SEQUENCE_NOTE ? kSeqItemNote : kSeqItemMidi;
+        if (packet.getUInt32(PROP_SCORE_OBJNUM, item.m_score_objnum) != kPacketOk) {
+            item.m_score_objnum = document.nextScoreObjnum();
+            packet.setUInt32(PROP_SCORE_OBJNUM, item.m_score_objnum);
         }
         packet.getDouble(PROP_START_RTIME, item.m_start_rtime);
         packet.getDouble(PROP_STOP_RTIME, item.m_stop_rtime);
-        if (item.m_kind == kSeqItemNote) {
+        if (item.m_item_type == kSeqItemNote) {
             if (!readNote(packet, item))
                 continue;
         } else {
@@ -87,5 +87,5 @@ void rebuildSeqItems(Score_document& document, Score_part& part)
         }
         items.push_back(item);
     }
-    std::stable_sort(items.begin(), items.end(), itemBefore);
+    std::stable_sort(items.begin(), items.end(), seqItemBefore);
 }

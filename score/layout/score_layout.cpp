@@ -144,6 +144,8 @@ void Score_layout::reset()
     m_page_texts.clear();
     m_part_list.clear();
     m_staff_titles.clear();
+    m_staff_titles_pending = false;
+    m_pending_staff_titles.clear();
     m_chord_diagrams.clear();
     m_pages.clear();
     m_systems.clear();

@@ -284,6 +284,9 @@ public:
     Canvas_style_ref* selectStyleFont(Canvas_output& canvas, std::uint32_t style_id) const;
     Canvas_style_ref* selectTempoFont(Canvas_output& canvas) const;
     void buildStaffTitles(const Score_document& document, const Core_packet_list& staff_titles);
+    // A part layout's staff titles wait for its first paste-up: a score of
+    // many parts has as many part layouts, each with a title for every part.
+    void ensureStaffTitles(const Score_document& document);
     // Measures the staff titles once, and the tab number height while it is 0.
     void cacheTextMetrics(Canvas_output& canvas);
     void remeasureStaffTitles(Canvas_output& canvas);
@@ -385,6 +388,9 @@ public:
     float m_total_height = 0.0f;
     std::vector<Score_staff_title> m_staff_titles;
     bool m_staff_titles_measured = false;
+    // Set while m_staff_titles waits to be built from m_pending_staff_titles.
+    bool m_staff_titles_pending = false;
+    Core_packet_list m_pending_staff_titles;
     // The room after the widest staff title: 1.5 staff spaces.
     float m_title_gap = 0.0f;
     std::list<Score_chord_diagram> m_chord_diagrams;

@@ -151,7 +151,14 @@ void Score_layout::setupFromDocument(Score_document& document, const Score_meta_
 
     readLayoutControl(packet);
     buildGlyphsets(glyphPackets(lists));
-    buildStaffTitles(document, entry->m_staff_titles);
+    if (m_part_layout) {
+        m_staff_titles.clear();
+        m_staff_titles_measured = false;
+        m_pending_staff_titles = entry->m_staff_titles;
+        m_staff_titles_pending = true;
+    } else {
+        buildStaffTitles(document, entry->m_staff_titles);
+    }
 
     const Score_part* shown = m_part_layout ? document.findPart(static_cast<std::int32_t>(m_part_id)) : nullptr;
     m_title = shown != nullptr ? shown->partName() : m_layout_name;

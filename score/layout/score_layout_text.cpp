@@ -105,10 +105,21 @@ Canvas_style_ref* Score_layout::selectTempoFont(Canvas_output& canvas) const
 
 // ---- staff titles
 
+void Score_layout::ensureStaffTitles(const Score_document& document)
+{
+    if (!m_staff_titles_pending)
+        return;
+    const Core_packet_list packets = std::move(m_pending_staff_titles);
+    m_pending_staff_titles.clear();
+    buildStaffTitles(document, packets);
+}
+
 void Score_layout::buildStaffTitles(const Score_document& document, const Core_packet_list& staff_titles)
 {
+    m_staff_titles_pending = false;
     m_staff_titles.clear();
     m_staff_titles_measured = false;
+    m_staff_titles.reserve(2 * document.partsVector().size() + staff_titles.count());
     for (const Score_part& part : document.partsVector()) {
         const std::vector<std::int32_t> ids{static_cast<std::int32_t>(part.partId())};
         m_staff_titles.push_back({part.partName(), ids, 0, kStaffTitleStyle, 0.0f, false});

@@ -194,6 +194,7 @@ struct Score_system {
     // Widens, in every frame that the rectangle's x range meets, the box of
     // the staff to the rectangle's top and bottom (page y).
     void growBoxesByRect(std::int32_t part_id, std::int32_t staff_num, const Score_rect_bounds& rect);
+    void growStaffBoxesByRect(std::int32_t staff_idx, const Score_rect_bounds& rect);
     // The full bounds' top and bottom from the bounds and the hit-test
     // extents of the staves of grand-staff parts.
     void computeFullBounds(Canvas_output* canvas, Score_layout& layout);

@@ -16,6 +16,7 @@
 #include "score/layout/score_pasteup_ctx.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -167,12 +168,18 @@ void Score_system::growBoxesByObjects(Canvas_output* canvas, Score_layout& layou
 
 void Score_system::growBoxesByConnectors(Canvas_output* canvas, Score_layout& layout)
 {
+    // The first staff of each part id and staff number, as findStaffIndex.
+    std::map<std::pair<std::int32_t, std::uint8_t>, std::int32_t> first_staff;
+    for (std::size_t i = 0; i < m_staves.size(); ++i)
+        first_staff.emplace(m_staves[i].getStaffId(), static_cast<std::int32_t>(i));
     for (const auto& connector : m_connectors) {
         if (!connector)
             continue;
-        const std::int32_t staff_idx = findStaffIndex(connector->m_part_id, connector->m_staff_num);
-        if (staff_idx < 0)
+        const auto found =
+            first_staff.find({connector->m_part_id, static_cast<std::uint8_t>(connector->m_staff_num)});
+        if (found == first_staff.end())
             continue;
+        const std::int32_t staff_idx = found->second;
         Score_pasteup_ctx ctx = staffContext(canvas, layout, static_cast<std::size_t>(staff_idx));
         ctx.m_staff_num = connector->m_staff_num;
         Score_draw_opts options;
@@ -188,13 +195,17 @@ void Score_system::growBoxesByConnectors(Canvas_output* canvas, Score_layout& la
             rect.top = std::max(rect.top, point.y);
             rect.bottom = std::min(rect.bottom, point.y);
         }
-        growBoxesByRect(connector->m_part_id, connector->m_staff_num, rect);
+        growStaffBoxesByRect(staff_idx, rect);
     }
 }
 
 void Score_system::growBoxesByRect(std::int32_t part_id, std::int32_t staff_num, const Score_rect_bounds& rect)
 {
-    const std::int32_t staff_idx = findStaffIndex(part_id, staff_num);
+    growStaffBoxesByRect(findStaffIndex(part_id, staff_num), rect);
+}
+
+void Score_system::growStaffBoxesByRect(std::int32_t staff_idx, const Score_rect_bounds& rect)
+{
     const Score_sys_staff* staff = getStaff(staff_idx);
     if (staff == nullptr)
         return;

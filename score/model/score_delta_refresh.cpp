@@ -6,6 +6,7 @@
 #include "core/core_property_ids.h"
 #include "score/check/score_document_check.h"
 #include "score/check/score_recount.h"
+#include "score/document/score_staff_setup.h"
 #include "score/maps/score_map_kinds.h"
 #include "score/maps/score_map_ranges.h"
 #include "score/maps/score_time.h"
@@ -245,7 +246,9 @@ public:
     {
         if (m_changes.m_document)
             readDocumentPacket(m_model);
-        forEachPart(m_changes.m_part_control_parts, [](Score_part& part) { part.readPartControl(); });
+        // The staff records follow their "Staff control" packets (groups,
+        // lines, tablature) as the part control does.
+        forEachPart(m_changes.m_part_control_parts, [](Score_part& part) { readStaffSetup(part); });
         Score_part& meta = m_model.metapart();
         // Kinds whose metapart maps a part row has rebuilt already.
         std::set<Score_map_kind> metapart_done;

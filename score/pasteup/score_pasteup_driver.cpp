@@ -254,6 +254,7 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
         layout.setRebuildFlag(1);
         layout.m_page_mode = kPageModeAcross;
     }
+    layout.ensureStaffTitles(document);
     Pasteup_run run(document, layout, canvas);
 
     std::uint32_t first_dirty = 0;
@@ -405,6 +406,7 @@ void runContinuousHeaderPasteup(Score_document& document, Score_layout& layout, 
                                 float xOffset)
 {
     const Score_layout_lock held = layout.lock(kLockContinuousHeader);
+    layout.ensureStaffTitles(document);
     header.clear();
     Score_pasteup_params params;
     params.clear();

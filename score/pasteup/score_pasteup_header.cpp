@@ -183,12 +183,14 @@ void pasteupSystemHeader(const Score_pasteup_params& params, Score_document& doc
     header.m_is_system_header = true;
     std::vector<TPosition_info> positions;
     bool bracket = false;
+    const Score_sys_staff* previous = nullptr;
     for (std::uint32_t i = 0; i < system.m_staves.size(); ++i) {
         const Score_sys_staff& staff = system.m_staves[i];
         Score_part* part = document.findPart(staff.m_part_id);
         if (staff.m_is_hidden || part == nullptr)
             continue;
-        bracket = bracket || staffNeedsBracket(layout, staff);
+        bracket = bracket || staffNeedsBracket(layout, staff, previous);
+        previous = &staff;
         placeStaffSigns(canvas, layout, system, header, i, *part, at,
                         [&](const Score_pos& starts) {
                             return starts.m_marker == first_marker || score_start;

@@ -120,9 +120,10 @@ Score_measure_record measureRecordAt(const Score_layout& layout, const Score_par
     return record;
 }
 
-bool staffNeedsBracket(const Score_layout& layout, const Score_sys_staff& staff)
+bool staffNeedsBracket(const Score_layout& layout, const Score_sys_staff& staff, const Score_sys_staff* previous)
 {
-    if (staff.m_brace_group != 0 && staff.m_staff_num >= 2)
+    if (staff.m_brace_group != 0 &&
+        (staff.m_staff_num >= 2 || (previous != nullptr && previous->m_brace_group == staff.m_brace_group)))
         return true;
     return staff.m_bracket_group != 0 && layout.m_show_brackets != ENUM_SHOW_BRACKETS_NONE;
 }

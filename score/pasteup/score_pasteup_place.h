@@ -55,8 +55,10 @@ Score_measure_record measureRecordAt(const Score_layout& layout, const Score_par
                                      const Score_pos& at);
 
 // The staff needs the header's bracket frame: the second or later staff of a
-// brace group, or a staff of a bracket group that the layout shows.
-bool staffNeedsBracket(const Score_layout& layout, const Score_sys_staff& staff);
+// brace group (a part's lower staff, or a staff in the brace group of the
+// staff shown before it, null for none), or a staff of a bracket group that
+// the layout shows.
+bool staffNeedsBracket(const Score_layout& layout, const Score_sys_staff& staff, const Score_sys_staff* previous);
 
 // A key in force at a system's start is drawn: it differs from the key it
 // follows or from the staff's open key (C, or in "Transposed" display the

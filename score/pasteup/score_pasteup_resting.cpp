@@ -7,6 +7,7 @@
 #include "score/pasteup/score_pasteup_system_state.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -43,16 +44,16 @@ void pasteupHideRestingStaves(Score_pasteup_run& run)
         for (Score_sys_staff& staff : staves)
             if (!staff.m_cannot_be_hidden)
                 staff.m_cannot_be_hidden = run.document.staffHasTimelineItems(system, staff);
+    // Parts with a staff that cannot be hidden.
+    std::set<std::int32_t> pinned;
+    for (const Score_sys_staff& staff : staves)
+        if (staff.m_cannot_be_hidden)
+            pinned.insert(staff.m_part_id);
     bool any_shown = false;
     for (std::size_t i = 0; i < staves.size(); ++i) {
         Score_sys_staff& staff = staves[i];
         const std::int32_t part_id = staff.m_part_id;
-        const auto pinned = [&staves, part_id] {
-            return std::any_of(staves.begin(), staves.end(), [part_id](const Score_sys_staff& other) {
-                return other.m_part_id == part_id && other.m_cannot_be_hidden;
-            });
-        };
-        const bool rests = resting && system.isPartHiddenResting(part_id) && !pinned();
+        const bool rests = resting && system.isPartHiddenResting(part_id) && pinned.count(part_id) == 0;
         staff.m_is_hidden = !params.inStaffWindow(i) || rests;
         any_shown = any_shown || !staff.m_is_hidden;
     }

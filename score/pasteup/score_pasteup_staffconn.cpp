@@ -38,9 +38,9 @@ void pasteupStaffTimeline(Score_document& document, Score_pasteup_ctx& ctx)
         return;
     for (const Score_seq_item& item : ctx.m_part->seqItems()) {
         std::unique_ptr<Score_connector> connector;
-        if (item.m_kind == kSeqItemNote)
+        if (item.m_item_type == kSeqItemNote)
             connector = Score_con_tmnote::create(document, *ctx.m_part, *ctx.m_layout, *ctx.m_system, staff, item);
-        else if (item.m_kind == kSeqItemMidi)
+        else if (item.m_item_type == kSeqItemMidi)
             connector = Score_con_event::create(document, *ctx.m_part, *ctx.m_layout, *ctx.m_system, staff, item);
         if (connector != nullptr)
             ctx.m_system->m_connectors.push_back(std::move(connector));

@@ -69,12 +69,14 @@ void pasteupStripHeader(const Score_pasteup_params&, Score_document& document, C
     bool bracket = false;
     float widest = 0.0f;
     const float name_room = layout.spacesToUnits(kStripNameRoomSpaces);
+    const Score_sys_staff* previous = nullptr;
     for (std::uint32_t i = 0; i < header.m_staves.size(); ++i) {
         const Score_sys_staff& staff = header.m_staves[i];
         Score_part* part = document.findPart(staff.m_part_id);
         if (part == nullptr)
             continue;
-        bracket = bracket || staffNeedsBracket(layout, staff);
+        bracket = bracket || staffNeedsBracket(layout, staff, previous);
+        previous = &staff;
         placeEdgeSigns(canvas, layout, header, frame, i, *part, edge, positions);
         Score_instrument instrument;
         if (staff.m_staff_num == 1 && instrumentInForce(*part, 1, edge, instrument)) {

@@ -275,32 +275,55 @@ bool updateChannelPacket(Score_document& document, const Score_channel& channel)
 
 std::uint32_t addInstrument(Score_document& document, const Score_instrument& instrument, std::uint32_t ref)
 {
-    Core_packet packet(PACKET_INSTRUMENT);
-    instrument.writeProperties(packet);
-    if (ref == 0) {
-        ref = document.nextTrackReference();
-        packet.setUInt32(PROP_TRACK_REFERENCE, ref);
-    }
-    if (instrument.m_track_uuid.empty())
-        packet.setUInt8Vector(PROP_TRACK_UUID, makeRandomUuid());
-    // At its rank, so that later inserts by rank still find their places.
+    const std::vector<std::uint32_t> refs = addInstruments(document, {{&instrument, ref}});
+    return refs.front();
+}
+
+std::vector<std::uint32_t> addInstruments(Score_document& document, const std::vector<Instrument_to_add>& instruments)
+{
+    std::vector<std::uint32_t> refs;
+    if (instruments.empty())
+        return refs;
+    refs.reserve(instruments.size());
+    // At their rank, so that later inserts by rank still find their places.
+    // Each instrument's packets keep the rank, so the place is the same node
+    // for every one of them: found once.
     Core_packet_list& list = document.headerPackets();
     const std::size_t index = documentPacketInsertIndex(document, PACKET_INSTRUMENT, false, 0);
     Core_packet_node* after = nodeAt(list, index);
-    list.insertBefore(after, packet);
-    for (std::uint32_t slot = 0; slot < kPluginSlotCount; ++slot) {
-        Core_packet setting = makePluginSetting(ref, slot);
-        if (slot == 1 && instrument.m_base_id == kDistortionInstrumentId) {
-            Score_effect_settings(kEffectDistortion).writeProperties(setting);
-            setting.setBool(PROP_PLUGIN_ENABLED, true);
-            setting.setBool(PROP_PLUGIN_BYPASS, false);
+    for (const auto& [instrument, given_ref] : instruments) {
+        std::uint32_t ref = given_ref;
+        Core_packet packet(PACKET_INSTRUMENT);
+        instrument->writeProperties(packet);
+        if (ref == 0) {
+            ref = document.nextTrackReference();
+            packet.setUInt32(PROP_TRACK_REFERENCE, ref);
         }
-        list.insertBefore(after, setting);
+        if (instrument->m_track_uuid.empty())
+            packet.setUInt8Vector(PROP_TRACK_UUID, makeRandomUuid());
+        list.insertBefore(after, packet);
+        for (std::uint32_t slot = 0; slot < kPluginSlotCount; ++slot) {
+            Core_packet setting = makePluginSetting(ref, slot);
+            if (slot == 1 && instrument->m_base_id == kDistortionInstrumentId) {
+                Score_effect_settings(kEffectDistortion).writeProperties(setting);
+                setting.setBool(PROP_PLUGIN_ENABLED, true);
+                setting.setBool(PROP_PLUGIN_BYPASS, false);
+            }
+            list.insertBefore(after, setting);
+        }
+        if (instrument->usesVstLink())
+            setPluginId(document, ref, 0, instrument->m_plugin_id);
+        refs.push_back(ref);
+        // What a rebuild after each would do: after the first, every packet
+        // has its reference; after the others, the counter passes theirs.
+        if (refs.size() == 1)
+            rebuildInstrumentTable(document);
+        else if (ref + 1u > document.trackReferenceCounter())
+            document.raiseTrackReferenceCounter(ref + 1u);
     }
-    if (instrument.usesVstLink())
-        setPluginId(document, ref, 0, instrument.m_plugin_id);
-    rebuildInstrumentTable(document);
-    return ref;
+    if (refs.size() > 1)
+        rebuildInstrumentTable(document);
+    return refs;
 }
 
 std::uint32_t addChannelPacket(Score_document& document, const Core_packet& packet, const Core_packet_list& settings)

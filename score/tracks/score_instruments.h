@@ -54,6 +54,13 @@ bool updateChannelPacket(Score_document& document, const Score_channel& channel)
 // Creates the "Instrument" packet at its place in the header and its nine
 // slots; ref 0 takes the next instrument reference. Returns the reference.
 std::uint32_t addInstrument(Score_document& document, const Score_instrument& instrument, std::uint32_t ref);
+// Many instruments added as addInstrument adds one, in order, the table
+// rebuilt once. Returns their references.
+struct Instrument_to_add {
+    const Score_instrument* instrument = nullptr;
+    std::uint32_t ref = 0;
+};
+std::vector<std::uint32_t> addInstruments(Score_document& document, const std::vector<Instrument_to_add>& instruments);
 // Inserts a "Channel" (channels fed by a source go before the others, in
 // source order) with its settings; 0 for a packet of another type.
 std::uint32_t addChannelPacket(Score_document& document, const Core_packet& packet, const Core_packet_list& settings);

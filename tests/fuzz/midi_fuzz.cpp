@@ -1,7 +1,12 @@
 // Feeds bytes to the MIDI file reader as the whole file: header, chunks,
 // events, "Korv" payloads (uuids, chord texts, packet chunks) and the score
-// assembly after them. It must never crash, hang or throw.
+// assembly after them; what it reads is then checked and its sequence parts
+// quantized into notation as an import does. It must never crash, hang or
+// throw.
 #include "convert/conv_midi_tm_reader.h"
+#include "score/check/score_document_check.h"
+#include "score/model/score_model.h"
+#include "ui/entry/ui_seq_notation.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
 
@@ -28,7 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::uint8_t> bytes(data, data + size);
     Conv_midi_tm_reader reader;
     reader.reset();
-    Score_document document;
-    reader.readBytes(document, bytes, {});
+    Score_model document;
+    if (!reader.readBytes(document, bytes, {}))
+        return 0;
+    std::vector<ustring> messages;
+    checkDocument(document, false, messages);
+    for (const bool multivoice : {false, true}) {
+        UI_quantize_settings settings = kImportQuantizeDefaults;
+        settings.m_use_multivoice = multivoice;
+        Score_model copy;
+        static_cast<Score_document&>(copy) = document;
+        convertSequencePartsAfterImport(copy, settings);
+    }
     return 0;
 }

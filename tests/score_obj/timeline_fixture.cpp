@@ -24,10 +24,10 @@ float xAtTime(double time)
 Score_seq_item noteItem(double start, double stop, Score_pitch pitch, float intensity)
 {
     Score_seq_item item;
-    item.m_kind = kSeqItemNote;
+    item.m_item_type = kSeqItemNote;
     item.m_start_rtime = start;
     item.m_stop_rtime = stop;
-    item.m_objnum = 500;
+    item.m_score_objnum = 500;
     item.m_pitch = pitch;
     item.m_velocity = intensity;
     return item;
@@ -36,10 +36,10 @@ Score_seq_item noteItem(double start, double stop, Score_pitch pitch, float inte
 Score_seq_item midiItem(double time, std::int32_t opcode, std::uint8_t controller, std::uint16_t value)
 {
     Score_seq_item item;
-    item.m_kind = kSeqItemMidi;
+    item.m_item_type = kSeqItemMidi;
     item.m_start_rtime = time;
     item.m_stop_rtime = time;
-    item.m_objnum = 600;
+    item.m_score_objnum = 600;
     item.m_midi_opcode = opcode;
     item.m_midi_cc = controller;
     item.m_midi_value = value;

@@ -1,7 +1,7 @@
 // Every exit 1 of scrivo-convert and scrivo-dump, run as child processes:
 // the last line on stderr is "TOOL: FILE: MESSAGE" with a message, and the
-// refused output is not there. A MIDI file converts to a score file that
-// holds what the dump shows of it, and is refused as PDF or MusicXML.
+// refused output is not there. A MIDI file converts to notation: a score
+// file, a PDF and MusicXML of its quantized notes.
 #include "tests/convert/midi_file_writer.h"
 #include "tests/tools/convert_run.h"
 #include "tests/tools/temp_folder.h"
@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kEtudeScore = fs::path(SCRIVO_DEMO_FOLDER) / "etude-for-two.scrivo";
-constexpr const char* kNotationRefusal =
-    "MIDI files are imported as sequence parts; converting them to notation is not available yet";
 
 void writeText(const fs::path& path, const std::string& text)
 {
@@ -87,9 +85,6 @@ TEST_F(ToolRefusals, EveryConvertFailureSaysWhy)
         {"an extension no writer has", {kEtudeScore.string(), at("a.pdfx")}, at("a.pdfx"), ".pdfx"},
         {"MusicXML of a wrong root", {at("root.xml"), at("a.scrivo")}, at("root.xml"), ""},
         {"a file that is no MIDI file", {at("not-midi.mid"), at("a.scrivo")}, at("not-midi.mid"), ""},
-        {"a MIDI file as PDF", {at("tune.mid"), at("a.pdf")}, at("tune.mid"), kNotationRefusal},
-        {"a MIDI file as MusicXML", {at("tune.mid"), at("a.musicxml")}, at("tune.mid"), kNotationRefusal},
-        {"a MIDI file as MusicXML .xml", {at("tune.MID"), at("a.xml")}, at("tune.MID"), kNotationRefusal},
         {"a folder that is not there", {kEtudeScore.string(), at("none/a.scrivo")}, at("none/a.scrivo"), ""},
         {"a WAV sample size", {"--bits", "8", kEtudeScore.string(), at("a.wav")}, at("a.wav"), "16, 24 or 32"},
         {"a sample rate", {"--rate", "22050", kEtudeScore.string(), at("a.wav")}, at("a.wav"), "44100 or 48000"},
@@ -169,33 +164,47 @@ TEST_F(ToolRefusals, EveryDumpFailureSaysWhy)
     }
 }
 
-// The score file holds the Sequence parts as the dump shows the MIDI file:
-// the same timeline packets, numbered by the document check.
-TEST_F(ToolRefusals, MidiFileConvertsToAScoreFileOfItsSequenceParts)
+// Two quarters (C5, D5): the score file holds them as notes of a notation
+// part with an empty timeline, the PDF draws their note heads and the
+// MusicXML names them; the plain dump of the MIDI file still shows what the
+// reader made of it.
+TEST_F(ToolRefusals, MidiFileConvertsToNotation)
 {
-    const Convert_run run = runConvertTool({at("tune.mid"), at("tune.scrivo")}, environment(m_folder.path()));
-    ASSERT_EQ(run.status, 0) << run.errors;
-    const auto timeline = [](const std::string& dump) {
-        const std::size_t from = dump.find("Part 1 timeline");
-        std::istringstream lines(from == std::string::npos ? std::string() : dump.substr(from));
-        std::string out;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("Score objnum: ") == std::string::npos)
-                out += line + "\n";
-        }
-        return out;
+    const auto dumpOf = [this](const std::string& file, const std::string& name) {
+        const fs::path out = m_folder.path() / name;
+        const Convert_run run =
+            runProgram("/bin/sh", {"-c", std::string(SCRIVO_DUMP_TOOL) + " \"$0\" > \"$1\"", file, out.string()});
+        EXPECT_EQ(run.status, 0) << run.errors;
+        return Temp_folder::readBytes(out);
     };
-    const fs::path imported = m_folder.path() / "imported.txt";
-    const fs::path saved = m_folder.path() / "saved.txt";
-    const Convert_run dump_midi = runProgram(
-        "/bin/sh", {"-c", std::string(SCRIVO_DUMP_TOOL) + " \"$0\" > \"$1\"", at("tune.mid"), imported.string()});
-    const Convert_run dump_score = runProgram(
-        "/bin/sh", {"-c", std::string(SCRIVO_DUMP_TOOL) + " \"$0\" > \"$1\"", at("tune.scrivo"), saved.string()});
-    ASSERT_EQ(dump_midi.status, 0) << dump_midi.errors;
-    ASSERT_EQ(dump_score.status, 0) << dump_score.errors;
-    const std::string from_midi = timeline(Temp_folder::readBytes(imported));
-    EXPECT_NE(from_midi.find("Sequence note"), std::string::npos) << from_midi;
-    EXPECT_EQ(timeline(Temp_folder::readBytes(saved)), from_midi);
+    const std::string imported = dumpOf(at("tune.mid"), "imported.txt");
+    EXPECT_NE(imported.find("Sequence note"), std::string::npos) << imported;
+
+    const Convert_run score = runConvertTool({at("tune.mid"), at("tune.scrivo")}, environment(m_folder.path()));
+    ASSERT_EQ(score.status, 0) << score.errors;
+    const std::string saved = dumpOf(at("tune.scrivo"), "saved.txt");
+    EXPECT_NE(saved.find("Part type: note"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("Sequence note"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[Notes v1 1/4 C5]"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[Notes v1 1/4 D5]"), std::string::npos) << saved;
+
+    const Convert_run pdf = runConvertTool({at("tune.mid"), at("tune.pdf")}, environment(m_folder.path()));
+    ASSERT_EQ(pdf.status, 0) << pdf.errors;
+    const Convert_run text = runProgram(
+        "/bin/sh", {"-c", "pdftotext \"$0\" \"$1\"", at("tune.pdf"), (m_folder.path() / "tune.txt").string()});
+    ASSERT_EQ(text.status, 0) << text.errors;
+    const std::string drawn = Temp_folder::readBytes(m_folder.path() / "tune.txt");
+    // U+E0A4, the black note head, once per quarter.
+    std::size_t heads = 0;
+    for (std::size_t pos = drawn.find("\xEE\x82\xA4"); pos != std::string::npos; pos = drawn.find("\xEE\x82\xA4", pos + 1))
+        ++heads;
+    EXPECT_EQ(heads, 2u) << drawn;
+
+    const Convert_run xml = runConvertTool({at("tune.mid"), at("tune.musicxml")}, environment(m_folder.path()));
+    ASSERT_EQ(xml.status, 0) << xml.errors;
+    const std::string written = Temp_folder::readBytes(m_folder.path() / "tune.musicxml");
+    EXPECT_NE(written.find("<type>quarter</type>"), std::string::npos);
+    EXPECT_NE(written.find("<step>D</step>"), std::string::npos);
 }
 
 }  // namespace

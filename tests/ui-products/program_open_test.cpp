@@ -506,8 +506,8 @@ TEST(ProgramOpen, AMidiFileHandedOverOpensInTheRunningInstance)
     session->useWindow(opened->id);
     auto shot = pictureLike(*session, "program_open_midi.png");
     ASSERT_TRUE(shot);
-    // The piano's staves with the four quarters C D E F as the import draws a
-    // MIDI track.
+    // The piano's staves with the four quarters C D E F, quantized into
+    // notes by the import.
     EXPECT_TRUE(showsScoreGolden(*shot, "program_open_midi.png"));
     EXPECT_FALSE(boxShown(*session)) << "no message";
 }

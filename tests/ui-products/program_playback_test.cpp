@@ -124,8 +124,8 @@ TEST_F(ProgramPlayback, DeletedRangeUndoneWithCtrlZAndDoneAgainWithCtrlY)
 
 TEST_F(ProgramPlayback, DynamicDraggedUndoneWithCtrlZAndDoneAgainWithCtrlY)
 {
-    // The flute's mf under its first note, dragged down past the middle of
-    // the gap to the cello: it stays the flute's, where it was dropped.
+    // The flute's mf under its first note, dragged down onto the cello's
+    // staff: it goes to the cello's part, where it was dropped.
     constexpr win::Point kMf{140, 221};
     constexpr win::Point kMfLower{140, 243};
     constexpr win::Point kOffThePage{800, 400};

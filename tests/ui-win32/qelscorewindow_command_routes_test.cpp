@@ -4,6 +4,8 @@
 // commands and the window's own action handlers are recorded, the file
 // dialogs, questions, messages and dialogs are scripted fakes that record.
 #include "ui-win32/qelscorewindow.h"
+#include "score/tracks/score_instruments.h"
+#include "score_tools/instruments/ui_part_setup.h"
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
@@ -56,7 +58,8 @@ constexpr Window_route kWindowRoutes[] = {
     {251, 251, W::time_signature},
     {252, 252, W::key_signature},
     {253, 253, W::tab_tuning},
-    {254, 255, W::later},  // instrument, use rules
+    {254, 254, W::change_instrument},
+    {255, 255, W::later},  // use rules
     {256, 256, W::hit_point},
     {257, 257, W::page_text},
     {258, 258, W::transpose},
@@ -68,7 +71,7 @@ constexpr Window_route kWindowRoutes[] = {
     {264, 264, W::metronome_menu},
     {265, 265, W::go_to},
     {266, 266, W::tuplet},
-    {267, 267, W::later},  // plug-in manager
+    {267, 267, W::plugin_manager},
     {268, 268, W::effect_editor},
     {269, 270, W::later},  // missing plug-ins, rules editor
     {271, 271, W::preset_menu},
@@ -79,7 +82,7 @@ constexpr Window_route kWindowRoutes[] = {
     {850, 850, W::rewire_outputs_menu},
     {859, 859, W::later},  // the mixer console's insert slot
     {862, 862, W::later},  // and its outputs
-    {880, 880, W::later},  // staff settings of a part
+    {880, 880, W::staff_settings},
     {884, 884, W::later},  // score setup
     {885, 900, W::scores_item},
     {901, 901, W::nothing},
@@ -145,6 +148,9 @@ const char* nameOf(W handler)
     case W::tuplet: return "tuplet";
     case W::hit_point: return "hit point";
     case W::parts_control_escape: return "parts-control escape";
+    case W::change_instrument: return "change instrument";
+    case W::plugin_manager: return "plug-in manager";
+    case W::staff_settings: return "staff settings";
     case W::nothing: return "nothing";
     case W::later: return "later";
     }
@@ -212,6 +218,7 @@ public:
         m_run_print_parts_dialog = [this](const std::vector<ustring>&, std::vector<int>&) {
             return record("print parts dialog");
         };
+        m_run_staff_settings_dialog = [this](UI_part_setup&) { return record("staff settings dialog"); };
         m_run_command_dialog = [this](Dialog& dialog) {
             trace.push_back("dialog " + std::to_string(dialog.templateId()));
             return kIdCancel;
@@ -346,6 +353,24 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::print_to_pdf, fixed(kSaveDialog)},
     {H::print_parts_to_pdf, fixed(kSaveDialog)},
     {H::export_for_publishing, fixed(kSaveDialog)},
+    {H::plugin_manager, fixed("dialog 190")},
+    {H::staff_settings_selection,
+     [](std::int32_t, std::int32_t, const Route_window& window) {
+         const std::int32_t part = window.m_ui_state->m_sel_part_id;
+         return part != 0 && !partIsSilent(window.m_doc->model(), std::uint32_t(part)) ? "staff settings dialog"
+                                                                                        : "";
+     }},
+    {H::staff_settings_at_point,
+     [](std::int32_t, std::int32_t, const Route_window& window) {
+         return window.m_ui_state->m_context_found && window.m_ui_state->m_context_info.m_part_id != 0
+                    ? "staff settings dialog"
+                    : "";
+     }},
+    {H::score_parts, fixed("dialog 144")},
+    {H::layout_options,
+     [](std::int32_t, std::int32_t value, const Route_window& window) {
+         return std::size_t(value) < window.m_doc->model().viewCount() ? std::string("dialog 159") : std::string();
+     }},
     {H::clear_special, fixed("dialog 189")},
     {H::tweak_dynamics, fixed("dialog 186")},
     {H::randomize_events, fixed("dialog 197")},

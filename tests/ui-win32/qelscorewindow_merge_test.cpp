@@ -6,6 +6,7 @@
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
 #include "util/dialog_presenter.h"
+#include "tests/score/model/score_delta_support.h"
 #include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
@@ -39,19 +40,6 @@ protected:
         unit_vector units(name.begin(), name.end());
         other.setDocumentName(units);
         return other;
-    }
-
-    static std::size_t rehearsalsNamed(const Score_model& model, const ustring& name)
-    {
-        std::size_t count = 0;
-        const Core_packet_list& list = model.metapart().packetList();
-        for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
-            ustring text;
-            if (node->m_packet.type() == PACKET_REHEARSAL)
-                node->m_packet.getString(PROP_SCORE_TEXT, text);
-            count += text == name ? 1 : 0;
-        }
-        return count;
     }
 
     Support_folder support;
@@ -88,53 +76,78 @@ TEST_F(ScoreWindowMergeTest, RefusedWithoutADocumentWhileAnOpenWaitsAndForAnUnto
     EXPECT_TRUE(presenter.messages.empty());
 }
 
-TEST_F(ScoreWindowMergeTest, AMergedScoreIsAppendedAndCountsAChange)
+TEST_F(ScoreWindowMergeTest, AReceivedScoreReplacesTheMusicAsAStepThatUndoes)
 {
     QelScoreWindow window;
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Target.scrivo"), false, false));
     Score_model& model = window.m_doc->model();
-    const std::uint32_t last = model.metapart().lastMarker();
     const std::size_t parts = model.partCount();
-    const Score_model other = namedCopy(window, u"Other");
+    // The received score: the window's own with every note on one pitch, so
+    // that the transfer visibly replaces the notes.
+    Score_model other = namedCopy(window, u"Other");
+    constexpr std::uint16_t kPitch = 5400;
+    const auto notesOf = [](Score_model& score, bool only_received_pitch) {
+        std::size_t count = 0;
+        for (Score_part& part : score.partsVector())
+            for (const Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
+                 node = node->m_next) {
+                if (node->m_packet.type() != PACKET_NOTES)
+                    continue;
+                std::vector<std::uint16_t> pitches;
+                node->m_packet.getUInt16Vector(PROP_PITCHES, pitches);
+                count += !only_received_pitch || pitches == std::vector<std::uint16_t>{kPitch} ? 1 : 0;
+            }
+        return count;
+    };
+    for (Score_part& part : other.partsVector())
+        for (Core_packet_node* node = part.packetList().firstNode(); node != part.packetList().endNode();
+             node = node->m_next)
+            if (node->m_packet.type() == PACKET_NOTES)
+                node->m_packet.setUInt16Vector(PROP_PITCHES, {kPitch});
+    const std::size_t notes = notesOf(model, false);
+    ASSERT_GT(notes, 0u);
+    ASSERT_LT(notesOf(model, true), notes);
     model.pushUndo(Core_packet_list());
-    ASSERT_EQ(model.undoCount(), 1u);
+    window.refreshLayoutAndView();
+    const Score_document before = model;
 
-    ASSERT_TRUE(window.mergeScore(other)) << (presenter.messages.empty() ? "" : toUtf8(presenter.messages[0]));
+    ASSERT_TRUE(window.mergeScore(other));
     EXPECT_TRUE(presenter.messages.empty());
     EXPECT_EQ(window.m_doc->changeCount(), 1);
     EXPECT_EQ(toUtf8(window.caption()), "Target* - Scrivo");
-    EXPECT_EQ(model.partCount(), parts);
-    EXPECT_GT(model.metapart().lastMarker(), last / 1000 * 1000 + 1000) << "the source's measures follow the join";
-    EXPECT_EQ(rehearsalsNamed(model, u"Other"), 1u);
-    EXPECT_TRUE(validateMarkers(model));
-    std::size_t ends = 0;
-    const Core_packet_list& measures = model.metapart().packetList();
-    for (const Core_packet_node* node = measures.firstNode(); node != measures.endNode(); node = node->m_next)
-        ends += node->m_packet.type() == PACKET_END_MARKER ? 1 : 0;
-    EXPECT_EQ(ends, 1u) << "the repair ends the metapart again";
-    EXPECT_EQ(model.undoCount(), 0u) << "steps recorded before the merge no longer fit the lists";
+    EXPECT_EQ(model.partCount(), parts) << "every part found its own by track uuid";
+    EXPECT_EQ(notesOf(model, true), notes) << "the received music replaced the window's";
+    EXPECT_EQ(notesOf(model, false), notes);
+    ASSERT_EQ(model.undoCount(), 2u) << "the steps before stay; the paste is one more";
+    ASSERT_TRUE(model.undo());
+    EXPECT_TRUE(delta_test::documentsEqual(before, model));
     ASSERT_NE(window.currentLayout(), nullptr);
 }
 
-TEST_F(ScoreWindowMergeTest, AScoreWhosePartsDoNotPairShowsWhyAndChangesNothing)
+TEST_F(ScoreWindowMergeTest, UnmatchedPartsAreAddedEachAsAStepBeforeThePaste)
 {
     QelScoreWindow window;
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Target.scrivo"), false, false));
+    Score_model& model = window.m_doc->model();
+    const std::size_t parts = model.partCount();
+    ASSERT_GT(parts, 0u);
     Score_model other = namedCopy(window, u"Other");
-    ASSERT_GT(other.partCount(), 0u);
-    Core_packet_list& list = other.partAt(0)->packetList();
-    for (Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next)
-        if (node->m_packet.type() == PACKET_PART_CONTROL)
-            node->m_packet.setString(PROP_PART_NAME, u"Nobody");
+    // Instruments of their own: no window part shares a uuid with them.
+    for (Core_packet_node* node = other.headerPackets().firstNode(); node != other.headerPackets().endNode();
+         node = node->m_next)
+        if (node->m_packet.type() == PACKET_INSTRUMENT)
+            node->m_packet.setUInt8Vector(PROP_TRACK_UUID, std::vector<std::uint8_t>(16, 0x5a));
     window.refreshLayoutAndView();
-    const Core_packet_list measures = window.m_doc->model().metapart().packetList();
+    const Score_document before = model;
 
-    EXPECT_FALSE(window.mergeScore(other));
-    ASSERT_EQ(presenter.messages.size(), 1u);
-    EXPECT_EQ(toUtf8(presenter.messages[0]).rfind("Parts in \"Other\" could not be matched:\n\nNobody part with: ", 0),
-              0u)
-        << toUtf8(presenter.messages[0]);
-    EXPECT_TRUE(window.m_doc->model().metapart().packetList() == measures);
-    EXPECT_EQ(window.m_doc->changeCount(), 0);
-    EXPECT_EQ(toUtf8(window.caption()), "Target - Scrivo");
+    ASSERT_TRUE(window.mergeScore(other));
+    EXPECT_GT(model.partCount(), parts);
+    const std::size_t added = model.partCount() - parts;
+    ASSERT_EQ(model.undoCount(), added + 1);
+    ASSERT_TRUE(model.undo());
+    EXPECT_EQ(model.partCount(), parts + added) << "the paste goes first";
+    while (model.undoCount() > 0)
+        ASSERT_TRUE(model.undo());
+    EXPECT_EQ(model.partCount(), parts);
+    EXPECT_TRUE(delta_test::documentsEqual(before, model));
 }

@@ -18,6 +18,7 @@
 #include "text/text_convert.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "ui/entry/ui_seq_notation.h"
 #include "ui/screen/ui_screen.h"
 
 #include <algorithm>
@@ -52,6 +53,7 @@ bool importForeign(const ustring& path, Score_model& document, Convert_outcome& 
     std::vector<ustring> messages;
     checkDocument(document, false, messages);
     outcome.m_warnings.insert(outcome.m_warnings.end(), messages.begin(), messages.end());
+    outcome.m_needs_transcription = result.m_needs_transcription;
     return true;
 }
 
@@ -246,10 +248,6 @@ const Row<Reader> kReaders[] = {
 };
 // Inputs whose import reads the built-in instruments and the import glyph set.
 const char16_t* const kMusicXmlEndings[] = {u".xml", u".musicxml", u".mxl"};
-// What the MIDI reader imports: Sequence parts, which have no notation to
-// lay out or export until they are transcribed into measures.
-const char16_t* const kSequenceImports[] = {u".mid", u".midi", u".scrivex"};
-const Writer kNotationWriters[] = {&writePdf, &writeMusicXml};
 const Row<Writer> kWriters[] = {
     {u".xml.scrivo", &writeScoreXml},
     {u".scrivo", &writeScoreBinary},
@@ -317,16 +315,6 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
         outcome.m_message = u"No converter writes files with the extension \"" + pathExtension(out) + u"\".";
         return false;
     }
-    const bool notation = std::find(std::begin(kNotationWriters), std::end(kNotationWriters), writer->m_action) !=
-                          std::end(kNotationWriters);
-    const bool sequences = std::any_of(std::begin(kSequenceImports), std::end(kSequenceImports),
-                                       [&in](const char16_t* ending) { return endsWith(in, ending); });
-    if (notation && sequences) {
-        outcome.m_file = in;
-        outcome.m_message =
-            u"MIDI files are imported as sequence parts; converting them to notation is not available yet";
-        return false;
-    }
     Read_ahead ahead;
     // Every page layout matches fonts, and fontconfig's set-up parses its
     // configuration files first.
@@ -343,6 +331,10 @@ bool convertFile(const ustring& in, const ustring& out, Convert_outcome& outcome
     }
     if (!readScoreForConvert(in, document, outcome))
         return false;
+    // Sequence parts are written as notation, converted with the import
+    // preferences' defaults as the program's import converts them.
+    if (outcome.m_needs_transcription)
+        convertSequencePartsAfterImport(document, kImportQuantizeDefaults);
     outcome.m_file = out;
     const bool ok = writer->m_action(out, document, options, outcome);
     if (!ok && outcome.m_message.empty())

@@ -29,6 +29,8 @@ struct Convert_outcome {
     std::vector<ustring> m_warnings;
     // Marks the import dropped.
     std::size_t m_dropped = 0;
+    // The import made sequence parts that notation writers transcribe.
+    bool m_needs_transcription = false;
 };
 
 // What the rendering writers take; the others ignore it.

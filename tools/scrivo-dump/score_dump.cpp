@@ -14,6 +14,7 @@
 #include "score_tools/score_packet_text.h"
 #include "text/format.h"
 #include "text/text_convert.h"
+#include "ui/entry/ui_seq_notation.h"
 #include "util/app_data_folder.h"
 #include "util/message_text.h"
 
@@ -121,10 +122,13 @@ void appendMeasures(std::string& out, Score_document& document)
 }
 
 // The import of a foreign file; what the reader could not use joins warnings.
-bool importFile(const ustring& path, Score_document& document, std::vector<ustring>& warnings, ustring& error)
+bool importFile(const ustring& path, Score_document& document, std::vector<ustring>& warnings, ustring& error,
+                bool* needs_transcription = nullptr)
 {
     Conv_import_result result;
     const bool ok = convert(path, document, result);
+    if (needs_transcription != nullptr)
+        *needs_transcription = result.m_needs_transcription;
     // A message beside a true result is among the warnings already.
     warnings = result.m_warnings;
     if (!ok)
@@ -134,9 +138,10 @@ bool importFile(const ustring& path, Score_document& document, std::vector<ustri
 
 // The import followed by the document check, as the program opens an
 // imported file; the check's messages join warnings.
-bool importChecked(const ustring& path, Score_document& document, std::vector<ustring>& warnings, ustring& error)
+bool importChecked(const ustring& path, Score_document& document, std::vector<ustring>& warnings, ustring& error,
+                   bool* needs_transcription = nullptr)
 {
-    if (!importFile(path, document, warnings, error))
+    if (!importFile(path, document, warnings, error, needs_transcription))
         return false;
     std::vector<ustring> messages;
     checkDocument(document, false, messages);
@@ -221,8 +226,15 @@ bool dumpMeasures(const ustring& path, std::string& out, std::vector<ustring>& w
 
 bool openForDump(const ustring& path, Score_model& model, std::vector<ustring>& warnings, ustring& error)
 {
-    if (canConvert(path))
-        return importChecked(path, model, warnings, error);
+    if (canConvert(path)) {
+        bool needs_transcription = false;
+        if (!importChecked(path, model, warnings, error, &needs_transcription))
+            return false;
+        // Sequence parts become notation, as the program's import makes them.
+        if (needs_transcription)
+            convertSequencePartsAfterImport(model, kImportQuantizeDefaults);
+        return true;
+    }
     Core_storage context;
     const bool ok = openScoreModel(context, path, model, nullptr);
     warnings = context.warnings();

@@ -273,6 +273,15 @@ void Dialog::killTimer(std::uint32_t id)
         m_window->killTimer(id);
 }
 
+void Dialog::postMessage(std::uint32_t number, std::intptr_t first, std::intptr_t second)
+{
+    if (m_window && m_display) {
+        if (auto port = m_display->messagePort(); port && port->post(m_window->id(), {number, first, second}))
+            return;
+    }
+    sendMessage(number, first, second);
+}
+
 std::intptr_t Dialog::sendMessage(std::uint32_t number, std::intptr_t first, std::intptr_t second)
 {
     const win::Message message{number, first, second};

@@ -90,6 +90,9 @@ public:
     // ---- window
     std::uint32_t setTimer(std::uint32_t id, std::uint32_t intervalMs);
     void killTimer(std::uint32_t id);
+    // Posts the message to the dialog's window, so that it runs after what
+    // the loop holds; at once (sendMessage) without a window.
+    void postMessage(std::uint32_t number, std::intptr_t first = 0, std::intptr_t second = 0);
     // Runs the message through the guarded map at once.
     std::intptr_t sendMessage(std::uint32_t number, std::intptr_t first = 0, std::intptr_t second = 0);
     // Over parent's window, or over the primary screen without one.

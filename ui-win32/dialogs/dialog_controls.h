@@ -30,6 +30,9 @@ inline constexpr std::int32_t kNotifyClick = -2;
 inline constexpr std::int32_t kNotifyDoubleClick = -3;
 inline constexpr std::int32_t kListViewItemChanged = -101;
 inline constexpr std::int32_t kListViewBeginDrag = -109;
+// After a begin-drag notice: the pointer moved (dragPoint) and was released.
+inline constexpr std::int32_t kListViewDragMove = -190;
+inline constexpr std::int32_t kListViewDragEnd = -191;
 inline constexpr std::int32_t kTrackbarMoved = -1500;
 
 // Check states.
@@ -145,6 +148,7 @@ struct List_item {
     std::vector<ustring> sub_texts;
     std::intptr_t data = 0;
     bool checked = false;
+    bool selected = false;  // lists with several selected rows
 };
 
 class List_control final : public Dialog_control {
@@ -163,9 +167,26 @@ public:
     // The row's rectangle in the dialog window while it is scrolled into view.
     platform::window::Rect rowRect(std::int32_t index) const;
     void setColumns(std::vector<std::pair<ustring, int>> columns) { m_columns = std::move(columns); }
+    // A list view's column titles over the rows (shown unless switched off).
+    void setHeaderVisible(bool on) { m_header_visible = on; }
     bool checkBoxes() const { return m_check_boxes; }
     // The selection as the user changes it: the dialog hears of a change.
     void userSelect(std::int32_t index);
+
+    // ---- several selected rows (the template's "multiple"); in a list of
+    // one selection these follow selection().
+    bool multipleSelection() const { return m_multiple; }
+    bool isSelected(std::int32_t index) const;
+    // Keeps the other rows; the dialog hears of the change.
+    void setItemSelected(std::int32_t index, bool on);
+    std::vector<std::int32_t> selectedRows() const;
+    // At index (the end when outside); the dialog hears of the insertion.
+    std::int32_t insertItem(std::int32_t index, List_item row);
+    // The dialog hears of the deletion.
+    void removeItem(std::int32_t index);
+    void ensureVisible(std::int32_t index);
+    // Where the pointer was at the last drag notice, in the dialog's pixels.
+    platform::window::Point dragPoint() const { return {m_drag_x, m_drag_y}; }
 
     void paint(platform::gfx::Canvas& canvas, bool focused) override;
     void pointer(const platform::window::PointerEvent& event) override;
@@ -186,6 +207,12 @@ private:
     std::int32_t m_press_row = -1;
     int m_press_x = 0, m_press_y = 0;
     bool m_drag_sent = false;
+    bool m_multiple = false;
+    bool m_header_visible = true;
+    // A press on a selected row of several keeps them until the release,
+    // so that they can be dragged together.
+    bool m_select_on_release = false;
+    int m_drag_x = 0, m_drag_y = 0;
 };
 
 class Combo_popup;

@@ -23,7 +23,10 @@ constexpr int kComboMaxRows = 8;
 // ---- List_control
 
 List_control::List_control(Dialog& dialog, const Control_template& t)
-    : Dialog_control(dialog, t), m_list_view(t.kind == Control_kind::list_view), m_check_boxes(t.check_boxes)
+    : Dialog_control(dialog, t),
+      m_list_view(t.kind == Control_kind::list_view),
+      m_check_boxes(t.check_boxes),
+      m_multiple(t.multiple && t.kind == Control_kind::list_view)
 {}
 
 std::int32_t List_control::addItem(const ustring& text, std::intptr_t data)
@@ -49,7 +52,85 @@ List_item* List_control::item(std::int32_t index)
 void List_control::setSelection(std::int32_t index)
 {
     m_selection = index >= 0 && index < count() ? index : -1;
+    for (std::size_t i = 0; i < m_items.size(); ++i)
+        m_items[i].selected = std::int32_t(i) == m_selection;
     scrollIntoView();
+    invalidate();
+}
+
+bool List_control::isSelected(std::int32_t index) const
+{
+    if (index < 0 || index >= count())
+        return false;
+    return m_multiple ? m_items[std::size_t(index)].selected : index == m_selection;
+}
+
+void List_control::setItemSelected(std::int32_t index, bool on)
+{
+    if (index < 0 || index >= count())
+        return;
+    if (!m_multiple) {
+        if (on)
+            setSelection(index);
+        else if (index == m_selection)
+            setSelection(-1);
+    } else {
+        m_items[std::size_t(index)].selected = on;
+        if (on)
+            m_selection = index;
+        else if (index == m_selection)
+            m_selection = -1;
+        invalidate();
+    }
+    notify(kListViewItemChanged);
+}
+
+std::vector<std::int32_t> List_control::selectedRows() const
+{
+    std::vector<std::int32_t> rows;
+    for (std::int32_t i = 0; i < count(); ++i)
+        if (isSelected(i))
+            rows.push_back(i);
+    return rows;
+}
+
+std::int32_t List_control::insertItem(std::int32_t index, List_item row)
+{
+    if (index < 0 || index > count())
+        index = count();
+    if (!m_multiple)
+        row.selected = false;
+    m_items.insert(m_items.begin() + index, std::move(row));
+    if (m_selection >= index)
+        ++m_selection;
+    invalidate();
+    notify(kListViewItemChanged);
+    return index;
+}
+
+void List_control::removeItem(std::int32_t index)
+{
+    if (index < 0 || index >= count())
+        return;
+    m_items.erase(m_items.begin() + index);
+    if (m_selection == index)
+        m_selection = -1;
+    else if (m_selection > index)
+        --m_selection;
+    m_top = std::max(0, std::min(m_top, count() - 1));
+    invalidate();
+    notify(kListViewItemChanged);
+}
+
+void List_control::ensureVisible(std::int32_t index)
+{
+    const int visible = std::max(1, rowsArea().height / rowHeight());
+    if (index < 0 || index >= count())
+        return;
+    if (index < m_top)
+        m_top = index;
+    if (index >= m_top + visible)
+        m_top = index - visible + 1;
     invalidate();
 }
 
@@ -60,7 +141,7 @@ int List_control::rowHeight() const
 
 int List_control::headerHeight() const
 {
-    return m_list_view && !m_columns.empty() ? 18 : 0;
+    return m_list_view && m_header_visible && !m_columns.empty() ? 18 : 0;
 }
 
 win::Rect List_control::rowsArea() const
@@ -97,7 +178,7 @@ win::Rect List_control::rowRect(std::int32_t index) const
 
 void List_control::userSelect(std::int32_t index)
 {
-    if (index == m_selection)
+    if (index == m_selection && (!m_multiple || selectedRows().size() == (index >= 0 ? 1u : 0u)))
         return;
     setSelection(index);
     if (m_list_view)
@@ -128,7 +209,7 @@ void List_control::paint(gfx::Canvas& canvas, bool focused)
     int y = area.y;
     for (std::size_t i = std::size_t(std::max(0, m_top)); i < m_items.size() && y < area.bottom(); ++i) {
         const List_item& row = m_items[i];
-        const bool selected = std::int32_t(i) == m_selection;
+        const bool selected = isSelected(std::int32_t(i));
         const win::Rect line{area.x, y, area.width, rowHeight()};
         if (selected)
             fillRect(canvas, line, focused ? colors.highlight : colors.face);
@@ -169,14 +250,28 @@ void List_control::pointer(const win::PointerEvent& event)
         m_press_x = event.x;
         m_press_y = event.y;
         m_drag_sent = false;
+        m_select_on_release = false;
         if (row < 0)
             return;
-        if (m_check_boxes && event.x < rowsArea().x + 2 + kCheckBox + 2) {
+        const bool onBox = m_check_boxes && event.x < rowsArea().x + 2 + kCheckBox + 2;
+        if (onBox) {
             m_items[std::size_t(row)].checked = !m_items[std::size_t(row)].checked;
             invalidate();
             notify(kListViewItemChanged);
         }
-        userSelect(row);
+        if (m_multiple && (event.modifiers & win::kControl)) {
+            setItemSelected(row, !isSelected(row));
+        } else if (m_multiple && (event.modifiers & win::kShift) && m_selection >= 0) {
+            const std::int32_t from = std::min(m_selection, row), to = std::max(m_selection, row);
+            for (std::int32_t i = 0; i < count(); ++i)
+                m_items[std::size_t(i)].selected = i >= from && i <= to;
+            invalidate();
+            notify(kListViewItemChanged);
+        } else if (m_multiple && isSelected(row) && selectedRows().size() > 1 && !onBox) {
+            m_select_on_release = true;
+        } else {
+            userSelect(row);
+        }
         if (event.clicks == 2) {
             if (m_list_view)
                 notify(kNotifyDoubleClick);
@@ -189,9 +284,29 @@ void List_control::pointer(const win::PointerEvent& event)
                (event.buttons & buttonBit(win::Button::left)) &&
                (std::abs(event.x - m_press_x) > kDragDistance || std::abs(event.y - m_press_y) > kDragDistance)) {
         m_drag_sent = true;
+        m_select_on_release = false;
+        m_drag_x = event.x;
+        m_drag_y = event.y;
         notify(kListViewBeginDrag);
+    } else if (event.action == win::PointerAction::move && m_drag_sent) {
+        m_drag_x = event.x;
+        m_drag_y = event.y;
+        notify(kListViewDragMove);
     } else if (event.action == win::PointerAction::up) {
+        const std::int32_t pressed = m_press_row;
         m_press_row = -1;
+        if (m_drag_sent) {
+            m_drag_sent = false;
+            m_drag_x = event.x;
+            m_drag_y = event.y;
+            notify(kListViewDragEnd);
+        } else if (m_select_on_release) {
+            m_select_on_release = false;
+            if (pressed >= 0 && pressed < count()) {
+                setSelection(pressed);
+                notify(kListViewItemChanged);
+            }
+        }
     }
 }
 

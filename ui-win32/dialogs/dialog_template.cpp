@@ -70,6 +70,7 @@ bool readControl(const Util_markup& markup, std::int32_t elem, Control_template&
     control.multi_line = flag(markup, elem, u"multi-line");
     control.read_only = flag(markup, elem, u"read-only");
     control.check_boxes = flag(markup, elem, u"check-boxes");
+    control.multiple = flag(markup, elem, u"multiple");
     control.editable = flag(markup, elem, u"editable");
     const bool staticKind = control.kind == Control_kind::static_text || control.kind == Control_kind::group_box;
     control.tab_stop = markup.attribAt(elem, u"tab-stop").empty() ? !staticKind : flag(markup, elem, u"tab-stop");

@@ -42,6 +42,7 @@ struct Control_template {
     bool multi_line = false;
     bool read_only = false;
     bool check_boxes = false;
+    bool multiple = false;  // list view: several rows may be selected
     bool editable = false;  // combo box with an edit field
     // Where an unknown kind name was read (custom), its name.
     ustring class_name;

@@ -1,5 +1,7 @@
 #include "ui-win32/dialogs/qeldialogmemory.h"
 
+#include "ui-products/ui_products.h"
+
 #include <mutex>
 
 namespace {
@@ -12,6 +14,7 @@ struct Dialog_memory {
     Go_to_texts go_to;
     Randomize_settings randomize;
     Special_flags clear_special = initialSpecialFlags();
+    Part_setup_memory part_setup{0, 0, defaultInstrumentLibrary()};
 };
 
 std::mutex g_lock;
@@ -90,6 +93,25 @@ void rememberClearSpecial(const Special_flags& flags)
 {
     std::lock_guard<std::mutex> hold(g_lock);
     memory().clear_special = flags;
+}
+
+Part_setup_memory partSetupMemory()
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    return memory().part_setup;
+}
+
+void rememberPartSetupTab(std::int32_t tab)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    memory().part_setup.tab = tab;
+}
+
+void rememberPartSetupInstrument(std::int32_t library, std::uint32_t instrument)
+{
+    std::lock_guard<std::mutex> hold(g_lock);
+    memory().part_setup.library = library;
+    memory().part_setup.instrument = instrument;
 }
 
 void forgetDialogMemory()

@@ -1,7 +1,7 @@
 #pragma once
-// What the score window's small dialogs remember from one run to the next:
-// the last articulation, the tweak and go-to texts, the randomize sliders
-// and the Clear Special boxes. One set for the whole process, shared by all
+// What the score window's dialogs remember from one run to the next: the
+// last articulation, the tweak and go-to texts, the randomize sliders, the
+// Clear Special boxes, and Staff Settings' tab, instrument and library. One set for the whole process, shared by all
 // window threads and never stored; one lock guards it, and each run works on
 // a copy that it writes back. Any thread.
 
@@ -33,6 +33,14 @@ struct Randomize_settings {
     std::int32_t endings_percent = 0;
 };
 
+// Staff Settings: the tab it closed on, the instrument last chosen in its
+// list and that instrument's library ("Playback link" code).
+struct Part_setup_memory {
+    std::int32_t tab = 0;
+    std::uint32_t instrument = 0;
+    std::int32_t library = 3;
+};
+
 std::int32_t rememberedArticulation();
 void rememberArticulation(std::int32_t code);
 ustring rememberedTweak();
@@ -43,5 +51,8 @@ Randomize_settings rememberedRandomize();
 void rememberRandomize(const Randomize_settings& settings);
 Special_flags rememberedClearSpecial();
 void rememberClearSpecial(const Special_flags& flags);
+Part_setup_memory partSetupMemory();
+void rememberPartSetupTab(std::int32_t tab);
+void rememberPartSetupInstrument(std::int32_t library, std::uint32_t instrument);
 // Everything back to its first value (tests).
 void forgetDialogMemory();

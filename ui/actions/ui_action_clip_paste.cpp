@@ -148,6 +148,7 @@ bool pasteClipboard(Score_model& document, Score_layout& layout, UI_state& state
     const std::lock_guard<std::mutex> lock(UI_clipboard_set::globalLock());
     UI_clipboard_set& set = UI_clipboard_set::global();
     set.beginUndoStep();
+    set.m_quantize_settings = state.m_quantize;
     if (state.m_sel_start.m_marker == kNoMarker)
         return false;
     const std::int32_t revision = document.documentRevision();

@@ -142,7 +142,30 @@ bool actInsertAudition(UI_action_call& call);
 bool actEscape(UI_action_call& call);
 bool actLeaveTool(UI_action_call& call);
 
+// ui_action_staves.cpp: staff groups, tablature strings, the recorded
+// tempo.
+bool actMakeStaffGroup(UI_action_call& call);
+bool actResetTabStrings(UI_action_call& call);
+bool actClearRecordedTempo(UI_action_call& call);
+
+// ui_action_resting.cpp: resting staves hidden per system.
+bool actHideRestingStavesOfSelection(UI_action_call& call);
+bool actShowChosenRestingStaves(UI_action_call& call);
+bool actHideRestingStaves(UI_action_call& call);
+bool actShowRestingStaves(UI_action_call& call);
+
+// ui_action_chords.cpp: chord symbol actions.
+bool actEditChordSymbol(UI_action_call& call);
+bool actApplyEntryChord(UI_action_call& call);
+
+// ui_action_interface.cpp: the panels' actions.
+bool actInterfaceCommand(UI_action_call& call);
+// The panel actions that have their effect in this build.
+bool isInterfaceActionBound(std::uint32_t action);
+
 // ui_action_measure.cpp: the measure layout commands of the context measure
 // (143-157) and the view's measure numbering (161-163).
 bool actMeasureSetting(UI_action_call& call);
 bool actMeasureNumbering(UI_action_call& call);
+// The selection's sequence parts into notation (951).
+bool actConvertToNotation(UI_action_call& call);

@@ -101,6 +101,10 @@ bool placeTabTuning(Score_model& document, Score_layout& layout, UI_state& state
 // pointer's part is not of that kind.
 bool mayPlaceExpression(const Core_packet& packet, const UI_state& state, bool part_is_kind_97);
 bool placeRehearsal(Score_model& document, Score_layout& layout, UI_state& state);
+// 'drli': the chosen drum pattern at the start of the measure under the
+// pointer, on the staff there, when that staff plays a drum kit (base id
+// 680 or 2690); one undo step. False without a pattern or a drum part.
+bool placeDrumPattern(Score_model& document, Score_layout& layout, UI_state& state);
 // The text of a new rehearsal mark in the measure marker: the marks before
 // that measure run on ("A" after none, "AA" after "Z", "13" after "12").
 ustring nextRehearsalText(Score_document& document, std::uint32_t marker);

@@ -38,6 +38,7 @@ constexpr std::pair<std::uint32_t, UI_placement_routine> kModeRoutines[] = {
     {kModeAudioFile, placeAudioFile},
     {kModeTabTuning, placeTabTuning},
     {kModeRehearsal, placeRehearsal},
+    {kModeDrumLibrary, placeDrumPattern},
     {kModeTimeSignature, placeTimeSignatureAtPointer},
     {kModeKeySignature, placeKeySignatureAtPointer},
     {kModeClef, placeClefAtPointer},

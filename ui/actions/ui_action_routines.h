@@ -70,6 +70,22 @@ bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI
 // entry flushed.
 bool leavePaletteTool(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels);
 
+// ---- the window's panels
+struct UI_font_record;
+// The rehearsal playlist's current row marked cut or not on its measure's
+// first "Rehearsal" (one undo step; playback stopped and the trigger engaged
+// again around it), and the view's cuts hidden. Nothing while the
+// playlist's table is empty.
+void toggleRehearsalCut(Score_model& document, UI_state& state, Score_layout* layout, UI_panel_set& panels);
+// The font onto the first target's text object (a "Page text", "Rehearsal",
+// "Text" or "Lyric" packet) as one undo step; false for any other target.
+bool applyCustomFont(Score_model& document, Score_layout& layout, UI_state& state, const UI_font_record& font);
+// The actions a panel sends (205 the playlist's jump, 250 its cut, 304 the text-format
+// bar's font, 864 a palette's new part, 878, 879, 881, 882 the parts
+// control); false without a panel set or for another action.
+bool performInterfaceAction(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels,
+                            std::uint32_t action);
+
 // ---- play position
 // The play position (or, while playing, the dispatcher's) to the start of
 // the measure, or of the nearest visible one; false.

@@ -1,6 +1,7 @@
 // The action dispatcher: the allowed test, the range, the action table's
 // handler and result rule; and the edit commands it builds itself.
 #include "ui/actions/ui_actions.h"
+#include "ui/entry/ui_seq_notation.h"
 
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_action_handles.h"
@@ -121,6 +122,17 @@ constexpr std::pair<H, UI_action_routine> kBound[] = {
     {H::leaveTool, actLeaveTool},
     {H::measureSetting, actMeasureSetting},
     {H::measureNumbering, actMeasureNumbering},
+    {H::makeStaffGroup, actMakeStaffGroup},
+    {H::resetTabStrings, actResetTabStrings},
+    {H::clearRecordedTempo, actClearRecordedTempo},
+    {H::hideRestingStavesOfSelection, actHideRestingStavesOfSelection},
+    {H::showChosenRestingStaves, actShowChosenRestingStaves},
+    {H::hideRestingStaves, actHideRestingStaves},
+    {H::showRestingStaves, actShowRestingStaves},
+    {H::editChordSymbol, actEditChordSymbol},
+    {H::applyEntryChord, actApplyEntryChord},
+    {H::interfaceCommand, actInterfaceCommand},
+    {H::convertToNotation, actConvertToNotation},
 };
 
 constexpr auto kRoutines = [] {
@@ -200,12 +212,21 @@ bool isActionBound(std::uint32_t action)
     const UI_action_row* row = actionRow(action);
     if (row != nullptr && row->m_handler == H::transport)
         return isTransportActionBound(action);
+    if (row != nullptr && row->m_handler == H::interfaceCommand)
+        return isInterfaceActionBound(action);
     return routineOf(action) != nullptr;
 }
 
 bool actInsert(UI_action_call& call)
 {
     return call.m_layout != nullptr && insertWithCurrentMode(call.m_document, *call.m_layout, call.m_state);
+}
+
+bool actConvertToNotation(UI_action_call& call)
+{
+    if (call.m_layout == nullptr)
+        return false;
+    return convertSelectionToNotation(call.m_document, call.m_state, *call.m_layout);
 }
 
 bool actEditCommand(UI_action_call& call)

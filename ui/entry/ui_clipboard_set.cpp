@@ -23,14 +23,6 @@ Core_packet emptyMarkerPoint()
     return Core_packet(PACKET_MARKER_POINT);
 }
 
-std::uint8_t distinctDataStaves(const Score_part& part)
-{
-    std::set<std::uint8_t> data;
-    for (const Score_sys_staff& staff : part.staves())
-        data.insert(staff.m_data_staff_num);
-    return static_cast<std::uint8_t>(std::max<std::size_t>(data.size(), 1));
-}
-
 Score_dur durationOf(const Core_packet& packet)
 {
     return Score_dur(numberOr(packet, PROP_RHYTHMIC_DURATION, 0), std::max(1u, numberOr(packet, PROP_RHYTHMIC_DIVIS, 1)));
@@ -47,6 +39,14 @@ bool isNoteOrRest(const Core_packet& packet)
 }
 
 }  // namespace
+
+std::uint8_t distinctDataStaves(const Score_part& part)
+{
+    std::set<std::uint8_t> data;
+    for (const Score_sys_staff& staff : part.staves())
+        data.insert(staff.m_data_staff_num);
+    return static_cast<std::uint8_t>(std::max<std::size_t>(data.size(), 1));
+}
 
 void UI_clipboard_staff::appendItem(Score_dur offset, const Core_packet& packet)
 {
@@ -128,6 +128,7 @@ void UI_clipboard_set::reset()
     m_swap_voices = false;
     m_paste_voice = 0;
     m_timeline_as_notation = false;
+    m_quantize_settings = UI_quantize_settings();
 }
 
 void UI_clipboard_set::applyDelta(Score_model& document, const Core_packet_list& delta)

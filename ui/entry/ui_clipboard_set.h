@@ -12,6 +12,7 @@
 #include "score/values/score_dur.h"
 #include "score/values/score_pos.h"
 #include "score_tools/score_channel.h"
+#include "ui/state/ui_quantize_settings.h"
 #include "ui/state/ui_state_values.h"
 
 #include <cstdint>
@@ -26,6 +27,7 @@ class Score_layout;
 class Score_model;
 class Score_part;
 class UI_state;
+struct Score_snap_measure;
 
 struct UI_clipboard_item {
     bool m_measure_start = false;
@@ -78,6 +80,8 @@ struct UI_clipboard_staff {
 // "Staff" of the packet; else 2 for a "Voice" (or "Attached voice") above 4;
 // else 1.
 std::uint8_t packetStaff(const Core_packet& packet);
+// The number of distinct data staves of the part, at least 1.
+std::uint8_t distinctDataStaves(const Score_part& part);
 
 class UI_clipboard_set {
 public:
@@ -118,6 +122,12 @@ public:
     void clearStaves() { m_staves.clear(); }
     void addEmptyMeasure(Score_document& document, const TStaff_ident& key);
     void addEmptyMeasures(Score_document& document, std::int32_t part_id);
+    // The quantizer's measures (one list per voice) as the runs of the
+    // target's staff entry, measure by measure from the target's start marker
+    // to its end marker, each followed by a measure start
+    // (ui_clipboard_quantized.cpp). Nothing when the part is missing.
+    void copyQuantizedMeasures(Score_document& document, const Score_selection& target,
+                               const std::vector<std::vector<Score_snap_measure>>& voices);
     // Drops the copied region ends whose other end was not copied.
     static void dropUnpairedRegionItems(UI_clipboard_staff& staff);
 
@@ -167,6 +177,8 @@ public:
     bool m_swap_voices = false;
     std::uint8_t m_paste_voice = 0;
     bool m_timeline_as_notation = false;
+    // Timed items pasted into a notation part are quantized with these.
+    UI_quantize_settings m_quantize_settings;
 
     // While a paste runs, the inverses of its deltas (newest first), recorded
     // as one undo step when it succeeds and applied back when it fails.

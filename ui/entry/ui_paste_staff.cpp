@@ -11,6 +11,7 @@
 #include "score/queries/score_marker_queries.h"
 #include "score/tracks/score_instruments.h"
 #include "ui/entry/ui_clipboard_set.h"
+#include "ui/entry/ui_seq_notation.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/edit/ui_edit_reads.h"
 #include "ui/edit/ui_edit_shift.h"
@@ -260,15 +261,15 @@ void appendTimelineItems(Score_document& document, const UI_clipboard_staff& ent
     for (const Score_seq_item& item : items) {
         const double s = item.m_start_rtime - first + t0;
         const double e = s + (item.m_stop_rtime - item.m_start_rtime);
-        Core_packet packet(item.m_kind == kSeqItemNote ? PACKET_SEQUENCE_NOTE : PACKET_SEQUENCE_MIDI);
-        if (item.m_kind == kSeqItemNote) {
+        Core_packet packet(item.m_item_type == kSeqItemNote ? PACKET_SEQUENCE_NOTE : PACKET_SEQUENCE_MIDI);
+        if (item.m_item_type == kSeqItemNote) {
             Score_note_item note;
             note.m_pitch = item.m_pitch;
             note.m_intensity = item.m_velocity;
             Score_note_items notes;
             notes.addIfFree(note);
             notes.writeToPacket(packet);
-        } else if (item.m_kind == kSeqItemMidi) {
+        } else if (item.m_item_type == kSeqItemMidi) {
             if (item.m_midi_opcode < 0 || item.m_midi_opcode > 0xFFFF ||
                 packet.setEnumCode(PROP_MIDI_OPCODE, static_cast<std::uint16_t>(item.m_midi_opcode)) != kPacketOk) {
                 logMessage(kLogErrors, u"Paste: MIDI item with opcode %d left out", item.m_midi_opcode);
@@ -349,8 +350,17 @@ bool pasteStaff(UI_clipboard_set& set, Score_model& document, UI_clipboard_staff
     end.m_divis = end_offset.m_divis;
 
     if (entry.m_timeline && !timeline_part) {
-        // Timed items into notation go through the quantizer, not built yet.
-        logMessage(kLogErrors, u"pasteStaff: part %d: timed items are not notated; the entry is left out", part_id);
+        // Timed items into notation go through the quantizer, which applies
+        // its own change; the rest of this paste merges into its step.
+        std::vector<Score_seq_item> items = entry.m_seq_items;
+        const double at = scoreTimeAtPos(document, start);
+        for (Score_seq_item& item : items) {
+            item.m_start_rtime += at;
+            item.m_stop_rtime += at;
+        }
+        const Score_pos score_end(metapart.lastMarker(), kMeasureEndCount, 1, 0);
+        if (quantizeToNotation(document, *part, set.m_quantize_settings, std::move(items), start, score_end, false))
+            set.m_undo_step_open = true;
         return true;
     }
     // A timeline part is rebuilt in its timeline list, from timed items only.

@@ -519,6 +519,7 @@ bool dumpLayoutsToFile(Score_model& document, const UI_state& state, const ustri
                 continue;
             canvas.markSectionNumber("layout", i);
             canvas.markSection(toUtf8(layout->m_layout_name).c_str());
+            layout->ensureStaffTitles(document);
             layout->cacheTextMetrics(canvas);
             pasteupModelView(document, i, canvas);
             drawAreaPrint(&document, *layout, canvas,

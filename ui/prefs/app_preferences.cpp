@@ -183,11 +183,11 @@ void QelAppPrefs::setDefaultPreferences()
     m_record_use_multivoice = false;
     m_record_guitar_channels = false;
     m_import_use_grand_staff = true;
-    m_import_split_point = 60;
+    m_import_split_point = static_cast<std::int32_t>(kImportQuantizeDefaults.m_split_point);
     m_import_use_sequencer_staff = false;
-    m_import_chord_looseness = 2;
-    m_import_use_tuplets = true;
-    m_import_use_multivoice = false;
+    m_import_chord_looseness = static_cast<std::int32_t>(kImportQuantizeDefaults.m_chord_looseness);
+    m_import_use_tuplets = kImportQuantizeDefaults.m_use_tuplets;
+    m_import_use_multivoice = kImportQuantizeDefaults.m_use_multivoice;
     m_show_docked_palette = true;
     m_show_docked_chord_library = false;
     m_show_docked_fretboard = false;
@@ -425,4 +425,30 @@ Locked_preferences lockedAppPreferences()
 QelAppPrefs appPreferencesCopy()
 {
     return *lockedAppPreferences();
+}
+
+namespace {
+
+UI_quantize_settings quantizeSettings(std::int32_t split_point, std::int32_t looseness, bool tuplets, bool multivoice)
+{
+    UI_quantize_settings settings;
+    settings.m_split_point = static_cast<std::uint32_t>(std::clamp(split_point, 0, 127));
+    settings.m_chord_looseness = static_cast<std::uint32_t>(std::clamp(looseness, 1, 10));
+    settings.m_use_tuplets = tuplets;
+    settings.m_use_multivoice = multivoice;
+    return settings;
+}
+
+}  // namespace
+
+UI_quantize_settings recordQuantizeSettings(const QelAppPrefs& prefs)
+{
+    return quantizeSettings(prefs.m_record_split_point, prefs.m_record_chord_looseness, prefs.m_record_use_tuplets,
+                            prefs.m_record_use_multivoice);
+}
+
+UI_quantize_settings importQuantizeSettings(const QelAppPrefs& prefs)
+{
+    return quantizeSettings(prefs.m_import_split_point, prefs.m_import_chord_looseness, prefs.m_import_use_tuplets,
+                            prefs.m_import_use_multivoice);
 }

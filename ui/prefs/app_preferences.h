@@ -15,6 +15,7 @@
 
 #include "platform/registry.h"
 #include "text/ustring.h"
+#include "ui/state/ui_quantize_settings.h"
 
 #include <cstdint>
 #include <mutex>
@@ -152,3 +153,9 @@ private:
 Locked_preferences lockedAppPreferences();
 // A snapshot of the record, for readers that need no more. Any thread.
 QelAppPrefs appPreferencesCopy();
+
+// The quantizing options of recording ("Record...") and of imports
+// ("Import..."); a looseness outside 1..10 is clamped, a negative split
+// point taken as 0.
+UI_quantize_settings recordQuantizeSettings(const QelAppPrefs& prefs);
+UI_quantize_settings importQuantizeSettings(const QelAppPrefs& prefs);

@@ -114,6 +114,16 @@ bool replaceTextStyles(const Score_document& document, std::size_t n, const Core
     return true;
 }
 
+bool layoutTextStyles(const Score_document& document, std::size_t n, Core_packet_list& out)
+{
+    out.clear();
+    const std::optional<Layout_styles> current = layoutStyles(document, n);
+    if (!current)
+        return false;
+    out = current->m_packets;
+    return true;
+}
+
 bool applyLayoutAndTextStyles(Score_model& document, std::size_t n, const Core_packet& wanted_control,
                               const Core_packet_list& styles)
 {

@@ -30,6 +30,9 @@ bool updateLayoutControl(const Score_document& document, std::size_t n, const Co
 // before the first style. False, nothing appended, without layout n.
 bool replaceTextStyles(const Score_document& document, std::size_t n, const Core_packet_list& styles,
                        Core_packet_list& delta);
+// Layout n's own "Text style" packets in list order; false, out empty,
+// without layout n.
+bool layoutTextStyles(const Score_document& document, std::size_t n, Core_packet_list& out);
 // The layout dialog's OK: one undo step when the layout control or the style
 // list differ from the document's; false, nothing pushed, otherwise.
 bool applyLayoutAndTextStyles(Score_model& document, std::size_t n, const Core_packet& wanted_control,

@@ -12,6 +12,7 @@
 // lock of its own.
 
 #include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
 #include "score/document/score_selection.h"
 #include "score/layout/score_layout_types.h"
 #include "score/records/score_tab_tuning.h"
@@ -29,6 +30,7 @@
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_point_info.h"
 #include "ui/state/ui_preset_list.h"
+#include "ui/state/ui_quantize_settings.h"
 #include "ui/state/ui_state_values.h"
 
 #include <cstdint>
@@ -611,6 +613,14 @@ public:
     Score_dur m_entry_tuplet_duration{0, 0};
     float m_change_dyn_delta = 0.0f;
     TChord_diagram m_entry_chord;
+    // The chord the last chord action applied, without "Score objnum".
+    Core_packet m_last_applied_chord{PACKET_CHORD_SYMBOL};
+    // The chord library's diagrams go with the chords the palette builds.
+    bool m_chord_diagrams_from_library = false;
+    // The drum pad's chosen pattern: a drum-library score (null when none is
+    // chosen) and the pattern's selection in it.
+    std::shared_ptr<Score_model> m_drum_pattern_document;
+    Score_selection m_drum_pattern_selection;
     std::uint32_t m_entry_lyric_verse_num = 0;
     Score_selection m_entry_lyric_range;
     bool m_xp_valid = false;
@@ -706,6 +716,8 @@ public:
     std::int32_t m_chosen_preset = 0;
     // The identifier of the preset the chosen technique belongs to.
     ustring m_chosen_preset_group;
+    // The parts the "Show Resting Staves" dialog chose to show again.
+    std::vector<std::uint32_t> m_show_resting_part_ids;
     // The instrument presets offered to this window.
     UI_preset_list m_preset_list;
     ustring m_keyboard_map_name;
@@ -722,10 +734,8 @@ public:
     std::int32_t m_count_in_measures = 0;
     bool m_preroll = false;
     bool m_preroll_click = false;
-    std::int32_t m_split_point = 60;
-    std::int32_t m_chord_looseness = 2;
-    bool m_use_tuplets = false;
-    bool m_use_multivoice = false;
+    // The quantizing options, from the recording preferences.
+    UI_quantize_settings m_quantize;
     // "ShowHUD": kPerformanceDisplayInPerformMode, ...WhilePlaying, or 0.
     std::int32_t m_performance_display = 0;
     bool m_ghost_note_entry = false;

@@ -1,7 +1,7 @@
 // What edit commands work on: the targets of the selection, and the packets
 // at the play position that stand in when nothing is selected.
-#include "ui/state/ui_range_targets.h"
 #include "ui/state/ui_state.h"
+#include "ui/state/ui_range_targets.h"
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr std::int32_t kTargetRange = 0;
 constexpr std::int32_t kTargetContextPacket = 1;
 // The second staff of a part enters voices 1 to 4 as 5 to 8.
 constexpr std::uint8_t kSecondStaffVoiceOffset = 4;
@@ -30,31 +29,6 @@ bool sameContextPosition(const Score_pos& a, const Score_pos& b)
 }
 
 }  // namespace
-
-void buildRangeTargets(Score_document& document, const Score_layout& layout, const std::set<TStaff_ident>& keys,
-                       const Score_pos& start, const Score_pos& end, std::vector<Score_selection>& out)
-{
-    for (const TStaff_ident& key : keys) {
-        const Score_part* part = document.findPart(key.m_part_id);
-        if (part == nullptr || key.m_staff_num > part->staffCount())
-            continue;
-        Score_selection target;
-        target.m_sel_type = kTargetRange;
-        target.m_from_pos = start;
-        target.m_to_pos = end;
-        target.m_part_id = key.m_part_id;
-        target.m_staff_num = key.m_staff_num;
-        target.m_data_staff_num = key.m_staff_num;
-        target.m_part_tm = part->partType() == kPartTypeSequence;
-        if (key.m_part_id != 0) {
-            target.m_from_rtime = scoreTimeAtPos(document, start);
-            target.m_to_rtime = scoreTimeAtPos(document, end);
-        }
-        target.m_lox = layout.locatorForMeasure(key.m_part_id, key.m_staff_num, static_cast<std::int32_t>(start.m_marker));
-        out.push_back(target);
-    }
-    std::sort(out.begin(), out.end());
-}
 
 void UI_state::collectTargets(Score_document& document, Score_layout& layout, bool include_metapart, bool all_staves,
                               std::vector<Score_selection>& out) const

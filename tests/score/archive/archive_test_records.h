@@ -145,12 +145,12 @@ inline Score_region_list regionList()
 inline Score_seq_item seqItem()
 {
     Score_seq_item s;
-    s.m_kind = 2;
+    s.m_item_type = 2;
     s.m_start_rtime = 1.25;
     s.m_stop_rtime = 2.5;
-    s.m_objnum = 31;
+    s.m_score_objnum = 31;
     s.m_pitch = Score_pitch(5, -1);
-    s.m_spare = 4;
+    s.m_tab_string = 4;
     s.m_velocity = 0.75f;
     s.m_midi_opcode = 3;
     s.m_midi_cc = 64;

@@ -66,7 +66,7 @@ auto meterTie(const Score_timesig& t)
 
 auto seqTie(const Score_seq_item& s)
 {
-    return std::tie(s.m_kind, s.m_start_rtime, s.m_stop_rtime, s.m_objnum, s.m_pitch, s.m_spare, s.m_velocity,
+    return std::tie(s.m_item_type, s.m_start_rtime, s.m_stop_rtime, s.m_score_objnum, s.m_pitch, s.m_tab_string, s.m_velocity,
                     s.m_midi_opcode, s.m_midi_cc, s.m_midi_value, s.m_articulation, s.m_note_symbol);
 }
 
@@ -287,4 +287,28 @@ TEST(ScoreArchive, EmptyRegionListLoadsEmpty)
     ASSERT_TRUE(loadArchiveRecord(std::span<const std::uint8_t>(empty), loaded, error)) << error;
     EXPECT_TRUE(loaded.m_pairs.empty());
     EXPECT_TRUE(loaded.m_region_ids.empty());
+}
+
+TEST(ScoreArchive, SeqItemWorkingFieldsAreNotArchived)
+{
+    Score_seq_item item = seqItem();
+    const Bytes plain = saved(item);
+    item.m_on_stamp = 1234;
+    item.m_off_stamp = 5678;
+    item.m_tied_in = true;
+    item.m_tied_out = true;
+    const Bytes working = saved(item);
+    // The stamps and tie flags add no bytes and change none.
+    EXPECT_EQ(working, plain);
+    Score_seq_item copy;
+    copy.m_on_stamp = 9;
+    copy.m_tied_in = true;
+    std::string error;
+    ASSERT_TRUE(loadArchiveRecord(std::span<const std::uint8_t>(working), copy, error)) << error;
+    EXPECT_EQ(copy.m_on_stamp, 0u);
+    EXPECT_EQ(copy.m_off_stamp, 0u);
+    EXPECT_FALSE(copy.m_tied_in);
+    EXPECT_FALSE(copy.m_tied_out);
+    EXPECT_EQ(copy.m_score_objnum, 31u);
+    EXPECT_EQ(copy.m_tab_string, 4u);
 }

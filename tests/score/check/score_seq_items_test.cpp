@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -84,11 +85,11 @@ TEST(SeqItems, RebuildsSortedItemsAndDropsBadNotes)
         const std::vector<Score_seq_item>& items = part->seqItems();
         ASSERT_EQ(items.size(), c.items.size());
         for (std::size_t i = 0; i < items.size(); ++i) {
-            EXPECT_EQ(items[i].m_kind, c.items[i].kind) << i;
+            EXPECT_EQ(items[i].m_item_type, c.items[i].kind) << i;
             EXPECT_EQ(items[i].m_start_rtime, c.items[i].start) << i;
             EXPECT_EQ(items[i].m_stop_rtime, c.items[i].stop) << i;
-            EXPECT_EQ(items[i].m_objnum, c.items[i].objnum) << i;
-            if (items[i].m_kind == kSeqItemNote) {
+            EXPECT_EQ(items[i].m_score_objnum, c.items[i].objnum) << i;
+            if (items[i].m_item_type == kSeqItemNote) {
                 EXPECT_EQ(items[i].m_pitch.toCode(), c.items[i].pitch) << i;
             }
         }
@@ -132,7 +133,7 @@ TEST(SeqItems, PacketWithoutObjnumGetsTheNextOne)
     const std::uint32_t next = document.objnumCounter();
     rebuildSeqItems(document, *part);
     ASSERT_EQ(part->seqItems().size(), 1u);
-    EXPECT_EQ(part->seqItems()[0].m_objnum, next);
+    EXPECT_EQ(part->seqItems()[0].m_score_objnum, next);
     std::uint32_t stored = 0;
     ASSERT_EQ(part->timelineList().firstNode()->m_packet.getUInt32(PROP_SCORE_OBJNUM, stored), kPacketOk);
     EXPECT_EQ(stored, next);
@@ -147,7 +148,7 @@ TEST(SeqItems, CopiedPartKeepsThem)
     rebuildSeqItems(document, *part);
     const Score_part copy(*part);
     ASSERT_EQ(copy.seqItems().size(), 1u);
-    EXPECT_EQ(copy.seqItems()[0].m_objnum, 9u);
+    EXPECT_EQ(copy.seqItems()[0].m_score_objnum, 9u);
     Score_part assigned;
     assigned = *part;
     EXPECT_EQ(assigned.seqItems().size(), 1u);
@@ -163,7 +164,40 @@ TEST(SeqItems, FullDocumentCheckRebuildsThem)
     EXPECT_TRUE(part->seqItems().empty());
     checkDocument(document, false, messages);
     ASSERT_EQ(part->seqItems().size(), 1u);
-    EXPECT_NE(part->seqItems()[0].m_objnum, 0u);
+    EXPECT_NE(part->seqItems()[0].m_score_objnum, 0u);
 }
 
 }  // namespace
+
+TEST(SeqItems, OrderingComparesStartStopPitchAndStringOnly)
+{
+    Score_seq_item a;
+    a.m_start_rtime = 0.25;
+    a.m_stop_rtime = 0.5;
+    a.m_pitch.fromCode(500);
+    Score_seq_item b = a;
+    b.m_velocity = 0.9f;
+    b.m_midi_opcode = 3;
+    b.m_midi_value = 77;
+    b.m_score_objnum = 12;
+    std::set<Score_seq_item, Score_seq_item_less> set{a, b};
+    ASSERT_EQ(set.size(), 1u);
+    EXPECT_EQ(set.begin()->m_velocity, a.m_velocity);
+
+    // Each key in turn decides, in this order.
+    Score_seq_item later_stop = a;
+    later_stop.m_stop_rtime = 0.75;
+    later_stop.m_start_rtime = 0.25;
+    Score_seq_item higher = a;
+    higher.m_pitch.fromCode(600);
+    Score_seq_item string = a;
+    string.m_tab_string = 2;
+    Score_seq_item later_start = a;
+    later_start.m_start_rtime = 0.3;
+    later_start.m_stop_rtime = 0.31;
+    EXPECT_TRUE(seqItemBefore(a, string));
+    EXPECT_TRUE(seqItemBefore(string, higher));
+    EXPECT_TRUE(seqItemBefore(higher, later_stop));
+    EXPECT_TRUE(seqItemBefore(later_stop, later_start));
+    EXPECT_FALSE(seqItemBefore(later_start, a));
+}

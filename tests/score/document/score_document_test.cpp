@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -121,6 +123,36 @@ TEST(ScoreDocument, StorageFormatAndTemplateGoIntoTheDocumentPacket)
     EXPECT_THROW(document.setStorageFormat(9), Core_packet_error);
 }
 
+// Parts found by id stay found as the parts vector changes under the look-up:
+// reordered, removed, renumbered, grown.
+TEST(ScoreDocument, FindPartFollowsChangesToThePartsVector)
+{
+    Score_document document;
+    for (std::uint32_t id : {1u, 2u, 3u, 4u})
+        document.addPart(id);
+    for (std::uint32_t id : {1u, 2u, 3u, 4u}) {
+        ASSERT_NE(document.findPart(static_cast<std::int32_t>(id)), nullptr);
+        EXPECT_EQ(document.findPart(static_cast<std::int32_t>(id))->partId(), id);
+    }
+    std::vector<Score_part>& parts = document.partsVector();
+    std::reverse(parts.begin(), parts.end());
+    EXPECT_EQ(document.findPart(1), &parts[3]);
+    EXPECT_EQ(document.findPart(4), &parts[0]);
+    parts.erase(parts.begin() + 1);
+    EXPECT_EQ(document.findPart(3), nullptr);
+    EXPECT_EQ(document.findPart(2), &parts[1]);
+    parts[0].setPartId(9);
+    EXPECT_EQ(document.findPart(4), nullptr);
+    EXPECT_EQ(document.findPart(9), &parts[0]);
+    document.addPart(5);
+    EXPECT_EQ(document.findPart(5), &document.partsVector().back());
+    EXPECT_EQ(document.findPartExceptScratch(2), &document.partsVector()[1]);
+    EXPECT_EQ(document.findPart(77), nullptr);
+    const Score_document copy = document;
+    ASSERT_NE(copy.findPart(9), nullptr);
+    EXPECT_EQ(copy.findPart(9), &copy.partsVector()[0]);
+}
+
 TEST(ScoreDocument, CopyIsDeep)
 {
     Score_document document;
@@ -142,7 +174,7 @@ TEST(ScoreDocument, RecordedItemsAreCopiedAndEmptiedApart)
     Score_document document;
     Score_part* part = document.addPart(4);
     Score_seq_item item;
-    item.m_objnum = 71;
+    item.m_score_objnum = 71;
     part->recordedItems().push_back(item);
     part->seqItems().push_back(item);
     Score_document copy = document;
@@ -150,7 +182,7 @@ TEST(ScoreDocument, RecordedItemsAreCopiedAndEmptiedApart)
     EXPECT_TRUE(copy.findPart(4)->recordedItems().empty());
     EXPECT_EQ(copy.findPart(4)->seqItems().size(), 1u);
     ASSERT_EQ(document.findPart(4)->recordedItems().size(), 1u);
-    EXPECT_EQ(document.findPart(4)->recordedItems()[0].m_objnum, 71u);
+    EXPECT_EQ(document.findPart(4)->recordedItems()[0].m_score_objnum, 71u);
 }
 
 TEST(ScoreDocument, DocumentCursorWalksTheHeader)

@@ -222,6 +222,42 @@ TEST_F(Setup, StaffTitlesAndChordDiagramsAreBuilt)
     EXPECT_EQ(layout.m_chord_diagrams.front().m_score_objnum, 7u);
 }
 
+// A part layout's staff titles wait for its paste-up, then are the ones a
+// build at once would give.
+TEST_F(Setup, PartLayoutBuildsItsStaffTitlesWhenFirstPastedUp)
+{
+    addThreeParts(document);
+    addLayout(layoutControl(u"Score"));
+    Core_packet control = layoutControl(u"Parts");
+    control.setBool(PROP_PART_LAYOUT, true);
+    addLayout(control);
+    Core_packet title(PACKET_STAFF_TITLE);
+    title.setString(PROP_TITLE_TEXT, u"Winds");
+    document.headerPackets().pushBack(title);
+
+    Score_layout part;
+    setUp(part, 1, 2);
+    ASSERT_TRUE(part.isPartLayout());
+    EXPECT_TRUE(part.m_staff_titles.empty());
+    part.ensureStaffTitles(document);
+    Score_layout eager;
+    setUp(eager, 1, 2);
+    eager.buildStaffTitles(document, Core_packet_list());
+    ASSERT_EQ(part.m_staff_titles.size(), 2 * document.partCount() + 1);
+    EXPECT_EQ(part.m_staff_titles.back().m_text, u"Winds");
+    for (std::size_t i = 0; i + 1 < part.m_staff_titles.size(); ++i)
+        EXPECT_EQ(part.m_staff_titles[i].m_text, eager.m_staff_titles[i].m_text) << i;
+    // Built once: a second call changes nothing, a new set-up waits again.
+    part.m_staff_titles.front().m_width = 5.0f;
+    part.ensureStaffTitles(document);
+    EXPECT_FLOAT_EQ(part.m_staff_titles.front().m_width, 5.0f);
+    setUp(part, 1, 2);
+    EXPECT_TRUE(part.m_staff_titles.empty());
+    part.reset();
+    part.ensureStaffTitles(document);
+    EXPECT_TRUE(part.m_staff_titles.empty()) << "a reset layout has nothing waiting";
+}
+
 TEST_F(Setup, HandwritingLayoutTakesTheFirstLayoutThenItsOwnSettings)
 {
     addThreeParts(document);

@@ -103,7 +103,7 @@ TEST(StaffTimelineItems, OnlyItemsWithinTheSystemKeepASequenceStaffShown)
     Score_builder score(1);
     Score_document& document = score.finish();
     Score_seq_item later;
-    later.m_kind = kSeqItemNote;
+    later.m_item_type = kSeqItemNote;
     later.m_start_rtime = 8.0;
     later.m_stop_rtime = 9.0;
     score.part().seqItems().push_back(later);
@@ -116,7 +116,7 @@ TEST(StaffTimelineItems, OnlyItemsWithinTheSystemKeepASequenceStaffShown)
     EXPECT_FALSE(document.staffHasTimelineItems(system, sequence)) << "notes only in a later system";
 
     Score_seq_item event;
-    event.m_kind = kSeqItemMidi;
+    event.m_item_type = kSeqItemMidi;
     event.m_start_rtime = 3.5;
     event.m_stop_rtime = 3.5;
     score.part().seqItems().push_back(event);

@@ -206,10 +206,10 @@ std::string kindsOf(const Score_system& system)
 Score_seq_item seqItem(std::int32_t kind, double start, double stop)
 {
     Score_seq_item item;
-    item.m_kind = kind;
+    item.m_item_type = kind;
     item.m_start_rtime = start;
     item.m_stop_rtime = stop;
-    item.m_objnum = 900;
+    item.m_score_objnum = 900;
     item.m_pitch = Score_pitch(0, 0);
     return item;
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Header_entry {
@@ -137,6 +139,47 @@ TEST(InstrumentTable, AddInstrumentInsertsAtItsRankWithNineSlots)
     ASSERT_TRUE(getInstrument(document, ref, read));
     EXPECT_EQ(read.m_track_uuid.size(), 16u);
     EXPECT_EQ(read.m_track_uuid[6] >> 4, 4);
+}
+
+// Many instruments added in one call land where one call each puts them,
+// with the same references: a given one, one of 0 after it (which must not
+// take the given one's), and a raw header packet without one.
+TEST(InstrumentTable, AddingManyAtOnceMatchesAddingThemOneByOne)
+{
+    const auto prepared = [] {
+        Score_document document = documentWithHeader();
+        ensureDefaultChannels(document, Core_packet_list());
+        document.headerPackets().pushBack(Core_packet(PACKET_INSTRUMENT));
+        document.headerPackets().pushBack(Core_packet(PACKET_HITPOINT));
+        return document;
+    };
+    std::vector<Score_instrument> instruments(4);
+    const std::vector<std::uint32_t> given{10000u, 0u, 10007u, 0u};
+    for (std::size_t i = 0; i < instruments.size(); ++i) {
+        instruments[i].m_instrument_id = i == 2 ? 2800u : 0u;
+        instruments[i].updateBaseId();
+        instruments[i].m_track_ref = given[i];
+    }
+    Score_document one_by_one = prepared();
+    std::vector<std::uint32_t> single_refs;
+    for (std::size_t i = 0; i < instruments.size(); ++i)
+        single_refs.push_back(addInstrument(one_by_one, instruments[i], given[i]));
+    Score_document at_once = prepared();
+    std::vector<Instrument_to_add> batch;
+    for (std::size_t i = 0; i < instruments.size(); ++i)
+        batch.push_back({&instruments[i], given[i]});
+    const std::vector<std::uint32_t> batch_refs = addInstruments(at_once, batch);
+
+    EXPECT_EQ(batch_refs, single_refs);
+    EXPECT_EQ(headerEntries(at_once), headerEntries(one_by_one));
+    EXPECT_EQ(at_once.trackReferenceCounter(), one_by_one.trackReferenceCounter());
+    ASSERT_EQ(at_once.trackTables().m_instruments.size(), one_by_one.trackTables().m_instruments.size());
+    auto single = one_by_one.trackTables().m_instruments.begin();
+    for (const Score_instrument& instrument : at_once.trackTables().m_instruments)
+        EXPECT_EQ(instrument.m_track_ref, (single++)->m_track_ref);
+    // The given reference is taken once.
+    EXPECT_EQ(std::count(batch_refs.begin(), batch_refs.end(), 10000u), 1);
+    EXPECT_TRUE(addInstruments(at_once, {}).empty());
 }
 
 TEST(Channels, PluginChannelsGoBeforeMasterAndBusesInSourceOrder)

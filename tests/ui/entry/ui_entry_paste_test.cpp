@@ -315,7 +315,7 @@ TEST(UIPasteStaff, TimedItemsOfTheCopiedMeasuresPasteAtTheScoreTimeOfThePosition
                                                                       {10.5, 10.5},
                                                                       {10.75, 11.25}}));
     ASSERT_EQ(items.size(), 8u);
-    EXPECT_EQ(items[6].m_kind, kSeqItemMidi);
+    EXPECT_EQ(items[6].m_item_type, kSeqItemMidi);
     EXPECT_EQ(items[6].m_midi_opcode, ENUM_MIDI_OPCODE_CONTROLLER_CHANGE);
     EXPECT_EQ(items[6].m_midi_cc, 7);
     EXPECT_EQ(items[6].m_midi_value, 90);

@@ -465,7 +465,7 @@ TEST_F(UIClipboardCopy, TheClefAtTheEndOfThePreviousMeasureOpensTheCopy)
 
 namespace {
 
-TEST_F(UIClipboardPaste, MetapartEntriesGoFirstAndTimedItemsIntoNotationAreLeftOutWithALine)
+TEST_F(UIClipboardPaste, MetapartEntriesGoFirstAndTimedItemsIntoNotationAreQuantized)
 {
     auto model = openScore({{rest(1, 1)}, {rest(1, 1)}});
     const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
@@ -473,17 +473,32 @@ TEST_F(UIClipboardPaste, MetapartEntriesGoFirstAndTimedItemsIntoNotationAreLeftO
     timed.m_paste = true;
     timed.m_source = timed.m_dest = TStaff_ident(part_id, 1);
     timed.m_timeline = true;
-    timed.m_seq_items.push_back(Score_seq_item{});
+    // A half note at the copy start, a quarter after it; times from the copy start.
+    Score_seq_item half;
+    half.m_pitch.fromCode(pitchCode(u"E4"));
+    half.m_start_rtime = 0.0;
+    half.m_stop_rtime = 0.5;
+    Score_seq_item quarter = half;
+    quarter.m_pitch.fromCode(pitchCode(u"G4"));
+    quarter.m_start_rtime = 0.5;
+    quarter.m_stop_rtime = 0.75;
+    timed.m_seq_items = {half, quarter};
     UI_clipboard_staff meta;
     meta.m_paste = true;
     set.addStaff(timed);
     set.addStaff(meta);
     const Score_document before = *model;
+    const std::size_t steps = model->undoCount();
     platform::CrashLog::instance().clear();
-    ASSERT_TRUE(set.paste(*model, {1, 0, 1, 0}, false, true, true, false));
+    ASSERT_TRUE(set.paste(*model, {2, 0, 1, 0}, false, true, true, false));
     EXPECT_EQ(set.m_staves.front().m_source, TStaff_ident(0, 0));
-    EXPECT_TRUE(logged(u"pasteStaff: part 1: timed items are not notated; the entry is left out")) << loggedLines();
-    // The part is untouched (the metapart's measure was rewritten in place).
+    EXPECT_FALSE(logged(u"pasteStaff: part 1: timed items are not notated; the entry is left out"));
+    // Notated from the paste position on: measure 2 holds the two notes.
+    EXPECT_TRUE(pitchesInMeasure(firstPart(*model), 1).empty());
+    EXPECT_EQ(pitchesInMeasure(firstPart(*model), 2), codesOf({u"E4", u"G4"}));
+    // The quantizer's change and the paste's are one undo step.
+    EXPECT_EQ(model->undoCount(), steps + 1);
+    ASSERT_TRUE(model->undo());
     EXPECT_EQ(describeDifference(before, *model), "parts alike");
 }
 

@@ -455,3 +455,26 @@ TEST_F(AppPreferences, SwitchesWrittenByTwoThreadsAreNeitherLostNorTorn)
 }
 
 }  // namespace
+
+TEST(QuantizeSettings, RecordAndImportTakeTheirOwnPreferences)
+{
+    QelAppPrefs prefs;
+    prefs.m_record_split_point = 48;
+    prefs.m_record_chord_looseness = 14;
+    prefs.m_record_use_tuplets = false;
+    prefs.m_record_use_multivoice = true;
+    prefs.m_import_split_point = 72;
+    prefs.m_import_chord_looseness = 0;
+    prefs.m_import_use_tuplets = true;
+    prefs.m_import_use_multivoice = false;
+    const UI_quantize_settings record = recordQuantizeSettings(prefs);
+    EXPECT_EQ(record.m_split_point, 48u);
+    EXPECT_EQ(record.m_chord_looseness, 10u);
+    EXPECT_FALSE(record.m_use_tuplets);
+    EXPECT_TRUE(record.m_use_multivoice);
+    const UI_quantize_settings import = importQuantizeSettings(prefs);
+    EXPECT_EQ(import.m_split_point, 72u);
+    EXPECT_EQ(import.m_chord_looseness, 1u);
+    EXPECT_TRUE(import.m_use_tuplets);
+    EXPECT_FALSE(import.m_use_multivoice);
+}

@@ -54,8 +54,8 @@ TEST(UiState, NewStateStartsAsAFreshWindow)
     EXPECT_EQ(state.m_bracketing_type, 3);
     EXPECT_EQ(state.m_key_tonic, 2);
     EXPECT_EQ(state.m_key_mode, 1);
-    EXPECT_EQ(state.m_split_point, 60);
-    EXPECT_EQ(state.m_chord_looseness, 2);
+    EXPECT_EQ(state.m_quantize.m_split_point, 60);
+    EXPECT_EQ(state.m_quantize.m_chord_looseness, 2);
     EXPECT_EQ(state.m_num_barlines_to_insert, 1u);
     EXPECT_EQ(state.m_sel_context_key, 1u);
     EXPECT_EQ(state.m_sel_start.m_divis, 1u);
@@ -141,8 +141,8 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     state.m_meter_divisors_str = u"8";
     state.m_key_tonic = 5;
     state.m_key_all_staffs = false;
-    state.m_split_point = 48;
-    state.m_use_tuplets = true;
+    state.m_quantize.m_split_point = 48;
+    state.m_quantize.m_use_tuplets = true;
     state.m_return_pos = Score_pos(4, 0, 1);
     state.m_move_pos = Score_pos(6, 0, 1);
     // And what a reset puts back.
@@ -162,8 +162,8 @@ TEST(UiState, ResetKeepsBindingsMapsMeterKeyAndRecordingCopies)
     EXPECT_EQ(state.m_meter_divisors_str, u"8");
     EXPECT_EQ(state.m_key_tonic, 5);
     EXPECT_FALSE(state.m_key_all_staffs);
-    EXPECT_EQ(state.m_split_point, 48);
-    EXPECT_TRUE(state.m_use_tuplets);
+    EXPECT_EQ(state.m_quantize.m_split_point, 48);
+    EXPECT_TRUE(state.m_quantize.m_use_tuplets);
     EXPECT_EQ(state.m_return_pos.m_marker, 4u);
     EXPECT_EQ(state.m_move_pos.m_marker, 6u);
 

@@ -1,0 +1,73 @@
+#include "cloud/io/file_utilities.h"
+
+#include "cloud/base/file_system.h"
+#include "cloud/io/text_units.h"
+#include "cloud/io/url.h"
+
+#include <string>
+
+namespace Zyn {
+
+namespace {
+
+// A file system that reports every name taken would otherwise keep the loop going forever.
+constexpr std::int32_t kMaxNumber = 100000;
+
+bool startsWithInteger(const std::u16string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == u' ')
+        ++i;
+    if (i < text.size() && text[i] == u'-')
+        ++i;
+    return i < text.size() && text[i] >= u'0' && text[i] <= u'9';
+}
+
+}  // namespace
+
+FileUtilities& FileUtilities::instance()
+{
+    static FileUtilities utilities;
+    return utilities;
+}
+
+Object* FileUtilities::readObject(IStream& stream, Object* target) const
+{
+    return m_reader != nullptr ? m_reader(stream, target) : nullptr;
+}
+
+void makeUniqueUrl(IFileSystem& fileSystem, IUrl& url, bool always)
+{
+    if (!always && !fileSystem.fileExists(url))
+        return;
+    String name;
+    url.getName(name, true);
+    std::u16string base = unitsOf(name);
+    std::u16string extension;
+    if (url.getType() == kUrlFile) {
+        const std::size_t dot = base.rfind(u'.');
+        if (dot != std::u16string::npos) {
+            extension = base.substr(dot + 1);
+            base.resize(dot);
+        }
+    }
+    if (!base.empty() && base.back() == u')') {
+        const std::size_t open = base.rfind(u'(');
+        if (open != std::u16string::npos && open > 0 && startsWithInteger(base.substr(open + 1)))
+            base.resize(open);
+    }
+    const std::int32_t type = url.getType();
+    for (std::int32_t n = always ? 1 : 2; n <= kMaxNumber; ++n) {
+        std::u16string numbered = base + u"(";
+        for (const char c : std::to_string(n))
+            numbered += static_cast<char16_t>(c);
+        numbered += u")";
+        if (!extension.empty())
+            numbered += u"." + extension;
+        url.setName(stringOfUnits(numbered), type);
+        if (!fileSystem.fileExists(url))
+            return;
+    }
+}
+
+}  // namespace Zyn

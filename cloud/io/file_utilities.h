@@ -1,0 +1,37 @@
+#pragma once
+// Zyn::FileUtilities: the process-wide helpers over a file system; for now
+// the rule that numbers a url's name until it names no existing file.
+
+#include <cstdint>
+
+namespace Zyn {
+
+class IFileSystem;
+class IStream;
+class IUrl;
+class Object;
+
+// Numbers the url's name, "name(n).ext", until the file system reports no
+// such file: from 1 when always is set, else from 2 and only when the url
+// exists. A name already ending in "(number)" is numbered afresh.
+void makeUniqueUrl(IFileSystem& fileSystem, IUrl& url, bool always);
+
+class FileUtilities {
+public:
+    // Reads one stored object from a stream into the target, or into the
+    // object the stream names when the target is null; the object (a
+    // reference the caller releases) or null.
+    using ObjectReader = Object* (*)(IStream& stream, Object* target);
+
+    static FileUtilities& instance();
+
+    void makeUnique(IFileSystem& fileSystem, IUrl& url, bool forceSuffix) { makeUniqueUrl(fileSystem, url, forceSuffix); }
+    // Null until the archive that reads stored objects installs its reader.
+    Object* readObject(IStream& stream, Object* target) const;
+    void setObjectReader(ObjectReader reader) { m_reader = reader; }
+
+private:
+    ObjectReader m_reader = nullptr;
+};
+
+}  // namespace Zyn

@@ -1,0 +1,155 @@
+// The Plug-in Manager under a private Xvfb, over a host whose plug-in
+// folder holds the tests' own modules and files that are no plug-in: the
+// states, the failures' texts in one message, enabling twice, the rows kept
+// selected across a refresh, and the built-in effect left out.
+#include "dialog_window_fixture.h"
+
+#include "playback/plugs/ply_vst_host.h"
+#include "text/text_convert.h"
+#include "ui-win32/dialogs/qeleditvstenabledlg.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PluginManagerTest : public DialogWindowTest {
+protected:
+    void SetUp() override
+    {
+        DialogWindowTest::SetUp();
+        folder = fs::temp_directory_path() / ("scrivo-plugin-manager-" + std::to_string(::getpid()) + "-" +
+                                              testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder / "plugins");
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+        fs::copy_file(fs::path(SCRIVO_TEST_PLUGIN_DIR) / "test_synth.so", folder / "plugins" / "synth.so");
+        fs::copy_file(fs::path(SCRIVO_TEST_PLUGIN_DIR) / "test_bad_magic.so", folder / "plugins" / "magic.so");
+        std::ofstream(folder / "plugins" / "broken.so") << "no module";
+        std::ofstream(folder / "plugins" / "Ampvolta Mk II (built-in).so") << "no module";
+        host = std::make_unique<Ply_vst_host>();
+        host->setFolders({utf8StringToWide((folder / "plugins").string())});
+    }
+    void TearDown() override
+    {
+        host.reset();
+        fs::remove_all(folder);
+        DialogWindowTest::TearDown();
+    }
+    List_control& rows(QelEditVstEnableDlg& dialog) { return *dialog.controlAs<List_control>(kVstEnableList); }
+    std::int32_t rowOf(QelEditVstEnableDlg& dialog, const char* file)
+    {
+        const ustring path = utf8StringToWide((folder / "plugins" / file).string()) + u" ";
+        for (std::int32_t i = 0; i < rows(dialog).count(); ++i)
+            if (rows(dialog).item(i)->sub_texts.at(1) == path)
+                return i;
+        return -1;
+    }
+    ustring stateOf(QelEditVstEnableDlg& dialog, const char* file)
+    {
+        const std::int32_t row = rowOf(dialog, file);
+        return row < 0 ? ustring(u"(no row)") : rows(dialog).item(row)->sub_texts.at(0);
+    }
+    void selectOnly(QelEditVstEnableDlg& dialog, std::initializer_list<const char*> files)
+    {
+        rows(dialog).setSelection(-1);
+        for (const char* file : files)
+            rows(dialog).setItemSelected(rowOf(dialog, file), true);
+    }
+
+    fs::path folder;
+    std::unique_ptr<Ply_vst_host> host;
+    std::vector<ustring> messages;
+};
+
+TEST_F(PluginManagerTest, StatesFailuresAndTheRowsKeptSelected)
+{
+    QelEditVstEnableDlg dialog(host.get());
+    dialog.m_show_message = [&](const ustring& text) { messages.push_back(text); };
+    int rebuilds = 0;
+    dialog.m_rebuild_instruments = [&] { ++rebuilds; };
+    script->then([&] { return dialog.painted(); });
+    script->then([&] {
+        EXPECT_EQ(rows(dialog).count(), 3);
+        EXPECT_EQ(rowOf(dialog, "Ampvolta Mk II (built-in).so"), -1);
+        for (const char* file : {"synth.so", "magic.so", "broken.so"})
+            EXPECT_EQ(stateOf(dialog, file), u"Not enabled") << file;
+        EXPECT_EQ(rows(dialog).selectedRows().size(), 1u);
+        EXPECT_EQ(rows(dialog).item(rowOf(dialog, "broken.so"))->text, u"broken ");
+
+        // A file that cannot be loaded: its name and the host's text.
+        selectOnly(dialog, {"broken.so"});
+        dialog.controlAs<Button_control>(kVstEnableEnable)->click();
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages.empty() ? ustring() : messages[0], u"broken: The plug-in could not be loaded.");
+        EXPECT_EQ(stateOf(dialog, "broken.so"), u"Not enabled");
+        // Selected again after the refresh, by its path.
+        EXPECT_EQ(rows(dialog).selectedRows(), (std::vector<std::int32_t>{rowOf(dialog, "broken.so")}));
+
+        // Two failures in one use of Enable: one message, both texts run together.
+        selectOnly(dialog, {"broken.so", "magic.so"});
+        dialog.controlAs<Button_control>(kVstEnableEnable)->click();
+        EXPECT_EQ(messages.size(), 2u);
+        // Top to bottom, without a separator.
+        const ustring broken = u"broken: The plug-in could not be loaded.";
+        const ustring magic = u"magic: The plug-in could not be created from the entry point function.";
+        EXPECT_EQ(messages.back(),
+                  rowOf(dialog, "broken.so") < rowOf(dialog, "magic.so") ? broken + magic : magic + broken);
+        EXPECT_EQ(rows(dialog).selectedRows().size(), 2u);
+
+        // The synthesizer enables; enabling it again is a success without a message.
+        selectOnly(dialog, {"synth.so"});
+        dialog.controlAs<Button_control>(kVstEnableEnable)->click();
+        EXPECT_EQ(stateOf(dialog, "synth.so"), u"Enabled instrument");
+        dialog.controlAs<Button_control>(kVstEnableEnable)->click();
+        EXPECT_EQ(messages.size(), 2u);
+        EXPECT_EQ(rows(dialog).selectedRows(), (std::vector<std::int32_t>{rowOf(dialog, "synth.so")}));
+
+        // Disable on a row never enabled changes nothing; on the synthesizer it
+        // makes it "Not enabled" again.
+        selectOnly(dialog, {"broken.so"});
+        dialog.controlAs<Button_control>(kVstEnableDisable)->click();
+        EXPECT_EQ(stateOf(dialog, "synth.so"), u"Enabled instrument");
+        selectOnly(dialog, {"synth.so"});
+        dialog.controlAs<Button_control>(kVstEnableDisable)->click();
+        EXPECT_EQ(stateOf(dialog, "synth.so"), u"Not enabled");
+        dialog.controlAs<Button_control>(kIdOk)->click();
+        return true;
+    });
+    EXPECT_EQ(dialog.runModal(*display, nullptr), kIdOk);
+    EXPECT_EQ(rebuilds, 1);
+    std::vector<Ply_plugin_info> enabled;
+    host->getAvailablePlugins(enabled);
+    EXPECT_TRUE(enabled.empty());
+}
+
+TEST_F(PluginManagerTest, BrowseEnablesTheChosenFilesAndCancelOnlyFocusesTheList)
+{
+    QelEditVstEnableDlg dialog(host.get());
+    dialog.m_show_message = [&](const ustring& text) { messages.push_back(text); };
+    int asked = 0;
+    dialog.m_choose_files = [&](std::vector<ustring>& paths) {
+        if (++asked == 1)
+            return false;
+        paths = {utf8StringToWide((folder / "plugins" / "synth.so").string())};
+        return true;
+    };
+    script->then([&] { return dialog.painted(); });
+    script->then([&] {
+        dialog.controlAs<Button_control>(kVstEnableBrowse)->click();
+        EXPECT_EQ(stateOf(dialog, "synth.so"), u"Not enabled");
+        EXPECT_EQ(dialog.focusedControl(), dialog.control(kVstEnableList));
+        dialog.controlAs<Button_control>(kVstEnableBrowse)->click();
+        EXPECT_EQ(stateOf(dialog, "synth.so"), u"Enabled instrument");
+        EXPECT_TRUE(messages.empty());
+        dialog.controlAs<Button_control>(kIdOk)->click();
+        return true;
+    });
+    EXPECT_EQ(dialog.runModal(*display, nullptr), kIdOk);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The score window's part and layout commands with their dialogs answered
+// by the tests: Staff Settings cancelled or writing a trigger instrument in
+// one undo step, Change Instrument entering the use-instrument mode, and
+// the layout Options only for a view the score has.
+#include "ui-win32/qelscorewindow.h"
+
+#include "core/core_property_ids.h"
+#include "score/model/score_model.h"
+#include "score_tools/instruments/ui_part_setup.h"
+#include "tests/ui-win32/window_fakes.h"
+#include "ui-win32/dialogs/qellayoutdlg.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_state.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PartCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetLaunchScreenShown(true);
+        ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+    }
+    bool command(std::int32_t id)
+    {
+        std::intptr_t result = 0;
+        return window.ProcessWindowMessage(0, kMsgCommand, commandParam(id), 0, result);
+    }
+    Score_model& model() { return window.m_doc->model(); }
+    std::uint32_t triggerPart()
+    {
+        std::uint32_t part = 0;
+        model().layoutControlPacket(0)->getUInt32(PROP_TRIGGER_PART, part);
+        return part;
+    }
+
+    Support_folder support;
+    Scripted_prompts prompts;
+    Fake_app app;
+    QelScoreWindow window;
+};
+
+TEST_F(PartCommandsTest, StaffSettingsCancelledChangesNothingAndATriggerInstrumentIsOneUndoStep)
+{
+    window.m_ui_state->m_sel_part_id = 1;
+    int runs = 0;
+    window.m_run_staff_settings_dialog = [&](UI_part_setup& record) {
+        ++runs;
+        EXPECT_EQ(record.partNumber(), 1u);
+        return false;
+    };
+    const std::int32_t changes = window.m_doc->changeCount();
+    command(32945);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(window.m_doc->changeCount(), changes);
+    EXPECT_FALSE(model().undo()) << "no undo step";
+
+    // The flute becomes a trigger instrument (base id 97): the view's
+    // "Trigger part" joins the same undo step.
+    window.m_run_staff_settings_dialog = [&](UI_part_setup& record) {
+        record.m_instrument.setUInt32(PROP_INSTRUMENT_ID, 97);
+        return true;
+    };
+    ASSERT_EQ(triggerPart(), 0u);
+    command(32945);
+    EXPECT_EQ(triggerPart(), 1u);
+    EXPECT_GT(window.m_doc->changeCount(), changes);
+    ASSERT_TRUE(model().undo());
+    EXPECT_EQ(triggerPart(), 0u);
+    EXPECT_FALSE(model().undo()) << "one step for both";
+
+    // No part selected: nothing runs.
+    window.m_ui_state->m_sel_part_id = 0;
+    runs = 0;
+    window.m_run_staff_settings_dialog = [&](UI_part_setup&) { return ++runs, false; };
+    command(32945);
+    EXPECT_EQ(runs, 0);
+}
+
+TEST_F(PartCommandsTest, ChangeInstrumentEntersTheUseInstrumentMode)
+{
+    window.m_ui_state->m_sel_part_id = 2;
+    std::int32_t asked = 0;
+    window.m_run_change_instrument_dialog = [&](std::int32_t part, std::uint32_t& ref, std::int32_t& channel,
+                                                std::int32_t& scope) {
+        asked = part;
+        ref = 10003;
+        channel = 5;
+        scope = 4;
+        return true;
+    };
+    command(33592);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(window.m_ui_state->m_uimode, kModeUseInstrument);
+    EXPECT_EQ(window.m_ui_state->m_entry_useinst_track_refs, (std::vector<std::uint32_t>{10003}));
+    EXPECT_EQ(window.m_ui_state->m_entry_useinst_channel, 5u);
+    EXPECT_EQ(window.m_ui_state->m_entry_useinst_apply, 4);
+
+    // A part the score does not have: no dialog.
+    window.m_ui_state->m_sel_part_id = 42;
+    asked = 0;
+    command(33592);
+    EXPECT_EQ(asked, 0);
+}
+
+TEST_F(PartCommandsTest, LayoutOptionsOnlyForAViewTheScoreHas)
+{
+    std::vector<std::size_t> opened;
+    window.m_run_command_dialog = [&](Dialog& dialog) {
+        if (auto* layout = dynamic_cast<QelLayoutDlg*>(&dialog))
+            opened.push_back(layout->view());
+        return kIdCancel;
+    };
+    command(33250);
+    command(33251);
+    const std::size_t views = model().viewCount();
+    ASSERT_GE(views, 1u);
+    if (views == 1)
+        EXPECT_EQ(opened, (std::vector<std::size_t>{0})) << "Parts Options does nothing with one view";
+    else
+        EXPECT_EQ(opened, (std::vector<std::size_t>{0, 1}));
+    window.layoutOptionsCommand(std::int32_t(views));
+    EXPECT_EQ(opened.size(), std::min<std::size_t>(views, 2));
+}
+
+}  // namespace
