@@ -117,7 +117,8 @@ TEST_F(ProgramVideoCommands, VideoSetupThenFitInTimeAndUndo)
     EXPECT_NE(withVideo.find("File full path: " + clip.string()), std::string::npos) << withVideo;
     EXPECT_NE(withVideo.find("Framerate: 25"), std::string::npos) << withVideo;
 
-    // Fit In Time on the flute's second measure, to twice its length.
+    // Fit In Time on the flute's second measure (2.5 s from 00:00:02.13 at
+    // 25 frames a second), to end at 00:00:07.12: about twice its length.
     session->moveTo(kAwayFromPage.x, kAwayFromPage.y);
     now = session->settledPicture();
     session->doubleClick(kFluteMeasure2.x, kFluteMeasure2.y);
@@ -146,8 +147,8 @@ TEST_F(ProgramVideoCommands, VideoSetupThenFitInTimeAndUndo)
     session->key('s', win::kControl);
     ASSERT_TRUE(session->waitForTitle("etude-for-two - Scrivo")) << session->errorOutput();
     const std::string stretched = packetsOf(program_tests::dumpScore(session->scorePath()), "Adjust tempo packet");
-    // Twice the time from the start: half the speed, within the frames'
-    // rounding; the measure after it back at its own speed.
+    // About half the speed (2.5 s over 4.98 s); the measure after it back at
+    // its own speed.
     const std::size_t factor = stretched.find("Adjust tempo: ");
     ASSERT_NE(factor, std::string::npos) << stretched;
     EXPECT_NEAR(std::stod(stretched.substr(factor + 14)), 0.5, 0.01) << stretched;
