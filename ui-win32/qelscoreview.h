@@ -250,6 +250,8 @@ public:
     void onMouseWheel(std::int32_t delta, std::uint32_t modifiers, platform::window::Point client);
     void scrollHorizontallyByWheel(std::int32_t delta);
     void readModifierKeys(std::uint32_t modifiers);
+    // readModifierKeys with the modifiers held now; nothing without a window.
+    void readHeldModifierKeys();
     QelViewHit hitTestBars(int x, int y) const;
     static std::int32_t keySymbolOf(std::uint32_t key);
     // The handled flag of the message being dispatched.

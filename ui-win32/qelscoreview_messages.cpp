@@ -306,6 +306,12 @@ void QelScoreView::readModifierKeys(std::uint32_t modifiers)
         m_panels->setModifierKeys(s.m_keymod_shift, s.m_keymod_cmdctl, s.m_keymod_alt);
 }
 
+void QelScoreView::readHeldModifierKeys()
+{
+    if (m_host != nullptr)
+        readModifierKeys(m_host->display().modifiersNow());
+}
+
 void QelScoreView::performKeyAction(std::int32_t action)
 {
     m_last_key_action = action;

@@ -300,6 +300,16 @@ public:
     void onPreferencesChanged();
     void onThemeChanged();
     void goToCommand();
+    // ---- the video commands (qelscorewindow_video_commands.cpp)
+    // Window action 256: a "Hitpoint" at the play time.
+    void hitPointCommand();
+    // "Fit In Time...": the selected range's tempo scaled to end on a frame.
+    void fitInTimeCommand();
+    // "Video Setup...": the document's video settings, one undo step.
+    void videoSetupCommand();
+    // The video window: closed before and shown after a new set-up.
+    void closeVideoWindow();
+    void showVideoWindow();
     // Runs one of their dialogs modally over the frame; kDialogFailed
     // without one. Tests set their own runner (fields set, an id answered).
     int runCommandDialog(Dialog& dialog);

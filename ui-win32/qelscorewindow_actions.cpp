@@ -241,6 +241,9 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
     case Window_action::tuplet:
         tupletCommand();
         return true;
+    case Window_action::hit_point:
+        hitPointCommand();
+        return true;
     case Window_action::parts_control_escape:
         return state.isPartsControlMode();
     case Window_action::change_instrument:

@@ -8,6 +8,7 @@
 #include "platform/window/window_selection.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "ui-win32/qelappctl.h"
+#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_command_table.h"
 #include "ui/actions/ui_lyric_text.h"
 #include "ui/edit/ui_edit_command.h"
@@ -164,6 +165,8 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         performAction(m_ui_state->isPlaying() ? value : value + 10, true);
         return true;
     case Command_handler::transport: {
+        if (QelScoreView* v = view())
+            v->readHeldModifierKeys();
         const bool step = m_ui_state->isStepMode();
         static constexpr std::int32_t kActions[] = {23, 24, 23, 24, 25, 26};
         std::int32_t action = kActions[id - entry.first];
@@ -303,6 +306,12 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         return true;
     case Command_handler::about:
         showAboutBox();
+        return true;
+    case Command_handler::fit_in_time:
+        fitInTimeCommand();
+        return true;
+    case Command_handler::video_setup:
+        videoSetupCommand();
         return true;
     case Command_handler::none:
     case Command_handler::later:

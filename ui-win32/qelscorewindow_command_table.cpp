@@ -121,7 +121,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(32940, 950),
     act(32982, 83),
     act(33202, 92),
-    later(33554, 0, true),
+    run(33554, H::fit_in_time, true),
     act(33643, 227),
     act(33527, 62),
     act(33644, 226),
@@ -136,7 +136,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     run(32981, H::plugin_interface, true, 0),
     // Score
     later(33233),
-    later(33553),
+    run(33553, H::video_setup, true),
     act(33248, 954),
     run(33250, H::layout_options, true, 0),
     run(33251, H::layout_options, true, 1),
@@ -291,8 +291,8 @@ constexpr Window_action_range kWindowActions[] = {
     one(ENUM_UI_COMMAND_OKSG, W::key_signature),
     one(ENUM_UI_COMMAND_OTTD, W::tab_tuning),
     one(ENUM_UI_COMMAND_OPSI, W::change_instrument),
-    // The use rules and hit point dialogs.
-    {ENUM_UI_COMMAND_OPUR, ENUM_UI_COMMAND_OPHP, W::later},
+    one(ENUM_UI_COMMAND_OPUR, W::later),  // the use rules dialog
+    one(ENUM_UI_COMMAND_OPHP, W::hit_point),
     one(ENUM_UI_COMMAND_OPGT, W::page_text),
     one(ENUM_UI_COMMAND_OTPS, W::transpose),
     one(ENUM_UI_COMMAND_OPAR, W::articulation),

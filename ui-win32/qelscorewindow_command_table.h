@@ -83,6 +83,8 @@ enum class Command_handler : std::uint8_t {
     demo_file,
     video_lessons,
     about,
+    fit_in_time,         // the video commands (qelscorewindow_video_commands.cpp)
+    video_setup,
     later                // built with the handler's own Part: unbound
 };
 
@@ -141,6 +143,7 @@ enum class Window_action : std::uint8_t {
     quick_reference,
     product_link,     // action 918 + n: link 0, then 2 to 9
     audio_workstation,
+    hit_point,  // the video commands (qelscorewindow_video_commands.cpp)
     parts_control_escape,  // handled (doing nothing yet) in parts-control mode only
     // The part dialogs (qelscorewindow_part_dialogs.cpp).
     change_instrument,

@@ -513,6 +513,17 @@ Point Display::pointerOnRoot() const
     return point;
 }
 
+Modifiers Display::modifiersNow() const
+{
+    Modifiers modifiers = 0;
+    if (auto* reply =
+            xcb_query_pointer_reply(m_impl->conn, xcb_query_pointer(m_impl->conn, m_impl->screen->root), nullptr)) {
+        modifiers = modifiersOfState(reply->mask);
+        std::free(reply);
+    }
+    return modifiers;
+}
+
 std::uint32_t Display::Impl::cursorFor(Cursor shape)
 {
     const auto found = cursors.find(shape);

@@ -240,6 +240,9 @@ public:
     Size rootSize() const;
     void warpPointer(int rootX, int rootY);
     Point pointerOnRoot() const;
+    // The keyboard modifiers held now (Shift, Ctrl, Alt, Caps Lock); none
+    // when the server does not answer.
+    Modifiers modifiersNow() const;
     // Everything the screen shows (opaque), or null.
     std::unique_ptr<gfx::RasterSurface> readRootPixels();
 

@@ -21,6 +21,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/state/ui_key_maps.h"
+#include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
 #include <vector>
@@ -234,5 +235,44 @@ TEST_F(ScoreViewXTest, KeypadKeysActAsDigitsWithNumLockOff)
     ASSERT_TRUE(display->runUntil([&] { return view.lastKeyAction() == 60001; }, 5000));
     ASSERT_TRUE(input->tap(0xff51));  // Left of the arrow block
     ASSERT_TRUE(display->runUntil([&] { return view.lastKeyAction() == 60002; }, 5000));
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+}
+
+namespace {
+
+// Records each action with the Shift state it found.
+class Transport_window final : public QelScoreWindow {
+public:
+    bool performAction(std::int32_t action, bool refresh) override
+    {
+        actions.push_back({action, m_ui_state->m_keymod_shift});
+        (void)refresh;
+        return true;
+    }
+    std::vector<std::pair<std::int32_t, bool>> actions;
+};
+
+}  // namespace
+
+TEST_F(ScoreViewXTest, TransportButtonsReadTheHeldModifiersFirst)
+{
+    Transport_window window;
+    openShown(window, writeGenerated());
+    UI_state& state = *window.m_ui_state;
+    state.m_keymod_shift = false;
+    ASSERT_TRUE(input->key(0xffe1, true));  // Shift_L held, no event to the view
+    ASSERT_TRUE(display->runUntil([&] { return (display->modifiersNow() & win::kShift) != 0; }, 5000));
+    window.onCommand(33256);
+    ASSERT_TRUE(input->key(0xffe1, false));
+    ASSERT_TRUE(display->runUntil([&] { return (display->modifiersNow() & win::kShift) == 0; }, 5000));
+    for (std::int32_t id = 33257; id <= 33261; ++id)
+        window.onCommand(id);
+    state.setUIMode(kModeStep);
+    window.onCommand(33260);
+    window.onCommand(33261);
+    const std::vector<std::pair<std::int32_t, bool>> expected = {{23, true},   {24, false},  {23, false},
+                                                                 {24, false},  {25, false},  {26, false},
+                                                                 {245, false}, {246, false}};
+    EXPECT_EQ(window.actions, expected);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }

@@ -59,7 +59,8 @@ constexpr Window_route kWindowRoutes[] = {
     {252, 252, W::key_signature},
     {253, 253, W::tab_tuning},
     {254, 254, W::change_instrument},
-    {255, 256, W::later},  // use rules, hit point
+    {255, 255, W::later},  // use rules
+    {256, 256, W::hit_point},
     {257, 257, W::page_text},
     {258, 258, W::transpose},
     {259, 259, W::articulation},
@@ -151,6 +152,7 @@ const char* nameOf(W handler)
     case W::quick_reference: return "quick reference";
     case W::product_link: return "product link";
     case W::audio_workstation: return "audio workstation";
+    case W::hit_point: return "hit point";
     case W::parts_control_escape: return "parts-control escape";
     case W::change_instrument: return "change instrument";
     case W::plugin_manager: return "plug-in manager";
@@ -430,6 +432,8 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
      }},
     {H::video_lessons, fixed("message Problem opening Video Lessons: No such file or directory")},
     {H::about, fixed("dialog 139")},
+    {H::fit_in_time, fixed("")},  // nothing selected: no dialog
+    {H::video_setup, fixed("dialog 206")},
     {H::later, fixed("")},
 };
 

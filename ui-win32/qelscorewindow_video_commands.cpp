@@ -1,0 +1,233 @@
+// The score window's commands for scoring to video: a hit point at the play
+// time, fitting the selected range into a typed end frame, and the
+// document's video set-up. Timecodes are at the frame rate of the
+// document's "Video control" packet. Window thread only.
+#include "ui-win32/qelscorewindow.h"
+
+#include "core/core_enum_codes.h"
+#include "core/core_packet.h"
+#include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
+#include "score/document/score_header.h"
+#include "score/maps/score_time.h"
+#include "score/model/score_model.h"
+#include "score_tools/score_timecode.h"
+#include "text/text_convert.h"
+#include "ui-win32/dialogs/qelhitpointdlg.h"
+#include "ui-win32/dialogs/qelvideosetupdlg.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui/edit/ui_edit_video.h"
+#include "ui/state/ui_state.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+std::int32_t videoFrameRate(Score_model& model)
+{
+    Score_video_control video;
+    model.videoControl(video);
+    return video.m_frame_rate_kind;
+}
+
+ustring timecodeText(double seconds, std::int32_t rate)
+{
+    Score_timecode timecode;
+    setTimecodeFromSeconds(timecode, seconds, rate);
+    return formatTimecode(timecode, rate);
+}
+
+// The first "Layout control" header packet and its index; null when none.
+const Core_packet* firstLayoutControl(const Score_document& document, std::size_t& index)
+{
+    index = 0;
+    const Core_packet_list& list = document.headerPackets();
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next, ++index)
+        if (node->m_packet.type() == PACKET_LAYOUT_CONTROL)
+            return &node->m_packet;
+    return nullptr;
+}
+
+bool isStaffViews(std::int32_t code)
+{
+    return code >= ENUM_VIDEO_STAFF_VIEWS_NONE && code <= ENUM_VIDEO_STAFF_VIEWS_BOTH;
+}
+
+bool isStaffSide(std::int32_t code)
+{
+    return code == ENUM_VIDEO_STAFF_SIDE_ABOVE || code == ENUM_VIDEO_STAFF_SIDE_BELOW;
+}
+
+bool isFrameRate(std::int32_t code)
+{
+    return code >= ENUM_FRAMERATE_23_976 && code <= ENUM_FRAMERATE_30;
+}
+
+// The video path relative to the score's folder; empty when either is empty
+// or the path is relative while the folder is not.
+ustring relativeVideoPath(const ustring& path, const ustring& folder)
+{
+    if (path.empty() || folder.empty())
+        return {};
+    try {
+        return makeRelativePath(path, folder);
+    } catch (const std::runtime_error&) {
+        return {};
+    }
+}
+
+}  // namespace
+
+void QelScoreWindow::closeVideoWindow() {}
+
+void QelScoreWindow::showVideoWindow() {}
+
+void QelScoreWindow::hitPointCommand()
+{
+    if (m_doc == nullptr)
+        return;
+    Score_model& model = m_doc->model();
+    QelHitpointDlg dialog;
+    dialog.m_frameRate = videoFrameRate(model);
+    dialog.m_frame = timecodeText(m_ui_state->m_play_time, dialog.m_frameRate);
+    if (runCommandDialog(dialog) != kIdOk)
+        return;
+    Score_timecode timecode;
+    if (!parseTimecode(timecode, dialog.m_frame, dialog.m_frameRate))
+        return;
+    Core_packet hitpoint(PACKET_HITPOINT);
+    hitpoint.setString(PROP_SCORE_TEXT, dialog.m_label);
+    hitpoint.setUInt32Vector(PROP_TIMECODE, timecode.toList());
+    insertHitpoint(model, hitpoint);
+    documentChanged();
+    refreshLayoutAndView();
+}
+
+void QelScoreWindow::fitInTimeCommand()
+{
+    Score_layout* layout = currentLayout();
+    if (m_doc == nullptr || layout == nullptr)
+        return;
+    Score_model& model = m_doc->model();
+    QelRetimeDlg dialog;
+    dialog.m_frameRate = videoFrameRate(model);
+    std::vector<Score_selection> targets;
+    m_ui_state->collectTargets(model, *layout, false, false, targets);
+    for (const Score_selection& target : targets)
+        if (target.m_sel_type == 0) {
+            dialog.m_start = target.m_from_pos;
+            dialog.m_end = target.m_to_pos;
+        }
+    if (dialog.m_start.m_marker == kNoMarker)
+        return;
+    // The start as the adjusted map has it: the time the video shows there.
+    const double shown_start = realTimeAtPos(model, dialog.m_start);
+    const double shown_end = realTimeAtPos(model, dialog.m_end);
+    const ustring start = timecodeText(shown_start, dialog.m_frameRate);
+    const ustring end = timecodeText(shown_end, dialog.m_frameRate);
+    const ustring duration = timecodeText(shown_end - shown_start, dialog.m_frameRate);
+    dialog.m_texts = {start, end, duration, start, end, duration};
+    if (runCommandDialog(dialog) != kIdOk)
+        return;
+
+    // The passage's own length, without the adjustments, over the time it
+    // is to take from where it now starts on the video.
+    const double nominal = nominalRealTimeAtPos(model, dialog.m_end) - nominalRealTimeAtPos(model, dialog.m_start);
+    Score_timecode typed;
+    if (!parseTimecode(typed, dialog.adjustedEnd(), dialog.m_frameRate))
+        return;
+    const double span = timecodeToSeconds(typed, dialog.m_frameRate) - shown_start;
+    if (!(span > 0.0))
+        return;
+    if (!setTempoAdjustmentRange(model, dialog.m_start, dialog.m_end, nominal / span))
+        return;
+    documentChanged();
+    refreshLayoutAndView();
+}
+
+void QelScoreWindow::videoSetupCommand()
+{
+    if (m_doc == nullptr)
+        return;
+    Score_model& model = m_doc->model();
+
+    QelVideoSetupDlg dialog;
+    dialog.m_staffViews = ENUM_VIDEO_STAFF_VIEWS_BOTH;
+    dialog.m_staffSide = ENUM_VIDEO_STAFF_SIDE_ABOVE;
+    dialog.m_frameRate = kTimecode24;
+    dialog.m_volume = 1.0f;
+    Score_timecode video_start;
+    Score_timecode score_start;
+    Score_part_cursor cursor = model.documentPacketCursorFiltered(Score_part_filter::ofType(PACKET_VIDEO_CONTROL));
+    if (cursor.stepForward()) {
+        const Core_packet& stored = *cursor.packet();
+        stored.getString(PROP_FILE_FULL_PATH, dialog.m_path);
+        readEnumProperty(stored, PROP_FRAMERATE, dialog.m_frameRate);
+        stored.getFloat(PROP_VIDEO_VOLUME, dialog.m_volume);
+        readTimecodeProperty(video_start, stored, PROP_VIDEO_START_FRAME);
+        readTimecodeProperty(score_start, stored, PROP_SCORE_START_FRAME);
+    }
+    std::size_t layout_index = 0;
+    const Core_packet* layout = firstLayoutControl(model, layout_index);
+    if (layout != nullptr) {
+        readEnumProperty(*layout, PROP_VIDEO_STAFF_VIEWS, dialog.m_staffViews);
+        readEnumProperty(*layout, PROP_VIDEO_STAFF_SIDE, dialog.m_staffSide);
+    }
+    dialog.m_videoStart = formatTimecode(video_start, dialog.m_frameRate);
+    dialog.m_scoreStart = formatTimecode(score_start, dialog.m_frameRate);
+    if (runCommandDialog(dialog) != kIdOk)
+        return;
+
+    closeVideoWindow();
+
+    Core_packet video(PACKET_VIDEO_CONTROL);
+    if (!dialog.m_path.empty())
+        video.setString(PROP_FILE_FULL_PATH, dialog.m_path);
+    const ustring relative = relativeVideoPath(dialog.m_path, model.filePath());
+    if (!relative.empty())
+        video.setString(PROP_FILE_RELATIVE_PATH, relative);
+    if (isFrameRate(dialog.m_frameRate))
+        video.setEnumCode(PROP_FRAMERATE, static_cast<std::uint16_t>(dialog.m_frameRate));
+    // A text that is no timecode keeps the frame read before the dialog.
+    parseTimecode(video_start, dialog.m_videoStart, dialog.m_frameRate);
+    parseTimecode(score_start, dialog.m_scoreStart, dialog.m_frameRate);
+    video.setUInt32Vector(PROP_VIDEO_START_FRAME, video_start.toList());
+    video.setUInt32Vector(PROP_SCORE_START_FRAME, score_start.toList());
+    video.setFloat(PROP_VIDEO_VOLUME, dialog.m_volume);
+
+    Core_packet_list delta;
+    const bool video_changed = videoControlDelta(model, video, delta);
+    bool layout_changed = false;
+    if (layout != nullptr) {
+        Core_packet copy = *layout;
+        if (isStaffViews(dialog.m_staffViews))
+            copy.setEnumCode(PROP_VIDEO_STAFF_VIEWS, static_cast<std::uint16_t>(dialog.m_staffViews));
+        if (isStaffSide(dialog.m_staffSide))
+            copy.setEnumCode(PROP_VIDEO_STAFF_SIDE, static_cast<std::uint16_t>(dialog.m_staffSide));
+        Core_packet_list steps;
+        if (layout->appendDiffSteps(copy, steps) && !steps.empty()) {
+            layout_changed = true;
+            Core_packet control(PACKET_DELTA_CONTROL);
+            control.setBool(PROP_DELTA_EDIT_HEADER, true);
+            delta.pushBack(control);
+            Core_packet move(PACKET_DELTA_CONTROL);
+            move.setUInt32(PROP_DELTA_MOVE, static_cast<std::uint32_t>(layout_index));
+            delta.pushBack(move);
+            for (const Core_packet_node* node = steps.firstNode(); node != steps.endNode(); node = node->m_next)
+                delta.pushBack(node->m_packet);
+        }
+    }
+    if (video_changed || layout_changed) {
+        Core_packet_list inverse;
+        model.applyDelta(delta, inverse, true);
+        model.pushUndo(inverse);
+        documentChanged();
+        refreshLayoutAndView();
+    }
+
+    Score_video_control settings;
+    model.videoControl(settings);
+    if (settings.m_has_video)
+        showVideoWindow();
+}
