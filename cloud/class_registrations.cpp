@@ -4,6 +4,7 @@
 #include "cloud/base/container.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/object.h"
+#include "cloud/base/object_hash_table.h"
 #include "cloud/base/object_list.h"
 #include "cloud/base/string_dictionary.h"
 #include "cloud/io/file_type.h"
@@ -26,6 +27,8 @@ void registerFrameworkClasses()
     registerClass(ObjectStack::metaClassRecord(), &ObjectList::metaClass(), "ObjectStack", &newObjectStack, nullptr,
                   false);
     registerClass(StringList::metaClassRecord(), &Object::metaClass(), "StringList", &newStringList, nullptr, false);
+    registerClass(ObjectHashTable::metaClassRecord(), &Object::metaClass(), "ObjectHashTable", &newObjectHashTable,
+                  nullptr, false);
     registerClass(Attribute::metaClassRecord(), &Object::metaClass(), "Attribute", &newAttribute, nullptr, false);
     registerClass(Attributes::metaClassRecord(), &Object::metaClass(), "Attributes", &newAttributes, nullptr, false);
     Attributes::metaClassRecord().methodTable = Attributes::scriptMethods();
