@@ -2,6 +2,8 @@
 
 #include "cloud/base/meta_class.h"
 
+#include <bit>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -57,6 +59,11 @@ void finalMix(std::uint32_t& a, std::uint32_t& b, std::uint32_t& c)
 // Little-endian word from the bytes, whatever their alignment.
 std::uint32_t word(const unsigned char* k)
 {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::uint32_t value;
+        std::memcpy(&value, k, sizeof value);
+        return value;
+    }
     return static_cast<std::uint32_t>(k[0]) | static_cast<std::uint32_t>(k[1]) << 8 |
            static_cast<std::uint32_t>(k[2]) << 16 | static_cast<std::uint32_t>(k[3]) << 24;
 }
@@ -86,8 +93,7 @@ std::uint32_t hashBytes(const void* bytes, std::size_t count)
         return c;
     // The last 1 to 12 bytes, zero-padded.
     unsigned char tail[12] = {};
-    for (std::size_t i = 0; i < count; ++i)
-        tail[i] = k[i];
+    std::memcpy(tail, k, count);
     a += word(tail);
     b += word(tail + 4);
     c += word(tail + 8);
