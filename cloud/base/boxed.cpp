@@ -280,17 +280,18 @@ std::uint32_t String::getHashCode(std::uint32_t size) const
 
 namespace {
 
-std::int32_t* fieldOf(::Zyn::DateTime& time, const char* name)
+using Time = ::Zyn::DateTime;
+
+std::int32_t* fieldOf(Time& time, const char* name)
 {
     struct Field {
         const char* name;
-        std::int32_t ::Zyn::DateTime::*member;
+        std::int32_t Time::*member;
     };
     static constexpr Field kFields[] = {
-        {"year", &::Zyn::DateTime::year},     {"month", &::Zyn::DateTime::month},
-        {"day", &::Zyn::DateTime::day},       {"hour", &::Zyn::DateTime::hour},
-        {"minute", &::Zyn::DateTime::minute}, {"second", &::Zyn::DateTime::second},
-        {"ms", &::Zyn::DateTime::millisecond},
+        {"year", &Time::year},     {"month", &Time::month},   {"day", &Time::day},
+        {"hour", &Time::hour},     {"minute", &Time::minute}, {"second", &Time::second},
+        {"ms", &Time::millisecond},
     };
     for (const Field& field : kFields) {
         if (isName(name, field.name))
