@@ -20,10 +20,7 @@ namespace {
 class Keyed : public Zyn::Object {
 public:
     explicit Keyed(std::int64_t key) : m_key(key) {}
-    bool equals(const Zyn::Object& other) const override
-    {
-        return static_cast<const Keyed&>(other).m_key == m_key;
-    }
+    bool equals(const Zyn::Object& other) const override { return static_cast<const Keyed&>(other).m_key == m_key; }
     std::uint32_t getHashCode(std::uint32_t size) const override
     {
         return (Zyn::hashBytes(&m_key, sizeof m_key) & 0x7FFFFFFFu) % size;

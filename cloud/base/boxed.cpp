@@ -289,9 +289,8 @@ std::int32_t* fieldOf(Time& time, const char* name)
         std::int32_t Time::*member;
     };
     static constexpr Field kFields[] = {
-        {"year", &Time::year},     {"month", &Time::month},   {"day", &Time::day},
-        {"hour", &Time::hour},     {"minute", &Time::minute}, {"second", &Time::second},
-        {"ms", &Time::millisecond},
+        {"year", &Time::year},     {"month", &Time::month},   {"day", &Time::day},        {"hour", &Time::hour},
+        {"minute", &Time::minute}, {"second", &Time::second}, {"ms", &Time::millisecond},
     };
     for (const Field& field : kFields) {
         if (isName(name, field.name))

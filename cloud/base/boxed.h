@@ -45,21 +45,17 @@ protected:
 
 namespace Boxed {
 
-// Root operations of a boxed class: those of its Object part.
-#define ZYN_BOXED_ROOT                                                     \
-    std::uint32_t retain() override { return Object::retain(); }          \
-    std::uint32_t release() override { return Object::release(); }       \
-    Result queryInterface(const Iid& iid, void** object) override;        \
-    const MetaClass& getMetaClass() const override;                       \
-    static const MetaClass& metaClass();                                  \
-    static MetaClass& metaClassRecord();                                  \
-    Object* clone() const override
-
 class UID final : public Object, public IBoxedUID {
 public:
     UID() = default;
     explicit UID(const ::Zyn::UID& value) : m_value(value) {}
-    ZYN_BOXED_ROOT;
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+    Result queryInterface(const Iid& iid, void** object) override;
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+    Object* clone() const override;
 
     void set(const ::Zyn::UID& value) override { m_value = value; }
     void get(::Zyn::UID& value) const override { value = m_value; }
@@ -84,7 +80,13 @@ public:
     Variant() { m_value.setInt(0); }
     // Keeps the type and the holds-a-reference bit.
     explicit Variant(const ::Zyn::Variant& value) : m_value(value) {}
-    ZYN_BOXED_ROOT;
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+    Result queryInterface(const Iid& iid, void** object) override;
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+    Object* clone() const override;
 
     void set(const ::Zyn::Variant& value) override { m_value = value; }
     void get(::Zyn::Variant& value) const override { value = m_value; }
@@ -104,7 +106,13 @@ class String final : public Object {
 public:
     String() = default;
     explicit String(const ::Zyn::String& value) : m_value(value) {}
-    ZYN_BOXED_ROOT;
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+    Result queryInterface(const Iid& iid, void** object) override;
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+    Object* clone() const override;
 
     const ::Zyn::String& value() const { return m_value; }
     void set(const ::Zyn::String& value) { m_value = value; }
@@ -126,7 +134,13 @@ class DateTime final : public Object, public IBoxedDateTime {
 public:
     DateTime() = default;
     explicit DateTime(const ::Zyn::DateTime& value) : m_value(value) {}
-    ZYN_BOXED_ROOT;
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+    Result queryInterface(const Iid& iid, void** object) override;
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+    Object* clone() const override;
 
     void set(const ::Zyn::DateTime& value) override { m_value = value; }
     void get(::Zyn::DateTime& value) const override { value = m_value; }
@@ -156,7 +170,13 @@ public:
     // Retains the formatter (null allowed).
     explicit Formatter(IFormatter* formatter);
     ~Formatter() override;
-    ZYN_BOXED_ROOT;
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+    Result queryInterface(const Iid& iid, void** object) override;
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+    Object* clone() const override;
 
     std::uint32_t getFlags() const override;
     bool print(::Zyn::String& text, const ::Zyn::Variant& value) override;
@@ -170,8 +190,6 @@ public:
 private:
     IFormatter* m_formatter = nullptr;
 };
-
-#undef ZYN_BOXED_ROOT
 
 Object* newUID();
 Object* newVariant();

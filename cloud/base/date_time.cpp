@@ -16,8 +16,8 @@ constexpr int kScanBytes = 255;
 String DateTime::toString(const DateTime& time)
 {
     char buffer[128];
-    formatNarrow(buffer, sizeof buffer, kTextForm, time.year, time.month, time.day, time.hour, time.minute,
-                 time.second, time.millisecond);
+    formatNarrow(buffer, sizeof buffer, kTextForm, time.year, time.month, time.day, time.hour, time.minute, time.second,
+                 time.millisecond);
     return String(buffer, kEncodingAscii);
 }
 

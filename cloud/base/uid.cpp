@@ -35,9 +35,9 @@ bool UID::fromCString(const char* text)
     unsigned second = 0;
     unsigned third = 0;
     unsigned bytes[8] = {};
-    const int fields = scanNarrow(bounded, "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", &first, &second,
-                                  &third, &bytes[0], &bytes[1], &bytes[2], &bytes[3], &bytes[4], &bytes[5], &bytes[6],
-                                  &bytes[7]);
+    const int fields =
+        scanNarrow(bounded, "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", &first, &second, &third, &bytes[0],
+                   &bytes[1], &bytes[2], &bytes[3], &bytes[4], &bytes[5], &bytes[6], &bytes[7]);
     if (fields != 11)
         return false;
     data1 = static_cast<std::uint32_t>(first);

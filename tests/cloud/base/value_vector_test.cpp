@@ -27,7 +27,7 @@ TEST(CloudCString, FromStringReservesBytesPerUnitByEncoding)
         const char* result;
     };
     const Case cases[] = {
-        {"1234567", kEncodingUtf8, "1234567ab"},        // 9 bytes
+        {"1234567", kEncodingUtf8, "1234567ab"},  // 9 bytes
         {"12345678901", kEncodingUtf16Le, "12345678901"},  // 5 bytes, nothing converted
         {"12345678901", kEncodingUtf16Be, "12345678901"},
         {"1234567890123", kEncodingLatin1, "1234567890123ab"},  // 3 bytes
