@@ -1,9 +1,11 @@
 #include "cloud/class_registrations.h"
 
 #include "cloud/base/attributes.h"
+#include "cloud/base/boxed.h"
 #include "cloud/base/container.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/object.h"
+#include "cloud/base/object_hash_table.h"
 #include "cloud/base/object_list.h"
 #include "cloud/base/string_dictionary.h"
 #include "cloud/io/file_type.h"
@@ -26,6 +28,17 @@ void registerFrameworkClasses()
     registerClass(ObjectStack::metaClassRecord(), &ObjectList::metaClass(), "ObjectStack", &newObjectStack, nullptr,
                   false);
     registerClass(StringList::metaClassRecord(), &Object::metaClass(), "StringList", &newStringList, nullptr, false);
+    registerClass(ObjectHashTable::metaClassRecord(), &Object::metaClass(), "ObjectHashTable", &newObjectHashTable,
+                  nullptr, false);
+    registerClass(Boxed::UID::metaClassRecord(), &Object::metaClass(), "Boxed::UID", &Boxed::newUID, "UID", false);
+    registerClass(Boxed::Variant::metaClassRecord(), &Object::metaClass(), "Boxed::Variant", &Boxed::newVariant,
+                  "Variant", false);
+    registerClass(Boxed::String::metaClassRecord(), &Object::metaClass(), "Boxed::String", &Boxed::newString,
+                  "String", false);
+    registerClass(Boxed::DateTime::metaClassRecord(), &Object::metaClass(), "Boxed::DateTime", &Boxed::newDateTime,
+                  "DateTime", false);
+    registerClass(Boxed::Formatter::metaClassRecord(), &Object::metaClass(), "Boxed::Formatter",
+                  &Boxed::newFormatter, nullptr, false);
     registerClass(Attribute::metaClassRecord(), &Object::metaClass(), "Attribute", &newAttribute, nullptr, false);
     registerClass(Attributes::metaClassRecord(), &Object::metaClass(), "Attributes", &newAttributes, nullptr, false);
     Attributes::metaClassRecord().methodTable = Attributes::scriptMethods();

@@ -1,5 +1,6 @@
 #include "cloud/base/attributes.h"
 
+#include "cloud/base/container.h"
 #include "cloud/base/kernel.h"
 
 #include <cstring>
@@ -137,6 +138,14 @@ bool Property::setString(const char* name, const String& value)
     Variant variant;
     variant.setString(value);
     return m_list != nullptr && m_list->setAttribute(name, variant, 0);
+}
+
+bool Property::setObject(const char* name, Object* object, std::int32_t flags)
+{
+    // The variant borrows the object; the list keeps a reference when the flags ask it to.
+    Variant variant;
+    variant.setObject(scriptObjectOf(object));
+    return m_list != nullptr && m_list->setAttribute(name, variant, flags);
 }
 
 bool Property::setCString(const char* name, const char* value)

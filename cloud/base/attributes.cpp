@@ -308,11 +308,6 @@ bool Attributes::addFrom(IAttributeList* source, const IAttributeFilter* filter)
     return true;
 }
 
-bool Attributes::setObject(const char* name, Object* object, std::int32_t mode)
-{
-    return setAttribute(name, attributeObjectVariant(object), mode);
-}
-
 bool Attributes::storeObject(const char* name, Object* object, bool keepObject)
 {
     if (object == nullptr)

@@ -132,6 +132,9 @@ public:
     bool setString(const char* name, const String& value);
     // Stored as a String converted from ASCII.
     bool setCString(const char* name, const char* value);
+    // An object value passed with the flags (4: the list retains it); false
+    // when the list refuses the name.
+    bool setObject(const char* name, Object* object, std::int32_t flags);
     // Integers as they are, floating-point truncated; 0 for anything else.
     std::int32_t getInt(const char* name) const;
     // The value's text; empty when missing.
@@ -178,7 +181,6 @@ public:
     bool addFrom(IAttributeList* source, const IAttributeFilter* filter) override;
 
     Attribute* findAttribute(const char* name) const;
-    bool setObject(const char* name, Object* object, std::int32_t mode);
     // A clone when keepObject and one comes, else the object saved into a nested list.
     bool storeObject(const char* name, Object* object, bool keepObject);
     bool restoreObject(const char* name, Object& object);
@@ -193,6 +195,7 @@ public:
     Iterator* newQueueIterator(const char* name, const MetaClass& metaClass);
 
     using Property::getString;
+    using Property::setObject;
 
     // IScriptObject: properties are attributes.
     bool getProperty(Variant& value, const char* name) override;

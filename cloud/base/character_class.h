@@ -34,4 +34,6 @@ private:
     CharacterClass() = default;
 };
 
+using CharacterClasses = CharacterClass;
+
 }  // namespace Zyn

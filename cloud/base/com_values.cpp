@@ -1,6 +1,7 @@
 #include "cloud/base/com_values.h"
 
 #include "cloud/base/object.h"
+#include "cloud/base/uid.h"
 #include "cloud/base/variant.h"
 #include "platform/random_id.h"
 #include "text/format.h"
@@ -77,15 +78,15 @@ String newUIDText()
 {
     platform::RandomId id;
     platform::makeRandomId(id);
-    char text[64];
-    formatNarrow(text, sizeof text, "{%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                 static_cast<unsigned long>(id.data1), static_cast<unsigned>(id.data2),
-                 static_cast<unsigned>(id.data3), static_cast<unsigned>(id.data4[0]),
-                 static_cast<unsigned>(id.data4[1]), static_cast<unsigned>(id.data4[2]),
-                 static_cast<unsigned>(id.data4[3]), static_cast<unsigned>(id.data4[4]),
-                 static_cast<unsigned>(id.data4[5]), static_cast<unsigned>(id.data4[6]),
-                 static_cast<unsigned>(id.data4[7]));
-    return String(text, kEncodingAscii);
+    UID uid;
+    uid.data1 = static_cast<std::uint32_t>(id.data1);
+    uid.data2 = static_cast<std::uint16_t>(id.data2);
+    uid.data3 = static_cast<std::uint16_t>(id.data3);
+    for (int i = 0; i < 8; ++i)
+        uid.data4[i] = static_cast<std::uint8_t>(id.data4[i]);
+    String text;
+    uid.toString(text);
+    return text;
 }
 
 bool fromComVariant(Variant& target, const ComVariant& value)

@@ -78,12 +78,15 @@ public:
     CString& assign(const String& text);
     // Bytes per character reserved by encoding; UTF-16 is refused and the text stays.
     CString& appendString(const String& text, TextEncoding encoding);
+    CString& fromString(const String& text, TextEncoding encoding) { return appendString(text, encoding); }
     // printf formatting (text/format's formatter) of at most 4095 characters,
     // cut silently; a bad format appends nothing.
     CString& appendFormat(const char* format, ...);
     // Empty when start < 0 or past the end; a negative or overlong length: to the end.
     CString subString(std::int32_t start, std::int32_t length) const;
+    // Detaches, then room for bytes characters and the terminator.
     bool resize(std::int32_t bytes);
+    bool reserve(std::int32_t bytes) { return resize(bytes); }
 
 private:
     void releaseBuffer();

@@ -1,6 +1,9 @@
 #include "cloud/base/object_list.h"
 
+#include "cloud/base/attributes.h"
+#include "cloud/base/boxed.h"
 #include "cloud/base/meta_class.h"
+#include "cloud/base/variant.h"
 
 #include <new>
 
@@ -120,6 +123,39 @@ Object* StringList::clone() const
         iterator->release();
     }
     return copy;
+}
+
+bool StringList::contains(const String& text) const
+{
+    for (const ObjectList::Node* node = const_cast<ObjectList&>(m_list).chain().first; node != nullptr;
+         node = node->next) {
+        const auto* element = dynamic_cast<const Boxed::String*>(node->object);
+        if (element != nullptr && element->value().compare(text, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool StringList::load(Storage& storage)
+{
+    m_list.setOwnsObjects(true);
+    Variant value;
+    while (storage.attributes().unqueueAttribute("", value)) {
+        Object* object = value.kind() == Variant::kObject ? objectFrom(value.objectValue()) : nullptr;
+        if (auto* text = dynamic_cast<Boxed::String*>(object)) {
+            text->retain();
+            if (!m_list.add(text))
+                text->release();
+        }
+        value.clear();
+    }
+    return true;
+}
+
+bool StringList::save(Storage& storage) const
+{
+    storage.attributes().queueObjects("", const_cast<ObjectList&>(m_list), kAttributeShare);
+    return true;
 }
 
 Iterator* ObjectList::newIterator()

@@ -105,6 +105,14 @@ public:
 
     ObjectList& list() { return m_list; }
 
+    // An element's text equals the text exactly (case and diacritics count).
+    bool contains(const String& text) const;
+    // Takes every value queued under the empty name: boxed strings are
+    // appended after the elements there are, other values released.
+    bool load(Storage& storage) override;
+    // Queues every element, in order, under the empty name.
+    bool save(Storage& storage) const override;
+
 private:
     ObjectList m_list;
 };

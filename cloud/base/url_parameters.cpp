@@ -4,18 +4,24 @@
 #include "cloud/base/url_encoder.h"
 #include "cloud/base/vector.h"
 
+#include <cstring>
 #include <new>
 
 namespace Zyn {
 
 namespace {
 
-struct ParameterEntry {
-    String key;
-    String value;
-};
+// The entries in insertion order; keys match through Traits::same.
+template <typename Traits>
+class ParameterList final : public Unknown, public Traits::Interface {
+    using Text = typename Traits::Text;
+    using Interface = typename Traits::Interface;
 
-class ParameterList final : public Unknown, public IUrlParameters {
+    struct Entry {
+        Text key;
+        Text value;
+    };
+
 public:
     ~ParameterList() override { removeAll(); }
 
@@ -23,9 +29,9 @@ public:
     {
         if (object == nullptr)
             return kResultInvalidPointer;
-        if (iid == kIidUrlParameters || iid == kIidUnknown) {
+        if (iid == Traits::kIid || iid == kIidUnknown) {
             retain();
-            *object = static_cast<IUrlParameters*>(this);
+            *object = static_cast<Interface*>(this);
             return kResultOk;
         }
         *object = nullptr;
@@ -37,39 +43,42 @@ public:
     bool isCaseSensitive() const override { return m_caseSensitive; }
     void setCaseSensitive(std::int32_t flag) override { m_caseSensitive = flag != 0; }
     std::int32_t countEntries() const override { return m_entries.count(); }
-    const String& getKeyAt(std::int32_t index) const override
+    const Text& getKeyAt(std::int32_t index) const override
     {
-        return inRange(index) ? m_entries[index]->key : emptyText();
+        return inRange(index) ? m_entries[index]->key : Traits::empty();
     }
-    const String& getValueAt(std::int32_t index) const override
+    const Text& getValueAt(std::int32_t index) const override
     {
-        return inRange(index) ? m_entries[index]->value : emptyText();
+        return inRange(index) ? m_entries[index]->value : Traits::empty();
     }
-    const String& lookup(const String& key) const override
+    const Text& lookup(const Text& key) const override
     {
         const std::int32_t index = find(key);
-        return index >= 0 ? m_entries[index]->value : emptyText();
+        return index >= 0 ? m_entries[index]->value : Traits::empty();
     }
-    bool set(const String& key, const String& value) override
+    bool set(const Text& key, const Text& value) override
     {
         const std::int32_t index = find(key);
         if (index < 0)
             return append(key, value);
-        m_entries[index]->value = value;
+        Text copy = value;
+        if (!Traits::own(copy))
+            return false;
+        m_entries[index]->value = copy;
         return true;
     }
-    bool append(const String& key, const String& value) override
+    bool append(const Text& key, const Text& value) override
     {
-        auto* entry = new (std::nothrow) ParameterEntry{key, value};
+        auto* entry = new (std::nothrow) Entry{key, value};
         if (entry == nullptr)
             return false;
-        if (!m_entries.add(entry)) {
+        if (!Traits::own(entry->key) || !Traits::own(entry->value) || !m_entries.add(entry)) {
             delete entry;
             return false;
         }
         return true;
     }
-    void remove(const String& key) override
+    void remove(const Text& key) override
     {
         const std::int32_t index = find(key);
         if (index < 0)
@@ -87,24 +96,64 @@ public:
 private:
     static constexpr std::int32_t kGrowth = 5;
 
-    static const String& emptyText()
-    {
-        static const String empty;
-        return empty;
-    }
     bool inRange(std::int32_t index) const { return index >= 0 && index < m_entries.count(); }
-    std::int32_t find(const String& key) const
+    std::int32_t find(const Text& key) const
     {
-        const std::int32_t flags = m_caseSensitive ? 0 : kCompareIgnoreCase;
         for (std::int32_t i = 0; i < m_entries.count(); ++i) {
-            if (m_entries[i]->key.compare(key, flags) == 0)
+            if (Traits::same(m_entries[i]->key, key, m_caseSensitive))
                 return i;
         }
         return -1;
     }
 
-    Vector<ParameterEntry*> m_entries{kGrowth};
+    Vector<Entry*> m_entries{kGrowth};
     bool m_caseSensitive = true;
+};
+
+struct UnicodeTraits {
+    using Text = String;
+    using Interface = IUrlParameters;
+    static constexpr Iid kIid = kIidUrlParameters;
+    static const String& empty()
+    {
+        static const String text;
+        return text;
+    }
+    static bool own(String&) { return true; }
+    static bool same(const String& a, const String& b, bool caseSensitive)
+    {
+        return a.compare(b, caseSensitive ? 0 : kCompareIgnoreCase) == 0;
+    }
+};
+
+char foldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+struct ByteTraits {
+    using Text = CString;
+    using Interface = ICStringParameters;
+    static constexpr Iid kIid = kIidCStringParameters;
+    static const CString& empty()
+    {
+        static const CString text;
+        return text;
+    }
+    // A text without a buffer gets one when it is not empty.
+    static bool own(CString& text) { return text.isEmpty() || text.ensureBuffer(); }
+    static bool same(const CString& a, const CString& b, bool caseSensitive)
+    {
+        const char* x = a.chars();
+        const char* y = b.chars();
+        if (caseSensitive)
+            return std::strcmp(x, y) == 0;
+        for (; *x != '\0' && *y != '\0'; ++x, ++y) {
+            if (foldAscii(*x) != foldAscii(*y))
+                return false;
+        }
+        return *x == *y;
+    }
 };
 
 }  // namespace
@@ -113,7 +162,7 @@ namespace UrlParameters {
 
 IUrlParameters* create()
 {
-    return new (std::nothrow) ParameterList;
+    return new (std::nothrow) ParameterList<UnicodeTraits>;
 }
 
 void parse(IUrlParameters& list, const String& query, const UrlEncoder& encoder)
@@ -142,3 +191,12 @@ void parse(IUrlParameters& list, const String& query, const UrlEncoder& encoder)
 }  // namespace UrlParameters
 
 }  // namespace Zyn
+
+namespace Zyn::CStringParameters {
+
+ICStringParameters* create()
+{
+    return new (std::nothrow) ParameterList<ByteTraits>;
+}
+
+}  // namespace Zyn::CStringParameters

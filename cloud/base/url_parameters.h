@@ -1,8 +1,10 @@
 #pragma once
 // Zyn::UrlParameters: the Unicode key-value list of url queries and form
-// fields, in insertion order (a key may occur more than once). Counted,
-// used through its interface; one thread at a time.
+// fields, in insertion order (a key may occur more than once); and
+// Zyn::CStringParameters, its 8-bit twin for byte keys such as protocol
+// headers. Counted, used through their interfaces; one thread at a time.
 
+#include "cloud/base/cstring.h"
 #include "cloud/base/zyn_string.h"
 
 #include <cstdint>
@@ -47,5 +49,34 @@ IUrlParameters* create();
 void parse(IUrlParameters& list, const String& query, const UrlEncoder& encoder);
 
 }  // namespace UrlParameters
+
+inline constexpr Iid kIidCStringParameters = iidFromText("{F60D4B7B-5FF3-4213-8BDF-D9656064B892}");
+
+// Keys match byte for byte while the flag is set, else with ASCII letters
+// folded (other bytes exact). Stored keys and values own a buffer.
+class ICStringParameters : public IUnknown {
+public:
+    virtual bool isCaseSensitive() const = 0;
+    virtual void setCaseSensitive(std::int32_t flag) = 0;
+    virtual std::int32_t countEntries() const = 0;
+    // The shared empty string for an index outside the list.
+    virtual const CString& getKeyAt(std::int32_t index) const = 0;
+    virtual const CString& getValueAt(std::int32_t index) const = 0;
+    virtual const CString& lookup(const CString& key) const = 0;
+    virtual bool set(const CString& key, const CString& value) = 0;
+    virtual bool append(const CString& key, const CString& value) = 0;
+    virtual void remove(const CString& key) = 0;
+    virtual void removeAll() = 0;
+
+protected:
+    ~ICStringParameters() = default;
+};
+
+namespace CStringParameters {
+
+// A new empty list with count 1, or null when memory runs out.
+ICStringParameters* create();
+
+}  // namespace CStringParameters
 
 }  // namespace Zyn

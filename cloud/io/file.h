@@ -4,6 +4,7 @@
 // and the folder listing, and the helpers that remove a url. All file work
 // goes through the process-wide file system. One thread at a time.
 
+#include "cloud/base/date_time.h"
 #include "cloud/base/object.h"
 #include "cloud/io/url.h"
 
@@ -18,17 +19,6 @@ class IItemIterator;
 
 inline constexpr Iid kIidFileDescriptor = iidFromText("{03834D15-8525-4FB8-84AB-1A4D2894F8C7}");
 inline constexpr Iid kIidUrlFilter = iidFromText("{0CC450AD-3C9D-4F78-B232-DE380DE1C17E}");
-
-// The shared date-time record; a new one holds 1900-01-01 00:00:00.000.
-struct DateTime {
-    std::int32_t year = 1900;
-    std::int32_t month = 1;
-    std::int32_t day = 1;
-    std::int32_t hour = 0;
-    std::int32_t minute = 0;
-    std::int32_t second = 0;
-    std::int32_t millisecond = 0;
-};
 
 class IFileDescriptor : public IUnknown {
 public:

@@ -92,7 +92,7 @@ bool FileType::save(Storage& storage) const
     return true;
 }
 
-bool FileType::toString(String& text, std::int32_t) const
+bool FileType::toString(Zyn::String& text, std::int32_t) const
 {
     text = m_record.description;
     return true;
@@ -101,22 +101,22 @@ bool FileType::toString(String& text, std::int32_t) const
 std::uint32_t FileType::getHashCode(std::uint32_t size) const
 {
     // Folded like equals, so that equal types share a bucket.
-    String folded = m_record.extension;
+    Zyn::String folded = m_record.extension;
     folded.toLowercase();
     const std::uint32_t hash = folded.text()->hashCode() & 0x7FFFFFFFu;
     return size == 0 ? hash : hash % size;
 }
 
-void FileType::assignVariant(const Variant& value)
+void FileType::assignVariant(const Zyn::Variant& value)
 {
-    IScriptObject* script = value.kind() == Variant::kObject ? value.objectValue() : nullptr;
+    IScriptObject* script = value.kind() == Zyn::Variant::kObject ? value.objectValue() : nullptr;
     if (script == nullptr) {
         m_record.extension = value.asString();
         return;
     }
     auto textOf = [script](const char* name) {
-        Variant property;
-        String text;
+        Zyn::Variant property;
+        Zyn::String text;
         if (script->getProperty(property, name))
             property.toString(text);
         return text;

@@ -47,12 +47,12 @@ public:
     // Only the fields that are set.
     bool save(Storage& storage) const override;
     // The description.
-    bool toString(String& text, std::int32_t flags) const override;
+    bool toString(Zyn::String& text, std::int32_t flags) const override;
     std::uint32_t getHashCode(std::uint32_t size) const override;
 
     // A script object's "description", "extension" and "mimetype"; any other
     // value sets only the extension, to its string.
-    void assignVariant(const Variant& value);
+    void assignVariant(const Zyn::Variant& value);
 
     const Zyn::FileType& record() const { return m_record; }
     Zyn::FileType& record() { return m_record; }

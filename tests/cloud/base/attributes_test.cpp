@@ -108,6 +108,14 @@ TEST(CloudAttributes, StringsAreOwnedAndSharedObjectsKeptAlive)
     EXPECT_EQ(destroyed, 0);
     attributes.remove("object");
     EXPECT_EQ(destroyed, 1);
+    // Through a property accessor on the list interface; none refuses.
+    Property accessor(static_cast<IAttributeList*>(&attributes));
+    RankedItem viaAccessor(9, &destroyed);
+    EXPECT_TRUE(accessor.setObject("accessor", &viaAccessor, kAttributeShare));
+    EXPECT_EQ(viaAccessor.referenceCount(), 2);
+    attributes.remove("accessor");
+    EXPECT_EQ(viaAccessor.referenceCount(), 1);
+    EXPECT_FALSE(Property(nullptr).setObject("accessor", &viaAccessor, kAttributeShare));
 
     // Take over: the list holds the caller's reference.
     auto* adopted = new RankedItem(2, &destroyed);

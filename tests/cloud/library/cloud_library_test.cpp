@@ -1,6 +1,7 @@
 #include "cloud/api/cloud_library_api.h"
 #include "cloud/base/kernel.h"
 #include "cloud/base/object.h"
+#include "cloud/base/object_hash_table.h"
 #include "cloud/class_registrations.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,10 @@ TEST(CloudLibrary, LoadRegistersTheFrameworkClassesOnce)
     ASSERT_NE(object, nullptr);
     EXPECT_TRUE(object->isClass(Zyn::Object::metaClass()));
     object->release();
+    Zyn::Object* table = classes.createObject("ObjectHashTable");
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isClass(Zyn::ObjectHashTable::metaClass()));
+    table->release();
 }
 
 TEST(CloudLibrary, DynamicLoaderFindsTheEntryPoint)

@@ -1,0 +1,80 @@
+#pragma once
+// Zyn::ObjectHashTable: 512 fixed buckets of non-owning object lists, keyed
+// by each element's getHashCode and matched by equals; Zyn::hashBytes, the
+// byte hash of the framework's keyed tables; the process-wide list of value
+// formatter factory records. One thread at a time, except getList's creation.
+
+#include "cloud/base/object.h"
+#include "cloud/base/object_list.h"
+#include "cloud/base/vector.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Zyn {
+
+class IFormatter;
+
+// lookup3's hashlittle with initial value 0: the same result at any alignment.
+std::uint32_t hashBytes(const void* bytes, std::size_t count);
+
+class ObjectHashTable : public Object {
+public:
+    static constexpr std::int32_t kBucketCount = 512;
+    using HashFunction = std::uint32_t (*)(const Object& element, std::uint32_t bucketCount);
+
+    ObjectHashTable();
+    ~ObjectHashTable() override;
+    ObjectHashTable(const ObjectHashTable&) = delete;
+    ObjectHashTable& operator=(const ObjectHashTable&) = delete;
+
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+    // Buckets of its own holding the same elements in the same order; null when memory runs out.
+    Object* clone() const override;
+
+    // Not retained, no duplicate check: an element added twice is in twice.
+    // False only when memory runs out.
+    bool add(Object* element);
+    // One entry of the element, by identity; false when it is not there.
+    bool remove(Object* element);
+    // The earliest added element of the key's bucket that equals the key.
+    Object* find(const Object& key) const;
+    std::int32_t count() const { return m_count; }
+    std::int32_t bucketCount() const { return kBucketCount; }
+    bool isValid() const { return m_buckets != nullptr; }
+
+private:
+    std::int32_t bucketOf(const Object& object) const;
+
+    ObjectList* m_buckets = nullptr;
+    HashFunction m_hash;
+    std::int32_t m_count = 0;
+};
+
+// A new empty table, count 1; null when memory runs out.
+Object* newObjectHashTable();
+
+// A value formatter's static factory record.
+class FormatterFactory {
+public:
+    explicit FormatterFactory(const char* name) : m_name(name) {}
+    virtual ~FormatterFactory() = default;
+    FormatterFactory(const FormatterFactory&) = delete;
+    FormatterFactory& operator=(const FormatterFactory&) = delete;
+
+    // A new formatter, count 1; null when memory runs out.
+    virtual IFormatter* create() const = 0;
+    const char* name() const { return m_name; }
+
+    // The process-wide list, created empty (growth step 5) on first use by
+    // any thread, its storage freed at module exit. It owns no record.
+    using List = Vector<const FormatterFactory*>;
+    static List& getList();
+
+private:
+    const char* m_name;
+};
+
+}  // namespace Zyn
