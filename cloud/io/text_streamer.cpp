@@ -131,7 +131,10 @@ void TextStreamer::advance()
         m_endOfStream = true;
         return;
     }
-    if (codePoint <= 0xFFFF) {
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
+        // A surrogate's own code (RFC 2279 forms carry it) is no character.
+        m_lookAhead = static_cast<char16_t>(kReplacement);
+    } else if (codePoint <= 0xFFFF) {
         m_lookAhead = static_cast<char16_t>(codePoint);
     } else if (codePoint <= 0x10FFFF) {
         m_lookAhead = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));

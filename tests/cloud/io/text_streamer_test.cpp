@@ -169,9 +169,10 @@ TEST(TextStreamer, CharacterAboveFfffRoundTripsAsSurrogatePair)
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].text, u"x\U0001F600y") << encoding;
     }
-    const auto lines = readAll({0xF0, 0x9F, 0x98, 0x80}, kEncodingUtf8);
+    // Above 10FFFFh and a surrogate's own code: U+FFFD.
+    const auto lines = readAll({0xF0, 0x9F, 0x98, 0x80, 0xF8, 0x88, 0x80, 0x80, 0x80, 0xED, 0xA0, 0x80}, kEncodingUtf8);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, u"\U0001F600");
+    EXPECT_EQ(lines[0].text, u"\U0001F600\uFFFD\uFFFD");
 }
 
 TEST(TextStreamer, ParsesEncodingNamesAndJoinsLines)
