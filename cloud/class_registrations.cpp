@@ -8,6 +8,7 @@
 #include "cloud/base/string_dictionary.h"
 #include "cloud/io/file_type.h"
 #include "cloud/io/url.h"
+#include "cloud/io/xml_tree.h"
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/native_file_system.h"
 
@@ -43,6 +44,9 @@ void registerFrameworkClasses()
                   false);
     registerClass(Boxed::FileType::metaClassRecord(), &Object::metaClass(), "Boxed::FileType", &Boxed::newFileType,
                   "FileType", false);
+    registerClass(ObjectNode::metaClassRecord(), &Object::metaClass(), "ObjectNode", &newObjectNode, nullptr, false);
+    registerClass(XmlNode::metaClassRecord(), &ObjectNode::metaClass(), "XmlNode", &newXmlNode, nullptr, false);
+    registerClass(XmlTree::metaClassRecord(), &Object::metaClass(), "XmlTree", &newXmlTree, nullptr, false);
 }
 
 bool gLoaded = false;

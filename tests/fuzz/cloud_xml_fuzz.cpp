@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the framework's XML parser, with and without
-// namespaces, through a handler that keeps what it is given.
+// namespaces, through a handler that keeps what it is given, then as a tree.
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/xml_parser.h"
+#include "cloud/io/xml_tree.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,5 +67,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         parser->release();
         stream->release();
     }
+    // The same bytes as a tree: a loaded tree saves and loads back.
+    auto* stream = new Zyn::MemoryStream;
+    stream->write(data, static_cast<std::int32_t>(size));
+    stream->seek(0, Zyn::kSeekSet);
+    Zyn::XmlTree tree;
+    if (tree.load(stream)) {
+        auto* saved = new Zyn::MemoryStream;
+        check(tree.save(saved));
+        saved->seek(0, Zyn::kSeekSet);
+        Zyn::XmlTree again;
+        check(again.load(saved));
+        check(again.getRoot()->countChildren() == tree.getRoot()->countChildren());
+        saved->release();
+    } else {
+        check(!tree.getErrorMessage().isEmpty());
+    }
+    stream->release();
     return 0;
 }
