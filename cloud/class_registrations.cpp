@@ -7,6 +7,7 @@
 #include "cloud/base/object_list.h"
 #include "cloud/base/string_dictionary.h"
 #include "cloud/io/file_type.h"
+#include "cloud/io/material.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_tree.h"
 #include "cloud/system/file_type_registry.h"
@@ -46,6 +47,9 @@ void registerFrameworkClasses()
                   "FileType", false);
     registerClass(ObjectNode::metaClassRecord(), &Object::metaClass(), "ObjectNode", &newObjectNode, nullptr, false);
     registerClass(XmlNode::metaClassRecord(), &ObjectNode::metaClass(), "XmlNode", &newXmlNode, nullptr, false);
+    registerClass(Material::metaClassRecord(), &Object::metaClass(), "Material", &newMaterial, "CryptoMaterial", false);
+    registerClass(RawMaterial::metaClassRecord(), &Material::metaClass(), "RawMaterial", &newRawMaterial, nullptr,
+                  false);
     registerClass(XmlTree::metaClassRecord(), &Object::metaClass(), "XmlTree", &newXmlTree, nullptr, false);
 }
 
