@@ -20,15 +20,35 @@ XML_Parser expatOf(void* parser)
     return static_cast<XML_Parser>(parser);
 }
 
-String stringFromUtf8(const XML_Char* text)
+// expat's UTF-8 as UTF-16 in out; plain ASCII is widened in place.
+void widenUtf8(std::string_view in, ustring& out)
+{
+    out.resize(in.size());
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(in[i]);
+        if (byte >= 0x80) {
+            out.clear();
+            utf8ToWideTolerant(in, out);
+            return;
+        }
+        out[i] = byte;
+    }
+}
+
+String stringFromUtf8(const XML_Char* text, ustring& scratch)
 {
     String result;
-    if (text == nullptr)
+    if (text == nullptr || *text == '\0')
         return result;
-    ustring wide;
-    utf8ToWideTolerant(std::string_view(text), wide);
-    result.append(wide.data(), static_cast<std::int32_t>(wide.size()));
+    widenUtf8(std::string_view(text), scratch);
+    result.assign(scratch.data(), static_cast<std::int32_t>(scratch.size()));
     return result;
+}
+
+String stringFromUtf8(const XML_Char* text)
+{
+    ustring scratch;
+    return stringFromUtf8(text, scratch);
 }
 
 }  // namespace
@@ -53,10 +73,14 @@ struct XmlParser::Callbacks {
         }
         if (!live(parser))
             return;
-        StringDictionary dictionary;
+        StringDictionary& dictionary = parser.m_attributes;
+        dictionary.removeAll();
+        ustring& scratch = parser.m_scratch;
         for (const XML_Char** p = attributes; p != nullptr && p[0] != nullptr; p += 2)
-            dictionary.append(stringFromUtf8(p[0]), stringFromUtf8(p[1]));
-        report(parser, parser.m_handler->startElement(stringFromUtf8(name), dictionary));
+            dictionary.append(stringFromUtf8(p[0], scratch), stringFromUtf8(p[1], scratch));
+        const Result result = parser.m_handler->startElement(stringFromUtf8(name, scratch), dictionary);
+        dictionary.removeAll();
+        report(parser, result);
     }
 
     static void XMLCALL endElement(void* data, const XML_Char* name)
@@ -64,7 +88,7 @@ struct XmlParser::Callbacks {
         auto& parser = *static_cast<XmlParser*>(data);
         --parser.m_depth;
         if (live(parser))
-            report(parser, parser.m_handler->endElement(stringFromUtf8(name)));
+            report(parser, parser.m_handler->endElement(stringFromUtf8(name, parser.m_scratch)));
     }
 
     static void XMLCALL characterData(void* data, const XML_Char* text, int length)
@@ -72,8 +96,8 @@ struct XmlParser::Callbacks {
         auto& parser = *static_cast<XmlParser*>(data);
         if (!live(parser) || length <= 0)
             return;
-        ustring wide;
-        utf8ToWideTolerant(std::string_view(text, static_cast<std::size_t>(length)), wide);
+        ustring& wide = parser.m_scratch;
+        widenUtf8(std::string_view(text, static_cast<std::size_t>(length)), wide);
         report(parser, parser.m_handler->characterData(wide.data(), static_cast<std::int32_t>(wide.size())));
     }
 

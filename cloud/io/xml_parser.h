@@ -7,6 +7,7 @@
 #include "cloud/base/string_dictionary.h"
 #include "cloud/base/unknown.h"
 #include "cloud/base/zyn_string.h"
+#include "text/ustring.h"
 
 #include <cstdint>
 #include <string>
@@ -104,6 +105,9 @@ private:
     bool m_quiet = false;
     bool m_tooDeep = false;
     std::int32_t m_depth = 0;
+    // Reused by the callbacks: the attributes of one start tag, converted text.
+    StringDictionary m_attributes;
+    ustring m_scratch;
 };
 
 }  // namespace Zyn
