@@ -204,20 +204,20 @@ Result MarkupWriterBase<Interface>::writeDocType(const String& name, const Strin
     if (this->m_streamer == nullptr)
         return kResultUnexpected;
     String line("<!DOCTYPE ");
-    line.append(name).append(String(" "));
+    line.append(name).append(String::getConstant(" "));
     if (!publicId.isEmpty()) {
-        line.append(String("PUBLIC \"")).append(publicId).append(String("\""));
+        line.append(String::getConstant("PUBLIC \"")).append(publicId).append(String::getConstant("\""));
         if (!systemId.isEmpty())
-            line.append(getLineEndText(this->m_lineFormat)).append(String("  "));
+            line.append(getLineEndText(this->m_lineFormat)).append(String::getConstant("  "));
     }
     if (!systemId.isEmpty()) {
         if (publicId.isEmpty())
-            line.append(String("SYSTEM "));
-        line.append(String("\"")).append(systemId).append(String("\""));
+            line.append(String::getConstant("SYSTEM "));
+        line.append(String::getConstant("\"")).append(systemId).append(String::getConstant("\""));
     }
     if (!internalSubset.isEmpty())
-        line.append(String(" [")).append(getLineEndText(this->m_lineFormat)).append(internalSubset).append(String("]"));
-    line.append(String(">"));
+        line.append(String::getConstant(" [")).append(getLineEndText(this->m_lineFormat)).append(internalSubset).append(String::getConstant("]"));
+    line.append(String::getConstant(">"));
     return this->put(line, true) ? kResultOk : kResultFalse;
 }
 
@@ -229,12 +229,12 @@ Result MarkupWriterBase<Interface>::startElement(const String& name, const IStri
         return kResultUnexpected;
     const String indent = this->indent();
     String line = indent;
-    line.append(String("<")).append(name);
+    line.append(String::getConstant("<")).append(name);
     const std::int32_t count = attributes != nullptr ? attributes->count() : 0;
     for (std::int32_t i = 0; i < count; ++i) {
         String value;
         this->m_escaper.encode(value, attributes->valueAt(i));
-        line.append(String(" ")).append(attributes->keyAt(i)).append(String("=\"")).append(value).append(String("\""));
+        line.append(String::getConstant(" ")).append(attributes->keyAt(i)).append(String::getConstant("=\"")).append(value).append(String::getConstant("\""));
         if (i + 1 < count && line.length() > 99) {
             if (!this->put(line, true))
                 return kResultFalse;
@@ -243,9 +243,9 @@ Result MarkupWriterBase<Interface>::startElement(const String& name, const IStri
         }
     }
     if (empty) {
-        line.append(String("/>"));
+        line.append(String::getConstant("/>"));
     } else {
-        line.append(String(">"));
+        line.append(String::getConstant(">"));
         ++this->m_depth;
     }
     return this->put(line, true) ? kResultOk : kResultFalse;
@@ -258,7 +258,7 @@ Result MarkupWriterBase<Interface>::endElement(const String& name)
         return kResultUnexpected;
     --this->m_depth;
     String line = this->indent();
-    line.append(String("</")).append(name).append(String(">"));
+    line.append(String::getConstant("</")).append(name).append(String::getConstant(">"));
     return this->put(line, true) ? kResultOk : kResultFalse;
 }
 
@@ -270,8 +270,8 @@ Result MarkupWriterBase<Interface>::writeElement(const String& name, const Strin
     String escaped;
     this->m_escaper.encode(escaped, value);
     String line = this->indent();
-    line.append(String("<")).append(name).append(String(">")).append(escaped);
-    line.append(String("</")).append(name).append(String(">"));
+    line.append(String::getConstant("<")).append(name).append(String::getConstant(">")).append(escaped);
+    line.append(String::getConstant("</")).append(name).append(String::getConstant(">"));
     return this->put(line, true) ? kResultOk : kResultFalse;
 }
 
@@ -283,9 +283,9 @@ Result MarkupWriterBase<Interface>::writeComment(const String& text)
     String escaped;
     this->m_escaper.encode(escaped, text);
     String start = this->indent();
-    start.append(String("<!-- "));
+    start.append(String::getConstant("<!-- "));
     if (!this->put(start, false) || !this->put(writerText(separateHyphens(writerUnits(escaped))), false) ||
-        !this->put(String(" -->"), true))
+        !this->put(String::getConstant(" -->"), true))
         return kResultFalse;
     return kResultOk;
 }
@@ -323,7 +323,7 @@ Result XmlWriter::beginDocument(IStream* stream, TextEncoding encoding)
         return opened;
     m_encoding = encoding;
     String line("<?xml version=\"1.0\" encoding=\"");
-    line.append(String(declared)).append(String("\"?>"));
+    line.append(String(declared)).append(String::getConstant("\"?>"));
     return put(line, true) ? kResultOk : kResultFalse;
 }
 
@@ -343,7 +343,7 @@ Result XmlWriter::writeCData(IStream* source, TextEncoding encoding)
     }
     const bool wide = m_encoding == kEncodingUtf16Le || m_encoding == kEncodingUtf16Be;
     const bool bigEndian = m_encoding == kEncodingUtf16Be;
-    bool written = put(String("<![CDATA["), false);
+    bool written = put(String::getConstant("<![CDATA["), false);
     if (memory != nullptr) {
         // Bytes as they are, with "]]>" split over two sections: scanned in the encoding's units.
         const auto* bytes = static_cast<const unsigned char*>(memory->getMemory());
@@ -393,7 +393,7 @@ Result XmlWriter::writeCData(IStream* source, TextEncoding encoding)
         }
         written = written && put(writerText(content), false);
     }
-    if (!put(String("]]>"), true))
+    if (!put(String::getConstant("]]>"), true))
         written = false;
     return written ? kResultOk : kResultFalse;
 }
