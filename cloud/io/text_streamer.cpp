@@ -192,25 +192,24 @@ bool TextStreamer::readLine(String& line)
 
 // ---- writing ----------------------------------------------------------------
 
-void TextStreamer::encodeInto(char32_t codePoint, std::vector<unsigned char>& out) const
+std::size_t TextStreamer::encodeInto(char32_t codePoint, unsigned char* out) const
 {
-    unsigned char bytes[6];
     int length = 0;
     if (m_encoding == kEncodingUtf8) {
-        length = encodeUtf8(codePoint, bytes);
+        length = encodeUtf8(codePoint, out);
         if (length == 0)
-            length = encodeUtf8(kReplacement, bytes);
+            length = encodeUtf8(kReplacement, out);
     } else if (isUtf16(m_encoding)) {
         const bool bigEndian = m_encoding == kEncodingUtf16Be;
-        length = encodeUtf16(codePoint, bigEndian, bytes);
+        length = encodeUtf16(codePoint, bigEndian, out);
         if (length == 0)
-            length = encodeUtf16(kReplacement, bigEndian, bytes);
+            length = encodeUtf16(kReplacement, bigEndian, out);
     } else {
         const char32_t limit = m_encoding == kEncodingLatin1 ? 256 : 128;
-        bytes[0] = codePoint < limit ? static_cast<unsigned char>(codePoint) : 0x3F;
+        out[0] = codePoint < limit ? static_cast<unsigned char>(codePoint) : 0x3F;
         length = 1;
     }
-    out.insert(out.end(), bytes, bytes + length);
+    return static_cast<std::size_t>(length);
 }
 
 void TextStreamer::startWriting()
@@ -236,15 +235,15 @@ bool TextStreamer::flush()
         return false;
     if (!m_writing)
         startWriting();
-    std::vector<unsigned char> bytes;
-    bytes.reserve(m_output.size() * 4);
+    // Six bytes at most per code point.
+    unsigned char bytes[kOutputBlock * 6];
+    std::size_t count = 0;
     for (char32_t codePoint : m_output)
-        encodeInto(codePoint, bytes);
+        count += encodeInto(codePoint, bytes + count);
     m_output.clear();
-    if (bytes.empty())
+    if (count == 0)
         return true;
-    return m_stream->write(bytes.data(), static_cast<std::int32_t>(bytes.size())) ==
-           static_cast<std::int32_t>(bytes.size());
+    return m_stream->write(bytes, static_cast<std::int32_t>(count)) == static_cast<std::int32_t>(count);
 }
 
 bool TextStreamer::writeChar(char32_t codePoint)

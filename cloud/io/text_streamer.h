@@ -69,7 +69,8 @@ private:
     bool fill(std::size_t wanted);
     void advance();
     void startWriting();
-    void encodeInto(char32_t codePoint, std::vector<unsigned char>& out) const;
+    // The bytes written to out (room for 6).
+    std::size_t encodeInto(char32_t codePoint, unsigned char* out) const;
 
     TextEncoding m_encoding;
     std::int32_t m_lineFormat;
