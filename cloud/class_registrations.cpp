@@ -47,7 +47,9 @@ void registerFrameworkClasses()
                   "FileType", false);
     registerClass(ObjectNode::metaClassRecord(), &Object::metaClass(), "ObjectNode", &newObjectNode, nullptr, false);
     registerClass(XmlNode::metaClassRecord(), &ObjectNode::metaClass(), "XmlNode", &newXmlNode, nullptr, false);
-    registerClass(Material::metaClassRecord(), &Object::metaClass(), "Material", &newMaterial, "CryptoMaterial", false);
+    registerClass(StorableObject::metaClassRecord(), &Object::metaClass(), "StorableObject", &newStorableObject, nullptr,
+                  false);
+    registerClass(Material::metaClassRecord(), &StorableObject::metaClass(), "Material", &newMaterial, "CryptoMaterial", false);
     registerClass(RawMaterial::metaClassRecord(), &Material::metaClass(), "RawMaterial", &newRawMaterial, nullptr,
                   false);
     registerClass(XmlTree::metaClassRecord(), &Object::metaClass(), "XmlTree", &newXmlTree, nullptr, false);

@@ -52,7 +52,7 @@ Material::Material(const void* bytes, std::int32_t length)
     assign(bytes, length);
 }
 
-Material::Material(const Material& other) : Object()
+Material::Material(const Material& other) : StorableObject()
 {
     assign(other.bytes(), other.size());
 }
@@ -72,7 +72,7 @@ void Material::assign(const void* bytes, std::int32_t length)
 
 MetaClass& Material::metaClassRecord()
 {
-    static MetaClass record(&Object::metaClass(), &newMaterial, "Material", "CryptoMaterial");
+    static MetaClass record(&StorableObject::metaClass(), &newMaterial, "Material", "CryptoMaterial");
     return record;
 }
 

@@ -7,12 +7,13 @@
 #include "cloud/base/object.h"
 #include "cloud/base/zyn_string.h"
 #include "cloud/io/memory_stream.h"
+#include "cloud/io/storable_object.h"
 
 #include <cstdint>
 
 namespace Zyn {
 
-class Material : public Object {
+class Material : public StorableObject {
 public:
     Material() = default;
     // n zero bytes.
@@ -66,8 +67,8 @@ public:
     Object* clone() const override;
 
     // The stored form: the bytes themselves. True only when the stream took every byte.
-    bool saveTo(IStream& stream) const;
-    bool loadFrom(IStream& stream);
+    bool saveTo(IStream& stream) const override;
+    bool loadFrom(IStream& stream) override;
 
     static const MetaClass& metaClass();
     static MetaClass& metaClassRecord();
