@@ -8,6 +8,7 @@
 #include "cloud/base/string_dictionary.h"
 #include "cloud/io/file_type.h"
 #include "cloud/io/material.h"
+#include "cloud/io/text_resource.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_tree.h"
 #include "cloud/system/file_type_registry.h"
@@ -52,6 +53,8 @@ void registerFrameworkClasses()
     registerClass(Material::metaClassRecord(), &StorableObject::metaClass(), "Material", &newMaterial, "CryptoMaterial", false);
     registerClass(RawMaterial::metaClassRecord(), &Material::metaClass(), "RawMaterial", &newRawMaterial, nullptr,
                   false);
+    registerClass(TextResource::metaClassRecord(), &StorableObject::metaClass(), "TextResource", &newTextResource,
+                  nullptr, false);
     registerClass(XmlTree::metaClassRecord(), &Object::metaClass(), "XmlTree", &newXmlTree, nullptr, false);
 }
 

@@ -1,4 +1,5 @@
 #include "cloud/io/memory_stream.h"
+#include "cloud/io/text_resource.h"
 #include "cloud/io/text_streamer.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,35 @@ TEST(TextStreamer, ParsesEncodingNamesAndJoinsLines)
 
     Stream stream({'a', '\n', 'b', '\r', '\n'});
     EXPECT_EQ(units(readTextLines(stream.memory, String("\r\n"))), u"a\r\nb\r\n");
+}
+
+}  // namespace text_streamer_test
+
+namespace text_streamer_test {
+
+TEST(TextResource, SavesWithMarkAndLoadsLinesJoined)
+{
+    TextResource resource;
+    resource.text = String("x");
+    Stream saved;
+    ASSERT_TRUE(resource.saveTo(*saved.memory));
+    EXPECT_EQ(saved.bytes(), (Bytes{0xEF, 0xBB, 0xBF, 0x78}));
+
+    resource.encoding = kEncodingUtf16Be;
+    Stream big;
+    ASSERT_TRUE(resource.saveTo(*big.memory));
+    EXPECT_EQ(big.bytes(), (Bytes{0x00, 0x78}));  // never a mark for 'U16B'
+
+    TextResource loaded;
+    Stream file({'a', 0x0D, 0x0A, 'b', 0x0D, 0x0A});
+    ASSERT_TRUE(loaded.loadFrom(*file.memory));
+    EXPECT_EQ(units(loaded.text), u"a\r\nb");
+
+    TextResource withEnd;
+    withEnd.noFinalLineBreak = false;
+    Stream again({'a', '\n', 'b'});
+    ASSERT_TRUE(withEnd.loadFrom(*again.memory));
+    EXPECT_EQ(units(withEnd.text), u"a\r\nb\r\n");
 }
 
 }  // namespace text_streamer_test
