@@ -139,6 +139,9 @@ std::uint32_t Material::getHashCode(std::uint32_t size) const
 
 CString Material::encodeToText(const Iid& coderClass) const
 {
+    // No bytes, no text: the coders are not run on an empty input.
+    if (size() == 0)
+        return CString();
     auto* target = new (std::nothrow) MemoryStream;
     if (target == nullptr)
         return CString();

@@ -39,7 +39,10 @@ TEST(Material, ComparesBytesAcrossMaterialKinds)
     EXPECT_TRUE(plain.equals(plain));
     EXPECT_STREQ(Material::metaClass().getClassName(), "CryptoMaterial");
     EXPECT_TRUE(raw.canCast(Material::metaClass()));
-    EXPECT_EQ(bytes.getHashCode(1000), bytes.clone()->getHashCode(1000));
+    Object* copy = bytes.clone();
+    EXPECT_EQ(bytes.getHashCode(1000), copy->getHashCode(1000));
+    EXPECT_LT(bytes.getHashCode(1000), 1000u);
+    copy->release();
 }
 
 TEST(Material, TextFormsRoundTrip)
