@@ -7,7 +7,9 @@
 #include "cloud/base/object_list.h"
 #include "cloud/base/string_dictionary.h"
 #include "cloud/io/file_type.h"
+#include "cloud/io/file_utilities.h"
 #include "cloud/io/material.h"
+#include "cloud/io/storable_object.h"
 #include "cloud/io/text_resource.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_tree.h"
@@ -70,6 +72,7 @@ void loadCloudLibrary()
     registerFrameworkClasses();
     Zyn::setFileSystem(&Zyn::NativeFileSystem::instance());
     Zyn::setFileTypeRegistry(&Zyn::FileTypeRegistry::instance());
+    Zyn::FileUtilities::instance().setObjectReader(&Zyn::readStoredObject);
 }
 
 }  // namespace Korvanta

@@ -1,6 +1,7 @@
 #include "cloud/io/storable_object.h"
 
 #include "cloud/base/file_system.h"
+#include "cloud/base/kernel.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/message.h"
 #include "cloud/io/memory_stream.h"
@@ -75,6 +76,17 @@ private:
     const char* m_rootName;
     Attributes& m_attributes;
     bool m_seenRoot = false;
+};
+
+// Takes the first element's name and stops the parse.
+class RootName : public XmlContentHandler {
+public:
+    Result startElement(const String& element, const IStringDictionary&) override
+    {
+        name.appendString(element, kEncodingUtf8);
+        return kResultFalse;
+    }
+    CString name;
 };
 
 // The url's native path when it names a local file, else empty.
@@ -227,6 +239,42 @@ bool StorableObject::invokeMethod(Variant& result, Message& message)
     }
     result.setBool(done);
     return true;
+}
+
+Object* readStoredObject(IStream& stream, Object* target)
+{
+    auto* copy = new (std::nothrow) MemoryStream;
+    if (copy == nullptr)
+        return nullptr;
+    char buffer[8192];
+    std::int32_t got = 0;
+    while ((got = stream.read(buffer, sizeof buffer)) > 0)
+        copy->write(buffer, got);
+    Object* object = target;
+    if (object != nullptr) {
+        object->retain();
+    } else {
+        copy->seek(0, kSeekSet);
+        auto* parser = new (std::nothrow) XmlParser(false);
+        RootName root;
+        if (parser != nullptr) {
+            parser->setHandler(&root);
+            parser->setQuiet(true);
+            parser->parse(copy);
+            parser->release();
+        }
+        if (!root.name.isEmpty())
+            object = Kernel::instance().classList().createObject(root.name.chars());
+    }
+    auto* storable = dynamic_cast<StorableObject*>(object);
+    copy->seek(0, kSeekSet);
+    if (storable == nullptr || !storable->loadFrom(*copy)) {
+        if (object != nullptr)
+            object->release();
+        object = nullptr;
+    }
+    copy->release();
+    return object;
 }
 
 Object* newStorableObject()

@@ -50,4 +50,10 @@ public:
 
 Object* newStorableObject();
 
+// The file utilities' stored-object reader: the target loads the stream, or
+// with no target an object of the class that the root element names (a
+// persistent name or a class name) is made and loads it. The object with a
+// reference for the caller, or null.
+Object* readStoredObject(IStream& stream, Object* target);
+
 }  // namespace Zyn

@@ -1,3 +1,4 @@
+#include "cloud/base/kernel.h"
 #include "cloud/base/message.h"
 #include "cloud/io/material.h"
 #include "cloud/io/memory_stream.h"
@@ -161,6 +162,41 @@ TEST(XmlArchive, StringsThatReadAsOtherNumbersAreMarked)
     stream->seek(0, kSeekSet);
     Attributes other;
     EXPECT_FALSE(XmlArchive(*stream).loadAttributes("ServiceResponse", other));
+    stream->release();
+}
+
+}  // namespace storable_files_test
+
+namespace storable_files_test {
+
+TEST(StoredObjectReader, LoadsTheTargetOrTheClassTheRootNames)
+{
+    ClassList& classes = Kernel::instance().classList();
+    if (classes.findByName("CryptoMaterial") == nullptr)
+        classes.add(Material::metaClassRecord());
+    const Material key("\x05\x06", 2);
+    auto* stream = new MemoryStream;
+    ASSERT_TRUE(key.saveTo(*stream));
+
+    stream->seek(0, kSeekSet);
+    Object* made = readStoredObject(*stream, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isClass(Material::metaClass()));
+    EXPECT_TRUE(made->equals(key));
+    made->release();
+
+    stream->seek(0, kSeekSet);
+    Material target;
+    Object* loaded = readStoredObject(*stream, &target);
+    EXPECT_EQ(loaded, &target);
+    EXPECT_TRUE(target.equals(key));
+    loaded->release();
+
+    auto* unknown = new MemoryStream;
+    unknown->write("<NoSuchClass/>", 14);
+    unknown->seek(0, kSeekSet);
+    EXPECT_EQ(readStoredObject(*unknown, nullptr), nullptr);
+    unknown->release();
     stream->release();
 }
 
