@@ -57,6 +57,7 @@ void registerFrameworkClasses()
                   false);
     registerClass(TextResource::metaClassRecord(), &StorableObject::metaClass(), "TextResource", &newTextResource,
                   nullptr, false);
+    registerClass(TextFile::metaClassRecord(), &Object::metaClass(), "TextFile", &newTextFile, nullptr, false);
     registerClass(XmlTree::metaClassRecord(), &Object::metaClass(), "XmlTree", &newXmlTree, nullptr, false);
 }
 

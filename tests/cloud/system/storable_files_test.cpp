@@ -3,6 +3,7 @@
 #include "cloud/io/material.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/storable_object.h"
+#include "cloud/io/text_resource.h"
 #include "cloud/io/url.h"
 #include "cloud/system/native_file_system.h"
 
@@ -116,8 +117,9 @@ TEST_F(StorableFiles, ScriptedSaveNeedsAUrlObject)
 {
     Note note;
     Variant result;
+    const String pathText((root + "/x.xml").c_str());
     Variant path;
-    path.setString(String((root + "/x.xml").c_str()));
+    path.setString(pathText);
     Message withString("saveToFile", path);
     ASSERT_TRUE(note.invokeMethod(result, withString));
     EXPECT_FALSE(result.isTrue());
@@ -198,6 +200,41 @@ TEST(StoredObjectReader, LoadsTheTargetOrTheClassTheRootNames)
     EXPECT_EQ(readStoredObject(*unknown, nullptr), nullptr);
     unknown->release();
     stream->release();
+}
+
+}  // namespace storable_files_test
+
+namespace storable_files_test {
+
+TEST_F(StorableFiles, TextFileReportsTheEndOfItsStream)
+{
+    TextFile created(urlOf("new.txt"), kEncodingUtf8);
+    ASSERT_TRUE(created.isOpen());
+    Variant value;
+    ASSERT_TRUE(created.getProperty(value, "endOfStream"));
+    EXPECT_EQ(value.intValue(), 0);
+    Message readLine("readLine");
+    ASSERT_TRUE(created.invokeMethod(value, readLine));
+    EXPECT_TRUE(value.asString().isEmpty());
+    created.getProperty(value, "endOfStream");
+    EXPECT_EQ(value.intValue(), 1);
+
+    {
+        TextFile writer(urlOf("lines.txt"), kEncodingUtf8);
+        const String first("first");
+        Variant text;
+        text.setString(first);
+        Message writeLine("writeLine", text);
+        ASSERT_TRUE(writer.invokeMethod(value, writeLine));
+        EXPECT_EQ(value.intValue(), 1);
+        Message close("close");
+        ASSERT_TRUE(writer.invokeMethod(value, close));
+        writer.getProperty(value, "endOfStream");
+        EXPECT_EQ(value.intValue(), 1);
+        ASSERT_TRUE(writer.invokeMethod(value, writeLine));
+        EXPECT_EQ(value.intValue(), 0);
+    }
+    EXPECT_EQ(fileText(root + "/lines.txt"), "\xEF\xBB\xBF" "first\r\n");
 }
 
 }  // namespace storable_files_test
