@@ -165,6 +165,17 @@ TEST(XmlParser, MalformedAndTruncatedDocumentsNameLineAndColumn)
     }
 }
 
+TEST(XmlParser, ExternalReferencesReadOnlyTheBuiltInDtd)
+{
+    // The system id is never opened: its entity stays unknown and is skipped.
+    Recorder recorder;
+    const Parse outcome = parse("<!DOCTYPE a SYSTEM \"file:///etc/hostname\" [<!ENTITY % p SYSTEM \"/etc/passwd\"> %p;]>"
+                                "<a>&nbsp;&x;</a>",
+                                recorder);
+    EXPECT_EQ(outcome.result, kResultOk) << outcome.error;
+    EXPECT_EQ(recorder.text, u"\u00A0");
+}
+
 TEST(XmlParser, NestingBeyondTheLimitFailsWithItsLine)
 {
     std::string deep;
