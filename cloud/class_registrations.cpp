@@ -9,7 +9,12 @@
 #include "cloud/base/object_list.h"
 #include "cloud/base/string_dictionary.h"
 #include "cloud/io/file_type.h"
+#include "cloud/io/file_utilities.h"
+#include "cloud/io/material.h"
+#include "cloud/io/storable_object.h"
+#include "cloud/io/text_resource.h"
 #include "cloud/io/url.h"
+#include "cloud/io/xml_tree.h"
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/native_file_system.h"
 
@@ -56,6 +61,17 @@ void registerFrameworkClasses()
                   false);
     registerClass(Boxed::FileType::metaClassRecord(), &Object::metaClass(), "Boxed::FileType", &Boxed::newFileType,
                   "FileType", false);
+    registerClass(ObjectNode::metaClassRecord(), &Object::metaClass(), "ObjectNode", &newObjectNode, nullptr, false);
+    registerClass(XmlNode::metaClassRecord(), &ObjectNode::metaClass(), "XmlNode", &newXmlNode, nullptr, false);
+    registerClass(StorableObject::metaClassRecord(), &Object::metaClass(), "StorableObject", &newStorableObject, nullptr,
+                  false);
+    registerClass(Material::metaClassRecord(), &StorableObject::metaClass(), "Material", &newMaterial, "CryptoMaterial", false);
+    registerClass(RawMaterial::metaClassRecord(), &Material::metaClass(), "RawMaterial", &newRawMaterial, nullptr,
+                  false);
+    registerClass(TextResource::metaClassRecord(), &StorableObject::metaClass(), "TextResource", &newTextResource,
+                  nullptr, false);
+    registerClass(TextFile::metaClassRecord(), &Object::metaClass(), "TextFile", &newTextFile, nullptr, false);
+    registerClass(XmlTree::metaClassRecord(), &Object::metaClass(), "XmlTree", &newXmlTree, nullptr, false);
 }
 
 bool gLoaded = false;
@@ -70,6 +86,7 @@ void loadCloudLibrary()
     registerFrameworkClasses();
     Zyn::setFileSystem(&Zyn::NativeFileSystem::instance());
     Zyn::setFileTypeRegistry(&Zyn::FileTypeRegistry::instance());
+    Zyn::FileUtilities::instance().setObjectReader(&Zyn::readStoredObject);
 }
 
 }  // namespace Korvanta

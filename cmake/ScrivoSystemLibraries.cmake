@@ -51,6 +51,9 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SCRIVO_PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
 scrivo_system_libraries(scrivo_system_pcre2 SHARED PkgConfig::SCRIVO_PCRE2 STATIC libpcre2-8.a)
 
+find_package(EXPAT REQUIRED)
+scrivo_system_libraries(scrivo_system_expat SHARED EXPAT::EXPAT STATIC libexpat.a)
+
 find_package(Boost REQUIRED COMPONENTS serialization)
 scrivo_system_libraries(scrivo_system_boost_serialization
   SHARED Boost::serialization STATIC libboost_serialization.a)

@@ -24,7 +24,7 @@ constexpr std::uint64_t kUint32Limit = 0xFFFFFFFFu;
 // Decodes in into dest, which must hold in.size() units: no sequence yields
 // more units than it has bytes. Returns false at the first bad sequence.
 template <typename Unit>
-bool decodeUtf8(std::string_view in, Unit* dest, std::size_t& written)
+bool decodeUtf8Units(std::string_view in, Unit* dest, std::size_t& written)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     const auto* const end = p + in.size();
@@ -150,14 +150,14 @@ std::size_t decodeUtf8Tolerant(const unsigned char* bytes, std::size_t count, Em
 
 // What the encoder does with a unit strict UTF-8 cannot carry: fail, drop
 // it, or (keep) write a lone surrogate as its own three-byte form and a zero
-// unit as the overlong C0 80, both of which decodeUtf8 reads back as the
+// unit as the overlong C0 80, both of which decodeUtf8Units reads back as the
 // same unit.
 enum class InvalidUnits { fail, drop, keep };
 
 // Appends the UTF-8 form of [p, end) to out. On failure out holds the bytes
 // of the units before the bad one.
 template <typename Unit>
-bool encodeUtf16(const Unit* p, const Unit* end, std::string& out, InvalidUnits invalid)
+bool encodeUnitsToUtf8(const Unit* p, const Unit* end, std::string& out, InvalidUnits invalid)
 {
     out.clear();
     // At most three bytes per unit: a pair of two units makes four bytes.
@@ -371,7 +371,7 @@ bool utf8ToWide(std::string_view in, ustring& out)
 {
     ustring decoded(in.size(), u'\0');
     std::size_t written = 0;
-    if (!decodeUtf8(in, decoded.data(), written))
+    if (!decodeUtf8Units(in, decoded.data(), written))
         return false;
     decoded.resize(written);
     out.swap(decoded);
@@ -394,7 +394,7 @@ bool utf8ToUtf16Units(std::string_view in, unit_vector& out)
 {
     out.resize(in.size());
     std::size_t written = 0;
-    if (!decodeUtf8(in, out.data(), written))
+    if (!decodeUtf8Units(in, out.data(), written))
         return false;
     out.resize(written);
     return true;
@@ -402,36 +402,36 @@ bool utf8ToUtf16Units(std::string_view in, unit_vector& out)
 
 bool utf16ToUtf8(const char16_t* begin, const char16_t* end, std::string& out)
 {
-    return encodeUtf16(begin, end, out, InvalidUnits::fail);
+    return encodeUnitsToUtf8(begin, end, out, InvalidUnits::fail);
 }
 
 bool utf16ToUtf8(const unit_vector& in, std::string& out)
 {
-    return encodeUtf16(in.data(), in.data() + in.size(), out, InvalidUnits::fail);
+    return encodeUnitsToUtf8(in.data(), in.data() + in.size(), out, InvalidUnits::fail);
 }
 
 bool wideToUtf8(ustring_view in, std::string& out)
 {
     const ustring_view text = upToZero(in);
-    return encodeUtf16(text.data(), text.data() + text.size(), out, InvalidUnits::fail);
+    return encodeUnitsToUtf8(text.data(), text.data() + text.size(), out, InvalidUnits::fail);
 }
 
 bool wideToUtf8Checked(ustring_view in, std::string& out)
 {
-    return encodeUtf16(in.data(), in.data() + in.size(), out, InvalidUnits::fail);
+    return encodeUnitsToUtf8(in.data(), in.data() + in.size(), out, InvalidUnits::fail);
 }
 
 std::string toUtf8(ustring_view in)
 {
     std::string out;
-    encodeUtf16(in.data(), in.data() + in.size(), out, InvalidUnits::drop);
+    encodeUnitsToUtf8(in.data(), in.data() + in.size(), out, InvalidUnits::drop);
     return out;
 }
 
 std::string wideToUtf8Portable(ustring_view in)
 {
     std::string out;
-    encodeUtf16(in.data(), in.data() + in.size(), out, InvalidUnits::keep);
+    encodeUnitsToUtf8(in.data(), in.data() + in.size(), out, InvalidUnits::keep);
     return out;
 }
 
@@ -474,7 +474,7 @@ bool cp1252ToUtf8(const char* text, std::size_t length, std::string& out)
         wide += cp1252ByteToUnit(static_cast<unsigned char>(text[i]));
     }
     std::string encoded;
-    if (!encodeUtf16(wide.data(), wide.data() + wide.size(), encoded, InvalidUnits::fail))
+    if (!encodeUnitsToUtf8(wide.data(), wide.data() + wide.size(), encoded, InvalidUnits::fail))
         return false;
     out.swap(encoded);
     return true;

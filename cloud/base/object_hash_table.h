@@ -1,9 +1,10 @@
 #pragma once
 // Zyn::ObjectHashTable: 512 fixed buckets of non-owning object lists, keyed
-// by each element's getHashCode and matched by equals; Zyn::hashBytes, the
-// byte hash of the framework's keyed tables; the process-wide list of value
+// by each element's getHashCode and matched by equals (Zyn::hashBytes, in
+// byte_hash.h, is the byte hash of such keys); the process-wide list of value
 // formatter factory records. One thread at a time, except getList's creation.
 
+#include "cloud/base/byte_hash.h"
 #include "cloud/base/object.h"
 #include "cloud/base/object_list.h"
 #include "cloud/base/vector.h"
@@ -14,9 +15,6 @@
 namespace Zyn {
 
 class IFormatter;
-
-// lookup3's hashlittle with initial value 0: the same result at any alignment.
-std::uint32_t hashBytes(const void* bytes, std::size_t count);
 
 class ObjectHashTable : public Object {
 public:

@@ -1,0 +1,59 @@
+#pragma once
+// Zyn::StorableObject: a framework object that saves itself as a document of
+// its own: its attribute list in XML under a root element named after its
+// class (the persistent name, else the class name). Zyn::XmlArchive is the
+// XML form of an attribute list, here for plain values (numbers and
+// strings). One thread at a time per object.
+
+#include "cloud/base/attributes.h"
+#include "cloud/base/object.h"
+
+namespace Zyn {
+
+class IStream;
+class IUrl;
+
+class XmlArchive {
+public:
+    explicit XmlArchive(IStream& stream) : m_stream(stream) {}
+
+    // False when the writer failed or a value is an object (not written here).
+    bool saveAttributes(const char* rootName, const Attributes& attributes);
+    // False for malformed XML or a root element of another name.
+    bool loadAttributes(const char* rootName, Attributes& attributes);
+
+private:
+    IStream& m_stream;
+};
+
+class StorableObject : public Object {
+public:
+    const MetaClass& getMetaClass() const override;
+    Object* clone() const override;
+
+    const char* rootName() const;
+    // The attribute list through the object's save, in the archive's form.
+    virtual bool saveTo(IStream& stream) const;
+    virtual bool loadFrom(IStream& stream);
+    // A file url is replaced only once the save succeeded (temporary file
+    // beside it, synced, renamed); other urls take the stream of the file system.
+    bool saveToFile(const IUrl& url) const;
+    // A file that does not open or read leaves the object as it was.
+    bool loadFromFile(const IUrl& url);
+
+    // "saveToFile" and "loadFromFile" with a url object; false for anything else.
+    bool invokeMethod(Variant& result, Message& message) override;
+
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+};
+
+Object* newStorableObject();
+
+// The file utilities' stored-object reader: the target loads the stream, or
+// with no target an object of the class that the root element names (a
+// persistent name or a class name) is made and loads it. The object with a
+// reference for the caller, or null.
+Object* readStoredObject(IStream& stream, Object* target);
+
+}  // namespace Zyn

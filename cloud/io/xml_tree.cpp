@@ -1,0 +1,369 @@
+#include "cloud/io/xml_tree.h"
+
+#include "cloud/base/meta_class.h"
+#include "cloud/io/xml_writer.h"
+
+#include <algorithm>
+#include <new>
+#include <string>
+
+namespace Zyn {
+
+// ---- ObjectNode -----------------------------------------------------------------
+
+ObjectNode::~ObjectNode()
+{
+    removeAll();
+}
+
+MetaClass& ObjectNode::metaClassRecord()
+{
+    static MetaClass record(&Object::metaClass(), &newObjectNode, "ObjectNode", nullptr);
+    return record;
+}
+
+const MetaClass& ObjectNode::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& ObjectNode::getMetaClass() const
+{
+    return metaClass();
+}
+
+void ObjectNode::cloneChildrenInto(ObjectNode& copy) const
+{
+    for (const ObjectNode* child : m_children) {
+        if (auto* childCopy = dynamic_cast<ObjectNode*>(child->clone()))
+            copy.addChild(childCopy);
+    }
+}
+
+Object* ObjectNode::clone() const
+{
+    auto* copy = new (std::nothrow) ObjectNode(m_name);
+    if (copy != nullptr)
+        cloneChildrenInto(*copy);
+    return copy;
+}
+
+const platform::RandomId& ObjectNode::getUID()
+{
+    if (!m_hasUid)
+        m_hasUid = platform::makeRandomId(m_uid);
+    return m_uid;
+}
+
+ObjectNode* ObjectNode::getRoot()
+{
+    ObjectNode* node = this;
+    while (node->m_parent != nullptr)
+        node = node->m_parent;
+    return node;
+}
+
+ObjectNode* ObjectNode::getChild(std::int32_t index) const
+{
+    if (index < 0 || index >= countChildren())
+        return nullptr;
+    return m_children[static_cast<std::size_t>(index)];
+}
+
+ObjectNode* ObjectNode::findChild(const String& name) const
+{
+    for (ObjectNode* child : m_children) {
+        if (child->m_name.compare(name) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+bool ObjectNode::getPath(String& path) const
+{
+    std::vector<const ObjectNode*> chain;
+    for (const ObjectNode* node = this; node != nullptr; node = node->m_parent) {
+        if (node->m_name.isEmpty())
+            return false;
+        chain.push_back(node);
+    }
+    path.clear();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (it != chain.rbegin())
+            path.append(String("/"));
+        path.append((*it)->m_name);
+    }
+    return true;
+}
+
+ObjectNode* ObjectNode::findNode(const String& path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    const std::u16string_view units = path.view();
+    ObjectNode* node = this;
+    std::size_t start = 0;
+    while (node != nullptr && start <= units.size()) {
+        std::size_t end = units.find(u'/', start);
+        if (end == std::u16string_view::npos)
+            end = units.size();
+        const std::u16string_view segment = units.substr(start, end - start);
+        if (segment == u"..") {
+            node = node->m_parent;
+        } else {
+            String name;
+            name.append(segment.data(), static_cast<std::int32_t>(segment.size()));
+            node = segment.empty() ? nullptr : node->findChild(name);
+        }
+        start = end + 1;
+    }
+    return node;
+}
+
+bool ObjectNode::addChild(ObjectNode* node)
+{
+    return insertChild(countChildren(), node);
+}
+
+bool ObjectNode::insertChild(std::int32_t index, ObjectNode* node)
+{
+    if (node == nullptr || node->m_parent != nullptr || node == this || index < 0 || index > countChildren())
+        return false;
+    // A node may not become a child of its own descendant.
+    for (const ObjectNode* above = m_parent; above != nullptr; above = above->m_parent) {
+        if (above == node)
+            return false;
+    }
+    node->m_parent = this;
+    m_children.insert(m_children.begin() + index, node);
+    return true;
+}
+
+bool ObjectNode::removeChild(ObjectNode* node)
+{
+    const auto found = std::find(m_children.begin(), m_children.end(), node);
+    if (found == m_children.end())
+        return false;
+    m_children.erase(found);
+    node->m_parent = nullptr;
+    return true;
+}
+
+void ObjectNode::removeAll()
+{
+    std::vector<ObjectNode*> children;
+    children.swap(m_children);
+    for (ObjectNode* child : children) {
+        child->m_parent = nullptr;
+        child->release();
+    }
+}
+
+// ---- XmlNode --------------------------------------------------------------------
+
+MetaClass& XmlNode::metaClassRecord()
+{
+    static MetaClass record(&ObjectNode::metaClass(), &newXmlNode, "XmlNode", nullptr);
+    return record;
+}
+
+const MetaClass& XmlNode::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& XmlNode::getMetaClass() const
+{
+    return metaClass();
+}
+
+Object* XmlNode::clone() const
+{
+    auto* copy = new (std::nothrow) XmlNode(getName());
+    if (copy == nullptr)
+        return nullptr;
+    cloneChildrenInto(*copy);
+    copy->m_comment = m_comment;
+    copy->m_text = m_text;
+    copy->m_lineNumber = m_lineNumber;
+    copy->m_attributes.copyFrom(m_attributes);
+    return copy;
+}
+
+// ---- XmlTreeBuilder -------------------------------------------------------------
+
+XmlTreeBuilder::XmlTreeBuilder(IXmlParser* parser, bool collectText, bool trimText)
+    : m_parser(parser), m_collectText(collectText), m_trimText(trimText)
+{
+}
+
+XmlTreeBuilder::~XmlTreeBuilder()
+{
+    if (m_root != nullptr)
+        m_root->release();
+}
+
+Result XmlTreeBuilder::startElement(const String& name, const IStringDictionary& attributes)
+{
+    auto* node = new (std::nothrow) XmlNode(name);
+    if (node == nullptr)
+        return kResultFailed;
+    if (m_parser != nullptr)
+        node->setLineNumber(static_cast<std::int32_t>(m_parser->getLineNumber()));
+    if (m_current != nullptr) {
+        m_current->addChild(node);
+    } else if (m_root == nullptr) {
+        m_root = node;
+    } else {
+        node->release();
+        return kResultFailed;
+    }
+    node->attributes().copyFrom(attributes);
+    m_current = node;
+    return kResultOk;
+}
+
+Result XmlTreeBuilder::endElement(const String&)
+{
+    if (m_current != nullptr)
+        m_current = dynamic_cast<XmlNode*>(m_current->getParent());
+    return kResultOk;
+}
+
+Result XmlTreeBuilder::characterData(const char16_t* text, std::int32_t length)
+{
+    if (!m_collectText || m_current == nullptr)
+        return kResultOk;
+    String piece;
+    piece.append(text, length);
+    if (m_trimText)
+        piece.trimWhitespace();
+    String joined = m_current->getText();
+    joined.append(piece);
+    m_current->setText(joined);
+    return kResultOk;
+}
+
+XmlNode* XmlTreeBuilder::takeRoot()
+{
+    XmlNode* root = m_root;
+    m_root = nullptr;
+    m_current = nullptr;
+    return root;
+}
+
+// ---- XmlTree --------------------------------------------------------------------
+
+namespace {
+
+bool writeNode(IMarkupWriter& writer, const XmlNode& node)
+{
+    if (!node.getComment().isEmpty() && writer.writeComment(node.getComment()) != kResultOk)
+        return false;
+    const IStringDictionary& attributes = node.attributes();
+    if (node.countChildren() == 0)
+        return writer.startElement(node.getName(), &attributes, true) == kResultOk;
+    if (writer.startElement(node.getName(), &attributes, false) != kResultOk)
+        return false;
+    for (std::int32_t i = 0; i < node.countChildren(); ++i) {
+        const auto* child = dynamic_cast<const XmlNode*>(node.getChild(i));
+        if (child != nullptr && !writeNode(writer, *child))
+            return false;
+    }
+    return writer.endElement(node.getName()) == kResultOk;
+}
+
+}  // namespace
+
+XmlTree::XmlTree() : m_root(new (std::nothrow) XmlNode) {}
+
+XmlTree::~XmlTree()
+{
+    if (m_root != nullptr)
+        m_root->release();
+}
+
+MetaClass& XmlTree::metaClassRecord()
+{
+    static MetaClass record(&Object::metaClass(), &newXmlTree, "XmlTree", nullptr);
+    return record;
+}
+
+const MetaClass& XmlTree::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& XmlTree::getMetaClass() const
+{
+    return metaClass();
+}
+
+Object* XmlTree::clone() const
+{
+    auto* copy = new (std::nothrow) XmlTree;
+    if (copy == nullptr)
+        return nullptr;
+    copy->setRoot(m_root);
+    copy->m_errorMessage = m_errorMessage;
+    return copy;
+}
+
+void XmlTree::setRoot(XmlNode* root)
+{
+    if (root != nullptr)
+        root->retain();
+    if (m_root != nullptr)
+        m_root->release();
+    m_root = root;
+}
+
+bool XmlTree::save(IStream* stream) const
+{
+    if (m_root == nullptr || stream == nullptr)
+        return false;
+    auto* writer = new (std::nothrow) XmlWriter;
+    if (writer == nullptr)
+        return false;
+    bool saved = writer->beginDocument(stream, kEncodingUtf8) == kResultOk && writeNode(*writer, *m_root);
+    writer->endDocument();
+    writer->release();
+    return saved;
+}
+
+bool XmlTree::load(IStream* stream)
+{
+    auto* parser = new (std::nothrow) XmlParser(false);
+    if (parser == nullptr)
+        return false;
+    XmlTreeBuilder builder(parser, false, false);
+    parser->setHandler(&builder);
+    const bool loaded = parser->parse(stream) == kResultOk;
+    if (loaded) {
+        XmlNode* root = builder.takeRoot();
+        if (m_root != nullptr)
+            m_root->release();
+        m_root = root;
+    } else {
+        m_errorMessage = parser->getErrorText();
+    }
+    parser->release();
+    return loaded;
+}
+
+Object* newObjectNode()
+{
+    return new (std::nothrow) ObjectNode;
+}
+
+Object* newXmlNode()
+{
+    return new (std::nothrow) XmlNode;
+}
+
+Object* newXmlTree()
+{
+    return new (std::nothrow) XmlTree;
+}
+
+}  // namespace Zyn

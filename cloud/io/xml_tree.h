@@ -1,0 +1,145 @@
+#pragma once
+// Trees of named nodes: Zyn::ObjectNode (a name, a parent and owned
+// children), Zyn::XmlNode (adds attributes, text, a comment and a line) and
+// Zyn::XmlTree (one root, loaded with the XML parser and saved with the XML
+// writer). One thread works on a tree at a time.
+
+#include "cloud/base/object.h"
+#include "cloud/base/string_dictionary.h"
+#include "cloud/base/zyn_string.h"
+#include "cloud/io/xml_parser.h"
+#include "platform/random_id.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace Zyn {
+
+class IStream;
+class IMarkupWriter;
+
+class ObjectNode : public Object {
+public:
+    explicit ObjectNode(const String& name = String()) : m_name(name) {}
+    ~ObjectNode() override;
+
+    const MetaClass& getMetaClass() const override;
+    Object* clone() const override;
+
+    const String& getName() const { return m_name; }
+    void setName(const String& name) { m_name = name; }
+    // Random on the first call, the same 16 bytes after it.
+    const platform::RandomId& getUID();
+    ObjectNode* getParent() const { return m_parent; }
+    ObjectNode* getRoot();
+    std::int32_t countChildren() const { return static_cast<std::int32_t>(m_children.size()); }
+    // Null outside 0..count-1.
+    ObjectNode* getChild(std::int32_t index) const;
+    // The first child of that name, case-sensitive.
+    ObjectNode* findChild(const String& name) const;
+    // The names from the root down, joined with "/"; false at an empty name on the way up.
+    bool getPath(String& path) const;
+    // "/"-separated child names, ".." the parent; null when a step finds nothing or the path is empty.
+    ObjectNode* findNode(const String& path);
+
+    // Takes over the caller's reference; false (nothing taken) for null or a node with a parent.
+    bool addChild(ObjectNode* node);
+    bool insertChild(std::int32_t index, ObjectNode* node);
+    // Hands the reference back to the caller; false when the node is no child.
+    bool removeChild(ObjectNode* node);
+    void removeAll();
+
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+
+protected:
+    // Copies of every child, appended in order.
+    void cloneChildrenInto(ObjectNode& copy) const;
+
+private:
+    String m_name;
+    platform::RandomId m_uid;
+    bool m_hasUid = false;
+    ObjectNode* m_parent = nullptr;
+    std::vector<ObjectNode*> m_children;
+};
+
+class XmlNode : public ObjectNode {
+public:
+    explicit XmlNode(const String& name = String()) : ObjectNode(name) {}
+
+    const MetaClass& getMetaClass() const override;
+    Object* clone() const override;
+
+    const String& getComment() const { return m_comment; }
+    void setComment(const String& comment) { m_comment = comment; }
+    const String& getText() const { return m_text; }
+    void setText(const String& text) { m_text = text; }
+    std::int32_t getLineNumber() const { return m_lineNumber; }
+    void setLineNumber(std::int32_t line) { m_lineNumber = line; }
+    StringDictionary& attributes() { return m_attributes; }
+    const StringDictionary& attributes() const { return m_attributes; }
+
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+
+private:
+    String m_comment;
+    String m_text;
+    std::int32_t m_lineNumber = 0;
+    StringDictionary m_attributes;
+};
+
+// Builds a tree from parser events; a second top-level element aborts.
+class XmlTreeBuilder : public XmlContentHandler {
+public:
+    XmlTreeBuilder(IXmlParser* parser, bool collectText, bool trimText);
+    ~XmlTreeBuilder() override;
+
+    Result startElement(const String& name, const IStringDictionary& attributes) override;
+    Result endElement(const String& name) override;
+    Result characterData(const char16_t* text, std::int32_t length) override;
+
+    // The caller's reference to the built root, or null.
+    XmlNode* takeRoot();
+
+private:
+    IXmlParser* m_parser;
+    bool m_collectText;
+    bool m_trimText;
+    XmlNode* m_root = nullptr;
+    XmlNode* m_current = nullptr;
+};
+
+class XmlTree : public Object {
+public:
+    XmlTree();
+    ~XmlTree() override;
+
+    const MetaClass& getMetaClass() const override;
+    // Shares the root, copies the error message.
+    Object* clone() const override;
+
+    XmlNode* getRoot() const { return m_root; }
+    // Retains the node; null leaves the tree without a root.
+    void setRoot(XmlNode* root);
+    const String& getErrorMessage() const { return m_errorMessage; }
+
+    // UTF-8 XML: names, attributes, nesting and comments (text is not written).
+    bool save(IStream* stream) const;
+    // Replaces the root; a failure keeps it and sets the error message.
+    bool load(IStream* stream);
+
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+
+private:
+    XmlNode* m_root;
+    String m_errorMessage;
+};
+
+Object* newObjectNode();
+Object* newXmlNode();
+Object* newXmlTree();
+
+}  // namespace Zyn
