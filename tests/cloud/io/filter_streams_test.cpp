@@ -408,3 +408,20 @@ TEST(BufferedStream, MixedOperationsMatchTheUnbufferedStream)
 }
 
 }  // namespace filter_streams_test
+
+TEST(CoderTransformStreams, NothingWrittenEncodesToNothing)
+{
+    // A finished write stream that took no bytes leaves its target empty.
+    for (const Iid* coder : {&kClassHexCoder, &kClassBase32Coder, &kClassBase64Coder}) {
+        IDataTransformer* encoder = createStreamFilter(*coder, kFilterEncode);
+        ASSERT_NE(encoder, nullptr);
+        AutoPtr<MemoryStream> target(new MemoryStream);
+        {
+            AutoPtr<TransformWriteStream> stream(new TransformWriteStream);
+            EXPECT_EQ(stream->attach(encoder, target.get()), kResultOk);
+            stream->finish();
+        }
+        encoder->release();
+        EXPECT_EQ(filter_streams_test::contents(*target.get()), filter_streams_test::Bytes());
+    }
+}
