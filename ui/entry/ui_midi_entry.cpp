@@ -126,6 +126,11 @@ UI_midi_entry::UI_midi_entry(Source source) : m_source(std::move(source))
 
 UI_midi_entry::~UI_midi_entry() = default;
 
+void registerMidiEntryMaker()
+{
+    setMidiInputMaker([]() -> std::unique_ptr<UI_midi_input> { return std::make_unique<UI_midi_entry>(); });
+}
+
 bool UI_midi_entry::processQueuedInput(Score_model& document, Score_layout& /*layout*/, UI_state& state,
                                        std::vector<std::int32_t>& /*actions*/)
 {

@@ -110,3 +110,6 @@ private:
     std::vector<UI_midi_note> m_chord_notes;
     std::vector<UI_midi_note> m_echo_notes;
 };
+
+// Registers UI_midi_entry as the controller of every new editing state.
+void registerMidiEntryMaker();

@@ -7,6 +7,7 @@
 #include "score/values/score_pos.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Core_packet;
@@ -103,3 +104,9 @@ protected:
     UI_midi_input(const UI_midi_input&) = delete;
     UI_midi_input& operator=(const UI_midi_input&) = delete;
 };
+
+// What every new editing state takes as its controller; the shell registers
+// the engine at start-up. None registered gives states without one.
+using UI_midi_input_maker = std::unique_ptr<UI_midi_input> (*)();
+void setMidiInputMaker(UI_midi_input_maker maker);
+std::unique_ptr<UI_midi_input> makeMidiInput();

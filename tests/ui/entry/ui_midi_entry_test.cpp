@@ -414,3 +414,17 @@ TEST_F(StepEntry, NotesOutsideStepModeOnlyTrackHeldKeys)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MidiEntryMaker, EveryNewStateGetsTheControllerOnceRegistered)
+{
+    registerMidiEntryMaker();
+    const UI_state with;
+    EXPECT_NE(dynamic_cast<const UI_midi_entry*>(with.m_midi_input.get()), nullptr);
+    setMidiInputMaker(nullptr);
+    const UI_state without;
+    EXPECT_EQ(without.m_midi_input, nullptr);
+}
+
+}  // namespace
