@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <deque>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -32,6 +35,8 @@ public:
     bool hasGuitarController() const override { return false; }
     bool popInput(Ply_midi_in_record& record) override
     {
+        waitIfHeld();
+        std::lock_guard<std::mutex> guard(m_queue_mutex);
         if (m_queue.empty())
             return false;
         record = m_queue.front();
@@ -55,6 +60,7 @@ public:
     // (status, channel, data1, data2, ms)
     void push(std::uint32_t status, std::uint8_t channel, std::uint8_t data1, std::uint8_t data2, std::uint32_t ms)
     {
+        std::lock_guard<std::mutex> guard(m_queue_mutex);
         Ply_midi_in_record record;
         record.message.status = status;
         record.message.channel = channel;
@@ -66,7 +72,41 @@ public:
     void on(std::uint8_t key, std::uint32_t ms, std::uint8_t velocity = 100) { push(144, 0, key, velocity, ms); }
     void off(std::uint8_t key, std::uint32_t ms) { push(128, 0, key, 0, ms); }
 
+    // The first pop waits until release() while this is set, so that a
+    // drain holds its lock.
+    void holdFirstPop()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_hold = true;
+    }
+    void waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_changed.wait(guard, [&] { return m_waiting; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_hold = false;
+        m_changed.notify_all();
+    }
+    bool waitIfHeld()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        if (!m_hold)
+            return false;
+        m_waiting = true;
+        m_changed.notify_all();
+        m_changed.wait(guard, [&] { return !m_hold; });
+        return true;
+    }
+
     std::deque<Ply_midi_in_record> m_queue;
+    std::mutex m_queue_mutex;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_hold = false;
+    bool m_waiting = false;
 };
 
 Core_packet keyOf(std::uint16_t tonic)
@@ -400,6 +440,30 @@ TEST_F(StepEntry, DeleteTakesBackTheLastEntryButNotPastTheStart)
     EXPECT_TRUE(notesOf(*model).empty());
     EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
     EXPECT_FALSE(entry.stepInputDelete(*model, state));
+}
+
+TEST_F(StepEntry, BusyDrainReturnsAtOnceAndLosesNothing)
+{
+    open(2);
+    midi.holdFirstPop();
+    std::thread first([&] {
+        std::vector<std::int32_t> actions;
+        entry.processQueuedInput(*model, *static_cast<Score_layout*>(nullptr), state, actions);
+    });
+    midi.waitUntilHeld();
+    midi.on(60, 0);
+    midi.off(60, 200);
+    EXPECT_FALSE(drain()) << "the lock is held by the other drain";
+    {
+        std::lock_guard<std::mutex> guard(midi.m_queue_mutex);
+        EXPECT_EQ(midi.m_queue.size(), 2u);
+    }
+    midi.release();
+    first.join();
+    // The first drain took the notes after its wait, or the next one does.
+    drain();
+    ASSERT_EQ(notesOf(*model).size(), 1u);
+    EXPECT_EQ(notesOf(*model)[0].pitches, codesOf({u"C4"}));
 }
 
 TEST_F(StepEntry, NotesOutsideStepModeOnlyTrackHeldKeys)
