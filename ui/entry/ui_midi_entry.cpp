@@ -128,7 +128,23 @@ UI_midi_entry::~UI_midi_entry() = default;
 
 void registerMidiEntryMaker()
 {
-    setMidiInputMaker([]() -> std::unique_ptr<UI_midi_input> { return std::make_unique<UI_midi_entry>(); });
+    setMidiInputMaker([](UI_state& owner) -> std::unique_ptr<UI_midi_input> {
+        auto entry = std::make_unique<UI_midi_entry>();
+        entry->setOwner(&owner);
+        return entry;
+    });
+}
+
+void UI_midi_entry::onUndo()
+{
+    if (m_owner != nullptr)
+        followUndo(*m_owner);
+}
+
+void UI_midi_entry::onRedo()
+{
+    if (m_owner != nullptr)
+        followUndo(*m_owner);
 }
 
 bool UI_midi_entry::processQueuedInput(Score_model& document, Score_layout& /*layout*/, UI_state& state,

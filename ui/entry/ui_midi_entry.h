@@ -49,6 +49,11 @@ public:
     bool enterStepLetter(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t letter,
                          Score_pitch& pitch) override;
     Score_pos lastStepChordPosition() const override;
+    // After Undo and Redo the entry position follows the owner's cursor.
+    void onUndo() override;
+    void onRedo() override;
+    // The state that owns this controller; none for a free-standing one.
+    void setOwner(UI_state* owner) { m_owner = owner; }
     std::int32_t stepPartId() const override { return static_cast<std::int32_t>(m_part_id); }
     std::uint8_t stepStaff() const override { return m_staff; }
 
@@ -97,6 +102,7 @@ private:
     void advanceEntryFrom(Score_model& document, UI_state& state, const Score_dur& duration, bool past);
 
     Source m_source;
+    UI_state* m_owner = nullptr;
     std::mutex m_lock;
     std::set<std::uint32_t> m_held_keys;
     std::uint32_t m_part_id = 0;

@@ -107,6 +107,7 @@ protected:
 
 // What every new editing state takes as its controller; the shell registers
 // the engine at start-up. None registered gives states without one.
-using UI_midi_input_maker = std::unique_ptr<UI_midi_input> (*)();
+// The maker is handed the state that will own the controller.
+using UI_midi_input_maker = std::unique_ptr<UI_midi_input> (*)(UI_state& owner);
 void setMidiInputMaker(UI_midi_input_maker maker);
-std::unique_ptr<UI_midi_input> makeMidiInput();
+std::unique_ptr<UI_midi_input> makeMidiInput(UI_state& owner);

@@ -31,10 +31,10 @@ void setMidiInputMaker(UI_midi_input_maker maker)
     g_midi_input_maker.store(maker);
 }
 
-std::unique_ptr<UI_midi_input> makeMidiInput()
+std::unique_ptr<UI_midi_input> makeMidiInput(UI_state& owner)
 {
     const UI_midi_input_maker maker = g_midi_input_maker.load();
-    return maker != nullptr ? maker() : nullptr;
+    return maker != nullptr ? maker(owner) : nullptr;
 }
 
 UI_state::UI_state()
@@ -42,7 +42,7 @@ UI_state::UI_state()
     m_entry_tab_tuning.setStandardGuitarTuning();
     m_entry_chord.m_label = u"7";
     reset();
-    m_midi_input = makeMidiInput();
+    m_midi_input = makeMidiInput(*this);
 }
 
 // The cursor object, then the MIDI input through its virtual destructor,

@@ -481,14 +481,31 @@ TEST_F(StepEntry, NotesOutsideStepModeOnlyTrackHeldKeys)
 
 namespace {
 
-TEST(MidiEntryMaker, EveryNewStateGetsTheControllerOnceRegistered)
+TEST(MidiEntryMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCursor)
 {
     registerMidiEntryMaker();
-    const UI_state with;
-    EXPECT_NE(dynamic_cast<const UI_midi_entry*>(with.m_midi_input.get()), nullptr);
+    UI_state with;
     setMidiInputMaker(nullptr);
+    auto* entry = dynamic_cast<UI_midi_entry*>(with.m_midi_input.get());
+    ASSERT_NE(entry, nullptr);
     const UI_state without;
     EXPECT_EQ(without.m_midi_input, nullptr);
+
+    auto model = score(2);
+    const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
+    with.m_entry_duration = {1, 4};
+    ASSERT_TRUE(entry->startStepEntry(*model, with, part_id, {1}, 1, {1, 0, 1, 0}));
+    Score_pitch entered;
+    ASSERT_TRUE(entry->stepInputPitch(*model, with, 2, entered));
+    ASSERT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 1, 4, 0)));
+    // Undo puts the cursor back at the note; entry follows it there.
+    model->undo();
+    with.m_sel_start = Score_pos(1, 0, 1, 0);
+    with.m_midi_input->onUndo();
+    EXPECT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 0, 1, 0)));
+    with.m_sel_start = Score_pos(1, 1, 2, 0);
+    with.m_midi_input->onRedo();
+    EXPECT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 1, 2, 0)));
 }
 
 }  // namespace
