@@ -91,9 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         record.time = clock;
         input.m_queue.push_back(record);
         if (data[at + 4] % 4 == 0)
-            entry.processQueuedInput(model, *static_cast<Score_layout*>(nullptr), state, actions);
+            entry.receiveMidi(model, state, actions);
     }
-    entry.processQueuedInput(model, *static_cast<Score_layout*>(nullptr), state, actions);
+    entry.receiveMidi(model, state, actions);
     if (!input.m_queue.empty())
         std::abort();
     entry.flushStepChord(model, state);

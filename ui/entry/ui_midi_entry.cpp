@@ -148,7 +148,12 @@ void UI_midi_entry::onRedo()
 }
 
 bool UI_midi_entry::processQueuedInput(Score_model& document, Score_layout& /*layout*/, UI_state& state,
-                                       std::vector<std::int32_t>& /*actions*/)
+                                       std::vector<std::int32_t>& actions)
+{
+    return receiveMidi(document, state, actions);
+}
+
+bool UI_midi_entry::receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& /*actions*/)
 {
     std::unique_lock<std::mutex> guard(m_lock, std::try_to_lock);
     if (!guard.owns_lock())
@@ -172,7 +177,7 @@ std::int32_t UI_midi_entry::receiveRecord(Score_model& document, UI_state& state
 {
     const Ply_midi_message& m = record.message;
     if (isNoteOn(m))
-        logMessage(kLogMidi, u"Recv input: %s, %d, %d", "note on", int(m.data1), int(m.data2));
+        logMessage(kLogMidi, u"Recv input: %s, %d, %d", u"note on", int(m.data1), int(m.data2));
     if (state.m_uimode != kModeStep)
         return 0;
     if (isNoteOn(m))

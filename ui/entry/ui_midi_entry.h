@@ -63,6 +63,10 @@ public:
     // part, position or voices do not allow entry.
     bool startStepEntry(Score_document& document, UI_state& state, std::int32_t part_id,
                         std::vector<std::uint8_t> voices, std::uint8_t staff, const Score_pos& position);
+    // The drain: takes the lock without waiting (false at once while another
+    // drain holds it) and routes every queued message by the state's mode.
+    // True when the score changed.
+    bool receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& actions);
     // One drained message; the number of edits made.
     std::int32_t receiveRecord(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
     // Writes the chord gathered so far; true when notes were written.

@@ -179,7 +179,7 @@ protected:
     bool drain()
     {
         std::vector<std::int32_t> actions;
-        return entry.processQueuedInput(*model, *static_cast<Score_layout*>(nullptr), state, actions);
+        return entry.receiveMidi(*model, state, actions);
     }
 
     Fake_midi_in midi;
@@ -448,7 +448,7 @@ TEST_F(StepEntry, BusyDrainReturnsAtOnceAndLosesNothing)
     midi.holdFirstPop();
     std::thread first([&] {
         std::vector<std::int32_t> actions;
-        entry.processQueuedInput(*model, *static_cast<Score_layout*>(nullptr), state, actions);
+        entry.receiveMidi(*model, state, actions);
     });
     midi.waitUntilHeld();
     midi.on(60, 0);
