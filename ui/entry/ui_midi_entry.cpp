@@ -599,10 +599,16 @@ Score_pos UI_midi_entry::lastStepChordPosition() const
 bool UI_midi_entry::stepRest(Score_model& document, Score_layout& /*layout*/, UI_state& state,
                              const Score_dur& duration)
 {
-    return stepInputRest(document, state, duration);
+    // The actions hand over the duration as it is to be entered.
+    return enterRest(document, state, duration, false);
 }
 
 bool UI_midi_entry::stepInputRest(Score_model& document, UI_state& state, const Score_dur& duration)
+{
+    return enterRest(document, state, duration, true);
+}
+
+bool UI_midi_entry::enterRest(Score_model& document, UI_state& state, const Score_dur& duration, bool with_dots)
 {
     if (m_entry_pos.m_marker == 0)
         return false;
@@ -619,7 +625,7 @@ bool UI_midi_entry::stepInputRest(Score_model& document, UI_state& state, const 
     if (state.m_entry_tuplet_fits != 0)
         d = newEntryDuration(state, rest);
     else
-        d = dotted(duration.m_divis == 0 ? Score_dur{1, 4} : duration, state.m_entry_dots);
+        d = dotted(duration.m_divis == 0 ? Score_dur{1, 4} : duration, with_dots ? state.m_entry_dots : 0);
     rest.setUInt32(PROP_DURATION_COUNT, d.m_count);
     rest.setUInt32(PROP_DURATION_DIVIS, d.m_divis);
     if (m_voice != 1)

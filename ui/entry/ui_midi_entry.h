@@ -46,6 +46,8 @@ public:
     Score_pos stepPosition() const override { return m_entry_pos; }
     bool stepRest(Score_model& document, Score_layout& layout, UI_state& state, const Score_dur& duration) override;
     bool flushPending(Score_model& document, Score_layout& layout, UI_state& state) override;
+    bool stepTie(Score_model& document, UI_state& state) override { return stepInputTie(document, state); }
+    bool stepDelete(Score_model& document, UI_state& state) override { return stepInputDelete(document, state); }
     bool enterStepLetter(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t letter,
                          Score_pitch& pitch) override;
     Score_pos lastStepChordPosition() const override;
@@ -101,6 +103,8 @@ private:
     bool insertChord(Score_model& document, UI_state& state, const std::vector<UI_midi_note>& notes);
     // The duration new notes and rests take, and the tuplet properties.
     Score_dur newEntryDuration(const UI_state& state, Core_packet& packet) const;
+    // A rest of the duration, dotted by the state's dots when asked.
+    bool enterRest(Score_model& document, UI_state& state, const Score_dur& duration, bool dotted);
     // Whether moving on by duration leaves the last measure.
     bool passesScoreEnd(Score_document& document, const Score_dur& duration) const;
     void advanceEntryFrom(Score_model& document, UI_state& state, const Score_dur& duration, bool past);

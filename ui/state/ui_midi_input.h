@@ -61,6 +61,11 @@ public:
     {
         return false;
     }
+    // Ties the chord entered last, or unties it when it is tied; true when
+    // the score changed.
+    virtual bool stepTie(Score_model& /*document*/, UI_state& /*state*/) { return false; }
+    // Takes back the last step entry; nothing where entry began.
+    virtual bool stepDelete(Score_model& /*document*/, UI_state& /*state*/) { return false; }
     // The chord the on-screen instruments build (a "Notes" packet), and its
     // insertion at the step position; true when the score changed.
     virtual void setPendingChord(const Core_packet& /*chord*/) {}

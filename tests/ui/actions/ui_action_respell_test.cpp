@@ -111,4 +111,28 @@ TEST(UiActionRespell, LetterAndBumpKeysWithoutAControllerAnswerFalse)
     EXPECT_FALSE(stepEntryBump(*w.model, w.layout, w.state, 245)) << "no chord entered yet";
 }
 
+TEST(UiActionRespell, StepRestTieAndDeleteReachTheController)
+{
+    Respell_window w;
+    auto double_entry = std::make_unique<Step_entry_double>();
+    Step_entry_double& entry = *double_entry;
+    w.state.m_midi_input = std::move(double_entry);
+    w.state.m_entry_duration = {1, 8};
+    w.state.m_entry_dots = 1;
+    // Outside step entry only the tie command reaches it.
+    EXPECT_FALSE(w.perform(ENUM_UI_COMMAND_MREN));
+    EXPECT_FALSE(w.perform(ENUM_UI_COMMAND_DLEN));
+    EXPECT_TRUE(w.perform(ENUM_UI_COMMAND_STEN));
+    EXPECT_EQ(entry.m_ties, 1);
+    EXPECT_TRUE(entry.m_rests.empty());
+    EXPECT_EQ(entry.m_deletes, 0);
+
+    w.state.setUIMode(kModeStep);
+    EXPECT_TRUE(w.perform(ENUM_UI_COMMAND_MREN));
+    ASSERT_EQ(entry.m_rests.size(), 1u);
+    EXPECT_EQ(text(entry.m_rests[0]), "3/16") << "the entry value with its dot";
+    EXPECT_TRUE(w.perform(ENUM_UI_COMMAND_DLEN));
+    EXPECT_EQ(entry.m_deletes, 1);
+}
+
 }  // namespace

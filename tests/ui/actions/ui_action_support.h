@@ -133,6 +133,16 @@ public:
     }
     void setPendingChord(const Core_packet& chord) override { m_pending = chord; }
     const Core_packet* pendingChord() const override { return &m_pending; }
+    bool stepTie(Score_model& /*document*/, UI_state& /*state*/) override
+    {
+        ++m_ties;
+        return true;
+    }
+    bool stepDelete(Score_model& /*document*/, UI_state& /*state*/) override
+    {
+        ++m_deletes;
+        return true;
+    }
 
     std::int32_t m_part_id = 0;
     std::vector<std::uint8_t> m_voices;
@@ -142,6 +152,8 @@ public:
     std::vector<Score_dur> m_rests;
     std::uint32_t m_mode_at_rest = 0;
     Core_packet m_pending{PACKET_NOTES};
+    int m_ties = 0;
+    int m_deletes = 0;
 };
 
 }  // namespace action_test
