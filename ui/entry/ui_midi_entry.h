@@ -64,7 +64,7 @@ public:
     // entry position at the entry point of the first voice; false when the
     // part, position or voices do not allow entry.
     bool startStepEntry(Score_document& document, UI_state& state, std::int32_t part_id,
-                        std::vector<std::uint8_t> voices, std::uint8_t staff, const Score_pos& position);
+                        std::vector<std::uint8_t> voices, std::uint8_t staff, const Score_pos& position) override;
     // The drain: takes the lock without waiting (false at once while another
     // drain holds it) and routes every queued message by the state's mode.
     // True when the score changed.

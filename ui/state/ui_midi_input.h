@@ -48,6 +48,14 @@ public:
     virtual void onRedo() {}
 
     // ---- step entry at the step position
+    // Starts step entry ('step') at the part's entry point for the position;
+    // true when it started.
+    virtual bool startStepEntry(Score_document& /*document*/, UI_state& /*state*/, std::int32_t /*part_id*/,
+                                std::vector<std::uint8_t> /*voices*/, std::uint8_t /*staff*/,
+                                const Score_pos& /*position*/)
+    {
+        return false;
+    }
     // Moves the step position to position, for the part, voices and staff.
     virtual void setStepPosition(Score_document& /*document*/, std::int32_t /*part_id*/,
                                  const std::vector<std::uint8_t>& /*voices*/, std::uint8_t /*staff_num*/,

@@ -135,4 +135,21 @@ TEST(UiActionRespell, StepRestTieAndDeleteReachTheController)
     EXPECT_EQ(entry.m_deletes, 1);
 }
 
+TEST(UiActionRespell, EngageStepStartsEntryAtTheCaretAndAgainLeavesIt)
+{
+    Respell_window w;
+    auto double_entry = std::make_unique<Step_entry_double>();
+    Step_entry_double& entry = *double_entry;
+    w.state.m_midi_input = std::move(double_entry);
+    w.perform(ENUM_UI_COMMAND_ENGE);
+    EXPECT_EQ(entry.m_starts, 1);
+    EXPECT_EQ(entry.m_part_id, w.state.m_sel_part_id);
+    EXPECT_TRUE(positionsEqual(entry.m_position, w.state.m_sel_start));
+    EXPECT_TRUE(w.state.isStepMode());
+    w.perform(ENUM_UI_COMMAND_ENGE);
+    EXPECT_EQ(entry.m_flushes, 1) << "the gathered chord is written first";
+    EXPECT_EQ(w.state.m_uimode, kModeSelect);
+    EXPECT_EQ(entry.m_starts, 1);
+}
+
 }  // namespace

@@ -133,6 +133,22 @@ public:
     }
     void setPendingChord(const Core_packet& chord) override { m_pending = chord; }
     const Core_packet* pendingChord() const override { return &m_pending; }
+    bool startStepEntry(Score_document& /*document*/, UI_state& state, std::int32_t part_id,
+                        std::vector<std::uint8_t> voices, std::uint8_t staff, const Score_pos& position) override
+    {
+        state.setUIMode(kModeStep);
+        m_part_id = part_id;
+        m_voices = voices;
+        m_staff_num = staff;
+        m_position = position;
+        ++m_starts;
+        return true;
+    }
+    bool flushPending(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/) override
+    {
+        ++m_flushes;
+        return false;
+    }
     bool stepTie(Score_model& /*document*/, UI_state& /*state*/) override
     {
         ++m_ties;
@@ -154,6 +170,8 @@ public:
     Core_packet m_pending{PACKET_NOTES};
     int m_ties = 0;
     int m_deletes = 0;
+    int m_starts = 0;
+    int m_flushes = 0;
 };
 
 }  // namespace action_test
