@@ -314,7 +314,7 @@ std::uint32_t playedAt()
 
 }  // namespace
 
-TEST_F(ScoreWindowMessagesXTest, PlayedChordIsStepEnteredWhenTheMidiMessageArrives)
+TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMessageArrives)
 {
     resetLaunchScreenShown(true);
     Recording_presenter presenter;
@@ -330,8 +330,6 @@ TEST_F(ScoreWindowMessagesXTest, PlayedChordIsStepEnteredWhenTheMidiMessageArriv
     Score_part& part = *model.partAt(0);
     const auto part_id = static_cast<std::int32_t>(part.partId());
     state.m_entry_duration = {1, 4};
-    ASSERT_TRUE(entry->startStepEntry(model, state, part_id, {1}, 1, {firstMarkerInList(part), 0, 1, 0}));
-    const Score_pos at = entry->stepPosition();
 
     destroyMidiInput();
     auto sequencer = std::make_unique<platform::FakeMidiSequencer>();
@@ -343,6 +341,20 @@ TEST_F(ScoreWindowMessagesXTest, PlayedChordIsStepEnteredWhenTheMidiMessageArriv
     ports.addPort(keys);
     createMidiInput(std::move(sequencer), std::make_unique<platform::FakeMidiSequencer>());
     ASSERT_TRUE(getMidiInput()->openDevices(u"Keys"));
+    // Ctrl+E's command with the caret at the first measure of the first part.
+    const Score_pos caret(firstMarkerInList(part), 0, 1, 0);
+    state.clearSelection();
+    state.m_sel_part_id = part_id;
+    state.m_sel_staff_num = 1;
+    state.m_sel_start = caret;
+    state.m_sel_end = caret;
+    std::intptr_t result = 0;
+    window.ProcessWindowMessage(window.frameWindow()->id(), kMsgCommand, commandParam(32928), 0, result, 0);
+    test_support::settle(*display);
+    ASSERT_EQ(state.m_uimode, kModeStep) << "Ctrl+E engages step entry";
+    const Score_pos at = entry->stepPosition();
+    ASSERT_TRUE(positionsEqual(at, caret));
+
     // C, E and G down together, up 300 ms later, on a clock of the test's.
     platform::setMillisecondSource(&playedAt);
     g_played_at = 5000;
@@ -355,7 +367,6 @@ TEST_F(ScoreWindowMessagesXTest, PlayedChordIsStepEnteredWhenTheMidiMessageArriv
     ports.play(keys.address, {0x80, 67, 0});
     platform::setMillisecondSource(nullptr);
 
-    std::intptr_t result = 0;
     window.ProcessWindowMessage(window.frameWindow()->id(), kMsgMidiInputWaits, 0, 0, result, 0);
     test_support::settle(*display);
     Ply_midi_in_record left;
