@@ -17,6 +17,9 @@
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
+#include "playback/destination/ply_midi_in.h"
+#include "ui/entry/ui_midi_entry.h"
+#include "ui/state/ui_state.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
@@ -28,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <deque>
 #include <cstdlib>
 #include <memory>
 
@@ -48,6 +52,7 @@ constexpr std::uint32_t kRestDivis = 8;
 struct Entry_window : Bench_view {
     std::unique_ptr<gfx::RasterSurface> surface = gfx::RasterSurface::create(kWindowBenchWidth, kWindowBenchHeight);
     win::Point target;
+    Score_pos rest;
 
     bool open()
     {
@@ -70,7 +75,7 @@ struct Entry_window : Bench_view {
         for (const Score_frame& frame : system.m_frames) {
             if (frame.m_marker <= 0 || frame.m_marker % kRestEvery != 0)
                 continue;
-            const Score_pos rest(static_cast<std::uint32_t>(frame.m_marker), kRestCount, kRestDivis);
+            rest = Score_pos(static_cast<std::uint32_t>(frame.m_marker), kRestCount, kRestDivis);
             target = view->scoreToClient(system.xAtPosition(rest), staff->m_center);
             return target.x >= 0 && target.x < kWindowBenchWidth && target.y >= 0 && target.y < kWindowBenchHeight;
         }
@@ -130,5 +135,100 @@ void BM_EntryViewRepaint(benchmark::State& state)
         entry.paint();
 }
 BENCHMARK(BM_EntryViewRepaint)->Unit(benchmark::kMillisecond);
+
+// The MIDI input's queue, filled by the benchmark.
+class Bench_midi_queue final : public Ply_midi_in {
+public:
+    bool initialize() override { return true; }
+    bool openDevices(const ustring&) override { return true; }
+    void closeDevices() override {}
+    std::int32_t openDeviceCount() const override { return 1; }
+    std::int32_t deviceCount() const override { return 1; }
+    bool hasGuitarController() const override { return false; }
+    bool popInput(Ply_midi_in_record& record) override
+    {
+        if (queue.empty())
+            return false;
+        record = queue.front();
+        queue.pop_front();
+        return true;
+    }
+    bool peekInput(Ply_midi_in_record& record) override
+    {
+        if (queue.empty())
+            return false;
+        record = queue.front();
+        return true;
+    }
+    void addValue(std::uint32_t) override {}
+    void clearValues() override {}
+    void setEcho(bool) override {}
+    void setTransposeInput(bool) override {}
+    void setEchoInstrument(const Score_instrument&) override {}
+    void setDocumentId(std::uint32_t) override {}
+
+    void note(std::uint8_t key, std::uint32_t on_ms, std::uint32_t off_ms)
+    {
+        Ply_midi_in_record record;
+        record.message.status = 0x90;
+        record.message.data1 = key;
+        record.message.data2 = 100;
+        record.time = on_ms;
+        queue.push_back(record);
+        record.message.status = 0x80;
+        record.message.data2 = 0;
+        record.time = off_ms;
+        queue.push_back(record);
+    }
+
+    std::deque<Ply_midi_in_record> queue;
+};
+
+// A note played on the MIDI keyboard in step entry at the same quarter rest
+// as the click above: the window's MIDI message (the drain, the chord's delta
+// and undo step, the refresh of the changed system), then the whole view
+// repainted. Each iteration undoes the note and starts entry there again,
+// untimed.
+void BM_StepNoteToRepaint(benchmark::State& state)
+{
+    Entry_window entry;
+    if (!entry.open()) {
+        state.SkipWithError("no rest in the first system");
+        return;
+    }
+    Bench_midi_queue midi;
+    auto controller = std::make_unique<UI_midi_entry>([&midi]() -> Ply_midi_in* { return &midi; });
+    UI_midi_entry& steps = *controller;
+    UI_state& ui = *entry.window.m_ui_state;
+    ui.m_midi_input = std::move(controller);
+    Score_model& model = entry.window.m_doc->model();
+    const std::int32_t part_id = static_cast<std::int32_t>(model.partAt(0)->partId());
+    const Score_pos rest = entry.rest;
+    ui.m_entry_duration = {1, 4};
+    std::uint32_t clock = 1000;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool started = steps.startStepEntry(model, ui, part_id, {1}, 1, rest);
+        const std::size_t undo_before = model.undoCount();
+        midi.note(67, clock, clock + 300);
+        clock += 1000;
+        state.ResumeTiming();
+        if (!started) {
+            state.SkipWithError("step entry did not start");
+            return;
+        }
+        entry.window.processMidiInput();
+        entry.paint();
+        state.PauseTiming();
+        if (model.undoCount() != undo_before + 1) {
+            state.SkipWithError("the played note entered nothing");
+            return;
+        }
+        entry.window.undoCommand();
+        entry.paint();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StepNoteToRepaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ui-products/ui_products.h"
 #include "ui-win32/qelprintjob.h"
 #include "ui/prefs/app_preferences.h"
+#include "ui/entry/ui_midi_entry.h"
 #include "util/log.h"
 #include "util/util_localization.h"
 
@@ -157,6 +158,8 @@ QelAppCtl::Shell::~Shell() = default;
 QelAppCtl::QelAppCtl() : m_main_thread_id(currentThread()), m_shell(std::make_unique<Shell>(*this))
 {
     recentDocuments.setMaxEntries(kRecentDocumentsAtConstruction);
+    // Every editing state made from now on gets the note-entry controller.
+    registerMidiEntryMaker();
 }
 
 QelAppCtl::~QelAppCtl()

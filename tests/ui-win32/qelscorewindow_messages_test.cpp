@@ -18,8 +18,15 @@
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/prefs/app_preferences.h"
+#include "platform/threads.h"
+#include "score/model/score_model.h"
+#include "score/queries/score_part_queries.h"
+#include "ui/entry/ui_midi_entry.h"
+#include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 #include "util/app_data_folder.h"
+
+#include <atomic>
 
 namespace win = platform::window;
 
@@ -343,3 +350,89 @@ TEST_F(ScoreWindowMessagesXTest, MidiCommandsRunOnlyWithMidiInputAndSayWhyNot)
 }
 
 }  // namespace
+
+namespace {
+
+std::atomic<std::uint32_t> g_played_at{0};
+
+std::uint32_t playedAt()
+{
+    return g_played_at.load();
+}
+
+}  // namespace
+
+TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMessageArrives)
+{
+    resetLaunchScreenShown(true);
+    Recording_presenter presenter;
+    registerMidiEntryMaker();
+    Command_recording_window window;
+    setMidiInputMaker(nullptr);
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+    UI_state& state = *window.m_ui_state;
+    auto* entry = dynamic_cast<UI_midi_entry*>(state.m_midi_input.get());
+    ASSERT_NE(entry, nullptr) << "the window's state takes the registered controller";
+    Score_model& model = window.m_doc->model();
+    Score_part& part = *model.partAt(0);
+    const auto part_id = static_cast<std::int32_t>(part.partId());
+    state.m_entry_duration = {1, 4};
+
+    destroyMidiInput();
+    auto sequencer = std::make_unique<platform::FakeMidiSequencer>();
+    platform::FakeMidiSequencer& ports = *sequencer;
+    platform::MidiPortInfo keys;
+    keys.address = {24, 0};
+    keys.name = "Keys";
+    keys.isSource = true;
+    ports.addPort(keys);
+    createMidiInput(std::move(sequencer), std::make_unique<platform::FakeMidiSequencer>());
+    ASSERT_TRUE(getMidiInput()->openDevices(u"Keys"));
+    // Ctrl+E's command with the caret at the first measure of the first part.
+    const Score_pos caret(firstMarkerInList(part), 0, 1, 0);
+    state.clearSelection();
+    state.m_sel_part_id = part_id;
+    state.m_sel_staff_num = 1;
+    state.m_sel_start = caret;
+    state.m_sel_end = caret;
+    std::intptr_t result = 0;
+    window.ProcessWindowMessage(window.frameWindow()->id(), kMsgCommand, commandParam(32928), 0, result, 0);
+    test_support::settle(*display);
+    ASSERT_EQ(state.m_uimode, kModeStep) << "Ctrl+E engages step entry";
+    const Score_pos at = entry->stepPosition();
+    ASSERT_TRUE(positionsEqual(at, caret));
+
+    // C, E and G down together, up 300 ms later, on a clock of the test's.
+    platform::setMillisecondSource(&playedAt);
+    g_played_at = 5000;
+    ports.play(keys.address, {0x90, 60, 100});
+    ports.play(keys.address, {0x90, 64, 100});
+    ports.play(keys.address, {0x90, 67, 100});
+    g_played_at = 5300;
+    ports.play(keys.address, {0x80, 60, 0});
+    ports.play(keys.address, {0x90, 64, 0});
+    ports.play(keys.address, {0x80, 67, 0});
+    platform::setMillisecondSource(nullptr);
+
+    window.ProcessWindowMessage(window.frameWindow()->id(), kMsgMidiInputWaits, 0, 0, result, 0);
+    test_support::settle(*display);
+    Ply_midi_in_record left;
+    EXPECT_FALSE(getMidiInput()->peekInput(left)) << "the drain empties the queue";
+
+    std::size_t index = 0;
+    bool missing = false;
+    ASSERT_TRUE(indexOfTypeAtPos(part, at, 1, PACKET_NOTES, index, missing));
+    std::vector<std::uint16_t> codes;
+    part.packetList().packetAt(index).getUInt16Vector(PROP_PITCHES, codes);
+    std::vector<std::uint16_t> expected;
+    for (const char16_t* name : {u"C4", u"E4", u"G4"}) {
+        Score_pitch p;
+        p.parseName(name);
+        expected.push_back(p.toCode());
+    }
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(state.m_uimode, kModeStep);
+    EXPECT_TRUE(at < entry->stepPosition()) << "entry moved on past the chord";
+    destroyMidiInput();
+}

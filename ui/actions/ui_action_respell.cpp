@@ -197,6 +197,25 @@ bool actStepEntryLetter(UI_action_call& call)
            stepEntryPitchLetter(call.m_document, *call.m_layout, call.m_state, call.m_action);
 }
 
+bool actStepEntry(UI_action_call& call)
+{
+    UI_state& state = call.m_state;
+    UI_midi_input* input = state.m_midi_input.get();
+    if (input == nullptr)
+        return false;
+    switch (call.m_action) {
+    case ENUM_UI_COMMAND_STEN:
+        return input->stepTie(call.m_document, state);
+    case ENUM_UI_COMMAND_MREN:
+        return state.isStepMode() && call.m_layout != nullptr &&
+               input->stepRest(call.m_document, *call.m_layout, state, state.entryDurationWithDots());
+    case ENUM_UI_COMMAND_DLEN:
+        return state.isStepMode() && input->stepDelete(call.m_document, state);
+    default:
+        return false;
+    }
+}
+
 bool actStepEntryBump(UI_action_call& call)
 {
     return call.m_layout != nullptr && stepEntryBump(call.m_document, *call.m_layout, call.m_state, call.m_action);

@@ -22,4 +22,6 @@ bool stepEntryBump(Score_model& document, Score_layout& layout, UI_state& state,
 void registerEnharmonicPlacement();
 
 bool actStepEntryLetter(UI_action_call& call);
+// "Step rest entry", "Step tie entry" (any mode) and "Delete last step entry".
+bool actStepEntry(UI_action_call& call);
 bool actStepEntryBump(UI_action_call& call);

@@ -5,6 +5,8 @@
 #include "playback/dispatcher/ply_play_options.h"
 #include "score/model/score_model.h"
 #include "ui/actions/ui_action_handlers.h"
+#include "ui/state/ui_midi_input.h"
+#include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
 namespace {
@@ -74,8 +76,29 @@ void startPlayback(Score_model& document, Score_layout* layout, UI_state& state)
     dispatcher->requestPlay(start, end);
 }
 
+// "Engage step": step entry at the caret, or, in step entry, the gathered
+// chord written and entry left.
+bool toggleStepEntry(UI_action_call& call)
+{
+    UI_state& state = call.m_state;
+    UI_midi_input* input = state.m_midi_input.get();
+    if (input == nullptr)
+        return false;
+    if (state.isStepMode()) {
+        const bool changed =
+            call.m_layout != nullptr && input->flushPending(call.m_document, *call.m_layout, state);
+        state.setUIMode(kModeSelect);
+        return changed;
+    }
+    input->startStepEntry(call.m_document, state, state.m_sel_part_id, state.m_entry_voices, state.m_sel_staff_num,
+                          state.m_sel_start);
+    return false;
+}
+
 bool actTransport(UI_action_call& call)
 {
+    if (call.m_action == ENUM_UI_COMMAND_ENGE)
+        return toggleStepEntry(call);
     Ply_control* dispatcher = getDispatcher();
     if (dispatcher == nullptr)
         return false;
@@ -108,6 +131,7 @@ bool actTransport(UI_action_call& call)
 
 bool isTransportActionBound(std::uint32_t action)
 {
-    return action == kStartPlayback || action == kStartPlayOrRecord || action == kPlayOrStop ||
+    return action == ENUM_UI_COMMAND_ENGE || action == kStartPlayback || action == kStartPlayOrRecord ||
+           action == kPlayOrStop ||
            (action >= kStopPlayback && action <= kPlaybackLayoutReset) || action == kJumpStop;
 }

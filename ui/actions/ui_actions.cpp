@@ -97,6 +97,7 @@ constexpr std::pair<H, UI_action_routine> kBound[] = {
     {H::removeSystemSpacing, actRemoveSystemSpacing},
     {H::resetHandle, actResetHandle},
     {H::stepEntryLetter, actStepEntryLetter},
+    {H::stepEntry, actStepEntry},
     {H::stepEntryBump, actStepEntryBump},
     {H::lineOverSelection, actLineOverSelection},
     {H::trillOverSelection, actTrillAtPointer},

@@ -7,6 +7,7 @@
 #include "score/values/score_pos.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Core_packet;
@@ -54,6 +55,14 @@ public:
     {}
 
     // ---- step entry at the step position
+    // Starts step entry ('step') at the part's entry point for the position;
+    // true when it started.
+    virtual bool startStepEntry(Score_document& /*document*/, UI_state& /*state*/, std::int32_t /*part_id*/,
+                                std::vector<std::uint8_t> /*voices*/, std::uint8_t /*staff*/,
+                                const Score_pos& /*position*/)
+    {
+        return false;
+    }
     // Moves the step position to position, for the part, voices and staff.
     virtual void setStepPosition(Score_document& /*document*/, std::int32_t /*part_id*/,
                                  const std::vector<std::uint8_t>& /*voices*/, std::uint8_t /*staff_num*/,
@@ -67,6 +76,11 @@ public:
     {
         return false;
     }
+    // Ties the chord entered last, or unties it when it is tied; true when
+    // the score changed.
+    virtual bool stepTie(Score_model& /*document*/, UI_state& /*state*/) { return false; }
+    // Takes back the last step entry; nothing where entry began.
+    virtual bool stepDelete(Score_model& /*document*/, UI_state& /*state*/) { return false; }
     // The chord the on-screen instruments build (a "Notes" packet), and its
     // insertion at the step position; true when the score changed.
     virtual void setPendingChord(const Core_packet& /*chord*/) {}
@@ -110,3 +124,10 @@ protected:
     UI_midi_input(const UI_midi_input&) = delete;
     UI_midi_input& operator=(const UI_midi_input&) = delete;
 };
+
+// What every new editing state takes as its controller; the shell registers
+// the engine at start-up. None registered gives states without one.
+// The maker is handed the state that will own the controller.
+using UI_midi_input_maker = std::unique_ptr<UI_midi_input> (*)(UI_state& owner);
+void setMidiInputMaker(UI_midi_input_maker maker);
+std::unique_ptr<UI_midi_input> makeMidiInput(UI_state& owner);

@@ -4,6 +4,8 @@
 #include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_shared_interface_preferences.h"
 
+#include <atomic>
+
 namespace {
 
 // Marker 0, count 0, divisor 1, grace 0.
@@ -18,11 +20,29 @@ bool selectionSpansRange(const Score_pos& start, const Score_pos& end)
 
 }  // namespace
 
+namespace {
+
+std::atomic<UI_midi_input_maker> g_midi_input_maker{nullptr};
+
+}  // namespace
+
+void setMidiInputMaker(UI_midi_input_maker maker)
+{
+    g_midi_input_maker.store(maker);
+}
+
+std::unique_ptr<UI_midi_input> makeMidiInput(UI_state& owner)
+{
+    const UI_midi_input_maker maker = g_midi_input_maker.load();
+    return maker != nullptr ? maker(owner) : nullptr;
+}
+
 UI_state::UI_state()
 {
     m_entry_tab_tuning.setStandardGuitarTuning();
     m_entry_chord.m_label = u"7";
     reset();
+    m_midi_input = makeMidiInput(*this);
 }
 
 // The cursor object, then the MIDI input through its virtual destructor,

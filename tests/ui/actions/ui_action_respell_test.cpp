@@ -111,4 +111,45 @@ TEST(UiActionRespell, LetterAndBumpKeysWithoutAControllerAnswerFalse)
     EXPECT_FALSE(stepEntryBump(*w.model, w.layout, w.state, 245)) << "no chord entered yet";
 }
 
+TEST(UiActionRespell, StepRestTieAndDeleteReachTheController)
+{
+    Respell_window w;
+    auto double_entry = std::make_unique<Step_entry_double>();
+    Step_entry_double& entry = *double_entry;
+    w.state.m_midi_input = std::move(double_entry);
+    w.state.m_entry_duration = {1, 8};
+    w.state.m_entry_dots = 1;
+    // Outside step entry only the tie command reaches it.
+    EXPECT_FALSE(w.perform(ENUM_UI_COMMAND_MREN));
+    EXPECT_FALSE(w.perform(ENUM_UI_COMMAND_DLEN));
+    EXPECT_TRUE(w.perform(ENUM_UI_COMMAND_STEN));
+    EXPECT_EQ(entry.m_ties, 1);
+    EXPECT_TRUE(entry.m_rests.empty());
+    EXPECT_EQ(entry.m_deletes, 0);
+
+    w.state.setUIMode(kModeStep);
+    EXPECT_TRUE(w.perform(ENUM_UI_COMMAND_MREN));
+    ASSERT_EQ(entry.m_rests.size(), 1u);
+    EXPECT_EQ(text(entry.m_rests[0]), "3/16") << "the entry value with its dot";
+    EXPECT_TRUE(w.perform(ENUM_UI_COMMAND_DLEN));
+    EXPECT_EQ(entry.m_deletes, 1);
+}
+
+TEST(UiActionRespell, EngageStepStartsEntryAtTheCaretAndAgainLeavesIt)
+{
+    Respell_window w;
+    auto double_entry = std::make_unique<Step_entry_double>();
+    Step_entry_double& entry = *double_entry;
+    w.state.m_midi_input = std::move(double_entry);
+    w.perform(ENUM_UI_COMMAND_ENGE);
+    EXPECT_EQ(entry.m_starts, 1);
+    EXPECT_EQ(entry.m_part_id, w.state.m_sel_part_id);
+    EXPECT_TRUE(positionsEqual(entry.m_position, w.state.m_sel_start));
+    EXPECT_TRUE(w.state.isStepMode());
+    w.perform(ENUM_UI_COMMAND_ENGE);
+    EXPECT_EQ(entry.m_flushes, 1) << "the gathered chord is written first";
+    EXPECT_EQ(w.state.m_uimode, kModeSelect);
+    EXPECT_EQ(entry.m_starts, 1);
+}
+
 }  // namespace

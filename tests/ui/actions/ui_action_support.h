@@ -133,6 +133,32 @@ public:
     }
     void setPendingChord(const Core_packet& chord) override { m_pending = chord; }
     const Core_packet* pendingChord() const override { return &m_pending; }
+    bool startStepEntry(Score_document& /*document*/, UI_state& state, std::int32_t part_id,
+                        std::vector<std::uint8_t> voices, std::uint8_t staff, const Score_pos& position) override
+    {
+        state.setUIMode(kModeStep);
+        m_part_id = part_id;
+        m_voices = voices;
+        m_staff_num = staff;
+        m_position = position;
+        ++m_starts;
+        return true;
+    }
+    bool flushPending(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/) override
+    {
+        ++m_flushes;
+        return false;
+    }
+    bool stepTie(Score_model& /*document*/, UI_state& /*state*/) override
+    {
+        ++m_ties;
+        return true;
+    }
+    bool stepDelete(Score_model& /*document*/, UI_state& /*state*/) override
+    {
+        ++m_deletes;
+        return true;
+    }
 
     std::int32_t m_part_id = 0;
     std::vector<std::uint8_t> m_voices;
@@ -142,6 +168,10 @@ public:
     std::vector<Score_dur> m_rests;
     std::uint32_t m_mode_at_rest = 0;
     Core_packet m_pending{PACKET_NOTES};
+    int m_ties = 0;
+    int m_deletes = 0;
+    int m_starts = 0;
+    int m_flushes = 0;
 };
 
 }  // namespace action_test

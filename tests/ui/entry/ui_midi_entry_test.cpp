@@ -1,0 +1,511 @@
+// Step-time entry from MIDI notes and the step-entry commands: chords at
+// the entry position, the chord-gap rule, replacing rests and chords,
+// tuplets, the end of the score, letters, ties and deleting.
+#include "playback/destination/ply_midi_in.h"
+#include "score/model/score_model.h"
+#include "score/queries/score_part_queries.h"
+#include "ui/entry/ui_entry_reads.h"
+#include "tests/support/score_packets_builder.h"
+#include "tests/ui/ui_edit_support.h"
+#include "ui/entry/ui_midi_entry.h"
+#include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_state.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <memory>
+#include <vector>
+
+using namespace edit_test;
+
+namespace {
+
+// A MIDI input whose queue the test fills.
+class Fake_midi_in final : public Ply_midi_in {
+public:
+    bool initialize() override { return true; }
+    bool openDevices(const ustring&) override { return true; }
+    void closeDevices() override {}
+    std::int32_t openDeviceCount() const override { return 1; }
+    std::int32_t deviceCount() const override { return 1; }
+    bool hasGuitarController() const override { return false; }
+    bool popInput(Ply_midi_in_record& record) override
+    {
+        waitIfHeld();
+        std::lock_guard<std::mutex> guard(m_queue_mutex);
+        if (m_queue.empty())
+            return false;
+        record = m_queue.front();
+        m_queue.pop_front();
+        return true;
+    }
+    bool peekInput(Ply_midi_in_record& record) override
+    {
+        if (m_queue.empty())
+            return false;
+        record = m_queue.front();
+        return true;
+    }
+    void addValue(std::uint32_t) override {}
+    void clearValues() override {}
+    void setEcho(bool) override {}
+    void setTransposeInput(bool) override {}
+    void setEchoInstrument(const Score_instrument&) override {}
+    void setDocumentId(std::uint32_t) override {}
+
+    // (status, channel, data1, data2, ms)
+    void push(std::uint32_t status, std::uint8_t channel, std::uint8_t data1, std::uint8_t data2, std::uint32_t ms)
+    {
+        std::lock_guard<std::mutex> guard(m_queue_mutex);
+        Ply_midi_in_record record;
+        record.message.status = status;
+        record.message.channel = channel;
+        record.message.data1 = data1;
+        record.message.data2 = data2;
+        record.time = ms;
+        m_queue.push_back(record);
+    }
+    void on(std::uint8_t key, std::uint32_t ms, std::uint8_t velocity = 100) { push(144, 0, key, velocity, ms); }
+    void off(std::uint8_t key, std::uint32_t ms) { push(128, 0, key, 0, ms); }
+
+    // The first pop waits until release() while this is set, so that a
+    // drain holds its lock.
+    void holdFirstPop()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_hold = true;
+    }
+    void waitUntilHeld()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        m_changed.wait(guard, [&] { return m_waiting; });
+    }
+    void release()
+    {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_hold = false;
+        m_changed.notify_all();
+    }
+    bool waitIfHeld()
+    {
+        std::unique_lock<std::mutex> guard(m_mutex);
+        if (!m_hold)
+            return false;
+        m_waiting = true;
+        m_changed.notify_all();
+        m_changed.wait(guard, [&] { return !m_hold; });
+        return true;
+    }
+
+    std::deque<Ply_midi_in_record> m_queue;
+    std::mutex m_queue_mutex;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_hold = false;
+    bool m_waiting = false;
+};
+
+Core_packet keyOf(std::uint16_t tonic)
+{
+    Core_packet key(PACKET_KEY_SIGNATURE);
+    key.setEnumCode(PROP_TONIC, tonic);
+    key.setEnumCode(PROP_TONIC_MODE, ENUM_TONIC_MODE_MAJOR);
+    return key;
+}
+
+// measures of 4/4 and one part holding the given measures.
+std::unique_ptr<Score_model> score(std::uint32_t measures, const std::vector<std::vector<Core_packet>>& content = {})
+{
+    Score_packets_builder builder(nullptr);
+    Core_packet meter(PACKET_TIME_SIGNATURE);
+    meter.setUInt32Vector(PROP_METER_COUNTS, {4});
+    meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
+    builder.measure({meter});
+    for (std::uint32_t m = 2; m <= measures; ++m)
+        builder.measure();
+    builder.addPart(u"Part", content, 1, {});
+    auto model = std::make_unique<Score_model>();
+    static_cast<Score_document&>(*model) = builder.finish();
+    return model;
+}
+
+struct Placed {
+    std::uint32_t marker;
+    Score_dur offset;
+    std::vector<std::uint16_t> pitches;
+    Score_dur duration;
+};
+
+// The part's "Notes" with their positions, in list order.
+std::vector<Placed> notesOf(Score_model& model)
+{
+    std::vector<Placed> out;
+    Score_part& part = firstPart(model);
+    Score_part_cursor cursor = part.cursorAtMarker(firstMarkerInList(part));
+    while (cursor.stepForward()) {
+        const Core_packet& p = *cursor.packet();
+        if (p.type() != PACKET_NOTES)
+            continue;
+        const Score_pos at = cursor.position();
+        Score_dur d{0, 1};
+        p.getUInt32(PROP_DURATION_COUNT, d.m_count);
+        p.getUInt32(PROP_DURATION_DIVIS, d.m_divis);
+        out.push_back({at.m_marker, Score_dur(at.m_count, at.m_divis), pitchesOf(p), d});
+    }
+    return out;
+}
+
+bool sameDur(const Score_dur& a, const Score_dur& b)
+{
+    return std::uint64_t(a.m_count) * b.m_divis == std::uint64_t(b.m_count) * a.m_divis;
+}
+
+class StepEntry : public ::testing::Test {
+protected:
+    void open(std::uint32_t measures, const std::vector<std::vector<Core_packet>>& content = {},
+              Score_pos at = {1, 0, 1, 0})
+    {
+        model = score(measures, content);
+        state.m_entry_duration = {1, 4};
+        state.m_sel_part_id = partId();
+        ASSERT_TRUE(entry.startStepEntry(*model, state, partId(), {1}, 1, at));
+        ASSERT_EQ(state.m_uimode, kModeStep);
+    }
+    std::int32_t partId() { return static_cast<std::int32_t>(firstPart(*model).partId()); }
+    bool drain()
+    {
+        std::vector<std::int32_t> actions;
+        return entry.receiveMidi(*model, state, actions);
+    }
+
+    Fake_midi_in midi;
+    UI_midi_entry entry{[this] { return static_cast<Ply_midi_in*>(&midi); }};
+    std::unique_ptr<Score_model> model;
+    UI_state state;
+};
+
+TEST_F(StepEntry, ChordIsWrittenWhenTheLastKeyIsReleasedAndEntryMovesOn)
+{
+    open(2);
+    // Velocity 0 is a note-off.
+    midi.on(60, 0);
+    midi.on(64, 5);
+    midi.on(67, 8);
+    midi.off(60, 300);
+    midi.push(144, 0, 64, 0, 310);
+    EXPECT_FALSE(drain());
+    EXPECT_TRUE(notesOf(*model).empty());
+    midi.off(67, 320);
+    EXPECT_TRUE(drain());
+    const std::vector<Placed> notes = notesOf(*model);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].pitches, codesOf({u"C4", u"E4", u"G4"}));
+    EXPECT_TRUE(sameDur(notes[0].duration, {1, 4}));
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 4, 0)));
+    EXPECT_TRUE(positionsEqual(state.m_sel_start, Score_pos(1, 1, 4, 0)));
+    // One undo step takes the chord back.
+    model->undo();
+    EXPECT_TRUE(notesOf(*model).empty());
+}
+
+TEST_F(StepEntry, ChordGapSplitsOffTheFirstNoteWhenTheThirdComesSoonAfterTheSecond)
+{
+    open(2);
+    midi.on(60, 0);
+    midi.on(64, 400);
+    midi.on(67, 450);
+    EXPECT_TRUE(drain());
+    std::vector<Placed> notes = notesOf(*model);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].pitches, codesOf({u"C4"}));
+    midi.off(60, 600);
+    midi.off(64, 610);
+    midi.off(67, 620);
+    EXPECT_TRUE(drain());
+    notes = notesOf(*model);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[1].pitches, codesOf({u"E4", u"G4"}));
+    EXPECT_TRUE(sameDur(notes[1].offset, {1, 4}));
+}
+
+TEST_F(StepEntry, ShortReleaseIsDroppedAndARepeatedNoteGatheredOnce)
+{
+    open(2);
+    midi.on(62, 1000);
+    midi.off(62, 1030);
+    EXPECT_FALSE(drain());
+    EXPECT_TRUE(notesOf(*model).empty());
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+
+    midi.on(62, 2000);
+    midi.push(144, 1, 62, 90, 2001);
+    midi.off(62, 2300);
+    midi.push(128, 1, 62, 0, 2301);
+    EXPECT_TRUE(drain());
+    const std::vector<Placed> notes = notesOf(*model);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].pitches, codesOf({u"D4"}));
+}
+
+TEST(StepEntryChordRoot, KnownChordsGiveTheirRoot)
+{
+    struct Case {
+        std::vector<const char16_t*> names;
+        bool known;
+        std::int32_t root;
+    };
+    const std::vector<Case> cases = {
+        {{u"E4", u"G4", u"C5"}, true, 2},           // C major, first inversion
+        {{u"G3", u"C4", u"E4"}, true, 2},           // second inversion
+        {{u"A3", u"C4", u"E4"}, true, 17},          // A minor
+        {{u"G3", u"B3", u"D4", u"F4"}, true, 14},   // G seventh
+        {{u"C4", u"D4", u"E4"}, false, 0},
+        {{u"C4", u"E4"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<Score_pitch> pitches;
+        for (const char16_t* name : c.names) {
+            Score_pitch p;
+            p.parseName(name);
+            pitches.push_back(p);
+        }
+        std::int32_t root = 0;
+        EXPECT_EQ(UI_midi_entry::recogniseChordRoot(pitches, ENUM_TONIC_C, ENUM_TONIC_MODE_MAJOR, root), c.known)
+            << c.names.size();
+        if (c.known) {
+            EXPECT_EQ(root, c.root);
+        }
+    }
+}
+
+TEST_F(StepEntry, RecognisedChordIsSpelledInItsRootsKey)
+{
+    // D flat major played as F, A flat, D flat in C major: spelled with flats.
+    open(2);
+    midi.on(65, 0);
+    midi.on(68, 2);
+    midi.on(73, 4);
+    midi.off(65, 200);
+    midi.off(68, 200);
+    midi.off(73, 200);
+    EXPECT_TRUE(drain());
+    const std::vector<Placed> notes = notesOf(*model);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].pitches, codesOf({u"F4", u"Ab4", u"Db5"}));
+}
+
+TEST_F(StepEntry, RestIsReplacedAndTakesItsDuration)
+{
+    open(2, {{rest(1, 2), rest(1, 2)}});
+    midi.on(60, 0);
+    midi.off(60, 200);
+    EXPECT_TRUE(drain());
+    const std::vector<Placed> notes = notesOf(*model);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_TRUE(sameDur(notes[0].duration, {1, 2}));
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 2, 0)));
+    std::uint32_t rests = 0;
+    for (const Core_packet_node* n = firstPart(*model).packetList().firstNode();
+         n != firstPart(*model).packetList().endNode(); n = n->m_next)
+        rests += n->m_packet.type() == PACKET_REST ? 1 : 0;
+    EXPECT_EQ(rests, 1u);
+}
+
+TEST_F(StepEntry, ChordIsReplacedKeepingItsDurationAndItsTiesMove)
+{
+    open(2, {{chord(1, 2, {u"C4", u"E4"}), onPitch(PACKET_TIE, 0, 1, u"E4"), chord(1, 2, {u"E4"})}});
+    midi.on(62, 0);
+    midi.on(65, 1);
+    midi.off(62, 200);
+    midi.off(65, 200);
+    EXPECT_TRUE(drain());
+    const std::vector<Placed> notes = notesOf(*model);
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].pitches, codesOf({u"D4", u"F4"}));
+    EXPECT_TRUE(sameDur(notes[0].duration, {1, 2}));
+    std::vector<std::uint16_t> tied;
+    for (const Core_packet_node* n = firstPart(*model).packetList().firstNode();
+         n != firstPart(*model).packetList().endNode(); n = n->m_next)
+        if (n->m_packet.type() == PACKET_TIE) {
+            tied.push_back(static_cast<std::uint16_t>(entry_reads::numberOr(n->m_packet, PROP_ATTACHED_PITCH, 0)));
+        }
+    EXPECT_EQ(tied, codesOf({u"F4"}));
+}
+
+TEST_F(StepEntry, TupletEntryWritesTwelfthsInAQuarterGroup)
+{
+    open(2);
+    state.m_entry_duration = {1, 8};
+    state.m_entry_tuplet_fits = 3;
+    state.m_entry_tuplet_into = 2;
+    state.m_entry_tuplet_duration = {1, 8};
+    midi.on(60, 0);
+    midi.off(60, 200);
+    EXPECT_TRUE(drain());
+    const std::vector<Placed> notes = notesOf(*model);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_TRUE(sameDur(notes[0].duration, {1, 12}));
+    const Core_packet& packet = packetOf(firstPart(*model), PACKET_NOTES);
+    std::uint32_t count = 0;
+    std::uint32_t divis = 0;
+    packet.getUInt32(PROP_TUPLETGRP_COUNT, count);
+    packet.getUInt32(PROP_TUPLETGRP_DIVIS, divis);
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(divis, 4u);
+}
+
+TEST_F(StepEntry, ExactlyTheEndKeepsEntryAndPastTheEndEndsIt)
+{
+    const std::vector<std::vector<Core_packet>> three = {
+        {chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), chord(1, 4, {u"E4"})}};
+    open(1, three, {1, 3, 4, 0});
+    ASSERT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 3, 4, 0)));
+    EXPECT_TRUE(entry.stepInputRest(*model, state, {1, 4}));
+    EXPECT_EQ(state.m_uimode, kModeStep);
+    EXPECT_EQ(entry.stepPosition().m_marker, 1u);
+    EXPECT_EQ(entry.stepPosition().m_count, kMeasureEndCount);
+    state.setUIMode(kModeSelect);
+
+    open(1, three, {1, 3, 4, 0});
+    state.m_entry_duration = {1, 2};
+    midi.on(60, 0);
+    midi.off(60, 200);
+    EXPECT_TRUE(drain());
+    EXPECT_EQ(state.m_uimode, kModeSelect);
+}
+
+TEST_F(StepEntry, LetterTakesTheKeysAlterationNearThePreviousNote)
+{
+    open(2, {{keyOf(ENUM_TONIC_G), chord(1, 4, {u"B4"})}}, {1, 1, 4, 0});
+    Score_pitch entered;
+    ASSERT_TRUE(entry.stepInputPitch(*model, state, 11, entered));
+    EXPECT_EQ(entered.toString(), u"F#4");
+}
+
+TEST_F(StepEntry, FirstLetterInAnEmptyVoiceLandsNearMiddleC)
+{
+    open(2);
+    Score_pitch entered;
+    ASSERT_TRUE(entry.stepInputPitch(*model, state, 14, entered));
+    EXPECT_LE(std::abs(entered.midiKey() - 60), 6);
+    ASSERT_TRUE(entry.stepInputPitch(*model, state, 2, entered));
+    EXPECT_EQ(entered.toString(), u"C4");
+}
+
+TEST_F(StepEntry, ShiftStacksALetterOnTheLastChord)
+{
+    open(2);
+    Score_pitch entered;
+    ASSERT_TRUE(entry.stepInputPitch(*model, state, 8, entered));  // E4
+    const Score_pos after = entry.stepPosition();
+    state.m_keymod_shift = true;
+    ASSERT_TRUE(entry.stepInputPitch(*model, state, 2, entered));  // C above E4
+    EXPECT_EQ(entered.toString(), u"C5");
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), after));
+    const std::vector<Placed> notes = notesOf(*model);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].pitches, codesOf({u"E4", u"C5"}));
+}
+
+TEST_F(StepEntry, TieCommandTiesThenUnties)
+{
+    open(2);
+    Score_pitch entered;
+    ASSERT_TRUE(entry.stepInputPitch(*model, state, 2, entered));
+    const auto ties = [&] {
+        std::uint32_t n = 0;
+        for (const Core_packet_node* p = firstPart(*model).packetList().firstNode();
+             p != firstPart(*model).packetList().endNode(); p = p->m_next)
+            n += p->m_packet.type() == PACKET_TIE ? 1 : 0;
+        return n;
+    };
+    EXPECT_TRUE(entry.stepInputTie(*model, state));
+    EXPECT_EQ(ties(), 1u);
+    EXPECT_TRUE(entry.stepInputTie(*model, state));
+    EXPECT_EQ(ties(), 0u);
+}
+
+TEST_F(StepEntry, DeleteTakesBackTheLastEntryButNotPastTheStart)
+{
+    open(2);
+    EXPECT_FALSE(entry.stepInputDelete(*model, state));
+    Score_pitch entered;
+    ASSERT_TRUE(entry.stepInputPitch(*model, state, 5, entered));
+    ASSERT_EQ(notesOf(*model).size(), 1u);
+    EXPECT_TRUE(entry.stepInputDelete(*model, state));
+    EXPECT_TRUE(notesOf(*model).empty());
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+    EXPECT_FALSE(entry.stepInputDelete(*model, state));
+}
+
+TEST_F(StepEntry, BusyDrainReturnsAtOnceAndLosesNothing)
+{
+    open(2);
+    midi.holdFirstPop();
+    std::thread first([&] {
+        std::vector<std::int32_t> actions;
+        entry.receiveMidi(*model, state, actions);
+    });
+    midi.waitUntilHeld();
+    midi.on(60, 0);
+    midi.off(60, 200);
+    EXPECT_FALSE(drain()) << "the lock is held by the other drain";
+    {
+        std::lock_guard<std::mutex> guard(midi.m_queue_mutex);
+        EXPECT_EQ(midi.m_queue.size(), 2u);
+    }
+    midi.release();
+    first.join();
+    // The first drain took the notes after its wait, or the next one does.
+    drain();
+    ASSERT_EQ(notesOf(*model).size(), 1u);
+    EXPECT_EQ(notesOf(*model)[0].pitches, codesOf({u"C4"}));
+}
+
+TEST_F(StepEntry, NotesOutsideStepModeOnlyTrackHeldKeys)
+{
+    open(2);
+    state.setUIMode(kModeSelect);
+    midi.on(60, 0);
+    midi.off(60, 200);
+    EXPECT_FALSE(drain());
+    EXPECT_TRUE(notesOf(*model).empty());
+    EXPECT_TRUE(midi.m_queue.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MidiEntryMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCursor)
+{
+    registerMidiEntryMaker();
+    UI_state with;
+    setMidiInputMaker(nullptr);
+    auto* entry = dynamic_cast<UI_midi_entry*>(with.m_midi_input.get());
+    ASSERT_NE(entry, nullptr);
+    const UI_state without;
+    EXPECT_EQ(without.m_midi_input, nullptr);
+
+    auto model = score(2);
+    const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
+    with.m_entry_duration = {1, 4};
+    ASSERT_TRUE(entry->startStepEntry(*model, with, part_id, {1}, 1, {1, 0, 1, 0}));
+    Score_pitch entered;
+    ASSERT_TRUE(entry->stepInputPitch(*model, with, 2, entered));
+    ASSERT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 1, 4, 0)));
+    // Undo puts the cursor back at the note; entry follows it there.
+    model->undo();
+    with.m_sel_start = Score_pos(1, 0, 1, 0);
+    with.m_midi_input->onUndo();
+    EXPECT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 0, 1, 0)));
+    with.m_sel_start = Score_pos(1, 1, 2, 0);
+    with.m_midi_input->onRedo();
+    EXPECT_TRUE(positionsEqual(entry->stepPosition(), Score_pos(1, 1, 2, 0)));
+}
+
+}  // namespace

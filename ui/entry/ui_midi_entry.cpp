@@ -1,0 +1,858 @@
+// Step-time entry from the MIDI input and the step-entry commands.
+#include "ui/entry/ui_midi_entry.h"
+
+#include "ui/edit/ui_edit_attachments.h"
+#include "ui/edit/ui_edit_deltas.h"
+#include "ui/edit/ui_edit_ties.h"
+#include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_state.h"
+
+#include "core/core_enum_codes.h"
+#include "playback/destination/ply_midi_in.h"
+#include "score/document/score_part.h"
+#include "score/document/score_part_cursor.h"
+#include "score/maps/score_time.h"
+#include "score/model/score_model.h"
+#include "score/queries/score_part_queries.h"
+#include "score/records/score_note_items.h"
+#include "score_tools/instruments/ui_instrument_list.h"
+#include "score/rhythm/score_rhythm_table.h"
+#include "util/log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace {
+
+constexpr std::int32_t kLogMidi = 256;
+constexpr std::int32_t kLogError = 1;
+constexpr std::uint32_t kStatusNoteOff = 128;
+constexpr std::uint32_t kStatusNoteOn = 144;
+constexpr std::int32_t kNoArticulation = 1;
+constexpr std::uint32_t kReleaseDropMin = 1;
+constexpr std::uint32_t kReleaseDropMax = 59;
+constexpr float kVelocityFloor = 0.04f;
+
+bool isNoteOn(const Ply_midi_message& m)
+{
+    return (m.status & 0xF0u) == kStatusNoteOn && m.data2 > 0;
+}
+
+bool isNoteOff(const Ply_midi_message& m)
+{
+    return (m.status & 0xF0u) == kStatusNoteOff || ((m.status & 0xF0u) == kStatusNoteOn && m.data2 == 0);
+}
+
+Score_dur reduced(std::uint64_t count, std::uint64_t divis)
+{
+    const std::uint64_t g = std::gcd(count, divis);
+    if (g == 0)
+        return Score_dur{0, 1};
+    return Score_dur{static_cast<std::uint32_t>(count / g), static_cast<std::uint32_t>(divis / g)};
+}
+
+// Each dot doubles the divisor; the count becomes the undotted count plus
+// twice the previous count.
+Score_dur dotted(const Score_dur& d, std::int32_t dots)
+{
+    Score_dur out = d;
+    for (std::int32_t i = 0; i < dots; ++i)
+        out = Score_dur{d.m_count + 2 * out.m_count, out.m_divis * 2};
+    return out;
+}
+
+void appendControl(std::int32_t property, std::uint32_t value, Core_packet_list& delta)
+{
+    Core_packet control(PACKET_DELTA_CONTROL);
+    control.setUInt32(property, value);
+    delta.pushBack(control);
+}
+
+Score_dur durationOf(const Core_packet& packet)
+{
+    Score_dur d{0, 1};
+    packet.getUInt32(PROP_DURATION_COUNT, d.m_count);
+    packet.getUInt32(PROP_DURATION_DIVIS, d.m_divis);
+    return d;
+}
+
+void keyAtStaff1(const Score_part& part, const Score_pos& pos, std::int32_t& tonic, std::int32_t& mode)
+{
+    tonic = ENUM_TONIC_C;
+    mode = ENUM_TONIC_MODE_MAJOR;
+    const Score_rhythm_part_env env(part);
+    if (!env.keyAt(1, pos, tonic, mode)) {
+        tonic = ENUM_TONIC_C;
+        mode = ENUM_TONIC_MODE_MAJOR;
+    }
+}
+
+std::int32_t pitchClass(const Score_pitch& p)
+{
+    return ((p.semitones() % 12) + 12) % 12;
+}
+
+// Where the measure ends in whole notes after pos, and whether advancing by
+// duration from pos goes past the last measure of the part.
+bool passesEnd(const Score_part& part, const Score_pos& pos, const Score_dur& duration)
+{
+    const auto& cache = part.markerCache();
+    double remaining = duration.m_divis == 0 ? 0.0 : double(duration.m_count) / duration.m_divis;
+    for (auto it = cache.lower_bound(pos.m_marker); it != cache.end() && it->first != kEndMarker; ++it) {
+        const Core_packet& marker = it->second->m_packet;
+        std::uint32_t lcm = 1;
+        std::uint32_t bound = 0;
+        marker.getUInt32(PROP_RHYTHMIC_LCM, lcm);
+        marker.getUInt32(PROP_RHYTHMIC_BOUND, bound);
+        double room = lcm == 0 ? 0.0 : double(bound) / lcm;
+        if (it->first == pos.m_marker && pos.m_count != kMeasureEndCount && pos.m_divis != 0)
+            room -= double(pos.m_count) / pos.m_divis;
+        remaining -= room;
+        if (remaining <= 1e-9)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+UI_midi_entry::UI_midi_entry(Source source) : m_source(std::move(source))
+{
+    if (!m_source)
+        m_source = [] { return getMidiInput(); };
+}
+
+UI_midi_entry::~UI_midi_entry() = default;
+
+void registerMidiEntryMaker()
+{
+    setMidiInputMaker([](UI_state& owner) -> std::unique_ptr<UI_midi_input> {
+        auto entry = std::make_unique<UI_midi_entry>();
+        entry->setOwner(&owner);
+        return entry;
+    });
+}
+
+void UI_midi_entry::onUndo()
+{
+    if (m_owner != nullptr)
+        followUndo(*m_owner);
+}
+
+void UI_midi_entry::onRedo()
+{
+    if (m_owner != nullptr)
+        followUndo(*m_owner);
+}
+
+bool UI_midi_entry::processQueuedInput(Score_model& document, Score_layout& /*layout*/, UI_state& state,
+                                       std::vector<std::int32_t>& actions)
+{
+    return receiveMidi(document, state, actions);
+}
+
+bool UI_midi_entry::receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& /*actions*/)
+{
+    std::unique_lock<std::mutex> guard(m_lock, std::try_to_lock);
+    if (!guard.owns_lock())
+        return false;
+    Ply_midi_in* input = m_source();
+    if (input == nullptr)
+        return false;
+    std::int32_t edits = 0;
+    Ply_midi_in_record record;
+    while (input->popInput(record)) {
+        edits += receiveRecord(document, state, record);
+        const Ply_midi_message& m = record.message;
+        if (isNoteOn(m) || isNoteOff(m))
+            state.trackHeldNote(static_cast<std::uint8_t>(m.status & 0xF0u), m.data1, m.data2);
+    }
+    m_echo_notes.clear();
+    return edits > 0;
+}
+
+std::int32_t UI_midi_entry::receiveRecord(Score_model& document, UI_state& state, const Ply_midi_in_record& record)
+{
+    const Ply_midi_message& m = record.message;
+    if (isNoteOn(m))
+        logMessage(kLogMidi, u"Recv input: %s, %d, %d", u"note on", int(m.data1), int(m.data2));
+    if (state.m_uimode != kModeStep)
+        return 0;
+    if (isNoteOn(m))
+        return stepNoteOn(document, state, record);
+    if (isNoteOff(m))
+        return noteEntryOff(document, state, record);
+    return 0;
+}
+
+void UI_midi_entry::setStepPosition(Score_document& document, std::int32_t part_id,
+                                    const std::vector<std::uint8_t>& voices, std::uint8_t staff_num,
+                                    const Score_pos& position)
+{
+    Score_part* part = document.findPart(part_id);
+    if (part == nullptr || part_id == 0 || position.m_marker == 0 || voices.empty())
+        return;
+    std::uint8_t voice = voices.front();
+    if (staff_num == 2 && voice <= 4)
+        voice = static_cast<std::uint8_t>(voice + 4);
+    m_part_id = static_cast<std::uint32_t>(part_id);
+    m_voice = voice;
+    m_staff = staff_num == 0 ? 1 : staff_num;
+    m_entry_pos = latestEndBeforeInVoice(*part, m_staff, m_voice, position);
+    if (m_entry_pos.m_count == kMeasureEndCount || m_entry_pos.m_marker == 0)
+        m_entry_pos = position;
+    m_entry_start = m_entry_pos;
+}
+
+bool UI_midi_entry::startStepEntry(Score_document& document, UI_state& state, std::int32_t part_id,
+                                   std::vector<std::uint8_t> voices, std::uint8_t staff, const Score_pos& position)
+{
+    Score_part* part = document.findPart(part_id);
+    if (part_id == 0 || part == nullptr || part->partType() == kPartTypeSequence || position.m_marker == 0 ||
+        voices.empty())
+        return false;
+    if (state.m_uimode != kModeStep) {
+        state.setUIMode(kModeStep);
+        m_entry_history.clear();
+        m_chord_notes.clear();
+        m_held_keys.clear();
+    }
+    setStepPosition(document, part_id, voices, staff, position);
+    state.clearSelection();
+    state.m_sel_start = m_entry_pos;
+    state.m_sel_end = m_entry_pos;
+    if (state.m_sel_part_id != part_id) {
+        state.m_sel_part_id = part_id;
+        state.m_needs_sel_part_voice_update = true;
+    }
+    state.m_sel_staff_num = m_staff;
+    state.m_input_areas_changed = true;
+    state.m_needs_redraw = true;
+    return true;
+}
+
+std::int32_t UI_midi_entry::stepNoteOn(Score_model& document, UI_state& state, const Ply_midi_in_record& record)
+{
+    const Ply_midi_message& m = record.message;
+    if (m.data2 < m_min_velocity) {
+        logMessage(kLogMidi, u"Skipping note on with velocity %d", int(m.data2));
+        return 0;
+    }
+    Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id));
+    if (part == nullptr || m_part_id == 0) {
+        logMessage(kLogError, u"Invalid part ID in stepNoteOn()");
+        return 0;
+    }
+    const std::int32_t result = applyChordGap(document, state, record.time);
+    part = document.findPart(static_cast<std::int32_t>(m_part_id));
+    if (part == nullptr)
+        return result;
+    std::int32_t tonic = 0;
+    std::int32_t mode = 0;
+    keyAtStaff1(*part, m_entry_pos, tonic, mode);
+    if (m_held_keys.empty())
+        m_chord_notes.clear();
+    UI_midi_note note;
+    note.key = std::uint32_t(m.channel) * 256u + m.data1;
+    note.on_time = record.time;
+    note.pitch.spellInKey(m.data1, tonic, mode, false);
+    note.start = note.end = scoreTimeAtPos(document, m_entry_pos);
+    note.velocity = float(m.data2) / 127.0f;
+    const bool repeated = !m_chord_notes.empty() && m_chord_notes.front().pitch == note.pitch &&
+                          m_chord_notes.front().string == note.string;
+    if (!repeated)
+        m_chord_notes.push_back(note);
+    m_held_keys.insert(note.key);
+    m_echo_notes.push_back(note);
+    return result;
+}
+
+std::int32_t UI_midi_entry::applyChordGap(Score_model& document, UI_state& state, std::uint32_t t)
+{
+    if (m_chord_notes.size() < 2)
+        return 0;
+    std::vector<std::uint32_t> times;
+    for (const UI_midi_note& n : m_chord_notes)
+        times.push_back(n.on_time);
+    std::sort(times.begin(), times.end());
+    const std::uint32_t c = times[times.size() - 1];
+    const std::uint32_t d = times[times.size() - 2];
+    if (t <= c)
+        return 0;
+    if (t - c > 1000) {
+        const std::vector<UI_midi_note> chord = std::move(m_chord_notes);
+        m_chord_notes.clear();
+        return insertChord(document, state, chord) ? 1 : 0;
+    }
+    if (t - d <= 250)
+        return 0;
+    const double r = c == d ? std::numeric_limits<double>::infinity() : double(t - c) / double(c - d);
+    if (r > 3.0) {
+        const std::vector<UI_midi_note> chord = std::move(m_chord_notes);
+        m_chord_notes.clear();
+        return insertChord(document, state, chord) ? 1 : 0;
+    }
+    if (r < 1.0 / 3.0) {
+        const UI_midi_note last = m_chord_notes.back();
+        m_chord_notes.pop_back();
+        const std::vector<UI_midi_note> chord = std::move(m_chord_notes);
+        m_chord_notes.clear();
+        const bool written = insertChord(document, state, chord);
+        m_chord_notes.push_back(last);
+        m_echo_notes.push_back(last);
+        return written ? 1 : 0;
+    }
+    return 0;
+}
+
+std::int32_t UI_midi_entry::noteEntryOff(Score_model& document, UI_state& state, const Ply_midi_in_record& record)
+{
+    const Ply_midi_message& m = record.message;
+    const std::uint32_t key = std::uint32_t(m.channel) * 256u + m.data1;
+    if (m_held_keys.erase(key) == 0)
+        logMessage(kLogError, u"MIDI noteEntryOff: didn't find note '%u'", unsigned(key));
+    if (!m_held_keys.empty() || m_chord_notes.empty())
+        return 0;
+    for (UI_midi_note& n : m_chord_notes)
+        if (n.key == key)
+            n.off_time = record.time;
+    const std::vector<UI_midi_note> chord = std::move(m_chord_notes);
+    m_chord_notes.clear();
+    return insertChord(document, state, chord) ? 1 : 0;
+}
+
+bool UI_midi_entry::flushStepChord(Score_model& document, UI_state& state)
+{
+    if (m_chord_notes.empty())
+        return false;
+    const std::vector<UI_midi_note> chord = std::move(m_chord_notes);
+    m_chord_notes.clear();
+    m_held_keys.clear();
+    return insertChord(document, state, chord);
+}
+
+bool UI_midi_entry::flushPending(Score_model& document, Score_layout& /*layout*/, UI_state& state)
+{
+    return flushStepChord(document, state);
+}
+
+std::vector<Score_pitch> UI_midi_entry::stepChordPitches() const
+{
+    std::vector<Score_pitch> out;
+    for (const UI_midi_note& n : m_chord_notes)
+        out.push_back(n.pitch);
+    return out;
+}
+
+bool UI_midi_entry::recogniseChordRoot(const std::vector<Score_pitch>& pitches, std::int32_t tonic, std::int32_t mode,
+                                       std::int32_t& root_index)
+{
+    std::vector<std::int32_t> classes;
+    for (const Score_pitch& p : pitches)
+        classes.push_back(pitchClass(p));
+    std::sort(classes.begin(), classes.end());
+    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
+    if (classes.size() != 3 && classes.size() != 4)
+        return false;
+    const std::int32_t low = classes[0];
+    std::vector<std::int32_t> i;
+    for (std::size_t k = 1; k < classes.size(); ++k)
+        i.push_back(classes[k] - low);
+    std::int32_t offset = -1;
+    const auto is = [&](std::initializer_list<std::int32_t> want) {
+        return std::equal(i.begin(), i.end(), want.begin(), want.end());
+    };
+    if (classes.size() == 4) {
+        if (is({4, 7, 10}) || is({3, 7, 10}))
+            offset = 0;
+        else if (is({3, 6, 8}))
+            offset = 8;
+        else if (is({3, 5, 8}) || is({3, 5, 9}))
+            offset = 5;
+        else if (is({2, 5, 9}) || is({2, 6, 9}))
+            offset = 2;
+    } else {
+        if (is({3, 7}) || is({4, 7}))
+            offset = 0;
+        else if (is({3, 8}))
+            offset = 8;
+        else if (is({4, 9}))
+            offset = 9;
+        else if (is({5, 8}) || is({5, 9}))
+            offset = 5;
+    }
+    if (offset < 0)
+        return false;
+    Score_pitch root;
+    root.spellInKey(static_cast<std::uint8_t>((low + offset) % 12 + 60), tonic, mode, false);
+    root_index = root.spelledIndex();
+    return true;
+}
+
+Score_dur UI_midi_entry::newEntryDuration(const UI_state& state, Core_packet& packet) const
+{
+    const Score_dur base = state.m_entry_duration.m_divis == 0 ? Score_dur{1, 4} : state.m_entry_duration;
+    const std::uint32_t fits = state.m_entry_tuplet_fits;
+    if (fits == 0)
+        return dotted(base, state.m_entry_dots);
+    const std::uint32_t into = state.m_entry_tuplet_into;
+    packet.setUInt32(PROP_TUPLET_FITS, fits);
+    packet.setUInt32(PROP_TUPLET_INTO, into);
+    const Score_dur group = reduced(std::uint64_t(fits) * into * state.m_entry_tuplet_duration.m_count,
+                                    std::uint64_t(fits) * state.m_entry_tuplet_duration.m_divis);
+    packet.setUInt32(PROP_TUPLETGRP_COUNT, group.m_count);
+    packet.setUInt32(PROP_TUPLETGRP_DIVIS, group.m_divis);
+    return reduced(std::uint64_t(base.m_count) * into, std::uint64_t(base.m_divis) * fits);
+}
+
+bool UI_midi_entry::insertChord(Score_model& document, UI_state& state, const std::vector<UI_midi_note>& notes)
+{
+    if (notes.empty())
+        return false;
+    Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id));
+    if (part == nullptr || m_part_id == 0) {
+        logMessage(kLogError, u"Invalid part ID in stepInsertNotes()");
+        return false;
+    }
+    if (m_entry_pos.m_marker == 0) {
+        logMessage(kLogError, u"MIDI entryNoteOff: entry position is invalid");
+        return false;
+    }
+    std::vector<UI_midi_note> sorted = notes;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const UI_midi_note& a, const UI_midi_note& b) {
+        if (a.pitch == b.pitch)
+            return a.string < b.string;
+        return a.pitch < b.pitch;
+    });
+    std::vector<Score_pitch> distinct;
+    for (const UI_midi_note& n : sorted)
+        if (std::find(distinct.begin(), distinct.end(), n.pitch) == distinct.end())
+            distinct.push_back(n.pitch);
+    std::int32_t tonic = 0;
+    std::int32_t mode = 0;
+    keyAtStaff1(*part, m_entry_pos, tonic, mode);
+    std::int32_t root = 0;
+    const bool recognised = recogniseChordRoot(distinct, tonic, mode, root);
+
+    Score_note_items items;
+    for (const UI_midi_note& n : sorted) {
+        const std::uint32_t held = n.off_time >= n.on_time ? n.off_time - n.on_time : 0;
+        if (n.off_time != 0 && held >= kReleaseDropMin && held <= kReleaseDropMax)
+            continue;
+        if (n.velocity < kVelocityFloor)
+            continue;
+        Score_note_item item;
+        item.m_pitch = n.pitch;
+        if (recognised)
+            item.m_pitch.spellInKey(n.pitch.midiKey(), root, ENUM_TONIC_MODE_MAJOR, false);
+        item.m_note_symbol = state.m_entry_note_symbol;
+        item.m_intensity = -1.0f;
+        item.m_ghost = state.isGhostEntry();
+        items.addIfFree(item);
+    }
+    for (const UI_midi_note& n : notes) {
+        const auto echo = std::find_if(m_echo_notes.begin(), m_echo_notes.end(),
+                                       [&](const UI_midi_note& e) { return e.key == n.key; });
+        if (echo != m_echo_notes.end())
+            m_echo_notes.erase(echo);
+    }
+    if (!items.hasItems())
+        return false;
+
+    std::size_t index = 0;
+    bool measure_missing = false;
+    const bool found_notes = indexOfTypeAtPos(*part, m_entry_pos, m_voice, PACKET_NOTES, index, measure_missing);
+    bool found_rest = false;
+    Score_pos at = m_entry_pos;
+    const Core_packet* replaced = nullptr;
+    if (!found_notes)
+        found_rest = indexOfTypeAtPos(*part, at, m_voice, PACKET_REST, index, measure_missing);
+    if (found_notes || found_rest) {
+        Core_packet_node* node = part->packetList().firstNode();
+        for (std::size_t k = 0; k < index && node != part->packetList().endNode(); ++k)
+            node = node->m_next;
+        if (node == part->packetList().endNode())
+            return false;
+        replaced = &node->m_packet;
+    }
+    if (!found_notes && !found_rest)
+        insertIndexAt(*part, at, m_voice, index, measure_missing);
+
+    Core_packet chord(PACKET_NOTES);
+    items.writeToPacket(chord);
+    Score_dur written;
+    if (replaced != nullptr && found_notes) {
+        written = durationOf(*replaced);
+        chord.setUInt32(PROP_DURATION_COUNT, written.m_count);
+        chord.setUInt32(PROP_DURATION_DIVIS, written.m_divis);
+    } else if (replaced != nullptr) {
+        written = durationOf(*replaced);
+        Core_packet scratch(PACKET_NOTES);
+        newEntryDuration(state, scratch);
+        chord.setUInt32(PROP_DURATION_COUNT, written.m_count);
+        chord.setUInt32(PROP_DURATION_DIVIS, written.m_divis);
+    } else {
+        written = newEntryDuration(state, chord);
+        chord.setUInt32(PROP_DURATION_COUNT, written.m_count);
+        chord.setUInt32(PROP_DURATION_DIVIS, written.m_divis);
+    }
+    if (m_voice != 1)
+        chord.setUInt8(PROP_VOICE, m_voice);
+    if (m_staff != 1)
+        chord.setUInt8(PROP_STAFF, m_staff);
+    if (state.m_entry_articulation != kNoArticulation)
+        chord.setEnumCode(PROP_ARTICULATION, static_cast<std::uint16_t>(state.m_entry_articulation));
+    if (state.m_entry_is_rhythm_slash) {
+        chord.setBool(PROP_SHOW_AS_RHYTHM, true);
+        chord.setBool(PROP_HIDE_STEM, !state.m_entry_rhythm_slash_has_stem);
+    }
+    std::vector<std::uint16_t> old_codes;
+    if (found_notes)
+        replaced->getUInt16Vector(PROP_PITCHES, old_codes);
+
+    Core_packet_list delta;
+    appendControl(PROP_DELTA_EDIT_PART, m_part_id, delta);
+    appendControl(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index), delta);
+    if (found_notes) {
+        appendControl(PROP_DELTA_PROPSET, 1, delta);
+    } else if (found_rest) {
+        appendControl(PROP_DELTA_DELETE, 1, delta);
+        setRhythmicPosition(document, at, chord);
+    } else {
+        if (measure_missing) {
+            Core_packet marker(PACKET_MARKER_POINT);
+            marker.setUInt32(PROP_MARKER, at.m_marker);
+            delta.pushBack(marker);
+        }
+        setRhythmicPosition(document, at, chord);
+    }
+    delta.pushBack(chord);
+    // Judged before the measure grows to hold what was written.
+    const bool past = passesScoreEnd(document, written);
+    applyAsNewStep(document, delta);
+
+    if (found_notes && !old_codes.empty()) {
+        std::vector<std::uint16_t> new_codes;
+        chord.getUInt16Vector(PROP_PITCHES, new_codes);
+        std::sort(old_codes.begin(), old_codes.end());
+        std::sort(new_codes.begin(), new_codes.end());
+        Core_packet_list follow;
+        if (updatePitchAttachments(document, static_cast<std::int32_t>(m_part_id), m_voice, at, old_codes, new_codes,
+                                   follow))
+            applyDeltaStep(document, follow, false);
+    }
+    advanceEntryFrom(document, state, written, past);
+    logMessage(kLogMidi, u"MIDI input: added ");
+    return true;
+}
+
+void UI_midi_entry::advanceEntry(Score_model& document, UI_state& state, const Score_dur& duration)
+{
+    advanceEntryFrom(document, state, duration, passesEnd(document.metapart(), m_entry_pos, duration));
+}
+
+bool UI_midi_entry::passesScoreEnd(Score_document& document, const Score_dur& duration) const
+{
+    return passesEnd(document.metapart(), m_entry_pos, duration);
+}
+
+void UI_midi_entry::advanceEntryFrom(Score_model& document, UI_state& state, const Score_dur& duration, bool past)
+{
+    state.m_cursor_changed = true;
+    Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id));
+    if (part == nullptr || m_entry_pos.m_marker == 0)
+        return;
+    Score_pos next = posAfterDuration(document.metapart(), m_entry_pos, duration.m_count, duration.m_divis);
+    if (next.m_count == kMeasureEndCount) {
+        const auto& cache = document.metapart().markerCache();
+        const auto later = cache.upper_bound(next.m_marker);
+        if (later != cache.end() && later->first != kEndMarker)
+            next = Score_pos(later->first, 0, 1, 0);
+    }
+    if (past || next.m_marker == 0) {
+        state.clearSelection();
+        state.setUIMode(kModeSelect);
+        return;
+    }
+    m_entry_history.push_back(m_entry_pos);
+    m_entry_pos = next;
+    state.m_sel_start = next;
+    state.m_sel_end = next;
+}
+
+bool UI_midi_entry::followUndo(UI_state& state)
+{
+    if (m_entry_pos.m_marker == 0 || state.m_sel_start.m_marker == 0 || positionsEqual(state.m_sel_start, m_entry_pos))
+        return true;
+    m_entry_history.push_back(m_entry_pos);
+    m_entry_pos = state.m_sel_start;
+    return true;
+}
+
+Score_pos UI_midi_entry::lastStepChordPosition() const
+{
+    return m_entry_history.empty() ? Score_pos(0, 0, 1, 0) : m_entry_history.back();
+}
+
+bool UI_midi_entry::stepRest(Score_model& document, Score_layout& /*layout*/, UI_state& state,
+                             const Score_dur& duration)
+{
+    // The actions hand over the duration as it is to be entered.
+    return enterRest(document, state, duration, false);
+}
+
+bool UI_midi_entry::stepInputRest(Score_model& document, UI_state& state, const Score_dur& duration)
+{
+    return enterRest(document, state, duration, true);
+}
+
+bool UI_midi_entry::enterRest(Score_model& document, UI_state& state, const Score_dur& duration, bool with_dots)
+{
+    if (m_entry_pos.m_marker == 0)
+        return false;
+    Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id));
+    if (part == nullptr || m_part_id == 0) {
+        logMessage(kLogError, u"Invalid part ID in stepInputRest()");
+        return false;
+    }
+    std::size_t index = 0;
+    bool measure_missing = false;
+    insertIndexAt(*part, m_entry_pos, m_voice, index, measure_missing);
+    Core_packet rest(PACKET_REST);
+    Score_dur d;
+    if (state.m_entry_tuplet_fits != 0)
+        d = newEntryDuration(state, rest);
+    else
+        d = dotted(duration.m_divis == 0 ? Score_dur{1, 4} : duration, with_dots ? state.m_entry_dots : 0);
+    rest.setUInt32(PROP_DURATION_COUNT, d.m_count);
+    rest.setUInt32(PROP_DURATION_DIVIS, d.m_divis);
+    if (m_voice != 1)
+        rest.setUInt8(PROP_VOICE, m_voice);
+    if (m_staff != 1)
+        rest.setUInt8(PROP_STAFF, m_staff);
+    setRhythmicPosition(document, m_entry_pos, rest);
+    Core_packet_list delta;
+    appendControl(PROP_DELTA_EDIT_PART, m_part_id, delta);
+    appendControl(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index), delta);
+    if (measure_missing) {
+        Core_packet marker(PACKET_MARKER_POINT);
+        marker.setUInt32(PROP_MARKER, m_entry_pos.m_marker);
+        delta.pushBack(marker);
+    }
+    delta.pushBack(rest);
+    const bool past = passesScoreEnd(document, d);
+    applyAsNewStep(document, delta);
+    advanceEntryFrom(document, state, d, past);
+    return true;
+}
+
+namespace {
+
+constexpr std::int32_t kNaturalSemis[7] = {0, 2, 4, 5, 7, 9, 11};
+
+// The alteration the key's scale gives the letter (0..6 from C).
+std::int8_t scaleAlteration(std::int32_t letter, std::int32_t tonic, std::int32_t mode)
+{
+    static constexpr std::int32_t kMajor[7] = {0, 2, 4, 5, 7, 9, 11};
+    static constexpr std::int32_t kMinor[7] = {0, 2, 3, 5, 7, 8, 10};
+    Score_pitch root;
+    root.fromSpelledIndex(tonic);
+    const std::int32_t root_letter = root.letterIndex();
+    const std::int32_t degree = ((letter - root_letter) % 7 + 7) % 7;
+    const bool major = mode == ENUM_TONIC_MODE_MAJOR || mode == ENUM_TONIC_MODE_IONIAN;
+    const std::int32_t* scale = major ? kMajor : kMinor;
+    const std::int32_t semis = kNaturalSemis[root_letter] + root.m_chromat + scale[degree];
+    std::int32_t natural = kNaturalSemis[letter];
+    if (letter < root_letter)
+        natural += 12;
+    std::int32_t alter = semis - natural;
+    while (alter > 6)
+        alter -= 12;
+    while (alter < -6)
+        alter += 12;
+    return static_cast<std::int8_t>(std::clamp(alter, -2, 2));
+}
+
+// The list index of the first packet of the voice at pos.
+bool firstIndexAt(Score_part& part, const Score_pos& pos, std::uint8_t voice, std::size_t& index)
+{
+    bool missing = false;
+    return indexAtPos(part, pos, voice, index, missing);
+}
+
+const Core_packet* packetAtIndex(Score_part& part, std::size_t index)
+{
+    Core_packet_node* node = part.packetList().firstNode();
+    for (std::size_t k = 0; k < index && node != part.packetList().endNode(); ++k)
+        node = node->m_next;
+    return node == part.packetList().endNode() ? nullptr : &node->m_packet;
+}
+
+}  // namespace
+
+bool UI_midi_entry::enterStepLetter(Score_model& document, Score_layout& /*layout*/, UI_state& state,
+                                    std::int32_t letter, Score_pitch& pitch)
+{
+    return stepInputPitch(document, state, letter, pitch);
+}
+
+bool UI_midi_entry::stepInputPitch(Score_model& document, UI_state& state, std::int32_t spelled_index,
+                                   Score_pitch& entered)
+{
+    Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id));
+    if (part == nullptr || m_part_id == 0 || m_entry_pos.m_marker == 0)
+        return false;
+    Score_pitch pitch;
+    pitch.fromSpelledIndex(spelled_index);
+    std::int32_t tonic = ENUM_TONIC_C;
+    std::int32_t mode = ENUM_TONIC_MODE_MAJOR;
+    const Score_rhythm_part_env env(*part);
+    if (!env.keyAt(m_staff == 0 ? 1 : m_staff, m_entry_pos, tonic, mode)) {
+        tonic = ENUM_TONIC_C;
+        mode = ENUM_TONIC_MODE_MAJOR;
+    }
+    pitch.m_chromat = scaleAlteration(pitch.letterIndex(), tonic, mode);
+    const auto octave = [](Score_pitch& p, std::int32_t steps) { p.m_diatone = static_cast<std::int8_t>(p.m_diatone + 7 * steps); };
+
+    if (state.m_keymod_shift && !m_entry_history.empty()) {
+        const Score_pos last = m_entry_history.back();
+        std::size_t index = 0;
+        bool missing = false;
+        if (!indexOfTypeAtPos(*part, last, m_voice, PACKET_NOTES, index, missing))
+            return false;
+        const Core_packet* packet = packetAtIndex(*part, index);
+        if (packet == nullptr)
+            return false;
+        Score_note_items items;
+        items.readFromPacket(*packet);
+        if (!items.hasItems())
+            return false;
+        Score_pitch top = items.begin()->m_pitch;
+        float intensity = 0.0f;
+        double start = 0.0;
+        double stop = 0.0;
+        for (const Score_note_item& item : items) {
+            if (top.semitones() < item.m_pitch.semitones())
+                top = item.m_pitch;
+            intensity += item.m_intensity;
+            start += item.m_seq_start;
+            stop += item.m_seq_stop;
+        }
+        while (pitch.semitones() - top.semitones() >= 13 && pitch.m_diatone - 7 >= kPitchDiatoneMin)
+            octave(pitch, -1);
+        while (pitch.semitones() <= top.semitones() && pitch.m_diatone + 7 <= kPitchDiatoneMax)
+            octave(pitch, 1);
+        Score_note_item added;
+        added.m_pitch = pitch;
+        const double n = double(items.size());
+        added.m_intensity = static_cast<float>(intensity / n);
+        added.m_seq_start = start / n;
+        added.m_seq_stop = stop / n;
+        added.m_note_symbol = state.m_entry_note_symbol;
+        added.m_ghost = state.isGhostEntry();
+        if (!items.addIfFree(added))
+            return false;
+        Core_packet change(PACKET_NOTES);
+        items.writeToPacket(change);
+        Core_packet_list delta;
+        appendPropertyStep(m_part_id, static_cast<std::uint32_t>(index), change, delta);
+        applyAsNewStep(document, delta);
+        entered = pitch;
+        return true;
+    }
+
+    // Near the previous note of the voice, else the middle of the range.
+    std::int32_t near = -1;
+    Score_part_filter filter = Score_part_filter::ofType(PACKET_NOTES);
+    filter.setVoice(m_voice);
+    filter.setThroughMarker(m_entry_pos.m_marker);
+    Score_part_cursor cursor = part->cursorAtMarkerFiltered(firstMarkerInList(*part), filter);
+    while (cursor.stepForward()) {
+        if (!(cursor.position() < m_entry_pos))
+            continue;
+        Score_note_items items;
+        items.readFromPacket(*cursor.packet());
+        std::int32_t high = -1;
+        for (const Score_note_item& item : items)
+            high = std::max<std::int32_t>(high, item.m_pitch.midiKey());
+        if (high >= 0)
+            near = high;
+    }
+    if (near < 0) {
+        const UI_instrument_entry* entry =
+            UI_instrument_list::entryOrDefault(state.m_sel_playlink, state.m_sel_instrument_id);
+        // Device channel lists give no range (0..0): aim at middle C then.
+        if (entry == nullptr || (entry->m_range_low == 0 && entry->m_range_high == 0))
+            near = 60;
+        else
+            near = (std::int32_t(entry->m_range_low) + entry->m_range_high) / 2;
+    }
+    while (pitch.midiKey() > near + 6 && pitch.m_diatone - 7 >= kPitchDiatoneMin)
+        octave(pitch, -1);
+    while (pitch.midiKey() < near - 6 && pitch.m_diatone + 7 <= kPitchDiatoneMax)
+        octave(pitch, 1);
+    UI_midi_note note;
+    note.pitch = pitch;
+    note.velocity = 1.0f;
+    if (!insertChord(document, state, {note}))
+        return false;
+    entered = pitch;
+    return true;
+}
+
+bool UI_midi_entry::stepInputTie(Score_model& document, UI_state& /*state*/)
+{
+    Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id));
+    if (part == nullptr || m_part_id == 0) {
+        logMessage(kLogError, u"Invalid part ID in stepInputTie()");
+        return false;
+    }
+    if (m_entry_history.empty())
+        return false;
+    const Score_pos at = m_entry_history.back();
+    std::size_t index = 0;
+    bool missing = false;
+    if (!indexOfTypeAtPos(*part, at, m_voice, PACKET_NOTES, index, missing))
+        return false;
+    const Core_packet* packet = packetAtIndex(*part, index);
+    if (packet == nullptr)
+        return false;
+    std::vector<std::uint16_t> codes;
+    packet->getUInt16Vector(PROP_PITCHES, codes);
+    if (codes.empty())
+        return false;
+    const std::set<std::uint32_t> tied =
+        collectPitchAttachmentIndexes(document, static_cast<std::int32_t>(m_part_id), m_voice, at, codes, PACKET_TIE);
+    if (!tied.empty())
+        return removeTiesAt(document, *part, at, m_voice, codes);
+    return addTiesAt(document, *part, at, m_voice, codes, false);
+}
+
+bool UI_midi_entry::stepInputDelete(Score_model& document, UI_state& state)
+{
+    if (m_entry_pos.m_marker == 0 || positionsEqual(m_entry_pos, m_entry_start))
+        return false;
+    Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id));
+    if (part == nullptr || m_part_id == 0) {
+        logMessage(kLogError, u"Invalid part ID in stepInputDelete()");
+        return false;
+    }
+    if (m_entry_history.empty())
+        return false;
+    m_entry_pos = m_entry_history.back();
+    m_entry_history.pop_back();
+    state.m_sel_start = m_entry_pos;
+    state.m_sel_end = m_entry_pos;
+    state.m_cursor_changed = true;
+    std::size_t index = 0;
+    if (!firstIndexAt(*part, m_entry_pos, m_voice, index))
+        return false;
+    Core_packet_list delta;
+    appendControl(PROP_DELTA_EDIT_PART, m_part_id, delta);
+    appendControl(PROP_DELTA_MOVE, static_cast<std::uint32_t>(index), delta);
+    appendControl(PROP_DELTA_DELETE, 1, delta);
+    applyAsNewStep(document, delta);
+    return true;
+}

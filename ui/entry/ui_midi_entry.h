@@ -1,0 +1,129 @@
+#pragma once
+// UI_midi_entry: the note-entry controller of one window. It drains the MIDI
+// input on the window's thread, turns played notes into step-entry chords at
+// the entry position and enters rests and lettered notes there. Window
+// thread only, except the drain's own try-lock.
+
+#include "ui/state/ui_midi_input.h"
+
+#include "score/values/score_pitch.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <vector>
+
+class Ply_midi_in;
+struct Ply_midi_in_record;
+
+// One played key.
+struct UI_midi_note {
+    // channel * 256 + note number.
+    std::uint32_t key = 0;
+    std::uint32_t on_time = 0;
+    // 0 while the key is held.
+    std::uint32_t off_time = 0;
+    double start = 0.0;
+    double end = 0.0;
+    Score_pitch pitch;
+    std::uint8_t string = 0;
+    float velocity = 0.0f;
+};
+
+class UI_midi_entry final : public UI_midi_input {
+public:
+    // The queue the drain reads; empty takes the process's MIDI input.
+    using Source = std::function<Ply_midi_in*()>;
+    explicit UI_midi_entry(Source source = {});
+    ~UI_midi_entry() override;
+
+    // ---- the window's interface
+    bool processQueuedInput(Score_model& document, Score_layout& layout, UI_state& state,
+                            std::vector<std::int32_t>& actions) override;
+    void setStepPosition(Score_document& document, std::int32_t part_id, const std::vector<std::uint8_t>& voices,
+                         std::uint8_t staff_num, const Score_pos& position) override;
+    Score_pos stepPosition() const override { return m_entry_pos; }
+    bool stepRest(Score_model& document, Score_layout& layout, UI_state& state, const Score_dur& duration) override;
+    bool flushPending(Score_model& document, Score_layout& layout, UI_state& state) override;
+    bool stepTie(Score_model& document, UI_state& state) override { return stepInputTie(document, state); }
+    bool stepDelete(Score_model& document, UI_state& state) override { return stepInputDelete(document, state); }
+    bool enterStepLetter(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t letter,
+                         Score_pitch& pitch) override;
+    Score_pos lastStepChordPosition() const override;
+    // After Undo and Redo the entry position follows the owner's cursor.
+    void onUndo() override;
+    void onRedo() override;
+    // The state that owns this controller; none for a free-standing one.
+    void setOwner(UI_state* owner) { m_owner = owner; }
+    std::int32_t stepPartId() const override { return static_cast<std::int32_t>(m_part_id); }
+    std::uint8_t stepStaff() const override { return m_staff; }
+
+    // ---- the engine
+    // Sets mode 'step' (a fresh history when it was another mode) and the
+    // entry position at the entry point of the first voice; false when the
+    // part, position or voices do not allow entry.
+    bool startStepEntry(Score_document& document, UI_state& state, std::int32_t part_id,
+                        std::vector<std::uint8_t> voices, std::uint8_t staff, const Score_pos& position) override;
+    // The drain: takes the lock without waiting (false at once while another
+    // drain holds it) and routes every queued message by the state's mode.
+    // True when the score changed.
+    bool receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& actions);
+    // One drained message; the number of edits made.
+    std::int32_t receiveRecord(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
+    // Writes the chord gathered so far; true when notes were written.
+    bool flushStepChord(Score_model& document, UI_state& state);
+    // A rest of the duration (dotted), or of the entry tuplet's value.
+    bool stepInputRest(Score_model& document, UI_state& state, const Score_dur& duration);
+    // Spelled index 1..21 in the key; near the previous note, or stacked on
+    // the last chord with Shift held.
+    bool stepInputPitch(Score_model& document, UI_state& state, std::int32_t spelled_index, Score_pitch& entered);
+    // Toggles ties on the chord entered last.
+    bool stepInputTie(Score_model& document, UI_state& state);
+    // Takes back the last entry; nothing where entry began.
+    bool stepInputDelete(Score_model& document, UI_state& state);
+    void advanceEntry(Score_model& document, UI_state& state, const Score_dur& duration);
+    // Back to the cursor after Undo or Redo.
+    bool followUndo(UI_state& state);
+
+    // The root's spelled index of a known triad or seventh chord.
+    static bool recogniseChordRoot(const std::vector<Score_pitch>& pitches, std::int32_t tonic, std::int32_t mode,
+                                   std::int32_t& root_index);
+
+    std::vector<Score_pitch> stepChordPitches() const;
+    std::uint8_t entryVoice() const { return m_voice; }
+    void setMinimumVelocity(std::uint8_t velocity) { m_min_velocity = velocity; }
+    std::size_t entryHistorySize() const { return m_entry_history.size(); }
+
+private:
+    std::int32_t stepNoteOn(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
+    std::int32_t noteEntryOff(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
+    // The chord-gap rule at a new note-on at time.
+    std::int32_t applyChordGap(Score_model& document, UI_state& state, std::uint32_t time);
+    bool insertChord(Score_model& document, UI_state& state, const std::vector<UI_midi_note>& notes);
+    // The duration new notes and rests take, and the tuplet properties.
+    Score_dur newEntryDuration(const UI_state& state, Core_packet& packet) const;
+    // A rest of the duration, dotted by the state's dots when asked.
+    bool enterRest(Score_model& document, UI_state& state, const Score_dur& duration, bool dotted);
+    // Whether moving on by duration leaves the last measure.
+    bool passesScoreEnd(Score_document& document, const Score_dur& duration) const;
+    void advanceEntryFrom(Score_model& document, UI_state& state, const Score_dur& duration, bool past);
+
+    Source m_source;
+    UI_state* m_owner = nullptr;
+    std::mutex m_lock;
+    std::set<std::uint32_t> m_held_keys;
+    std::uint32_t m_part_id = 0;
+    std::uint8_t m_voice = 0;
+    std::uint8_t m_min_velocity = 0;
+    Score_pos m_entry_pos{0, 0, 1, 0};
+    // Where entry began: deleting stops there.
+    Score_pos m_entry_start{0, 0, 1, 0};
+    std::vector<Score_pos> m_entry_history;
+    std::uint8_t m_staff = 0;
+    std::vector<UI_midi_note> m_chord_notes;
+    std::vector<UI_midi_note> m_echo_notes;
+};
+
+// Registers UI_midi_entry as the controller of every new editing state.
+void registerMidiEntryMaker();
