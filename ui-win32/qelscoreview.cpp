@@ -331,6 +331,8 @@ void QelScoreView::updateVisibleRect()
     const TRect visible = clientRectToScore(QelPixelRect{0, 0, clientWidth(), clientHeight()});
     m_ui_state->m_visible_rect = visible;
     m_ui_state->m_visible_scale = m_zoom;
+    if (m_panels != nullptr)
+        m_panels->setViewTransform(visible, m_zoom);
 }
 
 // ---- paste-up
@@ -450,6 +452,8 @@ void QelScoreView::paintScore(gfx::Canvas& target, const QelPixelRect& clip)
     view.visible = m_ui_state->m_visible_rect;
     view.zoom = m_zoom;
     drawAreaScreen(&doc->model(), *layout, surface, *m_ui_state, area, view, false);
+    if (m_panels != nullptr)
+        m_panels->drawPanels(surface, area, false);
     surface.blitTo(target);
 }
 
