@@ -1,6 +1,6 @@
 // Plain placeholders: light rounded cells on a grey bar, each family's icon a
 // row of dots counting its tier, popups as framed light panels with a tab
-// (the overhang) that joins them to their icon, shadows as fading bands.
+// (the overhang) that joins them to their icon.
 #include "tools/make-resources/palette_images.h"
 
 #include "platform/graphics/gfx_path.h"
@@ -47,8 +47,6 @@ constexpr Palette_image kPaletteImages[] = {
     {"Palette/palette_2ndtier_tall_overhang.png", 58, 40},
     {"Palette/palette_2ndtier_tall_overhang_l.png", 58, 40},
     {"Palette/palette_2ndtier_tall_overhang_r.png", 58, 40},
-    {"UI/top_shadow.png", 8, 40},
-    {"UI/continuous_margin_shadow.png", 140, 8},
 };
 
 bool hasWord(const char* file, const char* word)
@@ -99,19 +97,6 @@ void drawFrame(gfx::Canvas& c, int w, int h, bool left, bool right)
         strokeLine(c, w - 0.5, 0, w - 0.5, h, kFrameColor);
 }
 
-void drawShadow(gfx::Canvas& c, int w, int h, bool across)
-{
-    const int steps = across ? h : w;
-    for (int i = 0; i < steps; ++i) {
-        const auto alpha = std::uint8_t(90 - 90 * i / steps);
-        const gfx::Argb color = gfx::makeArgb(alpha, 0, 0, 0);
-        if (across)
-            fillRect(c, 0, i, w, 1, color);
-        else
-            fillRect(c, i, 0, 1, h, color);
-    }
-}
-
 }  // namespace palette_drawing
 
 std::span<const Palette_image> paletteImages()
@@ -127,11 +112,7 @@ std::unique_ptr<gfx::RasterSurface> drawPaletteImage(const Palette_image& image)
     gfx::Canvas& c = surface->canvas();
     c.clear(0);
     const int w = image.width, h = image.height;
-    if (palette_drawing::hasWord(image.file, "top_shadow")) {
-        palette_drawing::drawShadow(c, w, h, true);
-    } else if (palette_drawing::hasWord(image.file, "margin_shadow")) {
-        palette_drawing::drawShadow(c, w, h, false);
-    } else if (palette_drawing::hasWord(image.file, "palette_icon_bg") || palette_drawing::hasWord(image.file, "palette_bottom")) {
+    if (palette_drawing::hasWord(image.file, "palette_icon_bg") || palette_drawing::hasWord(image.file, "palette_bottom")) {
         palette_drawing::fillRect(c, 0, 0, w, h, palette_drawing::kBarColor);
         palette_drawing::fillRect(c, 3, 3, w - 6, h - 6, palette_drawing::kCellColor);
     } else if (palette_drawing::hasWord(image.file, "palette_icon_")) {
@@ -149,7 +130,7 @@ std::unique_ptr<gfx::RasterSurface> drawPaletteImage(const Palette_image& image)
 
 bool writePaletteImages(const std::filesystem::path& folder, ustring& error)
 {
-    for (const char* sub : {"Palette", "UI"}) {
+    for (const char* sub : {"Palette"}) {
         std::error_code code;
         std::filesystem::create_directories(folder / sub, code);
         if (code) {

@@ -1,7 +1,6 @@
 #pragma once
 // The notation palette's images ("Palette/...": the icon cells, the popup
-// frames and overhangs) and the score view's two shadow bands
-// ("UI/top_shadow.png", "UI/continuous_margin_shadow.png"), drawn in code.
+// frames and overhangs), drawn in code.
 // Written at build time, never kept in the sources.
 
 #include "platform/graphics/gfx_surfaces.h"

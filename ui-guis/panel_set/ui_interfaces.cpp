@@ -59,6 +59,8 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
             panel->reset();
             panel->buildContents(preferences, canvas);
         }
+        // Out of sight until the continuous view places it.
+        m_margin_shadow->m_draw_offset_x = -140;
         m_needs_build = false;
     }
 }
