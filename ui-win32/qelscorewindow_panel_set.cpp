@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <memory>
 
-QelPanelSet::QelPanelSet(Canvas_output* canvas)
+QelPanelSet::QelPanelSet(Canvas_output* canvas, std::function<std::unique_ptr<Canvas_output>()> measuringCanvas)
+    : m_measuring_canvas(std::move(measuringCanvas))
 {
     m_set.build(nullptr, canvas);
     for (auto& panel : m_set.m_panels)
@@ -32,6 +33,11 @@ void QelPanelSet::layout()
 {
     m_set.setSize(std::max(0.0f, m_set.m_view_width) * m_set.m_zoom, std::max(0.0f, m_set.m_view_height) * m_set.m_zoom);
     m_set.layout();
+    // Placed at once: a paint may come before the window serves the requests.
+    std::unique_ptr<Canvas_output> canvas = m_measuring_canvas ? m_measuring_canvas() : nullptr;
+    if (canvas)
+        for (auto& panel : m_set.m_panels)
+            panel->layout(canvas.get());
 }
 
 void QelPanelSet::refreshVisible(UI_state&)
@@ -65,7 +71,7 @@ void QelScoreWindow::setUpInterfaces()
     if (m_interfaces)
         return;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
-    auto set = std::make_unique<QelPanelSet>(canvas.get());
+    auto set = std::make_unique<QelPanelSet>(canvas.get(), [this] { return makeMeasuringCanvas(); });
     if (QelScoreView* v = view())
         v->setPanels(set.get());
     m_interfaces = std::move(set);

@@ -7,10 +7,14 @@
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscoreview.h"
 
+#include <functional>
+#include <memory>
+
 class QelPanelSet final : public QelWindowInterfaces, public QelViewPanels {
 public:
-    // Builds every panel with the canvas (none: panels without images).
-    explicit QelPanelSet(Canvas_output* canvas);
+    // Builds every panel with the canvas (none: panels without images);
+    // measuringCanvas makes the canvas panels are laid out with.
+    QelPanelSet(Canvas_output* canvas, std::function<std::unique_ptr<Canvas_output>()> measuringCanvas);
 
     UI_interfaces& set() { return m_set; }
 
@@ -45,4 +49,5 @@ public:
 
 private:
     UI_interfaces m_set;
+    std::function<std::unique_ptr<Canvas_output>()> m_measuring_canvas;
 };
