@@ -9,6 +9,7 @@
 #include "score/model/score_model.h"
 #include "score/pasteup/score_pasteup_driver.h"
 #include "score/values/score_dur.h"
+#include "graphics/canvas_fonts.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_zoom_steps.h"
@@ -123,7 +124,8 @@ void QelScoreView::onCreate()
     if (!(m_dpi_scale > 0))
         m_dpi_scale = 1.0f;
     const ustring images = appDataSubfolder(kImagesFolder);
-    m_screen_resources->setImageFolder(images);
+    // Panel images are named by their folder ("UI/", "Palette/") under the data folder.
+    m_screen_resources->setImageFolder(utf8StringToWide(graphicsDataFolder().string()));
     m_unloaded_background = readImageFile(images + u"/" + kUnloadedBackgroundImage);
     m_ui_state = m_window.m_ui_state;
 }
@@ -331,6 +333,8 @@ void QelScoreView::updateVisibleRect()
     const TRect visible = clientRectToScore(QelPixelRect{0, 0, clientWidth(), clientHeight()});
     m_ui_state->m_visible_rect = visible;
     m_ui_state->m_visible_scale = m_zoom;
+    if (m_panels != nullptr)
+        m_panels->setViewTransform(visible, m_zoom);
 }
 
 // ---- paste-up
@@ -450,6 +454,8 @@ void QelScoreView::paintScore(gfx::Canvas& target, const QelPixelRect& clip)
     view.visible = m_ui_state->m_visible_rect;
     view.zoom = m_zoom;
     drawAreaScreen(&doc->model(), *layout, surface, *m_ui_state, area, view, false);
+    if (m_panels != nullptr)
+        m_panels->drawPanels(surface, area, false);
     surface.blitTo(target);
 }
 

@@ -131,6 +131,19 @@ public:
         (void)state;
     }
     virtual void hideTextFormatBar() {}
+    // The visible rectangle (score units, y its lower edge) and the zoom,
+    // whenever they change; the panels drawn over the score afterwards.
+    virtual void setViewTransform(const TRect& visible, float zoom)
+    {
+        (void)visible;
+        (void)zoom;
+    }
+    virtual void drawPanels(Canvas_output& canvas, const TRect& area, bool overlayPass)
+    {
+        (void)canvas;
+        (void)area;
+        (void)overlayPass;
+    }
 };
 
 class QelScoreView final : public platform::window::WindowListener {

@@ -187,6 +187,8 @@ public:
     // when the window cannot be made.
     bool onCreate(platform::window::Display& display);
     void setUpMainMenu();
+    // Builds the panel set and hands it to the view.
+    void setUpInterfaces();
     bool createCommandBar();
     bool createViews();
     void loadTheme();

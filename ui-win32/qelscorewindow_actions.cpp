@@ -34,7 +34,8 @@ bool QelScoreWindow::actionAffectsScore(std::int32_t action)
 bool QelScoreWindow::dispatchAction(std::int32_t action)
 {
     Score_layout* layout = currentLayout();
-    return ::performAction(m_doc->model(), layout, *m_ui_state, nullptr, std::uint32_t(action));
+    UI_panel_set* panels = m_interfaces ? m_interfaces->panelSet() : nullptr;
+    return ::performAction(m_doc->model(), layout, *m_ui_state, panels, std::uint32_t(action));
 }
 
 bool QelScoreWindow::performAction(std::int32_t action, bool refresh)

@@ -163,6 +163,7 @@ bool QelScoreWindow::onCreate(win::Display& display)
     if (!createViews())
         return false;
     copySettingsFromPreferences();
+    setUpInterfaces();
     m_frame->m_idle = display.addIdleHandler([this] { return OnIdle(); });
     UpdateLayout();
     return true;

@@ -15,6 +15,7 @@ class Score_layout;
 class Score_model;
 class UI_interface;
 class UI_ink_strokes;
+class UI_panel_set;
 class UI_state;
 struct Ply_display;
 struct TRect;
@@ -46,6 +47,8 @@ public:
     virtual void setDocument(Score_model* model) = 0;
     // The rehearsal playlist takes the display record; false without one.
     virtual bool showPlaylistDisplay(const Ply_display& display) = 0;
+    // What the actions reach the panels through; none without a set.
+    virtual UI_panel_set* panelSet() { return nullptr; }
 };
 
 // A window that hosts one drawn interface beside the score (toolbar,

@@ -1,6 +1,8 @@
 #include "tests/support/window/program_session.h"
 
 #include "platform/graphics/gfx_surfaces.h"
+#include "platform/known_folders.h"
+#include "platform/registry.h"
 #include "platform/window/window.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/test_input.h"
@@ -210,6 +212,17 @@ bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& err
         fs::permissions(f, fs::perms::owner_all, fs::perm_options::replace);
     }
     std::ofstream(home / ".asoundrc") << "pcm.!default { type null }\n";
+    {
+        const fs::path machine = folder / "etc-xdg" / platform::kUserFolderName;
+        fs::create_directories(machine);
+        platform::RegistryHive hive = platform::RegistryHive::fromFile(machine / platform::kRegistryFileName, false);
+        if (!hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"ShowDockedPalette",
+                           options.docked_palette ? 1 : 0) ||
+            !hive.save()) {
+            error = "cannot write the machine's preferences";
+            return false;
+        }
+    }
 
     std::map<std::string, std::string> env = {
         {"PATH", std::getenv("PATH") != nullptr ? std::getenv("PATH") : "/usr/bin:/bin"},

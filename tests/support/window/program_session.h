@@ -43,6 +43,9 @@ struct ProgramOptions {
     int start_timeout_ms = 20000;
     // False: start returns once the process runs (a test of a start that shows no window).
     bool wait_for_window = true;
+    // The docked notation palette over the score (the machine's preferences
+    // turn it off otherwise, so pictures show the score alone).
+    bool docked_palette = false;
 };
 
 // A mapped top-level window of the program.

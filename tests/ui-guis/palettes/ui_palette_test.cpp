@@ -1,0 +1,281 @@
+#include "ui-guis/palettes/ui_palette.h"
+
+#include "tests/ui-interface/ui_test_canvas.h"
+#include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_state.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+using Commands = std::vector<std::int32_t>;
+
+bool holdsAny(const Commands& list, std::int32_t lo, std::int32_t hi)
+{
+    return std::any_of(list.begin(), list.end(), [&](std::int32_t c) { return c >= lo && c <= hi; });
+}
+
+struct Entry_case {
+    const char* name;
+    std::uint32_t mode;
+    Score_dur duration;
+    std::int32_t dots;
+    std::vector<std::uint8_t> voices;
+    std::int32_t command;
+    Commands expected;
+};
+
+TEST(UiPaletteMarks, EntrySettingsGiveTheirCells)
+{
+    const Entry_case cases[] = {
+        {"step eighth, one dot, voice 2", kModeStep, {1, 8}, 1, {2}, 416, {416, 437, 79}},
+        {"note quarter", kModeNote, {1, 4}, 0, {1}, 415, {415, 436, 78}},
+        {"rest double whole", kModeRest, {2, 1}, 0, {1}, 422, {422, 436, 78}},
+        {"rest, two voices", kModeRest, {1, 2}, 0, {1, 2}, 424, {424, 436, 82}},
+        {"grace sixteenth", kModeGrace, {1, 16}, 0, {1}, 433, {433, 436, 78}},
+        {"measure rest: no duration", kModeMeasureRest, {1, 1}, 2, {3}, 1000, {438, 80}},
+    };
+    for (const Entry_case& c : cases) {
+        UI_state state;
+        state.m_uimode = c.mode;
+        state.m_entry_duration = c.duration;
+        state.m_entry_dots = c.dots;
+        state.m_entry_voices = c.voices;
+        EXPECT_EQ(UI_palette::activeCommands(state, c.command), c.expected) << c.name;
+    }
+}
+
+TEST(UiPaletteMarks, OddDurationsTupletsNoteheadsAndSlashes)
+{
+    UI_state state;
+    state.m_uimode = kModeStep;
+    state.m_entry_duration = {3, 8};
+    EXPECT_FALSE(holdsAny(UI_palette::activeCommands(state, 416), 412, 430));
+
+    state.m_entry_duration = {1, 8};
+    state.m_entry_tuplet_fits = 3;
+    state.m_entry_note_symbol = 2;
+    EXPECT_EQ(UI_palette::activeCommands(state, 416), (Commands{416, 436, 444, 78, 463}));
+    state.m_entry_tuplet_fits = 5;
+    state.m_entry_is_rhythm_slash = true;
+    state.m_entry_rhythm_slash_has_stem = true;
+    // A slash shows its own cell and no notehead.
+    EXPECT_EQ(UI_palette::activeCommands(state, 416), (Commands{416, 467, 436, 266, 78}));
+}
+
+TEST(UiPaletteMarks, ClearingKeepingAndArmedTools)
+{
+    UI_state state;
+    state.m_uimode = kModeStep;
+    state.m_entry_duration = {1, 8};
+    for (std::int32_t command : {1, 164, 165, 223})
+        EXPECT_EQ(UI_palette::activeCommands(state, command), (Commands{kCommandNone})) << command;
+    for (std::int32_t command : {77, 279, 483, 484, 773, 800, 843, 91, 330})
+        EXPECT_TRUE(UI_palette::activeCommands(state, command).empty()) << command;
+
+    state.m_uimode = kModeSelect;
+    state.m_entry_voices = {2};
+    EXPECT_EQ(UI_palette::activeCommands(state, 514), (Commands{79, 514}));
+    EXPECT_EQ(UI_palette::activeCommands(state, 532), (Commands{532}));
+    // Not a tool that stays armed.
+    EXPECT_TRUE(UI_palette::activeCommands(state, 416).empty());
+    state.m_uimode = kModeFlow;
+    state.m_entry_flow_dir = 12;
+    EXPECT_EQ(UI_palette::activeCommands(state, 327), (Commands{327}));
+    EXPECT_EQ(UI_palette::activeCommands(state, 6), (Commands{327, 6}));
+}
+
+// A palette built on a canvas that knows the palette's images.
+class UiPaletteFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_canvas.addImage(u"Palette/palette_bottom_left.png", 57, 56);
+        m_canvas.addImage(u"Palette/palette_icon_bg.png", 57, 56);
+        m_canvas.addImage(u"Palette/palette_bottom_right.png", 80, 56);
+        for (int tier = 1; tier <= 11; ++tier) {
+            const std::string name = "Palette/palette_icon_" + std::to_string(tier) + ".png";
+            m_canvas.addImage(ustring(name.begin(), name.end()), 40, 40);
+        }
+        m_palette.rebuild(nullptr, &m_canvas);
+        m_palette.setFrame(0, 0, 900, 300);
+        m_palette.layout(&m_canvas);
+    }
+
+    UI_interface_area* cellOfTier(std::int32_t tier)
+    {
+        for (std::size_t i = 0; i < m_palette.m_tiers.size(); ++i)
+            if (m_palette.m_tiers[i] == tier)
+                return m_palette.m_tier_cells[i].get();
+        return nullptr;
+    }
+    UI_interface_layout& popupOfTier(std::int32_t tier)
+    {
+        for (std::size_t i = 0; i < m_palette.m_tiers.size(); ++i)
+            if (m_palette.m_tiers[i] == tier)
+                return m_palette.m_panes[m_palette.m_tier_layers[i]];
+        return m_palette.m_panes[0];
+    }
+    UI_point centreOf(std::int32_t tier)
+    {
+        const UI_rect r = cellOfTier(tier)->outerBounds(false);
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    std::vector<std::int32_t> selectedCommands()
+    {
+        std::vector<std::int32_t> out;
+        for (auto& pane : m_palette.m_panes)
+            for (auto& area : pane.m_areas)
+                if (area->isSelected() && area->m_uicmd != kCommandNone)
+                    out.push_back(area->m_uicmd);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+
+    Ui_test_canvas m_canvas;
+    UI_palette m_palette{false};
+};
+
+TEST_F(UiPaletteFixture, BuildsElevenIconsAndAPopupForEach)
+{
+    EXPECT_EQ(m_palette.m_tiers, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12}));
+    ASSERT_EQ(m_palette.m_tier_layers.size(), 11u);
+    for (std::uint32_t layer : m_palette.m_tier_layers) {
+        ASSERT_LT(layer, m_palette.m_panes.size());
+        EXPECT_TRUE(m_palette.m_panes[layer].m_hidden);
+    }
+    std::size_t cells = 0;
+    for (std::size_t i = 0; i + 1 < m_palette.m_tier_layers.size(); ++i)
+        for (auto& area : m_palette.m_panes[m_palette.m_tier_layers[i]].m_areas)
+            if (!area->isBreak() && area->m_shift_y > 0)
+                ++cells;
+    // Every table row but the eight of tier 12 is a cell.
+    EXPECT_EQ(cells, 210u);
+    EXPECT_EQ(m_palette.m_technique_layers.size(), 1u);
+    EXPECT_EQ(m_palette.m_default_technique_layer, m_palette.m_tier_layers.back());
+    ASSERT_NE(cellOfTier(3), nullptr);
+    EXPECT_GT(cellOfTier(3)->outerBounds(false).width, 0);
+}
+
+TEST_F(UiPaletteFixture, MarksTheEntryCellsAndClearsOnNone)
+{
+    UI_state state;
+    state.m_uimode = kModeStep;
+    state.m_entry_duration = {1, 8};
+    state.m_entry_dots = 1;
+    state.m_entry_voices = {2};
+    m_palette.markActiveCommands(state, 416);
+    EXPECT_EQ(selectedCommands(), (std::vector<std::int32_t>{79, 416, 437}));
+    m_palette.markActiveCommands(state, 800);
+    EXPECT_EQ(selectedCommands(), (std::vector<std::int32_t>{79, 416, 437}));
+    m_palette.markActiveCommands(state, 1);
+    EXPECT_TRUE(selectedCommands().empty());
+}
+
+TEST_F(UiPaletteFixture, HoverOpensAndMenuAimKeepsThePopup)
+{
+    const UI_point three = centreOf(3);
+    m_palette.onPointerMove(three.x, three.y, 1);
+    EXPECT_EQ(m_palette.m_open_tier, 3);
+    EXPECT_FALSE(popupOfTier(3).m_hidden);
+    const UI_rect cell = cellOfTier(3)->outerBounds(false);
+    EXPECT_FLOAT_EQ(m_palette.m_anchor_x, cell.x + cell.width / 2);
+    EXPECT_FLOAT_EQ(m_palette.m_anchor_y, cell.y);
+
+    // Up and to the right across the next icon, steeper than 0.65 rad.
+    const UI_rect next = cellOfTier(4)->outerBounds(false);
+    const float upX = next.x + 2;
+    const float upY = m_palette.m_anchor_y + (upX - m_palette.m_anchor_x) * 0.9f;
+    ASSERT_LT(upY, next.y + next.height);
+    m_palette.onPointerMove(upX, upY, 1);
+    EXPECT_EQ(m_palette.m_open_tier, 3);
+
+    // Down by more than 4 units over that icon switches to it.
+    m_palette.onPointerMove(upX, upY - 5, 1);
+    EXPECT_EQ(m_palette.m_open_tier, 4);
+    EXPECT_TRUE(popupOfTier(3).m_hidden);
+    EXPECT_FALSE(popupOfTier(4).m_hidden);
+
+    // Leaving the icons and the popup closes it.
+    m_palette.onPointerMove(cell.x, -200, 1);
+    EXPECT_EQ(m_palette.m_open_tier, 0);
+    EXPECT_TRUE(popupOfTier(4).m_hidden);
+}
+
+TEST_F(UiPaletteFixture, ClicksPinAndUnpinATier)
+{
+    const UI_point twelve = centreOf(12);
+    m_palette.onPointerDown(twelve.x, twelve.y, 1, 0);
+    m_palette.onPointerUp(twelve.x, twelve.y, 1);
+    EXPECT_TRUE(m_palette.m_pinned);
+    EXPECT_EQ(m_palette.m_open_tier, 12);
+    EXPECT_FALSE(popupOfTier(12).m_hidden);
+    EXPECT_TRUE(cellOfTier(3)->isSelected());
+    EXPECT_FALSE(cellOfTier(12)->isSelected());
+
+    // While pinned, hovering another icon opens nothing.
+    const UI_point five = centreOf(5);
+    m_palette.onPointerMove(five.x, five.y, 1);
+    EXPECT_EQ(m_palette.m_open_tier, 12);
+
+    // A click on another icon opens it and stays pinned.
+    m_palette.onPointerDown(five.x, five.y, 1, 0);
+    EXPECT_TRUE(m_palette.m_pinned);
+    EXPECT_EQ(m_palette.m_open_tier, 5);
+    EXPECT_TRUE(popupOfTier(12).m_hidden);
+
+    m_palette.onPointerDown(five.x, five.y, 1, 0);
+    EXPECT_FALSE(m_palette.m_pinned);
+    EXPECT_EQ(m_palette.m_open_tier, 0);
+    EXPECT_FALSE(cellOfTier(3)->isSelected());
+    EXPECT_TRUE(popupOfTier(5).m_hidden);
+}
+
+TEST_F(UiPaletteFixture, TiersWithoutACellOpenNothing)
+{
+    for (std::int32_t tier : {7, 0, 13, -1}) {
+        m_palette.openTier(tier);
+        EXPECT_EQ(m_palette.m_open_tier, 0) << tier;
+        m_palette.pinTier(tier);
+        EXPECT_FALSE(m_palette.m_pinned) << tier;
+    }
+    m_palette.pinTier(3);
+    m_palette.openTier(3);
+    EXPECT_TRUE(m_palette.m_pinned);
+    m_palette.resetPointer();
+    EXPECT_EQ(m_palette.m_open_tier, 3);
+    m_palette.pinTier(0);
+    EXPECT_EQ(m_palette.m_open_tier, 0);
+    EXPECT_FLOAT_EQ(m_palette.m_anchor_x, -1);
+}
+
+TEST_F(UiPaletteFixture, SetInstrumentActsOncePerPairUntilARebuild)
+{
+    m_palette.setInstrument(2, 40);
+    EXPECT_TRUE(m_palette.m_want_area_update);
+    m_palette.updateAreas(&m_canvas);
+    m_palette.clearRequests();
+    m_palette.m_want_area_update = false;
+    EXPECT_EQ(m_palette.m_technique_layers.count({2, 40}), 1u);
+    EXPECT_EQ(m_palette.m_tier_layers.back(), (m_palette.m_technique_layers[{2, 40}]));
+    const std::size_t panes = m_palette.m_panes.size();
+
+    m_palette.setInstrument(2, 40);
+    EXPECT_FALSE(m_palette.m_want_area_update);
+    // Back and forth builds nothing new.
+    m_palette.setInstrument(1, 0);
+    m_palette.updateAreas(&m_canvas);
+    m_palette.setInstrument(2, 40);
+    m_palette.updateAreas(&m_canvas);
+    EXPECT_EQ(m_palette.m_panes.size(), panes);
+
+    m_palette.rebuild(nullptr, &m_canvas);
+    m_palette.m_want_area_update = false;
+    m_palette.setInstrument(2, 40);
+    EXPECT_TRUE(m_palette.m_want_area_update);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "ui-guis/panel_set/ui_interfaces.h"
+
+#include "tests/ui-interface/ui_test_canvas.h"
+#include "ui-guis/palettes/ui_palette.h"
+#include "ui-interface/ui_background.h"
+#include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class UiInterfacesFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_canvas.addImage(u"Palette/palette_bottom_left.png", 57, 56);
+        m_canvas.addImage(u"Palette/palette_icon_bg.png", 57, 56);
+        m_canvas.addImage(u"Palette/palette_bottom_right.png", 80, 56);
+        for (int tier = 1; tier <= 11; ++tier) {
+            const std::string name = "Palette/palette_icon_" + std::to_string(tier) + ".png";
+            m_canvas.addImage(ustring(name.begin(), name.end()), 40, 40);
+        }
+        m_set.build(nullptr, &m_canvas);
+        m_set.setSize(1000, 600);
+        m_set.layout();
+        // The view shows score units 100..600 across and 0..300 down at zoom 2.
+        m_set.setViewTransform(100, 0, 500, 300, 2);
+        for (auto& panel : m_set.m_panels)
+            panel->layout(&m_canvas);
+    }
+
+    Ui_test_canvas m_canvas;
+    UI_interfaces m_set;
+};
+
+TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
+{
+    ASSERT_EQ(m_set.m_panels.size(), 4u);
+    EXPECT_EQ(m_set.m_panels[0].get(), static_cast<UI_interface*>(m_set.m_margin_shadow));
+    EXPECT_EQ(m_set.m_panels[1].get(), static_cast<UI_interface*>(m_set.m_top_shadow));
+    EXPECT_EQ(m_set.m_pointer_panels,
+              (std::vector<UI_interface*>{m_set.m_palette, m_set.m_floating_palette}));
+    EXPECT_FALSE(m_set.m_palette->m_hidden);
+    EXPECT_TRUE(m_set.m_floating_palette->m_hidden);
+    EXPECT_EQ(m_set.m_palette->m_tiers.size(), 11u);
+    EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_x, 500 - 342);
+    EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_y, -600);
+    // A second build creates nothing new.
+    m_set.build(nullptr, &m_canvas);
+    EXPECT_EQ(m_set.m_panels.size(), 4u);
+}
+
+TEST_F(UiInterfacesFixture, VisibilityFollowsTheModeAndAnEmptyScore)
+{
+    UI_state state;
+    state.m_show_docked_palette = true;
+    state.m_is_score_empty = true;
+    state.m_uimode = kModeSelect;
+    m_set.updateVisibility(state);
+    EXPECT_TRUE(m_set.m_palette->m_hidden);
+
+    // Step entry forces the docked palette up with the durations pinned.
+    state.m_uimode = kModeStep;
+    m_set.updateVisibility(state);
+    EXPECT_FALSE(m_set.m_palette->m_hidden);
+    EXPECT_TRUE(m_set.m_palette->m_pinned);
+    EXPECT_EQ(m_set.m_palette->m_open_tier, 3);
+
+    state.m_is_score_empty = false;
+    state.m_uimode = kModeSelect;
+    state.m_show_docked_palette = false;
+    m_set.updateVisibility(state);
+    EXPECT_TRUE(m_set.m_palette->m_hidden);
+    state.m_show_docked_palette = true;
+    m_set.updateVisibility(state);
+    EXPECT_FALSE(m_set.m_palette->m_hidden);
+    state.m_uimode = kModePerform;
+    m_set.updateVisibility(state);
+    EXPECT_TRUE(m_set.m_palette->m_hidden);
+}
+
+TEST_F(UiInterfacesFixture, FloatingPaletteStaysInsideTheView)
+{
+    // Right edge of the view is 500 x 2 = 1000 panel units: 60 inside.
+    m_set.showFloatingPalette(true, 590, 100);
+    UI_palette& floating = *m_set.m_floating_palette;
+    EXPECT_FALSE(floating.m_hidden);
+    EXPECT_TRUE(m_set.m_palette->m_hidden);
+    EXPECT_FLOAT_EQ(floating.m_origin_x, 1000 - 804 + 60);
+    EXPECT_FLOAT_EQ(floating.m_origin_y, (100 - 300) * 2 - 100);
+
+    // Near the bottom (-600 panel units) it moves 200 up.
+    // (View y grows upward: the view's bottom edge is its top 0.)
+    m_set.showFloatingPalette(true, 250, 5);
+    EXPECT_FLOAT_EQ(floating.m_origin_x, (250 - 100) * 2 - 140);
+    EXPECT_FLOAT_EQ(floating.m_origin_y, (5 - 300) * 2 - 100 + 200);
+
+    // Left of the view and above it: 60 in, a palette's height below the top.
+    m_set.showFloatingPalette(true, 100, 320);
+    EXPECT_FLOAT_EQ(floating.m_origin_x, 60);
+    EXPECT_FLOAT_EQ(floating.m_origin_y, -76);
+
+    // A pinned tier keeps it up.
+    floating.pinTier(3);
+    m_set.showFloatingPalette(false, 0, 0);
+    EXPECT_FALSE(floating.m_hidden);
+    floating.pinTier(0);
+    m_set.showFloatingPalette(false, 0, 0);
+    EXPECT_TRUE(floating.m_hidden);
+    EXPECT_FALSE(m_set.m_floating_shown);
+}
+
+TEST_F(UiInterfacesFixture, RoutesViewPointsToThePaletteUnderThem)
+{
+    UI_palette& palette = *m_set.m_palette;
+    const UI_rect cell = palette.m_tier_cells[2]->outerBounds(false);
+    float x = cell.x + cell.width / 2, y = cell.y + cell.height / 2;
+    m_set.panelToView(x, y);
+    float back_x = x, back_y = y;
+    m_set.viewToPanel(back_x, back_y);
+    EXPECT_FLOAT_EQ(back_x, cell.x + cell.width / 2);
+
+    EXPECT_TRUE(m_set.hitTest(x, y));
+    EXPECT_FALSE(m_set.hitTest(101, 1));
+    m_set.pointerMove(x, y);
+    EXPECT_EQ(palette.m_open_tier, 3);
+    m_set.pointerDown(x, y, 1, 0);
+    EXPECT_EQ(m_set.m_pointer_owner, &palette);
+    EXPECT_TRUE(palette.m_pinned);
+    m_set.pointerUp(x, y);
+    EXPECT_EQ(m_set.m_pointer_owner, nullptr);
+    // A release without a press is ignored.
+    m_set.pointerUp(x, y);
+
+    m_set.pointerDown(x, y, 1, 0);
+    m_set.pointerUp(x, y);
+    EXPECT_FALSE(palette.m_pinned);
+    m_set.pointerMove(x, y - 0.5f);
+    m_set.pointerLeave();
+    EXPECT_EQ(palette.m_open_tier, 0);
+}
+
+TEST_F(UiInterfacesFixture, ActionsMarkBothPalettes)
+{
+    UI_state state;
+    state.m_uimode = kModeNote;
+    state.m_entry_duration = {1, 4};
+    m_set.onAction(state, 415);
+    for (UI_palette* palette : {m_set.m_palette, m_set.m_floating_palette})
+        EXPECT_EQ(palette->m_selected_commands, (std::vector<std::int32_t>{415, 436, 78}));
+    state.m_sel_playlink = 2;
+    state.m_sel_instrument_id = 7;
+    m_set.onSelectionChanged(state);
+    EXPECT_EQ(m_set.m_palette->m_playlink, 2);
+    EXPECT_EQ(m_set.m_floating_palette->m_instrument_id, 7);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The built program on the demo, on a private X server: the docked notation
+// palette shown from the Window menu's key and a family's popup opened by
+// hovering its icon.
+#include "platform/graphics/gfx_surfaces.h"
+#include "platform/window/window.h"
+#include "tests/support/test_data.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/support/window/program_session.h"
+#include "tests/ui-products/program_demo_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+namespace win = platform::window;
+using test_support::ProgramSession;
+
+// The palette's bar colour, drawn by the build's palette images.
+constexpr std::uint32_t kPaletteBar = 0xFF8E9398u;
+
+// The palette bar's left edge on the given row, -1 without it.
+int paletteLeft(platform::gfx::RasterSurface& picture, int row)
+{
+    for (int x = 0; x < picture.width(); ++x)
+        if (picture.pixelAt(x, row) == kPaletteBar)
+            return x;
+    return -1;
+}
+
+// The lowest row holding the palette bar, -1 without it.
+int paletteBottom(platform::gfx::RasterSurface& picture)
+{
+    for (int y = picture.height() - 1; y >= 0; --y)
+        if (paletteLeft(picture, y) >= 0)
+            return y;
+    return -1;
+}
+
+// The palette (684 x 76) takes some 50000 pixels: the golden allows under a
+// tenth of that.
+const test_support::PixelTolerance kPaletteShown = program_tests::atMost(3000);
+
+TEST(ProgramPalette, ShowPaletteKeyShowsItAndHoverOpensTheDurations)
+{
+    std::string error;
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    auto before = session->settledPicture();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(paletteBottom(*before), -1);
+
+    // Window > Show Palette (Ctrl+;).
+    ASSERT_TRUE(session->key(';', win::kControl));
+    std::unique_ptr<platform::gfx::RasterSurface> shown;
+    ASSERT_TRUE(program_tests::showsGolden(*session, "program_palette_shown.png", kPaletteShown, *before, &shown));
+    const int bottom = paletteBottom(*shown);
+    ASSERT_GE(bottom, 0);
+    const int left = paletteLeft(*shown, bottom);
+    ASSERT_GE(left, 0);
+
+    // The third icon (durations) under the pointer opens its popup above.
+    session->moveTo(left + 2 * 57 + 28, bottom - 20);
+    const int top = bottom - 76;
+    const auto popupUp = [&](platform::gfx::RasterSurface& s) {
+        int changed = 0;
+        for (int y = top - 60; y < top; ++y)
+            for (int x = left; x < left + 684; ++x)
+                changed += s.pixelAt(x, y) != shown->pixelAt(x, y);
+        return changed > 2000;
+    };
+    EXPECT_TRUE(session->waitForPicture(popupUp));
+}
+
+}  // namespace

@@ -1,0 +1,646 @@
+#include "ui-guis/palettes/ui_palette.h"
+
+#include "ui-guis/palettes/ui_palette_table.h"
+#include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_state.h"
+#include "util/util_localization.h"
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr float kTierPitch = 57.0f;
+constexpr float kPopupShiftY = 38.0f;
+constexpr Canvas_color kCellTextColor{0.15f, 0.15f, 0.15f, 1.0f};
+
+struct Tier_cell_spec {
+    std::int32_t tier;
+    const char* background;
+    float offset;
+};
+
+constexpr Tier_cell_spec kTierCells[] = {
+    {1, "Palette/palette_bottom_left.png", 25}, {2, "Palette/palette_icon_bg.png", 40},
+    {3, "Palette/palette_icon_bg.png", 100},    {4, "Palette/palette_icon_bg.png", 40},
+    {5, "Palette/palette_icon_bg.png", 90},     {6, "Palette/palette_icon_bg.png", 85},
+    {8, "Palette/palette_icon_bg.png", 275},    {9, "Palette/palette_icon_bg.png", 100},
+    {10, "Palette/palette_icon_bg.png", 105},   {11, "Palette/palette_icon_bg.png", 303},
+    {12, "Palette/palette_bottom_right.png", 0},
+};
+
+ustring utf16(const char* text)
+{
+    ustring out;
+    for (const char* p = text; *p; ++p)
+        out.push_back(char16_t(static_cast<unsigned char>(*p)));
+    return out;
+}
+
+ustring tr(const char16_t* text)
+{
+    return translate(text, __FILE__, u"ui_palette");
+}
+
+Canvas_fontspec paletteFont()
+{
+    return {u"QelPalette", u"", 20.0f, false, false};
+}
+
+Canvas_fontspec labelFont(float size, bool italic = false)
+{
+    return {u"Times", italic ? u"Italic" : u"", size, false, italic};
+}
+
+void setCellTextStyle(UI_item_text& item)
+{
+    item.m_height_from_font = true;
+    item.m_selected_box_stroke = item.m_selected_box_fill = true;
+    item.m_highlighted_box_stroke = item.m_highlighted_box_fill = true;
+    item.m_selected_box_stroke_color = item.m_highlighted_box_stroke_color = {0, 0, 0, 0.5f};
+    item.m_selected_box_fill_color = item.m_highlighted_box_fill_color = {1, 1, 1, 0.6f};
+    item.m_shadow = true;
+    item.m_shadow_offset = 0.5f;
+    item.m_shadow_color = {0, 0, 0, 0.3f};
+    item.m_clickable_vert_padding = 2;
+    item.m_clickable_vert_shift = -2;
+}
+
+void setLabelTextStyle(UI_item_text& item)
+{
+    item.m_height_from_font = true;
+    item.m_selected_box_stroke = item.m_selected_box_fill = false;
+    item.m_shadow = false;
+    item.m_shadow_offset = 0.8f;
+    item.m_shadow_color = {0, 0, 0, 0.15f};
+}
+
+std::shared_ptr<UI_interface_area> plainArea(Canvas_output* canvas)
+{
+    auto area = std::make_shared<UI_interface_area>(canvas);
+    area->m_draw_border = false;
+    area->m_border_pixel = false;
+    area->m_draw_background = false;
+    area->m_uicmd = kCommandNone;
+    return area;
+}
+
+std::shared_ptr<UI_item_image> imageItem(Canvas_output* canvas, const ustring& name)
+{
+    auto item = std::make_shared<UI_item_image>(canvas);
+    item->setImage(canvas ? canvas->imageNamed(name) : nullptr);
+    item->setPaddings(0, 0, 0, 0);
+    item->m_no_auto_scale = true;
+    item->m_selected_box_stroke = item->m_selected_box_fill = false;
+    return item;
+}
+
+std::shared_ptr<UI_item_text> labelItem(Canvas_output* canvas, const ustring& text, float size, float shiftY)
+{
+    auto item = std::make_shared<UI_item_text>(canvas);
+    setLabelTextStyle(*item);
+    item->setText(canvas, labelFont(size), kCellTextColor, kCellTextColor, kCellTextColor, text);
+    item->setShift(0, shiftY);
+    return item;
+}
+
+ustring iconName(std::int32_t tier)
+{
+    return utf16(("Palette/palette_icon_" + std::to_string(tier) + ".png").c_str());
+}
+
+void setPopupSettings(UI_interface_layout& pane, bool tall, float shiftX)
+{
+    pane.m_hidden = true;
+    pane.m_fixed_width = true;
+    pane.m_floating = true;
+    pane.m_float_x = 0;
+    pane.m_float_width = 1;
+    pane.m_float_y = 0;
+    pane.m_float_height = 1;
+    pane.m_float_align_x = 1;
+    pane.m_float_align_y = 2;
+    pane.m_shift_x = shiftX;
+    pane.m_shift_y = kPopupShiftY;
+    pane.m_layout_mode = kLayoutRows;
+    pane.m_align = 1;
+    pane.m_vertical_align = 1;
+    pane.m_spread = 0;
+    pane.m_outset_top = tall ? 0 : -33;
+    pane.m_outset_bottom = 0;
+    pane.m_outset_left = 25;
+    pane.m_outset_right = 33;
+}
+
+void setPopupFrame(Canvas_output* canvas, UI_interface_layout& pane, bool tall)
+{
+    if (!canvas)
+        return;
+    pane.m_frame_images = {};
+    pane.m_frame_images[0] = canvas->imageNamed(tall ? u"Palette/palette_2ndtier_tall_left.png"
+                                                     : u"Palette/palette_2ndtier_left.png");
+    pane.m_frame_images[1] = canvas->imageNamed(tall ? u"Palette/palette_2ndtier_tall_middle.png"
+                                                     : u"Palette/palette_2ndtier_middle.png");
+    pane.m_frame_images[2] = canvas->imageNamed(tall ? u"Palette/palette_2ndtier_tall_right.png"
+                                                     : u"Palette/palette_2ndtier_right.png");
+}
+
+bool inRange(std::int32_t v, std::int32_t lo, std::int32_t hi)
+{
+    return v >= lo && v <= hi;
+}
+
+// Tools that stay armed after their command ran.
+bool isArmedTool(std::int32_t c)
+{
+    return c == 6 || inRange(c, 78, 82) || c == 305 || c == 307 || c == 308 || c == 310 || c == 311 ||
+           inRange(c, 313, 315) || inRange(c, 376, 378) || inRange(c, 389, 393) || inRange(c, 451, 453) ||
+           inRange(c, 471, 484) || inRange(c, 486, 496) || inRange(c, 498, 502) || c == 514 ||
+           inRange(c, 516, 540) || c == 559 || c == 560 || inRange(c, 587, 597) || inRange(c, 731, 735) ||
+           inRange(c, 747, 769) || inRange(c, 1029, 1032);
+}
+
+std::int32_t durationCommand(const Score_dur& d, std::int32_t doubleWhole, std::int32_t whole)
+{
+    if (d.m_count == 2 && d.m_divis == 1)
+        return doubleWhole;
+    if (d.m_count != 1)
+        return 0;
+    std::int32_t command = whole;
+    for (std::uint32_t divisor = 1; divisor <= 128; divisor *= 2, ++command)
+        if (d.m_divis == divisor)
+            return command;
+    return 0;
+}
+
+}  // namespace
+
+UI_palette::UI_palette(bool secondary) : UI_interface(false), m_secondary(secondary) {}
+
+UI_palette::~UI_palette()
+{
+    m_techniques_header.reset();
+    m_techniques_cell.reset();
+}
+
+bool UI_palette::hitTest(float x, float y)
+{
+    return !m_hidden && UI_interface::hitTest(x, y);
+}
+
+bool UI_palette::hitTestAreas(float x, float y)
+{
+    return !m_hidden && UI_interface::hitTestAreas(x, y);
+}
+
+void UI_palette::setFrame(float x, float y, float width, float height)
+{
+    UI_interface::setFrame(x, y, width, height);
+}
+
+void UI_palette::draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass)
+{
+    UI_interface::draw(canvas, rect, overlayPass);
+}
+
+void UI_palette::buildContents(const void*, Canvas_output* canvas)
+{
+    m_tiers.clear();
+    m_tier_cells.clear();
+    m_tier_layers.clear();
+    m_technique_layers.clear();
+    m_technique_keys.clear();
+    m_open_tier = 0;
+    m_instrument_id = 0;
+    m_techniques_cell.reset();
+    m_techniques_header.reset();
+    resetAnchor();
+
+    m_panes.clear();
+    UI_interface_layout first;
+    first.m_layout_mode = kLayoutRows;
+    first.m_align = 1;
+    first.m_vertical_align = 3;
+    first.m_spread = 0;
+    m_panes.push_back(first);
+    for (const Tier_cell_spec& spec : kTierCells)
+        addTierCell(canvas, spec.tier, spec.background, spec.offset);
+    m_panes[0].addBreak();
+    m_pinned = false;
+    m_track_hover = true;
+
+    std::vector<std::int32_t> commands;
+    for (const UI_palette_row& row : paletteTable())
+        if (row.command != kPaletteCommandNone)
+            commands.push_back(row.command);
+    m_tooltips_above = true;
+    buildTooltips(canvas, commands);
+}
+
+void UI_palette::addTierCell(Canvas_output* canvas, std::int32_t tier, const char* background, float offset)
+{
+    auto cell = std::make_shared<UI_interface_area>(canvas);
+    cell->m_draw_border = false;
+    cell->m_border_pixel = true;
+    cell->m_draw_background = false;
+    cell->m_layout_mode = kAreaStacked;
+    cell->m_layout_align = 2;
+    cell->m_layout_vertalign = 1;
+    cell->setManualScale(1.0f);
+    cell->m_uicmd = kCommandNone;
+    cell->addItem(imageItem(canvas, utf16(background)));
+    if (tier <= 11) {
+        auto icon = imageItem(canvas, iconName(tier));
+        // A faded copy for the selected state where the canvas can make one.
+        icon->setSelectedImage(icon->m_image);
+        icon->m_alpha = 1.0f;
+        cell->addItem(icon);
+    } else {
+        cell->addItem(labelItem(canvas, tr(u"Instrument"), 12, 25));
+        cell->addItem(labelItem(canvas, tr(u"Tech."), 12, 10));
+        m_techniques_cell = cell;
+    }
+    const std::size_t position = m_tier_cells.size();
+    m_panes[0].addArea(cell);
+    m_tier_cells.push_back(cell);
+    m_tiers.push_back(tier);
+
+    if (tier == 12) {
+        m_default_technique_layer = addTechniquesLayer(canvas, 1, 0);
+        m_tier_layers.push_back(m_default_technique_layer);
+        return;
+    }
+    UI_interface_layout pane;
+    const bool tall = paletteTierHasSecondRow(tier);
+    setPopupSettings(pane, tall, kTierPitch * float(position) - offset);
+    setPopupFrame(canvas, pane, tall);
+    fillPopup(canvas, pane, tier, offset);
+    m_panes.push_back(pane);
+    m_tier_layers.push_back(std::uint32_t(m_panes.size() - 1));
+}
+
+void UI_palette::fillPopup(Canvas_output* canvas, UI_interface_layout& pane, std::int32_t tier, float offset)
+{
+    const bool tall = paletteTierHasSecondRow(tier);
+    auto overhang = plainArea(canvas);
+    overhang->m_layout_vertalign = 2;
+    overhang->m_layout_mode = kAreaStacked;
+    overhang->m_layout_align = 2;
+    overhang->setShift(offset - 29, -36);
+    const char16_t* name = tier == 1 ? (tall ? u"Palette/palette_2ndtier_tall_overhang_l.png"
+                                             : u"Palette/palette_2ndtier_overhang_l.png")
+                                     : (tall ? u"Palette/palette_2ndtier_tall_overhang.png"
+                                             : u"Palette/palette_2ndtier_overhang.png");
+    auto back = imageItem(canvas, name);
+    back->m_no_auto_scale = false;
+    overhang->addItem(back);
+    auto icon = imageItem(canvas, iconName(tier));
+    icon->setShift(-1.5f, -1);
+    overhang->addItem(icon);
+    pane.addArea(overhang);
+    pane.addBreak();
+
+    bool first = true;
+    std::uint32_t previousRow = 0;
+    for (const UI_palette_row& row : paletteTable()) {
+        if (row.tier != tier)
+            continue;
+        if (!first && row.row != previousRow)
+            pane.addBreak();
+        first = false;
+        previousRow = row.row;
+        auto cell = plainArea(canvas);
+        cell->setShift(0, paletteHeightStep(tier, row.row));
+        auto glyph = std::make_shared<UI_item_text>(canvas);
+        setCellTextStyle(*glyph);
+        glyph->setText(canvas, paletteFont(), kCellTextColor, kCellTextColor, kCellTextColor,
+                       ustring(1, char16_t(row.glyph)));
+        glyph->setPaddings(5, 3, 5, 3);
+        cell->addItem(glyph);
+        if (row.gap > 0) {
+            auto gap = std::make_shared<UI_item_text>(canvas);
+            setLabelTextStyle(*gap);
+            gap->setText(canvas, paletteFont(), kCellTextColor, kCellTextColor, kCellTextColor, ustring());
+            gap->setPaddings(20 * 0.125f * float(row.gap), 20, 0, 0);
+            cell->addItem(gap);
+        }
+        cell->setManualScale(1.0f);
+        cell->m_uicmd = row.command;
+        cell->m_layout_vertalign = 1;
+        cell->setSelectableAll(row.command != 29);
+        pane.addArea(cell);
+    }
+}
+
+std::uint32_t UI_palette::addTechniquesLayer(Canvas_output* canvas, std::int32_t playlink, std::int32_t instrumentId)
+{
+    const auto key = std::make_pair(playlink, instrumentId);
+    m_technique_keys.insert(key);
+    UI_interface_layout pane;
+    setPopupSettings(pane, false, 0);
+    setPopupFrame(canvas, pane, false);
+    pane.m_outset_right = 34;
+
+    auto header = plainArea(canvas);
+    header->m_layout_vertalign = 2;
+    header->m_layout_mode = kAreaStacked;
+    header->m_layout_align = 2;
+    header->addItem(imageItem(canvas, u"Palette/palette_2ndtier_overhang_r.png"));
+    header->addItem(labelItem(canvas, m_instrument_name, 12, 7));
+    header->addItem(labelItem(canvas, tr(u"Tech."), 12, -9));
+    pane.addArea(header);
+    pane.addBreak();
+    if (playlink == 1)
+        m_techniques_header = header;
+
+    // No techniques list is loaded yet: every instrument shows the empty cell.
+    auto empty = plainArea(canvas);
+    empty->setShift(0, 68);
+    empty->setManualScale(1.0f);
+    empty->m_layout_vertalign = 1;
+    auto text = std::make_shared<UI_item_text>(canvas);
+    setCellTextStyle(*text);
+    const Canvas_color grey{0.35f, 0.35f, 0.35f, 1.0f};
+    text->setText(canvas, labelFont(13, true), grey, grey, grey, tr(u"No specific techniques"));
+    text->setPaddings(8, 6, 8, 6);
+    empty->addItem(text);
+    empty->setSelectableAll(true);
+    pane.addArea(empty);
+
+    if (canvas)
+        pane.scaleAndPlace(canvas);
+    const float w = pane.m_natural_width - 90;
+    header->setShift(w - 29, -36);
+    pane.m_shift_x = kTierPitch * float(std::size(kTierCells) - 1) - w;
+    pane.m_shift_y = kPopupShiftY;
+    m_panes.push_back(pane);
+    const auto index = std::uint32_t(m_panes.size() - 1);
+    m_technique_layers[key] = index;
+    requestLayout();
+    return index;
+}
+
+std::int32_t UI_palette::cellIndexOfTier(std::int32_t tier) const
+{
+    for (std::size_t i = 0; i < m_tiers.size(); ++i)
+        if (m_tiers[i] == tier)
+            return std::int32_t(i);
+    return -1;
+}
+
+void UI_palette::closePopups()
+{
+    for (std::uint32_t layer : m_tier_layers)
+        if (layer < m_panes.size())
+            m_panes[layer].m_hidden = true;
+    m_open_tier = 0;
+    invalidate();
+}
+
+void UI_palette::resetPointer()
+{
+    resetAnchor();
+    if (!m_pinned)
+        closePopups();
+}
+
+void UI_palette::openTier(std::int32_t tier)
+{
+    if (tier == m_open_tier && tier != 0)
+        return;
+    resetAnchor();
+    if (!m_pinned)
+        closePopups();
+    const std::int32_t index = cellIndexOfTier(tier);
+    if (index < 0)
+        return;
+    const std::uint32_t layer = m_tier_layers[std::size_t(index)];
+    if (layer < m_panes.size()) {
+        m_panes[layer].m_hidden = false;
+        m_panes[layer].invalidateAreas();
+    }
+    m_open_tier = tier;
+    const UI_rect bounds = m_tier_cells[std::size_t(index)]->outerBounds(false);
+    m_anchor_x = bounds.x + bounds.width / 2;
+    m_anchor_y = bounds.y;
+    requestLayout();
+    invalidate();
+}
+
+void UI_palette::pinTier(std::int32_t tier)
+{
+    if (tier != 0) {
+        const std::int32_t index = cellIndexOfTier(tier);
+        if (index < 0) {
+            resetAnchor();
+            return;
+        }
+        m_pinned = true;
+        m_pinned_layer = m_tier_layers[std::size_t(index)];
+        return;
+    }
+    m_pinned = false;
+    for (auto& cell : m_tier_cells)
+        cell->deselectAll();
+    invalidate();
+    closePopups();
+    resetAnchor();
+}
+
+void UI_palette::onPointerDown(float x, float y, std::int32_t clicks, std::int32_t mode)
+{
+    UI_interface::onPointerDown(x, y, clicks, mode);
+    for (std::size_t i = 0; i < m_tier_cells.size(); ++i) {
+        if (!m_tier_cells[i]->hitTest(x, y, nullptr))
+            continue;
+        for (std::size_t j = 0; j < m_tier_cells.size(); ++j)
+            if (j != i)
+                m_tier_cells[j]->selectAll();
+        invalidate();
+        const std::int32_t tier = m_tiers[i];
+        if (!m_pinned) {
+            m_pinned = true;
+            m_pinned_layer = m_tier_layers[i];
+        } else if (tier == m_open_tier) {
+            m_pinned = false;
+            for (auto& cell : m_tier_cells)
+                cell->deselectAll();
+            invalidate();
+            closePopups();
+            resetAnchor();
+            return;
+        }
+        if (m_pinned) {
+            closePopups();
+            resetAnchor();
+            openTier(tier);
+        }
+        return;
+    }
+}
+
+void UI_palette::onPointerUp(float x, float y, float scale)
+{
+    UI_interface::onPointerUp(x, y, scale);
+}
+
+void UI_palette::onPointerMove(float x, float y, float scale)
+{
+    UI_interface::onPointerMove(x, y, scale);
+    if (m_pinned)
+        for (std::size_t i = 0; i < m_tier_cells.size(); ++i)
+            if (m_tier_layers[i] != m_pinned_layer)
+                m_tier_cells[i]->selectAll();
+    if (m_pointer_dx == 0 && m_pointer_dy == 0 && m_pointer_dwell > 0.8)
+        return;
+    if (m_open_tier != 0 && m_anchor_y >= 0 && y != m_anchor_y) {
+        float angle = std::atan2(y - m_anchor_y, x - m_anchor_x);
+        if (!(angle < 2.5f))
+            angle = 0;
+        if (angle > 0.65f && m_pointer_dy >= -4)
+            return;
+    }
+    for (std::size_t p = 1; p < m_panes.size(); ++p)
+        if (!m_panes[p].m_hidden && m_panes[p].contains(x, y))
+            return;
+    for (std::size_t i = 0; i < m_tier_cells.size(); ++i) {
+        if (m_tier_cells[i]->hitTest(x, y, nullptr)) {
+            if (!m_pinned)
+                openTier(m_tiers[i]);
+            return;
+        }
+    }
+    const std::int32_t open = cellIndexOfTier(m_open_tier);
+    if (open >= 0) {
+        const std::uint32_t layer = m_tier_layers[std::size_t(open)];
+        if (layer < m_panes.size() && m_panes[layer].contains(x, y))
+            return;
+    }
+    if (!m_pinned) {
+        resetAnchor();
+        closePopups();
+    }
+}
+
+void UI_palette::mouseWheel()
+{
+    if (m_pointer_x == -1 && m_pointer_y == -1)
+        return;
+    if (!m_pinned) {
+        resetAnchor();
+        closePopups();
+    }
+}
+
+void UI_palette::setInstrument(std::int32_t playlink, std::int32_t instrumentId)
+{
+    if (playlink == m_playlink && instrumentId == m_instrument_id)
+        return;
+    m_playlink = playlink;
+    m_instrument_id = instrumentId;
+    requestAreaUpdate();
+}
+
+void UI_palette::updateAreas(Canvas_output* canvas)
+{
+    const std::int32_t index = cellIndexOfTier(12);
+    if (index > 0) {
+        const auto key = std::make_pair(m_playlink, m_instrument_id);
+        std::uint32_t& current = m_tier_layers[std::size_t(index)];
+        auto found = m_technique_layers.find(key);
+        if (found == m_technique_layers.end() || found->second != current) {
+            const bool hidden = current < m_panes.size() ? m_panes[current].m_hidden : true;
+            if (current < m_panes.size())
+                m_panes[current].m_hidden = true;
+            std::uint32_t layer = m_technique_keys.count(key) ? m_technique_layers[key]
+                                                               : addTechniquesLayer(canvas, key.first, key.second);
+            if (layer == 0)
+                layer = m_technique_layers[{m_playlink, 0}];
+            if (layer == 0)
+                layer = m_default_technique_layer;
+            current = layer;
+            if (current < m_panes.size()) {
+                m_panes[current].m_hidden = hidden;
+                m_panes[current].invalidateAreas();
+            }
+        }
+    }
+    for (const auto& area : {m_techniques_cell, m_techniques_header}) {
+        if (!area)
+            continue;
+        if (UI_item_text* text = area->firstTextItem())
+            text->setText(canvas, labelFont(12), kCellTextColor, kCellTextColor, kCellTextColor,
+                          m_instrument_name);
+        area->setInvalidated(true);
+    }
+    requestLayout();
+    invalidate();
+}
+
+std::vector<std::int32_t> UI_palette::activeCommands(const UI_state& state, std::int32_t command)
+{
+    if (command == kCommandNone || command == 164 || command == 165 || command == 223)
+        return {kCommandNone};
+    if (command == 91 || command == 330 || command == 77 || command == 279 || command == 483 || command == 484 ||
+        inRange(command, 773, 843))
+        return {};
+    std::vector<std::int32_t> list;
+    const std::uint32_t mode = state.m_uimode;
+    const auto& voices = state.m_entry_voices;
+    if (mode == kModeGrace || mode == kModeMeasureRest || mode == kModeNote || mode == kModeRest ||
+        mode == kModeTabNote || mode == kModeStep) {
+        const Score_dur d = state.m_entry_duration;
+        if (mode == kModeGrace) {
+            if (d.m_count == 1)
+                for (std::uint32_t divisor = 4, c = 431; divisor <= 32; divisor *= 2, ++c)
+                    if (d.m_divis == divisor)
+                        list.push_back(std::int32_t(c));
+        } else if (mode == kModeNote || mode == kModeStep || mode == kModeTabNote) {
+            if (std::int32_t c = durationCommand(d, 412, 413))
+                list.push_back(c);
+            if (state.m_entry_is_rhythm_slash)
+                list.push_back(state.m_entry_rhythm_slash_has_stem ? 467 : 468);
+        } else if (mode == kModeRest) {
+            if (std::int32_t c = durationCommand(d, 422, 423))
+                list.push_back(c);
+        }
+        if (state.m_entry_dots >= 0 && state.m_entry_dots <= 4)
+            list.push_back(436 + state.m_entry_dots);
+        if (state.m_entry_tuplet_fits > 1)
+            list.push_back(state.m_entry_tuplet_fits == 3 ? 444 : 266);
+        if (voices.size() == 1 && voices[0] >= 1 && voices[0] <= 4)
+            list.push_back(77 + voices[0]);
+        else if (voices.size() == 2)
+            list.push_back(82);
+        if (!state.m_entry_is_rhythm_slash && state.m_entry_note_symbol >= 1 && state.m_entry_note_symbol <= 5)
+            list.push_back(461 + state.m_entry_note_symbol);
+        return list;
+    }
+    if (command == 514 || command == 731 || command == 732 || inRange(command, 747, 758)) {
+        if (voices.size() == 1 && voices[0] == 1)
+            list.push_back(78);
+        else if (voices.size() == 1 && voices[0] == 2)
+            list.push_back(79);
+        else if (voices.size() == 2)
+            list.push_back(82);
+    }
+    if (mode == kModeFlow) {
+        if (state.m_entry_flow_dir == 11)
+            list.push_back(326);
+        else if (state.m_entry_flow_dir == 12)
+            list.push_back(327);
+    }
+    if (isArmedTool(command))
+        list.push_back(command);
+    return list;
+}
+
+void UI_palette::markActiveCommands(const UI_state& state, std::int32_t command)
+{
+    std::vector<std::int32_t> list = activeCommands(state, command);
+    if (list.empty())
+        return;
+    if (list.size() == 1 && list[0] == kCommandNone)
+        list.clear();
+    applySelectedCommands(list);
+}

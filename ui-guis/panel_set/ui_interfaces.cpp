@@ -1,0 +1,354 @@
+#include "ui-guis/panel_set/ui_interfaces.h"
+
+#include "ui-guis/palettes/ui_palette.h"
+#include "ui-interface/ui_background.h"
+#include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_state.h"
+
+namespace {
+
+constexpr float kPaletteWidth = 684;
+constexpr float kPaletteHeight = 76;
+
+}  // namespace
+
+UI_interfaces::UI_interfaces() = default;
+
+UI_interfaces::~UI_interfaces()
+{
+    m_pointer_panels.clear();
+    for (auto& panel : m_panels)
+        panel.reset();
+}
+
+void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
+{
+    UI_image_ref margin = canvas ? canvas->imageNamed(u"UI/continuous_margin_shadow.png") : nullptr;
+    if (m_margin_shadow) {
+        m_margin_shadow->m_start_image = m_margin_shadow->m_middle_image = m_margin_shadow->m_end_image = margin;
+        m_margin_shadow->m_horizontal = 0;
+    } else {
+        auto shadow = std::make_unique<UI_background>(margin, margin, margin, 0);
+        m_margin_shadow = shadow.get();
+        m_panels.push_back(std::move(shadow));
+    }
+    UI_image_ref top = canvas ? canvas->imageNamed(u"UI/top_shadow.png") : nullptr;
+    if (m_top_shadow) {
+        m_top_shadow->m_start_image = m_top_shadow->m_end_image = nullptr;
+        m_top_shadow->m_middle_image = top;
+        m_top_shadow->m_horizontal = 1;
+    } else {
+        auto shadow = std::make_unique<UI_background>(nullptr, top, nullptr, 1);
+        m_top_shadow = shadow.get();
+        m_panels.push_back(std::move(shadow));
+    }
+    const auto addPanel = [this](std::unique_ptr<UI_palette> panel, bool hidden) {
+        UI_palette* raw = panel.get();
+        if (hidden)
+            raw->hide();
+        m_pointer_panels.push_back(raw);
+        m_panels.push_back(std::move(panel));
+        return raw;
+    };
+    if (!m_palette)
+        m_palette = addPanel(std::make_unique<UI_palette>(false), false);
+    if (!m_floating_palette)
+        m_floating_palette = addPanel(std::make_unique<UI_palette>(true), true);
+    if (m_needs_build) {
+        for (auto& panel : m_panels) {
+            panel->reset();
+            panel->buildContents(preferences, canvas);
+        }
+        // Out of sight until the continuous view places it.
+        m_margin_shadow->m_draw_offset_x = -140;
+        m_needs_build = false;
+    }
+}
+
+void UI_interfaces::setSize(float width, float height)
+{
+    m_width = width;
+    m_height = height;
+}
+
+void UI_interfaces::layout()
+{
+    if (m_panels.empty())
+        return;
+    const float w = m_width, h = m_height;
+    if (m_palette)
+        m_palette->setFrame(w / 2 - 342, -h, kPaletteWidth, kPaletteHeight);
+    if (m_margin_shadow)
+        m_margin_shadow->setFrame(0, -h - 15, 140, h + 55);
+    if (m_top_shadow)
+        m_top_shadow->setFrame(0, -40, w, 40);
+    for (auto& panel : m_panels)
+        panel->requestAreaUpdate();
+    for (auto& panel : m_panels)
+        panel->requestLayout();
+}
+
+void UI_interfaces::setViewTransform(float left, float top, float width, float height, float zoom)
+{
+    m_view_left = left;
+    m_view_top = top;
+    m_view_width = width;
+    m_view_height = height;
+    m_zoom = zoom;
+}
+
+void UI_interfaces::placeMarginShadow(float x)
+{
+    if (!m_margin_shadow)
+        return;
+    const float offset = x * m_zoom - 120;
+    m_margin_shadow->m_draw_offset_x = offset <= -120 ? -140 : offset;
+    m_margin_shadow->m_draw_offset_y = 0;
+}
+
+void UI_interfaces::panelToView(float& x, float& y) const
+{
+    x = x / m_zoom + m_view_left;
+    y = y / m_zoom + m_view_top + m_view_height;
+}
+
+void UI_interfaces::panelLengthToView(float& dx, float& dy) const
+{
+    dx /= m_zoom;
+    dy /= m_zoom;
+}
+
+void UI_interfaces::viewToPanel(float& x, float& y) const
+{
+    x = (x - m_view_left) * m_zoom;
+    y = (y - (m_view_top + m_view_height)) * m_zoom;
+}
+
+void UI_interfaces::pointFor(const UI_interface* panel, float& x, float& y) const
+{
+    if (!m_window_space.count(panel))
+        viewToPanel(x, y);
+}
+
+bool UI_interfaces::panelHit(UI_interface* panel, float x, float y) const
+{
+    pointFor(panel, x, y);
+    return m_window_space.count(panel) ? panel->hitTestAreas(x, y) : panel->hitTest(x, y);
+}
+
+bool UI_interfaces::hitTest(float x, float y)
+{
+    for (auto it = m_pointer_panels.rbegin(); it != m_pointer_panels.rend(); ++it)
+        if (panelHit(*it, x, y))
+            return true;
+    return false;
+}
+
+void UI_interfaces::pointerDown(float x, float y, std::int32_t clicks, std::int32_t mode)
+{
+    for (auto it = m_pointer_panels.rbegin(); it != m_pointer_panels.rend(); ++it) {
+        if (!panelHit(*it, x, y))
+            continue;
+        m_pointer_owner = *it;
+        float px = x, py = y;
+        pointFor(*it, px, py);
+        (*it)->onPointerDown(px, py, clicks, mode);
+        return;
+    }
+}
+
+void UI_interfaces::pointerUp(float x, float y)
+{
+    if (!m_pointer_owner)
+        return;
+    pointFor(m_pointer_owner, x, y);
+    UI_interface* owner = m_pointer_owner;
+    m_pointer_owner = nullptr;
+    owner->onPointerUp(x, y, m_zoom);
+}
+
+void UI_interfaces::pointerMove(float x, float y)
+{
+    if (m_pointer_owner) {
+        pointFor(m_pointer_owner, x, y);
+        m_pointer_owner->onPointerMove(x, y, m_zoom);
+        return;
+    }
+    bool found = false;
+    for (auto it = m_pointer_panels.rbegin(); it != m_pointer_panels.rend(); ++it) {
+        if (!found && panelHit(*it, x, y)) {
+            found = true;
+            float px = x, py = y;
+            pointFor(*it, px, py);
+            (*it)->onPointerMove(px, py, m_zoom);
+            continue;
+        }
+        if (!found)
+            (*it)->mouseWheel();
+        (*it)->onPointerMove(-1, -1, m_zoom);
+    }
+}
+
+void UI_interfaces::pointerLeave()
+{
+    for (auto it = m_pointer_panels.rbegin(); it != m_pointer_panels.rend(); ++it) {
+        (*it)->mouseWheel();
+        (*it)->onPointerMove(-1, -1, m_zoom);
+    }
+}
+
+void UI_interfaces::onTimer()
+{
+    for (UI_interface* panel : m_pointer_panels)
+        panel->onTimer();
+}
+
+void UI_interfaces::setKeyModifiers(bool shift, bool control, bool alt)
+{
+    for (UI_interface* panel : m_pointer_panels) {
+        panel->m_shift_down = shift;
+        panel->m_control_down = control;
+        panel->m_alt_down = alt;
+        panel->m_modifier_count = std::uint32_t(shift) + std::uint32_t(control) + std::uint32_t(alt);
+    }
+}
+
+void UI_interfaces::drawPanels(Canvas_output* canvas, const UI_rect& dirty, bool overlayPass)
+{
+    UI_rect panelRect = dirty;
+    viewToPanel(panelRect.x, panelRect.y);
+    panelRect.width *= m_zoom;
+    panelRect.height *= m_zoom;
+    for (auto& panel : m_panels) {
+        if (m_window_space.count(panel.get())) {
+            panel->draw(canvas, {dirty.x - 2, dirty.y - 2, dirty.width + 4, dirty.height + 4}, overlayPass);
+            continue;
+        }
+        if (overlayPass) {
+            panel->draw(canvas, panelRect, true);
+            continue;
+        }
+        canvas->saveState();
+        canvas->applyPageTransform({m_view_left, m_view_top, m_view_width, m_view_height}, m_zoom);
+        panel->draw(canvas, panelRect, false);
+        canvas->restoreState();
+    }
+}
+
+void UI_interfaces::updateVisibility(UI_state& state)
+{
+    m_parts_mode = false;
+    bool editing = !state.m_is_score_empty;
+    const std::uint32_t mode = state.m_uimode;
+    if (mode == kModePartsControl) {
+        m_parts_mode = true;
+        showFloatingPalette(false, 0, 0);
+        editing = false;
+    }
+    bool docked = editing;
+    bool forceDocked = false;
+    const auto pinOn = [&](std::int32_t tier) {
+        UI_palette* target = nullptr;
+        if (m_floating_palette && !m_floating_palette->m_hidden) {
+            target = m_floating_palette;
+        } else if (m_palette) {
+            target = m_palette;
+            forceDocked = true;
+        }
+        if (!target)
+            return;
+        target->pinTier(0);
+        target->openTier(tier);
+        target->pinTier(tier);
+    };
+    if (mode == kModeStep) {
+        pinOn(3);
+    } else if (mode == uiModeCode("csym") || mode == uiModeCode("cdia")) {
+        pinOn(7);
+    } else {
+        for (UI_palette* palette : {m_floating_palette, m_palette}) {
+            if (!palette || palette->m_open_tier != 7)
+                continue;
+            palette->pinTier(0);
+            if (palette == m_floating_palette)
+                showFloatingPalette(false, 0, 0);
+        }
+    }
+    if (mode == kModeRecordEngaged || mode == kModePerform)
+        editing = false;
+    if (mode == kModePerform)
+        docked = false;
+    // The docked chord library, fretboard, piano and drum pad follow docked.
+    (void)docked;
+    if (m_palette) {
+        if (state.m_show_docked_palette && (editing || forceDocked)) {
+            if (m_palette->m_hidden) {
+                m_palette->show();
+                m_palette->invalidate();
+            }
+            showFloatingPalette(false, 0, 0);
+        } else if (!m_palette->m_hidden) {
+            m_palette->hide();
+            m_palette->invalidate();
+        }
+    }
+}
+
+void UI_interfaces::onAction(UI_state& state, std::int32_t command)
+{
+    if (command == 789 || command == 794 || command == 799 || command == 801 || (command >= 837 && command <= 841)) {
+        for (auto it = m_pointer_panels.rbegin(); it != m_pointer_panels.rend(); ++it) {
+            (*it)->mouseWheel();
+            (*it)->onPointerMove(-1, -1, m_zoom);
+        }
+        showFloatingPalette(false, 0, 0);
+    }
+    if (m_floating_palette)
+        m_floating_palette->markActiveCommands(state, command);
+    if (m_palette)
+        m_palette->markActiveCommands(state, command);
+}
+
+void UI_interfaces::onSelectionChanged(UI_state& state)
+{
+    for (UI_palette* palette : {m_palette, m_floating_palette})
+        if (palette)
+            palette->setInstrument(state.m_sel_playlink, std::int32_t(state.m_sel_instrument_id));
+}
+
+void UI_interfaces::showFloatingPalette(bool show, float x, float y)
+{
+    if (show && m_parts_mode)
+        return;
+    if (!m_floating_palette)
+        return;
+    if (!show && (!m_floating_shown || m_floating_palette->m_pinned))
+        return;
+    float px = (x - m_view_left) * m_zoom - 140;
+    float py = (y - (m_view_top + m_view_height)) * m_zoom - 100;
+    const float right = (m_view_width >= 0 ? m_view_width : 0) * m_zoom;
+    const float bottom = -m_view_height * m_zoom;
+    if (px - 60 < 0)
+        px = 60;
+    if (py + 76 > 0)
+        py = -76;
+    if (px - 60 + 804 > right)
+        px = right - 804 + 60;
+    if (py < bottom)
+        py = py + 200;
+    m_floating_palette->setFrame(px, py, kPaletteWidth, kPaletteHeight);
+    m_floating_shown = show;
+    if (show) {
+        m_floating_palette->show();
+        if (m_palette && !m_palette->m_hidden) {
+            m_palette->hide();
+            m_palette->invalidate();
+        }
+    } else {
+        m_floating_palette->hide();
+        m_floating_palette->resetPointer();
+    }
+    m_floating_palette->requestAreaUpdate();
+    m_floating_palette->requestLayout();
+    m_floating_palette->invalidate();
+}

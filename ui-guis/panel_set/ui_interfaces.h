@@ -1,0 +1,71 @@
+#pragma once
+// UI_interfaces: the panel set of a score window. It owns the panels drawn
+// over the score view (the docked and the floating notation palette and two
+// shadow bands so far), places them for the window size, shows and hides
+// them by mode, routes the view's pointer events to them in view
+// coordinates and refreshes them after actions and selection changes. The
+// window services each panel's requests. Window thread only.
+
+#include "ui-interface/ui_interface.h"
+#include "ui/actions/ui_panel_set.h"
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+class UI_background;
+class UI_palette;
+class UI_state;
+
+class UI_interfaces : public UI_panel_set {
+public:
+    UI_interfaces();
+    ~UI_interfaces() override;
+
+    // Creates the missing panels and, the first time, builds their contents.
+    void build(const void* preferences, Canvas_output* canvas);
+    void setSize(float width, float height);
+    void layout();
+    // The view's visible rectangle (view units) and its zoom.
+    void setViewTransform(float left, float top, float width, float height, float zoom);
+    void placeMarginShadow(float x);
+    void drawPanels(Canvas_output* canvas, const UI_rect& dirty, bool overlayPass);
+    void panelToView(float& x, float& y) const;
+    void panelLengthToView(float& dx, float& dy) const;
+    // A view point in the panel space of every panel but the window-space ones.
+    void viewToPanel(float& x, float& y) const;
+
+    bool hitTest(float x, float y);
+    void pointerDown(float x, float y, std::int32_t clicks, std::int32_t mode);
+    void pointerUp(float x, float y);
+    void pointerMove(float x, float y);
+    void pointerLeave();
+    void onTimer();
+    void setKeyModifiers(bool shift, bool control, bool alt);
+
+    void updateVisibility(UI_state& state);
+    void onAction(UI_state& state, std::int32_t command);
+    void onSelectionChanged(UI_state& state);
+    void showFloatingPalette(bool show, float x, float y);
+
+    std::vector<std::unique_ptr<UI_interface>> m_panels;
+    bool m_needs_build = true;
+    float m_width = 0, m_height = 0;
+    std::vector<UI_interface*> m_pointer_panels;
+    UI_palette* m_palette = nullptr;
+    UI_palette* m_floating_palette = nullptr;
+    bool m_floating_shown = false;
+    UI_background* m_top_shadow = nullptr;
+    UI_background* m_margin_shadow = nullptr;
+    UI_interface* m_pointer_owner = nullptr;
+    float m_view_left = 0, m_view_top = 0, m_view_width = 0, m_view_height = 0;
+    float m_zoom = 1.0f;
+    std::set<const UI_interface*> m_window_space;
+    bool m_parts_mode = false;
+
+private:
+    // The point a panel is tested and fed with.
+    void pointFor(const UI_interface* panel, float& x, float& y) const;
+    bool panelHit(UI_interface* panel, float x, float y) const;
+};

@@ -1,0 +1,80 @@
+#include "ui-win32/qelscorewindow_panel_set.h"
+
+#include "graphics/canvas_output.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui/state/ui_state.h"
+
+#include <algorithm>
+#include <memory>
+
+QelPanelSet::QelPanelSet(Canvas_output* canvas, std::function<std::unique_ptr<Canvas_output>()> measuringCanvas)
+    : m_measuring_canvas(std::move(measuringCanvas))
+{
+    m_set.build(nullptr, canvas);
+    for (auto& panel : m_set.m_panels)
+        panel->layout(canvas);
+}
+
+std::vector<UI_interface*> QelPanelSet::panels()
+{
+    std::vector<UI_interface*> out;
+    out.reserve(m_set.m_panels.size());
+    for (auto& panel : m_set.m_panels)
+        out.push_back(panel.get());
+    return out;
+}
+
+bool QelPanelSet::inWindowSpace(const UI_interface* panel) const
+{
+    return m_set.m_window_space.count(panel) != 0;
+}
+
+void QelPanelSet::layout()
+{
+    m_set.setSize(std::max(0.0f, m_set.m_view_width) * m_set.m_zoom, std::max(0.0f, m_set.m_view_height) * m_set.m_zoom);
+    m_set.layout();
+    // Placed at once: a paint may come before the window serves the requests.
+    std::unique_ptr<Canvas_output> canvas = m_measuring_canvas ? m_measuring_canvas() : nullptr;
+    if (canvas)
+        for (auto& panel : m_set.m_panels)
+            panel->layout(canvas.get());
+}
+
+void QelPanelSet::refreshVisible(UI_state&)
+{
+    for (UI_interface* panel : m_set.m_pointer_panels)
+        if (!panel->m_hidden)
+            panel->refresh();
+}
+
+void QelPanelSet::rebuildTooltips(Canvas_output* canvas)
+{
+    for (auto& panel : m_set.m_panels)
+        panel->rebuildTooltips(canvas, true);
+}
+
+void QelPanelSet::setViewTransform(const TRect& visible, float zoom)
+{
+    const bool resized = visible.width * zoom != m_set.m_width || visible.height * zoom != m_set.m_height;
+    m_set.setViewTransform(visible.x, visible.y, visible.width, visible.height, zoom);
+    if (resized)
+        layout();
+}
+
+void QelPanelSet::drawPanels(Canvas_output& canvas, const TRect& area, bool overlayPass)
+{
+    m_set.drawPanels(&canvas, UI_rect{area.x, area.y, area.width, area.height}, overlayPass);
+}
+
+void QelScoreWindow::setUpInterfaces()
+{
+    if (m_interfaces)
+        return;
+    std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+    auto set = std::make_unique<QelPanelSet>(canvas.get(), [this] { return makeMeasuringCanvas(); });
+    if (QelScoreView* v = view())
+        v->setPanels(set.get());
+    m_interfaces = std::move(set);
+    m_interfaces->layout();
+    m_interfaces->updateVisibility(*m_ui_state);
+}
