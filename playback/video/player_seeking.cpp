@@ -54,13 +54,19 @@ Result PlayerSeeking::start()
             queueCommand(Command::start);
         return kOk;
     }
+    return sendCommand(State::started, &MediaSession::start);
+}
+
+// Sends a command to the session, its state set before the call (a session
+// may confirm from inside it) and put back when the session refuses.
+Result PlayerSeeking::sendCommand(State next, Result (MediaSession::*command)())
+{
     if (!m_session)
         return kInvalidRequest;
-    // Set before the call: a session may confirm from inside it.
     const State before = m_state;
-    m_state = State::started;
+    m_state = next;
     m_pending = Pending::command;
-    const Result result = m_session->start();
+    const Result result = (m_session->*command)();
     if (failed(result)) {
         m_state = before;
         m_pending = Pending::none;
@@ -75,17 +81,7 @@ Result PlayerSeeking::pause()
         queueCommand(Command::pause);
         return kOk;
     }
-    if (!m_session)
-        return kInvalidRequest;
-    const State before = m_state;
-    m_state = State::paused;
-    m_pending = Pending::command;
-    const Result result = m_session->pause();
-    if (failed(result)) {
-        m_state = before;
-        m_pending = Pending::none;
-    }
-    return result;
+    return sendCommand(State::paused, &MediaSession::pause);
 }
 
 Result PlayerSeeking::stop()
@@ -95,17 +91,7 @@ Result PlayerSeeking::stop()
         queueCommand(Command::stop);
         return kOk;
     }
-    if (!m_session)
-        return kInvalidRequest;
-    const State before = m_state;
-    m_state = State::stopped;
-    m_pending = Pending::command;
-    const Result result = m_session->stop();
-    if (failed(result)) {
-        m_state = before;
-        m_pending = Pending::none;
-    }
-    return result;
+    return sendCommand(State::stopped, &MediaSession::stop);
 }
 
 Result PlayerSeeking::setPosition(std::int64_t position)

@@ -64,6 +64,7 @@ private:
     Result applyRate(float rate, bool thinned);
     Result runQueued(Command command);
     void queueCommand(Command command);
+    Result sendCommand(State next, Result (MediaSession::*command)());
 
     mutable std::recursive_mutex m_mutex;
     Pending m_pending = Pending::none;
