@@ -17,7 +17,7 @@
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
-#include "playback/destination/ply_midi_in.h"
+#include "tests/support/queued_midi_input.h"
 #include "ui/entry/ui_midi_entry.h"
 #include "ui/state/ui_state.h"
 #include "ui-win32/qelscoredoc.h"
@@ -137,36 +137,8 @@ void BM_EntryViewRepaint(benchmark::State& state)
 BENCHMARK(BM_EntryViewRepaint)->Unit(benchmark::kMillisecond);
 
 // The MIDI input's queue, filled by the benchmark.
-class Bench_midi_queue final : public Ply_midi_in {
+class Bench_midi_queue final : public test_support::Queued_midi_input {
 public:
-    bool initialize() override { return true; }
-    bool openDevices(const ustring&) override { return true; }
-    void closeDevices() override {}
-    std::int32_t openDeviceCount() const override { return 1; }
-    std::int32_t deviceCount() const override { return 1; }
-    bool hasGuitarController() const override { return false; }
-    bool popInput(Ply_midi_in_record& record) override
-    {
-        if (queue.empty())
-            return false;
-        record = queue.front();
-        queue.pop_front();
-        return true;
-    }
-    bool peekInput(Ply_midi_in_record& record) override
-    {
-        if (queue.empty())
-            return false;
-        record = queue.front();
-        return true;
-    }
-    void addValue(std::uint32_t) override {}
-    void clearValues() override {}
-    void setEcho(bool) override {}
-    void setTransposeInput(bool) override {}
-    void setEchoInstrument(const Score_instrument&) override {}
-    void setDocumentId(std::uint32_t) override {}
-
     void note(std::uint8_t key, std::uint32_t on_ms, std::uint32_t off_ms)
     {
         Ply_midi_in_record record;
@@ -174,14 +146,13 @@ public:
         record.message.data1 = key;
         record.message.data2 = 100;
         record.time = on_ms;
-        queue.push_back(record);
+        m_queue.push_back(record);
         record.message.status = 0x80;
         record.message.data2 = 0;
         record.time = off_ms;
-        queue.push_back(record);
+        m_queue.push_back(record);
     }
 
-    std::deque<Ply_midi_in_record> queue;
 };
 
 // A note played on the MIDI keyboard in step entry at the same quarter rest

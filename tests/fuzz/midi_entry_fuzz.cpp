@@ -4,6 +4,7 @@
 // the previous one), drained in batches, the chord flushed at the end.
 #include "playback/destination/ply_midi_in.h"
 #include "score/model/score_model.h"
+#include "tests/support/queued_midi_input.h"
 #include "tests/support/score_packets_builder.h"
 #include "ui/entry/ui_midi_entry.h"
 #include "ui/state/ui_mode_codes.h"
@@ -12,42 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <deque>
 
 namespace {
 
-class Queue_input final : public Ply_midi_in {
-public:
-    bool initialize() override { return true; }
-    bool openDevices(const ustring&) override { return true; }
-    void closeDevices() override {}
-    std::int32_t openDeviceCount() const override { return 1; }
-    std::int32_t deviceCount() const override { return 1; }
-    bool hasGuitarController() const override { return false; }
-    bool popInput(Ply_midi_in_record& record) override
-    {
-        if (m_queue.empty())
-            return false;
-        record = m_queue.front();
-        m_queue.pop_front();
-        return true;
-    }
-    bool peekInput(Ply_midi_in_record& record) override
-    {
-        if (m_queue.empty())
-            return false;
-        record = m_queue.front();
-        return true;
-    }
-    void addValue(std::uint32_t) override {}
-    void clearValues() override {}
-    void setEcho(bool) override {}
-    void setTransposeInput(bool) override {}
-    void setEchoInstrument(const Score_instrument&) override {}
-    void setDocumentId(std::uint32_t) override {}
-
-    std::deque<Ply_midi_in_record> m_queue;
-};
+using Queue_input = test_support::Queued_midi_input;
 
 constexpr std::uint32_t kModes[] = {kModeStep, kModeSelect, uiModeCode("recd"), uiModeCode("reng"),
                                     uiModeCode("vdub"), uiModeCode("tdub")};

@@ -1,7 +1,7 @@
 // Step-time entry from MIDI notes and the step-entry commands: chords at
 // the entry position, the chord-gap rule, replacing rests and chords,
 // tuplets, the end of the score, letters, ties and deleting.
-#include "playback/destination/ply_midi_in.h"
+#include "tests/support/queued_midi_input.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_part_queries.h"
 #include "ui/entry/ui_entry_reads.h"
@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 #include <memory>
@@ -25,37 +24,14 @@ using namespace edit_test;
 namespace {
 
 // A MIDI input whose queue the test fills.
-class Fake_midi_in final : public Ply_midi_in {
+class Fake_midi_in final : public test_support::Queued_midi_input {
 public:
-    bool initialize() override { return true; }
-    bool openDevices(const ustring&) override { return true; }
-    void closeDevices() override {}
-    std::int32_t openDeviceCount() const override { return 1; }
-    std::int32_t deviceCount() const override { return 1; }
-    bool hasGuitarController() const override { return false; }
     bool popInput(Ply_midi_in_record& record) override
     {
         waitIfHeld();
         std::lock_guard<std::mutex> guard(m_queue_mutex);
-        if (m_queue.empty())
-            return false;
-        record = m_queue.front();
-        m_queue.pop_front();
-        return true;
+        return Queued_midi_input::popInput(record);
     }
-    bool peekInput(Ply_midi_in_record& record) override
-    {
-        if (m_queue.empty())
-            return false;
-        record = m_queue.front();
-        return true;
-    }
-    void addValue(std::uint32_t) override {}
-    void clearValues() override {}
-    void setEcho(bool) override {}
-    void setTransposeInput(bool) override {}
-    void setEchoInstrument(const Score_instrument&) override {}
-    void setDocumentId(std::uint32_t) override {}
 
     // (status, channel, data1, data2, ms)
     void push(std::uint32_t status, std::uint8_t channel, std::uint8_t data1, std::uint8_t data2, std::uint32_t ms)
@@ -101,7 +77,6 @@ public:
         return true;
     }
 
-    std::deque<Ply_midi_in_record> m_queue;
     std::mutex m_queue_mutex;
     std::mutex m_mutex;
     std::condition_variable m_changed;
