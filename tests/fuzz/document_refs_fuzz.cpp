@@ -2,6 +2,7 @@
 // private user-data folder, then runs every look-up and one change over it:
 // nothing may crash, and whatever the change writes must read back.
 #include "core/core_packet_list.h"
+#include "tests/fuzz/fuzz_user_data_folder.h"
 #include "text/text_convert.h"
 #include "ui-win32/document_recovery.h"
 #include "util/app_services.h"
@@ -16,39 +17,9 @@
 
 namespace {
 
-class Fuzz_services final : public App_services {
-public:
-    explicit Fuzz_services(ustring folder) : m_folder(std::move(folder)) {}
-    ustring applicationTitle() const override { return u"Scrivo"; }
-    Window_handle mainWindow() const override { return kNoWindow; }
-    void postToAllWindows(std::uint32_t, std::uint64_t, std::int64_t) override {}
-    bool runElevatedCommands(std::vector<ustring>, ustring&) override { return false; }
-    void openFileFilters(unit_vector&) const override {}
-    ustring programFolder() const override { return m_folder; }
-    ustring supportFolder() const override { return m_folder; }
-    ustring userDataFolder() const override { return m_folder; }
-
-private:
-    ustring m_folder;
-};
-
 std::filesystem::path fuzzFolder()
 {
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "scrivo-refs-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        static Fuzz_services services(utf8StringToWide(pattern));
-        setAppServices(&services);
-        // Made before the handler is registered, so it outlives it.
-        static const std::string root = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(root, ignored);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
+    return fuzz_support::userDataFolder("scrivo-refs-fuzz");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "score/model/score_model_open.h"
 #include "score/model/score_recovery.h"
 #include "score/storage/score_storage.h"
+#include "tests/fuzz/fuzz_user_data_folder.h"
 #include "text/text_convert.h"
 #include "ui-win32/document_recovery.h"
 #include "util/app_services.h"
@@ -27,37 +28,12 @@ namespace {
 constexpr std::size_t kMaxDeltaFiles = 8;
 constexpr std::string_view kCut = "\n=====\n";
 
-class Fuzz_services final : public App_services {
-public:
-    explicit Fuzz_services(ustring folder) : m_folder(std::move(folder)) {}
-    ustring applicationTitle() const override { return u"Scrivo"; }
-    Window_handle mainWindow() const override { return kNoWindow; }
-    void postToAllWindows(std::uint32_t, std::uint64_t, std::int64_t) override {}
-    bool runElevatedCommands(std::vector<ustring>, ustring&) override { return false; }
-    void openFileFilters(unit_vector&) const override {}
-    ustring programFolder() const override { return m_folder; }
-    ustring supportFolder() const override { return m_folder; }
-    ustring userDataFolder() const override { return m_folder; }
-
-private:
-    ustring m_folder;
-};
-
 // The user-data folder with reference 1 and its saved score: a document
 // packet and one part holding a text item.
 std::filesystem::path recoveryFolder()
 {
     static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "scrivo-delta-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            std::abort();
-        static Fuzz_services services(utf8StringToWide(pattern));
-        setAppServices(&services);
-        static const std::string root = pattern;
-        std::atexit([] {
-            std::error_code ignored;
-            std::filesystem::remove_all(root, ignored);
-        });
+        fuzz_support::userDataFolder("scrivo-delta-fuzz");
         if (recoveryDocumentForPath(u"/fuzz/score.scrivo") != 1)
             std::abort();
         Score_model model;
