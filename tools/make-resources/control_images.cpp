@@ -4,6 +4,7 @@
 #include "tools/make-resources/control_images.h"
 
 #include "platform/graphics/gfx_path.h"
+#include "tools/make-resources/image_drawing.h"
 #include "text/text_convert.h"
 
 #include <cstring>
@@ -49,19 +50,8 @@ constexpr Control_image kImages[] = {
     {"ui_pulldown_hover_wide.png", 200, 22},
 };
 
-bool hasWord(const char* file, const char* word)
-{
-    return std::strstr(file, word) != nullptr;
-}
-
-void fillRect(gfx::Canvas& c, double x, double y, double w, double h, gfx::Argb color)
-{
-    gfx::Path rect;
-    rect.addRect(x, y, w, h);
-    gfx::Paint paint;
-    paint.color = color;
-    c.drawPath(rect, paint, gfx::PaintStyle::fill);
-}
+using image_drawing::fillRect;
+using image_drawing::hasWord;
 
 // A filled field with a one-pixel frame on the pixel grid.
 void framedField(gfx::Canvas& c, int w, int h, gfx::Argb ground)

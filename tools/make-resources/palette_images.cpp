@@ -4,6 +4,7 @@
 #include "tools/make-resources/palette_images.h"
 
 #include "platform/graphics/gfx_path.h"
+#include "tools/make-resources/image_drawing.h"
 #include "text/text_convert.h"
 
 #include <cstring>
@@ -49,19 +50,8 @@ constexpr Palette_image kPaletteImages[] = {
     {"Palette/palette_2ndtier_tall_overhang_r.png", 58, 40},
 };
 
-bool hasWord(const char* file, const char* word)
-{
-    return std::strstr(file, word) != nullptr;
-}
-
-void fillRect(gfx::Canvas& c, double x, double y, double w, double h, gfx::Argb color)
-{
-    gfx::Path rect;
-    rect.addRect(x, y, w, h);
-    gfx::Paint paint;
-    paint.color = color;
-    c.drawPath(rect, paint, gfx::PaintStyle::fill);
-}
+using image_drawing::fillRect;
+using image_drawing::hasWord;
 
 void strokeLine(gfx::Canvas& c, double x0, double y0, double x1, double y1, gfx::Argb color)
 {
