@@ -14,13 +14,13 @@ constexpr float kTierPitch = 57.0f;
 constexpr float kPopupShiftY = 38.0f;
 constexpr Canvas_color kCellTextColor{0.15f, 0.15f, 0.15f, 1.0f};
 
-struct Tier_cell_spec {
+struct Tier_cell {
     std::int32_t tier;
     const char* background;
     float offset;
 };
 
-constexpr Tier_cell_spec kTierCells[] = {
+constexpr Tier_cell kTierCells[] = {
     {1, "Palette/palette_bottom_left.png", 25}, {2, "Palette/palette_icon_bg.png", 40},
     {3, "Palette/palette_icon_bg.png", 100},    {4, "Palette/palette_icon_bg.png", 40},
     {5, "Palette/palette_icon_bg.png", 90},     {6, "Palette/palette_icon_bg.png", 85},
@@ -223,8 +223,8 @@ void UI_palette::buildContents(const void*, Canvas_output* canvas)
     first.m_vertical_align = 3;
     first.m_spread = 0;
     m_panes.push_back(first);
-    for (const Tier_cell_spec& spec : kTierCells)
-        addTierCell(canvas, spec.tier, spec.background, spec.offset);
+    for (const Tier_cell& cell : kTierCells)
+        addTierCell(canvas, cell.tier, cell.background, cell.offset);
     m_panes[0].addBreak();
     m_pinned = false;
     m_track_hover = true;

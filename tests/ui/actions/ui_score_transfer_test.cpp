@@ -18,29 +18,29 @@ namespace {
 
 using namespace action_test;
 
-struct Instrument_spec {
+struct Instrument_wanted {
     std::uint32_t ref;
     std::uint32_t id;
     std::uint8_t uuid;  // 0: none
 };
 
-Core_packet instrumentPacket(const Instrument_spec& spec)
+Core_packet instrumentPacket(const Instrument_wanted& wanted)
 {
     Core_packet packet(PACKET_INSTRUMENT);
-    packet.setUInt32(PROP_TRACK_REFERENCE, spec.ref);
-    packet.setUInt32(PROP_INSTRUMENT_ID, spec.id);
-    if (spec.uuid != 0)
-        packet.setUInt8Vector(PROP_TRACK_UUID, std::vector<std::uint8_t>(16, spec.uuid));
+    packet.setUInt32(PROP_TRACK_REFERENCE, wanted.ref);
+    packet.setUInt32(PROP_INSTRUMENT_ID, wanted.id);
+    if (wanted.uuid != 0)
+        packet.setUInt8Vector(PROP_TRACK_UUID, std::vector<std::uint8_t>(16, wanted.uuid));
     return packet;
 }
 
 struct Part_of {
-    Part_of(Instrument_spec i, std::uint8_t s, std::vector<std::vector<Core_packet>> m,
+    Part_of(Instrument_wanted i, std::uint8_t s, std::vector<std::vector<Core_packet>> m,
             std::vector<std::uint32_t> r = {})
         : instrument(i), staves(s), measures(std::move(m)), refs(std::move(r))
     {
     }
-    Instrument_spec instrument;
+    Instrument_wanted instrument;
     std::uint8_t staves = 1;
     std::vector<std::vector<Core_packet>> measures;
     // The "Use instrument" references; the instrument's own when empty.
