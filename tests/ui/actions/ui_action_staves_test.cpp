@@ -24,7 +24,7 @@ struct Part_spec {
     std::vector<std::vector<Core_packet>> measures;
 };
 
-// A window over parts 1..n built from their specs, with `measures` metapart
+// A window over parts 1..n built from their descriptions, with `measures` metapart
 // measures and a layout of one system per measure.
 struct Staves_window {
     Staves_window(const std::vector<Part_spec>& parts, std::uint32_t measures,
