@@ -7,6 +7,8 @@
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/zlib_transformer.h"
 
+#include "bench/plain_zlib.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -33,39 +35,12 @@ const std::vector<std::uint8_t>& input()
     return bytes;
 }
 
-template <bool Deflate>
-std::size_t plainZlib(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& out)
-{
-    z_stream zs{};
-    if (Deflate)
-        deflateInit2(&zs, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-    else
-        inflateInit2(&zs, 15);
-    zs.next_in = const_cast<Bytef*>(source.data());
-    zs.avail_in = uInt(source.size());
-    std::uint8_t chunk[kStep];
-    out.clear();
-    int result = Z_OK;
-    while (result != Z_STREAM_END) {
-        zs.next_out = chunk;
-        zs.avail_out = sizeof chunk;
-        result = Deflate ? deflate(&zs, Z_FINISH) : inflate(&zs, Z_NO_FLUSH);
-        if (result < 0 && result != Z_BUF_ERROR)
-            break;
-        out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
-    }
-    if (Deflate)
-        deflateEnd(&zs);
-    else
-        inflateEnd(&zs);
-    return out.size();
-}
 
 const std::vector<std::uint8_t>& packed()
 {
     static const std::vector<std::uint8_t> bytes = [] {
         std::vector<std::uint8_t> out;
-        plainZlib<true>(input(), out);
+        plainZlib<true, kStep>(input(), out);
         return out;
     }();
     return bytes;
@@ -75,7 +50,7 @@ void BM_PlainZlibCompress(benchmark::State& state)
 {
     std::vector<std::uint8_t> out;
     for (auto _ : state)
-        benchmark::DoNotOptimize(plainZlib<true>(input(), out));
+        benchmark::DoNotOptimize(plainZlib<true, kStep>(input(), out));
     state.SetBytesProcessed(state.iterations() * std::int64_t(kInputSize));
 }
 
@@ -98,7 +73,7 @@ void BM_PlainZlibDecompress(benchmark::State& state)
 {
     std::vector<std::uint8_t> out;
     for (auto _ : state)
-        benchmark::DoNotOptimize(plainZlib<false>(packed(), out));
+        benchmark::DoNotOptimize(plainZlib<false, kStep>(packed(), out));
     state.SetBytesProcessed(state.iterations() * std::int64_t(kInputSize));
 }
 

@@ -4,6 +4,8 @@
 #include "framework/io/memory_stream.h"
 #include "framework/portable/zlib_streams.h"
 
+#include "bench/plain_zlib.h"
+
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -41,40 +43,12 @@ const std::vector<std::uint8_t>& packed()
     return bytes;
 }
 
-// Plain zlib into a growing buffer, chunk by chunk like the streams.
-template <bool Deflate>
-std::size_t plainZlib(const std::vector<std::uint8_t>& source, std::vector<std::uint8_t>& out)
-{
-    z_stream zs{};
-    if (Deflate)
-        deflateInit2(&zs, 1, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-    else
-        inflateInit2(&zs, 15);
-    zs.next_in = const_cast<Bytef*>(source.data());
-    zs.avail_in = uInt(source.size());
-    std::uint8_t chunk[kZlibOutputChunk];
-    out.clear();
-    int result = Z_OK;
-    while (result != Z_STREAM_END) {
-        zs.next_out = chunk;
-        zs.avail_out = sizeof chunk;
-        result = Deflate ? deflate(&zs, Z_FINISH) : inflate(&zs, Z_FINISH);
-        if (result < 0 && result != Z_BUF_ERROR)
-            break;
-        out.insert(out.end(), chunk, chunk + (sizeof chunk - zs.avail_out));
-    }
-    if (Deflate)
-        deflateEnd(&zs);
-    else
-        inflateEnd(&zs);
-    return out.size();
-}
 
 void BM_PlainZlibCompress(benchmark::State& state)
 {
     std::vector<std::uint8_t> out;
     for (auto _ : state)
-        benchmark::DoNotOptimize(plainZlib<true>(input(), out));
+        benchmark::DoNotOptimize(plainZlib<true, kZlibOutputChunk>(input(), out));
     state.SetBytesProcessed(state.iterations() * std::int64_t(kInputSize));
 }
 
@@ -91,7 +65,7 @@ void BM_PlainZlibDecompress(benchmark::State& state)
 {
     std::vector<std::uint8_t> out;
     for (auto _ : state)
-        benchmark::DoNotOptimize(plainZlib<false>(packed(), out));
+        benchmark::DoNotOptimize(plainZlib<false, kZlibOutputChunk>(packed(), out));
     state.SetBytesProcessed(state.iterations() * std::int64_t(kInputSize));
 }
 
