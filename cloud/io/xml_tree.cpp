@@ -4,6 +4,7 @@
 #include "cloud/io/xml_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <string>
 
@@ -238,9 +239,42 @@ Result XmlTreeBuilder::characterData(const char16_t* text, std::int32_t length)
     piece.append(text, length);
     if (m_trimText)
         piece.trimWhitespace();
-    String joined = m_current->getText();
-    joined.append(piece);
-    m_current->setText(joined);
+    m_current->appendText(piece);
+    return kResultOk;
+}
+
+// ---- ConditionalXmlTreeBuilder --------------------------------------------------
+
+namespace {
+
+std::atomic<XmlConditionEvaluator> gConditionEvaluator{nullptr};
+
+}  // namespace
+
+void setXmlConditionEvaluator(XmlConditionEvaluator evaluator)
+{
+    gConditionEvaluator.store(evaluator);
+}
+
+Result ConditionalXmlTreeBuilder::startElement(const String& name, const IStringDictionary& attributes)
+{
+    return m_state.skipContent ? kResultOk : XmlTreeBuilder::startElement(name, attributes);
+}
+
+Result ConditionalXmlTreeBuilder::endElement(const String& name)
+{
+    return m_state.skipContent ? kResultOk : XmlTreeBuilder::endElement(name);
+}
+
+Result ConditionalXmlTreeBuilder::characterData(const char16_t* text, std::int32_t length)
+{
+    return m_state.skipContent ? kResultOk : XmlTreeBuilder::characterData(text, length);
+}
+
+Result ConditionalXmlTreeBuilder::processingInstruction(const String& target, const String& data)
+{
+    if (XmlConditionEvaluator evaluator = gConditionEvaluator.load())
+        evaluator(m_state, target, data);
     return kResultOk;
 }
 

@@ -75,6 +75,8 @@ public:
     void setComment(const String& comment) { m_comment = comment; }
     const String& getText() const { return m_text; }
     void setText(const String& text) { m_text = text; }
+    // In place, so that text read in many pieces costs its length once.
+    void appendText(const String& piece) { m_text.append(piece); }
     std::int32_t getLineNumber() const { return m_lineNumber; }
     void setLineNumber(std::int32_t line) { m_lineNumber = line; }
     StringDictionary& attributes() { return m_attributes; }
@@ -109,6 +111,38 @@ private:
     bool m_trimText;
     XmlNode* m_root = nullptr;
     XmlNode* m_current = nullptr;
+};
+
+// The state that processing instructions switch: sections of a document
+// for other platforms, configurations or languages are skipped.
+struct XmlConditionState {
+    std::int32_t nesting = 0;
+    bool skipContent = false;
+};
+
+// Evaluates one processing instruction (target, data) against the state.
+using XmlConditionEvaluator = void (*)(XmlConditionState& state, const String& target, const String& data);
+
+// The evaluator of the conditional definitions, installed by the service
+// that owns them; without one, instructions change nothing. Any thread.
+void setXmlConditionEvaluator(XmlConditionEvaluator evaluator);
+
+// A tree builder that ignores elements and text while the condition state
+// says skip; the feed reader's builder.
+class ConditionalXmlTreeBuilder : public XmlTreeBuilder {
+public:
+    using XmlTreeBuilder::XmlTreeBuilder;
+
+    Result startElement(const String& name, const IStringDictionary& attributes) override;
+    Result endElement(const String& name) override;
+    Result characterData(const char16_t* text, std::int32_t length) override;
+    // Always 0: parsing goes on whatever the instruction says.
+    Result processingInstruction(const String& target, const String& data) override;
+
+    const XmlConditionState& conditionState() const { return m_state; }
+
+private:
+    XmlConditionState m_state;
 };
 
 class XmlTree : public Object {
