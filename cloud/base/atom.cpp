@@ -3,7 +3,6 @@
 #include "cloud/base/kernel.h"
 #include "cloud/base/meta_class.h"
 
-#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -71,7 +70,9 @@ bool Atom::equals(const Object& other) const
 {
     if (!other.canCast(Atom::metaClass()))
         return this == &other;
-    return std::strcmp(m_name.chars(), static_cast<const Atom&>(other).m_name.chars()) == 0;
+    const auto& atom = static_cast<const Atom&>(other);
+    return m_length == atom.m_length &&
+           std::memcmp(m_name.chars(), atom.m_name.chars(), static_cast<std::size_t>(m_length)) == 0;
 }
 
 std::uint32_t Atom::getHashCode(std::uint32_t size) const
@@ -135,11 +136,12 @@ Result AtomTable::queryInterface(const Iid& iid, void** object)
 
 IAtom* AtomTable::getAtom(const char* name)
 {
-    // ASCII letters only: bytes above 127 keep their case.
+    // ASCII letters only, as isupper and tolower do in the "C" locale:
+    // bytes above 127 keep their case.
     std::string lowered = name != nullptr ? name : "";
     for (char& c : lowered) {
-        if (static_cast<unsigned char>(c) < 128 && std::isupper(static_cast<unsigned char>(c)))
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
     }
     if (!m_lock || !m_index.isValid())
         return nullptr;

@@ -38,7 +38,7 @@ protected:
 
 class Atom : public Object, public IAtom {
 public:
-    explicit Atom(const CString& name = CString()) : m_name(name) {}
+    explicit Atom(const CString& name = CString()) : m_name(name), m_length(m_name.length()) {}
 
     Result queryInterface(const Iid& iid, void** object) override;
     std::uint32_t retain() override { return retainCount(); }
@@ -59,6 +59,8 @@ public:
 
 private:
     CString m_name;
+    // Compared first: most atoms of one bucket differ in length.
+    std::int32_t m_length;
 };
 
 class AtomTable : public Object, public IAtomTable {
