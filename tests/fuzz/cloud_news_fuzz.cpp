@@ -19,11 +19,10 @@ const char* const kNames[] = {"id", "title", "authorName", "authorEmail", "categ
                               "language", "summary", "content"};
 const char* const kRelations[] = {"alternate", "self", "enclosure", ""};
 
-std::size_t walk(const Zyn::INewsItem& item)
+void walk(const Zyn::INewsItem& item)
 {
-    std::size_t seen = 0;
     for (const char* name : kNames)
-        seen += static_cast<std::size_t>(item.getValue(name).length());
+        check(item.getValue(name).length() >= 0);
     Zyn::DateTime date;
     item.getDate(date);
     check(date.month >= 0 && date.month <= 99 && date.second >= 0 && date.second <= 99);
@@ -32,10 +31,9 @@ std::size_t walk(const Zyn::INewsItem& item)
             Zyn::INewsLink* link = item.getLink(relation, i);
             if (link == nullptr)
                 break;
-            seen += static_cast<std::size_t>(link->getValue("href").length());
+            check(link->getValue("relation").compare(Zyn::String(relation)) == 0);
         }
     }
-    return seen;
 }
 
 }  // namespace
@@ -53,16 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Zyn::INewsFeed* feed = face->getFeed();
     check((result == Zyn::kResultOk) == (feed != nullptr));
     if (feed != nullptr) {
-        std::size_t seen = walk(*reader->currentFeed());
+        walk(*reader->currentFeed());
         check(feed->getItem(feed->getItemCount()) == nullptr);
         for (std::int32_t i = 0; i < feed->getItemCount(); ++i)
-            seen += walk(*feed->getItem(i));
+            walk(*feed->getItem(i));
         // A copy holds the same items.
         auto* copy = static_cast<Zyn::NewsFeed*>(reader->currentFeed()->clone());
         check(copy != nullptr && copy->getItemCount() == feed->getItemCount());
         copy->release();
-        static volatile std::size_t sink = 0;
-        sink = seen;
     }
     reader->release();
     return 0;
