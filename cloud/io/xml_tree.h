@@ -75,8 +75,6 @@ public:
     void setComment(const String& comment) { m_comment = comment; }
     const String& getText() const { return m_text; }
     void setText(const String& text) { m_text = text; }
-    // In place, so that text read in many pieces costs its length once.
-    void appendText(const String& piece) { m_text.append(piece); }
     std::int32_t getLineNumber() const { return m_lineNumber; }
     void setLineNumber(std::int32_t line) { m_lineNumber = line; }
     StringDictionary& attributes() { return m_attributes; }
@@ -111,6 +109,10 @@ private:
     bool m_trimText;
     XmlNode* m_root = nullptr;
     XmlNode* m_current = nullptr;
+    // The text of each open element, from the root down, kept here until
+    // the element ends: text comes in many pieces, and a String's length
+    // costs a scan, so joining the pieces there would cost their square.
+    std::vector<ustring> m_openText;
 };
 
 // The state that processing instructions switch: sections of a document
