@@ -8,10 +8,12 @@
 
 namespace Zyn {
 
-void debugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Formats follow text/format's conventions ("%I64d", "%S"), so the
+// compiler's printf checks are not asked for.
+void debugPrint(const char* format, ...);
 // The debugger line is "### Warning: " and the message; the event's message
 // has its trailing newlines removed. The broadcaster's answer.
-Result reportWarning(const char* format, ...) __attribute__((format(printf, 1, 2)));
+Result reportWarning(const char* format, ...);
 
 // The ASCII text as a warning event whose module is the host module's file
 // name without its extension (empty when no host handle was recorded).
