@@ -18,10 +18,10 @@ constexpr int kLookups = 1000000;
 // Notification-like names: 32 subjects by 32 events.
 std::vector<std::string> atomNames()
 {
-    const char* const subjects[] = {"Document", "view",     "Selection", "part",    "Staff",   "mixer",    "Track",
-                                    "player",   "Palette",  "window",    "Score",   "channel", "Plugin",   "device",
-                                    "Layout",   "text",     "Style",     "library", "Sound",   "preset",   "Cursor",
-                                    "marker",   "Tempo",    "meter",     "Clef",    "key",     "Voice",    "bus",
+    const char* const subjects[] = {"Document",  "view",    "Selection", "part",    "Staff",   "mixer",  "Track",
+                                    "player",    "Palette", "window",    "Score",   "channel", "Plugin", "device",
+                                    "Layout",    "text",    "Style",     "library", "Sound",   "preset", "Cursor",
+                                    "marker",    "Tempo",   "meter",     "Clef",    "key",     "Voice",  "bus",
                                     "Transport", "session", "Cloud",     "network"};
     const char* const events[] = {"Changed",  "opened",  "Closed",   "saved",   "Moved",   "removed", "Added",
                                   "renamed",  "Started", "stopped",  "Paused",  "resumed", "Loaded",  "failed",

@@ -11,8 +11,7 @@ namespace Zyn {
 Cipher::Cipher(const Cipher& other)
     : StorableObject(), algorithm(other.algorithm), mode(other.mode), initialVector(other.initialVector),
       secretKey(other.secretKey)
-{
-}
+{}
 
 MetaClass& Cipher::metaClassRecord()
 {

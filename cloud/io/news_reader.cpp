@@ -14,9 +14,7 @@ namespace {
 // One named text of an item: a plain object, shown to scripts as Object.
 class NewsProperty final : public Object {
 public:
-    NewsProperty(const CString& propertyName, const String& propertyValue) : name(propertyName), value(propertyValue)
-    {
-    }
+    NewsProperty(const CString& propertyName, const String& propertyValue) : name(propertyName), value(propertyValue) {}
     Object* clone() const override { return new (std::nothrow) NewsProperty(name, value); }
 
     CString name;

@@ -3,9 +3,9 @@
 // put on the kernel's release list: the registry of web client protocols
 // and the factories of news readers and credentials. Any thread.
 
+#include "cloud/base/auto_ptr.h"
 #include "cloud/base/object.h"
 #include "cloud/base/sync_object.h"
-#include "cloud/base/auto_ptr.h"
 
 #include <vector>
 

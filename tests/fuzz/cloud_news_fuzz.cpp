@@ -15,7 +15,7 @@ void check(bool condition)
         std::abort();
 }
 
-const char* const kNames[] = {"id", "title", "authorName", "authorEmail", "categoryTerm", "categoryLabel",
+const char* const kNames[] = {"id",       "title",   "authorName", "authorEmail", "categoryTerm", "categoryLabel",
                               "language", "summary", "content"};
 const char* const kRelations[] = {"alternate", "self", "enclosure", ""};
 

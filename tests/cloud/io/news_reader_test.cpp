@@ -104,7 +104,7 @@ TEST(CloudNewsReader, ReadsAtomFeedsEntriesDatesAndLinks)
     DateTime date;
     feed->getDate(date);
     EXPECT_EQ((std::array<std::int32_t, 7>{date.year, date.month, date.day, date.hour, date.minute, date.second,
-                                            date.millisecond}),
+                                           date.millisecond}),
               (std::array<std::int32_t, 7>{2017, 3, 4, 5, 6, 7, 0}));
 
     ASSERT_EQ(feed->getItemCount(), 3);
