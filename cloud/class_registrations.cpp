@@ -17,6 +17,7 @@
 #include "cloud/io/xml_tree.h"
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/native_file_system.h"
+#include "cloud/web_feed_cipher_classes.h"
 
 namespace Korvanta {
 
@@ -72,6 +73,7 @@ void registerFrameworkClasses()
                   nullptr, false);
     registerClass(TextFile::metaClassRecord(), &Object::metaClass(), "TextFile", &newTextFile, nullptr, false);
     registerClass(XmlTree::metaClassRecord(), &Object::metaClass(), "XmlTree", &newXmlTree, nullptr, false);
+    Korvanta::registerWebFeedAndCipherClasses();
 }
 
 bool gLoaded = false;

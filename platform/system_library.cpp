@@ -24,4 +24,12 @@ void* System_library::symbol(const char* name, std::string& error) const
     return found;
 }
 
+std::string moduleFilePath(const void* address)
+{
+    Dl_info info{};
+    if (address == nullptr || dladdr(address, &info) == 0 || info.dli_fname == nullptr)
+        return std::string();
+    return info.dli_fname;
+}
+
 }  // namespace platform

@@ -29,4 +29,8 @@ private:
     std::string m_file;
 };
 
+// The file of the loaded module (program or shared library) that holds the
+// address, as the loader named it; empty when no module holds it.
+std::string moduleFilePath(const void* address);
+
 }  // namespace platform

@@ -49,6 +49,9 @@ public:
 
     String asString() const;
     Material& assignString(const String& text);
+    // The other blob's bytes in place of these; empty() leaves none.
+    void assignBytes(const Material& other) { assign(other.bytes(), other.size()); }
+    void empty() { assign(nullptr, 0); }
 
     static const MetaClass& metaClass();
     static MetaClass& metaClassRecord();

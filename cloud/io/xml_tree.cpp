@@ -4,6 +4,7 @@
 #include "cloud/io/xml_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 #include <string>
 
@@ -220,13 +221,24 @@ Result XmlTreeBuilder::startElement(const String& name, const IStringDictionary&
     }
     node->attributes().copyFrom(attributes);
     m_current = node;
+    if (m_collectText)
+        m_openText.emplace_back();
     return kResultOk;
 }
 
 Result XmlTreeBuilder::endElement(const String&)
 {
-    if (m_current != nullptr)
-        m_current = dynamic_cast<XmlNode*>(m_current->getParent());
+    if (m_current == nullptr)
+        return kResultOk;
+    if (m_collectText && !m_openText.empty()) {
+        if (!m_openText.back().empty()) {
+            String text;
+            text.append(m_openText.back().data(), static_cast<std::int32_t>(m_openText.back().size()));
+            m_current->setText(text);
+        }
+        m_openText.pop_back();
+    }
+    m_current = dynamic_cast<XmlNode*>(m_current->getParent());
     return kResultOk;
 }
 
@@ -234,13 +246,51 @@ Result XmlTreeBuilder::characterData(const char16_t* text, std::int32_t length)
 {
     if (!m_collectText || m_current == nullptr)
         return kResultOk;
+    if (m_openText.empty())
+        return kResultOk;
+    if (!m_trimText) {
+        m_openText.back().append(text, static_cast<std::size_t>(length));
+        return kResultOk;
+    }
     String piece;
     piece.append(text, length);
-    if (m_trimText)
-        piece.trimWhitespace();
-    String joined = m_current->getText();
-    joined.append(piece);
-    m_current->setText(joined);
+    piece.trimWhitespace();
+    m_openText.back().append(piece.chars() != nullptr ? piece.chars() : u"", static_cast<std::size_t>(piece.length()));
+    return kResultOk;
+}
+
+// ---- ConditionalXmlTreeBuilder --------------------------------------------------
+
+namespace {
+
+std::atomic<XmlConditionEvaluator> gConditionEvaluator{nullptr};
+
+}  // namespace
+
+void setXmlConditionEvaluator(XmlConditionEvaluator evaluator)
+{
+    gConditionEvaluator.store(evaluator);
+}
+
+Result ConditionalXmlTreeBuilder::startElement(const String& name, const IStringDictionary& attributes)
+{
+    return m_state.skipContent ? kResultOk : XmlTreeBuilder::startElement(name, attributes);
+}
+
+Result ConditionalXmlTreeBuilder::endElement(const String& name)
+{
+    return m_state.skipContent ? kResultOk : XmlTreeBuilder::endElement(name);
+}
+
+Result ConditionalXmlTreeBuilder::characterData(const char16_t* text, std::int32_t length)
+{
+    return m_state.skipContent ? kResultOk : XmlTreeBuilder::characterData(text, length);
+}
+
+Result ConditionalXmlTreeBuilder::processingInstruction(const String& target, const String& data)
+{
+    if (XmlConditionEvaluator evaluator = gConditionEvaluator.load())
+        evaluator(m_state, target, data);
     return kResultOk;
 }
 
@@ -249,6 +299,7 @@ XmlNode* XmlTreeBuilder::takeRoot()
     XmlNode* root = m_root;
     m_root = nullptr;
     m_current = nullptr;
+    m_openText.clear();
     return root;
 }
 

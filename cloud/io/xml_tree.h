@@ -109,6 +109,42 @@ private:
     bool m_trimText;
     XmlNode* m_root = nullptr;
     XmlNode* m_current = nullptr;
+    // The text of each open element, from the root down, kept here until
+    // the element ends: text comes in many pieces, and a String's length
+    // costs a scan, so joining the pieces there would cost their square.
+    std::vector<ustring> m_openText;
+};
+
+// The state that processing instructions switch: sections of a document
+// for other platforms, configurations or languages are skipped.
+struct XmlConditionState {
+    std::int32_t nesting = 0;
+    bool skipContent = false;
+};
+
+// Evaluates one processing instruction (target, data) against the state.
+using XmlConditionEvaluator = void (*)(XmlConditionState& state, const String& target, const String& data);
+
+// The evaluator of the conditional definitions, installed by the service
+// that owns them; without one, instructions change nothing. Any thread.
+void setXmlConditionEvaluator(XmlConditionEvaluator evaluator);
+
+// A tree builder that ignores elements and text while the condition state
+// says skip; the feed reader's builder.
+class ConditionalXmlTreeBuilder : public XmlTreeBuilder {
+public:
+    using XmlTreeBuilder::XmlTreeBuilder;
+
+    Result startElement(const String& name, const IStringDictionary& attributes) override;
+    Result endElement(const String& name) override;
+    Result characterData(const char16_t* text, std::int32_t length) override;
+    // Always 0: parsing goes on whatever the instruction says.
+    Result processingInstruction(const String& target, const String& data) override;
+
+    const XmlConditionState& conditionState() const { return m_state; }
+
+private:
+    XmlConditionState m_state;
 };
 
 class XmlTree : public Object {

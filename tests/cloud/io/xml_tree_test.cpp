@@ -159,3 +159,45 @@ TEST(XmlTree, TreeClonesShareAndNodeClonesCopy)
 }
 
 }  // namespace xml_tree_test
+
+namespace xml_tree_builder_test {
+
+using namespace Zyn;
+
+// The root a builder with these text flags makes of the document; null when refused.
+XmlNode* build(const std::string& document, bool collectText, bool trimText)
+{
+    xml_tree_test::Memory memory(document);
+    auto* parser = new XmlParser(false);
+    XmlTreeBuilder builder(parser, collectText, trimText);
+    parser->setHandler(&builder);
+    const bool parsed = parser->parse(memory.stream) == kResultOk;
+    parser->release();
+    return parsed ? builder.takeRoot() : nullptr;
+}
+
+TEST(XmlTreeBuilder, JoinsTheTextAroundChildrenAndTrimsEachPieceWhenAsked)
+{
+    // Text in several pieces (lines, an entity, CDATA), on both sides of a child.
+    const std::string document = "<a> one\n two &amp; <b> inner </b> three <![CDATA[ four ]]></a>";
+    const struct {
+        bool collect;
+        bool trim;
+        const char* outer;
+        const char* inner;
+    } cases[] = {
+        {false, false, "", ""},
+        {true, false, " one\n two &  three  four ", " inner "},
+        {true, true, "onetwo&threefour", "inner"},
+    };
+    for (const auto& entry : cases) {
+        XmlNode* root = build(document, entry.collect, entry.trim);
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(xml_tree_test::narrow(root->getText()), entry.outer) << entry.collect << entry.trim;
+        ASSERT_EQ(root->countChildren(), 1);
+        EXPECT_EQ(xml_tree_test::narrow(static_cast<XmlNode*>(root->getChild(0))->getText()), entry.inner);
+        root->release();
+    }
+}
+
+}  // namespace xml_tree_builder_test

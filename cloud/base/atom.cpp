@@ -1,0 +1,216 @@
+#include "cloud/base/atom.h"
+
+#include "cloud/base/kernel.h"
+#include "cloud/base/meta_class.h"
+
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+
+namespace Zyn {
+
+namespace {
+
+class TableLock {
+public:
+    explicit TableLock(ISyncObject* lock) : m_lock(lock)
+    {
+        if (m_lock != nullptr)
+            m_lock->lock();
+    }
+    ~TableLock()
+    {
+        if (m_lock != nullptr)
+            m_lock->unlock();
+    }
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+
+private:
+    ISyncObject* m_lock;
+};
+
+}  // namespace
+
+// ---- Atom ----------------------------------------------------------------------
+
+MetaClass& Atom::metaClassRecord()
+{
+    static MetaClass record(&Object::metaClass(), &newAtom, "Atom", nullptr);
+    return record;
+}
+
+const MetaClass& Atom::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& Atom::getMetaClass() const
+{
+    return metaClass();
+}
+
+Result Atom::queryInterface(const Iid& iid, void** object)
+{
+    if (object != nullptr && iid == kIidAtom) {
+        retain();
+        *object = static_cast<IAtom*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
+}
+
+Object* Atom::clone() const
+{
+    return new (std::nothrow) Atom(m_name);
+}
+
+bool Atom::equals(const Object& other) const
+{
+    if (!other.canCast(Atom::metaClass()))
+        return this == &other;
+    const auto& atom = static_cast<const Atom&>(other);
+    return m_length == atom.m_length &&
+           std::memcmp(m_name.chars(), atom.m_name.chars(), static_cast<std::size_t>(m_length)) == 0;
+}
+
+std::uint32_t Atom::getHashCode(std::uint32_t size) const
+{
+    const std::uint32_t hash = hashClassName(m_name.chars()) & 0x7FFFFFFFu;
+    return size != 0 ? hash % size : hash;
+}
+
+Object* newAtom()
+{
+    return new (std::nothrow) Atom;
+}
+
+// ---- AtomTable -----------------------------------------------------------------
+
+namespace {
+
+std::mutex gInstanceLock;
+AtomTable* gInstance = nullptr;
+
+}  // namespace
+
+AtomTable::AtomTable() : m_lock(LocalClassFactory::createInstance(kClassLock))
+{
+    m_atoms.setOwnsObjects(true);
+}
+
+AtomTable::~AtomTable()
+{
+    // The process-wide table, released by the kernel: a later use makes a new one.
+    const std::lock_guard<std::mutex> guard(gInstanceLock);
+    if (gInstance == this)
+        gInstance = nullptr;
+}
+
+MetaClass& AtomTable::metaClassRecord()
+{
+    static MetaClass record(&Object::metaClass(), &newAtomTable, "AtomTable", nullptr);
+    return record;
+}
+
+const MetaClass& AtomTable::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& AtomTable::getMetaClass() const
+{
+    return metaClass();
+}
+
+Result AtomTable::queryInterface(const Iid& iid, void** object)
+{
+    if (object != nullptr && iid == kIidAtomTable) {
+        retain();
+        *object = static_cast<IAtomTable*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
+}
+
+IAtom* AtomTable::getAtom(const char* name)
+{
+    // ASCII letters only, as isupper and tolower do in the "C" locale:
+    // bytes above 127 keep their case.
+    std::string lowered = name != nullptr ? name : "";
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (!m_lock || !m_index.isValid())
+        return nullptr;
+    const TableLock holder(m_lock.get());
+    const Atom probe(CString::view(lowered.c_str()));
+    auto* found = static_cast<Atom*>(m_index.find(probe));
+    if (found == nullptr) {
+        found = new (std::nothrow) Atom(CString(lowered.c_str()));
+        if (found == nullptr)
+            return nullptr;
+        if (!lowered.empty() && found->getName().isEmpty()) {
+            found->release();
+            return nullptr;
+        }
+        if (!m_atoms.add(found)) {
+            found->release();
+            return nullptr;
+        }
+        if (!m_index.add(found)) {
+            m_atoms.remove(found);
+            found->release();
+            return nullptr;
+        }
+    }
+    found->retain();
+    return found;
+}
+
+std::int32_t AtomTable::atomCount() const
+{
+    const TableLock holder(m_lock.get());
+    return m_atoms.count();
+}
+
+AtomTable* AtomTable::instance()
+{
+    const std::lock_guard<std::mutex> guard(gInstanceLock);
+    if (gInstance == nullptr) {
+        gInstance = new (std::nothrow) AtomTable;
+        if (gInstance != nullptr)
+            Kernel::instance().addObjectToRelease(gInstance, true);
+    }
+    return gInstance;
+}
+
+Object* newAtomTable()
+{
+    return new (std::nothrow) AtomTable;
+}
+
+// ---- ConstAtomRef --------------------------------------------------------------
+
+ISubject* ConstAtomRef::get() const
+{
+    ISubject* subject = m_subject.load(std::memory_order_acquire);
+    if (subject != nullptr)
+        return subject;
+    AtomTable* table = AtomTable::instance();
+    IAtom* atom = table != nullptr ? table->getAtom(m_name) : nullptr;
+    if (atom == nullptr)
+        return nullptr;
+    // The lookup's reference stays with the record, so the subject outlives the table.
+    subject = static_cast<Atom*>(atom)->asSubject();
+    ISubject* expected = nullptr;
+    if (!m_subject.compare_exchange_strong(expected, subject, std::memory_order_acq_rel)) {
+        atom->release();
+        return expected;
+    }
+    return subject;
+}
+
+}  // namespace Zyn
