@@ -153,6 +153,9 @@ function(scrivo_check_layers manifest)
 endfunction()
 
 option(SCRIVO_UNITY_TESTS "Compile each test program's sources in batches" ON)
+# GoogleTest's header, parsed once for every test program (tests/support
+# builds it): it is most of a small test file's compile time.
+option(SCRIVO_TEST_PCH "Share one precompiled GoogleTest header among the test programs" ON)
 option(SCRIVO_UNITY_LIBRARIES "Compile each library's sources in batches" ON)
 set(SCRIVO_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one batch")
 # A target's sources compiled in batches. A type from a file's anonymous
@@ -177,6 +180,9 @@ function(scrivo_test name)
   target_compile_definitions(${name} PRIVATE SCRIVO_TEST_DATA_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}/data")
   if(SCRIVO_UNITY_TESTS)
     scrivo_unity(${name})
+  endif()
+  if(SCRIVO_TEST_PCH)
+    target_precompile_headers(${name} REUSE_FROM scrivo_test_pch)
   endif()
   set(lock "")
   if(ARG_RESOURCE_LOCK)
