@@ -1,0 +1,86 @@
+#include "cloud/base/library_statics.h"
+
+#include "cloud/base/thread_slots.h"
+#include "cloud/base/unknown.h"
+
+#include <array>
+#include <atomic>
+#include <mutex>
+
+namespace Zyn {
+
+namespace {
+
+void releaseSlotValue(void* value)
+{
+    releaseInterface(static_cast<IUnknown*>(value));
+}
+
+std::array<std::atomic<std::uint32_t>, 3> gSlots{platform::kInvalidTlsSlot, platform::kInvalidTlsSlot,
+                                                 platform::kInvalidTlsSlot};
+
+std::mutex gTextLock;
+CString gLanguageCode;
+CString gUserAgent;
+
+}  // namespace
+
+bool allocateFrameworkThreadSlots()
+{
+    bool allocated = true;
+    for (std::atomic<std::uint32_t>& slot : gSlots) {
+        if (slot.load() == platform::kInvalidTlsSlot)
+            slot.store(allocateThreadSlot(&releaseSlotValue));
+        allocated = allocated && slot.load() != platform::kInvalidTlsSlot;
+    }
+    return allocated;
+}
+
+void freeFrameworkThreadSlots()
+{
+    for (auto at = gSlots.rbegin(); at != gSlots.rend(); ++at) {
+        const std::uint32_t index = at->exchange(platform::kInvalidTlsSlot);
+        if (index != platform::kInvalidTlsSlot)
+            freeThreadSlot(index);
+    }
+}
+
+std::uint32_t frameworkThreadSlot(FrameworkSlot slot)
+{
+    return gSlots[static_cast<std::size_t>(slot)].load();
+}
+
+CString languageCode()
+{
+    const std::lock_guard<std::mutex> hold(gTextLock);
+    return gLanguageCode;
+}
+
+void setLanguageCode(const char* code)
+{
+    const CString copy(code != nullptr ? code : "");
+    const std::lock_guard<std::mutex> hold(gTextLock);
+    gLanguageCode = copy;
+}
+
+CString userAgent()
+{
+    const std::lock_guard<std::mutex> hold(gTextLock);
+    return gUserAgent;
+}
+
+void setUserAgent(const char* text)
+{
+    const CString copy(text != nullptr ? text : "");
+    const std::lock_guard<std::mutex> hold(gTextLock);
+    gUserAgent = copy;
+}
+
+void clearLibraryTexts()
+{
+    const std::lock_guard<std::mutex> hold(gTextLock);
+    gLanguageCode = CString();
+    gUserAgent = CString();
+}
+
+}  // namespace Zyn
