@@ -4,9 +4,12 @@
 
 namespace {
 
-// Runs when the library is loaded, before any export can be called.
+// Runs when the library is loaded, before any export can be called, and
+// undoes the load when it is unloaded. The load's holders are trivially
+// destructible, so the unload finds them whatever statics went before.
 struct LoadHook {
     LoadHook() { Korvanta::loadCloudLibrary(); }
+    ~LoadHook() { Korvanta::unloadCloudLibrary(); }
 } gLoadHook;
 
 }  // namespace

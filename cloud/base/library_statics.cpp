@@ -20,8 +20,19 @@ std::array<std::atomic<std::uint32_t>, 3> gSlots{platform::kInvalidTlsSlot, plat
                                                  platform::kInvalidTlsSlot};
 
 std::mutex gTextLock;
-CString gLanguageCode;
-CString gUserAgent;
+
+// Never destroyed: the unload empties them, whatever order the module's statics go in.
+CString& languageCodeText()
+{
+    static CString* const text = new CString;
+    return *text;
+}
+
+CString& userAgentText()
+{
+    static CString* const text = new CString;
+    return *text;
+}
 
 }  // namespace
 
@@ -53,34 +64,34 @@ std::uint32_t frameworkThreadSlot(FrameworkSlot slot)
 CString languageCode()
 {
     const std::lock_guard<std::mutex> hold(gTextLock);
-    return gLanguageCode;
+    return languageCodeText();
 }
 
 void setLanguageCode(const char* code)
 {
     const CString copy(code != nullptr ? code : "");
     const std::lock_guard<std::mutex> hold(gTextLock);
-    gLanguageCode = copy;
+    languageCodeText() = copy;
 }
 
 CString userAgent()
 {
     const std::lock_guard<std::mutex> hold(gTextLock);
-    return gUserAgent;
+    return userAgentText();
 }
 
 void setUserAgent(const char* text)
 {
     const CString copy(text != nullptr ? text : "");
     const std::lock_guard<std::mutex> hold(gTextLock);
-    gUserAgent = copy;
+    userAgentText() = copy;
 }
 
 void clearLibraryTexts()
 {
     const std::lock_guard<std::mutex> hold(gTextLock);
-    gLanguageCode = CString();
-    gUserAgent = CString();
+    languageCodeText() = CString();
+    userAgentText() = CString();
 }
 
 }  // namespace Zyn

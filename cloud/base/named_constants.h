@@ -10,28 +10,29 @@
 #include "cloud/base/cstring.h"
 #include "cloud/base/zyn_string.h"
 
-#include <optional>
-
 namespace Zyn {
 
+// Each holder is trivially destructible: what it holds is released by the
+// library's unload alone, whatever order the module's statics go in.
 class NamedCString {
 public:
     constexpr explicit NamedCString(const char* literal) : m_literal(literal) {}
     NamedCString(const NamedCString&) = delete;
     NamedCString& operator=(const NamedCString&) = delete;
 
-    // Empty before the load built it and after the unload.
-    const CString& get() const { return m_value; }
-    operator const CString&() const { return m_value; }  // NOLINT: used where the interned CString is
-    const char* chars() const { return m_value.chars(); }
+    // The interned entry; the empty constant before the load built it and after the unload.
+    const CString& get() const { return m_entry != nullptr ? *m_entry : CString::getConstant(""); }
+    operator const CString&() const { return get(); }  // NOLINT: used where the interned CString is
+    const char* chars() const { return get().chars(); }
     const char* literal() const { return m_literal; }
 
-    void build() { m_value = CString::getConstant(m_literal); }
-    void reset() { m_value = CString(); }
+    // Takes one reference of the interned buffer.
+    void build();
+    void reset();
 
 private:
     const char* m_literal;
-    CString m_value;
+    const CString* m_entry = nullptr;
 };
 
 // A constant held as its interned entry itself: no reference of its own.
@@ -71,17 +72,18 @@ public:
     NamedString(const NamedString&) = delete;
     NamedString& operator=(const NamedString&) = delete;
 
-    // The shared empty string before the load built it and after the unload.
-    const String& get() const;
+    // The interned string; the shared empty string before the load built it and after the unload.
+    const String& get() const { return m_entry != nullptr ? *m_entry : String::getConstant(""); }
     operator const String&() const { return get(); }  // NOLINT: used where the interned String is
     const char* literal() const { return m_literal; }
 
-    void build() { m_value = String::getConstant(m_literal); }
-    void reset() { m_value.reset(); }
+    // Takes one reference of the interned text object.
+    void build();
+    void reset();
 
 private:
     const char* m_literal;
-    std::optional<String> m_value;
+    const String* m_entry = nullptr;
 };
 
 class TextConstant {
@@ -91,17 +93,18 @@ public:
     TextConstant(const TextConstant&) = delete;
     TextConstant& operator=(const TextConstant&) = delete;
 
-    const String& get() const;
-    operator const String&() const { return get(); }  // NOLINT: used where the String is
+    // Shares the constant's own text object; empty outside the load.
+    String get() const;
+    operator String() const { return get(); }  // NOLINT: used where a String is
 
     // A private copy of the shared empty string, set from the ASCII literal.
     void build();
-    void reset() { m_value.reset(); }
+    void reset();
 
 private:
     const char* m_literal = nullptr;
     const char16_t* m_units = nullptr;
-    std::optional<String> m_value;
+    IString* m_text = nullptr;
 };
 
 // The load's step and its undoing at unload; loading thread only.

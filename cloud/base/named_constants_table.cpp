@@ -7,25 +7,61 @@
 
 namespace Zyn {
 
-const String& NamedString::get() const
+void NamedCString::build()
 {
-    return m_value ? *m_value : String::getConstant("");
+    reset();
+    m_entry = &CString::getConstant(m_literal);
+    if (ICStringBuffer* buffer = m_entry->buffer())
+        buffer->retain();
 }
 
-const String& TextConstant::get() const
+void NamedCString::reset()
 {
-    return m_value ? *m_value : String::getConstant("");
+    if (m_entry != nullptr && m_entry->buffer() != nullptr)
+        m_entry->buffer()->release();
+    m_entry = nullptr;
+}
+
+void NamedString::build()
+{
+    reset();
+    m_entry = &String::getConstant(m_literal);
+    m_entry->text()->retain();
+}
+
+void NamedString::reset()
+{
+    if (m_entry != nullptr)
+        m_entry->text()->release();
+    m_entry = nullptr;
+}
+
+String TextConstant::get() const
+{
+    if (m_text == nullptr)
+        return String();
+    m_text->retain();
+    return String::adopt(m_text);
 }
 
 void TextConstant::build()
 {
+    reset();
     String value;
     value.detach();
     if (m_literal != nullptr)
         value.appendCString(kEncodingAscii, m_literal, -1);
     else
         value.append(m_units);
-    m_value = value;
+    m_text = value.text();
+    m_text->retain();
+}
+
+void TextConstant::reset()
+{
+    if (m_text != nullptr)
+        m_text->release();
+    m_text = nullptr;
 }
 
 namespace Names {
@@ -242,7 +278,7 @@ using Constant = std::variant<NamedCString*, InternedCStringReference*, NamedStr
 // Building order: the 8-bit constants, the entries held by reference (the
 // Unicode "value" needs its 8-bit entry), the Unicode named constants, then
 // the text constants.
-std::array kConstants = std::to_array<Constant>({
+constinit const std::array kConstants = std::to_array<Constant>({
     // 8-bit named constants.
     &Names::messageChanged, &Names::messageDestroyed, &Names::messageDeferDestruction, &Names::messageDownloadComplete, &Names::messageUploadComplete,
     &Names::messageContentLengthNotify, &Names::messageProgressNotify, &Names::messageTransferAdded, &Names::messageTransferRemoved,

@@ -29,11 +29,11 @@ public:
     constexpr TranslatedString(const char* context_, const char* key_) : context(context_), key(key_) {}
     TranslatedString(const TranslatedString&) = delete;
     TranslatedString& operator=(const TranslatedString&) = delete;
-    ~TranslatedString() { reset(); }
 
     // Filled on the first call, the same text on every later one.
     String get() const;
-    // Forgets the translation (the library's unload); loading thread only.
+    // Forgets the translation (the library's load and unload: the record
+    // itself is trivially destructible); loading thread only.
     void reset();
 
     const char* const context;

@@ -1,7 +1,6 @@
 #include "cloud/io/builtin_file_types.h"
 
 #include <array>
-#include <optional>
 
 namespace Zyn {
 
@@ -40,8 +39,9 @@ FileType fromEntry(const BuiltInFileTypeEntry& entry)
     return FileType(String(entry.extension), String(entry.mimeType), String(), entry.macType, 0);
 }
 
-std::array<std::optional<FileType>, kBuiltInFileTypeCount> gTypes;
-std::optional<FileType> gLanguagePack;
+// Plain pointers, so that only the unload destroys them, whatever order the module's statics go in.
+std::array<FileType*, kBuiltInFileTypeCount> gTypes{};
+FileType* gLanguagePack = nullptr;
 
 }  // namespace
 
@@ -64,30 +64,33 @@ FileType makeBuiltInFileType(std::int32_t number)
 
 void buildBuiltInFileTypes()
 {
+    releaseBuiltInFileTypes();
     for (std::size_t i = 0; i < gTypes.size(); ++i)
-        gTypes[i] = fromEntry(kEntries[i]);
-    gLanguagePack = fromEntry(kLanguagePack);
+        gTypes[i] = new FileType(fromEntry(kEntries[i]));
+    gLanguagePack = new FileType(fromEntry(kLanguagePack));
     gLanguagePack->description = String(kLanguagePackKey);
 }
 
 void releaseBuiltInFileTypes()
 {
-    gLanguagePack.reset();
-    for (auto at = gTypes.rbegin(); at != gTypes.rend(); ++at)
-        at->reset();
+    delete gLanguagePack;
+    gLanguagePack = nullptr;
+    for (auto at = gTypes.rbegin(); at != gTypes.rend(); ++at) {
+        delete *at;
+        *at = nullptr;
+    }
 }
 
 FileType* builtInFileType(std::int32_t number)
 {
     if (number < 1 || number > kBuiltInFileTypeCount)
         return nullptr;
-    std::optional<FileType>& type = gTypes[static_cast<std::size_t>(number - 1)];
-    return type ? &*type : nullptr;
+    return gTypes[static_cast<std::size_t>(number - 1)];
 }
 
 FileType* languagePackFileType()
 {
-    return gLanguagePack ? &*gLanguagePack : nullptr;
+    return gLanguagePack;
 }
 
 }  // namespace Zyn
