@@ -39,7 +39,9 @@ const MetaClass& PackageResource::getMetaClass() const
 }
 
 PackageResource::PackageResource(const char* identifier, const String& fileName, Object* target)
-    : m_identifier(identifier), m_fileName(fileName), m_target(target)
+    // An empty CString would only view the caller's characters.
+    : m_identifier(identifier != nullptr && identifier[0] != '\0' ? CString(identifier) : CString()),
+      m_fileName(fileName), m_target(target)
 {
     if (m_target != nullptr)
         m_target->retain();

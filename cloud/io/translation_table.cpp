@@ -159,6 +159,13 @@ private:
     std::vector<Range> m_ranges;
 };
 
+// A CString of an empty text only views the caller's characters: an owned
+// copy, or no text at all.
+CString ownedCopy(const char* text)
+{
+    return text != nullptr && text[0] != '\0' ? CString(text) : CString();
+}
+
 bool isNameUnit(char16_t unit)
 {
     return unit >= 1 && unit <= 127 && std::isalpha(static_cast<unsigned char>(unit)) != 0;
@@ -206,7 +213,7 @@ Result TranslationTable::addTranslation(const char* key, const CString& context,
     // The item list grows in steps of five.
     if (items->size() == items->capacity())
         items->reserve(items->capacity() + 5);
-    items->push_back(Item{context, expanded});
+    items->push_back(Item{ownedCopy(context.chars()), expanded});
     return kResultOk;
 }
 
@@ -228,13 +235,13 @@ Result TranslationTable::load(IStream* stream, ITranslationListener* listener)
         if (source[0] == '[') {
             const std::size_t close = source.find(']', 1);
             if (close != std::string::npos) {
-                context = CString(source.substr(1, close - 1).c_str());
+                context = ownedCopy(source.substr(1, close - 1).c_str());
                 key = source.c_str() + close + 1;
             }
         }
         addTranslation(key, context, translation);
         if (listener != nullptr)
-            listener->onTranslation(context, CString(key), translation);
+            listener->onTranslation(context, ownedCopy(key), translation);
     }
     return kResultOk;
 }

@@ -194,6 +194,22 @@ TEST(TranslationTable, WideKeysAndReplacedItems)
     EXPECT_EQ(translate(*table.get(), "menu", "Open"), "second");
 }
 
+TEST(TranslationTable, EmptyContextsAndKeysOwnTheirText)
+{
+    AutoPtr<TranslationTable> table(new TranslationTable);
+    AutoPtr<Recorder> seen(new Recorder);
+    const std::vector<unsigned char> bytes = HandCatalogue().build({{"[]Empty", "no context"}, {"[x]", "no key"}});
+    ASSERT_EQ(loadBytes(*table.get(), bytes, seen.get()), kResultOk);
+    EXPECT_EQ(seen->seen, (std::vector<std::string>{"|Empty|no context", "x||no key"}));
+    EXPECT_EQ(translate(*table.get(), "other", "Empty"), "no context");
+    std::string context = "kept";
+    table->addTranslation("Viewed", CString::view(context.c_str()), String("first"));
+    context = "gone";
+    table->addTranslation("Viewed", CString("two"), String("second"));
+    EXPECT_EQ(translate(*table.get(), "kept", "Viewed"), "first");
+    EXPECT_EQ(translate(*table.get(), "two", "Viewed"), "second");
+}
+
 TEST(TranslationTable, StreamThatCannotSeekIsRefused)
 {
     struct OneWay final : public Unknown, public IStream {
