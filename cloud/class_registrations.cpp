@@ -40,6 +40,7 @@ void removeServices()
 
 void addHooks()
 {
+    Zyn::clearLibraryTexts();
     addFrameworkHooks();
     Zyn::allocateFrameworkThreadSlots();
 }

@@ -21,17 +21,17 @@ std::array<std::atomic<std::uint32_t>, 3> gSlots{platform::kInvalidTlsSlot, plat
 
 std::mutex gTextLock;
 
-// Never destroyed: the unload empties them, whatever order the module's statics go in.
+// Made by the load (clearLibraryTexts), so that they outlast the unload that empties them.
 CString& languageCodeText()
 {
-    static CString* const text = new CString;
-    return *text;
+    static CString text;
+    return text;
 }
 
 CString& userAgentText()
 {
-    static CString* const text = new CString;
-    return *text;
+    static CString text;
+    return text;
 }
 
 }  // namespace

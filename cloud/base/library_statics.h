@@ -24,7 +24,7 @@ CString languageCode();
 void setLanguageCode(const char* code);
 CString userAgent();
 void setUserAgent(const char* text);
-// Both texts emptied (the unload).
+// Both texts emptied: the load makes them so, the unload again.
 void clearLibraryTexts();
 
 }  // namespace Zyn

@@ -1,9 +1,12 @@
 #pragma once
 // Zyn::StringKeyTable: values under 8-bit keys in a fixed number of buckets,
-// chosen by the interning tables' hash. Entries are appended at the end of
+// chosen by the interning tables' hash (which reads only four characters;
+// each entry also keeps the byte hash of its whole key, so that a bucket's
+// walk compares texts only where that matches). Entries are appended at the end of
 // their bucket and never removed while the table lives; a second entry under
 // one key stays behind the first and is never found. Not locked.
 
+#include "cloud/base/byte_hash.h"
 #include "cloud/base/meta_class.h"
 
 #include <cstdint>
@@ -26,8 +29,10 @@ public:
     // The first entry's value under the key (compared with strcmp), or null.
     Value* find(const char* key)
     {
+        const std::size_t length = std::strlen(key);
+        const std::uint32_t check = hashBytes(key, length);
         for (Entry& entry : bucketOf(key)) {
-            if (std::strcmp(entry.key.c_str(), key) == 0)
+            if (entry.check == check && entry.key.size() == length && std::memcmp(entry.key.data(), key, length) == 0)
                 return &entry.value;
         }
         return nullptr;
@@ -38,7 +43,8 @@ public:
     Value& add(const char* key)
     {
         std::vector<Entry>& bucket = bucketOf(key);
-        bucket.push_back(Entry{key, Value{}});
+        const std::size_t length = std::strlen(key);
+        bucket.push_back(Entry{hashBytes(key, length), std::string(key, length), Value{}});
         ++m_count;
         return bucket.back().value;
     }
@@ -47,6 +53,7 @@ public:
 
 private:
     struct Entry {
+        std::uint32_t check;
         std::string key;
         Value value;
     };
