@@ -8,25 +8,19 @@ namespace Zyn {
 namespace Texts {
 
 constinit TranslatedString webApiAccount("WebAPI", "$APPCOMPANY Account");
-constinit TranslatedString webApiConnectFailed("WebAPI", "Failed to connect to the server.\nPlease check your Internet connection and try again.");
+constinit TranslatedString
+    webApiConnectFailed("WebAPI",
+                        "Failed to connect to the server.\nPlease check your Internet connection and try again.");
 constinit TranslatedString webApiServerError("WebAPI", "An error occurred at the server (Status %(1)).");
 constinit TranslatedString webApiRequestFailed("WebAPI", "The request failed (%(1)).");
 constinit TranslatedString webApiRetrievingProducts("WebAPI", "Retrieving product list");
 constinit TranslatedString webApiAccessingStorage("WebAPI", "Accessing remote storage");
 constinit TranslatedString webApiAuthorizationExpired("WebAPI", "Your authorization has expired. Please log in again.");
 constinit TranslatedString fileTypeDescriptions[13] = {
-    {"FileType", "Text File"},
-    {"FileType", "XML File"},
-    {"FileType", "HTML File"},
-    {"FileType", "Rich Text Format"},
-    {"FileType", "PDF File"},
-    {"FileType", "Java Properties File"},
-    {"FileType", "Binary File"},
-    {"FileType", "Application"},
-    {"FileType", "Application Extension"},
-    {"FileType", "Zip File"},
-    {"FileType", "Package File"},
-    {"FileType", "JSON File"},
+    {"FileType", "Text File"},        {"FileType", "XML File"},     {"FileType", "HTML File"},
+    {"FileType", "Rich Text Format"}, {"FileType", "PDF File"},     {"FileType", "Java Properties File"},
+    {"FileType", "Binary File"},      {"FileType", "Application"},  {"FileType", "Application Extension"},
+    {"FileType", "Zip File"},         {"FileType", "Package File"}, {"FileType", "JSON File"},
     {"FileType", "UBJSON File"},
 };
 constinit TranslatedString fileTypeLanguagePack("FileType", "Language Pack");
@@ -76,19 +70,65 @@ namespace {
 using namespace Texts;
 
 constinit const std::array kTexts = std::to_array<TranslatedString*>({
-    &webApiAccount, &webApiConnectFailed, &webApiServerError, &webApiRequestFailed, &webApiRetrievingProducts,
-    &webApiAccessingStorage, &webApiAuthorizationExpired, &fileTypeDescriptions[0], &fileTypeDescriptions[1],
-    &fileTypeDescriptions[2], &fileTypeDescriptions[3], &fileTypeDescriptions[4], &fileTypeDescriptions[5],
-    &fileTypeDescriptions[6], &fileTypeDescriptions[7], &fileTypeDescriptions[8], &fileTypeDescriptions[9],
-    &fileTypeDescriptions[10], &fileTypeDescriptions[11], &fileTypeDescriptions[12], &fileTypeLanguagePack,
-    &localesDays, &localesHours, &localesMinutes, &localesSeconds, &localesLastYear, &localesYearsAgo,
-    &localesLastMonth, &localesMonthsAgo, &localesLastWeek, &localesWeeksAgo, &localesToday, &localesYesterday,
-    &localesDaysAgo, &localesInDays, &localesInOneDay, &localesInHours, &localesInOneHour, &localesInLessThanOneHour,
-    &localesBytes, &localesKilobytes, &localesMegabytes, &localesGigabytes, &localesTerabytes,
-    &localesMegabytesPerSecond, &localesKilobytesPerSecond, &plugInsBlacklisted, &packageFilePackaging,
-    &fileErrorInUse, &fileErrorExists, &fileErrorNotFound, &fileErrorWriteProtected, &fileErrorAccessDenied,
-    &fileErrorInvalidArgument, &fileErrorTooManyOpenFiles, &fileErrorDiskFull, &fileErrorUnknown,
-    &serviceManagerStarting, &serviceManagerFailed,
+    &webApiAccount,
+    &webApiConnectFailed,
+    &webApiServerError,
+    &webApiRequestFailed,
+    &webApiRetrievingProducts,
+    &webApiAccessingStorage,
+    &webApiAuthorizationExpired,
+    &fileTypeDescriptions[0],
+    &fileTypeDescriptions[1],
+    &fileTypeDescriptions[2],
+    &fileTypeDescriptions[3],
+    &fileTypeDescriptions[4],
+    &fileTypeDescriptions[5],
+    &fileTypeDescriptions[6],
+    &fileTypeDescriptions[7],
+    &fileTypeDescriptions[8],
+    &fileTypeDescriptions[9],
+    &fileTypeDescriptions[10],
+    &fileTypeDescriptions[11],
+    &fileTypeDescriptions[12],
+    &fileTypeLanguagePack,
+    &localesDays,
+    &localesHours,
+    &localesMinutes,
+    &localesSeconds,
+    &localesLastYear,
+    &localesYearsAgo,
+    &localesLastMonth,
+    &localesMonthsAgo,
+    &localesLastWeek,
+    &localesWeeksAgo,
+    &localesToday,
+    &localesYesterday,
+    &localesDaysAgo,
+    &localesInDays,
+    &localesInOneDay,
+    &localesInHours,
+    &localesInOneHour,
+    &localesInLessThanOneHour,
+    &localesBytes,
+    &localesKilobytes,
+    &localesMegabytes,
+    &localesGigabytes,
+    &localesTerabytes,
+    &localesMegabytesPerSecond,
+    &localesKilobytesPerSecond,
+    &plugInsBlacklisted,
+    &packageFilePackaging,
+    &fileErrorInUse,
+    &fileErrorExists,
+    &fileErrorNotFound,
+    &fileErrorWriteProtected,
+    &fileErrorAccessDenied,
+    &fileErrorInvalidArgument,
+    &fileErrorTooManyOpenFiles,
+    &fileErrorDiskFull,
+    &fileErrorUnknown,
+    &serviceManagerStarting,
+    &serviceManagerFailed,
 });
 
 }  // namespace

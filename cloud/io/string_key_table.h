@@ -21,10 +21,8 @@ class StringKeyTable {
 public:
     static constexpr std::uint32_t kDefaultBuckets = 100;
 
-    explicit StringKeyTable(std::uint32_t bucketCount = kDefaultBuckets)
-        : m_buckets(bucketCount > 0 ? bucketCount : 1)
-    {
-    }
+    explicit StringKeyTable(std::uint32_t bucketCount = kDefaultBuckets) : m_buckets(bucketCount > 0 ? bucketCount : 1)
+    {}
 
     // The first entry's value under the key (compared with strcmp), or null.
     Value* find(const char* key)

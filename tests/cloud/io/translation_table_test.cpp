@@ -276,7 +276,8 @@ TEST(TranslationTable, CorruptCataloguesAreRefusedAndTheTableKeepsWhatItHad)
         std::vector<unsigned char> bytes = good;
         const std::size_t translations = 28 + 3 * 8;
         const std::uint32_t first = bytes[translations + 12] | bytes[translations + 13] << 8 |
-                                    bytes[translations + 14] << 16 | static_cast<std::uint32_t>(bytes[translations + 15]) << 24;
+                                    bytes[translations + 14] << 16 |
+                                    static_cast<std::uint32_t>(bytes[translations + 15]) << 24;
         putWord(bytes, translations + 20, first);
         cases.push_back({"overlapping strings", bytes});
     }
@@ -292,7 +293,8 @@ TEST(TranslationTable, CorruptCataloguesAreRefusedAndTheTableKeepsWhatItHad)
         std::vector<unsigned char> bytes = hand.build(pairs);
         const std::size_t translations = 28 + 200 * 8;
         const std::uint32_t first = bytes[translations + 4] | bytes[translations + 5] << 8 |
-                                    bytes[translations + 6] << 16 | static_cast<std::uint32_t>(bytes[translations + 7]) << 24;
+                                    bytes[translations + 6] << 16 |
+                                    static_cast<std::uint32_t>(bytes[translations + 7]) << 24;
         for (std::size_t i = 1; i < 200; ++i)
             putWord(bytes, translations + i * 8 + 4, first);
         cases.push_back({"shared string", bytes});

@@ -1,3 +1,4 @@
+#include "cloud/base/container.h"
 #include "cloud/base/kernel.h"
 #include "cloud/base/named_constants.h"
 #include "cloud/base/object.h"
@@ -8,7 +9,6 @@
 #include "cloud/io/material.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_tree.h"
-#include "cloud/base/container.h"
 
 #include <gtest/gtest.h>
 
@@ -260,10 +260,9 @@ TEST_F(ClassTable, RegisterClassesHandsTheSevenInListOrder)
     } factory;
     for (const char* group : {"Zyn", "System", "Network"})
         EXPECT_TRUE(Kernel::instance().registerClasses(&factory, group)) << group;
-    EXPECT_EQ(factory.seen,
-              (std::vector<std::string>{"Zyn/PackageFile", "Zyn/ZipFile", "System/AttributeQueue", "System/Attributes",
-                                        "System/PersistentAttributes", "System/PersistentStore",
-                                        "Network/XMLHttpRequest"}));
+    EXPECT_EQ(factory.seen, (std::vector<std::string>{"Zyn/PackageFile", "Zyn/ZipFile", "System/AttributeQueue",
+                                                      "System/Attributes", "System/PersistentAttributes",
+                                                      "System/PersistentStore", "Network/XMLHttpRequest"}));
 }
 
 TEST_F(ClassTable, ScriptTablesStayOnTheirOwnClass)

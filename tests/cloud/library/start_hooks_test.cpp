@@ -99,10 +99,9 @@ TEST_F(StartHooks, BuiltInFileTypesBeforeAndAfterTheStart)
         const char* mimeType;
         std::uint32_t macType;
     };
-    for (const Case& each : {Case{13, "ubj", "application/ubjson", macCode("????")},
-                             Case{10, "zip", "application/zip", macCode("ZIP\0")},
-                             Case{9, "so", "application/octet-stream", macCode("????")},
-                             Case{2, "xml", "text/xml", macCode("TEXT")}}) {
+    for (const Case& each :
+         {Case{13, "ubj", "application/ubjson", macCode("????")}, Case{10, "zip", "application/zip", macCode("ZIP\0")},
+          Case{9, "so", "application/octet-stream", macCode("????")}, Case{2, "xml", "text/xml", macCode("TEXT")}}) {
         const FileType& type = *builtInFileType(each.number);
         EXPECT_EQ(narrow(type.extension), each.extension);
         EXPECT_EQ(narrow(type.mimeType), each.mimeType);
@@ -135,7 +134,7 @@ TEST_F(StartHooks, BuiltInFileTypesBeforeAndAfterTheStart)
 
 TEST_F(StartHooks, HooksRunByLevelAndAgainAfterAStop)
 {
-    const std::vector<std::string> all = {"Thread@0",          "LanguagePack1@0", "StubFactory@0",
+    const std::vector<std::string> all = {"Thread@0",           "LanguagePack1@0",  "StubFactory@0",
                                           "FileTypeRegistry@1", "LanguagePack2@20", "WebServiceProtocol@800"};
     EXPECT_EQ(pendingNames(), all);
     ASSERT_EQ(Kernel::instance().pendingTerminators().size(), 2u);
