@@ -1,12 +1,21 @@
 // KorvantaCloud's own file: the load hook and the one exported function.
 #include "cloud/api/cloud_library_api.h"
+#include "cloud/base/interning.h"
 #include "cloud/class_registrations.h"
 
 namespace {
 
-// Runs when the library is loaded, before any export can be called.
+// Runs when the library is loaded, before any export can be called, and
+// undoes the load when it is unloaded. The load's holders are trivially
+// destructible, so the unload finds them whatever statics went before; the
+// interned texts go last, once nothing of the load holds one.
 struct LoadHook {
     LoadHook() { Korvanta::loadCloudLibrary(); }
+    ~LoadHook()
+    {
+        Korvanta::unloadCloudLibrary();
+        Zyn::releaseInterningTables();
+    }
 } gLoadHook;
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/threads.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -31,9 +32,19 @@ public:
             if (std::strcmp(node->key.c_str(), key) == 0)
                 return node->value;
         }
-        // Never freed: the references handed out stay valid for the life of the module.
         bucket = new Node{key, make(key), bucket};
         return bucket->value;
+    }
+
+    ~InternTable()
+    {
+        for (Node* node : m_buckets) {
+            while (node != nullptr) {
+                Node* next = node->next;
+                delete node;
+                node = next;
+            }
+        }
     }
 
 private:
@@ -47,10 +58,34 @@ private:
 };
 
 template <typename Value>
+std::atomic<InternTable<Value>*> gTable{nullptr};
+
+std::mutex& tableCreationLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+template <typename Value>
 InternTable<Value>& tableOf()
 {
-    static auto* const table = new InternTable<Value>;
+    InternTable<Value>* table = gTable<Value>.load(std::memory_order_acquire);
+    if (table != nullptr)
+        return *table;
+    const std::lock_guard<std::mutex> hold(tableCreationLock());
+    table = gTable<Value>.load(std::memory_order_relaxed);
+    if (table == nullptr) {
+        // Kept until the module's end: the references handed out stay valid until then.
+        table = new InternTable<Value>;
+        gTable<Value>.store(table, std::memory_order_release);
+    }
     return *table;
+}
+
+template <typename Value>
+void releaseTable()
+{
+    delete gTable<Value>.exchange(nullptr);
 }
 
 }  // namespace
@@ -63,6 +98,12 @@ const String& internedString(const char* literal)
             UnicodeText::of(copy)->setFromAscii(key);
         return String::adopt(copy);
     });
+}
+
+void releaseInterningTables()
+{
+    releaseTable<String>();
+    releaseTable<CString>();
 }
 
 const CString& internedCString(const char* literal)

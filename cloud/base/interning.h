@@ -11,4 +11,8 @@ class String;
 const String& internedString(const char* literal);
 const CString& internedCString(const char* literal);
 
+// Frees both tables and every entry: the module's very end only, when no
+// interned reference is used again (a later look-up makes new tables).
+void releaseInterningTables();
+
 }  // namespace Zyn

@@ -95,6 +95,9 @@ public:
     std::size_t stopReleaseCount() const { return m_stopRelease.size(); }
     std::size_t unloadReleaseCount() const { return m_unloadRelease.size(); }
     std::size_t pendingInitializerCount() const { return m_pendingInitializers.size(); }
+    // In the order they will run.
+    const std::list<Initializer>& pendingInitializers() const { return m_pendingInitializers; }
+    const std::list<Terminator>& pendingTerminators() const { return m_pendingTerminators; }
 
 private:
     static void releaseAll(std::list<IUnknown*>& objects);

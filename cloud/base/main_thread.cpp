@@ -18,6 +18,11 @@ void Threads::registerMainThread()
     gMainThread.compare_exchange_strong(none, std::uint64_t{platform::currentThreadId()} + 1);
 }
 
+void Threads::unregisterMainThread()
+{
+    gMainThread.store(0);
+}
+
 platform::ThreadId Threads::mainThreadId()
 {
     registerMainThread();

@@ -10,6 +10,8 @@ class Threads {
 public:
     // Records the calling thread as the main thread unless one is recorded.
     static void registerMainThread();
+    // Forgets the record (the framework's stop); the next thread that asks or registers is the main thread.
+    static void unregisterMainThread();
     static bool isMainThread();
     static platform::ThreadId mainThreadId();
 };

@@ -45,8 +45,11 @@ UnicodeText::~UnicodeText()
 
 UnicodeText& UnicodeText::sharedEmpty()
 {
-    // Its creator's reference is never released.
-    static UnicodeText* const empty = new UnicodeText;
+    // Its creator's reference is never released, and it is never destroyed:
+    // in static storage, so it neither outlives an unloaded module as a heap
+    // block nor goes before a static that still holds it.
+    alignas(UnicodeText) static unsigned char storage[sizeof(UnicodeText)];
+    static UnicodeText* const empty = new (storage) UnicodeText;
     return *empty;
 }
 

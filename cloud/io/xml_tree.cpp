@@ -336,7 +336,7 @@ XmlTree::~XmlTree()
 
 MetaClass& XmlTree::metaClassRecord()
 {
-    static MetaClass record(&Object::metaClass(), &newXmlTree, "XmlTree", nullptr);
+    static MetaClass record(&StorableObject::metaClass(), &newXmlTree, "XmlTree", nullptr);
     return record;
 }
 

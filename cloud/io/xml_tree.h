@@ -7,6 +7,7 @@
 #include "cloud/base/object.h"
 #include "cloud/base/string_dictionary.h"
 #include "cloud/base/zyn_string.h"
+#include "cloud/io/storable_object.h"
 #include "cloud/io/xml_parser.h"
 #include "platform/random_id.h"
 
@@ -147,7 +148,7 @@ private:
     XmlConditionState m_state;
 };
 
-class XmlTree : public Object {
+class XmlTree : public StorableObject {
 public:
     XmlTree();
     ~XmlTree() override;
@@ -165,6 +166,9 @@ public:
     bool save(IStream* stream) const;
     // Replaces the root; a failure keeps it and sets the error message.
     bool load(IStream* stream);
+    // The storable object's stream form is the document itself.
+    bool saveTo(IStream& stream) const override { return save(&stream); }
+    bool loadFrom(IStream& stream) override { return load(&stream); }
 
     static const MetaClass& metaClass();
     static MetaClass& metaClassRecord();

@@ -1,0 +1,419 @@
+// The class table and the load-time steps after it: script tables,
+// categories and class identifiers.
+#include "cloud/class_table.h"
+
+#include "cloud/base/atom.h"
+#include "cloud/base/attributes.h"
+#include "cloud/base/boxed.h"
+#include "cloud/base/container.h"
+#include "cloud/base/object.h"
+#include "cloud/base/object_hash_table.h"
+#include "cloud/base/object_list.h"
+#include "cloud/base/string_dictionary.h"
+#include "cloud/crypto/cipher.h"
+#include "cloud/io/file.h"
+#include "cloud/io/file_type.h"
+#include "cloud/io/material.h"
+#include "cloud/io/news_reader.h"
+#include "cloud/io/package_info.h"
+#include "cloud/io/storable_object.h"
+#include "cloud/io/text_resource.h"
+#include "cloud/io/url.h"
+#include "cloud/io/xml_tree.h"
+#include "cloud/net/web_client.h"
+#include "cloud/net/web_credentials.h"
+
+#include <vector>
+
+namespace Korvanta {
+
+using Zyn::ScriptMember;
+
+namespace StandIn {
+
+// Registered classes whose code has not landed: no factory.
+constinit Zyn::MetaClass item;  // Item
+constinit Zyn::MetaClass medium;  // Medium
+constinit Zyn::MetaClass package;  // Package
+constinit Zyn::MetaClass installFile;  // Install::File
+constinit Zyn::MetaClass executable;  // Executable
+constinit Zyn::MetaClass dependentItem;  // DependentItem
+constinit Zyn::MetaClass requiredApp;  // RequiredApp
+constinit Zyn::MetaClass excludedApp;  // ExcludedApp
+constinit Zyn::MetaClass requiredFramework;  // RequiredFramework
+constinit Zyn::MetaClass action;  // Action
+constinit Zyn::MetaClass includeItem;  // IncludeItem
+constinit Zyn::MetaClass manifest;  // Manifest
+constinit Zyn::MetaClass historyEntry;  // HistoryEntry
+constinit Zyn::MetaClass history;  // History
+constinit Zyn::MetaClass product;  // Product
+constinit Zyn::MetaClass productContent;  // Product::Content
+constinit Zyn::MetaClass productList;  // ProductList
+constinit Zyn::MetaClass storageItem;  // StorageItem
+constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
+constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
+constinit Zyn::MetaClass settingsSection;  // Settings::Section
+constinit Zyn::MetaClass instanceAssoc;  // InstanceAssoc
+constinit Zyn::MetaClass classDescription;  // ClassDescription
+constinit Zyn::MetaClass versionDescription;  // VersionDescription
+constinit Zyn::MetaClass plugInManager;  // PlugInManager
+constinit Zyn::MetaClass codeModule;  // CodeModule
+constinit Zyn::MetaClass transfer;  // Transfer
+constinit Zyn::MetaClass localeInfoList;  // LocaleInfoList
+constinit Zyn::MetaClass localeInfo;  // LocaleInfo
+constinit Zyn::MetaClass xmlHttpRequest;  // XMLHttpRequest
+constinit Zyn::MetaClass mountPoint;  // MountPoint
+constinit Zyn::MetaClass loader;  // Loader
+constinit Zyn::MetaClass persistentStore;  // PersistentStore
+constinit Zyn::MetaClass codeResource;  // CodeResource
+constinit Zyn::MetaClass codeResourceLoader;  // CodeResourceLoader
+constinit Zyn::MetaClass plugInCollection;  // PlugInCollection
+constinit Zyn::MetaClass nativeModule;  // NativeModule
+constinit Zyn::MetaClass scriptClassResource;  // ScriptClassResource
+constinit Zyn::MetaClass scriptClassFactoryScriptClass;  // ScriptClassFactory::ScriptClass
+constinit Zyn::MetaClass scriptClassFactoryScriptMetaClass;  // ScriptClassFactory::ScriptMetaClass
+constinit Zyn::MetaClass packageFile;  // PackageFile
+constinit Zyn::MetaClass zipFile;  // ZipFile
+constinit Zyn::MetaClass scriptingHostInterfaceList;  // ScriptingHost::InterfaceList
+constinit Zyn::MetaClass scriptingHostResultsList;  // ScriptingHost::ResultsList
+constinit Zyn::MetaClass scriptingHostConsole;  // ScriptingHost::Console
+constinit Zyn::MetaClass scriptingHostSignals;  // ScriptingHost::Signals
+constinit Zyn::MetaClass scriptingHostScriptableIO;  // ScriptingHost::ScriptableIO
+constinit Zyn::MetaClass scriptingHost;  // ScriptingHost
+constinit Zyn::MetaClass logEvent;  // LogEvent
+constinit Zyn::MetaClass logEventList;  // LogEventList
+constinit Zyn::MetaClass linkable;  // Linkable
+
+// Constant classes of later subsystems that registered classes name as parent.
+constinit Zyn::MetaClass containerItem;
+constinit Zyn::MetaClass resultItem;
+constinit Zyn::MetaClass resultList;
+constinit Zyn::MetaClass module;
+constinit Zyn::MetaClass fileResource;
+constinit Zyn::MetaClass fileArchive;
+
+void fillConstants()
+{
+    containerItem.parent = &item;
+    containerItem.className = "ContainerItem";
+    resultItem.parent = &Zyn::Object::metaClass();
+    resultItem.className = "ResultItem";
+    resultList.parent = &Zyn::StorableObject::metaClass();
+    resultList.className = "ResultList";
+    module.parent = &Zyn::Object::metaClass();
+    module.className = "Module";
+    fileResource.parent = &Zyn::Object::metaClass();
+    fileResource.className = "FileResource";
+    fileArchive.parent = &fileResource;
+    fileArchive.className = "FileArchive";
+}
+
+}  // namespace StandIn
+
+namespace Constant {
+
+Zyn::Object* newPlainObject()
+{
+    return Zyn::newPlainObject();
+}
+
+// Constant classes of this subsystem whose records live nowhere else.
+const Zyn::MetaClass& storage()
+{
+    static const Zyn::MetaClass record(&Zyn::Object::metaClass(), nullptr, "Storage", nullptr);
+    return record;
+}
+
+const Zyn::MetaClass& asyncReadRequest()
+{
+    static const Zyn::MetaClass record(&Zyn::Object::metaClass(), &newPlainObject, "AsyncReadRequest", nullptr);
+    return record;
+}
+
+const Zyn::MetaClass& deferredFileOperation()
+{
+    static const Zyn::MetaClass record(&Zyn::Object::metaClass(), &newPlainObject, "DeferredFileOperation", nullptr);
+    return record;
+}
+
+}  // namespace Constant
+
+std::span<const ClassTableEntry> classTable()
+{
+    using namespace Zyn;
+    // Registration order; a parent may come after its child.
+    static const std::vector<ClassTableEntry> table = {
+        {&StandIn::item, &Object::metaClassRecord(), "Item", nullptr, "InstallItem"},
+        {&StandIn::medium, &StandIn::item, "Medium", nullptr, "InstallMedium"},
+        {&StandIn::package, &StandIn::containerItem, "Package", nullptr, "InstallPackage"},
+        {&StandIn::installFile, &StandIn::item, "Install::File", nullptr, "InstallFile"},
+        {&StandIn::executable, &StandIn::installFile, "Executable", nullptr, "InstallExecute"},
+        {&StandIn::dependentItem, &StandIn::item, "DependentItem", nullptr, "InstallDependent"},
+        {&StandIn::requiredApp, &StandIn::item, "RequiredApp", nullptr, nullptr},
+        {&StandIn::excludedApp, &StandIn::requiredApp, "ExcludedApp", nullptr, nullptr},
+        {&StandIn::requiredFramework, &StandIn::requiredApp, "RequiredFramework", nullptr, nullptr},
+        {&StandIn::action, &StandIn::containerItem, "Action", nullptr, "InstallAction"},
+        {&StandIn::includeItem, &StandIn::item, "IncludeItem", nullptr, "InstallInclude"},
+        {&StandIn::manifest, &StorableObject::metaClass(), "Manifest", nullptr, "InstallManifest"},
+        {&StandIn::historyEntry, &StandIn::item, "HistoryEntry", nullptr, "InstallEntry"},
+        {&StandIn::history, &StorableObject::metaClass(), "History", nullptr, "InstallHistory"},
+        {&StandIn::product, &StandIn::resultItem, "Product", nullptr, "Licenser.Product"},
+        {&StandIn::productContent, &StandIn::resultItem, "Product::Content", nullptr, "Licenser.Product.Content"},
+        {&StandIn::productList, &StandIn::resultList, "ProductList", nullptr, "Licenser.ProductList"},
+        {&StandIn::storageItem, &StandIn::resultList, "StorageItem", nullptr, "Licenser.StorageItem"},
+        {&UrlWithTitle::metaClassRecord(), &Url::metaClassRecord(), "UrlWithTitle", &newUrlWithTitle, nullptr},
+        {&Url::metaClassRecord(), &Object::metaClassRecord(), "Url", &newUrl, nullptr},
+        {&Boxed::FileType::metaClassRecord(), &Object::metaClassRecord(), "Boxed::FileType", &Boxed::newFileType,
+         "FileType"},
+        {&AttributeQueue::metaClassRecord(), &ObjectArray::metaClassRecord(), "AttributeQueue", &newAttributeQueue,
+         nullptr},
+        {&Attribute::metaClassRecord(), &Object::metaClassRecord(), "Attribute", &newAttribute, nullptr},
+        {&Attributes::metaClassRecord(), &Object::metaClassRecord(), "Attributes", &newAttributes, nullptr},
+        {&PersistentAttributes::metaClassRecord(), &Attributes::metaClassRecord(), "PersistentAttributes",
+         &newPersistentAttributes, nullptr},
+        {&Boxed::UID::metaClassRecord(), &Object::metaClassRecord(), "Boxed::UID", &Boxed::newUID, "UID"},
+        {&Boxed::Variant::metaClassRecord(), &Object::metaClassRecord(), "Boxed::Variant", &Boxed::newVariant,
+         "Variant"},
+        {&Boxed::String::metaClassRecord(), &Object::metaClassRecord(), "Boxed::String", &Boxed::newString, "String"},
+        {&Boxed::DateTime::metaClassRecord(), &Object::metaClassRecord(), "Boxed::DateTime", &Boxed::newDateTime,
+         "DateTime"},
+        {&ObjectArray::metaClassRecord(), &Container::metaClass(), "ObjectArray", &newObjectArray, nullptr},
+        {&Material::metaClassRecord(), &StorableObject::metaClass(), "Material", &newMaterial, "CryptoMaterial"},
+        {&Object::metaClassRecord(), nullptr, "Object", &newPlainObject, nullptr},
+        {&StandIn::virtualFileSystem, &Object::metaClassRecord(), "VirtualFileSystem", nullptr, nullptr},
+        {&StandIn::relativeFileSystem, &Object::metaClassRecord(), "RelativeFileSystem", nullptr, nullptr},
+        {&StandIn::settingsSection, &Object::metaClassRecord(), "Settings::Section", nullptr, "Section"},
+        {&StandIn::instanceAssoc, &Object::metaClassRecord(), "InstanceAssoc", nullptr, nullptr},
+        {&StandIn::classDescription, &Object::metaClassRecord(), "ClassDescription", nullptr, nullptr},
+        {&StandIn::versionDescription, &Object::metaClassRecord(), "VersionDescription", nullptr, "Version"},
+        {&StandIn::plugInManager, &StandIn::plugInCollection, "PlugInManager", nullptr, nullptr},
+        {&StandIn::codeModule, &StandIn::module, "CodeModule", nullptr, nullptr},
+        {&Association::metaClassRecord(), &Object::metaClassRecord(), "Association", &newAssociation, nullptr},
+        {&StringDictionary::metaClassRecord(), &Object::metaClassRecord(), "StringDictionary", &newStringDictionary,
+         nullptr},
+        {&CStringDictionary::metaClassRecord(), &Object::metaClassRecord(), "CStringDictionary", &newCStringDictionary,
+         nullptr},
+        {&StandIn::transfer, &Object::metaClassRecord(), "Transfer", nullptr, "WebTransfer"},
+        {&ObjectStack::metaClassRecord(), &ObjectList::metaClassRecord(), "ObjectStack", &newObjectStack, nullptr},
+        {&ObjectList::metaClassRecord(), &Container::metaClass(), "ObjectList", &newObjectList, nullptr},
+        {&StandIn::localeInfoList, &Object::metaClassRecord(), "LocaleInfoList", nullptr, "Locales"},
+        {&StandIn::localeInfo, &Object::metaClassRecord(), "LocaleInfo", nullptr, "LocaleInfo"},
+        {&ObjectHashTable::metaClassRecord(), &Object::metaClassRecord(), "ObjectHashTable", &newObjectHashTable,
+         nullptr},
+        {&StringList::metaClassRecord(), &Object::metaClassRecord(), "StringList", &newStringList, nullptr},
+        {&StandIn::xmlHttpRequest, &Object::metaClassRecord(), "XMLHttpRequest", nullptr, nullptr},
+        {&StandIn::mountPoint, &Object::metaClassRecord(), "MountPoint", nullptr, nullptr},
+        {&StandIn::loader, &PersistentAttributes::metaClassRecord(), "Loader", nullptr, "Configuration"},
+        {&StandIn::persistentStore, &Object::metaClassRecord(), "PersistentStore", nullptr, nullptr},
+        {&StandIn::codeResource, &Object::metaClassRecord(), "CodeResource", nullptr, nullptr},
+        {&StandIn::codeResourceLoader, &Object::metaClassRecord(), "CodeResourceLoader", nullptr, nullptr},
+        {&StandIn::plugInCollection, &Object::metaClassRecord(), "PlugInCollection", nullptr, nullptr},
+        {&StandIn::nativeModule, &StandIn::module, "NativeModule", nullptr, nullptr},
+        {&StandIn::scriptClassResource, &Object::metaClassRecord(), "ScriptClassResource", nullptr, nullptr},
+        {&StandIn::scriptClassFactoryScriptClass, &StandIn::classDescription, "ScriptClassFactory::ScriptClass",
+         nullptr, "ScriptClass"},
+        {&StandIn::scriptClassFactoryScriptMetaClass, &StandIn::scriptClassFactoryScriptClass,
+         "ScriptClassFactory::ScriptMetaClass", nullptr, "ScriptMetaClass"},
+        {&XmlNode::metaClassRecord(), &ObjectNode::metaClassRecord(), "XmlNode", &newXmlNode, nullptr},
+        {&XmlTree::metaClassRecord(), &StorableObject::metaClass(), "XmlTree", &newXmlTree, nullptr},
+        {&ObjectNode::metaClassRecord(), &Object::metaClassRecord(), "ObjectNode", &newObjectNode, nullptr},
+        {&PackageInfo::metaClassRecord(), &PersistentAttributes::metaClassRecord(), "PackageInfo", &newPackageInfo,
+         nullptr},
+        {&StandIn::packageFile, &StandIn::fileArchive, "PackageFile", nullptr, nullptr},
+        {&StandIn::zipFile, &StandIn::fileArchive, "ZipFile", nullptr, nullptr},
+        {&StandIn::scriptingHostInterfaceList, &Object::metaClassRecord(), "ScriptingHost::InterfaceList", nullptr,
+         nullptr},
+        {&StandIn::scriptingHostResultsList, &Object::metaClassRecord(), "ScriptingHost::ResultsList", nullptr,
+         nullptr},
+        {&StandIn::scriptingHostConsole, &Object::metaClassRecord(), "ScriptingHost::Console", nullptr, nullptr},
+        {&StandIn::scriptingHostSignals, &Object::metaClassRecord(), "ScriptingHost::Signals", nullptr, nullptr},
+        {&StandIn::scriptingHostScriptableIO, &Object::metaClassRecord(), "ScriptingHost::ScriptableIO", nullptr,
+         nullptr},
+        {&StandIn::scriptingHost, &Object::metaClassRecord(), "ScriptingHost", nullptr, nullptr},
+        {&StandIn::logEvent, &Object::metaClassRecord(), "LogEvent", nullptr, nullptr},
+        {&StandIn::logEventList, &StorableObject::metaClass(), "LogEventList", nullptr, nullptr},
+        {&StandIn::linkable, &Object::metaClassRecord(), "Linkable", nullptr, nullptr},
+    };
+    return table;
+}
+
+std::span<const Zyn::MetaClass* const> constantClasses()
+{
+    static const std::vector<const Zyn::MetaClass*> classes = {
+        // Subsystem 27, in its order.
+        &Zyn::StorableObject::metaClass(),
+        &Zyn::AttributeFilter::metaClass(),
+        &Zyn::File::metaClass(),
+        &Zyn::FileDescriptor::metaClass(),
+        &Zyn::Container::metaClass(),
+        &Zyn::Iterator::metaClass(),
+        &Zyn::RawMaterial::metaClass(),
+        &Constant::storage(),
+        &Zyn::TextFile::metaClass(),
+        &Zyn::WebCredentials::metaClass(),
+        &Zyn::WebClient::metaClass(),
+        &Zyn::SimpleFileClient::metaClass(),
+        &Zyn::NewsReader::metaClass(),
+        &Zyn::XmlNewsReader::metaClass(),
+        &Zyn::NewsItem::metaClass(),
+        &Zyn::NewsFeed::metaClass(),
+        &Zyn::NewsLink::metaClass(),
+        &Constant::asyncReadRequest(),
+        &Constant::deferredFileOperation(),
+        &Zyn::PackageResource::metaClass(),
+        &Zyn::AtomTable::metaClass(),
+        &Zyn::Atom::metaClass(),
+        &Zyn::Boxed::Formatter::metaClass(),
+        &Zyn::TextResource::metaClass(),
+        // Subsystems 30 and 31, as far as they have code.
+        &Zyn::Cipher::metaClass(),
+        &Zyn::WebClientProtocol::metaClass(),
+    };
+    return classes;
+}
+
+namespace {
+
+constexpr ScriptMember kEnd{nullptr, nullptr, nullptr};
+
+constexpr ScriptMember kStorableObjectMethods[] = {
+    {"saveToFile", "path", "bool"}, {"loadFromFile", "path", "bool"}, kEnd};
+constexpr ScriptMember kUidMethods[] = {{"equals", "object_or_string", "bool"}, kEnd};
+constexpr ScriptMember kDateTimeMethods[] = {{"toSeconds", nullptr, nullptr}, kEnd};
+constexpr ScriptMember kFormatterMethods[] = {{"print", "value", "string"}, {"scan", "string", "value"}, kEnd};
+constexpr ScriptMember kTextFileProperties[] = {{"endOfStream", nullptr, nullptr}, kEnd};
+constexpr ScriptMember kTextFileMethods[] = {
+    {"readLine", nullptr, nullptr}, {"writeLine", nullptr, nullptr}, {"close", nullptr, nullptr}, kEnd};
+constexpr ScriptMember kXmlTreeProperties[] = {{"root", nullptr, nullptr}, {"errorMessage", nullptr, nullptr}, kEnd};
+constexpr ScriptMember kXmlNodeProperties[] = {{"name", nullptr, nullptr},
+                                               {"parent", nullptr, nullptr},
+                                               {"text", nullptr, nullptr},
+                                               {"comment", nullptr, nullptr},
+                                               kEnd};
+constexpr ScriptMember kXmlNodeMethods[] = {{"newNode", "title=''", "XmlNode"},
+                                            {"setAttribute", "key, value", nullptr},
+                                            {"getAttribute", "key", "string"},
+                                            {"addChild", "node", nullptr},
+                                            {"findNode", "name", "XmlNode"},
+                                            {"newIterator", nullptr, "Iterator"},
+                                            kEnd};
+constexpr ScriptMember kObjectNodeMethods[] = {{"find", nullptr, nullptr}, kEnd};
+constexpr ScriptMember kClassDescriptionMethods[] = {{"getClassAttribute", nullptr, nullptr}, kEnd};
+constexpr ScriptMember kPlugInManagerMethods[] = {{"createInstance", "className_or_cid", "object"},
+                                                  {"getClassDescription", "className_or_cid", "class"},
+                                                  {"newIterator", "category", "Iterator"},
+                                                  kEnd};
+constexpr ScriptMember kFileArchiveMethods[] = {{"setOption", nullptr, nullptr},  {"create", nullptr, nullptr},
+                                                {"embedd", nullptr, nullptr},     {"extract", nullptr, nullptr},
+                                                {"extractAll", nullptr, nullptr}, {"flush", nullptr, nullptr},
+                                                {"close", nullptr, nullptr},      kEnd};
+constexpr ScriptMember kXmlHttpRequestProperties[] = {
+    {"readyState", nullptr, nullptr}, {"status", nullptr, nullptr}, kEnd};
+constexpr ScriptMember kXmlHttpRequestMethods[] = {{"abort", nullptr, nullptr},
+                                                   {"open", "method, url, async=true, user='', password=''", nullptr},
+                                                   {"setRequestHeader", "header, value", nullptr},
+                                                   {"send", "data=0", nullptr},
+                                                   kEnd};
+constexpr ScriptMember kScriptingHostProperties[] = {
+    {"Interfaces", nullptr, nullptr}, {"Results", nullptr, nullptr},   {"Classes", nullptr, nullptr},
+    {"Objects", nullptr, nullptr},    {"Services", nullptr, nullptr},  {"Console", nullptr, nullptr},
+    {"Signals", nullptr, nullptr},    {"Locales", nullptr, nullptr},   {"SystemInfo", nullptr, nullptr},
+    {"IO", nullptr, nullptr},         {"FileTypes", nullptr, nullptr}, kEnd};
+constexpr ScriptMember kScriptingHostMethods[] = {
+    {"retain", "obj", nullptr},        {"release", "obj", nullptr},      {"UID", nullptr, nullptr},
+    {"Url", nullptr, nullptr},         {"Attributes", nullptr, nullptr}, {"DateTime", nullptr, nullptr},
+    {"getPlatform", nullptr, nullptr}, {"sleep", nullptr, nullptr},      kEnd};
+constexpr ScriptMember kScriptableIoMethods[] = {{"File", nullptr, nullptr},
+                                                 {"findFiles", "startPoint, searchPattern", "Iterator"},
+                                                 {"openTextFile", "path, [encoding]", "TextFile"},
+                                                 {"createTextFile", "path, [encoding]", "TextFile"},
+                                                 {"XmlTree", nullptr, nullptr},
+                                                 {"toBase64", "string, [encoding]", "string"},
+                                                 {"fromBase64", "string, [encoding]", "string"},
+                                                 {"openPackage", "path", "PackageFile"},
+                                                 {"createPackage", "path, [mimeType]", "PackageFile"},
+                                                 kEnd};
+constexpr ScriptMember kSignalsMethods[] = {{"signal", "subject_or_atom, messageId, ...", nullptr},
+                                            {"flush", nullptr, nullptr},
+                                            {"advise", "subject_or_atom, observer", nullptr},
+                                            {"unadvise", "subject_or_atom, observer", nullptr},
+                                            kEnd};
+constexpr ScriptMember kConsoleMethods[] = {{"writeLine", "string", nullptr}, kEnd};
+
+struct ScriptTables {
+    Zyn::MetaClass* record;
+    const ScriptMember* methods;
+    const ScriptMember* properties;
+};
+
+// The tables of classes whose own files keep none (Url, Attributes, File,
+// Container and Iterator keep theirs on their records).
+std::vector<ScriptTables> scriptTables()
+{
+    return {
+        {&Zyn::StorableObject::metaClassRecord(), kStorableObjectMethods, nullptr},
+        {&Zyn::Boxed::UID::metaClassRecord(), kUidMethods, nullptr},
+        {&Zyn::Boxed::DateTime::metaClassRecord(), kDateTimeMethods, nullptr},
+        {&Zyn::Boxed::Formatter::metaClassRecord(), kFormatterMethods, nullptr},
+        {&Zyn::TextFile::metaClassRecord(), kTextFileMethods, kTextFileProperties},
+        {&Zyn::XmlTree::metaClassRecord(), nullptr, kXmlTreeProperties},
+        {&Zyn::XmlNode::metaClassRecord(), kXmlNodeMethods, kXmlNodeProperties},
+        {&Zyn::ObjectNode::metaClassRecord(), kObjectNodeMethods, nullptr},
+        {&StandIn::classDescription, kClassDescriptionMethods, nullptr},
+        {&StandIn::plugInManager, kPlugInManagerMethods, nullptr},
+        {&StandIn::fileArchive, kFileArchiveMethods, nullptr},
+        {&StandIn::xmlHttpRequest, kXmlHttpRequestMethods, kXmlHttpRequestProperties},
+        {&StandIn::scriptingHost, kScriptingHostMethods, kScriptingHostProperties},
+        {&StandIn::scriptingHostScriptableIO, kScriptableIoMethods, nullptr},
+        {&StandIn::scriptingHostSignals, kSignalsMethods, nullptr},
+        {&StandIn::scriptingHostConsole, kConsoleMethods, nullptr},
+    };
+}
+
+struct PublicClass {
+    Zyn::MetaClass* record;
+    // Null: the group "Zyn".
+    const char* category;
+    Zyn::ClassId classId;
+};
+
+// Exactly the classes handed to the class factories at the framework start.
+std::vector<PublicClass> publicClasses()
+{
+    using Zyn::iidFromText;
+    return {
+        {&Zyn::AttributeQueue::metaClassRecord(), "System", iidFromText("{A0303ADD-0E4F-4557-8CA4-AE3ECC42C493}")},
+        {&Zyn::Attributes::metaClassRecord(), "System", iidFromText("{138ED4E7-1786-4A9D-A0EF-D76FBA49B4DA}")},
+        {&Zyn::PersistentAttributes::metaClassRecord(), "System",
+         iidFromText("{9B8AA2E3-36FD-4FCB-B1DF-DE71E1A546B3}")},
+        {&StandIn::persistentStore, "System", iidFromText("{0FEE2CD6-B229-47A5-A545-BB07C8A65A60}")},
+        {&StandIn::xmlHttpRequest, "Network", iidFromText("{0EABD31C-6CD1-4FF4-A7C0-B2B9F854A7F3}")},
+        {&StandIn::packageFile, nullptr, iidFromText("{6B4597CD-D7F6-422A-88CC-5CA1CA923A89}")},
+        {&StandIn::zipFile, nullptr, iidFromText("{706B59B6-0EC0-4243-907D-0945BC5A7B69}")},
+    };
+}
+
+}  // namespace
+
+void registerClassTable()
+{
+    StandIn::fillConstants();
+    for (const ClassTableEntry& entry : classTable()) {
+        // Tables a class's own file set on its record survive the registration.
+        const ScriptMember* methods = entry.record->methodTable;
+        const ScriptMember* properties = entry.record->propertyTable;
+        Zyn::registerClass(*entry.record, entry.parent, entry.className, entry.factory, entry.persistentName, false);
+        entry.record->methodTable = methods;
+        entry.record->propertyTable = properties;
+    }
+    for (const ScriptTables& tables : scriptTables()) {
+        tables.record->methodTable = tables.methods;
+        tables.record->propertyTable = tables.properties;
+    }
+    for (const PublicClass& entry : publicClasses()) {
+        entry.record->category = entry.category;
+        entry.record->classId = entry.classId;
+    }
+}
+
+}  // namespace Korvanta

@@ -1,0 +1,36 @@
+#pragma once
+// The library's class table: the classes registered with the kernel at
+// load, in registration order (the order of the class list), and the steps
+// after it that set script tables, categories and class identifiers.
+// Classes of later subsystems whose code has not landed stand in with their
+// names, parents, persistent names and identifiers and no factory; a class
+// that lands puts its own record and factory on its line. Loading thread only.
+
+#include "cloud/base/meta_class.h"
+
+#include <span>
+
+namespace Korvanta {
+
+struct ClassTableEntry {
+    Zyn::MetaClass* record;
+    // Null for the root.
+    const Zyn::MetaClass* parent;
+    const char* className;
+    // Null for a stand-in.
+    Zyn::ObjectFactory factory;
+    // Null when the class name is the key.
+    const char* persistentName;
+};
+
+// Built on the first call; the same records every time.
+std::span<const ClassTableEntry> classTable();
+
+// Constant classes with records: answered by their objects' getMetaClass,
+// never registered, so never found by name nor offered to class factories.
+std::span<const Zyn::MetaClass* const> constantClasses();
+
+// Registers every entry in order, then sets the tables, categories and identifiers.
+void registerClassTable();
+
+}  // namespace Korvanta

@@ -1,0 +1,203 @@
+#include "cloud/base/framework.h"
+#include "cloud/base/kernel.h"
+#include "cloud/base/library_statics.h"
+#include "cloud/base/main_thread.h"
+#include "cloud/base/translated_texts.h"
+#include "cloud/class_registrations.h"
+#include "cloud/io/builtin_file_types.h"
+#include "cloud/system/file_type_registry.h"
+#include "platform/threads.h"
+#include "text/text_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <latch>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace start_hooks_test {
+
+using namespace Zyn;
+
+std::string narrow(const String& value)
+{
+    return toUtf8(value.view());
+}
+
+constexpr std::uint32_t macCode(const char (&code)[5])
+{
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(code[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(code[3])) << 24;
+}
+
+// Answers "<context>:<key>" and records what it was asked.
+class RecordingLocales final : public ILocaleManager {
+public:
+    String translate(const char* context, const char* key) override
+    {
+        const std::string asked = std::string(context != nullptr ? context : "") + ":" + key;
+        const std::lock_guard<std::mutex> hold(m_lock);
+        keys.push_back(asked);
+        return String(asked.c_str(), kEncodingUtf8);
+    }
+    std::vector<std::string> keys;
+
+private:
+    std::mutex m_lock;
+};
+
+class StartHooks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Korvanta::unloadCloudLibrary();
+        Korvanta::loadCloudLibrary();
+    }
+    void TearDown() override { setLocaleManager(nullptr); }
+
+    std::vector<std::string> pendingNames()
+    {
+        std::vector<std::string> names;
+        for (const Initializer& initializer : Kernel::instance().pendingInitializers())
+            names.push_back(std::string(initializer.name) + "@" + std::to_string(initializer.level));
+        return names;
+    }
+};
+
+TEST_F(StartHooks, TextWithoutLocaleManagerIsItsKey)
+{
+    EXPECT_EQ(narrow(Texts::fileErrorAccessDenied.get()), "Access is denied");
+    EXPECT_STREQ(Texts::fileErrorAccessDenied.context, "FileErrors");
+    // Kept: a manager installed later changes nothing.
+    RecordingLocales locales;
+    setLocaleManager(&locales);
+    EXPECT_EQ(narrow(Texts::fileErrorAccessDenied.get()), "Access is denied");
+    EXPECT_TRUE(locales.keys.empty());
+    EXPECT_EQ(narrow(Texts::webApiConnectFailed.get()),
+              "WebAPI:Failed to connect to the server.\nPlease check your Internet connection and try again.");
+    EXPECT_EQ(translatedTexts().size(), 7u + 14u + 25u + 1u + 1u + 9u + 2u);
+}
+
+TEST_F(StartHooks, BuiltInFileTypesBeforeAndAfterTheStart)
+{
+    FileTypeRegistry& registry = FileTypeRegistry::instance();
+    for (std::int32_t number = 1; number <= kBuiltInFileTypeCount; ++number) {
+        ASSERT_NE(builtInFileType(number), nullptr);
+        EXPECT_TRUE(builtInFileType(number)->description.isEmpty()) << number;
+        EXPECT_TRUE(registry.getFileType(number).description.isEmpty()) << number;
+    }
+    EXPECT_EQ(builtInFileType(0), nullptr);
+    EXPECT_EQ(builtInFileType(14), nullptr);
+    struct Case {
+        std::int32_t number;
+        const char* extension;
+        const char* mimeType;
+        std::uint32_t macType;
+    };
+    for (const Case& each :
+         {Case{13, "ubj", "application/ubjson", macCode("????")}, Case{10, "zip", "application/zip", macCode("ZIP\0")},
+          Case{9, "so", "application/octet-stream", macCode("????")}, Case{2, "xml", "text/xml", macCode("TEXT")}}) {
+        const FileType& type = *builtInFileType(each.number);
+        EXPECT_EQ(narrow(type.extension), each.extension);
+        EXPECT_EQ(narrow(type.mimeType), each.mimeType);
+        EXPECT_EQ(type.macType, each.macType) << each.extension;
+        EXPECT_EQ(type.macCreator, 0u);
+    }
+    ASSERT_NE(languagePackFileType(), nullptr);
+    EXPECT_EQ(narrow(languagePackFileType()->description), "Language Pack");
+    FileType found;
+    EXPECT_FALSE(registry.findFileTypeByExtension(String("langpack"), found));
+
+    RecordingLocales locales;
+    setLocaleManager(&locales);
+    ASSERT_TRUE(Framework::start(nullptr));
+    EXPECT_EQ(narrow(builtInFileType(13)->description), "FileType:UBJSON File");
+    EXPECT_EQ(narrow(registry.getFileType(9).description), "FileType:Application Extension");
+    ASSERT_TRUE(registry.findFileTypeByExtension(String("so"), found));
+    EXPECT_EQ(narrow(found.description), "FileType:Application Extension");
+    ASSERT_TRUE(registry.findFileTypeByExtension(String("LangPack"), found));
+    EXPECT_EQ(narrow(found.description), "FileType:Language Pack");
+    EXPECT_EQ(narrow(found.mimeType), "application/x-korvanta-languagepack");
+    EXPECT_EQ(found.macType, macCode("lgpk"));
+    // The thirteen descriptions in number order, then the language pack's.
+    ASSERT_EQ(locales.keys.size(), 14u);
+    EXPECT_EQ(locales.keys.front(), "FileType:Text File");
+    EXPECT_EQ(locales.keys[12], "FileType:UBJSON File");
+    EXPECT_EQ(locales.keys.back(), "FileType:Language Pack");
+    Framework::stop();
+}
+
+TEST_F(StartHooks, HooksRunByLevelAndAgainAfterAStop)
+{
+    const std::vector<std::string> all = {"Thread@0",           "LanguagePack1@0",  "StubFactory@0",
+                                          "FileTypeRegistry@1", "LanguagePack2@20", "WebServiceProtocol@800"};
+    EXPECT_EQ(pendingNames(), all);
+    ASSERT_EQ(Kernel::instance().pendingTerminators().size(), 2u);
+    EXPECT_EQ(Kernel::instance().pendingTerminators().front().level, 0);
+    EXPECT_EQ(Kernel::instance().pendingTerminators().back().level, 800);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Framework::start(nullptr));
+        EXPECT_EQ(pendingNames(), std::vector<std::string>{"WebServiceProtocol@800"});
+        EXPECT_TRUE(Threads::isMainThread());
+        // The manager's share: level 100 and up.
+        ASSERT_TRUE(Kernel::instance().runLateInitializers());
+        EXPECT_TRUE(pendingNames().empty());
+        Framework::stop();
+        EXPECT_EQ(pendingNames(), all);
+        EXPECT_EQ(Kernel::instance().pendingTerminators().size(), 2u);
+    }
+}
+
+TEST_F(StartHooks, SlotsAndLibraryTextsLiveFromLoadToUnload)
+{
+    for (FrameworkSlot slot : {FrameworkSlot::httpClient, FrameworkSlot::runtimeHelpers, FrameworkSlot::errorHandler})
+        EXPECT_NE(frameworkThreadSlot(slot), platform::kInvalidTlsSlot);
+    EXPECT_NE(frameworkThreadSlot(FrameworkSlot::httpClient), frameworkThreadSlot(FrameworkSlot::errorHandler));
+    EXPECT_TRUE(languageCode().isEmpty());
+    EXPECT_TRUE(userAgent().isEmpty());
+    setLanguageCode("de");
+    setUserAgent("Scrivo/1.0");
+    EXPECT_STREQ(languageCode().chars(), "de");
+    EXPECT_STREQ(userAgent().chars(), "Scrivo/1.0");
+    Korvanta::unloadCloudLibrary();
+    EXPECT_EQ(frameworkThreadSlot(FrameworkSlot::httpClient), platform::kInvalidTlsSlot);
+    EXPECT_TRUE(languageCode().isEmpty());
+    EXPECT_TRUE(userAgent().isEmpty());
+    Korvanta::loadCloudLibrary();
+}
+
+TEST_F(StartHooks, TwoFirstCallersGetOneCompleteTranslation)
+{
+    // Both threads are inside the manager before either keeps its answer.
+    class RacingLocales final : public ILocaleManager {
+    public:
+        String translate(const char*, const char* key) override
+        {
+            const int caller = m_callers.fetch_add(1);
+            m_bothAsking.arrive_and_wait();
+            return String((std::string(key) + (caller == 0 ? " (first answer)" : " (second answer)")).c_str());
+        }
+
+    private:
+        std::atomic<int> m_callers{0};
+        std::latch m_bothAsking{2};
+    } locales;
+    setLocaleManager(&locales);
+    std::string answers[2];
+    std::thread first([&answers] { answers[0] = narrow(Texts::localesToday.get()); });
+    std::thread second([&answers] { answers[1] = narrow(Texts::localesToday.get()); });
+    first.join();
+    second.join();
+    EXPECT_EQ(answers[0], answers[1]);
+    EXPECT_TRUE(answers[0] == "Today (first answer)" || answers[0] == "Today (second answer)") << answers[0];
+    EXPECT_EQ(narrow(Texts::localesToday.get()), answers[0]);
+}
+
+}  // namespace start_hooks_test
