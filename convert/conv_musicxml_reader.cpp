@@ -362,6 +362,7 @@ void Conv_musicxml_reader::readCredits(Util_markup& markup)
         const ustring page = xml.attr(credit, u"page");
         if (!page.empty() && page != u"1")
             continue;
+        countUnreadAttributes(markup, credit);
         for (std::int32_t words = xml.child(credit, u"credit-words"); words != 0;
              words = xml.child(credit, u"credit-words", words)) {
             Conv_musicxml_credit read;
