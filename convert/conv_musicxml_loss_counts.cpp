@@ -202,8 +202,9 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"direction-type", u"string-mute", {u"type"}},
     {u"direction-type", u"dashes", {u"type", u"number"}},
     {u"direction-type", u"bracket", {u"type", u"number"}},
-    {u"measure", u"sound", {u"tempo"}},
-    {u"part", u"sound", {u"tempo"}},
+    {u"measure", u"sound", {}},
+    {u"part", u"sound", {}},
+    {u"direction", u"sound", {}},
     {u"measure", u"harmony", {}},
     {u"part", u"harmony", {}},
     {u"harmony", u"root", {}},
@@ -310,6 +311,21 @@ void Conv_musicxml_reader::countMarkLosses(ustring_view parent, Util_markup& mar
     }
 }
 
+bool Conv_musicxml_reader::keepsSoundTempo(const Util_markup& markup, std::int32_t sound, ustring_view parent) const
+{
+    // A measure's sound makes a tempo mark in Guitar Zuv's files; a
+    // direction's gives the tempo its metronome mark holds.
+    if (parent != u"direction")
+        return m_from_guitar_zuv;
+    const Conv_xml xml(markup);
+    const std::int32_t direction = markup.elemAt(sound).parent;
+    for (std::int32_t type = xml.child(direction, u"direction-type"); type != 0;
+         type = xml.child(direction, u"direction-type", type))
+        if (xml.child(type, u"metronome") != 0)
+            return true;
+    return false;
+}
+
 void Conv_musicxml_reader::countUnreadAttributes(Util_markup& markup, std::int32_t elem, ustring_view parent)
 {
     // The legacy reader's files carry attributes of their own, read where they matter.
@@ -328,7 +344,8 @@ void Conv_musicxml_reader::countUnreadAttributes(Util_markup& markup, std::int32
             continue;
         for (const ustring& name : markup.attribNamesAt(e)) {
             const bool known = std::any_of(read->m_names.begin(), read->m_names.end(),
-                                           [&](const char16_t* n) { return name == n; });
+                                           [&](const char16_t* n) { return name == n; }) ||
+                               (element == u"sound" && name == u"tempo" && keepsSoundTempo(markup, e, from));
             if (!known && !musicxmlIgnoresAttribute(element, name))
                 m_losses.count(Conv_musicxml_loss::attribute, u"<" + element + u"> '" + name + u"'");
         }

@@ -88,6 +88,7 @@ constexpr const char16_t* kPlaybackHint = u"a playback hint: the notes are playe
 constexpr const char16_t* kAnchor = u"a link target inside the file: the document has no such anchors to keep";
 constexpr const char16_t* kEditorial = u"an editorial mark: the mark is kept, drawn as the layout draws it";
 constexpr const char16_t* kLineShape = u"the shape of a line or arc: the layout draws it itself";
+constexpr const char16_t* kJump = u"a jump for playback: the segno, coda or words the music shows are read";
 constexpr const char16_t* kPairing = u"tells open marks of one kind apart: the reader pairs them by their order";
 const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"*", u"default-x", kLayoutHint},
@@ -125,6 +126,16 @@ const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"sound", u"damper-pedal", kPlaybackHint},
     {u"sound", u"soft-pedal", kPlaybackHint},
     {u"sound", u"sostenuto-pedal", kPlaybackHint},
+    {u"sound", u"time-only", kPlaybackHint},
+    {u"sound", u"divisions", kPlaybackHint},
+    {u"sound", u"elevation", kPlaybackHint},
+    {u"sound", u"forward-repeat", kPlaybackHint},
+    {u"sound", u"dacapo", kJump},
+    {u"sound", u"dalsegno", kJump},
+    {u"sound", u"segno", kJump},
+    {u"sound", u"coda", kJump},
+    {u"sound", u"tocoda", kJump},
+    {u"sound", u"fine", kJump},
     {u"grace", u"steal-time-previous", kPlaybackHint},
     {u"grace", u"steal-time-following", kPlaybackHint},
     {u"grace", u"make-time", kPlaybackHint},

@@ -366,6 +366,8 @@ public:
     // The attributes in the element's subtree (the element under parent)
     // that no reader reads and the table of ignored attributes does not list.
     void countUnreadAttributes(Util_markup& markup, std::int32_t elem, ustring_view parent = {});
+    // Whether the tempo of a "sound" under parent comes into the score.
+    bool keepsSoundTempo(const Util_markup& markup, std::int32_t sound, ustring_view parent) const;
     void countAttributeLosses(const Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void countHarmonyLosses(Util_markup& markup, std::int32_t elem);
     void countDynamicsLosses(Util_markup& markup, std::int32_t elem);

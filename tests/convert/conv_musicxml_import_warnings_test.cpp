@@ -474,7 +474,11 @@ std::vector<Attribute_place> attributePlaces()
         plain("tremolo", note({}, notations("<ornaments><tremolo type=\"single\"@>3</tremolo></ornaments>")) + q + q + q),
         plain("fermata", note({}, notations("<fermata type=\"upright\"@/>")) + q + q + q),
         plain("arpeggiate", note({}, notations("<arpeggiate@/>")) + q + q + q),
-        plain("sound", "<sound tempo=\"100\"@/>" + q + q + q + q),
+        plain("sound", "<sound@/>" + q + q + q + q),
+        plain("direction sound", "<direction><direction-type><words>Allegro</words></direction-type><sound@/>"
+                                 "</direction>" + q + q + q + q),
+        plain("metronome sound", "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>90"
+                                 "</per-minute></metronome></direction-type><sound@/></direction>" + q + q + q + q),
         plain("direction", "<direction placement=\"below\"@><direction-type><words>dolce</words></direction-type>"
                            "</direction>" + q + q + q + q),
         plain("words", direction("<words@>dolce</words>") + q + q + q + q),
@@ -580,6 +584,10 @@ TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
         {"clef", " print-object=\"no\"", {"MusicXML: 1 <clef> 'print-object' attribute was not imported"}},
         {"ending", " made-up-attribute=\"1\"", {"MusicXML: 1 <ending> 'made-up-attribute' attribute was not imported"}},
         {"repeat", " times=\"3\"", {"MusicXML: 1 <repeat> 'times' attribute was not imported"}},
+        // A sound's tempo with a metronome mark is the mark's; without one it is lost.
+        {"sound", " tempo=\"90\"", {"MusicXML: 1 <sound> 'tempo' attribute was not imported"}},
+        {"direction sound", " tempo=\"90\"", {"MusicXML: 1 <sound> 'tempo' attribute was not imported"}},
+        {"metronome sound", " tempo=\"90\" dynamics=\"80\"", {}},
         {"words", " enclosure=\"rectangle\" font-size=\"12\"", {}},
         {"wedge", " niente=\"yes\" made-up-attribute=\"1\"",
          {"MusicXML: 1 <wedge> 'made-up-attribute' attribute was not imported"}},
