@@ -47,6 +47,20 @@ struct Attributes_read {
     std::vector<const char16_t*> m_names;
 };
 const std::vector<Attributes_read> kAttributesRead = {
+    {nullptr, u"work", {}},
+    {u"work", u"work-title", {}},
+    {nullptr, u"identification", {}},
+    {u"identification", u"creator", {}},
+    {u"identification", u"rights", {}},
+    {u"identification", u"encoding", {}},
+    {u"encoding", u"software", {}},
+    {nullptr, u"defaults", {}},
+    {u"defaults", u"scaling", {}},
+    {u"scaling", u"millimeters", {}},
+    {u"scaling", u"tenths", {}},
+    {u"defaults", u"page-layout", {}},
+    {u"page-layout", u"page-height", {}},
+    {u"page-layout", u"page-width", {}},
     {nullptr, u"part-list", {}},
     {u"part-list", u"part-group", {u"number", u"type"}},
     {u"part-group", u"group-name", {}},
@@ -329,7 +343,7 @@ bool Conv_musicxml_reader::keepsSoundTempo(const Util_markup& markup, std::int32
 void Conv_musicxml_reader::countUnreadAttributes(Util_markup& markup, std::int32_t elem, ustring_view parent)
 {
     // The legacy reader's files carry attributes of their own, read where they matter.
-    if (m_from_legacy_reader)
+    if (m_from_legacy_reader || elem == 0)
         return;
     const Conv_xml xml(markup);
     // The element's subtree, depth first; an element no reader reads is passed

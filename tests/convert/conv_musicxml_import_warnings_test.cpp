@@ -423,12 +423,13 @@ TEST(ConvMusicXmlImportWarnings, ElementsIgnoredOnPurposeAreListedWithAReasonAnd
     }
 }
 
-// Where an element stands in a small file: the part list and the measure,
-// with "@" where the element's attributes go.
+// Where an element stands in a small file: the header and part list and the
+// measure, with "@" where the element's attributes go.
 struct Attribute_place {
     const char* element;
     std::string part_list;
     std::string measure;
+    std::string header;
 };
 
 std::vector<Attribute_place> attributePlaces()
@@ -437,17 +438,21 @@ std::vector<Attribute_place> attributePlaces()
     const std::string q = note();
     const std::string m = "<measure number=\"1\">" + kAttributes;
     const auto plain = [&](const char* element, const std::string& content) {
-        return Attribute_place{element, flute, m + content + "</measure>"};
+        return Attribute_place{element, flute, m + content + "</measure>", {}};
     };
     const std::string pair_end = "<step>D</step>";
+    const std::string four = m + q + q + q + q + "</measure>";
     return {
-        {"score-part", "<score-part id=\"P1\"@><part-name>Flute</part-name></score-part>", m + q + q + q + q + "</measure>"},
-        {"part-name", "<score-part id=\"P1\"><part-name@>Flute</part-name></score-part>", m + q + q + q + q + "</measure>"},
+        {"creator", flute, four, "<identification><creator type=\"composer\"@>A. Composer</creator></identification>"},
+        {"rights", flute, four, "<identification><rights@>Fixture rights</rights></identification>"},
+        {"work-title", flute, four, "<work><work-title@>Work</work-title></work>"},
+        {"score-part", "<score-part id=\"P1\"@><part-name>Flute</part-name></score-part>", four, {}},
+        {"part-name", "<score-part id=\"P1\"><part-name@>Flute</part-name></score-part>", four, {}},
         {"part-group",
          "<part-group type=\"start\" number=\"1\"@><group-name>Winds</group-name></part-group>" + flute +
              "<part-group type=\"stop\" number=\"1\"/>",
-         m + q + q + q + q + "</measure>"},
-        {"measure", flute, "<measure number=\"1\"@>" + kAttributes + q + q + q + q + "</measure>"},
+         four, {}},
+        {"measure", flute, "<measure number=\"1\"@>" + kAttributes + q + q + q + q + "</measure>", {}},
         plain("clef", "<attributes><clef@><sign>F</sign><line>4</line></clef></attributes>" + q + q + q + q),
         plain("time", "<attributes><time@><beats>4</beats><beat-type>4</beat-type></time></attributes>" + q + q + q + q),
         plain("note", note("@") + q + q + q),
@@ -514,7 +519,8 @@ std::vector<std::string> warningsWithAttributes(const Attribute_place& place, co
     };
     Conv_musicxml_reader reader;
     Score_document document;
-    const std::string text = partwise(filled(place.part_list), "<part id=\"P1\">" + filled(place.measure) + "</part>");
+    const std::string text = partwise(filled(place.part_list), "<part id=\"P1\">" + filled(place.measure) + "</part>",
+                                      filled(place.header));
     EXPECT_TRUE(readText(reader, text, document)) << toUtf8(reader.m_error);
     std::vector<std::string> out;
     for (const ustring& line : reader.warnings())
@@ -594,6 +600,7 @@ TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
         {"score-part", " made-up-attribute=\"1\"",
          {"MusicXML: 1 <score-part> 'made-up-attribute' attribute was not imported"}},
         {"part-name", " print-object=\"no\"", {}},
+        {"creator", " made-up-attribute=\"1\"", {"MusicXML: 1 <creator> 'made-up-attribute' attribute was not imported"}},
     };
     const std::vector<Attribute_place> places = attributePlaces();
     for (const Row& row : rows) {
