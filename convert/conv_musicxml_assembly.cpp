@@ -13,6 +13,8 @@
 #include "text/format.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -90,6 +92,18 @@ const Core_packet* firstSharedKey(const Conv_musicxml_measure& measure)
     return nullptr;
 }
 
+// Whether the measure holds a key signature of one staff.
+bool hasStaffKey(const Conv_musicxml_measure& measure)
+{
+    return std::any_of(measure.m_slots.begin(), measure.m_slots.end(), [](const auto& slot) {
+        return slot.second.type() == PACKET_KEY_SIGNATURE && slot.second.hasProperty(PROP_STAFF);
+    });
+}
+
+// The key in force of a part whose staves have keys of their own: no key of
+// the metapart is theirs.
+constexpr Pair kStaffKeys{0xFFFF, 0xFFFF};
+
 bool fullMeasure(const Conv_musicxml_measure& measure)
 {
     return measure.isWholeMeasureRest() ||
@@ -151,21 +165,33 @@ void Conv_musicxml_reader::mergeKeySignatures()
         }
     }
     // Parts without a record for a change key cast no vote; no record is made
-    // for them, so the work stays with what the file holds.
+    // for them, so the work stays with what the file holds. A key filed in
+    // the metapart changes every part that has no key of its own there, so
+    // it is filed only when no such part is in another key: a change one part
+    // makes alone stays in that part.
+    std::map<ustring, Pair> in_force;  // per part id: its key, where it has one
+    std::optional<Pair> meta_in_force;
     for (const Conv_musicxml_measure_key& key : changes) {
         std::vector<std::pair<Pair, int>> votes;
         Pair winner{std::uint16_t(kNoteNameC), ENUM_TONIC_MODE_MAJOR};
         int best = 0;
         std::vector<Conv_musicxml_measure*> records;
+        std::vector<const ustring*> followers;  // parts with no key of their own here
         for (auto& [id, part] : m_parts) {
             const auto found = part.m_measures.find(key);
             if (found == part.m_measures.end())
                 continue;
             records.push_back(&found->second);
             const Core_packet* first = firstSharedKey(found->second);
-            if (first == nullptr)
+            if (first == nullptr) {
+                if (hasStaffKey(found->second))
+                    in_force[id] = kStaffKeys;
+                else if (!part.m_is_percussion && !part.m_unpitched)
+                    followers.push_back(&id);
                 continue;
+            }
             const Pair pair = keyPair(*first);
+            in_force[id] = pair;
             auto it = std::find_if(votes.begin(), votes.end(), [&](const auto& v) { return v.first == pair; });
             if (it == votes.end()) {
                 votes.emplace_back(pair, 0);
@@ -176,6 +202,16 @@ void Conv_musicxml_reader::mergeKeySignatures()
                 winner = pair;
             }
         }
+        const bool changes_another = std::any_of(followers.begin(), followers.end(), [&](const ustring* id) {
+            const auto own = in_force.find(*id);
+            const std::optional<Pair> current = own != in_force.end() ? std::optional<Pair>(own->second) : meta_in_force;
+            return current.has_value() && *current != winner;
+        });
+        if (changes_another)
+            continue;
+        for (const ustring* id : followers)
+            in_force[*id] = winner;
+        meta_in_force = winner;
         Core_packet key_packet(PACKET_KEY_SIGNATURE);
         key_packet.setEnumCode(PROP_TONIC, winner.first);
         key_packet.setEnumCode(PROP_TONIC_MODE, winner.second);

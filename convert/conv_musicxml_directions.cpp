@@ -168,7 +168,6 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
     const Conv_xml xml(markup);
     Conv_musicxml_direction d;
     d.m_placement = placementAttribute(markup, elem);
-    countUnreadAttributes(markup, elem);
     for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
         if (tag == u"direction-type") {

@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,10 +37,244 @@ bool listed(const char16_t* const (&names)[N], ustring_view name)
     return std::any_of(std::begin(names), std::end(names), [&](const char16_t* n) { return name == n; });
 }
 
-// Attributes of the measures, notes and directions that the readers read.
-constexpr const char16_t* kMeasureAttributesRead[] = {u"number", u"implicit"};
-constexpr const char16_t* kNoteAttributesRead[] = {u"print-object", u"print-lyric", u"print-dot", u"print-leger"};
-constexpr const char16_t* kDirectionAttributesRead[] = {u"placement"};
+// The elements the readers read, each with the attributes they read of it
+// (an import counter's reading included); a parent of nullptr stands for any
+// parent. Elements not listed are not read: their loss is told as an element,
+// or they carry no attributes. Rows run in the order of the file's nesting.
+struct Attributes_read {
+    const char16_t* m_parent;
+    const char16_t* m_element;
+    std::vector<const char16_t*> m_names;
+};
+const std::vector<Attributes_read> kAttributesRead = {
+    {nullptr, u"work", {}},
+    {u"work", u"work-title", {}},
+    {nullptr, u"identification", {}},
+    {u"identification", u"creator", {}},
+    {u"identification", u"rights", {}},
+    {u"identification", u"encoding", {}},
+    {u"encoding", u"software", {}},
+    {nullptr, u"defaults", {}},
+    {u"defaults", u"scaling", {}},
+    {u"scaling", u"millimeters", {}},
+    {u"scaling", u"tenths", {}},
+    {u"defaults", u"page-layout", {}},
+    {u"page-layout", u"page-height", {}},
+    {u"page-layout", u"page-width", {}},
+    {nullptr, u"part-list", {}},
+    {u"part-list", u"part-group", {u"number", u"type"}},
+    {u"part-group", u"group-name", {}},
+    {u"part-group", u"group-abbreviation", {}},
+    {u"part-group", u"group-symbol", {}},
+    {u"part-group", u"group-barline", {}},
+    {u"part-list", u"score-part", {u"id"}},
+    {u"score-part", u"part-name", {u"print-object"}},
+    {u"score-part", u"part-abbreviation", {u"print-object"}},
+    {u"score-part", u"part-name-display", {u"print-object"}},
+    {u"score-part", u"part-abbreviation-display", {u"print-object"}},
+    {nullptr, u"display-text", {}},
+    {nullptr, u"accidental-text", {}},
+    {u"score-part", u"score-instrument", {u"id"}},
+    {u"score-instrument", u"instrument-name", {}},
+    {u"score-part", u"midi-instrument", {u"id"}},
+    {u"midi-instrument", u"midi-channel", {}},
+    {u"midi-instrument", u"midi-program", {}},
+    {u"midi-instrument", u"volume", {}},
+    {u"midi-instrument", u"pan", {}},
+    {nullptr, u"credit", {u"page"}},
+    {u"credit", u"credit-words", {u"default-x", u"default-y", u"font-size", u"justify", u"halign", u"valign"}},
+    {nullptr, u"measure", {u"number", u"implicit"}},
+    {nullptr, u"part", {u"id"}},
+    {u"measure", u"attributes", {}},
+    {u"part", u"attributes", {}},
+    {u"attributes", u"divisions", {}},
+    {u"attributes", u"key", {u"number", u"print-object"}},
+    {u"key", u"fifths", {}},
+    {u"key", u"mode", {}},
+    {u"attributes", u"time", {u"symbol", u"print-object"}},
+    {u"time", u"beats", {}},
+    {u"time", u"beat-type", {}},
+    {u"attributes", u"staves", {}},
+    {u"attributes", u"clef", {u"number"}},
+    {u"clef", u"sign", {}},
+    {u"clef", u"line", {}},
+    {u"clef", u"clef-octave-change", {}},
+    {u"attributes", u"staff-details", {u"number"}},
+    {u"staff-details", u"staff-lines", {}},
+    {u"staff-details", u"staff-tuning", {u"line"}},
+    {u"staff-tuning", u"tuning-step", {}},
+    {u"staff-tuning", u"tuning-alter", {}},
+    {u"staff-tuning", u"tuning-octave", {}},
+    {u"staff-details", u"capo", {}},
+    {u"attributes", u"transpose", {}},
+    {u"transpose", u"diatonic", {}},
+    {u"transpose", u"chromatic", {}},
+    {u"transpose", u"octave-change", {}},
+    {u"attributes", u"measure-style", {}},
+    {u"measure-style", u"measure-repeat", {u"type"}},
+    {nullptr, u"note", {u"print-object", u"print-lyric", u"print-dot", u"print-leger"}},
+    {u"note", u"grace", {u"slash"}},
+    {u"note", u"chord", {}},
+    {u"note", u"pitch", {}},
+    {u"note", u"unpitched", {}},
+    {u"note", u"rest", {}},
+    {nullptr, u"step", {}},
+    {nullptr, u"alter", {}},
+    {nullptr, u"octave", {}},
+    {nullptr, u"display-step", {}},
+    {nullptr, u"display-octave", {}},
+    {u"note", u"duration", {}},
+    {u"note", u"tie", {u"type"}},
+    {u"note", u"voice", {}},
+    {u"note", u"type", {}},
+    {u"note", u"dot", {}},
+    {u"note", u"accidental", {}},
+    {u"note", u"time-modification", {}},
+    {u"time-modification", u"actual-notes", {}},
+    {u"time-modification", u"normal-notes", {}},
+    {u"time-modification", u"normal-type", {}},
+    {u"note", u"stem", {}},
+    {u"note", u"notehead", {u"filled"}},
+    {u"note", u"staff", {}},
+    {u"note", u"beam", {}},
+    {u"note", u"lyric", {u"number", u"name", u"print-object"}},
+    {u"lyric", u"syllabic", {}},
+    {u"lyric", u"text", {}},
+    {u"lyric", u"elision", {}},
+    {u"lyric", u"extend", {u"type"}},
+    {u"note", u"notations", {}},
+    {u"notations", u"tied", {u"type"}},
+    {u"notations", u"slur", {u"type", u"number", u"placement"}},
+    {u"notations", u"tuplet", {u"type", u"number"}},
+    {u"notations", u"slide", {u"type"}},
+    {u"notations", u"glissando", {u"type"}},
+    {u"notations", u"ornaments", {}},
+    {u"ornaments", u"trill-mark", {u"type", u"placement"}},
+    {u"ornaments", u"turn", {u"placement"}},
+    {u"ornaments", u"mordent", {u"long", u"placement"}},
+    {u"ornaments", u"inverted-mordent", {u"long", u"placement"}},
+    {u"ornaments", u"wavy-line", {u"type"}},
+    {u"ornaments", u"accidental-mark", {}},
+    {u"ornaments", u"tremolo", {u"type"}},
+    {u"notations", u"technical", {}},
+    {u"technical", u"string", {u"placement"}},
+    {u"technical", u"bend", {}},
+    {u"bend", u"bend-alter", {}},
+    {u"bend", u"pre-bend", {}},
+    {u"bend", u"release", {}},
+    {u"technical", u"hammer-on", {u"type", u"number", u"placement"}},
+    {u"technical", u"pull-off", {u"type", u"number", u"placement"}},
+    {u"technical", u"fingering", {u"placement"}},
+    {u"technical", u"up-bow", {u"placement"}},
+    {u"technical", u"down-bow", {u"placement"}},
+    {u"technical", u"stopped", {u"placement"}},
+    {u"technical", u"open", {u"placement"}},
+    {u"technical", u"harmonic", {u"placement"}},
+    {u"technical", u"snap-pizzicato", {u"placement"}},
+    {u"technical", u"open-string", {u"placement"}},
+    {u"technical", u"pluck", {u"placement"}},
+    {u"technical", u"tap", {u"placement"}},
+    {u"technical", u"fingernails", {u"placement"}},
+    {u"technical", u"other-technical", {}},
+    {u"notations", u"articulations", {}},
+    {u"articulations", u"accent", {u"placement"}},
+    {u"articulations", u"strong-accent", {u"placement"}},
+    {u"articulations", u"staccato", {u"placement"}},
+    {u"articulations", u"tenuto", {u"placement"}},
+    {u"articulations", u"detached-legato", {u"placement"}},
+    {u"articulations", u"staccatissimo", {u"placement"}},
+    {u"articulations", u"spiccato", {u"placement"}},
+    {u"articulations", u"caesura", {}},
+    {u"articulations", u"breath-mark", {}},
+    {u"articulations", u"scoop", {}},
+    {u"articulations", u"doit", {}},
+    {u"articulations", u"falloff", {}},
+    {u"notations", u"dynamics", {u"placement"}},
+    {u"notations", u"fermata", {u"type"}},
+    {u"notations", u"arpeggiate", {u"direction", u"number"}},
+    {nullptr, u"direction", {u"placement"}},
+    {u"direction", u"direction-type", {}},
+    {u"direction", u"offset", {}},
+    {u"direction", u"staff", {}},
+    {u"direction-type", u"rehearsal", {}},
+    {u"direction-type", u"segno", {}},
+    {u"direction-type", u"coda", {}},
+    {u"direction-type", u"words", {u"enclosure", u"justify"}},
+    {u"direction-type", u"wedge", {u"type", u"number", u"default-x"}},
+    {u"direction-type", u"dynamics", {}},
+    {u"dynamics", u"other-dynamics", {}},
+    {u"direction-type", u"pedal", {u"type"}},
+    {u"direction-type", u"metronome", {u"parentheses"}},
+    {u"metronome", u"beat-unit", {}},
+    {u"metronome", u"beat-unit-dot", {}},
+    {u"metronome", u"per-minute", {}},
+    {u"direction-type", u"octave-shift", {u"type", u"size"}},
+    {u"direction-type", u"harp-pedals", {}},
+    {u"harp-pedals", u"pedal-tuning", {}},
+    {u"pedal-tuning", u"pedal-step", {}},
+    {u"pedal-tuning", u"pedal-alter", {}},
+    {u"direction-type", u"string-mute", {u"type"}},
+    {u"direction-type", u"dashes", {u"type", u"number"}},
+    {u"direction-type", u"bracket", {u"type", u"number"}},
+    {u"measure", u"sound", {}},
+    {u"part", u"sound", {}},
+    {u"direction", u"sound", {}},
+    {u"measure", u"harmony", {}},
+    {u"part", u"harmony", {}},
+    {u"harmony", u"root", {}},
+    {u"root", u"root-step", {}},
+    {u"root", u"root-alter", {}},
+    {u"harmony", u"kind", {u"text", u"use-symbols"}},
+    {u"harmony", u"bass", {}},
+    {u"bass", u"bass-step", {}},
+    {u"bass", u"bass-alter", {}},
+    {u"harmony", u"degree", {}},
+    {u"degree", u"degree-value", {}},
+    {u"degree", u"degree-alter", {}},
+    {u"degree", u"degree-type", {}},
+    {u"harmony", u"frame", {}},
+    {u"frame", u"frame-strings", {}},
+    {u"frame", u"frame-frets", {}},
+    {u"frame", u"first-fret", {}},
+    {u"frame", u"frame-note", {}},
+    {u"frame-note", u"string", {}},
+    {u"frame-note", u"fret", {}},
+    {u"frame-note", u"fingering", {}},
+    {u"harmony", u"offset", {}},
+    {u"harmony", u"staff", {}},
+    {u"measure", u"barline", {u"location"}},
+    {u"part", u"barline", {u"location"}},
+    {u"barline", u"bar-style", {}},
+    {u"barline", u"repeat", {u"direction"}},
+    {u"barline", u"ending", {u"number", u"type"}},
+    {u"barline", u"fermata", {u"type"}},
+    {u"measure", u"backup", {}},
+    {u"part", u"backup", {}},
+    {u"measure", u"forward", {}},
+    {u"part", u"forward", {}},
+    {u"backup", u"duration", {}},
+    {u"forward", u"duration", {}},
+    {u"forward", u"voice", {}},
+    {u"forward", u"staff", {}},
+};
+
+const Attributes_read* attributesRead(ustring_view parent, ustring_view element)
+{
+    // The rows by element name, built once: the walk asks for every element.
+    static const std::unordered_map<std::u16string_view, std::vector<const Attributes_read*>> by_element = [] {
+        std::unordered_map<std::u16string_view, std::vector<const Attributes_read*>> rows;
+        for (const Attributes_read& row : kAttributesRead)
+            rows[row.m_element].push_back(&row);
+        return rows;
+    }();
+    const auto found = by_element.find(element);
+    if (found == by_element.end())
+        return nullptr;
+    for (const Attributes_read* row : found->second)
+        if (row->m_parent == nullptr || parent == row->m_parent)
+            return row;
+    return nullptr;
+}
 
 // Note types the reader knows but draws with a quarter notehead.
 constexpr const char16_t* kLongTypes[] = {u"long", u"maxima"};
@@ -87,25 +325,55 @@ void Conv_musicxml_reader::countMarkLosses(ustring_view parent, Util_markup& mar
     }
 }
 
-void Conv_musicxml_reader::countUnreadAttributes(Util_markup& markup, std::int32_t elem)
+bool Conv_musicxml_reader::keepsSoundTempo(const Util_markup& markup, std::int32_t sound, ustring_view parent) const
+{
+    // A measure's sound makes a tempo mark in Guitar Zuv's files; a
+    // direction's gives the tempo its metronome mark holds.
+    if (parent != u"direction")
+        return m_from_guitar_zuv;
+    const Conv_xml xml(markup);
+    const std::int32_t direction = markup.elemAt(sound).parent;
+    for (std::int32_t type = xml.child(direction, u"direction-type"); type != 0;
+         type = xml.child(direction, u"direction-type", type))
+        if (xml.child(type, u"metronome") != 0)
+            return true;
+    return false;
+}
+
+void Conv_musicxml_reader::countUnreadAttributes(Util_markup& markup, std::int32_t elem, ustring_view parent)
 {
     // The legacy reader's files carry attributes of their own, read where they matter.
-    if (m_from_legacy_reader)
+    if (m_from_legacy_reader || elem == 0)
         return;
-    const ustring element = Conv_xml(markup).name(elem);
-    for (const ustring& name : markup.attribNamesAt(elem)) {
-        const bool read = element == u"measure" ? listed(kMeasureAttributesRead, name)
-                          : element == u"note"  ? listed(kNoteAttributesRead, name)
-                                                : listed(kDirectionAttributesRead, name);
-        if (!read && !musicxmlIgnoresAttribute(element, name))
-            m_losses.count(Conv_musicxml_loss::attribute, u"<" + element + u"> '" + name + u"'");
+    const Conv_xml xml(markup);
+    // The element's subtree, depth first; an element no reader reads is passed
+    // over with everything in it.
+    std::vector<std::pair<std::int32_t, ustring>> stack{{elem, ustring(parent)}};
+    while (!stack.empty()) {
+        const auto [e, from] = stack.back();
+        stack.pop_back();
+        const ustring element = xml.name(e);
+        const Attributes_read* read = attributesRead(from, element);
+        if (read == nullptr)
+            continue;
+        for (const ustring& name : markup.attribNamesAt(e)) {
+            const bool known = std::any_of(read->m_names.begin(), read->m_names.end(),
+                                           [&](const char16_t* n) { return name == n; }) ||
+                               (element == u"sound" && name == u"tempo" && keepsSoundTempo(markup, e, from));
+            if (!known && !musicxmlIgnoresAttribute(element, name))
+                m_losses.count(Conv_musicxml_loss::attribute, u"<" + element + u"> '" + name + u"'");
+        }
+        std::vector<std::int32_t> children;
+        for (std::int32_t c = xml.firstChild(e); c != 0; c = xml.next(c))
+            children.push_back(c);
+        for (auto c = children.rbegin(); c != children.rend(); ++c)
+            stack.emplace_back(*c, element);
     }
 }
 
 void Conv_musicxml_reader::countNoteLosses(const Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem)
 {
     const Conv_xml xml(markup);
-    countUnreadAttributes(markup, elem);
     const bool rest = xml.child(elem, u"rest") != 0;
     if (!rest && xml.attr(elem, u"print-object") == u"no")
         m_losses.count(Conv_musicxml_loss::hidden_note);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -76,36 +78,137 @@ const std::vector<Conv_musicxml_ignored> kIgnored = {
     {u"direction", u"listening", u"playback hints: the music is played as written"},
 };
 
-// Attributes of the measures, notes and directions that place or colour
-// what the layout draws, or hint how to play it; the music is the same
-// without them.
+// Attributes that place or colour what the layout draws, or hint how to
+// play it; the music is the same without them. A row of element "*" holds
+// for every element whose reader does not read the attribute.
 constexpr const char16_t* kLayoutHint = u"a layout hint: the layout places and draws the mark itself";
+constexpr const char16_t* kFontHint = u"a font or text style: the layout draws texts in the score's text styles";
+constexpr const char16_t* kColour = u"a colour: the score is drawn in the colours of its view";
 constexpr const char16_t* kPlaybackHint = u"a playback hint: the notes are played as written";
 constexpr const char16_t* kAnchor = u"a link target inside the file: the document has no such anchors to keep";
+constexpr const char16_t* kEditorial = u"an editorial mark: the mark is kept, drawn as the layout draws it";
+constexpr const char16_t* kLineShape = u"the shape of a line or arc: the layout draws it itself";
+constexpr const char16_t* kJump = u"a jump for playback: the segno, coda or words the music shows are read";
+constexpr const char16_t* kPairing = u"tells open marks of one kind apart: the reader pairs them by their order";
 const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
+    {u"*", u"default-x", kLayoutHint},
+    {u"*", u"default-y", kLayoutHint},
+    {u"*", u"relative-x", kLayoutHint},
+    {u"*", u"relative-y", kLayoutHint},
+    {u"*", u"halign", kLayoutHint},
+    {u"*", u"valign", kLayoutHint},
+    {u"*", u"justify", kLayoutHint},
+    {u"*", u"print-spacing", kLayoutHint},
+    {u"*", u"font-family", kFontHint},
+    {u"*", u"font-style", kFontHint},
+    {u"*", u"font-size", kFontHint},
+    {u"*", u"font-weight", kFontHint},
+    {u"*", u"letter-spacing", kFontHint},
+    {u"*", u"line-height", kFontHint},
+    {u"*", u"underline", kFontHint},
+    {u"*", u"overline", kFontHint},
+    {u"*", u"line-through", kFontHint},
+    {u"*", u"xml:lang", u"the language of a text: the text is kept as written"},
+    {u"*", u"xml:space", u"white space of a text: the text is kept as written"},
+    {u"*", u"dir", u"the writing direction of a text: the text is kept as written"},
+    {u"*", u"color", kColour},
+    {u"*", u"id", kAnchor},
+    {u"creator", u"type", u"the creator's role: every creator is shown as a credit line of the first page"},
+    {u"rights", u"type", u"the kind of rights: every rights text is shown as the score's copyright"},
     {u"measure", u"width", u"the measure's width: the layout spaces the measures itself"},
     {u"measure", u"non-controlling", u"a layout hint for parts of other meters: the layout places the barlines"},
-    {u"measure", u"id", kAnchor},
-    {u"note", u"default-x", kLayoutHint},
-    {u"note", u"default-y", kLayoutHint},
-    {u"note", u"relative-x", kLayoutHint},
-    {u"note", u"relative-y", kLayoutHint},
-    {u"note", u"font-family", kLayoutHint},
-    {u"note", u"font-style", kLayoutHint},
-    {u"note", u"font-size", kLayoutHint},
-    {u"note", u"font-weight", kLayoutHint},
-    {u"note", u"color", kLayoutHint},
-    {u"note", u"print-spacing", kLayoutHint},
-    {u"note", u"id", kAnchor},
     {u"note", u"dynamics", kPlaybackHint},
     {u"note", u"end-dynamics", kPlaybackHint},
     {u"note", u"attack", kPlaybackHint},
     {u"note", u"release", kPlaybackHint},
     {u"note", u"time-only", kPlaybackHint},
     {u"note", u"pizzicato", kPlaybackHint},
+    {u"sound", u"dynamics", kPlaybackHint},
+    {u"sound", u"pizzicato", kPlaybackHint},
+    {u"sound", u"damper-pedal", kPlaybackHint},
+    {u"sound", u"soft-pedal", kPlaybackHint},
+    {u"sound", u"sostenuto-pedal", kPlaybackHint},
+    {u"sound", u"time-only", kPlaybackHint},
+    {u"sound", u"divisions", kPlaybackHint},
+    {u"sound", u"elevation", kPlaybackHint},
+    {u"sound", u"forward-repeat", kPlaybackHint},
+    {u"sound", u"dacapo", kJump},
+    {u"sound", u"dalsegno", kJump},
+    {u"sound", u"segno", kJump},
+    {u"sound", u"coda", kJump},
+    {u"sound", u"tocoda", kJump},
+    {u"sound", u"fine", kJump},
+    {u"grace", u"steal-time-previous", kPlaybackHint},
+    {u"grace", u"steal-time-following", kPlaybackHint},
+    {u"grace", u"make-time", kPlaybackHint},
     {u"direction", u"directive", kLayoutHint},
     {u"direction", u"system", u"which systems of a multi-part page show it: the layout shows it with its part"},
-    {u"direction", u"id", kAnchor},
+    {u"beam", u"number", u"the beam's level: the reader counts the beams of the note"},
+    {u"beam", u"repeater", u"a tremolo drawn with beams: the tremolo is read from the ornaments"},
+    {u"beam", u"fan", u"a feathered beam: the layout draws beams of even spacing"},
+    {u"accidental", u"cautionary", u"the accidental is shown as the file writes it, whatever the key"},
+    {u"accidental", u"editorial", kEditorial},
+    {u"accidental", u"parentheses", u"the accidental is shown as the file writes it, as a cautionary one"},
+    {u"accidental", u"bracket", u"the accidental is shown as the file writes it, as a cautionary one"},
+    {u"accidental", u"size", kLayoutHint},
+    {u"dot", u"placement", kLayoutHint},
+    {u"rest", u"measure", u"a whole-measure rest: the layout knows it from its duration"},
+    {u"lyric", u"placement", kLayoutHint},
+    {u"tied", u"number", kPairing},
+    {u"tied", u"orientation", kLineShape},
+    {u"tied", u"placement", kLineShape},
+    {u"slur", u"orientation", kLineShape},
+    {u"slur", u"bezier-x", kLineShape},
+    {u"slur", u"bezier-y", kLineShape},
+    {u"slur", u"bezier-x2", kLineShape},
+    {u"slur", u"bezier-y2", kLineShape},
+    {u"slur", u"bezier-offset", kLineShape},
+    {u"slur", u"bezier-offset2", kLineShape},
+    {u"tuplet", u"bracket", u"whether the tuplet shows a bracket: the layout decides it from the beams"},
+    {u"tuplet", u"show-number", u"what the tuplet's number shows: the layout shows the actual number"},
+    {u"tuplet", u"show-type", u"what the tuplet's number shows: the layout shows the actual number"},
+    {u"tuplet", u"placement", kLayoutHint},
+    {u"tuplet", u"line-shape", kLineShape},
+    {u"slide", u"number", kPairing},
+    {u"slide", u"line-type", kLineShape},
+    {u"glissando", u"number", kPairing},
+    {u"glissando", u"line-type", kLineShape},
+    {u"wavy-line", u"number", kPairing},
+    {u"wavy-line", u"placement", kLayoutHint},
+    {u"tremolo", u"placement", kLayoutHint},
+    {u"fermata", u"placement", u"a fermata's side: its type, upright or inverted, gives it"},
+    {u"arpeggiate", u"placement", kLayoutHint},
+    {u"ending", u"print-object", u"whether an ending shows over this part: endings are drawn over the score's top"},
+    {u"clef", u"size", kLayoutHint},
+    {u"clef", u"after-barline", kLayoutHint},
+    {u"clef", u"additional", u"a clef restated for courtesy: the layout shows clefs where they are due"},
+    {u"time", u"separator", kLayoutHint},
+    {u"offset", u"sound", kPlaybackHint},
+    {u"repeat", u"winged", kLayoutHint},
+    {u"barline", u"segno", u"a jump target for playback: the segno mark itself is read as a direction"},
+    {u"barline", u"coda", u"a jump target for playback: the coda mark itself is read as a direction"},
+    {u"ending", u"end-length", kLineShape},
+    {u"ending", u"text-x", kLayoutHint},
+    {u"ending", u"text-y", kLayoutHint},
+    {u"rehearsal", u"enclosure", u"the frame of a rehearsal mark: the layout draws rehearsal marks in its frame"},
+    {u"wedge", u"spread", kLineShape},
+    {u"wedge", u"niente", u"a hairpin's niente circle: the hairpin is kept, drawn without it"},
+    {u"wedge", u"line-type", kLineShape},
+    {u"dashes", u"dash-length", kLineShape},
+    {u"dashes", u"space-length", kLineShape},
+    {u"bracket", u"line-end", kLineShape},
+    {u"bracket", u"end-length", kLineShape},
+    {u"bracket", u"line-type", kLineShape},
+    {u"octave-shift", u"number", u"octave lines pair newest first in their part, whatever their number"},
+    {u"octave-shift", u"dash-length", kLineShape},
+    {u"octave-shift", u"space-length", kLineShape},
+    {u"pedal", u"line", u"whether the pedal shows a line: the layout draws pedal marks as their signs"},
+    {u"pedal", u"sign", u"whether the pedal shows a sign: the layout draws pedal marks as their signs"},
+    {u"pedal", u"number", kPairing},
+    {u"harmony", u"print-frame", u"whether a chord shows its frame: the frame is kept and shown"},
+    {u"harmony", u"placement", kLayoutHint},
+    {u"frame", u"height", kLayoutHint},
+    {u"frame", u"width", kLayoutHint},
 };
 
 }  // namespace
@@ -117,10 +220,18 @@ const std::vector<Conv_musicxml_ignored_attribute>& musicxmlIgnoredAttributes()
 
 bool musicxmlIgnoresAttribute(ustring_view element, ustring_view attribute)
 {
-    return std::any_of(kIgnoredAttributes.begin(), kIgnoredAttributes.end(),
-                       [&](const Conv_musicxml_ignored_attribute& row) {
-                           return element == row.m_element && attribute == row.m_attribute;
-                       });
+    // The rows by attribute name, built once: the import asks for every
+    // attribute it does not read.
+    static const std::unordered_map<std::u16string_view, std::vector<std::u16string_view>> by_attribute = [] {
+        std::unordered_map<std::u16string_view, std::vector<std::u16string_view>> rows;
+        for (const Conv_musicxml_ignored_attribute& row : kIgnoredAttributes)
+            rows[row.m_attribute].push_back(row.m_element);
+        return rows;
+    }();
+    const auto found = by_attribute.find(attribute);
+    return found != by_attribute.end() &&
+           std::any_of(found->second.begin(), found->second.end(),
+                       [&](std::u16string_view on) { return on == element || on == u"*"; });
 }
 
 const Conv_musicxml_loss_text& musicxmlLossText(Conv_musicxml_loss kind)

@@ -80,12 +80,13 @@ const std::vector<Conv_musicxml_ignored>& musicxmlIgnoredElements();
 bool musicxmlIgnoresElement(ustring_view parent, ustring_view element);
 
 // An attribute the reader leaves unread on purpose: the element it stands
-// on, its name, and why nothing is lost.
+// on ("*" for any element that does not read it), its name, and why nothing
+// is lost.
 struct Conv_musicxml_ignored_attribute {
     const char16_t* m_element;
     const char16_t* m_attribute;
     const char16_t* m_reason;
 };
 const std::vector<Conv_musicxml_ignored_attribute>& musicxmlIgnoredAttributes();
-// True when the table lists the attribute on that element.
+// True when the table lists the attribute on that element or on any.
 bool musicxmlIgnoresAttribute(ustring_view element, ustring_view attribute);

@@ -35,6 +35,9 @@ constexpr std::int32_t kMaxTransposeOctaves = 7;
 constexpr std::int32_t kMaxKeyFifths = 7;
 constexpr std::int32_t kMaxWrittenFifths = 14;
 constexpr std::int32_t kFifthsPerOctave = 12;
+// The fifths of the tonics F flat and B sharp, the flattest and sharpest names.
+constexpr std::int32_t kFlattestTonicFifths = -8;
+constexpr std::int32_t kSharpestTonicFifths = 12;
 
 // The staff a "key" element names with its "number" (0 for all staves, -1
 // for a staff of another part).
@@ -655,14 +658,15 @@ std::int32_t Conv_musicxml_reader::soundingTonic(const Conv_musicxml_part_state&
 {
     // A transposing staff shows the sounding key moved by the fifths of its
     // transposition (Score_obj_keysig), so the sounding key is the written
-    // one moved back. A sounding key of more than seven sharps or flats is
-    // spelled as its equal: the notes are transposed through the signatures
-    // of their keys, and past seven fifths a signature is its equal's.
+    // one moved back, past seven fifths where a tonic spells it (A sharp
+    // major for seven sharps in A). A key no tonic spells (B double flat
+    // major) is spelled as its equal and shown as the written key's equal.
     const std::int32_t shift = noteNameToFifths(part.m_transpose_pitch);
     std::int32_t sounding = fifths + shift;
-    if (sounding > kMaxKeyFifths)
+    const std::int32_t tonic_fifths = sounding - modeFifthsOffset(mode);
+    if (tonic_fifths > kSharpestTonicFifths)
         sounding -= kFifthsPerOctave;
-    else if (sounding < -kMaxKeyFifths)
+    else if (tonic_fifths < kFlattestTonicFifths)
         sounding += kFifthsPerOctave;
     std::int32_t shown = sounding - shift;
     if (shown > kMaxKeyFifths)

@@ -246,6 +246,7 @@ std::string Conv_musicxml_reader::instrumentNameText(const ustring& name_text)
 void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_list)
 {
     const Conv_xml xml(markup);
+    countUnreadAttributes(markup, part_list);
     std::uint16_t counter = kConvFirstGroupNumber;
     std::uint16_t brace = 0;
     std::uint16_t bracket = 0;

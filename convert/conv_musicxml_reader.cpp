@@ -299,14 +299,16 @@ void Conv_musicxml_reader::readHeader(Util_markup& markup)
 {
     const Conv_xml xml(markup);
     Conv_xml_forward header(xml, xml.root());
-    if (const std::int32_t work = header.find(u"work")) {
+    const std::int32_t work = header.find(u"work");
+    if (work != 0) {
         Conv_xml_forward in_work(xml, work);
         m_work_title = xml.text(in_work.find(u"work-title"));
         m_work_subtitle = xml.text(in_work.find(u"x-work-sub-title"));
     }
     if (const std::int32_t movement = header.find(u"movement-title"))
         m_movement_title = xml.text(movement);
-    if (const std::int32_t identification = header.find(u"identification")) {
+    const std::int32_t identification = header.find(u"identification");
+    if (identification != 0) {
         for (std::int32_t e = xml.firstChild(identification); e != 0; e = xml.next(e)) {
             const ustring tag = xml.name(e);
             if (tag == u"creator") {
@@ -325,8 +327,13 @@ void Conv_musicxml_reader::readHeader(Util_markup& markup)
             }
         }
     }
-    if (const std::int32_t defaults = header.find(u"defaults"))
+    // Told once the encoder is known.
+    countUnreadAttributes(markup, work);
+    countUnreadAttributes(markup, identification);
+    if (const std::int32_t defaults = header.find(u"defaults")) {
         readDefaults(markup, defaults);
+        countUnreadAttributes(markup, defaults);
+    }
     if (const std::int32_t part_list = header.find(u"part-list"))
         readPartList(markup, part_list);
     readCredits(markup);
@@ -362,6 +369,7 @@ void Conv_musicxml_reader::readCredits(Util_markup& markup)
         const ustring page = xml.attr(credit, u"page");
         if (!page.empty() && page != u"1")
             continue;
+        countUnreadAttributes(markup, credit);
         for (std::int32_t words = xml.child(credit, u"credit-words"); words != 0;
              words = xml.child(credit, u"credit-words", words)) {
             Conv_musicxml_credit read;

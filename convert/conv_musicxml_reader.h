@@ -363,9 +363,11 @@ public:
     // reader takes.
     void countMarkLosses(ustring_view parent, Util_markup& markup, std::int32_t elem);
     void countNoteLosses(const Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem);
-    // The attributes of a "measure", "note" or "direction" that no reader
-    // reads and the table of ignored attributes does not list.
-    void countUnreadAttributes(Util_markup& markup, std::int32_t elem);
+    // The attributes in the element's subtree (the element under parent)
+    // that no reader reads and the table of ignored attributes does not list.
+    void countUnreadAttributes(Util_markup& markup, std::int32_t elem, ustring_view parent = {});
+    // Whether the tempo of a "sound" under parent comes into the score.
+    bool keepsSoundTempo(const Util_markup& markup, std::int32_t sound, ustring_view parent) const;
     void countAttributeLosses(const Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void countHarmonyLosses(Util_markup& markup, std::int32_t elem);
     void countDynamicsLosses(Util_markup& markup, std::int32_t elem);

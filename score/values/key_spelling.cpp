@@ -127,3 +127,10 @@ Letter_alterations keyLetterAlterations(std::int32_t tonic, std::int32_t mode, s
     alterationsFromFifths(relativeKeyFifths(tonic, mode, reference), alterations);
     return alterations;
 }
+
+Letter_alterations spelledKeyAlterations(std::int32_t tonic, std::int32_t mode)
+{
+    Letter_alterations alterations{};
+    alterationsFromFifths(keyFifthsForMode(tonic, mode), alterations);
+    return alterations;
+}

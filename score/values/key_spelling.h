@@ -62,3 +62,6 @@ void alterationsFromFifths(std::int32_t fifths, Letter_alterations& alterations)
 // The letter alterations of the key (tonic, mode) measured against reference:
 // relativeKeyFifths, then alterationsFromFifths.
 Letter_alterations keyLetterAlterations(std::int32_t tonic, std::int32_t mode, std::int32_t reference = kNoteNameC);
+// The letter alterations of the key as its tonic spells it, not wrapped: G
+// sharp major raises F twice where its wrapped signature is A flat major's.
+Letter_alterations spelledKeyAlterations(std::int32_t tonic, std::int32_t mode);

@@ -413,8 +413,10 @@ void Score_pitch::transposeInterval(std::int32_t direction, std::int32_t fromTon
     const std::int32_t diatone = m_diatone + letterShift + (direction == kTransposeUp ? octaveSteps : -octaveSteps);
     if (diatone < kPitchDiatoneMin || diatone > kPitchDiatoneMax)
         return;
-    const Letter_alterations fromKey = keyLetterAlterations(fromTonic, fromMode);
-    const Letter_alterations toKey = keyLetterAlterations(toTonic, toMode);
+    // Each key as its tonic spells it: a wrapped signature (A flat major's
+    // for G sharp major) would not fit the tonic's letter.
+    const Letter_alterations fromKey = spelledKeyAlterations(fromTonic, fromMode);
+    const Letter_alterations toKey = spelledKeyAlterations(toTonic, toMode);
     const std::int32_t deviation = m_chromat - fromKey[letterIndex()];
     m_diatone = static_cast<std::int8_t>(diatone);
     m_chromat = static_cast<std::int8_t>(toKey[letterOfDiatone(diatone)] + deviation);

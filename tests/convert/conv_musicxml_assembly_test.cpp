@@ -148,7 +148,25 @@ TEST(ConvMusicXmlAssembly, KeysVoteAndTransposingPartsKeepTheirOwn)
     std::vector<std::uint16_t> tonics;
     for (const Core_packet& key : ofType(document.metapart().packetList(), PACKET_KEY_SIGNATURE))
         tonics.push_back(enumCode(key, PROP_TONIC));
-    EXPECT_EQ(tonics, (std::vector<std::uint16_t>{14, 5}));  // G, then D from measure 5
+    EXPECT_EQ(tonics, (std::vector<std::uint16_t>{14}));  // G for both
+    // The first part's D major from measure 5 is its own: the second part,
+    // which writes no key there, stays in G.
+    const std::vector<Core_packet> changed = ofType(document.partsVector()[0].packetList(), PACKET_KEY_SIGNATURE);
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(enumCode(changed[0], PROP_TONIC), 5);
+    EXPECT_TRUE(ofType(document.partsVector()[1].packetList(), PACKET_KEY_SIGNATURE).empty());
+    // Written in both parts, a change is the metapart's.
+    Conv_musicxml_reader both;
+    Score_document shared;
+    ASSERT_TRUE(readText(both, partwise(scorePart("P1", "A") + scorePart("P2", "B"),
+                                        part("P1", {g, "", d}) + part("P2", {g, "", d})),
+                         shared));
+    tonics.clear();
+    for (const Core_packet& key : ofType(shared.metapart().packetList(), PACKET_KEY_SIGNATURE))
+        tonics.push_back(enumCode(key, PROP_TONIC));
+    EXPECT_EQ(tonics, (std::vector<std::uint16_t>{14, 5}));
+    for (const Score_part& each : shared.partsVector())
+        EXPECT_TRUE(ofType(each.packetList(), PACKET_KEY_SIGNATURE).empty());
 
     // A B-flat part's written D major is its sounding C major: the concert
     // part's C major wins the vote as it comes first, the other keeps its own.

@@ -60,6 +60,7 @@ struct Shown_page {
     std::vector<bool> tuplets;  // each tuplet drawn: whether it is marked incomplete
     std::vector<std::string> slurs;  // "v<voice> <start>-<end>", positions as marker:count/divis
     std::vector<std::size_t> heads;  // per staff index: the note heads its chords draw
+    std::vector<std::size_t> accidentals;  // per staff index: the accidentals its chords draw
     std::vector<std::string> first_page_texts;
     std::vector<std::string> group_titles;  // "text: parts" of the layout's titles of several parts
 };
@@ -115,10 +116,14 @@ void readPage(Score_layout& layout, Shown_page& page)
                     if (const auto* meter = dynamic_cast<const Score_obj_timesig*>(object.get()); meter && k == 0)
                         page.meter_groups.push_back(meter->m_timesigs.size());
                     if (auto* notes = dynamic_cast<Score_obj_notes*>(object.get())) {
-                        if (page.heads.size() <= k)
+                        if (page.heads.size() <= k) {
                             page.heads.resize(k + 1);
-                        for (const TNoteobj_item& item : notes->m_items)
+                            page.accidentals.resize(k + 1);
+                        }
+                        for (const TNoteobj_item& item : notes->m_items) {
                             page.heads[k] += item.item_type == kNoteItemHead ? 1 : 0;
+                            page.accidentals[k] += item.item_type == kNoteItemAccidental ? 1 : 0;
+                        }
                     }
                     if (const auto* key = dynamic_cast<const Score_obj_keysig*>(object.get())) {
                         if (page.key_signs.size() <= k)
@@ -296,24 +301,28 @@ TEST(MusicXmlKept, ATransposingPartWithoutAKeyShowsNone)
     }
 }
 
-// Written keys of seven sharps and seven flats in B-flat, E-flat and A
-// parts. The staff shows the sounding key moved by the transposition, and
-// notes are transposed through the signatures of their keys, which past
-// seven fifths are their equals': so a sounding key stays within seven
-// fifths. The B-flat and E-flat parts show their seven sharps as written;
-// their seven flats, and the A part's seven sharps, would sound past seven
-// fifths and show as their equals, told by the import. Every note keeps its
-// written pitch (C sharp, C flat) in the export.
+// Written keys of seven sharps and seven flats in B-flat, E-flat, A and F
+// parts. The staff shows the sounding key moved by the transposition, so
+// each written key is stored as the sounding key that moves back to it; a
+// sounding key no tonic spells (B double flat major for seven flats in B
+// flat, E-flat parts: ten flats) is shown as its equal, told by the import.
+// The A part's seven sharps sound as A sharp major, the horn's seven flats
+// as F flat major, the B-flat part's seven flats in minor as G flat minor.
+// Every note keeps its written pitch (C sharp, C flat), on the page and in
+// the export.
 TEST(MusicXmlKept, TransposingPartsShowTheirWrittenKeysOfSevenSharpsOrFlats)
 {
     useToolDataFolder();
     const Shown_page page = showFixture("notes-transposed-seven-keys");
-    EXPECT_EQ(page.key_fifths, (std::vector<std::vector<std::int32_t>>{{7, 5}, {5, 7}, {-5, -7}}));
+    EXPECT_EQ(page.key_fifths, (std::vector<std::vector<std::int32_t>>{{7, 5, -7}, {5, 7}, {7, -7}, {-7, 7}}));
+    // Only the C flats in the keys shown as their five-sharp equals need a flat.
+    EXPECT_EQ(page.accidentals, (std::vector<std::size_t>{1, 1, 0, 0}));
     const std::string text = exportedAgain("notes-transposed-seven-keys");
     const std::vector<std::pair<const char*, std::vector<std::string>>> parts = {
-        {"<part id='P1'>", {"7", "1.0", "5", "-1.0"}},
-        {"<part id='P2'>", {"5", "-1.0", "7", "1.0"}},
-        {"<part id='P3'>", {"-5", "1.0", "-7", "-1.0"}}};
+        {"<part id='P1'>", {"7", "1.0", "5", "-1.0", "-7", "-1.0"}},
+        {"<part id='P2'>", {"5", "-1.0", "7", "1.0", "1.0"}},
+        {"<part id='P3'>", {"7", "1.0", "-7", "-1.0", "-1.0"}},
+        {"<part id='P4'>", {"-7", "-1.0", "7", "1.0", "1.0"}}};
     for (const auto& [part, written] : parts) {
         SCOPED_TRACE(part);
         std::size_t at = text.find(part);
@@ -331,6 +340,7 @@ TEST(MusicXmlKept, TransposingPartsShowTheirWrittenKeysOfSevenSharpsOrFlats)
         }
         EXPECT_EQ(found, written);
     }
+    EXPECT_NE(text.find("<key><fifths>-7</fifths><mode>minor</mode></key>"), std::string::npos);
     Score_model model;
     Convert_outcome outcome;
     ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(kEngraving / "notes-transposed-seven-keys.musicxml"), model,
@@ -341,8 +351,7 @@ TEST(MusicXmlKept, TransposingPartsShowTheirWrittenKeysOfSevenSharpsOrFlats)
             told.push_back(toUtf8(line));
     EXPECT_EQ(told, (std::vector<std::string>{
                         "MusicXML: part P1: a written key of -7 fifths is shown as its equal of 5",
-                        "MusicXML: part P2: a written key of -7 fifths is shown as its equal of 5",
-                        "MusicXML: part P3: a written key of 7 fifths is shown as its equal of -5"}));
+                        "MusicXML: part P2: a written key of -7 fifths is shown as its equal of 5"}));
 }
 
 TEST(MusicXmlKept, AOneNoteTupletIsDrawnOverItsNote)

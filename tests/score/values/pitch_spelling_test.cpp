@@ -10,8 +10,8 @@
 namespace {
 
 // Spelled indexes used below.
-constexpr std::int32_t kCFlat = 1, kC = 2, kD = 5, kDSharp = 6, kEFlat = 7, kFSharp = 12, kA = 17, kBFlat = 19,
-                       kBSharp = 21;
+constexpr std::int32_t kCFlat = 1, kC = 2, kCSharp = 3, kD = 5, kDSharp = 6, kEFlat = 7, kFSharp = 12,
+                       kGSharp = 15, kA = 17, kASharp = 18, kBFlat = 19, kBSharp = 21;
 
 TEST(SpellInKey, SpellsKeysInTheirKey)
 {
@@ -83,6 +83,11 @@ TEST(TransposeInterval, MovesBetweenKeys)
         {{2, 0, 0}, kTransposeUp, kC, kModeMajor, kC, kModeMinor, 0, {2, -1, 0}},
         // The alteration is not limited.
         {{6, 1, 0}, kTransposeUp, kC, kModeMajor, kFSharp, kModeMajor, 0, {9, 2, 0}},
+        // Keys past seven fifths keep the letters of their tonic: G sharp
+        // major's G is sharp, and A sharp major's A sharp goes to C sharp.
+        {{0, 0, 0}, kTransposeUp, kC, kModeMajor, kGSharp, kModeMajor, 0, {4, 1, 0}},
+        {{5, 1, 0}, kTransposeUp, kASharp, kModeMajor, kCSharp, kModeMajor, 0, {7, 1, 0}},
+        {{7, 1, 0}, kTransposeDown, kCSharp, kModeMajor, kASharp, kModeMajor, 0, {5, 1, 0}},
         // Other directions keep the raw letter difference and subtract octaves.
         {{0, 0, 0}, 1, kC, kModeMajor, kA, kModeMajor, 1, {-2, 0, 0}},
         // The quarter tone rides along.
