@@ -239,6 +239,8 @@ void QelScoreWindow::refreshPlayingParts()
         return;
     // The parts sound again as the shown view has them.
     dispatcher->clearSilenced();
+    if (const Score_layout* layout = currentLayout())
+        muteHiddenParts(m_doc->model(), *layout);
 }
 
 bool QelScoreWindow::showsDocument(std::int32_t documentId) const

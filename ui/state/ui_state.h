@@ -712,6 +712,8 @@ public:
     // Copies of "MetronomeInPlayback" and "MetronomeInRecord".
     bool m_metronome_in_playback = false;
     bool m_metronome_in_record = false;
+    // The layout view's "Perform part", taken when playback starts.
+    std::uint32_t m_perform_part_id = 0;
     // The preset chosen in the presets pop-up.
     std::int32_t m_chosen_preset = 0;
     // The identifier of the preset the chosen technique belongs to.
