@@ -16,6 +16,7 @@
 #include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_prompts.h"
+#include "ui/actions/ui_action_render.h"
 #include "ui/state/ui_state.h"
 #include "util/app_services.h"
 #include "util/dialog_presenter.h"
@@ -151,9 +152,7 @@ void QelScoreWindow::exportScoreCommand(std::int32_t id)
 
 void QelScoreWindow::exportScoreFile(std::int32_t id)
 {
-    // Export MIDI stays greyed, and does nothing, until the MIDI writer's
-    // command binds it.
-    if (m_doc == nullptr || id != kCommandExportMusicXml)
+    if (m_doc == nullptr || (id != kCommandExportMusicXml && id != kCommandExportMidi))
         return;
     const bool midi = id == kCommandExportMidi;
     const TFilter_spec filters[] = {midi ? TFilter_spec{u"MIDI", u"*.mid"} : TFilter_spec{u"MusicXML", u"*.xml"},
@@ -166,6 +165,12 @@ void QelScoreWindow::exportScoreFile(std::int32_t id)
     if (!windowPrompts().chooseSavePath(filters, initial, path))
         return;
     Score_layout* layout = currentLayout();
+    if (midi) {
+        // The file is written by the dispatcher's render, which plays the
+        // score offline through the MIDI export.
+        exportMidiFile(m_doc->model(), layout, *m_ui_state, path);
+        return;
+    }
     Conv_musicxml_writer writer;
     writer.reset();
     writer.m_software = convSoftwareText();

@@ -64,6 +64,10 @@ const std::vector<Span> kBoundRows = {
     {199, 204},
     {206, 210},
     {228, 229},
+    {234, 235},
+    {282, 283},
+    {286, 286},
+    {296, 296},
 };
 
 // Rows without a handler.
