@@ -41,7 +41,9 @@ void QelScoreWindow::playCommand()
         app->stopPlayingInAllWindows();
     Score_layout* layout = currentLayout();
     m_ui_state->setUIMode(kModePerform);
-    m_ui_state->m_trigger_active = true;
+    // Untriggered: a triggered start waits for a trigger key, and the
+    // shipped key maps bind none.
+    m_ui_state->m_trigger_active = false;
     startPlayback(m_doc->model(), layout, *m_ui_state);
 }
 

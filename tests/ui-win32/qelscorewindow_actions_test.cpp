@@ -280,7 +280,7 @@ TEST_F(WindowActionsTest, PlayInAnotherWindowStopsTheFirstBeforeTheSecondStarts)
     control.playingId = a.m_doc->model().documentId();
     b.performAction(230, true);
     EXPECT_EQ(joined(control.calls),
-              "trigger-on, compile, play@1, request-stop, stop-now, trigger-on, compile, play@1");
+              "trigger-off, compile, play@1, request-stop, stop-now, trigger-off, compile, play@1");
     EXPECT_FALSE(a.m_ui_state->isPerformMode());
     EXPECT_TRUE(b.m_ui_state->isPerformMode());
 
@@ -299,8 +299,7 @@ TEST_F(WindowActionsTest, TogglePlayStartsAndStops)
     EXPECT_EQ(window.m_ui_state->m_uimode, kModePerform);
     window.performAction(232, true);
     EXPECT_EQ(window.m_ui_state->m_uimode, kModeSelect);
-    // Performance mode starts triggered.
-    EXPECT_EQ(joined(control.calls), "trigger-on, compile, play@1, request-stop");
+    EXPECT_EQ(joined(control.calls), "trigger-off, compile, play@1, request-stop");
     // 164 starts in the window first, then goes to the dispatcher.
     window.performAction(164, true);
     EXPECT_TRUE(window.m_ui_state->isPerformMode());
