@@ -177,6 +177,23 @@ TEST_F(ProgramTransport, TheInsertKeySoundsTheNoteAtThePointerUntilReleased)
     EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "the score is not changed";
 }
 
+TEST_F(ProgramTransport, APressMovedToAnotherPitchStopsTheFirstNoteForTheSecond)
+{
+    auto opened = session->settledPicture();
+    ASSERT_TRUE(opened);
+    auto tool = program_tests::changedBy(*session, *opened, [&] {
+        session->moveTo(kTransportStaffSpace.x, kTransportStaffSpace.y);
+        session->key('4');
+    });
+    ASSERT_TRUE(tool);
+    // Pressed on the staff, moved up by two staff spaces, released there.
+    session->drag(kTransportStaffSpace, {kTransportStaffSpace.x, kTransportStaffSpace.y - 12}, win::Button::left, 6);
+    EXPECT_TRUE(logShows("Pitch 1 started")) << session->errorOutput();
+    EXPECT_TRUE(logShows("Pitch 1 stopped[^]*Pitch 2 started")) << "the first pitch stops before the second sounds; "
+                                                                  << session->errorOutput();
+    EXPECT_EQ(logCount("Pitch 1 started"), 1u) << "moving within one pitch sounds it once";
+}
+
 TEST_F(ProgramTransport, ExportMidiWritesTheConvertersBytesThroughTheSaveDialog)
 {
     const fs::path expected = session->folder() / "converted.mid";
