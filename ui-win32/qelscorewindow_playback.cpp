@@ -237,7 +237,8 @@ void QelScoreWindow::refreshPlaybackSetup()
 void QelScoreWindow::refreshPlayingParts()
 {
     Ply_control* dispatcher = getDispatcher();
-    if (m_doc == nullptr || dispatcher == nullptr || dispatcher->playingDocument() != m_doc->model().documentId())
+    if (m_doc == nullptr || dispatcher == nullptr || !dispatcher->isPlaying() ||
+        dispatcher->playingDocument() != m_doc->model().documentId())
         return;
     // The parts sound again as the shown view has them.
     dispatcher->clearSilenced();
