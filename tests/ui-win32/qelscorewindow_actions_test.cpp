@@ -312,6 +312,18 @@ TEST_F(WindowActionsTest, TheShownViewChangedDuringPlaybackSilencesThePartsItHid
     EXPECT_TRUE(control.calls.empty()) << "stopped: " << joined(control.calls);
 }
 
+TEST_F(WindowActionsTest, PieceAndRehearsalJumpsWhilePlayingReachTheDispatcher)
+{
+    QelScoreWindow window;
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+    window.m_ui_state->m_is_playing = true;
+    control.playing = true;
+    std::intptr_t result = 0;
+    for (const std::int32_t id : {33205, 33206, 33207, 33208})
+        EXPECT_TRUE(window.ProcessWindowMessage(0, kMsgCommand, commandParam(id), 0, result));
+    EXPECT_EQ(joined(control.calls), "jump 5, jump 6, jump 7, jump 8");
+}
+
 TEST_F(WindowActionsTest, TogglePlayStartsAndStops)
 {
     Test_window window;

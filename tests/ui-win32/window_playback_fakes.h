@@ -40,6 +40,7 @@ public:
     }
     void requestStop() override { calls.push_back("request-stop"); }
     void clearSilenced() override { calls.push_back("clear-silenced"); }
+    void jump(std::int32_t kind) override { calls.push_back("jump " + std::to_string(kind)); }
     void addSilencedPart(std::int32_t part) override { calls.push_back("mute-part " + std::to_string(part)); }
     void requestRender(const Score_pos&, const Score_pos&, std::int32_t kind, std::int32_t, std::int32_t,
                        const std::vector<Ply_render_item>& items) override
