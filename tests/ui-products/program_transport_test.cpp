@@ -129,7 +129,8 @@ TEST_F(ProgramTransport, ARangePlaysWithOnlyItsStaffAndEscapeStopsIt)
 {
     auto opened = session->settledPicture();
     ASSERT_TRUE(opened);
-    auto note = program_tests::changedBy(*session, *opened, [&] { session->click(kTransportFluteNote.x, kTransportFluteNote.y); });
+    auto note = program_tests::changedBy(*session, *opened,
+                                         [&] { session->click(kTransportFluteNote.x, kTransportFluteNote.y); });
     ASSERT_TRUE(note);
     session->key(win::kKeyRight, win::kShift);
     session->key(win::kKeyRight, win::kShift);
@@ -147,7 +148,8 @@ TEST_F(ProgramTransport, ARangePlaysWithOnlyItsStaffAndEscapeStopsIt)
     });
     ASSERT_TRUE(playing) << "playback did not start; " << session->errorOutput();
     auto moving = session->waitForFirstPicture([&](platform::gfx::RasterSurface& shot) {
-        return !test_support::pixelsMatch(shot.pixels(), playing->pixels(), shot.width(), shot.height(), kTransportStill);
+        return !test_support::pixelsMatch(shot.pixels(), playing->pixels(), shot.width(), shot.height(),
+                                          kTransportStill);
     });
     ASSERT_TRUE(moving) << "the play cursor did not move";
 
@@ -189,8 +191,8 @@ TEST_F(ProgramTransport, APressMovedToAnotherPitchStopsTheFirstNoteForTheSecond)
     // Pressed on the staff, moved up by two staff spaces, released there.
     session->drag(kTransportStaffSpace, {kTransportStaffSpace.x, kTransportStaffSpace.y - 12}, win::Button::left, 6);
     EXPECT_TRUE(logShows("Pitch 1 started")) << session->errorOutput();
-    EXPECT_TRUE(logShows("Pitch 1 stopped[^]*Pitch 2 started")) << "the first pitch stops before the second sounds; "
-                                                                  << session->errorOutput();
+    EXPECT_TRUE(logShows("Pitch 1 stopped[^]*Pitch 2 started"))
+        << "the first pitch stops before the second sounds; " << session->errorOutput();
     EXPECT_EQ(logCount("Pitch 1 started"), 1u) << "moving within one pitch sounds it once";
 }
 
@@ -198,12 +200,14 @@ TEST_F(ProgramTransport, ExportMidiWritesTheConvertersBytesThroughTheSaveDialog)
 {
     const fs::path expected = session->folder() / "converted.mid";
     std::string output;
-    ASSERT_TRUE(runTransportConverter(session->scorePath(), expected, session->folder() / "convert-home", output)) << output;
+    ASSERT_TRUE(runTransportConverter(session->scorePath(), expected, session->folder() / "convert-home", output))
+        << output;
     ASSERT_FALSE(transportFileBytes(expected).empty());
 
     session->click(kTransportFileTitle.x, kTransportFileTitle.y);
-    ASSERT_TRUE(session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal && w.title.empty(); }))
-        << "the menu opens";
+    ASSERT_TRUE(session->waitForWindow([](const test_support::ProgramWindow& w) {
+        return !w.normal && w.title.empty();
+    })) << "the menu opens";
     session->click(kTransportExportMidi.x, kTransportExportMidi.y);
     auto dialog =
         session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal && w.title == "Save As"; });
@@ -217,7 +221,8 @@ TEST_F(ProgramTransport, ExportMidiWritesTheConvertersBytesThroughTheSaveDialog)
     const fs::path exported = session->folder() / "exported.mid";
     ASSERT_TRUE(test_support::waitUntil([&] {
         std::error_code error;
-        return fs::is_regular_file(exported, error) && transportFileBytes(exported).size() == transportFileBytes(expected).size();
+        return fs::is_regular_file(exported, error) &&
+               transportFileBytes(exported).size() == transportFileBytes(expected).size();
     })) << session->errorOutput();
     EXPECT_EQ(transportFileBytes(exported), transportFileBytes(expected));
 }

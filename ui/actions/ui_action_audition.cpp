@@ -147,7 +147,7 @@ void auditionSelectedObject(Score_model& document, Score_layout& layout, UI_stat
         Ply_play_event event = base;
         event.pitch = soundingPitch(note.pitch, octaves, capo);
         event.string_num = note.string;
-            keepAuditionNote(state, dispatcher->startPitch(event));
+        keepAuditionNote(state, dispatcher->startPitch(event));
     }
 }
 

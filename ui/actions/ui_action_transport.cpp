@@ -156,8 +156,9 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
         if (playing)
             dispatcher.requestStop();
         const Score_part& meta = document.metapart();
-        placeEverythingAt(state, command == ENUM_UI_COMMAND_PLRW ? Score_pos(meta.firstMarker(), 0, 1, 1)
-                                                                 : Score_pos(meta.lastMarker(), kMeasureEndCount, 1, 0));
+        placeEverythingAt(state, command == ENUM_UI_COMMAND_PLRW
+                                     ? Score_pos(meta.firstMarker(), 0, 1, 1)
+                                     : Score_pos(meta.lastMarker(), kMeasureEndCount, 1, 0));
         return false;
     }
     case ENUM_UI_COMMAND_PLSV:

@@ -3,8 +3,8 @@
 #include "ui/actions/ui_action_audition.h"
 
 #include "core/core_enum_codes.h"
-#include "score/records/score_tab_tuning.h"
 #include "score/records/pitch_list_packets.h"
+#include "score/records/score_tab_tuning.h"
 #include "tests/ui/actions/ui_action_support.h"
 #include "tests/ui/actions/ui_recording_control.h"
 
