@@ -7,6 +7,7 @@
 #include "convert/conv_musicxml_writer.h"
 #include "core/core_property_ids.h"
 #include "platform/window/uri_list.h"
+#include "playback/dispatcher/ply_control.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
@@ -168,6 +169,12 @@ void QelScoreWindow::exportScoreFile(std::int32_t id)
     if (midi) {
         // The file is written by the dispatcher's render, which plays the
         // score offline through the MIDI export.
+        if (getDispatcher() == nullptr) {
+            windowPrompts().showWarning(
+                translate(u"The MIDI file could not be written: the audio engine has not started.", kFileSource),
+                productTitle());
+            return;
+        }
         exportMidiFile(m_doc->model(), layout, *m_ui_state, path);
         return;
     }

@@ -200,9 +200,17 @@ TEST_F(FileCommandsTest, ExportProposesItsExtensionAndWritesMusicXml)
 
 TEST_F(FileCommandsTest, ExportMidiAsksForAMidPathAndRendersIntoIt)
 {
-    Recording_control control;
     QelScoreWindow window;
     open(window);
+    // Before the audio engine has started nothing can render: said, not
+    // passed over.
+    prompts.savePaths = {support.scratch + u"/Early.mid"};
+    EXPECT_TRUE(command(window, 32938));
+    ASSERT_EQ(prompts.warnings.size(), 1u);
+    EXPECT_FALSE(fs::exists(scratch("Early.mid")));
+    prompts.offeredPaths.clear();
+
+    Recording_control control;
     prompts.savePaths = {u"", support.scratch + u"/Out.mid"};
     EXPECT_TRUE(command(window, 32938));  // cancelled: nothing rendered
     EXPECT_TRUE(std::find(control.calls.begin(), control.calls.end(), "compile") == control.calls.end());
