@@ -256,7 +256,7 @@ public:
     // ---- input, as the message map routes it
     // Win32-style key codes (qelscoreview_key_codes.h); flags as KF_*.
     void onKeyDown(std::uint32_t key, std::uint32_t flags);
-    void onKeyUp(std::uint32_t key);
+    void onKeyUp(std::uint32_t key, std::uint32_t flags = 0);
     void onChar(char32_t character, std::uint32_t flags);
     // delta: 120 a notch, positive away from the user; the pointer's client
     // point.

@@ -340,12 +340,17 @@ void QelScoreView::onKeyDown(std::uint32_t received, std::uint32_t flags)
         performKeyAction(action);
 }
 
-void QelScoreView::onKeyUp(std::uint32_t key)
+void QelScoreView::onKeyUp(std::uint32_t received, std::uint32_t flags)
 {
     m_msg_handled = true;
     if (m_ui_state == nullptr)
         return;
-    const std::int32_t action = m_ui_state->matchKey(static_cast<char16_t>(key), keySymbolOf(key), kRelease);
+    // The keypad's keys release as they pressed: Enter there is a key of
+    // its own ("Insert done" on its release).
+    const std::uint32_t key = numpadKeyOf(received, flags);
+    const bool keypadEnter = key == kVkReturn && (flags & kKeyFlagExtended) != 0;
+    const std::int32_t symbol = keypadEnter ? kKeypadEnterSymbol : keySymbolOf(key);
+    const std::int32_t action = m_ui_state->matchKey(static_cast<char16_t>(key), symbol, kRelease);
     if (action != ENUM_UI_COMMAND_NONE)
         performKeyAction(action);
 }
@@ -397,7 +402,7 @@ bool QelScoreView::takeKey(const win::KeyEvent& event)
         dispatchMessage([&] {
             readModifierKeys(modifiers);
             if (key.key != 0)
-                onKeyUp(key.key);
+                onKeyUp(key.key, key.flags);
         });
         return false;
     }

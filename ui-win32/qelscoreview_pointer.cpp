@@ -24,6 +24,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview_drag.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui/actions/ui_action_audition.h"
 #include "ui/actions/ui_action_click.h"
 #include "ui/actions/ui_action_drop.h"
 #include "ui/entry/ui_inplace.h"
@@ -268,6 +269,9 @@ void QelScoreView::onPointerMove(win::Point point, TPointer_event event)
         break;
     case kPointerModeActionMoved:
         updatePointer(&point);
+        // The note the release would insert sounds as the pointer moves.
+        if (Score_layout* layout = currentLayout())
+            auditionWhileInserting(doc->model(), *layout, state);
         break;
     case kPointerModeInkStroke:
         state.addInkPoint(at.x, at.y, static_cast<float>(kPointerPen));

@@ -59,7 +59,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     run(32923, H::revert, true),
     run(32925, H::import),
     later(32937, 0, true),
-    later(32938, 0, true),
+    run(32938, H::export_score, true),
     run(32939, H::export_score, true),
     run(33654, H::export_for_publishing, true),
     later(33611, 0, true),

@@ -7,6 +7,7 @@
 #include "convert/conv_musicxml_writer.h"
 #include "core/core_property_ids.h"
 #include "platform/window/uri_list.h"
+#include "playback/dispatcher/ply_control.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
@@ -16,6 +17,7 @@
 #include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_prompts.h"
+#include "ui/actions/ui_action_render.h"
 #include "ui/state/ui_state.h"
 #include "util/app_services.h"
 #include "util/dialog_presenter.h"
@@ -151,9 +153,7 @@ void QelScoreWindow::exportScoreCommand(std::int32_t id)
 
 void QelScoreWindow::exportScoreFile(std::int32_t id)
 {
-    // Export MIDI stays greyed, and does nothing, until the MIDI writer's
-    // command binds it.
-    if (m_doc == nullptr || id != kCommandExportMusicXml)
+    if (m_doc == nullptr || (id != kCommandExportMusicXml && id != kCommandExportMidi))
         return;
     const bool midi = id == kCommandExportMidi;
     const TFilter_spec filters[] = {midi ? TFilter_spec{u"MIDI", u"*.mid"} : TFilter_spec{u"MusicXML", u"*.xml"},
@@ -166,6 +166,18 @@ void QelScoreWindow::exportScoreFile(std::int32_t id)
     if (!windowPrompts().chooseSavePath(filters, initial, path))
         return;
     Score_layout* layout = currentLayout();
+    if (midi) {
+        // The file is written by the dispatcher's render, which plays the
+        // score offline through the MIDI export.
+        if (getDispatcher() == nullptr) {
+            windowPrompts().showWarning(
+                translate(u"The MIDI file could not be written: the audio engine has not started.", kFileSource),
+                productTitle());
+            return;
+        }
+        exportMidiFile(m_doc->model(), layout, *m_ui_state, path);
+        return;
+    }
     Conv_musicxml_writer writer;
     writer.reset();
     writer.m_software = convSoftwareText();

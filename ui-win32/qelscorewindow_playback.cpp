@@ -41,7 +41,9 @@ void QelScoreWindow::playCommand()
         app->stopPlayingInAllWindows();
     Score_layout* layout = currentLayout();
     m_ui_state->setUIMode(kModePerform);
-    m_ui_state->m_trigger_active = true;
+    // Untriggered: a triggered start waits for a trigger key, and the
+    // shipped key maps bind none.
+    m_ui_state->m_trigger_active = false;
     startPlayback(m_doc->model(), layout, *m_ui_state);
 }
 
@@ -235,10 +237,13 @@ void QelScoreWindow::refreshPlaybackSetup()
 void QelScoreWindow::refreshPlayingParts()
 {
     Ply_control* dispatcher = getDispatcher();
-    if (m_doc == nullptr || dispatcher == nullptr || dispatcher->playingDocument() != m_doc->model().documentId())
+    if (m_doc == nullptr || dispatcher == nullptr || !dispatcher->isPlaying() ||
+        dispatcher->playingDocument() != m_doc->model().documentId())
         return;
     // The parts sound again as the shown view has them.
     dispatcher->clearSilenced();
+    if (const Score_layout* layout = currentLayout())
+        muteHiddenParts(m_doc->model(), *layout);
 }
 
 bool QelScoreWindow::showsDocument(std::int32_t documentId) const

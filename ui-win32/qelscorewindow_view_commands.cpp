@@ -220,4 +220,6 @@ void QelScoreWindow::selectLayoutViewCommand(std::int32_t id)
     // The selection lives in the state and goes over to the new layout.
     m_ui_state->m_layout_index = static_cast<std::uint32_t>(id - 33001);
     showCurrentLayout();
+    // Playing on, the parts the new view hides fall silent.
+    refreshPlayingParts();
 }

@@ -236,6 +236,12 @@ public:
     virtual void addEffectFilter(std::int32_t value) = 0;
     virtual std::size_t removeEffectFilter(std::int32_t value) = 0;
     virtual bool builtinEffectAllowed(std::int32_t effect_kind) const = 0;
+    // Direct: where "Jump return" goes back to, kept for the next run.
+    virtual void setReturnPosition(const Score_pos& position) = 0;
+    // Direct: an outside score-load request is pending, and the position it
+    // asked to start at (the stored play start).
+    virtual bool hasRequestedStart() const = 0;
+    virtual Score_pos requestedStart() = 0;
 
 protected:
     Ply_control() = default;

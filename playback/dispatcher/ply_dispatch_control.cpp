@@ -55,14 +55,20 @@ void Ply_dispatcher::addSilencedStaff(std::uint64_t key)
 {
     const auto part_id = std::int32_t(std::uint32_t(key & 0xffffffffu));
     const auto staff = std::int32_t(std::uint32_t(key >> 32));
-    std::lock_guard<platform::CriticalSection> play(m_play_lock);
-    m_silenced.emplace(part_id, staff);
+    {
+        std::lock_guard<platform::CriticalSection> play(m_play_lock);
+        m_silenced.emplace(part_id, staff);
+    }
+    logMessage(kLogDispatcher, u"Silenced staff %d of part %d", int(staff), int(part_id));
 }
 
 void Ply_dispatcher::addSilencedPart(std::int32_t part_id)
 {
-    std::lock_guard<platform::CriticalSection> play(m_play_lock);
-    m_silenced.emplace(part_id, 0);
+    {
+        std::lock_guard<platform::CriticalSection> play(m_play_lock);
+        m_silenced.emplace(part_id, 0);
+    }
+    logMessage(kLogDispatcher, u"Silenced part %d", int(part_id));
 }
 
 // -- stopping at once ----------------------------------------------------------
@@ -215,6 +221,24 @@ void Ply_dispatcher::scoreLoadRequestedAt(double host_tempo, double host_start)
     m_state.host_tempo = host_tempo;
     m_state.host_time = host_start;
     m_state.control_pending = true;
+}
+
+void Ply_dispatcher::setReturnPosition(const Score_pos& position)
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    m_return_position = position;
+}
+
+Score_pos Ply_dispatcher::returnPosition()
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    return m_return_position;
+}
+
+Score_pos Ply_dispatcher::requestedStart()
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    return m_state.play_start;
 }
 
 bool Ply_dispatcher::rewireAvailable() const

@@ -182,6 +182,7 @@ std::int32_t Ply_dispatcher::startPitch(const Ply_play_event& event)
     msg.event = event;
     msg.pitchId = m_pitch_ids.fetch_add(1, std::memory_order_relaxed) + 1;
     post(msg);
+    logMessage(kLogDispatcher, u"Pitch %d started", int(msg.pitchId));
     return std::int32_t(msg.pitchId);
 }
 
@@ -190,6 +191,7 @@ void Ply_dispatcher::stopPitch(std::int32_t id)
     Ply_dispatcher_msg msg = request(MSG_PITCH_OFF);
     msg.pitchId = std::uint32_t(id);
     post(msg);
+    logMessage(kLogDispatcher, u"Pitch %d stopped", int(id));
 }
 
 void Ply_dispatcher::stopAllPitches()

@@ -204,6 +204,10 @@ public:
     void addEffectFilter(std::int32_t value) override { m_effect_filter.insert(value); }
     std::size_t removeEffectFilter(std::int32_t value) override { return m_effect_filter.erase(value); }
     bool builtinEffectAllowed(std::int32_t /*effect_kind*/) const override { return true; }
+    void setReturnPosition(const Score_pos& position) override;
+    bool hasRequestedStart() const override { return m_state.control_pending; }
+    Score_pos requestedStart() override;
+    Score_pos returnPosition();
 
     // -- start-up helpers: the thread that starts the engine, mixer paused ---
     // The metronome instrument and the two clicks, handed to the first
@@ -466,6 +470,8 @@ private:
     Ply_render_outcome m_render_outcome;
     std::atomic<std::int32_t> m_last_ready_time{0};
     std::atomic<float> m_master_volume{0.0f};
+    // Window threads, under the play lock: the return position of the next run.
+    Score_pos m_return_position;
     // currentPosition's largest grace number handed out in the lead-in.
     std::atomic<std::uint32_t> m_lead_in_grace{0};
     std::set<std::pair<std::int32_t, std::int32_t>> m_silenced;

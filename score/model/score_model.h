@@ -84,6 +84,9 @@ public:
     void clearFilePath() { m_file_folder.clear(); }
     bool settingsChanged() const { return m_settings_changed; }
     void setSettingsChanged(bool value) { m_settings_changed = value; }
+    // Playback and renderings leave the parts the shown view hides silent.
+    bool playsShownPartsOnly() const { return m_plays_shown_parts_only; }
+    void setPlaysShownPartsOnly(bool value) { m_plays_shown_parts_only = value; }
 
     // ---- revision counters: each reader with its step
     std::int32_t documentRevision() const { return m_document_revision; }
@@ -240,6 +243,7 @@ private:
     std::int32_t m_chords_revision = 1;
     std::int32_t m_tab_tunings_revision = 0;
     bool m_settings_changed = false;
+    bool m_plays_shown_parts_only = false;
     bool m_recovery_stopped = false;
     ustring m_recovery_folder;
     ustring m_file_folder;

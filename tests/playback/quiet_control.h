@@ -130,4 +130,7 @@ public:
     void addEffectFilter(std::int32_t) override {}
     std::size_t removeEffectFilter(std::int32_t) override { return 0; }
     bool builtinEffectAllowed(std::int32_t) const override { return false; }
+    void setReturnPosition(const Score_pos&) override {}
+    bool hasRequestedStart() const override { return false; }
+    Score_pos requestedStart() override { return {}; }
 };

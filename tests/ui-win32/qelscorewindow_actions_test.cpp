@@ -291,6 +291,39 @@ TEST_F(WindowActionsTest, PlayInAnotherWindowStopsTheFirstBeforeTheSecondStarts)
     EXPECT_TRUE(control.calls.empty()) << joined(control.calls);
 }
 
+TEST_F(WindowActionsTest, TheShownViewChangedDuringPlaybackSilencesThePartsItHides)
+{
+    Test_window window;
+    open(window);
+    ASSERT_NE(window.currentLayout(), nullptr);
+    // A view that shows the flute (part 1) only.
+    window.currentLayout()->m_part_list = {1};
+    // Not this document's playback: nothing.
+    control.playing = true;
+    control.playingId = window.m_doc->model().documentId() + 1;
+    window.refreshPlayingParts();
+    EXPECT_TRUE(control.calls.empty()) << joined(control.calls);
+    control.playingId = window.m_doc->model().documentId();
+    window.refreshPlayingParts();
+    EXPECT_EQ(joined(control.calls), "clear-silenced, mute-part 2");
+    control.calls.clear();
+    control.playing = false;
+    window.refreshPlayingParts();
+    EXPECT_TRUE(control.calls.empty()) << "stopped: " << joined(control.calls);
+}
+
+TEST_F(WindowActionsTest, PieceAndRehearsalJumpsWhilePlayingReachTheDispatcher)
+{
+    QelScoreWindow window;
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+    window.m_ui_state->m_is_playing = true;
+    control.playing = true;
+    std::intptr_t result = 0;
+    for (const std::int32_t id : {33205, 33206, 33207, 33208})
+        EXPECT_TRUE(window.ProcessWindowMessage(0, kMsgCommand, commandParam(id), 0, result));
+    EXPECT_EQ(joined(control.calls), "jump 5, jump 6, jump 7, jump 8");
+}
+
 TEST_F(WindowActionsTest, TogglePlayStartsAndStops)
 {
     Test_window window;

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -155,7 +156,7 @@ TEST(CommandTableTest, EachIdGivesItsActionKindOrHandler)
 TEST(CommandTableTest, HandlersBoundSoFar)
 {
     // Grows as the issues of the other handlers bind theirs.
-    const std::vector<std::int32_t> expected = {
+    std::vector<std::int32_t> expected = {
         32700, 32701, 32702, 32703, 32704, 32705, 32706, 32707, 32708, 32709, 32710, 32711, 32712, 32713, 32714,
         32715, 32716, 32717, 32718, 32719, 32720, 32721, 32722, 32723, 32724, 32725, 32726, 32727, 32728, 32729,
         32730, 32731, 32732, 32733, 32734, 32735, 32736, 32737, 32738, 32739, 32740, 32741, 32742, 32743, 32744,
@@ -184,13 +185,15 @@ TEST(CommandTableTest, HandlersBoundSoFar)
         33639, 33640, 33641, 33642, 33647, 33648, 33654, 57616, 57617, 57618, 57619, 57620, 57621, 57622, 57623,
         57624, 57625, 57626, 57627, 57628, 57629, 57630, 57631,
     };
+    // Export MIDI.
+    expected.insert(std::lower_bound(expected.begin(), expected.end(), 32938), 32938);
     std::vector<std::int32_t> bound;
     for (const Window_command& entry : windowCommands())
         if (entry.effect == Command_effect::handler && entry.bound())
             for (std::int32_t id = entry.first; id <= entry.last; ++id)
                 bound.push_back(id);
     EXPECT_EQ(bound, expected);
-    EXPECT_FALSE(isCommandBound(32938)) << "Export MIDI waits for the MIDI writer's issue";
+    EXPECT_TRUE(isCommandBound(32938)) << "Export MIDI renders through the dispatcher";
     EXPECT_TRUE(isCommandBound(33609)) << "an action the dispatcher has";
 }
 
@@ -416,7 +419,8 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
     EXPECT_TRUE(itemWithCommand(edit, 32783)->grayed);
 
     opened(file);
-    EXPECT_TRUE(itemWithCommand(file, 32938)->grayed) << "Export MIDI... is not bound yet";
+    EXPECT_FALSE(itemWithCommand(file, 32938)->grayed) << "Export MIDI... is bound";
+    EXPECT_TRUE(itemWithCommand(file, 32937)->grayed) << "Export Audio... is not bound yet";
     EXPECT_FALSE(itemWithCommand(file, 32803)->grayed) << "Open... is bound";
     EXPECT_FALSE(itemWithCommand(file, 32799)->grayed);
     window.m_ui_state->m_uimode = kModePartsControl;

@@ -177,7 +177,6 @@ TEST_F(FileCommandsTest, ExportProposesItsExtensionAndWritesMusicXml)
     QelScoreWindow window;
     open(window);
     prompts.savePaths = {u"", support.scratch + u"/Out.xml"};
-    window.exportScoreFile(32938);  // MIDI: greyed until its writer binds it, no dialog
     window.exportScoreFile(40000);  // no dialog
     EXPECT_TRUE(prompts.offeredPaths.empty());
     EXPECT_TRUE(command(window, 32939));  // cancelled
@@ -196,8 +195,31 @@ TEST_F(FileCommandsTest, ExportProposesItsExtensionAndWritesMusicXml)
     EXPECT_TRUE(command(window, 32939));
     ASSERT_EQ(prompts.warnings.size(), 1u) << "the writer's error is shown";
     EXPECT_FALSE(prompts.warnings[0].empty());
-    EXPECT_FALSE(isCommandBound(32938)) << "Export MIDI stays greyed";
     EXPECT_TRUE(isCommandBound(32939));
+}
+
+TEST_F(FileCommandsTest, ExportMidiAsksForAMidPathAndRendersIntoIt)
+{
+    QelScoreWindow window;
+    open(window);
+    // Before the audio engine has started nothing can render: said, not
+    // passed over.
+    prompts.savePaths = {support.scratch + u"/Early.mid"};
+    EXPECT_TRUE(command(window, 32938));
+    ASSERT_EQ(prompts.warnings.size(), 1u);
+    EXPECT_FALSE(fs::exists(scratch("Early.mid")));
+    prompts.offeredPaths.clear();
+
+    Recording_control control;
+    prompts.savePaths = {u"", support.scratch + u"/Out.mid"};
+    EXPECT_TRUE(command(window, 32938));  // cancelled: nothing rendered
+    EXPECT_TRUE(std::find(control.calls.begin(), control.calls.end(), "compile") == control.calls.end());
+    EXPECT_TRUE(command(window, 32938));
+    ASSERT_EQ(prompts.offeredPaths.size(), 2u);
+    EXPECT_EQ(fs::path(toUtf8(prompts.offeredPaths[0])).filename(), "etude-for-two.mid");
+    ASSERT_FALSE(control.calls.empty());
+    EXPECT_EQ(control.calls.back(), "render2 " + scratch("Out.mid"));
+    EXPECT_TRUE(isCommandBound(32938));
 }
 
 TEST_F(FileCommandsTest, AttachingToAnUntitledScoreOnlyWarns)

@@ -26,7 +26,7 @@ namespace win = platform::window;
 namespace {
 
 // Each golden allows well under the pixels its guarded change makes differ:
-// Export MIDI enabled: 196 of 130,048
+// Export MIDI greyed: 196 of 130,048
 constexpr test_support::PixelTolerance kFileMenuTolerance{24, 0.0004};
 // Undo enabled: 173 of 84,740
 constexpr test_support::PixelTolerance kEditMenuTolerance{24, 0.0006};
@@ -253,17 +253,17 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
         const Flat_menu& file = openMenu().menu();
         EXPECT_FALSE(file.items()[itemPosition(file, 32799)].grayed) << "Quit";
         EXPECT_FALSE(file.items()[itemPosition(file, 32803)].grayed) << "Open";
-        EXPECT_TRUE(file.items()[itemPosition(file, 32938)].grayed) << "Export MIDI waits for its handler";
+        EXPECT_FALSE(file.items()[itemPosition(file, 32938)].grayed) << "Export MIDI has its handler";
         EXPECT_TRUE(matchesPicture(*openMenu().window(), "score_window_file_menu.png", kFileMenuTolerance));
-        // Its twin: Export MIDI enabled.
-        barMenu(0).items()[itemPosition(file, 32938)].grayed = false;
+        // Its twin: Export MIDI greyed.
+        barMenu(0).items()[itemPosition(file, 32938)].grayed = true;
         openMenu().window()->invalidateAll();
         return true;
     });
     script->then([&] {
         EXPECT_TRUE(differsFromPicture(*openMenu().window(), "score_window_file_menu.png", kFileMenuTolerance))
-            << "guards Export MIDI greyed: the menu with it enabled must not match";
-        barMenu(0).items()[itemPosition(openMenu().menu(), 32938)].grayed = true;
+            << "guards Export MIDI enabled: the menu with it greyed must not match";
+        barMenu(0).items()[itemPosition(openMenu().menu(), 32938)].grayed = false;
         // Along the bar to Edit.
         const win::Rect edit = bar.buttonRect(1);
         input->moveToWindow(*bar.window(), edit.x + edit.width / 2, edit.y + edit.height / 2);

@@ -4,7 +4,9 @@
 // the state's MIDI input; and a window that records what it hands the
 // action dispatcher and what it invalidates.
 #include "playback/dispatcher/ply_display.h"
+#include "playback/dispatcher/ply_render_item.h"
 #include "tests/playback/quiet_control.h"
+#include "text/text_convert.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/qelscorewindow.h"
@@ -37,6 +39,14 @@ public:
         playing = true;
     }
     void requestStop() override { calls.push_back("request-stop"); }
+    void clearSilenced() override { calls.push_back("clear-silenced"); }
+    void jump(std::int32_t kind) override { calls.push_back("jump " + std::to_string(kind)); }
+    void addSilencedPart(std::int32_t part) override { calls.push_back("mute-part " + std::to_string(part)); }
+    void requestRender(const Score_pos&, const Score_pos&, std::int32_t kind, std::int32_t, std::int32_t,
+                       const std::vector<Ply_render_item>& items) override
+    {
+        calls.push_back("render" + std::to_string(kind) + (items.empty() ? std::string() : " " + toUtf8(items[0].path)));
+    }
     void stopNow() override
     {
         calls.push_back("stop-now");

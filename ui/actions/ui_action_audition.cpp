@@ -11,6 +11,7 @@
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
+#include "score/records/score_note_items.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "score_tools/score_channel.h"
 #include "ui/actions/ui_action_handlers.h"
@@ -18,6 +19,7 @@
 #include "ui/edit/ui_edit_pointer.h"
 #include "ui/state/ui_state.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -27,6 +29,8 @@ constexpr std::int32_t kModeMajor = 1;
 constexpr std::int32_t kStepsPerOctave = 7;
 constexpr std::uint8_t kAuditionHarmonicSymbol = 5;
 constexpr std::uint32_t kAuditionInsertDone = 5;
+// Milliseconds between the notes of a chord sounded one after another.
+constexpr std::int32_t kAuditionNoteDelay = 40;
 
 // Octaves the line moves what sounds: 8va and 8vb one, 15ma and 15mb two.
 std::int32_t octaveShift(std::int32_t octave_type)
@@ -58,6 +62,31 @@ Score_pitch soundingPitch(Score_pitch pitch, std::int32_t octaves, std::int32_t 
             pitch.spellInKey(static_cast<std::uint8_t>(key), kTonicC, kModeMajor, false);
     }
     return pitch;
+}
+
+// The octaves the octave line in force on the staff moves what sounds.
+std::int32_t octavesAt(const Score_part& part, std::uint8_t staff, const Score_pos& at)
+{
+    return octaveShift(Score_rhythm_part_env(part).octaveTypeAt(staff, at));
+}
+
+bool hasInstrumentAt(Score_part& part, std::uint8_t voice, const Score_pos& at)
+{
+    Score_instrument instrument;
+    return part.maps().instrumentMap(voice).valueAt(at, instrument);
+}
+
+void keepAuditionNote(UI_state& state, std::int32_t id)
+{
+    if (id != 0)
+        state.m_audition_notes.push_back(static_cast<std::uint32_t>(id));
+}
+
+// Equal offsets by cross-multiplication and equal grace numbers.
+bool samePosition(const Score_pos& a, const Score_pos& b)
+{
+    return a.m_marker == b.m_marker && std::uint64_t(a.m_count) * b.m_divis == std::uint64_t(b.m_count) * a.m_divis &&
+           a.m_grace_num == b.m_grace_num;
 }
 
 }  // namespace
@@ -118,9 +147,7 @@ void auditionSelectedObject(Score_model& document, Score_layout& layout, UI_stat
         Ply_play_event event = base;
         event.pitch = soundingPitch(note.pitch, octaves, capo);
         event.string_num = note.string;
-        const std::int32_t id = dispatcher->startPitch(event);
-        if (id != 0)
-            state.m_audition_notes.push_back(static_cast<std::uint32_t>(id));
+        keepAuditionNote(state, dispatcher->startPitch(event));
     }
 }
 
@@ -150,6 +177,156 @@ void auditionStop(UI_state& state)
         for (const std::uint32_t id : state.m_audition_notes)
             dispatcher->stopPitch(static_cast<std::int32_t>(id));
     state.m_audition_notes.clear();
+}
+
+void auditionStart(Score_model& document, Score_layout& layout, UI_state& state)
+{
+    if (!state.m_palette_chord.empty()) {
+        auditionPaletteChord(document, state);
+        return;
+    }
+    if (state.isGraceMode() || state.isTabEntryMode() || state.m_uimode == kModeNote) {
+        auditionAtPointer(document, layout, state);
+        return;
+    }
+    if (!state.hasSelectedObjects()) {
+        if (state.m_sel_start.m_marker != 0)
+            auditionAtSelectionStart(document, state);
+        return;
+    }
+    std::vector<Score_selection> targets;
+    state.collectTargets(document, layout, false, false, targets);
+    if (targets.empty())
+        return;
+    const Score_pos& first = targets.front().m_from_pos;
+    for (const Score_selection& target : targets)
+        if (target.m_from_pos.m_marker != 0 && !samePosition(target.m_from_pos, first))
+            return;
+    for (const Score_selection& target : targets)
+        auditionSelectedObject(document, layout, state, target);
+}
+
+void auditionAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
+{
+    const TPoint_info& info = state.m_pointer_info;
+    Ply_control* dispatcher = getDispatcher();
+    if (!state.m_audition_notes.empty() || info.m_part_id == 0 || dispatcher == nullptr)
+        return;
+    Score_part* part = document.findPart(static_cast<std::int32_t>(info.m_part_id));
+    if (part == nullptr)
+        return;
+    Score_pos at = info.m_over_pos;
+    if (at.m_marker == 0)
+        at = info.m_prev_pos;
+    if (at.m_marker == 0)
+        at = Score_pos(info.m_bound_pos.m_marker, 0, 1, 0);
+    const std::uint8_t voice = state.currentVoice(info.m_staff_num);
+    if (!hasInstrumentAt(*part, voice, at))
+        return;
+    const std::uint8_t staff = info.m_staff_num == 0 ? std::uint8_t(1) : info.m_staff_num;
+    const std::int32_t octaves = octavesAt(*part, staff, at);
+    const std::int32_t capo = part->tabTuningAt(at).capo();
+    Score_pitch pitch;
+    std::uint8_t string = 0;
+    if (!pitchAtPoint(document, layout, state, info, voice, pitch, string))
+        return;
+    Ply_play_event event = auditionEventAt(document, *part, voice, at);
+    event.voice = 1;
+    event.pitch = soundingPitch(pitch, octaves, capo);
+    event.string_num = string;
+    event.articulation = state.m_entry_articulation;
+    keepAuditionNote(state, dispatcher->startPitch(event));
+}
+
+void auditionAtSelectionStart(Score_model& document, UI_state& state)
+{
+    Score_part* part = document.findPart(state.m_sel_part_id);
+    Ply_control* dispatcher = getDispatcher();
+    const Score_pos at = state.m_sel_start;
+    if (part == nullptr || part->isMetapart() || dispatcher == nullptr || !part->hasMarker(at.m_marker))
+        return;
+    const std::int32_t octaves = octavesAt(*part, 1, at);
+    const std::int32_t capo = part->tabTuningAt(at).capo();
+    const std::uint8_t wanted_voice = state.currentVoice(state.m_sel_staff_num);
+    std::int32_t delay = 0;
+    Score_part_cursor cursor = part->cursorAtMarker(at.m_marker);
+    while (cursor.stepForward()) {
+        const Score_pos position = cursor.position();
+        if (position.m_marker != at.m_marker)
+            break;
+        const Core_packet& packet = *cursor.packet();
+        if (packet.type() != PACKET_NOTES || !samePosition(position, at))
+            continue;
+        std::int32_t voice = 1;
+        packet.getInt(PROP_VOICE, voice);
+        if (voice != wanted_voice)
+            continue;
+        std::uint16_t articulation = 1;
+        packet.getEnumCode(PROP_ARTICULATION, articulation);
+        Score_note_items items;
+        items.readFromPacket(packet);
+        std::vector<Score_note_item> notes(items.begin(), items.end());
+        std::stable_sort(notes.begin(), notes.end(),
+                         [](const Score_note_item& a, const Score_note_item& b) { return a.m_pitch < b.m_pitch; });
+        const Ply_play_event base = auditionEventAt(document, *part, static_cast<std::uint8_t>(voice), at);
+        for (const Score_note_item& note : notes) {
+            Ply_play_event event = base;
+            event.pitch = soundingPitch(note.m_pitch, octaves, capo);
+            event.string_num = note.m_tab_string;
+            event.note_symbol = note.m_note_symbol;
+            event.articulation = articulation;
+            event.delay = delay;
+            delay += kAuditionNoteDelay;
+            keepAuditionNote(state, dispatcher->startPitch(event));
+        }
+    }
+}
+
+void auditionPaletteChord(Score_model& document, UI_state& state)
+{
+    Ply_control* dispatcher = getDispatcher();
+    if (dispatcher == nullptr || state.m_palette_chord.empty())
+        return;
+    const bool selected = state.hasSelectedObjects();
+    const Score_selection* object = selected ? &state.m_sel_objects.front() : nullptr;
+    const std::int32_t part_id = object != nullptr ? object->m_part_id : state.m_sel_part_id;
+    std::uint8_t staff = object != nullptr ? object->m_staff_num : state.m_sel_staff_num;
+    const Score_pos at = object != nullptr ? object->m_from_pos : state.m_play_pos;
+    Score_part* part = document.findPart(part_id);
+    if (part_id == 0 || staff == 0 || part == nullptr || part->isMetapart())
+        return;
+    staff = std::min(staff, part->staffCount());
+    std::uint16_t articulation = 1;
+    if (object != nullptr && part->hasMarker(at.m_marker)) {
+        Score_part_cursor cursor = part->cursorAtMarker(at.m_marker);
+        while (cursor.stepForward() && cursor.position().m_marker == at.m_marker) {
+            const Core_packet& packet = *cursor.packet();
+            std::uint32_t objnum = 0;
+            if (samePosition(cursor.position(), at) && packet.hasProperty(PROP_SCORE_OBJNUM) &&
+                packet.getUInt32(PROP_SCORE_OBJNUM, objnum) == 0 && objnum == object->m_packet_objnum) {
+                if (packet.canHaveProperty(PROP_ARTICULATION))
+                    packet.getEnumCode(PROP_ARTICULATION, articulation);
+                break;
+            }
+        }
+    }
+    const std::int32_t octaves = octavesAt(*part, staff, at);
+    const std::int32_t capo = part->tabTuningAt(at).capo();
+    std::vector<UI_palette_note> notes = state.m_palette_chord;
+    std::stable_sort(notes.begin(), notes.end(),
+                     [](const UI_palette_note& a, const UI_palette_note& b) { return a.m_pitch < b.m_pitch; });
+    const Ply_play_event base = auditionEventAt(document, *part, 1, at);
+    std::int32_t delay = 0;
+    for (const UI_palette_note& note : notes) {
+        Ply_play_event event = base;
+        event.voice = state.currentVoice(staff);
+        event.pitch = soundingPitch(note.m_pitch, octaves, capo);
+        event.string_num = note.m_tab_string;
+        event.articulation = articulation;
+        event.delay = delay;
+        delay += kAuditionNoteDelay;
+        keepAuditionNote(state, dispatcher->startPitch(event));
+    }
 }
 
 void auditionNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& state)
@@ -234,4 +411,19 @@ bool actInsertAudition(UI_action_call& call)
     if (call.m_layout != nullptr && state.m_echo_entry && !state.isRestEntryMode() && !state.m_entry_is_rhythm_slash)
         auditionNoteAtPointer(call.m_document, *call.m_layout, state);
     return false;
+}
+
+bool actAudition(UI_action_call& call)
+{
+    UI_state& state = call.m_state;
+    switch (call.m_action) {
+    case ENUM_UI_COMMAND_AUDA:
+    case ENUM_UI_COMMAND_UFAS:
+        if (call.m_layout != nullptr)
+            auditionStart(call.m_document, *call.m_layout, state);
+        return false;
+    default:
+        auditionStop(state);
+        return false;
+    }
 }

@@ -30,6 +30,21 @@ void auditionSelectedObject(Score_model& document, Score_layout& layout, UI_stat
 // Every audition note stopped and forgotten.
 void auditionStop(UI_state& state);
 
+// The audition keys (234, 282): the notes held on the on-screen piano or
+// fretboard; else in the note-entry modes the note at the pointer; else
+// with nothing selected the notes at the selection start; else the
+// selected objects when they all stand at one position.
+void auditionStart(Score_model& document, Score_layout& layout, UI_state& state);
+// The note a click at the pointer would enter, unless audition notes sound
+// already; voice 1's sound of the part at the pointer's position.
+void auditionAtPointer(Score_model& document, Score_layout& layout, UI_state& state);
+// The notes of the current voice at exactly the selection start, one
+// after another (40 apart).
+void auditionAtSelectionStart(Score_model& document, UI_state& state);
+// The palette chord on the selected object's part and position, or on the
+// current part at the play position, one note after another (40 apart).
+void auditionPaletteChord(Score_model& document, UI_state& state);
+
 // The note a click at the pointer would enter sounds, unless it already
 // does; the notes sounding before stop first. Nothing without point
 // information, on a sequence part or where no pitch can be said.

@@ -93,9 +93,12 @@ bool leavePaletteTool(Score_model& document, Score_layout* layout, UI_state& sta
     escapeAllNotesOff(state);
     escapeResetWhenIdle(state);
     bool changed = false;
+    // The stop ends step entry at the caret: the held notes are entered all
+    // the same.
+    const bool step = state.isStepMode();
     if (escapePlayingOrRecording(state))
         changed = escapeStopPlayOrRecord(document, layout, state, panels);
-    if (state.isStepMode())
+    if (step)
         changed = escapeFlushStepEntry(document, layout, state) || changed;
     state.m_gesture.clear();
     state.clearKeySequence();

@@ -137,6 +137,8 @@ bool actFillWithRests(UI_action_call& call);
 // ui_action_audition.cpp: insert start and insert done, the audition of the
 // note at the pointer.
 bool actInsertAudition(UI_action_call& call);
+// The audition keys: start (234, 282) and stop (235, 283, 286, 296).
+bool actAudition(UI_action_call& call);
 
 // ui_action_escape.cpp: the escape key and the palette arrow.
 bool actEscape(UI_action_call& call);

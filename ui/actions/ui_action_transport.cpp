@@ -1,13 +1,21 @@
-// Starting playback from the editing state.
+// The transport actions and the start of playback from the editing state.
 #include "ui/actions/ui_action_transport.h"
 
+#include "core/core_enum_codes.h"
 #include "playback/dispatcher/ply_control.h"
 #include "playback/dispatcher/ply_play_options.h"
+#include "score/document/score_part.h"
+#include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -15,38 +23,218 @@ namespace {
 constexpr std::int32_t kEndHoldForTrigger = 1;
 constexpr std::int32_t kEndStop = 2;
 
-constexpr std::uint32_t kStartPlayback = 164;
-constexpr std::uint32_t kStartPlayOrRecord = 165;
-constexpr std::uint32_t kPlayOrStop = 166;
-constexpr std::uint32_t kStopPlayback = 168;
-constexpr std::uint32_t kStopPlayOrRecord = 169;
-constexpr std::uint32_t kPlaybackLayoutReset = 170;
-constexpr std::uint32_t kStopAutovamp = 175;
-constexpr std::uint32_t kTriggerResume = 178;
-constexpr std::uint32_t kJumpStop = 198;
-constexpr std::int32_t kTriggerResumeCode = 4;
-constexpr std::int32_t kJumpStopKind = 1;
+// Trigger codes of the dispatcher.
+constexpr std::int32_t kTriggerNext = 2;
+constexpr std::int32_t kTriggerResume = 4;
+constexpr std::int32_t kTriggerFadeOut = 8;
+constexpr std::int32_t kTriggerFadeIn = 9;
+constexpr std::int32_t kTriggerSuddenVamp = 10;
+// Fade times in seconds.
+constexpr float kFadeSlow = 6.0f;
+constexpr float kFadeFast = 1.0f;
+
+// Tempo nudges.
+constexpr float kNudgeFaster = 1.03f;
+constexpr float kNudgeSlower = 0.97f;
+
+// The jump codes of "Jump stop" .. "Jump trigger next", in action order;
+// 205 is not a jump.
+constexpr std::int32_t kJumpCodes[] = {1, 2, 3, 5, 6, 7, 8, 0, 9, 10, 11, 12};
+
+bool playsThisDocument(const Ply_control& dispatcher, const Score_model& document)
+{
+    return dispatcher.playingDocument() == document.documentId();
+}
 
 // The command an action stands for in the current play state.
-std::uint32_t transportCommand(std::uint32_t action, const UI_state& state, bool playing)
+std::uint32_t transportCommand(std::uint32_t action, UI_state& state, bool playing)
 {
     switch (action) {
-    case kStartPlayOrRecord:
-        return playing || state.isPlayWaiting() ? kTriggerResume : kStartPlayback;
-    case kPlayOrStop:
+    case ENUM_UI_COMMAND_STRT:
         if (!playing)
-            return kStartPlayback;
+            state.m_trigger_active = false;
+        if (state.isRengMode())
+            return ENUM_UI_COMMAND_STRC;
+        return playing || state.isPlayWaiting() ? ENUM_UI_COMMAND_TRRS : ENUM_UI_COMMAND_STRP;
+    case ENUM_UI_COMMAND_PLSP:
+        if (state.isRengMode())
+            return ENUM_UI_COMMAND_STRC;
+        if (!playing) {
+            state.m_trigger_active = false;
+            return ENUM_UI_COMMAND_STRP;
+        }
+        if (state.isRecordingMode() && !state.isPlayWaiting())
+            return ENUM_UI_COMMAND_STPC;
         if (state.isPlayWaiting())
-            return kTriggerResume;
+            return ENUM_UI_COMMAND_TRRS;
         if (state.isVamping())
-            return kStopAutovamp;
-        return state.isPerformMode() ? kJumpStop : kStopPlayback;
-    case kStopPlayOrRecord:
-        return state.isPerformMode() ? kJumpStop : kStopPlayback;
-    case kPlaybackLayoutReset:
-        return playing ? kStartPlayback : 0;
+            return ENUM_UI_COMMAND_PLSV;
+        return state.isPerformMode() ? ENUM_UI_COMMAND_JSTP : ENUM_UI_COMMAND_STPP;
+    case ENUM_UI_COMMAND_STOP:
+        if (state.isPerformMode())
+            return ENUM_UI_COMMAND_JSTP;
+        return state.isRecordingMode() ? ENUM_UI_COMMAND_STPC : ENUM_UI_COMMAND_STPP;
+    case ENUM_UI_COMMAND_PLLY:
+        return playing ? ENUM_UI_COMMAND_STRP : 0;
+    case ENUM_UI_COMMAND_PLRT:
+        return state.isPerformMode() ? ENUM_UI_COMMAND_JRET : ENUM_UI_COMMAND_PLRT;
+    case ENUM_UI_COMMAND_PLRW:
+        return state.isPerformMode() ? ENUM_UI_COMMAND_JBEG : ENUM_UI_COMMAND_PLRW;
+    case ENUM_UI_COMMAND_PLVM:
+        return state.isTriggering() ? ENUM_UI_COMMAND_TRVM : ENUM_UI_COMMAND_TGVM;
     default:
         return action;
+    }
+}
+
+// The play position, the caret and the position to show all go to position.
+void placeEverythingAt(UI_state& state, const Score_pos& position)
+{
+    state.setPlayPos(position);
+    state.m_sel_start = position;
+    state.m_sel_end = position;
+    state.m_move_pos = position;
+    state.m_needs_redraw = true;
+}
+
+// "Return playback": back to the return position, or to the score's start
+// when already there.
+void returnPlayback(Ply_control& dispatcher, Score_model& document, UI_state& state, bool playing)
+{
+    if (playing)
+        dispatcher.requestStop();
+    const Score_pos score_start(document.metapart().firstMarker(), 0, 1, 1);
+    const Score_pos target = positionsEqual(state.m_play_pos, state.m_return_pos) ? score_start : state.m_return_pos;
+    state.clearSelection();
+    placeEverythingAt(state, target);
+    state.m_return_pos = target;
+}
+
+// "Engage step": step entry at the caret, or, in step entry, the gathered
+// chord written and entry left.
+bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& state)
+{
+    UI_midi_input* input = state.m_midi_input.get();
+    if (input == nullptr)
+        return false;
+    if (state.isStepMode()) {
+        const bool changed = layout != nullptr && input->flushPending(document, *layout, state);
+        state.setUIMode(kModeSelect);
+        return changed;
+    }
+    input->startStepEntry(document, state, state.m_sel_part_id, state.m_entry_voices, state.m_sel_staff_num,
+                          state.m_sel_start);
+    return false;
+}
+
+// Step 5 of the transport: what a command does.
+bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout* layout, UI_state& state,
+                    std::uint32_t command, bool playing)
+{
+    const float intensity = state.m_trigger_intensity;
+    switch (command) {
+    case ENUM_UI_COMMAND_STRP:
+        startPlayback(document, layout, state);
+        return false;
+    case ENUM_UI_COMMAND_TREN:
+        state.m_trigger_active = true;
+        startPlayback(document, layout, state);
+        return false;
+    case ENUM_UI_COMMAND_STPP:
+        dispatcher.requestStop();
+        return false;
+    case ENUM_UI_COMMAND_STPC:
+        // The recording engine writes nothing yet: stopping ends the take.
+        state.m_needs_redraw = true;
+        dispatcher.requestStop();
+        return false;
+    case ENUM_UI_COMMAND_PLRT:
+        returnPlayback(dispatcher, document, state, playing);
+        return false;
+    case ENUM_UI_COMMAND_PLRW:
+    case ENUM_UI_COMMAND_FPTE: {
+        if (playing)
+            dispatcher.requestStop();
+        const Score_part& meta = document.metapart();
+        placeEverythingAt(state, command == ENUM_UI_COMMAND_PLRW
+                                     ? Score_pos(meta.firstMarker(), 0, 1, 1)
+                                     : Score_pos(meta.lastMarker(), kMeasureEndCount, 1, 0));
+        return false;
+    }
+    case ENUM_UI_COMMAND_PLSV:
+        dispatcher.releaseHold();
+        return false;
+    case ENUM_UI_COMMAND_TRNX:
+    case ENUM_UI_COMMAND_TRCR:
+    case ENUM_UI_COMMAND_TRRS:
+    case ENUM_UI_COMMAND_TRVM:
+    case ENUM_UI_COMMAND_TRJB:
+    case ENUM_UI_COMMAND_TRJM:
+        dispatcher.trigger(kTriggerNext + std::int32_t(command - ENUM_UI_COMMAND_TRNX), intensity, 0.0f);
+        return false;
+    case ENUM_UI_COMMAND_FDSL:
+        dispatcher.trigger(kTriggerFadeOut, intensity, kFadeSlow);
+        return false;
+    case ENUM_UI_COMMAND_FDFT:
+        dispatcher.trigger(kTriggerFadeOut, intensity, kFadeFast);
+        return false;
+    case ENUM_UI_COMMAND_FDIN:
+        dispatcher.trigger(kTriggerFadeIn, intensity, kFadeSlow);
+        return false;
+    case ENUM_UI_COMMAND_COFF:
+        dispatcher.releaseNotes();
+        return false;
+    case ENUM_UI_COMMAND_TRS1:
+    case ENUM_UI_COMMAND_TRS2:
+    case ENUM_UI_COMMAND_TRS3:
+    case ENUM_UI_COMMAND_TRS4:
+    case ENUM_UI_COMMAND_TRS5:
+    case ENUM_UI_COMMAND_TRS6:
+    case ENUM_UI_COMMAND_TRS7:
+    case ENUM_UI_COMMAND_TRS8:
+        // Vamps of 1 to 8 measures.
+        dispatcher.trigger(kTriggerSuddenVamp, intensity, float(command - ENUM_UI_COMMAND_TRS1 + 1));
+        return false;
+    case ENUM_UI_COMMAND_TRS0:
+        dispatcher.trigger(kTriggerSuddenVamp, intensity, 0.0f);
+        return false;
+    case ENUM_UI_COMMAND_TGVM:
+        dispatcher.toggleHold();
+        return false;
+    case ENUM_UI_COMMAND_NGFS:
+        dispatcher.setSpeed(kNudgeFaster);
+        return false;
+    case ENUM_UI_COMMAND_NGSL:
+        dispatcher.setSpeed(kNudgeSlower);
+        return false;
+    case ENUM_UI_COMMAND_JSTP:
+    case ENUM_UI_COMMAND_JBEG:
+    case ENUM_UI_COMMAND_JRET:
+    case ENUM_UI_COMMAND_JPBK:
+    case ENUM_UI_COMMAND_JPNX:
+    case ENUM_UI_COMMAND_JRBK:
+    case ENUM_UI_COMMAND_JRNX:
+    case ENUM_UI_COMMAND_JMBK:
+    case ENUM_UI_COMMAND_JMNX:
+    case ENUM_UI_COMMAND_JTBK:
+    case ENUM_UI_COMMAND_JTNX:
+        dispatcher.jump(kJumpCodes[command - ENUM_UI_COMMAND_JSTP]);
+        return false;
+    case ENUM_UI_COMMAND_TNXP:
+        dispatcher.nextPass();
+        return false;
+    case ENUM_UI_COMMAND_ENGE:
+        return toggleStepEntry(document, layout, state);
+    case ENUM_UI_COMMAND_TGMP:
+        state.m_metronome_in_playback = !state.m_metronome_in_playback;
+        state.m_needs_tl_gauge_update = true;
+        return false;
+    case ENUM_UI_COMMAND_TGMR:
+        state.m_metronome_in_record = !state.m_metronome_in_record;
+        state.m_needs_tl_gauge_update = true;
+        return false;
+    default:
+        return false;
     }
 }
 
@@ -54,84 +242,105 @@ std::uint32_t transportCommand(std::uint32_t action, const UI_state& state, bool
 
 void startPlayback(Score_model& document, Score_layout* layout, UI_state& state)
 {
-    (void)layout;
     Ply_control* dispatcher = getDispatcher();
     if (dispatcher == nullptr)
         return;
-    const Score_pos start = state.m_play_pos;
-    const Score_pos end = state.hasRangeSelection() ? state.m_sel_end : Score_pos{};
+    Score_pos start = state.m_play_pos;
+    Score_pos end = state.hasRangeSelection() ? state.m_sel_end : Score_pos{};
+    if (dispatcher->hasRequestedStart()) {
+        start = dispatcher->requestedStart();
+        end = Score_pos{};
+    }
     state.m_return_pos = start;
-    // One document plays at a time: whatever plays stops at once.
-    if (dispatcher->isPlaying())
-        dispatcher->stopNow();
+    state.m_perform_part_id = layout != nullptr ? layout->m_perform_part : 0;
+    if (dispatcher->isPlaying()) {
+        // One document plays at a time: whatever plays stops at once.
+        if (playsThisDocument(*dispatcher, document))
+            dispatcher->silenceNow();
+        else
+            dispatcher->stopNow();
+    }
     dispatcher->resetPlayOptions();
-    // Untriggered: a triggered start waits for a trigger key, which the
-    // transport does not serve yet.
-    dispatcher->setTriggerOptions(false, 0, 0, true, state.m_damper_active);
+    const std::int32_t trigger_part = layout != nullptr ? std::int32_t(layout->m_trigger_part) : 0;
+    dispatcher->setTriggerOptions(state.m_trigger_active, trigger_part, 0, true, state.m_damper_active);
     dispatcher->setMetronome(state.m_metronome_in_playback);
     dispatcher->setEndMode(state.isPerformMode() ? kEndHoldForTrigger : kEndStop, false);
     Ply_play_options options;
     if (!dispatcher->compileScore(document, options))
         return;
+    dispatcher->setTempoFactor(document.documentId(), state.m_tempo_change_factor);
+    // The compile emptied the silenced staves: they are filled afresh.
+    if (layout != nullptr && state.hasRangeSelection())
+        muteUnselectedStaves(document, *layout, state);
+    if (layout != nullptr && document.playsShownPartsOnly())
+        muteHiddenParts(document, *layout);
+    dispatcher->setReturnPosition(start);
     dispatcher->requestPlay(start, end);
 }
 
-// "Engage step": step entry at the caret, or, in step entry, the gathered
-// chord written and entry left.
-bool toggleStepEntry(UI_action_call& call)
+void muteUnselectedStaves(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    UI_state& state = call.m_state;
-    UI_midi_input* input = state.m_midi_input.get();
-    if (input == nullptr)
-        return false;
-    if (state.isStepMode()) {
-        const bool changed =
-            call.m_layout != nullptr && input->flushPending(call.m_document, *call.m_layout, state);
-        state.setUIMode(kModeSelect);
-        return changed;
+    Ply_control* dispatcher = getDispatcher();
+    if (dispatcher == nullptr)
+        return;
+    std::set<std::pair<std::int32_t, std::uint8_t>> silent;
+    for (const std::uint32_t part_id : document.partIdsInOrder(0, true)) {
+        const Score_part* part = document.findPart(std::int32_t(part_id));
+        if (part == nullptr)
+            continue;
+        for (std::uint32_t staff = 1; staff <= part->staffCount(); ++staff)
+            silent.emplace(std::int32_t(part_id), std::uint8_t(staff));
     }
-    input->startStepEntry(call.m_document, state, state.m_sel_part_id, state.m_entry_voices, state.m_sel_staff_num,
-                          state.m_sel_start);
-    return false;
+    std::vector<Score_selection> targets;
+    state.collectTargets(document, layout, false, false, targets);
+    for (const Score_selection& target : targets) {
+        const std::uint8_t staff = target.m_data_staff_num != 0 ? target.m_data_staff_num : target.m_staff_num;
+        silent.erase({target.m_part_id, staff});
+    }
+    for (const auto& [part_id, staff] : silent)
+        dispatcher->addSilencedStaff(std::uint64_t(std::uint32_t(part_id)) | std::uint64_t(staff) << 32);
+}
+
+void muteHiddenParts(Score_model& document, const Score_layout& layout)
+{
+    Ply_control* dispatcher = getDispatcher();
+    if (dispatcher == nullptr)
+        return;
+    const std::vector<std::int32_t>& shown = layout.m_part_list;
+    for (const std::uint32_t part_id : document.partIdsInOrder(0, true)) {
+        if (std::find(shown.begin(), shown.end(), std::int32_t(part_id)) == shown.end())
+            dispatcher->addSilencedPart(std::int32_t(part_id));
+    }
+}
+
+bool performTransportAction(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* /*panels*/,
+                            std::uint32_t action)
+{
+    // Step entry keeps no dispatcher: it is engaged and left without one.
+    if (action == ENUM_UI_COMMAND_ENGE)
+        return toggleStepEntry(document, layout, state);
+    Ply_control* dispatcher = getDispatcher();
+    if (dispatcher == nullptr)
+        return false;
+    const bool playing = dispatcher->isPlaying();
+    const std::uint32_t command = transportCommand(action, state, playing);
+    if (state.isStepMode()) {
+        // Any other transport key ends step entry at the caret.
+        state.setUIMode(kModeSelect);
+        state.m_sel_end = state.m_sel_start;
+        state.setPlayPos(state.m_sel_start);
+    }
+    return performCommand(*dispatcher, document, layout, state, command, playing);
 }
 
 bool actTransport(UI_action_call& call)
 {
-    if (call.m_action == ENUM_UI_COMMAND_ENGE)
-        return toggleStepEntry(call);
-    Ply_control* dispatcher = getDispatcher();
-    if (dispatcher == nullptr)
-        return false;
-    UI_state& state = call.m_state;
-    const bool playing = dispatcher->isPlaying();
-    // Started from the keys or the menus, playback runs untriggered.
-    if ((call.m_action == kStartPlayOrRecord || call.m_action == kPlayOrStop) && !playing)
-        state.m_trigger_active = false;
-    switch (transportCommand(call.m_action, state, playing)) {
-    case kStartPlayback:
-        startPlayback(call.m_document, call.m_layout, state);
-        break;
-    case kStopPlayback:
-        dispatcher->requestStop();
-        break;
-    case kTriggerResume:
-        dispatcher->trigger(kTriggerResumeCode, state.m_trigger_intensity, 0.0f);
-        break;
-    case kStopAutovamp:
-        dispatcher->releaseHold();
-        break;
-    case kJumpStop:
-        dispatcher->jump(kJumpStopKind);
-        break;
-    default:
-        break;
-    }
-    return false;
+    return performTransportAction(call.m_document, call.m_layout, call.m_state, call.m_panels, call.m_action);
 }
 
 bool isTransportActionBound(std::uint32_t action)
 {
-    return action == ENUM_UI_COMMAND_ENGE || action == kStartPlayback || action == kStartPlayOrRecord ||
-           action == kPlayOrStop ||
-           (action >= kStopPlayback && action <= kPlaybackLayoutReset) || action == kJumpStop;
+    if (action >= ENUM_UI_COMMAND_STRP && action <= ENUM_UI_COMMAND_TNXP)
+        return action != ENUM_UI_COMMAND_JRUI;
+    return action == ENUM_UI_COMMAND_ENGE || action == ENUM_UI_COMMAND_TGMP || action == ENUM_UI_COMMAND_TGMR;
 }

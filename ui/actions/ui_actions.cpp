@@ -119,6 +119,7 @@ constexpr std::pair<H, UI_action_routine> kBound[] = {
     {H::switchVoices, actSwitchVoices},
     {H::transport, actTransport},
     {H::insertAudition, actInsertAudition},
+    {H::audition, actAudition},
     {H::escape, actEscape},
     {H::leaveTool, actLeaveTool},
     {H::measureSetting, actMeasureSetting},

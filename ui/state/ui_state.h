@@ -97,6 +97,13 @@ struct UI_held_note {
     friend bool operator<(const UI_held_note& a, const UI_held_note& b) { return a.m_pitch < b.m_pitch; }
 };
 
+// A note held on the on-screen piano or fretboard.
+struct UI_palette_note {
+    Score_pitch m_pitch;
+    // 1-based string on the fretboard; 0 on the piano.
+    std::uint8_t m_tab_string = 0;
+};
+
 // A chord symbol that occurs in the score.
 struct UI_used_chord {
     TChord_diagram m_chord;
@@ -712,6 +719,8 @@ public:
     // Copies of "MetronomeInPlayback" and "MetronomeInRecord".
     bool m_metronome_in_playback = false;
     bool m_metronome_in_record = false;
+    // The layout view's "Perform part", taken when playback starts.
+    std::uint32_t m_perform_part_id = 0;
     // The preset chosen in the presets pop-up.
     std::int32_t m_chosen_preset = 0;
     // The identifier of the preset the chosen technique belongs to.
@@ -817,6 +826,9 @@ public:
     Score_pitch m_echo_pitch = kNoEchoedPitch;
     // The note ids the on-screen instruments are sounding.
     std::vector<std::int32_t> m_onscreen_notes;
+    // The notes held on the on-screen piano or fretboard, which the
+    // audition keys sound.
+    std::vector<UI_palette_note> m_palette_chord;
     // The parts "Show Resting Staves" chose to show again (action 88).
     std::vector<std::int32_t> m_resting_parts_to_show;
 

@@ -158,8 +158,9 @@ TEST(PaletteArrow, AlwaysEndsInSelectionMode)
         {kModeHairpinFirst, false, false, "notes-off reset ", false, kModeSelect, true, false, false},
         {kModeStep, false, true, "notes-off reset ", true, kModeSelect, true, false, false},
         {kModeStep, false, false, "notes-off reset ", false, kModeSelect, true, false, false},
-        // Playing in step entry: stopped, flushed, and still 'selc'.
-        {kModeStep, true, true, "notes-off stop ", true, kModeSelect, true, false, false},
+        // Playing in step entry: stopped, which ends entry at the caret,
+        // flushed, and still 'selc'.
+        {kModeStep, true, true, "notes-off stop ", true, kModeSelect, false, false, false},
         {kModeRecord, false, false, "notes-off reset stop ", false, kModeSelect, true, false, false},
     };
     for (const Leave_case& c : cases)
