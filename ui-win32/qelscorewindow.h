@@ -633,6 +633,8 @@ private:
     std::function<void(Score_open_step)> announceOpenStep();
     // The open's repairs and passed-over data in one warning.
     void showOpenWarnings();
+    // The window's instrument presets, their problems in the rich message box.
+    void loadPresets();
     std::vector<ustring> m_open_warnings;
     // True when they reached the log already.
     bool m_open_warnings_logged = false;

@@ -464,6 +464,14 @@ public:
     // The chosen preset technique (m_chosen_preset of the preset group
     // m_chosen_preset_group) looked up in the window's preset list.
     bool presetExpression(UI_preset_entry& out) const;
+    // Reloads the window's preset list, refills the process-wide user-preset
+    // instrument list (kind 6) from it and returns the error report.
+    ustring rebuildPresetList();
+    // The first valid preset whose display name is name.
+    bool findPresetByName(const ustring& name, UI_preset& out) const;
+    // The index in the list of the first valid preset that holds the chosen
+    // technique (m_chosen_preset_group and m_chosen_preset).
+    bool findCurrentPreset(std::size_t& index) const;
 
     // ---- selection and input areas (ui_state_areas.cpp), in page units
     void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
