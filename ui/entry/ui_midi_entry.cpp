@@ -164,7 +164,9 @@ bool UI_midi_entry::receiveMidi(Score_model& document, UI_state& state, std::vec
     std::int32_t edits = 0;
     Ply_midi_in_record record;
     while (input->popInput(record)) {
-        edits += receiveRecord(document, state, record);
+        // The performance-commands panel is learning: notes only count as held.
+        if (!state.m_controller_learn)
+            edits += receiveRecord(document, state, record);
         const Ply_midi_message& m = record.message;
         if (isNoteOn(m) || isNoteOff(m))
             state.trackHeldNote(static_cast<std::uint8_t>(m.status & 0xF0u), m.data1, m.data2);

@@ -58,6 +58,12 @@ void UI_state::applyPlaybackStatus(const Ply_display& status)
 void UI_state::trackHeldNote(std::uint8_t status, std::uint8_t key, std::uint8_t velocity)
 {
     const std::uint8_t kind = status & 0xF0;
+    if (m_controller_learn && (kind == kMidiNoteOn || kind == kMidiNoteOff)) {
+        if (kind == kMidiNoteOn && velocity > 0)
+            m_learn_notes.insert(key);
+        else
+            m_learn_notes.erase(key);
+    }
     if (kind == kMidiNoteOn && velocity > 0) {
         m_held_notes.insert(UI_held_note{key, spelledKey(key)});
     } else if (kind == kMidiNoteOff || kind == kMidiNoteOn) {
