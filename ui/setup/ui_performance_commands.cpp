@@ -132,6 +132,13 @@ UI_item_text* panelTextOf(UI_interface_area& area)
     return nullptr;
 }
 
+// The least size of an area; its items may make it larger.
+void sizeArea(UI_interface_area& area, float width, float height)
+{
+    area.m_bounds = {0, 0, width, height};
+    area.setFrame(area.m_bounds);
+}
+
 bool contains(const std::shared_ptr<UI_interface_area>& area, float x, float y)
 {
     return area && !area->m_hidden && area->hitTest(x, y, nullptr);
@@ -257,19 +264,17 @@ void UI_performance_commands::buildRow(Canvas_output* canvas, std::int32_t comma
     std::array<std::shared_ptr<UI_interface_area>, 5> cells;
     cells[kRecordCell] = panelButton(canvas, kRecordImage, kStopImage, panelText(u"REC"));
     cells[kCommandCell] = panelButton(canvas, kCommandImage, kCommandRedImage, name);
-    cells[kCommandCell]->m_bounds = {0, -kCellHeight, kCommandWidth, kCellHeight};
+    sizeArea(*cells[kCommandCell], kCommandWidth, kCellHeight);
     cells[kBindingsCell] = panelArea(canvas);
     cells[kBindingsCell]->m_layout_align = 1;
     cells[kBindingsCell]->addItem(panelTextItem(canvas, bindingsText(command), kLightGrey));
-    cells[kBindingsCell]->m_bounds = {0, -kCellHeight, kBindingsWidth, kCellHeight};
+    sizeArea(*cells[kBindingsCell], kBindingsWidth, kCellHeight);
     cells[kBindingsCell]->m_margin_top = firstOfPage ? kBindingsFirstTopMargin : kBindingsTopMargin;
     cells[kBindingsCell]->m_margin_bottom = kBindingsBottomMargin;
     cells[kClearCell] = panelButton(canvas, kClearImage, nullptr, panelText(u"Clear"));
     cells[kDefaultCell] = panelButton(canvas, kDefaultImage, nullptr, panelText(u"Default"));
     for (const std::size_t c : {kRecordCell, kCommandCell, kClearCell, kDefaultCell}) {
         auto& cell = cells[c];
-        if (cell->m_bounds.height < kCellHeight)
-            cell->m_bounds = {0, -kCellHeight, cell->m_bounds.width, kCellHeight};
         cell->m_margin_top = firstOfPage ? 0.0f : kRowTopMargin;
         // The bindings column's extra spacing, so that the rows line up.
         cell->m_margin_bottom =
