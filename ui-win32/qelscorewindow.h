@@ -86,6 +86,8 @@ public:
     // After MIDI input: the panel takes over the editing state and its host
     // serves what the panel asks.
     virtual void syncFromState() {}
+    // The drawn panel it shows; null for a view of another kind.
+    virtual UI_interface* interfacePanel() const { return nullptr; }
     // The mixer console's show-buses and show-master switches; false for
     // any other panel.
     virtual bool mixerSwitches(bool& showBuses, bool& showMaster) const

@@ -121,6 +121,7 @@ public:
         delete this;
     }
     win::Window* window() const override { return m_window.get(); }
+    UI_interface* interfacePanel() const override { return m_view.panel(); }
     void syncFromState() override
     {
         if (UI_interface* panel = m_view.panel()) {

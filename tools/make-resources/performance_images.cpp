@@ -29,8 +29,8 @@ constexpr Control_image kPanelImages[] = {
     {"performance_command_btn_cmd_red.png", 170, 16},
     {"performance_command_btn_clear.png", 52, 16},
     {"performance_command_btn_default.png", 56, 16},
-    {"performance_command_btn_next.png", 56, 20},
-    {"performance_command_btn_restore.png", 150, 20},
+    {"performance_command_btn_next.png", 60, 20},
+    {"performance_command_btn_restore.png", 180, 20},
     {"performance_command_btn_close.png", 60, 20},
     {"performance_command_cur_note_bg.png", 260, 24},
 };

@@ -105,7 +105,9 @@ std::shared_ptr<UI_interface_area> panelButton(Canvas_output* canvas, const char
     area->addItem(panelImage(canvas, image, selected));
     if (!label.empty())
         area->addItem(panelTextItem(canvas, label, kMidGrey));
-    area->m_uicmd = kCommandControlClick;
+    // The panel answers presses itself; the base's click handling (which
+    // would ask the host to apply the panel to the state) stays out.
+    area->m_uicmd = kCommandNone;
     return area;
 }
 
@@ -198,9 +200,10 @@ void UI_performance_commands::buildContents(const void*, Canvas_output* canvas)
 
     UI_interface_layout header = panelColumn(0.0f, 1.0f, kColumnsHeight, 1.0f - kColumnsHeight);
     header.m_align = 2;
+    if (canvas != nullptr)
+        header.m_background_image = canvas->imageNamed(kHeaderImage);
     m_header_area = panelArea(canvas);
     m_header_area->m_layout_mode = kAreaRows;
-    m_header_area->m_area_bg_items.push_back(panelImage(canvas, kHeaderImage, nullptr));
     m_header_area->addItem(panelTextItem(canvas, panelText(u"Current Note:"), kLightGrey));
     m_current_note_text = panelTextItem(canvas, panelText(u"None"), kLightGrey);
     m_header_area->addItem(m_current_note_text);
@@ -241,17 +244,15 @@ void UI_performance_commands::buildRows(Canvas_output* canvas)
         ++index;
     }
     // Twenty-two rows outgrow the columns at their natural size: the rows
-    // then shrink together, so the columns stay in line.
-    float natural = 0;
-    if (UI_interface_layout* first = column(kRecordCell)) {
-        for (const auto& area : first->m_areas)
-            if (!area->isBreak())
-                natural += area->outerHeight();
-        const float room = (kColumnsHeight - kFooterHeight) * preferredHeight();
-        for (std::size_t c = 0; c < kColumnStarts.size(); ++c) {
-            UI_interface_layout* layout = column(c);
+    // then shrink together, so the columns stay in line above the footer.
+    const std::uint32_t rows = index > m_first_row ? index - m_first_row : 0;
+    const float pitch = kCellHeight + kBindingsTopMargin + kBindingsBottomMargin;
+    const float natural = rows * pitch - (rows > 0 ? kBindingsTopMargin - kBindingsFirstTopMargin : 0.0f);
+    const float room = (kColumnsHeight - kFooterHeight) * preferredHeight();
+    for (std::size_t c = 0; c < kColumnStarts.size(); ++c) {
+        if (UI_interface_layout* layout = column(c)) {
             layout->m_fit_to_height = natural > room;
-            layout->m_fit_height_ratio = natural > 0 ? room / (kColumnsHeight * preferredHeight()) : 1.0f;
+            layout->m_fit_height_ratio = room / (kColumnsHeight * preferredHeight());
         }
     }
 }
@@ -431,6 +432,11 @@ void UI_performance_commands::updateAreas(Canvas_output* canvas)
     if (canvas == nullptr)
         canvas = m_canvas;
     if (m_needs_rebuild) {
+        // The base may still point at an area of the rows going away.
+        m_pressed_area = nullptr;
+        m_press_active = false;
+        m_hover_area = nullptr;
+        m_focus_area = nullptr;
         for (std::size_t c = 0; c < kColumnStarts.size(); ++c)
             if (UI_interface_layout* layout = column(c))
                 layout->m_areas.clear();

@@ -76,10 +76,14 @@ protected:
     {
         ASSERT_TRUE(area);
         const float s = area->effectiveScale();
-        m_panel.onPointerDown(area->m_internal_loc.x + s * area->m_width / 2,
-                              area->m_internal_loc.y + s * area->m_height / 2, 1, 0);
-        m_panel.onPointerUp(0, 0, 1);
+        const float x = area->m_internal_loc.x + s * area->m_width / 2;
+        const float y = area->m_internal_loc.y + s * area->m_height / 2;
+        // As the host does: the press, its requests, then the release.
+        m_panel.onPointerDown(x, y, 1, 0);
         serve();
+        m_panel.onPointerUp(x, y, 1);
+        serve();
+        m_applied = m_applied || m_panel.m_want_apply_state;
     }
     void pressRow(std::int32_t command, std::size_t cell) { press(m_panel.m_row_items.at(command)[cell]); }
 
@@ -92,8 +96,9 @@ protected:
             m_panel.syncFromState(&m_state);
         if (m_panel.m_want_layout)
             m_panel.layout(&m_canvas);
-        m_requested = m_panel.m_requested_command;
-        m_applied = m_panel.m_want_apply_state;
+        if (m_panel.m_requested_command != kCommandNone)
+            m_requested = m_panel.m_requested_command;
+        m_applied = m_applied || m_panel.m_want_apply_state;
         m_panel.clearRequests();
     }
 
@@ -196,6 +201,7 @@ TEST_F(Performance_panel, ButtonsWaitWhileACommandLearns)
     EXPECT_EQ(m_panel.m_first_row, 0u);
     EXPECT_EQ(m_panel.m_commands.at(171), (Notes{70}));
     EXPECT_NE(m_requested, UI_performance_commands::kCloseCommand);
+    EXPECT_FALSE(m_applied) << "only Close reloads the window's controller actions";
     EXPECT_EQ(fs::last_write_time(user() / "ControllerActions.tpk"), before);
 }
 
