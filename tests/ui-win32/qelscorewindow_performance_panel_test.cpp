@@ -90,6 +90,17 @@ private:
     bool m_had_home = false;
 };
 
+// Records the actions the window runs.
+class Action_recording_window final : public QelScoreWindow {
+public:
+    bool performAction(std::int32_t action, bool refresh) override
+    {
+        actions.push_back(action);
+        return QelScoreWindow::performAction(action, refresh);
+    }
+    std::vector<std::int32_t> actions;
+};
+
 class ScorePerformancePanelXTest : public DialogWindowTest {
 protected:
     void SetUp() override
@@ -97,7 +108,7 @@ protected:
         DialogWindowTest::SetUp();
         resetLaunchScreenShown(true);
         registerMidiEntryMaker();
-        owned = std::make_unique<QelScoreWindow>();
+        owned = std::make_unique<Action_recording_window>();
         w = owned.get();
         ASSERT_TRUE(w->onCreate(*display));
         ASSERT_TRUE(w->openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
@@ -169,8 +180,8 @@ protected:
     Scripted_prompts prompts;
     Data_folder data;
     // Made once the MIDI entry maker is registered: its state takes it.
-    std::unique_ptr<QelScoreWindow> owned;
-    QelScoreWindow* w = nullptr;
+    std::unique_ptr<Action_recording_window> owned;
+    Action_recording_window* w = nullptr;
     platform::FakeMidiSequencer* ports = nullptr;
     platform::MidiPortInfo keys;
 };
@@ -232,6 +243,16 @@ TEST_F(ScorePerformancePanelXTest, PagesLearnsPlayedNotesShowsTheHeldNoteAndClos
     click(panel->m_close_area);
     EXPECT_EQ(w->m_performance_panel, nullptr);
     EXPECT_FALSE(w->m_ui_state->m_controller_learn);
+
+    // Closed, the window's MIDI input has the new bindings: while the score
+    // plays, 64 on the tempo channel runs the command it was taught.
+    w->m_ui_state->m_is_playing = true;
+    w->m_ui_state->m_stempo_channel = 1;
+    w->actions.clear();
+    play({0x90, 64, 127});
+    play({0x80, 64, 0});
+    w->m_ui_state->m_is_playing = false;
+    EXPECT_EQ(w->actions, std::vector<std::int32_t>{169});
 }
 
 }  // namespace
