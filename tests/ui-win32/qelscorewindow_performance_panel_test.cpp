@@ -78,6 +78,19 @@ public:
         storage.writePacketFile(utf8StringToWide((root / "Lists" / "ControllerActions.tpk").string()),
                                 kStorageFormatXml, list);
     }
+    void writeUser(const std::vector<std::pair<std::uint16_t, std::uint8_t>>& actions) const
+    {
+        Core_packet_list list;
+        for (const auto& [command, note] : actions) {
+            Core_packet packet(PACKET_CONTROLLER_ACTION);
+            packet.setEnumCode(PROP_UI_COMMAND, command);
+            packet.setUInt8(PROP_CONTROLLER_NOTE, note);
+            list.pushBack(packet);
+        }
+        fs::create_directories(userFile().parent_path());
+        Core_storage storage;
+        storage.writePacketFile(utf8StringToWide(userFile().string()), kStorageFormatXml, list);
+    }
     fs::path userFile() const { return root / "home" / "Scrivo Music" / "ControllerActions.tpk"; }
     void use() const { setAppDataFolder(utf8StringToWide(root.string())); }
     void restore() const { setAppDataFolder(m_saved_folder); }
@@ -199,6 +212,7 @@ TEST_F(ScorePerformancePanelXTest, WithoutCommandsOnlyTheHeaderAndFooterShow)
 TEST_F(ScorePerformancePanelXTest, PagesLearnsPlayedNotesShowsTheHeldNoteAndCloses)
 {
     data.writeDefaults(23);
+    data.writeUser({{171, 60}});
     UI_performance_commands* panel = openPanel();
     ASSERT_NE(panel, nullptr);
     ASSERT_EQ(panel->m_row_items.size(), 22u);
@@ -208,10 +222,12 @@ TEST_F(ScorePerformancePanelXTest, PagesLearnsPlayedNotesShowsTheHeldNoteAndClos
     click(panel->m_prev_area);
     ASSERT_EQ(panel->m_row_items.size(), 22u);
 
-    // Learning on the first command: 60, bound nowhere yet, is taken; the
-    // other row's buttons and Close wait meanwhile.
+    // Learning on the first command: 60, bound to the second, is passed
+    // over; 62 and 64 are taken; the other row's buttons and Close wait.
     click(panel->m_row_items.at(169)[0]);
     ASSERT_TRUE(panel->m_learning);
+    play({0x90, 60, 100});
+    play({0x80, 60, 0});
     play({0x90, 62, 100});
     play({0x80, 62, 0});
     play({0x90, 64, 100});
@@ -225,9 +241,10 @@ TEST_F(ScorePerformancePanelXTest, PagesLearnsPlayedNotesShowsTheHeldNoteAndClos
     click(panel->m_row_items.at(169)[0]);
     EXPECT_FALSE(panel->m_learning);
     EXPECT_EQ(panel->m_commands.at(169), (std::set<std::uint8_t>{62, 64}));
+    EXPECT_EQ(panel->m_commands.at(171), (std::set<std::uint8_t>{60}));
     EXPECT_TRUE(fs::is_regular_file(data.userFile()));
 
-    // "Default" on the second command: its default note 31 is free.
+    // "Default" on the second command: its 60 goes, its default note 31 is free.
     click(panel->m_row_items.at(171)[4]);
     EXPECT_EQ(panel->m_commands.at(171), (std::set<std::uint8_t>{31}));
 
