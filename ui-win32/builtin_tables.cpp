@@ -8,6 +8,7 @@
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "ui-interface/ui_interface.h"
 #include "ui/prefs/ui_preferences.h"
+#include "ui/setup/ui_device_lists.h"
 
 #include <atomic>
 
@@ -22,6 +23,7 @@ void loadBuiltinTables(const ustring& dataFolder, const ustring& userDataDir)
     startApplication(dataFolder);
     loadAllGlyphsets();
     UI_interface::s_glyphset_loader = loadGlyphset;
+    registerDeviceListBuilders();
     (void)UI_instrument_list::builtin();
     (void)UI_instrument_list::legacy();
     loadChordLibraries();

@@ -10,6 +10,7 @@
 #include "ui/actions/ui_score_transfer.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/dialogs/qelrtfmsgdlg.h"
 #include "ui-win32/document_recovery.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
@@ -164,6 +165,20 @@ void QelScoreWindow::showOpenWarnings()
         windowPrompts().showWarning(text, productTitle());
 }
 
+void QelScoreWindow::loadPresets()
+{
+    showProgressText(translate(u"Loading presets...", kWindowSource));
+    const ustring report = m_ui_state->rebuildPresetList();
+    if (report.empty())
+        return;
+    // A screenshot run shows no box: the report goes to the log, as the open
+    // warnings do.
+    if (screenshotRequested())
+        logMessage(kLogErrors, u"%s", report.c_str());
+    else
+        showRichMessage(productTitle().c_str(), report.c_str(), nullptr);
+}
+
 bool QelScoreWindow::openDefaultTemplate()
 {
     UI_score_list list;
@@ -212,6 +227,7 @@ bool QelScoreWindow::finishWindowSetup()
     if (Score_layout* layout = currentLayout())
         m_ui_state->validateSelectedStaff(*layout);
     showOpenWarnings();
+    loadPresets();
     updateWindowTitle();
     updateToolbarTitle();
     enableDocumentCommands(true);

@@ -83,6 +83,11 @@ public:
     virtual void destroy() = 0;
     // The panel's window while it has one.
     virtual platform::window::Window* window() const { return nullptr; }
+    // After MIDI input: the panel takes over the editing state and its host
+    // serves what the panel asks.
+    virtual void syncFromState() {}
+    // The drawn panel it shows; null for a view of another kind.
+    virtual UI_interface* interfacePanel() const { return nullptr; }
     // The mixer console's show-buses and show-master switches; false for
     // any other panel.
     virtual bool mixerSwitches(bool& showBuses, bool& showMaster) const
@@ -484,6 +489,10 @@ public:
     // "Score Parts" for the current layout view.
     void scorePartsCommand();
     void pluginManagerCommand();
+    // File > MIDI Device Commands...: the performance-commands panel.
+    void midiDeviceCommandsCommand();
+    // Closes it (if open) and clears the learn flag.
+    void closePerformancePanel();
     // The layout "Options" of view 0 or 1; nothing without that view.
     void layoutOptionsCommand(std::int32_t view);
     std::function<bool(UI_part_setup&)> m_run_staff_settings_dialog;
@@ -569,6 +578,8 @@ public:
     bool actionBoxShown() const { return m_action_box_shown; }
     bool locatingBoxShown() const;
     QelPanelView* m_tool_panel = nullptr;
+    // The performance-commands panel while it is the tool panel.
+    QelPanelView* m_performance_panel = nullptr;
     QelPanelView* m_mixer_view = nullptr;
     std::set<QelPanelView*> m_panels;
     std::set<QelPanelView*> m_rules_editors;
@@ -633,6 +644,8 @@ private:
     std::function<void(Score_open_step)> announceOpenStep();
     // The open's repairs and passed-over data in one warning.
     void showOpenWarnings();
+    // The window's instrument presets, their problems in the rich message box.
+    void loadPresets();
     std::vector<ustring> m_open_warnings;
     // True when they reached the log already.
     bool m_open_warnings_logged = false;

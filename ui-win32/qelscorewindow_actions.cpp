@@ -184,6 +184,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         return true;
     case Window_action::close_tool_panel:
         closeToolPanel();
+        closePerformancePanel();
         return true;
     case Window_action::page_text:
         addPageTextCommand();

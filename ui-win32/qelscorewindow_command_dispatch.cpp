@@ -226,6 +226,9 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::plugin_manager:
         pluginManagerCommand();
         return true;
+    case Command_handler::midi_device_commands:
+        midiDeviceCommandsCommand();
+        return true;
     case Command_handler::staff_settings_selection:
         staffSettingsForSelectionCommand();
         return true;

@@ -70,7 +70,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     run(32809, H::page_setup, true),
     run(32810, H::preferences),
     run(33249, H::plugin_manager),
-    later(33203),
+    run(33203, H::midi_device_commands),
     run(32799, H::quit),
     // Edit
     run(32782, H::undo, true),

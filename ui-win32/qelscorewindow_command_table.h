@@ -56,6 +56,7 @@ enum class Command_handler : std::uint8_t {
     export_for_publishing,
     // The part and layout dialogs (qelscorewindow_part_dialogs.cpp).
     plugin_manager,
+    midi_device_commands,
     staff_settings_selection,
     staff_settings_at_point,
     score_parts,

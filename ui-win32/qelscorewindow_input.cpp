@@ -49,6 +49,8 @@ void QelScoreWindow::processMidiInput()
         scrollToPosition(m_ui_state->m_midi_input->stepPosition(), false);
     for (const std::int32_t action : actions)
         performAction(action, true);
+    if (m_ui_state->m_controller_learn && m_performance_panel != nullptr)
+        m_performance_panel->syncFromState();
     updateFromState();
 }
 

@@ -121,6 +121,14 @@ public:
         delete this;
     }
     win::Window* window() const override { return m_window.get(); }
+    UI_interface* interfacePanel() const override { return m_view.panel(); }
+    void syncFromState() override
+    {
+        if (UI_interface* panel = m_view.panel()) {
+            panel->syncFromState(m_owner.m_ui_state);
+            m_view.processRequests();
+        }
+    }
 
 private:
     QelScoreWindow& m_owner;
@@ -240,6 +248,11 @@ void QelScoreWindow::onPanelClosed(QelPanelView* panel)
 {
     if (panel == m_tool_panel)
         m_tool_panel = nullptr;
+    if (panel == m_performance_panel) {
+        m_performance_panel = nullptr;
+        m_ui_state->m_controller_learn = false;
+        m_ui_state->m_learn_notes.clear();
+    }
     m_panels.erase(panel);
     if (const std::uint32_t id = panelIdOf(panel); id != 0)
         m_panel_ids.erase(id);

@@ -312,6 +312,12 @@ ustring languageDisplayName(ustring_view code)
     return ustring(code);
 }
 
+ustring interfaceLanguageCode()
+{
+    const ustring& code = store().currentCode;
+    return code.empty() ? ustring(u"en-US") : code;
+}
+
 bool isUsEnglish()
 {
     return store().currentCode == u"en-US";

@@ -28,6 +28,8 @@ bool isSupportedLanguage(ustring_view code);
 // The name a language goes by in its own tongue; code itself when unknown.
 ustring languageDisplayName(ustring_view code);
 
+// The code of the language loaded at start-up ("en-US" before any).
+ustring interfaceLanguageCode();
 bool isUsEnglish();
 bool isJapanese();
 bool isKorean();

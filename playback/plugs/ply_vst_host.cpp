@@ -294,9 +294,9 @@ void Ply_vst_host::removeQueue(const Ply_chain_key& key)
     std::erase_if(m_queues, [&key](const std::unique_ptr<Ply_vst_event_queue>& queue) { return queue->key == key; });
 }
 
-bool Ply_vst_host::isLibraryAvailable(std::int32_t kind) const
+bool Ply_vst_host::isKindAvailable(std::int32_t kind) const
 {
-    const std::set<std::uint32_t> ids = libraryPluginIds(kind);
+    const std::set<std::uint32_t> ids = kindPluginIds(kind);
     for (const Ply_plugin_info& plugin : m_plugin_list.available()) {
         if (ids.count(plugin.m_plugin_id) != 0)
             return true;
@@ -304,7 +304,7 @@ bool Ply_vst_host::isLibraryAvailable(std::int32_t kind) const
     return false;
 }
 
-std::set<std::uint32_t> Ply_vst_host::libraryPluginIds(std::int32_t kind)
+std::set<std::uint32_t> Ply_vst_host::kindPluginIds(std::int32_t kind)
 {
     std::set<std::uint32_t> ids;
     if (const Library_kind* entry = libraryKind(kind)) {
@@ -316,7 +316,7 @@ std::set<std::uint32_t> Ply_vst_host::libraryPluginIds(std::int32_t kind)
     return ids;
 }
 
-ustring Ply_vst_host::libraryName(std::int32_t kind)
+ustring Ply_vst_host::kindFolderName(std::int32_t kind)
 {
     const Library_kind* entry = libraryKind(kind);
     return entry != nullptr ? ustring(entry->name) : ustring(u"Unknown");

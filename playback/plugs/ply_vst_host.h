@@ -90,10 +90,13 @@ public:
     bool instrumentLoaded() const { return m_instrument_loaded; }
     std::uint32_t currentPluginId() const { return static_cast<std::uint32_t>(m_current_plugin_id); }
 
-    // -- library kinds (any thread that owns the list)
-    bool isLibraryAvailable(std::int32_t kind) const;
-    static std::set<std::uint32_t> libraryPluginIds(std::int32_t kind);
-    static ustring libraryName(std::int32_t kind);
+    // -- VST library kinds 7..14 (any thread that owns the list)
+    // Whether an available plug-in has one of the kind's ids.
+    bool isKindAvailable(std::int32_t kind) const;
+    // The library's plug-in ids; empty for any other kind.
+    static std::set<std::uint32_t> kindPluginIds(std::int32_t kind);
+    // The kind's preset folder below "PluginData"; "Unknown" for any other kind.
+    static ustring kindFolderName(std::int32_t kind);
 
     // "<name or path>: <message>"; only the name and ": " for an unknown code.
     static ustring loadErrorText(std::int32_t code, const Ply_plugin_info& plugin);

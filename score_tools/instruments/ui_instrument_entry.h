@@ -12,6 +12,7 @@
 #include <vector>
 
 class Core_packet;
+class Core_packet_list;
 
 struct UI_instrument_name_pair {
     unit_vector m_name;  // the full name
@@ -44,6 +45,22 @@ public:
     // "Playback link". An enum code outside its table, or a packet type that
     // does not carry a property, raises the packet error.
     void writeInstrumentPacket(std::int32_t kind, Core_packet& packet) const;
+
+    // ---- an instrument preset's packets (ui_instrument_presets.cpp). A
+    // packet whose property cannot be read is logged and passed over.
+    // Link 1 ("Default"), mixer group "Preset", gliss chromatic, then each
+    // packet in order: an enabled slot-0 "Plugin setting" with an id and
+    // data makes the entry a user preset (link 6) of that plug-in; "List
+    // instrument", "Instrument" and "Rules" packets add what they hold.
+    void readPresetPackets(const Core_packet_list& packets);
+    // Each property when present; "Setup group" into m_setup_group_text.
+    void readListInstrumentPacket(const Core_packet& packet);
+    void readInstrumentPacket(const Core_packet& packet);
+    // One library's four-character id is found in both byte orders; it is
+    // stored in one.
+    static std::uint32_t storedPluginId(std::uint32_t id);
+    static constexpr std::uint32_t kPlkPluginId = 0x50483130;
+    static constexpr std::uint32_t kPlkReversedPluginId = 0x30314850;
 
     std::uint32_t m_instrument_id = 0;
     unit_vector m_setup_denote;

@@ -17,14 +17,17 @@
 // and a built list is never changed again, so the references it hands out
 // may be read without a lock. An unbuilt list is never handed out: a build
 // that yields no entry gives the shared empty list and is tried again on
-// the next call. Set the data folder (appDataFolder) and register builders
-// before any other thread runs.
+// the next call. A refill (refill) builds a fresh list under the lock and
+// publishes it in place of the old one, which stays alive, so a reference
+// taken earlier keeps reading the list it was given. Set the data folder
+// (appDataFolder) and register builders before any other thread runs.
 
 #include "score_tools/instruments/ui_instrument_entry.h"
 #include "text/ustring.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -67,6 +70,10 @@ public:
     // The list of the kind as it stands, without building it: the shared
     // empty list until it is built.
     static const UI_instrument_list& ifBuilt(std::int32_t kind);
+    // Fills a fresh list under the lock of the kind's list and publishes it
+    // whatever the list held; a fill that yields no entry leaves the list
+    // unbuilt. Refills of one list never overlap. Any thread.
+    static void refill(std::int32_t kind, const std::function<void(UI_instrument_list&)>& fill);
 
     // ---- look-ups: a copy of the entry into out and true; false with out
     // unchanged when nothing matches. Walks go in ascending id order.

@@ -4,6 +4,7 @@
 #include "score/records/pitch_list_packets.h"
 #include "score/tracks/score_instruments.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "score_tools/instruments/ui_instrument_packet_reads.h"
 
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
@@ -36,50 +37,11 @@ ustring readText(const Core_packet_view& view, std::int32_t id, const char* sour
     return translate(text, source, key);
 }
 
-// Scalars come through a view of the packet, which finds every value in
-// one walk. uint8 and uint16 properties come widened through getInt, uint32
-// ones through getUInt32.
-template <typename T>
-void readUnsigned(const Core_packet_view& view, std::int32_t id, T& member)
-{
-    if constexpr (sizeof(T) < sizeof(std::uint32_t)) {
-        std::int32_t value = 0;
-        if (view.packet().checkStatus(view.getInt(id, value), id) == kPacketOk)
-            member = static_cast<T>(value);
-    } else {
-        std::uint32_t value = 0;
-        if (view.packet().checkStatus(view.getUInt32(id, value), id) == kPacketOk)
-            member = value;
-    }
-}
-
-void readEnum(const Core_packet_view& view, std::int32_t id, std::int32_t& member)
-{
-    std::uint16_t code = 0;
-    if (view.packet().checkStatus(view.getEnumCode(id, code), id) == kPacketOk)
-        member = code;
-}
-
-void readFlag(const Core_packet_view& view, std::int32_t id, bool& member)
-{
-    bool value = false;
-    if (view.packet().checkStatus(view.getBool(id, value), id) == kPacketOk)
-        member = value;
-}
-
-void readBytes(const Core_packet& packet, std::int32_t id, std::vector<std::uint8_t>& member)
-{
-    std::vector<std::uint8_t> values;
-    if (packet.checkStatus(packet.getUInt8Vector(id, values), id) == kPacketOk)
-        member = std::move(values);
-}
-
-void readPitches(const Core_packet& packet, std::int32_t id, std::vector<Score_pitch>& member)
-{
-    std::vector<Score_pitch> pitches;
-    if (packet.checkStatus(readPitchList(pitches, packet, id), id) == kPacketOk)
-        member = std::move(pitches);
-}
+using instrument_reads::readBytes;
+using instrument_reads::readEnum;
+using instrument_reads::readFlag;
+using instrument_reads::readPitches;
+using instrument_reads::readUnsigned;
 
 bool instrumentListFileIsSpace(char16_t c)
 {

@@ -1,8 +1,10 @@
 // The process-wide instrument lists: one slot per list, each built once under
-// its own lock by the first call that finds it unbuilt.
+// its own lock by the first call that finds it unbuilt. A refill publishes a
+// fresh list; the lists it replaces stay alive for the references handed out.
 #include "score_tools/instruments/ui_instrument_list.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -28,10 +30,23 @@ void readShippedList(UI_instrument_list& list, std::int32_t kind)
 
 struct Slot {
     std::mutex m_lock;
-    std::atomic<bool> m_built{false};
+    // The published list; null while unbuilt. Set only under the lock.
+    std::atomic<const UI_instrument_list*> m_current{nullptr};
     UI_instrument_list_builder m_builder = nullptr;
     std::int32_t m_kind = 0;  // what the builder is told
-    UI_instrument_list m_list;  // written only under the lock while unbuilt
+    // Every list ever published, never freed: a reader may still hold one.
+    std::vector<std::unique_ptr<UI_instrument_list>> m_published;
+
+    // Under the lock. An empty list leaves the slot unbuilt.
+    void publish(std::unique_ptr<UI_instrument_list> fresh)
+    {
+        if (!fresh->isBuilt()) {
+            m_current.store(nullptr, std::memory_order_release);
+            return;
+        }
+        m_published.push_back(std::move(fresh));
+        m_current.store(m_published.back().get(), std::memory_order_release);
+    }
 };
 
 struct Registry {
@@ -89,26 +104,33 @@ Slot_id slotOfKind(std::int32_t kind)
 const UI_instrument_list& obtain(Slot_id id)
 {
     Slot& slot = registry().slot(id);
-    if (slot.m_built.load(std::memory_order_acquire))
-        return slot.m_list;
+    if (const UI_instrument_list* current = slot.m_current.load(std::memory_order_acquire))
+        return *current;
     std::lock_guard<std::mutex> guard(slot.m_lock);
-    if (!slot.m_built.load(std::memory_order_relaxed) && slot.m_builder != nullptr) {
-        UI_instrument_list fresh;
-        slot.m_builder(fresh, slot.m_kind);
-        if (fresh.isBuilt()) {
-            slot.m_list = std::move(fresh);
-            slot.m_built.store(true, std::memory_order_release);
-        }
+    if (slot.m_current.load(std::memory_order_relaxed) == nullptr && slot.m_builder != nullptr) {
+        auto fresh = std::make_unique<UI_instrument_list>();
+        slot.m_builder(*fresh, slot.m_kind);
+        slot.publish(std::move(fresh));
     }
-    return slot.m_built.load(std::memory_order_relaxed) ? slot.m_list : emptyList();
+    const UI_instrument_list* current = slot.m_current.load(std::memory_order_relaxed);
+    return current != nullptr ? *current : emptyList();
 }
 
 }  // namespace
 
 const UI_instrument_list& UI_instrument_list::ifBuilt(std::int32_t kind)
 {
+    const UI_instrument_list* current = registry().slot(slotOfKind(kind)).m_current.load(std::memory_order_acquire);
+    return current != nullptr ? *current : emptyList();
+}
+
+void UI_instrument_list::refill(std::int32_t kind, const std::function<void(UI_instrument_list&)>& fill)
+{
     Slot& slot = registry().slot(slotOfKind(kind));
-    return slot.m_built.load(std::memory_order_acquire) ? slot.m_list : emptyList();
+    std::lock_guard<std::mutex> guard(slot.m_lock);
+    auto fresh = std::make_unique<UI_instrument_list>();
+    fill(*fresh);
+    slot.publish(std::move(fresh));
 }
 
 const UI_instrument_list& UI_instrument_list::listOfKind(std::int32_t kind)

@@ -266,12 +266,12 @@ TEST(VstHostTexts, IdsNamesAndErrorTexts)
     EXPECT_TRUE(isInstrumentPluginId(vst::fourCc('n', 'R', 'l', 'S')));
     EXPECT_FALSE(isInstrumentPluginId(vst::fourCc('n', 'R', 'l', 's')));
     EXPECT_TRUE(keepsOwnProgram(0xE3F45200u));
-    EXPECT_EQ(Ply_vst_host::libraryName(11), u"EWQL");
-    EXPECT_EQ(Ply_vst_host::libraryName(15), u"Unknown");
-    EXPECT_EQ(Ply_vst_host::libraryPluginIds(12),
+    EXPECT_EQ(Ply_vst_host::kindFolderName(11), u"EWQL");
+    EXPECT_EQ(Ply_vst_host::kindFolderName(15), u"Unknown");
+    EXPECT_EQ(Ply_vst_host::kindPluginIds(12),
               (std::set<std::uint32_t>{std::uint32_t(vst::fourCc('P', 'H', '1', '0')),
                                        std::uint32_t(vst::fourCc('0', '1', 'H', 'P'))}));
-    EXPECT_TRUE(Ply_vst_host::libraryPluginIds(6).empty());
+    EXPECT_TRUE(Ply_vst_host::kindPluginIds(6).empty());
 
     Ply_plugin_info reverb;
     reverb.setName(u"Reverb");

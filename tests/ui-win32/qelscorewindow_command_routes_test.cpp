@@ -376,6 +376,8 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::print_parts_to_pdf, fixed(kSaveDialog)},
     {H::export_for_publishing, fixed(kSaveDialog)},
     {H::plugin_manager, fixed("dialog 190")},
+    // A tool window over the frame, which this window has not.
+    {H::midi_device_commands, fixed("")},
     {H::staff_settings_selection,
      [](std::int32_t, std::int32_t, const Route_window& window) {
          const std::int32_t part = window.m_ui_state->m_sel_part_id;

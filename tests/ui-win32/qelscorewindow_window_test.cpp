@@ -190,7 +190,7 @@ TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
     ASSERT_TRUE(window.openDocument(path, false, false));
     EXPECT_EQ(texts, (std::vector<std::string>{"Unpacking score...", "Updating score...", "Making layouts...",
                                                "Unpacking layouts...", "Creating systems...", "Warnings...",
-                                               "Finishing..."}));
+                                               "Loading presets...", "Finishing..."}));
     ASSERT_EQ(prompts.warnings.size(), 1u) << "every warning in one box";
     EXPECT_NE(toUtf8(prompts.warnings[0]).find("A chunk of unknown kind \"pzrt\""), std::string::npos)
         << toUtf8(prompts.warnings[0]);
@@ -202,7 +202,7 @@ TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
     ASSERT_TRUE(second.onCreate(*display));
     second.m_on_progress_text = [&](const ustring& text) { texts.push_back(toUtf8(text)); };
     ASSERT_TRUE(second.openDocument(support.scratchCopy("Clean.scrivo"), false, false));
-    EXPECT_EQ(texts.size(), 6u);
+    EXPECT_EQ(texts.size(), 7u);
     EXPECT_EQ(prompts.warnings.size(), 1u);
 }
 

@@ -3,6 +3,7 @@
 #include "core/core_storage.h"
 #include "text/text_convert.h"
 #include "tools/make-resources/control_images.h"
+#include "tools/make-resources/performance_images.h"
 
 #include <filesystem>
 #include <system_error>
@@ -51,6 +52,9 @@ bool writeShippedResources(const ustring& folder, ustring& error)
         return false;
     if (!buildTooltipListPackets(packets, error) || !writeList(lists / "Tooltips.tpk", packets, error))
         return false;
+    if (!buildControllerActionPackets(packets, error) ||
+        !writeList(lists / "ControllerActions.tpk", packets, error))
+        return false;
     if (!buildChordLibraryPackets(Chord_instrument::guitar, packets, error) ||
         !writeList(chords / "GuitarChords.tpk", packets, error))
         return false;
@@ -81,5 +85,6 @@ bool writeShippedResources(const ustring& folder, ustring& error)
         if (!buildThemePackets(theme, packets, error) || !writeList(theme_folder / file, packets, error))
             return false;
     }
-    return writeControlImages(root, error) && writeUnloadedBackground(root, error);
+    return writeControlImages(root, error) && writeUnloadedBackground(root, error) &&
+           writePerformanceImages(root, error);
 }

@@ -6,8 +6,10 @@
 // "Chordlib/UkuleleChords.tpk") and the key maps ("Keymaps/English (US)
 // Shortcuts.tpk", "Numpads/Default Numpad.tpk", "StepEntryMaps/Default.tpk") and the
 // themes ("Themes/Default.tpk", "Themes/Parchment.tpk", "Themes/Dark.tpk") and the
-// tooltip list ("Lists/Tooltips.tpk"), and the controls' images and the empty view's
-// background (control_images.h).
+// tooltip list ("Lists/Tooltips.tpk"), the default controller actions
+// ("Lists/ControllerActions.tpk"), and the controls' images, the empty view's
+// background (control_images.h) and the performance-commands panel's images
+// (performance_images.h).
 // make-resources writes them into resources/.
 
 #include "core/core_packet_list.h"
@@ -37,6 +39,10 @@ bool buildTooltipListPackets(Core_packet_list& packets, ustring& error);
 enum class Theme_file { default_theme, parchment, dark };
 // The "Theme color" packets of one shipped theme, then its "Theme adjustment".
 bool buildThemePackets(Theme_file file, Core_packet_list& packets, ustring& error);
+
+// The "Controller action" packets of "Lists/ControllerActions.tpk": every
+// performance command with its default note, ascending.
+bool buildControllerActionPackets(Core_packet_list& packets, ustring& error);
 
 // Writes the twelve files and the control images under folder (creating their folders). False with
 // the reason in error.

@@ -3,6 +3,7 @@
 #include "playback/plugs/ply_vst_host.h"
 #include "ui-win32/dialogs/file_dialog.h"
 #include "ui-win32/dialogs/qelrtfmsgdlg.h"
+#include "ui/setup/ui_device_lists.h"
 #include "util/app_services.h"
 #include "util/util_localization.h"
 
@@ -45,7 +46,9 @@ ustring stateText(const Ply_plugin_info& plugin)
 
 QelEditVstEnableDlg::QelEditVstEnableDlg(Ply_vst_host* host)
     : QelDialogImpl(kVstEnableTemplate), m_host(host != nullptr ? host : getVstHost())
-{}
+{
+    m_rebuild_instruments = rescanVstInstruments;
+}
 
 bool QelEditVstEnableDlg::onInitDialog()
 {

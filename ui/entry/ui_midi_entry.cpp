@@ -8,6 +8,8 @@
 #include "ui/state/ui_state.h"
 
 #include "core/core_enum_codes.h"
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
 #include "playback/destination/ply_midi_in.h"
 #include "score/document/score_part.h"
 #include "score/document/score_part_cursor.h"
@@ -31,6 +33,7 @@ constexpr std::int32_t kLogError = 1;
 constexpr std::uint32_t kStatusNoteOff = 128;
 constexpr std::uint32_t kStatusNoteOn = 144;
 constexpr std::int32_t kNoArticulation = 1;
+constexpr std::int32_t kNoUiCommand = 1;
 constexpr std::uint32_t kReleaseDropMin = 1;
 constexpr std::uint32_t kReleaseDropMax = 59;
 constexpr float kVelocityFloor = 0.04f;
@@ -153,7 +156,17 @@ bool UI_midi_entry::processQueuedInput(Score_model& document, Score_layout& /*la
     return receiveMidi(document, state, actions);
 }
 
-bool UI_midi_entry::receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& /*actions*/)
+void UI_midi_entry::addControllerAction(const Core_packet& action)
+{
+    std::uint16_t command = 0;
+    std::int32_t note = 0;
+    if (action.getEnumCode(PROP_UI_COMMAND, command) != kPacketOk ||
+        action.getInt(PROP_CONTROLLER_NOTE, note) != kPacketOk || note < 0 || note > 127)
+        return;
+    m_controller_notes.try_emplace(static_cast<std::uint8_t>(note), command);
+}
+
+bool UI_midi_entry::receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& actions)
 {
     std::unique_lock<std::mutex> guard(m_lock, std::try_to_lock);
     if (!guard.owns_lock())
@@ -164,7 +177,24 @@ bool UI_midi_entry::receiveMidi(Score_model& document, UI_state& state, std::vec
     std::int32_t edits = 0;
     Ply_midi_in_record record;
     while (input->popInput(record)) {
-        edits += receiveRecord(document, state, record);
+        const Ply_midi_message& played = record.message;
+        // The performance-commands panel is learning: notes only count as held.
+        if (!state.m_controller_learn) {
+            const bool performanceKey = state.m_is_playing && state.m_stempo_channel != 0 && isNoteOn(played) &&
+                                        played.data2 > 0 &&
+                                        (played.status & 0x0Fu) + 1u == state.m_stempo_channel;
+            if (performanceKey) {
+                // A key of the tempo-tapping channel while the score plays:
+                // its command, for the window to run after the drain.
+                const auto found = m_controller_notes.find(played.data1);
+                if (found != m_controller_notes.end() && found->second != kNoUiCommand) {
+                    state.m_trigger_intensity = float(played.data2) / 127.0f;
+                    actions.push_back(found->second);
+                }
+            } else {
+                edits += receiveRecord(document, state, record);
+            }
+        }
         const Ply_midi_message& m = record.message;
         if (isNoteOn(m) || isNoteOff(m))
             state.trackHeldNote(static_cast<std::uint8_t>(m.status & 0xF0u), m.data1, m.data2);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -58,6 +59,11 @@ public:
     void setOwner(UI_state* owner) { m_owner = owner; }
     std::int32_t stepPartId() const override { return static_cast<std::int32_t>(m_part_id); }
     std::uint8_t stepStaff() const override { return m_staff; }
+    // The controller notes: MIDI note number to "UI command"; a note mapped
+    // already keeps its first command, a packet that cannot be read adds none.
+    void clearControllerActions() override { m_controller_notes.clear(); }
+    void addControllerAction(const Core_packet& action) override;
+    const std::map<std::uint8_t, std::int32_t>& controllerNotes() const { return m_controller_notes; }
 
     // ---- the engine
     // Sets mode 'step' (a fresh history when it was another mode) and the
@@ -113,6 +119,7 @@ private:
     UI_state* m_owner = nullptr;
     std::mutex m_lock;
     std::set<std::uint32_t> m_held_keys;
+    std::map<std::uint8_t, std::int32_t> m_controller_notes;
     std::uint32_t m_part_id = 0;
     std::uint8_t m_voice = 0;
     std::uint8_t m_min_velocity = 0;

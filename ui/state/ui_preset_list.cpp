@@ -178,13 +178,23 @@ std::vector<ustring> UI_preset_list::defaultRoots()
 void UI_preset_list::load()
 {
     std::vector<fs::path> folders;
-    for (const ustring& root : m_roots)
+    for (const ustring& root : m_roots ? *m_roots : defaultRoots())
         findPresetFolders(pathOf(root), folders);
+    const ustring language = m_language ? *m_language : interfaceLanguageCode();
     for (const fs::path& folder : folders) {
         UI_preset preset;
-        preset.read(wideOf(folder), m_language);
+        preset.read(wideOf(folder), language);
         m_presets.push_back(std::move(preset));
     }
+}
+
+void UI_preset_list::fillInstrumentList(UI_instrument_list& list)
+{
+    list.m_entries.clear();
+    list.m_groups.clear();
+    for (UI_preset& preset : m_presets)
+        if (preset.m_valid)
+            preset.addInstruments(list);
 }
 
 void UI_preset_list::reload()

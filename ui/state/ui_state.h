@@ -453,7 +453,8 @@ public:
     // the start of a selected range.
     void applyPlaybackStatus(const Ply_display& status);
     // A note-on adds the key; a note-off or a note-on of velocity 0 removes
-    // every record of it; other messages are ignored.
+    // every record of it; other messages are ignored. While m_controller_learn
+    // holds, m_learn_notes follows the same way.
     void trackHeldNote(std::uint8_t status, std::uint8_t key, std::uint8_t velocity);
     // Every part's chord symbols join m_used_chords in score order, each
     // replacing an entry of the same object number or an equal chord.
@@ -471,6 +472,14 @@ public:
     // The chosen preset technique (m_chosen_preset of the preset group
     // m_chosen_preset_group) looked up in the window's preset list.
     bool presetExpression(UI_preset_entry& out) const;
+    // Reloads the window's preset list, refills the process-wide user-preset
+    // instrument list (kind 6) from it and returns the error report.
+    ustring rebuildPresetList();
+    // The first valid preset whose display name is name.
+    bool findPresetByName(const ustring& name, UI_preset& out) const;
+    // The index in the list of the first valid preset that holds the chosen
+    // technique (m_chosen_preset_group and m_chosen_preset).
+    bool findCurrentPreset(std::size_t& index) const;
 
     // ---- selection and input areas (ui_state_areas.cpp), in page units
     void buildSelectionAreas(Score_layout& layout, UI_interface* owner);
@@ -795,6 +804,10 @@ public:
     // MIDI keys held down, and whether they changed since the window looked.
     std::multiset<UI_held_note> m_held_notes;
     bool m_held_notes_changed = false;
+    // Set while the performance-commands panel is open: MIDI notes then only
+    // keep m_learn_notes, the note numbers held on the device, for the panel.
+    bool m_controller_learn = false;
+    std::set<std::uint8_t> m_learn_notes;
     // The chord symbols of the score, in the order collectUsedChords met them.
     std::vector<UI_used_chord> m_used_chords;
     UI_ink_strokes m_ink;

@@ -287,4 +287,42 @@ TEST(InstrumentRange, ScoreObjectsGetTheRangeOfTheInstrumentsEntry)
     setInstrumentRangeSource(nullptr);
 }
 
+// Readers on other threads keep reading the list they took while refills
+// publish new ones; each list they see is whole (its ids run 1..n).
+TEST(InstrumentRegistry, RefillsPublishWhileReadersHoldTheListTheyTook)
+{
+    constexpr std::int32_t kUserPresets = 6;
+    const auto fill = [](std::uint32_t count) {
+        return [count](UI_instrument_list& list) {
+            for (std::uint32_t id = 1; id <= count; ++id)
+                list.m_entries[id].m_playback_link = kUserPresets;
+        };
+    };
+    // Published before the readers start: what they see is a refill's.
+    UI_instrument_list::refill(kUserPresets, fill(1));
+    std::atomic<bool> done{false};
+    std::atomic<int> bad{0};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&] {
+            while (!done.load()) {
+                const UI_instrument_list& list = UI_instrument_list::listOfKind(kUserPresets);
+                std::uint32_t expected = 1;
+                for (const auto& [id, entry] : list.m_entries)
+                    if (id != expected++ || entry.m_playback_link != kUserPresets)
+                        bad.fetch_add(1);
+            }
+        });
+    }
+    for (std::uint32_t round = 1; round <= 200; ++round)
+        UI_instrument_list::refill(kUserPresets, fill(round % 17 + 1));
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_EQ(UI_instrument_list::userPresets().m_entries.size(), 200u % 17 + 1);
+    // What the other tests of this process expect of the list.
+    UI_instrument_list::refill(kUserPresets, [](UI_instrument_list& list) { buildMarkedList(list, kUserPresets); });
+}
+
 }  // namespace

@@ -1,0 +1,31 @@
+// File > MIDI Device Commands...: the performance-commands panel in a tool
+// window of its own, and the learn flag that routes MIDI notes to it while
+// it is open. Window thread only.
+#include "ui-win32/qelscorewindow.h"
+
+#include "ui/setup/ui_performance_commands.h"
+#include "ui/state/ui_state.h"
+
+#include <memory>
+
+void QelScoreWindow::midiDeviceCommandsCommand()
+{
+    if (m_ui_state->isPerformMode())
+        stopCommand();
+    closePerformancePanel();
+    QelPanelView* panel = openPanel(std::make_unique<UI_performance_commands>(), true, true, true);
+    if (panel == nullptr)
+        return;
+    m_performance_panel = panel;
+    m_ui_state->m_learn_notes.clear();
+    m_ui_state->m_controller_learn = true;
+}
+
+void QelScoreWindow::closePerformancePanel()
+{
+    if (m_performance_panel != nullptr && m_performance_panel == m_tool_panel)
+        closeToolPanel();
+    m_performance_panel = nullptr;
+    m_ui_state->m_controller_learn = false;
+    m_ui_state->m_learn_notes.clear();
+}
