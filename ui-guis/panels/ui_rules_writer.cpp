@@ -280,6 +280,12 @@ bool UI_rules_editor::ConditionLine::isWritable() const
 
 void UI_rules_editor::writeRuleSetXml(ustring& out) const
 {
+    // Text the reader refused stays as it was: the rows hold only what was
+    // read before the fault, or another set of the text.
+    if (m_read_only) {
+        out = m_loaded_text;
+        return;
+    }
     const Kept_elements kept(m_loaded_text);
     Rules_writer w;
     w.add(u"rule-set");
