@@ -121,6 +121,8 @@ public:
         delete this;
     }
     win::Window* window() const override { return m_window.get(); }
+    UI_interface* panel() const override { return m_view.panel(); }
+    void serviceRequests() override { m_view.processRequests(); }
 
 private:
     QelScoreWindow& m_owner;
