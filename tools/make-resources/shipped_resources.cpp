@@ -3,6 +3,7 @@
 #include "core/core_storage.h"
 #include "text/text_convert.h"
 #include "tools/make-resources/control_images.h"
+#include "tools/make-resources/rules_editor_images.h"
 
 #include <filesystem>
 #include <system_error>
@@ -81,5 +82,6 @@ bool writeShippedResources(const ustring& folder, ustring& error)
         if (!buildThemePackets(theme, packets, error) || !writeList(theme_folder / file, packets, error))
             return false;
     }
-    return writeControlImages(root, error) && writeUnloadedBackground(root, error);
+    return writeControlImages(root, error) && writeUnloadedBackground(root, error) &&
+           writeRulesEditorImages(root, error);
 }
