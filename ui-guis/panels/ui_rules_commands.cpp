@@ -258,13 +258,16 @@ void UI_rules_editor::applyControlValues()
         }
         return;
     }
+    bool changed = false;
     for (RuleRow& row : m_rows) {
         for (ConditionLine& line : row.m_conditions) {
             if (line.m_read_only)
                 continue;
             const std::int32_t code = line.m_kind_pulldown->selectedValue();
-            if (code != line.m_code)
+            if (code != line.m_code) {
                 setUpConditionLine(line, code);
+                changed = true;
+            }
         }
         for (ActionLine& line : row.m_actions) {
             if (line.m_read_only)
@@ -273,8 +276,13 @@ void UI_rules_editor::applyControlValues()
             if (kind != line.m_kind) {
                 line.m_kind = kind;
                 setupActionParameters(line);
+                changed = true;
             }
         }
+    }
+    if (changed) {
+        flushAreaInvalidations();
+        requestLayout();
     }
     saveToDocument();
     // Lines the reader would refuse stay on screen, marked as not saved.

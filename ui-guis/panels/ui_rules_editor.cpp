@@ -137,23 +137,17 @@ void UI_rules_editor::rebuild(const void* context, Canvas_output* canvas)
 
 void UI_rules_editor::layout(Canvas_output* canvas)
 {
-    // Every row keeps its natural height; the panel is as tall as its rows.
+    // Every row keeps its natural height (its layout is fixed in height);
+    // the panel's content is as tall as its rows.
+    UI_interface::layout(canvas);
     float height = 0;
-    for (UI_interface_layout& pane : m_panes) {
-        pane.setFrame(0, 0, m_width, 1);
-        pane.scaleAndPlace(canvas);
-        pane.m_has_height_limits = true;
-        pane.m_min_height = pane.m_max_height = pane.m_natural_height;
+    for (const UI_interface_layout& pane : m_panes)
         if (!pane.m_hidden)
             height += pane.m_natural_height;
-    }
-    const float previous = m_height;
-    if (height > m_height)
-        m_height = height;
-    UI_interface::layout(canvas);
-    m_min_height = height;
-    if (previous != m_height)
+    if (height != m_content_height) {
+        m_content_height = height;
         requestResize();
+    }
 }
 
 void UI_rules_editor::buildContents(const void*, Canvas_output* canvas)

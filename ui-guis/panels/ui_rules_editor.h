@@ -195,6 +195,8 @@ public:
     UI_text_box* m_name_box = nullptr;
     std::vector<RuleRow> m_rows;
     std::size_t m_first_rule_layout = 0;
+    // The summed heights of the shown row layouts at the last layout.
+    float m_content_height = 0;
     std::array<UI_control_pulldown*, 10> m_velocity_map_pulldowns{};
     std::array<UI_control_pulldown*, 10> m_hairpin_map_pulldowns{};
     UI_control_pulldown* m_hairpin_cc_pulldown = nullptr;

@@ -100,37 +100,64 @@ void fillKeyswitchPlacementList(UI_control_pulldown& pulldown)
     fillTable(pulldown, keyswitchPlacementTable());
 }
 
+namespace {
+
+// The 128-entry lists, built once per thread and label pattern: rows of a
+// large rule set fill hundreds of them.
+struct Midi_list_cache {
+    ustring m_pattern;
+    std::vector<UI_pulldown_entry> m_entries;
+};
+
+template <class Label>
+void fillMidiList(UI_control_pulldown& pulldown, Midi_list_cache& cache, const ustring& pattern, Label label)
+{
+    if (cache.m_entries.empty() || cache.m_pattern != pattern) {
+        cache.m_pattern = pattern;
+        cache.m_entries.clear();
+        for (std::int32_t n = 0; n < kMidiValues; ++n) {
+            const ustring text = label(pattern, n);
+            cache.m_entries.push_back({text, text, n});
+        }
+    }
+    pulldown.m_entries.insert(pulldown.m_entries.end(), cache.m_entries.begin(), cache.m_entries.end());
+}
+
+}  // namespace
+
 void fillPitchList(UI_control_pulldown& pulldown)
 {
-    const ustring pattern = tr(u"%1% (%2%)");
-    for (std::int32_t n = 0; n < kMidiValues; ++n) {
+    thread_local Midi_list_cache cache;
+    fillMidiList(pulldown, cache, tr(u"%1% (%2%)"), [](const ustring& pattern, std::int32_t n) {
         Score_pitch pitch;
         pitch.spellInKey(static_cast<std::uint8_t>(n), 2, 1, false);
         pitch.respellWithin(0, 1);
-        pulldown.addEntry(replaced(replaced(pattern, u"%1%", number(n)), u"%2%", pitch.toString()), n);
-    }
+        return replaced(replaced(pattern, u"%1%", number(n)), u"%2%", pitch.toString());
+    });
 }
 
 void fillVelocityList(UI_control_pulldown& pulldown)
 {
-    const ustring pattern = tr(u"Velocity %1%");
-    for (std::int32_t n = 0; n < kMidiValues; ++n)
-        pulldown.addEntry(replaced(pattern, u"%1%", number(n)), n);
+    thread_local Midi_list_cache cache;
+    fillMidiList(pulldown, cache, tr(u"Velocity %1%"),
+                 [](const ustring& pattern, std::int32_t n) { return replaced(pattern, u"%1%", number(n)); });
 }
 
 void fillControllerList(UI_control_pulldown& pulldown)
 {
-    const ustring pattern = tr(u"%1% %2%");
-    for (std::int32_t n = 0; n < kMidiValues; ++n) {
+    thread_local Midi_list_cache cache;
+    // The two names are part of the pattern's key: a new catalogue renames them.
+    const ustring key = tr(u"%1% %2%") + u"\n" + tr(u"(Volume)") + u"\n" + tr(u"(Expression)");
+    fillMidiList(pulldown, cache, key, [](const ustring&, std::int32_t n) {
         const ustring name = n == 7 ? tr(u"(Volume)") : n == 11 ? tr(u"(Expression)") : ustring();
-        pulldown.addEntry(replaced(replaced(pattern, u"%1%", number(n)), u"%2%", name), n);
-    }
+        return replaced(replaced(tr(u"%1% %2%"), u"%1%", number(n)), u"%2%", name);
+    });
 }
 
 void fillControllerValueList(UI_control_pulldown& pulldown)
 {
-    for (std::int32_t n = 0; n < kMidiValues; ++n)
-        pulldown.addEntry(number(n), n);
+    thread_local Midi_list_cache cache;
+    fillMidiList(pulldown, cache, u"%1%", [](const ustring&, std::int32_t n) { return number(n); });
 }
 
 void fillDynamicChangeList(UI_control_pulldown& pulldown)

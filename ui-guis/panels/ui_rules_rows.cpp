@@ -73,6 +73,7 @@ UI_interface_layout& Rules_editor_build::newLayout()
     UI_interface_layout& layout = m_editor.m_panes.emplace_back();
     layout.m_align = 1;
     layout.m_vertical_align = 1;
+    layout.m_fixed_height = true;
     return layout;
 }
 
@@ -567,11 +568,11 @@ void UI_rules_editor::setupActionParameters(ActionLine& line)
     default:
         break;
     }
+    // The caller flushes: a kind change does, a build repaints everything.
     boxA.setInvalidated(true);
     boxB.setInvalidated(true);
     for (UI_control_pulldown* pulldown : pd)
         pulldown->setInvalidated(true);
-    flushAreaInvalidations();
 }
 
 // ---- model sync
