@@ -10,6 +10,7 @@
 #include "ui-interface/ui_interface_view.h"
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_view_host.h"
+#include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
@@ -126,8 +127,10 @@ public:
 
 private:
     QelScoreWindow& m_owner;
-    QelBaseInterfaceView m_view;
-    UI_view_host m_host;
+    // The dialog layer's view: pull-downs open their choice menu, text boxes
+    // their edit box.
+    QelInterfaceView m_view;
+    QelInterfaceViewHost m_host;
     Panel_owner m_view_owner;
     std::unique_ptr<win::Window> m_window;
 };
