@@ -269,10 +269,11 @@ std::int32_t settingValue(const UI_control_pulldown* pulldown, std::int32_t othe
 
 bool UI_rules_editor::ConditionLine::isWritable() const
 {
-    if (m_read_only)
-        return true;
+    // An "if" without its attribute ends the reader's rule set there.
     if (conditionAttributeName(m_code).empty())
         return false;
+    if (m_read_only)
+        return true;
     if ((m_code == ruleCode("flgT") || m_code == ruleCode("flgF")) && fourCharCodeFromText(m_value_box->m_text) == 0)
         return false;
     return true;
