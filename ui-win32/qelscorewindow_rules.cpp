@@ -69,6 +69,7 @@ void QelScoreWindow::openRulesEditor()
     auto editor = std::make_unique<UI_rules_editor>();
     if (rulesId != 0)
         editor->setRuleSet(rulesId, &m_doc->model());
+    editor->reloadPresets();
     QelPanelView* view = openPanel(std::move(editor), true, false, false);
     if (view == nullptr)
         return;

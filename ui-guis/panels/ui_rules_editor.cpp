@@ -12,6 +12,7 @@
 #include "ui-guis/panels/ui_rules_parameters.h"
 #include "ui-guis/panels/ui_rules_vocabulary.h"
 #include "ui-interface/ui_fonts.h"
+#include "ui/state/ui_preset_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +61,13 @@ UI_rules_editor::UI_rules_editor()
 }
 
 UI_rules_editor::~UI_rules_editor() = default;
+
+void UI_rules_editor::reloadPresets()
+{
+    m_instrument_presets = std::make_unique<UI_preset_list>();
+    m_instrument_presets->setRoots(UI_preset_list::defaultRoots());
+    m_instrument_presets->load();
+}
 
 void UI_rules_editor::setRuleSet(std::uint32_t rulesId, Score_model* document)
 {

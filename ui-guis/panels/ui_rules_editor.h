@@ -133,8 +133,9 @@ public:
     // Writes the panel into the set's packet as one undo step, then posts
     // 940; nothing without a document, a packet of the id, or read-only.
     void saveToDocument();
-    // The presets whose user techniques the "User technique" list offers.
-    void setInstrumentPresets(const UI_preset_list* presets) { m_instrument_presets = presets; }
+    // The presets whose user techniques the "User technique" list offers,
+    // read again from the preset folders.
+    void reloadPresets();
 
     // ---- writing (ui_rules_writer.cpp)
     void writeRuleSetXml(ustring& out) const;
@@ -203,7 +204,7 @@ public:
     UI_control_pulldown* m_hairpin_anchor_pulldown = nullptr;
     UI_control_pulldown* m_mixer_cc_pulldown = nullptr;
     UI_control_pulldown* m_keyswitch_pulldown = nullptr;
-    const UI_preset_list* m_instrument_presets = nullptr;
+    std::unique_ptr<UI_preset_list> m_instrument_presets;
 
 private:
     friend struct Rules_editor_build;

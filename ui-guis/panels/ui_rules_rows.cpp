@@ -372,7 +372,7 @@ void UI_rules_editor::setUpConditionLine(ConditionLine& line, std::int32_t code)
     } else if (code == ruleCode("tecF") || code == ruleCode("tecT")) {
         showList(fillTechniqueList, firstNamedTechnique());
     } else if (code == ruleCode("user")) {
-        fillUserTechniqueList(pulldown, m_instrument_presets);
+        fillUserTechniqueList(pulldown, m_instrument_presets.get());
         pulldown.selectValue(0);
         pulldown.show();
     }

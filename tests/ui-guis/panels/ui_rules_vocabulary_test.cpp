@@ -2,9 +2,14 @@
 // kinds, the dynamic-map cells, and the value lists of the parameters.
 #include "ui-guis/panels/ui_rules_parameters.h"
 #include "ui-guis/panels/ui_rules_vocabulary.h"
+#include "ui/state/ui_preset_list.h"
 #include "ui_rules_support.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace rules_test;
 using namespace rules_vocabulary;
@@ -162,4 +167,31 @@ TEST(RulesParameters, ListLabels)
     const auto harmonic = std::find(labels.begin(), labels.end(), u"Harmonic") - labels.begin();
     EXPECT_EQ(techniques.m_entries[static_cast<std::size_t>(harmonic)].m_value, ruleCode("harm"));
     EXPECT_NE(std::find(labels.begin(), labels.end(), u"Bells up"), labels.end());
+}
+
+TEST(RulesParameters, UserTechniquesOfTheMarkedPresetsEachNameOnce)
+{
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("scrivo-rules-presets-" + std::to_string(::getpid()));
+    const auto preset = [&](const char* folder, const char* identifier, const char* techniques, bool valid) {
+        const std::filesystem::path at = root / folder;
+        std::filesystem::create_directories(at);
+        std::ofstream(at / "Preset.xml") << "<preset><identifier>" << identifier << "</identifier><name>N</name>"
+                                         << "<user-techniques>" << techniques << "</user-techniques></preset>";
+        if (valid)
+            std::filesystem::create_directories(at / "Instruments");
+    };
+    // Roots are searched in order: the second root's preset of the same name comes later.
+    preset("first/a", "brass", "<technique number=\"3\">Hit</technique><technique number=\"5\">Rub</technique>",
+           true);
+    preset("second/b", "brass", "<technique number=\"9\">Again</technique>", true);
+    preset("first/c", "unmarked", "<technique number=\"7\">Skipped</technique>", false);
+    UI_preset_list presets;
+    presets.setRoots({utf8StringToWide((root / "first").string()), utf8StringToWide((root / "second").string())});
+    presets.load();
+    UI_control_pulldown user(nullptr, 0, true);
+    rules_parameters::fillUserTechniqueList(user, &presets);
+    std::filesystem::remove_all(root);
+    EXPECT_EQ(listTexts(user), (std::vector<ustring>{u"None", u"Hit (3)", u"Rub (5)"}));
+    EXPECT_EQ(user.m_entries[2].m_value, 5);
 }
