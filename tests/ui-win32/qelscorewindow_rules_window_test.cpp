@@ -1,7 +1,8 @@
 // The score window's rule sets under a private X server: "Use Rules..."
 // shows the Rules dialog, "New..." makes a rule set and opens its editor,
 // the same set opened twice keeps one editor, a save (940) rebuilds and
-// retitles it, an undo shows in it, and 958 closes it as one undo step.
+// retitles it, an undo shows in it, 958 closes it as one undo step, and an
+// editor whose set a redo removes is titled "Ruleset".
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_enum_codes.h"
@@ -131,4 +132,14 @@ TEST_F(RulesWindowXTest, UseRulesNewEditTitleUndoAndDelete)
     EXPECT_TRUE(window.m_rules_editors.empty());
     window.performAction(ENUM_UI_COMMAND_UNDO, true);
     EXPECT_EQ(ruleSets(window).size(), 1u) << "the deletion is one undo step";
+
+    // An editor whose set a redo takes away stays open, titled "Ruleset".
+    window.performAction(ENUM_UI_COMMAND_OPRE, true);
+    ASSERT_EQ(window.m_rules_editors.size(), 1u);
+    QelPanelView* reopened = *window.m_rules_editors.begin();
+    window.performAction(ENUM_UI_COMMAND_REDO, true);
+    EXPECT_TRUE(ruleSets(window).empty());
+    ASSERT_EQ(window.m_rules_editors.size(), 1u);
+    EXPECT_TRUE(display->runUntil(
+        [&] { return wmName(server->displayName(), reopened->window()->id()) == "Ruleset"; }, 5000));
 }
