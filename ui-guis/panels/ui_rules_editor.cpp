@@ -145,9 +145,16 @@ void UI_rules_editor::rebuild(const void* context, Canvas_output* canvas)
 
 void UI_rules_editor::layout(Canvas_output* canvas)
 {
+    // The host lays a rebuilt panel out once more; nothing has moved since.
+    const UI_rect frame{m_origin_x, m_origin_y, m_width, m_height};
+    if (m_layout_current && frame.x == m_laid_out_frame.x && frame.y == m_laid_out_frame.y &&
+        frame.width == m_laid_out_frame.width && frame.height == m_laid_out_frame.height)
+        return;
     // Every row keeps its natural height (its layout is fixed in height);
     // the panel's content is as tall as its rows.
     UI_interface::layout(canvas);
+    m_layout_current = true;
+    m_laid_out_frame = {m_origin_x, m_origin_y, m_width, m_height};
     float height = 0;
     for (const UI_interface_layout& pane : m_panes)
         if (!pane.m_hidden)
@@ -158,8 +165,15 @@ void UI_rules_editor::layout(Canvas_output* canvas)
     }
 }
 
+void UI_rules_editor::requestLayout()
+{
+    m_layout_current = false;
+    UI_interface::requestLayout();
+}
+
 void UI_rules_editor::buildContents(const void*, Canvas_output* canvas)
 {
+    m_layout_current = false;
     m_canvas = canvas;
     m_rows.clear();
     m_layout = UI_interface_layout();

@@ -148,7 +148,9 @@ public:
     float preferredHeight() const override { return 700; }
     float minHeight() const override { return 500; }
     float maxHeight() const override { return 100000; }
+    // Lays out again only after a change of areas (requestLayout) or frame.
     void layout(Canvas_output* canvas) override;
+    void requestLayout() override;
     void buildContents(const void* context, Canvas_output* canvas) override;
     void rebuild(const void* context, Canvas_output* canvas) override;
     // The gear commands, kind changes and the save (ui_rules_commands.cpp);
@@ -198,6 +200,9 @@ public:
     std::size_t m_first_rule_layout = 0;
     // The summed heights of the shown row layouts at the last layout.
     float m_content_height = 0;
+    // The areas are placed for this frame and have not changed since.
+    bool m_layout_current = false;
+    UI_rect m_laid_out_frame;
     std::array<UI_control_pulldown*, 10> m_velocity_map_pulldowns{};
     std::array<UI_control_pulldown*, 10> m_hairpin_map_pulldowns{};
     UI_control_pulldown* m_hairpin_cc_pulldown = nullptr;
