@@ -79,6 +79,19 @@ void UI_text_box::setStyle(Canvas_output* canvas, const Canvas_fontspec& font, c
     m_text_set_up = true;
 }
 
+void UI_text_box::setValueRange(float minimum, float maximum, float step, std::int32_t mode)
+{
+    m_edit_mode = mode;
+    m_min_value = minimum;
+    m_max_value = maximum;
+    m_value_adjustment = step;
+    m_value_adjustment_in_user = false;
+    m_value_to_user.m_input_lo = minimum;
+    m_value_to_user.m_input_hi = maximum;
+    m_value_to_user.m_points.clear();
+    setUserRange(minimum, maximum, 1);
+}
+
 void UI_text_box::setValue(float v)
 {
     UI_interface_area::setValue(v);

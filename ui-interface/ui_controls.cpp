@@ -266,6 +266,11 @@ void UI_control_pulldown::selectValue(std::int32_t value)
     }
 }
 
+std::int32_t UI_control_pulldown::selectedValue() const
+{
+    return m_selected_index < m_entries.size() ? m_entries[m_selected_index].m_value : 0;
+}
+
 void UI_control_pulldown::readFromModel(const UI_preferences& preferences)
 {
     selectValue(preferences.integer(m_pref_id));

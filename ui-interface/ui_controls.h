@@ -99,6 +99,8 @@ public:
     void onClick() override {}
     // The first entry of that value; the index stays when none has it.
     virtual void selectValue(std::int32_t value);
+    // The selected entry's value; 0 while the index is out of range.
+    std::int32_t selectedValue() const;
 
     void addEntry(const ustring& text, std::int32_t value);
     void addEntry(const ustring& listText, const ustring& shownText, std::int32_t value);
@@ -138,6 +140,9 @@ public:
     // The item sized to sizingText, then given text.
     void setStyle(Canvas_output* canvas, const Canvas_fontspec& font, const Canvas_color& color, const ustring& text,
                   const ustring& sizingText);
+    // The raw range, the drag step per pointer unit and the entry mode; the
+    // user range starts equal to the raw range (setUserRange changes it).
+    void setValueRange(float minimum, float maximum, float step, std::int32_t mode);
 
     ustring m_text;
     Canvas_fontspec m_font;

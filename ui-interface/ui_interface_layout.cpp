@@ -365,6 +365,12 @@ void UI_interface_layout::drawDecoration(Canvas_output* canvas)
     put(fi[7], ox + left, oy, ow - left - right, bottom);
     put(fi[8], ox + ow - right, oy, right, bottom);
 
+    // A row's title strip across its top at the image's height, the info
+    // image stretched over the rest below it (y grows upward).
+    const float titleHeight = m_title_image ? std::min(snap(imageHeightOf(m_title_image)), frame.height) : 0.0f;
+    put(m_title_image, frame.x, frame.y + frame.height - titleHeight, frame.width, titleHeight);
+    put(m_info_image, frame.x, frame.y, frame.width, frame.height - titleHeight);
+
     UI_rect inner{frame.x + left + m_inset_left, frame.y + bottom + m_inset_bottom,
                   frame.width - left - right - m_inset_left - m_inset_right,
                   frame.height - top - bottom - m_inset_top - m_inset_bottom};

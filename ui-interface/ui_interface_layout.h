@@ -53,6 +53,9 @@ public:
     UI_image_ref m_top_image = nullptr;
     UI_image_ref m_bottom_image = nullptr;
     UI_image_ref m_background_image = nullptr;
+    // A row's two backgrounds: the title strip and the info part below it.
+    UI_image_ref m_title_image = nullptr;
+    UI_image_ref m_info_image = nullptr;
     float m_end_image_scale = 1.0f;
     // Top-left, top, top-right, left, centre, right, bottom-left, bottom, bottom-right.
     std::array<UI_image_ref, 9> m_frame_images{};

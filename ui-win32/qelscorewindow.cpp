@@ -1,5 +1,7 @@
 #include "ui-win32/qelscorewindow.h"
 
+#include "ui-win32/dialogs/qeluserulesdlg.h"
+
 #include "core/core_property_ids.h"
 #include "platform/window/window.h"
 #include "playback/dispatcher/ply_control.h"
@@ -11,6 +13,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelrtfmsgdlg.h"
+#include "ui-win32/dialogs/qeluserulesdlg.h"
 #include "ui-win32/document_recovery.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
@@ -465,6 +468,8 @@ void QelScoreWindow::resetForReopen()
         panel->destroy();
     m_panels.clear();
     m_rules_editors.clear();
+    // It reads the document that goes now.
+    m_use_rules_dlg.reset();
     m_panel_ids.clear();
     if (m_doc != nullptr) {
         QelScoreDoc* doc = m_doc;

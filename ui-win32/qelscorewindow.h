@@ -42,6 +42,7 @@ class QelMessageBox;
 class QelModelessBox;
 class QelScoreDoc;
 class QelScoreView;
+class QelUseRulesDlg;
 class UI_interface;
 class Score_layout;
 struct Pgtext_choice;
@@ -86,8 +87,6 @@ public:
     // After MIDI input: the panel takes over the editing state and its host
     // serves what the panel asks.
     virtual void syncFromState() {}
-    // The drawn panel it shows; null for a view of another kind.
-    virtual UI_interface* interfacePanel() const { return nullptr; }
     // The mixer console's show-buses and show-master switches; false for
     // any other panel.
     virtual bool mixerSwitches(bool& showBuses, bool& showMaster) const
@@ -96,6 +95,10 @@ public:
         (void)showMaster;
         return false;
     }
+    // The hosted panel; null for a view without one.
+    virtual UI_interface* panel() const { return nullptr; }
+    // Serves what the panel asked for (a rebuild, a relayout) now.
+    virtual void serviceRequests() {}
 };
 
 // What closing a document asks of the playback dispatcher. The engine's
@@ -486,6 +489,23 @@ public:
     void staffSettingsAtPointCommand();
     // "Change Instrument" for the part; OK starts the use-instrument entry.
     void changeInstrumentCommand(std::int32_t partId);
+
+    // ---- the rule sets (qelscorewindow_rules.cpp)
+    // The "Rules" dialog, made once, shown, raised and refilled.
+    void useRulesCommand();
+    // The editor of m_editrules_rules_id: the open one raised, else a new
+    // window at the stored "RulesEditor" placement.
+    void openRulesEditor();
+    // Action 956: a new rule set, made current, then its editor.
+    void newRuleSetCommand();
+    // Action 958: the current rule set removed as one undo step, its editor closed.
+    void deleteRuleSetCommand();
+    // Action 940: the document changed, then every editor rebuilt and retitled.
+    void rulesEditedCommand();
+    void refreshRulesEditorTitles();
+    // The editor window of a rules id, or null.
+    QelPanelView* rulesEditorFor(std::uint32_t rulesId) const;
+    std::unique_ptr<QelUseRulesDlg> m_use_rules_dlg;
     // "Score Parts" for the current layout view.
     void scorePartsCommand();
     void pluginManagerCommand();

@@ -258,6 +258,21 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         staffSettingsCommand(std::int32_t(state.m_custom_data_from_ui));
         serviceInterfaces();
         return true;
+    case Window_action::use_rules:
+        useRulesCommand();
+        return true;
+    case Window_action::rules_editor:
+        openRulesEditor();
+        return true;
+    case Window_action::new_rule_set:
+        newRuleSetCommand();
+        return true;
+    case Window_action::delete_rule_set:
+        deleteRuleSetCommand();
+        return true;
+    case Window_action::rules_edited:
+        rulesEditedCommand();
+        return true;
     case Window_action::nothing:
     case Window_action::later:
         return true;

@@ -291,7 +291,7 @@ constexpr Window_action_range kWindowActions[] = {
     one(ENUM_UI_COMMAND_OKSG, W::key_signature),
     one(ENUM_UI_COMMAND_OTTD, W::tab_tuning),
     one(ENUM_UI_COMMAND_OPSI, W::change_instrument),
-    one(ENUM_UI_COMMAND_OPUR, W::later),  // the use rules dialog
+    one(ENUM_UI_COMMAND_OPUR, W::use_rules),
     one(ENUM_UI_COMMAND_OPHP, W::hit_point),
     one(ENUM_UI_COMMAND_OPGT, W::page_text),
     one(ENUM_UI_COMMAND_OTPS, W::transpose),
@@ -306,7 +306,8 @@ constexpr Window_action_range kWindowActions[] = {
     one(ENUM_UI_COMMAND_OVTM, W::plugin_manager),
     one(ENUM_UI_COMMAND_OPVI, W::effect_editor),
     // The missing plug-ins message and the rules editor.
-    {ENUM_UI_COMMAND_OMER, ENUM_UI_COMMAND_OPRE, W::later},
+    one(ENUM_UI_COMMAND_OMER, W::later),
+    one(ENUM_UI_COMMAND_OPRE, W::rules_editor),
     one(ENUM_UI_COMMAND_PXPM, W::preset_menu),
     one(ENUM_UI_COMMAND_UEBS, W::toolbar_focus),
     one(ENUM_UI_COMMAND_UEBQ, W::score_focus),
@@ -328,12 +329,15 @@ constexpr Window_action_range kWindowActions[] = {
     // The maker's web pages and its audio workstation.
     {ENUM_UI_COMMAND_LSAS, ENUM_UI_COMMAND_BYAG, W::product_link},
     one(ENUM_UI_COMMAND_LAAG, W::audio_workstation),
-    one(ENUM_UI_COMMAND_RUED, W::document_changed),
+    one(ENUM_UI_COMMAND_RUED, W::rules_edited),
     {ENUM_UI_COMMAND_XBEG, ENUM_UI_COMMAND_XSTP, W::nothing},
     one(ENUM_UI_COMMAND_UCPD, W::close_tool_panel),
     one(ENUM_UI_COMMAND_ATCH, W::attach_media),
     // The rule-set files and rule sets.
-    {ENUM_UI_COMMAND_IMRU, ENUM_UI_COMMAND_DERS, W::later},
+    one(ENUM_UI_COMMAND_IMRU, W::later),
+    one(ENUM_UI_COMMAND_NRUL, W::new_rule_set),
+    one(ENUM_UI_COMMAND_EXRS, W::later),
+    one(ENUM_UI_COMMAND_DERS, W::delete_rule_set),
 };
 
 constexpr bool windowActionsAscend()

@@ -150,6 +150,12 @@ enum class Window_action : std::uint8_t {
     change_instrument,
     plugin_manager,
     staff_settings,
+    // The rule sets (qelscorewindow_rules.cpp).
+    use_rules,
+    rules_editor,
+    new_rule_set,
+    delete_rule_set,
+    rules_edited,
     nothing,               // does nothing
     later                  // its handler is not built yet: does nothing
 };

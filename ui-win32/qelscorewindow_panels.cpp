@@ -10,6 +10,7 @@
 #include "ui-interface/ui_interface_view.h"
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_view_host.h"
+#include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
@@ -121,19 +122,22 @@ public:
         delete this;
     }
     win::Window* window() const override { return m_window.get(); }
-    UI_interface* interfacePanel() const override { return m_view.panel(); }
+    UI_interface* panel() const override { return m_view.panel(); }
+    void serviceRequests() override { m_view.processRequests(); }
     void syncFromState() override
     {
-        if (UI_interface* panel = m_view.panel()) {
-            panel->syncFromState(m_owner.m_ui_state);
+        if (UI_interface* hosted = m_view.panel()) {
+            hosted->syncFromState(m_owner.m_ui_state);
             m_view.processRequests();
         }
     }
 
 private:
     QelScoreWindow& m_owner;
-    QelBaseInterfaceView m_view;
-    UI_view_host m_host;
+    // The dialog layer's view: pull-downs open their choice menu, text boxes
+    // their edit box.
+    QelInterfaceView m_view;
+    QelInterfaceViewHost m_host;
     Panel_owner m_view_owner;
     std::unique_ptr<win::Window> m_window;
 };

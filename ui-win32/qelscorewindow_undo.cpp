@@ -38,6 +38,7 @@ void QelScoreWindow::undoOrRedo(bool undo)
             m_doc->countChange();
         updateWindowTitle();
         refreshLayoutAndView();
+        refreshRulesEditorTitles();
         if (m_interfaces) {
             m_interfaces->onUndoRedo(state.m_uimode);
             serviceInterfaces();

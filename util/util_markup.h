@@ -255,5 +255,10 @@ bool decodeMarkupBytes(const char* bytes, std::size_t count, Util_markup& markup
 // sets a smaller limit of its own reports.
 ustring markupTooLargeText();
 
+// The text's lines (split at CR and LF, empty ones dropped), each after one
+// tab per element open at its start and ended by a line feed. A line that
+// closes more elements than it opens stands at the depth after its closings.
+ustring indentMarkupText(ustring_view text);
+
 // Reads a whole file and decodes it as above. errorText is untouched on success.
 bool loadMarkupFile(const ustring& path, Util_markup& markup, ustring& errorText);

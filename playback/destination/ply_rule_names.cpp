@@ -102,6 +102,26 @@ std::int32_t flowConditionFromName(ustring_view name)
     return lookUp(kFlowConditions, name, 0);
 }
 
+template <std::size_t N>
+ustring_view nameOf(const Named_value (&table)[N], std::int32_t value)
+{
+    for (const Named_value& row : table) {
+        if (row.value == value)
+            return row.name;
+    }
+    return {};
+}
+
+ustring_view articulationName(std::int32_t articulation)
+{
+    return nameOf(kArticulations, articulation);
+}
+
+ustring_view flowConditionName(std::int32_t condition)
+{
+    return nameOf(kFlowConditions, condition);
+}
+
 std::uint32_t techniqueFromName(ustring_view name)
 {
     for (const Named_code& row : kTechniques) {

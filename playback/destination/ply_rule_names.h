@@ -14,6 +14,10 @@ std::int32_t articulationFromName(ustring_view name);
 // Note-flow condition number; 0 (invalid) for an unknown name.
 std::int32_t flowConditionFromName(ustring_view name);
 
+// The names the two look-ups above read; empty for a number without one.
+ustring_view articulationName(std::int32_t articulation);
+ustring_view flowConditionName(std::int32_t condition);
+
 // Four-character technique code; a name not in the table gives the code of
 // its first four characters (0 for an empty name).
 std::uint32_t techniqueFromName(ustring_view name);

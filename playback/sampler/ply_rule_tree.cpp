@@ -29,6 +29,7 @@ void Ply_rule_tree::clearRulesStore()
 {
     m_nodes.clear();
     m_envelope_src.clear();
+    m_read_errors.clear();
 }
 
 const Ply_rule_node* Ply_rule_tree::findRuleSet(std::uint32_t id) const

@@ -82,6 +82,8 @@ public:
     // Rule sets ascending by id; entries never move when others are added.
     std::map<std::uint32_t, Ply_rule_node> m_nodes;
     std::map<std::uint32_t, Ply_envelope_source> m_envelope_src;
+    // What the reader reported, in order, since the store was made or cleared.
+    std::vector<ustring> m_read_errors;
 
     void clearRulesStore();
     bool isRulesStoreEmpty() const { return m_nodes.empty() && m_envelope_src.empty(); }

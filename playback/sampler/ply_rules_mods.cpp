@@ -103,8 +103,8 @@ bool readSimple(const Simple_row& row, const ustring& text, double& out)
 
 bool Ply_rules_reader::readModification(std::int32_t elem, const ustring& name, Ply_rule_item& rule)
 {
-    auto fail = [](const char16_t* message) {
-        logMessage(kLogErrors, message);
+    auto fail = [this](const char16_t* message) {
+        report(u"%s", message);
         return false;
     };
     auto number = [&](const char16_t* attribute, double& out) { return readNumber(attrib(elem, attribute), out); };
@@ -221,6 +221,6 @@ bool Ply_rules_reader::readModification(std::int32_t elem, const ustring& name, 
         rule.m_mods.push_back(mod(kind, status + data1 * 256 + data2 * 65536));
         return true;
     }
-    logMessage(kLogErrors, u"Rules: unrecognized tag '%s'", name.c_str());
+    report(u"Rules: unrecognized tag '%s'", name.c_str());
     return false;
 }

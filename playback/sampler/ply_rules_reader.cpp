@@ -6,9 +6,11 @@
 #include "playback/destination/ply_rule_names.h"
 #include "playback/sampler/ply_rules_values.h"
 #include "score_tools/score_tables.h"
+#include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
 
+#include <cstdarg>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -178,6 +180,16 @@ bool readOperand(Operand kind, const ustring& text, std::uint32_t& out)
 
 }  // namespace
 
+void Ply_rules_reader::report(const char16_t* format, ...)
+{
+    std::va_list args;
+    va_start(args, format);
+    ustring text = vformatWideString(format, args);
+    va_end(args);
+    logMessage(kLogErrors, u"%s", text.c_str());
+    m_store.m_read_errors.push_back(std::move(text));
+}
+
 bool Ply_rules_reader::readRuleSet(std::int32_t elem)
 {
     for (std::int32_t child = firstChild(elem); child != 0; child = nextSibling(child)) {
@@ -191,7 +203,7 @@ bool Ply_rules_reader::readRuleSet(std::int32_t elem)
         } else if (name == u"envelope") {
             readEnvelope(child);
         } else {
-            logMessage(kLogErrors, u"Rules: unrecognized tag '%s'", name.c_str());
+            report(u"Rules: unrecognized tag '%s'", name.c_str());
             return false;
         }
     }
@@ -202,7 +214,7 @@ bool Ply_rules_reader::readGroup(std::int32_t elem, const ustring& name)
 {
     const std::uint32_t id = groupId(name, attrib(elem, u"id"), m_default_id);
     if (id == 0) {
-        logMessage(kLogErrors, u"Rules: no valid ID for rules group");
+        report(u"Rules: no valid ID for rules group");
         return false;
     }
     Ply_rule_node& node = m_store.findOrAddRuleSet(id, u"node");
@@ -217,7 +229,7 @@ bool Ply_rules_reader::readGroup(std::int32_t elem, const ustring& name)
         } else if (child_name == u"setup") {
             readSetup(child, node);
         } else {
-            logMessage(kLogErrors, u"Rules: unrecognized tag '%s'", child_name.c_str());
+            report(u"Rules: unrecognized tag '%s'", child_name.c_str());
             return false;
         }
     }
@@ -243,7 +255,7 @@ void Ply_rules_reader::readEnvelope(std::int32_t elem)
         else if (!readSingle(attrib(child, u"power"), power))
             missing = u"power";
         if (missing != nullptr) {
-            logMessage(kLogErrors, u"Rules: envelope '%s' does not specify '%s'", id_text.c_str(), missing);
+            report(u"Rules: envelope '%s' does not specify '%s'", id_text.c_str(), missing);
             continue;
         }
         envelope.m_times.push_back(time);
@@ -260,7 +272,7 @@ bool Ply_rules_reader::readDynamicMap(std::int32_t elem, Ply_rule_node& node)
 {
     const std::uint32_t id = fourCharCodeFromText(attrib(elem, u"id"));
     if (id == 0) {
-        logMessage(kLogErrors, u"Rules: no dynamic ID specified");
+        report(u"Rules: no dynamic ID specified");
         return false;
     }
     for (std::int32_t child = firstChild(elem); child != 0; child = nextSibling(child)) {
@@ -269,12 +281,12 @@ bool Ply_rules_reader::readDynamicMap(std::int32_t elem, Ply_rule_node& node)
         const ustring level_name = attrib(child, u"dynamic");
         const std::int32_t level = dynamicFromText(level_name);
         if (level == kDynamicNone) {
-            logMessage(kLogErrors, u"Rules: could not read dynamic '%s'", level_name.c_str());
+            report(u"Rules: could not read dynamic '%s'", level_name.c_str());
             continue;
         }
         double value = 0.0;
         if (!readNumber(attrib(child, u"value"), value)) {
-            logMessage(kLogErrors, u"Rules: no dynamic value specified");
+            report(u"Rules: no dynamic value specified");
             continue;
         }
         Ply_dynamic_map& map = node.m_dynamic_maps[id];
@@ -307,7 +319,7 @@ void Ply_rules_reader::readSetup(std::int32_t elem, Ply_rule_node& node)
             if (valid)
                 node.setRuleSetting(row.setting, static_cast<std::int32_t>(value));
             else
-                logMessage(kLogErrors, row.message);
+                report(row.message);
             break;
         }
     }
@@ -328,7 +340,7 @@ bool Ply_rules_reader::readRule(std::int32_t elem, Ply_rule_node& node)
             read = readModification(child, name, rule);
         }
         if (!read) {
-            logMessage(kLogErrors, u"Rules: failed to read rule '%s'", rule.m_rule_remark.c_str());
+            report(u"Rules: failed to read rule '%s'", rule.m_rule_remark.c_str());
             return false;
         }
     }
@@ -345,12 +357,12 @@ bool Ply_rules_reader::readTest(std::int32_t elem, const ustring& label, Ply_rul
             continue;
         test.m_type = row.kind;
         if (!readOperand(row.operand, text, test.uint_value)) {
-            logMessage(kLogErrors, row.message, label.c_str());
+            report(row.message, label.c_str());
             return false;
         }
     }
     if (test.m_type == kRuleTestNone) {
-        logMessage(kLogErrors, u"Rules: invalid conditional in '%s'", label.c_str());
+        report(u"Rules: invalid conditional in '%s'", label.c_str());
         return false;
     }
     rule.m_tests.push_back(test);
@@ -402,15 +414,18 @@ bool Ply_rule_tree::parseRulesXml(const std::string& text, std::uint32_t default
     ustring error;
     if (!decodeMarkupBytes(text.data(), text.size(), markup, error)) {
         logMessage(kLogErrors, u"Error while parsing rules: %s", error.c_str());
+        m_read_errors.push_back(u"Error while parsing rules: " + error);
         return false;
     }
     const std::int32_t rule_set = findRuleSetElement(markup);
     if (rule_set == 0) {
         logMessage(kLogErrors, u"Rules: could not find rule-set element.");
+        m_read_errors.push_back(u"Rules: could not find rule-set element.");
         return false;
     }
     if (!Ply_rules_reader(*this, markup, default_id).readRuleSet(rule_set)) {
         logMessage(kLogErrors, u"Rules: could not interpret rules.");
+        m_read_errors.push_back(u"Rules: could not interpret rules.");
         return false;
     }
     return true;

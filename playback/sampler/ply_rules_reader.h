@@ -18,6 +18,8 @@ public:
     bool readRuleSet(std::int32_t elem);
 
 private:
+    // Logs the message and keeps it in the store's read errors.
+    void report(const char16_t* format, ...);
     bool readGroup(std::int32_t elem, const ustring& name);
     void readEnvelope(std::int32_t elem);
     bool readDynamicMap(std::int32_t elem, Ply_rule_node& node);

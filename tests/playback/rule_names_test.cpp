@@ -53,3 +53,13 @@ TEST(RuleNames, TechniquesFallBackOnTheFirstFourCharacters)
 }
 
 }  // namespace
+
+TEST(RuleNames, NamesReadBackToTheirNumbers)
+{
+    for (std::int32_t articulation = 2; articulation <= 14; ++articulation)
+        EXPECT_EQ(articulationFromName(articulationName(articulation)), articulation);
+    for (std::int32_t condition = 1; condition <= 15; ++condition)
+        EXPECT_EQ(flowConditionFromName(flowConditionName(condition)), condition);
+    EXPECT_TRUE(articulationName(1).empty());
+    EXPECT_TRUE(flowConditionName(16).empty());
+}

@@ -367,3 +367,19 @@ TEST(RulesEnvelopes, SegmentsAndTheLastTime)
 }
 
 }  // namespace
+
+TEST(RulesRule, TheStoreKeepsWhatTheReaderReportedUntilCleared)
+{
+    Log_capture log;
+    Ply_rule_tree store;
+    EXPECT_FALSE(store.parseRulesXml(ruleSet("<instrument id='1'><rule name='bad'><wobble/></rule></instrument>"), 0));
+    EXPECT_EQ(store.m_read_errors, (std::vector<ustring>{u"Rules: unrecognized tag 'wobble'",
+                                                         u"Rules: failed to read rule 'bad'",
+                                                         u"Rules: could not interpret rules."}));
+    EXPECT_TRUE(log.has("Rules: unrecognized tag 'wobble'")) << "still logged";
+    store.clearRulesStore();
+    EXPECT_TRUE(store.m_read_errors.empty());
+    EXPECT_FALSE(store.parseRulesXml("<rule-set><rules>", 7));
+    ASSERT_FALSE(store.m_read_errors.empty());
+    EXPECT_EQ(store.m_read_errors.front().rfind(u"Error while parsing rules: ", 0), 0u);
+}

@@ -4,13 +4,12 @@
 #include "tools/make-resources/control_images.h"
 
 #include "platform/graphics/gfx_image.h"
+#include "tests/tools/shipped_images.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,17 +34,6 @@ constexpr const char* kNamesTheControlsLoad[] = {
     "ui_pulldown_wide.png",         "ui_pulldown_hover_wide.png",
 };
 
-gfx::ImagePtr decodeFile(const std::filesystem::path& path, std::string& error)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes.empty()) {
-        error = "missing or empty";
-        return nullptr;
-    }
-    return gfx::decodeImage(bytes.data(), bytes.size(), &error);
-}
-
 const Control_image* generatorEntry(const std::string& file)
 {
     for (const Control_image& image : controlImages()) {
@@ -61,7 +49,7 @@ TEST(ShippedControlImages, EveryLoadedImageShipsAtItsSize)
         const Control_image* entry = generatorEntry(name);
         ASSERT_NE(entry, nullptr) << name << " is not generated";
         std::string error;
-        const gfx::ImagePtr image = decodeFile(kShippedUi / name, error);
+        const gfx::ImagePtr image = shipped_images::decodeFile(kShippedUi / name, error);
         ASSERT_TRUE(image) << name << ": " << error;
         EXPECT_EQ(image->width(), entry->width) << name;
         EXPECT_EQ(image->height(), entry->height) << name;
@@ -75,21 +63,12 @@ TEST(ShippedControlImages, RebuildGivesTheShippedPixels)
     ASSERT_FALSE(folder.path().empty());
     ustring error;
     ASSERT_TRUE(writeControlImages(folder.path(), error)) << toUtf8(error);
-    for (const Control_image& entry : controlImages()) {
-        std::string shipped_error, rebuilt_error;
-        const gfx::ImagePtr shipped = decodeFile(kShippedUi / entry.file, shipped_error);
-        const gfx::ImagePtr rebuilt = decodeFile(folder.path() / "UI" / entry.file, rebuilt_error);
-        ASSERT_TRUE(shipped) << entry.file << ": " << shipped_error;
-        ASSERT_TRUE(rebuilt) << entry.file << ": " << rebuilt_error;
-        ASSERT_EQ(shipped->width(), rebuilt->width()) << entry.file;
-        ASSERT_EQ(shipped->height(), rebuilt->height()) << entry.file;
-        EXPECT_TRUE(shipped->pixels() == rebuilt->pixels()) << entry.file << " differs from its generator";
-    }
+    shipped_images::expectShippedAsDrawn(kShippedUi, folder.path() / "UI", controlImages());
     ASSERT_TRUE(writeUnloadedBackground(folder.path(), error)) << toUtf8(error);
     std::string shipped_error, rebuilt_error;
     const gfx::ImagePtr shipped =
-        decodeFile(std::filesystem::path(SCRIVO_RESOURCES_FOLDER) / kUnloadedBackgroundFile, shipped_error);
-    const gfx::ImagePtr rebuilt = decodeFile(folder.path() / kUnloadedBackgroundFile, rebuilt_error);
+        shipped_images::decodeFile(std::filesystem::path(SCRIVO_RESOURCES_FOLDER) / kUnloadedBackgroundFile, shipped_error);
+    const gfx::ImagePtr rebuilt = shipped_images::decodeFile(folder.path() / kUnloadedBackgroundFile, rebuilt_error);
     ASSERT_TRUE(shipped) << shipped_error;
     ASSERT_TRUE(rebuilt) << rebuilt_error;
     EXPECT_TRUE(shipped->pixels() == rebuilt->pixels()) << "the empty view's background differs from its generator";

@@ -7,14 +7,12 @@
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
-#include "platform/graphics/gfx_image.h"
+#include "tests/tools/shipped_images.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,14 +23,6 @@ namespace gfx = platform::gfx;
 
 const std::filesystem::path kShipped(SCRIVO_RESOURCES_FOLDER);
 
-gfx::ImagePtr decodeFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    std::string error;
-    return bytes.empty() ? nullptr : gfx::decodeImage(bytes.data(), bytes.size(), &error);
-}
-
 TEST(ShippedPerformanceCommands, ImagesShipAsTheirGeneratorDrawsThem)
 {
     Temp_folder folder;
@@ -40,15 +30,8 @@ TEST(ShippedPerformanceCommands, ImagesShipAsTheirGeneratorDrawsThem)
     ustring error;
     ASSERT_TRUE(writePerformanceImages(folder.path(), error)) << toUtf8(error);
     EXPECT_EQ(performanceImages().size(), 10u);
-    for (const Control_image& entry : performanceImages()) {
-        const gfx::ImagePtr shipped = decodeFile(kShipped / "PerformanceCommands" / entry.file);
-        const gfx::ImagePtr rebuilt = decodeFile(folder.path() / "PerformanceCommands" / entry.file);
-        ASSERT_TRUE(shipped) << entry.file;
-        ASSERT_TRUE(rebuilt) << entry.file;
-        EXPECT_EQ(shipped->width(), entry.width) << entry.file;
-        EXPECT_EQ(shipped->height(), entry.height) << entry.file;
-        EXPECT_TRUE(shipped->pixels() == rebuilt->pixels()) << entry.file << " differs from its generator";
-    }
+    shipped_images::expectShippedAsDrawn(kShipped / "PerformanceCommands", folder.path() / "PerformanceCommands",
+                                         performanceImages());
 }
 
 TEST(ShippedPerformanceCommands, DefaultsListEveryCommandOnceWithItsOwnKey)

@@ -438,3 +438,33 @@ TEST(UiControls, TextBoxStyleSizesTheBoxToItsSizingText)
     EXPECT_EQ(box.m_text_item->m_width, sized) << "the box keeps the sizing text's width";
     EXPECT_EQ(box.m_text_item->m_text_align, 1);
 }
+
+TEST(UiControls, PullDownSelectedValueIsTheChosenEntrysOrNone)
+{
+    UI_control_pulldown pulldown(nullptr, 0, true);
+    EXPECT_EQ(pulldown.selectedValue(), 0) << "no entries";
+    pulldown.addEntry(u"a", 5);
+    pulldown.addEntry(u"b", 9);
+    EXPECT_EQ(pulldown.selectedValue(), 5);
+    pulldown.selectValue(9);
+    EXPECT_EQ(pulldown.selectedValue(), 9);
+    pulldown.m_selected_index = 2;
+    EXPECT_EQ(pulldown.selectedValue(), 0) << "an index past the entries selects nothing";
+}
+
+TEST(UiControls, TextBoxValueRangeMapsRawOntoUserAndClamps)
+{
+    Controls_panel panel;
+    UI_text_box box(nullptr, &panel);
+    box.setValueRange(0, 10, 1, kEditNumber);
+    EXPECT_EQ(box.m_edit_mode, kEditNumber);
+    EXPECT_EQ(box.m_value_adjustment, 1);
+    box.setValue(12);
+    EXPECT_EQ(box.value(), 10) << "clamped to the raw range";
+    EXPECT_EQ(box.userValue(), 10) << "the user range starts equal";
+    box.setUserRange(0, 1000, 1);
+    box.setUnitSuffix(u"%");
+    box.setUserValue(150);
+    EXPECT_FLOAT_EQ(box.value(), 1.5f);
+    EXPECT_EQ(box.m_text, u"150%");
+}

@@ -183,3 +183,19 @@ TEST(UiLayout, DividerAndTextAreaHelpers)
     EXPECT_TRUE(boxed->firstTextItem()->m_fixed_box);
     EXPECT_EQ(boxed->firstTextItem()->m_box_align, 3);
 }
+
+TEST(UiLayout, RowTitleImageTopsTheFrameAndInfoImageFillsBelow)
+{
+    Ui_test_canvas canvas;
+    UI_interface_layout layout;
+    layout.m_title_image = canvas.addImage(u"title.png", 10, 24);
+    layout.m_info_image = canvas.addImage(u"info.png", 10, 10);
+    layout.setFrame(5, -100, 200, 100);
+    layout.draw(&canvas, {5, -100, 200, 100}, false);
+    ASSERT_EQ(canvas.m_images.size(), 2u);
+    const Drawn_image& title = canvas.m_images[0];
+    EXPECT_EQ(title.image, layout.m_title_image);
+    EXPECT_EQ((std::vector<float>{title.x, title.y, title.w, title.h}), (std::vector<float>{5, -24, 200, 24}));
+    const Drawn_image& info = canvas.m_images[1];
+    EXPECT_EQ((std::vector<float>{info.x, info.y, info.w, info.h}), (std::vector<float>{5, -100, 200, 76}));
+}

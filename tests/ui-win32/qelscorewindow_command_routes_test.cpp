@@ -59,7 +59,7 @@ constexpr Window_route kWindowRoutes[] = {
     {252, 252, W::key_signature},
     {253, 253, W::tab_tuning},
     {254, 254, W::change_instrument},
-    {255, 255, W::later},  // use rules
+    {255, 255, W::use_rules},
     {256, 256, W::hit_point},
     {257, 257, W::page_text},
     {258, 258, W::transpose},
@@ -73,7 +73,8 @@ constexpr Window_route kWindowRoutes[] = {
     {266, 266, W::tuplet},
     {267, 267, W::plugin_manager},
     {268, 268, W::effect_editor},
-    {269, 270, W::later},  // missing plug-ins, rules editor
+    {269, 269, W::later},  // missing plug-ins
+    {270, 270, W::rules_editor},
     {271, 271, W::preset_menu},
     {302, 302, W::toolbar_focus},
     {303, 303, W::score_focus},
@@ -94,11 +95,14 @@ constexpr Window_route kWindowRoutes[] = {
     {916, 917, W::nothing},
     {918, 926, W::product_link},
     {927, 927, W::audio_workstation},
-    {940, 940, W::document_changed},
+    {940, 940, W::rules_edited},
     {941, 944, W::nothing},
     {945, 945, W::close_tool_panel},
     {954, 954, W::attach_media},
-    {955, 958, W::later},  // rule-set files and rule sets
+    {955, 955, W::later},  // rule-set files
+    {956, 956, W::new_rule_set},
+    {957, 957, W::later},
+    {958, 958, W::delete_rule_set},
 };
 
 W expectedWindowAction(std::int32_t action)
@@ -157,6 +161,11 @@ const char* nameOf(W handler)
     case W::change_instrument: return "change instrument";
     case W::plugin_manager: return "plug-in manager";
     case W::staff_settings: return "staff settings";
+    case W::use_rules: return "use rules";
+    case W::rules_editor: return "rules editor";
+    case W::new_rule_set: return "new rule set";
+    case W::delete_rule_set: return "delete rule set";
+    case W::rules_edited: return "rules edited";
     case W::nothing: return "nothing";
     case W::later: return "later";
     }

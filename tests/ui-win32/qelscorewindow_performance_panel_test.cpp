@@ -159,7 +159,7 @@ protected:
         if (w->m_performance_panel == nullptr)
             return nullptr;
         test_support::settle(*display);
-        return dynamic_cast<UI_performance_commands*>(w->m_performance_panel->interfacePanel());
+        return dynamic_cast<UI_performance_commands*>(w->m_performance_panel->panel());
     }
 
     win::Window& panelWindow() { return *w->m_performance_panel->window(); }
@@ -171,7 +171,7 @@ protected:
         const float s = area->effectiveScale();
         const float x = area->m_internal_loc.x + s * area->m_width / 2;
         const float y = area->m_internal_loc.y + s * area->m_height / 2;
-        UI_interface& panel = *w->m_performance_panel->interfacePanel();
+        UI_interface& panel = *w->m_performance_panel->panel();
         // Panel units: y upwards from the frame's bottom edge.
         clickAt(panelWindow(), int(x - panel.m_origin_x), int(panel.m_origin_y + panel.m_height - y));
         test_support::settle(*display);

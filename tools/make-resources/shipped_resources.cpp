@@ -4,6 +4,7 @@
 #include "text/text_convert.h"
 #include "tools/make-resources/control_images.h"
 #include "tools/make-resources/performance_images.h"
+#include "tools/make-resources/rules_editor_images.h"
 
 #include <filesystem>
 #include <system_error>
@@ -87,4 +88,5 @@ bool writeShippedResources(const ustring& folder, ustring& error)
     }
     return writeControlImages(root, error) && writeUnloadedBackground(root, error) &&
            writePerformanceImages(root, error);
+           writeRulesEditorImages(root, error);
 }

@@ -1,0 +1,142 @@
+// The score window's rule sets: the "Rules" dialog, the rules-editor
+// windows (one per rule set), a new and a deleted rule set, and the
+// editors rebuilt and retitled after every change.
+#include "ui-win32/qelscorewindow.h"
+
+#include "platform/window/window.h"
+#include "score/model/score_model.h"
+#include "score/tracks/score_plugins.h"
+#include "text/text_convert.h"
+#include "ui-guis/panels/ui_rules_editor.h"
+#include "ui-win32/dialogs/qeluserulesdlg.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui/actions/ui_action_rules.h"
+#include "ui/state/ui_state.h"
+#include "util/util_localization.h"
+
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr char16_t kRulesEditorPlacement[] = u"RulesEditor";
+
+UI_rules_editor* rulesEditorOf(const QelPanelView* view)
+{
+    return view != nullptr ? dynamic_cast<UI_rules_editor*>(view->panel()) : nullptr;
+}
+
+}  // namespace
+
+void QelScoreWindow::useRulesCommand()
+{
+    if (m_doc == nullptr || m_ui_state == nullptr)
+        return;
+    if (!m_use_rules_dlg) {
+        platform::window::Window* frame = frameWindow();
+        if (frame == nullptr)
+            return;
+        auto dialog = std::make_unique<QelUseRulesDlg>(m_doc->model(), *m_ui_state,
+                                                       [this](std::int32_t action) { performAction(action, true); });
+        if (!dialog->create(frame->display(), frame))
+            return;
+        m_use_rules_dlg = std::move(dialog);
+    }
+    m_use_rules_dlg->showAndRefresh();
+}
+
+QelPanelView* QelScoreWindow::rulesEditorFor(std::uint32_t rulesId) const
+{
+    for (QelPanelView* view : m_rules_editors)
+        if (const UI_rules_editor* editor = rulesEditorOf(view); editor != nullptr && editor->m_rules_id == rulesId)
+            return view;
+    return nullptr;
+}
+
+void QelScoreWindow::openRulesEditor()
+{
+    if (m_doc == nullptr || m_ui_state == nullptr)
+        return;
+    const std::uint32_t rulesId = m_ui_state->m_editrules_rules_id;
+    if (QelPanelView* open = rulesEditorFor(rulesId)) {
+        if (platform::window::Window* window = open->window()) {
+            window->show();
+            window->raise();
+        }
+        return;
+    }
+    auto editor = std::make_unique<UI_rules_editor>();
+    if (rulesId != 0)
+        editor->setRuleSet(rulesId, &m_doc->model());
+    editor->reloadPresets();
+    QelPanelView* view = openPanel(std::move(editor), true, false, false);
+    if (view == nullptr)
+        return;
+    QelAppPublic* app = QelAppCtl::instance();
+    QelWindowPlacement placement;
+    if (platform::window::Window* window = view->window();
+        window != nullptr && app != nullptr && app->initialWindowPlacement(kRulesEditorPlacement, placement)) {
+        const int width = placement.right - placement.left;
+        const int height = placement.bottom - placement.top;
+        if (width > 0 && height > 0) {
+            window->moveTo(placement.left, placement.top);
+            window->resize(width, height);
+        }
+    }
+    m_rules_editors.insert(view);
+}
+
+void QelScoreWindow::newRuleSetCommand()
+{
+    if (m_doc == nullptr || m_ui_state == nullptr)
+        return;
+    m_ui_state->m_editrules_rules_id = newRuleSet(m_doc->model());
+    documentChanged();
+    if (m_use_rules_dlg && m_use_rules_dlg->isVisible())
+        m_use_rules_dlg->fillRuleSets();
+    openRulesEditor();
+}
+
+void QelScoreWindow::deleteRuleSetCommand()
+{
+    if (m_doc == nullptr || m_ui_state == nullptr)
+        return;
+    const std::uint32_t rulesId = m_ui_state->m_editrules_rules_id;
+    if (!deleteRuleSet(m_doc->model(), rulesId))
+        return;
+    if (m_use_rules_dlg)
+        m_use_rules_dlg->fillRuleSets();
+    if (QelPanelView* view = rulesEditorFor(rulesId))
+        closePanel(view);
+    documentChanged();
+}
+
+void QelScoreWindow::rulesEditedCommand()
+{
+    documentChanged();
+    refreshRulesEditorTitles();
+}
+
+void QelScoreWindow::refreshRulesEditorTitles()
+{
+    if (m_doc == nullptr)
+        return;
+    std::map<std::uint32_t, ustring> names;
+    readRulesNames(m_doc->model(), names);
+    // A rebuild may close nothing, but the set is copied all the same.
+    const std::vector<QelPanelView*> views(m_rules_editors.begin(), m_rules_editors.end());
+    for (QelPanelView* view : views) {
+        UI_rules_editor* editor = rulesEditorOf(view);
+        if (editor == nullptr)
+            continue;
+        editor->requestHostRelayout();
+        view->serviceRequests();
+        const auto found = names.find(editor->m_rules_id);
+        const ustring title = found != names.end() ? found->second : translate(u"Ruleset", "qelscorewindow_rules");
+        if (platform::window::Window* window = view->window())
+            window->setTitle(toUtf8(title));
+    }
+    if (m_use_rules_dlg && m_use_rules_dlg->isVisible())
+        m_use_rules_dlg->fillRuleSets();
+}
