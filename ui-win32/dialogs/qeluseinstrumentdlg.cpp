@@ -5,6 +5,7 @@
 #include "score/tracks/score_instruments.h"
 #include "text/format.h"
 #include "ui-win32/dialogs/qelptsetupdlg.h"
+#include "ui-win32/dialogs/qelvoicescopes.h"
 #include "ui/setup/ui_part_setup_deltas.h"
 #include "util/util_localization.h"
 
@@ -18,13 +19,6 @@ ustring trUseInstrument(ustring_view text)
 {
     return translate(text, "ui-win32/dialogs/qeluseinstrumentdlg");
 }
-
-struct Scope_choice {
-    const char16_t* text;
-    std::int32_t code;
-};
-constexpr Scope_choice kScopes[] = {{u"All voices", 2},    {u"Single staff", 3},  {u"Staff voice 1", 4},
-                                    {u"Staff voice 2", 5}, {u"Staff voice 3", 6}, {u"Staff voice 4", 7}};
 
 ustring channelText(int n)
 {
@@ -65,7 +59,7 @@ bool QelUseInstrumentDlg::onInitDialog()
     fillInstruments();
     if (auto* voices = controlAs<Combo_control>(kUseInstrumentVoices)) {
         voices->clear();
-        for (const Scope_choice& choice : kScopes)
+        for (const Voice_scope_choice& choice : kVoiceScopes)
             voices->addItem(trUseInstrument(choice.text), choice.code);
         voices->setSelection(0);
     }

@@ -3,6 +3,7 @@
 #include "core/core_enum_codes.h"
 #include "score/document/score_document.h"
 #include "score/tracks/score_plugins.h"
+#include "ui-win32/dialogs/qelvoicescopes.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
 
@@ -14,13 +15,6 @@ ustring trUseRules(ustring_view text)
 {
     return translate(text, "ui-win32/dialogs/qeluserulesdlg");
 }
-
-struct Rules_scope_choice {
-    const char16_t* text;
-    std::int32_t code;
-};
-constexpr Rules_scope_choice kRulesScopes[] = {{u"All voices", 2},    {u"Single staff", 3},  {u"Staff voice 1", 4},
-                                    {u"Staff voice 2", 5}, {u"Staff voice 3", 6}, {u"Staff voice 4", 7}};
 
 // A list view's vertical scroll bar, in dialog pixels.
 constexpr int kRulesScrollBarWidth = 16;
@@ -43,7 +37,7 @@ bool QelUseRulesDlg::onInitDialog()
     fillRuleSets();
     if (auto* voices = controlAs<Combo_control>(kUseRulesVoices)) {
         voices->clear();
-        for (const Rules_scope_choice& choice : kRulesScopes)
+        for (const Voice_scope_choice& choice : kVoiceScopes)
             voices->addItem(trUseRules(choice.text), choice.code);
         voices->setSelection(0);
     }
