@@ -6,6 +6,7 @@
 #include "framework/threads/thread.h"
 #include "platform/crash_log.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -76,6 +77,7 @@ public:
             exitCode = -1;
         }
         cleanupThreadSlots();
+        m_exitCode.store(exitCode);
         return exitCode;
     }
 
@@ -83,6 +85,7 @@ public:
     bool isAttached() const { return m_function == nullptr; }
 
     ThreadDataRelease m_release = nullptr;
+    std::atomic<std::int32_t> m_exitCode{0};
 
 private:
     ThreadFunction m_function;
@@ -160,6 +163,11 @@ void FrameworkThread::terminate()
 bool FrameworkThread::join(std::uint32_t milliseconds)
 {
     return m_body == nullptr || m_body->join(milliseconds);
+}
+
+std::int32_t FrameworkThread::getExitCode() const
+{
+    return m_body != nullptr ? m_body->m_exitCode.load() : 0;
 }
 
 bool FrameworkThread::attachToCurrentThread()

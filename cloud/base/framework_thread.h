@@ -62,6 +62,8 @@ public:
     // function has returned, never before. The object forgets the thread.
     void abandon(ThreadDataRelease releaseData);
 
+    // The thread function's result once joined (-1 after a throw); 0 before.
+    std::int32_t getExitCode() const;
     // At most 63 characters.
     const char* getName() const { return m_name; }
 
