@@ -52,6 +52,10 @@ struct Record {
     std::atomic<bool> cancelled{false};
     std::atomic<bool> released{false};
     std::atomic<std::uint32_t> thread{0};
+    // Set by a test when its cancel call has returned; work that starts or
+    // ends after it says so.
+    std::atomic<bool> cancelReturned{false};
+    std::atomic<bool> ranAfterCancel{false};
     Gate gate;
 };
 
@@ -84,8 +88,12 @@ public:
     {
         m_record->thread = platform::currentThreadId();
         m_record->started = true;
+        if (m_record->cancelReturned)
+            m_record->ranAfterCancel = true;
         if (m_body)
             m_body(*this);
+        if (m_record->cancelReturned)
+            m_record->ranAfterCancel = true;
         m_record->finished = true;
     }
 
@@ -222,7 +230,9 @@ TEST_F(CloudThreadPool, ACancellerNeverReturnsWhileTheItemsWorkRuns)
                 platform::yieldThread();
         });
         pool->cancelWork(id, true);
-        ASSERT_TRUE(!record->started || record->finished) << "item " << id;
+        record->cancelReturned = true;
+        ASSERT_TRUE(waitUntil([&] { return record->released.load(); }));
+        ASSERT_FALSE(record->ranAfterCancel) << "item " << id;
     }
 }
 
@@ -318,6 +328,8 @@ TEST_F(CloudThreadPool, ATimerTaskThatRemovesItselfStopsTheThread)
         pool->removeTimer(&task);
         removed = true;
     };
+    // A stop that waited for its own thread would never return.
+    pool->setStopWait(platform::kWaitForever);
     pool->addTimer(&task);
     ASSERT_TRUE(waitUntil([&] { return removed.load(); })) << "removeTimer from onTimer waited for itself";
     ASSERT_TRUE(waitUntil([&] { return ThreadPool::liveThreadRecords() == records; }));
@@ -326,6 +338,29 @@ TEST_F(CloudThreadPool, ATimerTaskThatRemovesItselfStopsTheThread)
     pool->addTimer(&next);
     EXPECT_EQ(pool->timerThreadsStarted(), 2);
     ASSERT_TRUE(waitUntil([&] { return next.calls.load() > 0; }));
+}
+
+TEST_F(CloudThreadPool, RemovingTheLastTimerNeverWaitsForTheThreadUnderItsPassLock)
+{
+    // Passes follow each other after 1 ms, so the thread keeps taking the lock.
+    Task task;
+    task.onCall = [] { gNow += 200; };
+    pool->setStopWait(platform::kWaitForever);
+    for (int round = 0; round < 30; ++round) {
+        const int calls = task.calls.load();
+        pool->addTimer(&task);
+        ASSERT_TRUE(waitUntil([&] { return task.calls.load() >= calls + 3; }));
+        std::atomic<bool> returned{false};
+        std::thread remover([&] {
+            pool->removeTimer(&task);
+            returned = true;
+        });
+        if (!waitUntil([&] { return returned.load(); })) {
+            remover.detach();
+            FAIL() << "removeTimer waited for the timer thread under the lock of its pass";
+        }
+        remover.join();
+    }
 }
 
 TEST_F(CloudThreadPool, TheSleepAfterAPassMakesUpTheFiftyMilliseconds)
