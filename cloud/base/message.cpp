@@ -104,7 +104,8 @@ bool Message::getProperty(Variant& value, const char* name)
     if (name == nullptr)
         return false;
     if (std::strcmp(name, "id") == 0) {
-        value.setString(String(identifier()));
+        const String text(identifier());
+        value.setString(text);
         value.share();
         return true;
     }
