@@ -236,9 +236,13 @@ void ThreadPool::addWork(IWorkItem* item)
             }
             if (m_threadCount.load() < kMaxThreads && startWorker())
                 return;
+            // A busy or already woken worker takes from the queue before it
+            // waits again, so only the others need waking.
             for (Worker* worker : m_workers) {
-                worker->woken = true;
-                worker->wake->signal();
+                if (worker->current == nullptr && !worker->woken) {
+                    worker->woken = true;
+                    worker->wake->signal();
+                }
             }
             return;
         }
