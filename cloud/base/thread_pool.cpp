@@ -139,10 +139,11 @@ std::int32_t ThreadPool::runWorker(void* data)
 {
     auto* worker = static_cast<Worker*>(data);
     ThreadPool* pool = worker->pool;
-    if (worker->processor != -1)
-        worker->thread->setIdealProcessor(worker->processor);
     {
+        // The pool lock orders this after the starter's writes to the thread.
         const Hold hold(pool->m_lock);
+        if (worker->processor != -1)
+            worker->thread->setIdealProcessor(worker->processor);
         worker->running = true;
     }
     while (worker->stop.load() == 0) {
