@@ -35,9 +35,7 @@ private:
 
 struct ThreadPool::Worker {
     Worker(ThreadPool* owner, std::int32_t index)
-        : pool(owner),
-          processor(index),
-          wake(LocalClassFactory::createInstance(kClassAutoResetSignal)),
+        : pool(owner), processor(index), wake(LocalClassFactory::createInstance(kClassAutoResetSignal)),
           workLock(LocalClassFactory::createInstance(kClassLock))
     {
         ++gLiveRecords;
@@ -95,8 +93,7 @@ struct ThreadPool::Timer {
 
 ThreadPool::ThreadPool()
     : m_processorCount(SystemInformation::instance().processorCount()),
-      m_lock(LocalClassFactory::createInstance(kClassLock)),
-      m_timerLock(LocalClassFactory::createInstance(kClassLock))
+      m_lock(LocalClassFactory::createInstance(kClassLock)), m_timerLock(LocalClassFactory::createInstance(kClassLock))
 {}
 
 ThreadPool::~ThreadPool()
@@ -368,6 +365,9 @@ void ThreadPool::addTimer(ITimerTask* task)
     if (task == nullptr || m_terminated.load() != 0)
         return;
     const Hold hold(m_timerLock);
+    // terminate stops the timer under this lock after setting its flag.
+    if (m_terminated.load() != 0)
+        return;
     m_timers.push_back(task);
     if (m_timer != nullptr)
         return;

@@ -117,7 +117,8 @@ private:
     bool startWorker();
     // Outside the pool lock: after the stop flag was set.
     void stopThread(FrameworkThread* thread, void* record, void (*deleteRecord)(void*), ISyncObject* wake);
-    // Under the pool lock: cancels the running item id (any with anyId) of one worker; the signal its end sets, or null.
+    // Under the pool lock: cancels one worker's running item id (any item with
+    // anyId); answers the signal its end sets, or null.
     ISyncObject* cancelRunning(std::intptr_t id, bool anyId);
     void waitFor(ISyncObject* done);
     std::int64_t now() const;
