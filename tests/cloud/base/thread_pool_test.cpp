@@ -262,7 +262,7 @@ TEST_F(CloudThreadPool, PurgeRetiresWorkersIdleForTenSecondsAtMostEveryFiveSecon
     EXPECT_EQ(pool->getNumThreads(), 0);
 }
 
-TEST_F(CloudThreadPool, ForcedPurgeKeepsBusyWorkersAndOneForQueuedWork)
+TEST_F(CloudThreadPool, NoPurgeTouchesWorkersWhileWorkWaits)
 {
     std::vector<std::shared_ptr<Record>> items;
     for (std::intptr_t id = 1; id <= 5; ++id)
@@ -274,16 +274,37 @@ TEST_F(CloudThreadPool, ForcedPurgeKeepsBusyWorkersAndOneForQueuedWork)
         return true;
     }));
     auto waiting = add(6, {});
-    pool->purgeIdleThreads(true);
-    EXPECT_EQ(pool->getNumThreads(), 5);
-    gNow = 200000;
+    // With work queued the purge neither retires nor marks busy workers idle.
     pool->purgeIdleThreads(false);
-    EXPECT_EQ(pool->getNumThreads(), 5) << "nothing retires while work waits";
+    EXPECT_EQ(pool->getNumThreads(), 5);
     for (auto& item : items)
         item->gate.open();
     ASSERT_TRUE(waitUntil([&] { return waiting->released.load(); }));
     for (auto& item : items)
         ASSERT_TRUE(waitUntil([&] { return item->released.load(); }));
+    gNow = 105000;
+    pool->purgeIdleThreads(false);  // the first mark
+    gNow = 110000;
+    pool->purgeIdleThreads(false);
+    EXPECT_EQ(pool->getNumThreads(), 5) << "idle for 5 s only, had the queued purge not marked them";
+    gNow = 115000;
+    pool->purgeIdleThreads(false);
+    EXPECT_EQ(pool->getNumThreads(), 0);
+}
+
+TEST_F(CloudThreadPool, AForcedPurgeRetiresEveryIdleWorkerAndKeepsTheBusyOnes)
+{
+    auto busy = add(1);
+    ASSERT_TRUE(waitUntil([&] { return busy->started.load(); }));
+    pool->allocateThreads(3);
+    EXPECT_EQ(pool->getNumThreads(), 3);
+    pool->purgeIdleThreads(true);
+    EXPECT_EQ(pool->getNumThreads(), 1);
+    EXPECT_FALSE(busy->finished);
+    pool->purgeIdleThreads(true);
+    EXPECT_EQ(pool->getNumThreads(), 1);
+    busy->gate.open();
+    ASSERT_TRUE(waitUntil([&] { return busy->released.load(); }));
     pool->purgeIdleThreads(true);
     EXPECT_EQ(pool->getNumThreads(), 0);
 }
