@@ -1,6 +1,7 @@
 #include "cloud/class_registrations.h"
 
 #include "cloud/base/file_system.h"
+#include "cloud/base/framework_thread.h"
 #include "cloud/base/kernel.h"
 #include "cloud/base/library_statics.h"
 #include "cloud/base/named_constants.h"
@@ -49,6 +50,7 @@ void removeHooks()
 {
     Zyn::clearLibraryTexts();
     Zyn::freeFrameworkThreadSlots();
+    Zyn::releaseMainThreadObject();
 }
 
 // The registrations go with the kernel, and the hooks it holds with them.

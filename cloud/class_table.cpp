@@ -6,6 +6,7 @@
 #include "cloud/base/attributes.h"
 #include "cloud/base/boxed.h"
 #include "cloud/base/container.h"
+#include "cloud/base/message.h"
 #include "cloud/base/object.h"
 #include "cloud/base/object_hash_table.h"
 #include "cloud/base/object_list.h"
@@ -22,6 +23,7 @@
 #include "cloud/io/xml_tree.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
+#include "cloud/system/async_operation.h"
 
 #include <vector>
 
@@ -265,6 +267,9 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::Atom::metaClass(),
         &Zyn::Boxed::Formatter::metaClass(),
         &Zyn::TextResource::metaClass(),
+        // Subsystem 28, as far as it has code.
+        &Zyn::AsyncOperation::metaClass(),
+        &Zyn::Message::metaClass(),
         // Subsystems 30 and 31, as far as they have code.
         &Zyn::Cipher::metaClass(),
         &Zyn::WebClientProtocol::metaClass(),
@@ -339,6 +344,7 @@ constexpr ScriptMember kSignalsMethods[] = {{"signal", "subject_or_atom, message
                                             {"unadvise", "subject_or_atom, observer", nullptr},
                                             kEnd};
 constexpr ScriptMember kConsoleMethods[] = {{"writeLine", "string", nullptr}, kEnd};
+constexpr ScriptMember kMessageMethods[] = {{"getArg", nullptr, nullptr}, {"getArgCount", nullptr, nullptr}, kEnd};
 
 struct ScriptTables {
     Zyn::MetaClass* record;
@@ -359,6 +365,7 @@ std::vector<ScriptTables> scriptTables()
         {&Zyn::XmlTree::metaClassRecord(), nullptr, kXmlTreeProperties},
         {&Zyn::XmlNode::metaClassRecord(), kXmlNodeMethods, kXmlNodeProperties},
         {&Zyn::ObjectNode::metaClassRecord(), kObjectNodeMethods, nullptr},
+        {&Zyn::Message::metaClassRecord(), kMessageMethods, nullptr},
         {&StandIn::classDescription, kClassDescriptionMethods, nullptr},
         {&StandIn::plugInManager, kPlugInManagerMethods, nullptr},
         {&StandIn::fileArchive, kFileArchiveMethods, nullptr},

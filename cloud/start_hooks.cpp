@@ -1,5 +1,6 @@
 #include "cloud/start_hooks.h"
 
+#include "cloud/base/framework_thread.h"
 #include "cloud/base/kernel.h"
 #include "cloud/base/main_thread.h"
 #include "cloud/base/thread_slots.h"
@@ -23,6 +24,7 @@ bool startThreads()
     if (gThreadRecordsSlot == platform::kInvalidTlsSlot)
         gThreadRecordsSlot = Zyn::allocateThreadSlot(nullptr);
     Zyn::Threads::registerMainThread();
+    Zyn::mainThreadObject();
     // The system-information singletons join here when they are built.
     return true;
 }
@@ -30,6 +32,8 @@ bool startThreads()
 void stopThreads()
 {
     const std::lock_guard<std::mutex> hold(gThreadRecordsLock);
+    Zyn::unlistMainThreadObject();
+    Zyn::cleanupThreadSlots();
     Zyn::Threads::unregisterMainThread();
     if (gThreadRecordsSlot != platform::kInvalidTlsSlot)
         Zyn::freeThreadSlot(gThreadRecordsSlot);

@@ -2,6 +2,7 @@
 
 #include "cloud/base/kernel.h"
 #include "cloud/base/meta_class.h"
+#include "cloud/base/signal_handler.h"
 
 #include <cstring>
 #include <mutex>
@@ -211,6 +212,38 @@ ISubject* ConstAtomRef::get() const
         return expected;
     }
     return subject;
+}
+
+void Subject::signal(const SignalSource& source, Message* message)
+{
+    if (ISubject* subject = source.get())
+        subject->signal(message);
+}
+
+void Subject::addObserver(IUnknown* object, IObserver* observer)
+{
+    Zyn::addObserver(object, observer);
+}
+
+void Subject::removeObserver(IUnknown* object, IObserver* observer)
+{
+    Zyn::removeObserver(object, observer);
+}
+
+void ChannelObserver::setObserving(bool on)
+{
+    if (m_observing == on)
+        return;
+    AtomTable* table = AtomTable::instance();
+    IAtom* atom = table != nullptr ? table->getAtom(m_name) : nullptr;
+    IUnknown* channel = atom != nullptr ? static_cast<Atom*>(atom)->asUnknown() : nullptr;
+    if (m_observing)
+        Subject::removeObserver(channel, m_observer);
+    m_observing = on;
+    if (on)
+        Subject::addObserver(channel, m_observer);
+    if (atom != nullptr)
+        atom->release();
 }
 
 }  // namespace Zyn

@@ -108,6 +108,35 @@ private:
     const char* m_name;
 };
 
+// A named signal channel's sender: the channel name and its subject, resolved once.
+using SignalSource = ConstAtomRef;
+
+// A named signal channel's receiver; the subject is resolved at every change.
+class ChannelObserver {
+public:
+    ChannelObserver(const char* name, IObserver* observer) : m_name(name), m_observer(observer) {}
+    ChannelObserver(const ChannelObserver&) = delete;
+    ChannelObserver& operator=(const ChannelObserver&) = delete;
+
+    // Nothing when the flag already equals on; otherwise removed first when
+    // observing, then added when on.
+    void setObserving(bool on);
+    bool isObserving() const { return m_observing; }
+
+private:
+    const char* m_name;
+    IObserver* m_observer;
+    bool m_observing = false;
+};
+
+// Subject operations through an object's ISubject; an object without one,
+// or a channel without a subject, is left alone.
+struct Subject {
+    static void signal(const SignalSource& source, Message* message);
+    static void addObserver(IUnknown* object, IObserver* observer);
+    static void removeObserver(IUnknown* object, IObserver* observer);
+};
+
 Object* newAtom();
 Object* newAtomTable();
 

@@ -39,4 +39,10 @@ void routeCancelMessages(IObserver* observer)
     SignalHandler::instance().cancelMessages(observer);
 }
 
+void routeCancelDeliveries(ISubject* subject, IObserver* observer)
+{
+    SignalHandler::instance().cancelMessages(observer);
+    SignalHandler::instance().cancelSignals(subject);
+}
+
 }  // namespace Zyn

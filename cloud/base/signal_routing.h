@@ -17,5 +17,7 @@ void routeDeferChanged(ISubject* subject);
 // The subject's and the observer's pending deliveries are dropped.
 void routeCancelSignals(ISubject* subject);
 void routeCancelMessages(IObserver* observer);
+// For a target's destruction: its entries as observer, then as subject (main thread only).
+void routeCancelDeliveries(ISubject* subject, IObserver* observer);
 
 }  // namespace Zyn

@@ -1,6 +1,7 @@
 #include "cloud/base/system_information.h"
 
 #include <ctime>
+#include <thread>
 
 namespace Zyn {
 
@@ -40,6 +41,12 @@ void SystemInformation::getLocalTime(DateTime& time)
     time.minute = local.tm_min;
     time.second = local.tm_sec;
     time.millisecond = static_cast<std::int32_t>(now.tv_nsec / 1000000);
+}
+
+std::int32_t SystemInformation::processorCount() const
+{
+    const unsigned count = std::thread::hardware_concurrency();
+    return count == 0 ? 1 : static_cast<std::int32_t>(count);
 }
 
 }  // namespace Zyn

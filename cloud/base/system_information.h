@@ -28,6 +28,8 @@ public:
     std::uint32_t release() override { return 1; }
 
     void getLocalTime(DateTime& time) override;
+    // Processors the machine offers; at least 1.
+    std::int32_t processorCount() const;
 
 private:
     SystemInformation() = default;

@@ -1,4 +1,5 @@
 #include "cloud/base/framework.h"
+#include "cloud/base/framework_thread.h"
 #include "cloud/base/kernel.h"
 #include "cloud/base/library_statics.h"
 #include "cloud/base/main_thread.h"
@@ -146,10 +147,16 @@ TEST_F(StartHooks, HooksRunByLevelAndAgainAfterAStop)
         ASSERT_TRUE(Framework::start(nullptr));
         EXPECT_EQ(pendingNames(), std::vector<std::string>{"WebServiceProtocol@800"});
         EXPECT_TRUE(Threads::isMainThread());
+        FrameworkThread* main = mainThreadObject();
+        ASSERT_NE(main, nullptr);
+        EXPECT_STREQ(main->getName(), "Win32 Thread");
+        EXPECT_EQ(main->getThreadId(), platform::currentThreadId());
+        EXPECT_TRUE(main->isListed());
         // The manager's share: level 100 and up.
         ASSERT_TRUE(Kernel::instance().runLateInitializers());
         EXPECT_TRUE(pendingNames().empty());
         Framework::stop();
+        EXPECT_FALSE(main->isListed()) << "the stop takes the main thread off the list";
         EXPECT_EQ(pendingNames(), all);
         EXPECT_EQ(Kernel::instance().pendingTerminators().size(), 2u);
     }
