@@ -1,6 +1,6 @@
 // The built program on the demo, on a private X server: the docked notation
-// palette shown from the Window menu's key and a family's popup opened by
-// hovering its icon.
+// palette shown from the Window menu's key, a family's popup opened by
+// hovering its icon and one of its cells clicked and marked.
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
 #include "tests/support/test_data.h"
@@ -39,6 +39,14 @@ int paletteBottom(platform::gfx::RasterSurface& picture)
 // The palette (684 x 76) takes some 50000 pixels: the golden allows under a
 // tenth of that.
 const test_support::PixelTolerance kPaletteShown = program_tests::atMost(3000);
+// The durations popup changes some 5500 pixels; the eighth's mark (its box,
+// and the voice cell's) some 230.
+const test_support::PixelTolerance kPopupShown = program_tests::atMost(300);
+const test_support::PixelTolerance kCellMarked = program_tests::atMost(30);
+
+// The eighth note's cell, from the palette's lower left corner.
+constexpr int kEighthX = 94;
+constexpr int kEighthUp = 66;
 
 TEST(ProgramPalette, ShowPaletteKeyShowsItAndHoverOpensTheDurations)
 {
@@ -60,7 +68,8 @@ TEST(ProgramPalette, ShowPaletteKeyShowsItAndHoverOpensTheDurations)
     const int left = paletteLeft(*shown, bottom);
     ASSERT_GE(left, 0);
 
-    // The third icon (durations) under the pointer opens its popup above.
+    // The third icon (durations) under the pointer opens its popup above,
+    // joined to the icon by its tab.
     session->moveTo(left + 2 * 57 + 28, bottom - 20);
     const int top = bottom - 76;
     const auto popupUp = [&](platform::gfx::RasterSurface& s) {
@@ -70,7 +79,16 @@ TEST(ProgramPalette, ShowPaletteKeyShowsItAndHoverOpensTheDurations)
                 changed += s.pixelAt(x, y) != shown->pixelAt(x, y);
         return changed > 2000;
     };
-    EXPECT_TRUE(session->waitForPicture(popupUp));
+    ASSERT_TRUE(session->waitForPicture(popupUp));
+    std::unique_ptr<platform::gfx::RasterSurface> durations;
+    ASSERT_TRUE(program_tests::showsGolden(*session, "program_palette_durations.png", kPopupShown, *shown, &durations));
+
+    // Up into the popup and onto the eighth note (the second row's fifth
+    // cell): the click sends its command and the palette marks the cell.
+    session->moveTo(left + 2 * 57 + 28, bottom - 50);
+    session->moveTo(kEighthX + left, bottom - kEighthUp);
+    session->click(kEighthX + left, bottom - kEighthUp);
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_palette_eighth.png", kCellMarked, *durations));
 }
 
 }  // namespace

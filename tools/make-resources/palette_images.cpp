@@ -23,33 +23,51 @@ constexpr gfx::Argb kPanelColor = 0xFFF4F5F6u;
 constexpr gfx::Argb kFrameColor = 0xFF5A5F66u;
 constexpr gfx::Argb kIconColor = 0xFF2A3A55u;
 
+// Sizes fitted to the palette's layout (panel units, y up): the bar's cells
+// are 57 x 56; a popup pane starts 38 above the bar's foot and is 76 tall,
+// its frame drawn down from its top (one row: 33 lower) to the bar's top.
+// The overhang row, 98 tall and pulled 36 down, centres its copy of the icon
+// on the bar's icon; its tab is the icon's cell joined to the popup.
+constexpr int kCellWidth = 57;
+constexpr int kBarHeight = 56;
+constexpr int kPopupTop = 38 + 76;
+constexpr int kOneRowBody = kPopupTop - 33 - kBarHeight;
+constexpr int kTwoRowBody = kPopupTop - kBarHeight;
+constexpr int kOverhangHeight = 98;
+constexpr int kOverhangTop = kPopupTop - 36;
+// The icon's centre sits 1.5 left of the overhang's middle: the tab is one
+// cell wide around it. The techniques header spans the last, double cell.
+constexpr int kOverhangWidth = 118;
+constexpr int kTechniquesOverhangWidth = 172;
+constexpr double kTabInset = 29;
+
 constexpr Palette_image kPaletteImages[] = {
-    {"Palette/palette_bottom_left.png", 57, 56},
-    {"Palette/palette_icon_bg.png", 57, 56},
-    {"Palette/palette_bottom_right.png", 114, 56},
-    {"Palette/palette_icon_1.png", 40, 40},
-    {"Palette/palette_icon_2.png", 40, 40},
-    {"Palette/palette_icon_3.png", 40, 40},
-    {"Palette/palette_icon_4.png", 40, 40},
-    {"Palette/palette_icon_5.png", 40, 40},
-    {"Palette/palette_icon_6.png", 40, 40},
-    {"Palette/palette_icon_7.png", 40, 40},
-    {"Palette/palette_icon_8.png", 40, 40},
-    {"Palette/palette_icon_9.png", 40, 40},
-    {"Palette/palette_icon_10.png", 40, 40},
-    {"Palette/palette_icon_11.png", 40, 40},
-    {"Palette/palette_2ndtier_left.png", 25, 90},
-    {"Palette/palette_2ndtier_middle.png", 8, 90},
-    {"Palette/palette_2ndtier_right.png", 33, 90},
-    {"Palette/palette_2ndtier_tall_left.png", 25, 130},
-    {"Palette/palette_2ndtier_tall_middle.png", 8, 130},
-    {"Palette/palette_2ndtier_tall_right.png", 33, 130},
-    {"Palette/palette_2ndtier_overhang.png", 58, 40},
-    {"Palette/palette_2ndtier_overhang_l.png", 58, 40},
-    {"Palette/palette_2ndtier_overhang_r.png", 58, 40},
-    {"Palette/palette_2ndtier_tall_overhang.png", 58, 40},
-    {"Palette/palette_2ndtier_tall_overhang_l.png", 58, 40},
-    {"Palette/palette_2ndtier_tall_overhang_r.png", 58, 40},
+    {"Palette/palette_bottom_left.png", kCellWidth, kBarHeight},
+    {"Palette/palette_icon_bg.png", kCellWidth, kBarHeight},
+    {"Palette/palette_bottom_right.png", 2 * kCellWidth, kBarHeight},
+    {"Palette/palette_icon_1.png", kCellWidth, kBarHeight},
+    {"Palette/palette_icon_2.png", kCellWidth, kBarHeight},
+    {"Palette/palette_icon_3.png", kCellWidth, kBarHeight},
+    {"Palette/palette_icon_4.png", kCellWidth, kBarHeight},
+    {"Palette/palette_icon_5.png", kCellWidth, kBarHeight},
+    {"Palette/palette_icon_6.png", kCellWidth, kBarHeight},
+    {"Palette/palette_icon_7.png", kCellWidth, kBarHeight},
+    {"Palette/palette_icon_8.png", kCellWidth, kBarHeight},
+    {"Palette/palette_icon_9.png", kCellWidth, kBarHeight},
+    {"Palette/palette_icon_10.png", kCellWidth, kBarHeight},
+    {"Palette/palette_icon_11.png", kCellWidth, kBarHeight},
+    {"Palette/palette_2ndtier_left.png", 25, kOneRowBody},
+    {"Palette/palette_2ndtier_middle.png", 8, kOneRowBody},
+    {"Palette/palette_2ndtier_right.png", 33, kOneRowBody},
+    {"Palette/palette_2ndtier_tall_left.png", 25, kTwoRowBody},
+    {"Palette/palette_2ndtier_tall_middle.png", 8, kTwoRowBody},
+    {"Palette/palette_2ndtier_tall_right.png", 33, kTwoRowBody},
+    {"Palette/palette_2ndtier_overhang.png", kOverhangWidth, kOverhangHeight},
+    {"Palette/palette_2ndtier_overhang_l.png", kOverhangWidth, kOverhangHeight},
+    {"Palette/palette_2ndtier_overhang_r.png", kTechniquesOverhangWidth, kOverhangHeight},
+    {"Palette/palette_2ndtier_tall_overhang.png", kOverhangWidth, kOverhangHeight},
+    {"Palette/palette_2ndtier_tall_overhang_l.png", kOverhangWidth, kOverhangHeight},
+    {"Palette/palette_2ndtier_tall_overhang_r.png", kTechniquesOverhangWidth, kOverhangHeight},
 };
 
 using image_drawing::fillRect;
@@ -132,6 +150,18 @@ bool drawIcon(gfx::Canvas& c, int tier, int w, int h, const gfx::Typeface& music
     return true;
 }
 
+// A popup's tab: the open icon's cell in the panel colour, its sides and
+// foot edged up to the popup's body; clear elsewhere.
+void drawOverhang(gfx::Canvas& c, int w)
+{
+    const double left = kTabInset, right = w - kTabInset;
+    const double body = kOverhangTop - kBarHeight, foot = kOverhangTop - 1;
+    fillRect(c, left, 0, right - left, foot, kPanelColor);
+    strokeLine(c, left + 0.5, body, left + 0.5, foot, kFrameColor);
+    strokeLine(c, right - 0.5, body, right - 0.5, foot, kFrameColor);
+    strokeLine(c, left, foot - 0.5, right, foot - 0.5, kFrameColor);
+}
+
 // One column of a popup's top frame: the panel with its top edge and, on
 // the sides, the outer edge.
 void drawFrame(gfx::Canvas& c, int w, int h, bool left, bool right)
@@ -175,9 +205,7 @@ std::unique_ptr<gfx::RasterSurface> drawPaletteImage(const Palette_image& image,
         else if (!music || !palette_drawing::drawIcon(c, tier, w, h, *music))
             return nullptr;
     } else if (palette_drawing::hasWord(image.file, "overhang")) {
-        palette_drawing::fillRect(c, 0, 0, w, h, palette_drawing::kPanelColor);
-        palette_drawing::strokeLine(c, 0.5, 0, 0.5, h, palette_drawing::kFrameColor);
-        palette_drawing::strokeLine(c, w - 0.5, 0, w - 0.5, h, palette_drawing::kFrameColor);
+        palette_drawing::drawOverhang(c, w);
     } else {
         palette_drawing::drawFrame(c, w, h, palette_drawing::hasWord(image.file, "_left"), palette_drawing::hasWord(image.file, "_right"));
     }
