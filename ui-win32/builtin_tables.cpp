@@ -6,6 +6,7 @@
 #include "platform/graphics/gfx_typeface.h"
 #include "score_tools/chord_library.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "ui-guis/palettes/ui_techniques_list.h"
 #include "ui-interface/ui_interface.h"
 #include "ui/prefs/ui_preferences.h"
 
@@ -24,6 +25,7 @@ void loadBuiltinTables(const ustring& dataFolder, const ustring& userDataDir)
     UI_interface::s_glyphset_loader = loadGlyphset;
     (void)UI_instrument_list::builtin();
     (void)UI_instrument_list::legacy();
+    loadTechniquesList();
     loadChordLibraries();
     loadSharedInterfacePreferences(userDataDir);
 }

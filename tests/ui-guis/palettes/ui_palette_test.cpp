@@ -1,5 +1,8 @@
 #include "ui-guis/palettes/ui_palette.h"
 
+#include "ui-guis/palettes/ui_techniques_list.h"
+#include "util/util_markup.h"
+
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -276,6 +279,64 @@ TEST_F(UiPaletteFixture, SetInstrumentActsOncePerPairUntilARebuild)
     m_palette.m_want_area_update = false;
     m_palette.setInstrument(2, 40);
     EXPECT_TRUE(m_palette.m_want_area_update);
+}
+
+// The techniques popup of an instrument: three techniques on one row, four
+// and more split into two, their cells raised accordingly; greyed unless
+// the list forces them valid; none gives the single "No specific
+// techniques" cell. Names come from the built-in commands' glyphs here.
+TEST_F(UiPaletteFixture, TechniquesPopupsSplitIntoRowsFromFourTechniques)
+{
+    Util_markup markup;
+    std::string rows;
+    for (const char* code : {"doit", "fall", "rips"})
+        rows += std::string("<instrument-technique force-valid=\"y\"><link>svo3</link><instrument-id>5</instrument-id>"
+                            "<technique>") + code + "</technique></instrument-technique>";
+    for (const char* code : {"doit", "fall", "rips", "scop"})
+        rows += std::string("<instrument-technique><link>svo3</link><instrument-id>6</instrument-id><technique>") +
+                code + "</technique></instrument-technique>";
+    markup.setDocUtf8("<instrument-techniques>" + rows + "</instrument-techniques>");
+    Techniques_tables tables;
+    readTechniquesList(markup, {}, tables);
+    setTechniquesTables(tables);
+
+    struct Popup {
+        std::vector<float> shifts;  // of the technique cells
+        std::size_t breaks = 0;
+        std::vector<float> greys;
+    };
+    const auto popupFor = [&](std::int32_t id) {
+        m_palette.setInstrument(3, id);
+        m_palette.updateAreas(&m_canvas);
+        Popup popup;
+        const UI_interface_layout& pane = m_palette.m_panes[m_palette.m_tier_layers.back()];
+        for (const auto& area : pane.m_areas) {
+            if (area->isBreak()) {
+                ++popup.breaks;
+            } else if (area->m_uicmd != kCommandNone) {
+                popup.shifts.push_back(area->m_shift_y);
+                if (UI_item_text* text = area->firstTextItem())
+                    popup.greys.push_back(text->m_text_color.red);
+            }
+        }
+        return popup;
+    };
+    const Popup three = popupFor(5);
+    EXPECT_EQ(three.shifts, (std::vector<float>{68, 68, 68}));
+    EXPECT_EQ(three.breaks, 1u) << "only the header's";
+    EXPECT_EQ(three.greys, (std::vector<float>{0.15f, 0.15f, 0.15f})) << "forced valid";
+    const Popup four = popupFor(6);
+    EXPECT_EQ(four.shifts, (std::vector<float>{98, 98, 98, 98}));
+    EXPECT_EQ(four.breaks, 2u);
+    EXPECT_EQ(four.greys, (std::vector<float>{0.4f, 0.4f, 0.4f, 0.4f})) << "no sound, not forced";
+
+    m_palette.setInstrument(3, 7);
+    m_palette.updateAreas(&m_canvas);
+    const UI_interface_layout& none = m_palette.m_panes[m_palette.m_tier_layers.back()];
+    ASSERT_EQ(none.m_areas.size(), 3u);
+    ASSERT_NE(none.m_areas[2]->firstTextItem(), nullptr);
+    EXPECT_EQ(none.m_areas[2]->firstTextItem()->m_text, u"No specific techniques");
+    setTechniquesTables({});
 }
 
 }  // namespace
