@@ -1,6 +1,10 @@
 #include "ui-guis/palettes/ui_palette.h"
 
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "tests/support/packet_list_of.h"
 #include "ui-guis/palettes/ui_techniques_list.h"
+#include "ui-interface/ui_tooltip_sources.h"
 #include "util/util_markup.h"
 
 #include "tests/ui-interface/ui_test_canvas.h"
@@ -336,6 +340,42 @@ TEST_F(UiPaletteFixture, TechniquesPopupsSplitIntoRowsFromFourTechniques)
     ASSERT_EQ(none.m_areas.size(), 3u);
     ASSERT_NE(none.m_areas[2]->firstTextItem(), nullptr);
     EXPECT_EQ(none.m_areas[2]->firstTextItem()->m_text, u"No specific techniques");
+    setTechniquesTables({});
+}
+
+Core_packet tooltipEntry(std::uint16_t command, const char16_t* title)
+{
+    Core_packet packet(PACKET_TOOLTIP_ENTRY);
+    packet.setEnumCode(PROP_UI_COMMAND, command);
+    packet.setString(PROP_TOOLTIP_TEXT, title);
+    return packet;
+}
+
+// The palette's tooltips open upward and cover its cells' commands and the
+// built-in techniques' commands, which no cell of the popups carries.
+TEST(UiPaletteTooltips, CellsAndBuiltinTechniquesGetTooltipsAbove)
+{
+    const UI_tooltip_sources_ptr saved = currentTooltipSources();
+    Core_packet mapping(PACKET_KEYBOARD_MAPPING);
+    mapping.setEnumCode(PROP_UI_COMMAND, 416);
+    mapping.setString(PROP_KEYBOARD_SEQUENCE, u"5");
+    publishTooltipSources(UI_tooltip_sources{
+        packetListOf({tooltipEntry(416, u"Eighth note"), tooltipEntry(727, u"Doit"), tooltipEntry(5, u"Stop")}),
+        packetListOf({mapping})});
+    Techniques_tables tables;
+    Util_markup markup;
+    markup.setDoc(u"");
+    readTechniquesList(markup, {}, tables);
+    setTechniquesTables(tables);
+
+    Ui_test_canvas canvas;
+    UI_palette palette(false);
+    palette.rebuild(nullptr, &canvas);
+    EXPECT_TRUE(palette.m_tooltips_above);
+    EXPECT_EQ(palette.m_tooltips.count(416), 1u);
+    EXPECT_EQ(palette.m_tooltips.count(727), 1u) << "a built-in technique";
+    EXPECT_EQ(palette.m_tooltips.count(5), 0u) << "no cell has it";
+    publishTooltipSources(*saved);
     setTechniquesTables({});
 }
 
