@@ -3,6 +3,7 @@
 #include "ui-guis/palettes/ui_techniques_list.h"
 
 #include "platform/crash_log.h"
+#include "tests/playback/quiet_control.h"
 #include "text/text_convert.h"
 #include "ui-guis/palettes/ui_palette_table.h"
 #include "util/app_data_folder.h"
@@ -155,6 +156,30 @@ TEST(TechniquesList, AMissingFileIsLoggedAndLeavesTheTablesEmpty)
     setAppDataFolder(u"");
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+}
+
+// The sound is asked with the built-in kinds as the third link and the
+// plug-in kinds as the fifth; what it supports is available.
+class Asked_control : public Quiet_control {
+public:
+    bool canPlayInstrumentVariant(std::int32_t kind, std::uint32_t id, std::uint32_t variant) override
+    {
+        asked.push_back(kind);
+        return id == 9 && variant == techniqueCode(u"pizz");
+    }
+    std::vector<std::int32_t> asked;
+};
+
+TEST(TechniquesList, TheSoundIsAskedThroughTheDispatcher)
+{
+    Asked_control control;
+    registerDispatcher(&control);
+    EXPECT_TRUE(isTechniqueAvailable(techniqueCode(u"pizz"), 2, 9));
+    EXPECT_FALSE(isTechniqueAvailable(techniqueCode(u"arco"), 1, 9));
+    EXPECT_FALSE(isTechniqueAvailable(techniqueCode(u"pizz"), 7, 8));
+    EXPECT_TRUE(isTechniqueAvailable(techniqueCode(u"pizz"), 17, 9));
+    registerDispatcher(nullptr);
+    EXPECT_EQ(control.asked, (std::vector<std::int32_t>{3, 3, 5, 17}));
 }
 
 }  // namespace
