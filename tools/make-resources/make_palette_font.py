@@ -225,8 +225,10 @@ RECIPES = {
 
 # Code points of cells without a command: the spacer and the voices' label.
 LABELS = {0x0020: SPACE, 0x0215: [Shape(bar(0, 620, 200, 0, 60), bar(400, 620, 200, 0, 60))]}
-# The parts control's buttons: show (an eye's ring), delete (a cross), settings.
+# The parts control's buttons: show (an eye's ring), delete (a cross),
+# settings; and the mark of a chosen insertion gap (a wedge pointing right).
 BUTTONS = {
+    0xFF31: [Shape([(0, 0), (520, 300), (0, 600)])],
     0xFF28: [Shape(*ring(300, 300, 300, 60)), Shape(*ring(300, 300, 110, 110))],
     0xFF30: [Shape(bar(0, 0, 560, 560, 90), bar(0, 560, 560, 0, 90))],
     0xFF32: [Shape(rect(0, 60, 560, 80), rect(0, 260, 560, 80), rect(0, 460, 560, 80))],

@@ -82,7 +82,10 @@ void UI_parts_ctl::buildContents(const void*, Canvas_output* canvas)
     m_panes.clear();
     if (m_document == nullptr)
         return;
-    const Score_layout* layout = m_document->layoutAt(0);
+    // The layout of the parts-control mode, else the first view.
+    const Score_layout* layout = &m_document->partsControlLayout();
+    if (layout->m_systems.empty())
+        layout = m_document->layoutAt(0);
     if (layout == nullptr || layout->m_systems.empty())
         return;
     const Score_system& system = layout->m_systems.front();

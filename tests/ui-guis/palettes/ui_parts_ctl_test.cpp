@@ -5,6 +5,8 @@
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "tests/support/score_packets_builder.h"
 #include "tests/ui-interface/ui_test_canvas.h"
@@ -196,6 +198,88 @@ TEST(UiPartsCtl, ClicksShiftAndCtrlChooseRowsAndAGapClearsThem)
     EXPECT_EQ(ctl.m_requested_command, kCommandNone) << "a gap click only chooses";
     press(row(0), false, false);
     EXPECT_EQ(ctl.selectedGap(), -1) << "a row clears the gap";
+}
+
+// A first system of one frame before the first measure, with one staff
+// per part (a second staff for part 2), 80 apart, lines 2 spaces from the
+// centre.
+void firstSystem(Score_model& model, const std::vector<std::int32_t>& staffParts)
+{
+    Score_system system;
+    Score_frame clefs;
+    clefs.m_x = 100;
+    system.m_frames.push_back(clefs);
+    Score_frame measure;
+    measure.m_x = 140;
+    measure.m_is_measure = true;
+    system.m_frames.push_back(measure);
+    system.m_bounds.left = 100;
+    system.m_bounds.right = 700;
+    float centre = 0;
+    for (std::int32_t part : staffParts) {
+        Score_sys_staff staff;
+        staff.m_part_id = part;
+        staff.m_center = centre;
+        staff.m_line_spc = 10;
+        staff.m_top_staffline = 2;
+        staff.m_bottom_staffline = -2;
+        system.m_staves.push_back(staff);
+        centre -= 80;
+    }
+    model.partsControlLayout().m_systems.push_back(std::move(system));
+}
+
+TEST(UiPartsCtl, BuildsARowPerPartAndAGapAroundEach)
+{
+    auto model = score(3);
+    model->layoutControlPacket(0)->setUInt32Vector(PROP_PART_HIDDEN, {3});
+    // Staff 0 of part 9 (not in the score) gets no row.
+    firstSystem(*model, {1, 2, 2, 9, 3});
+    Ui_test_canvas canvas;
+    UI_parts_ctl ctl;
+    ctl.setDocument(model.get());
+    ctl.rebuild(nullptr, &canvas);
+
+    EXPECT_EQ(ctl.m_part_ids, (Ids{1, 2, 3}));
+    ASSERT_EQ(ctl.m_gaps.size(), 4u) << "gaps 0 to 3";
+    for (std::size_t i = 0; i < ctl.m_gaps.size(); ++i) {
+        EXPECT_EQ(ctl.m_gaps[i]->m_uicmd, kCommandPartsCtlAdd);
+        EXPECT_EQ(ctl.m_gaps[i]->m_uicmd_value, std::int32_t(i));
+    }
+    // Rows from 60 left of the first frame to 10 past the system, 10 past
+    // the outer lines; part 2's row spans both its staves.
+    EXPECT_FLOAT_EQ(ctl.m_part_bounds[0].x, 40);
+    EXPECT_FLOAT_EQ(ctl.m_part_bounds[0].width, 670);
+    EXPECT_FLOAT_EQ(ctl.m_part_bounds[0].y, -30);
+    EXPECT_FLOAT_EQ(ctl.m_part_bounds[0].height, 60);
+    EXPECT_FLOAT_EQ(ctl.m_part_bounds[1].y, -190);
+    EXPECT_FLOAT_EQ(ctl.m_part_bounds[1].height, 140);
+    EXPECT_FALSE(ctl.m_part_areas[0]->isSelectable());
+
+    // One pane of buttons per row: edit, delete, then hide, or show for the
+    // hidden part.
+    ASSERT_EQ(ctl.m_panes.size(), 3u);
+    const auto commands = [&](std::size_t row) {
+        std::vector<std::int32_t> out;
+        for (const auto& area : ctl.m_panes[row].m_areas)
+            out.push_back(area->m_uicmd);
+        return out;
+    };
+    EXPECT_EQ(commands(0), (std::vector<std::int32_t>{880, 878, 881}));
+    EXPECT_EQ(commands(2), (std::vector<std::int32_t>{880, 878, 882}));
+    EXPECT_EQ(ctl.m_panes[2].m_areas[0]->m_uicmd_value, 3);
+}
+
+TEST(UiPartsCtl, NoDocumentOrNoSystemBuildsNothing)
+{
+    Ui_test_canvas canvas;
+    UI_parts_ctl ctl;
+    ctl.rebuild(nullptr, &canvas);
+    EXPECT_TRUE(ctl.m_part_ids.empty());
+    auto model = score(2);
+    ctl.setDocument(model.get());
+    ctl.rebuild(nullptr, &canvas);
+    EXPECT_TRUE(ctl.m_gaps.empty());
 }
 
 }  // namespace
