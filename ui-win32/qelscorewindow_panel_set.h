@@ -31,7 +31,7 @@ public:
     void onTimer() override { m_set.onTimer(); }
     void refreshVisible(UI_state& state) override;
     void rebuildTooltips(Canvas_output* canvas) override;
-    void setDocument(Score_model*) override {}
+    void setDocument(Score_model* model) override { m_set.setDocument(model); }
     bool showPlaylistDisplay(const Ply_display&) override { return false; }
     UI_panel_set* panelSet() override { return &m_set; }
 

@@ -1,6 +1,8 @@
 #include "ui-guis/panel_set/ui_interfaces.h"
 
 #include "ui-guis/palettes/ui_palette.h"
+#include "ui-guis/palettes/ui_parts_ctl.h"
+#include "ui-guis/palettes/ui_playlink_palette.h"
 #include "ui-interface/ui_background.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -9,6 +11,8 @@ namespace {
 
 constexpr float kPaletteWidth = 684;
 constexpr float kPaletteHeight = 76;
+constexpr float kPlaylinkWidth = 315;
+constexpr float kPlaylinkRowHeight = 30;
 
 }  // namespace
 
@@ -54,6 +58,22 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
         m_palette = addPanel(std::make_unique<UI_palette>(false), false);
     if (!m_floating_palette)
         m_floating_palette = addPanel(std::make_unique<UI_palette>(true), true);
+    if (!m_playlink_palette) {
+        auto panel = std::make_unique<UI_playlink_palette>();
+        m_playlink_palette = panel.get();
+        m_playlink_palette->hide();
+        m_pointer_panels.push_back(m_playlink_palette);
+        m_panels.push_back(std::move(panel));
+    }
+    if (!m_parts_ctl) {
+        // It lies over the score at the layout's coordinates.
+        auto panel = std::make_unique<UI_parts_ctl>();
+        m_parts_ctl = panel.get();
+        m_parts_ctl->hide();
+        m_window_space.insert(m_parts_ctl);
+        m_pointer_panels.push_back(m_parts_ctl);
+        m_panels.push_back(std::move(panel));
+    }
     if (m_needs_build) {
         for (auto& panel : m_panels) {
             panel->reset();
@@ -78,6 +98,11 @@ void UI_interfaces::layout()
     const float w = m_width, h = m_height;
     if (m_palette)
         m_palette->setFrame(w / 2 - 342, -h, kPaletteWidth, kPaletteHeight);
+    if (m_playlink_palette) {
+        const float rows = float(m_playlink_palette->m_entry_count);
+        m_playlink_palette->setFrame(w - kPlaylinkWidth, -h, kPlaylinkWidth,
+                                     rows > 0 ? kPlaylinkRowHeight * rows : kPaletteHeight);
+    }
     if (m_margin_shadow)
         m_margin_shadow->setFrame(0, -h - 15, 140, h + 55);
     if (m_top_shadow)
@@ -165,6 +190,16 @@ void UI_interfaces::pointerUp(float x, float y)
     UI_interface* owner = m_pointer_owner;
     m_pointer_owner = nullptr;
     owner->onPointerUp(x, y, m_zoom);
+    takePlaylinkChoice(owner);
+}
+
+void UI_interfaces::takePlaylinkChoice(UI_interface* panel)
+{
+    if (panel != m_playlink_palette || panel->m_requested_command != kCommandPaletteSetPlaylink)
+        return;
+    // The instrument palette of the chosen kind shows once the set has
+    // instrument palettes; the choice stays in the link palette.
+    panel->m_requested_command = kCommandNone;
 }
 
 void UI_interfaces::pointerMove(float x, float y)
@@ -244,6 +279,17 @@ void UI_interfaces::updateVisibility(UI_state& state)
         m_parts_mode = true;
         showFloatingPalette(false, 0, 0);
         editing = false;
+    }
+    for (UI_interface* panel : {static_cast<UI_interface*>(m_parts_ctl), static_cast<UI_interface*>(m_playlink_palette)}) {
+        if (!panel || panel->m_hidden != m_parts_mode)
+            continue;
+        if (m_parts_mode) {
+            panel->show();
+            panel->requestHostRelayout();
+        } else {
+            panel->hide();
+        }
+        panel->invalidate();
     }
     bool docked = editing;
     bool forceDocked = false;
@@ -351,4 +397,46 @@ void UI_interfaces::showFloatingPalette(bool show, float x, float y)
     m_floating_palette->requestAreaUpdate();
     m_floating_palette->requestLayout();
     m_floating_palette->invalidate();
+}
+
+void UI_interfaces::setDocument(Score_model* document)
+{
+    if (!m_parts_ctl)
+        return;
+    m_parts_ctl->setDocument(document);
+    m_parts_ctl->requestHostRelayout();
+}
+
+std::int32_t UI_interfaces::selectedGap() const
+{
+    return m_parts_ctl ? m_parts_ctl->selectedGap() : -1;
+}
+
+bool UI_interfaces::hasSelection() const
+{
+    return m_parts_ctl && m_parts_ctl->hasSelection();
+}
+
+void UI_interfaces::deletePart(std::uint32_t partId)
+{
+    if (m_parts_ctl)
+        m_parts_ctl->deletePart(partId);
+}
+
+void UI_interfaces::deleteSelectedParts()
+{
+    if (m_parts_ctl)
+        m_parts_ctl->deleteSelectedParts();
+}
+
+void UI_interfaces::moveSelectedParts()
+{
+    if (m_parts_ctl)
+        m_parts_ctl->moveSelectedParts();
+}
+
+void UI_interfaces::requestHostRelayout()
+{
+    if (m_parts_ctl)
+        m_parts_ctl->requestHostRelayout();
 }

@@ -2,6 +2,8 @@
 
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "ui-guis/palettes/ui_palette.h"
+#include "ui-guis/palettes/ui_parts_ctl.h"
+#include "ui-guis/palettes/ui_playlink_palette.h"
 #include "ui-interface/ui_background.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -38,11 +40,15 @@ protected:
 
 TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
 {
-    ASSERT_EQ(m_set.m_panels.size(), 4u);
+    ASSERT_EQ(m_set.m_panels.size(), 6u);
     EXPECT_EQ(m_set.m_panels[0].get(), static_cast<UI_interface*>(m_set.m_margin_shadow));
     EXPECT_EQ(m_set.m_panels[1].get(), static_cast<UI_interface*>(m_set.m_top_shadow));
     EXPECT_EQ(m_set.m_pointer_panels,
-              (std::vector<UI_interface*>{m_set.m_palette, m_set.m_floating_palette}));
+              (std::vector<UI_interface*>{m_set.m_palette, m_set.m_floating_palette, m_set.m_playlink_palette,
+                                          m_set.m_parts_ctl}));
+    EXPECT_TRUE(m_set.m_playlink_palette->m_hidden);
+    EXPECT_TRUE(m_set.m_parts_ctl->m_hidden);
+    EXPECT_EQ(m_set.m_window_space.count(m_set.m_parts_ctl), 1u) << "at the layout's coordinates";
     EXPECT_FALSE(m_set.m_palette->m_hidden);
     EXPECT_TRUE(m_set.m_floating_palette->m_hidden);
     EXPECT_EQ(m_set.m_palette->m_tiers.size(), 11u);
@@ -50,7 +56,53 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
     EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_y, -600);
     // A second build creates nothing new.
     m_set.build(nullptr, &m_canvas);
-    EXPECT_EQ(m_set.m_panels.size(), 4u);
+    EXPECT_EQ(m_set.m_panels.size(), 6u);
+}
+
+// The parts-control mode shows the parts control and the link palette in
+// place of the notation palettes; leaving it hides them again. The link
+// palette's choice stays with the set.
+TEST_F(UiInterfacesFixture, PartsControlModeShowsTheControlAndTheLinkPalette)
+{
+    UI_state state;
+    state.m_show_docked_palette = true;
+    state.m_is_score_empty = false;
+    state.m_uimode = kModePartsControl;
+    m_set.updateVisibility(state);
+    EXPECT_FALSE(m_set.m_parts_ctl->m_hidden);
+    EXPECT_FALSE(m_set.m_playlink_palette->m_hidden);
+    EXPECT_TRUE(m_set.m_parts_ctl->m_want_host_relayout) << "rebuilt from the layout";
+    EXPECT_TRUE(m_set.m_palette->m_hidden);
+    m_set.showFloatingPalette(true, 300, 100);
+    EXPECT_TRUE(m_set.m_floating_palette->m_hidden) << "no floating palette in the mode";
+
+    UI_playlink_palette& links = *m_set.m_playlink_palette;
+    links.m_requested_command = kCommandPaletteSetPlaylink;
+    m_set.m_pointer_owner = &links;
+    m_set.pointerUp(0, 0);
+    EXPECT_EQ(links.m_requested_command, kCommandNone) << "865 never reaches the dispatcher";
+
+    state.m_uimode = kModeSelect;
+    m_set.updateVisibility(state);
+    EXPECT_TRUE(m_set.m_parts_ctl->m_hidden);
+    EXPECT_TRUE(m_set.m_playlink_palette->m_hidden);
+    EXPECT_FALSE(m_set.m_palette->m_hidden);
+}
+
+// The actions reach the parts control through the set; without a chosen
+// gap or rows it answers as a set without one.
+TEST_F(UiInterfacesFixture, PartsOperationsGoToTheControl)
+{
+    EXPECT_EQ(m_set.selectedGap(), -1);
+    EXPECT_FALSE(m_set.hasSelection());
+    m_set.m_parts_ctl->clearRequests();
+    m_set.requestHostRelayout();
+    EXPECT_TRUE(m_set.m_parts_ctl->m_want_host_relayout);
+    m_set.moveSelectedParts();
+    m_set.deleteSelectedParts();
+    m_set.deletePart(1);
+    m_set.setDocument(nullptr);
+    EXPECT_EQ(m_set.m_parts_ctl->m_document, nullptr);
 }
 
 TEST_F(UiInterfacesFixture, VisibilityFollowsTheModeAndAnEmptyScore)
