@@ -483,6 +483,9 @@ public:
     void changeInstrumentCommand(std::int32_t partId);
     // "Score Parts" for the current layout view.
     void scorePartsCommand();
+    // Enters the parts-control mode, or leaves it for selection (the
+    // samples loaded again, an out-of-range layout index back to 0).
+    void scoreSetupCommand();
     void pluginManagerCommand();
     // The layout "Options" of view 0 or 1; nothing without that view.
     void layoutOptionsCommand(std::int32_t view);

@@ -91,4 +91,43 @@ TEST(ProgramPalette, ShowPaletteKeyShowsItAndHoverOpensTheDurations)
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_palette_eighth.png", kCellMarked, *durations));
 }
 
+// Score > Score Setup (Ctrl+T) enters the parts-control mode: the link
+// palette lists the sound sources along the right edge and each part's row
+// gets its buttons left of the system; Ctrl+T again leaves it, back to the
+// picture before.
+TEST(ProgramPalette, ScoreSetupKeyEntersAndLeavesThePartsControl)
+{
+    std::string error;
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    auto before = session->settledPicture();
+    ASSERT_TRUE(before);
+    const int width = before->width(), height = before->height();
+    // The link palette's first entry (its light fill) near the lower right.
+    const auto linkPaletteShown = [&](platform::gfx::RasterSurface& s) {
+        int light = 0;
+        for (int y = height - 200; y < height - 20; ++y)
+            for (int x = width - 300; x < width - 40; ++x)
+                light += s.pixelAt(x, y) != before->pixelAt(x, y);
+        return light > 20000;
+    };
+    ASSERT_TRUE(session->key('t', win::kControl));
+    auto setup = session->waitForPicture(linkPaletteShown);
+    ASSERT_TRUE(setup) << "no link palette in the parts-control mode";
+    // The red delete buttons of the two parts, left of the system.
+    int red = 0;
+    for (int y = 150; y < 300; ++y)
+        for (int x = 0; x < 150; ++x) {
+            const std::uint32_t p = setup->pixelAt(x, y);
+            red += ((p >> 16) & 0xFF) > 120 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60;
+        }
+    EXPECT_GT(red, 20) << "the rows' delete buttons";
+
+    ASSERT_TRUE(session->key('t', win::kControl));
+    EXPECT_TRUE(program_tests::showsPicture(*session, *before, program_tests::atMost(200)))
+        << "Score Setup again leaves the mode";
+}
+
 }  // namespace
