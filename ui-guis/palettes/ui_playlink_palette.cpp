@@ -30,9 +30,6 @@ constexpr Link_candidate kCandidates[] = {
     {18, 0, u"External MIDI", true},
 };
 
-// Output elements of the theme: an entry's fill, and its fill when marked.
-constexpr std::int32_t kElementPaletteBackground = 73;
-constexpr std::int32_t kElementPaletteBackgroundActivated = 74;
 constexpr Canvas_color kEntryTextColor{0.15f, 0.15f, 0.15f, 1.0f};
 
 ustring entryName(const Link_candidate& candidate)
@@ -115,8 +112,8 @@ void UI_playlink_palette::addLinkEntry(Canvas_output* canvas, UI_interface_layou
     area->setBounds(canvas, {0, 0, 300, 28});
     area->setPaddings(1, 1, 1, 1);
     if (canvas) {
-        const Canvas_color activated = canvas->colorForId(kElementPaletteBackgroundActivated);
-        area->m_fill_color = {canvas->colorForId(kElementPaletteBackground), activated, activated, activated};
+        const Canvas_color activated = canvas->colorForId(kElementInstrumentPaletteBackgroundActivated);
+        area->m_fill_color = {canvas->colorForId(kElementInstrumentPaletteBackground), activated, activated, activated};
     }
     auto text = std::make_shared<UI_item_text>(canvas);
     text->setText(canvas, {uiFontForLanguage(), u"Bold", 11.0f, true, false}, kEntryTextColor, kEntryTextColor,

@@ -13,6 +13,10 @@
 #include <vector>
 
 inline constexpr std::int32_t kCommandPaletteSetPlaylink = 865;
+// Output elements of the theme that the link and instrument palettes fill
+// their rows with: normal, and activated (hovered or chosen).
+inline constexpr std::int32_t kElementInstrumentPaletteBackground = 73;
+inline constexpr std::int32_t kElementInstrumentPaletteBackgroundActivated = 74;
 
 class UI_playlink_palette : public UI_interface {
 public:
