@@ -92,8 +92,10 @@ TEST(ProgramPalette, ShowPaletteKeyShowsItAndHoverOpensTheDurations)
 }
 
 // Score > Score Setup (Ctrl+T) enters the parts-control mode: the link
-// palette lists the sound sources along the right edge and each part's row
-// gets its buttons left of the system; Ctrl+T again leaves it, back to the
+// palette lists the sound sources along the right edge, the instrument
+// palette their categories above it, and each part's row gets its buttons
+// left of the system; a violin picked from the Strings fly-out becomes a
+// part (Ctrl+Z takes it back); Ctrl+T again leaves the mode, back to the
 // picture before.
 TEST(ProgramPalette, ScoreSetupKeyEntersAndLeavesThePartsControl)
 {
@@ -116,14 +118,35 @@ TEST(ProgramPalette, ScoreSetupKeyEntersAndLeavesThePartsControl)
     ASSERT_TRUE(session->key('t', win::kControl));
     auto setup = session->waitForPicture(linkPaletteShown);
     ASSERT_TRUE(setup) << "no link palette in the parts-control mode";
-    // The red delete buttons of the two parts, left of the system.
-    int red = 0;
-    for (int y = 150; y < 300; ++y)
-        for (int x = 0; x < 150; ++x) {
-            const std::uint32_t p = setup->pixelAt(x, y);
-            red += ((p >> 16) & 0xFF) > 120 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60;
-        }
-    EXPECT_GT(red, 20) << "the rows' delete buttons";
+    // The red delete buttons of the parts' rows, left of the system.
+    const auto redButtons = [](platform::gfx::RasterSurface& s) {
+        int red = 0;
+        for (int y = 100; y < 500; ++y)
+            for (int x = 0; x < 150; ++x) {
+                const std::uint32_t p = s.pixelAt(x, y);
+                red += ((p >> 16) & 0xFF) > 120 && ((p >> 8) & 0xFF) < 60 && (p & 0xFF) < 60;
+            }
+        return red;
+    };
+    const int twoParts = redButtons(*setup);
+    EXPECT_GT(twoParts, 20) << "the rows' delete buttons";
+
+    // The instrument palette of the built-in sounds above the link palette:
+    // its Strings header opens the fly-out to its left, whose first cell is
+    // the violin; a click adds it as a third part with its row.
+    session->moveTo(width - 180, 301);
+    auto flyout = session->waitForChange(*setup);
+    ASSERT_TRUE(flyout) << "no fly-out";
+    session->moveTo(width - 400, 303);
+    session->moveTo(513, 304);
+    session->click(513, 304);
+    auto added = session->waitForPicture([&](platform::gfx::RasterSurface& s) { return redButtons(s) > twoParts * 5 / 4; });
+    EXPECT_TRUE(added) << "the violin's row";
+
+    // Ctrl+Z takes the part back.
+    ASSERT_TRUE(session->key('z', win::kControl));
+    EXPECT_TRUE(session->waitForPicture([&](platform::gfx::RasterSurface& s) { return redButtons(s) <= twoParts; }))
+        << "one undo removes it";
 
     ASSERT_TRUE(session->key('t', win::kControl));
     EXPECT_TRUE(program_tests::showsPicture(*session, *before, program_tests::atMost(200)))

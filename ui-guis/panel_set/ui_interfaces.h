@@ -11,12 +11,14 @@
 #include "ui/actions/ui_panel_set.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
 class Score_model;
 class UI_background;
+class UI_instrument_palette;
 class UI_palette;
 class UI_parts_ctl;
 class UI_playlink_palette;
@@ -51,6 +53,9 @@ public:
     void updateVisibility(UI_state& state);
     void onAction(UI_state& state, std::int32_t command);
     void onSelectionChanged(UI_state& state);
+    // After an undo or redo: in the parts-control mode the control is
+    // rebuilt from the changed score.
+    void onUndoRedo(std::uint32_t mode);
     void showFloatingPalette(bool show, float x, float y);
     // The score the parts control shows and changes.
     void setDocument(Score_model* document);
@@ -62,6 +67,14 @@ public:
     void deleteSelectedParts() override;
     void moveSelectedParts() override;
     void requestHostRelayout() override;
+    // ---- UI_panel_set: the instrument palette of the link palette's kind
+    bool addInstrumentPart(std::uint32_t entry, std::int32_t insertIndex) override;
+
+    // Creates the instrument palettes once, one per kind the link palette
+    // can list.
+    void buildInstrumentPalettes();
+    // Shows the instrument palette of the kind, hides the others.
+    void showInstrumentPalette(std::int32_t kind);
 
     std::vector<std::unique_ptr<UI_interface>> m_panels;
     bool m_needs_build = true;
@@ -71,6 +84,9 @@ public:
     UI_palette* m_floating_palette = nullptr;
     UI_playlink_palette* m_playlink_palette = nullptr;
     UI_parts_ctl* m_parts_ctl = nullptr;
+    Score_model* m_document = nullptr;
+    std::map<std::int32_t, UI_instrument_palette*> m_instrument_palettes;
+    bool m_instrument_palettes_built = false;
     bool m_floating_shown = false;
     UI_background* m_top_shadow = nullptr;
     UI_background* m_margin_shadow = nullptr;
