@@ -267,6 +267,7 @@ void UI_parts_ctl::onPointerDown(float x, float y, std::int32_t clicks, std::int
     m_pressed_area = nullptr;
     UI_interface::onPointerDown(x, y, clicks, mode);
     UI_interface_area* pressed = m_pressed_area;
+    m_row_pressed = pressed != nullptr && pressed->m_uicmd == kCommandPartsCtlSelect;
     if (pressed == nullptr)
         return;
     if (pressed->m_uicmd == kCommandPartsCtlSelect) {
@@ -319,17 +320,19 @@ void UI_parts_ctl::onPointerUp(float x, float y, float scale)
     const std::int32_t command = m_requested_command;
     const auto* focus = dynamic_cast<const UI_interface_area*>(m_focus_area);
     const std::int32_t value = focus ? focus->m_uicmd_value : 0;
-    if (command == kCommandPartsCtlSelect) {
-        if (hasSelection() && m_hover_area && m_hover_area->m_uicmd == kCommandPartsCtlAdd) {
-            const auto gap = std::find_if(m_gaps.begin(), m_gaps.end(),
-                                          [&](const auto& g) { return g.get() == m_hover_area; });
-            if (gap != m_gaps.end())
-                markGap(std::size_t(gap - m_gaps.begin()), true);
-            requestLayout();
-            requestCommand(kCommandPartsCtlMove);
-        } else {
-            restorePartBounds();
-        }
+    const bool rowPressed = m_row_pressed;
+    m_row_pressed = false;
+    if (command == kCommandPartsCtlSelect && hasSelection() && m_hover_area &&
+        m_hover_area->m_uicmd == kCommandPartsCtlAdd) {
+        const auto gap =
+            std::find_if(m_gaps.begin(), m_gaps.end(), [&](const auto& g) { return g.get() == m_hover_area; });
+        if (gap != m_gaps.end())
+            markGap(std::size_t(gap - m_gaps.begin()), true);
+        requestLayout();
+        requestCommand(kCommandPartsCtlMove);
+    } else if (command == kCommandPartsCtlSelect || rowPressed) {
+        // Released anywhere else, dragged rows go back.
+        restorePartBounds();
     } else if (command == kCommandPartsCtlAdd) {
         requestCommand(kCommandNone);
     } else if (command == kCommandPartsCtlDelete || command == kCommandPartsCtlHide || command == kCommandPartsCtlShow) {

@@ -55,6 +55,8 @@ public:
     std::vector<std::shared_ptr<UI_interface_area>> m_gaps;
 
 private:
+    // The press that is under way began on a row.
+    bool m_row_pressed = false;
     void addRowButtons(Canvas_output* canvas, std::size_t row, float left, bool hidden);
     void markRow(std::size_t row, bool selected);
     void markGap(std::size_t gap, bool selected);

@@ -198,6 +198,20 @@ TEST(UiPartsCtl, ClicksShiftAndCtrlChooseRowsAndAGapClearsThem)
     EXPECT_EQ(ctl.m_requested_command, kCommandNone) << "a gap click only chooses";
     press(row(0), false, false);
     EXPECT_EQ(ctl.selectedGap(), -1) << "a row clears the gap";
+
+    // A drag of the selected row released off the rows and gaps puts it
+    // back; released on gap 3 it asks the host to move it there.
+    ctl.onPointerDown(150, row(0), 1, 0);
+    ctl.onPointerMove(400, row(0) - 3, 1);
+    ctl.onPointerUp(400, row(0) - 3, 1);
+    EXPECT_NE(ctl.m_requested_command, kCommandPartsCtlMove);
+    EXPECT_FLOAT_EQ(ctl.m_part_areas[0]->outerBounds(false).y, ctl.m_part_bounds[0].y) << "back in place";
+    ctl.clearRequests();
+    ctl.onPointerDown(150, row(0), 1, 0);
+    ctl.onPointerMove(150, -40.0f * 3, 1);
+    ctl.onPointerUp(150, -40.0f * 3, 1);
+    EXPECT_EQ(ctl.m_requested_command, kCommandPartsCtlMove);
+    EXPECT_EQ(ctl.selectedGap(), 3);
 }
 
 // A first system of one frame before the first measure, with one staff
