@@ -4,8 +4,8 @@
 
 #include "score/model/score_model.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 

@@ -140,7 +140,8 @@ TEST(ProgramPalette, ScoreSetupKeyEntersAndLeavesThePartsControl)
     session->moveTo(width - 400, 303);
     session->moveTo(513, 304);
     session->click(513, 304);
-    auto added = session->waitForPicture([&](platform::gfx::RasterSurface& s) { return redButtons(s) > twoParts * 5 / 4; });
+    auto added =
+        session->waitForPicture([&](platform::gfx::RasterSurface& s) { return redButtons(s) > twoParts * 5 / 4; });
     EXPECT_TRUE(added) << "the violin's row";
 
     // Ctrl+Z takes the part back.

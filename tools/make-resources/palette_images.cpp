@@ -92,9 +92,8 @@ struct Icon_symbols {
 };
 
 constexpr Icon_symbols kIconSymbols[] = {
-    {2, u"\uE260\uE262"}, {3, u"\uE1D5\uE1D7"}, {4, u"\uE4B0"}, {5, u"\uE52D"},
-    {6, u"\uE650"},       {7, u"\uE856"},       {8, u"\uE06D"}, {9, u"\uE08A"},
-    {10, u"\uE050"},      {11, u"\uE047"},
+    {2, u"\uE260\uE262"}, {3, u"\uE1D5\uE1D7"}, {4, u"\uE4B0"}, {5, u"\uE52D"},  {6, u"\uE650"},
+    {7, u"\uE856"},       {8, u"\uE06D"},       {9, u"\uE08A"}, {10, u"\uE050"}, {11, u"\uE047"},
 };
 
 // Largest font size at which the symbols' ink still fits a box of this side.

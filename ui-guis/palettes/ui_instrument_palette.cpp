@@ -118,7 +118,8 @@ void UI_instrument_palette::buildEntryGrid(Canvas_output* canvas, UI_interface_l
     const std::size_t rows = (n + kColumns - 1) / kColumns;
     Ply_control* dispatcher = getDispatcher();
     // cells[column][row], filled column by column.
-    std::vector<std::vector<std::shared_ptr<UI_interface_area>>> cells(kColumns, std::vector<std::shared_ptr<UI_interface_area>>(rows));
+    std::vector<std::vector<std::shared_ptr<UI_interface_area>>> cells(
+        kColumns, std::vector<std::shared_ptr<UI_interface_area>>(rows));
     std::vector<float> widths(kColumns, 0);
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t column = i / rows, row = i % rows;
@@ -139,11 +140,12 @@ void UI_instrument_palette::buildEntryGrid(Canvas_output* canvas, UI_interface_l
         cell->m_layout_align = 2;
         cell->setPaddings(column == 0 ? 10 : 0, row == 0 ? 5 : 0, column + 1 == kColumns ? 10 : 0,
                           row + 1 == rows ? 5 : 0);
-        const Canvas_color color = available ? Canvas_color{0.15f, 0.15f, 0.15f, 1} : Canvas_color{0.35f, 0.35f, 0.35f, 1};
+        const Canvas_color color =
+            available ? Canvas_color{0.15f, 0.15f, 0.15f, 1} : Canvas_color{0.35f, 0.35f, 0.35f, 1};
         auto text = std::make_shared<UI_item_text>(canvas);
         const ustring name = entry.m_names.empty() ? ustring() : textOf(entry.m_names.front().m_name);
-        text->setText(canvas, {uiFontForLanguage(), available ? u"" : u"Italic", 11.5f, false, !available}, color, color,
-                      color, name);
+        text->setText(canvas, {uiFontForLanguage(), available ? u"" : u"Italic", 11.5f, false, !available}, color,
+                      color, color, name);
         text->m_shadow = false;
         text->m_selected_box_stroke = text->m_selected_box_fill = true;
         text->m_highlighted_box_stroke = text->m_highlighted_box_fill = true;

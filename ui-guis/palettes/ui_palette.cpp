@@ -4,8 +4,8 @@
 #include "score_tools/score_expression.h"
 #include "ui-guis/palettes/ui_palette_table.h"
 #include "ui-guis/palettes/ui_techniques_list.h"
-#include "ui/state/ui_playlink_label.h"
 #include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_playlink_label.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
 

@@ -15,12 +15,10 @@
 
 namespace {
 
-constexpr std::array<Canvas_color, 4> kRowFills{
-    Canvas_color{0, 0, 0, 0}, Canvas_color{0, 0.6667f, 1, 0.2f}, Canvas_color{0, 0.5098f, 1, 0.3f},
-    Canvas_color{0, 0.5098f, 1, 0.45f}};
-constexpr std::array<Canvas_color, 4> kGapFills{
-    Canvas_color{0, 0, 0, 0}, Canvas_color{1, 0.6667f, 0, 0.2f}, Canvas_color{1, 0.5098f, 0, 0.3f},
-    Canvas_color{1, 0.5098f, 0, 0.45f}};
+constexpr std::array<Canvas_color, 4> kRowFills{Canvas_color{0, 0, 0, 0}, Canvas_color{0, 0.6667f, 1, 0.2f},
+                                                Canvas_color{0, 0.5098f, 1, 0.3f}, Canvas_color{0, 0.5098f, 1, 0.45f}};
+constexpr std::array<Canvas_color, 4> kGapFills{Canvas_color{0, 0, 0, 0}, Canvas_color{1, 0.6667f, 0, 0.2f},
+                                                Canvas_color{1, 0.5098f, 0, 0.3f}, Canvas_color{1, 0.5098f, 0, 0.45f}};
 
 struct Button_look {
     std::int32_t command;
@@ -335,7 +333,8 @@ void UI_parts_ctl::onPointerUp(float x, float y, float scale)
         restorePartBounds();
     } else if (command == kCommandPartsCtlAdd) {
         requestCommand(kCommandNone);
-    } else if (command == kCommandPartsCtlDelete || command == kCommandPartsCtlHide || command == kCommandPartsCtlShow) {
+    } else if (command == kCommandPartsCtlDelete || command == kCommandPartsCtlHide ||
+               command == kCommandPartsCtlShow) {
         requestCommandWithValue(command, value);
         invalidate();
     } else if (command == kCommandPartsCtlEdit || command == kCommandPartsCtlChangeInstrument) {
@@ -448,7 +447,8 @@ void UI_parts_ctl::moveSelectedParts()
         const auto found = std::find(order.begin(), order.end(), id);
         return found == order.end() ? std::ptrdiff_t(-1) : found - order.begin();
     };
-    std::stable_sort(rows.begin(), rows.end(), [&](std::uint32_t a, std::uint32_t b) { return placeOf(a) < placeOf(b); });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return placeOf(a) < placeOf(b); });
     std::vector<std::uint32_t> after;
     for (std::size_t i = std::min(std::size_t(g), rows.size()); i < rows.size(); ++i)
         if (!moving.count(rows[i]))

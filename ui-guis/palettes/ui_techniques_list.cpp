@@ -24,8 +24,7 @@ struct Builtin_technique {
 
 // Doit, short fall, long fall, rip, shake, scoop and the preset expression.
 constexpr Builtin_technique kBuiltinTechniques[] = {
-    {u"doit", 727}, {u"fall", 725}, {u"lfal", 726}, {u"rips", 730},
-    {u"shak", 729}, {u"scop", 728}, {u"pres", 563},
+    {u"doit", 727}, {u"fall", 725}, {u"lfal", 726}, {u"rips", 730}, {u"shak", 729}, {u"scop", 728}, {u"pres", 563},
 };
 
 constexpr std::uint16_t kExpressionOrderKey = 10;

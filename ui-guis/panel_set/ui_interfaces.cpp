@@ -337,7 +337,8 @@ void UI_interfaces::updateVisibility(UI_state& state)
     } else if (!m_parts_mode) {
         showInstrumentPalette(0);
     }
-    for (UI_interface* panel : {static_cast<UI_interface*>(m_parts_ctl), static_cast<UI_interface*>(m_playlink_palette)}) {
+    for (UI_interface* panel :
+         {static_cast<UI_interface*>(m_parts_ctl), static_cast<UI_interface*>(m_playlink_palette)}) {
         if (!panel || panel->m_hidden != m_parts_mode)
             continue;
         if (m_parts_mode) {

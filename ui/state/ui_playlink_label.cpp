@@ -8,9 +8,8 @@ namespace {
 // VST instruments, user presets, the sample-library plug-ins, SoundFont,
 // waveform, ReWire and the external MIDI ports, MIDI export.
 constexpr const char16_t* kShortLabels[] = {
-    u"Def.", u"Built-in", u"Built-in", u"AU",   u"VSTi",   u"Preset", u"VSL",  u"VSL",
-    u"VSL",  u"VSL",      u"EWQL",     u"PLK",  u"GPO",    u"VSTi",   u"SF2",  u"Wave",
-    u"ReWire", u"MIDI",   u"MIDI",     u"MIDI", u"MIDI",   u"MIDI",
+    u"Def.", u"Built-in", u"Built-in", u"AU",  u"VSTi", u"Preset", u"VSL",  u"VSL",  u"VSL",  u"VSL",  u"EWQL",
+    u"PLK",  u"GPO",      u"VSTi",     u"SF2", u"Wave", u"ReWire", u"MIDI", u"MIDI", u"MIDI", u"MIDI", u"MIDI",
 };
 
 }  // namespace

@@ -295,7 +295,8 @@ TEST_F(UiPaletteFixture, TechniquesPopupsSplitIntoRowsFromFourTechniques)
     std::string rows;
     for (const char* code : {"doit", "fall", "rips"})
         rows += std::string("<instrument-technique force-valid=\"y\"><link>svo3</link><instrument-id>5</instrument-id>"
-                            "<technique>") + code + "</technique></instrument-technique>";
+                            "<technique>") +
+                code + "</technique></instrument-technique>";
     for (const char* code : {"doit", "fall", "rips", "scop"})
         rows += std::string("<instrument-technique><link>svo3</link><instrument-id>6</instrument-id><technique>") +
                 code + "</technique></instrument-technique>";

@@ -1,7 +1,7 @@
 #include "ui-guis/panel_set/ui_interfaces.h"
 
-#include "tests/ui-interface/ui_test_canvas.h"
 #include "tests/playback/quiet_control.h"
+#include "tests/ui-interface/ui_test_canvas.h"
 #include "ui-guis/palettes/ui_instrument_palette.h"
 #include "ui-guis/palettes/ui_palette.h"
 #include "ui-guis/palettes/ui_parts_ctl.h"
@@ -55,9 +55,8 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
     ASSERT_EQ(m_set.m_panels.size(), 6u);
     EXPECT_EQ(m_set.m_panels[0].get(), static_cast<UI_interface*>(m_set.m_margin_shadow));
     EXPECT_EQ(m_set.m_panels[1].get(), static_cast<UI_interface*>(m_set.m_top_shadow));
-    EXPECT_EQ(m_set.m_pointer_panels,
-              (std::vector<UI_interface*>{m_set.m_palette, m_set.m_floating_palette, m_set.m_playlink_palette,
-                                          m_set.m_parts_ctl}));
+    EXPECT_EQ(m_set.m_pointer_panels, (std::vector<UI_interface*>{m_set.m_palette, m_set.m_floating_palette,
+                                                                  m_set.m_playlink_palette, m_set.m_parts_ctl}));
     EXPECT_TRUE(m_set.m_playlink_palette->m_hidden);
     EXPECT_TRUE(m_set.m_parts_ctl->m_hidden);
     EXPECT_EQ(m_set.m_window_space.count(m_set.m_parts_ctl), 1u) << "at the layout's coordinates";
