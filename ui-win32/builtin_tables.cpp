@@ -6,6 +6,7 @@
 #include "platform/graphics/gfx_typeface.h"
 #include "score_tools/chord_library.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "ui-guis/palettes/ui_techniques_list.h"
 #include "ui-interface/ui_interface.h"
 #include "ui/prefs/ui_preferences.h"
 #include "ui/setup/ui_device_lists.h"
@@ -26,6 +27,7 @@ void loadBuiltinTables(const ustring& dataFolder, const ustring& userDataDir)
     registerDeviceListBuilders();
     (void)UI_instrument_list::builtin();
     (void)UI_instrument_list::legacy();
+    loadTechniquesList();
     loadChordLibraries();
     loadSharedInterfacePreferences(userDataDir);
 }

@@ -9,7 +9,8 @@
 
 // The data folder's start-up (fonts, lists, archive classes), the glyph sets
 // (and their loader for the drawn panels), the built-in and legacy instrument
-// lists, the chord libraries, then the interface preferences of userDataDir.
+// lists, the palette's techniques list, the chord libraries, then the
+// interface preferences of userDataDir.
 // Each step reports its own problems; the next runs whatever the previous one
 // did.
 void loadBuiltinTables(const ustring& dataFolder, const ustring& userDataDir);

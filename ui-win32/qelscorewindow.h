@@ -508,6 +508,9 @@ public:
     std::unique_ptr<QelUseRulesDlg> m_use_rules_dlg;
     // "Score Parts" for the current layout view.
     void scorePartsCommand();
+    // Enters the parts-control mode, or leaves it for selection (the
+    // samples loaded again, an out-of-range layout index back to 0).
+    void scoreSetupCommand();
     void pluginManagerCommand();
     // File > MIDI Device Commands...: the performance-commands panel.
     void midiDeviceCommandsCommand();

@@ -247,7 +247,17 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         hitPointCommand();
         return true;
     case Window_action::parts_control_escape:
-        return state.isPartsControlMode();
+        if (!state.isPartsControlMode())
+            return false;
+        scoreSetupCommand();
+        return true;
+    case Window_action::score_setup:
+        scoreSetupCommand();
+        return true;
+    case Window_action::score_setup_new:
+        scoreSetupCommand();
+        enableDocumentCommands(true);
+        return true;
     case Window_action::change_instrument:
         changeInstrumentCommand(state.m_sel_part_id);
         return true;

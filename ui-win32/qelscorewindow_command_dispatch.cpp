@@ -238,6 +238,9 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::score_parts:
         scorePartsCommand();
         return true;
+    case Command_handler::score_setup:
+        scoreSetupCommand();
+        return true;
     case Command_handler::layout_options:
         layoutOptionsCommand(value);
         return true;

@@ -135,7 +135,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     run(32945, H::staff_settings_selection, true),
     run(32981, H::plugin_interface, true, 0),
     // Score
-    later(33233),
+    run(33233, H::score_setup, true),
     run(33553, H::video_setup, true),
     act(33248, 954),
     run(33250, H::layout_options, true, 0),
@@ -297,7 +297,7 @@ constexpr Window_action_range kWindowActions[] = {
     one(ENUM_UI_COMMAND_OTPS, W::transpose),
     one(ENUM_UI_COMMAND_OPAR, W::articulation),
     one(ENUM_UI_COMMAND_OPAV, W::nothing),
-    one(ENUM_UI_COMMAND_OPSS, W::later),  // score setup
+    one(ENUM_UI_COMMAND_OPSS, W::score_setup),
     one(ENUM_UI_COMMAND_OPPT, W::nothing),
     one(ENUM_UI_COMMAND_OPRH, W::goto_menu),
     one(ENUM_UI_COMMAND_OPMM, W::metronome_menu),
@@ -317,7 +317,7 @@ constexpr Window_action_range kWindowActions[] = {
     one(ENUM_UI_COMMAND_UMFX, W::later),  // the mixer console's insert slot
     one(ENUM_UI_COMMAND_UMOT, W::later),  // and its outputs
     one(ENUM_UI_COMMAND_PCEP, W::staff_settings),
-    one(ENUM_UI_COMMAND_LSNS, W::later),  // score setup
+    one(ENUM_UI_COMMAND_LSNS, W::score_setup_new),
     {ENUM_UI_COMMAND_LST1, ENUM_UI_COMMAND_LS16, W::scores_item},
     one(ENUM_UI_COMMAND_LS17, W::nothing),
     {ENUM_UI_COMMAND_LSR0, ENUM_UI_COMMAND_LSR9, W::open_recent},

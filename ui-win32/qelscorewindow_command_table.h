@@ -60,6 +60,7 @@ enum class Command_handler : std::uint8_t {
     staff_settings_selection,
     staff_settings_at_point,
     score_parts,
+    score_setup,         // enters or leaves the parts-control mode
     layout_options,      // value: the layout view
     clear_special,       // the dialog commands (qelscorewindow_dialog_commands.cpp)
     tweak_dynamics,
@@ -145,7 +146,9 @@ enum class Window_action : std::uint8_t {
     product_link,     // action 918 + n: link 0, then 2 to 9
     audio_workstation,
     hit_point,  // the video commands (qelscorewindow_video_commands.cpp)
-    parts_control_escape,  // handled (doing nothing yet) in parts-control mode only
+    parts_control_escape,  // in parts-control mode only: leaves it, as Score Setup
+    score_setup,           // enters or leaves the parts-control mode
+    score_setup_new,       // the same from the launch screen, then the document commands
     // The part dialogs (qelscorewindow_part_dialogs.cpp).
     change_instrument,
     plugin_manager,

@@ -26,12 +26,12 @@ public:
     void layout() override;
     void updateVisibility(UI_state& state) override { m_set.updateVisibility(state); }
     void onAction(UI_state& state, std::int32_t action) override { m_set.onAction(state, action); }
-    void onUndoRedo(std::uint32_t) override {}
+    void onUndoRedo(std::uint32_t mode) override { m_set.onUndoRedo(mode); }
     void onSelectionChanged(UI_state& state) override { m_set.onSelectionChanged(state); }
     void onTimer() override { m_set.onTimer(); }
     void refreshVisible(UI_state& state) override;
     void rebuildTooltips(Canvas_output* canvas) override;
-    void setDocument(Score_model*) override {}
+    void setDocument(Score_model* model) override { m_set.setDocument(model); }
     bool showPlaylistDisplay(const Ply_display&) override { return false; }
     UI_panel_set* panelSet() override { return &m_set; }
 

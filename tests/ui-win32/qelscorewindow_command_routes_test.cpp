@@ -24,6 +24,7 @@
 #include "ui/actions/ui_actions.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/state/ui_key_maps.h"
+#include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 #include "util/dialog_presenter.h"
 #include "tests/ui-win32/window_fakes.h"
@@ -65,7 +66,7 @@ constexpr Window_route kWindowRoutes[] = {
     {258, 258, W::transpose},
     {259, 259, W::articulation},
     {260, 260, W::nothing},
-    {261, 261, W::later},  // score setup
+    {261, 261, W::score_setup},
     {262, 262, W::nothing},
     {263, 263, W::goto_menu},
     {264, 264, W::metronome_menu},
@@ -84,7 +85,7 @@ constexpr Window_route kWindowRoutes[] = {
     {859, 859, W::later},  // the mixer console's insert slot
     {862, 862, W::later},  // and its outputs
     {880, 880, W::staff_settings},
-    {884, 884, W::later},  // score setup
+    {884, 884, W::score_setup_new},
     {885, 900, W::scores_item},
     {901, 901, W::nothing},
     {902, 911, W::open_recent},
@@ -158,6 +159,8 @@ const char* nameOf(W handler)
     case W::audio_workstation: return "audio workstation";
     case W::hit_point: return "hit point";
     case W::parts_control_escape: return "parts-control escape";
+    case W::score_setup: return "score setup";
+    case W::score_setup_new: return "score setup new";
     case W::change_instrument: return "change instrument";
     case W::plugin_manager: return "plug-in manager";
     case W::staff_settings: return "staff settings";
@@ -400,6 +403,8 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
                     : "";
      }},
     {H::score_parts, fixed("dialog 144")},
+    // Into the parts-control mode: the views bound to its layout again.
+    {H::score_setup, fixed(act(170))},
     {H::layout_options,
      [](std::int32_t, std::int32_t value, const Route_window& window) {
          return std::size_t(value) < window.m_doc->model().viewCount() ? std::string("dialog 159") : std::string();
@@ -649,12 +654,36 @@ TEST_F(CommandRoutesTest, EveryOfferedCommandReachesItsOwnHandlerOrIsGreyed)
     // A heading of the Debug menu, not a command.
     ids.erase(kCommandShowBoundsOf);
     std::vector<std::int32_t> greyed;
-    for (const std::int32_t id : ids)
+    for (const std::int32_t id : ids) {
         checkCommand(id, keyed.count(id) != 0 ? 1 : 0, greyed);
+        // Score Setup entered the parts-control mode: the others run in
+        // the selection mode.
+        if (window.m_ui_state->isPartsControlMode())
+            window.m_ui_state->setUIMode(kModeSelect);
+    }
     EXPECT_FALSE(greyed.empty());
     // The notation dialogs are reached, not greyed.
     for (const std::int32_t id : {32819, 32820, 32915, 32977, 32919, 33512, 32984, 32868, 32916, 32917})
         EXPECT_TRUE(std::find(greyed.begin(), greyed.end(), id) == greyed.end()) << id;
+}
+
+// Score Setup enters the parts-control mode and leaves it for selection,
+// putting a layout index the score lacks back to 0 (actions 261 and 884
+// route to it, see the route table).
+TEST_F(CommandRoutesTest, ScoreSetupEntersAndLeavesThePartsControlMode)
+{
+    UI_state& state = *window.m_ui_state;
+    EXPECT_TRUE(window.command(33233, 0));
+    EXPECT_EQ(state.m_uimode, kModePartsControl);
+    state.m_layout_index = 99;
+    EXPECT_TRUE(window.command(33233, 0));
+    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_EQ(state.m_layout_index, 0u);
+    // An index the score has stays.
+    EXPECT_TRUE(window.command(33233, 0));
+    state.m_layout_index = 0;
+    EXPECT_TRUE(window.command(33233, 0));
+    EXPECT_EQ(state.m_layout_index, 0u);
 }
 
 TEST(CommandRoutesTableTest, ContextMenuGreysExactlyTheUnboundItems)

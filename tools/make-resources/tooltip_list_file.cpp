@@ -1,6 +1,7 @@
 // The shipped tooltip list "Lists/Tooltips.tpk": one "Tooltip entry" packet
 // per row, a title and up to four detail lines, in row order. The rows cover
-// the commands the shipped keyboard map binds, so their keys show too.
+// the commands the shipped keyboard map binds, so their keys show too, and
+// the notation palette's common cells.
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
@@ -30,6 +31,11 @@ const Tooltip_row kTooltipRows[] = {
     {34, u"Undo", {u"Takes back the last change to the score."}},
     {35, u"Redo", {u"Makes the last change you took back again."}},
     {64, u"Delete the selection", {}},
+    {78, u"Voice 1", {}},
+    {79, u"Voice 2", {}},
+    {80, u"Voice 3", {}},
+    {81, u"Voice 4", {}},
+    {82, u"Voices 1 and 2", {u"Enters into voices 1 and 2 at once."}},
     {118, u"Whole note", {u"Sets the duration of the selected notes."}},
     {119, u"Half note", {u"Sets the duration of the selected notes."}},
     {120, u"Quarter note", {u"Sets the duration of the selected notes."}},
@@ -49,6 +55,18 @@ const Tooltip_row kTooltipRows[] = {
     {244, u"Enter G", {}},
     {245, u"Up an octave", {}},
     {246, u"Down an octave", {}},
+    {307, u"Tie", {u"Ties the notes you enter to the next ones."}},
+    {310, u"Barline", {}},
+    {311, u"Double barline", {}},
+    {312, u"Final barline", {}},
+    {313, u"Start repeat", {}},
+    {314, u"End repeat", {}},
+    {389, u"Natural", {}},
+    {390, u"Flat", {}},
+    {391, u"Double flat", {}},
+    {392, u"Sharp", {}},
+    {393, u"Double sharp", {}},
+    {412, u"Double whole note", {u"The duration of the notes you enter."}},
     {413, u"Whole note", {u"The duration of the notes you enter."}},
     {414, u"Half note", {u"The duration of the notes you enter."}},
     {415, u"Quarter note", {u"The duration of the notes you enter."}},
@@ -56,8 +74,25 @@ const Tooltip_row kTooltipRows[] = {
     {417, u"16th note", {u"The duration of the notes you enter."}},
     {418, u"32nd note", {u"The duration of the notes you enter."}},
     {419, u"64th note", {u"The duration of the notes you enter."}},
+    {420, u"128th note", {u"The duration of the notes you enter."}},
+    {422, u"Double whole rest", {u"The duration of the rests you enter."}},
+    {423, u"Whole rest", {u"The duration of the rests you enter."}},
+    {424, u"Half rest", {u"The duration of the rests you enter."}},
+    {425, u"Quarter rest", {u"The duration of the rests you enter."}},
+    {426, u"Eighth rest", {u"The duration of the rests you enter."}},
+    {427, u"16th rest", {u"The duration of the rests you enter."}},
+    {428, u"32nd rest", {u"The duration of the rests you enter."}},
+    {429, u"64th rest", {u"The duration of the rests you enter."}},
+    {430, u"128th rest", {u"The duration of the rests you enter."}},
     {437, u"Dotted", {u"Adds a dot to the duration of the notes you enter."}},
+    {438, u"Double dotted", {u"Adds two dots to the duration of the notes you enter."}},
     {441, u"Note or rest", {u"Switches between entering notes and rests."}},
+    {444, u"Triplet", {u"Enters three notes in the time of two."}},
+    {471, u"Treble clef", {}},
+    {476, u"Alto clef", {}},
+    {477, u"Tenor clef", {}},
+    {478, u"Bass clef", {}},
+    {559, u"Fermata", {}},
 };
 
 constexpr std::int32_t kDetailProperties[] = {PROP_TOOLTIP_DETAILS_1, PROP_TOOLTIP_DETAILS_2, PROP_TOOLTIP_DETAILS_3,

@@ -1,11 +1,16 @@
 #include "ui-guis/palettes/ui_palette.h"
 
+#include "score_tools/instruments/ui_instrument_list.h"
+#include "score_tools/score_expression.h"
 #include "ui-guis/palettes/ui_palette_table.h"
+#include "ui-guis/palettes/ui_techniques_list.h"
 #include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_playlink_label.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -235,6 +240,17 @@ void UI_palette::buildContents(const void*, Canvas_output* canvas)
             commands.push_back(row.command);
     m_tooltips_above = true;
     buildTooltips(canvas, commands);
+    buildExpressionTooltips(canvas);
+    buildTooltips(canvas, builtinTechniqueCommandList());
+}
+
+void UI_palette::buildExpressionTooltips(Canvas_output* canvas)
+{
+    std::vector<std::int32_t> commands;
+    for (const Score_expression_def& def : getExpressionList())
+        if (def.m_ui_command != kPaletteCommandNone)
+            commands.push_back(def.m_ui_command);
+    buildTooltips(canvas, commands);
 }
 
 void UI_palette::addTierCell(Canvas_output* canvas, std::int32_t tier, const char* background, float offset)
@@ -336,36 +352,111 @@ std::uint32_t UI_palette::addTechniquesLayer(Canvas_output* canvas, std::int32_t
 {
     const auto key = std::make_pair(playlink, instrumentId);
     m_technique_keys.insert(key);
+    const std::vector<Technique_entry> entries = techniqueEntries(playlink, instrumentId);
+
+    // The row split: a running count over the entries' widths.
+    std::vector<std::int32_t> noted;
+    std::int32_t count = 0;
+    for (const Technique_entry& entry : entries) {
+        const std::int32_t width = techniqueWidth(entry);
+        if (width != 0) {
+            count += width;
+            noted.push_back(count);
+            count += 1;
+        }
+    }
+    const bool tall = entries.size() >= 4;
+    std::int32_t threshold = count;
+    if (tall) {
+        const std::int32_t half = (count + count % 2) / 2;
+        for (std::size_t i = 0; i < noted.size(); ++i)
+            if (i == 0 || std::abs(noted[i] - half) < std::abs(threshold - half))
+                threshold = noted[i];
+    }
+
     UI_interface_layout pane;
-    setPopupSettings(pane, false, 0);
-    setPopupFrame(canvas, pane, false);
+    setPopupSettings(pane, tall, 0);
+    setPopupFrame(canvas, pane, tall);
     pane.m_outset_right = 34;
 
     auto header = plainArea(canvas);
     header->m_layout_vertalign = 2;
     header->m_layout_mode = kAreaStacked;
     header->m_layout_align = 2;
-    header->addItem(imageItem(canvas, u"Palette/palette_2ndtier_overhang_r.png"));
-    header->addItem(labelItem(canvas, m_instrument_name, 12, 7));
+    header->addItem(imageItem(canvas, tall ? u"Palette/palette_2ndtier_tall_overhang_r.png"
+                                           : u"Palette/palette_2ndtier_overhang_r.png"));
+    header->addItem(labelItem(canvas, instrumentLabel(playlink, instrumentId), 12, 7));
     header->addItem(labelItem(canvas, tr(u"Tech."), 12, -9));
     pane.addArea(header);
     pane.addBreak();
     if (playlink == 1)
         m_techniques_header = header;
 
-    // No techniques list is loaded yet: every instrument shows the empty cell.
-    auto empty = plainArea(canvas);
-    empty->setShift(0, 68);
-    empty->setManualScale(1.0f);
-    empty->m_layout_vertalign = 1;
-    auto text = std::make_shared<UI_item_text>(canvas);
-    setCellTextStyle(*text);
-    const Canvas_color grey{0.35f, 0.35f, 0.35f, 1.0f};
-    text->setText(canvas, labelFont(13, true), grey, grey, grey, tr(u"No specific techniques"));
-    text->setPaddings(8, 6, 8, 6);
-    empty->addItem(text);
-    empty->setSelectableAll(true);
-    pane.addArea(empty);
+    std::int32_t n = 0;
+    bool broken = false;
+    std::int32_t previousWidth = -1;
+    for (const Technique_entry& entry : entries) {
+        const std::int32_t width = techniqueWidth(entry);
+        bool breakAfter = false;
+        n += width;
+        if (!broken) {
+            if (width != 0) {
+                if (n > threshold) {
+                    broken = true;
+                    if (previousWidth == 0) {
+                        pane.addBreak();
+                        n = 0;
+                    } else {
+                        breakAfter = true;
+                    }
+                } else {
+                    n += 1;
+                }
+            } else if (n + 9 > threshold) {
+                broken = true;
+                pane.addBreak();
+                n = 0;
+            }
+        }
+        previousWidth = width;
+
+        const float grey = isTechniqueAvailable(entry.code, playlink, instrumentId) ? 0.15f : 0.4f;
+        const Canvas_color color{grey, grey, grey, 1.0f};
+        auto text = std::make_shared<UI_item_text>(canvas);
+        setCellTextStyle(*text);
+        if (entry.glyph != 0) {
+            text->setText(canvas, paletteFont(), color, color, color, ustring(1, char16_t(entry.glyph)));
+            text->setPaddings(5, 3, 5, 3);
+        } else {
+            text->setText(canvas, {u"JazzText", u"", 14.0f, false, false}, color, color, color, entry.name);
+            text->setPaddings(8, 6, 8, 6);
+        }
+        auto cell = plainArea(canvas);
+        cell->setShift(0, tall ? 98 : 68);
+        cell->setManualScale(1.0f);
+        cell->m_uicmd = entry.command;
+        cell->m_layout_vertalign = 1;
+        cell->addItem(text);
+        cell->setSelectableAll(true);
+        cell->computeRows();
+        pane.addArea(cell);
+        if (breakAfter)
+            pane.addBreak();
+    }
+    if (entries.empty()) {
+        auto empty = plainArea(canvas);
+        empty->setShift(0, 68);
+        empty->setManualScale(1.0f);
+        empty->m_layout_vertalign = 1;
+        auto text = std::make_shared<UI_item_text>(canvas);
+        setCellTextStyle(*text);
+        const Canvas_color grey{0.35f, 0.35f, 0.35f, 1.0f};
+        text->setText(canvas, labelFont(13, true), grey, grey, grey, tr(u"No specific techniques"));
+        text->setPaddings(8, 6, 8, 6);
+        empty->addItem(text);
+        empty->setSelectableAll(true);
+        pane.addArea(empty);
+    }
 
     if (canvas)
         pane.scaleAndPlace(canvas);
@@ -378,6 +469,17 @@ std::uint32_t UI_palette::addTechniquesLayer(Canvas_output* canvas, std::int32_t
     m_technique_layers[key] = index;
     requestLayout();
     return index;
+}
+
+ustring UI_palette::instrumentLabel(std::int32_t playlink, std::int32_t instrumentId) const
+{
+    if ((playlink == 2 || playlink == 3) && instrumentId > 0) {
+        UI_instrument_entry entry;
+        if (UI_instrument_list::listOfKind(playlink).findEntry(std::uint32_t(instrumentId), entry) &&
+            !entry.m_names.empty() && !entry.m_names.front().m_name.empty())
+            return ustring(entry.m_names.front().m_name.begin(), entry.m_names.front().m_name.end());
+    }
+    return playlinkShortLabel(playlink);
 }
 
 std::int32_t UI_palette::cellIndexOfTier(std::int32_t tier) const
@@ -538,6 +640,7 @@ void UI_palette::setInstrument(std::int32_t playlink, std::int32_t instrumentId)
         return;
     m_playlink = playlink;
     m_instrument_id = instrumentId;
+    m_instrument_name = playlinkShortLabel(playlink);
     requestAreaUpdate();
 }
 
@@ -565,12 +668,12 @@ void UI_palette::updateAreas(Canvas_output* canvas)
             }
         }
     }
+    const ustring name = instrumentLabel(m_playlink, m_instrument_id);
     for (const auto& area : {m_techniques_cell, m_techniques_header}) {
         if (!area)
             continue;
         if (UI_item_text* text = area->firstTextItem())
-            text->setText(canvas, labelFont(12), kCellTextColor, kCellTextColor, kCellTextColor,
-                          m_instrument_name);
+            text->setText(canvas, labelFont(12), kCellTextColor, kCellTextColor, kCellTextColor, name);
         area->setInvalidated(true);
     }
     requestLayout();

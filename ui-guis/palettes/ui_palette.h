@@ -41,6 +41,8 @@ public:
     void pinTier(std::int32_t tier);
     void closePopups();
     void resetPointer();
+    // Tooltips of the expression list's commands (the toolkit knows no music).
+    void buildExpressionTooltips(Canvas_output* canvas);
 
     // The commands markActiveCommands selects for state after command; empty
     // leaves the marks; {kCommandNone} clears them.
@@ -67,6 +69,8 @@ private:
     void addTierCell(Canvas_output* canvas, std::int32_t tier, const char* background, float offset);
     void fillPopup(Canvas_output* canvas, UI_interface_layout& pane, std::int32_t tier, float offset);
     std::uint32_t addTechniquesLayer(Canvas_output* canvas, std::int32_t playlink, std::int32_t instrumentId);
+    // The instrument's name in the list of links 2 and 3, else the link's label.
+    ustring instrumentLabel(std::int32_t playlink, std::int32_t instrumentId) const;
     // Index into m_tiers of the tier's cell; -1 for none.
     std::int32_t cellIndexOfTier(std::int32_t tier) const;
     void resetAnchor() { m_anchor_x = m_anchor_y = -1; }

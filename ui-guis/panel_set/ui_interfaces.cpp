@@ -1,14 +1,21 @@
 #include "ui-guis/panel_set/ui_interfaces.h"
 
+#include "ui-guis/palettes/ui_instrument_palette.h"
 #include "ui-guis/palettes/ui_palette.h"
+#include "ui-guis/palettes/ui_parts_ctl.h"
+#include "ui-guis/palettes/ui_playlink_palette.h"
 #include "ui-interface/ui_background.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
+
+#include <algorithm>
 
 namespace {
 
 constexpr float kPaletteWidth = 684;
 constexpr float kPaletteHeight = 76;
+constexpr float kPlaylinkWidth = 315;
+constexpr float kPlaylinkRowHeight = 30;
 
 }  // namespace
 
@@ -54,6 +61,22 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
         m_palette = addPanel(std::make_unique<UI_palette>(false), false);
     if (!m_floating_palette)
         m_floating_palette = addPanel(std::make_unique<UI_palette>(true), true);
+    if (!m_playlink_palette) {
+        auto panel = std::make_unique<UI_playlink_palette>();
+        m_playlink_palette = panel.get();
+        m_playlink_palette->hide();
+        m_pointer_panels.push_back(m_playlink_palette);
+        m_panels.push_back(std::move(panel));
+    }
+    if (!m_parts_ctl) {
+        // It lies over the score at the layout's coordinates.
+        auto panel = std::make_unique<UI_parts_ctl>();
+        m_parts_ctl = panel.get();
+        m_parts_ctl->hide();
+        m_window_space.insert(m_parts_ctl);
+        m_pointer_panels.push_back(m_parts_ctl);
+        m_panels.push_back(std::move(panel));
+    }
     if (m_needs_build) {
         for (auto& panel : m_panels) {
             panel->reset();
@@ -78,6 +101,20 @@ void UI_interfaces::layout()
     const float w = m_width, h = m_height;
     if (m_palette)
         m_palette->setFrame(w / 2 - 342, -h, kPaletteWidth, kPaletteHeight);
+    float links = kPaletteHeight;
+    if (m_playlink_palette) {
+        const float rows = float(m_playlink_palette->m_entry_count);
+        links = rows > 0 ? kPlaylinkRowHeight * rows : kPaletteHeight;
+        m_playlink_palette->setFrame(w - kPlaylinkWidth, -h, kPlaylinkWidth, links);
+    }
+    // Above the link palette, up to 10 below the mode strip.
+    const float y = -h + links + 24;
+    for (auto& [kind, palette] : m_instrument_palettes) {
+        palette->setFrame(w - kPlaylinkWidth, y, kPlaylinkWidth,
+                          std::min(kPlaylinkRowHeight * float(palette->rowCount()), -23 - y - 10));
+        palette->m_min_y = -h + 5;
+        palette->requestLayout();
+    }
     if (m_margin_shadow)
         m_margin_shadow->setFrame(0, -h - 15, 140, h + 55);
     if (m_top_shadow)
@@ -153,6 +190,7 @@ void UI_interfaces::pointerDown(float x, float y, std::int32_t clicks, std::int3
         float px = x, py = y;
         pointFor(*it, px, py);
         (*it)->onPointerDown(px, py, clicks, mode);
+        takePlaylinkChoice(*it);
         return;
     }
 }
@@ -165,6 +203,50 @@ void UI_interfaces::pointerUp(float x, float y)
     UI_interface* owner = m_pointer_owner;
     m_pointer_owner = nullptr;
     owner->onPointerUp(x, y, m_zoom);
+}
+
+void UI_interfaces::takePlaylinkChoice(UI_interface* panel)
+{
+    if (panel != m_playlink_palette || panel->m_requested_command != kCommandPaletteSetPlaylink)
+        return;
+    showInstrumentPalette(panel->m_command_value);
+    panel->m_requested_command = kCommandNone;
+}
+
+void UI_interfaces::buildInstrumentPalettes()
+{
+    if (m_instrument_palettes_built)
+        return;
+    // The kinds the link palette can offer, in its order.
+    for (const std::int32_t kind : {3, 2, 5, 6, 9, 10, 7, 8, 11, 12, 13, 17, 18}) {
+        auto panel = std::make_unique<UI_instrument_palette>(kind);
+        UI_instrument_palette* raw = panel.get();
+        raw->m_document = m_document;
+        raw->hide();
+        m_pointer_panels.push_back(raw);
+        m_panels.push_back(std::move(panel));
+        m_instrument_palettes[kind] = raw;
+    }
+    m_instrument_palettes_built = true;
+    layout();
+}
+
+void UI_interfaces::showInstrumentPalette(std::int32_t kind)
+{
+    for (auto& [code, palette] : m_instrument_palettes) {
+        if (code == kind) {
+            if (palette->m_hidden) {
+                palette->show();
+                // Built when first shown: the lists of kinds never shown
+                // are not read.
+                palette->requestHostRelayout();
+            }
+        } else if (!palette->m_hidden) {
+            palette->closeFlyouts();
+            palette->hide();
+        }
+        palette->invalidate();
+    }
 }
 
 void UI_interfaces::pointerMove(float x, float y)
@@ -191,6 +273,10 @@ void UI_interfaces::pointerMove(float x, float y)
 
 void UI_interfaces::pointerLeave()
 {
+    for (auto& [kind, palette] : m_instrument_palettes) {
+        palette->closeFlyouts();
+        palette->onPointerMove(-1, -1, m_zoom);
+    }
     for (auto it = m_pointer_panels.rbegin(); it != m_pointer_panels.rend(); ++it) {
         (*it)->mouseWheel();
         (*it)->onPointerMove(-1, -1, m_zoom);
@@ -244,6 +330,24 @@ void UI_interfaces::updateVisibility(UI_state& state)
         m_parts_mode = true;
         showFloatingPalette(false, 0, 0);
         editing = false;
+    }
+    if (m_parts_mode && m_playlink_palette) {
+        buildInstrumentPalettes();
+        showInstrumentPalette(m_playlink_palette->m_selected_kind);
+    } else if (!m_parts_mode) {
+        showInstrumentPalette(0);
+    }
+    for (UI_interface* panel :
+         {static_cast<UI_interface*>(m_parts_ctl), static_cast<UI_interface*>(m_playlink_palette)}) {
+        if (!panel || panel->m_hidden != m_parts_mode)
+            continue;
+        if (m_parts_mode) {
+            panel->show();
+            panel->requestHostRelayout();
+        } else {
+            panel->hide();
+        }
+        panel->invalidate();
     }
     bool docked = editing;
     bool forceDocked = false;
@@ -309,6 +413,12 @@ void UI_interfaces::onAction(UI_state& state, std::int32_t command)
         m_palette->markActiveCommands(state, command);
 }
 
+void UI_interfaces::onUndoRedo(std::uint32_t mode)
+{
+    if (mode == kModePartsControl && m_parts_ctl)
+        m_parts_ctl->requestHostRelayout();
+}
+
 void UI_interfaces::onSelectionChanged(UI_state& state)
 {
     for (UI_palette* palette : {m_palette, m_floating_palette})
@@ -351,4 +461,60 @@ void UI_interfaces::showFloatingPalette(bool show, float x, float y)
     m_floating_palette->requestAreaUpdate();
     m_floating_palette->requestLayout();
     m_floating_palette->invalidate();
+}
+
+void UI_interfaces::setDocument(Score_model* document)
+{
+    m_document = document;
+    for (auto& [kind, palette] : m_instrument_palettes)
+        palette->m_document = document;
+    if (!m_parts_ctl)
+        return;
+    m_parts_ctl->setDocument(document);
+    m_parts_ctl->requestHostRelayout();
+}
+
+bool UI_interfaces::addInstrumentPart(std::uint32_t entry, std::int32_t insertIndex)
+{
+    if (!m_playlink_palette)
+        return false;
+    const auto found = m_instrument_palettes.find(m_playlink_palette->m_selected_kind);
+    if (found == m_instrument_palettes.end())
+        return false;
+    found->second->addInstrumentPart(entry, insertIndex);
+    return true;
+}
+
+std::int32_t UI_interfaces::selectedGap() const
+{
+    return m_parts_ctl ? m_parts_ctl->selectedGap() : -1;
+}
+
+bool UI_interfaces::hasSelection() const
+{
+    return m_parts_ctl && m_parts_ctl->hasSelection();
+}
+
+void UI_interfaces::deletePart(std::uint32_t partId)
+{
+    if (m_parts_ctl)
+        m_parts_ctl->deletePart(partId);
+}
+
+void UI_interfaces::deleteSelectedParts()
+{
+    if (m_parts_ctl)
+        m_parts_ctl->deleteSelectedParts();
+}
+
+void UI_interfaces::moveSelectedParts()
+{
+    if (m_parts_ctl)
+        m_parts_ctl->moveSelectedParts();
+}
+
+void UI_interfaces::requestHostRelayout()
+{
+    if (m_parts_ctl)
+        m_parts_ctl->requestHostRelayout();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // UI_interfaces: the panel set of a score window. It owns the panels drawn
-// over the score view (the docked and the floating notation palette and two
-// shadow bands so far), places them for the window size, shows and hides
+// over the score view (the docked and the floating notation palette, the
+// link palette and the parts control of the parts-control mode, and two
+// shadow bands), places them for the window size, shows and hides
 // them by mode, routes the view's pointer events to them in view
 // coordinates and refreshes them after actions and selection changes. The
 // window services each panel's requests. Window thread only.
@@ -10,12 +11,17 @@
 #include "ui/actions/ui_panel_set.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
 
+class Score_model;
 class UI_background;
+class UI_instrument_palette;
 class UI_palette;
+class UI_parts_ctl;
+class UI_playlink_palette;
 class UI_state;
 
 class UI_interfaces : public UI_panel_set {
@@ -47,7 +53,28 @@ public:
     void updateVisibility(UI_state& state);
     void onAction(UI_state& state, std::int32_t command);
     void onSelectionChanged(UI_state& state);
+    // After an undo or redo: in the parts-control mode the control is
+    // rebuilt from the changed score.
+    void onUndoRedo(std::uint32_t mode);
     void showFloatingPalette(bool show, float x, float y);
+    // The score the parts control shows and changes.
+    void setDocument(Score_model* document);
+
+    // ---- UI_panel_set: the parts control
+    std::int32_t selectedGap() const override;
+    bool hasSelection() const override;
+    void deletePart(std::uint32_t partId) override;
+    void deleteSelectedParts() override;
+    void moveSelectedParts() override;
+    void requestHostRelayout() override;
+    // ---- UI_panel_set: the instrument palette of the link palette's kind
+    bool addInstrumentPart(std::uint32_t entry, std::int32_t insertIndex) override;
+
+    // Creates the instrument palettes once, one per kind the link palette
+    // can list.
+    void buildInstrumentPalettes();
+    // Shows the instrument palette of the kind, hides the others.
+    void showInstrumentPalette(std::int32_t kind);
 
     std::vector<std::unique_ptr<UI_interface>> m_panels;
     bool m_needs_build = true;
@@ -55,6 +82,11 @@ public:
     std::vector<UI_interface*> m_pointer_panels;
     UI_palette* m_palette = nullptr;
     UI_palette* m_floating_palette = nullptr;
+    UI_playlink_palette* m_playlink_palette = nullptr;
+    UI_parts_ctl* m_parts_ctl = nullptr;
+    Score_model* m_document = nullptr;
+    std::map<std::int32_t, UI_instrument_palette*> m_instrument_palettes;
+    bool m_instrument_palettes_built = false;
     bool m_floating_shown = false;
     UI_background* m_top_shadow = nullptr;
     UI_background* m_margin_shadow = nullptr;
@@ -68,4 +100,7 @@ private:
     // The point a panel is tested and fed with.
     void pointFor(const UI_interface* panel, float& x, float& y) const;
     bool panelHit(UI_interface* panel, float x, float y) const;
+    // The link palette's choice (865) is the set's own: it never reaches
+    // the window's dispatcher.
+    void takePlaylinkChoice(UI_interface* panel);
 };

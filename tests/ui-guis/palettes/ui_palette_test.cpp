@@ -1,5 +1,12 @@
 #include "ui-guis/palettes/ui_palette.h"
 
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "tests/support/packet_list_of.h"
+#include "ui-guis/palettes/ui_techniques_list.h"
+#include "ui-interface/ui_tooltip_sources.h"
+#include "util/util_markup.h"
+
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -276,6 +283,101 @@ TEST_F(UiPaletteFixture, SetInstrumentActsOncePerPairUntilARebuild)
     m_palette.m_want_area_update = false;
     m_palette.setInstrument(2, 40);
     EXPECT_TRUE(m_palette.m_want_area_update);
+}
+
+// The techniques popup of an instrument: three techniques on one row, four
+// and more split into two, their cells raised accordingly; greyed unless
+// the list forces them valid; none gives the single "No specific
+// techniques" cell. Names come from the built-in commands' glyphs here.
+TEST_F(UiPaletteFixture, TechniquesPopupsSplitIntoRowsFromFourTechniques)
+{
+    Util_markup markup;
+    std::string rows;
+    for (const char* code : {"doit", "fall", "rips"})
+        rows += std::string("<instrument-technique force-valid=\"y\"><link>svo3</link><instrument-id>5</instrument-id>"
+                            "<technique>") +
+                code + "</technique></instrument-technique>";
+    for (const char* code : {"doit", "fall", "rips", "scop"})
+        rows += std::string("<instrument-technique><link>svo3</link><instrument-id>6</instrument-id><technique>") +
+                code + "</technique></instrument-technique>";
+    markup.setDocUtf8("<instrument-techniques>" + rows + "</instrument-techniques>");
+    Techniques_tables tables;
+    readTechniquesList(markup, {}, tables);
+    setTechniquesTables(tables);
+
+    struct Popup {
+        std::vector<float> shifts;  // of the technique cells
+        std::size_t breaks = 0;
+        std::vector<float> greys;
+    };
+    const auto popupFor = [&](std::int32_t id) {
+        m_palette.setInstrument(3, id);
+        m_palette.updateAreas(&m_canvas);
+        Popup popup;
+        const UI_interface_layout& pane = m_palette.m_panes[m_palette.m_tier_layers.back()];
+        for (const auto& area : pane.m_areas) {
+            if (area->isBreak()) {
+                ++popup.breaks;
+            } else if (area->m_uicmd != kCommandNone) {
+                popup.shifts.push_back(area->m_shift_y);
+                if (UI_item_text* text = area->firstTextItem())
+                    popup.greys.push_back(text->m_text_color.red);
+            }
+        }
+        return popup;
+    };
+    const Popup three = popupFor(5);
+    EXPECT_EQ(three.shifts, (std::vector<float>{68, 68, 68}));
+    EXPECT_EQ(three.breaks, 1u) << "only the header's";
+    EXPECT_EQ(three.greys, (std::vector<float>{0.15f, 0.15f, 0.15f})) << "forced valid";
+    const Popup four = popupFor(6);
+    EXPECT_EQ(four.shifts, (std::vector<float>{98, 98, 98, 98}));
+    EXPECT_EQ(four.breaks, 2u);
+    EXPECT_EQ(four.greys, (std::vector<float>{0.4f, 0.4f, 0.4f, 0.4f})) << "no sound, not forced";
+
+    m_palette.setInstrument(3, 7);
+    m_palette.updateAreas(&m_canvas);
+    const UI_interface_layout& none = m_palette.m_panes[m_palette.m_tier_layers.back()];
+    ASSERT_EQ(none.m_areas.size(), 3u);
+    ASSERT_NE(none.m_areas[2]->firstTextItem(), nullptr);
+    EXPECT_EQ(none.m_areas[2]->firstTextItem()->m_text, u"No specific techniques");
+    setTechniquesTables({});
+}
+
+Core_packet tooltipEntry(std::uint16_t command, const char16_t* title)
+{
+    Core_packet packet(PACKET_TOOLTIP_ENTRY);
+    packet.setEnumCode(PROP_UI_COMMAND, command);
+    packet.setString(PROP_TOOLTIP_TEXT, title);
+    return packet;
+}
+
+// The palette's tooltips open upward and cover its cells' commands and the
+// built-in techniques' commands, which no cell of the popups carries.
+TEST(UiPaletteTooltips, CellsAndBuiltinTechniquesGetTooltipsAbove)
+{
+    const UI_tooltip_sources_ptr saved = currentTooltipSources();
+    Core_packet mapping(PACKET_KEYBOARD_MAPPING);
+    mapping.setEnumCode(PROP_UI_COMMAND, 416);
+    mapping.setString(PROP_KEYBOARD_SEQUENCE, u"5");
+    publishTooltipSources(UI_tooltip_sources{
+        packetListOf({tooltipEntry(416, u"Eighth note"), tooltipEntry(727, u"Doit"), tooltipEntry(5, u"Stop")}),
+        packetListOf({mapping})});
+    Techniques_tables tables;
+    Util_markup markup;
+    markup.setDoc(u"");
+    readTechniquesList(markup, {}, tables);
+    setTechniquesTables(tables);
+
+    Ui_test_canvas canvas;
+    UI_palette palette(false);
+    palette.rebuild(nullptr, &canvas);
+    EXPECT_TRUE(palette.m_tooltips_above);
+    EXPECT_EQ(palette.m_tooltips.count(416), 1u);
+    EXPECT_EQ(palette.m_tooltips.count(727), 1u) << "a built-in technique";
+    EXPECT_EQ(palette.m_tooltips.count(5), 0u) << "no cell has it";
+    publishTooltipSources(*saved);
+    setTechniquesTables({});
 }
 
 }  // namespace

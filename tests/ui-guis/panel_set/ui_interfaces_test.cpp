@@ -1,16 +1,30 @@
 #include "ui-guis/panel_set/ui_interfaces.h"
 
+#include "tests/playback/quiet_control.h"
 #include "tests/ui-interface/ui_test_canvas.h"
+#include "ui-guis/palettes/ui_instrument_palette.h"
 #include "ui-guis/palettes/ui_palette.h"
+#include "ui-guis/palettes/ui_parts_ctl.h"
+#include "ui-guis/palettes/ui_playlink_palette.h"
 #include "ui-interface/ui_background.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
+
+class Offering_control : public Quiet_control {
+public:
+    explicit Offering_control(std::set<std::int32_t> kinds) : m_kinds(std::move(kinds)) {}
+    bool linkKindAvailable(std::int32_t kind) override { return m_kinds.count(kind) != 0; }
+
+private:
+    std::set<std::int32_t> m_kinds;
+};
 
 class UiInterfacesFixture : public ::testing::Test {
 protected:
@@ -38,11 +52,14 @@ protected:
 
 TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
 {
-    ASSERT_EQ(m_set.m_panels.size(), 4u);
+    ASSERT_EQ(m_set.m_panels.size(), 6u);
     EXPECT_EQ(m_set.m_panels[0].get(), static_cast<UI_interface*>(m_set.m_margin_shadow));
     EXPECT_EQ(m_set.m_panels[1].get(), static_cast<UI_interface*>(m_set.m_top_shadow));
-    EXPECT_EQ(m_set.m_pointer_panels,
-              (std::vector<UI_interface*>{m_set.m_palette, m_set.m_floating_palette}));
+    EXPECT_EQ(m_set.m_pointer_panels, (std::vector<UI_interface*>{m_set.m_palette, m_set.m_floating_palette,
+                                                                  m_set.m_playlink_palette, m_set.m_parts_ctl}));
+    EXPECT_TRUE(m_set.m_playlink_palette->m_hidden);
+    EXPECT_TRUE(m_set.m_parts_ctl->m_hidden);
+    EXPECT_EQ(m_set.m_window_space.count(m_set.m_parts_ctl), 1u) << "at the layout's coordinates";
     EXPECT_FALSE(m_set.m_palette->m_hidden);
     EXPECT_TRUE(m_set.m_floating_palette->m_hidden);
     EXPECT_EQ(m_set.m_palette->m_tiers.size(), 11u);
@@ -50,7 +67,101 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
     EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_y, -600);
     // A second build creates nothing new.
     m_set.build(nullptr, &m_canvas);
-    EXPECT_EQ(m_set.m_panels.size(), 4u);
+    EXPECT_EQ(m_set.m_panels.size(), 6u);
+}
+
+// The parts-control mode shows the parts control and the link palette in
+// place of the notation palettes; leaving it hides them again. The link
+// palette's choice stays with the set.
+TEST_F(UiInterfacesFixture, PartsControlModeShowsTheControlAndTheLinkPalette)
+{
+    UI_state state;
+    state.m_show_docked_palette = true;
+    state.m_is_score_empty = false;
+    state.m_uimode = kModePartsControl;
+    m_set.updateVisibility(state);
+    EXPECT_FALSE(m_set.m_parts_ctl->m_hidden);
+    EXPECT_FALSE(m_set.m_playlink_palette->m_hidden);
+    EXPECT_TRUE(m_set.m_parts_ctl->m_want_host_relayout) << "rebuilt from the layout";
+    EXPECT_TRUE(m_set.m_palette->m_hidden);
+    m_set.showFloatingPalette(true, 300, 100);
+    EXPECT_TRUE(m_set.m_floating_palette->m_hidden) << "no floating palette in the mode";
+
+    // One instrument palette: the link palette's kind (3 by default).
+    ASSERT_TRUE(m_set.m_instrument_palettes_built);
+    std::vector<std::int32_t> shown;
+    for (const auto& [kind, palette] : m_set.m_instrument_palettes)
+        if (!palette->m_hidden)
+            shown.push_back(kind);
+    EXPECT_EQ(shown, (std::vector<std::int32_t>{3}));
+
+    // A press on the link palette's third entry shows that kind's palette
+    // at once; the set takes the command.
+    Offering_control control({3, 5, 6});
+    registerDispatcher(&control);
+    UI_playlink_palette& links = *m_set.m_playlink_palette;
+    links.rebuild(nullptr, &m_canvas);
+    m_set.layout();
+    links.layout(&m_canvas);
+    const UI_rect third = links.m_entry_areas[2]->outerBounds(false);
+    float x = third.x + third.width / 2, y = third.y + third.height / 2;
+    m_set.panelToView(x, y);
+    m_set.pointerDown(x, y, 1, 0);
+    registerDispatcher(nullptr);
+    EXPECT_EQ(links.m_selected_kind, 6);
+    EXPECT_EQ(links.m_requested_command, kCommandNone) << "865 never reaches the dispatcher";
+    EXPECT_FALSE(m_set.m_instrument_palettes[6]->m_hidden);
+    EXPECT_TRUE(m_set.m_instrument_palettes[3]->m_hidden);
+    m_set.pointerUp(x, y);
+
+    state.m_uimode = kModeSelect;
+    m_set.updateVisibility(state);
+    EXPECT_TRUE(m_set.m_parts_ctl->m_hidden);
+    EXPECT_TRUE(m_set.m_playlink_palette->m_hidden);
+    EXPECT_TRUE(m_set.m_instrument_palettes[6]->m_hidden);
+    EXPECT_FALSE(m_set.m_palette->m_hidden);
+}
+
+// An instrument palette sits above the link palette, at most up to 10 below
+// the mode strip: with 3 sound sources (90 high) in a 600-high window that
+// is 453.
+TEST_F(UiInterfacesFixture, InstrumentPalettesTakeTheRoomAboveTheLinkPalette)
+{
+    m_set.buildInstrumentPalettes();
+    m_set.m_playlink_palette->m_entry_count = 3;
+    UI_instrument_palette& palette = *m_set.m_instrument_palettes[3];
+    palette.m_categories.resize(40);
+    m_set.layout();
+    EXPECT_FLOAT_EQ(palette.m_origin_x, 1000 - 315);
+    EXPECT_FLOAT_EQ(palette.m_origin_y, -600 + 90 + 24);
+    EXPECT_FLOAT_EQ(palette.m_height, 453);
+    EXPECT_FLOAT_EQ(palette.m_min_y, -595);
+    palette.m_categories.resize(2);
+    m_set.layout();
+    EXPECT_FLOAT_EQ(palette.m_height, 60) << "two rows";
+}
+
+// The actions reach the parts control through the set; without a chosen
+// gap or rows it answers as a set without one.
+TEST_F(UiInterfacesFixture, PartsOperationsGoToTheControl)
+{
+    EXPECT_EQ(m_set.selectedGap(), -1);
+    EXPECT_FALSE(m_set.hasSelection());
+    m_set.m_parts_ctl->clearRequests();
+    m_set.requestHostRelayout();
+    EXPECT_TRUE(m_set.m_parts_ctl->m_want_host_relayout);
+    m_set.moveSelectedParts();
+    m_set.deleteSelectedParts();
+    m_set.deletePart(1);
+    m_set.setDocument(nullptr);
+    EXPECT_EQ(m_set.m_parts_ctl->m_document, nullptr);
+
+    // An undo in the parts-control mode rebuilds the control; elsewhere not.
+    m_set.m_parts_ctl->clearRequests();
+    m_set.onUndoRedo(kModeSelect);
+    EXPECT_FALSE(m_set.m_parts_ctl->m_want_host_relayout);
+    m_set.onUndoRedo(kModePartsControl);
+    EXPECT_TRUE(m_set.m_parts_ctl->m_want_host_relayout);
 }
 
 TEST_F(UiInterfacesFixture, VisibilityFollowsTheModeAndAnEmptyScore)
