@@ -136,13 +136,14 @@ int Dialog::runModalOverActive()
     return runModal(*display, dialogActiveWindow());
 }
 
-bool Dialog::create(win::Display& display, win::Window* parent)
+bool Dialog::create(win::Display& display, win::Window* parent, bool show)
 {
     if (!makeWindow(display, parent, false, nullptr))
         return false;
     if (!m_window)
         return false;
-    m_window->show();
+    if (show)
+        m_window->show();
     return true;
 }
 

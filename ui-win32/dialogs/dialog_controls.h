@@ -187,6 +187,9 @@ public:
     // The dialog hears of the deletion.
     void removeItem(std::int32_t index);
     void ensureVisible(std::int32_t index);
+    // The first row shown.
+    std::int32_t topIndex() const { return m_top; }
+    void setTopIndex(std::int32_t index);
     // The key of the last kListKeyNotice.
     std::uint32_t noticeKey() const { return m_notice_key; }
     // Where the pointer was at the last drag notice, in the dialog's pixels.

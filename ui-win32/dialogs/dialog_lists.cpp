@@ -134,6 +134,12 @@ void List_control::ensureVisible(std::int32_t index)
     invalidate();
 }
 
+void List_control::setTopIndex(std::int32_t index)
+{
+    m_top = std::clamp(index, 0, std::max(0, count() - 1));
+    invalidate();
+}
+
 int List_control::rowHeight() const
 {
     return kListRowHeight;
