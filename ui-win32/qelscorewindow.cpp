@@ -1,4 +1,5 @@
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_packet_editor.h"
 
 #include "core/core_property_ids.h"
 #include "platform/window/window.h"
@@ -328,6 +329,7 @@ bool QelScoreWindow::saveDocument(bool saveAs, bool& saved, bool& cancelled, ust
     cancelled = false;
     if (m_doc == nullptr)
         return false;
+    commitPacketEditor();
     ustring path = m_doc->path();
     if (path.empty() || saveAs) {
         const TFilter_spec filters[] = {
@@ -378,6 +380,7 @@ bool QelScoreWindow::closeDocument(int mode)
     QelAppPublic* app = QelAppCtl::instance();
     const bool hadDocument = m_doc != nullptr;
     if (hadDocument) {
+        commitPacketEditor();
         QelDocumentPlayback* playback = documentPlayback();
         if (playback != nullptr && playback->isPlaying(m_doc->model().documentId()))
             playback->stopNow();
@@ -406,6 +409,7 @@ bool QelScoreWindow::closeDocument(int mode)
         if (lockedAppPreferences()->m_usage_history)
             m_doc->recordUsageHistory();
         m_doc->closeRecovery();
+        releasePacketEditor();
         releaseDocument();
     }
     const std::size_t windows = app != nullptr ? app->windowCount() : 1;
@@ -431,6 +435,7 @@ bool QelScoreWindow::closeDocument(int mode)
 
 void QelScoreWindow::resetForReopen()
 {
+    releasePacketEditor();
     m_timers_running = false;
     if (platform::window::Window* frame = frameWindow()) {
         if (m_timer_236 != 0)
@@ -481,6 +486,8 @@ void QelScoreWindow::updateWindowTitle()
         m_caption = title;
     }
     applyCaption();
+    if (QelPktEditor* editor = packetEditor())
+        editor->setCaption(m_packet_editor_caption);
 }
 
 void QelScoreWindow::updateToolbarTitle()

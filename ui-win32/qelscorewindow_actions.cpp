@@ -283,4 +283,5 @@ void QelScoreWindow::documentChanged()
         return;
     m_doc->countChange();
     updateWindowTitle();
+    refreshPacketEditor();
 }

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 
 namespace fs = std::filesystem;
@@ -155,7 +157,7 @@ TEST(CommandTableTest, EachIdGivesItsActionKindOrHandler)
 TEST(CommandTableTest, HandlersBoundSoFar)
 {
     // Grows as the issues of the other handlers bind theirs.
-    const std::vector<std::int32_t> expected = {
+    std::vector<std::int32_t> expected = {
         32700, 32701, 32702, 32703, 32704, 32705, 32706, 32707, 32708, 32709, 32710, 32711, 32712, 32713, 32714,
         32715, 32716, 32717, 32718, 32719, 32720, 32721, 32722, 32723, 32724, 32725, 32726, 32727, 32728, 32729,
         32730, 32731, 32732, 32733, 32734, 32735, 32736, 32737, 32738, 32739, 32740, 32741, 32742, 32743, 32744,
@@ -183,7 +185,11 @@ TEST(CommandTableTest, HandlersBoundSoFar)
         33584, 33585, 33586, 33591, 33595, 33610, 33613, 33614, 33623, 33624, 33634, 33635, 33636, 33637, 33638,
         33639, 33640, 33641, 33642, 33647, 33648, 33654, 57616, 57617, 57618, 57619, 57620, 57621, 57622, 57623,
         57624, 57625, 57626, 57627, 57628, 57629, 57630, 57631,
+        // The Debug menu.
+        32776, 32780, 32781, 32787, 32791, 32798, 32800, 32801, 32813, 32835, 32836, 32837, 32838, 32839, 32848,
+        32852, 32879,
     };
+    std::sort(expected.begin(), expected.end());
     std::vector<std::int32_t> bound;
     for (const Window_command& entry : windowCommands())
         if (entry.effect == Command_effect::handler && entry.bound())

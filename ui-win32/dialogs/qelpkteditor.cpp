@@ -924,6 +924,10 @@ std::intptr_t QelPktEditor::onNotify(std::int32_t id, std::int32_t code)
                 hideEditor();
                 return 1;
             }
+            if (propertyList()->keyOfNotice() == win::kKeyDelete) {
+                deleteSelection();
+                return 1;
+            }
             return 0;
         default:
             return 0;
@@ -938,8 +942,19 @@ std::intptr_t QelPktEditor::onNotify(std::int32_t id, std::int32_t code)
             hideEditor();
             return 1;
         }
+        if (packetList()->noticeKey() == win::kKeyDelete) {
+            deleteSelection();
+            return 1;
+        }
     }
     return 0;
+}
+
+void QelPktEditor::onKey(win::Window& window, const win::KeyEvent& event)
+{
+    if (event.down && m_owner_key_filter && m_owner_key_filter(event))
+        return;
+    Dialog::onKey(window, event);
 }
 
 void QelPktEditor::onPointer(win::Window& window, const win::PointerEvent& event)

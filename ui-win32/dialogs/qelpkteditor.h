@@ -120,6 +120,9 @@ public:
         m_track_type_menu;
     std::function<void(platform::window::Window&)> m_save_placement;
     std::function<void(std::uint32_t, std::int32_t)> m_post_to_all;
+    // The owner's key filter, offered every key before the editor's
+    // controls (the window's accelerators); true when it used the key.
+    std::function<bool(const platform::window::KeyEvent&)> m_owner_key_filter;
     // The clipboard; the X selections when unset.
     Packet_clipboard* m_clipboard = nullptr;
 
@@ -130,6 +133,7 @@ public:
     std::intptr_t applyPropertyText();
 
     void onPointer(platform::window::Window& window, const platform::window::PointerEvent& event) override;
+    void onKey(platform::window::Window& window, const platform::window::KeyEvent& event) override;
 
 protected:
     bool onInitDialog() override;
