@@ -121,7 +121,7 @@ void QelScoreWindow::showPacketEditor()
     if (!editor.m_firstShowDone) {
         QelWindowPlacement placement;
         QelAppPublic* app = QelAppCtl::instance();
-        if (app != nullptr && app->initialWindowPlacement(kPktEditorPlacement, placement) && editor.window() != nullptr) {
+        if (app != nullptr && app->storedWindowPlacement(kPktEditorPlacement, placement) && editor.window() != nullptr) {
             const int width = placement.right - placement.left;
             const int height = placement.bottom - placement.top;
             if (width > 0 && height > 0) {

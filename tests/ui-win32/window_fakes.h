@@ -52,8 +52,9 @@ public:
     void unregisterWindow(QelAppWindow*) override {}
     std::size_t windowCount() const override { return windows; }
     std::size_t occupiedWindowCount() const override { return windows; }
+    bool initialWindowPlacement(ustring_view, QelWindowPlacement&) override { return false; }
     // The placement stored under storedPlacementName, when it has one.
-    bool initialWindowPlacement(ustring_view name, QelWindowPlacement& placement) override
+    bool storedWindowPlacement(ustring_view name, QelWindowPlacement& placement) override
     {
         ++placementReads;
         if (storedPlacementName.empty() || name != storedPlacementName)
