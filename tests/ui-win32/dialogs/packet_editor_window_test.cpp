@@ -269,6 +269,31 @@ TEST_F(PacketEditorTest, RightClickOnALineOffersTheTypesAndBelowTheLinesNothing)
     EXPECT_EQ(editor.packetList()->selectedRows(), std::vector<std::int32_t>{4});
 }
 
+TEST_F(PacketEditorTest, KeysInTheListsDeleteAPacketOrAPropertyAndEscapeHides)
+{
+    choose(u"Part 1");
+    selectOnly(4);
+    KeyEvent key;
+    key.keysym = kKeyDelete;
+    editor.packetList()->key(key);
+    ASSERT_EQ(partList(1).count(), 9u) << "Delete on the packet list";
+    EXPECT_EQ(partList(1).packetAt(4), testPacket(5));
+
+    CPropertyListCtrl& list = *editor.propertyList();
+    editor.setFocus(&list);
+    list.userSelect(rowOf(kPropAmount));
+    list.closeEditor();
+    key.keysym = kKeyBackSpace;
+    list.key(key);
+    EXPECT_FALSE(partList(1).packetAt(4).hasProperty(kPropAmount)) << "Backspace on a property row";
+    EXPECT_EQ(doc.model().undoCount(), 2u);
+
+    key.keysym = kKeyEscape;
+    list.key(key);
+    EXPECT_FALSE(editor.isShown());
+    EXPECT_EQ(posts.back(), kMsgDocumentToFront);
+}
+
 // ---- the clipboard
 
 TEST_F(PacketEditorTest, PacketsThreeAndSevenPasteIntoAnEmptyListInTheirOrder)
