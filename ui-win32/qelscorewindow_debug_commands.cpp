@@ -121,7 +121,8 @@ void QelScoreWindow::showPacketEditor()
     if (!editor.m_firstShowDone) {
         QelWindowPlacement placement;
         QelAppPublic* app = QelAppCtl::instance();
-        if (app != nullptr && app->storedWindowPlacement(kPktEditorPlacement, placement) && editor.window() != nullptr) {
+        if (app != nullptr && app->storedWindowPlacement(kPktEditorPlacement, placement) &&
+            editor.window() != nullptr) {
             const int width = placement.right - placement.left;
             const int height = placement.bottom - placement.top;
             if (width > 0 && height > 0) {
@@ -258,9 +259,9 @@ void QelScoreWindow::mergeScoreFileCommand()
 void QelScoreWindow::createSamplerFileCommand()
 {
     ustring folder;
-    const bool chosen = m_choose_sampler_folder ? m_choose_sampler_folder(folder)
-                                                : showFolderDialog(translate(u"Create Sampler File", kDebugSource),
-                                                                   ustring(), folder);
+    const bool chosen = m_choose_sampler_folder
+                            ? m_choose_sampler_folder(folder)
+                            : showFolderDialog(translate(u"Create Sampler File", kDebugSource), ustring(), folder);
     if (!chosen || folder.empty())
         return;
     if (Ply_control* dispatcher = getDispatcher())

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     const std::vector<std::uint8_t> block = packetClipboardBlock(packetListXmlText(list));
     Core_packet_list again;
-    if (block.size() <= kMaxPacketBlockBytes && (!readPacketClipboardBlock(block.data(), block.size(), again, error) ||
-                                                 again.count() != list.count()))
+    if (block.size() <= kMaxPacketBlockBytes &&
+        (!readPacketClipboardBlock(block.data(), block.size(), again, error) || again.count() != list.count()))
         std::abort();
     return 0;
 }

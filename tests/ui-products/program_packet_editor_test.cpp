@@ -4,9 +4,9 @@
 // puts it back; then " Systems" from the Debug menu. Each step is checked
 // on the window and on the score as saved.
 #include "platform/graphics/gfx_surfaces.h"
-#include "tests/support/window/program_session.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
+#include "tests/support/window/program_session.h"
 #include "tests/ui-products/program_demo_fixture.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,10 @@
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
 #include "score/model/score_model.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
 

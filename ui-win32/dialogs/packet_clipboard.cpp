@@ -95,9 +95,8 @@ bool Selection_packet_clipboard::readPackets(Core_packet_list& list, bool& isPro
     // One byte past the limit tells an oversized block from one that fits.
     isProperties = win::readSelectionTarget(m_display, win::SelectionName::clipboard, kPropertiesTarget, data, error,
                                             win::kSelectionReadTimeoutMs, kMaxPacketBlockBytes + 2);
-    if (!isProperties &&
-        !win::readSelectionTarget(m_display, win::SelectionName::clipboard, kPacketsTarget, data, error,
-                                  win::kSelectionReadTimeoutMs, kMaxPacketBlockBytes + 2))
+    if (!isProperties && !win::readSelectionTarget(m_display, win::SelectionName::clipboard, kPacketsTarget, data,
+                                                   error, win::kSelectionReadTimeoutMs, kMaxPacketBlockBytes + 2))
         return false;
     ustring reason;
     if (data.truncated || data.bytes.size() > kMaxPacketBlockBytes) {

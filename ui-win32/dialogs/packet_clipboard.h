@@ -30,8 +30,7 @@ inline constexpr std::size_t kMaxPacketBlockBytes = 8u * 1024u * 1024u;
 std::vector<std::uint8_t> packetClipboardBlock(std::string_view utf8);
 // The block's packets (list emptied first); false with the reason when the
 // block is refused or holds no packet.
-bool readPacketClipboardBlock(const std::uint8_t* bytes, std::size_t length, Core_packet_list& list,
-                              ustring& error);
+bool readPacketClipboardBlock(const std::uint8_t* bytes, std::size_t length, Core_packet_list& list, ustring& error);
 // The XML text of the list as UTF-8; empty when it cannot be written.
 std::string packetListXmlText(const Core_packet_list& list);
 

@@ -132,8 +132,8 @@ win::Rect Property_drop_field::buttonRect() const
 int Property_drop_field::popupHeight()
 {
     if (m_popup_height < 0)
-        m_popup_height = std::min(kPropertyDropMaxHeight,
-                                  kPropertyTextHeight * int(m_options.size()) + 2 * kPropertyDropBorder);
+        m_popup_height =
+            std::min(kPropertyDropMaxHeight, kPropertyTextHeight * int(m_options.size()) + 2 * kPropertyDropBorder);
     return m_popup_height;
 }
 
@@ -294,7 +294,8 @@ void Property_drop_popup::onPaint(win::Window& window, win::PaintContext& paint)
 bool Property_drop_popup::key(const win::KeyEvent& event)
 {
     const std::int32_t count = std::int32_t(m_field.options().size());
-    const int visible = std::max(1, (m_window ? m_window->size().height : kPropertyDropMaxHeight) / kPropertyTextHeight);
+    const int visible =
+        std::max(1, (m_window ? m_window->size().height : kPropertyDropMaxHeight) / kPropertyTextHeight);
     switch (event.keysym) {
     case win::kKeyReturn:
     case win::kKeyKpEnter:

@@ -11,7 +11,8 @@
 
 class Property_edit_field final : public Property_editor {
 public:
-    Property_edit_field(CPropertyListCtrl& list, const platform::window::Rect& cell, ustring_view text, bool digitsOnly);
+    Property_edit_field(CPropertyListCtrl& list, const platform::window::Rect& cell, ustring_view text,
+                        bool digitsOnly);
     ustring text() const override { return m_line.text(); }
     void paint(platform::gfx::Canvas& canvas, bool focused) override;
     bool key(const platform::window::KeyEvent& event) override;

@@ -298,7 +298,8 @@ void CPropertyListCtrl::openDropPopup(Property_drop_field& field, int height)
     if (m_dialog.window() != nullptr && m_dialog.display() != nullptr) {
         const win::Point at = m_dialog.window()->positionOnRoot();
         const win::Rect& cell = field.cell();
-        m_popup->open(*m_dialog.display(), *m_dialog.window(), {at.x + cell.x, at.y + cell.bottom(), cell.width, height});
+        m_popup->open(*m_dialog.display(), *m_dialog.window(),
+                      {at.x + cell.x, at.y + cell.bottom(), cell.width, height});
     }
     if (m_dialog.focusedControl() != this)
         m_dialog.setFocus(this);

@@ -136,7 +136,8 @@ bool CPropertyListItem::activate(int reason, win::Point)
         return true;
     if (reason == kActivateDoubleClick && isEnabled()) {
         const Property_value next = Property_value::ofInt(m_value.intValue() + 1);
-        m_owner->message(propertySetValue, reinterpret_cast<std::intptr_t>(&next), reinterpret_cast<std::intptr_t>(this));
+        m_owner->message(propertySetValue, reinterpret_cast<std::intptr_t>(&next),
+                         reinterpret_cast<std::intptr_t>(this));
     } else if (reason == kActivateKey) {
         if (auto* field = dynamic_cast<Property_drop_field*>(m_owner->editor()))
             field->openPopup();

@@ -80,7 +80,8 @@ public:
     virtual std::intptr_t userData() const = 0;
     virtual void drawLabel(Property_draw_context& context) = 0;
     virtual void drawValue(Property_draw_context& context) = 0;
-    virtual std::unique_ptr<Property_editor> createEditor(CPropertyListCtrl& list, const platform::window::Rect& cell) = 0;
+    virtual std::unique_ptr<Property_editor> createEditor(CPropertyListCtrl& list,
+                                                          const platform::window::Rect& cell) = 0;
     virtual bool activate(int reason, platform::window::Point param) = 0;
     virtual bool valueText(ustring& out) const = 0;
     virtual std::size_t valueTextLength() const = 0;

@@ -196,8 +196,7 @@ void QelPktEditor::rebuild()
 
 bool QelPktEditor::chooserNeedsRebuild() const
 {
-    return m_document != nullptr && chooser() != nullptr &&
-           std::size_t(chooser()->count()) != chooserCodes().size();
+    return m_document != nullptr && chooser() != nullptr && std::size_t(chooser()->count()) != chooserCodes().size();
 }
 
 std::uint32_t QelPktEditor::currentCode() const
@@ -414,8 +413,7 @@ void QelPktEditor::hideEditor()
 
 bool QelPktEditor::preTranslate(const win::KeyEvent& event)
 {
-    if (event.down && event.keysym == win::kKeyEscape && focusedControl() != nullptr &&
-        focusedControl() == chooser()) {
+    if (event.down && event.keysym == win::kKeyEscape && focusedControl() != nullptr && focusedControl() == chooser()) {
         hideEditor();
         return true;
     }

@@ -74,7 +74,7 @@ TEST(PacketClipboardTest, RefusedBlocksLeaveNoPacket)
     const struct {
         const char* name;
         const std::vector<std::uint8_t>* block;
-    } cases[] = {{"empty", nullptr},     {"odd", &odd},        {"unterminated", &unterminated},
+    } cases[] = {{"empty", nullptr},        {"odd", &odd},        {"unterminated", &unterminated},
                  {"oversized", &oversized}, {"not XML", &notXml}, {"no packet", &noPacket}};
     for (const auto& c : cases) {
         Core_packet_list list = twoPackets();
