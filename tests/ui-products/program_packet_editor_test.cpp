@@ -25,6 +25,8 @@ constexpr win::Point kSetAsDefaultItem{391, 429};
 // The editor's window: the "Pitches" row of a "Notes" packet (the eighth
 // row of its property list).
 constexpr win::Point kPitchesRow{190, 130};
+constexpr win::Point kFirstPacketLine{50, 48};
+constexpr std::uint32_t kKeyDelete = 0xffff;
 constexpr std::uint32_t kKeyReturn = 0xff0d;
 constexpr std::uint32_t kKeyEscape = 0xff1b;
 // The flute's B4 on beat 2 of measure 3 as saved, and as C5 ("Pitches" 5700).
@@ -111,6 +113,33 @@ TEST_F(ProgramPacketEditor, APitchTypedInTheEditorChangesTheNoteAndUndoTakesItBa
     const std::string undone = program_tests::scoreMusic(saved());
     EXPECT_NE(undone.find(kMeasure3B4), std::string::npos) << "one undo step takes the typed pitch back";
     EXPECT_EQ(undone.find(kTypedC5), std::string::npos);
+}
+
+// The editor in front: a click on its first line (the note's packet) and
+// Delete take the note out of the score; Ctrl+Z in the editor, which the
+// score window's keys reach, puts it back.
+TEST_F(ProgramPacketEditor, DeleteInTheEditorsPacketListTakesTheNoteOut)
+{
+    const std::uint32_t scoreWindow = session->window();
+    ASSERT_TRUE(step([&] { session->click(kFluteB4Measure3.x, kFluteB4Measure3.y); }));
+    session->key('d', win::kControl | win::kShift);
+    const auto editor = session->waitForWindow(
+        [](const test_support::ProgramWindow& w) { return w.title.find("(packets)") != std::string::npos; });
+    ASSERT_TRUE(editor) << session->errorOutput();
+    session->useWindow(editor->id);
+    const program_tests::Picture atNote = session->settledPicture();
+    ASSERT_TRUE(atNote);
+    session->click(kFirstPacketLine.x, kFirstPacketLine.y);
+    session->key(kKeyDelete);
+    ASSERT_TRUE(session->waitForChange(*atNote)) << "the list lost its line";
+    EXPECT_TRUE(session->waitForTitle("etude-for-two* (packets)")) << session->title();
+    session->key('z', win::kControl);
+    EXPECT_TRUE(session->waitForTitle("etude-for-two (packets)")) << "undone from the editor";
+    session->key('y', win::kControl);
+    EXPECT_TRUE(session->waitForTitle("etude-for-two* (packets)")) << "and redone";
+    session->useWindow(scoreWindow);
+    const std::string deleted = program_tests::scoreMusic(saved());
+    EXPECT_EQ(deleted.find(kMeasure3B4), std::string::npos) << deleted;
 }
 
 // Debug > " Systems" switches flag 6 on: the menu shows it checked the next
