@@ -111,6 +111,13 @@ public:
     virtual std::size_t windowCount() const = 0;
     virtual std::size_t occupiedWindowCount() const = 0;
     virtual bool initialWindowPlacement(ustring_view name, QelWindowPlacement& placement) = 0;
+    // Only a placement stored under the name; false when none is.
+    virtual bool storedWindowPlacement(ustring_view name, QelWindowPlacement& placement)
+    {
+        (void)name;
+        (void)placement;
+        return false;
+    }
     // Any thread: stores a window's placement under "Placement/<name>".
     virtual void saveWindowPlacement(const QelWindowPlacement& placement, ustring_view name)
     {
@@ -267,6 +274,10 @@ public:
     std::size_t windowCount() const override;
     std::size_t occupiedWindowCount() const override;
     bool initialWindowPlacement(ustring_view name, QelWindowPlacement& placement) override;
+    bool storedWindowPlacement(ustring_view name, QelWindowPlacement& placement) override
+    {
+        return readWindowPlacement(name, placement);
+    }
     void setMainWindow(Window_handle window) override;
     Window_handle mainWindow() const override;
     void rebuildRecentMenus() override;

@@ -1,4 +1,5 @@
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_packet_editor.h"
 
 #include "ui-win32/dialogs/qeluserulesdlg.h"
 
@@ -347,6 +348,7 @@ bool QelScoreWindow::saveDocument(bool saveAs, bool& saved, bool& cancelled, ust
     cancelled = false;
     if (m_doc == nullptr)
         return false;
+    commitPacketEditor();
     ustring path = m_doc->path();
     if (path.empty() || saveAs) {
         const TFilter_spec filters[] = {
@@ -397,6 +399,7 @@ bool QelScoreWindow::closeDocument(int mode)
     QelAppPublic* app = QelAppCtl::instance();
     const bool hadDocument = m_doc != nullptr;
     if (hadDocument) {
+        commitPacketEditor();
         QelDocumentPlayback* playback = documentPlayback();
         if (playback != nullptr && playback->isPlaying(m_doc->model().documentId()))
             playback->stopNow();
@@ -425,6 +428,7 @@ bool QelScoreWindow::closeDocument(int mode)
         if (lockedAppPreferences()->m_usage_history)
             m_doc->recordUsageHistory();
         m_doc->closeRecovery();
+        releasePacketEditor();
         releaseDocument();
     }
     const std::size_t windows = app != nullptr ? app->windowCount() : 1;
@@ -450,6 +454,7 @@ bool QelScoreWindow::closeDocument(int mode)
 
 void QelScoreWindow::resetForReopen()
 {
+    releasePacketEditor();
     m_timers_running = false;
     if (platform::window::Window* frame = frameWindow()) {
         if (m_timer_236 != 0)
@@ -502,6 +507,8 @@ void QelScoreWindow::updateWindowTitle()
         m_caption = title;
     }
     applyCaption();
+    if (QelPktEditor* editor = packetEditor())
+        editor->setCaption(m_packet_editor_caption);
 }
 
 void QelScoreWindow::updateToolbarTitle()

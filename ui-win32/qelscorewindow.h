@@ -40,6 +40,8 @@ struct Ply_display;
 struct Score_selection;
 class QelMessageBox;
 class QelModelessBox;
+class QelPktEditor;
+struct QelPacketEditorLink;
 class QelScoreDoc;
 class QelScoreView;
 class QelUseRulesDlg;
@@ -310,6 +312,34 @@ public:
     void onPreferencesChanged();
     void onThemeChanged();
     void goToCommand();
+    // ---- the packet editor and the Debug menu (qelscorewindow_debug_commands.cpp)
+    // Creates the editor on first use (its placement restored once), binds
+    // the document, shows it, and rebuilds its chooser or reloads its list.
+    void showPacketEditor();
+    // Exists, is shown, and holds the keyboard.
+    bool isPacketEditorActive() const;
+    // After a counted change made outside the editor.
+    void refreshPacketEditor();
+    // Ends a half-typed value before the window acts, saves or closes.
+    void commitPacketEditor();
+    // The document goes: the editor lets it go, hides and is destroyed.
+    void releasePacketEditor();
+    QelPktEditor* packetEditor() const;
+    // 32781: the editor at the single selected object's packet.
+    void packetEditorOnSelectionCommand();
+    // 32776: the stored pickles dropped, the layout redone; no undo step.
+    void rebuildScoreCommand();
+    // 32780: the parts of a chosen score file merged by name.
+    void mergeScoreFileCommand();
+    // 32839: a sampler file made from a chosen folder.
+    void createSamplerFileCommand();
+    // A switch of the Debug menu, then a repaint or a relayout.
+    void toggleDebugFlagCommand(std::int32_t command);
+    // 32838: the switches as the document's "Debugging flags", one undo step.
+    void storeDebugFlagsCommand();
+    // The folder of "Create Sampler File..."; tests set their own.
+    std::function<bool(ustring&)> m_choose_sampler_folder;
+
     // ---- the video commands (qelscorewindow_video_commands.cpp)
     // Window action 256: a "Hitpoint" at the play time.
     void hitPointCommand();
@@ -451,6 +481,9 @@ public:
     // An id of the New From Template menu; an id it does not know does nothing.
     void newFromTemplateCommand(std::int32_t id);
     void openCommand();
+    // The open dialog over the score files the application opens, its filter
+    // under the name given; false when cancelled.
+    bool chooseScoreFileToOpen(const ustring& filterName, ustring& path);
     // 57616 is the newest entry; an id without an entry starts a new score.
     void openRecentCommand(std::int32_t id);
     void saveCommand();
@@ -612,6 +645,7 @@ public:
     bool m_first_window = false;
     bool m_setup_pending = true;
     bool m_has_packet_editor = false;
+    std::unique_ptr<QelPacketEditorLink> m_packet_editor;
     ustring m_pending_open_path;
     bool m_pending_open_flag = false;
     bool m_timers_running = false;

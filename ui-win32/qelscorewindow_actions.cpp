@@ -309,4 +309,5 @@ void QelScoreWindow::documentChanged()
         return;
     m_doc->countChange();
     updateWindowTitle();
+    refreshPacketEditor();
 }

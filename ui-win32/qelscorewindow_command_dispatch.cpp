@@ -319,6 +319,24 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::video_setup:
         videoSetupCommand();
         return true;
+    case Command_handler::packet_editor:
+        packetEditorOnSelectionCommand();
+        return true;
+    case Command_handler::rebuild_score:
+        rebuildScoreCommand();
+        return true;
+    case Command_handler::merge_score_file:
+        mergeScoreFileCommand();
+        return true;
+    case Command_handler::create_sampler_file:
+        createSamplerFileCommand();
+        return true;
+    case Command_handler::debug_switch:
+        toggleDebugFlagCommand(id);
+        return true;
+    case Command_handler::store_debug_flags:
+        storeDebugFlagsCommand();
+        return true;
     case Command_handler::none:
     case Command_handler::later:
         return true;

@@ -87,6 +87,12 @@ enum class Command_handler : std::uint8_t {
     about,
     fit_in_time,         // the video commands (qelscorewindow_video_commands.cpp)
     video_setup,
+    packet_editor,       // the Debug menu (qelscorewindow_debug_commands.cpp)
+    rebuild_score,
+    merge_score_file,
+    create_sampler_file,
+    debug_switch,
+    store_debug_flags,
     later                // built with the handler's own Part: unbound
 };
 

@@ -57,15 +57,20 @@ void QelScoreWindow::newFromTemplateCommand(std::int32_t id)
         openInApplication(path);
 }
 
-void QelScoreWindow::openCommand()
+bool QelScoreWindow::chooseScoreFileToOpen(const ustring& filterName, ustring& path)
 {
     unit_vector units;
     appServices().openFileFilters(units);
     ustring patterns;
     if (!utf16UnitsToWide(units, patterns) || patterns.empty())
         patterns = u"*.scrivo";
+    return windowPrompts().chooseOpenPath(filterName, patterns, kScoreExtension, path);
+}
+
+void QelScoreWindow::openCommand()
+{
     ustring path;
-    if (windowPrompts().chooseOpenPath(translate(kScoreTypeName, kFileSource), patterns, kScoreExtension, path))
+    if (chooseScoreFileToOpen(translate(kScoreTypeName, kFileSource), path))
         openInApplication(path);
 }
 

@@ -3,6 +3,7 @@
 // full screen and the close of the frame; the window record's constructor and
 // destructor, which hold the frame.
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_packet_editor.h"
 
 #include "ui-win32/dialogs/qelprefsdlg.h"
 
@@ -140,6 +141,7 @@ QelScoreWindow::QelScoreWindow() : m_ui_state(new UI_state), m_menus(std::make_u
 
 QelScoreWindow::~QelScoreWindow()
 {
+    releasePacketEditor();
     if (m_doc != nullptr)
         releaseDocument();
     delete m_doc;

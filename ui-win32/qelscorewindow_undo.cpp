@@ -29,6 +29,7 @@ void QelScoreWindow::undoOrRedo(bool undo)
         return;
     state.clearKeySequence();
     state.clearSelection();
+    commitPacketEditor();
     Score_model& model = m_doc->model();
     if (undo ? model.undo() : model.redo()) {
         // Back at the saved step the document is clean again.
@@ -37,6 +38,7 @@ void QelScoreWindow::undoOrRedo(bool undo)
         else
             m_doc->countChange();
         updateWindowTitle();
+        refreshPacketEditor();
         refreshLayoutAndView();
         refreshRulesEditorTitles();
         if (m_interfaces) {

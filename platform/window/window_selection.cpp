@@ -83,6 +83,8 @@ std::size_t utf8Cut(std::string_view text, std::size_t limit)
 struct Owned {
     bool owned = false;
     std::string utf8;
+    // Further targets, each answered with its bytes as its own type.
+    std::vector<std::pair<xcb_atom_t, std::string>> named;
 };
 
 // One INCR transfer to a requester.
@@ -105,6 +107,8 @@ struct Incoming {
     xcb_atom_t target = 0;
     xcb_atom_t property = 0;
     std::size_t limit = 0;
+    // A named target: only data of that type, no Latin-1 retry.
+    bool raw = false;
     std::string data;
     xcb_atom_t type = 0;
     bool truncated = false;
@@ -197,10 +201,12 @@ void Selections::answerRequest(const xcb_selection_request_event_t& request)
     }
     const xcb_atom_t target = request.target;
     if (target == atom(SelAtom::targets)) {
-        const xcb_atom_t offered[] = {atom(SelAtom::targets), atom(SelAtom::timestamp), atom(SelAtom::utf8_string),
-                                      XCB_ATOM_STRING, atom(SelAtom::text)};
+        std::vector<xcb_atom_t> offered{atom(SelAtom::targets), atom(SelAtom::timestamp), atom(SelAtom::utf8_string),
+                                        XCB_ATOM_STRING, atom(SelAtom::text)};
+        for (const auto& [name, bytes] : own->named)
+            offered.push_back(name);
         xcb_change_property(conn, XCB_PROP_MODE_REPLACE, request.requestor, property, XCB_ATOM_ATOM, 32,
-                            static_cast<std::uint32_t>(std::size(offered)), offered);
+                            static_cast<std::uint32_t>(offered.size()), offered.data());
         sendNotify(request, property);
         return;
     }
@@ -219,8 +225,14 @@ void Selections::answerRequest(const xcb_selection_request_event_t& request)
         data = utf8ToLatin1(own->utf8);
         type = XCB_ATOM_STRING;
     } else {
-        sendNotify(request, XCB_NONE);
-        return;
+        const auto named = std::find_if(own->named.begin(), own->named.end(),
+                                        [&](const auto& entry) { return entry.first == target; });
+        if (named == own->named.end()) {
+            sendNotify(request, XCB_NONE);
+            return;
+        }
+        data = named->second;
+        type = target;
     }
     if (data.size() <= piece) {
         xcb_change_property(conn, XCB_PROP_MODE_REPLACE, request.requestor, property, type, 8,
@@ -326,6 +338,10 @@ void Selections::receiveNotify(const xcb_selection_notify_event_t& notify)
     if (!incoming.active || incoming.done || notify.selection != incoming.selection)
         return;
     if (notify.property == XCB_NONE) {
+        if (incoming.raw) {
+            finishRead(false, "The selection's owner does not offer that target");
+            return;
+        }
         // No UTF8_STRING: ask once more for Latin-1.
         if (incoming.target == atom(SelAtom::utf8_string)) {
             incoming.target = XCB_ATOM_STRING;
@@ -350,11 +366,13 @@ void Selections::receiveNotify(const xcb_selection_notify_event_t& notify)
         incoming.type = XCB_NONE;
         return;
     }
-    if (type != atom(SelAtom::utf8_string) && type != XCB_ATOM_STRING && type != atom(SelAtom::text)) {
-        finishRead(false, "The selection's owner sent data that is no text");
+    if (incoming.raw ? type != incoming.target
+                     : type != atom(SelAtom::utf8_string) && type != XCB_ATOM_STRING && type != atom(SelAtom::text)) {
+        finishRead(false, "The selection's owner sent data of another type");
         return;
     }
     incoming.type = type;
+    incoming.truncated = bytes.size() > incoming.limit;
     incoming.data = std::move(bytes);
     finishRead(true);
 }
@@ -372,8 +390,9 @@ void Selections::receivePiece()
         finishRead(true);
         return;
     }
-    if (type != atom(SelAtom::utf8_string) && type != XCB_ATOM_STRING && type != atom(SelAtom::text)) {
-        finishRead(false, "The selection's owner sent a piece that is no text");
+    if (incoming.raw ? type != incoming.target
+                     : type != atom(SelAtom::utf8_string) && type != XCB_ATOM_STRING && type != atom(SelAtom::text)) {
+        finishRead(false, "The selection's owner sent a piece of another type");
         return;
     }
     incoming.type = type;
@@ -403,6 +422,7 @@ bool Selections::handle(xcb_generic_event_t* event)
         if (Owned* own = ownedFor(e->selection)) {
             own->owned = false;
             own->utf8.clear();
+            own->named.clear();
         }
         return true;
     }
@@ -446,7 +466,30 @@ bool handleSelectionEvent(Selections& selections, xcb_generic_event_t* event)
 
 bool setSelectionText(Display& display, SelectionName name, std::string_view utf8)
 {
+    return setSelectionData(display, name, utf8, {});
+}
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* conn, std::string_view name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        conn, xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_NONE};
+    std::free(reply);
+    return atom;
+}
+
+}  // namespace
+
+bool setSelectionData(Display& display, SelectionName name, std::string_view utf8,
+                      const std::vector<SelectionTarget>& targets)
+{
     Selections& s = selectionsOf(display);
+    std::vector<std::pair<xcb_atom_t, std::string>> named;
+    for (const SelectionTarget& target : targets)
+        if (const xcb_atom_t atom = internAtom(s.conn, target.name); atom != XCB_NONE)
+            named.emplace_back(atom, target.bytes);
     const xcb_atom_t selection = s.selectionAtom(name);
     xcb_set_selection_owner(s.conn, s.window, selection, XCB_CURRENT_TIME);
     xcb_get_selection_owner_reply_t* reply =
@@ -456,6 +499,7 @@ bool setSelectionText(Display& display, SelectionName name, std::string_view utf
     Owned& own = s.owned[name == SelectionName::clipboard ? 0 : 1];
     own.owned = owner;
     own.utf8 = owner ? std::string(utf8) : std::string();
+    own.named = owner ? std::move(named) : decltype(named){};
     return owner;
 }
 
@@ -467,6 +511,7 @@ void clearSelection(Display& display, SelectionName name)
         xcb_set_selection_owner(s.conn, XCB_NONE, s.selectionAtom(name), XCB_CURRENT_TIME);
     own.owned = false;
     own.utf8.clear();
+    own.named.clear();
     xcb_flush(s.conn);
 }
 
@@ -537,6 +582,70 @@ bool readSelectionText(Display& display, SelectionName name, SelectionText& out,
         result.data.resize(cut);
         out.utf8 = std::move(result.data);
     }
+    return true;
+}
+
+bool readSelectionTarget(Display& display, SelectionName name, std::string_view target, SelectionData& out,
+                         std::string& error, std::uint32_t timeoutMs, std::size_t limit)
+{
+    out = SelectionData{};
+    limit = std::min(limit, kMaxSelectionBytes);
+    Selections& s = selectionsOf(display);
+    const xcb_atom_t atom = internAtom(s.conn, target);
+    if (atom == XCB_NONE) {
+        error = "The target has no atom";
+        return false;
+    }
+    const Owned& own = s.owned[name == SelectionName::clipboard ? 0 : 1];
+    if (own.owned) {
+        for (const auto& [held, bytes] : own.named)
+            if (held == atom) {
+                out.truncated = bytes.size() > limit;
+                out.bytes = bytes.substr(0, std::min(bytes.size(), limit));
+                return true;
+            }
+        error = "The selection does not hold that target";
+        return false;
+    }
+    if (s.incoming.active) {
+        error = "A selection read is already running";
+        return false;
+    }
+    const xcb_atom_t selection = s.selectionAtom(name);
+    xcb_get_selection_owner_reply_t* reply =
+        xcb_get_selection_owner_reply(s.conn, xcb_get_selection_owner(s.conn, selection), nullptr);
+    const bool has_owner = reply != nullptr && reply->owner != XCB_NONE;
+    std::free(reply);
+    if (!has_owner) {
+        error = "No program holds the selection";
+        return false;
+    }
+    s.incoming = Incoming{};
+    s.incoming.active = true;
+    s.incoming.raw = true;
+    s.incoming.selection = selection;
+    s.incoming.target = atom;
+    s.incoming.limit = limit;
+    s.incoming.property =
+        s.atom(static_cast<SelAtom>(static_cast<std::size_t>(SelAtom::transfer0) + s.reads++ % kTransferProperties));
+    xcb_delete_property(s.conn, s.window, s.incoming.property);
+    xcb_convert_selection(s.conn, s.window, selection, atom, s.incoming.property, XCB_CURRENT_TIME);
+    xcb_flush(s.conn);
+    const bool finished = display.runUntil([&] { return s.incoming.done; }, timeoutMs);
+    Incoming result = std::move(s.incoming);
+    s.incoming = Incoming{};
+    if (!finished) {
+        error = "The selection's owner did not answer";
+        return false;
+    }
+    if (!result.ok) {
+        error = result.error;
+        return false;
+    }
+    out.incremental = result.incremental;
+    out.truncated = result.truncated || result.data.size() > limit;
+    result.data.resize(std::min(result.data.size(), limit));
+    out.bytes = std::move(result.data);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::window {
 
@@ -40,10 +41,27 @@ struct SelectionText {
     bool from_latin1 = false;
 };
 
+// A target of the program's own beside the text, offered with its bytes
+// as data of the target's own type.
+struct SelectionTarget {
+    std::string name;
+    std::string bytes;
+};
+
+struct SelectionData {
+    std::string bytes;
+    // The owner had more than the read's limit.
+    bool truncated = false;
+    bool incremental = false;
+};
+
 // Makes this client the owner of the selection with the text; false when
 // the server gave it to another client. The display's loop answers
 // requests until another client takes it or clearSelection.
 bool setSelectionText(Display& display, SelectionName name, std::string_view utf8);
+// As setSelectionText, with further named targets.
+bool setSelectionData(Display& display, SelectionName name, std::string_view utf8,
+                      const std::vector<SelectionTarget>& targets);
 void clearSelection(Display& display, SelectionName name);
 bool ownsSelection(Display& display, SelectionName name);
 
@@ -53,5 +71,12 @@ bool ownsSelection(Display& display, SelectionName name);
 // refuses, answers with something that is no text, or the time runs out.
 bool readSelectionText(Display& display, SelectionName name, SelectionText& out, std::string& error,
                        std::uint32_t timeoutMs = kSelectionReadTimeoutMs, std::size_t limit = kMaxSelectionBytes);
+
+// Reads the selection as the named target (only data of that very type);
+// false with a reason when the owner does not offer it, or as above. At
+// most limit bytes are kept; truncated tells of more.
+bool readSelectionTarget(Display& display, SelectionName name, std::string_view target, SelectionData& out,
+                         std::string& error, std::uint32_t timeoutMs = kSelectionReadTimeoutMs,
+                         std::size_t limit = kMaxSelectionBytes);
 
 }  // namespace platform::window

@@ -378,7 +378,14 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
      }},
     {H::save, fixed("")},
     {H::save_as, fixed(kSaveDialog)},
-    {H::revert, fixed("")},
+    // Asks only once a change was counted (Set As Document Default counts one).
+    {H::revert,
+     [](std::int32_t, std::int32_t, const Route_window& window) {
+         return window.m_doc->isModified()
+                    ? "question Do you want to revert to the most recently saved version of \"" +
+                          toUtf8(window.m_doc->displayName()) + "\"?"
+                    : std::string();
+     }},
     {H::import, fixed(kImportDialog)},
     {H::export_score, fixed(kSaveDialog)},
     {H::page_setup, fixed("page setup dialog")},
@@ -450,6 +457,14 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::about, fixed("dialog 139")},
     {H::fit_in_time, fixed("")},  // nothing selected: no dialog
     {H::video_setup, fixed("dialog 206")},
+    // The Debug menu: without a display no editor opens; the switches and the
+    // rebuild show nothing a test sees.
+    {H::packet_editor, fixed("")},
+    {H::rebuild_score, fixed("")},
+    {H::merge_score_file, fixed("open dialog Scrivo Files")},
+    {H::create_sampler_file, fixed("folder dialog")},
+    {H::debug_switch, fixed("")},
+    {H::store_debug_flags, fixed("")},
     {H::later, fixed("")},
 };
 

@@ -186,9 +186,13 @@ TEST(CommandTableTest, HandlersBoundSoFar)
         33584, 33585, 33586, 33591, 33595, 33610, 33613, 33614, 33623, 33624, 33634, 33635, 33636, 33637, 33638,
         33639, 33640, 33641, 33642, 33647, 33648, 33654, 57616, 57617, 57618, 57619, 57620, 57621, 57622, 57623,
         57624, 57625, 57626, 57627, 57628, 57629, 57630, 57631,
+        // The Debug menu.
+        32776, 32780, 32781, 32787, 32791, 32798, 32800, 32801, 32813, 32835, 32836, 32837, 32838, 32839, 32848,
+        32852, 32879,
     };
     // Export MIDI.
-    expected.insert(std::lower_bound(expected.begin(), expected.end(), 32938), 32938);
+    expected.push_back(32938);
+    std::sort(expected.begin(), expected.end());
     std::vector<std::int32_t> bound;
     for (const Window_command& entry : windowCommands())
         if (entry.effect == Command_effect::handler && entry.bound())

@@ -53,6 +53,18 @@ public:
     std::size_t windowCount() const override { return windows; }
     std::size_t occupiedWindowCount() const override { return windows; }
     bool initialWindowPlacement(ustring_view, QelWindowPlacement&) override { return false; }
+    // The placement stored under storedPlacementName, when it has one.
+    bool storedWindowPlacement(ustring_view name, QelWindowPlacement& placement) override
+    {
+        ++placementReads;
+        if (storedPlacementName.empty() || name != storedPlacementName)
+            return false;
+        placement = storedPlacement;
+        return true;
+    }
+    ustring storedPlacementName;
+    QelWindowPlacement storedPlacement;
+    int placementReads = 0;
     void saveWindowPlacement(const QelWindowPlacement& placement, ustring_view name) override
     {
         placements.emplace_back(ustring(name), placement);

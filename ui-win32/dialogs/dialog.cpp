@@ -87,7 +87,9 @@ bool Dialog::makeWindow(win::Display& display, win::Window* parent, bool child, 
     } else {
         const win::Rect size = dialogUnitsToPixels(0, 0, m_template.width, m_template.height);
         options.frame = {0, 0, size.width, size.height};
-        options.min_size = options.max_size = {size.width, size.height};
+        options.min_size = {size.width, size.height};
+        if (!m_template.resizable)
+            options.max_size = {size.width, size.height};
     }
     options.visible = false;
     m_window = display.createWindow(options, this);
@@ -134,13 +136,14 @@ int Dialog::runModalOverActive()
     return runModal(*display, dialogActiveWindow());
 }
 
-bool Dialog::create(win::Display& display, win::Window* parent)
+bool Dialog::create(win::Display& display, win::Window* parent, bool show)
 {
     if (!makeWindow(display, parent, false, nullptr))
         return false;
     if (!m_window)
         return false;
-    m_window->show();
+    if (show)
+        m_window->show();
     return true;
 }
 

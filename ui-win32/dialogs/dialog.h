@@ -44,8 +44,9 @@ public:
     int runModal(platform::window::Display& display, platform::window::Window* parent);
     // runModal on the thread's display over its active window (dialog_thread.h).
     int runModalOverActive();
-    // Modeless over parent; false when no window could be made.
-    bool create(platform::window::Display& display, platform::window::Window* parent);
+    // Modeless over parent (shown unless asked not to); false when no
+    // window could be made.
+    bool create(platform::window::Display& display, platform::window::Window* parent, bool show = true);
     // A page inside parent, at frame (parent pixels), hidden until shown.
     bool createChild(platform::window::Display& display, platform::window::Window& parent,
                      const platform::window::Rect& frame, Dialog* owner);

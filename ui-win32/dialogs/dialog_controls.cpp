@@ -4,6 +4,7 @@
 #include "ui-win32/dialogs/dialog.h"
 #include "ui-win32/dialogs/dialog_style.h"
 #include "ui-win32/dialogs/dialog_tab_ctrl.h"
+#include "ui-win32/dialogs/property_list_ctrl.h"
 
 #include <algorithm>
 #include <cmath>
@@ -562,6 +563,8 @@ std::unique_ptr<Dialog_control> makeControl(Dialog& dialog, const Control_templa
     case Control_kind::tab_control:
         return std::make_unique<CDialogTabCtrl>(dialog, t);
     case Control_kind::custom:
+        if (t.class_name == u"property-list")
+            return std::make_unique<CPropertyListCtrl>(dialog, t);
         break;
     }
     return std::make_unique<Custom_control>(dialog, t);

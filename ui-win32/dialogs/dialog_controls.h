@@ -34,6 +34,8 @@ inline constexpr std::int32_t kListViewBeginDrag = -109;
 inline constexpr std::int32_t kListViewDragMove = -190;
 inline constexpr std::int32_t kListViewDragEnd = -191;
 inline constexpr std::int32_t kTrackbarMoved = -1500;
+// A key a list left unused (List_control::noticeKey); a non-zero answer uses it.
+inline constexpr std::int32_t kListKeyNotice = -1510;
 
 // Check states.
 inline constexpr std::int32_t kUnchecked = 0;
@@ -185,6 +187,11 @@ public:
     // The dialog hears of the deletion.
     void removeItem(std::int32_t index);
     void ensureVisible(std::int32_t index);
+    // The first row shown.
+    std::int32_t topIndex() const { return m_top; }
+    void setTopIndex(std::int32_t index);
+    // The key of the last kListKeyNotice.
+    std::uint32_t noticeKey() const { return m_notice_key; }
     // Where the pointer was at the last drag notice, in the dialog's pixels.
     platform::window::Point dragPoint() const { return {m_drag_x, m_drag_y}; }
 
@@ -198,6 +205,8 @@ private:
     int headerHeight() const;
     platform::window::Rect rowsArea() const;
     void scrollIntoView();
+    // A list view's item-changed notice, a list box's selection command.
+    void selectionNotice();
 
     std::vector<List_item> m_items;
     std::int32_t m_selection = -1;
@@ -213,6 +222,7 @@ private:
     // so that they can be dragged together.
     bool m_select_on_release = false;
     int m_drag_x = 0, m_drag_y = 0;
+    std::uint32_t m_notice_key = 0;
 };
 
 class Combo_popup;

@@ -26,7 +26,7 @@ List_control::List_control(Dialog& dialog, const Control_template& t)
     : Dialog_control(dialog, t),
       m_list_view(t.kind == Control_kind::list_view),
       m_check_boxes(t.check_boxes),
-      m_multiple(t.multiple && t.kind == Control_kind::list_view)
+      m_multiple(t.multiple)
 {}
 
 std::int32_t List_control::addItem(const ustring& text, std::intptr_t data)
@@ -82,7 +82,7 @@ void List_control::setItemSelected(std::int32_t index, bool on)
             m_selection = -1;
         invalidate();
     }
-    notify(kListViewItemChanged);
+    selectionNotice();
 }
 
 std::vector<std::int32_t> List_control::selectedRows() const
@@ -131,6 +131,12 @@ void List_control::ensureVisible(std::int32_t index)
         m_top = index;
     if (index >= m_top + visible)
         m_top = index - visible + 1;
+    invalidate();
+}
+
+void List_control::setTopIndex(std::int32_t index)
+{
+    m_top = std::clamp(index, 0, std::max(0, count() - 1));
     invalidate();
 }
 
@@ -266,7 +272,7 @@ void List_control::pointer(const win::PointerEvent& event)
             for (std::int32_t i = 0; i < count(); ++i)
                 m_items[std::size_t(i)].selected = i >= from && i <= to;
             invalidate();
-            notify(kListViewItemChanged);
+            selectionNotice();
         } else if (m_multiple && isSelected(row) && selectedRows().size() > 1 && !onBox) {
             m_select_on_release = true;
         } else {
@@ -304,7 +310,7 @@ void List_control::pointer(const win::PointerEvent& event)
             m_select_on_release = false;
             if (pressed >= 0 && pressed < count()) {
                 setSelection(pressed);
-                notify(kListViewItemChanged);
+                selectionNotice();
             }
         }
     }
@@ -340,13 +346,22 @@ bool List_control::key(const win::KeyEvent& event)
             notify(kListViewItemChanged);
             return true;
         }
-        return false;
+        [[fallthrough]];
     default:
-        return false;
+        m_notice_key = event.keysym;
+        return notify(kListKeyNotice) != 0;
     }
     if (count() > 0)
         userSelect(next);
     return true;
+}
+
+void List_control::selectionNotice()
+{
+    if (m_list_view)
+        notify(kListViewItemChanged);
+    else
+        command(kSelectionChanged);
 }
 
 void List_control::activate()

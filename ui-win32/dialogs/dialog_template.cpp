@@ -121,6 +121,7 @@ bool readDialogTemplates(const ustring& path, std::map<std::int32_t, Dialog_temp
         dialog.caption_bar = markup.attribAt(elem, u"caption-bar") != u"no";
         dialog.system_menu = flag(markup, elem, u"system-menu");
         dialog.child = flag(markup, elem, u"child");
+        dialog.resizable = flag(markup, elem, u"resizable");
         markup.intoElem();
         while (markup.findChildElem()) {
             Control_template control;

@@ -58,6 +58,8 @@ struct Dialog_template {
     bool system_menu = false;
     // A child page (no caption, no frame), made inside another window.
     bool child = false;
+    // Sizable by the user, never below the template's size.
+    bool resizable = false;
     std::vector<Control_template> controls;
 };
 

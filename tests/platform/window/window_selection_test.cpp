@@ -213,6 +213,40 @@ TEST_F(WindowSelection, OwnsAndServesItsOwnTextUntilAnotherClientTakesIt)
     EXPECT_FALSE(error.empty());
 }
 
+TEST_F(WindowSelection, NamedTargetsGoAsTheirOwnTypeBesideTheText)
+{
+    // Bytes with zeros in them, long enough for the INCR road.
+    std::string block(200000, '\0');
+    for (std::size_t i = 0; i < block.size(); i += 3)
+        block[i] = static_cast<char>(i % 251);
+    OwnerThread owner(server->displayName(), SelectionName::clipboard, "<packetlist/>",
+                      {{"ScrivoTestBlock", block}});
+    ASSERT_TRUE(owner.owned());
+    SelectionData data;
+    std::string error;
+    ASSERT_TRUE(readSelectionTarget(*display, SelectionName::clipboard, "ScrivoTestBlock", data, error)) << error;
+    EXPECT_TRUE(data.bytes == block) << data.bytes.size() << " bytes";
+    EXPECT_TRUE(data.incremental);
+    EXPECT_FALSE(data.truncated);
+
+    ASSERT_TRUE(readSelectionTarget(*display, SelectionName::clipboard, "ScrivoTestBlock", data, error,
+                                    kSelectionReadTimeoutMs, 100))
+        << error;
+    EXPECT_EQ(data.bytes.size(), 100u);
+    EXPECT_TRUE(data.truncated) << "more than the limit is told, not kept";
+
+    EXPECT_FALSE(readSelectionTarget(*display, SelectionName::clipboard, "ScrivoOtherBlock", data, error));
+    EXPECT_FALSE(error.empty()) << "a target the owner does not offer";
+    SelectionText text;
+    ASSERT_TRUE(readSelectionText(*display, SelectionName::clipboard, text, error)) << error;
+    EXPECT_EQ(text.utf8, "<packetlist/>");
+
+    // Owned here: the own bytes, without a round trip.
+    ASSERT_TRUE(setSelectionData(*display, SelectionName::clipboard, "t", {{"ScrivoTestBlock", "abc"}}));
+    ASSERT_TRUE(readSelectionTarget(*display, SelectionName::clipboard, "ScrivoTestBlock", data, error)) << error;
+    EXPECT_EQ(data.bytes, "abc");
+}
+
 TEST_F(WindowSelection, BadPeersCostATimeoutOrACutNeverAHang)
 {
     struct Case {
