@@ -22,6 +22,7 @@
 #include "cloud/io/xml_tree.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
+#include "cloud/system/system_information.h"
 
 #include <vector>
 
@@ -233,6 +234,8 @@ std::span<const ClassTableEntry> classTable()
         {&StandIn::logEvent, &Object::metaClassRecord(), "LogEvent", nullptr, nullptr},
         {&StandIn::logEventList, &StorableObject::metaClass(), "LogEventList", nullptr, nullptr},
         {&StandIn::linkable, &Object::metaClassRecord(), "Linkable", nullptr, nullptr},
+        {&SystemInformation::metaClassRecord(), &Object::metaClassRecord(), "SystemInformation",
+         &newSystemInformation, nullptr},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include "cloud/base/translated_texts.h"
 #include "cloud/io/builtin_file_types.h"
 #include "cloud/system/file_type_registry.h"
+#include "cloud/system/system_information.h"
 
 #include <mutex>
 
@@ -24,6 +25,7 @@ bool startThreads()
         gThreadRecordsSlot = Zyn::allocateThreadSlot(nullptr);
     Zyn::Threads::registerMainThread();
     // The system-information singletons join here when they are built.
+    Zyn::setSystemInformation(&Zyn::SystemInformation::instance());
     return true;
 }
 

@@ -105,6 +105,7 @@ const Expected kRegistered[] = {
     {"LogEvent", "Object", nullptr, false},
     {"LogEventList", "StorableObject", nullptr, false},
     {"Linkable", "Object", nullptr, false},
+    {"SystemInformation", "Object", nullptr, true},
 };
 
 struct ExpectedPublic {
