@@ -22,6 +22,7 @@
 #include "cloud/io/xml_tree.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
+#include "cloud/system/geographic_regions.h"
 #include "cloud/system/system_information.h"
 
 #include <vector>
@@ -236,6 +237,8 @@ std::span<const ClassTableEntry> classTable()
         {&StandIn::linkable, &Object::metaClassRecord(), "Linkable", nullptr, nullptr},
         {&SystemInformation::metaClassRecord(), &Object::metaClassRecord(), "SystemInformation",
          &newSystemInformation, nullptr},
+        {&GeographicRegion::metaClassRecord(), &Object::metaClassRecord(), "GeographicRegion", &newGeographicRegion,
+         nullptr},
     };
     return table;
 }

@@ -106,6 +106,7 @@ const Expected kRegistered[] = {
     {"LogEventList", "StorableObject", nullptr, false},
     {"Linkable", "Object", nullptr, false},
     {"SystemInformation", "Object", nullptr, true},
+    {"GeographicRegion", "Object", nullptr, true},
 };
 
 struct ExpectedPublic {
