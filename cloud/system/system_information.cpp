@@ -5,6 +5,7 @@
 #include "cloud/base/meta_class.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/url.h"
+#include "cloud/system/registry_key.h"
 #include "framework/platform/file_system.h"
 #include "platform/known_folders.h"
 
@@ -498,6 +499,11 @@ std::int32_t SystemInformation::getNumberOfCores()
 
 void SystemInformation::getMemoryInfo(MemoryInfo&) {}
 
+ObjectList* SystemInformation::findInstalledApplications(const String&)
+{
+    return nullptr;
+}
+
 // -- LinuxSystemInformation ------------------------------------------------
 
 bool LinuxSystemInformation::getNativeLocation(IUrl& url, LocationType type)
@@ -601,6 +607,11 @@ std::int32_t LinuxSystemInformation::getNumberOfCPUs()
 {
     const long count = sysconf(_SC_NPROCESSORS_ONLN);
     return count > 0 ? static_cast<std::int32_t>(count) : 1;
+}
+
+ObjectList* LinuxSystemInformation::findInstalledApplications(const String& filter)
+{
+    return Zyn::findInstalledApplications(filter);
 }
 
 void LinuxSystemInformation::getMemoryInfo(MemoryInfo& info)

@@ -14,6 +14,7 @@
 
 namespace Zyn {
 
+class ObjectList;
 class Url;
 
 using LocationType = std::uint32_t;
@@ -104,6 +105,9 @@ public:
     std::int32_t getNumberOfCPUs() override;
     std::int32_t getNumberOfCores() override;
     void getMemoryInfo(MemoryInfo& info) override;
+    // The installed applications (registry_key.h), a list the caller
+    // releases; none from the portable class.
+    virtual ObjectList* findInstalledApplications(const String& filter);
 
     // The location code of one of the eighteen names (any letter case), or 0.
     static LocationType locationByName(const String& name);
@@ -139,6 +143,7 @@ public:
     void getUserName(String& name) override;
     std::int32_t getNumberOfCPUs() override;
     void getMemoryInfo(MemoryInfo& info) override;
+    ObjectList* findInstalledApplications(const String& filter) override;
 
 protected:
     // 'Sett'/'Pref' the configuration home, 'ShSe' the first configuration
