@@ -22,6 +22,7 @@
 #include "cloud/io/xml_tree.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
+#include "cloud/system/error_handler.h"
 #include "cloud/system/geographic_regions.h"
 #include "cloud/system/system_information.h"
 
@@ -239,6 +240,7 @@ std::span<const ClassTableEntry> classTable()
          &newSystemInformation, nullptr},
         {&GeographicRegion::metaClassRecord(), &Object::metaClassRecord(), "GeographicRegion", &newGeographicRegion,
          nullptr},
+        {&ErrorHandler::metaClassRecord(), &Object::metaClassRecord(), "ErrorHandler", &newErrorHandler, nullptr},
     };
     return table;
 }

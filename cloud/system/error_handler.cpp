@@ -1,7 +1,10 @@
 #include "cloud/system/error_handler.h"
 
+#include "cloud/base/meta_class.h"
 #include "cloud/base/system_information.h"
 #include "cloud/base/thread_slots.h"
+
+#include <new>
 
 
 namespace Zyn {
@@ -68,16 +71,47 @@ ErrorHandler& ErrorHandler::instance()
     return handler;
 }
 
+Object* newErrorHandler()
+{
+    return new (std::nothrow) ErrorHandler;
+}
+
+MetaClass& ErrorHandler::metaClassRecord()
+{
+    static MetaClass record(&Object::metaClass(), &newErrorHandler, "ErrorHandler", nullptr);
+    return record;
+}
+
+const MetaClass& ErrorHandler::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& ErrorHandler::getMetaClass() const
+{
+    return metaClass();
+}
+
+std::uint32_t ErrorHandler::retain()
+{
+    return this == &instance() ? 1 : retainCount();
+}
+
+std::uint32_t ErrorHandler::release()
+{
+    return this == &instance() ? 1 : releaseCount();
+}
+
 Result ErrorHandler::queryInterface(const Iid& iid, void** object)
 {
     if (object == nullptr)
         return kResultInvalidPointer;
-    if (iid == kIidErrorHandler || iid == kIidEventSink || iid == kIidUnknown) {
+    if (iid == kIidErrorHandler || iid == kIidEventSink) {
+        retain();
         *object = static_cast<IErrorHandler*>(this);
         return kResultOk;
     }
-    *object = nullptr;
-    return kResultNoInterface;
+    return Object::queryInterface(iid, object);
 }
 
 Result ErrorHandler::reportEvent(const AlertEvent& event)

@@ -4,6 +4,7 @@
 // thread's root context; all state is per thread, so no lock is taken.
 
 #include "cloud/base/alert_event.h"
+#include "cloud/base/object.h"
 #include "cloud/base/unknown.h"
 
 #include <cstdint>
@@ -67,13 +68,21 @@ protected:
     ~IErrorHandler() = default;
 };
 
-class ErrorHandler final : public IErrorHandler {
+// Stateless: an instance made by class name works on the same per-thread
+// contexts as the static one.
+class ErrorHandler final : public Object, public IErrorHandler {
 public:
     static ErrorHandler& instance();
 
+    ErrorHandler() = default;
+
     Result queryInterface(const Iid& iid, void** object) override;
-    std::uint32_t retain() override { return 1; }
-    std::uint32_t release() override { return 1; }
+    // The static instance is never freed; others are counted.
+    std::uint32_t retain() override;
+    std::uint32_t release() override;
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
 
     // Dropped when no context is open; an unset time becomes the local time.
     Result reportEvent(const AlertEvent& event) override;
@@ -83,6 +92,8 @@ public:
     std::int32_t getContextDepth() override;
     Result passToParent(ErrorContext* context) override;
 };
+
+Object* newErrorHandler();
 
 // An error event with code and no time, to the handler.
 void reportError(const String& message, Result code);

@@ -107,6 +107,7 @@ const Expected kRegistered[] = {
     {"Linkable", "Object", nullptr, false},
     {"SystemInformation", "Object", nullptr, true},
     {"GeographicRegion", "Object", nullptr, true},
+    {"ErrorHandler", "Object", nullptr, true},
 };
 
 struct ExpectedPublic {

@@ -86,6 +86,23 @@ TEST_F(ErrorHandlerTest, ContextsBelongToTheirThread)
     EXPECT_EQ(scope.context()->getEventCount(), 0);
 }
 
+TEST_F(ErrorHandlerTest, AnInstanceByClassNameSharesTheThreadsContexts)
+{
+    ErrorScope scope;
+    Object* made = newErrorHandler();
+    ASSERT_NE(made, nullptr);
+    IErrorHandler* other = nullptr;
+    ASSERT_EQ(made->queryInterface(kIidEventSink, reinterpret_cast<void**>(&other)), kResultOk);
+    other->reportEvent(AlertEvent(String("through another"), AlertSeverity::info));
+    EXPECT_EQ(other->getCurrentContext(), scope.context());
+    other->release();
+    made->release();
+    EXPECT_EQ(scope.context()->getEventCount(), 1);
+    // The static one is never freed by a release.
+    handler.release();
+    EXPECT_EQ(handler.getContextDepth(), 1);
+}
+
 TEST_F(ErrorHandlerTest, AnEventAtTheUnsetTimeIsStamped)
 {
     ErrorScope scope;
