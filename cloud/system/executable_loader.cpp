@@ -1,5 +1,6 @@
 #include "cloud/system/executable_loader.h"
 
+#include "cloud/base/kernel.h"
 #include "cloud/base/stream.h"
 #include "cloud/base/warning_output.h"
 #include "cloud/io/url.h"
@@ -126,11 +127,15 @@ void* ExecutableImage::getFunctionPointer(const char* name)
 
 System& System::instance()
 {
-    static System* const made = [] {
-        auto* loader = new System;
-        gSystem.store(loader);
-        return loader;
-    }();
+    System* current = gSystem.load();
+    if (current != nullptr)
+        return *current;
+    auto* made = new System;
+    if (!gSystem.compare_exchange_strong(current, made)) {
+        made->release();
+        return *current;
+    }
+    Kernel::instance().addObjectToRelease(made, true);
     return *made;
 }
 

@@ -1,6 +1,7 @@
 #include "cloud/system/system_information.h"
 
 #include "cloud/base/boxed.h"
+#include "cloud/base/kernel.h"
 #include "cloud/base/message.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/variant.h"
@@ -180,13 +181,13 @@ SystemInformation& SystemInformation::instance()
     SystemInformation* current = gInstance.load();
     if (current != nullptr)
         return *current;
-    // Lives as long as the module; the kernel's release list is not needed
-    // for an object no one else frees.
-    static LinuxSystemInformation* const made = [] {
-        auto* information = new LinuxSystemInformation;
-        gInstance.store(information);
-        return information;
-    }();
+    auto* made = new LinuxSystemInformation;
+    if (!gInstance.compare_exchange_strong(current, made)) {
+        // Another thread's first call won.
+        made->release();
+        return *current;
+    }
+    Kernel::instance().addObjectToRelease(made, true);
     return *made;
 }
 

@@ -62,7 +62,8 @@ struct VersionNumber {
 
 class SystemInformation : public Object, public ISystemInformation {
 public:
-    // The process-wide object of this platform, made on first call.
+    // The process-wide object of this platform, made on first call and
+    // released with the kernel's objects at unload.
     static SystemInformation& instance();
 
     SystemInformation() = default;
