@@ -232,6 +232,11 @@ TEST_F(SystemInformationTest, TimesTakeUtcAsUtc)
     information.convertLocalToUTC(winter, DateTime{2023, 12, 1, 12, 0, 0, 7});
     EXPECT_EQ(winter.hour, 11);
     EXPECT_EQ(winter.millisecond, 7);
+    String name;
+    information.getUserName(name);
+    EXPECT_FALSE(name.isEmpty());
+    information.getComputerName(name);
+    EXPECT_FALSE(name.isEmpty());
     EXPECT_GT(information.getNumberOfCPUs(), 0);
     EXPECT_EQ(information.getNumberOfCores(), information.getNumberOfCPUs());
     MemoryInfo memory;
