@@ -1,3 +1,4 @@
+#include "cloud/base/boxed.h"
 #include "cloud/base/main_thread.h"
 #include "cloud/base/message.h"
 #include "cloud/base/signal_handler.h"
@@ -257,6 +258,33 @@ TEST(VersionNumberText, PartsAreTakenAsIntegers)
         const String text = VersionNumber::toString(VersionNumber::fromString(String(entry.text)));
         EXPECT_EQ(std::u16string(text.view()), std::u16string(String(entry.expected).view())) << entry.text;
     }
+}
+
+TEST_F(SystemInformationTest, ScriptsAskTheLocalTimeAndClonesShareTheLocations)
+{
+    Variant result;
+    Message ask("getLocalTime");
+    ASSERT_TRUE(information.invokeMethod(result, ask));
+    auto* boxed = dynamic_cast<Boxed::DateTime*>(result.objectValue());
+    ASSERT_NE(boxed, nullptr);
+    DateTime time;
+    boxed->get(time);
+    EXPECT_GT(time.year, 2000);
+    Message other("getUserName");
+    EXPECT_FALSE(information.invokeMethod(result, other));
+
+    information.setApplicationInfo(String("Korvanta Music"), String("Scrivo"), 5);
+    const Url moved(String("file:///scores/"), kUrlFolder);
+    information.setLocation(Location::userContent, moved);
+    Object* copy = information.clone();
+    ASSERT_NE(copy, nullptr);
+    auto* portable = dynamic_cast<SystemInformation*>(copy);
+    ASSERT_NE(portable, nullptr);
+    EXPECT_EQ(dynamic_cast<LinuxSystemInformation*>(copy), nullptr);
+    EXPECT_EQ(std::u16string(portable->applicationName().view()), u"Scrivo");
+    EXPECT_EQ(portable->applicationVersion(), 5);
+    EXPECT_EQ(location(*portable, Location::userContent), "/scores");
+    copy->release();
 }
 
 TEST(PortableSystemInformation, DefaultsCopyAndKeep)
