@@ -29,6 +29,31 @@ std::uint32_t contextSlot()
 
 }  // namespace
 
+ErrorContext::~ErrorContext()
+{
+    clear();
+}
+
+void ErrorContext::clear()
+{
+    m_events.clear();
+    for (ErrorContext* child : m_children)
+        child->release();
+    m_children.clear();
+}
+
+Result ErrorContext::queryInterface(const Iid& iid, void** object)
+{
+    if (object == nullptr)
+        return kResultInvalidPointer;
+    if (iid == kIidErrorContext) {
+        retain();
+        *object = static_cast<IErrorContext*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
+}
+
 const AlertEvent& ErrorContext::getEvent(std::int32_t index) const
 {
     static const AlertEvent empty;
@@ -41,7 +66,7 @@ ErrorContext* ErrorContext::getChild(std::int32_t index) const
 {
     if (index < 0 || index >= getChildCount())
         return nullptr;
-    return m_children[static_cast<std::size_t>(index)].get();
+    return m_children[static_cast<std::size_t>(index)];
 }
 
 Result ErrorContext::getResult(const ErrorContext& context)
@@ -52,6 +77,13 @@ Result ErrorContext::getResult(const ErrorContext& context)
         if (getResult(*child) != 0)
             return 1;
     return 0;
+}
+
+ThreadErrorContext::ThreadErrorContext() : m_root(new ErrorContext) {}
+
+ThreadErrorContext::~ThreadErrorContext()
+{
+    m_root->release();
 }
 
 ThreadErrorContext& ThreadErrorContext::forCurrentThread()
@@ -130,8 +162,11 @@ Result ErrorHandler::pushContext()
 {
     ThreadErrorContext& thread = ThreadErrorContext::forCurrentThread();
     ErrorContext& parent = thread.openContexts().empty() ? thread.root() : *thread.openContexts().back();
-    parent.m_children.push_back(std::make_unique<ErrorContext>());
-    thread.openContexts().push_back(parent.m_children.back().get());
+    auto* context = new (std::nothrow) ErrorContext;
+    if (context == nullptr)
+        return kResultOutOfMemory;
+    parent.m_children.push_back(context);
+    thread.openContexts().push_back(context);
     return kResultOk;
 }
 
@@ -141,10 +176,8 @@ Result ErrorHandler::popContext()
     if (thread.openContexts().empty())
         return kResultFalse;
     thread.openContexts().pop_back();
-    if (thread.openContexts().empty()) {
-        thread.root().m_events.clear();
-        thread.root().m_children.clear();
-    }
+    if (thread.openContexts().empty())
+        thread.root().clear();
     return kResultOk;
 }
 

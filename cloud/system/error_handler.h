@@ -16,14 +16,36 @@ namespace Zyn {
 inline constexpr Iid kIidErrorContext = iidFromText("{DE996142-2846-47C2-8653-82A8F524A8BF}");
 inline constexpr Iid kIidErrorHandler = iidFromText("{99750C28-9758-4DE4-B7F2-EC5F153093EF}");
 
-class ErrorContext {
+class ErrorContext;
+
+class IErrorContext : public IUnknown {
 public:
-    std::int32_t getEventCount() const { return static_cast<std::int32_t>(m_events.size()); }
+    virtual std::int32_t getEventCount() const = 0;
     // An empty event when index is out of range.
-    const AlertEvent& getEvent(std::int32_t index) const;
-    std::int32_t getChildCount() const { return static_cast<std::int32_t>(m_children.size()); }
+    virtual const AlertEvent& getEvent(std::int32_t index) const = 0;
+    virtual std::int32_t getChildCount() const = 0;
     // Null when index is out of range.
-    ErrorContext* getChild(std::int32_t index) const;
+    virtual ErrorContext* getChild(std::int32_t index) const = 0;
+
+protected:
+    ~IErrorContext() = default;
+};
+
+// Its events (copies) and its children, both owned; a caller that keeps a
+// context past the close of its thread's last context retains it.
+class ErrorContext final : public Object, public IErrorContext {
+public:
+    ErrorContext() = default;
+    ~ErrorContext() override;
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
+    std::int32_t getEventCount() const override { return static_cast<std::int32_t>(m_events.size()); }
+    const AlertEvent& getEvent(std::int32_t index) const override;
+    std::int32_t getChildCount() const override { return static_cast<std::int32_t>(m_children.size()); }
+    ErrorContext* getChild(std::int32_t index) const override;
 
     // The code of the first event; else 1 as soon as a child gives a
     // non-zero result; else 0.
@@ -33,8 +55,10 @@ private:
     friend class ErrorHandler;
     friend class ThreadErrorContext;
 
+    void clear();
+
     std::vector<AlertEvent> m_events;
-    std::vector<std::unique_ptr<ErrorContext>> m_children;
+    std::vector<ErrorContext*> m_children;
 };
 
 // One per thread: the root context and the stack of open contexts.
@@ -44,12 +68,17 @@ public:
     // ends.
     static ThreadErrorContext& forCurrentThread();
 
-    ErrorContext& root() { return m_root; }
+    ThreadErrorContext();
+    ~ThreadErrorContext();
+    ThreadErrorContext(const ThreadErrorContext&) = delete;
+    ThreadErrorContext& operator=(const ThreadErrorContext&) = delete;
+
+    ErrorContext& root() { return *m_root; }
     // Newest last.
     std::vector<ErrorContext*>& openContexts() { return m_open; }
 
 private:
-    ErrorContext m_root;
+    ErrorContext* m_root;
     std::vector<ErrorContext*> m_open;
 };
 

@@ -103,6 +103,21 @@ TEST_F(ErrorHandlerTest, AnInstanceByClassNameSharesTheThreadsContexts)
     EXPECT_EQ(handler.getContextDepth(), 1);
 }
 
+TEST_F(ErrorHandlerTest, AKeptContextOutlivesTheTreeAndAnswersItsInterface)
+{
+    IErrorContext* kept = nullptr;
+    {
+        ErrorScope scope;
+        reportError(String("kept after"), 9);
+        ASSERT_EQ(scope.context()->queryInterface(kIidErrorContext, reinterpret_cast<void**>(&kept)), kResultOk);
+    }
+    EXPECT_EQ(handler.getContextDepth(), 0);
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->getEventCount(), 1);
+    EXPECT_EQ(kept->getEvent(0).resultCode, 9);
+    kept->release();
+}
+
 TEST_F(ErrorHandlerTest, AnEventAtTheUnsetTimeIsStamped)
 {
     ErrorScope scope;
