@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -178,6 +179,14 @@ TEST_F(RegistryKeyTest, InstalledApplicationsComeFromTheMachinesUninstallEntries
     EXPECT_FALSE(playerEntry->getString("Package:Vendor", value));
     EXPECT_TRUE(playerEntry->getString("Package:Version", value));
     list->release();
+}
+
+TEST(ExecutableValueName, IsTheMainImagesUrlInLowerCase)
+{
+    std::string expected = "file://" + fs::read_symlink("/proc/self/exe").string();
+    for (char& c : expected)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_EQ(units(makeExecutableValueName()), units(text(expected)));
 }
 
 }  // namespace registry_key_test
