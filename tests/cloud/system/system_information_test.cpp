@@ -9,6 +9,7 @@
 
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,7 +49,7 @@ class SystemInformationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::path(::testing::TempDir()) / "system_information_test";
+        root = fs::path(::testing::TempDir()) / ("system_information_test_" + std::to_string(getpid()));
         fs::remove_all(root);
         fs::create_directories(root / "home" / ".config");
         set("HOME", (root / "home").c_str());
