@@ -13,6 +13,7 @@
 #include "cloud/start_hooks.h"
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/native_file_system.h"
+#include "cloud/system/system_information.h"
 
 #include <array>
 
@@ -30,10 +31,12 @@ void installServices()
     Zyn::setFileSystem(&Zyn::NativeFileSystem::instance());
     Zyn::setFileTypeRegistry(&Zyn::FileTypeRegistry::instance());
     Zyn::FileUtilities::instance().setObjectReader(&Zyn::readStoredObject);
+    Zyn::setSystemInformation(&Zyn::SystemInformation::instance());
 }
 
 void removeServices()
 {
+    Zyn::setSystemInformation(nullptr);
     Zyn::FileUtilities::instance().setObjectReader(nullptr);
     Zyn::setFileTypeRegistry(nullptr);
     Zyn::setFileSystem(nullptr);

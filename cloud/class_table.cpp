@@ -24,6 +24,9 @@
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/system/async_operation.h"
+#include "cloud/system/error_handler.h"
+#include "cloud/system/geographic_regions.h"
+#include "cloud/system/system_information.h"
 
 #include <vector>
 
@@ -235,6 +238,11 @@ std::span<const ClassTableEntry> classTable()
         {&StandIn::logEvent, &Object::metaClassRecord(), "LogEvent", nullptr, nullptr},
         {&StandIn::logEventList, &StorableObject::metaClass(), "LogEventList", nullptr, nullptr},
         {&StandIn::linkable, &Object::metaClassRecord(), "Linkable", nullptr, nullptr},
+        {&SystemInformation::metaClassRecord(), &Object::metaClassRecord(), "SystemInformation",
+         &newSystemInformation, nullptr},
+        {&GeographicRegion::metaClassRecord(), &Object::metaClassRecord(), "GeographicRegion", &newGeographicRegion,
+         nullptr},
+        {&ErrorHandler::metaClassRecord(), &Object::metaClassRecord(), "ErrorHandler", &newErrorHandler, nullptr},
     };
     return table;
 }

@@ -7,6 +7,7 @@
 #include "cloud/base/translated_texts.h"
 #include "cloud/io/builtin_file_types.h"
 #include "cloud/system/file_type_registry.h"
+#include "cloud/system/system_information.h"
 
 #include <mutex>
 
@@ -26,6 +27,7 @@ bool startThreads()
     Zyn::Threads::registerMainThread();
     Zyn::mainThreadObject();
     // The system-information singletons join here when they are built.
+    Zyn::setSystemInformation(&Zyn::SystemInformation::instance());
     return true;
 }
 

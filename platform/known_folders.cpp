@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -22,7 +24,66 @@ std::filesystem::path absoluteFromEnvironment(const char* name)
     return std::filesystem::path(value);
 }
 
+// The value of key in user-dirs.dirs, with $HOME expanded; empty when the
+// file has no usable entry.
+std::filesystem::path userDirsEntry(std::string_view key, const std::filesystem::path& home)
+{
+    const std::filesystem::path config = configHomeFolder();
+    if (config.empty())
+        return {};
+    std::ifstream file(config / "user-dirs.dirs");
+    std::string line;
+    std::filesystem::path found;
+    while (std::getline(file, line)) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line.compare(start, key.size(), key) != 0)
+            continue;
+        std::string_view rest = std::string_view(line).substr(start + key.size());
+        if (rest.size() < 3 || rest[0] != '=' || rest[1] != '"')
+            continue;
+        rest.remove_prefix(2);
+        const std::size_t close = rest.rfind('"');
+        if (close == std::string_view::npos)
+            continue;
+        std::string value;
+        for (std::size_t i = 0; i < close; ++i) {
+            if (rest[i] == '\\' && i + 1 < close)
+                ++i;
+            value += rest[i];
+        }
+        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/')) {
+            if (home.empty())
+                continue;
+            value = home.string() + value.substr(5);
+        }
+        // The last entry counts, as when the shell reads the file.
+        if (!value.empty() && value[0] == '/')
+            found = std::filesystem::path(value).lexically_normal();
+    }
+    return found;
+}
+
 }  // namespace
+
+std::filesystem::path userFolder(UserFolder folder)
+{
+    const std::filesystem::path home = homeFolder();
+    struct Entry {
+        const char* key;
+        const char* fallback;
+    };
+    static const Entry kEntries[] = {{"XDG_DESKTOP_DIR", "Desktop"},
+                                     {"XDG_DOCUMENTS_DIR", "Documents"},
+                                     {"XDG_MUSIC_DIR", "Music"},
+                                     {"XDG_DOWNLOAD_DIR", nullptr}};
+    const Entry& entry = kEntries[static_cast<int>(folder)];
+    std::filesystem::path path = userDirsEntry(entry.key, home);
+    if (!path.empty())
+        return path;
+    if (entry.fallback == nullptr)
+        return userFolder(UserFolder::documents);
+    return home.empty() ? home : home / entry.fallback;
+}
 
 std::filesystem::path homeFolder()
 {

@@ -31,4 +31,11 @@ std::vector<std::filesystem::path> configFolders();
 // The folder of the running executable (from /proc/self/exe).
 std::filesystem::path executableFolder();
 
+// The user folders named in <config home>/user-dirs.dirs (XDG_DESKTOP_DIR,
+// XDG_DOCUMENTS_DIR, XDG_MUSIC_DIR, XDG_DOWNLOAD_DIR: "$HOME/..." or an
+// absolute path). Without an entry: ~/Desktop, ~/Documents, ~/Music, and
+// for downloads the documents folder. Whether the folder exists is not asked.
+enum class UserFolder { desktop, documents, music, downloads };
+std::filesystem::path userFolder(UserFolder folder);
+
 }  // namespace platform

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <string>
+#include <system_error>
 #include <thread>
 
 extern char** environ;
@@ -43,7 +45,7 @@ struct Spawn_setup {
             posix_spawnattr_destroy(&attributes);
     }
 
-    int prepare(const std::filesystem::path& workingFolder)
+    int prepare(const std::filesystem::path& workingFolder, int outputDescriptor)
     {
         int error = posix_spawnattr_init(&attributes);
         if (error != 0)
@@ -62,8 +64,13 @@ struct Spawn_setup {
             (error = posix_spawnattr_setsigdefault(&attributes, &allSignals)) != 0 ||
             (error = posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF)) != 0)
             return error;
-        if ((error = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0)) != 0 ||
-            (error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1)) != 0)
+        if ((error = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0)) != 0)
+            return error;
+        if (outputDescriptor >= 0 &&
+            ((error = posix_spawn_file_actions_adddup2(&actions, outputDescriptor, STDOUT_FILENO)) != 0 ||
+             (error = posix_spawn_file_actions_adddup2(&actions, outputDescriptor, STDERR_FILENO)) != 0))
+            return error;
+        if ((error = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1)) != 0)
             return error;
         if (!workingFolder.empty())
             error = posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
@@ -75,7 +82,8 @@ struct Spawn_setup {
 
 std::unique_ptr<Child_process> Child_process::start(const std::string& program,
                                                     const std::vector<std::string>& arguments,
-                                                    const std::filesystem::path& workingFolder, int& error)
+                                                    const std::filesystem::path& workingFolder, int& error,
+                                                    int outputDescriptor)
 {
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 2);
@@ -85,7 +93,7 @@ std::unique_ptr<Child_process> Child_process::start(const std::string& program,
     argv.push_back(nullptr);
 
     Spawn_setup setup;
-    error = setup.prepare(workingFolder);
+    error = setup.prepare(workingFolder, outputDescriptor);
     if (error != 0)
         return nullptr;
     pid_t pid = 0;
@@ -130,6 +138,22 @@ bool Child_process::waitForExit(std::uint32_t timeoutMillis, int& exitCode)
     }
     exitCode = m_exit_code;
     return true;
+}
+
+bool Child_process::kill(std::int64_t pid)
+{
+    if (pid <= 0)
+        return false;
+    return ::kill(pid_t(pid), SIGKILL) == 0;
+}
+
+std::filesystem::path Child_process::executablePath(std::int64_t pid)
+{
+    if (pid <= 0)
+        return {};
+    std::error_code ec;
+    std::filesystem::path path = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec);
+    return ec ? std::filesystem::path() : path;
 }
 
 }  // namespace platform

@@ -18,9 +18,12 @@ public:
     // standard input from /dev/null, shares our standard output and error,
     // inherits no other descriptor, starts with an empty signal mask and
     // default signal actions, and runs in workingFolder (ours when empty).
+    // With an output descriptor of 0 or more, the child's standard output
+    // and error both write to it instead.
     // Null, with error set, when the program could not be started.
     static std::unique_ptr<Child_process> start(const std::string& program, const std::vector<std::string>& arguments,
-                                                const std::filesystem::path& workingFolder, int& error);
+                                                const std::filesystem::path& workingFolder, int& error,
+                                                int outputDescriptor = -1);
 
     // A child that has not ended yet is left to a thread that waits for it,
     // so that it never stays behind as a zombie.
@@ -34,6 +37,12 @@ public:
     bool waitForExit(std::uint32_t timeoutMillis, int& exitCode);
 
     std::int64_t pid() const { return m_pid; }
+
+    // Sends SIGKILL to the process of pid; false when there is none to end.
+    static bool kill(std::int64_t pid);
+    // The file of the process's executable (/proc/<pid>/exe); empty when it
+    // cannot be read.
+    static std::filesystem::path executablePath(std::int64_t pid);
 
 private:
     explicit Child_process(std::int64_t pid) : m_pid(pid) {}

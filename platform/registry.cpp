@@ -4,6 +4,7 @@
 #include "platform/known_folders.h"
 #include "platform/safe_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -192,6 +193,23 @@ RegistryHive::Key* RegistryHive::findKey(ustring_view key)
 bool RegistryHive::hasKey(ustring_view key) const
 {
     return findKey(key) != nullptr;
+}
+
+std::vector<ustring> RegistryHive::subkeys(ustring_view key) const
+{
+    std::vector<ustring> names;
+    for (const Key& k : m_keys) {
+        ustring_view rest(k.path);
+        if (!key.empty()) {
+            if (rest.size() <= key.size() + 1 || rest.substr(0, key.size()) != key || rest[key.size()] != u'/')
+                continue;
+            rest.remove_prefix(key.size() + 1);
+        }
+        const ustring name(rest.substr(0, rest.find(u'/')));
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    }
+    return names;
 }
 
 bool RegistryHive::createKey(ustring_view key)

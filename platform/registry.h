@@ -60,6 +60,10 @@ public:
     bool createKey(ustring_view key);
     // Null when the key or the value is missing.
     const RegistryValue* value(ustring_view key, ustring_view name) const;
+    // The names of the key's direct subkeys, each once, in the order their
+    // first key was made; a subkey counts when any key lies below it. An
+    // empty key lists the top-level names.
+    std::vector<ustring> subkeys(ustring_view key) const;
     // The value at index in written order; null past the end.
     const RegistryValue* valueAt(ustring_view key, std::size_t index) const;
 

@@ -1,6 +1,7 @@
 #include "platform/text_locale.h"
 
 #include <unicode/uchar.h>
+#include <unicode/uloc.h>
 #include <unicode/ucol.h>
 #include <unicode/usearch.h>
 
@@ -167,6 +168,59 @@ bool unitIsUpper(char16_t unit)
 bool unitIsSpace(char16_t unit)
 {
     return u_isspace(unit);
+}
+
+namespace {
+
+ustring displayCountry(const char* locale, const char* display)
+{
+    UChar buffer[256] = {};
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t length = uloc_getDisplayCountry(locale, display, buffer, 255, &status);
+    if (U_FAILURE(status) || length <= 0)
+        return {};
+    return ustring(reinterpret_cast<const char16_t*>(buffer), static_cast<std::size_t>(std::min(length, 255)));
+}
+
+}  // namespace
+
+std::vector<LocaleCountry> localeCountries(const char* displayLocale)
+{
+    std::vector<LocaleCountry> countries;
+    const int32_t count = uloc_countAvailable();
+    for (int32_t i = 0; i < count; ++i) {
+        const char* locale = uloc_getAvailable(i);
+        if (locale == nullptr)
+            continue;
+        LocaleCountry country;
+        char code[64] = {};
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length = uloc_getCountry(locale, code, sizeof code - 1, &status);
+        if (U_SUCCESS(status) && length > 0)
+            for (int32_t j = 0; j < length && code[j] != 0; ++j)
+                country.code.push_back(static_cast<char16_t>(static_cast<unsigned char>(code[j])));
+        country.englishName = displayCountry(locale, "en");
+        country.nativeName = displayCountry(locale, locale);
+        country.localizedName = displayCountry(locale, displayLocale);
+        countries.push_back(std::move(country));
+    }
+    return countries;
+}
+
+std::vector<std::string> isoCountries()
+{
+    std::vector<std::string> codes;
+    for (const char* const* code = uloc_getISOCountries(); code != nullptr && *code != nullptr; ++code)
+        codes.emplace_back(*code);
+    return codes;
+}
+
+ustring countryEnglishName(const char* code)
+{
+    if (code == nullptr)
+        return {};
+    const std::string locale = std::string("und_") + code;
+    return displayCountry(locale.c_str(), "en");
 }
 
 }  // namespace platform

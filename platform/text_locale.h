@@ -5,6 +5,9 @@
 
 #include "text/ustring.h"
 
+#include <string>
+#include <vector>
+
 namespace platform {
 
 struct TextMatch {
@@ -28,5 +31,22 @@ bool unitIsAlphaNumeric(char16_t unit);
 bool unitIsLower(char16_t unit);
 bool unitIsUpper(char16_t unit);
 bool unitIsSpace(char16_t unit);
+
+// One locale's country as ICU names it: its code (two letters, a number
+// or empty) and its name in English, in the locale's own language and in
+// displayLocale's.
+struct LocaleCountry {
+    ustring code;
+    ustring englishName;
+    ustring nativeName;
+    ustring localizedName;
+};
+
+// Each available locale's country, in ICU's order of locales.
+std::vector<LocaleCountry> localeCountries(const char* displayLocale);
+// ICU's two-letter country codes.
+std::vector<std::string> isoCountries();
+// The country's English name ("DE": "Germany"); empty when unknown.
+ustring countryEnglishName(const char* code);
 
 }  // namespace platform

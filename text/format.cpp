@@ -132,6 +132,13 @@ const Ch* parseConversion(const Ch* p, Conversion& conv, std::va_list& args)
         conv.length = L::L;
         ++p;
         break;
+    case 'w':
+        // "%ws", "%wc": wide text, as "%ls" and "%lc".
+        if (unitAt(p + 1) != 's' && unitAt(p + 1) != 'S' && unitAt(p + 1) != 'c' && unitAt(p + 1) != 'C')
+            return nullptr;
+        conv.length = L::l;
+        ++p;
+        break;
     case 'z':
         conv.length = L::z;
         ++p;

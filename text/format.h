@@ -4,7 +4,7 @@
 // Wide formats (char16_t): "%s" takes a zero-terminated wide string
 // (const char16_t*), "%S" an 8-bit UTF-8 string (const char*), "%c" a wide
 // character. Narrow formats (char): "%s" takes const char*, "%S" a wide
-// string. In both, "%I64d" (also u, x, X, o) takes a 64-bit integer, "%I32d" a
+// string; "%ws" (as "%ls") is wide text in either. In both, "%I64d" (also u, x, X, o) takes a 64-bit integer, "%I32d" a
 // 32-bit one, and the usual flags, width, precision and the h, hh, l, ll, z, j,
 // t and L lengths work as in C. "%n" is not supported. Widths and precisions of
 // wide text count UTF-16 units. Formatting never allocates. Numbers are

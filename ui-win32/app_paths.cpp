@@ -5,8 +5,6 @@
 #include "util/log.h"
 
 #include <filesystem>
-#include <fstream>
-#include <string>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -19,20 +17,7 @@ AppPaths& appPaths()
 
 ustring userDocumentsFolder()
 {
-    const fs::path home = platform::homeFolder();
-    std::ifstream dirs(platform::configHomeFolder() / "user-dirs.dirs");
-    std::string line;
-    while (std::getline(dirs, line)) {
-        constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=\"";
-        if (line.compare(0, kKey.size(), kKey) != 0 || line.size() < kKey.size() + 1 || line.back() != '"')
-            continue;
-        std::string value = line.substr(kKey.size(), line.size() - kKey.size() - 1);
-        if (value.compare(0, 5, "$HOME") == 0)
-            value = home.string() + value.substr(5);
-        if (!value.empty() && value[0] == '/')
-            return utf8StringToWide(value);
-    }
-    return utf8StringToWide((home / "Documents").string());
+    return utf8StringToWide(platform::userFolder(platform::UserFolder::documents).string());
 }
 
 bool createAppFolders(const ustring& product, const ustring& major, const ustring& programDir,

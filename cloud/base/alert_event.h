@@ -30,6 +30,9 @@ struct AlertEvent {
     std::int32_t line = 0;
 
     bool hasTime() const;
+    // One line: with flag 1 the time (when set) and a blank; with flag 2 the
+    // severity label, " (module)" when there is one, and ": "; the message.
+    String toString(std::int32_t flags) const;
 };
 
 class IEventSink : public IUnknown {

@@ -36,6 +36,29 @@ bool AlertEvent::hasTime() const
     return DateTime::toSeconds(time) != kUnsetSeconds;
 }
 
+String AlertEvent::toString(std::int32_t flags) const
+{
+    String text;
+    if ((flags & 1) != 0 && hasTime()) {
+        text.append(DateTime::toString(time));
+        text.appendCString(kEncodingAscii, " ");
+    }
+    if ((flags & 2) != 0) {
+        static const char* const kLabels[] = {"[Info]", "[Warning]", "[Error]", "[Exception]"};
+        const auto kind = static_cast<std::int32_t>(severity);
+        if (kind >= 0 && kind <= 3)
+            text.appendCString(kEncodingAscii, kLabels[kind]);
+        if (!module.isEmpty()) {
+            text.appendCString(kEncodingAscii, " (");
+            text.append(module);
+            text.appendCString(kEncodingAscii, ")");
+        }
+        text.appendCString(kEncodingAscii, ": ");
+    }
+    text.append(message);
+    return text;
+}
+
 LogEventBroadcaster::LogEventBroadcaster() : m_lock(LocalClassFactory::createInstance(kClassLock)) {}
 
 LogEventBroadcaster::~LogEventBroadcaster()
@@ -82,7 +105,7 @@ Result LogEventBroadcaster::reportEvent(const AlertEvent& event)
 {
     AlertEvent copy = event;
     if (!copy.hasTime())
-        SystemInformation::instance().getLocalTime(copy.time);
+        getSystemInformation()->getLocalTime(copy.time);
     const LockHolder holder(m_lock.get());
     for (Entry* entry = m_first; entry != nullptr;) {
         Entry* next = entry->next;

@@ -30,4 +30,17 @@ protected:
     ~IStream() = default;
 };
 
+inline constexpr Iid kIidNativeStream = iidFromText("{25B61BCB-9937-499D-90AF-B4A58F8BEA17}");
+
+// A stream over a descriptor of the system (a file's), which child
+// processes can be given.
+class INativeStream : public IUnknown {
+public:
+    // The descriptor; the stream keeps owning it.
+    virtual std::intptr_t getNativeHandle() = 0;
+
+protected:
+    ~INativeStream() = default;
+};
+
 }  // namespace Zyn

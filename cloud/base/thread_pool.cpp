@@ -92,7 +92,7 @@ struct ThreadPool::Timer {
 };
 
 ThreadPool::ThreadPool()
-    : m_processorCount(SystemInformation::instance().processorCount()),
+    : m_processorCount(std::max(1, getSystemInformation()->getNumberOfCPUs())),
       m_lock(LocalClassFactory::createInstance(kClassLock)), m_timerLock(LocalClassFactory::createInstance(kClassLock))
 {}
 

@@ -36,7 +36,7 @@ std::string pathOf(const IUrl& url)
     return copy.getPosixPathString();
 }
 
-class FileStream final : public Unknown, public IStream {
+class FileStream final : public Unknown, public IStream, public INativeStream {
 public:
     explicit FileStream(int descriptor) : m_descriptor(descriptor) {}
     ~FileStream() override { ::close(m_descriptor); }
@@ -50,11 +50,18 @@ public:
             *object = static_cast<IStream*>(this);
             return kResultOk;
         }
+        if (iid == kIidNativeStream) {
+            retain();
+            *object = static_cast<INativeStream*>(this);
+            return kResultOk;
+        }
         *object = nullptr;
         return kResultNoInterface;
     }
     std::uint32_t retain() override { return retainCount(); }
     std::uint32_t release() override { return releaseCount(); }
+
+    std::intptr_t getNativeHandle() override { return m_descriptor; }
 
     std::int32_t read(void* buffer, std::int32_t size) override
     {

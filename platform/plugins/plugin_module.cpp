@@ -1,6 +1,10 @@
 #include "platform/plugins/plugin_module.h"
 
 #include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <system_error>
 
 namespace platform {
 
@@ -52,6 +56,72 @@ void freeModuleHandle(void* handle) noexcept
 {
     if (handle != nullptr)
         ::dlclose(handle);
+}
+
+void* moduleSymbol(void* handle, const char* name) noexcept
+{
+    if (handle == nullptr || name == nullptr)
+        return nullptr;
+    return ::dlsym(handle, name);
+}
+
+void* mainModuleHandle() noexcept
+{
+    void* handle = ::dlopen(nullptr, RTLD_LAZY);
+    // The main program stays loaded: its count need not be kept.
+    if (handle != nullptr)
+        ::dlclose(handle);
+    return handle;
+}
+
+std::filesystem::path modulePath(void* handle)
+{
+    if (handle == nullptr)
+        return {};
+    link_map* map = nullptr;
+    if (::dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr)
+        return {};
+    std::error_code ec;
+    if (handle == mainModuleHandle() || map->l_name == nullptr || map->l_name[0] == 0) {
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        return ec ? std::filesystem::path() : exe;
+    }
+    Dl_info info{};
+    const char* name = map->l_name;
+    if (::dladdr(map->l_ld, &info) != 0 && info.dli_fname != nullptr && info.dli_fname[0] == '/')
+        name = info.dli_fname;
+    const std::filesystem::path path = std::filesystem::weakly_canonical(name, ec);
+    return ec ? std::filesystem::path(name).lexically_normal() : path;
+}
+
+namespace {
+
+int collectModule(dl_phdr_info* info, size_t, void* data)
+{
+    auto& handles = *static_cast<std::vector<void*>*>(data);
+    void* handle = nullptr;
+    if (info->dlpi_name == nullptr || info->dlpi_name[0] == 0) {
+        // The main program, or the kernel's virtual object with no file.
+        if (handles.empty())
+            handle = mainModuleHandle();
+    } else {
+        handle = ::dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD);
+        // Loaded by someone else, who keeps it: our count is given back.
+        if (handle != nullptr)
+            ::dlclose(handle);
+    }
+    if (handle != nullptr && std::find(handles.begin(), handles.end(), handle) == handles.end())
+        handles.push_back(handle);
+    return 0;
+}
+
+}  // namespace
+
+std::vector<void*> loadedModules()
+{
+    std::vector<void*> handles;
+    ::dl_iterate_phdr(&collectModule, &handles);
+    return handles;
 }
 
 }  // namespace platform

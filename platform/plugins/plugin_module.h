@@ -8,8 +8,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace platform {
+
+void* moduleSymbol(void* handle, const char* name) noexcept;
 
 class PluginModule {
 public:
@@ -18,6 +21,8 @@ public:
     PluginModule(const PluginModule&) = delete;
     PluginModule& operator=(const PluginModule&) = delete;
     PluginModule(PluginModule&& other) noexcept : m_handle(other.m_handle) { other.m_handle = nullptr; }
+    // Takes over a handle of dlopen.
+    explicit PluginModule(void* handle) noexcept : m_handle(handle) {}
     PluginModule& operator=(PluginModule&& other) noexcept;
 
     // False, with the loader's text in error, when the file cannot be loaded.
@@ -26,6 +31,9 @@ public:
     vst::EntryProc entryPoint() const;
     void close() noexcept;
     bool isOpen() const { return m_handle != nullptr; }
+    void* handle() const { return m_handle; }
+    // The exported symbol of that name; null when there is none.
+    void* symbol(const char* name) const { return moduleSymbol(m_handle, name); }
 
     // Hands the handle over to a plain record; the caller frees it with
     // freeModuleHandle.
@@ -41,5 +49,17 @@ private:
 };
 
 void freeModuleHandle(void* handle) noexcept;
+
+// The exported symbol of a loaded module's handle; null when there is none.
+void* moduleSymbol(void* handle, const char* name) noexcept;
+// The handle of the process's main executable (not to be freed).
+void* mainModuleHandle() noexcept;
+// The file of a loaded module (its link map's address through dladdr; the
+// main executable's through /proc/self/exe); empty when it cannot be had.
+std::filesystem::path modulePath(void* handle);
+// The handles of the modules the process has loaded, in load order, the
+// main executable first, each once. The handles are not to be freed; they
+// stay valid while their modules stay loaded.
+std::vector<void*> loadedModules();
 
 }  // namespace platform

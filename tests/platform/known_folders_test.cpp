@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -81,6 +82,35 @@ TEST_F(KnownFolders, ExecutableFolderHoldsTheTestProgram)
     ASSERT_FALSE(folder.empty());
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_TRUE(std::filesystem::exists(folder / "platform_tests"));
+}
+
+TEST_F(KnownFolders, UserFoldersComeFromUserDirsWithFallbacks)
+{
+    const std::filesystem::path scratch = std::filesystem::path(testing::TempDir()) / ("known_folders_user_dirs_" + std::to_string(getpid()));
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch / "config");
+    set("HOME", "/home/someone");
+    set("XDG_CONFIG_HOME", (scratch / "config").c_str());
+
+    // No file: the usual names below home; downloads go to the documents.
+    EXPECT_EQ(platform::userFolder(platform::UserFolder::desktop), "/home/someone/Desktop");
+    EXPECT_EQ(platform::userFolder(platform::UserFolder::documents), "/home/someone/Documents");
+    EXPECT_EQ(platform::userFolder(platform::UserFolder::music), "/home/someone/Music");
+    EXPECT_EQ(platform::userFolder(platform::UserFolder::downloads), "/home/someone/Documents");
+
+    std::ofstream(scratch / "config" / "user-dirs.dirs") << "# written by the desktop\n"
+                                                            "XDG_DESKTOP_DIR=\"/data/Schreibtisch\"\n"
+                                                            "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+                                                            "XDG_MUSIC_DIR=\"$HOME/Musik\"\n"
+                                                            "XDG_DOWNLOAD_DIR=\"relative/Downloads\"\n"
+                                                            "XDG_MUSIC_DIRX=\"/wrong\"\n";
+    EXPECT_EQ(platform::userFolder(platform::UserFolder::desktop), "/data/Schreibtisch");
+    EXPECT_EQ(platform::userFolder(platform::UserFolder::documents), "/home/someone/Dokumente");
+    EXPECT_EQ(platform::userFolder(platform::UserFolder::music), "/home/someone/Musik");
+    EXPECT_FALSE(std::filesystem::exists("/home/someone/Music"));
+    // A relative entry is not taken: the documents folder again.
+    EXPECT_EQ(platform::userFolder(platform::UserFolder::downloads), "/home/someone/Dokumente");
+    std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

@@ -94,6 +94,22 @@ TEST_F(Registry, TypesSizesAndOrderSurviveSaveAndReload)
     EXPECT_FALSE(warned());
 }
 
+TEST(RegistrySubkeys, DirectChildrenOnceInOrder)
+{
+    platform::RegistryHive hive;
+    hive.createKey(u"Software/Uninstall/Beta");
+    hive.createKey(u"Software/Uninstall/Alpha/Deeper");
+    hive.createKey(u"Software/Uninstall/Beta/Inner");
+    hive.createKey(u"Software/UninstallX/Other");
+    hive.createKey(u"Software/Uninstall");
+    hive.createKey(u"Top");
+    EXPECT_EQ(hive.subkeys(u"Software/Uninstall"), (std::vector<ustring>{u"Beta", u"Alpha"}));
+    EXPECT_EQ(hive.subkeys(u"Software"), (std::vector<ustring>{u"Uninstall", u"UninstallX"}));
+    EXPECT_EQ(hive.subkeys(u""), (std::vector<ustring>{u"Software", u"Top"}));
+    EXPECT_TRUE(hive.subkeys(u"Software/Uninstall/Alpha/Deeper").empty());
+    EXPECT_TRUE(hive.subkeys(u"Missing").empty());
+}
+
 TEST_F(Registry, MachineHiveIsNeverWritten)
 {
     RegistryHive writable = RegistryHive::fromFile(file(), false);

@@ -106,6 +106,10 @@ TEST(FormatNarrow, SameConventionsAsWide)
     EXPECT_EQ(formatNarrowString("%s=%I64d", "size", static_cast<std::int64_t>(1) << 33), "size=8589934592");
     EXPECT_EQ(formatNarrowString("[%S]", u"caf\u00e9"), "[caf\xc3\xa9]");
     EXPECT_EQ(formatNarrowString("[%ls]", u"x"), "[x]");
+    EXPECT_EQ(formatNarrowString("CreateProcess() %ws failed with error %d!\n", u"/opt/caf\u00e9", 2),
+              "CreateProcess() /opt/caf\xc3\xa9 failed with error 2!\n");
+    EXPECT_EQ(formatWideString(u"[%ws]", u"x"), u"[x]");
+    EXPECT_EQ(formatNarrowString("%wd", 5), "");
     char buffer[4];
     EXPECT_EQ(formatNarrow(buffer, sizeof buffer, "%d", 123456), 6);  // length needed
     EXPECT_EQ(std::string(buffer), "123");

@@ -105,6 +105,9 @@ const Expected kRegistered[] = {
     {"LogEvent", "Object", nullptr, false},
     {"LogEventList", "StorableObject", nullptr, false},
     {"Linkable", "Object", nullptr, false},
+    {"SystemInformation", "Object", nullptr, true},
+    {"GeographicRegion", "Object", nullptr, true},
+    {"ErrorHandler", "Object", nullptr, true},
 };
 
 struct ExpectedPublic {

@@ -7,6 +7,7 @@
 #include "cloud/class_registrations.h"
 #include "cloud/io/builtin_file_types.h"
 #include "cloud/system/file_type_registry.h"
+#include "cloud/system/system_information.h"
 #include "platform/threads.h"
 #include "text/text_convert.h"
 
@@ -205,6 +206,23 @@ TEST_F(StartHooks, TwoFirstCallersGetOneCompleteTranslation)
     EXPECT_EQ(answers[0], answers[1]);
     EXPECT_TRUE(answers[0] == "Today (first answer)" || answers[0] == "Today (second answer)") << answers[0];
     EXPECT_EQ(narrow(Texts::localesToday.get()), answers[0]);
+}
+
+TEST_F(StartHooks, SystemInformationStandsBehindItsInterfaceWhileLoaded)
+{
+    ISystemInformation* loaded = getSystemInformation();
+    EXPECT_EQ(loaded, static_cast<ISystemInformation*>(&SystemInformation::instance()));
+    ASSERT_TRUE(Framework::start(nullptr));
+    EXPECT_EQ(getSystemInformation(), loaded);
+    Framework::stop();
+    Korvanta::unloadCloudLibrary();
+    // The stand-in clock still tells the time.
+    EXPECT_NE(getSystemInformation(), loaded);
+    DateTime now;
+    getSystemInformation()->getLocalTime(now);
+    EXPECT_GT(now.year, 2000);
+    Korvanta::loadCloudLibrary();
+    EXPECT_EQ(getSystemInformation(), static_cast<ISystemInformation*>(&SystemInformation::instance()));
 }
 
 }  // namespace start_hooks_test
