@@ -251,14 +251,15 @@ void pasteupJustify(Score_pasteup_run& run)
         const float share = stretch ? own / capacity : 0.0f;
         frame.setWidth(frame.baseWidth() + std::min(share * room, own));
         frame.setX(0.0f);
-        frame.computeExtents(&run.canvas, run.document, run.layout, system);
     }
     system.updateMeasureRange();
     system.updateRtimeRange();
     system.m_hidden_regions.sort();
+    // The extents once the frames stand at their x; the full bounds from them.
     system.layoutFrames(0.0f);
     for (Score_frame& frame : system.m_frames)
         frame.computeExtents(&run.canvas, run.document, run.layout, system);
+    system.layoutFrames(0.0f);
     clearEdgesBeforeBarlines(run.params, system);
 }
 
