@@ -16,13 +16,18 @@ struct Score_pasteup_run;
 class Score_pasteup_reuse {
 public:
     // Starts the run's system from the kept measures when they were built
-    // from the same params and staves; false otherwise (nothing changed).
-    bool restore(Score_pasteup_run& run) const;
-    // Keeps what the passes up to the look-ahead tables left in the run.
+    // from the same params and staves, and lends the run the rhythm tables;
+    // false otherwise (nothing changed).
+    bool restore(Score_pasteup_run& run);
+    // Keeps the system the passes up to the look-ahead tables left.
     void keep(const Score_pasteup_run& run);
+    // Takes the rhythm tables (lent or kept) back once the connector passes,
+    // which only read them, are done; the kept measures are whole again.
+    void takeTables(Score_pasteup_run& run);
 
 private:
     bool m_valid = false;
+    bool m_has_system = false;
     Score_pasteup_params m_params;
     Score_system m_system;
     std::vector<Score_rhythm_measure> m_measure_entries;

@@ -65,6 +65,8 @@ void pasteupSystemWith(Score_pasteup_params& params, Score_document& document, C
     // Connectors of the shown staves and of the system, measure numbers,
     // timecodes and hit points.
     pasteupSystemConnectors(run);
+    if (reuse != nullptr)
+        reuse->takeTables(run);
     if (system.m_frames.empty())
         params.m_last_marker = 0;
 }
@@ -164,7 +166,7 @@ bool sameInputs(const Score_pasteup_params& a, const Score_pasteup_params& b)
 
 }  // namespace
 
-bool Score_pasteup_reuse::restore(Score_pasteup_run& run) const
+bool Score_pasteup_reuse::restore(Score_pasteup_run& run)
 {
     Score_system& system = run.system;
     if (!m_valid || !sameInputs(m_params, run.params) || !sameStaves(m_system.m_staves, system.m_staves))
@@ -181,10 +183,11 @@ bool Score_pasteup_reuse::restore(Score_pasteup_run& run) const
         copy.m_staves[i].m_user_fixed_top_padding = system.m_staves[i].m_user_fixed_top_padding;
     }
     system = std::move(copy);
-    run.measure_entries = m_measure_entries;
-    run.second_entries = m_second_entries;
-    run.lookahead = m_lookahead;
+    run.measure_entries = std::move(m_measure_entries);
+    run.second_entries = std::move(m_second_entries);
+    run.lookahead = std::move(m_lookahead);
     run.params.m_last_marker = m_params.m_last_marker;
+    m_valid = false;
     return true;
 }
 
@@ -192,9 +195,17 @@ void Score_pasteup_reuse::keep(const Score_pasteup_run& run)
 {
     m_params = run.params;
     m_system = run.system;
-    m_measure_entries = run.measure_entries;
-    m_second_entries = run.second_entries;
-    m_lookahead = run.lookahead;
+    m_has_system = true;
+    m_valid = false;
+}
+
+void Score_pasteup_reuse::takeTables(Score_pasteup_run& run)
+{
+    if (!m_has_system)
+        return;
+    m_measure_entries = std::move(run.measure_entries);
+    m_second_entries = std::move(run.second_entries);
+    m_lookahead = std::move(run.lookahead);
     m_valid = true;
 }
 
