@@ -10,6 +10,23 @@ constexpr float kFallbackExtent = 3.0f;
 
 }  // namespace
 
+Canvas_glyph_table::Map& Canvas_glyph_table::own()
+{
+    if (m_map == nullptr)
+        m_map = std::make_shared<Map>();
+    else if (m_map.use_count() > 1)
+        m_map = std::make_shared<Map>(*m_map);
+    // Every map of a table is made here as a changeable one and is changed
+    // only while no other table holds it.
+    return const_cast<Map&>(*m_map);
+}
+
+const Canvas_glyph_table::Map& Canvas_glyph_table::view() const
+{
+    static const Map kNone;
+    return m_map != nullptr ? *m_map : kNone;
+}
+
 void initGlyphset(Canvas_glyphset& set)
 {
     set = Canvas_glyphset{};

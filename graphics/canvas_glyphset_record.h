@@ -6,14 +6,58 @@
 
 #include "graphics/canvas_glyph_define.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 inline constexpr std::int32_t kGlyphFallbackId = 2;
 
+// The definitions by glyph id. Copies share one map until one of them is
+// changed: every layout of a score reads the same built-in set, and a score
+// of many parts has a layout for each. Reading never copies; the changing
+// calls (operator[], emplace, erase, clear, own) copy a shared map first.
+// One object is used by one thread at a time, as the record is.
+class Canvas_glyph_table {
+public:
+    using Map = std::map<std::int32_t, Canvas_glyph_define>;
+    using const_iterator = Map::const_iterator;
+
+    Canvas_glyph_table() = default;
+    // Shares a map that nobody changes any more.
+    explicit Canvas_glyph_table(std::shared_ptr<const Map> map) : m_map(std::move(map)) {}
+
+    const_iterator begin() const { return view().begin(); }
+    const_iterator end() const { return view().end(); }
+    const_iterator find(std::int32_t id) const { return view().find(id); }
+    std::size_t count(std::int32_t id) const { return view().count(id); }
+    const Canvas_glyph_define& at(std::int32_t id) const { return view().at(id); }
+    std::size_t size() const { return view().size(); }
+    bool empty() const { return view().empty(); }
+
+    Canvas_glyph_define& operator[](std::int32_t id) { return own()[id]; }
+    template <typename... Args>
+    std::pair<Map::iterator, bool> emplace(Args&&... args)
+    {
+        return own().emplace(std::forward<Args>(args)...);
+    }
+    std::size_t erase(std::int32_t id) { return own().erase(id); }
+    void clear() { m_map.reset(); }
+    // The map alone to this table, to change in place.
+    Map& own();
+    // The map as it is now, for others to share; null while empty.
+    std::shared_ptr<const Map> shared() const { return m_map; }
+
+private:
+    const Map& view() const;
+
+    std::shared_ptr<const Map> m_map;
+};
+
 struct Canvas_glyphset {
-    std::map<std::int32_t, Canvas_glyph_define> m_glyphs;
+    Canvas_glyph_table m_glyphs;
     std::vector<float> m_spacing_table;
     float m_meas_start_space = 0;
     float m_meas_end_space = 0;

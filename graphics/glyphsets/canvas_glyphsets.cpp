@@ -226,6 +226,10 @@ struct Read_entry {
     bool defines_fallback = false;
     // The list's glyph set packets, by type.
     std::shared_ptr<const std::vector<const Core_packet*>> packets;
+    // The glyphs at the factor last asked for, shared by every record read
+    // at it (0: none yet).
+    float scaled_factor = 0.0f;
+    Canvas_glyph_table scaled;
 };
 // A full table starts over.
 constexpr std::size_t kMaxReadGlyphsets = 32;
@@ -349,7 +353,7 @@ bool holdsSamePackets(const Core_packet_list& list, const std::vector<const Core
 // at the design space times the factor is the value read at the factor.
 void scaleGlyphs(Canvas_glyphset& set, float factor, bool defines_fallback)
 {
-    for (auto& [id, glyph] : set.m_glyphs) {
+    for (auto& [id, glyph] : set.m_glyphs.own()) {
         if (id == kGlyphFallbackId && !defines_fallback)
             continue;
         glyph.m_font.m_font_size *= factor;
@@ -367,6 +371,7 @@ Canvas_glyphset builtinPart(const Shared_list& builtin, float factor, bool small
     const Read_key key{builtin.get(), small};
     Canvas_glyphset set;
     bool defines_fallback = false;
+    bool scaled = false;
     const auto stored = [&] {
         std::lock_guard<std::mutex> lock(read.mutex);
         auto it = read.entries.find(key);
@@ -375,6 +380,10 @@ Canvas_glyphset builtinPart(const Shared_list& builtin, float factor, bool small
         packets = it->second.packets;
         set = it->second.set;
         defines_fallback = it->second.defines_fallback;
+        if (it->second.scaled_factor == factor && !it->second.scaled.empty()) {
+            set.m_glyphs = it->second.scaled;
+            scaled = true;
+        }
         return true;
     };
     if (!stored()) {
@@ -391,10 +400,17 @@ Canvas_glyphset builtinPart(const Shared_list& builtin, float factor, bool small
             std::lock_guard<std::mutex> lock(read.mutex);
             if (read.entries.size() >= kMaxReadGlyphsets)
                 read.entries.clear();
-            read.entries.emplace(key, Read_entry{builtin, set, defines_fallback, packets});
+            read.entries.emplace(key, Read_entry{builtin, set, defines_fallback, packets, 0.0f, {}});
         }
     }
+    if (scaled)
+        return set;
     scaleGlyphs(set, factor, defines_fallback);
+    std::lock_guard<std::mutex> lock(read.mutex);
+    if (auto it = read.entries.find(key); it != read.entries.end()) {
+        it->second.scaled_factor = factor;
+        it->second.scaled = set.m_glyphs;
+    }
     return set;
 }
 

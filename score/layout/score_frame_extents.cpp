@@ -64,6 +64,37 @@ private:
 
 }  // namespace
 
+void Score_frame::computeBoxExtents(Canvas_output* canvas, Score_document& document, Score_layout& layout,
+                                    Score_system& system, std::uint32_t staff_idx)
+{
+    if (staff_idx >= m_boxes.size()) {
+        computeExtents(canvas, document, layout, system);
+        return;
+    }
+    Score_box& box = m_boxes[staff_idx];
+    Score_pasteup_ctx ctx;
+    ctx.m_canvas = canvas;
+    ctx.m_layout = &layout;
+    ctx.m_system = &system;
+    ctx.m_frame = this;
+    ctx.m_box = &box;
+    ctx.m_staff_idx = staff_idx;
+    if (const Score_sys_staff* staff = system.getStaff(static_cast<std::int32_t>(staff_idx))) {
+        ctx.m_part = document.findPart(staff->m_part_id);
+        ctx.m_staff_num = staff->m_staff_num;
+        system.fillStaffDrawInfo(*staff, ctx);
+    }
+    box.computeExtents(ctx, staff_idx);
+    box.computeHitExtents(ctx, staff_idx);
+    m_left_extent = kExtentStartLeft;
+    m_right_extent = 0.0f;
+    for (const Score_box& each : m_boxes) {
+        const Score_rect_bounds rect = each.extentRect(true);
+        m_left_extent = std::min(m_left_extent, rect.left);
+        m_right_extent = std::max(m_right_extent, rect.right);
+    }
+}
+
 void Score_box::computeExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_idx)
 {
     Score_rect_bounds rect = emptyExtents(ctx, *this, staff_idx);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class Canvas_output;
@@ -39,6 +40,11 @@ struct Score_system {
     // Not archived.
     Score_region_list m_hidden_regions;
     std::vector<std::int32_t> m_hidden_resting_parts;
+    // Not archived: staff indexes by part id and staff number byte, kept by
+    // appendStaff and prependStaff. findStaffIndex checks each hit and scans
+    // m_staves when the hint has none, so code that fills m_staves itself
+    // only loses the speed.
+    std::unordered_map<std::uint64_t, std::int32_t> m_staff_hints;
 
     // Bounds, markers, times and flags 0; no staves, frames or connectors.
     Score_system();
@@ -64,6 +70,8 @@ struct Score_system {
     const Score_sys_staff* getStaff(std::int32_t index) const;
     // The staff number is compared as a byte (257 finds staff 1).
     std::int32_t findStaffIndex(std::int32_t part_id, std::int32_t staff_num) const;
+    // The index m_staff_hints gives when that staff has the pair; -1 else.
+    std::int32_t hintedStaffIndex(std::int32_t part_id, std::int32_t staff_num) const;
     Score_sys_staff* findStaff(std::int32_t part_id, std::int32_t staff_num);
     const Score_sys_staff* findStaff(std::int32_t part_id, std::int32_t staff_num) const;
     // The pair packed as part id in the low 32 bits, staff number above.

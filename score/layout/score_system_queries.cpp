@@ -45,6 +45,9 @@ const Score_sys_staff* Score_system::getStaff(std::int32_t index) const
 
 std::int32_t Score_system::findStaffIndex(std::int32_t part_id, std::int32_t staff_num) const
 {
+    const std::int32_t hinted = hintedStaffIndex(part_id, staff_num);
+    if (hinted >= 0)
+        return hinted;
     for (std::size_t i = 0; i < m_staves.size(); ++i) {
         if (m_staves[i].isStaff(part_id, staff_num))
             return static_cast<std::int32_t>(i);

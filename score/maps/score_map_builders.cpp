@@ -123,9 +123,15 @@ void buildRulesInfoMaps(Score_document& document, Score_part& part)
 {
     Score_part_maps& maps = part.maps();
     maps.clearRulesInfoMaps();
+    // The header is read only for a part that uses rules: it holds packets
+    // of every part.
     std::map<std::uint32_t, ustring> names;
-    readRulesNames(document, names);
+    bool names_read = false;
     for (Score_part_cursor cursor = typeCursor(part, PACKET_USE_RULES); cursor.stepForward();) {
+        if (!names_read) {
+            readRulesNames(document, names);
+            names_read = true;
+        }
         const Core_packet& packet = *cursor.packet();
         std::uint32_t id = 0;
         if (packet.getUInt32(PROP_RULES_ID, id) != kPacketOk) {

@@ -104,7 +104,7 @@ Built buildSystem(Pasteup_run& run, std::size_t k, std::uint32_t marker, Score_s
     const bool add = k >= layout.m_systems.size();
     if (add || layout.m_systems[k].m_first_marker > signedMarker(marker)) {
         scratch.readSystemFormatting(layout, formatting);
-        pasteupSystem(run.params, run.document, run.canvas, layout, scratch, run.meta_lists, index);
+        pasteupSystem(run.params, run.document, run.canvas, layout, scratch, run.meta_lists, index, run.reuse);
         if (run.params.m_last_marker == 0)
             return Built::Empty;
         system = &scratch;
@@ -121,7 +121,7 @@ Built buildSystem(Pasteup_run& run, std::size_t k, std::uint32_t marker, Score_s
     }
     const std::size_t frames = system->m_frames.size();
     system->clear();
-    pasteupSystem(run.params, run.document, run.canvas, layout, *system, run.meta_lists, index);
+    pasteupSystem(run.params, run.document, run.canvas, layout, *system, run.meta_lists, index, run.reuse);
     if (system->m_frames.size() != frames)
         layout.m_frames_changed = 1;
     if (run.params.m_last_marker == 0)

@@ -214,7 +214,7 @@ std::uint32_t splitAtPageFoot(Pasteup_run& run, Score_system& system, std::uint3
         run.params.setStaffWindow(window_first, next - window_first);
         run.params.startAt(first_marker);
         system.clear();
-        pasteupSystem(run.params, run.document, run.canvas, layout, system, run.meta_lists, system_index);
+        pasteupSystem(run.params, run.document, run.canvas, layout, system, run.meta_lists, system_index, run.reuse);
         arrangeBuiltSystem(run, system);
         putAt(system, placeOn(layout, page, system));
         if (system.m_bounds.bottom >= floor || keep == 1)

@@ -6,6 +6,7 @@
 
 #include "score/document/score_meta_lists.h"
 #include "score/pasteup/score_pasteup_params.h"
+#include "score/pasteup/score_pasteup_reuse.h"
 
 #include <cstdint>
 
@@ -43,6 +44,8 @@ struct Pasteup_run {
     bool recompute_totals = true;
     Score_meta_lists meta_lists;
     Score_pasteup_params params;
+    // The measures of the system that the pages carry on.
+    Score_pasteup_reuse reuse;
 };
 
 // The origin of the page after this one: below it when paging down, beside

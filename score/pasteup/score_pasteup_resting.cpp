@@ -24,7 +24,7 @@ void handDownMetapartObjects(Score_pasteup_run& run, std::uint32_t staff_idx)
         const Score_rhythm_table* table = nullptr;
         pasteupBox(run.params, run.document, &run.canvas, run.layout, system, frame, run.document.metapart(), 1,
                    static_cast<std::uint32_t>(frame.m_marker), staff_idx, table, positions, frame.m_is_after_header);
-        frame.computeExtents(&run.canvas, run.document, run.layout, system);
+        frame.computeBoxExtents(&run.canvas, run.document, run.layout, system, staff_idx);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "score/layout/score_system.h"
 #include "score/pasteup/score_pasteup_barline.h"
 #include "score/pasteup/score_pasteup_params.h"
+#include "score/pasteup/score_pasteup_reuse.h"
 #include "score/pasteup/score_pasteup_rhythm.h"
 #include "score/pasteup/score_pasteup_system_marks.h"
 #include "score/pasteup/score_pasteup_system_state.h"
@@ -26,7 +27,7 @@ constexpr std::int32_t kVideoStaffPartId = -3;
 // A null sink makes the barlines into connectors of the frame groups.
 void pasteupSystemWith(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
                        Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
-                       std::uint32_t system_index, Score_barline_sink* barlines)
+                       std::uint32_t system_index, Score_barline_sink* barlines, Score_pasteup_reuse* reuse)
 {
     if (layout.m_part_list.empty())
         return;
@@ -42,21 +43,30 @@ void pasteupSystemWith(Score_pasteup_params& params, Score_document& document, C
     run.pending.resize(system.m_staves.size());
     if (system.m_first_marker == 0)
         system.m_first_marker = static_cast<std::int32_t>(params.m_first_marker);
-    // The accepted groups in the line, a group left pending when the next
-    // measure did not fit.
-    pasteupMeasureLoop(run);
-    // The pending group joined or dropped, the end barline and the trailer
-    // joined; the line moved into the system.
-    pasteupCloseLine(run);
-    // Frame widths and x; the system's ranges.
-    pasteupJustify(run);
-    // The rhythm tables of the measure after the system.
-    pasteupLookahead(run);
+    // The staff window decides only what the passes from here on do.
+    if (params.m_staff_window_count == 0)
+        reuse = nullptr;
+    if (reuse == nullptr || !reuse->restore(run)) {
+        // The accepted groups in the line, a group left pending when the
+        // next measure did not fit.
+        pasteupMeasureLoop(run);
+        // The pending group joined or dropped, the end barline and the
+        // trailer joined; the line moved into the system.
+        pasteupCloseLine(run);
+        // Frame widths and x; the system's ranges.
+        pasteupJustify(run);
+        // The rhythm tables of the measure after the system.
+        pasteupLookahead(run);
+        if (reuse != nullptr)
+            reuse->keep(run);
+    }
     // m_is_hidden on the staves of resting parts.
     pasteupHideRestingStaves(run);
     // Connectors of the shown staves and of the system, measure numbers,
     // timecodes and hit points.
     pasteupSystemConnectors(run);
+    if (reuse != nullptr)
+        reuse->takeTables(run);
     if (system.m_frames.empty())
         params.m_last_marker = 0;
 }
@@ -67,14 +77,21 @@ void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canva
                    Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
                    std::uint32_t system_index)
 {
-    pasteupSystemWith(params, document, canvas, layout, system, meta_lists, system_index, nullptr);
+    pasteupSystemWith(params, document, canvas, layout, system, meta_lists, system_index, nullptr, nullptr);
 }
 
 void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
                    Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
                    std::uint32_t system_index, Score_barline_sink& barlines)
 {
-    pasteupSystemWith(params, document, canvas, layout, system, meta_lists, system_index, &barlines);
+    pasteupSystemWith(params, document, canvas, layout, system, meta_lists, system_index, &barlines, nullptr);
+}
+
+void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
+                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
+                   std::uint32_t system_index, Score_pasteup_reuse& reuse)
+{
+    pasteupSystemWith(params, document, canvas, layout, system, meta_lists, system_index, nullptr, &reuse);
 }
 
 void pasteupSystemStaves(Score_pasteup_run& run)
@@ -127,6 +144,69 @@ void pasteupSystemStaves(Score_pasteup_run& run)
         run.system.prependStaff(video);
     else
         run.system.appendStaff(video);
+}
+
+namespace {
+
+bool sameStaves(const std::vector<Score_sys_staff>& a, const std::vector<Score_sys_staff>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!a[i].isStaff(b[i].m_part_id, b[i].m_staff_num) || a[i].m_is_video_staff != b[i].m_is_video_staff)
+            return false;
+    return true;
+}
+
+bool sameInputs(const Score_pasteup_params& a, const Score_pasteup_params& b)
+{
+    return a.m_first_marker == b.m_first_marker && a.m_width == b.m_width && a.m_no_justify == b.m_no_justify &&
+           a.m_strip == b.m_strip && a.m_first_system == b.m_first_system;
+}
+
+}  // namespace
+
+bool Score_pasteup_reuse::restore(Score_pasteup_run& run)
+{
+    Score_system& system = run.system;
+    if (!m_valid || !sameInputs(m_params, run.params) || !sameStaves(m_system.m_staves, system.m_staves))
+        return false;
+    Score_system copy(m_system);
+    // What the driver read into the system before the paste-up, and the
+    // padding of this system's own staff formatting, stay.
+    copy.m_has_user_fixed_system_distance = system.m_has_user_fixed_system_distance;
+    copy.m_user_fixed_system_distance = system.m_user_fixed_system_distance;
+    copy.m_hidden_resting_parts = std::move(system.m_hidden_resting_parts);
+    copy.m_is_dirty = system.m_is_dirty;
+    for (std::size_t i = 0; i < copy.m_staves.size(); ++i) {
+        copy.m_staves[i].m_has_user_fixed_top_padding = system.m_staves[i].m_has_user_fixed_top_padding;
+        copy.m_staves[i].m_user_fixed_top_padding = system.m_staves[i].m_user_fixed_top_padding;
+    }
+    system = std::move(copy);
+    run.measure_entries = std::move(m_measure_entries);
+    run.second_entries = std::move(m_second_entries);
+    run.lookahead = std::move(m_lookahead);
+    run.params.m_last_marker = m_params.m_last_marker;
+    m_valid = false;
+    return true;
+}
+
+void Score_pasteup_reuse::keep(const Score_pasteup_run& run)
+{
+    m_params = run.params;
+    m_system = run.system;
+    m_has_system = true;
+    m_valid = false;
+}
+
+void Score_pasteup_reuse::takeTables(Score_pasteup_run& run)
+{
+    if (!m_has_system)
+        return;
+    m_measure_entries = std::move(run.measure_entries);
+    m_second_entries = std::move(run.second_entries);
+    m_lookahead = std::move(run.lookahead);
+    m_valid = true;
 }
 
 void pasteupCloseLine(Score_pasteup_run& run)
@@ -182,14 +262,15 @@ void pasteupJustify(Score_pasteup_run& run)
         const float share = stretch ? own / capacity : 0.0f;
         frame.setWidth(frame.baseWidth() + std::min(share * room, own));
         frame.setX(0.0f);
-        frame.computeExtents(&run.canvas, run.document, run.layout, system);
     }
     system.updateMeasureRange();
     system.updateRtimeRange();
     system.m_hidden_regions.sort();
+    // The extents once the frames stand at their x; the full bounds from them.
     system.layoutFrames(0.0f);
     for (Score_frame& frame : system.m_frames)
         frame.computeExtents(&run.canvas, run.document, run.layout, system);
+    system.layoutFrames(0.0f);
     clearEdgesBeforeBarlines(run.params, system);
 }
 

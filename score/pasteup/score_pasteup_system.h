@@ -18,6 +18,7 @@ class Score_document;
 class Score_layout;
 class Score_meta_lists;
 struct Score_pasteup_params;
+class Score_pasteup_reuse;
 struct Score_system;
 
 // The barline frames' connectors are Score_con_barline connectors of the
@@ -30,3 +31,9 @@ void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canva
 void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
                    Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
                    std::uint32_t system_index, Score_barline_sink& barlines);
+// A system with a staff window (one page of a system too tall for its page)
+// starts from the measures reuse kept when they match, and leaves its own
+// there otherwise.
+void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
+                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
+                   std::uint32_t system_index, Score_pasteup_reuse& reuse);

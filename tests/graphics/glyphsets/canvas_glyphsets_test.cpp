@@ -199,6 +199,30 @@ TEST_F(Glyphset_files, RepeatedReadsMatchAFreshRead)
     }
 }
 
+TEST_F(Glyphset_files, SetsReadAtOneSpaceShareGlyphsUntilOneChanges)
+{
+    clearLoadedGlyphsets();
+    Canvas_glyphset first;
+    Canvas_glyphset second;
+    readGlyphset(first, 5, false, kGlyphsetDefault, Core_packet_list());
+    readGlyphset(second, 5, false, kGlyphsetDefault, Core_packet_list());
+    EXPECT_EQ(first.m_glyphs.shared(), second.m_glyphs.shared());
+    const float size = glyphDefinition(first, 3).m_font.m_font_size;
+
+    second.m_glyphs[3].m_font.m_font_size = 2.0f * size;
+    EXPECT_NE(first.m_glyphs.shared(), second.m_glyphs.shared());
+    EXPECT_EQ(glyphDefinition(first, 3).m_font.m_font_size, size) << "the other set keeps its glyph";
+    EXPECT_EQ(glyphDefinition(second, 3).m_font.m_font_size, 2.0f * size);
+
+    Canvas_glyphset third;
+    readGlyphset(third, 5, false, kGlyphsetDefault, Core_packet_list());
+    EXPECT_EQ(glyphDefinition(third, 3).m_font.m_font_size, size) << "a change reaches no later read";
+    Canvas_glyphset larger;
+    readGlyphset(larger, 10, false, kGlyphsetDefault, Core_packet_list());
+    EXPECT_EQ(glyphDefinition(larger, 3).m_font.m_font_size, 2.0f * size);
+    EXPECT_EQ(glyphDefinition(third, 3).m_font.m_font_size, size);
+}
+
 TEST_F(Glyphset_files, ASetReadAgainAfterClearingSeesItsNewFile)
 {
     Canvas_glyphset set;

@@ -88,6 +88,33 @@ TEST(SystemLookups, StavesByIndexAndId)
     EXPECT_EQ(system.videoStaffIndex(), -1);
 }
 
+TEST(SystemLookups, StavesFoundAfterPrependingAndAfterFillingTheVectorDirectly)
+{
+    Score_system system;
+    system.appendStaff(staffOf(4, 1));
+    system.appendStaff(staffOf(4, 1));  // a second match: the first wins
+    system.appendStaff(staffOf(9, 1));
+    system.prependStaff(staffOf(7, 1));
+    EXPECT_EQ(system.findStaffIndex(7, 1), 0);
+    EXPECT_EQ(system.findStaffIndex(4, 1), 1);
+    EXPECT_EQ(system.findStaffIndex(9, 1), 3);
+
+    // Staves assigned over the vector leave the hints stale.
+    system.m_staves = {staffOf(9, 1), staffOf(6, 2), staffOf(4, 1), staffOf(7, 1)};
+    EXPECT_EQ(system.findStaffIndex(9, 1), 0);
+    EXPECT_EQ(system.findStaffIndex(6, 2), 1);
+    EXPECT_EQ(system.findStaffIndex(4, 1), 2);
+    EXPECT_EQ(system.findStaffIndex(7, 1), 3);
+    system.m_staves.pop_back();
+    EXPECT_EQ(system.findStaffIndex(7, 1), -1);
+
+    Score_system copy(system);
+    copy.clear();
+    copy.appendStaff(staffOf(6, 2));
+    EXPECT_EQ(copy.findStaffIndex(6, 2), 0);
+    EXPECT_EQ(copy.findStaffIndex(9, 1), -1);
+}
+
 TEST(SystemLookups, ShownStaves)
 {
     struct Case {

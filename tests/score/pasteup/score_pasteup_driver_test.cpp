@@ -4,8 +4,12 @@
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/layout/score_page.h"
+#include "score/document/score_meta_lists.h"
 #include "score/layout/score_pages_dump.h"
+#include "score/layout/score_records_dump.h"
 #include "score/pasteup/score_pasteup_driver.h"
+#include "score/pasteup/score_pasteup_params.h"
+#include "score/pasteup/score_pasteup_system.h"
 #include "tests/score/pasteup/pasteup_fixture.h"
 #include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_brace.h"
@@ -679,5 +683,46 @@ TEST(PasteupDriver, ACarriedOnSystemIsRebuiltWholeAsAFreshRunLaysItOut)
         layout.m_systems.clear();
         run(*bench);
         EXPECT_EQ(incremental, dumpLayoutPages(layout)) << c.what;
+    }
+}
+
+TEST(PasteupDriver, EachPageOfACarriedOnSystemIsThatPageBuiltAlone)
+{
+    // The pages after the first start from the measures the first built.
+    for (const float share : {0.3f, 0.12f}) {
+        auto bench = makeTallScore(12);
+        Score_layout& layout = bench->layout;
+        scaleStaffSpaces(bench->document, layout, kLeastStaffSpace / layout.m_space_height);
+        layout.m_page_height = share * wholeSystemHeight(*bench);
+        run(*bench);
+        ASSERT_GE(layout.m_systems.size(), 3u) << share;
+        Score_meta_lists lists;
+        lists.readMetaPacketLists(bench->document);
+        for (std::size_t k = 0; k < layout.m_systems.size(); ++k) {
+            const Score_system& placed = layout.m_systems[k];
+            const std::vector<std::size_t> shown = shownStaves(placed);
+            ASSERT_FALSE(shown.empty()) << share << ", system " << k;
+            Score_pasteup_params params;
+            params.clear();
+            params.setWidth(layout.m_page_width - (layout.m_left_margin + layout.m_right_margin));
+            params.setFirstSystem(k == 0);
+            params.startAt(static_cast<std::uint32_t>(placed.m_first_marker));
+            params.setStaffWindow(static_cast<std::uint32_t>(shown.front()),
+                                  static_cast<std::uint32_t>(shown.back() + 1 - shown.front()));
+            Score_system alone;
+            alone.readSystemFormatting(layout, nullptr);
+            pasteupSystem(params, bench->document, bench->canvas, layout, alone, lists, static_cast<std::uint32_t>(k));
+            alone.resetVertical();
+            alone.layoutFrames(0.0f);
+            alone.arrange(&bench->canvas, layout);
+            alone.computeFullBounds(&bench->canvas, layout);
+            alone.moveTo(placed.m_bounds.top);
+            alone.layoutFrames(placed.m_bounds.left);
+            std::string expected;
+            std::string got;
+            dumpSystemRecords(alone, k, 0, expected);
+            dumpSystemRecords(placed, k, 0, got);
+            EXPECT_EQ(got, expected) << share << ", system " << k;
+        }
     }
 }

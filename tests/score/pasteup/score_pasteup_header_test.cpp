@@ -255,7 +255,7 @@ TEST(StaffTitle, KeyGlyphIsMeasuredAtTheSizeTheTitleDrawsIt)
     ASSERT_EQ(glyph, kTitleGlyphFlat);
 
     bench.layout.m_space_height = 2.0f * frames_test::kSpace;
-    for (auto& [id, g] : bench.layout.m_glyphset.m_glyphs)
+    for (auto& [id, g] : bench.layout.m_glyphset.m_glyphs.own())
         g.m_x_to_right *= 2.0f;
     const float scale = titleGlyphScale(bench.layout);
     ASSERT_LT(scale, 1.0f);
