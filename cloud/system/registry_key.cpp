@@ -1,9 +1,11 @@
 #include "cloud/system/registry_key.h"
 
+
 #include "cloud/base/attributes.h"
 #include "cloud/base/file_system.h"
 #include "cloud/base/object_list.h"
 #include "cloud/io/url.h"
+#include "cloud/system/async_operation.h"
 #include "cloud/system/executable_loader.h"
 #include "platform/registry.h"
 #include "text/text_convert.h"
@@ -121,7 +123,9 @@ bool RegistryKey::writeString(const String& value, const String& subPath, const 
     return hive.setText(hiveKey(buildPath(subPath)), valueName.view(), value.view()) && hive.save();
 }
 
-ObjectList* findInstalledApplications(const String& filter)
+namespace {
+
+ObjectList* collectInstalledApplications(const String& filter)
 {
     auto* result = new (std::nothrow) ObjectList;
     if (result == nullptr)
@@ -194,6 +198,25 @@ ObjectList* findInstalledApplications(const String& filter)
     for (Url* url : taken)
         url->release();
     return result;
+}
+
+}  // namespace
+
+AsyncOperation* findInstalledApplications(const String& filter)
+{
+    ObjectList* list = collectInstalledApplications(filter);
+    auto* operation = list != nullptr ? new (std::nothrow) AsyncOperation : nullptr;
+    if (operation == nullptr) {
+        if (list != nullptr)
+            list->release();
+        return nullptr;
+    }
+    Variant result;
+    result.takeObject(list);
+    list->release();
+    operation->setResult(result);
+    operation->setState(IAsyncOperation::kStateCompleted);
+    return operation;
 }
 
 String makeExecutableValueName()

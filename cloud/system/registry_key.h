@@ -14,6 +14,8 @@
 
 namespace Zyn {
 
+class AsyncOperation;
+
 class ObjectList;
 
 inline constexpr std::int32_t kRegistryClassesRoot = 0;
@@ -48,9 +50,11 @@ private:
 // "Package:Name", "Package:Icon", and "Package:Vendor" and
 // "Package:Version" when given): entries with a name and an icon whose file
 // exists, each executable once; with a filter, only names that contain one
-// of its words (split at "," and ";", any letter case). An owning list the
-// caller releases; null only when memory runs out.
-ObjectList* findInstalledApplications(const String& filter);
+// of its words (split at "," and ";", any letter case). The search runs
+// inside the call: an operation already completed whose result is the
+// owning list; the caller releases the operation. Null only when memory
+// runs out.
+AsyncOperation* findInstalledApplications(const String& filter);
 
 // The url text of the main image's path in lower case.
 String makeExecutableValueName();

@@ -500,7 +500,7 @@ std::int32_t SystemInformation::getNumberOfCores()
 
 void SystemInformation::getMemoryInfo(MemoryInfo&) {}
 
-ObjectList* SystemInformation::findInstalledApplications(const String&)
+AsyncOperation* SystemInformation::findInstalledApplications(const String&)
 {
     return nullptr;
 }
@@ -610,7 +610,7 @@ std::int32_t LinuxSystemInformation::getNumberOfCPUs()
     return count > 0 ? static_cast<std::int32_t>(count) : 1;
 }
 
-ObjectList* LinuxSystemInformation::findInstalledApplications(const String& filter)
+AsyncOperation* LinuxSystemInformation::findInstalledApplications(const String& filter)
 {
     return Zyn::findInstalledApplications(filter);
 }

@@ -14,6 +14,7 @@
 
 namespace Zyn {
 
+class AsyncOperation;
 class ObjectList;
 class Url;
 
@@ -106,9 +107,9 @@ public:
     std::int32_t getNumberOfCPUs() override;
     std::int32_t getNumberOfCores() override;
     void getMemoryInfo(MemoryInfo& info) override;
-    // The installed applications (registry_key.h), a list the caller
-    // releases; none from the portable class.
-    virtual ObjectList* findInstalledApplications(const String& filter);
+    // The installed applications (registry_key.h): a completed operation
+    // the caller releases; none from the portable class.
+    virtual AsyncOperation* findInstalledApplications(const String& filter);
 
     // The location code of one of the eighteen names (any letter case), or 0.
     static LocationType locationByName(const String& name);
@@ -144,7 +145,7 @@ public:
     void getUserName(String& name) override;
     std::int32_t getNumberOfCPUs() override;
     void getMemoryInfo(MemoryInfo& info) override;
-    ObjectList* findInstalledApplications(const String& filter) override;
+    AsyncOperation* findInstalledApplications(const String& filter) override;
 
 protected:
     // 'Sett'/'Pref' the configuration home, 'ShSe' the first configuration

@@ -2,6 +2,7 @@
 #include "cloud/base/file_system.h"
 #include "cloud/base/object_list.h"
 #include "cloud/io/url.h"
+#include "cloud/system/async_operation.h"
 #include "cloud/system/native_file_system.h"
 #include "cloud/system/registry_key.h"
 #include "platform/registry.h"
@@ -42,6 +43,30 @@ String text(const std::string& ascii)
 {
     return String(ascii.c_str());
 }
+
+// The search's operation, completed when it returns, and the list it holds.
+struct Found {
+    explicit Found(const char* filter) : operation(findInstalledApplications(String(filter)))
+    {
+        if (operation == nullptr)
+            return;
+        state = operation->getState();
+        operation->getResult(result);
+        list = dynamic_cast<ObjectList*>(result.objectValue());
+    }
+    ~Found()
+    {
+        if (operation != nullptr)
+            operation->release();
+    }
+    Found(const Found&) = delete;
+    Found& operator=(const Found&) = delete;
+
+    AsyncOperation* operation;
+    std::int32_t state = IAsyncOperation::kStateNone;
+    Variant result;
+    ObjectList* list = nullptr;
+};
 
 // A configuration home and machine folder of its own for each test.
 class RegistryKeyTest : public ::testing::Test {
@@ -151,7 +176,9 @@ TEST_F(RegistryKeyTest, InstalledApplicationsComeFromTheMachinesUninstallEntries
         {";,", {}},
     };
     for (const Case& c : cases) {
-        ObjectList* list = findInstalledApplications(String(c.filter));
+        Found found(c.filter);
+        EXPECT_EQ(found.state, IAsyncOperation::kStateCompleted) << c.filter;
+        ObjectList* list = found.list;
         ASSERT_NE(list, nullptr);
         std::set<std::u16string> names;
         for (std::int32_t i = 0; i < list->count(); ++i) {
@@ -162,10 +189,10 @@ TEST_F(RegistryKeyTest, InstalledApplicationsComeFromTheMachinesUninstallEntries
         }
         EXPECT_EQ(names, c.names) << c.filter;
         EXPECT_EQ(static_cast<std::size_t>(list->count()), c.names.size()) << c.filter;
-        list->release();
     }
 
-    ObjectList* list = findInstalledApplications(String());
+    Found all("");
+    ObjectList* list = all.list;
     ASSERT_EQ(list->count(), 2);
     auto* editorEntry = static_cast<Attributes*>(list->at(0));
     String value;
@@ -178,7 +205,6 @@ TEST_F(RegistryKeyTest, InstalledApplicationsComeFromTheMachinesUninstallEntries
     auto* playerEntry = static_cast<Attributes*>(list->at(1));
     EXPECT_FALSE(playerEntry->getString("Package:Vendor", value));
     EXPECT_TRUE(playerEntry->getString("Package:Version", value));
-    list->release();
 }
 
 TEST(ExecutableValueName, IsTheMainImagesUrlInLowerCase)
