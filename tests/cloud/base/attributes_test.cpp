@@ -2,6 +2,7 @@
 #include "cloud/base/kernel.h"
 #include "cloud/base/message.h"
 #include "test_items.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +33,7 @@ Variant intValue(std::int32_t value)
     return variant;
 }
 
-std::string narrow(const String& text)
-{
-    CString bytes;
-    bytes.assign(text);
-    return bytes.chars();
-}
+using cloud_test::narrow;
 
 TEST(CloudAttributes, SettingANameAgainKeepsItsPlaceAndNamesAreExact)
 {

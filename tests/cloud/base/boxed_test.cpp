@@ -3,6 +3,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/object_list.h"
 #include "cloud/base/unicode_text.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +13,7 @@ namespace boxed_test {
 
 using namespace Zyn;
 
-std::string ascii(const String& text)
-{
-    char buffer[256] = {};
-    text.text()->toCString(kEncodingAscii, buffer, sizeof buffer);
-    return buffer;
-}
+using cloud_test::narrow;
 
 Variant textVariant(const String& text)
 {
@@ -111,7 +107,7 @@ TEST(CloudBoxed, DateTimesOrderByTheMonthKey)
     EXPECT_EQ(Boxed::DateTime(withMilliseconds).compare(next), 0);
 
     Boxed::DateTime fresh;
-    EXPECT_EQ(ascii(DateTime::toString(fresh.value())), "1900/01/01 00:00:00.000");
+    EXPECT_EQ(narrow(DateTime::toString(fresh.value())), "1900/01/01 00:00:00.000");
     Variant month;
     month.setFloat(2.9);
     EXPECT_TRUE(fresh.setProperty("month", month));
@@ -175,9 +171,9 @@ TEST(CloudBoxed, StringsAndVariantsCompareByTextAndValue)
     EXPECT_FALSE(holdsLeft.equals(holdsDifferent));
     String text;
     ASSERT_TRUE(holdsLeft.toString(text, 0));
-    EXPECT_EQ(ascii(text), "held");
+    EXPECT_EQ(narrow(text), "held");
     ASSERT_TRUE(first.toString(text, 0));
-    EXPECT_EQ(ascii(text), "5");
+    EXPECT_EQ(narrow(text), "5");
 }
 
 TEST(CloudBoxed, UidEqualsTakesObjectsAndText)
@@ -217,7 +213,7 @@ TEST(CloudBoxed, UidEqualsTakesObjectsAndText)
     EXPECT_EQ(uid.getHashCode(512), twin.getHashCode(512));
     String text;
     ASSERT_TRUE(uid.toString(text, 0));
-    EXPECT_EQ(ascii(text), "{CE2D68EA-63F6-4587-A680-5F9EBA2EF0B4}");
+    EXPECT_EQ(narrow(text), "{CE2D68EA-63F6-4587-A680-5F9EBA2EF0B4}");
 }
 
 TEST(CloudBoxed, ValuesRoundTripThroughStorage)
@@ -230,8 +226,8 @@ TEST(CloudBoxed, ValuesRoundTripThroughStorage)
     ASSERT_TRUE(uid.save(storage));
     ASSERT_TRUE(text.save(storage));
     ASSERT_TRUE(time.save(storage));
-    EXPECT_EQ(ascii(attributes.getString("uid")), "{CE2D68EA-63F6-4587-A680-5F9EBA2EF0B4}");
-    EXPECT_EQ(ascii(attributes.getString("time")), "2017/03/09 14:05:00.000");
+    EXPECT_EQ(narrow(attributes.getString("uid")), "{CE2D68EA-63F6-4587-A680-5F9EBA2EF0B4}");
+    EXPECT_EQ(narrow(attributes.getString("time")), "2017/03/09 14:05:00.000");
 
     Boxed::UID uidRead;
     Boxed::String textRead;

@@ -1,6 +1,7 @@
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/message.h"
 #include "cloud/base/named_constants.h"
+#include "tests/cloud/cloud_text.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,7 @@ namespace named_constants_test {
 
 using namespace Zyn;
 
-std::string narrow(const String& value)
-{
-    return toUtf8(value.view());
-}
+using cloud_test::narrow;
 
 // A constant of the same literal as one of the library's, as another object file defines it.
 constinit NamedString otherDot(".");

@@ -1,5 +1,6 @@
 #include "cloud/base/attributes.h"
 #include "cloud/base/string_dictionary.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,13 @@ namespace {
 using namespace Zyn;
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
-std::string narrowText(const String& text)
-{
-    CString bytes;
-    bytes.assign(text);
-    return bytes.chars();
-}
+using cloud_test::narrow;
 
 Pairs pairsOf(const IStringDictionary& dictionary)
 {
     Pairs answer;
     for (std::int32_t i = 0; i < dictionary.count(); ++i)
-        answer.emplace_back(narrowText(dictionary.keyAt(i)), narrowText(dictionary.valueAt(i)));
+        answer.emplace_back(narrow(dictionary.keyAt(i)), narrow(dictionary.valueAt(i)));
     return answer;
 }
 
@@ -40,7 +36,7 @@ TEST(CloudStringDictionary, DuplicateKeysTakeTheFirstMatch)
     StringDictionary wide;
     wide.append(String("a"), String("1"));
     wide.append(String("a"), String("2"));
-    EXPECT_EQ(narrowText(wide.lookup(String("a"))), "1");
+    EXPECT_EQ(narrow(wide.lookup(String("a"))), "1");
     EXPECT_EQ(wide.count(), 2);
     wide.remove(String("a"));
     EXPECT_EQ(pairsOf(wide), (Pairs{{"a", "2"}}));
@@ -70,7 +66,7 @@ TEST(CloudStringDictionary, ClearedFlagMatchesKeysWithoutCase)
     wide.append(String("Content-Type"), String("text/xml"));
     EXPECT_TRUE(wide.lookup(String("CONTENT-TYPE")).isEmpty());
     wide.setCaseSensitive(false);
-    EXPECT_EQ(narrowText(wide.lookup(String("CONTENT-TYPE"))), "text/xml");
+    EXPECT_EQ(narrow(wide.lookup(String("CONTENT-TYPE"))), "text/xml");
 }
 
 TEST(CloudStringDictionary, SetKeepsTheIndexAndOutOfRangeIsEmpty)
@@ -142,8 +138,8 @@ TEST(CloudStringDictionary, SaveAndLoadKeepOrderAndDuplicates)
     Attributes state;
     Storage associationStorage(state);
     association->save(associationStorage);
-    EXPECT_EQ(narrowText(state.getString("key")), "a");
-    EXPECT_EQ(narrowText(state.getString("value")), "1");
+    EXPECT_EQ(narrow(state.getString("key")), "a");
+    EXPECT_EQ(narrow(state.getString("value")), "1");
     items->release();
 }
 

@@ -2,6 +2,7 @@
 #include "cloud/base/date_time.h"
 #include "cloud/base/uid.h"
 #include "cloud/base/zyn_string.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,7 @@ namespace uid_date_time_test {
 
 using namespace Zyn;
 
-std::string ascii(const String& text)
-{
-    char buffer[512] = {};
-    text.text()->toCString(kEncodingAscii, buffer, sizeof buffer);
-    return buffer;
-}
+using cloud_test::narrow;
 
 UID sample()
 {
@@ -38,7 +34,7 @@ TEST(CloudUID, TextFormRoundTripsInEitherCase)
     EXPECT_STREQ(buffer, "{1BB2EF84-F2FC-4C79-B219-C6E7E8A2552F}");
     String text;
     uid.toString(text);
-    EXPECT_EQ(ascii(text), "{1BB2EF84-F2FC-4C79-B219-C6E7E8A2552F}");
+    EXPECT_EQ(narrow(text), "{1BB2EF84-F2FC-4C79-B219-C6E7E8A2552F}");
 
     UID read;
     ASSERT_TRUE(read.fromCString("{1bb2ef84-f2fc-4c79-b219-c6e7e8a2552f}"));
@@ -48,7 +44,7 @@ TEST(CloudUID, TextFormRoundTripsInEitherCase)
     EXPECT_EQ(wide, uid);
 
     const String made = newUIDText();
-    EXPECT_EQ(ascii(made).size(), 38u);
+    EXPECT_EQ(narrow(made).size(), 38u);
     UID fresh;
     EXPECT_TRUE(fresh.fromString(made));
 }
@@ -79,7 +75,7 @@ TEST(CloudUID, BadTextFailsAndLeavesTheValue)
 TEST(CloudDateTime, TextFormAndTheOrderingKey)
 {
     const DateTime unset;
-    EXPECT_EQ(ascii(DateTime::toString(unset)), "1900/01/01 00:00:00.000");
+    EXPECT_EQ(narrow(DateTime::toString(unset)), "1900/01/01 00:00:00.000");
     DateTime time;
     time.year = 2017;
     time.month = 3;
@@ -87,15 +83,15 @@ TEST(CloudDateTime, TextFormAndTheOrderingKey)
     time.hour = 14;
     time.minute = 5;
     time.millisecond = 250;
-    EXPECT_EQ(ascii(DateTime::toString(time)), "2017/03/09 14:05:00.250");
+    EXPECT_EQ(narrow(DateTime::toString(time)), "2017/03/09 14:05:00.250");
 
     DateTime read;
     EXPECT_TRUE(DateTime::fromString(DateTime::toString(time), read));
-    EXPECT_EQ(ascii(DateTime::toString(read)), "2017/03/09 14:05:00.250");
+    EXPECT_EQ(narrow(DateTime::toString(read)), "2017/03/09 14:05:00.250");
     EXPECT_TRUE(DateTime::fromString(String("2020/1/2"), read));
-    EXPECT_EQ(ascii(DateTime::toString(read)), "2020/01/02 00:00:00.000");
+    EXPECT_EQ(narrow(DateTime::toString(read)), "2020/01/02 00:00:00.000");
     EXPECT_TRUE(DateTime::fromString(String(""), read));
-    EXPECT_EQ(ascii(DateTime::toString(read)), "0000/00/00 00:00:00.000");
+    EXPECT_EQ(narrow(DateTime::toString(read)), "0000/00/00 00:00:00.000");
     EXPECT_TRUE(DateTime::fromString(String("garbage"), read));
     EXPECT_EQ(read.year, 0);
 

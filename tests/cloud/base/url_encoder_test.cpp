@@ -2,6 +2,7 @@
 #include "cloud/base/url_encoder.h"
 #include "cloud/base/url_parameters.h"
 #include "cloud/base/zyn_string.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,7 @@ String text(const std::u16string& units)
     return result;
 }
 
-std::string narrow(const String& value)
-{
-    return std::string(value.view().begin(), value.view().end());
-}
+using cloud_test::narrow;
 
 TEST(UrlEncoder, EncodesByMode)
 {

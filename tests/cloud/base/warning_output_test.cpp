@@ -3,6 +3,7 @@
 #include "cloud/base/log_event_broadcaster.h"
 #include "cloud/base/warning_output.h"
 #include "platform/debug_output.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +16,7 @@ namespace warning_output_test {
 
 using namespace Zyn;
 
-std::string narrow(const String& text)
-{
-    std::string out;
-    for (std::int32_t i = 0; i < text.length(); ++i)
-        out += static_cast<char>(text.chars()[i]);
-    return out;
-}
+using cloud_test::narrow;
 
 class Recorder final : public IEventSink {
 public:

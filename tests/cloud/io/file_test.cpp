@@ -7,6 +7,7 @@
 #include "cloud/io/file.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/memory_stream.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ std::u16string units(const String& value)
     return std::u16string(value.view());
 }
 
-std::string narrow(const String& value)
-{
-    return std::string(value.view().begin(), value.view().end());
-}
+using cloud_test::narrow;
 
 // Records the removals, renames and moves asked of it and lists a fixed folder.
 class RecordingFileSystem final : public IFileSystem {

@@ -2,6 +2,7 @@
 #include "cloud/io/material.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/stream_filter.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@ namespace material_test {
 
 using namespace Zyn;
 
-std::string narrow(const String& value)
-{
-    return std::string(value.view().begin(), value.view().end());
-}
+using cloud_test::narrow;
 
 std::string contents(MemoryStream& stream)
 {

@@ -3,6 +3,7 @@
 #include "cloud/io/memory_stream.h"
 #include "framework/io/memory_stream.h"
 #include "framework/text/json_writer.h"
+#include "tests/cloud/cloud_text.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -22,10 +23,7 @@ String text(const std::u16string& units)
     return result;
 }
 
-std::string narrow(const String& value)
-{
-    return toUtf8(value.view());
-}
+using cloud_test::narrow;
 
 std::string contents(MemoryStream& stream)
 {

@@ -2,6 +2,7 @@
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/news_reader.h"
 #include "cloud/io/xml_tree.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,7 @@ namespace news_reader_test {
 
 using namespace Zyn;
 
-std::string narrow(const String& text)
-{
-    std::string out;
-    for (std::int32_t i = 0; i < text.length(); ++i)
-        out += static_cast<char>(text.chars()[i]);
-    return out;
-}
+using cloud_test::narrow;
 
 // A stream over the text, at its start; the caller releases it.
 MemoryStream* streamOf(const std::string& text)

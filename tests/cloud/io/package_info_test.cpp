@@ -5,6 +5,7 @@
 #include "cloud/io/package_info.h"
 #include "cloud/io/text_resource.h"
 #include "cloud/io/url.h"
+#include "tests/cloud/cloud_text.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,7 @@ namespace package_info_test {
 using namespace Zyn;
 namespace fs = std::filesystem;
 
-std::string narrow(const String& value)
-{
-    return toUtf8(value.view());
-}
+using cloud_test::narrow;
 
 // A package's file access over a folder: the url's path inside it, read whole.
 class FolderFiles final : public Unknown, public IPackageFileSystem {

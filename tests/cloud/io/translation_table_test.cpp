@@ -2,6 +2,7 @@
 #include "cloud/base/stream.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/translation_table.h"
+#include "tests/cloud/cloud_text.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -17,10 +18,7 @@ namespace translation_table_test {
 
 using namespace Zyn;
 
-std::string narrow(const String& value)
-{
-    return toUtf8(value.view());
-}
+using cloud_test::narrow;
 
 std::vector<unsigned char> fileBytes(const std::string& name)
 {

@@ -1,6 +1,7 @@
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/xml_parser.h"
 #include "cloud/io/xml_writer.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,7 @@ namespace xml_parser_test {
 
 using namespace Zyn;
 
-std::string narrow(const String& value)
-{
-    std::string out;
-    for (char16_t c : value.view())
-        out += c < 128 ? static_cast<char>(c) : '?';
-    return out;
-}
+using cloud_test::narrow;
 
 std::u16string units(const String& value)
 {

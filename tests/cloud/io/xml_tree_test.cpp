@@ -1,5 +1,6 @@
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/xml_tree.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +10,7 @@ namespace xml_tree_test {
 
 using namespace Zyn;
 
-std::string narrow(const String& value)
-{
-    return std::string(value.view().begin(), value.view().end());
-}
+using cloud_test::narrow;
 
 XmlNode* node(const char* name)
 {

@@ -9,6 +9,7 @@
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/system_information.h"
 #include "platform/threads.h"
+#include "tests/cloud/cloud_text.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,7 @@ namespace start_hooks_test {
 
 using namespace Zyn;
 
-std::string narrow(const String& value)
-{
-    return toUtf8(value.view());
-}
+using cloud_test::narrow;
 
 constexpr std::uint32_t macCode(const char (&code)[5])
 {

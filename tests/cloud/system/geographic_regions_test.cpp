@@ -1,5 +1,6 @@
 #include "cloud/base/container.h"
 #include "cloud/system/geographic_regions.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,7 @@ namespace geographic_regions_test {
 
 using namespace Zyn;
 
-std::string ascii(const String& text)
-{
-    std::string result;
-    for (char16_t unit : text.view())
-        result += unit < 0x80 ? static_cast<char>(unit) : '?';
-    return result;
-}
+using cloud_test::narrow;
 
 // Puts the locale variables back after each test.
 class SystemLocale : public ::testing::Test {
@@ -74,7 +69,7 @@ TEST_F(SystemLocale, LanguagesAndRegionFollowTheLocale)
         EXPECT_STREQ(getInputLanguage().chars(), c.input) << c.lang;
         String region;
         getSystemRegion(region);
-        EXPECT_EQ(ascii(region), c.region) << c.lang;
+        EXPECT_EQ(narrow(region), c.region) << c.lang;
     }
     // LC_ALL comes first, then LC_MESSAGES.
     set("LANG", "en_US.UTF-8");
@@ -96,17 +91,17 @@ TEST_F(SystemLocale, RegionsHaveLetterCodesEachOnce)
     for (std::int32_t i = 0; i < regions.count(); ++i) {
         auto* region = dynamic_cast<GeographicRegion*>(regions.at(i));
         ASSERT_NE(region, nullptr);
-        const std::string code = ascii(region->getCode());
+        const std::string code = narrow(region->getCode());
         ASSERT_EQ(code.size(), 2u) << code;
         EXPECT_TRUE(code[0] >= 'A' && code[0] <= 'Z') << code;
         EXPECT_NE(code, "IV");
         EXPECT_TRUE(codes.insert(code).second) << "twice: " << code;
-        EXPECT_TRUE(englishNames.insert(ascii(region->getEnglishName())).second) << code;
+        EXPECT_TRUE(englishNames.insert(narrow(region->getEnglishName())).second) << code;
         if (code == "DE") {
             germany = true;
-            EXPECT_EQ(ascii(region->getEnglishName()), "Germany");
-            EXPECT_EQ(ascii(region->getNativeName()), "Deutschland");
-            EXPECT_EQ(ascii(region->getLocalizedName()), "Germany");
+            EXPECT_EQ(narrow(region->getEnglishName()), "Germany");
+            EXPECT_EQ(narrow(region->getNativeName()), "Deutschland");
+            EXPECT_EQ(narrow(region->getLocalizedName()), "Germany");
         }
     }
     EXPECT_TRUE(germany);
