@@ -520,19 +520,13 @@ bool ownsSelection(Display& display, SelectionName name)
     return selectionsOf(display).owned[name == SelectionName::clipboard ? 0 : 1].owned;
 }
 
-bool readSelectionText(Display& display, SelectionName name, SelectionText& out, std::string& error,
-                       std::uint32_t timeoutMs, std::size_t limit)
+namespace {
+
+// Asks the selection's owner for the target and waits for all of it; false
+// with the error when no program holds it, it does not answer or it fails.
+bool requestFromOwner(Display& display, Selections& s, SelectionName name, xcb_atom_t target, bool raw,
+                      std::size_t limit, std::uint32_t timeoutMs, Incoming& result, std::string& error)
 {
-    out = SelectionText{};
-    limit = std::min(limit, kMaxSelectionBytes);
-    Selections& s = selectionsOf(display);
-    const Owned& own = s.owned[name == SelectionName::clipboard ? 0 : 1];
-    if (own.owned) {
-        const std::size_t cut = utf8Cut(own.utf8, limit);
-        out.utf8 = own.utf8.substr(0, cut);
-        out.truncated = cut < own.utf8.size();
-        return true;
-    }
     if (s.incoming.active) {
         error = "A selection read is already running";
         return false;
@@ -548,16 +542,17 @@ bool readSelectionText(Display& display, SelectionName name, SelectionText& out,
     }
     s.incoming = Incoming{};
     s.incoming.active = true;
+    s.incoming.raw = raw;
     s.incoming.selection = selection;
-    s.incoming.target = s.atom(SelAtom::utf8_string);
+    s.incoming.target = target;
     s.incoming.limit = limit;
     s.incoming.property =
         s.atom(static_cast<SelAtom>(static_cast<std::size_t>(SelAtom::transfer0) + s.reads++ % kTransferProperties));
     xcb_delete_property(s.conn, s.window, s.incoming.property);
-    xcb_convert_selection(s.conn, s.window, selection, s.incoming.target, s.incoming.property, XCB_CURRENT_TIME);
+    xcb_convert_selection(s.conn, s.window, selection, target, s.incoming.property, XCB_CURRENT_TIME);
     xcb_flush(s.conn);
     const bool finished = display.runUntil([&] { return s.incoming.done; }, timeoutMs);
-    Incoming result = std::move(s.incoming);
+    result = std::move(s.incoming);
     s.incoming = Incoming{};
     if (!finished) {
         error = result.incremental ? "The selection's owner stopped sending its text"
@@ -568,6 +563,27 @@ bool readSelectionText(Display& display, SelectionName name, SelectionText& out,
         error = result.error;
         return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool readSelectionText(Display& display, SelectionName name, SelectionText& out, std::string& error,
+                       std::uint32_t timeoutMs, std::size_t limit)
+{
+    out = SelectionText{};
+    limit = std::min(limit, kMaxSelectionBytes);
+    Selections& s = selectionsOf(display);
+    const Owned& own = s.owned[name == SelectionName::clipboard ? 0 : 1];
+    if (own.owned) {
+        const std::size_t cut = utf8Cut(own.utf8, limit);
+        out.utf8 = own.utf8.substr(0, cut);
+        out.truncated = cut < own.utf8.size();
+        return true;
+    }
+    Incoming result;
+    if (!requestFromOwner(display, s, name, s.atom(SelAtom::utf8_string), false, limit, timeoutMs, result, error))
+        return false;
     out.incremental = result.incremental;
     out.from_latin1 = result.type == XCB_ATOM_STRING;
     if (out.from_latin1) {
@@ -607,41 +623,9 @@ bool readSelectionTarget(Display& display, SelectionName name, std::string_view 
         error = "The selection does not hold that target";
         return false;
     }
-    if (s.incoming.active) {
-        error = "A selection read is already running";
+    Incoming result;
+    if (!requestFromOwner(display, s, name, atom, true, limit, timeoutMs, result, error))
         return false;
-    }
-    const xcb_atom_t selection = s.selectionAtom(name);
-    xcb_get_selection_owner_reply_t* reply =
-        xcb_get_selection_owner_reply(s.conn, xcb_get_selection_owner(s.conn, selection), nullptr);
-    const bool has_owner = reply != nullptr && reply->owner != XCB_NONE;
-    std::free(reply);
-    if (!has_owner) {
-        error = "No program holds the selection";
-        return false;
-    }
-    s.incoming = Incoming{};
-    s.incoming.active = true;
-    s.incoming.raw = true;
-    s.incoming.selection = selection;
-    s.incoming.target = atom;
-    s.incoming.limit = limit;
-    s.incoming.property =
-        s.atom(static_cast<SelAtom>(static_cast<std::size_t>(SelAtom::transfer0) + s.reads++ % kTransferProperties));
-    xcb_delete_property(s.conn, s.window, s.incoming.property);
-    xcb_convert_selection(s.conn, s.window, selection, atom, s.incoming.property, XCB_CURRENT_TIME);
-    xcb_flush(s.conn);
-    const bool finished = display.runUntil([&] { return s.incoming.done; }, timeoutMs);
-    Incoming result = std::move(s.incoming);
-    s.incoming = Incoming{};
-    if (!finished) {
-        error = "The selection's owner did not answer";
-        return false;
-    }
-    if (!result.ok) {
-        error = result.error;
-        return false;
-    }
     out.incremental = result.incremental;
     out.truncated = result.truncated || result.data.size() > limit;
     result.data.resize(std::min(result.data.size(), limit));
