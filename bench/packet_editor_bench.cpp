@@ -8,12 +8,12 @@
 #include "score/document/score_part.h"
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
-#include "tests/support/window/xvfb_server.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_controls.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/qelpkteditor.h"
 
+#include "bench/dialog_bench_display.h"
 #include "bench/window_bench_score.h"
 
 #include <benchmark/benchmark.h>
@@ -32,25 +32,13 @@ struct Bench_document final : public QelPktEditorDocument {
     Score_model m_model;
 };
 
-struct Editor_bench_display {
-    std::unique_ptr<test_support::XvfbServer> server;
-    std::unique_ptr<win::Display> display;
+struct Editor_bench_display : Bench_x_server {
     Bench_document document;
     std::uint32_t largestPart = 0;
     std::size_t largestCount = 0;
 
     Editor_bench_display()
     {
-        std::string error;
-        server = test_support::XvfbServer::start(error);
-        if (server)
-            display = win::Display::open(server->displayName().c_str(), error);
-        if (!display) {
-            std::fprintf(stderr, "no display: %s\n", error.c_str());
-            std::abort();
-        }
-        setDialogThreadDisplay(display.get());
-        setDialogTemplateFile(utf8StringToWide(SCRIVO_RESOURCES_FOLDER "/Dialogs/templates.xml"));
         Core_storage context;
         if (!readScoreFile(context, windowBenchScore().path, document.m_model, false)) {
             std::fprintf(stderr, "cannot read the score: %s\n", toUtf8(context.errorText()).c_str());

@@ -7,13 +7,13 @@
 #include "platform/window/window.h"
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
-#include "tests/support/window/xvfb_server.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_tab_ctrl.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/qellayoutdlg.h"
 #include "ui-win32/dialogs/qelscoresetupdlg.h"
 
+#include "bench/dialog_bench_display.h"
 #include "bench/window_bench_score.h"
 
 #include <benchmark/benchmark.h>
@@ -26,23 +26,11 @@ namespace {
 
 namespace win = platform::window;
 
-struct Dialog_bench_display {
-    std::unique_ptr<test_support::XvfbServer> server;
-    std::unique_ptr<win::Display> display;
+struct Dialog_bench_display : Bench_x_server {
     std::unique_ptr<Score_model> model;
 
     Dialog_bench_display()
     {
-        std::string error;
-        server = test_support::XvfbServer::start(error);
-        if (server)
-            display = win::Display::open(server->displayName().c_str(), error);
-        if (!display) {
-            std::fprintf(stderr, "no display: %s\n", error.c_str());
-            std::abort();
-        }
-        setDialogThreadDisplay(display.get());
-        setDialogTemplateFile(utf8StringToWide(SCRIVO_RESOURCES_FOLDER "/Dialogs/templates.xml"));
         model = std::make_unique<Score_model>();
         Core_storage context;
         if (!readScoreFile(context, windowBenchScore().path, *model, false)) {

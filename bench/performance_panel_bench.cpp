@@ -9,7 +9,6 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "tests/support/window/display_settle.h"
-#include "tests/support/window/xvfb_server.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/dialog_template.h"
@@ -18,6 +17,8 @@
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "util/app_data_folder.h"
+
+#include "bench/dialog_bench_display.h"
 
 #include <benchmark/benchmark.h>
 
@@ -74,23 +75,11 @@ public:
     void buildContents(const void*, Canvas_output*) override {}
 };
 
-struct Bench_window {
-    std::unique_ptr<test_support::XvfbServer> server;
-    std::unique_ptr<win::Display> display;
+struct Bench_window : Bench_x_server {
     std::unique_ptr<QelScoreWindow> window;
 
     Bench_window()
     {
-        std::string error;
-        server = test_support::XvfbServer::start(error);
-        if (server)
-            display = win::Display::open(server->displayName().c_str(), error);
-        if (!display) {
-            std::fprintf(stderr, "no display: %s\n", error.c_str());
-            std::abort();
-        }
-        setDialogThreadDisplay(display.get());
-        setDialogTemplateFile(utf8StringToWide(SCRIVO_RESOURCES_FOLDER "/Dialogs/templates.xml"));
         setAppDataFolder(utf8StringToWide(benchDataFolder().string()));
         resetLaunchScreenShown(true);
         window = std::make_unique<QelScoreWindow>();
