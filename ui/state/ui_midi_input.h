@@ -104,6 +104,10 @@ public:
                               std::int32_t /*part_id*/, std::uint8_t /*staff_num*/, const Score_pos& /*position*/,
                               bool /*overdub*/)
     {}
+    // Plays from the record start and records; the mode setter's result.
+    virtual bool startRecord(Score_model& /*document*/, UI_state& /*state*/) { return false; }
+    // Stops and writes the take; true when it was written.
+    virtual bool finishRecord(Score_model& /*document*/, UI_state& /*state*/) { return false; }
 
     // ---- letter step entry
     // Enters the letter (a "Sounding pitch" code) at the step position in an

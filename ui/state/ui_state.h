@@ -795,6 +795,9 @@ public:
     // MIDI keys held down, and whether they changed since the window looked.
     std::multiset<UI_held_note> m_held_notes;
     bool m_held_notes_changed = false;
+    // While set, played note numbers go to the learn set instead of entry.
+    bool m_controller_learn = false;
+    std::set<std::uint8_t> m_learn_notes;
     // The chord symbols of the score, in the order collectUsedChords met them.
     std::vector<UI_used_chord> m_used_chords;
     UI_ink_strokes m_ink;
