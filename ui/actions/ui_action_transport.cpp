@@ -162,6 +162,10 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
         dispatcher.requestStop();
         if (state.m_uimode == kModeRecord && state.m_midi_input != nullptr)
             return state.m_midi_input->finishRecord(document, state);
+        if (state.isVelocityDubMode() && state.m_midi_input != nullptr)
+            return state.m_midi_input->finishVelocityDub(document, state);
+        if (state.isTempoDubMode() && state.m_midi_input != nullptr)
+            return state.m_midi_input->finishTempoDub(document, state);
         if (state.isRengMode())
             state.setUIMode(kModeSelect);
         return false;
@@ -172,6 +176,19 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
     case ENUM_UI_COMMAND_ENGC:
     case ENUM_UI_COMMAND_ENGO:
         return engageRecording(document, layout, state, command == ENUM_UI_COMMAND_ENGO);
+    case ENUM_UI_COMMAND_ENVD:
+        if (state.m_midi_input != nullptr && layout != nullptr)
+            state.m_midi_input->startVelocityDub(document, *layout, state, state.m_sel_part_id,
+                                                 state.m_sel_staff_num, state.m_sel_start);
+        return false;
+    case ENUM_UI_COMMAND_ENTD:
+        if (state.m_midi_input == nullptr)
+            return false;
+        if (state.isTempoDubMode())
+            return state.m_midi_input->finishTempoDub(document, state);
+        if (layout != nullptr)
+            state.m_midi_input->startTempoDub(document, *layout, state, state.m_sel_start);
+        return false;
     case ENUM_UI_COMMAND_PLRT:
         returnPlayback(dispatcher, document, state, playing);
         return false;
@@ -366,7 +383,7 @@ bool isTransportActionBound(std::uint32_t action)
 {
     if (action >= ENUM_UI_COMMAND_STRP && action <= ENUM_UI_COMMAND_TNXP)
         return action != ENUM_UI_COMMAND_JRUI;
-    if (action >= ENUM_UI_COMMAND_STRC && action <= ENUM_UI_COMMAND_ENGO)
+    if (action >= ENUM_UI_COMMAND_STRC && action <= ENUM_UI_COMMAND_ENTD)
         return true;
     return action == ENUM_UI_COMMAND_ENGE || action == ENUM_UI_COMMAND_TGMP || action == ENUM_UI_COMMAND_TGMR;
 }

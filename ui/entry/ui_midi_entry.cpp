@@ -231,8 +231,11 @@ std::int32_t UI_midi_entry::receiveRecord(Score_model& document, UI_state& state
     }
     if (state.m_uimode == kModeRecord)
         return recordMessage(document, state, record);
-    if (state.m_uimode == kModeVelocityDub)
+    if (state.m_uimode == kModeVelocityDub) {
+        if (isNoteOn(m))
+            velocityTap(record, state, actions);
         return 0;
+    }
     // Performance commands on the tempo-tapping channel while playing.
     if (state.m_is_playing && state.m_stempo_channel != 0 && m.channel + 1u == state.m_stempo_channel &&
         isNoteOn(m)) {

@@ -94,6 +94,19 @@ public:
     static bool appendRecordedItems(Score_model& document, Score_part& part, const std::vector<Score_seq_item>& items,
                                     bool merge);
 
+    // ---- velocity and tempo overdubs (ui_midi_dub.cpp)
+    bool startVelocityDub(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t part_id,
+                          std::uint8_t staff_num, const Score_pos& position) override;
+    // The strokes' velocities become the intensities of the voice's notes,
+    // one undo step; 'selc' whatever happens.
+    bool finishVelocityDub(Score_model& document, UI_state& state) override;
+    bool startTempoDub(Score_model& document, Score_layout& layout, UI_state& state,
+                       const Score_pos& position) override;
+    // The dispatcher's tempo taps as "Replay" packets of the trigger part,
+    // marker points added where it lacks them; one undo step.
+    bool finishTempoDub(Score_model& document, UI_state& state) override;
+    std::size_t dubTapCount() const { return m_dub_taps.size(); }
+
     // ---- controller notes
     void clearControllerNotes() { m_controller_notes.clear(); }
     // Maps the packet's "Controller note" to its "UI command"; a note mapped
@@ -144,6 +157,8 @@ private:
     std::int32_t recordMessage(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
     void recordInput(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
     void recordNoteOff(Score_model& document, const Ply_midi_in_record& record);
+    // A stroke in mode 'vdub'.
+    void velocityTap(const Ply_midi_in_record& record, UI_state& state, std::vector<std::int32_t>& actions);
     std::int32_t stepNoteOn(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
     std::int32_t noteEntryOff(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
     // The chord-gap rule at a new note-on at time.
@@ -177,6 +192,12 @@ private:
     std::vector<Score_seq_item> m_recorded;
     Score_pos m_record_start{0, 0, 1, 0};
     bool m_overdub = false;
+    struct Velocity_tap {
+        Score_pos position;
+        Score_pitch pitch;
+        float velocity = 0.0f;
+    };
+    std::vector<Velocity_tap> m_dub_taps;
 };
 
 // Registers UI_midi_entry as the controller of every new editing state.

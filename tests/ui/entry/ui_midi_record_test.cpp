@@ -6,6 +6,8 @@
 #include "tests/ui/actions/ui_recording_control.h"
 #include "tests/ui/ui_edit_support.h"
 
+#include "playback/dispatcher/ply_replay_packet.h"
+
 #include "core/core_enum_codes.h"
 #include "score/document/score_part.h"
 #include "score/layout/score_layout.h"
@@ -51,9 +53,18 @@ public:
         out = pairs;
         return answers;
     }
+    Score_pos nextTriggerPosition() const override { return trigger_at; }
+    bool recordedReplay(std::vector<Ply_replay_packet>& out) override
+    {
+        out = replay;
+        return true;
+    }
+
     double rtime = 0.0;
     bool answers = true;
     std::vector<std::pair<double, double>> pairs;
+    Score_pos trigger_at;
+    std::vector<Ply_replay_packet> replay;
 };
 
 Core_packet actionPacket(std::uint16_t command, std::uint8_t note)
@@ -64,7 +75,8 @@ Core_packet actionPacket(std::uint16_t command, std::uint8_t note)
     return packet;
 }
 
-std::unique_ptr<Score_model> recordScore(std::uint32_t measures)
+std::unique_ptr<Score_model> recordScore(std::uint32_t measures,
+                                         const std::vector<std::vector<Core_packet>>& content = {})
 {
     Score_packets_builder builder(nullptr);
     Core_packet meter(PACKET_TIME_SIGNATURE);
@@ -73,7 +85,7 @@ std::unique_ptr<Score_model> recordScore(std::uint32_t measures)
     builder.measure({meter});
     for (std::uint32_t m = 2; m <= measures; ++m)
         builder.measure();
-    builder.addPart(u"Part", {}, 1, {});
+    builder.addPart(u"Part", content, 1, {});
     auto model = std::make_unique<Score_model>();
     static_cast<Score_document&>(*model) = builder.finish();
     buildMarkerTimeMaps(*model);
@@ -393,6 +405,139 @@ TEST_F(MidiControllerTest, ShortAndSoftNotesAreDropped)
     drain();
     EXPECT_EQ(entry.recordedTake().size(), 1u);
     EXPECT_EQ(entry.recordedTake()[0].m_pitch.midiKey(), 64);
+}
+
+// The "Intensities" of the part's "Notes", in list order; empty for none.
+std::vector<std::vector<float>> intensitiesOf(Score_part& part)
+{
+    std::vector<std::vector<float>> out;
+    for (auto c = part.packetList().cursor(); c.next();) {
+        if (c.packet()->type() != PACKET_NOTES)
+            continue;
+        std::vector<float> values;
+        c.packet()->getFloatVector(PROP_INTENSITIES, values);
+        out.push_back(values);
+    }
+    return out;
+}
+
+class OverdubTest : public MidiControllerTest {
+protected:
+    void SetUp() override
+    {
+        MidiControllerTest::SetUp();
+        model = recordScore(2, {{chord(1, 4, {u"C4", u"E4", u"G4"}), chord(1, 4, {u"D4"}), chord(1, 4, {u"E4"}),
+                                 chord(1, 4, {u"F4"})}});
+        part = &firstPart(*model);
+        layout.m_trigger_part = part->partId();
+        state.m_sel_part_id = static_cast<std::int32_t>(part->partId());
+    }
+    Score_pos beat(std::uint32_t n) { return Score_pos(measureStart(1).m_marker, n - 1, 4, 0); }
+    void stroke(const Score_pos& at, std::uint8_t velocity, std::vector<std::int32_t>* actions = nullptr)
+    {
+        control.trigger_at = at;
+        midi.push(144, 0, 60, velocity, 0);
+        drain(actions);
+    }
+};
+
+TEST_F(OverdubTest, VelocityDubWithoutAStrokeChangesNothing)
+{
+    ASSERT_TRUE(entry.startVelocityDub(*model, layout, state, state.m_sel_part_id, 1, beat(1)));
+    EXPECT_EQ(state.m_uimode, kModeVelocityDub);
+    EXPECT_FALSE(entry.finishVelocityDub(*model, state));
+    EXPECT_EQ(state.m_uimode, kModeSelect);
+    EXPECT_FALSE(model->undo());
+}
+
+TEST_F(OverdubTest, StrokesSetTheIntensitiesOfTheirChordsAndASecondTapAtOnePlaceIsDropped)
+{
+    ASSERT_TRUE(entry.startVelocityDub(*model, layout, state, state.m_sel_part_id, 1, beat(1)));
+    EXPECT_EQ(control.callsStartingWith("requestPlay"),
+              std::vector<std::string>{"requestPlay " + Recording_control::pos(beat(1)) + " 0/0/1/0"});
+    control.playing = true;
+    std::vector<std::int32_t> actions;
+    stroke(beat(1), 127, &actions);
+    EXPECT_EQ(actions, std::vector<std::int32_t>{ENUM_UI_COMMAND_TRNX});
+    EXPECT_FLOAT_EQ(state.m_trigger_intensity, 1.0f);
+    stroke(beat(1), 20);
+    stroke(beat(3), 127 / 2);
+    EXPECT_EQ(entry.dubTapCount(), 3u);
+    EXPECT_TRUE(entry.finishVelocityDub(*model, state));
+    EXPECT_EQ(state.m_uimode, kModeSelect);
+    const float half = float(127 / 2) / 127.0f;
+    EXPECT_EQ(intensitiesOf(*part),
+              (std::vector<std::vector<float>>{{1.0f, 1.0f, 1.0f}, {}, {half}, {}}));
+    // One undo step.
+    EXPECT_TRUE(model->undo());
+    EXPECT_EQ(intensitiesOf(*part), (std::vector<std::vector<float>>{{}, {}, {}, {}}));
+}
+
+TEST_F(OverdubTest, AStrokeAfterTheEndStopsTheDub)
+{
+    state.m_midi_input = std::make_unique<UI_midi_entry>([this] { return static_cast<Ply_midi_in*>(&midi); });
+    state.m_sel_start = beat(2);
+    performTransportAction(*model, &layout, state, nullptr, ENUM_UI_COMMAND_ENVD);
+    ASSERT_EQ(state.m_uimode, kModeVelocityDub);
+    control.playing = false;
+    std::vector<std::int32_t> actions;
+    control.trigger_at = {};
+    midi.push(144, 0, 60, 90, 0);
+    state.m_midi_input->processQueuedInput(*model, layout, state, actions);
+    ASSERT_EQ(actions, std::vector<std::int32_t>{ENUM_UI_COMMAND_STOP});
+    EXPECT_FALSE(performTransportAction(*model, &layout, state, nullptr, actions[0]));
+    EXPECT_EQ(state.m_uimode, kModeSelect);
+}
+
+TEST_F(OverdubTest, TempoTapsAtOnePositionBecomeOneReplayAfterTheMarkerPoint)
+{
+    ASSERT_TRUE(entry.startTempoDub(*model, layout, state, beat(1)));
+    EXPECT_EQ(state.m_uimode, kModeTempoDub);
+    // An old tap at beat 2 is replaced.
+    Core_packet_list& list = part->packetList();
+    Core_packet old(PACKET_REPLAY);
+    old.setEnumCode(PROP_REPLAY_COMMAND, ENUM_REPLAY_COMMAND_ADJUST_TEMPO);
+    old.setUInt32(PROP_SPECIFIC_COUNT, 1);
+    old.setUInt32(PROP_SPECIFIC_DIVIS, 4);
+    old.setDouble(PROP_TEMPO_CHANGE, 3.0);
+    bool placed = false;
+    for (Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next)
+        if (node->m_packet.type() == PACKET_MARKER_POINT) {
+            list.insertBefore(node->m_next, old);
+            placed = true;
+            break;
+        }
+    ASSERT_TRUE(placed);
+    const std::size_t before = list.count();
+    for (const double change : {1.1, 0.9, 1.2}) {
+        Ply_replay_packet tap;
+        tap.marker = measureStart(1).m_marker;
+        tap.packet = Core_packet(PACKET_REPLAY);
+        tap.packet.setEnumCode(PROP_REPLAY_COMMAND, ENUM_REPLAY_COMMAND_ADJUST_TEMPO);
+        tap.packet.setUInt32(PROP_SPECIFIC_COUNT, 1);
+        tap.packet.setUInt32(PROP_SPECIFIC_DIVIS, 4);
+        tap.packet.setDouble(PROP_TEMPO_CHANGE, change);
+        control.replay.push_back(tap);
+    }
+    EXPECT_TRUE(entry.finishTempoDub(*model, state));
+    EXPECT_EQ(state.m_uimode, kModeSelect);
+    part = &firstPart(*model);
+    std::vector<std::vector<double>> replays;
+    bool after_marker = false;
+    Core_packet_node* node = part->packetList().firstNode();
+    for (; node != part->packetList().endNode(); node = node->m_next)
+        if (node->m_packet.type() == PACKET_REPLAY) {
+            std::vector<double> changes;
+            node->m_packet.getDoubleVector(PROP_TEMPO_CHANGES, changes);
+            replays.push_back(changes);
+            after_marker = node->m_prev->m_packet.type() == PACKET_MARKER_POINT;
+        }
+    EXPECT_EQ(replays, (std::vector<std::vector<double>>{{1.1, 0.9, 1.2}}));
+    EXPECT_TRUE(after_marker);
+    EXPECT_EQ(part->packetList().count(), before);
+    // One undo step brings the old tap back.
+    EXPECT_TRUE(model->undo());
+    EXPECT_FALSE(model->undo());
 }
 
 TEST(HostTimeToRTime, InterpolatesWithinTheWindowAndFailsPastTheLastPair)
