@@ -371,6 +371,22 @@ TEST_F(MidiControllerTest, EmptyTimePairsStillWriteTheTakeAndLeaveRecording)
     EXPECT_EQ(timeline(), std::vector<std::string>{"note 0.25-0.5"});
 }
 
+TEST_F(MidiControllerTest, NotationPartReceivesTheTakeQuantized)
+{
+    engage(measureStart(1));
+    control.answers = false;
+    play(0.0, 144, 0, 62, 100, 0);
+    play(0.25, 128, 0, 62, 0, 250);
+    control.rtime = 1.0;
+    EXPECT_TRUE(entry.finishRecord(*model, state));
+    std::vector<std::vector<std::uint16_t>> pitches;
+    for (auto c = part->packetList().cursor(); c.next();)
+        if (c.packet()->type() == PACKET_NOTES)
+            pitches.push_back(pitchesOf(*c.packet()));
+    ASSERT_FALSE(pitches.empty());
+    EXPECT_EQ(pitches.front(), std::vector<std::uint16_t>{pitchCode(u"D4")});
+}
+
 TEST_F(MidiControllerTest, MissingPartAtTheFinishDropsTheTakeAndLeavesRecording)
 {
     engage(measureStart(1));
