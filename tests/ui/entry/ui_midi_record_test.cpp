@@ -14,6 +14,7 @@
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
 #include "ui/actions/ui_action_transport.h"
+#include "ui/edit/ui_edit_deltas.h"
 #include "ui/entry/ui_midi_entry.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -554,6 +556,57 @@ TEST_F(OverdubTest, TempoTapsAtOnePositionBecomeOneReplayAfterTheMarkerPoint)
     // One undo step brings the old tap back.
     EXPECT_TRUE(model->undo());
     EXPECT_FALSE(model->undo());
+}
+
+TEST_F(OverdubTest, TempoTapsInAMeasureWithoutAMarkerPointInsertItFirst)
+{
+    const std::uint32_t second = measureStart(2).m_marker;
+    // The part loses the marker point of the second measure.
+    {
+        std::set<std::uint32_t> doomed;
+        std::uint32_t index = 0;
+        for (auto c = part->packetList().cursor(); c.next(); ++index) {
+            std::uint32_t marker = 0;
+            if (c.packet()->type() == PACKET_MARKER_POINT && c.packet()->getUInt32(PROP_MARKER, marker) == 0 &&
+                marker == second)
+                doomed.insert(index);
+        }
+        ASSERT_EQ(doomed.size(), 1u);
+        Core_packet_list delta;
+        Core_packet select(PACKET_DELTA_CONTROL);
+        select.setUInt32(PROP_DELTA_EDIT_PART, part->partId());
+        delta.pushBack(select);
+        appendPacketDeletions(doomed, 0u, delta);
+        Core_packet_list inverse;
+        model->applyDelta(delta, inverse, true);
+        part = &firstPart(*model);
+        ASSERT_FALSE(part->hasMarker(second));
+    }
+    ASSERT_TRUE(entry.startTempoDub(*model, layout, state, beat(1)));
+    Ply_replay_packet tap;
+    tap.marker = second;
+    tap.packet = Core_packet(PACKET_REPLAY);
+    tap.packet.setEnumCode(PROP_REPLAY_COMMAND, ENUM_REPLAY_COMMAND_ADJUST_TEMPO);
+    tap.packet.setUInt32(PROP_SPECIFIC_COUNT, 0);
+    tap.packet.setUInt32(PROP_SPECIFIC_DIVIS, 1);
+    tap.packet.setDouble(PROP_TEMPO_CHANGE, 1.5);
+    control.replay = {tap};
+    EXPECT_TRUE(entry.finishTempoDub(*model, state));
+    part = &firstPart(*model);
+    EXPECT_TRUE(part->hasMarker(second));
+    std::vector<std::string> order;
+    for (auto c = part->packetList().cursor(); c.next();) {
+        std::uint32_t marker = 0;
+        if (c.packet()->type() == PACKET_MARKER_POINT && c.packet()->getUInt32(PROP_MARKER, marker) == 0)
+            order.push_back("marker " + std::to_string(marker == second ? 2 : marker == measureStart(1).m_marker ? 1 : 0));
+        else if (c.packet()->type() == PACKET_REPLAY)
+            order.push_back("replay");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"marker 1", "marker 2", "replay"}));
+    // One undo step takes both back.
+    EXPECT_TRUE(model->undo());
+    part = &firstPart(*model);
+    EXPECT_FALSE(part->hasMarker(second));
 }
 
 TEST(HostTimeToRTime, InterpolatesWithinTheWindowAndFailsPastTheLastPair)
