@@ -178,8 +178,8 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
         return engageRecording(document, layout, state, command == ENUM_UI_COMMAND_ENGO);
     case ENUM_UI_COMMAND_ENVD:
         if (state.m_midi_input != nullptr && layout != nullptr)
-            state.m_midi_input->startVelocityDub(document, *layout, state, state.m_sel_part_id,
-                                                 state.m_sel_staff_num, state.m_sel_start);
+            state.m_midi_input->startVelocityDub(document, *layout, state, state.m_sel_part_id, state.m_sel_staff_num,
+                                                 state.m_sel_start);
         return false;
     case ENUM_UI_COMMAND_ENTD:
         if (state.m_midi_input == nullptr)

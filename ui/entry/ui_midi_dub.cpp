@@ -79,8 +79,8 @@ void placeDub(UI_state& state, std::int32_t part_id, std::uint8_t staff, const S
     state.m_needs_redraw = true;
 }
 
-void playTriggered(Ply_control* dispatcher, Score_model& document, std::int32_t part_id, std::uint8_t voice,
-                   bool tempo, const Score_pos& position)
+void playTriggered(Ply_control* dispatcher, Score_model& document, std::int32_t part_id, std::uint8_t voice, bool tempo,
+                   const Score_pos& position)
 {
     if (dispatcher == nullptr)
         return;

@@ -237,8 +237,7 @@ std::int32_t UI_midi_entry::receiveRecord(Score_model& document, UI_state& state
         return 0;
     }
     // Performance commands on the tempo-tapping channel while playing.
-    if (state.m_is_playing && state.m_stempo_channel != 0 && m.channel + 1u == state.m_stempo_channel &&
-        isNoteOn(m)) {
+    if (state.m_is_playing && state.m_stempo_channel != 0 && m.channel + 1u == state.m_stempo_channel && isNoteOn(m)) {
         const std::int32_t command = controllerCommand(m.data1);
         if (command != 0 && command != ENUM_UI_COMMAND_NONE) {
             state.m_trigger_intensity = float(m.data2) / 127.0f;

@@ -83,8 +83,8 @@ public:
     void setMinimumDuration(std::uint32_t milliseconds) { m_min_duration = milliseconds; }
     // Millisecond time to score time over (ms, score time) pairs in ascending
     // time; window is the lower pair's index, kept between calls.
-    static bool hostTimeToRTime(const std::vector<std::pair<double, double>>& pairs, std::size_t& window,
-                                double time, double& rtime);
+    static bool hostTimeToRTime(const std::vector<std::pair<double, double>>& pairs, std::size_t& window, double time,
+                                double& rtime);
     // In a sequence part's timeline, the packets from..to of the kinds the
     // items hold are deleted as one undo step; true when any was.
     static bool replaceRecordedRange(Score_model& document, Score_part& part, const std::vector<Score_seq_item>& items,

@@ -243,8 +243,8 @@ std::int32_t UI_midi_entry::recordMessage(Score_model& document, UI_state& state
         return 0;
     }
     const std::uint32_t status = statusOf(m);
-    if (status == 0xF0u || (status == kStatusControl && m.data1 == kSkippedController &&
-                            m.channel == kSkippedControllerChannel))
+    if (status == 0xF0u ||
+        (status == kStatusControl && m.data1 == kSkippedController && m.channel == kSkippedControllerChannel))
         return 0;
     const double rtime = currentRtime(getDispatcher());
     logMessage(kLogMidi, u"Received at %g (%u)", rtime, unsigned(record.time));
@@ -330,8 +330,8 @@ void UI_midi_entry::recordNoteOff(Score_model& document, const Ply_midi_in_recor
     if (document.findPart(static_cast<std::int32_t>(m_part_id)) == nullptr)
         return;
     const std::uint32_t key = std::uint32_t(m.channel) * 256u + m.data1;
-    const auto it = std::find_if(m_record_notes.begin(), m_record_notes.end(),
-                                 [&](const UI_midi_note& n) { return n.key == key; });
+    const auto it =
+        std::find_if(m_record_notes.begin(), m_record_notes.end(), [&](const UI_midi_note& n) { return n.key == key; });
     if (it == m_record_notes.end())
         return;
     it->end = rtime;

@@ -215,7 +215,7 @@ TEST_F(MidiControllerTest, ControllerNotesOnTheTempoChannelWhilePlayingBecomeCom
     midi.push(144, 2, 60, 127, 0);
     midi.push(144, 2, 62, 100, 1);
     midi.push(144, 1, 60, 100, 2);  // another channel
-    midi.push(144, 2, 60, 0, 3);    // a release is no command
+    midi.push(144, 2, 60, 0, 3);  // a release is no command
     EXPECT_FALSE(drain(&actions));
     EXPECT_EQ(actions, std::vector<std::int32_t>{ENUM_UI_COMMAND_TRNX});
     EXPECT_FLOAT_EQ(state.m_trigger_intensity, 1.0f);
@@ -293,8 +293,9 @@ TEST_F(MidiControllerTest, PrerollClickSoundsUntilTheRecordStart)
     state.m_preroll_click = true;
     state.m_count_in_measures = 1;
     engage(measureStart(3));
-    EXPECT_EQ(control.callsStartingWith("setMetronome"),
-              (std::vector<std::string>{"setMetronome 1", "setMetronomeEnd " + Recording_control::pos(measureStart(3))}));
+    EXPECT_EQ(
+        control.callsStartingWith("setMetronome"),
+        (std::vector<std::string>{"setMetronome 1", "setMetronomeEnd " + Recording_control::pos(measureStart(3))}));
 }
 
 TEST_F(MidiControllerTest, PlainRecordingReplacesOnlyTheRecordedKindsAndOverdubKeepsAll)
@@ -415,7 +416,7 @@ TEST_F(MidiControllerTest, ShortAndSoftNotesAreDropped)
     entry.setMinimumDuration(30);
     engage(measureStart(1));
     control.answers = false;
-    midi.push(144, 0, 60, 10, 0);    // too soft
+    midi.push(144, 0, 60, 10, 0);  // too soft
     midi.push(144, 0, 62, 100, 10);  // too short
     midi.push(128, 0, 62, 0, 39);
     midi.push(144, 0, 64, 100, 50);
@@ -484,8 +485,7 @@ TEST_F(OverdubTest, StrokesSetTheIntensitiesOfTheirChordsAndASecondTapAtOnePlace
     EXPECT_TRUE(entry.finishVelocityDub(*model, state));
     EXPECT_EQ(state.m_uimode, kModeSelect);
     const float half = float(127 / 2) / 127.0f;
-    EXPECT_EQ(intensitiesOf(*part),
-              (std::vector<std::vector<float>>{{1.0f, 1.0f, 1.0f}, {}, {half}, {}}));
+    EXPECT_EQ(intensitiesOf(*part), (std::vector<std::vector<float>>{{1.0f, 1.0f, 1.0f}, {}, {half}, {}}));
     // One undo step.
     EXPECT_TRUE(model->undo());
     EXPECT_EQ(intensitiesOf(*part), (std::vector<std::vector<float>>{{}, {}, {}, {}}));
@@ -598,7 +598,9 @@ TEST_F(OverdubTest, TempoTapsInAMeasureWithoutAMarkerPointInsertItFirst)
     for (auto c = part->packetList().cursor(); c.next();) {
         std::uint32_t marker = 0;
         if (c.packet()->type() == PACKET_MARKER_POINT && c.packet()->getUInt32(PROP_MARKER, marker) == 0)
-            order.push_back("marker " + std::to_string(marker == second ? 2 : marker == measureStart(1).m_marker ? 1 : 0));
+            order.push_back("marker " + std::to_string(marker == second                     ? 2
+                                                       : marker == measureStart(1).m_marker ? 1
+                                                                                            : 0));
         else if (c.packet()->type() == PACKET_REPLAY)
             order.push_back("replay");
     }
@@ -618,8 +620,8 @@ TEST(HostTimeToRTime, InterpolatesWithinTheWindowAndFailsPastTheLastPair)
         double rtime;
     };
     std::size_t window = 0;
-    for (const Case c : {Case{150.0, true, 0.5}, Case{50.0, true, 0.0}, Case{300.0, true, 1.5},
-                         Case{100.0, true, 0.0}, Case{400.0, false, 0.0}, Case{500.0, false, 0.0}}) {
+    for (const Case c : {Case{150.0, true, 0.5}, Case{50.0, true, 0.0}, Case{300.0, true, 1.5}, Case{100.0, true, 0.0},
+                         Case{400.0, false, 0.0}, Case{500.0, false, 0.0}}) {
         double rtime = -1.0;
         EXPECT_EQ(UI_midi_entry::hostTimeToRTime(pairs, window, c.time, rtime), c.ok) << c.time;
         if (c.ok) {
