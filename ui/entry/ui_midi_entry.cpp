@@ -169,8 +169,10 @@ bool UI_midi_entry::receiveMidi(Score_model& document, UI_state& state, std::vec
         if (isNoteOn(m) || isNoteOff(m))
             state.trackHeldNote(static_cast<std::uint8_t>(m.status & 0xF0u), m.data1, m.data2);
     }
-    // What was played shows as live input until the window has drawn it.
+    // What was played shows as live input until the window has drawn it;
+    // the previous drain's items have had their turn.
     if (Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id)); part != nullptr && m_part_id != 0) {
+        part->recordedItems().clear();
         for (const UI_midi_note& note : m_echo_notes) {
             Score_seq_item item;
             item.m_start_rtime = note.start;

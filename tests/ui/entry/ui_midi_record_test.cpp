@@ -263,6 +263,21 @@ TEST_F(MidiControllerTest, LearningTakesNotesIntoTheLearnSetInsteadOfEntry)
     EXPECT_TRUE(entry.stepChordPitches().empty());
 }
 
+TEST_F(MidiControllerTest, PlayedNotesShowAsLiveItemsUntilTheNextDrain)
+{
+    engage(measureStart(1));
+    control.answers = false;
+    play(0.5, 144, 0, 60, 100, 0);
+    ASSERT_EQ(part->recordedItems().size(), 1u);
+    EXPECT_DOUBLE_EQ(part->recordedItems()[0].m_start_rtime, 0.5);
+    EXPECT_EQ(part->recordedItems()[0].m_pitch.midiKey(), 60);
+    play(0.75, 128, 0, 60, 0, 250);
+    ASSERT_EQ(part->recordedItems().size(), 1u) << "the finished note replaces the held one";
+    EXPECT_DOUBLE_EQ(part->recordedItems()[0].m_stop_rtime, 0.75);
+    drain();
+    EXPECT_TRUE(part->recordedItems().empty());
+}
+
 TEST_F(MidiControllerTest, PrerollStepsBackUpToTheCountInMeasures)
 {
     state.m_preroll = true;
