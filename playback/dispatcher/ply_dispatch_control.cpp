@@ -306,7 +306,10 @@ bool Ply_dispatcher::recordedReplay(std::vector<Ply_replay_packet>& packets)
 bool Ply_dispatcher::getLastPlayedHostTimeToRTime(std::vector<std::pair<double, double>>& pairs)
 {
     std::lock_guard<platform::CriticalSection> play(m_play_lock);
-    pairs = m_host_time_pairs;
+    pairs.clear();
+    pairs.reserve(m_host_time_pairs.size());
+    for (std::size_t i = 0; i < m_host_time_pairs.size(); ++i)
+        pairs.push_back(m_host_time_pairs.at(i));
     return true;
 }
 

@@ -165,6 +165,7 @@ std::uint32_t Ply_dispatcher::runDispatchCycle(std::uint32_t now) noexcept
         s.anchor_valid = true;
     }
     m_history.append(now, s.score_time);
+    m_host_time_pairs.append(now, s.score_time);
 
     // End checks.
     bool at_end = false;

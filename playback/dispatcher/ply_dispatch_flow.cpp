@@ -44,6 +44,7 @@ void Ply_dispatcher::initPlayback(std::uint32_t now)
     s.stop_position = Score_pos();
     s.next = Score_pos();
     m_history.clear();
+    m_host_time_pairs.clear();
 
     const std::vector<Score_pos>& list = m_lists.positions;
     if (list.empty())
@@ -97,6 +98,7 @@ void Ply_dispatcher::initPlayback(std::uint32_t now)
     s.jumped_total = 0.0;
     s.tempo_map_rate = tempoMapRateAt(s.score_time);
     m_history.append(now, s.score_time);
+    m_host_time_pairs.append(now, s.score_time);
     s.rate = m_host_controlled && s.host_tempo != 0.0 ? s.host_tempo.load() : s.tempo_map_rate;
 
     s.next = s.current;

@@ -477,7 +477,7 @@ private:
     std::set<std::pair<std::int32_t, std::int32_t>> m_silenced;
     std::set<std::int32_t> m_instrument_filter;
     std::set<std::int32_t> m_effect_filter;
-    std::vector<std::pair<double, double>> m_host_time_pairs;
+    Ply_time_pairs m_host_time_pairs;
     std::map<ustring, ustring> m_sound_folder_map;
     Score_instrument m_metronome;
     Compiled_stamp m_compiled;

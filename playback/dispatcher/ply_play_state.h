@@ -65,6 +65,47 @@ private:
     std::size_t m_next = 0;
 };
 
+// The (ms, score time) pairs of a whole run, for recording: a fixed table
+// that never grows. When it is full every second pair goes and from then on
+// only every second cycle is kept, so the pairs span the run at a coarser
+// step; the newest pair always stands last.
+class Ply_time_pairs {
+public:
+    static constexpr std::size_t kCapacity = 2048;
+
+    void clear() noexcept
+    {
+        m_count = 0;
+        m_stride = 1;
+        m_skipped = 0;
+    }
+    void append(std::uint32_t ms, double rtime) noexcept
+    {
+        if (m_count > 0 && m_skipped + 1 < m_stride) {
+            // Between kept pairs the newest replaces the last.
+            ++m_skipped;
+            m_entries[m_count - 1] = {double(ms), rtime};
+            return;
+        }
+        m_skipped = 0;
+        if (m_count == kCapacity) {
+            for (std::size_t i = 1; i < kCapacity / 2; ++i)
+                m_entries[i] = m_entries[2 * i];
+            m_count = kCapacity / 2;
+            m_stride *= 2;
+        }
+        m_entries[m_count++] = {double(ms), rtime};
+    }
+    std::size_t size() const noexcept { return m_count; }
+    const std::pair<double, double>& at(std::size_t i) const noexcept { return m_entries[i]; }
+
+private:
+    std::array<std::pair<double, double>, kCapacity> m_entries{};
+    std::size_t m_count = 0;
+    std::size_t m_stride = 1;
+    std::size_t m_skipped = 0;
+};
+
 struct Ply_play_state {
     // Cursors.
     std::uint32_t position_index = 0;

@@ -1,14 +1,19 @@
 // Feeds arbitrary MIDI message streams to the note-entry drain in each
 // editing mode: a step-entry session on a small score, the messages in
 // groups of five bytes (status, channel, key, velocity, milliseconds since
-// the previous one), drained in batches, the chord flushed at the end.
+// the previous one), drained in batches, the chord flushed or the take
+// written at the end; learning and the tempo-tapping channel switched by the
+// first byte.
 #include "playback/destination/ply_midi_in.h"
+#include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "tests/support/queued_midi_input.h"
 #include "tests/support/score_packets_builder.h"
 #include "ui/entry/ui_midi_entry.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
+
+#include "core/core_enum_codes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,7 +51,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.m_sel_part_id = part_id;
     if (!entry.startStepEntry(model, state, part_id, {1}, 1, {1, 0, 1, 0}))
         std::abort();
-    state.setUIMode(kModes[data[0] % std::size(kModes)]);
+    const std::uint32_t mode = kModes[data[0] % std::size(kModes)];
+    Score_layout layout;
+    if (mode == uiModeCode("recd")) {
+        entry.engageRecord(model, layout, state, part_id, 1, {model.metapart().firstMarker(), 0, 1, 0},
+                           (data[1] & 1) != 0);
+        entry.startRecord(model, state);
+    }
+    state.setUIMode(mode);
+    // The learn flag, and the tempo-tapping channel while playing, with two
+    // controller notes mapped.
+    state.m_controller_learn = (data[0] / 8) % 5 == 1;
+    state.m_is_playing = (data[0] / 8) % 5 == 2;
+    state.m_stempo_channel = static_cast<std::uint8_t>(data[1] % 17);
+    for (const std::uint8_t note : {std::uint8_t(60), std::uint8_t(data[1] & 0x7F)}) {
+        Core_packet action(PACKET_CONTROLLER_ACTION);
+        action.setEnumCode(PROP_UI_COMMAND, ENUM_UI_COMMAND_TRNX);
+        action.setUInt8(PROP_CONTROLLER_NOTE, note);
+        entry.addControllerNote(action);
+    }
+    entry.setMinimumDuration(data[1] % 40);
 
     std::uint32_t clock = 1000;
     std::vector<std::int32_t> actions;
@@ -66,6 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!input.m_queue.empty())
         std::abort();
     entry.flushStepChord(model, state);
+    // A recording writes its take: quantized into the notation part.
+    if (state.m_uimode == uiModeCode("recd")) {
+        entry.finishRecord(model, state);
+        if (state.m_uimode != kModeSelect || !entry.recordedTake().empty())
+            std::abort();
+    }
     while (model.undo()) {
     }
     return 0;

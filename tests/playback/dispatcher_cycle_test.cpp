@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 TEST(DispatcherCycle, EarlyWakeOfMoreThanTwoMsReturnsTheRest)
@@ -234,6 +236,29 @@ TEST(DispatcherCycle, HistoryIsAFixedRing)
     EXPECT_EQ(ring.size(), Ply_history_ring::kCapacity);
     EXPECT_EQ(ring.at(0).ms, 10u);
     EXPECT_EQ(ring.latest().ms, Ply_history_ring::kCapacity + 9);
+}
+
+TEST(DispatcherCycle, TimePairsSpanTheWholeRunInAFixedTable)
+{
+    Ply_time_pairs pairs;
+    // Ten times the room: thinned four times over, never grown.
+    const std::uint32_t cycles = 10 * Ply_time_pairs::kCapacity;
+    for (std::uint32_t i = 0; i < cycles; ++i)
+        pairs.append(1000 + i, double(i) / 100.0);
+    ASSERT_LE(pairs.size(), Ply_time_pairs::kCapacity);
+    ASSERT_GE(pairs.size(), Ply_time_pairs::kCapacity / 2);
+    EXPECT_EQ(pairs.at(0).first, 1000.0);
+    EXPECT_EQ(pairs.at(pairs.size() - 1).first, double(1000 + cycles - 1));
+    double widest = 0.0;
+    for (std::size_t i = 1; i < pairs.size(); ++i) {
+        ASSERT_GT(pairs.at(i).first, pairs.at(i - 1).first) << i;
+        EXPECT_DOUBLE_EQ(pairs.at(i).second, (pairs.at(i).first - 1000.0) / 100.0);
+        widest = std::max(widest, pairs.at(i).first - pairs.at(i - 1).first);
+    }
+    // Four thinnings keep every 16th cycle: no gap reaches twice that.
+    EXPECT_LT(widest, 32.0);
+    pairs.clear();
+    EXPECT_EQ(pairs.size(), 0u);
 }
 
 TEST(DispatcherCycle, TraceLinesCarryElapsedTimeAndPosition)

@@ -138,4 +138,41 @@ TEST(DispatcherThread, MixerRendersWhileScoresOfTwoDocumentsAreInstalledAndPlaye
     dispatcher.mixer().stop();
 }
 
+// A run on the dispatcher's thread with the null destination open leaves
+// the clock and score-time pairs of the whole run for a recording: from the
+// play start to the end, ascending, the score time following the clock at
+// the tempo between any two pairs.
+TEST(DispatcherThread, PlayedRunLeavesTimePairsFromStartToEnd)
+{
+    platform::setMillisecondSource(nullptr);
+    Ply_dispatcher dispatcher{Ply_engine_config{}};
+    dispatcher.setDestinationFactory(&nullDestination);
+    ASSERT_TRUE(dispatcher.openDestination(kDestinationNull, u"", nullptr));
+    ASSERT_TRUE(dispatcher.start(u"Dispatcher"));
+    std::vector<std::pair<double, double>> pairs;
+    ASSERT_TRUE(dispatcher.getLastPlayedHostTimeToRTime(pairs));
+    EXPECT_TRUE(pairs.empty()) << "nothing played yet";
+    // 2 whole-note measures at 0.4 s per whole note.
+    dispatcher.setCompiledLists(evenMeasures(2, Score_dur(1, 1), 4, 0.4));
+    dispatcher.requestPlay(Score_pos(), Score_pos());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!dispatcher.stoppedAtEnd() && std::chrono::steady_clock::now() < deadline)
+        platform::sleepMilliseconds(5);
+    ASSERT_TRUE(dispatcher.stoppedAtEnd());
+    ASSERT_TRUE(dispatcher.getLastPlayedHostTimeToRTime(pairs));
+    dispatcher.stop();
+    dispatcher.mixer().stop();
+
+    ASSERT_GE(pairs.size(), 2u);
+    EXPECT_DOUBLE_EQ(pairs.front().second, 0.0);
+    EXPECT_GE(pairs.back().second, 1.75) << "the last quarter was reached";
+    for (std::size_t i = 1; i < pairs.size(); ++i) {
+        EXPECT_GE(pairs[i].first, pairs[i - 1].first) << i;
+        EXPECT_GE(pairs[i].second, pairs[i - 1].second) << i;
+        // Never faster than the tempo: a late wake-up only slows the plan.
+        EXPECT_LE(pairs[i].second - pairs[i - 1].second, (pairs[i].first - pairs[i - 1].first) / 400.0 + 0.25 + 1e-9)
+            << i;
+    }
+}
+
 }  // namespace

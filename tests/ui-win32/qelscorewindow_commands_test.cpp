@@ -429,6 +429,11 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
     EXPECT_TRUE(itemWithCommand(file, 32937)->grayed) << "Export Audio... is not bound yet";
     EXPECT_FALSE(itemWithCommand(file, 32803)->grayed) << "Open... is bound";
     EXPECT_FALSE(itemWithCommand(file, 32799)->grayed);
+    // Tools > Record Performance and Velocity Overdub run the overdubs.
+    Flat_menu& tools = menuHolding(*window.windowMenu(), 33643);
+    opened(tools);
+    EXPECT_FALSE(itemWithCommand(tools, 33643)->grayed);
+    EXPECT_FALSE(itemWithCommand(tools, 33644)->grayed);
     window.m_ui_state->m_uimode = kModePartsControl;
     for (const std::int32_t id : {32806, 32807, 32937, 32938, 32939, 33614}) {
         ASSERT_TRUE(window.commandStates().enabled(id));

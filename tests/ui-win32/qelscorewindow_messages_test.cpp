@@ -19,14 +19,19 @@
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/prefs/app_preferences.h"
 #include "platform/threads.h"
+#include "score/maps/score_time.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_part_queries.h"
+#include "tests/ui/actions/ui_recording_control.h"
+#include "ui/edit/ui_edit_deltas.h"
 #include "ui/entry/ui_midi_entry.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 #include "util/app_data_folder.h"
 
 #include <atomic>
+#include <set>
+#include <map>
 
 namespace win = platform::window;
 
@@ -434,5 +439,110 @@ TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMe
     EXPECT_EQ(codes, expected);
     EXPECT_EQ(state.m_uimode, kModeStep);
     EXPECT_TRUE(at < entry->stepPosition()) << "entry moved on past the chord";
+    destroyMidiInput();
+}
+
+namespace {
+
+// The dispatcher's play position is the test's; no time pairs.
+class Playing_at_control final : public Recording_control {
+public:
+    double audioScoreTime() const override { return rtime; }
+    double rtime = 0.0;
+};
+
+}  // namespace
+
+TEST_F(ScoreWindowMessagesXTest, CtrlRThenAPlayedNoteIsRecordedIntoThePartWhenRecordingStops)
+{
+    resetLaunchScreenShown(true);
+    Recording_presenter presenter;
+    registerMidiEntryMaker();
+    Playing_at_control control;
+    Command_recording_window window;
+    setMidiInputMaker(nullptr);
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+    UI_state& state = *window.m_ui_state;
+    Score_model& model = window.m_doc->model();
+    // The take goes into the first measure, emptied of its notes and rests.
+    Score_part& part = *model.partAt(0);
+    const std::uint32_t marker = firstMarkerInList(part);
+    {
+        std::set<std::uint32_t> doomed;
+        for (Score_part_cursor c = part.cursorAtMarker(marker); c.stepForward() && c.currentMarker() == marker;)
+            if (c.packet()->type() == PACKET_NOTES || c.packet()->type() == PACKET_REST)
+                doomed.insert(c.steps());
+        ASSERT_FALSE(doomed.empty());
+        Core_packet_list delta;
+        Core_packet select(PACKET_DELTA_CONTROL);
+        select.setUInt32(PROP_DELTA_EDIT_PART, part.partId());
+        delta.pushBack(select);
+        appendPacketDeletions(doomed, 0u, delta);
+        Core_packet_list inverse;
+        model.applyDelta(delta, inverse, true);
+    }
+    const auto part_id = static_cast<std::int32_t>(part.partId());
+
+    destroyMidiInput();
+    auto sequencer = std::make_unique<platform::FakeMidiSequencer>();
+    platform::FakeMidiSequencer& ports = *sequencer;
+    platform::MidiPortInfo keys;
+    keys.address = {24, 0};
+    keys.name = "Keys";
+    keys.isSource = true;
+    ports.addPort(keys);
+    createMidiInput(std::move(sequencer), std::make_unique<platform::FakeMidiSequencer>());
+    ASSERT_TRUE(getMidiInput()->openDevices(u"Keys"));
+    const Score_pos caret(marker, 0, 1, 0);
+    const double from = scoreTimeAtPos(model, caret);
+    state.clearSelection();
+    state.m_sel_part_id = part_id;
+    state.m_sel_staff_num = 1;
+    state.m_sel_start = caret;
+    state.m_sel_end = caret;
+    const auto pitchesAtCaret = [&] {
+        std::size_t at = 0;
+        bool none = false;
+        std::vector<std::uint16_t> found;
+        if (indexOfTypeAtPos(part, caret, 1, PACKET_NOTES, at, none))
+            part.packetList().packetAt(at).getUInt16Vector(PROP_PITCHES, found);
+        return found;
+    };
+    const std::vector<std::uint16_t> before = pitchesAtCaret();
+    std::intptr_t result = 0;
+    // Ctrl+R's command engages; Start record plays.
+    window.ProcessWindowMessage(window.frameWindow()->id(), kMsgCommand, commandParam(32927), 0, result, 0);
+    test_support::settle(*display);
+    ASSERT_EQ(state.m_uimode, kModeRecordEngaged);
+    EXPECT_EQ(control.callsStartingWith("requestReposition"),
+              std::vector<std::string>{"requestReposition " + Recording_control::pos(caret)});
+    window.performAction(ENUM_UI_COMMAND_STRC, true);
+    ASSERT_EQ(state.m_uimode, kModeRecord);
+
+    // A quarter-note D from the start, each message drained as it arrives.
+    const auto playAt = [&](double rtime, std::uint8_t status, std::uint8_t key, std::uint8_t velocity) {
+        control.rtime = rtime;
+        ports.play(keys.address, {status, key, velocity});
+        window.ProcessWindowMessage(window.frameWindow()->id(), kMsgMidiInputWaits, 0, 0, result, 0);
+        test_support::settle(*display);
+    };
+    playAt(from, 0x90, 62, 100);
+    playAt(from + 0.25, 0x80, 62, 0);
+    control.rtime = from + 0.5;
+    auto* entry = dynamic_cast<UI_midi_entry*>(state.m_midi_input.get());
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->recordedTake().size(), 1u) << "the note is taken";
+    window.performAction(ENUM_UI_COMMAND_STPC, true);
+    EXPECT_EQ(state.m_uimode, kModeSelect);
+
+    Score_pitch d;
+    d.parseName(u"D4");
+    const std::vector<std::uint16_t> recorded = pitchesAtCaret();
+    EXPECT_EQ(recorded, std::vector<std::uint16_t>{d.toCode()});
+    EXPECT_NE(recorded, before);
+    // One undo step takes the take back.
+    window.m_doc->model().undo();
+    EXPECT_EQ(pitchesAtCaret(), before);
     destroyMidiInput();
 }

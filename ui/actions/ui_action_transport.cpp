@@ -127,6 +127,20 @@ bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& stat
     return false;
 }
 
+// "Engage record" waits in 'reng' at the caret; "Engage overdub" starts at
+// once.
+bool engageRecording(Score_model& document, Score_layout* layout, UI_state& state, bool overdub)
+{
+    UI_midi_input* input = state.m_midi_input.get();
+    if (input == nullptr || layout == nullptr || state.m_sel_part_id == 0)
+        return false;
+    input->engageRecord(document, *layout, state, state.m_sel_part_id, state.m_sel_staff_num, state.m_sel_start,
+                        overdub);
+    if (overdub && state.isRengMode())
+        input->startRecord(document, state);
+    return false;
+}
+
 // Step 5 of the transport: what a command does.
 bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout* layout, UI_state& state,
                     std::uint32_t command, bool playing)
@@ -144,9 +158,36 @@ bool performCommand(Ply_control& dispatcher, Score_model& document, Score_layout
         dispatcher.requestStop();
         return false;
     case ENUM_UI_COMMAND_STPC:
-        // The recording engine writes nothing yet: stopping ends the take.
         state.m_needs_redraw = true;
         dispatcher.requestStop();
+        if (state.m_uimode == kModeRecord && state.m_midi_input != nullptr)
+            return state.m_midi_input->finishRecord(document, state);
+        if (state.isVelocityDubMode() && state.m_midi_input != nullptr)
+            return state.m_midi_input->finishVelocityDub(document, state);
+        if (state.isTempoDubMode() && state.m_midi_input != nullptr)
+            return state.m_midi_input->finishTempoDub(document, state);
+        if (state.isRengMode())
+            state.setUIMode(kModeSelect);
+        return false;
+    case ENUM_UI_COMMAND_STRC:
+        if (state.isRengMode() && state.m_midi_input != nullptr)
+            state.m_midi_input->startRecord(document, state);
+        return false;
+    case ENUM_UI_COMMAND_ENGC:
+    case ENUM_UI_COMMAND_ENGO:
+        return engageRecording(document, layout, state, command == ENUM_UI_COMMAND_ENGO);
+    case ENUM_UI_COMMAND_ENVD:
+        if (state.m_midi_input != nullptr && layout != nullptr)
+            state.m_midi_input->startVelocityDub(document, *layout, state, state.m_sel_part_id, state.m_sel_staff_num,
+                                                 state.m_sel_start);
+        return false;
+    case ENUM_UI_COMMAND_ENTD:
+        if (state.m_midi_input == nullptr)
+            return false;
+        if (state.isTempoDubMode())
+            return state.m_midi_input->finishTempoDub(document, state);
+        if (layout != nullptr)
+            state.m_midi_input->startTempoDub(document, *layout, state, state.m_sel_start);
         return false;
     case ENUM_UI_COMMAND_PLRT:
         returnPlayback(dispatcher, document, state, playing);
@@ -342,5 +383,7 @@ bool isTransportActionBound(std::uint32_t action)
 {
     if (action >= ENUM_UI_COMMAND_STRP && action <= ENUM_UI_COMMAND_TNXP)
         return action != ENUM_UI_COMMAND_JRUI;
+    if (action >= ENUM_UI_COMMAND_STRC && action <= ENUM_UI_COMMAND_ENTD)
+        return true;
     return action == ENUM_UI_COMMAND_ENGE || action == ENUM_UI_COMMAND_TGMP || action == ENUM_UI_COMMAND_TGMR;
 }

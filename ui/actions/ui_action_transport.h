@@ -25,11 +25,11 @@ void muteUnselectedStaves(Score_model& document, Score_layout& layout, UI_state&
 // Every part the view does not show is silenced.
 void muteHiddenParts(Score_model& document, const Score_layout& layout);
 
-// The transport actions 164-204, 206-210, 225, 228 and 229 turned into
+// The transport actions 164-204, 206-210, 221-229 turned into
 // dispatcher requests or state changes; false before the audio engine has
-// started. Stopping a recording stops playback (the recording engine has no
-// take to finish yet). The document is never changed, except that leaving
-// step entry writes the notes it still holds.
+// started. Stopping a recording writes the take. The document is otherwise
+// never changed, except that leaving step entry writes the notes it still
+// holds.
 bool performTransportAction(Score_model& document, Score_layout* layout, UI_state& state, UI_panel_set* panels,
                             std::uint32_t action);
 bool actTransport(UI_action_call& call);

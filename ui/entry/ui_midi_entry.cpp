@@ -8,8 +8,6 @@
 #include "ui/state/ui_state.h"
 
 #include "core/core_enum_codes.h"
-#include "core/core_packet.h"
-#include "core/core_property_ids.h"
 #include "playback/destination/ply_midi_in.h"
 #include "score/document/score_part.h"
 #include "score/document/score_part_cursor.h"
@@ -33,7 +31,6 @@ constexpr std::int32_t kLogError = 1;
 constexpr std::uint32_t kStatusNoteOff = 128;
 constexpr std::uint32_t kStatusNoteOn = 144;
 constexpr std::int32_t kNoArticulation = 1;
-constexpr std::int32_t kNoUiCommand = 1;
 constexpr std::uint32_t kReleaseDropMin = 1;
 constexpr std::uint32_t kReleaseDropMax = 59;
 constexpr float kVelocityFloor = 0.04f;
@@ -156,16 +153,6 @@ bool UI_midi_entry::processQueuedInput(Score_model& document, Score_layout& /*la
     return receiveMidi(document, state, actions);
 }
 
-void UI_midi_entry::addControllerAction(const Core_packet& action)
-{
-    std::uint16_t command = 0;
-    std::int32_t note = 0;
-    if (action.getEnumCode(PROP_UI_COMMAND, command) != kPacketOk ||
-        action.getInt(PROP_CONTROLLER_NOTE, note) != kPacketOk || note < 0 || note > 127)
-        return;
-    m_controller_notes.try_emplace(static_cast<std::uint8_t>(note), command);
-}
-
 bool UI_midi_entry::receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& actions)
 {
     std::unique_lock<std::mutex> guard(m_lock, std::try_to_lock);
@@ -177,43 +164,84 @@ bool UI_midi_entry::receiveMidi(Score_model& document, UI_state& state, std::vec
     std::int32_t edits = 0;
     Ply_midi_in_record record;
     while (input->popInput(record)) {
-        const Ply_midi_message& played = record.message;
-        // The performance-commands panel is learning: notes only count as held.
-        if (!state.m_controller_learn) {
-            const bool performanceKey = state.m_is_playing && state.m_stempo_channel != 0 && isNoteOn(played) &&
-                                        played.data2 > 0 &&
-                                        (played.status & 0x0Fu) + 1u == state.m_stempo_channel;
-            if (performanceKey) {
-                // A key of the tempo-tapping channel while the score plays:
-                // its command, for the window to run after the drain.
-                const auto found = m_controller_notes.find(played.data1);
-                if (found != m_controller_notes.end() && found->second != kNoUiCommand) {
-                    state.m_trigger_intensity = float(played.data2) / 127.0f;
-                    actions.push_back(found->second);
-                }
-            } else {
-                edits += receiveRecord(document, state, record);
-            }
-        }
+        edits += receiveRecord(document, state, record, actions);
         const Ply_midi_message& m = record.message;
         if (isNoteOn(m) || isNoteOff(m))
             state.trackHeldNote(static_cast<std::uint8_t>(m.status & 0xF0u), m.data1, m.data2);
+    }
+    // What was played shows as live input until the window has drawn it;
+    // the previous drain's items have had their turn.
+    if (Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id)); part != nullptr && m_part_id != 0) {
+        part->recordedItems().clear();
+        for (const UI_midi_note& note : m_echo_notes) {
+            Score_seq_item item;
+            item.m_start_rtime = note.start;
+            item.m_stop_rtime = note.end;
+            item.m_on_stamp = note.on_time;
+            item.m_off_stamp = note.off_time;
+            item.m_pitch = note.pitch;
+            item.m_tab_string = note.string;
+            item.m_velocity = 0.0f;
+            part->recordedItems().push_back(item);
+        }
     }
     m_echo_notes.clear();
     return edits > 0;
 }
 
-std::int32_t UI_midi_entry::receiveRecord(Score_model& document, UI_state& state, const Ply_midi_in_record& record)
+std::int32_t UI_midi_entry::addControllerNote(const Core_packet& packet)
+{
+    std::uint16_t command = 0;
+    std::int32_t status = packet.getEnumCode(PROP_UI_COMMAND, command);
+    if (status != 0)
+        return status;
+    std::int32_t note = 0;
+    status = packet.getInt(PROP_CONTROLLER_NOTE, note);
+    if (status != 0)
+        return status;
+    if (note < 0 || note > 127)
+        return 0;
+    m_controller_notes.emplace(static_cast<std::uint8_t>(note), command);
+    return 0;
+}
+
+std::int32_t UI_midi_entry::controllerCommand(std::uint8_t note) const
+{
+    const auto it = m_controller_notes.find(note);
+    return it == m_controller_notes.end() ? 0 : it->second;
+}
+
+std::int32_t UI_midi_entry::receiveRecord(Score_model& document, UI_state& state, const Ply_midi_in_record& record,
+                                          std::vector<std::int32_t>& actions)
 {
     const Ply_midi_message& m = record.message;
     if (isNoteOn(m))
         logMessage(kLogMidi, u"Recv input: %s, %d, %d", u"note on", int(m.data1), int(m.data2));
-    if (state.m_uimode != kModeStep)
+    // Learning: the held notes (trackHeldNote) are the learn set; no entry.
+    if (state.m_controller_learn)
         return 0;
-    if (isNoteOn(m))
-        return stepNoteOn(document, state, record);
-    if (isNoteOff(m))
-        return noteEntryOff(document, state, record);
+    if (state.m_uimode == kModeStep) {
+        if (isNoteOn(m))
+            return stepNoteOn(document, state, record);
+        if (isNoteOff(m))
+            return noteEntryOff(document, state, record);
+        return 0;
+    }
+    if (state.m_uimode == kModeRecord)
+        return recordMessage(document, state, record);
+    if (state.m_uimode == kModeVelocityDub) {
+        if (isNoteOn(m))
+            velocityTap(record, state, actions);
+        return 0;
+    }
+    // Performance commands on the tempo-tapping channel while playing.
+    if (state.m_is_playing && state.m_stempo_channel != 0 && m.channel + 1u == state.m_stempo_channel && isNoteOn(m)) {
+        const std::int32_t command = controllerCommand(m.data1);
+        if (command != 0 && command != ENUM_UI_COMMAND_NONE) {
+            state.m_trigger_intensity = float(m.data2) / 127.0f;
+            actions.push_back(command);
+        }
+    }
     return 0;
 }
 

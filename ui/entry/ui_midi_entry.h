@@ -6,16 +6,19 @@
 
 #include "ui/state/ui_midi_input.h"
 
+#include "score/document/score_seq_items.h"
 #include "score/values/score_pitch.h"
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <map>
+#include <mutex>
 #include <set>
+#include <utility>
 #include <vector>
 
 class Ply_midi_in;
+class Score_part;
 struct Ply_midi_in_record;
 
 // One played key.
@@ -59,11 +62,58 @@ public:
     void setOwner(UI_state* owner) { m_owner = owner; }
     std::int32_t stepPartId() const override { return static_cast<std::int32_t>(m_part_id); }
     std::uint8_t stepStaff() const override { return m_staff; }
-    // The controller notes: MIDI note number to "UI command"; a note mapped
-    // already keeps its first command, a packet that cannot be read adds none.
-    void clearControllerActions() override { m_controller_notes.clear(); }
-    void addControllerAction(const Core_packet& action) override;
-    const std::map<std::uint8_t, std::int32_t>& controllerNotes() const { return m_controller_notes; }
+    void clearControllerActions() override { clearControllerNotes(); }
+    void addControllerAction(const Core_packet& action) override { addControllerNote(action); }
+
+    // ---- real-time recording (ui_midi_record.cpp)
+    // Mode 'reng' at the position: the dispatcher is compiled for the
+    // trigger part and located there. Nothing when the part is missing.
+    void engageRecord(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t part_id,
+                      std::uint8_t staff_num, const Score_pos& position, bool overdub) override;
+    // Plays from the record start (or the pre-roll measures before it) with
+    // the count-in and metronome the state asks for; mode 'recd'.
+    bool startRecord(Score_model& document, UI_state& state) override;
+    // Stops playback and writes the take into the part; true when written.
+    // Ends in 'selc' whatever happens.
+    bool finishRecord(Score_model& document, UI_state& state) override;
+    bool isRecordingAt(std::uint32_t part_id, std::uint32_t marker) const;
+    bool overdubFlag() const override { return m_overdub; }
+    Score_pos recordingStart() const override { return m_record_start; }
+    const std::vector<Score_seq_item>& recordedTake() const { return m_recorded; }
+    void setMinimumDuration(std::uint32_t milliseconds) { m_min_duration = milliseconds; }
+    // Millisecond time to score time over (ms, score time) pairs in ascending
+    // time; window is the lower pair's index, kept between calls.
+    static bool hostTimeToRTime(const std::vector<std::pair<double, double>>& pairs, std::size_t& window, double time,
+                                double& rtime);
+    // In a sequence part's timeline, the packets from..to of the kinds the
+    // items hold are deleted as one undo step; true when any was.
+    static bool replaceRecordedRange(Score_model& document, Score_part& part, const std::vector<Score_seq_item>& items,
+                                     double from, double to);
+    // The items as "Sequence note" and "Sequence MIDI" packets at the end of
+    // the timeline; merge joins the last undo step.
+    static bool appendRecordedItems(Score_model& document, Score_part& part, const std::vector<Score_seq_item>& items,
+                                    bool merge);
+
+    // ---- velocity and tempo overdubs (ui_midi_dub.cpp)
+    bool startVelocityDub(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t part_id,
+                          std::uint8_t staff_num, const Score_pos& position) override;
+    // The strokes' velocities become the intensities of the voice's notes,
+    // one undo step; 'selc' whatever happens.
+    bool finishVelocityDub(Score_model& document, UI_state& state) override;
+    bool startTempoDub(Score_model& document, Score_layout& layout, UI_state& state,
+                       const Score_pos& position) override;
+    // The dispatcher's tempo taps as "Replay" packets of the trigger part,
+    // marker points added where it lacks them; one undo step.
+    bool finishTempoDub(Score_model& document, UI_state& state) override;
+    std::size_t dubTapCount() const { return m_dub_taps.size(); }
+
+    // ---- controller notes
+    void clearControllerNotes() { m_controller_notes.clear(); }
+    // Maps the packet's "Controller note" to its "UI command"; a note mapped
+    // already keeps its first command. The failing read's status, else 0.
+    std::int32_t addControllerNote(const Core_packet& packet);
+    // The command of a note number; 0 when none.
+    std::int32_t controllerCommand(std::uint8_t note) const;
 
     // ---- the engine
     // Sets mode 'step' (a fresh history when it was another mode) and the
@@ -76,7 +126,8 @@ public:
     // True when the score changed.
     bool receiveMidi(Score_model& document, UI_state& state, std::vector<std::int32_t>& actions);
     // One drained message; the number of edits made.
-    std::int32_t receiveRecord(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
+    std::int32_t receiveRecord(Score_model& document, UI_state& state, const Ply_midi_in_record& record,
+                               std::vector<std::int32_t>& actions);
     // Writes the chord gathered so far; true when notes were written.
     bool flushStepChord(Score_model& document, UI_state& state);
     // A rest of the duration (dotted), or of the entry tuplet's value.
@@ -102,6 +153,12 @@ public:
     std::size_t entryHistorySize() const { return m_entry_history.size(); }
 
 private:
+    // One message in mode 'recd'.
+    std::int32_t recordMessage(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
+    void recordInput(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
+    void recordNoteOff(Score_model& document, const Ply_midi_in_record& record);
+    // A stroke in mode 'vdub'.
+    void velocityTap(const Ply_midi_in_record& record, UI_state& state, std::vector<std::int32_t>& actions);
     std::int32_t stepNoteOn(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
     std::int32_t noteEntryOff(Score_model& document, UI_state& state, const Ply_midi_in_record& record);
     // The chord-gap rule at a new note-on at time.
@@ -119,7 +176,6 @@ private:
     UI_state* m_owner = nullptr;
     std::mutex m_lock;
     std::set<std::uint32_t> m_held_keys;
-    std::map<std::uint8_t, std::int32_t> m_controller_notes;
     std::uint32_t m_part_id = 0;
     std::uint8_t m_voice = 0;
     std::uint8_t m_min_velocity = 0;
@@ -130,6 +186,18 @@ private:
     std::uint8_t m_staff = 0;
     std::vector<UI_midi_note> m_chord_notes;
     std::vector<UI_midi_note> m_echo_notes;
+    std::map<std::uint8_t, std::int32_t> m_controller_notes;
+    std::uint32_t m_min_duration = 0;
+    std::vector<UI_midi_note> m_record_notes;
+    std::vector<Score_seq_item> m_recorded;
+    Score_pos m_record_start{0, 0, 1, 0};
+    bool m_overdub = false;
+    struct Velocity_tap {
+        Score_pos position;
+        Score_pitch pitch;
+        float velocity = 0.0f;
+    };
+    std::vector<Velocity_tap> m_dub_taps;
 };
 
 // Registers UI_midi_entry as the controller of every new editing state.

@@ -104,6 +104,25 @@ public:
                               std::int32_t /*part_id*/, std::uint8_t /*staff_num*/, const Score_pos& /*position*/,
                               bool /*overdub*/)
     {}
+    // Plays from the record start and records; the mode setter's result.
+    virtual bool startRecord(Score_model& /*document*/, UI_state& /*state*/) { return false; }
+    // Stops and writes the take; true when it was written.
+    virtual bool finishRecord(Score_model& /*document*/, UI_state& /*state*/) { return false; }
+    // The overdubs: a velocity dub of the part's voice from the position,
+    // a tempo dub of the trigger part; true when started, or when the
+    // finish wrote something.
+    virtual bool startVelocityDub(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/,
+                                  std::int32_t /*part_id*/, std::uint8_t /*staff_num*/, const Score_pos& /*position*/)
+    {
+        return false;
+    }
+    virtual bool finishVelocityDub(Score_model& /*document*/, UI_state& /*state*/) { return false; }
+    virtual bool startTempoDub(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/,
+                               const Score_pos& /*position*/)
+    {
+        return false;
+    }
+    virtual bool finishTempoDub(Score_model& /*document*/, UI_state& /*state*/) { return false; }
 
     // ---- letter step entry
     // Enters the letter (a "Sounding pitch" code) at the step position in an

@@ -68,6 +68,7 @@ const std::vector<Span> kBoundRows = {
     {282, 283},
     {286, 286},
     {296, 296},
+    {221, 227},
 };
 
 // Rows without a handler.
