@@ -316,6 +316,14 @@ TEST_F(RulesWindowXTest, DialogListFollowsTheDocumentAndUseStartsTheMode)
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(listedIds(dialog), (std::vector<std::uint32_t>{ids[0], ids[2]}));
     EXPECT_EQ(dialog.selectedRulesId(), ids[0]);
+    // "Export..." runs on the selected set and leaves the dialog shown.
+    list->setSelection(1);
+    prompts.savePaths.push_back(ustring());
+    dialog.controlAs<Button_control>(kUseRulesExport)->click();
+    ASSERT_EQ(prompts.offeredPaths.size(), 1u);
+    EXPECT_EQ(state.m_editrules_rules_id, ids[2]);
+    EXPECT_TRUE(dialog.isVisible());
+    list->setSelection(0);
     // Undo and redo refill the visible list.
     window.performAction(ENUM_UI_COMMAND_UNDO, true);
     EXPECT_EQ(listedIds(dialog), ids);
