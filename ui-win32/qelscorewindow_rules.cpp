@@ -5,8 +5,8 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_packet.h"
-#include "core/core_schema.h"
 #include "core/core_property_ids.h"
+#include "core/core_schema.h"
 #include "platform/window/window.h"
 #include "score/model/score_model.h"
 #include "score/tracks/score_plugins.h"
