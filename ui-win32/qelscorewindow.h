@@ -536,6 +536,12 @@ public:
     // Action 940: the document changed, then every editor rebuilt and retitled.
     void rulesEditedCommand();
     void refreshRulesEditorTitles();
+    // m_editrules_rules_id's rules text to a ".prules" file the user
+    // chooses; a failed write is shown.
+    void saveRulesCommand();
+    // The ".prules" files the user chooses, all as one undo step or, with
+    // one unreadable, none and its message shown.
+    void loadRulesCommand();
     // The editor window of a rules id, or null.
     QelPanelView* rulesEditorFor(std::uint32_t rulesId) const;
     std::unique_ptr<QelUseRulesDlg> m_use_rules_dlg;

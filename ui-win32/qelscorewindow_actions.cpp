@@ -283,6 +283,12 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
     case Window_action::rules_edited:
         rulesEditedCommand();
         return true;
+    case Window_action::import_rules:
+        loadRulesCommand();
+        return true;
+    case Window_action::export_rules:
+        saveRulesCommand();
+        return true;
     case Window_action::nothing:
     case Window_action::later:
         return true;

@@ -335,9 +335,9 @@ constexpr Window_action_range kWindowActions[] = {
     one(ENUM_UI_COMMAND_UCPD, W::close_tool_panel),
     one(ENUM_UI_COMMAND_ATCH, W::attach_media),
     // The rule-set files and rule sets.
-    one(ENUM_UI_COMMAND_IMRU, W::later),
+    one(ENUM_UI_COMMAND_IMRU, W::import_rules),
     one(ENUM_UI_COMMAND_NRUL, W::new_rule_set),
-    one(ENUM_UI_COMMAND_EXRS, W::later),
+    one(ENUM_UI_COMMAND_EXRS, W::export_rules),
     one(ENUM_UI_COMMAND_DERS, W::delete_rule_set),
 };
 

@@ -165,6 +165,8 @@ enum class Window_action : std::uint8_t {
     new_rule_set,
     delete_rule_set,
     rules_edited,
+    import_rules,  // ".prules" files
+    export_rules,
     nothing,               // does nothing
     later                  // its handler is not built yet: does nothing
 };

@@ -104,6 +104,12 @@ bool QelWindowPrompts::chooseOpenPath(const ustring& filterName, const ustring& 
     return showOpenFileDialog(filterName, patterns, defaultExtension, path);
 }
 
+bool QelWindowPrompts::chooseOpenPaths(const ustring& filterName, const ustring& patterns,
+                                       const ustring& defaultExtension, std::vector<ustring>& paths)
+{
+    return showOpenFilesDialog(filterName, patterns, defaultExtension, paths);
+}
+
 std::unique_ptr<QelMessageBox> QelWindowPrompts::showNotice(const ustring& text, const ustring& caption,
                                                             platform::window::Window*)
 {

@@ -7,6 +7,7 @@
 #include "util/dialog_presenter.h"
 
 #include <memory>
+#include <vector>
 
 class QelMessageBox;
 namespace platform::window {
@@ -36,6 +37,10 @@ public:
     // The open dialog with the filter and "All Files"; true with the chosen path.
     virtual bool chooseOpenPath(const ustring& filterName, const ustring& patterns, const ustring& defaultExtension,
                                 ustring& path);
+    // The same with several files chosen at once; true with their full
+    // paths appended to paths.
+    virtual bool chooseOpenPaths(const ustring& filterName, const ustring& patterns, const ustring& defaultExtension,
+                                 std::vector<ustring>& paths);
     // Two buttons; true for the first, false for the second or Esc.
     virtual bool askFirstOrSecond(const ustring& text, const ustring& caption, const ustring& first,
                                   const ustring& second);

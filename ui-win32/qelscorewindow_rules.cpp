@@ -1,8 +1,12 @@
 // The score window's rule sets: the "Rules" dialog, the rules-editor
 // windows (one per rule set), a new and a deleted rule set, and the
-// editors rebuilt and retitled after every change.
+// editors rebuilt and retitled after every change, and the rule sets
+// exported to and imported from ".prules" files.
 #include "ui-win32/qelscorewindow.h"
 
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "core/core_schema.h"
 #include "platform/window/window.h"
 #include "score/model/score_model.h"
 #include "score/tracks/score_plugins.h"
@@ -11,16 +15,41 @@
 #include "ui-win32/dialogs/qeluserulesdlg.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_prompts.h"
 #include "ui/actions/ui_action_rules.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
 
+#include <filesystem>
 #include <map>
 #include <vector>
 
 namespace {
 
 constexpr char16_t kRulesEditorPlacement[] = u"RulesEditor";
+constexpr char kRulesSource[] = "qelscorewindow_rules";
+
+// The first "Rules" header packet with the id, or null.
+const Core_packet* rulesPacketOf(const Score_model& document, std::uint32_t rulesId)
+{
+    const Core_packet_list& header = document.headerPackets();
+    for (const Core_packet_node* node = header.firstNode(); node != header.endNode(); node = node->m_next) {
+        std::uint32_t id = 0;
+        if (node->m_packet.type() == PACKET_RULES && node->m_packet.getUInt32(PROP_RULES_ID, id) == kPacketOk &&
+            id == rulesId)
+            return &node->m_packet;
+    }
+    return nullptr;
+}
+
+// The name as a file name: a separator in it would name a folder.
+ustring rulesFileName(ustring name)
+{
+    for (char16_t& unit : name)
+        if (unit == u'/' || unit == u'\\')
+            unit = u'_';
+    return name + u".prules";
+}
 
 UI_rules_editor* rulesEditorOf(const QelPanelView* view)
 {
@@ -133,10 +162,57 @@ void QelScoreWindow::refreshRulesEditorTitles()
         editor->requestHostRelayout();
         view->serviceRequests();
         const auto found = names.find(editor->m_rules_id);
-        const ustring title = found != names.end() ? found->second : translate(u"Ruleset", "qelscorewindow_rules");
+        const ustring title = found != names.end() ? found->second : translate(u"Ruleset", kRulesSource);
         if (platform::window::Window* window = view->window())
             window->setTitle(toUtf8(title));
     }
     if (m_use_rules_dlg && m_use_rules_dlg->isVisible())
         m_use_rules_dlg->fillRuleSets();
+}
+
+void QelScoreWindow::saveRulesCommand()
+{
+    if (m_doc == nullptr || m_ui_state == nullptr)
+        return;
+    const Core_packet* packet = rulesPacketOf(m_doc->model(), m_ui_state->m_editrules_rules_id);
+    if (packet == nullptr)
+        return;
+    ustring name;
+    packet->getString(PROP_RULES_NAME, name);
+    ustring initial = m_doc->folder();
+    if (!initial.empty())
+        initial += u'/';
+    initial += rulesFileName(name);
+    const TFilter_spec filters[] = {{u"Rules", u"*.prules"}, {nullptr, nullptr}};
+    ustring path;
+    if (!windowPrompts().chooseSavePath(filters, initial, path))
+        return;
+    // The dialog ran the window's loop: the packet is looked up again.
+    packet = rulesPacketOf(m_doc->model(), m_ui_state->m_editrules_rules_id);
+    if (packet == nullptr || !exportRuleSet(*packet, std::filesystem::path(toUtf8(path))))
+        windowPrompts().showWarning(
+            fillPlaceholder(translate(u"The rules could not be written to \"%1%\".", kRulesSource), path),
+            productTitle());
+}
+
+void QelScoreWindow::loadRulesCommand()
+{
+    if (m_doc == nullptr)
+        return;
+    std::vector<ustring> chosen;
+    if (!windowPrompts().chooseOpenPaths(translate(u"Rules", kRulesSource), u"*.prules", u"prules", chosen) ||
+        chosen.empty())
+        return;
+    std::vector<std::filesystem::path> paths;
+    paths.reserve(chosen.size());
+    for (const ustring& path : chosen)
+        paths.emplace_back(toUtf8(path));
+    ustring error;
+    if (!importRulesFiles(m_doc->model(), paths, error)) {
+        if (!error.empty())
+            windowPrompts().showWarning(error, productTitle());
+        return;
+    }
+    documentChanged();
+    refreshRulesEditorTitles();
 }

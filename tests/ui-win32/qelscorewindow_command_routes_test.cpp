@@ -100,9 +100,9 @@ constexpr Window_route kWindowRoutes[] = {
     {941, 944, W::nothing},
     {945, 945, W::close_tool_panel},
     {954, 954, W::attach_media},
-    {955, 955, W::later},  // rule-set files
+    {955, 955, W::import_rules},
     {956, 956, W::new_rule_set},
-    {957, 957, W::later},
+    {957, 957, W::export_rules},
     {958, 958, W::delete_rule_set},
 };
 
@@ -169,6 +169,8 @@ const char* nameOf(W handler)
     case W::new_rule_set: return "new rule set";
     case W::delete_rule_set: return "delete rule set";
     case W::rules_edited: return "rules edited";
+    case W::import_rules: return "import rules";
+    case W::export_rules: return "export rules";
     case W::nothing: return "nothing";
     case W::later: return "later";
     }

@@ -2,7 +2,9 @@
 // shows the Rules dialog, "New..." makes a rule set and opens its editor,
 // the same set opened twice keeps one editor, a save (940) rebuilds and
 // retitles it, an undo shows in it, 958 closes it as one undo step, and an
-// editor whose set a redo removes is titled "Ruleset".
+// editor whose set a redo removes is titled "Ruleset". ".prules" files are
+// imported all or nothing and exported under the set's name; the dialog's
+// list follows the document and "Use" starts the use-rules mode.
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_enum_codes.h"
@@ -17,12 +19,19 @@
 #include "ui-guis/panels/ui_rules_editor.h"
 #include "ui-win32/dialogs/qeluserulesdlg.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui/actions/ui_action_rules.h"
+#include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
 namespace win = platform::window;
 
@@ -69,6 +78,39 @@ protected:
         std::map<std::uint32_t, ustring> names;
         readRulesNames(window.m_doc->model(), names);
         return names;
+    }
+
+    // A ".prules" file at scratch/<relative>; its path.
+    ustring writeRules(const std::string& relative, const std::string& bytes)
+    {
+        const std::filesystem::path path = std::filesystem::path(toUtf8(support.scratch)) / relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return utf8StringToWide(path.string());
+    }
+    static std::string templateBytes() { return toUtf8(ruleSetTemplate()); }
+    static std::vector<std::uint32_t> listedIds(QelUseRulesDlg& dialog)
+    {
+        std::vector<std::uint32_t> ids;
+        auto* list = dialog.controlAs<List_control>(kUseRulesList);
+        for (std::int32_t i = 0; i < list->count(); ++i)
+            ids.push_back(static_cast<std::uint32_t>(list->item(i)->data));
+        return ids;
+    }
+    static std::vector<std::string> listedNames(QelUseRulesDlg& dialog)
+    {
+        std::vector<std::string> names;
+        auto* list = dialog.controlAs<List_control>(kUseRulesList);
+        for (std::int32_t i = 0; i < list->count(); ++i)
+            names.push_back(toUtf8(list->item(i)->text));
+        return names;
+    }
+    static std::string fileText(const ustring& path)
+    {
+        std::ifstream in(std::filesystem::path(toUtf8(path)), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     Support_folder support;
@@ -142,4 +184,168 @@ TEST_F(RulesWindowXTest, UseRulesNewEditTitleUndoAndDelete)
     ASSERT_EQ(window.m_rules_editors.size(), 1u);
     EXPECT_TRUE(display->runUntil(
         [&] { return wmName(server->displayName(), reopened->window()->id()) == "Ruleset"; }, 5000));
+}
+
+TEST_F(RulesWindowXTest, ImportIsAllOrNothingAndExportReportsItsFailure)
+{
+    QelScoreWindow window;
+    openShown(window);
+    Score_model& model = window.m_doc->model();
+    const std::size_t undoBefore = model.undoCount();
+    const ustring swing = writeRules("in/Swing.prules", templateBytes());
+    const ustring straight = writeRules("in/Straight.prules", templateBytes());
+    const ustring broken = writeRules("in/Broken.prules", "<rule-set><rules>");
+
+    // Two readable and a third broken: nothing added, one message.
+    prompts.openPathLists.push_back({swing, straight, broken});
+    window.performAction(ENUM_UI_COMMAND_IMRU, true);
+    ASSERT_EQ(prompts.openFilters.size(), 1u);
+    EXPECT_EQ(prompts.openFilters[0], "Rules|*.prules|prules");
+    EXPECT_TRUE(ruleSets(window).empty());
+    EXPECT_EQ(model.undoCount(), undoBefore);
+    ASSERT_EQ(prompts.warnings.size(), 1u);
+    EXPECT_NE(toUtf8(prompts.warnings[0]).find("Broken"), std::string::npos) << toUtf8(prompts.warnings[0]);
+
+    // A cancelled dialog changes nothing; two readable files are one undo step.
+    prompts.openPathLists.push_back({});
+    window.performAction(ENUM_UI_COMMAND_IMRU, true);
+    EXPECT_TRUE(ruleSets(window).empty());
+    prompts.openPathLists.push_back({swing, straight});
+    window.performAction(ENUM_UI_COMMAND_IMRU, true);
+    const auto sets = ruleSets(window);
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(model.undoCount(), undoBefore + 1);
+    EXPECT_EQ(prompts.warnings.size(), 1u);
+    const std::uint32_t swingId = sets.begin()->first;
+    EXPECT_EQ(sets.begin()->second, u"Swing");
+
+    // Export proposes the set's name and writes its rules text.
+    window.m_ui_state->m_editrules_rules_id = swingId;
+    const ustring out = support.scratch + u"/out/Exported.prules";
+    std::filesystem::create_directories(std::filesystem::path(toUtf8(support.scratch)) / "out");
+    prompts.savePaths.push_back(out);
+    window.performAction(ENUM_UI_COMMAND_EXRS, true);
+    ASSERT_EQ(prompts.offeredPaths.size(), 1u);
+    const std::string offered = toUtf8(prompts.offeredPaths[0]);
+    EXPECT_EQ(offered.substr(offered.find_last_of('/') + 1), "Swing.prules") << offered;
+    EXPECT_EQ(fileText(out), templateBytes());
+    EXPECT_EQ(prompts.warnings.size(), 1u) << "a written file is not reported";
+
+    // An unwritable destination is reported, never taken for written.
+    const std::filesystem::path scratch(toUtf8(support.scratch));
+    const std::filesystem::path locked = scratch / "locked";
+    std::filesystem::create_directories(locked);
+    ::chmod(locked.c_str(), 0555);
+    std::ofstream(scratch / "plain.txt") << "x";
+    std::vector<std::filesystem::path> unwritable = {scratch / "plain.txt" / "Swing.prules"};
+    // A read-only folder stops everyone but the superuser.
+    if (::geteuid() != 0)
+        unwritable.push_back(locked / "Swing.prules");
+    for (const std::filesystem::path& target : unwritable) {
+        const std::size_t warned = prompts.warnings.size();
+        prompts.savePaths.push_back(utf8StringToWide(target.string()));
+        window.performAction(ENUM_UI_COMMAND_EXRS, true);
+        ASSERT_EQ(prompts.warnings.size(), warned + 1) << target;
+        EXPECT_NE(toUtf8(prompts.warnings.back()).find(target.string()), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(target));
+    }
+    ::chmod(locked.c_str(), 0755);
+
+    // No set with the id: no dialog at all.
+    window.m_ui_state->m_editrules_rules_id = 9999;
+    window.performAction(ENUM_UI_COMMAND_EXRS, true);
+    EXPECT_EQ(prompts.offeredPaths.size(), 1u + unwritable.size());
+
+    // An editor of an imported set is titled "Ruleset" once an undo takes the set away.
+    window.m_ui_state->m_editrules_rules_id = swingId;
+    window.performAction(ENUM_UI_COMMAND_OPRE, true);
+    ASSERT_EQ(window.m_rules_editors.size(), 1u);
+    QelPanelView* view = *window.m_rules_editors.begin();
+    ASSERT_TRUE(display->runUntil([&] { return view->window() && view->window()->visible(); }, 5000));
+    EXPECT_TRUE(
+        display->runUntil([&] { return wmName(server->displayName(), view->window()->id()) == "Swing"; }, 5000));
+    window.performAction(ENUM_UI_COMMAND_UNDO, true);
+    EXPECT_TRUE(ruleSets(window).empty());
+    EXPECT_TRUE(
+        display->runUntil([&] { return wmName(server->displayName(), view->window()->id()) == "Ruleset"; }, 5000));
+}
+
+TEST_F(RulesWindowXTest, DialogListFollowsTheDocumentAndUseStartsTheMode)
+{
+    QelScoreWindow window;
+    openShown(window);
+    UI_state& state = *window.m_ui_state;
+    window.performAction(ENUM_UI_COMMAND_OPUR, true);
+    ASSERT_TRUE(window.m_use_rules_dlg);
+    QelUseRulesDlg& dialog = *window.m_use_rules_dlg;
+    ASSERT_TRUE(display->runUntil([&] { return dialog.isVisible() && dialog.painted(); }, 5000));
+
+    // No rule sets: an empty list, and "Use" only hides the dialog.
+    EXPECT_TRUE(listedIds(dialog).empty());
+    const std::uint32_t modeBefore = state.m_uimode;
+    dialog.controlAs<Button_control>(kIdOk)->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(state.m_uimode, modeBefore);
+    // Export and Delete without a selection do nothing; no dialog is scripted.
+    dialog.controlAs<Button_control>(kUseRulesExport)->click();
+    dialog.controlAs<Button_control>(kUseRulesDelete)->click();
+    EXPECT_TRUE(prompts.offeredPaths.empty());
+
+    // "Import..." hides the dialog; shown again it lists the new sets, the
+    // two of one name both, in id order.
+    window.performAction(ENUM_UI_COMMAND_OPUR, true);
+    ASSERT_TRUE(display->runUntil([&] { return dialog.isVisible(); }, 5000));
+    prompts.openPathLists.push_back({writeRules("a/Same.prules", templateBytes()),
+                                     writeRules("Alpha.prules", templateBytes()),
+                                     writeRules("b/Same.prules", templateBytes())});
+    dialog.controlAs<Button_control>(kUseRulesImport)->click();
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(ruleSets(window).size(), 3u);
+    window.performAction(ENUM_UI_COMMAND_OPUR, true);
+    ASSERT_TRUE(display->runUntil([&] { return dialog.isVisible(); }, 5000));
+    const std::vector<std::uint32_t> ids = listedIds(dialog);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_TRUE(ids[0] < ids[1] && ids[1] < ids[2]);
+    EXPECT_EQ(listedNames(dialog), (std::vector<std::string>{"Same", "Alpha", "Same"}));
+    EXPECT_EQ(dialog.selectedRulesId(), ids[0]);
+
+    // Delete the selected set: the dialog stays, the first remaining is selected.
+    auto* list = dialog.controlAs<List_control>(kUseRulesList);
+    list->setSelection(1);
+    dialog.controlAs<Button_control>(kUseRulesDelete)->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(listedIds(dialog), (std::vector<std::uint32_t>{ids[0], ids[2]}));
+    EXPECT_EQ(dialog.selectedRulesId(), ids[0]);
+    // "Export..." runs on the selected set and leaves the dialog shown.
+    list->setSelection(1);
+    prompts.savePaths.push_back(ustring());
+    dialog.controlAs<Button_control>(kUseRulesExport)->click();
+    ASSERT_EQ(prompts.offeredPaths.size(), 1u);
+    EXPECT_EQ(state.m_editrules_rules_id, ids[2]);
+    EXPECT_TRUE(dialog.isVisible());
+    list->setSelection(0);
+    // Undo and redo refill the visible list.
+    window.performAction(ENUM_UI_COMMAND_UNDO, true);
+    EXPECT_EQ(listedIds(dialog), ids);
+    window.performAction(ENUM_UI_COMMAND_REDO, true);
+    EXPECT_EQ(listedIds(dialog), (std::vector<std::uint32_t>{ids[0], ids[2]}));
+
+    // The voice scope keeps its choice between showings.
+    auto* voices = dialog.controlAs<Combo_control>(kUseRulesVoices);
+    ASSERT_EQ(voices->count(), 6);
+    voices->setSelection(2);
+    dialog.controlAs<Button_control>(kIdCancel)->click();
+    EXPECT_FALSE(dialog.isVisible());
+    window.performAction(ENUM_UI_COMMAND_OPUR, true);
+    ASSERT_TRUE(display->runUntil([&] { return dialog.isVisible(); }, 5000));
+    EXPECT_EQ(voices->selection(), 2);
+
+    // "Use" on the second set: the use-rules mode with its id, scope and name.
+    list->setSelection(1);
+    dialog.controlAs<Button_control>(kIdOk)->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(state.m_uimode, kModeUseRules);
+    EXPECT_EQ(state.m_entry_userules_rules_id, ids[2]);
+    EXPECT_EQ(state.m_entry_userules_apply, 4) << "\"Staff voice 1\"";
+    EXPECT_EQ(toUtf8(state.m_entry_userules_name), "Same");
 }

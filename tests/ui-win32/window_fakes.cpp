@@ -81,6 +81,22 @@ bool Scripted_prompts::chooseOpenPath(const ustring& filterName, const ustring& 
     return true;
 }
 
+bool Scripted_prompts::chooseOpenPaths(const ustring& filterName, const ustring& patterns,
+                                       const ustring& defaultExtension, std::vector<ustring>& paths)
+{
+    openFilters.push_back(toUtf8(filterName) + "|" + toUtf8(patterns) + "|" + toUtf8(defaultExtension));
+    if (openPathLists.empty()) {
+        ADD_FAILURE() << "open dialog beyond the script";
+        return false;
+    }
+    const std::vector<ustring> chosen = openPathLists.front();
+    openPathLists.pop_front();
+    if (chosen.empty())
+        return false;
+    paths.insert(paths.end(), chosen.begin(), chosen.end());
+    return true;
+}
+
 bool Scripted_prompts::askFirstOrSecond(const ustring& text, const ustring& caption, const ustring&, const ustring&)
 {
     return askYesNoCancel(text, caption) == QelAnswer::Yes;

@@ -156,6 +156,8 @@ public:
     bool chooseSavePath(const TFilter_spec* filters, const ustring& initialPath, ustring& path) override;
     bool chooseOpenPath(const ustring& filterName, const ustring& patterns, const ustring& defaultExtension,
                         ustring& path) override;
+    bool chooseOpenPaths(const ustring& filterName, const ustring& patterns, const ustring& defaultExtension,
+                         std::vector<ustring>& paths) override;
     // Answered from answers: Yes is the first button.
     bool askFirstOrSecond(const ustring& text, const ustring& caption, const ustring& first,
                           const ustring& second) override;
@@ -163,6 +165,8 @@ public:
     std::deque<QelAnswer> answers;
     // Empty: the open dialog is cancelled.
     std::deque<ustring> openPaths;
+    // The files of each multiple-open dialog; an empty list cancels it.
+    std::deque<std::vector<ustring>> openPathLists;
     // "name|patterns|extension" of each open dialog shown.
     std::vector<std::string> openFilters;
     // Empty: the save dialog is cancelled.

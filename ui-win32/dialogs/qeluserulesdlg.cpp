@@ -96,8 +96,18 @@ void QelUseRulesDlg::onCommand(std::int32_t id, std::int32_t)
     };
     switch (id) {
     case kIdOk:
+        if (selected != 0) {
+            const auto* voices = controlAs<Combo_control>(kUseRulesVoices);
+            const auto scope = static_cast<std::int32_t>(voices != nullptr ? voices->selectedData(2) : 2);
+            // The name as the document holds it now; empty when the set went.
+            std::map<std::uint32_t, ustring> names;
+            readRulesNames(m_document, names);
+            const auto found = names.find(selected);
+            m_state.setUseRulesEntry(selected, scope, found != names.end() ? found->second : ustring());
+        }
+        hideDialog();
+        break;
     case kIdCancel:
-        // Placing a chosen set in the score ("Use") is the rule-use mode's.
         hideDialog();
         break;
     case kUseRulesNew:

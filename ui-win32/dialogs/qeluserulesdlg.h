@@ -1,8 +1,10 @@
 #pragma once
 // "Rules": the document's playback rule sets, with the buttons that run the
 // window's rule-set commands. Modeless, one per score window, hidden rather
-// than closed. It writes nothing into the score itself: its buttons hand
-// their window action to the window. Window thread of the dialog.
+// than closed. It writes nothing into the score itself: "Use" hands the
+// chosen set and voice scope to the editing state's use-rules mode, the
+// other buttons hand their window action to the window. The voice scope
+// keeps its choice between showings. Window thread of the dialog.
 #include "ui-win32/dialogs/dialog.h"
 
 #include <cstdint>
