@@ -138,9 +138,28 @@ void UI_rules_editor::saveToDocument()
 
 void UI_rules_editor::rebuild(const void* context, Canvas_output* canvas)
 {
+    // A row whose controls are as they were built is kept when its rule is
+    // still the same after the reload; the others are built anew.
+    m_kept_rows.clear();
+    const bool keep = !m_text_edit && !m_force_rebuild && !m_read_only && m_document;
+    for (RuleRow& row : m_rows) {
+        const bool userList =
+            std::any_of(row.m_conditions.begin(), row.m_conditions.end(),
+                        [](const ConditionLine& line) { return line.m_code == ruleCode("user"); });
+        if (!keep || row.m_rule_index != m_kept_rows.size())
+            break;
+        if (userList || row.m_layout_index >= m_panes.size() || rowState(row) != row.m_built_state)
+            m_kept_rows.emplace_back();
+        else
+            m_kept_rows.emplace_back(std::move(row), std::move(m_panes[row.m_layout_index]));
+    }
+    m_rows.clear();
     if (m_document)
         setRuleSet(m_rules_id, m_document);
+    if (m_read_only)
+        m_kept_rows.clear();
     UI_interface::rebuild(context, canvas);
+    m_kept_rows.clear();
 }
 
 void UI_rules_editor::layout(Canvas_output* canvas)
