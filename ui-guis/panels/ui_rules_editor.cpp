@@ -302,7 +302,8 @@ void UI_rules_editor::buildSettings(Canvas_output* canvas)
     };
     for (const Setting_row& row : rows) {
         build.label(settings, tr(row.label), tr(u"Hairpin Anchor:"), 3);
-        auto pulldown = std::make_shared<UI_control_pulldown>(canvas, 0, false);
+        // Wide: "11 (Expression)" and "Only note-on" overrun the narrow box.
+        auto pulldown = std::make_shared<UI_control_pulldown>(canvas, 0, true);
         if (row.pulldown == &m_keyswitch_pulldown) {
             pulldown->addEntry(tr(u"Only send note-on"), tr(u"Only note-on"), 0);
             pulldown->addEntry(tr(u"Automatically send note-off"), tr(u"Send note-off"), 1);
