@@ -1,7 +1,8 @@
 // The playback-rules editor: from "Edit..." (a new panel on a 20-rule set
 // of the document) to its first paint of 810 x 700 pixels, against clearing
 // those pixels as the baseline; and one change saved in a 500-rule set
-// (written, applied as one undo step) with the rebuild that follows.
+// (written, applied as one undo step) with the rebuild that follows, the
+// change in a setting or in one rule's row.
 // Targets: 50 ms to the first paint, 100 ms for the save and rebuild.
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
@@ -93,5 +94,31 @@ void BM_SaveAndRebuildLargeSet(benchmark::State& state)
     state.counters["undo steps"] = static_cast<double>(model.undoCount());
 }
 BENCHMARK(BM_SaveAndRebuildLargeSet)->Unit(benchmark::kMillisecond);
+
+// The same with the change in a rule's row: its "Enabled" box in the middle
+// of the set, so that the rebuild has one row to build anew.
+void BM_SaveRowChangeAndRebuildLargeSet(benchmark::State& state)
+{
+    Score_model model;
+    const int rules = benchSize(500, 5);
+    addRuleSet(model, rules);
+    auto editor = std::make_unique<UI_rules_editor>();
+    UI_rules_editor& panel = *editor;
+    panel.setRuleSet(kRulesId, &model);
+    QelBaseInterfaceView view(std::move(editor));
+    view.buildPanel();
+    const std::size_t row = static_cast<std::size_t>(rules / 2);
+    for (auto _ : state) {
+        UI_control_checkbox* enabled = panel.m_rows[row].m_enabled_box;
+        enabled->onClick();
+        panel.m_focus_area = enabled;
+        panel.applyControlValues();
+        panel.clearRequests();
+        view.rebuildPanel();
+        view.processRequests();
+    }
+    state.counters["undo steps"] = static_cast<double>(model.undoCount());
+}
+BENCHMARK(BM_SaveRowChangeAndRebuildLargeSet)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -235,7 +235,9 @@ void UI_control_pulldown::build(Canvas_output* canvas, const ustring& image, con
     auto text = ui_controls::makeTextItem(canvas);
     text->m_text_align = ui_controls::kTextCentre;
     text->setText(canvas, m_font, m_text_color, m_text_color, m_text_color, kMissingEntryText);
-    text->setShift(-7, -4);
+    // The line stands on its baseline, centred on the image: raised a little
+    // its ink is centred too (lowered it would sit on the lower edge).
+    text->setShift(-7, 2);
     addItem(text);
     setSelectableAll(false);
 }

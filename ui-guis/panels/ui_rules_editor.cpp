@@ -27,6 +27,8 @@ constexpr const char16_t* kLevelLabels[10] = {u"pppp:", u"ppp:", u"pp:", u"p:", 
                                               u"mf:",   u"f:",   u"ff:", u"fff:", u"ffff:"};
 constexpr std::int32_t kFirstMapLevel = 3;
 constexpr float kGridColumn = 20;
+// Room between a label and the control shifted as far as the label.
+constexpr float kLabelGap = 8;
 constexpr Canvas_color kPanelColor{0.2275f, 0.2588f, 0.2902f, 1.0f};
 constexpr Canvas_color kErrorColor{1.0f, 0.55f, 0.45f, 1.0f};
 
@@ -138,9 +140,28 @@ void UI_rules_editor::saveToDocument()
 
 void UI_rules_editor::rebuild(const void* context, Canvas_output* canvas)
 {
+    // A row whose controls are as they were built is kept when its rule is
+    // still the same after the reload; the others are built anew.
+    m_kept_rows.clear();
+    const bool keep = !m_text_edit && !m_force_rebuild && !m_read_only && m_document;
+    for (RuleRow& row : m_rows) {
+        const bool userList =
+            std::any_of(row.m_conditions.begin(), row.m_conditions.end(),
+                        [](const ConditionLine& line) { return line.m_code == ruleCode("user"); });
+        if (!keep || row.m_rule_index != m_kept_rows.size())
+            break;
+        if (userList || row.m_layout_index >= m_panes.size() || rowState(row) != row.m_built_state)
+            m_kept_rows.emplace_back();
+        else
+            m_kept_rows.emplace_back(std::move(row), std::move(m_panes[row.m_layout_index]));
+    }
+    m_rows.clear();
     if (m_document)
         setRuleSet(m_rules_id, m_document);
+    if (m_read_only)
+        m_kept_rows.clear();
     UI_interface::rebuild(context, canvas);
+    m_kept_rows.clear();
 }
 
 void UI_rules_editor::layout(Canvas_output* canvas)
@@ -203,7 +224,11 @@ void UI_rules_editor::buildSettings(Canvas_output* canvas)
     // The name.
     UI_interface_layout& names = build.newLayout();
     build.gap(names, 20);
-    build.label(names, tr(u"Ruleset Name:"), tr(u"Ruleset Name:"), 0)->setShift(20, 0);
+    // A shift does not move what follows, and the box is shifted as far as
+    // the label: the label's room to its right keeps them apart.
+    auto nameLabel = build.label(names, tr(u"Ruleset Name:"), tr(u"Ruleset Name:"), 0);
+    nameLabel->setShift(20, 0);
+    nameLabel->addPaddings(0, 0, kLabelGap, 0);
     auto nameBox = std::make_shared<UI_text_box>(canvas, this);
     nameBox->setStyle(canvas, build.font(12), {0, 0, 0, 1}, m_name,
                       std::max<ustring>(ustring(29, u'X'), m_name,
@@ -248,9 +273,16 @@ void UI_rules_editor::buildSettings(Canvas_output* canvas)
             settings.addArea(pulldown);
             return pulldown.get();
         };
-        build.label(settings, kLevelLabels[i], u"pppppp", 3)->setShift(20, 0);
+        // Each pulldown is shifted as far as its label, so the label's text
+        // would end where the pulldown begins.
+        const auto levelLabel = [&](float shift) {
+            auto label = build.label(settings, kLevelLabels[i], u"pppppp", 3);
+            label->setShift(shift, 0);
+            label->addPaddings(0, 0, kLabelGap, 0);
+        };
+        levelLabel(20);
         m_velocity_map_pulldowns[i] = mapPulldown(velocityMap, 20);
-        build.label(settings, kLevelLabels[i], u"pppppp", 3)->setShift(kGridColumn + 100, 0);
+        levelLabel(kGridColumn + 100);
         m_hairpin_map_pulldowns[i] = mapPulldown(hairpinMap, kGridColumn + 100);
         settings.addBreak();
     }
@@ -270,7 +302,8 @@ void UI_rules_editor::buildSettings(Canvas_output* canvas)
     };
     for (const Setting_row& row : rows) {
         build.label(settings, tr(row.label), tr(u"Hairpin Anchor:"), 3);
-        auto pulldown = std::make_shared<UI_control_pulldown>(canvas, 0, false);
+        // Wide: "11 (Expression)" and "Only note-on" overrun the narrow box.
+        auto pulldown = std::make_shared<UI_control_pulldown>(canvas, 0, true);
         if (row.pulldown == &m_keyswitch_pulldown) {
             pulldown->addEntry(tr(u"Only send note-on"), tr(u"Only note-on"), 0);
             pulldown->addEntry(tr(u"Automatically send note-off"), tr(u"Send note-off"), 1);

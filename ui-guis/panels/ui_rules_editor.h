@@ -18,6 +18,7 @@
 #include <vector>
 
 class Ply_rule_tree;
+struct Ply_rule_item;
 class Score_model;
 class UI_preset_list;
 
@@ -120,6 +121,10 @@ public:
         UI_text_box* m_remark_box = nullptr;
         UI_control_checkbox* m_enabled_box = nullptr;
         UI_control_pulldown* m_gear_pulldown = nullptr;
+        // The rule the row was built from and its controls' state then: a
+        // rebuild keeps the row while both still hold.
+        std::shared_ptr<const Ply_rule_item> m_built_from;
+        std::uint64_t m_built_state = 0;
     };
 
     UI_rules_editor();
@@ -215,6 +220,10 @@ private:
     friend struct Rules_editor_build;
     void buildSettings(Canvas_output* canvas);
     void buildRows(Canvas_output* canvas);
+    // The state of every control of the row's layout, as one number.
+    std::uint64_t rowState(const RuleRow& row) const;
+    // Rows and their layouts kept from before a rebuild, by rule index.
+    std::vector<std::pair<RuleRow, UI_interface_layout>> m_kept_rows;
     void buildRow(Canvas_output* canvas, UI_interface_layout& layout, RuleRow& row);
     void buildConditionLine(Canvas_output* canvas, UI_interface_layout& layout, RuleRow& row, std::int32_t code,
                             std::uint32_t value);

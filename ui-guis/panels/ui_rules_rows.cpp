@@ -12,7 +12,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 using namespace rules_vocabulary;
 using namespace rules_parameters;
@@ -58,6 +61,32 @@ ustring keptSummary(std::int32_t code, double value1, double value2)
     return fourCharCodeToText(static_cast<std::uint32_t>(code)) + u" " + number(value1) +
            (value2 != 0 ? u" " + number(value2) : ustring());
 }
+
+// A hash of the values that decide what a row's controls show and write.
+struct State_hash {
+    std::uint64_t m_value = 1469598103934665603ull;
+
+    void word(std::uint64_t v)
+    {
+        m_value = (m_value ^ v) * 1099511628211ull;
+        m_value ^= m_value >> 29;
+    }
+    template <typename T>
+    void add(const T& value)
+    {
+        if constexpr (std::is_pointer_v<T>) {
+            word(reinterpret_cast<std::uintptr_t>(value));
+        } else if constexpr (std::is_floating_point_v<T>) {
+            double d = value;
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &d, sizeof bits);
+            word(bits);
+        } else {
+            word(static_cast<std::uint64_t>(value));
+        }
+    }
+    void add(const ustring& text) { word(std::hash<std::u16string_view>{}(text)); }
+};
 
 }  // namespace
 
@@ -129,12 +158,22 @@ void UI_rules_editor::buildRows(Canvas_output* canvas)
         UI_interface_layout& layout = build.newLayout();
         layout.m_title_image = canvas ? canvas->imageNamed(u"RulesEditor/CustomRulesTitleBkg.png") : nullptr;
         layout.m_info_image = canvas ? canvas->imageNamed(u"RulesEditor/CustomRulesInfoBkg.png") : nullptr;
+        if (i < m_kept_rows.size() && m_kept_rows[i].first.m_built_from &&
+            *m_kept_rows[i].first.m_built_from == set->m_rules[i]) {
+            // Unchanged since it was built: the row's areas move over.
+            m_panes[index] = std::move(m_kept_rows[i].second);
+            RuleRow& kept = m_kept_rows[i].first;
+            kept.m_layout_index = index;
+            m_rows.push_back(std::move(kept));
+            continue;
+        }
         RuleRow row;
         row.m_rule_index = i;
         row.m_layout_index = index;
         buildRow(canvas, m_panes[index], row);
         m_rows.push_back(std::move(row));
     }
+    m_kept_rows.clear();
     UI_interface_layout& closing = build.newLayout();
     build.gap(closing, 15);
     auto insert = std::make_shared<UI_control_button>(canvas, kCommandRulesInsertRule, tr(u"Insert Rule"),
@@ -245,6 +284,66 @@ void UI_rules_editor::buildRow(Canvas_output* canvas, UI_interface_layout& layou
     row.m_add_action = addAction.get();
     build.gap(layout, 20);
     build.finish(layout);
+    row.m_built_from = std::make_shared<const Ply_rule_item>(rule);
+    row.m_built_state = rowState(row);
+}
+
+std::uint64_t UI_rules_editor::rowState(const RuleRow& row) const
+{
+    State_hash hash;
+    hash.add(row.m_rule_index);
+    for (const ConditionLine& line : row.m_conditions) {
+        hash.add(line.m_code);
+        hash.add(line.m_read_only);
+        hash.add(line.m_kept_value);
+    }
+    for (const ActionLine& line : row.m_actions) {
+        hash.add(line.m_kind);
+        hash.add(line.m_read_only);
+        hash.add(line.m_kept_code);
+        hash.add(line.m_kept_value1);
+        hash.add(line.m_kept_value2);
+        hash.add(line.m_duration_max);
+    }
+    if (row.m_layout_index >= m_panes.size())
+        return hash.m_value;
+    for (const auto& area : m_panes[row.m_layout_index].m_areas) {
+        hash.add(area.get());
+        hash.add(area->m_hidden);
+        hash.add(area->m_highlighted);
+        hash.add(area->m_selected);
+        hash.add(area->m_dragging);
+        hash.add(area->m_editable);
+        hash.add(area->m_uicmd);
+        hash.add(area->m_uicmd_value);
+        hash.add(area->m_value);
+        hash.add(area->m_min_value);
+        hash.add(area->m_max_value);
+        hash.add(area->m_alpha);
+        hash.add(area->m_unit_suffix);
+        // A pulldown's and a text box's item texts follow from their values
+        // when they are drawn; a label's text is its own.
+        bool ownTexts = true;
+        if (const auto* pulldown = dynamic_cast<const UI_control_pulldown*>(area.get())) {
+            hash.add(pulldown->m_selected_index);
+            hash.add(pulldown->m_entries.size());
+            ownTexts = false;
+        } else if (const auto* box = dynamic_cast<const UI_text_box*>(area.get())) {
+            hash.add(box->m_text);
+            hash.add(box->m_edit_mode);
+            ownTexts = false;
+        }
+        for (const auto& item : area->m_ui_items) {
+            hash.add(item->m_highlighted);
+            hash.add(item->m_selected);
+            if (!ownTexts)
+                continue;
+            hash.add(item->m_hidden);
+            if (const auto* text = dynamic_cast<const UI_item_text*>(item.get()))
+                hash.add(text->m_text);
+        }
+    }
+    return hash.m_value;
 }
 
 void UI_rules_editor::fillTrillTimes(RuleRow& row, std::int32_t code, double value)

@@ -133,6 +133,49 @@ TEST_F(RulesCommands, RemovingALineAndEnabledSaveAtOnceOneStepEach)
     EXPECT_EQ(m_panel.m_model.undoCount(), 2u);
 }
 
+TEST_F(RulesCommands, ARebuildKeepsOnlyTheRowsThatStillShowTheDocument)
+{
+    // A mark in a field that neither the picture nor the text uses tells a
+    // kept area from one built anew.
+    constexpr std::int32_t kMark = 4711;
+    const auto mark = [&](std::size_t row) { editor().m_rows[row].m_remark_box->m_tooltip_below = kMark; };
+    const auto kept = [&](std::size_t row) { return editor().m_rows[row].m_remark_box->m_tooltip_below == kMark; };
+    for (std::size_t row = 0; row < 3; ++row)
+        mark(row);
+    editor().m_rows[1].m_enabled_box->onClick();
+    editor().m_focus_area = editor().m_rows[1].m_enabled_box;
+    editor().applyControlValues();
+    m_panel.serve();
+    ASSERT_EQ(m_panel.m_saves, 1);
+    EXPECT_TRUE(kept(0)) << "an unchanged rule keeps its row";
+    EXPECT_TRUE(kept(2));
+    EXPECT_FALSE(kept(1)) << "the changed rule is built anew";
+    EXPECT_FALSE(editor().m_rows[1].m_enabled_box->isChecked());
+
+    // An undo in the score: the row follows the document at the next rebuild.
+    mark(1);
+    ASSERT_TRUE(m_panel.m_model.undo());
+    editor().rebuild(nullptr, &m_panel.m_canvas);
+    m_panel.serve();
+    EXPECT_TRUE(editor().m_rows[1].m_enabled_box->isChecked());
+    EXPECT_FALSE(kept(1));
+    EXPECT_TRUE(kept(0));
+
+    // Controls changed without a save: the row is built from the document.
+    mark(1);
+    editor().addCondition(0);
+    m_panel.serve();
+    ASSERT_EQ(editor().m_rows[0].m_conditions.size(), 1u);
+    editor().m_rows[2].m_remark_box->setText(u"not saved");
+    m_panel.choose(editor().m_hairpin_cc_pulldown, 11);
+    EXPECT_EQ(m_panel.m_saves, 2);
+    EXPECT_TRUE(editor().m_rows[0].m_conditions.empty()) << "the line without a kind was not saved";
+    EXPECT_FALSE(kept(0));
+    EXPECT_EQ(editor().m_rows[2].m_remark_box->m_text, u"not saved") << "the save took the remark";
+    EXPECT_TRUE(kept(1));
+    EXPECT_EQ(editor().m_rows[1].m_remark_box->m_text, u"two");
+}
+
 TEST_F(RulesCommands, ANewNameIsSavedWithTheRules)
 {
     editor().m_name_box->setText(u"Swing");
