@@ -118,10 +118,10 @@ void Rules_editor_build::gap(UI_interface_layout& layout, float height)
 
 Canvas_fontspec Rules_editor_build::font(float size) const
 {
-    Canvas_fontspec spec;
-    spec.m_font_family = uiFontForLanguage();
-    spec.m_font_size = size;
-    return spec;
+    Canvas_fontspec style;
+    style.m_font_family = uiFontForLanguage();
+    style.m_font_size = size;
+    return style;
 }
 
 std::shared_ptr<UI_interface_area> Rules_editor_build::label(UI_interface_layout& layout, const ustring& text,
@@ -132,12 +132,12 @@ std::shared_ptr<UI_interface_area> Rules_editor_build::label(UI_interface_layout
     area->m_draw_border = false;
     area->m_layout_vertalign = 2;
     auto item = ui_controls::makeTextItem(m_canvas);
-    const Canvas_fontspec spec = font(size);
+    const Canvas_fontspec style = font(size);
     if (align != 0) {
-        item->measureText(m_canvas, spec, sample.empty() ? text : sample, align);
-        item->setBoxText(spec, m_label_color, m_label_color, m_label_color, text, align);
+        item->measureText(m_canvas, style, sample.empty() ? text : sample, align);
+        item->setBoxText(style, m_label_color, m_label_color, m_label_color, text, align);
     } else {
-        item->setText(m_canvas, spec, m_label_color, m_label_color, m_label_color, text);
+        item->setText(m_canvas, style, m_label_color, m_label_color, m_label_color, text);
     }
     area->addItem(item);
     layout.addArea(area);
