@@ -41,68 +41,6 @@ void snapToPixelGrid(cairo_t* cr, int width, int height)
     cairo_set_matrix(cr, &exact);
 }
 
-// A scaled or sub-pixel drawing onto a raster through a filter worth
-// keeping: the filtered pixels are made once, unclipped, at the drawing's
-// offset within a pixel, and kept with the image; this and each later
-// drawing alike composite them at whole pixels over the same rectangle.
-// False where the drawing does not qualify; the caller draws as usual.
-bool drawFilteredCopy(cairo_t* cr, Image::Impl& image, cairo_filter_t filter)
-{
-    constexpr double kMaxPixels = 4.0 * 1024 * 1024;
-    if (filter == CAIRO_FILTER_FAST || filter == CAIRO_FILTER_NEAREST)
-        return false;
-    if (cairo_surface_get_type(cairo_get_target(cr)) != CAIRO_SURFACE_TYPE_IMAGE)
-        return false;
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0))
-        return false;
-    const double ox = std::floor(m.x0), oy = std::floor(m.y0);
-    const double fx = m.x0 - ox, fy = m.y0 - oy;
-    if (m.xx == 1 && m.yy == 1 && fx == 0 && fy == 0)
-        return false;
-    const double right = double(image.width) * m.xx + fx, bottom = double(image.height) * m.yy + fy;
-    if (!std::isfinite(right) || !std::isfinite(bottom) || right * bottom > kMaxPixels)
-        return false;
-    const int width = int(std::ceil(right)), height = int(std::ceil(bottom));
-    if (width <= 0 || height <= 0)
-        return false;
-    std::lock_guard<std::mutex> lock(image.scaled_mutex);
-    Image::Impl::Scaled& kept = image.scaled;
-    if (!kept.surface || kept.xx != m.xx || kept.yy != m.yy || kept.fx != fx || kept.fy != fy ||
-        kept.filter != int(filter)) {
-        cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        cairo_t* c = cairo_create(made);
-        cairo_matrix_t local = m;
-        local.x0 = fx;
-        local.y0 = fy;
-        cairo_set_matrix(c, &local);
-        cairo_set_source_surface(c, image.surface, 0, 0);
-        cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
-        cairo_pattern_set_filter(cairo_get_source(c), filter);
-        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-        cairo_paint(c);
-        const bool ok = cairo_status(c) == CAIRO_STATUS_SUCCESS;
-        cairo_destroy(c);
-        cairo_surface_flush(made);
-        if (!ok) {
-            cairo_surface_destroy(made);
-            return false;
-        }
-        if (kept.surface)
-            cairo_surface_destroy(kept.surface);
-        kept = Image::Impl::Scaled{m.xx, m.yy, fx, fy, int(filter), made};
-    }
-    // The rectangle built as the drawing's own matrix builds it: its
-    // corner, then its sides as distances.
-    cairo_identity_matrix(cr);
-    cairo_set_source_surface(cr, kept.surface, ox, oy);
-    cairo_new_path(cr);
-    cairo_rectangle(cr, m.x0, m.y0, double(image.width) * m.xx, double(image.height) * m.yy);
-    cairo_fill(cr);
-    return true;
-}
-
 }  // namespace
 
 void setSource(cairo_t* cr, Argb color)
@@ -313,17 +251,12 @@ void Canvas::drawImage(const Image& image, double x, double y, double w, double 
     cairo_translate(cr, x, y);
     cairo_scale(cr, w / image.width(), h / image.height());
     snapToPixelGrid(cr, image.width(), image.height());
-    const cairo_filter_t cairoFilter = filter == Filter::best   ? CAIRO_FILTER_BEST
-                                       : filter == Filter::good ? CAIRO_FILTER_GOOD
-                                                                : CAIRO_FILTER_FAST;
-    if (drawFilteredCopy(cr, image.impl(), cairoFilter)) {
-        cairo_restore(cr);
-        return;
-    }
     cairo_set_source_surface(cr, source, 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, cairoFilter);
+    cairo_pattern_set_filter(pattern, filter == Filter::best   ? CAIRO_FILTER_BEST
+                                      : filter == Filter::good ? CAIRO_FILTER_GOOD
+                                                               : CAIRO_FILTER_FAST);
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, image.width(), image.height());
     cairo_fill(cr);

@@ -8,8 +8,6 @@ namespace platform::gfx {
 
 Image::Impl::~Impl()
 {
-    if (scaled.surface)
-        cairo_surface_destroy(scaled.surface);
     if (surface)
         cairo_surface_destroy(surface);
 }

@@ -41,16 +41,6 @@ struct Image::Impl {
     int height = 0;
     std::vector<std::uint32_t> pixels;
     cairo_surface_t* surface = nullptr;  // over pixels
-
-    // The last filtered drawing of the image onto a raster, for the next
-    // drawing at the same scale, sub-pixel offset and filter.
-    struct Scaled {
-        double xx = 0, yy = 0, fx = 0, fy = 0;
-        int filter = -1;
-        cairo_surface_t* surface = nullptr;
-    };
-    std::mutex scaled_mutex;
-    Scaled scaled;
 };
 
 // The decoders behind decodeImage. Each returns premultiplied pixels or
