@@ -76,25 +76,33 @@ struct Palette_window : Bench_view {
         return false;
     }
 
+    // Laid out before its requests are read, as the window serves them.
+    void layOutIfAsked(UI_palette& p)
+    {
+        if (!p.m_want_layout)
+            return;
+        p.m_want_layout = false;
+        std::unique_ptr<Canvas_output> canvas = view->makeMeasuringCanvas();
+        p.layout(canvas.get());
+    }
+
     // The host's part: the requested command's marks, then every rectangle
     // the palette dirtied repainted from the view (score, then panels).
     void serveAndRepaint(std::int32_t command)
     {
         UI_palette& p = *palette();
+        layOutIfAsked(p);
         const UI_request_record requests = p.m_requests;
         bool whole = p.m_full_redraw;
         p.clearRequests();
         if (command != kCommandNone)
             panels->onAction(*window.m_ui_state, command);
+        layOutIfAsked(p);
         std::vector<UI_rect> dirty = requests.m_dirty_rects;
         for (const UI_rect& rect : p.m_requests.m_dirty_rects)
             dirty.push_back(rect);
         whole = whole || p.m_full_redraw;
         p.clearRequests();
-        if (p.m_want_layout) {
-            std::unique_ptr<Canvas_output> canvas = view->makeMeasuringCanvas();
-            p.layout(canvas.get());
-        }
         // A whole-panel invalidation repaints the view, as the window does;
         // else its rectangles merge into one damaged region, painted once.
         if (whole) {
@@ -104,6 +112,9 @@ struct Palette_window : Bench_view {
         }
         QelPixelRect damage{};
         for (const UI_rect& rect : dirty) {
+            // The window passes over empty rectangles.
+            if (rect.width <= 0 || rect.height <= 0)
+                continue;
             float x = rect.x, y = rect.y, width = rect.width, height = rect.height;
             panels->panelToView(x, y);
             panels->panelLengthToView(width, height);
@@ -119,6 +130,12 @@ struct Palette_window : Bench_view {
                 damage.bottom = std::max(damage.bottom, pixels.bottom);
             }
         }
+        // Within the client, as the window's paint clips it.
+        const std::int32_t sx = view->scroll().offsetX(), sy = view->scroll().offsetY();
+        damage.left = std::max(damage.left, sx);
+        damage.top = std::max(damage.top, sy);
+        damage.right = std::min(damage.right, sx + view->clientWidth());
+        damage.bottom = std::min(damage.bottom, sy + view->clientHeight());
         if (!damage.empty())
             view->paintScore(surface->canvas(), damage);
         benchmark::DoNotOptimize(surface->pixels());

@@ -22,6 +22,25 @@ cairo_antialias_t textAntialias(const Paint& paint)
     return paint.subpixel_text ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_GRAY;
 }
 
+// A drawing of an image at its own size onto whole pixels, off them only by
+// the rounding of a float scale, is made exact: cairo then copies its pixels
+// rather than filtering every one of them.
+void snapToPixelGrid(cairo_t* cr, int width, int height)
+{
+    constexpr double kSlack = 1.0 / 1024;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0)
+        return;
+    const double x0 = std::round(m.x0), y0 = std::round(m.y0);
+    if (std::abs(m.xx - 1) * width > kSlack || std::abs(m.yy - 1) * height > kSlack ||
+        std::abs(m.x0 - x0) > kSlack || std::abs(m.y0 - y0) > kSlack)
+        return;
+    cairo_matrix_t exact;
+    cairo_matrix_init_translate(&exact, x0, y0);
+    cairo_set_matrix(cr, &exact);
+}
+
 }  // namespace
 
 void setSource(cairo_t* cr, Argb color)
@@ -231,6 +250,7 @@ void Canvas::drawImage(const Image& image, double x, double y, double w, double 
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, w / image.width(), h / image.height());
+    snapToPixelGrid(cr, image.width(), image.height());
     cairo_set_source_surface(cr, source, 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);

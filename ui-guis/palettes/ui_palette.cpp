@@ -9,6 +9,7 @@
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -200,7 +201,73 @@ bool UI_palette::hitTestAreas(float x, float y)
 
 void UI_palette::setFrame(float x, float y, float width, float height)
 {
+    if (x != m_origin_x || y != m_origin_y || width != m_width || height != m_height)
+        m_own_repaint = false;
     UI_interface::setFrame(x, y, width, height);
+}
+
+void UI_palette::layout(Canvas_output* canvas)
+{
+    const bool own = m_own_repaint && !m_full_redraw;
+    const UI_rect before = ownExtent();
+    UI_interface::layout(canvas);
+    m_own_repaint = false;
+    if (!own)
+        return;
+    // Where it drew before the layout and where it draws after.
+    m_full_redraw = false;
+    const UI_rect after = ownExtent();
+    invalidateRect(before);
+    if (after.x != before.x || after.y != before.y || after.width != before.width || after.height != before.height)
+        invalidateRect(after);
+}
+
+UI_rect UI_palette::ownExtent() const
+{
+    // Areas may draw a little past their pane (shadows, marks).
+    constexpr float kSlack = 4;
+    float left = 0, bottom = 0, right = 0, top = 0;
+    bool any = false;
+    const auto add = [&](const UI_interface_layout& layout) {
+        if (layout.m_hidden)
+            return;
+        const UI_rect& f = layout.m_frame;
+        const float w = std::max(f.width, layout.frameWidth()), h = std::max(f.height, layout.frameHeight());
+        if (!(w > 0 && h > 0))
+            return;
+        const float l = f.x - layout.m_outset_left, b = f.y - layout.m_outset_bottom;
+        const float r = f.x + w + layout.m_outset_right, t = f.y + h + layout.m_outset_top;
+        left = any ? std::min(left, l) : l;
+        bottom = any ? std::min(bottom, b) : b;
+        right = any ? std::max(right, r) : r;
+        top = any ? std::max(top, t) : t;
+        any = true;
+    };
+    // The palette draws in its panes; its own layout holds nothing.
+    if (!m_layout.m_areas.empty())
+        add(m_layout);
+    for (const UI_interface_layout& pane : m_panes)
+        add(pane);
+    for (const auto& [command, tooltip] : m_tooltips)
+        add(tooltip);
+    if (!any)
+        return UI_rect{};
+    return UI_rect{left + m_draw_offset_x - kSlack, bottom + m_draw_offset_y - kSlack, right - left + 2 * kSlack,
+                   top - bottom + 2 * kSlack};
+}
+
+void UI_palette::invalidateOwn()
+{
+    if (m_full_redraw)
+        return;
+    m_own_repaint = true;
+    invalidateRect(ownExtent());
+}
+
+void UI_palette::requestOwnLayout()
+{
+    m_want_layout = true;
+    invalidateOwn();
 }
 
 void UI_palette::draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass)
@@ -492,11 +559,11 @@ std::int32_t UI_palette::cellIndexOfTier(std::int32_t tier) const
 
 void UI_palette::closePopups()
 {
+    invalidateOwn();
     for (std::uint32_t layer : m_tier_layers)
         if (layer < m_panes.size())
             m_panes[layer].m_hidden = true;
     m_open_tier = 0;
-    invalidate();
 }
 
 void UI_palette::resetPointer()
@@ -525,8 +592,7 @@ void UI_palette::openTier(std::int32_t tier)
     const UI_rect bounds = m_tier_cells[std::size_t(index)]->outerBounds(false);
     m_anchor_x = bounds.x + bounds.width / 2;
     m_anchor_y = bounds.y;
-    requestLayout();
-    invalidate();
+    requestOwnLayout();
 }
 
 void UI_palette::pinTier(std::int32_t tier)

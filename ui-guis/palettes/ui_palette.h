@@ -25,6 +25,8 @@ public:
     bool hitTest(float x, float y) override;
     bool hitTestAreas(float x, float y) override;
     void setFrame(float x, float y, float width, float height) override;
+    // After a popup's change, dirties the palette's own extent, not the view.
+    void layout(Canvas_output* canvas) override;
     void buildContents(const void* context, Canvas_output* canvas) override;
     void draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass) override;
     void onPointerDown(float x, float y, std::int32_t clicks, std::int32_t mode) override;
@@ -74,4 +76,14 @@ private:
     // Index into m_tiers of the tier's cell; -1 for none.
     std::int32_t cellIndexOfTier(std::int32_t tier) const;
     void resetAnchor() { m_anchor_x = m_anchor_y = -1; }
+    // Everything the palette draws now: its shown panes widened by their
+    // outsets, its shown tooltips.
+    UI_rect ownExtent() const;
+    // A popup's change: the own extent dirtied now (what is to go) and, with
+    // the layout, once placed (what comes).
+    void invalidateOwn();
+    void requestOwnLayout();
+
+    // Set by a popup's change, cleared by a move or a whole invalidation.
+    bool m_own_repaint = false;
 };

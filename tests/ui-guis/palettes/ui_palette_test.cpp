@@ -212,6 +212,48 @@ TEST_F(UiPaletteFixture, HoverOpensAndMenuAimKeepsThePopup)
     EXPECT_TRUE(popupOfTier(4).m_hidden);
 }
 
+// A popup opened, switched or closed by hover dirties what the palette
+// draws, where the popup was and where it is, not the whole view; a moved
+// palette still repaints the view.
+TEST_F(UiPaletteFixture, HoverDirtiesThePaletteNotTheView)
+{
+    const auto served = [&] {
+        if (m_palette.m_want_layout)
+            m_palette.layout(&m_canvas);
+    };
+    const auto covered = [&](const UI_rect& f) {
+        for (const UI_rect& r : m_palette.m_requests.m_dirty_rects)
+            if (r.x <= f.x && r.y <= f.y && r.x + r.width >= f.x + f.width && r.y + r.height >= f.y + f.height)
+                return true;
+        return false;
+    };
+    m_palette.clearRequests();
+    const UI_point three = centreOf(3);
+    m_palette.onPointerMove(three.x, three.y, 1);
+    served();
+    ASSERT_EQ(m_palette.m_open_tier, 3);
+    EXPECT_FALSE(m_palette.m_full_redraw);
+    EXPECT_TRUE(m_palette.m_requests.m_dirty);
+    EXPECT_TRUE(covered(popupOfTier(3).m_frame));
+    EXPECT_TRUE(covered(m_palette.m_panes[0].m_frame));
+
+    const UI_rect threePopup = popupOfTier(3).m_frame;
+    m_palette.clearRequests();
+    const UI_rect next = cellOfTier(4)->outerBounds(false);
+    m_palette.onPointerMove(next.x + next.width / 2, next.y + 2, 1);
+    served();
+    ASSERT_EQ(m_palette.m_open_tier, 4);
+    EXPECT_FALSE(m_palette.m_full_redraw);
+    EXPECT_TRUE(covered(threePopup));
+    EXPECT_TRUE(covered(popupOfTier(4).m_frame));
+
+    m_palette.clearRequests();
+    m_palette.onPointerMove(three.x, three.y, 1);
+    m_palette.setFrame(0, 50, 900, 300);
+    served();
+    EXPECT_TRUE(m_palette.m_full_redraw);
+}
+
 TEST_F(UiPaletteFixture, ClicksPinAndUnpinATier)
 {
     const UI_point twelve = centreOf(12);
