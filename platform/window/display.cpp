@@ -29,6 +29,8 @@ constexpr const char* kAtomNames[] = {
     "_NET_WM_WINDOW_TYPE_POPUP_MENU",
     "_NET_WM_STATE",
     "_NET_WM_STATE_FULLSCREEN",
+    "_NET_WM_STATE_MAXIMIZED_VERT",
+    "_NET_WM_STATE_MAXIMIZED_HORZ",
     "_NET_WM_PID",
     "XdndAware",
     "XdndEnter",

@@ -22,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+class Size_grip;
+
 inline constexpr std::int32_t kIdOk = 1;
 inline constexpr std::int32_t kIdCancel = 2;
 // runModal's answer when no window could be made.
@@ -99,6 +101,12 @@ public:
     // Over parent's window, or over the primary screen without one.
     void centerOver(platform::window::Window* parent);
     void setCaption(ustring_view caption);
+    // A top-level resizable dialog: the size grip in its lower right corner
+    // (size_grip.h); the window is held at least at its template size.
+    void enableSizeGrip();
+    Size_grip* sizeGrip() const { return m_size_grip; }
+    // The template's size in pixels.
+    platform::window::Size templateSize() const;
     const ustring& caption() const { return m_caption; }
     void invalidate();
     // Paints what is pending now.
@@ -170,6 +178,7 @@ private:
     platform::window::Window* m_parent = nullptr;
     std::vector<std::unique_ptr<Dialog_control>> m_controls;
     Dialog_control* m_focus = nullptr;
+    Size_grip* m_size_grip = nullptr;
     Dialog_control* m_pointer_target = nullptr;
     std::int32_t m_default_id = kIdOk;
     bool m_modal_running = false;

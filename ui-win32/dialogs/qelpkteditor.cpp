@@ -94,6 +94,7 @@ bool QelPktEditor::onInitDialog()
         m_initial_size = window()->size();
     for (const auto& c : controls())
         m_anchors.push_back({c->id(), c->frame()});
+    enableSizeGrip();
     return true;
 }
 
