@@ -31,6 +31,7 @@ constexpr const char* kAtomNames[] = {
     "_NET_WM_STATE_FULLSCREEN",
     "_NET_WM_STATE_MAXIMIZED_VERT",
     "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_MOTIF_WM_HINTS",
     "_NET_WM_PID",
     "XdndAware",
     "XdndEnter",

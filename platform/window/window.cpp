@@ -391,6 +391,30 @@ bool Window::isMaximized() const
     return m_impl->maximized;
 }
 
+void Window::setMinimizable(bool on)
+{
+    if (!m_impl->owner || m_impl->kind == WindowKind::child || m_impl->kind == WindowKind::popup ||
+        on == m_impl->minimizable)
+        return;
+    m_impl->minimizable = on;
+    Display::Impl& d = *m_impl->owner;
+    const xcb_atom_t hints = d.atom(AtomName::motif_wm_hints);
+    if (on) {
+        xcb_delete_property(d.conn, m_impl->id, hints);
+    } else {
+        // Flags: functions and decorations given. Functions: all but
+        // minimise (1 | 8); decorations: all but the minimise box (1 | 0x20).
+        const std::uint32_t values[5] = {3, 1 | 8, 1 | 0x20, 0, 0};
+        xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, m_impl->id, hints, hints, 32, 5, values);
+    }
+    xcb_flush(d.conn);
+}
+
+bool Window::minimizable() const
+{
+    return m_impl->minimizable;
+}
+
 bool Window::isFullScreen() const
 {
     return m_impl->full_screen;

@@ -146,6 +146,11 @@ public:
     // restoring puts the window back where it was, at its size.
     void setMaximized(bool on);
     bool isMaximized() const;
+    // Top-level windows that refuse minimising: the window manager is asked
+    // for no minimise box or function, and a window it minimises anyway
+    // (unmaps while we want it shown) is shown again.
+    void setMinimizable(bool on);
+    bool minimizable() const;
     // Top-level windows: files dragged from other programs may be dropped
     // here (the XDND protocol); the listener's onFileDrop hears of them.
     void acceptFileDrops(bool accept);

@@ -42,6 +42,7 @@ enum class AtomName : std::uint8_t {
     net_wm_state_fullscreen,
     net_wm_state_maximized_vert,
     net_wm_state_maximized_horz,
+    motif_wm_hints,
     net_wm_pid,
     xdnd_aware,
     xdnd_enter,
@@ -172,6 +173,7 @@ struct Window::Impl {
     Cursor cursor = Cursor::arrow;
     bool full_screen = false;
     bool maximized = false;
+    bool minimizable = true;
     bool accepts_drops = false;
     // The frame before full screen or maximising, on the root window.
     Rect restore_frame;

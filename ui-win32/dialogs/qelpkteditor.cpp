@@ -95,6 +95,8 @@ bool QelPktEditor::onInitDialog()
     for (const auto& c : controls())
         m_anchors.push_back({c->id(), c->frame()});
     enableSizeGrip();
+    if (window() != nullptr)
+        window()->setMinimizable(false);
     return true;
 }
 
@@ -757,6 +759,7 @@ void QelPktEditor::packetListRightClick(int x, int y)
         for (const auto& [text, command] : items)
             menu.append(text, command).checked = command == checked;
         Menu_tracker tracker(*display(), window());
+        tracker.centreVertically = true;
         chosen = tracker.run(menu, at.x, at.y);
     }
     if (chosen > kTypeMenuBase)

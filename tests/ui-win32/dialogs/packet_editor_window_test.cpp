@@ -15,6 +15,7 @@
 #include "ui-win32/dialogs/property_editors.h"
 #include "ui-win32/dialogs/property_list_ctrl.h"
 #include "ui-win32/dialogs/qelpkteditor.h"
+#include "ui-win32/dialogs/size_grip.h"
 
 #include <atomic>
 #include <string>
@@ -455,6 +456,40 @@ TEST_F(PacketEditorTest, BadBlocksFromAnotherClientChangeNothing)
         EXPECT_EQ(partList(1), before) << bad->size() << " bytes";
         EXPECT_EQ(doc.model().undoCount(), 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PacketEditorTest, TheGripResizesTheEditorAndMinimisingIsRefused)
+{
+    Window& window = *editor.window();
+    Size_grip* grip = editor.sizeGrip();
+    ASSERT_NE(grip, nullptr);
+    const Size start = window.size();
+    const Rect properties = editor.propertyList()->frame();
+    const Rect add = editor.control(kPktEditorAdd)->frame();
+    const Point origin = window.positionOnRoot();
+    const int x = origin.x + grip->frame().x + 6, y = origin.y + grip->frame().y + 6;
+    input->moveTo(x, y);
+    input->button(Button::left, true);
+    ASSERT_TRUE(display->runUntil([&] { return grip->dragging(); }, 10000));
+    input->moveTo(x + 60, y + 40);
+    input->button(Button::left, false);
+    ASSERT_TRUE(display->runUntil(
+        [&] { return window.size().width == start.width + 60 && window.size().height == start.height + 40; }, 10000));
+    EXPECT_EQ(editor.propertyList()->frame().width, properties.width + 60);
+    EXPECT_EQ(editor.propertyList()->frame().height, properties.height + 40);
+    EXPECT_EQ(editor.control(kPktEditorAdd)->frame().y, add.y + 40);
+    EXPECT_EQ(grip->frame().x + grip->frame().width, start.width + 60);
+
+    // A window manager offers no minimising, and shows a minimised editor again.
+    EXPECT_FALSE(input->offersMinimize(window));
+    input->minimize(window);
+    EXPECT_FALSE(input->mapped(window));
+    ASSERT_TRUE(display->runUntil([&] { return input->mapped(window); }, 10000));
+    EXPECT_TRUE(window.visible());
 }
 
 }  // namespace
