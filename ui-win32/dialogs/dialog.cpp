@@ -478,10 +478,15 @@ win::Size Dialog::templateSize() const
     return {size.width, size.height};
 }
 
-void Dialog::enableSizeGrip()
+void Dialog::enableSizeGrip(const std::vector<Resize_rule>& rules)
 {
     if (m_size_grip != nullptr || !m_window || m_window->kind() == win::WindowKind::child)
         return;
+    m_resize_base = m_window->size();
+    m_resize_entries.clear();
+    for (const Resize_rule& rule : rules)
+        if (const Dialog_control* c = control(rule.id))
+            m_resize_entries.push_back({rule.id, rule.follow, c->frame()});
     auto grip = std::make_unique<Size_grip>(*this, templateSize());
     m_size_grip = grip.get();
     addControl(std::move(grip));
@@ -498,6 +503,24 @@ void Dialog::onResize(win::Window& window, win::Size size)
             return;
         }
         m_size_grip->place(size, window.isMaximized());
+        const int dx = std::max(0, size.width - m_resize_base.width);
+        const int dy = std::max(0, size.height - m_resize_base.height);
+        for (const Resize_entry& entry : m_resize_entries) {
+            win::Rect frame = entry.frame;
+            if (entry.follow & kFollowMoveX)
+                frame.x += dx;
+            if (entry.follow & kFollowMoveY)
+                frame.y += dy;
+            if (entry.follow & kFollowGrowX)
+                frame.width += dx;
+            if (entry.follow & kFollowGrowY)
+                frame.height += dy;
+            Dialog_control* c = control(entry.id);
+            if (c != nullptr && (c->frame().x != frame.x || c->frame().y != frame.y ||
+                                 c->frame().width != frame.width || c->frame().height != frame.height))
+                c->setFrame(frame);
+        }
+        invalidate();
     }
     guardedCall([&] { onSizeChanged(size); });
 }
