@@ -359,12 +359,12 @@ void Window::setFullScreen(bool on)
     if (!m_impl->owner || m_impl->kind != WindowKind::normal || on == m_impl->full_screen)
         return;
     Rect target = m_impl->restore_frame;
-    if (on) {
-        const Point at = positionOnRoot();
-        if (!m_impl->maximized)
-            m_impl->restore_frame = {at.x, at.y, m_impl->size.width, m_impl->size.height};
+    const Point at = positionOnRoot();
+    // A maximised window keeps its frame from before; it comes back maximised.
+    if (on && !m_impl->maximized)
+        m_impl->restore_frame = {at.x, at.y, m_impl->size.width, m_impl->size.height};
+    if (on || m_impl->maximized)
         target = monitorUnder(*m_impl->display, at, m_impl->size);
-    }
     m_impl->full_screen = on;
     changeWmState(on, m_impl->owner->atom(AtomName::net_wm_state_fullscreen), 0, target);
 }

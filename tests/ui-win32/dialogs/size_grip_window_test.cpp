@@ -121,6 +121,15 @@ TEST_F(SizeGripTest, MaximisedHidesTheGripAndRestoredShowsItAgain)
     display->dispatch(50);
     EXPECT_FALSE(grip->dragging());
 
+    // Full screen and back: still maximised, and restoring still finds the
+    // frame from before maximising.
+    window->setFullScreen(true);
+    window->setFullScreen(false);
+    display->sync();
+    display->dispatch(20);
+    ASSERT_TRUE(display->runUntil([&] { return sameSize(window->size(), root); }, 10000));
+    EXPECT_TRUE(window->isMaximized());
+
     window->setMaximized(false);
     ASSERT_TRUE(display->runUntil([&] { return sameSize(window->size(), least); }, 10000));
     EXPECT_TRUE(grip->visible());
