@@ -315,24 +315,26 @@ Size Window::size() const
     return m_impl->size;
 }
 
-void Window::setFullScreen(bool on)
+namespace {
+
+// The monitor under the window's centre, or the whole root window.
+Rect monitorUnder(Display& display, Point at, Size size)
 {
-    if (!m_impl->owner || m_impl->kind != WindowKind::normal || on == m_impl->full_screen)
-        return;
+    const Size root = display.rootSize();
+    Rect target{0, 0, root.width, root.height};
+    const Point centre{at.x + size.width / 2, at.y + size.height / 2};
+    for (const ScreenInfo& screen : display.screens())
+        if (centre.x >= screen.bounds.x && centre.x < screen.bounds.right() && centre.y >= screen.bounds.y &&
+            centre.y < screen.bounds.bottom())
+            target = screen.bounds;
+    return target;
+}
+
+}  // namespace
+
+void Window::changeWmState(bool on, std::uint32_t first, std::uint32_t second, const Rect& target)
+{
     Display::Impl& d = *m_impl->owner;
-    Rect target = m_impl->restore_frame;
-    if (on) {
-        const Point at = positionOnRoot();
-        m_impl->restore_frame = {at.x, at.y, m_impl->size.width, m_impl->size.height};
-        const Size root = m_impl->display->rootSize();
-        target = {0, 0, root.width, root.height};
-        const Point centre{at.x + m_impl->size.width / 2, at.y + m_impl->size.height / 2};
-        for (const ScreenInfo& screen : m_impl->display->screens())
-            if (centre.x >= screen.bounds.x && centre.x < screen.bounds.right() && centre.y >= screen.bounds.y &&
-                centre.y < screen.bounds.bottom())
-                target = screen.bounds;
-    }
-    m_impl->full_screen = on;
     // _NET_WM_STATE_REMOVE 0, _NET_WM_STATE_ADD 1: to the root window, as
     // the window manager expects for a mapped window.
     xcb_client_message_event_t event{};
@@ -341,7 +343,8 @@ void Window::setFullScreen(bool on)
     event.window = m_impl->id;
     event.type = d.atom(AtomName::net_wm_state);
     event.data.data32[0] = on ? 1 : 0;
-    event.data.data32[1] = d.atom(AtomName::net_wm_state_fullscreen);
+    event.data.data32[1] = first;
+    event.data.data32[2] = second;
     event.data.data32[3] = 1;
     xcb_send_event(d.conn, 0, d.screen->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
@@ -349,6 +352,67 @@ void Window::setFullScreen(bool on)
     // Without a window manager the geometry is ours to set.
     moveTo(target.x, target.y);
     resize(target.width, target.height);
+}
+
+void Window::setFullScreen(bool on)
+{
+    if (!m_impl->owner || m_impl->kind != WindowKind::normal || on == m_impl->full_screen)
+        return;
+    Rect target = m_impl->restore_frame;
+    const Point at = positionOnRoot();
+    // A maximised window keeps its frame from before; it comes back maximised.
+    if (on && !m_impl->maximized)
+        m_impl->restore_frame = {at.x, at.y, m_impl->size.width, m_impl->size.height};
+    if (on || m_impl->maximized)
+        target = monitorUnder(*m_impl->display, at, m_impl->size);
+    m_impl->full_screen = on;
+    changeWmState(on, m_impl->owner->atom(AtomName::net_wm_state_fullscreen), 0, target);
+}
+
+void Window::setMaximized(bool on)
+{
+    if (!m_impl->owner || m_impl->kind == WindowKind::child || m_impl->kind == WindowKind::popup ||
+        on == m_impl->maximized || m_impl->full_screen)
+        return;
+    Rect target = m_impl->restore_frame;
+    if (on) {
+        const Point at = positionOnRoot();
+        m_impl->restore_frame = {at.x, at.y, m_impl->size.width, m_impl->size.height};
+        target = monitorUnder(*m_impl->display, at, m_impl->size);
+    }
+    m_impl->maximized = on;
+    Display::Impl& d = *m_impl->owner;
+    changeWmState(on, d.atom(AtomName::net_wm_state_maximized_vert), d.atom(AtomName::net_wm_state_maximized_horz),
+                  target);
+}
+
+bool Window::isMaximized() const
+{
+    return m_impl->maximized;
+}
+
+void Window::setMinimizable(bool on)
+{
+    if (!m_impl->owner || m_impl->kind == WindowKind::child || m_impl->kind == WindowKind::popup ||
+        on == m_impl->minimizable)
+        return;
+    m_impl->minimizable = on;
+    Display::Impl& d = *m_impl->owner;
+    const xcb_atom_t hints = d.atom(AtomName::motif_wm_hints);
+    if (on) {
+        xcb_delete_property(d.conn, m_impl->id, hints);
+    } else {
+        // Flags: functions and decorations given. Functions: all but
+        // minimise (1 | 8); decorations: all but the minimise box (1 | 0x20).
+        const std::uint32_t values[5] = {3, 1 | 8, 1 | 0x20, 0, 0};
+        xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, m_impl->id, hints, hints, 32, 5, values);
+    }
+    xcb_flush(d.conn);
+}
+
+bool Window::minimizable() const
+{
+    return m_impl->minimizable;
 }
 
 bool Window::isFullScreen() const

@@ -142,6 +142,15 @@ public:
     // the window back where it was, at its size.
     void setFullScreen(bool on);
     bool isFullScreen() const;
+    // Maximised fills the monitor the window is on, keeping its decoration;
+    // restoring puts the window back where it was, at its size.
+    void setMaximized(bool on);
+    bool isMaximized() const;
+    // Top-level windows that refuse minimising: the window manager is asked
+    // for no minimise box or function, and a window it minimises anyway
+    // (unmaps while we want it shown) is shown again.
+    void setMinimizable(bool on);
+    bool minimizable() const;
     // Top-level windows: files dragged from other programs may be dropped
     // here (the XDND protocol); the listener's onFileDrop hears of them.
     void acceptFileDrops(bool accept);
@@ -186,6 +195,7 @@ public:
     Impl& impl() const { return *m_impl; }
 
 private:
+    void changeWmState(bool on, std::uint32_t first, std::uint32_t second, const Rect& target);
     std::unique_ptr<Impl> m_impl;
 };
 

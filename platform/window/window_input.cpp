@@ -240,6 +240,18 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
             wi.listener->onResize(*w, size);
         break;
     }
+    case XCB_UNMAP_NOTIFY: {
+        const auto* e = reinterpret_cast<xcb_unmap_notify_event_t*>(event);
+        Window* w = windowOf(e->window);
+        if (!w || e->event != e->window)
+            break;
+        // Minimised by the window manager although it refuses that.
+        if (!w->impl().minimizable && w->impl().mapped_wanted) {
+            xcb_map_window(conn, e->window);
+            xcb_flush(conn);
+        }
+        break;
+    }
     case XCB_FOCUS_IN:
     case XCB_FOCUS_OUT: {
         const auto* e = reinterpret_cast<xcb_focus_in_event_t*>(event);

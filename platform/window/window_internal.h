@@ -40,6 +40,9 @@ enum class AtomName : std::uint8_t {
     net_wm_window_type_popup_menu,
     net_wm_state,
     net_wm_state_fullscreen,
+    net_wm_state_maximized_vert,
+    net_wm_state_maximized_horz,
+    motif_wm_hints,
     net_wm_pid,
     xdnd_aware,
     xdnd_enter,
@@ -169,8 +172,10 @@ struct Window::Impl {
     ClickCounter clicks;
     Cursor cursor = Cursor::arrow;
     bool full_screen = false;
+    bool maximized = false;
+    bool minimizable = true;
     bool accepts_drops = false;
-    // The frame before full screen, on the root window.
+    // The frame before full screen or maximising, on the root window.
     Rect restore_frame;
 
     void paint();

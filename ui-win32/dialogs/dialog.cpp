@@ -5,6 +5,7 @@
 #include "ui-win32/dialogs/crash_guard.h"
 #include "ui-win32/dialogs/dialog_style.h"
 #include "ui-win32/dialogs/dialog_thread.h"
+#include "ui-win32/dialogs/size_grip.h"
 
 #include <algorithm>
 #include <atomic>
@@ -72,6 +73,7 @@ bool Dialog::makeWindow(win::Display& display, win::Window* parent, bool child, 
     m_caption = m_template.caption;
     m_controls.clear();
     m_focus = m_pointer_target = nullptr;
+    m_size_grip = nullptr;
     for (const Control_template& t : m_template.controls)
         m_controls.push_back(makeControl(*this, t));
     for (const auto& c : m_controls)
@@ -162,6 +164,7 @@ void Dialog::destroyWindow()
         m_display->endModal(kIdCancel);
     }
     m_focus = m_pointer_target = nullptr;
+    m_size_grip = nullptr;
     m_window.reset();
     m_shown = false;
     guardedCall([&] { onFinalMessage(); });
@@ -469,8 +472,56 @@ void Dialog::onPaint(win::Window& window, win::PaintContext& paint)
     }
 }
 
-void Dialog::onResize(win::Window&, win::Size size)
+win::Size Dialog::templateSize() const
 {
+    const win::Rect size = dialogUnitsToPixels(0, 0, m_template.width, m_template.height);
+    return {size.width, size.height};
+}
+
+void Dialog::enableSizeGrip(const std::vector<Resize_rule>& rules)
+{
+    if (m_size_grip != nullptr || !m_window || m_window->kind() == win::WindowKind::child)
+        return;
+    m_resize_base = m_window->size();
+    m_resize_entries.clear();
+    for (const Resize_rule& rule : rules)
+        if (const Dialog_control* c = control(rule.id))
+            m_resize_entries.push_back({rule.id, rule.follow, c->frame()});
+    auto grip = std::make_unique<Size_grip>(*this, templateSize());
+    m_size_grip = grip.get();
+    addControl(std::move(grip));
+    m_size_grip->place(m_window->size(), m_window->isMaximized());
+}
+
+void Dialog::onResize(win::Window& window, win::Size size)
+{
+    if (m_size_grip != nullptr) {
+        const win::Size least = m_size_grip->least();
+        // Held at the least size whoever asked for less.
+        if (!window.isMaximized() && (size.width < least.width || size.height < least.height)) {
+            window.resize(std::max(size.width, least.width), std::max(size.height, least.height));
+            return;
+        }
+        m_size_grip->place(size, window.isMaximized());
+        const int dx = std::max(0, size.width - m_resize_base.width);
+        const int dy = std::max(0, size.height - m_resize_base.height);
+        for (const Resize_entry& entry : m_resize_entries) {
+            win::Rect frame = entry.frame;
+            if (entry.follow & kFollowMoveX)
+                frame.x += dx;
+            if (entry.follow & kFollowMoveY)
+                frame.y += dy;
+            if (entry.follow & kFollowGrowX)
+                frame.width += dx;
+            if (entry.follow & kFollowGrowY)
+                frame.height += dy;
+            Dialog_control* c = control(entry.id);
+            if (c != nullptr && (c->frame().x != frame.x || c->frame().y != frame.y ||
+                                 c->frame().width != frame.width || c->frame().height != frame.height))
+                c->setFrame(frame);
+        }
+        invalidate();
+    }
     guardedCall([&] { onSizeChanged(size); });
 }
 

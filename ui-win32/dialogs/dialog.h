@@ -22,6 +22,16 @@
 #include <memory>
 #include <vector>
 
+class Size_grip;
+
+// How a control of a resizable dialog follows the window's lower right
+// corner: moved and/or grown on each axis by what the window gained.
+enum Resize_follow : std::uint8_t { kFollowMoveX = 1, kFollowMoveY = 2, kFollowGrowX = 4, kFollowGrowY = 8 };
+struct Resize_rule {
+    std::int32_t id = 0;
+    std::uint8_t follow = 0;
+};
+
 inline constexpr std::int32_t kIdOk = 1;
 inline constexpr std::int32_t kIdCancel = 2;
 // runModal's answer when no window could be made.
@@ -99,6 +109,13 @@ public:
     // Over parent's window, or over the primary screen without one.
     void centerOver(platform::window::Window* parent);
     void setCaption(ustring_view caption);
+    // A top-level resizable dialog: the size grip in its lower right corner
+    // (size_grip.h); the window is held at least at its template size; the
+    // controls named in rules follow the corner from where they are now.
+    void enableSizeGrip(const std::vector<Resize_rule>& rules = {});
+    Size_grip* sizeGrip() const { return m_size_grip; }
+    // The template's size in pixels.
+    platform::window::Size templateSize() const;
     const ustring& caption() const { return m_caption; }
     void invalidate();
     // Paints what is pending now.
@@ -170,6 +187,14 @@ private:
     platform::window::Window* m_parent = nullptr;
     std::vector<std::unique_ptr<Dialog_control>> m_controls;
     Dialog_control* m_focus = nullptr;
+    Size_grip* m_size_grip = nullptr;
+    struct Resize_entry {
+        std::int32_t id;
+        std::uint8_t follow;
+        platform::window::Rect frame;
+    };
+    std::vector<Resize_entry> m_resize_entries;
+    platform::window::Size m_resize_base;
     Dialog_control* m_pointer_target = nullptr;
     std::int32_t m_default_id = kIdOk;
     bool m_modal_running = false;

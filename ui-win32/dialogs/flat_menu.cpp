@@ -241,6 +241,31 @@ void drawMenuItem(gfx::Canvas& canvas, const win::Rect& r, const Flat_menu::Item
 
 // ---- CFlatMenuWindow
 
+win::Point popupMenuPlace(win::Size menu, win::Point cursor, const std::vector<win::Rect>& monitors, win::Size root,
+                          bool centreVertically)
+{
+    win::Rect room{0, 0, root.width, root.height};
+    long best = -1;
+    for (const win::Rect& m : monitors) {
+        if (m.width <= 0 || m.height <= 0)
+            continue;
+        const long dx = cursor.x < m.x ? m.x - cursor.x : cursor.x >= m.right() ? cursor.x - m.right() + 1 : 0;
+        const long dy = cursor.y < m.y ? m.y - cursor.y : cursor.y >= m.bottom() ? cursor.y - m.bottom() + 1 : 0;
+        const long distance = dx * dx + dy * dy;
+        if (best < 0 || distance < best) {
+            best = distance;
+            room = m;
+        }
+    }
+    win::Point at = cursor;
+    at.x = std::clamp(at.x, room.x, room.right() - 1);
+    if (centreVertically)
+        at.y -= menu.height / 2;
+    at.x = std::max(room.x, std::min(at.x, room.right() - menu.width));
+    at.y = std::max(room.y, std::min(at.y, room.bottom() - menu.height));
+    return at;
+}
+
 CFlatMenuWindow::CFlatMenuWindow(Menu_tracker& tracker, const Flat_menu& menu, int buttonWidth)
     : m_tracker(tracker), m_menu(menu), m_button_width(buttonWidth)
 {
@@ -368,6 +393,14 @@ std::int32_t Menu_tracker::run(const Flat_menu& menu, int rootX, int rootY)
     m_pressed_inside = false;
     m_shown = false;
     auto first = std::make_unique<CFlatMenuWindow>(*this, menu, takeOpeningButtonWidth());
+    if (centreVertically) {
+        std::vector<win::Rect> monitors;
+        for (const win::ScreenInfo& screen : m_display.screens())
+            monitors.push_back(screen.bounds);
+        const win::Point at = popupMenuPlace(first->size(), {rootX, rootY}, monitors, m_display.rootSize(), true);
+        rootX = at.x;
+        rootY = at.y;
+    }
     if (!first->open(m_display, m_owner, rootX, rootY))
         return 0;
     if (highlightFirst)

@@ -102,6 +102,14 @@ inline constexpr int kMenuSeparatorHeight = 5;
 // The item's text as it is measured: no mnemonic marks, the tab a gap.
 ustring menuItemMeasuredText(ustring_view text);
 platform::window::Size measureMenuItem(const Flat_menu::Item& item, const Menu_metrics& metrics);
+
+// The top left of a pop-up menu of that size opened at the cursor: the
+// monitor under the cursor is its room (the nearest one, with the cursor's x
+// moved into it, when the cursor is on none; the root window without
+// monitors); centred vertically on the cursor when asked; kept inside.
+platform::window::Point popupMenuPlace(platform::window::Size menu, platform::window::Point cursor,
+                                       const std::vector<platform::window::Rect>& monitors,
+                                       platform::window::Size root, bool centreVertically);
 // Mnemonic underlines only with keyboardCues.
 void drawMenuItem(platform::gfx::Canvas& canvas, const platform::window::Rect& rcItem, const Flat_menu::Item& item,
                   bool highlighted, const Menu_palette& palette, const Menu_metrics& metrics,
@@ -175,6 +183,9 @@ public:
     bool keyboardCues = false;
     // The first menu opens with its first choosable item highlighted.
     bool highlightFirst = false;
+    // The first menu centred vertically on the point run is given, and kept
+    // on the monitor (popupMenuPlace).
+    bool centreVertically = false;
 
     const std::vector<std::unique_ptr<CFlatMenuWindow>>& openMenus() const { return m_menus; }
 

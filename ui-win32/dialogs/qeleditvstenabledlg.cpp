@@ -63,6 +63,11 @@ bool QelEditVstEnableDlg::onInitDialog()
     }
     refreshList();
     centerOver(parentWindow());
+    enableSizeGrip({{kVstEnableEnable, kFollowMoveY},
+                    {kVstEnableDisable, kFollowMoveY},
+                    {kVstEnableBrowse, kFollowMoveY},
+                    {kVstEnableList, kFollowGrowX | kFollowGrowY},
+                    {kIdOk, kFollowMoveX | kFollowMoveY}});
     return false;
 }
 

@@ -90,44 +90,13 @@ bool QelPktEditor::onInitDialog()
         properties->setSplit(kLabelWidth, true);
         properties->setStyle(kPropertyKeepSelection);
     }
+    enableSizeGrip({{kPktEditorAdd, kFollowMoveY},
+                    {kPktEditorDelete, kFollowMoveY},
+                    {kPktEditorPackets, kFollowGrowY},
+                    {kPktEditorProperties, kFollowGrowX | kFollowGrowY}});
     if (window() != nullptr)
-        m_initial_size = window()->size();
-    for (const auto& c : controls())
-        m_anchors.push_back({c->id(), c->frame()});
+        window()->setMinimizable(false);
     return true;
-}
-
-void QelPktEditor::onSizeChanged(win::Size size)
-{
-    if (m_initial_size.width == 0)
-        return;
-    const int dx = std::max(0, size.width - m_initial_size.width);
-    const int dy = std::max(0, size.height - m_initial_size.height);
-    for (const Anchor& anchor : m_anchors) {
-        win::Rect frame = anchor.frame;
-        switch (anchor.id) {
-        case kPktEditorAdd:
-        case kPktEditorDelete:
-            frame.y += dy;
-            break;
-        case kPktEditorPackets:
-            frame.height += dy;
-            break;
-        case kPktEditorProperties:
-            frame.width += dx;
-            frame.height += dy;
-            if (CPropertyListCtrl* properties = propertyList()) {
-                if (properties->frame().width != frame.width || properties->frame().height != frame.height)
-                    properties->setFrame(frame);
-            }
-            continue;
-        default:
-            continue;
-        }
-        if (Dialog_control* c = control(anchor.id))
-            c->setFrame(frame);
-    }
-    invalidate();
 }
 
 // ---- binding and filling
@@ -756,6 +725,7 @@ void QelPktEditor::packetListRightClick(int x, int y)
         for (const auto& [text, command] : items)
             menu.append(text, command).checked = command == checked;
         Menu_tracker tracker(*display(), window());
+        tracker.centreVertically = true;
         chosen = tracker.run(menu, at.x, at.y);
     }
     if (chosen > kTypeMenuBase)

@@ -139,7 +139,6 @@ protected:
     bool onInitDialog() override;
     void onCommand(std::int32_t id, std::int32_t code) override;
     std::intptr_t onNotify(std::int32_t id, std::int32_t code) override;
-    void onSizeChanged(platform::window::Size size) override;
 
 private:
     void fillPacketList();
@@ -159,11 +158,4 @@ private:
 
     QelPktEditorDocument* m_document = nullptr;
     std::unique_ptr<Packet_clipboard> m_own_clipboard;
-    // Control frames at the template's size, for the resizing.
-    struct Anchor {
-        std::int32_t id;
-        platform::window::Rect frame;
-    };
-    std::vector<Anchor> m_anchors;
-    platform::window::Size m_initial_size;
 };

@@ -207,4 +207,44 @@ void TestInput::closeBox(win::WindowId window)
     xcb_flush(d.conn);
 }
 
+void TestInput::minimize(win::Window& window)
+{
+    win::Display::Impl& d = m_display.impl();
+    xcb_unmap_window(d.conn, window.id());
+    xcb_flush(d.conn);
+}
+
+bool TestInput::offersMinimize(win::Window& window)
+{
+    win::Display::Impl& d = m_display.impl();
+    const xcb_atom_t hints = d.atom(win::AtomName::motif_wm_hints);
+    auto* reply = xcb_get_property_reply(d.conn, xcb_get_property(d.conn, 0, window.id(), hints, hints, 0, 5),
+                                         nullptr);
+    if (reply == nullptr)
+        return true;
+    bool offers = true;
+    if (reply->format == 32 && xcb_get_property_value_length(reply) >= 8) {
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        // Functions given: minimise is offered when "all" and the minimise
+        // bit differ (the bit then removes it from all) or the bit alone is set.
+        if (values[0] & 1) {
+            const bool all = values[1] & 1, bit = values[1] & 8;
+            offers = all != bit;
+        }
+    }
+    std::free(reply);
+    return offers;
+}
+
+bool TestInput::mapped(win::Window& window)
+{
+    win::Display::Impl& d = m_display.impl();
+    auto* reply = xcb_get_window_attributes_reply(d.conn, xcb_get_window_attributes(d.conn, window.id()), nullptr);
+    if (reply == nullptr)
+        return false;
+    const bool on = reply->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(reply);
+    return on;
+}
+
 }  // namespace test_support

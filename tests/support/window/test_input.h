@@ -39,6 +39,14 @@ public:
     void closeBox(platform::window::Window& window);
     // The same for a window of any client, by its id.
     void closeBox(platform::window::WindowId window);
+    // What a window manager does when the user minimises a window: it
+    // unmaps it.
+    void minimize(platform::window::Window& window);
+    // Whether a window manager would offer to minimise the window: no
+    // _MOTIF_WM_HINTS, or hints whose functions include minimising.
+    bool offersMinimize(platform::window::Window& window);
+    // The window is mapped on the server now.
+    bool mapped(platform::window::Window& window);
 
 private:
     platform::window::Display& m_display;

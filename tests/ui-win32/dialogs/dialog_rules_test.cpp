@@ -130,6 +130,41 @@ TEST(TextEditFont, FamiliesSizesAndWeightsAsTheBoxBuildsThem)
     }
 }
 
+TEST(PopupMenuPlace, CentredOnTheCursorAndKeptOnItsMonitor)
+{
+    // Two monitors side by side, the second lower and shorter.
+    const std::vector<win::Rect> monitors{{0, 0, 800, 600}, {800, 100, 640, 400}};
+    const win::Size root{1440, 600};
+    const win::Size menu{100, 200};
+    struct Case {
+        const char* what;
+        win::Point cursor;
+        bool centred;
+        win::Point expected;
+    };
+    const Case cases[] = {
+        {"centred on the cursor's height", {300, 300}, true, {300, 200}},
+        {"top left at the cursor when not centred", {300, 300}, false, {300, 300}},
+        {"near the top: held at the monitor's top", {300, 40}, true, {300, 0}},
+        {"near the bottom: held above it", {300, 590}, true, {300, 400}},
+        {"at the right edge: moved left", {790, 300}, true, {700, 200}},
+        {"on the second monitor: kept inside it", {1400, 480}, true, {1340, 300}},
+        {"second monitor's top", {900, 120}, true, {900, 100}},
+        {"on no monitor: x moved into the nearest", {1000, 50}, true, {1000, 100}},
+        {"left of every monitor", {-50, 300}, true, {0, 200}},
+    };
+    for (const Case& c : cases) {
+        const win::Point at = popupMenuPlace(menu, c.cursor, monitors, root, c.centred);
+        EXPECT_EQ(at.x, c.expected.x) << c.what;
+        EXPECT_EQ(at.y, c.expected.y) << c.what;
+    }
+    // Without monitors the root window is the room; a menu taller than the
+    // room starts at its top.
+    const win::Point tall = popupMenuPlace({100, 900}, {50, 300}, {}, root, true);
+    EXPECT_EQ(tall.x, 50);
+    EXPECT_EQ(tall.y, 0);
+}
+
 TEST(FlatMenuPalette, SystemColoursGiveTheTwoPalettes)
 {
     System_colors c;

@@ -50,7 +50,7 @@ void Dialog_script::onTimer(win::Window&, std::uint32_t)
 void DialogWindowTest::SetUp()
 {
     std::string error;
-    server = test_support::XvfbServer::start(error);
+    server = test_support::XvfbServer::start(error, screenSize.width, screenSize.height);
     ASSERT_TRUE(server) << error;
     display = win::Display::open(server->displayName().c_str(), error);
     ASSERT_TRUE(display) << error;

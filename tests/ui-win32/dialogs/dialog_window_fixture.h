@@ -56,6 +56,8 @@ protected:
     void tapWhenShown(std::uint32_t keysym);
     void clickAt(platform::window::Window& window, int x, int y);
 
+    // The server's screen; a test may set it before SetUp.
+    platform::window::Size screenSize{1024, 768};
     std::unique_ptr<test_support::XvfbServer> server;
     std::unique_ptr<platform::window::Display> display;
     std::unique_ptr<test_support::TestInput> input;

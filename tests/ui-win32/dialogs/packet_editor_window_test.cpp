@@ -11,10 +11,12 @@
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_controls.h"
+#include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/packet_clipboard.h"
 #include "ui-win32/dialogs/property_editors.h"
 #include "ui-win32/dialogs/property_list_ctrl.h"
 #include "ui-win32/dialogs/qelpkteditor.h"
+#include "ui-win32/dialogs/size_grip.h"
 
 #include <atomic>
 #include <string>
@@ -455,6 +457,87 @@ TEST_F(PacketEditorTest, BadBlocksFromAnotherClientChangeNothing)
         EXPECT_EQ(partList(1), before) << bad->size() << " bytes";
         EXPECT_EQ(doc.model().undoCount(), 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PacketEditorTest, TheGripResizesTheEditorAndMinimisingIsRefused)
+{
+    Window& window = *editor.window();
+    Size_grip* grip = editor.sizeGrip();
+    ASSERT_NE(grip, nullptr);
+    const Size start = window.size();
+    const Rect properties = editor.propertyList()->frame();
+    const Rect add = editor.control(kPktEditorAdd)->frame();
+    const Point origin = window.positionOnRoot();
+    const int x = origin.x + grip->frame().x + 6, y = origin.y + grip->frame().y + 6;
+    input->moveTo(x, y);
+    input->button(Button::left, true);
+    ASSERT_TRUE(display->runUntil([&] { return grip->dragging(); }, 10000));
+    input->moveTo(x + 60, y + 40);
+    input->button(Button::left, false);
+    ASSERT_TRUE(display->runUntil(
+        [&] { return window.size().width == start.width + 60 && window.size().height == start.height + 40; }, 10000));
+    EXPECT_EQ(editor.propertyList()->frame().width, properties.width + 60);
+    EXPECT_EQ(editor.propertyList()->frame().height, properties.height + 40);
+    EXPECT_EQ(editor.control(kPktEditorAdd)->frame().y, add.y + 40);
+    EXPECT_EQ(grip->frame().x + grip->frame().width, start.width + 60);
+
+    // A window manager offers no minimising, and shows a minimised editor again.
+    EXPECT_FALSE(input->offersMinimize(window));
+    input->minimize(window);
+    EXPECT_FALSE(input->mapped(window));
+    ASSERT_TRUE(display->runUntil([&] { return input->mapped(window); }, 10000));
+    EXPECT_TRUE(window.visible());
+}
+
+}  // namespace
+
+namespace {
+
+// A screen taller than the type menu, the editor low on it: the menu's place
+// shows whether it is centred on the cursor or hangs from it.
+class PacketEditorTallScreenTest : public PacketEditorTest {
+protected:
+    PacketEditorTallScreenTest() { screenSize = {1024, 2400}; }
+};
+
+TEST_F(PacketEditorTallScreenTest, TheTypeMenuOpensCentredOnTheCursorInsideTheScreen)
+{
+    editor.m_track_type_menu = nullptr;
+    choose(u"Part 1");
+    editor.window()->moveTo(40, 1300);
+    ASSERT_TRUE(display->runUntil([&] { return editor.window()->positionOnRoot().y >= 1300; }, 10000));
+    Menu_tracker* tracker = nullptr;
+    Menu_tracker::setShownHook([&](Menu_tracker& t) { tracker = &t; });
+    const Rect line = editor.packetList()->rowRect(4);
+    const Point origin = editor.window()->positionOnRoot();
+    const Point cursor{origin.x + line.x + 5, origin.y + line.y + 5};
+    Rect menu;
+    script->then([&] {
+        input->moveTo(cursor.x, cursor.y);
+        input->click(Button::right);
+        return true;
+    });
+    script->then([&] {
+        if (tracker == nullptr || tracker->openMenus().empty())
+            return false;
+        const CFlatMenuWindow& first = *tracker->openMenus().front();
+        const Point at = first.window()->positionOnRoot();
+        menu = {at.x, at.y, first.size().width, first.size().height};
+        input->tap(kKeyEscape);
+        return true;
+    });
+    ASSERT_TRUE(display->runUntil([&] { return script->finished(); }, 20000));
+    Menu_tracker::setShownHook(nullptr);
+    ASSERT_GT(menu.height, 0) << "the menu opened";
+    const Size root = display->rootSize();
+    ASSERT_LT(menu.height, root.height);
+    EXPECT_EQ(menu.y, cursor.y - menu.height / 2) << "centred on the cursor";
+    EXPECT_EQ(menu.x, cursor.x);
+    EXPECT_LE(menu.bottom(), root.height);
 }
 
 }  // namespace

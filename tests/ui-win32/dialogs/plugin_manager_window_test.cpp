@@ -7,6 +7,7 @@
 #include "playback/plugs/ply_vst_host.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/qeleditvstenabledlg.h"
+#include "ui-win32/dialogs/size_grip.h"
 
 #include <unistd.h>
 
@@ -150,6 +151,59 @@ TEST_F(PluginManagerTest, BrowseEnablesTheChosenFilesAndCancelOnlyFocusesTheList
         return true;
     });
     EXPECT_EQ(dialog.runModal(*display, nullptr), kIdOk);
+}
+
+TEST_F(PluginManagerTest, TheGripGrowsTheListAndMovesTheButtonsWithTheCorner)
+{
+    using platform::window::Button;
+    using platform::window::Point;
+    using platform::window::Rect;
+    using platform::window::Size;
+    QelEditVstEnableDlg dialog(host.get());
+    dialog.m_rebuild_instruments = [] {};
+    Size start, wanted;
+    Rect list, enable, close;
+    Point pressed;
+    script->then([&] { return dialog.painted(); });
+    script->then([&] {
+        Size_grip* grip = dialog.sizeGrip();
+        EXPECT_NE(grip, nullptr);
+        if (grip == nullptr) {
+            dialog.endDialog(kIdCancel);
+            return true;
+        }
+        start = dialog.window()->size();
+        wanted = {start.width + 50, start.height + 30};
+        list = rows(dialog).frame();
+        enable = dialog.control(kVstEnableEnable)->frame();
+        close = dialog.control(kIdOk)->frame();
+        const Point origin = dialog.window()->positionOnRoot();
+        pressed = {origin.x + grip->frame().x + 6, origin.y + grip->frame().y + 6};
+        input->moveTo(pressed.x, pressed.y);
+        input->button(Button::left, true);
+        return true;
+    });
+    script->then([&] { return dialog.sizeGrip()->dragging(); });
+    script->then([&] {
+        input->moveTo(pressed.x + 50, pressed.y + 30);
+        input->button(Button::left, false);
+        return true;
+    });
+    script->then([&] {
+        const Size now = dialog.window()->size();
+        if (now.width != wanted.width || now.height != wanted.height)
+            return false;
+        EXPECT_EQ(rows(dialog).frame().width, list.width + 50);
+        EXPECT_EQ(rows(dialog).frame().height, list.height + 30);
+        EXPECT_EQ(dialog.control(kVstEnableEnable)->frame().y, enable.y + 30);
+        EXPECT_EQ(dialog.control(kVstEnableEnable)->frame().x, enable.x);
+        EXPECT_EQ(dialog.control(kIdOk)->frame().x, close.x + 50);
+        EXPECT_EQ(dialog.control(kIdOk)->frame().y, close.y + 30);
+        dialog.controlAs<Button_control>(kIdOk)->click();
+        return true;
+    });
+    EXPECT_EQ(dialog.runModal(*display, nullptr), kIdOk);
+    EXPECT_TRUE(script->finished());
 }
 
 }  // namespace
