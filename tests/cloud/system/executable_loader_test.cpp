@@ -4,19 +4,18 @@
 #include "cloud/io/url.h"
 #include "cloud/system/executable_loader.h"
 #include "cloud/system/native_file_system.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace executable_loader_test {
@@ -130,13 +129,10 @@ TEST_F(ExecutableLoaderTest, ARunningProcessIsFoundAndEnded)
     EXPECT_EQ(fs::path(posix(path)).filename(), "sleep");
     EXPECT_EQ(loader.terminateProcess(id), kResultOk);
     // Waits for the process to be gone (its reaper runs on its own).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (fs::exists("/proc/" + std::to_string(id) + "/exe") && std::chrono::steady_clock::now() < deadline) {
+    test_support::waitUntil([&] {
         Url gone;
-        if (loader.getProcessPath(gone, id) != kResultOk)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+        return !fs::exists("/proc/" + std::to_string(id) + "/exe") || loader.getProcessPath(gone, id) != kResultOk;
+    });
     Url gone;
     EXPECT_EQ(loader.getProcessPath(gone, id), kResultFailed);
     EXPECT_EQ(loader.terminateProcess(0), kResultFailed);
