@@ -4,6 +4,7 @@
 #include "cloud/base/kernel.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/message.h"
+#include "cloud/io/builtin_file_types.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_parser.h"
@@ -17,6 +18,9 @@
 namespace Zyn {
 
 namespace {
+
+// The built-in file type of XML documents.
+constexpr std::int32_t kXmlFileTypeNumber = 2;
 
 // In front of a string value whose text would read back as another number.
 constexpr char16_t kStringMark = 0xFFF9;
@@ -159,6 +163,32 @@ const MetaClass& StorableObject::getMetaClass() const
 Object* StorableObject::clone() const
 {
     return new (std::nothrow) StorableObject;
+}
+
+Result StorableObject::queryInterface(const Iid& iid, void** object)
+{
+    if (object != nullptr && iid == kIidStorable) {
+        retain();
+        *object = static_cast<IStorable*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
+}
+
+bool StorableObject::getFormat(FileType& format) const
+{
+    format = makeBuiltInFileType(kXmlFileTypeNumber);
+    return true;
+}
+
+bool StorableObject::save(IStream* stream) const
+{
+    return stream != nullptr && saveTo(*stream);
+}
+
+bool StorableObject::load(IStream* stream)
+{
+    return stream != nullptr && loadFrom(*stream);
 }
 
 const char* StorableObject::rootName() const

@@ -7,11 +7,27 @@
 
 #include "cloud/base/attributes.h"
 #include "cloud/base/object.h"
+#include "cloud/io/file_type.h"
 
 namespace Zyn {
 
 class IStream;
 class IUrl;
+
+inline constexpr Iid kIidStorable = iidFromText("{B131B242-BFF4-446F-96E4-EC19DFAD11E6}");
+
+// An object that writes itself to a stream as a document of its own.
+class IStorable : public IUnknown {
+public:
+    // The document's file type; true.
+    virtual bool getFormat(FileType& format) const = 0;
+    // False for a null stream or when writing or reading failed.
+    virtual bool save(IStream* stream) const = 0;
+    virtual bool load(IStream* stream) = 0;
+
+protected:
+    ~IStorable() = default;
+};
 
 class XmlArchive {
 public:
@@ -26,10 +42,22 @@ private:
     IStream& m_stream;
 };
 
-class StorableObject : public Object {
+class StorableObject : public Object, public IStorable {
 public:
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
     const MetaClass& getMetaClass() const override;
     Object* clone() const override;
+
+    // The object's state through the framework's storage operations.
+    using Object::load;
+    using Object::save;
+    // IStorable: XML ("xml", "text/xml"); the stream forms below.
+    bool getFormat(FileType& format) const override;
+    bool save(IStream* stream) const override;
+    bool load(IStream* stream) override;
 
     const char* rootName() const;
     // The attribute list through the object's save, in the archive's form.
