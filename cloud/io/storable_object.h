@@ -29,17 +29,26 @@ protected:
     ~IStorable() = default;
 };
 
+// Flags of an XML archive.
+inline constexpr std::uint32_t kXmlArchiveNamespace = 4;  // the root declares "xmlns:x"
+inline constexpr std::uint32_t kXmlArchiveIgnoreErrors = 8;  // a load reports success after a parse error
+inline constexpr std::uint32_t kXmlArchiveQuietErrors = 16;  // no error text composed after a parse error
+
 class XmlArchive {
 public:
-    explicit XmlArchive(IStream& stream) : m_stream(stream) {}
+    explicit XmlArchive(IStream& stream, std::uint32_t flags = 0) : m_stream(stream), m_flags(flags) {}
 
-    // False when the writer failed or a value is an object (not written here).
+    // The list under the root element, with every nested list, queue and
+    // object (saved through its own save; a "CDATA" value is left out); false when the writer failed or a
+    // value could not be written.
     bool saveAttributes(const char* rootName, const Attributes& attributes);
-    // False for malformed XML or a root element of another name.
+    // False for malformed XML or a root element of another name (unless the
+    // flags ignore errors); objects of unknown classes are dropped.
     bool loadAttributes(const char* rootName, Attributes& attributes);
 
 private:
     IStream& m_stream;
+    std::uint32_t m_flags;
 };
 
 class StorableObject : public Object, public IStorable {
