@@ -3,10 +3,11 @@
 #include "cloud/base/container.h"
 #include "cloud/base/message.h"
 #include "cloud/base/meta_class.h"
+#include "cloud/base/translated_string.h"
 #include "cloud/io/xml_writer.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cctype>
 #include <cstring>
 #include <new>
 #include <string>
@@ -429,13 +430,75 @@ Result XmlTreeBuilder::characterData(const char16_t* text, std::int32_t length)
 
 namespace {
 
-std::atomic<XmlConditionEvaluator> gConditionEvaluator{nullptr};
+// What this build reads of sections written per platform and configuration.
+constexpr const char* kPlatform = "win";
+constexpr const char* kPlatformArch = "win_x64";
+constexpr const char* kConfig = "release";
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+bool equalsIgnoringCase(const std::string& text, const char* wanted)
+{
+    return text.size() == std::strlen(wanted) &&
+           std::equal(text.begin(), text.end(), wanted, [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+std::string asciiText(const String& text)
+{
+    CString bytes;
+    bytes.appendString(text, kEncodingAscii);
+    return bytes.chars() != nullptr ? std::string(bytes.chars()) : std::string();
+}
+
+std::string currentLanguage()
+{
+    ILocaleManager* locales = getLocaleManager();
+    if (locales == nullptr)
+        return std::string();
+    const CString code = locales->getLanguage();
+    return code.chars() != nullptr ? std::string(code.chars()) : std::string();
+}
 
 }  // namespace
 
-void setXmlConditionEvaluator(XmlConditionEvaluator evaluator)
+void parseConditionalDefinitions(XmlConditionState& state, const String& targetText, const String& dataText)
 {
-    gConditionEvaluator.store(evaluator);
+    const bool previous = state.skipContent;
+    std::string target = asciiText(targetText);
+    const std::string value = asciiText(dataText);
+    const bool nested = startsWith(target, "nested:");
+    if (nested)
+        target.erase(0, 7);
+    const bool negated = startsWith(target, "not:");
+    if (negated)
+        target.erase(0, 4);
+
+    bool skip = state.skipContent;
+    if (target == "platform")
+        skip = !value.empty() && !equalsIgnoringCase(value, kPlatform);
+    else if (target == "platform_arch")
+        skip = !value.empty() && !equalsIgnoringCase(value, kPlatformArch);
+    else if (target == "platform64")
+        skip = value == "0";
+    else if (target == "config")
+        skip = !value.empty() && !equalsIgnoringCase(value, kConfig);
+    else if (target == "language")
+        skip = !value.empty() && value.find(currentLanguage()) == std::string::npos;
+    else if (target == "defined")
+        // The parsers' definitions live in the configuration registry, which
+        // holds none here: no value occurs in them.
+        skip = !value.empty();
+
+    if (negated)
+        skip = !skip;
+    if (nested && previous)
+        skip = true;
+    state.skipContent = skip;
 }
 
 Result ConditionalXmlTreeBuilder::startElement(const String& name, const IStringDictionary& attributes)
@@ -455,8 +518,7 @@ Result ConditionalXmlTreeBuilder::characterData(const char16_t* text, std::int32
 
 Result ConditionalXmlTreeBuilder::processingInstruction(const String& target, const String& data)
 {
-    if (XmlConditionEvaluator evaluator = gConditionEvaluator.load())
-        evaluator(m_state, target, data);
+    parseConditionalDefinitions(m_state, target, data);
     return kResultOk;
 }
 

@@ -171,12 +171,12 @@ struct XmlConditionState {
     bool skipContent = false;
 };
 
-// Evaluates one processing instruction (target, data) against the state.
-using XmlConditionEvaluator = void (*)(XmlConditionState& state, const String& target, const String& data);
-
-// The evaluator of the conditional definitions, installed by the service
-// that owns them; without one, instructions change nothing. Any thread.
-void setXmlConditionEvaluator(XmlConditionEvaluator evaluator);
+// Evaluates one processing instruction against the state: an optional
+// "nested:" and "not:" before the condition name ("platform",
+// "platform_arch", "platform64", "config", "language", "defined"), the data
+// its value. An empty value reads; an unknown name keeps the flag; "nested:"
+// never switches content on inside a skipped section.
+void parseConditionalDefinitions(XmlConditionState& state, const String& target, const String& data);
 
 // A tree builder that ignores elements and text while the condition state
 // says skip; the feed reader's builder.

@@ -1,5 +1,6 @@
 #include "cloud/base/container.h"
 #include "cloud/base/message.h"
+#include "cloud/base/translated_string.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/xml_tree.h"
 #include "tests/cloud/cloud_text.h"
@@ -310,6 +311,58 @@ TEST(XmlTree, ScriptRootErrorMessageAndFormat)
     EXPECT_EQ(format.macCreator, 0u);
     EXPECT_FALSE(storable->save(nullptr));
     storable->release();
+}
+
+// Answers one language code.
+class FixedLanguage final : public ILocaleManager {
+public:
+    String translate(const char*, const char* key) override { return String(key, kEncodingUtf8); }
+    CString getLanguage() override { return CString("de"); }
+};
+
+TEST(ConditionalDefinitions, EachInstructionSetsTheSkipFlag)
+{
+    FixedLanguage german;
+    ILocaleManager* before = getLocaleManager();
+    setLocaleManager(&german);
+    const struct {
+        bool skippingBefore;
+        const char* target;
+        const char* data;
+        bool skipping;
+    } cases[] = {
+        {false, "platform", "win", false},
+        {false, "platform", "WIN", false},
+        {false, "platform", "mac", true},
+        {true, "platform", "", false},
+        {false, "not:platform", "win", true},
+        {false, "not:platform", "", true},
+        {false, "platform_arch", "win_x64", false},
+        {false, "platform_arch", "win_arm64", true},
+        {false, "platform64", "0", true},
+        {false, "platform64", "1", false},
+        {false, "platform64", "yes", false},
+        {false, "config", "debug", true},
+        {false, "config", "Release", false},
+        {false, "language", "en,de,fr", false},
+        {false, "language", "en", true},
+        {true, "nested:config", "release", true},
+        {false, "nested:config", "release", false},
+        {true, "nested:", "", true},
+        {false, "nested:", "", false},
+        {true, "unknown", "x", true},
+        {true, "not:unknown", "x", false},
+        {false, "not:nested:config", "debug", true},  // an unknown name, negated
+        {false, "defined", "SOMETHING", true},
+        {false, "defined", "", false},
+    };
+    for (const auto& entry : cases) {
+        XmlConditionState state;
+        state.skipContent = entry.skippingBefore;
+        parseConditionalDefinitions(state, String(entry.target), String(entry.data));
+        EXPECT_EQ(state.skipContent, entry.skipping) << entry.target << " " << entry.data;
+    }
+    setLocaleManager(before);
 }
 
 }  // namespace xml_tree_test
