@@ -4,6 +4,7 @@
 // manager (the key itself when none is installed) and kept so afterwards.
 // get: any thread; two first callers at once both receive the one kept text.
 
+#include "cloud/base/cstring.h"
 #include "cloud/base/zyn_string.h"
 
 #include <atomic>
@@ -15,6 +16,8 @@ class ILocaleManager {
 public:
     // The key's translation in the current language, variables resolved.
     virtual String translate(const char* context, const char* key) = 0;
+    // The current language code ("en", "de"); empty when not yet decided.
+    virtual CString getLanguage() { return CString(); }
 
 protected:
     ~ILocaleManager() = default;

@@ -26,6 +26,8 @@ public:
     Object* clone() const override;
     // Same bytes for any Material (RawMaterial included); identity for other objects.
     bool equals(const Object& other) const override;
+    using StorableObject::load;
+    using StorableObject::save;
     bool load(Storage& storage) override;
     bool save(Storage& storage) const override;
     // The bytes as hexadecimal text.

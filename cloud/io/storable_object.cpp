@@ -4,6 +4,8 @@
 #include "cloud/base/kernel.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/message.h"
+#include "cloud/base/string_dictionary.h"
+#include "cloud/io/builtin_file_types.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_parser.h"
@@ -11,12 +13,17 @@
 #include "platform/safe_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace Zyn {
 
 namespace {
+
+// The built-in file type of XML documents.
+constexpr std::int32_t kXmlFileTypeNumber = 2;
 
 // In front of a string value whose text would read back as another number.
 constexpr char16_t kStringMark = 0xFFF9;
@@ -43,39 +50,273 @@ bool valueText(const Variant& value, String& text)
     return true;
 }
 
-// Reads the root element's attributes into the list; other elements are skipped.
-class RootReader : public XmlContentHandler {
+// The value an attribute's text reads as: a marked string, else a number or a string.
+Variant valueOfText(const String& text)
+{
+    Variant value;
+    if (text.length() > 0 && text.chars()[0] == kStringMark) {
+        const String unmarked = text.subString(1, text.length() - 1);
+        value.setString(unmarked);
+        value.share();
+    } else {
+        value.assignText(text);
+        if (value.kind() == Variant::kString)
+            value.share();
+    }
+    return value;
+}
+
+Variant objectVariant(Object* object)
+{
+    Variant value;
+    value.setObject(scriptObjectOf(object));
+    return value;
+}
+
+Object* objectIn(const Variant& value)
+{
+    return value.kind() == Variant::kObject ? objectFrom(value.objectValue()) : nullptr;
+}
+
+const char* const kNamespaceName = "xmlns:x";
+const char* const kIdName = "x:id";
+const char* const kListElement = "List";
+const char* const kDataElement = "Data";
+const char* const kDataValue = "value";
+const char* const kCharacterData = "CDATA";
+const char* const kPlainListClass = "Attributes";
+// Written with the namespace flag, never read.
+const char* const kNamespaceUri = "urn:korvanta:archive";
+
+String utf8Text(const char* text)
+{
+    return String(text, kEncodingUtf8);
+}
+
+bool sameText(const CString& name, const char* text)
+{
+    return std::strcmp(name.chars() != nullptr ? name.chars() : "", text) == 0;
+}
+
+class ArchiveWriter {
 public:
-    RootReader(const char* rootName, Attributes& attributes) : m_rootName(rootName), m_attributes(attributes) {}
+    ArchiveWriter(IXmlWriter& writer, std::uint32_t flags) : m_writer(writer), m_flags(flags) {}
+
+    bool element(const String& name, const CString& id, const Attributes& list, bool root)
+    {
+        StringDictionary tags;
+        if (root && (m_flags & kXmlArchiveNamespace) != 0)
+            tags.append(utf8Text(kNamespaceName), utf8Text(kNamespaceUri));
+        if (!id.isEmpty())
+            tags.append(utf8Text(kIdName), utf8Text(id.chars()));
+        std::int32_t objects = 0;
+        for (std::int32_t i = 0; i < list.countAttributes(); ++i) {
+            CString attributeName;
+            Variant value;
+            if (!list.getAttributeName(attributeName, i) || !list.getAttributeValue(value, i))
+                return false;
+            String text;
+            if (!valueText(value, text)) {
+                ++objects;
+                continue;
+            }
+            tags.append(utf8Text(attributeName.chars()), text);
+        }
+        if (m_writer.startElement(name, &tags, objects == 0) != kResultOk)
+            return false;
+        if (objects == 0)
+            return true;
+        for (std::int32_t i = 0; i < list.countAttributes(); ++i) {
+            CString attributeName;
+            Variant value;
+            list.getAttributeName(attributeName, i);
+            list.getAttributeValue(value, i);
+            if (value.kind() == Variant::kObject && !objectValue(attributeName, value))
+                return false;
+        }
+        return m_writer.endElement(name) == kResultOk;
+    }
+
+private:
+    bool objectValue(const CString& name, const Variant& value)
+    {
+        Object* object = objectIn(value);
+        if (object == nullptr)
+            return false;
+        if (auto* queue = dynamic_cast<AttributeQueue*>(object))
+            return queueList(name, *queue);
+        // Character data sections are not written by this archive.
+        if (sameText(name, kCharacterData))
+            return true;
+        if (auto* nested = dynamic_cast<Attributes*>(object))
+            return element(utf8Text(nested->getMetaClass().getClassName()), name, *nested, false);
+        Attributes saved;
+        Storage storage(saved);
+        if (!object->save(storage))
+            return false;
+        return element(utf8Text(object->getMetaClass().getClassName()), name, saved, false);
+    }
+
+    // Nothing for an empty queue; without a name the items go straight into the element.
+    bool queueList(const CString& id, AttributeQueue& queue)
+    {
+        if (queue.count() == 0)
+            return true;
+        const String listName = utf8Text(kListElement);
+        if (!id.isEmpty()) {
+            StringDictionary tags;
+            tags.append(utf8Text(kIdName), utf8Text(id.chars()));
+            if (m_writer.startElement(listName, &tags, false) != kResultOk)
+                return false;
+        }
+        for (std::int32_t i = 0; i < queue.count(); ++i) {
+            Variant value;
+            if (auto* item = dynamic_cast<Attribute*>(queue.at(i)))
+                value = item->getValue();
+            else
+                value = objectVariant(queue.at(i));
+            if (value.kind() == Variant::kObject) {
+                if (!objectValue(CString(), value))
+                    return false;
+                continue;
+            }
+            String text;
+            value.toString(text);
+            StringDictionary tags;
+            tags.append(utf8Text(kDataValue), text);
+            if (m_writer.startElement(utf8Text(kDataElement), &tags, true) != kResultOk)
+                return false;
+        }
+        return id.isEmpty() || m_writer.endElement(listName) == kResultOk;
+    }
+
+    IXmlWriter& m_writer;
+    std::uint32_t m_flags;
+};
+
+// Rebuilds the list from archive elements with a stack of frames.
+class ArchiveReader : public XmlContentHandler {
+public:
+    ArchiveReader(const char* rootName, Attributes& target, std::uint32_t flags)
+        : m_rootName(rootName), m_target(target), m_flags(flags)
+    {}
+
+    ~ArchiveReader() override
+    {
+        for (Frame& frame : m_frames) {
+            if (frame.kind == Frame::kObject)
+                frame.list->release();
+        }
+    }
 
     Result startElement(const String& name, const IStringDictionary& attributes) override
     {
-        if (m_seenRoot)
+        if (m_frames.empty()) {
+            if (m_seenRoot || name.compare(utf8Text(m_rootName)) != 0)
+                return kResultFalse;
+            m_seenRoot = true;
+            fill(m_target, attributes);
+            m_frames.push_back({Frame::kRoot, &m_target, CString(), CString()});
             return kResultOk;
-        m_seenRoot = true;
-        if (name.compare(String(m_rootName, kEncodingUtf8)) != 0)
-            return kResultFalse;
-        for (std::int32_t i = 0; i < attributes.count(); ++i) {
-            const String text = attributes.valueAt(i);
-            Variant value;
-            if (text.length() > 0 && text.chars()[0] == kStringMark) {
-                const String unmarked = text.subString(1, text.length() - 1);
-                value.setString(unmarked);
-                value.share();
-            } else {
-                value.assignText(text);
-            }
-            CString key;
-            key.appendString(attributes.keyAt(i), kEncodingUtf8);
-            m_attributes.setAttribute(key.chars(), value, kAttributeShare);
         }
+        if (name.compare(utf8Text(kListElement)) == 0) {
+            m_frames.push_back({Frame::kList, m_frames.back().list, idOf(attributes), CString()});
+            return kResultOk;
+        }
+        auto* list = static_cast<Attributes*>(newAttributes());
+        if (list == nullptr)
+            return kResultFailed;
+        fill(*list, attributes);
+        CString element;
+        element.appendString(name, kEncodingUtf8);
+        m_frames.push_back({Frame::kObject, list, idOf(attributes), element});
+        return kResultOk;
+    }
+
+    Result endElement(const String&) override
+    {
+        if (m_frames.empty())
+            return kResultOk;
+        Frame frame = m_frames.back();
+        m_frames.pop_back();
+        if (frame.kind != Frame::kObject)
+            return kResultOk;
+        Frame* parent = m_frames.empty() ? nullptr : &m_frames.back();
+        if (parent == nullptr) {
+            frame.list->release();
+            return kResultOk;
+        }
+        if (sameText(frame.element, kDataElement)) {
+            Variant value;
+            frame.list->getAttribute(value, kDataValue);
+            store(*parent, CString(), value, kAttributeShare);
+            frame.list->release();
+            return kResultOk;
+        }
+        Object* object = nullptr;
+        if (sameText(frame.element, kPlainListClass)) {
+            object = frame.list;
+        } else {
+            object = Kernel::instance().classList().createObject(frame.element.chars());
+            Storage storage(*frame.list);
+            if (object != nullptr && !object->load(storage)) {
+                object->release();
+                object = nullptr;
+            }
+            frame.list->release();
+        }
+        if (object != nullptr && !store(*parent, frame.id, objectVariant(object), kAttributeTakeOver))
+            object->release();
         return kResultOk;
     }
 
 private:
+    struct Frame {
+        enum Kind { kRoot, kList, kObject };
+        Kind kind;
+        Attributes* list;  // owned by object frames
+        CString id;
+        CString element;
+    };
+
+    static CString idOf(const IStringDictionary& attributes)
+    {
+        CString id;
+        for (std::int32_t i = 0; i < attributes.count(); ++i) {
+            if (attributes.keyAt(i).compare(utf8Text(kIdName)) == 0)
+                id.appendString(attributes.valueAt(i), kEncodingUtf8);
+        }
+        return id;
+    }
+
+    static void fill(Attributes& list, const IStringDictionary& attributes)
+    {
+        for (std::int32_t i = 0; i < attributes.count(); ++i) {
+            const String key = attributes.keyAt(i);
+            if (key.compare(utf8Text(kIdName)) == 0)
+                continue;
+            CString name;
+            name.appendString(key, kEncodingUtf8);
+            list.setAttribute(name.chars(), valueOfText(attributes.valueAt(i)), kAttributeShare);
+        }
+    }
+
+    // Into the list's queue inside a "List", else under the name; a value
+    // without a name joins the queue of the empty name.
+    static bool store(Frame& parent, const CString& id, const Variant& value, std::int32_t mode)
+    {
+        if (parent.kind == Frame::kList)
+            return parent.list->queueAttribute(parent.id.chars() != nullptr ? parent.id.chars() : "", value, mode);
+        if (!id.isEmpty())
+            return parent.list->setAttribute(id.chars(), value, mode);
+        return parent.list->queueAttribute("", value, mode);
+    }
+
     const char* m_rootName;
-    Attributes& m_attributes;
+    Attributes& m_target;
+    std::uint32_t m_flags;
     bool m_seenRoot = false;
+    std::vector<Frame> m_frames;
 };
 
 // Takes the first element's name and stops the parse.
@@ -107,21 +348,13 @@ std::string localPath(const IUrl& url)
 
 bool XmlArchive::saveAttributes(const char* rootName, const Attributes& attributes)
 {
-    StringDictionary values;
-    for (std::int32_t i = 0; i < attributes.countAttributes(); ++i) {
-        CString name;
-        Variant value;
-        String text;
-        if (!attributes.getAttributeName(name, i) || !attributes.getAttributeValue(value, i) || !valueText(value, text))
-            return false;
-        values.append(String(name.chars(), kEncodingUtf8), text);
-    }
     auto* writer = new (std::nothrow) XmlWriter;
     if (writer == nullptr)
         return false;
-    const bool written = writer->beginDocument(&m_stream, kEncodingUtf8) == kResultOk &&
-                         writer->startElement(String(rootName, kEncodingUtf8), &values, true) == kResultOk;
-    writer->endDocument();
+    ArchiveWriter archive(*writer, m_flags);
+    bool written = writer->beginDocument(&m_stream, kEncodingUtf8) == kResultOk &&
+                   archive.element(utf8Text(rootName), CString(), attributes, true);
+    written = writer->endDocument() == kResultOk && written;
     writer->release();
     return written;
 }
@@ -131,11 +364,12 @@ bool XmlArchive::loadAttributes(const char* rootName, Attributes& attributes)
     auto* parser = new (std::nothrow) XmlParser(false);
     if (parser == nullptr)
         return false;
-    RootReader reader(rootName, attributes);
+    ArchiveReader reader(rootName, attributes, m_flags);
     parser->setHandler(&reader);
+    parser->setQuiet((m_flags & kXmlArchiveQuietErrors) != 0);
     const bool loaded = parser->parse(&m_stream) == kResultOk;
     parser->release();
-    return loaded;
+    return loaded || (m_flags & kXmlArchiveIgnoreErrors) != 0;
 }
 
 // ---- StorableObject -------------------------------------------------------------
@@ -159,6 +393,32 @@ const MetaClass& StorableObject::getMetaClass() const
 Object* StorableObject::clone() const
 {
     return new (std::nothrow) StorableObject;
+}
+
+Result StorableObject::queryInterface(const Iid& iid, void** object)
+{
+    if (object != nullptr && iid == kIidStorable) {
+        retain();
+        *object = static_cast<IStorable*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
+}
+
+bool StorableObject::getFormat(FileType& format) const
+{
+    format = makeBuiltInFileType(kXmlFileTypeNumber);
+    return true;
+}
+
+bool StorableObject::save(IStream* stream) const
+{
+    return stream != nullptr && saveTo(*stream);
+}
+
+bool StorableObject::load(IStream* stream)
+{
+    return stream != nullptr && loadFrom(*stream);
 }
 
 const char* StorableObject::rootName() const

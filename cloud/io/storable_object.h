@@ -7,29 +7,66 @@
 
 #include "cloud/base/attributes.h"
 #include "cloud/base/object.h"
+#include "cloud/io/file_type.h"
 
 namespace Zyn {
 
 class IStream;
 class IUrl;
 
+inline constexpr Iid kIidStorable = iidFromText("{B131B242-BFF4-446F-96E4-EC19DFAD11E6}");
+
+// An object that writes itself to a stream as a document of its own.
+class IStorable : public IUnknown {
+public:
+    // The document's file type; true.
+    virtual bool getFormat(FileType& format) const = 0;
+    // False for a null stream or when writing or reading failed.
+    virtual bool save(IStream* stream) const = 0;
+    virtual bool load(IStream* stream) = 0;
+
+protected:
+    ~IStorable() = default;
+};
+
+// Flags of an XML archive.
+inline constexpr std::uint32_t kXmlArchiveNamespace = 4;  // the root declares "xmlns:x"
+inline constexpr std::uint32_t kXmlArchiveIgnoreErrors = 8;  // a load reports success after a parse error
+inline constexpr std::uint32_t kXmlArchiveQuietErrors = 16;  // no error text composed after a parse error
+
 class XmlArchive {
 public:
-    explicit XmlArchive(IStream& stream) : m_stream(stream) {}
+    explicit XmlArchive(IStream& stream, std::uint32_t flags = 0) : m_stream(stream), m_flags(flags) {}
 
-    // False when the writer failed or a value is an object (not written here).
+    // The list under the root element, with every nested list, queue and
+    // object (saved through its own save; a "CDATA" value is left out); false when the writer failed or a
+    // value could not be written.
     bool saveAttributes(const char* rootName, const Attributes& attributes);
-    // False for malformed XML or a root element of another name.
+    // False for malformed XML or a root element of another name (unless the
+    // flags ignore errors); objects of unknown classes are dropped.
     bool loadAttributes(const char* rootName, Attributes& attributes);
 
 private:
     IStream& m_stream;
+    std::uint32_t m_flags;
 };
 
-class StorableObject : public Object {
+class StorableObject : public Object, public IStorable {
 public:
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
     const MetaClass& getMetaClass() const override;
     Object* clone() const override;
+
+    // The object's state through the framework's storage operations.
+    using Object::load;
+    using Object::save;
+    // IStorable: XML ("xml", "text/xml"); the stream forms below.
+    bool getFormat(FileType& format) const override;
+    bool save(IStream* stream) const override;
+    bool load(IStream* stream) override;
 
     const char* rootName() const;
     // The attribute list through the object's save, in the archive's form.

@@ -1,14 +1,59 @@
 #include "cloud/io/xml_tree.h"
 
+#include "cloud/base/container.h"
+#include "cloud/base/message.h"
 #include "cloud/base/meta_class.h"
+#include "cloud/base/translated_string.h"
 #include "cloud/io/xml_writer.h"
 
 #include <algorithm>
-#include <atomic>
+#include <cctype>
+#include <cstring>
 #include <new>
 #include <string>
 
 namespace Zyn {
+
+namespace {
+
+bool isName(const char* name, const char* wanted)
+{
+    return name != nullptr && std::strcmp(name, wanted) == 0;
+}
+
+void setStringValue(Variant& value, const String& text)
+{
+    value.setString(text);
+    value.share();
+}
+
+// The framework node behind a script argument, when it is one of that class.
+template <typename Node>
+Node* nodeArgument(const Variant& argument)
+{
+    if (argument.kind() != Variant::kObject)
+        return nullptr;
+    return dynamic_cast<Node*>(objectFrom(argument.objectValue()));
+}
+
+// Walks a node's children by position; holds the node while it lives.
+class ChildIterator : public Iterator {
+public:
+    explicit ChildIterator(ObjectNode& node) : m_node(node) { m_node.retain(); }
+    ~ChildIterator() override { m_node.release(); }
+
+    void first() override { m_index = 0; }
+    void last() override { m_index = m_node.countChildren() - 1; }
+    Object* next() override { return done() ? nullptr : m_node.getChild(m_index++); }
+    Object* previous() override { return done() ? nullptr : m_node.getChild(m_index--); }
+    bool done() override { return m_index < 0 || m_index >= m_node.countChildren(); }
+
+private:
+    ObjectNode& m_node;
+    std::int32_t m_index = 0;
+};
+
+}  // namespace
 
 // ---- ObjectNode -----------------------------------------------------------------
 
@@ -47,6 +92,16 @@ Object* ObjectNode::clone() const
     if (copy != nullptr)
         cloneChildrenInto(*copy);
     return copy;
+}
+
+Result ObjectNode::queryInterface(const Iid& iid, void** object)
+{
+    if (object != nullptr && iid == kIidObjectNode) {
+        retain();
+        *object = static_cast<IObjectNode*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
 }
 
 const platform::RandomId& ObjectNode::getUID()
@@ -160,6 +215,34 @@ void ObjectNode::removeAll()
     }
 }
 
+Iterator* ObjectNode::newIterator()
+{
+    return new (std::nothrow) ChildIterator(*this);
+}
+
+ObjectNode* ObjectNode::findChildOfClass(const MetaClass& metaClass) const
+{
+    for (ObjectNode* child : m_children) {
+        if (child->canCast(metaClass))
+            return child;
+    }
+    return nullptr;
+}
+
+String ObjectNode::nameOf(const ObjectNode* node)
+{
+    return node != nullptr ? node->m_name : String();
+}
+
+bool ObjectNode::invokeMethod(Variant& result, Message& message)
+{
+    if (isName(message.identifier(), "find")) {
+        result.setObject(scriptObjectOf(findNode(message.arg(0).asString())));
+        return true;
+    }
+    return Object::invokeMethod(result, message);
+}
+
 // ---- XmlNode --------------------------------------------------------------------
 
 MetaClass& XmlNode::metaClassRecord()
@@ -189,6 +272,90 @@ Object* XmlNode::clone() const
     copy->m_lineNumber = m_lineNumber;
     copy->m_attributes.copyFrom(m_attributes);
     return copy;
+}
+
+bool XmlNode::getProperty(Variant& value, const char* name)
+{
+    if (isName(name, "name")) {
+        setStringValue(value, getName());
+        return true;
+    }
+    if (isName(name, "text")) {
+        setStringValue(value, m_text);
+        return true;
+    }
+    if (isName(name, "comment")) {
+        setStringValue(value, m_comment);
+        return true;
+    }
+    if (isName(name, "parent")) {
+        value.setObject(scriptObjectOf(dynamic_cast<XmlNode*>(getParent())));
+        return true;
+    }
+    return ObjectNode::getProperty(value, name);
+}
+
+bool XmlNode::setProperty(const char* name, const Variant& value)
+{
+    if (isName(name, "name")) {
+        setName(value.asString());
+        return true;
+    }
+    if (isName(name, "text")) {
+        m_text = value.asString();
+        return true;
+    }
+    if (isName(name, "comment")) {
+        m_comment = value.asString();
+        return true;
+    }
+    if (isName(name, "parent"))
+        return false;
+    return ObjectNode::setProperty(name, value);
+}
+
+bool XmlNode::invokeMethod(Variant& result, Message& message)
+{
+    const char* name = message.identifier();
+    if (isName(name, "newNode")) {
+        auto* node = new (std::nothrow) XmlNode(message.argCount() > 0 ? message.arg(0).asString() : String());
+        result.takeObject(scriptObjectOf(node));
+        if (node != nullptr)
+            node->release();
+        return true;
+    }
+    if (isName(name, "setAttribute")) {
+        String value;
+        message.arg(1).toString(value);
+        m_attributes.set(message.arg(0).asString(), value);
+        return true;
+    }
+    if (isName(name, "getAttribute")) {
+        setStringValue(result, m_attributes.lookup(message.arg(0).asString()));
+        return true;
+    }
+    if (isName(name, "addChild")) {
+        // Anything but an XmlNode is ignored; the call still succeeds.
+        XmlNode* child = nodeArgument<XmlNode>(message.arg(0));
+        if (child != nullptr) {
+            child->retain();
+            if (!addChild(child))
+                child->release();
+        }
+        return true;
+    }
+    if (isName(name, "findNode")) {
+        result.setObject(scriptObjectOf(dynamic_cast<XmlNode*>(findChild(message.arg(0).asString()))));
+        return true;
+    }
+    if (isName(name, "newIterator")) {
+        Iterator* iterator = newIterator();
+        result.takeObject(scriptObjectOf(iterator));
+        if (iterator != nullptr)
+            iterator->release();
+        return true;
+    }
+    return ObjectNode::invokeMethod(result, message);
 }
 
 // ---- XmlTreeBuilder -------------------------------------------------------------
@@ -263,13 +430,75 @@ Result XmlTreeBuilder::characterData(const char16_t* text, std::int32_t length)
 
 namespace {
 
-std::atomic<XmlConditionEvaluator> gConditionEvaluator{nullptr};
+// What this build reads of sections written per platform and configuration.
+constexpr const char* kPlatform = "win";
+constexpr const char* kPlatformArch = "win_x64";
+constexpr const char* kConfig = "release";
+
+bool startsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+bool equalsIgnoringCase(const std::string& text, const char* wanted)
+{
+    return text.size() == std::strlen(wanted) &&
+           std::equal(text.begin(), text.end(), wanted, [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+           });
+}
+
+std::string asciiText(const String& text)
+{
+    CString bytes;
+    bytes.appendString(text, kEncodingAscii);
+    return bytes.chars() != nullptr ? std::string(bytes.chars()) : std::string();
+}
+
+std::string currentLanguage()
+{
+    ILocaleManager* locales = getLocaleManager();
+    if (locales == nullptr)
+        return std::string();
+    const CString code = locales->getLanguage();
+    return code.chars() != nullptr ? std::string(code.chars()) : std::string();
+}
 
 }  // namespace
 
-void setXmlConditionEvaluator(XmlConditionEvaluator evaluator)
+void parseConditionalDefinitions(XmlConditionState& state, const String& targetText, const String& dataText)
 {
-    gConditionEvaluator.store(evaluator);
+    const bool previous = state.skipContent;
+    std::string target = asciiText(targetText);
+    const std::string value = asciiText(dataText);
+    const bool nested = startsWith(target, "nested:");
+    if (nested)
+        target.erase(0, 7);
+    const bool negated = startsWith(target, "not:");
+    if (negated)
+        target.erase(0, 4);
+
+    bool skip = state.skipContent;
+    if (target == "platform")
+        skip = !value.empty() && !equalsIgnoringCase(value, kPlatform);
+    else if (target == "platform_arch")
+        skip = !value.empty() && !equalsIgnoringCase(value, kPlatformArch);
+    else if (target == "platform64")
+        skip = value == "0";
+    else if (target == "config")
+        skip = !value.empty() && !equalsIgnoringCase(value, kConfig);
+    else if (target == "language")
+        skip = !value.empty() && value.find(currentLanguage()) == std::string::npos;
+    else if (target == "defined")
+        // The parsers' definitions live in the configuration registry, which
+        // holds none here: no value occurs in them.
+        skip = !value.empty();
+
+    if (negated)
+        skip = !skip;
+    if (nested && previous)
+        skip = true;
+    state.skipContent = skip;
 }
 
 Result ConditionalXmlTreeBuilder::startElement(const String& name, const IStringDictionary& attributes)
@@ -289,8 +518,7 @@ Result ConditionalXmlTreeBuilder::characterData(const char16_t* text, std::int32
 
 Result ConditionalXmlTreeBuilder::processingInstruction(const String& target, const String& data)
 {
-    if (XmlConditionEvaluator evaluator = gConditionEvaluator.load())
-        evaluator(m_state, target, data);
+    parseConditionalDefinitions(m_state, target, data);
     return kResultOk;
 }
 
@@ -369,9 +597,10 @@ void XmlTree::setRoot(XmlNode* root)
     m_root = root;
 }
 
-bool XmlTree::save(IStream* stream) const
+bool XmlTree::saveTo(IStream& output) const
 {
-    if (m_root == nullptr || stream == nullptr)
+    IStream* stream = &output;
+    if (m_root == nullptr)
         return false;
     auto* writer = new (std::nothrow) XmlWriter;
     if (writer == nullptr)
@@ -382,8 +611,9 @@ bool XmlTree::save(IStream* stream) const
     return saved;
 }
 
-bool XmlTree::load(IStream* stream)
+bool XmlTree::loadFrom(IStream& input)
 {
+    IStream* stream = &input;
     auto* parser = new (std::nothrow) XmlParser(false);
     if (parser == nullptr)
         return false;
@@ -400,6 +630,30 @@ bool XmlTree::load(IStream* stream)
     }
     parser->release();
     return loaded;
+}
+
+bool XmlTree::getProperty(Variant& value, const char* name)
+{
+    if (isName(name, "root")) {
+        value.setObject(scriptObjectOf(m_root));
+        return true;
+    }
+    if (isName(name, "errorMessage")) {
+        setStringValue(value, m_errorMessage);
+        return true;
+    }
+    return StorableObject::getProperty(value, name);
+}
+
+bool XmlTree::setProperty(const char* name, const Variant& value)
+{
+    if (isName(name, "root")) {
+        setRoot(nodeArgument<XmlNode>(value));
+        return true;
+    }
+    if (isName(name, "errorMessage"))
+        return false;
+    return StorableObject::setProperty(name, value);
 }
 
 Object* newObjectNode()

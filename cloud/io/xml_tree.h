@@ -18,37 +18,78 @@ namespace Zyn {
 
 class IStream;
 class IMarkupWriter;
+class Iterator;
 
-class ObjectNode : public Object {
+inline constexpr Iid kIidObjectNode = iidFromText("{DD45C0C2-0903-4648-9AA0-CB89E5A6CD02}");
+
+// A named node of a tree as other modules and scripts reach it. Nothing it
+// answers is retained: the tree holds its nodes.
+class IObjectNode : public IUnknown {
+public:
+    virtual const String& getName() const = 0;
+    // Random on the first call, the same 16 bytes after it.
+    virtual const platform::RandomId& getUID() = 0;
+    virtual const MetaClass& getNodeClass() const = 0;
+    virtual IObjectNode* getParent() const = 0;
+    // The topmost node; the node itself without a parent.
+    virtual IObjectNode* getRoot() = 0;
+    virtual std::int32_t countChildren() const = 0;
+    // Null outside 0..count-1.
+    virtual IObjectNode* getChild(std::int32_t index) const = 0;
+    // The first child of that name, case-sensitive.
+    virtual IObjectNode* findChild(const String& name) const = 0;
+    // Kept free; answers 0.
+    virtual std::int32_t reservedNodeSlot() = 0;
+    // The names from the root down, joined with "/"; false at an empty name on the way up.
+    virtual bool getPath(String& path) const = 0;
+    // "/"-separated child names, ".." the parent; null when a step finds nothing or the path is empty.
+    virtual IObjectNode* findNode(const String& path) = 0;
+
+protected:
+    ~IObjectNode() = default;
+};
+
+class ObjectNode : public Object, public IObjectNode {
 public:
     explicit ObjectNode(const String& name = String()) : m_name(name) {}
     ~ObjectNode() override;
 
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
     const MetaClass& getMetaClass() const override;
     Object* clone() const override;
 
-    const String& getName() const { return m_name; }
+    const String& getName() const override { return m_name; }
     void setName(const String& name) { m_name = name; }
-    // Random on the first call, the same 16 bytes after it.
-    const platform::RandomId& getUID();
-    ObjectNode* getParent() const { return m_parent; }
-    ObjectNode* getRoot();
-    std::int32_t countChildren() const { return static_cast<std::int32_t>(m_children.size()); }
-    // Null outside 0..count-1.
-    ObjectNode* getChild(std::int32_t index) const;
-    // The first child of that name, case-sensitive.
-    ObjectNode* findChild(const String& name) const;
-    // The names from the root down, joined with "/"; false at an empty name on the way up.
-    bool getPath(String& path) const;
-    // "/"-separated child names, ".." the parent; null when a step finds nothing or the path is empty.
-    ObjectNode* findNode(const String& path);
+    const platform::RandomId& getUID() override;
+    const MetaClass& getNodeClass() const override { return getMetaClass(); }
+    ObjectNode* getParent() const override { return m_parent; }
+    ObjectNode* getRoot() override;
+    std::int32_t countChildren() const override { return static_cast<std::int32_t>(m_children.size()); }
+    ObjectNode* getChild(std::int32_t index) const override;
+    ObjectNode* findChild(const String& name) const override;
+    std::int32_t reservedNodeSlot() override { return 0; }
+    bool getPath(String& path) const override;
+    ObjectNode* findNode(const String& path) override;
 
+    // The children in order, count 1; at its end from the start without
+    // children. It keeps this node alive while it walks.
+    virtual Iterator* newIterator();
     // Takes over the caller's reference; false (nothing taken) for null or a node with a parent.
-    bool addChild(ObjectNode* node);
-    bool insertChild(std::int32_t index, ObjectNode* node);
+    virtual bool addChild(ObjectNode* node);
+    virtual bool insertChild(std::int32_t index, ObjectNode* node);
     // Hands the reference back to the caller; false when the node is no child.
-    bool removeChild(ObjectNode* node);
-    void removeAll();
+    virtual bool removeChild(ObjectNode* node);
+    virtual void removeAll();
+    // The first child that can be cast to the class, or null.
+    virtual ObjectNode* findChildOfClass(const MetaClass& metaClass) const;
+    // The node's name; empty for null.
+    static String nameOf(const ObjectNode* node);
+
+    // Scripts: "find" (path) answers the node reached, or null.
+    bool invokeMethod(Variant& result, Message& message) override;
 
     static const MetaClass& metaClass();
     static MetaClass& metaClassRecord();
@@ -80,6 +121,13 @@ public:
     void setLineNumber(std::int32_t line) { m_lineNumber = line; }
     StringDictionary& attributes() { return m_attributes; }
     const StringDictionary& attributes() const { return m_attributes; }
+
+    // Scripts: "name", "text" and "comment" read and write, "parent" read
+    // only; "newNode", "setAttribute", "getAttribute", "addChild",
+    // "findNode", "newIterator" and "find".
+    bool getProperty(Variant& value, const char* name) override;
+    bool setProperty(const char* name, const Variant& value) override;
+    bool invokeMethod(Variant& result, Message& message) override;
 
     static const MetaClass& metaClass();
     static MetaClass& metaClassRecord();
@@ -123,12 +171,12 @@ struct XmlConditionState {
     bool skipContent = false;
 };
 
-// Evaluates one processing instruction (target, data) against the state.
-using XmlConditionEvaluator = void (*)(XmlConditionState& state, const String& target, const String& data);
-
-// The evaluator of the conditional definitions, installed by the service
-// that owns them; without one, instructions change nothing. Any thread.
-void setXmlConditionEvaluator(XmlConditionEvaluator evaluator);
+// Evaluates one processing instruction against the state: an optional
+// "nested:" and "not:" before the condition name ("platform",
+// "platform_arch", "platform64", "config", "language", "defined"), the data
+// its value. An empty value reads; an unknown name keeps the flag; "nested:"
+// never switches content on inside a skipped section.
+void parseConditionalDefinitions(XmlConditionState& state, const String& target, const String& data);
 
 // A tree builder that ignores elements and text while the condition state
 // says skip; the feed reader's builder.
@@ -162,13 +210,15 @@ public:
     void setRoot(XmlNode* root);
     const String& getErrorMessage() const { return m_errorMessage; }
 
-    // UTF-8 XML: names, attributes, nesting and comments (text is not written).
-    bool save(IStream* stream) const;
+    // The storable object's stream form is the document itself: UTF-8 XML
+    // of names, attributes, nesting and comments (text is not written).
+    bool saveTo(IStream& stream) const override;
     // Replaces the root; a failure keeps it and sets the error message.
-    bool load(IStream* stream);
-    // The storable object's stream form is the document itself.
-    bool saveTo(IStream& stream) const override { return save(&stream); }
-    bool loadFrom(IStream& stream) override { return load(&stream); }
+    bool loadFrom(IStream& stream) override;
+
+    // Scripts: "root" (an XmlNode, else no root) and "errorMessage" (read only).
+    bool getProperty(Variant& value, const char* name) override;
+    bool setProperty(const char* name, const Variant& value) override;
 
     static const MetaClass& metaClass();
     static MetaClass& metaClassRecord();

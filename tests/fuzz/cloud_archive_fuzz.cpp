@@ -1,11 +1,15 @@
 // Loads arbitrary bytes as a stored material (the archive's XML under the
 // root "CryptoMaterial"); what loads saves and loads back to the same bytes.
+// The same bytes as an attribute list with nested lists and queues: what
+// loads saves, and that document loads and saves to the same bytes again.
 #include "cloud/io/material.h"
 #include "cloud/io/memory_stream.h"
+#include "cloud/io/storable_object.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -13,6 +17,31 @@ void check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+std::string savedBytes(const Zyn::Attributes& attributes)
+{
+    auto* out = new Zyn::MemoryStream;
+    check(Zyn::XmlArchive(*out).saveAttributes("CryptoMaterial", attributes));
+    std::string bytes(static_cast<const char*>(out->getMemory()), static_cast<std::size_t>(out->getSize()));
+    out->release();
+    return bytes;
+}
+
+void roundTripAttributes(Zyn::MemoryStream& stream)
+{
+    stream.seek(0, Zyn::kSeekSet);
+    Zyn::Attributes first;
+    if (!Zyn::XmlArchive(stream).loadAttributes("CryptoMaterial", first))
+        return;
+    const std::string once = savedBytes(first);
+    auto* again = new Zyn::MemoryStream;
+    again->write(once.data(), static_cast<std::int32_t>(once.size()));
+    again->seek(0, Zyn::kSeekSet);
+    Zyn::Attributes second;
+    check(Zyn::XmlArchive(*again).loadAttributes("CryptoMaterial", second));
+    check(savedBytes(second) == once);
+    again->release();
 }
 
 }  // namespace
@@ -32,6 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(again.equals(material));
         saved->release();
     }
+    roundTripAttributes(*stream);
     stream->release();
     return 0;
 }

@@ -248,22 +248,13 @@ TEST(CloudNewsReader, AFeedRetainedByAClientOutlivesItsReader)
     feed->release();
 }
 
-// Instructions with the target "only" switch skipping on ("other") and off ("here").
-void switchOnData(XmlConditionState& state, const String& target, const String& data)
-{
-    if (target.compare(String("only")) == 0)
-        state.skipContent = data.compare(String("other")) == 0;
-}
-
 TEST(CloudNewsReader, SkipsWhatTheConditionsSwitchOff)
 {
-    setXmlConditionEvaluator(&switchOnData);
     XmlNewsReader reader;
     const Result result = load(*reader.asNewsReader(), R"(<feed>
-  <?only other?><title>Elsewhere</title><entry><title>Hidden</title></entry><?only here?>
+  <?platform mac?><title>Elsewhere</title><entry><title>Hidden</title></entry><?platform?>
   <title>Here</title><entry><title>Shown</title></entry>
 </feed>)");
-    setXmlConditionEvaluator(nullptr);
     ASSERT_EQ(result, kResultOk);
     INewsFeed* feed = reader.asNewsReader()->getFeed();
     EXPECT_EQ(narrow(feed->getValue("title")), "Here");

@@ -1,3 +1,6 @@
+#include "cloud/base/container.h"
+#include "cloud/base/message.h"
+#include "cloud/base/translated_string.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/xml_tree.h"
 #include "tests/cloud/cloud_text.h"
@@ -154,6 +157,212 @@ TEST(XmlTree, TreeClonesShareAndNodeClonesCopy)
     EXPECT_TRUE(nodeCopy->canCast(ObjectNode::metaClass()));
     nodeCopy->release();
     copy->release();
+}
+
+TEST(ObjectNode, InterfaceIteratorAndClassLookUp)
+{
+    auto* root = node("root");
+    auto* plain = new ObjectNode(String("plain"));
+    auto* element = node("element");
+    root->addChild(plain);
+    root->addChild(element);
+
+    IObjectNode* face = nullptr;
+    ASSERT_EQ(root->queryInterface(kIidObjectNode, reinterpret_cast<void**>(&face)), kResultOk);
+    EXPECT_EQ(face->countChildren(), 2);
+    EXPECT_EQ(face->findChild(String("element")), static_cast<IObjectNode*>(element));
+    EXPECT_EQ(face->findNode(String("plain/../element")), static_cast<IObjectNode*>(element));
+    EXPECT_EQ(face->getChild(1)->getParent(), face);
+    EXPECT_EQ(&face->getNodeClass(), &XmlNode::metaClass());
+    EXPECT_EQ(face->reservedNodeSlot(), 0);
+    face->release();
+
+    EXPECT_EQ(root->findChildOfClass(XmlNode::metaClass()), element);
+    EXPECT_EQ(root->findChildOfClass(ObjectNode::metaClass()), plain);
+    EXPECT_EQ(element->findChildOfClass(ObjectNode::metaClass()), nullptr);
+    EXPECT_EQ(narrow(ObjectNode::nameOf(plain)), "plain");
+    EXPECT_TRUE(ObjectNode::nameOf(nullptr).isEmpty());
+
+    // The iterator walks in order and keeps the node alive after the caller lets go.
+    Iterator* walk = root->newIterator();
+    Iterator* none = element->newIterator();
+    root->release();
+    EXPECT_EQ(walk->next(), plain);
+    EXPECT_EQ(walk->next(), element);
+    EXPECT_EQ(walk->next(), nullptr);
+    EXPECT_TRUE(walk->done());
+    walk->release();
+    EXPECT_TRUE(none->done());
+    EXPECT_EQ(none->next(), nullptr);
+    none->release();
+}
+
+TEST(XmlNode, ScriptsReadWriteAndBuildNodes)
+{
+    auto* root = node("root");
+    Variant result;
+
+    Message newNode("newNode", Variant());
+    Variant name;
+    const String childName("child");
+    name.setString(childName);
+    Message named("newNode", name);
+    ASSERT_TRUE(root->invokeMethod(result, named));
+    auto* child = dynamic_cast<XmlNode*>(objectFrom(result.objectValue()));
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(narrow(child->getName()), "child");
+    EXPECT_EQ(child->getParent(), nullptr);
+
+    Variant argument;
+    argument.setObject(result.objectValue());
+    Message add("addChild", argument);
+    ASSERT_TRUE(root->invokeMethod(result, add));
+    result.clear();  // the tree now holds the child
+    EXPECT_EQ(root->getChild(0), child);
+
+    Variant number;
+    number.setInt(5);
+    Message addNumber("addChild", number);  // not a node: ignored, the call succeeds
+    EXPECT_TRUE(root->invokeMethod(result, addNumber));
+    EXPECT_EQ(root->countChildren(), 1);
+
+    Variant key;
+    const String keyText("k");
+    key.setString(keyText);
+    Message set("setAttribute", key, number);
+    ASSERT_TRUE(child->invokeMethod(result, set));
+    Message get("getAttribute", key);
+    ASSERT_TRUE(child->invokeMethod(result, get));
+    EXPECT_EQ(narrow(result.asString()), "5");
+    Variant missing;
+    const String missingText("none");
+    missing.setString(missingText);
+    Message getMissing("getAttribute", missing);
+    ASSERT_TRUE(child->invokeMethod(result, getMissing));
+    EXPECT_TRUE(result.asString().isEmpty());
+
+    Message find("findNode", name);
+    ASSERT_TRUE(root->invokeMethod(result, find));
+    EXPECT_EQ(objectFrom(result.objectValue()), child);
+    Message findPath("find", name);
+    ASSERT_TRUE(root->invokeMethod(result, findPath));
+    EXPECT_EQ(objectFrom(result.objectValue()), child);
+    Message findNothing("find", missing);
+    ASSERT_TRUE(root->invokeMethod(result, findNothing));
+    EXPECT_EQ(result.objectValue(), nullptr);
+
+    Variant text;
+    const String textValue("words");
+    text.setString(textValue);
+    EXPECT_TRUE(child->setProperty("text", text));
+    EXPECT_EQ(narrow(child->getText()), "words");
+    EXPECT_FALSE(child->setProperty("parent", text));
+    ASSERT_TRUE(child->getProperty(result, "parent"));
+    EXPECT_EQ(objectFrom(result.objectValue()), root);
+    ASSERT_TRUE(root->getProperty(result, "parent"));
+    EXPECT_EQ(result.objectValue(), nullptr);
+    ASSERT_TRUE(child->getProperty(result, "name"));
+    EXPECT_EQ(narrow(result.asString()), "child");
+
+    Message iterate("newIterator");
+    ASSERT_TRUE(root->invokeMethod(result, iterate));
+    auto* walk = dynamic_cast<Iterator*>(objectFrom(result.objectValue()));
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->next(), child);
+    EXPECT_TRUE(walk->done());
+    result.clear();
+    root->release();
+}
+
+TEST(XmlTree, ScriptRootErrorMessageAndFormat)
+{
+    XmlTree tree;
+    Variant result;
+    ASSERT_TRUE(tree.getProperty(result, "root"));
+    EXPECT_EQ(objectFrom(result.objectValue()), tree.getRoot());
+
+    auto* other = node("other");
+    Variant value;
+    value.setObject(other);
+    ASSERT_TRUE(tree.setProperty("root", value));
+    EXPECT_EQ(tree.getRoot(), other);
+    other->release();  // the tree holds its own reference
+    Variant number;
+    number.setInt(3);
+    ASSERT_TRUE(tree.setProperty("root", number));
+    EXPECT_EQ(tree.getRoot(), nullptr);
+    Memory out;
+    EXPECT_FALSE(tree.save(out.stream));  // no root
+
+    Memory broken("<a>");
+    EXPECT_FALSE(tree.load(broken.stream));
+    ASSERT_TRUE(tree.getProperty(result, "errorMessage"));
+    EXPECT_NE(narrow(result.asString()).find("no element found"), std::string::npos);
+    EXPECT_FALSE(tree.setProperty("errorMessage", number));
+
+    IStorable* storable = nullptr;
+    ASSERT_EQ(tree.queryInterface(kIidStorable, reinterpret_cast<void**>(&storable)), kResultOk);
+    FileType format;
+    EXPECT_TRUE(storable->getFormat(format));
+    EXPECT_EQ(narrow(format.extension), "xml");
+    EXPECT_EQ(narrow(format.mimeType), "text/xml");
+    EXPECT_TRUE(format.description.isEmpty());
+    EXPECT_EQ(format.macType, 'T' | ('E' << 8) | ('X' << 16) | (std::uint32_t{'T'} << 24));
+    EXPECT_EQ(format.macCreator, 0u);
+    EXPECT_FALSE(storable->save(nullptr));
+    storable->release();
+}
+
+// Answers one language code.
+class FixedLanguage final : public ILocaleManager {
+public:
+    String translate(const char*, const char* key) override { return String(key, kEncodingUtf8); }
+    CString getLanguage() override { return CString("de"); }
+};
+
+TEST(ConditionalDefinitions, EachInstructionSetsTheSkipFlag)
+{
+    FixedLanguage german;
+    ILocaleManager* before = getLocaleManager();
+    setLocaleManager(&german);
+    const struct {
+        bool skippingBefore;
+        const char* target;
+        const char* data;
+        bool skipping;
+    } cases[] = {
+        {false, "platform", "win", false},
+        {false, "platform", "WIN", false},
+        {false, "platform", "mac", true},
+        {true, "platform", "", false},
+        {false, "not:platform", "win", true},
+        {false, "not:platform", "", true},
+        {false, "platform_arch", "win_x64", false},
+        {false, "platform_arch", "win_arm64", true},
+        {false, "platform64", "0", true},
+        {false, "platform64", "1", false},
+        {false, "platform64", "yes", false},
+        {false, "config", "debug", true},
+        {false, "config", "Release", false},
+        {false, "language", "en,de,fr", false},
+        {false, "language", "en", true},
+        {true, "nested:config", "release", true},
+        {false, "nested:config", "release", false},
+        {true, "nested:", "", true},
+        {false, "nested:", "", false},
+        {true, "unknown", "x", true},
+        {true, "not:unknown", "x", false},
+        {false, "not:nested:config", "debug", true},  // an unknown name, negated
+        {false, "defined", "SOMETHING", true},
+        {false, "defined", "", false},
+    };
+    for (const auto& entry : cases) {
+        XmlConditionState state;
+        state.skipContent = entry.skippingBefore;
+        parseConditionalDefinitions(state, String(entry.target), String(entry.data));
+        EXPECT_EQ(state.skipContent, entry.skipping) << entry.target << " " << entry.data;
+    }
+    setLocaleManager(before);
 }
 
 }  // namespace xml_tree_test

@@ -167,6 +167,105 @@ TEST(XmlArchive, StringsThatReadAsOtherNumbersAreMarked)
     stream->release();
 }
 
+std::string bytesOf(MemoryStream& stream)
+{
+    return std::string(static_cast<const char*>(stream.getMemory()), static_cast<std::size_t>(stream.getSize()));
+}
+
+TEST(XmlArchive, NestedListsQueuesAndObjectsTravelAndUnknownClassesDrop)
+{
+    ClassList& classes = Kernel::instance().classList();
+    if (classes.findByName("CryptoMaterial") == nullptr)
+        classes.add(Material::metaClassRecord());
+
+    Attributes attributes;
+    attributes.setInt("count", 3);
+    auto* sub = new Attributes;
+    sub->setString("inner", String("x"));
+    attributes.setObject("sub", sub, kAttributeTakeOver);
+    Variant one;
+    one.setInt(1);
+    Variant two;
+    two.setInt(2);
+    attributes.queueAttribute("items", one, kAttributeShare);
+    attributes.queueAttribute("items", two, kAttributeShare);
+    Variant seven;
+    const String sevenText("7");
+    seven.setString(sevenText);
+    attributes.queueAttribute("strings", seven, kAttributeShare);
+    attributes.queueAttribute("empty", one, kAttributeShare);
+    Variant dropped;
+    ASSERT_TRUE(attributes.unqueueAttribute("empty", dropped));  // an empty queue under "empty"
+    auto* key = new Material("", 2);
+    attributes.setObject("key", key, kAttributeTakeOver);
+
+    auto* stream = new MemoryStream;
+    ASSERT_TRUE(XmlArchive(*stream, kXmlArchiveNamespace).saveAttributes("Root", attributes));
+    const std::string text = bytesOf(*stream);
+    EXPECT_NE(text.find("<Root xmlns:x=\""), std::string::npos) << text;
+    EXPECT_NE(text.find("<Attributes x:id=\"sub\" inner=\"x\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<List x:id=\"items\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<Data value=\"2\"/>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<CryptoMaterial x:id=\"key\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("empty"), std::string::npos) << text;
+
+    stream->seek(0, kSeekSet);
+    Attributes back;
+    ASSERT_TRUE(XmlArchive(*stream).loadAttributes("Root", back));
+    EXPECT_EQ(back.getInt("count"), 3);
+    auto* subBack = dynamic_cast<Attributes*>(objectFrom(back.findAttribute("sub")->getValue().objectValue()));
+    ASSERT_NE(subBack, nullptr);
+    EXPECT_EQ(subBack->getString("inner").compare(String("x")), 0);
+    Variant value;
+    ASSERT_TRUE(back.unqueueAttribute("items", value));
+    EXPECT_EQ(value.intValue(), 1);
+    ASSERT_TRUE(back.unqueueAttribute("items", value));
+    EXPECT_EQ(value.intValue(), 2);
+    EXPECT_FALSE(back.unqueueAttribute("items", value));
+    ASSERT_TRUE(back.unqueueAttribute("strings", value));
+    EXPECT_EQ(value.kind(), Variant::kInt);  // "Data" values carry no string mark
+    EXPECT_FALSE(back.contains("empty"));
+    Object* keyBack = back.getObject("key", Material::metaClass());
+    ASSERT_NE(keyBack, nullptr);
+    EXPECT_TRUE(keyBack->equals(*key));
+    keyBack->release();
+    stream->release();
+
+    // An element of no registered class is skipped; its siblings still read.
+    auto* unknown = new MemoryStream;
+    const std::string document = "<Root a=\"1\"><NoSuchClass x:id=\"gone\" v=\"2\"/><Attributes x:id=\"kept\" w=\"3\"/></Root>";
+    unknown->write(document.data(), static_cast<std::int32_t>(document.size()));
+    unknown->seek(0, kSeekSet);
+    Attributes partial;
+    ASSERT_TRUE(XmlArchive(*unknown).loadAttributes("Root", partial));
+    EXPECT_EQ(partial.getInt("a"), 1);
+    EXPECT_FALSE(partial.contains("gone"));
+    EXPECT_TRUE(partial.contains("kept"));
+    unknown->release();
+}
+
+TEST(XmlArchive, ParseErrorsFailUnlessIgnoredAndRefusedObjectsStopTheSave)
+{
+    auto* broken = new MemoryStream;
+    broken->write("<Root a=\"1\"><b>", 15);
+    broken->seek(0, kSeekSet);
+    Attributes first;
+    EXPECT_FALSE(XmlArchive(*broken).loadAttributes("Root", first));
+    EXPECT_EQ(first.getInt("a"), 1);  // read before the error, kept
+    broken->seek(0, kSeekSet);
+    Attributes second;
+    EXPECT_TRUE(XmlArchive(*broken, kXmlArchiveIgnoreErrors).loadAttributes("Root", second));
+    broken->release();
+
+    Attributes attributes;
+    auto* note = new Note;
+    note->refuse = true;
+    attributes.setObject("note", note, kAttributeTakeOver);
+    auto* out = new MemoryStream;
+    EXPECT_FALSE(XmlArchive(*out).saveAttributes("Root", attributes));
+    out->release();
+}
+
 }  // namespace storable_files_test
 
 namespace storable_files_test {
