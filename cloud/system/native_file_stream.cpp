@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -73,12 +74,54 @@ void reportStreamError(int error)
 
 class NativeFileStream;
 
-// One positioned read on the thread pool. The work item holds the request,
-// the request its stream.
-class AsyncReadRequest final : public Unknown, public IAsyncReadRequest, public IWorkItem {
+// What a read and its request share: the work item may outlive the request
+// and then finds the read dropped.
+struct ReadState {
+    int descriptor = -1;
+    void* buffer = nullptr;
+    std::int64_t position = 0;
+    std::int32_t count = 0;
+    std::mutex lock;
+    std::condition_variable ended;
+    std::int32_t state = kAsyncReadPending;
+    std::int32_t bytes = 0;
+    bool running = false;
+    bool dropped = false;
+};
+
+// The pool's side of one read.
+class ReadWork final : public Unknown, public IWorkItem {
 public:
-    AsyncReadRequest(NativeFileStream& stream, int descriptor, void* buffer, std::int64_t position,
-                     std::int32_t count);
+    explicit ReadWork(std::shared_ptr<ReadState> state) : m_state(std::move(state)) {}
+
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (object == nullptr)
+            return kResultInvalidPointer;
+        if (iid != kIidUnknown) {
+            *object = nullptr;
+            return kResultNoInterface;
+        }
+        retain();
+        *object = static_cast<IWorkItem*>(this);
+        return kResultOk;
+    }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
+    std::intptr_t getWorkID() override { return reinterpret_cast<std::intptr_t>(m_state.get()); }
+    void cancel() override {}
+    void work() override;
+
+private:
+    std::shared_ptr<ReadState> m_state;
+};
+
+// One positioned read on the thread pool; holds its stream.
+class AsyncReadRequest final : public Unknown, public IAsyncReadRequest {
+public:
+    AsyncReadRequest(NativeFileStream& stream, std::shared_ptr<ReadState> state);
+    // A read not yet started is dropped, one in flight waited for.
     ~AsyncReadRequest() override;
 
     Result queryInterface(const Iid& iid, void** object) override;
@@ -87,35 +130,19 @@ public:
 
     std::int32_t getState() override
     {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        return m_state;
+        const std::lock_guard<std::mutex> hold(m_state->lock);
+        return m_state->state;
     }
     std::int32_t getBytes() override
     {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        return m_bytes;
+        const std::lock_guard<std::mutex> hold(m_state->lock);
+        return m_state->bytes;
     }
     bool cancel(bool wait) override;
 
-    // IWorkItem
-    std::intptr_t getWorkID() override { return reinterpret_cast<std::intptr_t>(this); }
-    void cancel() override { finish(kAsyncReadFailed, 0, false); }
-    void work() override;
-
 private:
-    void finish(std::int32_t state, std::int32_t bytes, bool ranRead);
-
     NativeFileStream& m_stream;
-    int m_descriptor;
-    void* m_buffer;
-    std::int64_t m_position;
-    std::int32_t m_count;
-    std::mutex m_lock;
-    std::condition_variable m_ended;
-    std::int32_t m_state = kAsyncReadPending;
-    std::int32_t m_bytes = 0;
-    bool m_running = false;
-    bool m_dropped = false;
+    std::shared_ptr<ReadState> m_state;
 };
 
 class NativeFileStream final : public Unknown, public IStream, public INativeStream, public IFileStream {
@@ -238,14 +265,22 @@ public:
             return nullptr;
         }
         IThreadPool* pool = ThreadPool::instance();
-        auto* request = new (std::nothrow) AsyncReadRequest(*this, m_descriptor, buffer, position, count);
+        auto state = std::make_shared<ReadState>();
+        state->descriptor = m_descriptor;
+        state->buffer = buffer;
+        state->position = position;
+        state->count = count;
+        auto* work = new (std::nothrow) ReadWork(state);
+        auto* request = work != nullptr ? new (std::nothrow) AsyncReadRequest(*this, state) : nullptr;
         if (request == nullptr || pool == nullptr) {
             if (request != nullptr)
                 request->release();
+            if (work != nullptr)
+                work->release();
             reportStreamError(ENOMEM);
             return nullptr;
         }
-        pool->addWork(request);
+        pool->addWork(work);
         return request;
     }
 
@@ -255,9 +290,8 @@ private:
     std::string m_path;
 };
 
-AsyncReadRequest::AsyncReadRequest(NativeFileStream& stream, int descriptor, void* buffer, std::int64_t position,
-                                   std::int32_t count)
-    : m_stream(stream), m_descriptor(descriptor), m_buffer(buffer), m_position(position), m_count(count)
+AsyncReadRequest::AsyncReadRequest(NativeFileStream& stream, std::shared_ptr<ReadState> state)
+    : m_stream(stream), m_state(std::move(state))
 {
     m_stream.retain();
 }
@@ -272,30 +306,47 @@ Result AsyncReadRequest::queryInterface(const Iid& iid, void** object)
 {
     if (object == nullptr)
         return kResultInvalidPointer;
-    if (iid == kIidAsyncReadRequest || iid == kIidUnknown)
-        *object = static_cast<IAsyncReadRequest*>(this);
-    else {
+    if (iid != kIidAsyncReadRequest && iid != kIidUnknown) {
         *object = nullptr;
         return kResultNoInterface;
     }
     retain();
+    *object = static_cast<IAsyncReadRequest*>(this);
     return kResultOk;
 }
 
-void AsyncReadRequest::work()
+bool AsyncReadRequest::cancel(bool wait)
 {
+    std::unique_lock<std::mutex> hold(m_state->lock);
+    if (m_state->state != kAsyncReadPending)
+        return true;
+    if (!m_state->running) {
+        // Not started: it never will.
+        m_state->dropped = true;
+        m_state->state = kAsyncReadFailed;
+        m_state->ended.notify_all();
+        return true;
+    }
+    if (wait)
+        m_state->ended.wait(hold, [this] { return m_state->state != kAsyncReadPending; });
+    return true;
+}
+
+void ReadWork::work()
+{
+    ReadState& read = *m_state;
     {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        if (m_state != kAsyncReadPending || m_dropped)
+        const std::lock_guard<std::mutex> hold(read.lock);
+        if (read.state != kAsyncReadPending || read.dropped)
             return;
-        m_running = true;
+        read.running = true;
     }
     std::int64_t done = 0;
     bool failed = false;
-    auto* bytes = static_cast<char*>(m_buffer);
-    while (done < m_count) {
-        const ssize_t got = ::pread(m_descriptor, bytes + done, static_cast<std::size_t>(m_count - done),
-                                    static_cast<off_t>(m_position + done));
+    auto* bytes = static_cast<char*>(read.buffer);
+    while (done < read.count) {
+        const ssize_t got = ::pread(read.descriptor, bytes + done, static_cast<std::size_t>(read.count - done),
+                                    static_cast<off_t>(read.position + done));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -304,36 +355,11 @@ void AsyncReadRequest::work()
             break;
         done += got;
     }
-    finish(failed ? kAsyncReadFailed : kAsyncReadCompleted, static_cast<std::int32_t>(done), true);
-}
-
-void AsyncReadRequest::finish(std::int32_t state, std::int32_t bytes, bool ranRead)
-{
-    const std::lock_guard<std::mutex> hold(m_lock);
-    if (ranRead)
-        m_running = false;
-    if (m_state == kAsyncReadPending) {
-        m_state = state;
-        m_bytes = bytes;
-    }
-    m_ended.notify_all();
-}
-
-bool AsyncReadRequest::cancel(bool wait)
-{
-    std::unique_lock<std::mutex> hold(m_lock);
-    if (m_state != kAsyncReadPending)
-        return true;
-    if (!m_running) {
-        // Not started: it never will.
-        m_dropped = true;
-        m_state = kAsyncReadFailed;
-        m_ended.notify_all();
-        return true;
-    }
-    if (wait)
-        m_ended.wait(hold, [this] { return m_state != kAsyncReadPending; });
-    return true;
+    const std::lock_guard<std::mutex> hold(read.lock);
+    read.running = false;
+    read.state = failed ? kAsyncReadFailed : kAsyncReadCompleted;
+    read.bytes = static_cast<std::int32_t>(done);
+    read.ended.notify_all();
 }
 
 }  // namespace
