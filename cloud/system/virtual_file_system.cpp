@@ -375,6 +375,100 @@ Result ProtocolHandler::queryInterface(const Iid& iid, void** object)
     return Object::queryInterface(iid, object);
 }
 
+// ---- Mount points ---------------------------------------------------------------
+
+MountPoint::MountPoint(const String& name, IFileSystem* fileSystem) : m_name(name), m_fileSystem(fileSystem)
+{
+    if (m_fileSystem != nullptr)
+        m_fileSystem->retain();
+}
+
+MountPoint::~MountPoint()
+{
+    if (m_fileSystem != nullptr)
+        m_fileSystem->release();
+}
+
+const MetaClass& MountPoint::metaClass()
+{
+    static MetaClass record(&Object::metaClass(), nullptr, "MountPoint", nullptr);
+    return record;
+}
+
+const MetaClass& MountPoint::getMetaClass() const
+{
+    return metaClass();
+}
+
+bool MountPoint::equals(const Object& other) const
+{
+    const auto* point = dynamic_cast<const MountPoint*>(&other);
+    return point != nullptr && point->m_name.compare(m_name) == 0;
+}
+
+MountProtocolHandler::~MountProtocolHandler()
+{
+    for (MountPoint* point : m_mounts)
+        point->release();
+}
+
+const MetaClass& MountProtocolHandler::metaClass()
+{
+    static MetaClass record(&Object::metaClass(), nullptr, "MountProtocolHandler", nullptr);
+    return record;
+}
+
+const MetaClass& MountProtocolHandler::getMetaClass() const
+{
+    return metaClass();
+}
+
+Result MountProtocolHandler::queryInterface(const Iid& iid, void** object)
+{
+    if (object != nullptr && iid == kIidProtocolHandler) {
+        retain();
+        *object = static_cast<IProtocolHandler*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
+}
+
+bool MountProtocolHandler::mount(const String& name, IFileSystem* fileSystem)
+{
+    auto* point = new (std::nothrow) MountPoint(name, fileSystem);
+    if (point == nullptr)
+        return false;
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_mounts.push_back(point);
+    return true;
+}
+
+bool MountProtocolHandler::unmount(const String& name)
+{
+    MountPoint* removed = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        const auto found = std::find_if(m_mounts.begin(), m_mounts.end(),
+                                        [&name](const MountPoint* point) { return point->name().compare(name) == 0; });
+        if (found == m_mounts.end())
+            return false;
+        removed = *found;
+        m_mounts.erase(found);
+    }
+    removed->release();
+    return true;
+}
+
+IFileSystem* MountProtocolHandler::getMountedFileSystem(const String& name)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    for (const MountPoint* point : m_mounts) {
+        if (point->name().compare(name) == 0)
+            return point->fileSystem();
+    }
+    return nullptr;
+}
+
 // ---- VirtualFileSystem ----------------------------------------------------------
 
 VirtualFileSystem& VirtualFileSystem::instance()
@@ -636,7 +730,7 @@ bool VirtualFileSystem::endTransaction(std::int32_t mode, IProgressNotify* progr
 
 namespace {
 
-Result searchFolder(VirtualFileSystem& fileSystem, const IUrl& folder, const String& wanted, ObjectList& results,
+Result searchFolder(IFileSystem& fileSystem, const IUrl& folder, const String& wanted, ObjectList& results,
                     IProgressNotify* progress)
 {
     IUnknownIterator* entries = fileSystem.newIterator(folder, kIterateAll);
@@ -669,10 +763,25 @@ Result searchFolder(VirtualFileSystem& fileSystem, const IUrl& folder, const Str
 
 }  // namespace
 
-Result VirtualFileSystem::search(const FileSearchDescription& description, ObjectList& results,
-                                 IProgressNotify* progress)
+const MetaClass& ShellSearch::metaClass()
 {
-    return searchFolder(*this, description.folder, description.nameContains, results, progress);
+    static MetaClass record(&Object::metaClass(), nullptr, "ShellSearch", nullptr);
+    return record;
+}
+
+const MetaClass& ShellSearch::getMetaClass() const
+{
+    return metaClass();
+}
+
+Result ShellSearch::run(ObjectList& results, IProgressNotify* progress)
+{
+    return searchFolder(VirtualFileSystem::instance(), m_folder, m_text, results, progress);
+}
+
+ShellSearch* createShellSearch(const IUrl& folder, const String& searchText)
+{
+    return new (std::nothrow) ShellSearch(folder, searchText);
 }
 
 // ---- RelativeFileSystem ---------------------------------------------------------

@@ -19,6 +19,8 @@ namespace Zyn {
 
 class ObjectList;
 
+inline constexpr Result kResultAborted = static_cast<Result>(0x80004004u);
+
 inline constexpr Iid kIidProtocolHandler = iidFromText("{538D3947-4BC2-4CA4-A296-0420BB06F305}");
 inline constexpr Iid kIidProtocolHandlerRegistry = iidFromText("{1A4A8EE1-B464-468F-98CD-CC30488B18BA}");
 
@@ -65,12 +67,73 @@ private:
     IFileSystem* m_fileSystem;
 };
 
-// A depth-first search below a folder for names (without extension) that
-// hold a text, ignoring case.
-struct FileSearchDescription {
-    Url folder;
-    String nameContains;
+// A name and the file system mounted under it (held).
+class MountPoint final : public Object {
+public:
+    MountPoint(const String& name, IFileSystem* fileSystem);
+    ~MountPoint() override;
+
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    // Equal names, compared exactly.
+    bool equals(const Object& other) const override;
+
+    const String& name() const { return m_name; }
+    IFileSystem* fileSystem() const { return m_fileSystem; }
+
+private:
+    String m_name;
+    IFileSystem* m_fileSystem;
 };
+
+// A handler that serves, for each host, the file system mounted under that
+// name. Any thread.
+class MountProtocolHandler : public Object, public IProtocolHandler {
+public:
+    explicit MountProtocolHandler(const String& protocol) : m_protocol(protocol) {}
+    ~MountProtocolHandler() override;
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+
+    const String& getProtocol() const override { return m_protocol; }
+    IFileSystem* getFileSystem(const String& host) override { return getMountedFileSystem(host); }
+
+    // Always true; the file system is held until unmounted.
+    bool mount(const String& name, IFileSystem* fileSystem);
+    // False when nothing is mounted under the name.
+    bool unmount(const String& name);
+    IFileSystem* getMountedFileSystem(const String& name);
+
+private:
+    String m_protocol;
+    std::mutex m_lock;
+    std::vector<MountPoint*> m_mounts;
+};
+
+// A depth-first search below a folder, through the virtual file system,
+// for entries whose names (without extension) hold a text, ignoring case.
+class ShellSearch final : public Object {
+public:
+    ShellSearch(const IUrl& folder, const String& searchText) : m_folder(folder), m_text(searchText) {}
+
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+
+    // Hands a copy of each matching url to the list; kResultAborted (with
+    // what was found so far) when the progress asks to stop.
+    Result run(ObjectList& results, IProgressNotify* progress);
+
+private:
+    Url m_folder;
+    String m_text;
+};
+
+// A new search, count 1, or null.
+ShellSearch* createShellSearch(const IUrl& folder, const String& searchText);
 
 class VirtualFileSystem final : public IFileSystem, public IProtocolHandlerRegistry {
 public:
@@ -111,9 +174,6 @@ public:
     bool beginTransaction() override;
     bool endTransaction(std::int32_t mode, IProgressNotify* progress) override;
 
-    // Hands a copy of each matching url to the list; kResultAborted (with
-    // what was found so far) when the progress asks to stop.
-    Result search(const FileSearchDescription& description, ObjectList& results, IProgressNotify* progress);
 
 private:
     VirtualFileSystem();
@@ -156,8 +216,6 @@ private:
     IFileSystem& m_inner;
     Url m_root;
 };
-
-inline constexpr Result kResultAborted = static_cast<Result>(0x80004004u);
 
 // Whether a "/"-separated path climbs above where it starts with "..".
 bool pathLeavesItsRoot(const String& path);

@@ -3,6 +3,7 @@
 #include "cloud/base/object_list.h"
 #include "cloud/base/stream.h"
 #include "cloud/io/url.h"
+#include "cloud/system/platform_runtime.h"
 #include "cloud/system/system_information.h"
 #include "cloud/system/virtual_file_system.h"
 #include "platform/module_resources.h"
@@ -178,6 +179,23 @@ TEST_F(VirtualFileSystemTest, RelativeFileSystemsListRelativelyAndStayInside)
     entries->release();
 }
 
+TEST_F(VirtualFileSystemTest, MountedFileSystemsServeTheirHostsUntilUnmounted)
+{
+    std::ofstream(root + "/inside.txt") << "in";
+    AutoPtr<MountProtocolHandler> mounts(new MountProtocolHandler(String("mounted")));
+    AutoPtr<RelativeFileSystem> folder(new RelativeFileSystem(vfs, fileUrl(root, kUrlFolder)));
+    EXPECT_FALSE(mounts->unmount(String("never")));
+    EXPECT_TRUE(mounts->mount(String("disk"), folder.get()));
+    ASSERT_EQ(vfs.addProtocolHandler(mounts.get()), kResultOk);
+    EXPECT_TRUE(vfs.fileExists(urlText("mounted://disk/inside.txt")));
+    EXPECT_FALSE(vfs.fileExists(urlText("mounted://other/inside.txt")));
+    EXPECT_TRUE(mounts->unmount(String("disk")));
+    EXPECT_FALSE(vfs.fileExists(urlText("mounted://disk/inside.txt")));
+    EXPECT_EQ(vfs.removeProtocolHandler(mounts.get()), kResultOk);
+    EXPECT_TRUE(MountPoint(String("a"), nullptr).equals(MountPoint(String("a"), nullptr)));
+    EXPECT_FALSE(MountPoint(String("a"), nullptr).equals(MountPoint(String("A"), nullptr)));
+}
+
 // Cancels when asked the given number of times.
 class StopAfter final : public Unknown, public IProgressNotify {
 public:
@@ -201,18 +219,35 @@ TEST_F(VirtualFileSystemTest, SearchesStopWhenCancelledAndKeepTheirFinds)
         std::ofstream(root + "/" + name) << "x";
     fs::create_directories(root + "/deeper");
     std::ofstream(root + "/deeper/MATCH-4.txt") << "x";
-    FileSearchDescription description{fileUrl(root, kUrlFolder), String("match")};
+    AutoPtr<ShellSearch> search(createShellSearch(fileUrl(root, kUrlFolder), String("match")));
+    ASSERT_TRUE(search);
 
     AutoPtr<ObjectList> all(static_cast<ObjectList*>(newObjectList()));
     all->setOwnsObjects(true);
-    EXPECT_EQ(vfs.search(description, *all.get(), nullptr), kResultOk);
+    EXPECT_EQ(search->run(*all.get(), nullptr), kResultOk);
     EXPECT_EQ(all->count(), 4) << "names without extension, ignoring case, in subfolders too";
 
     AutoPtr<ObjectList> some(static_cast<ObjectList*>(newObjectList()));
     some->setOwnsObjects(true);
     StopAfter stop(2);
-    EXPECT_EQ(vfs.search(description, *some.get(), &stop), kResultAborted);
+    EXPECT_EQ(search->run(*some.get(), &stop), kResultAborted);
     EXPECT_LE(some->count(), 2);
+}
+
+TEST(PlatformRuntime, EveryEntryAnswersNothing)
+{
+    const PlatformRuntime& runtime = platformRuntime();
+    EXPECT_EQ(runtime.initialize(), 0);
+    runtime.uninitialize();
+    void* factory = &factory;
+    EXPECT_EQ(runtime.getActivationFactory(u"Any.Class", nullptr, &factory), 0);
+    EXPECT_EQ(factory, nullptr);
+    void* text = runtime.createString(u"x");
+    EXPECT_EQ(text, nullptr);
+    std::uint32_t length = 5;
+    EXPECT_EQ(runtime.getStringBuffer(text, &length), nullptr);
+    EXPECT_EQ(length, 0u);
+    runtime.deleteString(text);
 }
 
 }  // namespace virtual_file_system_test
