@@ -5,6 +5,7 @@
 #include "cloud/base/meta_class.h"
 #include "cloud/base/object_list.h"
 #include "cloud/base/system_information.h"
+#include "cloud/io/file_utilities.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/system/deferred_write_stream.h"
 #include "cloud/system/native_file_system.h"
@@ -629,25 +630,9 @@ bool VirtualFileSystem::copyFile(const IUrl& destination, const IUrl& source, st
     if (progress != nullptr &&
         progress->queryInterface(kIidProgressNotify, reinterpret_cast<void**>(&sink)) != kResultOk)
         sink = nullptr;
+    const bool copied = FileUtilities::instance().copyStream(*output.get(), *input.get(), sink, -1);
     if (sink != nullptr)
-        sink->beginProgress();
-    bool copied = true;
-    char buffer[8192];
-    for (;;) {
-        const std::int32_t got = input->read(buffer, sizeof buffer);
-        if (got < 0)
-            copied = false;
-        if (got <= 0)
-            break;
-        if (output->write(buffer, got) != got || (sink != nullptr && sink->isCanceled())) {
-            copied = false;
-            break;
-        }
-    }
-    if (sink != nullptr) {
-        sink->endProgress();
         sink->release();
-    }
     return copied;
 }
 
