@@ -1,4 +1,6 @@
+#include "cloud/base/alert_event.h"
 #include "cloud/base/auto_ptr.h"
+#include "cloud/base/log_event_broadcaster.h"
 #include "cloud/base/container.h"
 #include "cloud/base/stream.h"
 #include "cloud/io/url.h"
@@ -60,6 +62,22 @@ public:
 
 private:
     ErrorScope m_scope;
+};
+
+// Counts the warnings the log broadcaster hands on while it lives.
+class Warnings final : public Unknown, public IEventSink {
+public:
+    Warnings() { LogEventBroadcaster::instance().addListener(this); }
+    ~Warnings() override { LogEventBroadcaster::instance().removeListener(this); }
+    Result queryInterface(const Iid&, void**) override { return kResultNoInterface; }
+    std::uint32_t retain() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    Result reportEvent(const AlertEvent&) override
+    {
+        ++count;
+        return kResultOk;
+    }
+    std::int32_t count = 0;
 };
 
 class FileSystemBaseTest : public ::testing::Test {
@@ -359,9 +377,14 @@ TEST_F(FileSystemBaseTest, StreamsOpenTruncateResizeAndReportMissingFiles)
 {
     {
         Errors errors;
+        Warnings warnings;
         EXPECT_EQ(fileSystem.openStream(urlOf(root + "/missing"), kOpenRead, nullptr), nullptr);
         EXPECT_EQ(lastError(), kFileErrorNotFound);
         EXPECT_EQ(errors.messages().size(), 1u);
+        EXPECT_EQ(warnings.count, 0) << "a read open does not warn";
+        ::mkdir((root + "/folder").c_str(), 0700);
+        EXPECT_EQ(fileSystem.openStream(urlOf(root + "/folder"), kOpenWrite | kOpenCreate, nullptr), nullptr);
+        EXPECT_EQ(warnings.count, 1) << "a write open does";
     }
     writeFile(root + "/f.bin", "previous contents");
     AutoPtr<IStream> stream(fileSystem.openStream(urlOf(root + "/f.bin"), 0x013, nullptr));
