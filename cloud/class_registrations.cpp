@@ -12,8 +12,8 @@
 #include "cloud/io/storable_object.h"
 #include "cloud/start_hooks.h"
 #include "cloud/system/file_type_registry.h"
-#include "cloud/system/native_file_system.h"
 #include "cloud/system/system_information.h"
+#include "cloud/system/virtual_file_system.h"
 
 #include <array>
 
@@ -28,7 +28,7 @@ struct LoadStep {
 
 void installServices()
 {
-    Zyn::setFileSystem(&Zyn::NativeFileSystem::instance());
+    Zyn::setFileSystem(&Zyn::VirtualFileSystem::instance());
     Zyn::setFileTypeRegistry(&Zyn::FileTypeRegistry::instance());
     Zyn::FileUtilities::instance().setObjectReader(&Zyn::readStoredObject);
     Zyn::setSystemInformation(&Zyn::SystemInformation::instance());

@@ -1,6 +1,7 @@
 #include "cloud/io/file_utilities.h"
 
 #include "cloud/base/file_system.h"
+#include "cloud/base/stream.h"
 #include "cloud/io/text_units.h"
 #include "cloud/io/url.h"
 
@@ -68,6 +69,55 @@ void makeUniqueUrl(IFileSystem& fileSystem, IUrl& url, bool always)
         if (!fileSystem.fileExists(url))
             return;
     }
+}
+
+}  // namespace Zyn
+
+namespace Zyn {
+
+bool FileUtilities::copyStream(IStream& destination, IStream& source, IProgressNotify* progress,
+                               std::int64_t count) const
+{
+    if (progress != nullptr)
+        progress->beginProgress();
+    if (count < 0 && source.isSeekable()) {
+        const std::int64_t here = source.tell();
+        const std::int64_t end = source.seek(0, kSeekEnd);
+        source.seek(here, kSeekSet);
+        if (here >= 0 && end >= here)
+            count = end - here;
+    }
+    constexpr std::int32_t kChunk = 8192;
+    char buffer[kChunk];
+    std::int64_t copied = 0;
+    bool good = true;
+    for (;;) {
+        std::int32_t chunk = kChunk;
+        if (count >= 0 && count - copied < kChunk)
+            chunk = static_cast<std::int32_t>(count - copied);
+        if (chunk < 1)
+            break;
+        const std::int32_t got = source.read(buffer, chunk);
+        if (got < 0)
+            good = false;
+        if (got <= 0)
+            break;
+        if (destination.write(buffer, got) != got) {
+            good = false;
+            break;
+        }
+        copied += got;
+        if (progress != nullptr) {
+            if (progress->isCanceled()) {
+                good = false;
+                break;
+            }
+            progress->setProgress(count >= 1 ? static_cast<double>(copied) / static_cast<double>(count) : -1.0);
+        }
+    }
+    if (progress != nullptr)
+        progress->endProgress();
+    return good;
 }
 
 }  // namespace Zyn

@@ -7,6 +7,7 @@
 namespace Zyn {
 
 class IFileSystem;
+class IProgressNotify;
 class IStream;
 class IUrl;
 class Object;
@@ -26,6 +27,11 @@ public:
     static FileUtilities& instance();
 
     void makeUnique(IFileSystem& fileSystem, IUrl& url, bool forceSuffix) { makeUniqueUrl(fileSystem, url, forceSuffix); }
+    // Copies from both streams' positions in chunks of 8192 bytes: count
+    // bytes, or with a negative count all (to the end of a seekable source).
+    // False on a read error, a short write or cancellation; what was
+    // written stays.
+    bool copyStream(IStream& destination, IStream& source, IProgressNotify* progress, std::int64_t count) const;
     // Null until the archive that reads stored objects installs its reader.
     Object* readObject(IStream& stream, Object* target) const;
     void setObjectReader(ObjectReader reader) { m_reader = reader; }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -441,3 +442,60 @@ TEST(LoadObject, ReadsTheStoredObjectThroughTheFileUtilities)
 }
 
 }  // namespace file_test
+
+namespace copy_stream_test {
+
+using namespace Zyn;
+
+// Counts reads; reads at most `limit` bytes a call.
+class CountingSource final : public Unknown, public IStream {
+public:
+    explicit CountingSource(std::size_t size) : m_bytes(size, 'x') {}
+    Result queryInterface(const Iid&, void**) override { return kResultNoInterface; }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    std::int32_t read(void* buffer, std::int32_t size) override
+    {
+        reads.push_back(size);
+        const std::size_t left = m_bytes.size() - m_position;
+        const std::size_t taken = std::min<std::size_t>(left, static_cast<std::size_t>(size));
+        std::memcpy(buffer, m_bytes.data() + m_position, taken);
+        m_position += taken;
+        return static_cast<std::int32_t>(taken);
+    }
+    std::int32_t write(const void*, std::int32_t) override { return -1; }
+    std::int64_t tell() override { return static_cast<std::int64_t>(m_position); }
+    bool isSeekable() override { return seekable; }
+    std::int64_t seek(std::int64_t offset, std::int32_t mode) override
+    {
+        const std::int64_t base = mode == kSeekEnd ? static_cast<std::int64_t>(m_bytes.size())
+                                  : mode == kSeekCurrent ? static_cast<std::int64_t>(m_position)
+                                                         : 0;
+        m_position = static_cast<std::size_t>(base + offset);
+        return static_cast<std::int64_t>(m_position);
+    }
+
+    std::vector<std::int32_t> reads;
+    bool seekable = true;
+
+private:
+    std::string m_bytes;
+    std::size_t m_position = 0;
+};
+
+TEST(FileUtilitiesCopyStream, CountsChunksAndWholeSources)
+{
+    AutoPtr<CountingSource> source(new CountingSource(20000));
+    AutoPtr<MemoryStream> target(new MemoryStream);
+    EXPECT_TRUE(FileUtilities::instance().copyStream(*target.get(), *source.get(), nullptr, 10000));
+    EXPECT_EQ(target->getSize(), 10000);
+    EXPECT_EQ(source->reads, (std::vector<std::int32_t>{8192, 1808}));
+
+    AutoPtr<CountingSource> whole(new CountingSource(9000));
+    whole->seekable = false;
+    AutoPtr<MemoryStream> all(new MemoryStream);
+    EXPECT_TRUE(FileUtilities::instance().copyStream(*all.get(), *whole.get(), nullptr, -1));
+    EXPECT_EQ(all->getSize(), 9000);
+}
+
+}  // namespace copy_stream_test

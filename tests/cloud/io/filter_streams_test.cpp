@@ -425,3 +425,49 @@ TEST(CoderTransformStreams, NothingWrittenEncodesToNothing)
         EXPECT_EQ(filter_streams_test::contents(*target.get()), filter_streams_test::Bytes());
     }
 }
+
+namespace filter_factory_test {
+
+using namespace Zyn;
+
+// What the filter makes of the text when written through it.
+std::string through(IDataTransformer* filter, const std::string& text)
+{
+    AutoPtr<MemoryStream> target(new MemoryStream);
+    {
+        AutoPtr<TransformWriteStream> stream(new TransformWriteStream);
+        if (stream->attach(filter, target.get()) != kResultOk)
+            return "<refused>";
+        stream->write(text.data(), static_cast<std::int32_t>(text.size()));
+    }
+    return std::string(static_cast<const char*>(target->getMemory()), static_cast<std::size_t>(target->getSize()));
+}
+
+TEST(StreamFilterFactory, EachClassBothWaysAndNothingElse)
+{
+    EXPECT_EQ(createStreamFilter(kClassZlibFilter, 2), nullptr);
+    EXPECT_EQ(createStreamFilter(kClassBase64Coder, -1), nullptr);
+    const Iid unknown = iidFromText("{00000000-1111-2222-3333-444444444444}");
+    EXPECT_EQ(createStreamFilter(unknown, kFilterEncode), nullptr);
+    EXPECT_EQ(createStreamFilter(unknown, kFilterDecode), nullptr);
+    const struct {
+        Iid classId;
+        std::int32_t direction;
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {kClassBase64Coder, kFilterEncode, "ABC", "QUJD"},
+        {kClassBase64Coder, kFilterDecode, "QUJD", "ABC"},
+        {kClassHexCoder, kFilterEncode, "\x01\xAB", "01AB"},
+        {kClassHexCoder, kFilterDecode, "01AB", "\x01\xAB"},
+        {kClassBase32Coder, kFilterEncode, "f", "MY======"},
+        {kClassBase32Coder, kFilterDecode, "MY======", "f"},
+    };
+    for (const auto& entry : cases) {
+        AutoPtr<IDataTransformer> filter(createStreamFilter(entry.classId, entry.direction));
+        ASSERT_TRUE(filter) << entry.in;
+        EXPECT_EQ(through(filter.get(), entry.in), entry.out) << entry.in;
+    }
+}
+
+}  // namespace filter_factory_test

@@ -1,0 +1,223 @@
+#pragma once
+// Zyn::VirtualFileSystem: the process-wide file system that hands each url
+// to the file system its protocol's handler serves for the url's host:
+// "file" (the native one, also for urls without a protocol), "resource"
+// (modules' data, read only), "local" (placeholder locations such as
+// "$APPSETTINGS", resolved first) and "memory"; more handlers are mounted at
+// run time. Zyn::RelativeFileSystem serves paths below a root on another
+// file system and refuses any that leave it. Any thread.
+
+#include "cloud/base/file_system.h"
+#include "cloud/base/object.h"
+#include "cloud/io/url.h"
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace Zyn {
+
+class ObjectList;
+
+inline constexpr Result kResultAborted = static_cast<Result>(0x80004004u);
+
+inline constexpr Iid kIidProtocolHandler = iidFromText("{538D3947-4BC2-4CA4-A296-0420BB06F305}");
+inline constexpr Iid kIidProtocolHandlerRegistry = iidFromText("{1A4A8EE1-B464-468F-98CD-CC30488B18BA}");
+
+class IProtocolHandler : public IUnknown {
+public:
+    virtual const String& getProtocol() const = 0;
+    // The file system serving the host (not retained), or null.
+    virtual IFileSystem* getFileSystem(const String& host) = 0;
+
+protected:
+    ~IProtocolHandler() = default;
+};
+
+class IProtocolHandlerRegistry : public IUnknown {
+public:
+    // kResultFailed when the protocol has a handler already.
+    virtual Result addProtocolHandler(IProtocolHandler* handler) = 0;
+    // kResultFalse when that handler is not registered.
+    virtual Result removeProtocolHandler(IProtocolHandler* handler) = 0;
+    // Exact protocol names; an empty protocol finds "file". Not retained.
+    virtual IProtocolHandler* findProtocolHandler(const String& protocol) = 0;
+
+protected:
+    ~IProtocolHandlerRegistry() = default;
+};
+
+// A handler that serves one file system for every host.
+class ProtocolHandler : public Object, public IProtocolHandler {
+public:
+    // The file system is borrowed: it must outlive the handler.
+    ProtocolHandler(const String& protocol, IFileSystem* fileSystem);
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+
+    const String& getProtocol() const override { return m_protocol; }
+    IFileSystem* getFileSystem(const String&) override { return m_fileSystem; }
+
+private:
+    String m_protocol;
+    IFileSystem* m_fileSystem;
+};
+
+// A name and the file system mounted under it (held).
+class MountPoint final : public Object {
+public:
+    MountPoint(const String& name, IFileSystem* fileSystem);
+    ~MountPoint() override;
+
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    // Equal names, compared exactly.
+    bool equals(const Object& other) const override;
+
+    const String& name() const { return m_name; }
+    IFileSystem* fileSystem() const { return m_fileSystem; }
+
+private:
+    String m_name;
+    IFileSystem* m_fileSystem;
+};
+
+// A handler that serves, for each host, the file system mounted under that
+// name. Any thread.
+class MountProtocolHandler : public Object, public IProtocolHandler {
+public:
+    explicit MountProtocolHandler(const String& protocol) : m_protocol(protocol) {}
+    ~MountProtocolHandler() override;
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+
+    const String& getProtocol() const override { return m_protocol; }
+    IFileSystem* getFileSystem(const String& host) override { return getMountedFileSystem(host); }
+
+    // Always true; the file system is held until unmounted.
+    bool mount(const String& name, IFileSystem* fileSystem);
+    // False when nothing is mounted under the name.
+    bool unmount(const String& name);
+    IFileSystem* getMountedFileSystem(const String& name);
+
+private:
+    String m_protocol;
+    std::mutex m_lock;
+    std::vector<MountPoint*> m_mounts;
+};
+
+// A depth-first search below a folder, through the virtual file system,
+// for entries whose names (without extension) hold a text, ignoring case.
+class ShellSearch final : public Object {
+public:
+    ShellSearch(const IUrl& folder, const String& searchText) : m_folder(folder), m_text(searchText) {}
+
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+
+    // Hands a copy of each matching url to the list; kResultAborted (with
+    // what was found so far) when the progress asks to stop.
+    Result run(ObjectList& results, IProgressNotify* progress);
+
+private:
+    Url m_folder;
+    String m_text;
+};
+
+// A new search, count 1, or null.
+ShellSearch* createShellSearch(const IUrl& folder, const String& searchText);
+
+class VirtualFileSystem final : public IFileSystem, public IProtocolHandlerRegistry {
+public:
+    static VirtualFileSystem& instance();
+
+    // A static object: counting does nothing.
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return 1; }
+    std::uint32_t release() override { return 1; }
+
+    Result addProtocolHandler(IProtocolHandler* handler) override;
+    Result removeProtocolHandler(IProtocolHandler* handler) override;
+    IProtocolHandler* findProtocolHandler(const String& protocol) override;
+    // The file system of the url's protocol and host, or null.
+    IFileSystem* fileSystemOf(const IUrl& url);
+
+    IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown* context) override;
+    bool fileExists(const IUrl& url) override;
+    bool removeFile(const IUrl& url, std::int32_t flags) override;
+    IUnknownIterator* newIterator(const IUrl& folder, std::int32_t mode) override;
+    bool removeFolder(const IUrl& url, std::int32_t flags) override;
+    bool renameFile(const IUrl& url, const String& newName, std::int32_t flags) override;
+    bool moveFile(const IUrl& destination, const IUrl& source, std::int32_t flags, IUnknown* progress) override;
+    // Between two file urls natively, else through streams.
+    bool copyFile(const IUrl& destination, const IUrl& source, std::int32_t flags, IUnknown* progress) override;
+    bool isCaseSensitive() override;
+    bool getFileInfo(FileInfo& info, const IUrl& url) override;
+    bool createFolder(const IUrl& url) override;
+    bool getVolumeInfo(VolumeInfo& info, const IUrl& url) override;
+    bool isHiddenFile(const IUrl& url) override;
+    bool isWriteProtected(const IUrl& url) override;
+    bool getChildType(std::int32_t& type, const IUrl& folder, const String& name) override;
+    bool setFileTime(const IUrl& url, const DateTime& modified) override;
+    bool getWorkingDirectory(IUrl& url) override;
+    bool setWorkingDirectory(const IUrl& url) override;
+    bool getLastError(std::int32_t& code) override;
+    void getErrorText(String& text, std::int32_t code) override;
+    bool beginTransaction() override;
+    bool endTransaction(std::int32_t mode, IProgressNotify* progress) override;
+
+
+private:
+    VirtualFileSystem();
+    ~VirtualFileSystem();
+
+    std::mutex m_lock;
+    std::vector<IProtocolHandler*> m_handlers;
+    IProtocolHandler* m_default = nullptr;
+};
+
+// Serves urls relative to a root url on another file system.
+class RelativeFileSystem final : public Object, public IFileSystem {
+public:
+    // The inner file system is borrowed.
+    RelativeFileSystem(IFileSystem& inner, const IUrl& root);
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+
+    // The url below the root; false (nothing done) when it leaves the root.
+    bool absoluteUrl(Url& absolute, const IUrl& url) const;
+
+    IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown* context) override;
+    bool fileExists(const IUrl& url) override;
+    bool removeFile(const IUrl& url, std::int32_t flags) override;
+    // Entries as the listed folder's relative url descended into each name.
+    IUnknownIterator* newIterator(const IUrl& folder, std::int32_t mode) override;
+    bool removeFolder(const IUrl& url, std::int32_t flags) override;
+    bool renameFile(const IUrl&, const String&, std::int32_t) override { return false; }
+    bool moveFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
+    bool copyFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
+    bool isCaseSensitive() override { return m_inner.isCaseSensitive(); }
+    bool getFileInfo(FileInfo& info, const IUrl& url) override;
+    bool createFolder(const IUrl& url) override;
+
+private:
+    IFileSystem& m_inner;
+    Url m_root;
+};
+
+// Whether a "/"-separated path climbs above where it starts with "..".
+bool pathLeavesItsRoot(const String& path);
+
+}  // namespace Zyn
