@@ -77,6 +77,8 @@ struct Shown_rest {
     float x = 0.0f;  // page x of the column
     float low = 0.0f;  // the glyph's lowest and highest page y (upward)
     float high = 0.0f;
+    float left = 0.0f;  // the glyph's and its dots' page x extent
+    float right = 0.0f;
     float space = 0.0f;  // of its staff
 };
 
@@ -147,6 +149,8 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                         page.rests.back().x = frame.m_x + rest->stemX(ctx);
                         page.rests.back().low = staff.m_center + bounds.below;
                         page.rests.back().high = staff.m_center + bounds.above;
+                        page.rests.back().left = frame.m_x + bounds.left;
+                        page.rests.back().right = frame.m_x + bounds.right;
                         page.rests.back().space = staff.m_spc;
                     }
                     auto* notes = dynamic_cast<Score_obj_notes*>(object.get());
@@ -409,6 +413,37 @@ TEST(EngravingNotes, ARestFillingAShortBarIsAWholeRest)
     constexpr std::int32_t kWholeRestGlyph = 40;
     useToolDataFolder();
     expectRestGlyphs(showFixture("rests-whole-bar-short-meters"), 6, kWholeRestGlyph);
+}
+
+TEST(EngravingNotes, RestsShorterThanThe128thAreAsWideAsTheyAreDrawn)
+{
+    // Crowded bars of rests from the 1024th to the eighth, some dotted. The
+    // 256th to 1024th rests draw the font's next rests in the 128th rest's
+    // place: each hook more makes the rest wider, and taller, so the layout
+    // spaces them by that width and no rest or dot reaches the next rest.
+    useToolDataFolder();
+    const Shown_page page = showFixture("rests-shortest");
+    for (const std::int32_t measure : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(measure);
+        std::vector<Shown_rest> rests;
+        for (const Shown_rest& rest : page.rests)
+            if (rest.measure == measure)
+                rests.push_back(rest);
+        std::sort(rests.begin(), rests.end(), [](const Shown_rest& a, const Shown_rest& b) { return a.x < b.x; });
+        ASSERT_GE(rests.size(), 9u);
+        for (std::size_t i = 1; i < rests.size(); ++i)
+            EXPECT_LE(rests[i - 1].right, rests[i].left) << "rest " << i;
+        if (measure % 2 == 0)
+            continue;
+        // The 1024th, 512th, 256th and 128th rests: each narrower and
+        // shorter than the one before by some tenths of a space.
+        for (std::size_t i = 2; i <= 4; ++i) {
+            SCOPED_TRACE(i);
+            const float space = rests[i].space;
+            EXPECT_GT((rests[i - 1].right - rests[i - 1].left) - (rests[i].right - rests[i].left), 0.15f * space);
+            EXPECT_GT((rests[i - 1].high - rests[i - 1].low) - (rests[i].high - rests[i].low), 0.5f * space);
+        }
+    }
 }
 
 TEST(EngravingNotes, ATupletThatBeginsOrEndsWithARestIsBracketedInItsOwnMeasure)

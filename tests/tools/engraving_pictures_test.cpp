@@ -48,10 +48,12 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // "ritard" over the second as the file writes them; notes-unbeamed: four
     // eighths under one beam above with a stem each, a sixteenth rest above
     // the beam below its notes; notes-grace-inside-beam: one beam of two
-    // lines over each group of four sixteenths, grace notes over it.
+    // lines over each group of four sixteenths, grace notes over it;
+    // rests-shortest: rests from the 1024th to the eighth, no two touching.
     for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
                              "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests",
-                             "marks-words-as-written", "notes-unbeamed", "notes-grace-inside-beam"}) {
+                             "marks-words-as-written", "notes-unbeamed", "notes-grace-inside-beam",
+                             "rests-shortest"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);
