@@ -290,7 +290,8 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
                              "notes-second-voice-stems", "notes-unnamed-transposition",
                              "marks-chords-under-ending", "marks-tab-digits", "marks-repeat-dots",
                              "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
-                             "marks-octave-dashes", "marks-name-flat", "notes-bass-8vb", "rests-shortest"}) {
+                             "marks-octave-dashes", "marks-name-flat", "notes-bass-8vb", "rests-shortest",
+                             "notes-split-bar-implicit"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());

@@ -29,6 +29,7 @@
 #include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_objsub.h"
+#include "score_obj/score_obj_small_texts.h"
 #include "score_tools/score_glyph_ids.h"
 #include "tests/tools/engraving_placed.h"
 #include "tests/tools/temp_folder.h"
@@ -927,5 +928,27 @@ TEST(EngravingMarks, TheKeyOfAStaffNameIsAsLargeBesideItsTextOnASmallStaffSpace)
                 << drawn;
         }
         EXPECT_EQ(titles, 1u);
+    });
+}
+
+TEST(EngravingMarks, ABarAfterItsImplicitSecondHalfKeepsItsNumberAtTheSystemStart)
+{
+    // Five parts number the starts of systems only. Bars 4 and 4a count
+    // once, so the second system, which starts with the file's bar 7, shows
+    // 7; with neither half counted it would show 6.
+    lookAtMarks("notes-split-bar-implicit", [](Score_model&, Score_layout& layout, const std::string&) {
+        ASSERT_EQ(layout.m_systems.size(), 2u);
+        std::vector<std::string> shown;
+        for (const Placed_object& number : objectsNamed(layout, "measure number")) {
+            EXPECT_EQ(number.system, &layout.m_systems.back());
+            const auto first = std::find_if(number.system->m_frames.begin(), number.system->m_frames.end(),
+                                            [](const Score_frame& frame) { return frame.m_is_measure; });
+            // In the system's header, before its first measure.
+            EXPECT_LT(number.frame, &*first);
+            auto* text = dynamic_cast<Score_obj_measnum*>(number.object);
+            ASSERT_NE(text, nullptr);
+            shown.push_back(toUtf8(text->displayText()));
+        }
+        EXPECT_EQ(shown, std::vector<std::string>{"7"});
     });
 }
