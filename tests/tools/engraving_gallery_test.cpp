@@ -291,7 +291,7 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
                              "marks-chords-under-ending", "marks-tab-digits", "marks-repeat-dots",
                              "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
                              "marks-octave-dashes", "marks-name-flat", "notes-bass-8vb", "rests-shortest",
-                             "notes-split-bar-implicit"}) {
+                             "notes-split-bar-implicit", "notes-cross-staff-voices"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());

@@ -108,6 +108,8 @@ struct Shown_page {
     std::vector<Shown_key> keys;
     std::vector<Shown_connector> connectors;
     std::vector<std::int32_t> markers;  // of every measure frame, in order
+    // Of every system, each staff's outer lines: page y of its top and bottom line.
+    std::vector<std::vector<std::pair<float, float>>> staff_lines;
 };
 
 std::int32_t measurePlace(const Shown_page& page, std::int32_t marker)
@@ -124,6 +126,11 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                 page.markers.push_back(frame.m_marker);
     for (std::size_t s = 0; s < layout.m_systems.size(); ++s) {
         Score_system& system = layout.m_systems[s];
+        page.staff_lines.emplace_back();
+        for (const Score_sys_staff& staff : system.m_staves) {
+            const float half = static_cast<float>(std::max(staff.m_staffline_count, 1) - 1) * staff.m_line_spc / 2.0f;
+            page.staff_lines.back().emplace_back(staff.m_center + half, staff.m_center - half);
+        }
         for (Score_frame& frame : system.m_frames) {
             for (std::size_t k = 0; k < frame.m_boxes.size(); ++k) {
                 Score_pasteup_ctx ctx = system.boxContext(&surface, layout, frame, k);
@@ -373,6 +380,30 @@ TEST(EngravingNotes, BeamsAcrossTheStavesStayOneGroupAndChordsSpanBoth)
         EXPECT_NEAR(parts[1].stem_high, parts[0].stem_low, 1.0f);
         EXPECT_EQ(parts[0].draws_flags, measure == 3);
         EXPECT_FALSE(parts[1].draws_flags);
+    }
+}
+
+TEST(EngravingNotes, BeamsAcrossTheStavesLieBetweenThem)
+{
+    // Eighths beamed across a grand staff, by a voice of either staff and
+    // starting on either staff, with no stems given: every beam lies between
+    // the treble staff's bottom line and the bass staff's top line, also
+    // where the notes of both staves stand above their middle lines.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-cross-staff-voices");
+    const std::vector<Shown_connector> beams = connectorsOf(page, "beam");
+    ASSERT_EQ(beams.size(), 8u);
+    for (const Shown_connector& beam : beams) {
+        SCOPED_TRACE(testing::Message() << "measure " << measurePlace(page, std::int32_t(beam.start.m_marker))
+                                        << " at " << beam.start.m_count << "/" << beam.start.m_divis);
+        ASSERT_EQ(page.staff_lines.at(beam.system).size(), 2u);
+        const float treble_bottom = page.staff_lines[beam.system][0].second;
+        const float bass_top = page.staff_lines[beam.system][1].first;
+        // The outer edge may meet a staff's line, never cross it.
+        for (const float edge : {beam.start_edge, beam.end_edge}) {
+            EXPECT_LE(edge, treble_bottom + 0.01f);
+            EXPECT_GE(edge, bass_top - 0.01f);
+        }
     }
 }
 

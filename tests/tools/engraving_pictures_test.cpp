@@ -81,9 +81,11 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
     // whole rests hanging from the fourth line in every bar of 2/4 and 3/8.
     // notes-grace-other-staff: two beamed graces above the treble staff,
     // clear right of the meter, before the bass's C3; E5 on the second beat.
+    // notes-cross-staff-voices: eight beams of eighths between the staves,
+    // each joining notes of both.
     for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
                              "notes-unnamed-transposition", "notes-cross-staff-slurs",
-                             "rests-whole-bar-short-meters", "notes-grace-other-staff"}) {
+                             "rests-whole-bar-short-meters", "notes-grace-other-staff", "notes-cross-staff-voices"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 200.0f, [&](const Score_page& page, float scale) {
             if (page.m_systems.empty())
