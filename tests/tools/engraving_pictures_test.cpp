@@ -112,12 +112,22 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
     // split bar 4 and 4a as two short halves over a dashed line, and "15"
     // over the second system; a title printed once and a lyricist's credit
     // broken into two lines under the composer's; the second system of five
-    // parts numbered 7 after a bar 4a the file calls implicit.
+    // parts numbered 7 after a bar 4a the file calls implicit; tremolo
+    // strokes on a dotted chord, between two-note tremolos and inside beams;
+    // low ties between close heads; lyrics in crowded bars with no syllable
+    // touching another; octave lines with their glyphs, dashes and hooks, one
+    // carried over a system break; dots clear of the next rest or sharp and
+    // accents clear of their mf.
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
                           {"marks-tab-digits", {330, 590, 1110, 460}, {24, 0.0004}},
                           {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
                           {"titles-repeated-and-broken", {900, 250, 1500, 400}, {24, 0.0001}},
-                          {"notes-split-bar-implicit", {150, 1500, 1200, 400}, {24, 0.0001}}};
+                          {"notes-split-bar-implicit", {150, 1500, 1200, 400}, {24, 0.0001}},
+                          {"marks-tremolos-written", {0, 400, 2550, 700}, {24, 0.0001}},
+                          {"marks-ties-close", {0, 400, 2550, 700}, {24, 0.0001}},
+                          {"marks-lyrics-crowded", {0, 400, 2550, 900}, {24, 0.0001}},
+                          {"marks-octave-lines", {0, 400, 2550, 1700}, {24, 0.0001}},
+                          {"notes-crowded-dots", {0, 400, 2550, 1900}, {24, 0.0001}}};
     for (const Crop& crop : crops) {
         SCOPED_TRACE(crop.fixture);
         const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });
