@@ -292,7 +292,8 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
                              "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
                              "marks-octave-dashes", "marks-name-flat", "notes-bass-8vb", "rests-shortest",
                              "notes-split-bar-implicit", "notes-cross-staff-voices", "marks-tremolos-written",
-                             "marks-ties-close", "marks-lyrics-crowded", "marks-octave-lines", "notes-crowded-dots"}) {
+                             "marks-ties-close", "marks-lyrics-crowded", "marks-octave-lines", "notes-crowded-dots",
+                             "marks-ties-into-system"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());

@@ -952,3 +952,57 @@ TEST(EngravingMarks, ABarAfterItsImplicitSecondHalfKeepsItsNumberAtTheSystemStar
         EXPECT_EQ(shown, std::vector<std::string>{"7"});
     });
 }
+
+TEST(EngravingMarks, ATieIntoASystemStartsClearOfItsClef)
+{
+    // Whole notes tied over a system break on a percussion and a treble
+    // staff. The tie's second half comes from the left into the second
+    // system's first note: a space long at least, it starts at the clef's
+    // right edge at most (its thin end may meet the clef's box, within a
+    // tenth of a space), not 2.5 spaces before the note over the clef.
+    lookAtMarks("marks-ties-into-system", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_EQ(layout.m_systems.size(), 2u);
+        Score_system& system = layout.m_systems.back();
+        const float space = layout.spacesToUnits(1.0f);
+        const auto first = std::find_if(system.m_frames.begin(), system.m_frames.end(),
+                                        [](const Score_frame& frame) { return frame.m_is_measure; });
+        ASSERT_NE(first, system.m_frames.end());
+        std::size_t incoming = 0;
+        for (const auto& connector : system.m_connectors) {
+            auto* tie = dynamic_cast<Score_con_tie*>(connector.get());
+            if (tie == nullptr || tie->m_objnum_start != 0)
+                continue;
+            ++incoming;
+            const std::string drawn = drawnConnector(layout, system, *tie, folder.path() / "tie.txt");
+            float x0 = 0.0f;
+            float y0 = 0.0f;
+            float cx = 0.0f;
+            float top = 0.0f;
+            float cx2 = 0.0f;
+            float top2 = 0.0f;
+            float x1 = 0.0f;
+            float y1 = 0.0f;
+            const std::size_t move = drawn.find("moveTo (");
+            const std::size_t curve = drawn.find("bezier (");
+            ASSERT_NE(move, std::string::npos) << drawn;
+            ASSERT_NE(curve, std::string::npos) << drawn;
+            ASSERT_EQ(std::sscanf(drawn.c_str() + move, "moveTo (x=%f,y=%f)", &x0, &y0), 2) << drawn;
+            ASSERT_EQ(std::sscanf(drawn.c_str() + curve, "bezier (cp1x=%f,cp1y=%f,cp2x=%f,cp2y=%f,x=%f,y=%f)", &cx,
+                                  &top, &cx2, &top2, &x1, &y1),
+                      6)
+                << drawn;
+            bool clef_found = false;
+            for (const Placed_object& clef : objectsNamed(layout, "clef")) {
+                if (clef.system != &system || clef.staff != tie->m_staff_idx || clef.frame >= &*first)
+                    continue;
+                clef_found = true;
+                EXPECT_GE(x0, placedBounds(layout, clef).right - 0.11f * space)
+                    << "staff " << tie->m_staff_idx << ": " << drawn;
+            }
+            EXPECT_TRUE(clef_found) << "staff " << tie->m_staff_idx;
+            EXPECT_GE(x1 - x0, 0.99f * space) << drawn;
+        }
+        EXPECT_EQ(incoming, 2u);
+    });
+}

@@ -117,7 +117,8 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
     // low ties between close heads; lyrics in crowded bars with no syllable
     // touching another; octave lines with their glyphs, dashes and hooks, one
     // carried over a system break; dots clear of the next rest or sharp and
-    // accents clear of their mf.
+    // accents clear of their mf; ties into a second system starting right of
+    // its clefs.
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
                           {"marks-tab-digits", {330, 590, 1110, 460}, {24, 0.0004}},
                           {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
@@ -127,7 +128,8 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
                           {"marks-ties-close", {0, 400, 2550, 700}, {24, 0.0001}},
                           {"marks-lyrics-crowded", {0, 400, 2550, 900}, {24, 0.0001}},
                           {"marks-octave-lines", {0, 400, 2550, 1700}, {24, 0.0001}},
-                          {"notes-crowded-dots", {0, 400, 2550, 1900}, {24, 0.0001}}};
+                          {"notes-crowded-dots", {0, 400, 2550, 1900}, {24, 0.0001}},
+                          {"marks-ties-into-system", {300, 1050, 1000, 450}, {24, 0.00004}}};
     for (const Crop& crop : crops) {
         SCOPED_TRACE(crop.fixture);
         const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });
