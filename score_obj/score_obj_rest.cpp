@@ -211,8 +211,9 @@ Score_obj_rest::Rest_extents Score_obj_rest::restExtents(const Score_pasteup_ctx
     Rest_extents extents{g.m_left_extent, g.m_right_extent, g.m_above_extent, g.m_below_extent};
     if (m_glyph_id != kGlyph128thRest || m_beam_level <= k128thRestHooks || ctx.m_layout == nullptr)
         return extents;
-    // Each hook more adds what the 128th rest adds to the 64th: as much width,
-    // and a space of height, first below the glyph and then above it.
+    // Each hook more adds what the 128th rest adds to the 64th: as much width
+    // and as much height, below the glyph for the first hook more and above
+    // it for the others, as the font's shorter rests grow.
     const Canvas_glyph_define& shorter = ctx.m_layout->glyph(kGlyph64thRest, m_is_cues);
     const float wider = std::max(0.0f, g.m_right_extent - shorter.m_right_extent);
     const float taller = std::max(0.0f, g.m_above_extent + g.m_below_extent - shorter.m_above_extent -
