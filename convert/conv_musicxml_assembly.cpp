@@ -307,17 +307,24 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         }
     }
     std::uint32_t marker = kFirstMeasureMarker;
+    bool after_partial = false;
     for (std::size_t i = 0; i < m_measure_list.size(); ++i) {
         const Conv_musicxml_measure_key& key = m_measure_list[i];
         Core_packet point(PACKET_MARKER_POINT);
         point.setUInt32(PROP_MARKER, marker);
         // Only the first measure is a pickup by its content; a short measure
-        // later on keeps its number unless the file calls it implicit.
+        // later on keeps its number unless the file calls it implicit. The
+        // second half of a split bar (4, then 4a) counts as the bar, even
+        // where the file calls it implicit: its first half does not count.
         const auto record = m_meta_measures.find(key);
-        if (record != m_meta_measures.end() &&
-            (record->second.m_implicit || (marker == kFirstMeasureMarker && full.count(key) == 0)))
+        const bool pickup =
+            record != m_meta_measures.end() && !after_partial &&
+            (record->second.m_implicit || (marker == kFirstMeasureMarker && full.count(key) == 0));
+        after_partial = !pickup && i + 1 < m_measure_list.size() &&
+                        splitBeforeNext(key.m_number, m_measure_list[i + 1].m_number);
+        if (pickup)
             point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PICKUP);
-        else if (i + 1 < m_measure_list.size() && splitBeforeNext(key.m_number, m_measure_list[i + 1].m_number))
+        else if (after_partial)
             point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PARTIAL);
         meta.pushBack(point);
         if (record != m_meta_measures.end()) {

@@ -27,6 +27,8 @@ constexpr double kTieApproximationScale = 0.125;
 constexpr float kHalfTieLength = 1.5f;
 constexpr float kHalfTieEndInset = 0.75f;
 constexpr float kIncomingHalfTieLength = 2.5f;
+// Room an incoming half tie keeps from its measure's left edge, staff spaces.
+constexpr float kIncomingHalfTieGap = 0.3f;
 // The length range over which height and thickness grow, staff spaces.
 constexpr float kShortest = 2.0f;
 constexpr float kLongest = 25.0f;
@@ -224,7 +226,10 @@ bool Score_con_tie::arc(Score_pasteup_ctx& ctx, Score_tie_arc& result) const
         end->attachPoint(ctx, request, x1, y1);
         x1 += ctx.m_frame->m_x;
         y1 += staff->m_center;
-        x0 = x1 - kIncomingHalfTieLength * spc;
+        // It comes in from its measure's left edge at most, clear of the
+        // clef and signatures before it, and still shows.
+        x0 = std::max(x1 - kIncomingHalfTieLength * spc,
+                      std::min(ctx.m_frame->m_x + kIncomingHalfTieGap * spc, x1 - kShortestTie * spc));
         y0 = y1;
     } else {
         logMessage(1, u"Score_cont_tie::draw -- No end object");

@@ -40,6 +40,7 @@ struct Rest_glyph {
 constexpr std::int32_t kGlyphDblWholeRest = 39;
 constexpr std::int32_t kGlyphWholeRest = 40;
 constexpr std::int32_t kGlyphHalfRest = 41;
+constexpr std::int32_t kGlyph64thRest = 46;
 constexpr std::int32_t kGlyph128thRest = 47;
 constexpr Rest_glyph kRestGlyphs[] = {
     {2, kGlyphDblWholeRest, 0},
@@ -49,7 +50,7 @@ constexpr Rest_glyph kRestGlyphs[] = {
     {32, 43, 1},
     {64, 44, 2},
     {128, 45, 3},
-    {256, 46, 4},
+    {256, kGlyph64thRest, 4},
     {512, kGlyph128thRest, 5},
     // The glyph list ends at the 128th rest: shorter rests draw the music
     // font's next characters in its place (see restText).
@@ -204,6 +205,26 @@ ustring Score_obj_rest::restText(const Canvas_glyph_define& g) const
     return ustring(1, char16_t(kFontRest128th + (m_beam_level - k128thRestHooks)));
 }
 
+Score_obj_rest::Rest_extents Score_obj_rest::restExtents(const Score_pasteup_ctx& ctx,
+                                                         const Canvas_glyph_define& g) const
+{
+    Rest_extents extents{g.m_left_extent, g.m_right_extent, g.m_above_extent, g.m_below_extent};
+    if (m_glyph_id != kGlyph128thRest || m_beam_level <= k128thRestHooks || ctx.m_layout == nullptr)
+        return extents;
+    // Each hook more adds what the 128th rest adds to the 64th: as much width
+    // and as much height, below the glyph for the first hook more and above
+    // it for the others, as the font's shorter rests grow.
+    const Canvas_glyph_define& shorter = ctx.m_layout->glyph(kGlyph64thRest, m_is_cues);
+    const float wider = std::max(0.0f, g.m_right_extent - shorter.m_right_extent);
+    const float taller = std::max(0.0f, g.m_above_extent + g.m_below_extent - shorter.m_above_extent -
+                                            shorter.m_below_extent);
+    const auto more = static_cast<float>(m_beam_level - k128thRestHooks);
+    extents.right += more * wider;
+    extents.below += taller;
+    extents.above += (more - 1.0f) * taller;
+    return extents;
+}
+
 void Score_obj_rest::chooseGlyph(std::uint32_t count, std::uint32_t divis)
 {
     std::uint32_t base = count;
@@ -327,8 +348,9 @@ void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
 
     position.m_voice = m_voice;
     if (const Canvas_glyph_define* g = restGlyph(ctx)) {
-        position.m_right_space = g->m_right_extent;
-        position.m_left_space = g->m_left_extent;
+        const Rest_extents extents = restExtents(ctx, *g);
+        position.m_right_space = extents.right;
+        position.m_left_space = extents.left;
     }
     if (ctx.m_layout != nullptr)
         position.left_frame_min = ctx.m_layout->spaceSize() * ctx.m_layout->glyphSet(m_is_cues).m_meas_start_space;
@@ -345,7 +367,7 @@ void Score_obj_rest::placeByRank(Score_pasteup_ctx& ctx, std::uint8_t rank)
     const Score_rhythm_item* other = table.findOtherVoiceItem(count, m_voice);
     const bool on_line = m_ledger_whole || m_ledger_half;
     if (rank <= 3) {
-        const std::int32_t above = roundDegrees(g->m_above_extent / degree);
+        const std::int32_t above = roundDegrees(restExtents(ctx, *g).above / degree);
         const std::int32_t e = std::max(above, kMinLayerClearance);
         m_staff_deg = std::min({m_staff_deg, table.lowestTop() - e, table.lowestNeighbourNote(count, m_voice) - e});
         if (on_line && isOdd(m_staff_deg))
@@ -358,7 +380,7 @@ void Score_obj_rest::placeByRank(Score_pasteup_ctx& ctx, std::uint8_t rank)
         if (on_line && isOdd(m_staff_deg))
             ++m_staff_deg;
         if (other != nullptr) {
-            const std::int32_t below = roundDegrees(g->m_below_extent / degree);
+            const std::int32_t below = roundDegrees(restExtents(ctx, *g).below / degree);
             m_staff_deg = std::max(m_staff_deg, other->m_column_top + std::max(kOtherVoiceClearance, below));
         }
     }
@@ -372,15 +394,16 @@ void Score_obj_rest::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool rel
     const float s = staffScaling(ctx);
     const float b0 = originX(ctx, relative_to_column);
     const float y0 = originY(ctx);
-    bounds.right = b0 + s * g->m_right_extent;
+    const Rest_extents extents = restExtents(ctx, *g);
+    bounds.right = b0 + s * extents.right;
     if (m_dot_count > 0) {
         const Canvas_glyphset& set = ctx.m_layout->glyphSet(m_is_cues);
         bounds.right += set.m_dot_x_from_note + static_cast<float>(m_dot_count - 1) * set.m_dot_x_from_dot +
                         set.m_dot_diameter / 2.0f;
     }
-    bounds.left = b0 - s * g->m_left_extent;
-    bounds.above = y0 + s * g->m_above_extent;
-    bounds.below = y0 - s * g->m_below_extent;
+    bounds.left = b0 - s * extents.left;
+    bounds.above = y0 + s * extents.above;
+    bounds.below = y0 - s * extents.below;
 }
 
 void Score_obj_rest::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& options)
@@ -421,8 +444,9 @@ void Score_obj_rest::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& options
     const float y = y0 + s * g->m_y_offset;
     if (options.m_collect_regions) {
         auto& mutable_options = const_cast<Score_draw_opts&>(options);
-        const TRect rect{b0 - s * g->m_left_extent, y0 - s * g->m_below_extent,
-                         s * (g->m_left_extent + g->m_right_extent), s * (g->m_above_extent + g->m_below_extent)};
+        const Rest_extents extents = restExtents(ctx, *g);
+        const TRect rect{b0 - s * extents.left, y0 - s * extents.below, s * (extents.left + extents.right),
+                         s * (extents.above + extents.below)};
         mutable_options.m_regions.push_back(Score_draw_region{kObjsubRestGlyph, m_glyph_id, rect});
         mutable_options.m_region_rects.push_back(rect);
     } else {
@@ -466,7 +490,7 @@ void Score_obj_rest::drawDots(Score_pasteup_ctx& ctx, const Score_draw_opts& opt
     const Canvas_glyphset& set = ctx.m_layout->glyphSet(m_is_cues);
     const float s = staffScaling(ctx);
     Canvas_output* canvas = ctx.m_canvas;
-    float x = s * g.m_right_extent + b0 + set.m_dot_x_from_note;
+    float x = s * restExtents(ctx, g).right + b0 + set.m_dot_x_from_note;
     const float y = y0 + set.m_dot_y_from_line;
     const bool collect = options.m_collect_regions || canvas == nullptr;
     if (!collect) {
@@ -507,7 +531,7 @@ void Score_obj_rest::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_requ
     y = 0.0f;
     if (request.m_kind == Score_attach_kind::BracketAtHeads && request.m_end == Score_attach_end::End) {
         if (const Canvas_glyph_define* g = restGlyph(ctx))
-            x += kBracketEndShare * staffScaling(ctx) * g->m_right_extent;
+            x += kBracketEndShare * staffScaling(ctx) * restExtents(ctx, *g).right;
     }
 }
 

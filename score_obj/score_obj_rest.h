@@ -62,6 +62,15 @@ protected:
 
 private:
     const Canvas_glyph_define* restGlyph(const Score_pasteup_ctx& ctx) const;
+    // The extents of the rest drawn with glyph g (units, unscaled): g's own,
+    // grown hook by hook for the rests beyond the 128th rest that borrow it.
+    struct Rest_extents {
+        float left = 0.0f;
+        float right = 0.0f;
+        float above = 0.0f;
+        float below = 0.0f;
+    };
+    Rest_extents restExtents(const Score_pasteup_ctx& ctx, const Canvas_glyph_define& g) const;
     float columnX(Score_pasteup_ctx& ctx) const;
     // The glyph's x origin: 0 relative to the column or detached; the centre
     // of the measure for a full-measure rest.

@@ -411,10 +411,12 @@ void beamStems(Items& items, std::uint8_t voice, bool grace, const Score_rhythm_
 {
     Index_list group;
     bool anyUp = false, anyDown = false, haveSpan = false;
+    // Notes of the group drawn on the staff above or below the voice's own.
+    bool crossAbove = false, crossBelow = false;
     std::int32_t hi = 0, lo = 0;
     auto reset = [&] {
         group.clear();
-        anyUp = anyDown = haveSpan = false;
+        anyUp = anyDown = haveSpan = crossAbove = crossBelow = false;
     };
     auto decide = [&](bool useSide) {
         bool up = false;
@@ -422,6 +424,9 @@ void beamStems(Items& items, std::uint8_t voice, bool grace, const Score_rhythm_
             up = true;
         else if (anyDown)
             up = false;
+        else if (crossAbove != crossBelow)
+            // A beam across the two staves lies between them.
+            up = crossAbove;
         else if (hi != lo)
             up = std::abs(hi) < std::abs(lo);
         else if (hi == 0)
@@ -460,6 +465,10 @@ void beamStems(Items& items, std::uint8_t voice, bool grace, const Score_rhythm_
             anyUp = anyUp || (item.m_stem_code >= kStemUpperVoice && item.m_stem_code <= 6);
         }
         const Score_rhythm_note* outer[2] = {nullptr, nullptr};
+        for (const Score_rhythm_note& note : item.m_notes) {
+            crossAbove = crossAbove || (note.m_cross_staff && note.m_moved_to_staff1);
+            crossBelow = crossBelow || (note.m_cross_staff && note.m_moved_to_staff2);
+        }
         for (const Score_rhythm_note& note : item.m_notes)
             if (!note.m_cross_staff) {
                 if (!outer[0])

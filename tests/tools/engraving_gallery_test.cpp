@@ -290,7 +290,10 @@ TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLe
                              "notes-second-voice-stems", "notes-unnamed-transposition",
                              "marks-chords-under-ending", "marks-tab-digits", "marks-repeat-dots",
                              "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
-                             "marks-octave-dashes", "marks-name-flat", "notes-bass-8vb"}) {
+                             "marks-octave-dashes", "marks-name-flat", "notes-bass-8vb", "rests-shortest",
+                             "notes-split-bar-implicit", "notes-cross-staff-voices", "marks-tremolos-written",
+                             "marks-ties-close", "marks-lyrics-crowded", "marks-octave-lines", "notes-crowded-dots",
+                             "marks-ties-into-system"}) {
         SCOPED_TRACE(name);
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());

@@ -29,6 +29,7 @@
 #include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_objsub.h"
+#include "score_obj/score_obj_small_texts.h"
 #include "score_tools/score_glyph_ids.h"
 #include "tests/tools/engraving_placed.h"
 #include "tests/tools/temp_folder.h"
@@ -927,5 +928,81 @@ TEST(EngravingMarks, TheKeyOfAStaffNameIsAsLargeBesideItsTextOnASmallStaffSpace)
                 << drawn;
         }
         EXPECT_EQ(titles, 1u);
+    });
+}
+
+TEST(EngravingMarks, ABarAfterItsImplicitSecondHalfKeepsItsNumberAtTheSystemStart)
+{
+    // Five parts number the starts of systems only. Bars 4 and 4a count
+    // once, so the second system, which starts with the file's bar 7, shows
+    // 7; with neither half counted it would show 6.
+    lookAtMarks("notes-split-bar-implicit", [](Score_model&, Score_layout& layout, const std::string&) {
+        ASSERT_EQ(layout.m_systems.size(), 2u);
+        std::vector<std::string> shown;
+        for (const Placed_object& number : objectsNamed(layout, "measure number")) {
+            EXPECT_EQ(number.system, &layout.m_systems.back());
+            const auto first = std::find_if(number.system->m_frames.begin(), number.system->m_frames.end(),
+                                            [](const Score_frame& frame) { return frame.m_is_measure; });
+            // In the system's header, before its first measure.
+            EXPECT_LT(number.frame, &*first);
+            auto* text = dynamic_cast<Score_obj_measnum*>(number.object);
+            ASSERT_NE(text, nullptr);
+            shown.push_back(toUtf8(text->displayText()));
+        }
+        EXPECT_EQ(shown, std::vector<std::string>{"7"});
+    });
+}
+
+TEST(EngravingMarks, ATieIntoASystemStartsClearOfItsClef)
+{
+    // Whole notes tied over a system break on a percussion and a treble
+    // staff. The tie's second half comes from the left into the second
+    // system's first note: a space long at least, it starts at the clef's
+    // right edge at most (its thin end may meet the clef's box, within a
+    // tenth of a space), not 2.5 spaces before the note over the clef.
+    lookAtMarks("marks-ties-into-system", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_EQ(layout.m_systems.size(), 2u);
+        Score_system& system = layout.m_systems.back();
+        const float space = layout.spacesToUnits(1.0f);
+        const auto first = std::find_if(system.m_frames.begin(), system.m_frames.end(),
+                                        [](const Score_frame& frame) { return frame.m_is_measure; });
+        ASSERT_NE(first, system.m_frames.end());
+        std::size_t incoming = 0;
+        for (const auto& connector : system.m_connectors) {
+            auto* tie = dynamic_cast<Score_con_tie*>(connector.get());
+            if (tie == nullptr || tie->m_objnum_start != 0)
+                continue;
+            ++incoming;
+            const std::string drawn = drawnConnector(layout, system, *tie, folder.path() / "tie.txt");
+            float x0 = 0.0f;
+            float y0 = 0.0f;
+            float cx = 0.0f;
+            float top = 0.0f;
+            float cx2 = 0.0f;
+            float top2 = 0.0f;
+            float x1 = 0.0f;
+            float y1 = 0.0f;
+            const std::size_t move = drawn.find("moveTo (");
+            const std::size_t curve = drawn.find("bezier (");
+            ASSERT_NE(move, std::string::npos) << drawn;
+            ASSERT_NE(curve, std::string::npos) << drawn;
+            ASSERT_EQ(std::sscanf(drawn.c_str() + move, "moveTo (x=%f,y=%f)", &x0, &y0), 2) << drawn;
+            ASSERT_EQ(std::sscanf(drawn.c_str() + curve, "bezier (cp1x=%f,cp1y=%f,cp2x=%f,cp2y=%f,x=%f,y=%f)", &cx,
+                                  &top, &cx2, &top2, &x1, &y1),
+                      6)
+                << drawn;
+            bool clef_found = false;
+            for (const Placed_object& clef : objectsNamed(layout, "clef")) {
+                if (clef.system != &system || clef.staff != tie->m_staff_idx || clef.frame >= &*first)
+                    continue;
+                clef_found = true;
+                EXPECT_GE(x0, placedBounds(layout, clef).right - 0.11f * space)
+                    << "staff " << tie->m_staff_idx << ": " << drawn;
+            }
+            EXPECT_TRUE(clef_found) << "staff " << tie->m_staff_idx;
+            EXPECT_GE(x1 - x0, 0.99f * space) << drawn;
+        }
+        EXPECT_EQ(incoming, 2u);
     });
 }

@@ -326,6 +326,11 @@ TEST(EngravingNotes, ABarTheFileSplitsCountsOnce)
     for (int bar = 5; bar <= 40; ++bar)
         expected += std::to_string(bar) + " ";
     EXPECT_EQ(measureNumbers(in.document), expected);
+    // The same where the file calls bar 4a implicit: it is still bar 4's
+    // second half, not an uncounted bar after it.
+    Imported implicit;
+    importGallery("notes-split-bar-implicit", implicit);
+    EXPECT_EQ(measureNumbers(implicit.document), "1 2 3 4 4 5 6 7 8 9 10 11 ");
 }
 
 TEST(EngravingNotes, ObjectsTheFileDoesNotPrintAreHidden)

@@ -77,6 +77,8 @@ struct Shown_rest {
     float x = 0.0f;  // page x of the column
     float low = 0.0f;  // the glyph's lowest and highest page y (upward)
     float high = 0.0f;
+    float left = 0.0f;  // the glyph's and its dots' page x extent
+    float right = 0.0f;
     float space = 0.0f;  // of its staff
 };
 
@@ -106,6 +108,8 @@ struct Shown_page {
     std::vector<Shown_key> keys;
     std::vector<Shown_connector> connectors;
     std::vector<std::int32_t> markers;  // of every measure frame, in order
+    // Of every system, each staff's outer lines: page y of its top and bottom line.
+    std::vector<std::vector<std::pair<float, float>>> staff_lines;
 };
 
 std::int32_t measurePlace(const Shown_page& page, std::int32_t marker)
@@ -122,6 +126,11 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                 page.markers.push_back(frame.m_marker);
     for (std::size_t s = 0; s < layout.m_systems.size(); ++s) {
         Score_system& system = layout.m_systems[s];
+        page.staff_lines.emplace_back();
+        for (const Score_sys_staff& staff : system.m_staves) {
+            const float half = static_cast<float>(std::max(staff.m_staffline_count, 1) - 1) * staff.m_line_spc / 2.0f;
+            page.staff_lines.back().emplace_back(staff.m_center + half, staff.m_center - half);
+        }
         for (Score_frame& frame : system.m_frames) {
             for (std::size_t k = 0; k < frame.m_boxes.size(); ++k) {
                 Score_pasteup_ctx ctx = system.boxContext(&surface, layout, frame, k);
@@ -147,6 +156,8 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                         page.rests.back().x = frame.m_x + rest->stemX(ctx);
                         page.rests.back().low = staff.m_center + bounds.below;
                         page.rests.back().high = staff.m_center + bounds.above;
+                        page.rests.back().left = frame.m_x + bounds.left;
+                        page.rests.back().right = frame.m_x + bounds.right;
                         page.rests.back().space = staff.m_spc;
                     }
                     auto* notes = dynamic_cast<Score_obj_notes*>(object.get());
@@ -372,6 +383,30 @@ TEST(EngravingNotes, BeamsAcrossTheStavesStayOneGroupAndChordsSpanBoth)
     }
 }
 
+TEST(EngravingNotes, BeamsAcrossTheStavesLieBetweenThem)
+{
+    // Eighths beamed across a grand staff, by a voice of either staff and
+    // starting on either staff, with no stems given: every beam lies between
+    // the treble staff's bottom line and the bass staff's top line, also
+    // where the notes of both staves stand above their middle lines.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-cross-staff-voices");
+    const std::vector<Shown_connector> beams = connectorsOf(page, "beam");
+    ASSERT_EQ(beams.size(), 8u);
+    for (const Shown_connector& beam : beams) {
+        SCOPED_TRACE(testing::Message() << "measure " << measurePlace(page, std::int32_t(beam.start.m_marker))
+                                        << " at " << beam.start.m_count << "/" << beam.start.m_divis);
+        ASSERT_EQ(page.staff_lines.at(beam.system).size(), 2u);
+        const float treble_bottom = page.staff_lines[beam.system][0].second;
+        const float bass_top = page.staff_lines[beam.system][1].first;
+        // The outer edge may meet a staff's line, never cross it.
+        for (const float edge : {beam.start_edge, beam.end_edge}) {
+            EXPECT_LE(edge, treble_bottom + 0.01f);
+            EXPECT_GE(edge, bass_top - 0.01f);
+        }
+    }
+}
+
 TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
 {
     useToolDataFolder();
@@ -409,6 +444,37 @@ TEST(EngravingNotes, ARestFillingAShortBarIsAWholeRest)
     constexpr std::int32_t kWholeRestGlyph = 40;
     useToolDataFolder();
     expectRestGlyphs(showFixture("rests-whole-bar-short-meters"), 6, kWholeRestGlyph);
+}
+
+TEST(EngravingNotes, RestsShorterThanThe128thAreAsWideAsTheyAreDrawn)
+{
+    // Crowded bars of rests from the 1024th to the eighth, some dotted. The
+    // 256th to 1024th rests draw the font's next rests in the 128th rest's
+    // place: each hook more makes the rest wider, and taller, so the layout
+    // spaces them by that width and no rest or dot reaches the next rest.
+    useToolDataFolder();
+    const Shown_page page = showFixture("rests-shortest");
+    for (const std::int32_t measure : {1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(measure);
+        std::vector<Shown_rest> rests;
+        for (const Shown_rest& rest : page.rests)
+            if (rest.measure == measure)
+                rests.push_back(rest);
+        std::sort(rests.begin(), rests.end(), [](const Shown_rest& a, const Shown_rest& b) { return a.x < b.x; });
+        ASSERT_GE(rests.size(), 9u);
+        for (std::size_t i = 1; i < rests.size(); ++i)
+            EXPECT_LE(rests[i - 1].right, rests[i].left) << "rest " << i;
+        if (measure % 2 == 0)
+            continue;
+        // The 1024th, 512th, 256th and 128th rests: each narrower and
+        // shorter than the one before by some tenths of a space.
+        for (std::size_t i = 2; i <= 4; ++i) {
+            SCOPED_TRACE(i);
+            const float space = rests[i].space;
+            EXPECT_GT((rests[i - 1].right - rests[i - 1].left) - (rests[i].right - rests[i].left), 0.15f * space);
+            EXPECT_GT((rests[i - 1].high - rests[i - 1].low) - (rests[i].high - rests[i].low), 0.5f * space);
+        }
+    }
 }
 
 TEST(EngravingNotes, ATupletThatBeginsOrEndsWithARestIsBracketedInItsOwnMeasure)

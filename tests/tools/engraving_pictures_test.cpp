@@ -48,10 +48,12 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // "ritard" over the second as the file writes them; notes-unbeamed: four
     // eighths under one beam above with a stem each, a sixteenth rest above
     // the beam below its notes; notes-grace-inside-beam: one beam of two
-    // lines over each group of four sixteenths, grace notes over it.
+    // lines over each group of four sixteenths, grace notes over it;
+    // rests-shortest: rests from the 1024th to the eighth, no two touching.
     for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
                              "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests",
-                             "marks-words-as-written", "notes-unbeamed", "notes-grace-inside-beam"}) {
+                             "marks-words-as-written", "notes-unbeamed", "notes-grace-inside-beam",
+                             "rests-shortest"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);
@@ -79,9 +81,11 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
     // whole rests hanging from the fourth line in every bar of 2/4 and 3/8.
     // notes-grace-other-staff: two beamed graces above the treble staff,
     // clear right of the meter, before the bass's C3; E5 on the second beat.
+    // notes-cross-staff-voices: eight beams of eighths between the staves,
+    // each joining notes of both.
     for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
                              "notes-unnamed-transposition", "notes-cross-staff-slurs",
-                             "rests-whole-bar-short-meters", "notes-grace-other-staff"}) {
+                             "rests-whole-bar-short-meters", "notes-grace-other-staff", "notes-cross-staff-voices"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 200.0f, [&](const Score_page& page, float scale) {
             if (page.m_systems.empty())
@@ -107,11 +111,25 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
     // the fret numbers of two tablature staves centred on their lines; the
     // split bar 4 and 4a as two short halves over a dashed line, and "15"
     // over the second system; a title printed once and a lyricist's credit
-    // broken into two lines under the composer's.
+    // broken into two lines under the composer's; the second system of five
+    // parts numbered 7 after a bar 4a the file calls implicit; tremolo
+    // strokes on a dotted chord, between two-note tremolos and inside beams;
+    // low ties between close heads; lyrics in crowded bars with no syllable
+    // touching another; octave lines with their glyphs, dashes and hooks, one
+    // carried over a system break; dots clear of the next rest or sharp and
+    // accents clear of their mf; ties into a second system starting right of
+    // its clefs.
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
                           {"marks-tab-digits", {330, 590, 1110, 460}, {24, 0.0004}},
                           {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
-                          {"titles-repeated-and-broken", {900, 250, 1500, 400}, {24, 0.0001}}};
+                          {"titles-repeated-and-broken", {900, 250, 1500, 400}, {24, 0.0001}},
+                          {"notes-split-bar-implicit", {150, 1500, 1200, 400}, {24, 0.0001}},
+                          {"marks-tremolos-written", {0, 400, 2550, 700}, {24, 0.0001}},
+                          {"marks-ties-close", {0, 400, 2550, 700}, {24, 0.0001}},
+                          {"marks-lyrics-crowded", {0, 400, 2550, 900}, {24, 0.0001}},
+                          {"marks-octave-lines", {0, 400, 2550, 1700}, {24, 0.0001}},
+                          {"notes-crowded-dots", {0, 400, 2550, 1900}, {24, 0.0001}},
+                          {"marks-ties-into-system", {300, 1050, 1000, 450}, {24, 0.00004}}};
     for (const Crop& crop : crops) {
         SCOPED_TRACE(crop.fixture);
         const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });
