@@ -108,6 +108,19 @@ void UI_interface_area::setUserPoints(const std::vector<std::pair<float, float>>
     m_value_to_user.m_points = points;
 }
 
+void UI_interface_area::configureRange(float minimum, float maximum, float adjustment)
+{
+    m_min_value = minimum;
+    m_max_value = maximum;
+    m_value_adjustment = adjustment;
+    m_value_adjustment_in_user = false;
+    m_value_to_user.m_input_lo = minimum;
+    m_value_to_user.m_input_hi = maximum;
+    m_value_to_user.m_output_lo = minimum;
+    m_value_to_user.m_output_hi = maximum;
+    m_value_to_user.m_k = 1.0;
+}
+
 void UI_interface_area::dragBy(float x0, float y0, float x1, float y1)
 {
     m_dragging = true;

@@ -356,6 +356,13 @@ void UI_interface_area::unhighlightAll()
         item->unhighlight();
 }
 
+void UI_interface_area::highlightAll()
+{
+    m_highlighted = true;
+    for (auto& item : m_ui_items)
+        item->highlight();
+}
+
 void UI_interface_area::setSelectableAll(bool flag)
 {
     m_selectable = flag;

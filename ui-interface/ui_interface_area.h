@@ -81,6 +81,8 @@ public:
     bool isSelected() const;
     bool isHighlighted() const;
     void unhighlightAll();
+    // The area and every item in it highlighted.
+    void highlightAll();
     void setSelectableAll(bool flag);
     bool isSelectable() const;
     float value() const { return m_value; }
@@ -88,6 +90,9 @@ public:
     void setUserValue(float u);
     void setUserRange(float userMin, float userMax, float exponent);
     void setUserPoints(const std::vector<std::pair<float, float>>& points);
+    // Value range, the value per unit of pointer movement (in values, not
+    // user units), and the user mapping minimum..maximum onto itself, linear.
+    void configureRange(float minimum, float maximum, float adjustment);
     void dragBy(float x0, float y0, float x1, float y1);
     void endDrag();
     void setEditable(UI_interface* panel, const ustring& unitSuffix);

@@ -363,3 +363,13 @@ void UI_item_text::draw(Canvas_output* canvas)
     canvas->showTextString(style, m_text);
     canvas->setTextAngle(savedAngle);
 }
+
+void UI_item_image::deriveMissingImages(Canvas_output* canvas)
+{
+    if (!canvas || !m_image)
+        return;
+    if (!m_highlighted_image)
+        m_highlighted_image = canvas->adjustedImage(m_image, -0.3, -0.6, 1.0);
+    if (!m_selected_image)
+        m_selected_image = canvas->adjustedImage(m_image, -0.38, 0.0, 1.0);
+}

@@ -98,6 +98,9 @@ public:
     }
     // The variant that draw shows now; null for none.
     const Canvas_image_record* currentImage() const;
+    // A missing highlighted or selected variant made from the normal image
+    // by the canvas's image adjustment (darker; the highlight also flatter).
+    void deriveMissingImages(Canvas_output* canvas);
 
     const Canvas_image_record* m_image = nullptr;
     const Canvas_image_record* m_selected_image = nullptr;

@@ -27,6 +27,7 @@
 
 class Score_channel;
 class Score_document;
+class Score_effect_settings;
 class Score_track;
 struct MeterReading;
 struct Ply_play_options;
@@ -200,6 +201,13 @@ public:
     // Direct: a changed track to the mixer or the links, then the outputs
     // clamped and the solo total.
     virtual void updateTrack(std::int32_t document_id, const Score_track& track) = 0;
+    // Forwarding: bypasses or resumes an insert slot's effect in the plug-in host.
+    virtual void setInsertBypass(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot,
+                                 bool bypass) = 0;
+    // Forwarding, on the calling thread: the running built-in effect of the
+    // slot takes the parameters; nothing when none runs.
+    virtual void updateBuiltinEffect(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot,
+                                     const Score_effect_settings& effect) = 0;
     virtual void showDriverPanel(std::intptr_t value1, std::intptr_t value2, std::intptr_t value3) = 0;
     virtual void setLocatingSamples(bool still_locating) = 0;
     virtual bool isLocatingSamples() const = 0;

@@ -336,3 +336,17 @@ void Ply_dispatcher::listPluginChannels(Score_document& document, std::vector<Sc
         channels.insert(channels.end(), devices.begin(), devices.end());
     }
 }
+
+void Ply_dispatcher::setInsertBypass(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot,
+                                     bool bypass)
+{
+    if (Ply_vst_host* host = getVstHost())
+        host->setBypass({document_id, track_ref, slot}, bypass);
+}
+
+void Ply_dispatcher::updateBuiltinEffect(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot,
+                                         const Score_effect_settings& effect)
+{
+    if (Ply_vst_host* host = getVstHost())
+        host->setBuiltinEffectParameters({document_id, track_ref, slot}, effect);
+}

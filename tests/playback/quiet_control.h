@@ -99,6 +99,8 @@ public:
     float masterVolume() const override { return 0; }
     void notifyState() override {}
     void updateTrack(std::int32_t, const Score_track&) override {}
+    void setInsertBypass(std::int32_t, std::int32_t, std::int32_t, bool) override {}
+    void updateBuiltinEffect(std::int32_t, std::int32_t, std::int32_t, const Score_effect_settings&) override {}
     void showDriverPanel(std::intptr_t, std::intptr_t, std::intptr_t) override {}
     void setLocatingSamples(bool) override {}
     bool isLocatingSamples() const override { return false; }

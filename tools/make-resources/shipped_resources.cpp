@@ -5,6 +5,7 @@
 #include "tools/make-resources/control_images.h"
 #include "tools/make-resources/performance_images.h"
 #include "tools/make-resources/rules_editor_images.h"
+#include "tools/make-resources/transport_images.h"
 
 #include <filesystem>
 #include <system_error>
@@ -87,6 +88,6 @@ bool writeShippedResources(const ustring& folder, ustring& error)
             return false;
     }
     return writeControlImages(root, error) && writeUnloadedBackground(root, error) &&
-           writePerformanceImages(root, error);
-           writeRulesEditorImages(root, error);
+           writePerformanceImages(root, error) && writeRulesEditorImages(root, error) &&
+           writeToolbarImages(root, error) && writeMixerImages(root, error);
 }
