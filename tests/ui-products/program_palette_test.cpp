@@ -43,6 +43,10 @@ const test_support::PixelTolerance kPaletteShown = program_tests::atMost(3000);
 // and the voice cell's) some 230.
 const test_support::PixelTolerance kPopupShown = program_tests::atMost(300);
 const test_support::PixelTolerance kCellMarked = program_tests::atMost(30);
+// The parts-control mode greys the ground and shades the page (most of the
+// window), shifts the system right of the rows' buttons and adds the link
+// and instrument palettes; a black ground would change some 600000 pixels.
+const test_support::PixelTolerance kSetupShown = program_tests::atMost(2000);
 
 // The eighth note's cell, from the palette's lower left corner.
 constexpr int kEighthX = 94;
@@ -118,6 +122,16 @@ TEST(ProgramPalette, ScoreSetupKeyEntersAndLeavesThePartsControl)
     ASSERT_TRUE(session->key('t', win::kControl));
     auto setup = session->waitForPicture(linkPaletteShown);
     ASSERT_TRUE(setup) << "no link palette in the parts-control mode";
+    // The score stays readable on its page: the view is not cleared black.
+    const auto blackShare = [](platform::gfx::RasterSurface& s) {
+        std::size_t black = 0;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x)
+                black += (s.pixelAt(x, y) & 0xFFFFFFu) < 0x202020u;
+        return double(black) / (double(s.width()) * s.height());
+    };
+    EXPECT_LT(blackShare(*setup), 0.02) << "a black ground in the parts-control mode";
+    ASSERT_TRUE(program_tests::showsGolden(*session, "program_score_setup.png", kSetupShown, *before, &setup));
     // The red delete buttons of the parts' rows, left of the system.
     const auto redButtons = [](platform::gfx::RasterSurface& s) {
         int red = 0;
