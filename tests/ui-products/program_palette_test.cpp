@@ -95,7 +95,8 @@ TEST(ProgramPalette, ShowPaletteKeyShowsItAndHoverOpensTheDurations)
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_palette_eighth.png", kCellMarked, *durations));
 }
 
-// Score > Score Setup (Ctrl+T) enters the parts-control mode: the link
+// Score > Score Setup (Ctrl+T) enters the parts-control mode (its golden: the
+// score on a light page over a grey ground, never black): the link
 // palette lists the sound sources along the right edge, the instrument
 // palette their categories above it, and each part's row gets its buttons
 // left of the system; a violin picked from the Strings fly-out becomes a
@@ -126,8 +127,10 @@ TEST(ProgramPalette, ScoreSetupKeyEntersAndLeavesThePartsControl)
     const auto blackShare = [](platform::gfx::RasterSurface& s) {
         std::size_t black = 0;
         for (int y = 0; y < s.height(); ++y)
-            for (int x = 0; x < s.width(); ++x)
-                black += (s.pixelAt(x, y) & 0xFFFFFFu) < 0x202020u;
+            for (int x = 0; x < s.width(); ++x) {
+                const std::uint32_t p = s.pixelAt(x, y);
+                black += ((p >> 16) & 0xFF) < 0x20 && ((p >> 8) & 0xFF) < 0x20 && (p & 0xFF) < 0x20;
+            }
         return double(black) / (double(s.width()) * s.height());
     };
     EXPECT_LT(blackShare(*setup), 0.02) << "a black ground in the parts-control mode";
