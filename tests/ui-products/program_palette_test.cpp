@@ -1,6 +1,7 @@
 // The built program on the demo, on a private X server: the docked notation
 // palette shown from the Window menu's key, a family's popup opened by
-// hovering its icon and one of its cells clicked and marked.
+// hovering its icon and one of its cells clicked and marked; the Score Setup
+// mode with its palettes, a part added and taken back, a row dragged.
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
 #include "tests/support/test_data.h"
@@ -47,6 +48,13 @@ const test_support::PixelTolerance kCellMarked = program_tests::atMost(30);
 // window), shifts the system right of the rows' buttons and adds the link
 // and instrument palettes; a black ground would change some 600000 pixels.
 const test_support::PixelTolerance kSetupShown = program_tests::atMost(2000);
+// Two parts' staves trading places change some 15000 pixels.
+const test_support::PixelTolerance kRowsSwapped = program_tests::atMost(300);
+// In the parts-control mode: a point on the system, the cello's row (the
+// second part) and the gap above the flute's row, in window pixels.
+constexpr int kStaffX = 300;
+constexpr int kCelloRowY = 246;
+constexpr int kFirstGapY = 185;
 
 // The eighth note's cell, from the palette's lower left corner.
 constexpr int kEighthX = 94;
@@ -169,6 +177,31 @@ TEST(ProgramPalette, ScoreSetupKeyEntersAndLeavesThePartsControl)
     ASSERT_TRUE(session->key('t', win::kControl));
     EXPECT_TRUE(program_tests::showsPicture(*session, *before, program_tests::atMost(200)))
         << "Score Setup again leaves the mode";
+}
+
+// In the parts-control mode a part's row dragged onto the gap above the
+// first row moves that part to the top: the cello's staff then stands above
+// the flute's, as one undo step (Ctrl+Z puts the flute back on top).
+TEST(ProgramPalette, ScoreSetupRowDraggedOntoAGapMovesThePart)
+{
+    std::string error;
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    auto before = session->settledPicture();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(session->key('t', win::kControl));
+    std::unique_ptr<platform::gfx::RasterSurface> setup;
+    ASSERT_TRUE(program_tests::showsGolden(*session, "program_score_setup.png", kSetupShown, *before, &setup));
+
+    // From the cello's row (the second) up onto the gap above the flute's.
+    session->drag({kStaffX, kCelloRowY}, {kStaffX, kFirstGapY});
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_score_setup_moved.png", kRowsSwapped, *setup));
+
+    ASSERT_TRUE(session->key('z', win::kControl));
+    EXPECT_TRUE(program_tests::showsPicture(*session, *setup, program_tests::atMost(200)))
+        << "one undo puts the flute back on top";
 }
 
 }  // namespace
