@@ -496,8 +496,7 @@ std::uint32_t UI_palette::addTechniquesLayer(Canvas_output* canvas, std::int32_t
             text->setText(canvas, paletteFont(), color, color, color, ustring(1, char16_t(entry.glyph)));
             text->setPaddings(5, 3, 5, 3);
         } else {
-            text->setText(canvas, techniqueNameFont(entry.style_id, m_glyph_packets), color, color, color,
-                          entry.name);
+            text->setText(canvas, techniqueNameFont(entry.style_id, m_glyph_packets), color, color, color, entry.name);
             text->setPaddings(8, 6, 8, 6);
         }
         auto cell = plainArea(canvas);

@@ -205,8 +205,8 @@ namespace {
 
 // The image drawn by cairo itself with the filter and the same transform:
 // what Canvas::drawImage must give, however it gets there.
-std::vector<std::uint32_t> cairoStretch(const std::vector<std::uint32_t>& source, int iw, int ih, int width,
-                                        int height, double tx, double ty, bool flip, double w, cairo_filter_t filter)
+std::vector<std::uint32_t> cairoStretch(const std::vector<std::uint32_t>& source, int iw, int ih, int width, int height,
+                                        double tx, double ty, bool flip, double w, cairo_filter_t filter)
 {
     std::vector<std::uint32_t> out(std::size_t(width) * std::size_t(height), 0xFF336699u);
     cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.data()),
@@ -254,19 +254,20 @@ TEST(ImageDrawing, StretchAlongRowsMatchesTheFilteredPicture)
     struct Case {
         double x, y, w;
         bool flip;
-    } cases[] = {{10, 5, 560, false},    {10.25, 5, 561.3, true}, {13.7, 20, 100.5, true},
-                 {3.5, 7, 24, false},    {0, 2.5, 300, false},    {4, 9.25, 200.75, true}};
+    } cases[] = {{10, 5, 560, false}, {10.25, 5, 561.3, true}, {13.7, 20, 100.5, true},
+                 {3.5, 7, 24, false}, {0, 2.5, 300, false},    {4, 9.25, 200.75, true}};
     for (const auto* pixels : {&uniform, &translucent, &uneven}) {
         const gfx::ImagePtr image = gfx::Image::fromPixels(kIw, kIh, *pixels);
         ASSERT_NE(image, nullptr);
         for (const Case& c : cases) {
             for (const auto& [filter, cairoFilter] :
                  {std::pair{gfx::Filter::best, CAIRO_FILTER_BEST}, std::pair{gfx::Filter::good, CAIRO_FILTER_GOOD}}) {
-                SCOPED_TRACE(testing::Message() << "image " << (pixels == &uniform ? "uniform" : pixels == &translucent
-                                                                                                     ? "translucent"
-                                                                                                     : "uneven")
-                                                << " at " << c.x << ", " << c.y << " width " << c.w
-                                                << (c.flip ? " flipped" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << "image "
+                             << (pixels == &uniform       ? "uniform"
+                                 : pixels == &translucent ? "translucent"
+                                                          : "uneven")
+                             << " at " << c.x << ", " << c.y << " width " << c.w << (c.flip ? " flipped" : ""));
                 auto surface = gfx::RasterSurface::create(kWidth, kHeight);
                 ASSERT_NE(surface, nullptr);
                 gfx::Canvas& canvas = surface->canvas();

@@ -80,9 +80,9 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
     std::vector<UI_interface*> expected{m_set.m_margin_shadow, m_set.m_top_shadow, m_set.m_parts_ctl};
     for (const std::int32_t kind : {3, 2, 5, 6, 9, 10, 7, 8, 11, 12, 13, 17, 18})
         expected.push_back(m_set.m_instrument_palettes.at(kind));
-    for (UI_interface* panel : {static_cast<UI_interface*>(m_set.m_playlink_palette),
-                                static_cast<UI_interface*>(m_set.m_palette),
-                                static_cast<UI_interface*>(m_set.m_floating_palette)})
+    for (UI_interface* panel :
+         {static_cast<UI_interface*>(m_set.m_playlink_palette), static_cast<UI_interface*>(m_set.m_palette),
+          static_cast<UI_interface*>(m_set.m_floating_palette)})
         expected.push_back(panel);
     EXPECT_EQ(drawn, expected);
     expected.erase(expected.begin(), expected.begin() + 2);
