@@ -47,6 +47,9 @@ public:
     virtual void setDocument(Score_model* model) = 0;
     // The rehearsal playlist takes the display record; false without one.
     virtual bool showPlaylistDisplay(const Ply_display& display) = 0;
+    // The plug-in manager changed the sound sources: the instrument
+    // palettes are built again.
+    virtual void rebuildInstrumentPalettes() {}
     // What the actions reach the panels through; none without a set.
     virtual UI_panel_set* panelSet() { return nullptr; }
 };

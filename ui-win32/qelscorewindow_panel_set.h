@@ -33,6 +33,7 @@ public:
     void rebuildTooltips(Canvas_output* canvas) override;
     void setDocument(Score_model* model) override { m_set.setDocument(model); }
     bool showPlaylistDisplay(const Ply_display&) override { return false; }
+    void rebuildInstrumentPalettes() override { m_set.rebuildInstrumentPalettes(); }
     UI_panel_set* panelSet() override { return &m_set; }
 
     // ---- QelViewPanels

@@ -13,6 +13,7 @@
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/geometry/ui_pointer.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/setup/ui_part_setup_deltas.h"
@@ -159,8 +160,16 @@ void QelScoreWindow::scorePartsCommand()
 void QelScoreWindow::pluginManagerCommand()
 {
     QelEditVstEnableDlg dialog;
-    if (runCommandDialog(dialog) == kIdOk)
-        serviceInterfaces();
+    if (runCommandDialog(dialog) != kIdOk)
+        return;
+    // The sound sources may have changed: the instrument palettes are built
+    // again and placed, the panels shown for the mode.
+    if (m_interfaces) {
+        m_interfaces->rebuildInstrumentPalettes();
+        if (m_ui_state)
+            m_interfaces->updateVisibility(*m_ui_state);
+    }
+    serviceInterfaces();
 }
 
 void QelScoreWindow::layoutOptionsCommand(std::int32_t view)

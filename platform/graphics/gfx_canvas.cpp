@@ -41,6 +41,38 @@ void snapToPixelGrid(cairo_t* cr, int width, int height)
     cairo_set_matrix(cr, &exact);
 }
 
+// Whether every row of the image is one colour; looked at once.
+bool rowsUniform(const Image::Impl& image)
+{
+    int known = image.rows_uniform.load(std::memory_order_relaxed);
+    if (known < 0) {
+        known = 1;
+        for (int y = 0; y < image.height && known; ++y) {
+            const std::uint32_t* row = image.pixels.data() + std::size_t(y) * std::size_t(image.width);
+            for (int x = 1; x < image.width; ++x)
+                if (row[x] != row[0]) {
+                    known = 0;
+                    break;
+                }
+        }
+        image.rows_uniform.store(known, std::memory_order_relaxed);
+    }
+    return known == 1;
+}
+
+// A drawing that only stretches the image along x, its rows on whole device
+// rows: a filter that runs along a row of one colour gives that colour, so
+// the image's first column drawn over the same rectangle with the nearest
+// pixel gives the same picture without filtering every pixel.
+bool stretchesRowsOnly(cairo_t* cr, int width, int height)
+{
+    constexpr double kSlack = 1.0 / 1024;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    return width > 1 && m.xy == 0 && m.yx == 0 && std::abs(m.xx) >= 1 &&
+           std::abs(std::abs(m.yy) - 1) * height <= kSlack && std::abs(m.y0 - std::round(m.y0)) <= kSlack;
+}
+
 }  // namespace
 
 void setSource(cairo_t* cr, Argb color)
@@ -251,16 +283,35 @@ void Canvas::drawImage(const Image& image, double x, double y, double w, double 
     cairo_translate(cr, x, y);
     cairo_scale(cr, w / image.width(), h / image.height());
     snapToPixelGrid(cr, image.width(), image.height());
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_pattern_t* pattern = cairo_get_source(cr);
-    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(pattern, filter == Filter::best   ? CAIRO_FILTER_BEST
-                                      : filter == Filter::good ? CAIRO_FILTER_GOOD
-                                                               : CAIRO_FILTER_FAST);
+    cairo_surface_t* column = nullptr;
+    if (stretchesRowsOnly(cr, image.width(), image.height()) && rowsUniform(image.impl())) {
+        column = cairo_image_surface_create_for_data(cairo_image_surface_get_data(source),
+                                                     cairo_image_surface_get_format(source), 1, image.height(),
+                                                     cairo_image_surface_get_stride(source));
+        if (cairo_surface_status(column) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(column);
+            column = nullptr;
+        }
+    }
+    if (column) {
+        cairo_set_source_surface(cr, column, 0, 0);
+        cairo_matrix_t across;
+        cairo_matrix_init_scale(&across, 1.0 / image.width(), 1.0);
+        cairo_pattern_set_matrix(cairo_get_source(cr), &across);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    } else {
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), filter == Filter::best   ? CAIRO_FILTER_BEST
+                                                       : filter == Filter::good ? CAIRO_FILTER_GOOD
+                                                                                : CAIRO_FILTER_FAST);
+    }
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_new_path(cr);
     cairo_rectangle(cr, 0, 0, image.width(), image.height());
     cairo_fill(cr);
     cairo_restore(cr);
+    if (column)
+        cairo_surface_destroy(column);
 }
 
 void Canvas::drawText(const Typeface& face, double size, std::u16string_view text, double x, double y,

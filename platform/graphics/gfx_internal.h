@@ -11,6 +11,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,8 @@ struct Image::Impl {
     int height = 0;
     std::vector<std::uint32_t> pixels;
     cairo_surface_t* surface = nullptr;  // over pixels
+    // Whether every row is one colour: -1 not yet looked at, else 0 or 1.
+    mutable std::atomic<int> rows_uniform{-1};
 };
 
 // The decoders behind decodeImage. Each returns premultiplied pixels or

@@ -42,6 +42,28 @@ TEST(ShippedThemes, DefaultNamesEveryOutputElement)
     EXPECT_NE(theme.m_colors.at(80).m_fill, kThemeFallbackColor);
 }
 
+// The view clears its ground to these colours and fills pages with them, so
+// a translucent one would show as its colour over black: the page, nonpage,
+// continuous and score-setup grounds are opaque in every theme, and the
+// score-setup page stays light under black notes.
+TEST(ShippedThemes, ViewGroundsAreOpaque)
+{
+    for (const char* file : {"Default.tpk", "Parchment.tpk", "Dark.tpk"}) {
+        std::size_t packets = 0;
+        const Theme_record theme = readShippedTheme(file, packets);
+        for (const std::int32_t element : {54, 55, 56, 57, 58, 59}) {
+            const auto found = theme.m_colors.find(element);
+            if (found == theme.m_colors.end())
+                continue;
+            EXPECT_EQ(found->second.m_fill[3], 1.0F) << file << " element " << element;
+        }
+    }
+    std::size_t packets = 0;
+    const Theme_record theme = readShippedTheme("Default.tpk", packets);
+    const Theme_rgba page = theme.m_colors.at(58).m_fill;
+    EXPECT_GT(page[0] + page[1] + page[2], 2.4F) << "the score-setup page is light";
+}
+
 TEST(ShippedThemes, LaidOverThemesNameRealElements)
 {
     for (const char* file : {"Parchment.tpk", "Dark.tpk"}) {

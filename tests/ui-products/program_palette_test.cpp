@@ -1,6 +1,7 @@
 // The built program on the demo, on a private X server: the docked notation
 // palette shown from the Window menu's key, a family's popup opened by
-// hovering its icon and one of its cells clicked and marked.
+// hovering its icon and one of its cells clicked and marked; the Score Setup
+// mode with its palettes, a part added and taken back, a row dragged.
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
 #include "tests/support/test_data.h"
@@ -43,6 +44,17 @@ const test_support::PixelTolerance kPaletteShown = program_tests::atMost(3000);
 // and the voice cell's) some 230.
 const test_support::PixelTolerance kPopupShown = program_tests::atMost(300);
 const test_support::PixelTolerance kCellMarked = program_tests::atMost(30);
+// The parts-control mode greys the ground and shades the page (most of the
+// window), shifts the system right of the rows' buttons and adds the link
+// and instrument palettes; a black ground would change some 600000 pixels.
+const test_support::PixelTolerance kSetupShown = program_tests::atMost(2000);
+// Two parts' staves trading places change some 15000 pixels.
+const test_support::PixelTolerance kRowsSwapped = program_tests::atMost(300);
+// In the parts-control mode: a point on the system, the cello's row (the
+// second part) and the gap above the flute's row, in window pixels.
+constexpr int kStaffX = 300;
+constexpr int kCelloRowY = 246;
+constexpr int kFirstGapY = 185;
 
 // The eighth note's cell, from the palette's lower left corner.
 constexpr int kEighthX = 94;
@@ -91,7 +103,8 @@ TEST(ProgramPalette, ShowPaletteKeyShowsItAndHoverOpensTheDurations)
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_palette_eighth.png", kCellMarked, *durations));
 }
 
-// Score > Score Setup (Ctrl+T) enters the parts-control mode: the link
+// Score > Score Setup (Ctrl+T) enters the parts-control mode (its golden: the
+// score on a light page over a grey ground, never black): the link
 // palette lists the sound sources along the right edge, the instrument
 // palette their categories above it, and each part's row gets its buttons
 // left of the system; a violin picked from the Strings fly-out becomes a
@@ -118,6 +131,18 @@ TEST(ProgramPalette, ScoreSetupKeyEntersAndLeavesThePartsControl)
     ASSERT_TRUE(session->key('t', win::kControl));
     auto setup = session->waitForPicture(linkPaletteShown);
     ASSERT_TRUE(setup) << "no link palette in the parts-control mode";
+    // The score stays readable on its page: the view is not cleared black.
+    const auto blackShare = [](platform::gfx::RasterSurface& s) {
+        std::size_t black = 0;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x) {
+                const std::uint32_t p = s.pixelAt(x, y);
+                black += ((p >> 16) & 0xFF) < 0x20 && ((p >> 8) & 0xFF) < 0x20 && (p & 0xFF) < 0x20;
+            }
+        return double(black) / (double(s.width()) * s.height());
+    };
+    EXPECT_LT(blackShare(*setup), 0.02) << "a black ground in the parts-control mode";
+    ASSERT_TRUE(program_tests::showsGolden(*session, "program_score_setup.png", kSetupShown, *before, &setup));
     // The red delete buttons of the parts' rows, left of the system.
     const auto redButtons = [](platform::gfx::RasterSurface& s) {
         int red = 0;
@@ -152,6 +177,31 @@ TEST(ProgramPalette, ScoreSetupKeyEntersAndLeavesThePartsControl)
     ASSERT_TRUE(session->key('t', win::kControl));
     EXPECT_TRUE(program_tests::showsPicture(*session, *before, program_tests::atMost(200)))
         << "Score Setup again leaves the mode";
+}
+
+// In the parts-control mode a part's row dragged onto the gap above the
+// first row moves that part to the top: the cello's staff then stands above
+// the flute's, as one undo step (Ctrl+Z puts the flute back on top).
+TEST(ProgramPalette, ScoreSetupRowDraggedOntoAGapMovesThePart)
+{
+    std::string error;
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    auto before = session->settledPicture();
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(session->key('t', win::kControl));
+    std::unique_ptr<platform::gfx::RasterSurface> setup;
+    ASSERT_TRUE(program_tests::showsGolden(*session, "program_score_setup.png", kSetupShown, *before, &setup));
+
+    // From the cello's row (the second) up onto the gap above the flute's.
+    session->drag({kStaffX, kCelloRowY}, {kStaffX, kFirstGapY});
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_score_setup_moved.png", kRowsSwapped, *setup));
+
+    ASSERT_TRUE(session->key('z', win::kControl));
+    EXPECT_TRUE(program_tests::showsPicture(*session, *setup, program_tests::atMost(200)))
+        << "one undo puts the flute back on top";
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "score/model/score_model.h"
 #include "score_tools/instruments/ui_part_setup.h"
 #include "tests/ui-win32/window_fakes.h"
+#include "tests/ui-win32/window_playback_fakes.h"
+#include "ui-win32/dialogs/qeleditvstenabledlg.h"
 #include "ui-win32/dialogs/qellayoutdlg.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
@@ -125,6 +127,31 @@ TEST_F(PartCommandsTest, LayoutOptionsOnlyForAViewTheScoreHas)
         EXPECT_EQ(opened, (std::vector<std::size_t>{0, 1}));
     window.layoutOptionsCommand(std::int32_t(views));
     EXPECT_EQ(opened.size(), std::min<std::size_t>(views, 2));
+}
+
+// The Plug-in Manager confirmed builds the instrument palettes again and
+// shows the panels for the mode; cancelled, it leaves them.
+TEST_F(PartCommandsTest, PluginManagerConfirmedRebuildsTheInstrumentPalettes)
+{
+    auto interfaces = std::make_unique<Fake_interfaces>();
+    Fake_interfaces& panels = *interfaces;
+    window.m_interfaces = std::move(interfaces);
+    int answer = kIdCancel;
+    int shown = 0;
+    window.m_run_command_dialog = [&](Dialog& dialog) {
+        shown += dynamic_cast<QelEditVstEnableDlg*>(&dialog) != nullptr;
+        return answer;
+    };
+    const int visibility = panels.visibilityUpdates;
+    command(33249);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(panels.instrumentRebuilds, 0);
+    EXPECT_EQ(panels.visibilityUpdates, visibility);
+    answer = kIdOk;
+    window.pluginManagerCommand();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(panels.instrumentRebuilds, 1);
+    EXPECT_EQ(panels.visibilityUpdates, visibility + 1);
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ public:
     void rebuildTooltips(Canvas_output*) override {}
     void setDocument(Score_model*) override {}
     bool showPlaylistDisplay(const Ply_display&) override { return false; }
+    void rebuildInstrumentPalettes() override { ++instrumentRebuilds; }
 
     Fake_panel& add()
     {
@@ -134,6 +135,7 @@ public:
     int selectionChanges = 0;
     int timers = 0;
     int refreshes = 0;
+    int instrumentRebuilds = 0;
 };
 
 class Fake_interface_view final : public QelDockedInterfaceView {

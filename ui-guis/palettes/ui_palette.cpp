@@ -1,5 +1,6 @@
 #include "ui-guis/palettes/ui_palette.h"
 
+#include "score/layout/score_layout.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "score_tools/score_expression.h"
 #include "ui-guis/palettes/ui_palette_table.h"
@@ -495,7 +496,7 @@ std::uint32_t UI_palette::addTechniquesLayer(Canvas_output* canvas, std::int32_t
             text->setText(canvas, paletteFont(), color, color, color, ustring(1, char16_t(entry.glyph)));
             text->setPaddings(5, 3, 5, 3);
         } else {
-            text->setText(canvas, {u"JazzText", u"", 14.0f, false, false}, color, color, color, entry.name);
+            text->setText(canvas, techniqueNameFont(entry.style_id, m_glyph_packets), color, color, color, entry.name);
             text->setPaddings(8, 6, 8, 6);
         }
         auto cell = plainArea(canvas);
@@ -744,6 +745,14 @@ void UI_palette::updateAreas(Canvas_output* canvas)
     }
     requestLayout();
     invalidate();
+}
+
+Canvas_fontspec UI_palette::techniqueNameFont(std::int32_t styleId, const Core_packet_list& styles)
+{
+    Canvas_fontspec font{u"JazzText", u"", 14.0f, false, false};
+    if (styleId > 0)
+        styleFontspecFromList(std::uint32_t(styleId), 7.0f, styles, font);
+    return font;
 }
 
 std::vector<std::int32_t> UI_palette::activeCommands(const UI_state& state, std::int32_t command)

@@ -49,6 +49,10 @@ public:
     // The commands markActiveCommands selects for state after command; empty
     // leaves the marks; {kCommandNone} clears them.
     static std::vector<std::int32_t> activeCommands(const UI_state& state, std::int32_t command);
+    // The font of a technique shown by its name: "JazzText" 14, or the font
+    // of the text style with that id among the packets (its size times 7/5
+    // when the style scales).
+    static Canvas_fontspec techniqueNameFont(std::int32_t styleId, const Core_packet_list& styles);
 
     bool m_secondary;
     bool m_pinned = false;

@@ -49,6 +49,24 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
         m_top_shadow = shadow.get();
         m_panels.push_back(std::move(shadow));
     }
+    if (!m_parts_ctl) {
+        // It lies over the score at the layout's coordinates.
+        auto panel = std::make_unique<UI_parts_ctl>();
+        m_parts_ctl = panel.get();
+        m_parts_ctl->hide();
+        m_window_space.insert(m_parts_ctl);
+        m_pointer_panels.push_back(m_parts_ctl);
+        m_panels.push_back(std::move(panel));
+    }
+    // The instrument palettes, made when first needed, go in here, between
+    // the parts control and the link palette.
+    if (!m_playlink_palette) {
+        auto panel = std::make_unique<UI_playlink_palette>();
+        m_playlink_palette = panel.get();
+        m_playlink_palette->hide();
+        m_pointer_panels.push_back(m_playlink_palette);
+        m_panels.push_back(std::move(panel));
+    }
     const auto addPanel = [this](std::unique_ptr<UI_palette> panel, bool hidden) {
         UI_palette* raw = panel.get();
         if (hidden)
@@ -61,22 +79,6 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
         m_palette = addPanel(std::make_unique<UI_palette>(false), false);
     if (!m_floating_palette)
         m_floating_palette = addPanel(std::make_unique<UI_palette>(true), true);
-    if (!m_playlink_palette) {
-        auto panel = std::make_unique<UI_playlink_palette>();
-        m_playlink_palette = panel.get();
-        m_playlink_palette->hide();
-        m_pointer_panels.push_back(m_playlink_palette);
-        m_panels.push_back(std::move(panel));
-    }
-    if (!m_parts_ctl) {
-        // It lies over the score at the layout's coordinates.
-        auto panel = std::make_unique<UI_parts_ctl>();
-        m_parts_ctl = panel.get();
-        m_parts_ctl->hide();
-        m_window_space.insert(m_parts_ctl);
-        m_pointer_panels.push_back(m_parts_ctl);
-        m_panels.push_back(std::move(panel));
-    }
     if (m_needs_build) {
         for (auto& panel : m_panels) {
             panel->reset();
@@ -217,18 +219,38 @@ void UI_interfaces::buildInstrumentPalettes()
 {
     if (m_instrument_palettes_built)
         return;
+    // Drawn over the parts control and under the link palette, and searched
+    // for the pointer after the link palette: both lists take them in front
+    // of it (at the end without one).
+    const auto panelAt = std::find_if(m_panels.begin(), m_panels.end(),
+                                      [this](const auto& panel) { return panel.get() == m_playlink_palette; });
+    std::size_t panelIndex = std::size_t(panelAt - m_panels.begin());
+    std::size_t pointerIndex = std::size_t(
+        std::find(m_pointer_panels.begin(), m_pointer_panels.end(), m_playlink_palette) - m_pointer_panels.begin());
     // The kinds the link palette can offer, in its order.
     for (const std::int32_t kind : {3, 2, 5, 6, 9, 10, 7, 8, 11, 12, 13, 17, 18}) {
         auto panel = std::make_unique<UI_instrument_palette>(kind);
         UI_instrument_palette* raw = panel.get();
         raw->m_document = m_document;
         raw->hide();
-        m_pointer_panels.push_back(raw);
-        m_panels.push_back(std::move(panel));
+        m_pointer_panels.insert(m_pointer_panels.begin() + std::ptrdiff_t(pointerIndex++), raw);
+        m_panels.insert(m_panels.begin() + std::ptrdiff_t(panelIndex++), std::move(panel));
         m_instrument_palettes[kind] = raw;
     }
     m_instrument_palettes_built = true;
     layout();
+}
+
+void UI_interfaces::rebuildInstrumentPalettes()
+{
+    // A hidden palette is built again when it is next shown.
+    for (auto& [kind, palette] : m_instrument_palettes) {
+        if (palette->m_hidden)
+            continue;
+        palette->closeFlyouts();
+        palette->requestHostRelayout();
+        palette->invalidate();
+    }
 }
 
 void UI_interfaces::showInstrumentPalette(std::int32_t kind)

@@ -73,6 +73,9 @@ public:
     // Creates the instrument palettes once, one per kind the link palette
     // can list.
     void buildInstrumentPalettes();
+    // After the plug-in manager changed the sound sources: the shown
+    // instrument palette asks to be rebuilt.
+    void rebuildInstrumentPalettes();
     // Shows the instrument palette of the kind, hides the others.
     void showInstrumentPalette(std::int32_t kind);
 

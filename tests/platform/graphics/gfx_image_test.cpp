@@ -9,12 +9,15 @@
 #include <jpeglib.h>
 #include <webp/encode.h>
 
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 namespace gfx = platform::gfx;
 
@@ -197,3 +200,94 @@ TEST(ImageFromPixels, RefusesWrongCountsAndSizes)
 }
 
 }  // namespace
+
+namespace {
+
+// The image drawn by cairo itself with the filter and the same transform:
+// what Canvas::drawImage must give, however it gets there.
+std::vector<std::uint32_t> cairoStretch(const std::vector<std::uint32_t>& source, int iw, int ih, int width, int height,
+                                        double tx, double ty, bool flip, double w, cairo_filter_t filter)
+{
+    std::vector<std::uint32_t> out(std::size_t(width) * std::size_t(height), 0xFF336699u);
+    cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.data()),
+                                                                  CAIRO_FORMAT_ARGB32, width, height, width * 4);
+    std::vector<std::uint32_t> copy = source;
+    cairo_surface_t* image = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(copy.data()),
+                                                                 CAIRO_FORMAT_ARGB32, iw, ih, iw * 4);
+    cairo_t* cr = cairo_create(target);
+    cairo_translate(cr, tx, ty);
+    if (flip) {
+        cairo_scale(cr, 1, -1);
+        cairo_translate(cr, 0, -ih);
+    }
+    cairo_scale(cr, w / iw, 1.0);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), filter);
+    cairo_rectangle(cr, 0, 0, iw, ih);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+    cairo_surface_destroy(target);
+    return out;
+}
+
+}  // namespace
+
+// An image stretched along its rows (a popup's frame band) draws exactly as
+// cairo's filter draws it, whether each row is one colour (opaque or
+// translucent) or not, at fractional left edges and widths, upright or
+// flipped, and also when its rows miss the device rows.
+TEST(ImageDrawing, StretchAlongRowsMatchesTheFilteredPicture)
+{
+    constexpr int kIw = 8, kIh = 12, kWidth = 640, kHeight = 40;
+    std::vector<std::uint32_t> uniform, translucent, uneven;
+    for (int y = 0; y < kIh; ++y) {
+        const std::uint32_t grey = std::uint32_t(40 + 17 * y);
+        const std::uint32_t alpha = std::uint32_t(30 + 19 * y), level = grey * alpha / 255;
+        for (int x = 0; x < kIw; ++x) {
+            uniform.push_back(0xFF000000u | grey << 16 | (grey / 2) << 8 | (255 - grey));
+            translucent.push_back(alpha << 24 | level << 16 | (level / 3) << 8 | level / 2);
+            uneven.push_back(0xFF000000u | std::uint32_t(20 * x) << 16 | grey << 8 | 0x40u);
+        }
+    }
+    struct Case {
+        double x, y, w;
+        bool flip;
+    } cases[] = {{10, 5, 560, false}, {10.25, 5, 561.3, true}, {13.7, 20, 100.5, true},
+                 {3.5, 7, 24, false}, {0, 2.5, 300, false},    {4, 9.25, 200.75, true}};
+    for (const auto* pixels : {&uniform, &translucent, &uneven}) {
+        const gfx::ImagePtr image = gfx::Image::fromPixels(kIw, kIh, *pixels);
+        ASSERT_NE(image, nullptr);
+        for (const Case& c : cases) {
+            for (const auto& [filter, cairoFilter] :
+                 {std::pair{gfx::Filter::best, CAIRO_FILTER_BEST}, std::pair{gfx::Filter::good, CAIRO_FILTER_GOOD}}) {
+                SCOPED_TRACE(testing::Message()
+                             << "image "
+                             << (pixels == &uniform       ? "uniform"
+                                 : pixels == &translucent ? "translucent"
+                                                          : "uneven")
+                             << " at " << c.x << ", " << c.y << " width " << c.w << (c.flip ? " flipped" : ""));
+                auto surface = gfx::RasterSurface::create(kWidth, kHeight);
+                ASSERT_NE(surface, nullptr);
+                gfx::Canvas& canvas = surface->canvas();
+                canvas.clear(0xFF336699u);
+                canvas.save();
+                canvas.translate(c.x, c.y);
+                if (c.flip) {
+                    canvas.scale(1, -1);
+                    canvas.translate(0, -kIh);
+                }
+                canvas.drawImage(*image, 0, 0, c.w, kIh, filter);
+                canvas.restore();
+                const std::vector<std::uint32_t> expected =
+                    cairoStretch(*pixels, kIw, kIh, kWidth, kHeight, c.x, c.y, c.flip, c.w, cairoFilter);
+                const std::uint32_t* drawn = surface->pixels();
+                std::size_t differing = 0;
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    differing += drawn[i] != expected[i];
+                EXPECT_EQ(differing, 0u);
+            }
+        }
+    }
+}

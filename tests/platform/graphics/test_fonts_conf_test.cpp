@@ -64,3 +64,25 @@ TEST(TestFontConfiguration, HoldsOnlyTheProgramsFontsAndTheNamedPackages)
     }
     FcConfigDestroy(config);
 }
+
+// The palette's technique names ask for "JazzText": the configuration maps
+// it to a narrow face of fonts-liberation, not to the default face.
+TEST(TestFontConfiguration, MapsJazzTextToTheNarrowFace)
+{
+    FcConfig* config = FcConfigCreate();
+    ASSERT_TRUE(FcConfigParseAndLoad(config, reinterpret_cast<const FcChar8*>(SCRIVO_TEST_FONTCONFIG), FcTrue));
+    ASSERT_TRUE(FcConfigBuildFonts(config));
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("JazzText"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    ASSERT_NE(match, nullptr);
+    FcChar8* file = nullptr;
+    ASSERT_EQ(FcPatternGetString(match, FC_FILE, 0, &file), FcResultMatch);
+    EXPECT_EQ(fs::path(reinterpret_cast<const char*>(file)), kLiberationFolder / "LiberationSansNarrow-Regular.ttf");
+    FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+}

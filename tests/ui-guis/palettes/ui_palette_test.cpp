@@ -386,6 +386,33 @@ TEST_F(UiPaletteFixture, TechniquesPopupsSplitIntoRowsFromFourTechniques)
     setTechniquesTables({});
 }
 
+// A technique shown by its name takes "JazzText" 14, or the font of its text
+// style among the panel's glyph-set packets, scaled by 7/5 when the style
+// scales; a style id the packets lack keeps "JazzText".
+TEST(UiPaletteTechniqueFont, NameInJazzTextOrItsTextStyle)
+{
+    const auto style = [](std::uint16_t id, const char16_t* family, float size, bool scales) {
+        Core_packet packet(PACKET_TEXT_STYLE);
+        packet.setEnumCode(PROP_STYLE_ID, id);
+        packet.setString(PROP_FONT_FAMILY, family);
+        packet.setFloat(PROP_FONT_SIZE, size);
+        packet.setBool(PROP_FONT_WILL_SCALE, scales);
+        return packet;
+    };
+    const Core_packet_list styles =
+        packetListOf({style(12, u"Serif Face", 10, true), style(13, u"Fixed Face", 9, false)});
+    struct Case {
+        std::int32_t style_id;
+        const char16_t* family;
+        float size;
+    } cases[] = {{0, u"JazzText", 14}, {12, u"Serif Face", 14}, {13, u"Fixed Face", 9}, {40, u"JazzText", 14}};
+    for (const Case& c : cases) {
+        const Canvas_fontspec font = UI_palette::techniqueNameFont(c.style_id, styles);
+        EXPECT_EQ(font.m_font_family, c.family) << c.style_id;
+        EXPECT_FLOAT_EQ(font.m_font_size, c.size) << c.style_id;
+    }
+}
+
 Core_packet tooltipEntry(std::uint16_t command, const char16_t* title)
 {
     Core_packet packet(PACKET_TOOLTIP_ENTRY);

@@ -55,8 +55,9 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
     ASSERT_EQ(m_set.m_panels.size(), 6u);
     EXPECT_EQ(m_set.m_panels[0].get(), static_cast<UI_interface*>(m_set.m_margin_shadow));
     EXPECT_EQ(m_set.m_panels[1].get(), static_cast<UI_interface*>(m_set.m_top_shadow));
-    EXPECT_EQ(m_set.m_pointer_panels, (std::vector<UI_interface*>{m_set.m_palette, m_set.m_floating_palette,
-                                                                  m_set.m_playlink_palette, m_set.m_parts_ctl}));
+    EXPECT_EQ(m_set.m_panels[2].get(), static_cast<UI_interface*>(m_set.m_parts_ctl));
+    EXPECT_EQ(m_set.m_pointer_panels, (std::vector<UI_interface*>{m_set.m_parts_ctl, m_set.m_playlink_palette,
+                                                                  m_set.m_palette, m_set.m_floating_palette}));
     EXPECT_TRUE(m_set.m_playlink_palette->m_hidden);
     EXPECT_TRUE(m_set.m_parts_ctl->m_hidden);
     EXPECT_EQ(m_set.m_window_space.count(m_set.m_parts_ctl), 1u) << "at the layout's coordinates";
@@ -68,6 +69,40 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
     // A second build creates nothing new.
     m_set.build(nullptr, &m_canvas);
     EXPECT_EQ(m_set.m_panels.size(), 6u);
+
+    // The instrument palettes, in the link palette's order, come between the
+    // parts control and the link palette in both lists: drawn over the
+    // control, under the link and notation palettes.
+    m_set.buildInstrumentPalettes();
+    std::vector<UI_interface*> drawn;
+    for (const auto& panel : m_set.m_panels)
+        drawn.push_back(panel.get());
+    std::vector<UI_interface*> expected{m_set.m_margin_shadow, m_set.m_top_shadow, m_set.m_parts_ctl};
+    for (const std::int32_t kind : {3, 2, 5, 6, 9, 10, 7, 8, 11, 12, 13, 17, 18})
+        expected.push_back(m_set.m_instrument_palettes.at(kind));
+    for (UI_interface* panel :
+         {static_cast<UI_interface*>(m_set.m_playlink_palette), static_cast<UI_interface*>(m_set.m_palette),
+          static_cast<UI_interface*>(m_set.m_floating_palette)})
+        expected.push_back(panel);
+    EXPECT_EQ(drawn, expected);
+    expected.erase(expected.begin(), expected.begin() + 2);
+    EXPECT_EQ(m_set.m_pointer_panels, expected) << "the same order without the shadows";
+}
+
+// After the plug-in manager: the shown instrument palette asks to be built
+// again; the hidden ones are built when next shown.
+TEST_F(UiInterfacesFixture, PluginManagerRebuildsTheShownInstrumentPalette)
+{
+    UI_state state;
+    state.m_uimode = kModePartsControl;
+    m_set.updateVisibility(state);
+    for (auto& [kind, palette] : m_set.m_instrument_palettes)
+        palette->m_want_host_relayout = false;
+    m_set.rebuildInstrumentPalettes();
+    for (const auto& [kind, palette] : m_set.m_instrument_palettes)
+        EXPECT_EQ(palette->m_want_host_relayout, kind == m_set.m_playlink_palette->m_selected_kind) << kind;
+    m_set.showInstrumentPalette(5);
+    EXPECT_TRUE(m_set.m_instrument_palettes.at(5)->m_want_host_relayout) << "built when shown";
 }
 
 // The parts-control mode shows the parts control and the link palette in
