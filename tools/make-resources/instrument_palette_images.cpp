@@ -30,6 +30,18 @@ constexpr int kOctaveButtonHeight = 20;
 constexpr int kControlsWidth = 110;
 constexpr int kControlsHeight = 110;
 
+// The neck is 130 units wide; its rows stretch the wood to any height.
+constexpr int kNeckWidth = 130;
+constexpr int kNeckHeight = 512;
+constexpr int kFretButtonWidth = 30;
+constexpr int kFretButtonHeight = 24;
+
+constexpr gfx::Argb kWood = 0xFF5B3A22u;
+constexpr gfx::Argb kNut = 0xFFEDE6D2u;
+constexpr gfx::Argb kFretWire = 0xFFC9CCD1u;
+constexpr gfx::Argb kStringColor = 0xFFD9D4C7u;
+constexpr gfx::Argb kMark = 0xFF1F5FB0u;
+constexpr gfx::Argb kMarkRing = 0xFFFFFFFFu;
 constexpr gfx::Argb kWhiteKey = 0xFFFAFAF7u;
 constexpr gfx::Argb kWhitePressed = 0xFF9CC3F0u;
 constexpr gfx::Argb kBlackKey = 0xFF1E1E22u;
@@ -63,10 +75,25 @@ std::vector<Instrument_image> makeImageList()
         for (const char* state : {"_off.png", "_on.png"})
             images.push_back({std::string("Piano/") + stem + state, kOctaveButtonWidth, kOctaveButtonHeight});
     images.push_back({"Piano/pianocontrols_bkg.png", kControlsWidth, kControlsHeight});
+
+    images.push_back({"Fretboard/fretboard_wood.png", kNeckWidth, kNeckHeight});
+    images.push_back({"Fretboard/fretboard_eclipse.png", 16, 16});
+    images.push_back({"Fretboard/fretboard_X.png", 12, 12});
+    images.push_back({"Fretboard/fretboard_O.png", 12, 12});
+    images.push_back({"Fretboard/fretboard_capo.png", kNeckWidth + 20, 10});
+    images.push_back({"Fretboard/fretboard_nut.png", kNeckWidth, 6});
+    for (const char* fret : {"upper4", "middle5", "lower12"})
+        images.push_back({std::string("Fretboard/fretboard_fret_") + fret + ".png", kNeckWidth, 3});
+    images.push_back({"Fretboard/fretboard_circle.png", 8, 8});
+    for (int string = 2; string <= 5; ++string)
+        images.push_back({"Fretboard/fretboard_string" + std::to_string(string) + ".png", string + 1, 40});
+    for (const char* stem : {"fretboard_melody", "fretboard_chord", "edit_mode", "audition_mode"})
+        for (const char* state : {"_off.png", "_on.png"})
+            images.push_back({std::string("Fretboard/") + stem + state, kFretButtonWidth, kFretButtonHeight});
     return images;
 }
 
-void fillCircle(gfx::Canvas& c, double cx, double cy, double r, gfx::Argb color)
+void circle(gfx::Canvas& c, double cx, double cy, double r, gfx::Argb color, double strokeWidth)
 {
     // Four cubic quarters; k puts the control points on the tangents.
     const double k = 0.5523 * r;
@@ -79,7 +106,13 @@ void fillCircle(gfx::Canvas& c, double cx, double cy, double r, gfx::Argb color)
     path.close();
     gfx::Paint paint;
     paint.color = color;
-    c.drawPath(path, paint, gfx::PaintStyle::fill);
+    paint.stroke_width = strokeWidth;
+    c.drawPath(path, paint, strokeWidth > 0 ? gfx::PaintStyle::stroke : gfx::PaintStyle::fill);
+}
+
+void fillCircle(gfx::Canvas& c, double cx, double cy, double r, gfx::Argb color)
+{
+    circle(c, cx, cy, r, color, 0);
 }
 
 void fillPolygon(gfx::Canvas& c, std::initializer_list<std::pair<double, double>> points, gfx::Argb color)
@@ -150,6 +183,34 @@ void drawButton(gfx::Canvas& c, const Instrument_image& image, bool on)
     }
 }
 
+void drawNeckPart(gfx::Canvas& c, const Instrument_image& image)
+{
+    const int w = image.width, h = image.height;
+    const char* file = image.file.c_str();
+    if (hasWord(file, "_wood")) {
+        fillRect(c, 0, 0, w, h, kWood);
+    } else if (hasWord(file, "_eclipse")) {
+        fillCircle(c, w / 2.0, h / 2.0, w / 2.0, kMarkRing);
+        fillCircle(c, w / 2.0, h / 2.0, w / 2.0 - 1.5, kMark);
+    } else if (hasWord(file, "_O.")) {
+        circle(c, w / 2.0, h / 2.0, w / 2.0 - 1, kMarkRing, 2);
+    } else if (hasWord(file, "_X.")) {
+        fillPolygon(c, {{1, 3}, {3, 1}, {w - 1.0, h - 3.0}, {w - 3.0, h - 1.0}}, kMarkRing);
+        fillPolygon(c, {{w - 1.0, 3}, {w - 3.0, 1}, {1, h - 3.0}, {3, h - 1.0}}, kMarkRing);
+    } else if (hasWord(file, "_capo")) {
+        fillRect(c, 0, 0, w, h, kSymbol);
+        fillRect(c, 0, 2, w, 2, kFretWire);
+    } else if (hasWord(file, "_nut")) {
+        fillRect(c, 0, 0, w, h, kNut);
+    } else if (hasWord(file, "_fret_")) {
+        fillRect(c, 0, 0, w, h, kFretWire);
+    } else if (hasWord(file, "_circle")) {
+        fillCircle(c, w / 2.0, h / 2.0, w / 2.0, kNut);
+    } else if (hasWord(file, "_string")) {
+        fillRect(c, 0, 0, w, h, kStringColor);
+    }
+}
+
 }  // namespace
 
 const std::vector<Instrument_image>& instrumentPaletteImages()
@@ -168,6 +229,8 @@ std::unique_ptr<gfx::RasterSurface> drawInstrumentImage(const Instrument_image& 
     const char* file = image.file.c_str();
     if (hasWord(file, "Piano/Normal/") || hasWord(file, "Piano/Pressed/"))
         drawKeyPart(c, image, hasWord(file, "Pressed"));
+    else if (hasWord(file, "Fretboard/") && !hasWord(file, "_off.") && !hasWord(file, "_on."))
+        drawNeckPart(c, image);
     else if (hasWord(file, "pianocontrols_bkg"))
         fillRect(c, 0, 0, image.width, image.height, kPanel);
     else

@@ -1,6 +1,7 @@
 #pragma once
 // The images of the on-screen instruments ("Piano/...": keys in two rows,
-// normal and pressed, and the button column), drawn in code. Written at
+// normal and pressed, and the button column; "Fretboard/...": the neck, its
+// frets, strings and marks, and the buttons), drawn in code. Written at
 // build time, never kept in the sources.
 
 #include "platform/graphics/gfx_surfaces.h"

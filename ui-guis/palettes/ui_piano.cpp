@@ -29,13 +29,13 @@ const char* const kTopStems[] = {"c1", "c+1", "d1", "d+1", "e1", "f1", "f+1", "g
 
 // Shared by the keyboards of every window: the pointer lock spans a whole
 // press or release, the key-set lock guards the held and blocked sets.
-std::mutex& pointerLock()
+std::mutex& pianoPointerLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-std::mutex& keySetLock()
+std::mutex& pianoKeySetLock()
 {
     static std::mutex lock;
     return lock;
@@ -51,7 +51,7 @@ ustring keyStem(bool topRow, std::int32_t pitchClass, std::int32_t octave)
     return utf8StringToWide(kTopStems[pitchClass]);
 }
 
-std::shared_ptr<UI_interface_area> buttonArea(Canvas_output* canvas, std::int32_t command, const ustring& stem)
+std::shared_ptr<UI_interface_area> pianoButtonArea(Canvas_output* canvas, std::int32_t command, const ustring& stem)
 {
     auto area = std::make_shared<UI_interface_area>(canvas);
     area->m_draw_border = false;
@@ -66,7 +66,7 @@ std::shared_ptr<UI_interface_area> buttonArea(Canvas_output* canvas, std::int32_
     return area;
 }
 
-void floatOverPanel(UI_interface_layout& pane)
+void floatOverPiano(UI_interface_layout& pane)
 {
     pane.m_floating = true;
     pane.m_float_x = 0;
@@ -93,7 +93,7 @@ void setKeyLayout(UI_interface_layout& layout, float shiftX)
     layout.m_shift_x = shiftX;
 }
 
-void markInvalidated(const std::shared_ptr<UI_interface_area>& area, bool& changed)
+void markPianoArea(const std::shared_ptr<UI_interface_area>& area, bool& changed)
 {
     area->setInvalidatedWithMargin(0, true);
     changed = true;
@@ -218,7 +218,7 @@ void UI_piano::buildContents(const void*, Canvas_output* canvas)
 void UI_piano::buildButtons(Canvas_output* canvas)
 {
     UI_interface_layout background;
-    floatOverPanel(background);
+    floatOverPiano(background);
     background.m_background_image = canvas ? canvas->imageNamed(u"Piano/pianocontrols_bkg.png") : nullptr;
     if (background.m_background_image) {
         background.m_has_width_limits = background.m_has_height_limits = true;
@@ -229,28 +229,28 @@ void UI_piano::buildButtons(Canvas_output* canvas)
     background.m_vertical_align = 2;
 
     UI_interface_layout modes;
-    floatOverPanel(modes);
+    floatOverPiano(modes);
     modes.m_has_width_limits = modes.m_has_height_limits = true;
     modes.m_min_width = modes.m_max_width = 110;
     modes.m_min_height = modes.m_max_height = 50;
     modes.m_align = 2;
     modes.m_vertical_align = 2;
     modes.m_shift_y = 63;
-    m_melody_area = buttonArea(canvas, ENUM_UI_COMMAND_UMMD, u"melody");
-    m_chord_area = buttonArea(canvas, ENUM_UI_COMMAND_UCMD, u"chord");
+    m_melody_area = pianoButtonArea(canvas, ENUM_UI_COMMAND_UMMD, u"melody");
+    m_chord_area = pianoButtonArea(canvas, ENUM_UI_COMMAND_UCMD, u"chord");
     m_melody_area->m_tooltip_below = m_chord_area->m_tooltip_below = 1;
     modes.addArea(m_melody_area);
     modes.addArea(m_chord_area);
 
     UI_interface_layout buttons;
-    floatOverPanel(buttons);
+    floatOverPiano(buttons);
     buttons.m_has_width_limits = true;
     buttons.m_min_width = buttons.m_max_width = 110;
     buttons.m_align = 2;
     buttons.m_vertical_align = 2;
     buttons.m_shift_y = -2;
-    m_edit_area = buttonArea(canvas, ENUM_UI_COMMAND_UPEM, u"edit_mode");
-    m_audition_area = buttonArea(canvas, ENUM_UI_COMMAND_UPAS, u"audition_mode");
+    m_edit_area = pianoButtonArea(canvas, ENUM_UI_COMMAND_UPEM, u"edit_mode");
+    m_audition_area = pianoButtonArea(canvas, ENUM_UI_COMMAND_UPAS, u"audition_mode");
     m_edit_area->m_tooltip_below = 1;
     for (const auto& area : {m_edit_area, m_audition_area}) {
         auto& item = *area->m_ui_items.front();
@@ -260,14 +260,14 @@ void UI_piano::buildButtons(Canvas_output* canvas)
     }
 
     UI_interface_layout octaves;
-    floatOverPanel(octaves);
+    floatOverPiano(octaves);
     octaves.m_fixed_width = octaves.m_fixed_height = true;
     octaves.m_align = 2;
     octaves.m_vertical_align = 2;
     octaves.m_shift_y = 8;
     for (const auto& [command, stem] : {std::pair{ENUM_UI_COMMAND_UPOD, u"octave_down_button"},
                                         std::pair{ENUM_UI_COMMAND_UPOU, u"octave_up_button"}}) {
-        auto area = buttonArea(canvas, command, stem);
+        auto area = pianoButtonArea(canvas, command, stem);
         area->m_border_pixel = false;
         area->setSelectableAll(true);
         octaves.addArea(area);
@@ -315,7 +315,7 @@ void UI_piano::invalidateKey(std::int32_t note)
 void UI_piano::pressKey(std::int32_t note, bool shownOnly)
 {
     if (!shownOnly) {
-        std::lock_guard<std::mutex> hold(keySetLock());
+        std::lock_guard<std::mutex> hold(pianoKeySetLock());
         m_held_keys.insert(note);
     }
     bool changed = false;
@@ -334,7 +334,7 @@ void UI_piano::pressKey(std::int32_t note, bool shownOnly)
 void UI_piano::releaseKey(std::int32_t note)
 {
     {
-        std::lock_guard<std::mutex> hold(keySetLock());
+        std::lock_guard<std::mutex> hold(pianoKeySetLock());
         if (m_blocked_keys.count(note) != 0)
             return;
         m_held_keys.erase(note);
@@ -358,7 +358,7 @@ void UI_piano::releaseAllKeys()
         return;
     std::set<std::int32_t> notes;
     {
-        std::lock_guard<std::mutex> hold(keySetLock());
+        std::lock_guard<std::mutex> hold(pianoKeySetLock());
         notes = m_held_keys;
     }
     for (const std::int32_t note : notes)
@@ -388,7 +388,7 @@ void UI_piano::setMelodyMode(bool melody)
             area->selectAll();
         else
             area->deselectAll();
-        markInvalidated(area, changed);
+        markPianoArea(area, changed);
     };
     choose(m_melody_area, melody);
     choose(m_chord_area, !melody);
@@ -398,7 +398,7 @@ void UI_piano::setMelodyMode(bool melody)
 
 void UI_piano::onPointerDown(float x, float y, std::int32_t clicks, std::int32_t mode)
 {
-    std::lock_guard<std::mutex> hold(pointerLock());
+    std::lock_guard<std::mutex> hold(pianoPointerLock());
     UI_interface::onPointerDown(x, y, clicks, mode);
     UI_interface_area* pressed = m_pressed_area;
     std::int32_t command = pressed ? pressed->m_uicmd : kCommandNone;
@@ -453,7 +453,7 @@ void UI_piano::onPointerDown(float x, float y, std::int32_t clicks, std::int32_t
 
 void UI_piano::onPointerUp(float x, float y, float scale)
 {
-    std::lock_guard<std::mutex> hold(pointerLock());
+    std::lock_guard<std::mutex> hold(pianoPointerLock());
     UI_interface_area* pressed = m_pressed_area;
     if (pressed && pressed->m_uicmd == ENUM_UI_COMMAND_UIPK && m_melody_mode)
         releaseKey(pressed->m_uicmd_value);
@@ -510,7 +510,7 @@ void UI_piano::syncFromState(UI_state* state)
         m_range_high = high;
         std::set<std::int32_t> unblocked;
         {
-            std::lock_guard<std::mutex> hold(keySetLock());
+            std::lock_guard<std::mutex> hold(pianoKeySetLock());
             unblocked.swap(m_blocked_keys);
         }
         for (const std::int32_t note : unblocked)
@@ -523,7 +523,7 @@ void UI_piano::syncFromState(UI_state* state)
                     blocked.insert(note);
                 }
             }
-            std::lock_guard<std::mutex> hold(keySetLock());
+            std::lock_guard<std::mutex> hold(pianoKeySetLock());
             m_blocked_keys = std::move(blocked);
         }
     }
@@ -535,7 +535,7 @@ void UI_piano::syncFromState(UI_state* state)
             midiKeys.insert(held.m_pitch.midiKey());
         std::vector<std::int32_t> stale;
         {
-            std::lock_guard<std::mutex> hold(keySetLock());
+            std::lock_guard<std::mutex> hold(pianoKeySetLock());
             for (const std::int32_t note : m_held_keys)
                 if (midiKeys.count(note) == 0)
                     stale.push_back(note);
