@@ -36,6 +36,9 @@ constexpr int kNeckHeight = 512;
 constexpr int kFretButtonWidth = 30;
 constexpr int kFretButtonHeight = 24;
 
+constexpr int kChordlibHeight = 110;
+constexpr int kChordPaneHeight = 104;
+
 constexpr gfx::Argb kWood = 0xFF5B3A22u;
 constexpr gfx::Argb kNut = 0xFFEDE6D2u;
 constexpr gfx::Argb kFretWire = 0xFFC9CCD1u;
@@ -90,6 +93,21 @@ std::vector<Instrument_image> makeImageList()
     for (const char* stem : {"fretboard_melody", "fretboard_chord", "edit_mode", "audition_mode"})
         for (const char* state : {"_off.png", "_on.png"})
             images.push_back({std::string("Fretboard/") + stem + state, kFretButtonWidth, kFretButtonHeight});
+
+    // The chord library's panes side by side fill 1100 units with room for
+    // the two fillers.
+    images.push_back({"Chordlib/chordlib_frame_background.png", 1100, kChordlibHeight});
+    images.push_back({"Chordlib/chordlib_background.png", 1100, kChordlibHeight});
+    images.push_back({"Chordlib/chordlibrary_root_background.png", 130, kChordPaneHeight});
+    images.push_back({"Chordlib/chordlibrary_chord_background.png", 345, kChordPaneHeight});
+    images.push_back({"Chordlib/chordlibrary_extension_background.png", 300, kChordPaneHeight});
+    images.push_back({"Chordlib/chordlibrary_diagram_background.png", 290, kChordPaneHeight});
+    images.push_back({"Chordlib/history_container.png", 290, kChordPaneHeight});
+    for (const char* tab : {"browse", "recent"})
+        for (const char* state : {"_off.png", "_on.png"})
+            images.push_back({std::string("Chordlib/chordlib_") + tab + "_tab" + state, 24, kChordPaneHeight / 2});
+    images.push_back({"Chordlib/nav_arrow_fwd.png", 16, 16});
+    images.push_back({"Chordlib/nav_arrow_back.png", 16, 16});
     return images;
 }
 
@@ -211,6 +229,30 @@ void drawNeckPart(gfx::Canvas& c, const Instrument_image& image)
     }
 }
 
+void drawChordlibPart(gfx::Canvas& c, const Instrument_image& image)
+{
+    const int w = image.width, h = image.height;
+    const char* file = image.file.c_str();
+    if (hasWord(file, "frame_background") || hasWord(file, "chordlib_background")) {
+        fillRect(c, 0, 0, w, h, kPanel);
+    } else if (hasWord(file, "_tab_")) {
+        fillRect(c, 0, 0, w, h, kKeyEdge);
+        fillRect(c, 1, 1, w - 2, h - 2, hasWord(file, "_on.") ? kPlateOn : kPlate);
+        if (hasWord(file, "browse"))
+            for (int i = 0; i < 3; ++i)
+                fillRect(c, 7, 12 + 10 * i, w - 14, 3, kSymbol);
+        else
+            circle(c, w / 2.0, h / 2.0, 7, kSymbol, 2);
+    } else if (hasWord(file, "nav_arrow_fwd")) {
+        fillPolygon(c, {{4, 3}, {4, h - 3.0}, {w - 3.0, h / 2.0}}, kSymbol);
+    } else if (hasWord(file, "nav_arrow_back")) {
+        fillPolygon(c, {{w - 4.0, 3}, {w - 4.0, h - 3.0}, {3, h / 2.0}}, kSymbol);
+    } else {
+        fillRect(c, 0, 0, w, h, kKeyEdge);
+        fillRect(c, 1, 1, w - 2, h - 2, kPlate);
+    }
+}
+
 }  // namespace
 
 const std::vector<Instrument_image>& instrumentPaletteImages()
@@ -231,6 +273,8 @@ std::unique_ptr<gfx::RasterSurface> drawInstrumentImage(const Instrument_image& 
         drawKeyPart(c, image, hasWord(file, "Pressed"));
     else if (hasWord(file, "Fretboard/") && !hasWord(file, "_off.") && !hasWord(file, "_on."))
         drawNeckPart(c, image);
+    else if (hasWord(file, "Chordlib/"))
+        drawChordlibPart(c, image);
     else if (hasWord(file, "pianocontrols_bkg"))
         fillRect(c, 0, 0, image.width, image.height, kPanel);
     else
