@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::int32_t kChordListKind = 5;
 
-void addImages(Ui_test_canvas& canvas)
+void addChordImages(Ui_test_canvas& canvas)
 {
     canvas.addImage(u"Chordlib/chordlib_frame_background.png", 1100, 110);
     canvas.addImage(u"Chordlib/chordlib_background.png", 1100, 110);
@@ -52,7 +52,7 @@ protected:
 
     UiChords()
     {
-        addImages(canvas);
+        addChordImages(canvas);
         chords.rebuild(nullptr, &canvas);
         chords.setFrame(0, -110, 1100, 110);
         refresh();

@@ -19,7 +19,7 @@ namespace {
 constexpr float kHeight = 400;
 constexpr float kWidth = 130;
 
-void addImages(Ui_test_canvas& canvas)
+void addNeckImages(Ui_test_canvas& canvas)
 {
     canvas.addImage(u"Fretboard/fretboard_wood.png", kWidth, kHeight);
     canvas.addImage(u"Fretboard/fretboard_eclipse.png", 14, 14);
@@ -73,7 +73,7 @@ Core_packet notesPacket(std::initializer_list<std::pair<std::uint8_t, std::uint8
 struct Fretboard_fixture {
     explicit Fretboard_fixture(const Score_tab_tuning& tuning)
     {
-        addImages(canvas);
+        addNeckImages(canvas);
         fretboard.setFrame(0, -kHeight, kWidth, kHeight);
         fretboard.rebuild(nullptr, &canvas);
         part.maps().guitartuning_maps.entries()[Score_pos(1, 0, 1, 0)] = tuning;
