@@ -39,6 +39,10 @@ constexpr int kFretButtonHeight = 24;
 constexpr int kChordlibHeight = 110;
 constexpr int kChordPaneHeight = 104;
 
+constexpr int kDrumpadHeight = 160;
+
+constexpr gfx::Argb kDrumHead = 0xFFD8DCE2u;
+constexpr gfx::Argb kDrumHeadOn = 0xFFF2C14Eu;
 constexpr gfx::Argb kWood = 0xFF5B3A22u;
 constexpr gfx::Argb kNut = 0xFFEDE6D2u;
 constexpr gfx::Argb kFretWire = 0xFFC9CCD1u;
@@ -108,6 +112,21 @@ std::vector<Instrument_image> makeImageList()
             images.push_back({std::string("Chordlib/chordlib_") + tab + "_tab" + state, 24, kChordPaneHeight / 2});
     images.push_back({"Chordlib/nav_arrow_fwd.png", 16, 16});
     images.push_back({"Chordlib/nav_arrow_back.png", 16, 16});
+
+    // The drum pad: two rows of five pads, the voice and mode buttons on
+    // their container, the library's categories and patterns.
+    images.push_back({"Drumpad/drumpad_frame_background.png", 970, kDrumpadHeight});
+    images.push_back({"Drumpad/drumpad_bkg.png", 970, kDrumpadHeight});
+    images.push_back({"Drumpad/drumpad_padcontainer.png", 300, 140});
+    images.push_back({"Drumpad/drumpad_controlcontainer.png", 170, 140});
+    images.push_back({"Drumpad/drumpad_librarycontainer.png", 300, 140});
+    images.push_back({"Drumpad/drumpad_off.png", 54, 54});
+    images.push_back({"Drumpad/drumpad_on.png", 54, 54});
+    for (const char* stem : {"voicebtn", "pencil", "melody", "chord"})
+        for (const char* state : {"_off.png", "_on.png"})
+            images.push_back({std::string("Drumpad/drumpad_") + stem + state, 30, 24});
+    images.push_back({"Drumpad/drumpad_categoryoff.png", 110, 20});
+    images.push_back({"Drumpad/drumpad_categoryon.png", 110, 20});
     return images;
 }
 
@@ -253,6 +272,30 @@ void drawChordlibPart(gfx::Canvas& c, const Instrument_image& image)
     }
 }
 
+void drawDrumpadPart(gfx::Canvas& c, const Instrument_image& image)
+{
+    const int w = image.width, h = image.height;
+    const char* file = image.file.c_str();
+    if (hasWord(file, "frame_background") || hasWord(file, "drumpad_bkg")) {
+        fillRect(c, 0, 0, w, h, kPanel);
+    } else if (hasWord(file, "container")) {
+        fillRect(c, 0, 0, w, h, kKeyEdge);
+        fillRect(c, 1, 1, w - 2, h - 2, 0xFF7B8086u);
+    } else if (hasWord(file, "drumpad_off") || hasWord(file, "drumpad_on")) {
+        circle(c, w / 2.0, h / 2.0, w / 2.0 - 1, kSymbol, 0);
+        circle(c, w / 2.0, h / 2.0, w / 2.0 - 4, hasWord(file, "_on") ? kDrumHeadOn : kDrumHead, 0);
+    } else if (hasWord(file, "category")) {
+        fillRect(c, 0, 0, w, h, kKeyEdge);
+        fillRect(c, 1, 1, w - 2, h - 2, hasWord(file, "categoryon") ? kPlateOn : kPlate);
+    } else {
+        drawButton(c, image, hasWord(file, "_on."));
+        if (hasWord(file, "pencil"))
+            fillPolygon(c, {{w / 2.0 - 9, h / 2.0 + 7}, {w / 2.0 - 6, h / 2.0 + 8}, {w / 2.0 + 9, h / 2.0 - 6},
+                            {w / 2.0 + 6, h / 2.0 - 8}},
+                        kSymbol);
+    }
+}
+
 }  // namespace
 
 const std::vector<Instrument_image>& instrumentPaletteImages()
@@ -273,6 +316,8 @@ std::unique_ptr<gfx::RasterSurface> drawInstrumentImage(const Instrument_image& 
         drawKeyPart(c, image, hasWord(file, "Pressed"));
     else if (hasWord(file, "Fretboard/") && !hasWord(file, "_off.") && !hasWord(file, "_on."))
         drawNeckPart(c, image);
+    else if (hasWord(file, "Drumpad/"))
+        drawDrumpadPart(c, image);
     else if (hasWord(file, "Chordlib/"))
         drawChordlibPart(c, image);
     else if (hasWord(file, "pianocontrols_bkg"))

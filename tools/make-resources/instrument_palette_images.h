@@ -2,7 +2,8 @@
 // The images of the on-screen instruments ("Piano/...": keys in two rows,
 // normal and pressed, and the button column; "Fretboard/...": the neck, its
 // frets, strings and marks, and the buttons; "Chordlib/...": the chord
-// library's panes, tabs and arrows), drawn in code. Written at
+// library's panes, tabs and arrows; "Drumpad/...": pads, buttons and the
+// library's containers), drawn in code. Written at
 // build time, never kept in the sources.
 
 #include "platform/graphics/gfx_surfaces.h"
