@@ -78,3 +78,9 @@ void QelScoreWindow::setUpInterfaces()
     m_interfaces->layout();
     m_interfaces->updateVisibility(*m_ui_state);
 }
+
+void QelPanelSet::refreshInstrumentPanels(UI_state& state, bool heldOnly)
+{
+    std::unique_ptr<Canvas_output> canvas = m_measuring_canvas ? m_measuring_canvas() : nullptr;
+    m_set.refreshInstrumentPanels(state, canvas.get(), heldOnly);
+}

@@ -34,6 +34,7 @@ public:
     void setDocument(Score_model* model) override { m_set.setDocument(model); }
     bool showPlaylistDisplay(const Ply_display&) override { return false; }
     UI_panel_set* panelSet() override { return &m_set; }
+    void refreshInstrumentPanels(UI_state& state, bool heldOnly) override;
 
     // ---- QelViewPanels
     bool hitTest(float x, float y) override { return m_set.hitTest(x, y); }

@@ -64,6 +64,11 @@ public:
     void showFloatingPalette(bool show, float x, float y);
     // The score the parts control shows and changes.
     void setDocument(Score_model* document);
+    // The window's palette update: the current instrument into the state
+    // (the chord library picks its library by it), then the fretboard, drum
+    // pad and piano that are shown refreshed from the state and the
+    // selection. heldOnly: only the MIDI-held notes changed.
+    void refreshInstrumentPanels(UI_state& state, Canvas_output* canvas, bool heldOnly);
 
     // ---- UI_panel_set: the parts control
     std::int32_t selectedGap() const override;

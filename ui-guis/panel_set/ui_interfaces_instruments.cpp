@@ -12,6 +12,7 @@
 #include "ui-guis/palettes/ui_fretboard.h"
 #include "ui-guis/palettes/ui_palette.h"
 #include "ui-guis/palettes/ui_piano.h"
+#include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
@@ -159,4 +160,44 @@ void UI_interfaces::onInstrumentPanelAction(UI_state& state, std::int32_t comman
         m_chords->clearDiagramChoice();
     if (m_drumpad && command >= 78 && command <= 82)
         m_drumpad->syncFromState(&state);
+}
+
+void UI_interfaces::refreshInstrumentPanels(UI_state& state, Canvas_output* canvas, bool heldOnly)
+{
+    if (!m_document)
+        return;
+    const bool single = state.m_sel_objects.size() == 1;
+    const std::int32_t partId = single ? state.m_sel_objects.front().m_part_id : state.m_sel_part_id;
+    const Score_pos position = single ? state.m_sel_objects.front().m_from_pos : state.m_play_pos;
+    Score_part* part = m_document->findPart(partId);
+    if (part && !part->isMetapart()) {
+        Score_instrument instrument;
+        part->maps().instrumentMap(1).valueAt(position, instrument);
+        const std::int32_t link = instrument.m_playback_link;
+        const std::uint32_t id = instrument.m_instrument_id;
+        if (link != state.m_sel_playlink || id != state.m_sel_instrument_id) {
+            state.m_sel_playlink = link;
+            state.m_sel_instrument_id = id;
+            if (m_chords)
+                m_chords->updateInstrumentLibrary(part, state);
+        }
+    }
+    if (m_fretboard && !m_fretboard->m_hidden) {
+        if (!heldOnly) {
+            if (state.m_sel_objects.empty()) {
+                m_fretboard->updateFromPart(canvas, part, position);
+                if (state.m_midi_input)
+                    if (const Core_packet* held = state.m_midi_input->pendingChord())
+                        m_fretboard->showNotesPacket(*held);
+            } else if (single) {
+                m_fretboard->updateFromPart(canvas, part, position);
+                m_fretboard->showSelection(m_document, state.m_sel_objects);
+            }
+        }
+        m_fretboard->syncFromState(&state);
+    }
+    if (m_drumpad && !m_drumpad->m_hidden)
+        m_drumpad->syncFromState(&state);
+    if (m_piano && !m_piano->m_hidden)
+        m_piano->syncFromState(&state);
 }
