@@ -129,9 +129,12 @@ void QelScoreWindow::serviceInterfaces()
 
 void QelScoreWindow::refreshFretboard()
 {
-    if (m_interfaces && m_doc != nullptr)
-        m_interfaces->refreshInstrumentPanels(*m_ui_state, !m_ui_state->m_needs_ui_instrument_update &&
-                                                               m_ui_state->m_held_notes_changed);
+    if (!m_interfaces || m_doc == nullptr)
+        return;
+    // The set may have been made before the window had its document.
+    m_interfaces->setDocument(&m_doc->model());
+    m_interfaces->refreshInstrumentPanels(
+        *m_ui_state, !m_ui_state->m_needs_ui_instrument_update && m_ui_state->m_held_notes_changed);
 }
 
 void QelScoreWindow::refreshMixerConsole()

@@ -75,6 +75,8 @@ void QelScoreWindow::setUpInterfaces()
     if (QelScoreView* v = view())
         v->setPanels(set.get());
     m_interfaces = std::move(set);
+    if (m_doc != nullptr)
+        m_interfaces->setDocument(&m_doc->model());
     m_interfaces->layout();
     m_interfaces->updateVisibility(*m_ui_state);
 }

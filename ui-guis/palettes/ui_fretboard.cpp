@@ -233,6 +233,10 @@ void UI_fretboard::buildContents(const void*, Canvas_output* canvas)
         }
         string.m_tile_offset_x = snapGrid(float(i) * c + c / 2 - 1);
         string.m_tile_offset_y = -kTopInset;
+        // The toolkit draws an untiled column at the pane's left edge: the
+        // pane itself moves to the string's column and below the top band.
+        string.m_shift_x = string.m_tile_offset_x - snapGrid(string.m_tile_width / 2);
+        string.m_shift_y = string.m_tile_offset_y;
         string.numberAreas(canvas);
         m_panes.push_back(std::move(string));
     }

@@ -120,7 +120,7 @@ private:
     // The docked chord library, piano and drum pad along the lower edge, the
     // fretboard at the right; the docked palette on the last of them shown.
     void layoutInstrumentPanels();
-    void updateInstrumentPanelVisibility(const UI_state& state, bool docked);
+    void updateInstrumentPanelVisibility(UI_state& state, bool docked);
     // The chord library's chord: the one selected chord symbol, or the entry chord.
     void showChordOfSelection(UI_state& state);
     // After an action: the chord library forgets its diagram choice when the

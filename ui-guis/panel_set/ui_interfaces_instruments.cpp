@@ -75,16 +75,19 @@ void UI_interfaces::layoutInstrumentPanels()
     }
 }
 
-void UI_interfaces::updateInstrumentPanelVisibility(const UI_state& state, bool docked)
+void UI_interfaces::updateInstrumentPanelVisibility(UI_state& state, bool docked)
 {
     bool changed = false;
-    const auto follow = [&changed](UI_interface* panel, bool shown) {
+    const auto follow = [&changed, &state](UI_interface* panel, bool shown) {
         if (!panel || panel->m_hidden != shown)
             return;
-        if (shown)
+        if (shown) {
             panel->show();
-        else
+            // A panel coming into view takes the instrument and notes of now.
+            state.m_needs_ui_instrument_update = true;
+        } else {
             panel->hide();
+        }
         panel->invalidate();
         changed = true;
     };
