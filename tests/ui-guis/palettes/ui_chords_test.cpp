@@ -15,9 +15,32 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
-constexpr std::int32_t kChordListKind = 5;
+constexpr std::int32_t kChordListKind = 13;
+
+// Puts entries into the list of the kind while it lives; the list it held
+// comes back afterwards, for the tests that follow in this process.
+class Scoped_chord_list {
+public:
+    Scoped_chord_list(std::int32_t kind, const std::map<std::uint32_t, UI_instrument_entry>& entries)
+        : m_kind(kind), m_saved(UI_instrument_list::ifBuilt(kind))
+    {
+        UI_instrument_list::refill(kind, [&](UI_instrument_list& list) { list.m_entries = entries; });
+    }
+    ~Scoped_chord_list()
+    {
+        UI_instrument_list::refill(m_kind, [this](UI_instrument_list& list) { list = m_saved; });
+    }
+    Scoped_chord_list(const Scoped_chord_list&) = delete;
+    Scoped_chord_list& operator=(const Scoped_chord_list&) = delete;
+
+private:
+    std::int32_t m_kind;
+    UI_instrument_list m_saved;
+};
 
 void addChordImages(Ui_test_canvas& canvas)
 {
@@ -225,14 +248,11 @@ TEST_F(UiChords, RecentPagesWrapAndTheArrowsStay)
 
 TEST_F(UiChords, TheUkuleleInstrumentSwitchesTheLibraryAndBack)
 {
-    UI_instrument_list::refill(kChordListKind, [](UI_instrument_list& list) {
-        UI_instrument_entry ukulele;
-        ukulele.m_instrument_id = 2808;
-        list.m_entries[2808] = ukulele;
-        UI_instrument_entry guitar;
-        guitar.m_instrument_id = 2700;
-        list.m_entries[2700] = guitar;
-    });
+    UI_instrument_entry ukuleleEntry;
+    ukuleleEntry.m_instrument_id = 2808;
+    UI_instrument_entry guitarEntry;
+    guitarEntry.m_instrument_id = 2700;
+    Scoped_chord_list lists(kChordListKind, {{2808, ukuleleEntry}, {2700, guitarEntry}});
     UI_state state;
     state.m_sel_playlink = kChordListKind;
     const std::size_t guitarEntries = chords.m_entries.size();

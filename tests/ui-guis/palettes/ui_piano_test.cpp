@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -20,8 +21,37 @@ namespace {
 // octave is 7 * 48 * 0.5 = 168 units on the panel.
 constexpr float kOctaveWidth = 168;
 constexpr float kPanelHeight = 110;
-constexpr std::int32_t kRangeKind = 3;
+constexpr std::int32_t kRangeKind = 12;
 constexpr std::uint32_t kRangeInstrument = 0x7E57;
+
+// Puts entries into the list of the kind while it lives; the list it held
+// comes back afterwards, for the tests that follow in this process.
+class Scoped_range_list {
+public:
+    Scoped_range_list(std::int32_t kind, const std::map<std::uint32_t, UI_instrument_entry>& entries)
+        : m_kind(kind), m_saved(UI_instrument_list::ifBuilt(kind))
+    {
+        UI_instrument_list::refill(kind, [&](UI_instrument_list& list) { list.m_entries = entries; });
+    }
+    ~Scoped_range_list()
+    {
+        UI_instrument_list::refill(m_kind, [this](UI_instrument_list& list) { list = m_saved; });
+    }
+    Scoped_range_list(const Scoped_range_list&) = delete;
+    Scoped_range_list& operator=(const Scoped_range_list&) = delete;
+
+private:
+    std::int32_t m_kind;
+    UI_instrument_list m_saved;
+};
+
+UI_instrument_entry rangeEntry(std::uint8_t low, std::uint8_t high)
+{
+    UI_instrument_entry entry;
+    entry.m_range_low = low;
+    entry.m_range_high = high;
+    return entry;
+}
 
 void addKeyImages(Ui_test_canvas& canvas)
 {
@@ -164,12 +194,7 @@ TEST(UiPiano, WithoutKeyImagesShowsNoOctaveAndRefusesPaging)
     f.piano.setFrame(0, -kPanelHeight, 800, kPanelHeight);
     EXPECT_EQ(f.piano.m_first_octave, 3);
 
-    UI_instrument_list::refill(kRangeKind, [](UI_instrument_list& list) {
-        UI_instrument_entry entry;
-        entry.m_range_low = 40;
-        entry.m_range_high = 76;
-        list.m_entries[kRangeInstrument] = entry;
-    });
+    Scoped_range_list ranges(kRangeKind, {{kRangeInstrument, rangeEntry(40, 76)}});
     UI_state state;
     state.m_sel_playlink = kRangeKind;
     state.m_sel_instrument_id = kRangeInstrument;
@@ -180,12 +205,7 @@ TEST(UiPiano, WithoutKeyImagesShowsNoOctaveAndRefusesPaging)
 
 TEST(UiPiano, AnInstrumentRangeBlocksTheKeysOutsideItAndChoosesTheFirstOctave)
 {
-    UI_instrument_list::refill(kRangeKind, [](UI_instrument_list& list) {
-        UI_instrument_entry entry;
-        entry.m_range_low = 40;
-        entry.m_range_high = 76;
-        list.m_entries[kRangeInstrument] = entry;
-    });
+    Scoped_range_list ranges(kRangeKind, {{kRangeInstrument, rangeEntry(40, 76)}});
     // The full width (button column included) holds four octaves.
     Ui_test_canvas canvas;
     addKeyImages(canvas);
