@@ -413,7 +413,8 @@ public:
     void serviceInterfaces();
     // A 40 by 40 pixel measuring canvas at the view's zoom; the caller owns it.
     std::unique_ptr<Canvas_output> makeMeasuringCanvas();
-    // The docked fretboard and the mixer console wait for their panels.
+    // The palette update of the on-screen instruments; the mixer console
+    // waits for its panel.
     void refreshFretboard();
     void refreshMixerConsole();
 

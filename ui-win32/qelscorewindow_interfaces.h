@@ -52,6 +52,9 @@ public:
     virtual void rebuildInstrumentPalettes() {}
     // What the actions reach the panels through; none without a set.
     virtual UI_panel_set* panelSet() { return nullptr; }
+    // The palette update: the on-screen instruments follow the state and
+    // the selection; heldOnly when only the MIDI-held notes changed.
+    virtual void refreshInstrumentPanels(UI_state& /*state*/, bool /*heldOnly*/) {}
 };
 
 // A window that hosts one drawn interface beside the score (toolbar,

@@ -129,10 +129,12 @@ void QelScoreWindow::serviceInterfaces()
 
 void QelScoreWindow::refreshFretboard()
 {
-    // The docked fretboard's issue feeds it from the selection; until then
-    // the panel set follows the state.
-    if (m_interfaces && m_ui_state->m_show_docked_fretboard && m_doc != nullptr)
-        m_interfaces->onSelectionChanged(*m_ui_state);
+    if (!m_interfaces || m_doc == nullptr)
+        return;
+    // The set may have been made before the window had its document.
+    m_interfaces->setDocument(&m_doc->model());
+    m_interfaces->refreshInstrumentPanels(
+        *m_ui_state, !m_ui_state->m_needs_ui_instrument_update && m_ui_state->m_held_notes_changed);
 }
 
 void QelScoreWindow::refreshMixerConsole()

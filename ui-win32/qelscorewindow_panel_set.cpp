@@ -75,6 +75,14 @@ void QelScoreWindow::setUpInterfaces()
     if (QelScoreView* v = view())
         v->setPanels(set.get());
     m_interfaces = std::move(set);
+    if (m_doc != nullptr)
+        m_interfaces->setDocument(&m_doc->model());
     m_interfaces->layout();
     m_interfaces->updateVisibility(*m_ui_state);
+}
+
+void QelPanelSet::refreshInstrumentPanels(UI_state& state, bool heldOnly)
+{
+    std::unique_ptr<Canvas_output> canvas = m_measuring_canvas ? m_measuring_canvas() : nullptr;
+    m_set.refreshInstrumentPanels(state, canvas.get(), heldOnly);
 }

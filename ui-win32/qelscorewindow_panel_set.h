@@ -35,6 +35,7 @@ public:
     bool showPlaylistDisplay(const Ply_display&) override { return false; }
     void rebuildInstrumentPalettes() override { m_set.rebuildInstrumentPalettes(); }
     UI_panel_set* panelSet() override { return &m_set; }
+    void refreshInstrumentPanels(UI_state& state, bool heldOnly) override;
 
     // ---- QelViewPanels
     bool hitTest(float x, float y) override { return m_set.hitTest(x, y); }

@@ -134,6 +134,12 @@ void QelScoreWindow::updateFromState()
         state.m_interfaces_toggled = false;
         if (m_interfaces)
             m_interfaces->updateVisibility(state);
+        // An on-screen instrument just shown takes the state of now.
+        if (state.m_needs_ui_instrument_update) {
+            refreshFretboard();
+            state.m_needs_ui_instrument_update = false;
+            panelsChanged = true;
+        }
         if (m_handwriting_view != nullptr) {
             const bool shown = m_handwriting_view->isVisible();
             if (!shown && state.m_show_handwriting_panel) {

@@ -49,6 +49,7 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
         m_top_shadow = shadow.get();
         m_panels.push_back(std::move(shadow));
     }
+    buildInstrumentPanels();
     if (!m_parts_ctl) {
         // It lies over the score at the layout's coordinates.
         auto panel = std::make_unique<UI_parts_ctl>();
@@ -117,6 +118,7 @@ void UI_interfaces::layout()
         palette->m_min_y = -h + 5;
         palette->requestLayout();
     }
+    layoutInstrumentPanels();
     if (m_margin_shadow)
         m_margin_shadow->setFrame(0, -h - 15, 140, h + 55);
     if (m_top_shadow)
@@ -404,8 +406,6 @@ void UI_interfaces::updateVisibility(UI_state& state)
         editing = false;
     if (mode == kModePerform)
         docked = false;
-    // The docked chord library, fretboard, piano and drum pad follow docked.
-    (void)docked;
     if (m_palette) {
         if (state.m_show_docked_palette && (editing || forceDocked)) {
             if (m_palette->m_hidden) {
@@ -418,11 +418,16 @@ void UI_interfaces::updateVisibility(UI_state& state)
             m_palette->invalidate();
         }
     }
+    updateInstrumentPanelVisibility(state, docked);
 }
 
 void UI_interfaces::onAction(UI_state& state, std::int32_t command)
 {
     if (command == 789 || command == 794 || command == 799 || command == 801 || (command >= 837 && command <= 841)) {
+        for (auto& [kind, palette] : m_instrument_palettes) {
+            palette->closeFlyouts();
+            palette->onPointerMove(-1, -1, m_zoom);
+        }
         for (auto it = m_pointer_panels.rbegin(); it != m_pointer_panels.rend(); ++it) {
             (*it)->mouseWheel();
             (*it)->onPointerMove(-1, -1, m_zoom);
@@ -433,6 +438,7 @@ void UI_interfaces::onAction(UI_state& state, std::int32_t command)
         m_floating_palette->markActiveCommands(state, command);
     if (m_palette)
         m_palette->markActiveCommands(state, command);
+    onInstrumentPanelAction(state, command);
 }
 
 void UI_interfaces::onUndoRedo(std::uint32_t mode)
@@ -446,6 +452,7 @@ void UI_interfaces::onSelectionChanged(UI_state& state)
     for (UI_palette* palette : {m_palette, m_floating_palette})
         if (palette)
             palette->setInstrument(state.m_sel_playlink, std::int32_t(state.m_sel_instrument_id));
+    showChordOfSelection(state);
 }
 
 void UI_interfaces::showFloatingPalette(bool show, float x, float y)

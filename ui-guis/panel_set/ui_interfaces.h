@@ -17,7 +17,12 @@
 #include <vector>
 
 class Score_model;
+class Score_tab_tuning;
 class UI_background;
+class UI_chords;
+class UI_drumpad;
+class UI_fretboard;
+class UI_piano;
 class UI_instrument_palette;
 class UI_palette;
 class UI_parts_ctl;
@@ -59,6 +64,11 @@ public:
     void showFloatingPalette(bool show, float x, float y);
     // The score the parts control shows and changes.
     void setDocument(Score_model* document);
+    // The window's palette update: the current instrument into the state
+    // (the chord library picks its library by it), then the fretboard, drum
+    // pad and piano that are shown refreshed from the state and the
+    // selection. heldOnly: only the MIDI-held notes changed.
+    void refreshInstrumentPanels(UI_state& state, Canvas_output* canvas, bool heldOnly);
 
     // ---- UI_panel_set: the parts control
     std::int32_t selectedGap() const override;
@@ -69,6 +79,10 @@ public:
     void requestHostRelayout() override;
     // ---- UI_panel_set: the instrument palette of the link palette's kind
     bool addInstrumentPart(std::uint32_t entry, std::int32_t insertIndex) override;
+    // ---- UI_panel_set: the piano's held keys and the drum pad's held pads,
+    // each left alone while the pointer holds it down.
+    void releaseAllKeys() override;
+    void releaseAllPads() override;
 
     // Creates the instrument palettes once, one per kind the link palette
     // can list.
@@ -98,8 +112,23 @@ public:
     float m_zoom = 1.0f;
     std::set<const UI_interface*> m_window_space;
     bool m_parts_mode = false;
+    UI_fretboard* m_fretboard = nullptr;
+    UI_piano* m_piano = nullptr;
+    UI_drumpad* m_drumpad = nullptr;
+    UI_chords* m_chords = nullptr;
 
 private:
+    // The fretboard, chord library, piano and drum pad, hidden.
+    void buildInstrumentPanels();
+    // The docked chord library, piano and drum pad along the lower edge, the
+    // fretboard at the right; the docked palette on the last of them shown.
+    void layoutInstrumentPanels();
+    void updateInstrumentPanelVisibility(UI_state& state, bool docked);
+    // The chord library's chord: the one selected chord symbol, or the entry chord.
+    void showChordOfSelection(UI_state& state);
+    // After an action: the chord library forgets its diagram choice when the
+    // mode left chord entry, the drum pad follows the entry voice.
+    void onInstrumentPanelAction(UI_state& state, std::int32_t command);
     // The point a panel is tested and fed with.
     void pointFor(const UI_interface* panel, float& x, float& y) const;
     bool panelHit(UI_interface* panel, float x, float y) const;

@@ -7,6 +7,7 @@
 #include "playback/dispatcher/ply_control.h"
 #include "ui/actions/ui_action_audition.h"
 #include "ui/actions/ui_actions.h"
+#include "ui/actions/ui_panel_set.h"
 #include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
 
@@ -68,6 +69,11 @@ bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI
         input->setPendingChord(Core_packet(PACKET_NOTES));
     state.m_needs_ui_instrument_update = true;
     escapeResetWhenIdle(state);
+    if (panels != nullptr) {
+        panels->hideTextFormatBar();
+        panels->releaseAllKeys();
+        panels->releaseAllPads();
+    }
     if (escapePlayingOrRecording(state))
         return escapeStopPlayOrRecord(document, layout, state, panels);
     if (state.isStepMode()) {

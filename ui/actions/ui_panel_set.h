@@ -43,6 +43,12 @@ public:
     // ---- the text-format bar
     // Its font; false without the bar.
     virtual bool textFormatFont(UI_font_record& /*font*/) const { return false; }
+    virtual void hideTextFormatBar() {}
+
+    // ---- the piano keyboard and the drum pad
+    // Every held key or pad is released, unless the pointer holds it down.
+    virtual void releaseAllKeys() {}
+    virtual void releaseAllPads() {}
 
     // ---- the rehearsal playlist
     // The marker of its current row; false when the row does not exist.

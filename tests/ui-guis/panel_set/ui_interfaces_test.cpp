@@ -2,9 +2,13 @@
 
 #include "tests/playback/quiet_control.h"
 #include "tests/ui-interface/ui_test_canvas.h"
+#include "ui-guis/palettes/ui_chords.h"
+#include "ui-guis/palettes/ui_drumpad.h"
+#include "ui-guis/palettes/ui_fretboard.h"
 #include "ui-guis/palettes/ui_instrument_palette.h"
 #include "ui-guis/palettes/ui_palette.h"
 #include "ui-guis/palettes/ui_parts_ctl.h"
+#include "ui-guis/palettes/ui_piano.h"
 #include "ui-guis/palettes/ui_playlink_palette.h"
 #include "ui-interface/ui_background.h"
 #include "ui/state/ui_mode_codes.h"
@@ -52,12 +56,17 @@ protected:
 
 TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
 {
-    ASSERT_EQ(m_set.m_panels.size(), 6u);
+    ASSERT_EQ(m_set.m_panels.size(), 10u);
     EXPECT_EQ(m_set.m_panels[0].get(), static_cast<UI_interface*>(m_set.m_margin_shadow));
     EXPECT_EQ(m_set.m_panels[1].get(), static_cast<UI_interface*>(m_set.m_top_shadow));
-    EXPECT_EQ(m_set.m_panels[2].get(), static_cast<UI_interface*>(m_set.m_parts_ctl));
-    EXPECT_EQ(m_set.m_pointer_panels, (std::vector<UI_interface*>{m_set.m_parts_ctl, m_set.m_playlink_palette,
-                                                                  m_set.m_palette, m_set.m_floating_palette}));
+    EXPECT_EQ(m_set.m_panels[6].get(), static_cast<UI_interface*>(m_set.m_parts_ctl));
+    EXPECT_EQ(m_set.m_pointer_panels,
+              (std::vector<UI_interface*>{m_set.m_fretboard, m_set.m_chords, m_set.m_piano, m_set.m_drumpad,
+                                          m_set.m_parts_ctl, m_set.m_playlink_palette, m_set.m_palette,
+                                          m_set.m_floating_palette}));
+    for (UI_interface* panel : {static_cast<UI_interface*>(m_set.m_fretboard), static_cast<UI_interface*>(m_set.m_chords),
+                                static_cast<UI_interface*>(m_set.m_piano), static_cast<UI_interface*>(m_set.m_drumpad)})
+        EXPECT_TRUE(panel->m_hidden);
     EXPECT_TRUE(m_set.m_playlink_palette->m_hidden);
     EXPECT_TRUE(m_set.m_parts_ctl->m_hidden);
     EXPECT_EQ(m_set.m_window_space.count(m_set.m_parts_ctl), 1u) << "at the layout's coordinates";
@@ -68,7 +77,7 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
     EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_y, -600);
     // A second build creates nothing new.
     m_set.build(nullptr, &m_canvas);
-    EXPECT_EQ(m_set.m_panels.size(), 6u);
+    EXPECT_EQ(m_set.m_panels.size(), 10u);
 
     // The instrument palettes, in the link palette's order, come between the
     // parts control and the link palette in both lists: drawn over the
@@ -77,7 +86,9 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
     std::vector<UI_interface*> drawn;
     for (const auto& panel : m_set.m_panels)
         drawn.push_back(panel.get());
-    std::vector<UI_interface*> expected{m_set.m_margin_shadow, m_set.m_top_shadow, m_set.m_parts_ctl};
+    std::vector<UI_interface*> expected{m_set.m_margin_shadow, m_set.m_top_shadow, m_set.m_fretboard,
+                                        m_set.m_chords,        m_set.m_piano,      m_set.m_drumpad,
+                                        m_set.m_parts_ctl};
     for (const std::int32_t kind : {3, 2, 5, 6, 9, 10, 7, 8, 11, 12, 13, 17, 18})
         expected.push_back(m_set.m_instrument_palettes.at(kind));
     for (UI_interface* panel :
@@ -302,6 +313,74 @@ TEST_F(UiInterfacesFixture, ActionsMarkBothPalettes)
     m_set.onSelectionChanged(state);
     EXPECT_EQ(m_set.m_palette->m_playlink, 2);
     EXPECT_EQ(m_set.m_floating_palette->m_instrument_id, 7);
+}
+
+// The docked chord library, piano and drum pad along the lower edge beside
+// the fretboard; the docked palette on the last of them shown.
+TEST_F(UiInterfacesFixture, DockedPanelsShareTheLowerEdgeWithTheFretboard)
+{
+    UI_state state;
+    state.m_is_score_empty = false;
+    state.m_show_docked_palette = true;
+    state.m_show_docked_fretboard = true;
+    state.m_show_docked_chord_library = true;
+    state.m_show_docked_piano = true;
+    state.m_show_docked_drumpad = true;
+    m_set.setSize(1100, 600);
+    m_set.updateVisibility(state);
+    m_set.layout();
+    EXPECT_FALSE(m_set.m_fretboard->m_hidden);
+    EXPECT_FLOAT_EQ(m_set.m_fretboard->m_origin_x, 970);
+    EXPECT_FLOAT_EQ(m_set.m_fretboard->m_width, 130);
+    EXPECT_FLOAT_EQ(m_set.m_fretboard->m_height, 600);
+    EXPECT_FLOAT_EQ(m_set.m_chords->m_width, 1100);
+    EXPECT_FLOAT_EQ(m_set.m_drumpad->m_width, 970);
+    EXPECT_FLOAT_EQ(m_set.m_drumpad->m_height, 160);
+    // The piano's own width is at most what its keys fill.
+    EXPECT_LE(m_set.m_piano->m_width, 970);
+    EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_y, -600 + 160);
+
+    // Only the chord library and the piano: the piano decides.
+    state.m_show_docked_drumpad = false;
+    m_set.updateVisibility(state);
+    m_set.layout();
+    EXPECT_TRUE(m_set.m_drumpad->m_hidden);
+    EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_y, -600 + 110);
+
+    // Without the fretboard every panel takes the full width.
+    state.m_show_docked_fretboard = false;
+    state.m_show_docked_drumpad = true;
+    m_set.updateVisibility(state);
+    m_set.layout();
+    EXPECT_FLOAT_EQ(m_set.m_drumpad->m_width, 1100);
+    EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_y, -600 + 160);
+
+    // An empty score hides them all.
+    state.m_is_score_empty = true;
+    m_set.updateVisibility(state);
+    EXPECT_TRUE(m_set.m_chords->m_hidden);
+    EXPECT_TRUE(m_set.m_piano->m_hidden);
+    EXPECT_TRUE(m_set.m_drumpad->m_hidden);
+}
+
+TEST_F(UiInterfacesFixture, EscapeReleasesHeldKeysAndPadsUnlessThePointerHoldsThem)
+{
+    m_set.m_piano->pressKey(60, false);
+    m_set.m_piano->m_pointer_down = true;
+    m_set.releaseAllKeys();
+    EXPECT_EQ(m_set.m_piano->m_held_keys.size(), 1u);
+    m_set.m_piano->m_pointer_down = false;
+    m_set.releaseAllKeys();
+    EXPECT_TRUE(m_set.m_piano->m_held_keys.empty());
+
+    m_set.m_drumpad->show();
+    m_set.m_drumpad->holdPad(65);
+    m_set.m_drumpad->m_pointer_down = true;
+    m_set.releaseAllPads();
+    EXPECT_EQ(m_set.m_drumpad->m_held_pitches.size(), 1u);
+    m_set.m_drumpad->m_pointer_down = false;
+    m_set.releaseAllPads();
+    EXPECT_TRUE(m_set.m_drumpad->m_held_pitches.empty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "tests/ui/ui_geometry_fixture.h"
 #include "ui/actions/ui_action_audition.h"
 #include "ui/actions/ui_action_routines.h"
+#include "ui/actions/ui_panel_set.h"
 
 #include <string>
 
@@ -186,6 +187,34 @@ TEST(EscapeKey, WithoutStepEntryOrDispatcherStillLeaves)
     window.state.setUIMode(kModeStep);
     EXPECT_FALSE(leavePaletteTool(*window.model, &window.layout, window.state, nullptr));
     EXPECT_EQ(window.state.m_uimode, kModeSelect);
+}
+
+namespace {
+
+// Notes what the escape asks of the panels.
+class Releasing_panels final : public UI_panel_set {
+public:
+    void hideTextFormatBar() override { log += "hide-bar "; }
+    void releaseAllKeys() override { log += "keys "; }
+    void releaseAllPads() override { log += "pads "; }
+    std::string log;
+};
+
+}  // namespace
+
+TEST(EscapeKey, HidesTheTextBarAndReleasesHeldKeysAndPadsBeforeLeaving)
+{
+    Escape_control control;
+    Escape_window window;
+    Releasing_panels panels;
+    window.state.setUIMode(kModeStep);
+    escapeTool(*window.model, &window.layout, window.state, &panels);
+    EXPECT_EQ(panels.log, "hide-bar keys pads ");
+    EXPECT_EQ(window.step->flushes, 1);
+    // The arrow leaves the panels as they are.
+    panels.log.clear();
+    leavePaletteTool(*window.model, &window.layout, window.state, &panels);
+    EXPECT_EQ(panels.log, "");
 }
 
 namespace {

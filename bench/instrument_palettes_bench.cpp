@@ -1,0 +1,165 @@
+// The docked piano keyboard over the generated 16-part x 200-measure score
+// in a 1024 x 768 view: a key clicked in step entry (pressed and released,
+// the panel's requests served, its "Piano click" performed by the window,
+// the rectangles it dirtied repainted) against a frame's 16 ms; and the
+// keyboard taking ten notes held on a MIDI keyboard (syncFromState), the
+// held set changing every round.
+#include "platform/graphics/gfx_surfaces.h"
+#include "ui-guis/palettes/ui_piano.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_panel_set.h"
+#include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_state.h"
+
+#include "bench/window_bench_score.h"
+#include "bench/window_bench_view.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+namespace gfx = platform::gfx;
+
+constexpr std::int32_t kMiddleC = 60;
+constexpr std::int32_t kHeldNotes = 10;
+
+struct Piano_window : Bench_view {
+    std::unique_ptr<gfx::RasterSurface> surface = gfx::RasterSurface::create(kWindowBenchWidth, kWindowBenchHeight);
+    std::unique_ptr<QelPanelSet> panels;
+
+    bool open()
+    {
+        if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f))
+            return false;
+        std::unique_ptr<Canvas_output> canvas = view->makeMeasuringCanvas();
+        panels = std::make_unique<QelPanelSet>(canvas.get(), [this] { return view->makeMeasuringCanvas(); });
+        view->setPanels(panels.get());
+        UI_state& state = *window.m_ui_state;
+        state.m_is_score_empty = false;
+        state.m_show_docked_piano = true;
+        panels->setDocument(&window.m_doc->model());
+        panels->updateVisibility(state);
+        panels->layout();
+        std::unique_ptr<Canvas_output> measuring = view->makeMeasuringCanvas();
+        piano()->layout(measuring.get());
+        paintClient(surface->canvas());
+        return !piano()->m_hidden && piano()->m_key_areas.count(kMiddleC) != 0;
+    }
+
+    UI_piano* piano() { return panels->set().m_piano; }
+
+    // The centre of middle C's lower part, in view units.
+    void middleC(float& x, float& y)
+    {
+        UI_rect r;
+        piano()->m_key_areas.at(kMiddleC).back()->getBounds(r);
+        x = r.x + r.width / 2;
+        y = r.y + r.height / 2;
+        panels->set().panelToView(x, y);
+    }
+
+    // The window's part: the requests in their order, the command performed,
+    // then what the keyboard dirtied repainted (score and panels).
+    void serveAndRepaint()
+    {
+        UI_piano& p = *piano();
+        UI_state& state = *window.m_ui_state;
+        std::unique_ptr<Canvas_output> canvas = view->makeMeasuringCanvas();
+        if (p.m_want_state_sync)
+            p.syncFromState(&state);
+        if (p.m_want_layout)
+            p.layout(canvas.get());
+        if (p.m_want_apply_state)
+            p.applyToState(&state, nullptr);
+        const std::int32_t command = p.m_requested_command;
+        const UI_request_record requests = p.m_requests;
+        const bool whole = p.m_full_redraw;
+        p.clearRequests();
+        if (command != kCommandNone)
+            window.performAction(command, false);
+        if (whole) {
+            paintClient(surface->canvas());
+            benchmark::DoNotOptimize(surface->pixels());
+            return;
+        }
+        QelPixelRect damage{};
+        for (const UI_rect& rect : requests.m_dirty_rects) {
+            if (rect.width <= 0 || rect.height <= 0)
+                continue;
+            float x = rect.x, y = rect.y, width = rect.width, height = rect.height;
+            panels->panelToView(x, y);
+            panels->panelLengthToView(width, height);
+            const QelPixelRect pixels = view->scoreRectToPixels(TRect{x, y, width, height}, 1);
+            if (pixels.empty())
+                continue;
+            if (damage.empty()) {
+                damage = pixels;
+            } else {
+                damage.left = std::min(damage.left, pixels.left);
+                damage.top = std::min(damage.top, pixels.top);
+                damage.right = std::max(damage.right, pixels.right);
+                damage.bottom = std::max(damage.bottom, pixels.bottom);
+            }
+        }
+        const std::int32_t sx = view->scroll().offsetX(), sy = view->scroll().offsetY();
+        damage.left = std::max(damage.left, sx);
+        damage.top = std::max(damage.top, sy);
+        damage.right = std::min(damage.right, sx + view->clientWidth());
+        damage.bottom = std::min(damage.bottom, sy + view->clientHeight());
+        if (!damage.empty())
+            view->paintScore(surface->canvas(), damage);
+        benchmark::DoNotOptimize(surface->pixels());
+    }
+};
+
+void BM_PianoKeyInStepEntryToRepaint(benchmark::State& state)
+{
+    Piano_window w;
+    if (!w.open()) {
+        state.SkipWithError("the keyboard did not show");
+        return;
+    }
+    w.window.m_ui_state->setUIMode(kModeStep);
+    w.piano()->setMelodyMode(true);
+    float x = 0, y = 0;
+    w.middleC(x, y);
+    for (auto _ : state) {
+        w.panels->pointerDown(x, y, 1);
+        w.serveAndRepaint();
+        w.panels->pointerUp(x, y);
+        w.serveAndRepaint();
+    }
+}
+BENCHMARK(BM_PianoKeyInStepEntryToRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_PianoSyncTenHeldNotes(benchmark::State& state)
+{
+    Piano_window w;
+    if (!w.open()) {
+        state.SkipWithError("the keyboard did not show");
+        return;
+    }
+    UI_state& ui = *w.window.m_ui_state;
+    std::int32_t round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ui.m_held_notes.clear();
+        // Two held sets taken in turn: every round releases ten keys and presses ten.
+        const std::int32_t base = round++ % 2 == 0 ? 48 : 60;
+        for (std::int32_t i = 0; i < kHeldNotes; ++i) {
+            UI_held_note note;
+            note.m_pitch.spellInKey(std::uint8_t(base + i), 2, 1, false);
+            ui.m_held_notes.insert(note);
+        }
+        ui.m_held_notes_changed = true;
+        state.ResumeTiming();
+        w.piano()->syncFromState(&ui);
+        benchmark::DoNotOptimize(w.piano()->m_held_keys.size());
+    }
+}
+BENCHMARK(BM_PianoSyncTenHeldNotes)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

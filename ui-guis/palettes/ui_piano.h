@@ -1,0 +1,72 @@
+#pragma once
+// UI_piano: the docked piano keyboard of a score window. 108 keys (MIDI 12
+// to 119, octaves 1 to 9) beside a column of buttons: melody and chord mode,
+// step entry, audition and the two octave buttons. A key shows pressed while
+// it is held (clicked on the palette or held on a MIDI keyboard) or blocked
+// (outside the instrument's range). A click posts "Piano click" with the
+// key's note; every release posts "Piano release". Window thread only; the
+// held and blocked sets sit under a lock that every keyboard shares.
+
+#include "ui-interface/ui_interface.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+class UI_piano : public UI_interface {
+public:
+    UI_piano();
+    ~UI_piano() override;
+
+    bool hitTest(float x, float y) override;
+    std::vector<std::shared_ptr<UI_interface_area>>::iterator areasEnd() override;
+    void setFrame(float x, float y, float width, float height) override;
+    void buildContents(const void* context, Canvas_output* canvas) override;
+    void draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass) override;
+    void onPointerDown(float x, float y, std::int32_t clicks, std::int32_t mode) override;
+    void onPointerUp(float x, float y, float scale) override;
+    void onPointerMove(float x, float y, float scale) override;
+    void applyToState(UI_state* state, UI_preferences* preferences) override;
+    void syncFromState(UI_state* state) override;
+
+    // Shows the key pressed; unless shownOnly, it also joins the held keys.
+    void pressKey(std::int32_t note, bool shownOnly);
+    // A blocked key stays pressed.
+    void releaseKey(std::int32_t note);
+    void releaseAllKeys();
+    void setMelodyMode(bool melody);
+    // Hides the octaves below the first visible one.
+    void showOctaves();
+    bool isKeyShownPressed(std::int32_t note) const;
+    // Octaves that fit beside the button column in the current width; 0
+    // while no octave has a width (the key images are missing).
+    std::int32_t octavesThatFit() const;
+
+    std::int32_t m_controls_width = 110;
+    std::vector<std::int32_t> m_key_pitches;
+    std::map<std::int32_t, std::vector<std::shared_ptr<UI_item>>> m_key_items;
+    std::map<std::int32_t, std::vector<std::shared_ptr<UI_interface_area>>> m_key_areas;
+    std::set<std::int32_t> m_held_keys;
+    std::set<std::int32_t> m_blocked_keys;
+    float m_key_scale = 0.5f;
+    std::int32_t m_first_octave = 1;
+    float m_octave_width = 0;
+    std::uint8_t m_range_high = 0, m_range_low = 0;
+    std::shared_ptr<UI_interface_area> m_melody_area, m_chord_area;
+    bool m_melody_mode = false;
+    std::shared_ptr<UI_interface_area> m_edit_area, m_audition_area;
+    std::int32_t m_first_top_index = 0, m_first_bottom_index = 0;
+
+private:
+    void createKey(Canvas_output* canvas, std::int32_t note, std::int32_t pitchClass, bool topRow,
+                   std::int32_t octave);
+    const Canvas_image_record* keyImage(Canvas_output* canvas, bool topRow, bool pressed, std::int32_t pitchClass,
+                                        std::int32_t octave) const;
+    void buildButtons(Canvas_output* canvas);
+    void invalidateKey(std::int32_t note);
+
+    // Per note, the pressed-image areas under its key areas.
+    std::map<std::int32_t, std::vector<std::shared_ptr<UI_interface_area>>> m_pressed_areas;
+};
