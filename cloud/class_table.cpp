@@ -24,8 +24,10 @@
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/system/async_operation.h"
+#include "cloud/system/configuration_registry.h"
 #include "cloud/system/error_handler.h"
 #include "cloud/system/geographic_regions.h"
+#include "cloud/system/settings.h"
 #include "cloud/system/system_information.h"
 
 #include <vector>
@@ -57,7 +59,6 @@ constinit Zyn::MetaClass productList;  // ProductList
 constinit Zyn::MetaClass storageItem;  // StorageItem
 constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
 constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
-constinit Zyn::MetaClass settingsSection;  // Settings::Section
 constinit Zyn::MetaClass instanceAssoc;  // InstanceAssoc
 constinit Zyn::MetaClass classDescription;  // ClassDescription
 constinit Zyn::MetaClass versionDescription;  // VersionDescription
@@ -68,7 +69,6 @@ constinit Zyn::MetaClass localeInfoList;  // LocaleInfoList
 constinit Zyn::MetaClass localeInfo;  // LocaleInfo
 constinit Zyn::MetaClass xmlHttpRequest;  // XMLHttpRequest
 constinit Zyn::MetaClass mountPoint;  // MountPoint
-constinit Zyn::MetaClass loader;  // Loader
 constinit Zyn::MetaClass persistentStore;  // PersistentStore
 constinit Zyn::MetaClass codeResource;  // CodeResource
 constinit Zyn::MetaClass codeResourceLoader;  // CodeResourceLoader
@@ -187,7 +187,8 @@ std::span<const ClassTableEntry> classTable()
         {&Object::metaClassRecord(), nullptr, "Object", &newPlainObject, nullptr},
         {&StandIn::virtualFileSystem, &Object::metaClassRecord(), "VirtualFileSystem", nullptr, nullptr},
         {&StandIn::relativeFileSystem, &Object::metaClassRecord(), "RelativeFileSystem", nullptr, nullptr},
-        {&StandIn::settingsSection, &Object::metaClassRecord(), "Settings::Section", nullptr, "Section"},
+        {&Settings::Section::metaClassRecord(), &Object::metaClassRecord(), "Settings::Section", &newSettingsSection,
+         "Section"},
         {&StandIn::instanceAssoc, &Object::metaClassRecord(), "InstanceAssoc", nullptr, nullptr},
         {&StandIn::classDescription, &Object::metaClassRecord(), "ClassDescription", nullptr, nullptr},
         {&StandIn::versionDescription, &Object::metaClassRecord(), "VersionDescription", nullptr, "Version"},
@@ -208,7 +209,7 @@ std::span<const ClassTableEntry> classTable()
         {&StringList::metaClassRecord(), &Object::metaClassRecord(), "StringList", &newStringList, nullptr},
         {&StandIn::xmlHttpRequest, &Object::metaClassRecord(), "XMLHttpRequest", nullptr, nullptr},
         {&StandIn::mountPoint, &Object::metaClassRecord(), "MountPoint", nullptr, nullptr},
-        {&StandIn::loader, &PersistentAttributes::metaClassRecord(), "Loader", nullptr, "Configuration"},
+        {&Loader::metaClassRecord(), &PersistentAttributes::metaClassRecord(), "Loader", &newLoader, "Configuration"},
         {&StandIn::persistentStore, &Object::metaClassRecord(), "PersistentStore", nullptr, nullptr},
         {&StandIn::codeResource, &Object::metaClassRecord(), "CodeResource", nullptr, nullptr},
         {&StandIn::codeResourceLoader, &Object::metaClassRecord(), "CodeResourceLoader", nullptr, nullptr},

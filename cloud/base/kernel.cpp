@@ -42,6 +42,17 @@ Kernel::~Kernel()
     releaseAll(m_unloadRelease);
 }
 
+Object* Kernel::singleton(std::int32_t entry) const
+{
+    return entry >= 0 && entry < kSingletonCount ? m_singletons[entry] : nullptr;
+}
+
+void Kernel::setSingleton(std::int32_t entry, Object* object)
+{
+    if (entry >= 0 && entry < kSingletonCount)
+        m_singletons[entry] = object;
+}
+
 Kernel& Kernel::instance()
 {
     if (gKernel == nullptr)

@@ -63,6 +63,12 @@ public:
 
     ClassList& classList() { return m_classList; }
     Object& object() { return m_object; }
+
+    // The small table of process-wide objects by entry (not retained); null
+    // outside 0..kSingletonCount-1 or when unset.
+    static constexpr std::int32_t kSingletonCount = 8;
+    Object* singleton(std::int32_t entry) const;
+    void setSingleton(std::int32_t entry, Object* object);
     bool isStarted() const { return m_started; }
 
     // Takes over one reference. To the stop list when the framework has
@@ -107,6 +113,7 @@ private:
     std::list<IUnknown*> m_stopRelease;
     Object m_object;
     ClassList m_classList;
+    Object* m_singletons[kSingletonCount] = {};
     std::list<Initializer> m_pendingInitializers;
     std::list<Initializer> m_ranInitializers;
     std::list<Terminator> m_pendingTerminators;

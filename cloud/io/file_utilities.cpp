@@ -5,7 +5,9 @@
 #include "cloud/io/text_units.h"
 #include "cloud/io/url.h"
 
+#include <cctype>
 #include <string>
+#include <string_view>
 
 namespace Zyn {
 
@@ -118,6 +120,36 @@ bool FileUtilities::copyStream(IStream& destination, IStream& source, IProgressN
     if (progress != nullptr)
         progress->endProgress();
     return good;
+}
+
+}  // namespace Zyn
+
+namespace Zyn {
+
+void makeLegalFileName(String& name)
+{
+    static const char16_t kIllegal[] = u"?*/\\<>|:\"\t\r\n";
+    std::u16string text(name.view());
+    for (char16_t& unit : text) {
+        if (unit < 32 || std::u16string_view(kIllegal).find(unit) != std::u16string_view::npos)
+            unit = u'_';
+    }
+    if (text.size() <= 4) {
+        std::string upper;
+        for (const char16_t unit : text)
+            upper += unit < 128 ? static_cast<char>(std::toupper(static_cast<unsigned char>(unit))) : '?';
+        static const char* const kReserved[] = {"CON",  "PRN",  "AUX",  "NUL",  "COM1", "COM2", "COM3", "COM4",
+                                                "COM5", "COM6", "COM7", "COM8", "COM9", "LPT1", "LPT2", "LPT3",
+                                                "LPT4", "LPT5", "LPT6", "LPT7", "LPT8", "LPT9"};
+        for (const char* reserved : kReserved) {
+            if (upper == reserved) {
+                text += u'_';
+                break;
+            }
+        }
+    }
+    name.clear();
+    name.append(text.data(), static_cast<std::int32_t>(text.size()));
 }
 
 }  // namespace Zyn

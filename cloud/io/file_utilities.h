@@ -11,11 +11,17 @@ class IProgressNotify;
 class IStream;
 class IUrl;
 class Object;
+class String;
 
 // Numbers the url's name, "name(n).ext", until the file system reports no
 // such file: from 1 when always is set, else from 2 and only when the url
 // exists. A name already ending in "(number)" is numbered afresh.
 void makeUniqueUrl(IFileSystem& fileSystem, IUrl& url, bool always);
+
+// Characters no file name may hold ("?*/\\<>|:\"", tab, line ends and every
+// other code below 32) become "_"; a reserved device name of at most four
+// bytes ("CON", "COM1" ...) gains a "_".
+void makeLegalFileName(String& name);
 
 class FileUtilities {
 public:

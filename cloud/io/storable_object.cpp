@@ -4,6 +4,7 @@
 #include "cloud/base/kernel.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/message.h"
+#include "cloud/base/named_constants.h"
 #include "cloud/base/string_dictionary.h"
 #include "cloud/io/builtin_file_types.h"
 #include "cloud/io/memory_stream.h"
@@ -85,8 +86,6 @@ const char* const kDataElement = "Data";
 const char* const kDataValue = "value";
 const char* const kCharacterData = "CDATA";
 const char* const kPlainListClass = "Attributes";
-// Written with the namespace flag, never read.
-const char* const kNamespaceUri = "urn:korvanta:archive";
 
 String utf8Text(const char* text)
 {
@@ -106,7 +105,7 @@ public:
     {
         StringDictionary tags;
         if (root && (m_flags & kXmlArchiveNamespace) != 0)
-            tags.append(utf8Text(kNamespaceName), utf8Text(kNamespaceUri));
+            tags.append(utf8Text(kNamespaceName), utf8Text(Names::archiveNamespaceUri.literal()));
         if (!id.isEmpty())
             tags.append(utf8Text(kIdName), utf8Text(id.chars()));
         std::int32_t objects = 0;

@@ -5,6 +5,7 @@
 // XML form of an attribute list, here for plain values (numbers and
 // strings). One thread at a time per object.
 
+#include "cloud/base/archive.h"
 #include "cloud/base/attributes.h"
 #include "cloud/base/object.h"
 #include "cloud/io/file_type.h"
@@ -34,21 +35,28 @@ inline constexpr std::uint32_t kXmlArchiveNamespace = 4;  // the root declares "
 inline constexpr std::uint32_t kXmlArchiveIgnoreErrors = 8;  // a load reports success after a parse error
 inline constexpr std::uint32_t kXmlArchiveQuietErrors = 16;  // no error text composed after a parse error
 
-class XmlArchive {
+class XmlArchive final : public Archive {
 public:
-    explicit XmlArchive(IStream& stream, std::uint32_t flags = 0) : m_stream(stream), m_flags(flags) {}
+    explicit XmlArchive(IStream& stream, std::uint32_t flags = 0) : Archive(stream, flags) {}
+
+    std::int32_t getFormat() const override { return 0; }
+    bool isUntyped() const override { return false; }
+    bool writeAttributes(const char* rootName, const Attributes& attributes) override
+    {
+        return saveAttributes(rootName, attributes);
+    }
+    bool readAttributes(const char* rootName, Attributes& attributes) override
+    {
+        return loadAttributes(rootName, attributes);
+    }
 
     // The list under the root element, with every nested list, queue and
-    // object (saved through its own save; a "CDATA" value is left out); false when the writer failed or a
-    // value could not be written.
+    // object (saved through its own save; a "CDATA" value is left out);
+    // false when the writer failed or a value could not be written.
     bool saveAttributes(const char* rootName, const Attributes& attributes);
     // False for malformed XML or a root element of another name (unless the
     // flags ignore errors); objects of unknown classes are dropped.
     bool loadAttributes(const char* rootName, Attributes& attributes);
-
-private:
-    IStream& m_stream;
-    std::uint32_t m_flags;
 };
 
 class StorableObject : public Object, public IStorable {

@@ -1,5 +1,6 @@
 #include "cloud/io/xml_tree.h"
 
+#include "cloud/base/configuration_values.h"
 #include "cloud/base/container.h"
 #include "cloud/base/message.h"
 #include "cloud/base/meta_class.h"
@@ -489,10 +490,11 @@ void parseConditionalDefinitions(XmlConditionState& state, const String& targetT
         skip = !value.empty() && !equalsIgnoringCase(value, kConfig);
     else if (target == "language")
         skip = !value.empty() && value.find(currentLanguage()) == std::string::npos;
-    else if (target == "defined")
-        // The parsers' definitions live in the configuration registry, which
-        // holds none here: no value occurs in them.
-        skip = !value.empty();
+    else if (target == "defined") {
+        String definitions;
+        readConfigurationText(definitions, "XML.Parsers", "definitions");
+        skip = !value.empty() && asciiText(definitions).find(value) == std::string::npos;
+    }
 
     if (negated)
         skip = !skip;

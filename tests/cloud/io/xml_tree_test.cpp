@@ -353,7 +353,7 @@ TEST(ConditionalDefinitions, EachInstructionSetsTheSkipFlag)
         {true, "unknown", "x", true},
         {true, "not:unknown", "x", false},
         {false, "not:nested:config", "debug", true},  // an unknown name, negated
-        {false, "defined", "SOMETHING", true},
+        {false, "defined", "SOMETHING-NOT-DEFINED", true},
         {false, "defined", "", false},
     };
     for (const auto& entry : cases) {

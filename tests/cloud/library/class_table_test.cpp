@@ -63,7 +63,7 @@ const Expected kRegistered[] = {
     {"Object", nullptr, nullptr, true},
     {"VirtualFileSystem", "Object", nullptr, false},
     {"RelativeFileSystem", "Object", nullptr, false},
-    {"Settings::Section", "Object", "Section", false},
+    {"Settings::Section", "Object", "Section", true},
     {"InstanceAssoc", "Object", nullptr, false},
     {"ClassDescription", "Object", nullptr, false},
     {"VersionDescription", "Object", "Version", false},
@@ -81,7 +81,7 @@ const Expected kRegistered[] = {
     {"StringList", "Object", nullptr, true},
     {"XMLHttpRequest", "Object", nullptr, false},
     {"MountPoint", "Object", nullptr, false},
-    {"Loader", "PersistentAttributes", "Configuration", false},
+    {"Loader", "PersistentAttributes", "Configuration", true},
     {"PersistentStore", "Object", nullptr, false},
     {"CodeResource", "Object", nullptr, false},
     {"CodeResourceLoader", "Object", nullptr, false},
@@ -210,15 +210,22 @@ TEST_F(ClassTable, NameLookUpUsesThePersistentName)
     struct Record {
         const char* key;
         const char* className;
+        bool landed;
     };
-    for (const Record& record : {Record{"Configuration", "Loader"}, Record{"Locales", "LocaleInfoList"},
-                                 Record{"Section", "Settings::Section"}, Record{"Version", "VersionDescription"},
-                                 Record{"WebTransfer", "Transfer"}, Record{"InstallFile", "Install::File"}}) {
+    for (const Record& record :
+         {Record{"Configuration", "Loader", true}, Record{"Locales", "LocaleInfoList", false},
+          Record{"Section", "Settings::Section", true}, Record{"Version", "VersionDescription", false},
+          Record{"WebTransfer", "Transfer", false}, Record{"InstallFile", "Install::File", false}}) {
         const MetaClass* found = classes().findByName(record.key);
         ASSERT_NE(found, nullptr) << record.key;
         EXPECT_STREQ(found->className, record.className);
-        // Stand-ins until their classes land.
-        EXPECT_EQ(classes().createObject(record.key), nullptr) << record.key;
+        // Stand-ins make nothing until their classes land.
+        Object* made = classes().createObject(record.key);
+        EXPECT_EQ(made != nullptr, record.landed) << record.key;
+        if (made != nullptr) {
+            EXPECT_STREQ(made->getMetaClass().className, record.className);
+            made->release();
+        }
     }
 }
 

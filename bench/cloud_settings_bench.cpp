@@ -1,0 +1,163 @@
+// A generated 5 MB JSON reply read into attributes by the JSON archive,
+// against the framework's JSON reader with a handler that does nothing on
+// the same bytes; and a settings file of 1,000 sections restored and
+// flushed, in the same run.
+#include "cloud/base/kernel.h"
+#include "cloud/io/json_archive.h"
+#include "cloud/io/memory_stream.h"
+#include "cloud/system/native_file_system.h"
+#include "cloud/system/settings.h"
+
+#include "framework/attribute_handler.h"
+#include "framework/text/json_reader.h"
+
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kReplyBytes = 5 * 1024 * 1024;
+
+const std::string& replyBytes()
+{
+    static const std::string bytes = [] {
+        std::string s = "{\"products\": [";
+        for (int n = 0; s.size() < kReplyBytes; ++n) {
+            if (n > 0)
+                s += ",";
+            s += "{\"id\": " + std::to_string(n) + ", \"name\": \"Sound pack " + std::to_string(n) +
+                 "\", \"size\": 123456789, \"ratio\": 0.75, \"tags\": [\"strings\", \"warm\", \"live\"], "
+                 "\"owner\": {\"account\": \"someone@example.org\", \"paid\": true}}";
+        }
+        s += "]}";
+        return s;
+    }();
+    return bytes;
+}
+
+class NullHandler final : public Core::AttributeHandler {
+public:
+    void beginObject(const char*, std::int32_t) override {}
+    void endObject(const char*, std::int32_t) override {}
+    void beginArray(const char*, std::int32_t) override {}
+    void endArray(const char*, std::int32_t) override {}
+    void setString(const char*, const char*, std::int32_t) override {}
+    void setBool(const char*, bool, std::int32_t) override {}
+    void setDouble(const char*, double, std::int32_t) override {}
+    void setInt(const char*, std::int64_t, std::int32_t) override {}
+    void setNull(const char*, std::int32_t) override {}
+};
+
+class NoErrors final : public Core::Text::Json::ErrorHandler {
+public:
+    void onError(std::int64_t, const char*) override {}
+};
+
+Zyn::MemoryStream* replyStream()
+{
+    auto* stream = new Zyn::MemoryStream;
+    stream->write(replyBytes().data(), static_cast<std::int32_t>(replyBytes().size()));
+    stream->seek(0, Zyn::kSeekSet);
+    return stream;
+}
+
+void BM_JsonReplyIntoAttributes(benchmark::State& state)
+{
+    Zyn::MemoryStream* stream = replyStream();
+    for (auto _ : state) {
+        stream->seek(0, Zyn::kSeekSet);
+        Zyn::Attributes list;
+        if (!Zyn::JsonArchive(*stream).readAttributes("", list))
+            state.SkipWithError("read failed");
+    }
+    stream->release();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * replyBytes().size()));
+}
+
+void BM_JsonReaderNullHandler(benchmark::State& state)
+{
+    Zyn::MemoryStream* stream = replyStream();
+    for (auto _ : state) {
+        stream->seek(0, Zyn::kSeekSet);
+        Zyn::CoreStreamAdapter input(stream);
+        NullHandler handler;
+        NoErrors errors;
+        Core::Text::Json::Reader reader(input, handler, errors);
+        if (!reader.parse())
+            state.SkipWithError("parse failed");
+    }
+    stream->release();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * replyBytes().size()));
+}
+
+// A settings file of 1,000 sections of five values each in a temporary folder.
+struct SettingsFile {
+    SettingsFile()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "cloud-settings-bench-XXXXXX").string();
+        folder = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+        url.fromPosixPath((folder + "/Bench.settings").c_str(), Zyn::kUrlFile);
+        Zyn::setFileSystem(&Zyn::NativeFileSystem::instance());
+        Zyn::ClassList& classes = Zyn::Kernel::instance().classList();
+        if (classes.findByName("Section") == nullptr)
+            classes.add(Zyn::Settings::Section::metaClassRecord());
+        Zyn::XmlSettings settings{Zyn::String("Bench")};
+        settings.setFileUrl(url);
+        for (int n = 0; n < 1000; ++n) {
+            Zyn::Attributes& values = settings.getAttributes(Zyn::String(("Section " + std::to_string(n)).c_str()));
+            values.setInt("count", n);
+            values.setString("name", Zyn::String("a value of some length"));
+            values.setString("code", Zyn::String("007"));
+            values.setInt("flags", 3);
+            values.setString("path", Zyn::String("/home/user/Documents/Scores"));
+        }
+        settings.flush();
+    }
+    ~SettingsFile()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(folder, error);
+    }
+    std::string folder;
+    Zyn::Url url;
+};
+
+SettingsFile& settingsFile()
+{
+    static SettingsFile file;
+    return file;
+}
+
+void BM_SettingsRestore1000Sections(benchmark::State& state)
+{
+    SettingsFile& file = settingsFile();
+    for (auto _ : state) {
+        Zyn::XmlSettings settings{Zyn::String("Bench")};
+        settings.setFileUrl(file.url);
+        if (!settings.restore() || settings.sections().size() != 1000)
+            state.SkipWithError("restore failed");
+    }
+}
+
+void BM_SettingsFlush1000Sections(benchmark::State& state)
+{
+    SettingsFile& file = settingsFile();
+    Zyn::XmlSettings settings{Zyn::String("Bench")};
+    settings.setFileUrl(file.url);
+    settings.restore();
+    for (auto _ : state) {
+        if (!settings.flush())
+            state.SkipWithError("flush failed");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_JsonReplyIntoAttributes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonReaderNullHandler)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsRestore1000Sections)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsFlush1000Sections)->Unit(benchmark::kMillisecond);

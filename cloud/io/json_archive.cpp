@@ -1,0 +1,260 @@
+#include "cloud/io/json_archive.h"
+
+#include "cloud/base/kernel.h"
+#include "cloud/base/meta_class.h"
+#include "text/text_convert.h"
+
+#include "framework/text/json_reader.h"
+
+#include <new>
+#include <string>
+
+namespace Zyn {
+
+namespace {
+
+constexpr const char* kTypeId = "__typeid";
+
+Variant objectVariant(Object* object)
+{
+    Variant value;
+    value.setObject(scriptObjectOf(object));
+    return value;
+}
+
+Object* objectIn(const Variant& value)
+{
+    return value.kind() == Variant::kObject ? objectFrom(value.objectValue()) : nullptr;
+}
+
+String nameText(const CString& name)
+{
+    return String(name.chars() != nullptr ? name.chars() : "", kEncodingUtf8);
+}
+
+bool writeValue(IAttributeReceiver& target, const String& key, const Variant& value, std::uint32_t flags);
+
+bool writeList(IAttributeReceiver& target, const String& key, const Attributes& list, std::uint32_t flags)
+{
+    target.beginObject(key);
+    for (std::int32_t i = 0; i < list.countAttributes(); ++i) {
+        CString name;
+        Variant value;
+        if (!list.getAttributeName(name, i) || !list.getAttributeValue(value, i))
+            return false;
+        if (!writeValue(target, nameText(name), value, flags))
+            return false;
+    }
+    target.endObject(key);
+    return true;
+}
+
+bool writeValue(IAttributeReceiver& target, const String& key, const Variant& value, std::uint32_t flags)
+{
+    Object* object = objectIn(value);
+    if (value.kind() != Variant::kObject) {
+        target.setValue(key, value);
+        return true;
+    }
+    if (auto* queue = dynamic_cast<AttributeQueue*>(object)) {
+        target.beginArray(key);
+        for (std::int32_t i = 0; i < queue->count(); ++i) {
+            Variant element;
+            if (auto* item = dynamic_cast<Attribute*>(queue->at(i)))
+                element = item->getValue();
+            else
+                element = objectVariant(queue->at(i));
+            if (!writeValue(target, String(), element, flags))
+                return false;
+        }
+        target.endArray(key);
+        return true;
+    }
+    if (auto* list = dynamic_cast<Attributes*>(object))
+        return writeList(target, key, *list, flags);
+    if (object == nullptr || (flags & kArchiveTypedObjects) == 0) {
+        target.setValue(key, Variant());
+        return true;
+    }
+    Attributes saved;
+    Storage storage(saved);
+    if (!object->save(storage))
+        return false;
+    saved.setString(kTypeId, String(object->getMetaClass().getClassName()));
+    return writeList(target, key, saved, flags);
+}
+
+// Inner lists first: each list with a "__typeid" is replaced by the object
+// it describes, or by an empty value when none can be made.
+Variant resolved(const Variant& value);
+
+void resolveInside(Attributes& list)
+{
+    for (std::int32_t i = 0; i < list.countAttributes(); ++i) {
+        CString name;
+        Variant value;
+        list.getAttributeName(name, i);
+        list.getAttributeValue(value, i);
+        if (value.kind() != Variant::kObject)
+            continue;
+        const Variant replaced = resolved(value);
+        if (objectIn(replaced) != objectIn(value))
+            list.setAttribute(name.chars(), replaced, kAttributeTakeOver);
+    }
+}
+
+Variant resolved(const Variant& value)
+{
+    Object* object = objectIn(value);
+    if (auto* queue = dynamic_cast<AttributeQueue*>(object)) {
+        for (std::int32_t i = 0; i < queue->count(); ++i) {
+            auto* item = dynamic_cast<Attribute*>(queue->at(i));
+            if (item == nullptr || item->getValue().kind() != Variant::kObject)
+                continue;
+            const Variant replaced = resolved(item->getValue());
+            if (objectIn(replaced) != objectIn(item->getValue()))
+                item->setValue(replaced, kAttributeTakeOver);
+        }
+        return value;
+    }
+    auto* list = dynamic_cast<Attributes*>(object);
+    if (list == nullptr)
+        return value;
+    resolveInside(*list);
+    const String type = list->getString(kTypeId);
+    if (type.isEmpty())
+        return value;
+    CString className;
+    className.appendString(type, kEncodingUtf8);
+    Object* made = Kernel::instance().classList().createObject(className.chars());
+    Storage storage(*list);
+    if (made != nullptr && !made->load(storage)) {
+        made->release();
+        made = nullptr;
+    }
+    return made != nullptr ? objectVariant(made) : Variant();
+}
+
+// Reports nothing: the reader's answer says whether it failed.
+class QuietErrors final : public Core::Text::Json::ErrorHandler {
+public:
+    void onError(std::int64_t, const char*) override {}
+};
+
+}  // namespace
+
+Result JsonAttributeBuilder::queryInterface(const Iid& iid, void** object)
+{
+    if (object == nullptr || (iid != kIidAttributeReceiver && iid != kIidUnknown))
+        return kResultNoInterface;
+    retain();
+    *object = static_cast<IAttributeReceiver*>(this);
+    return kResultOk;
+}
+
+void JsonAttributeBuilder::store(const char* name, const Variant& value, std::int32_t mode)
+{
+    Frame& frame = m_frames.back();
+    if (frame.object != nullptr)
+        frame.object->setAttribute(name, value, mode);
+    else
+        frame.array->append(value, mode);
+}
+
+void JsonAttributeBuilder::beginObject(const String& name)
+{
+    if (m_frames.empty()) {
+        m_frames.push_back({&m_root, nullptr});
+        return;
+    }
+    auto* list = static_cast<Attributes*>(newAttributes());
+    if (list == nullptr)
+        return;
+    CString key;
+    key.appendString(name, kEncodingUtf8);
+    store(key.chars() != nullptr ? key.chars() : "", objectVariant(list), kAttributeTakeOver);
+    m_frames.push_back({list, nullptr});
+}
+
+void JsonAttributeBuilder::beginArray(const String& name)
+{
+    auto* queue = static_cast<AttributeQueue*>(newAttributeQueue());
+    if (queue == nullptr)
+        return;
+    if (m_frames.empty()) {
+        m_root.setAttribute("", objectVariant(queue), kAttributeTakeOver);
+    } else {
+        CString key;
+        key.appendString(name, kEncodingUtf8);
+        store(key.chars() != nullptr ? key.chars() : "", objectVariant(queue), kAttributeTakeOver);
+    }
+    m_frames.push_back({nullptr, queue});
+}
+
+void JsonAttributeBuilder::endObject(const String&)
+{
+    if (!m_frames.empty())
+        m_frames.pop_back();
+}
+
+void JsonAttributeBuilder::endArray(const String&)
+{
+    if (!m_frames.empty())
+        m_frames.pop_back();
+}
+
+void JsonAttributeBuilder::setValue(const String& name, const Variant& value)
+{
+    CString key;
+    key.appendString(name, kEncodingUtf8);
+    setValue(key.chars() != nullptr ? key.chars() : "", value);
+}
+
+void JsonAttributeBuilder::setValue(const char* utf8Name, const Variant& value)
+{
+    if (m_frames.empty())
+        return;
+    store(utf8Name, value, kAttributeShare);
+}
+
+void JsonAttributeBuilder::finish()
+{
+    if ((m_flags & kArchiveTypedObjects) != 0)
+        resolveInside(m_root);
+}
+
+bool JsonArchive::writeAttributes(const char*, const Attributes& attributes)
+{
+    auto* target = new (std::nothrow) CoreJsonTarget(&m_stream, (m_flags & kArchiveCompactWriter) != 0);
+    if (target == nullptr)
+        return false;
+    const bool written = writeList(*target, String(), attributes, m_flags);
+    const bool flushed = target->flush();
+    target->release();
+    return written && flushed;
+}
+
+bool JsonArchive::readAttributes(const char*, Attributes& attributes)
+{
+    // Built apart, so that a failed read leaves the list as it was.
+    Attributes scratch;
+    auto* builder = new (std::nothrow) JsonAttributeBuilder(scratch, m_flags);
+    if (builder == nullptr)
+        return false;
+    bool parsed = false;
+    {
+        CoreStreamAdapter input(&m_stream);
+        CoreAttributeReceiver events(*builder);
+        QuietErrors errors;
+        Core::Text::Json::Reader reader(input, events, errors);
+        parsed = reader.parse();
+    }
+    if (parsed)
+        builder->finish();
+    builder->release();
+    if (!parsed)
+        return false;
+    return attributes.addFrom(&scratch, nullptr);
+}
+
+}  // namespace Zyn

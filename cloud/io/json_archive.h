@@ -1,0 +1,62 @@
+#pragma once
+// Zyn::JsonArchive: an attribute list as one JSON object - nested lists as
+// objects, queues as arrays - and JSON text back into a list through
+// Zyn::JsonAttributeBuilder. The reader's nesting limit holds: a deeper
+// document fails and leaves the list as it was. One thread.
+
+#include "cloud/base/archive.h"
+#include "cloud/io/memory_stream.h"
+
+#include <vector>
+
+namespace Zyn {
+
+class AttributeQueue;
+
+// Fills a list from JSON events: the first object is the list itself, a
+// top-level array its queue under "". With typed objects, lists carrying
+// "__typeid" become objects of that persistent class when finished.
+class JsonAttributeBuilder final : public Unknown, public IAttributeReceiver {
+public:
+    JsonAttributeBuilder(Attributes& root, std::uint32_t flags) : m_root(root), m_flags(flags) {}
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
+    void beginObject(const String& name) override;
+    void endObject(const String& name) override;
+    void beginArray(const String& name) override;
+    void endArray(const String& name) override;
+    void setValue(const String& name, const Variant& value) override;
+    void setValue(const char* utf8Name, const Variant& value) override;
+
+    // Typed objects made from their lists (with kArchiveTypedObjects).
+    void finish();
+
+private:
+    struct Frame {
+        Attributes* object;
+        AttributeQueue* array;
+    };
+    void store(const char* name, const Variant& value, std::int32_t mode);
+
+    Attributes& m_root;
+    std::uint32_t m_flags;
+    std::vector<Frame> m_frames;
+};
+
+class JsonArchive final : public Archive {
+public:
+    explicit JsonArchive(IStream& stream, std::uint32_t flags = 0) : Archive(stream, flags) {}
+
+    std::int32_t getFormat() const override { return 2; }
+    bool isUntyped() const override { return (m_flags & kArchiveTypedObjects) == 0; }
+    // One JSON object; the name is not written. Objects that are not lists
+    // are written as empty values unless typed objects are on.
+    bool writeAttributes(const char* name, const Attributes& attributes) override;
+    // The name is not read.
+    bool readAttributes(const char* name, Attributes& attributes) override;
+};
+
+}  // namespace Zyn

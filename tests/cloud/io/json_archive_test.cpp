@@ -1,0 +1,156 @@
+#include "cloud/base/kernel.h"
+#include "cloud/io/json_archive.h"
+#include "cloud/io/material.h"
+#include "cloud/io/memory_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace json_archive_test {
+
+using namespace Zyn;
+
+std::string narrow(const String& text)
+{
+    CString bytes;
+    bytes.appendString(text, kEncodingUtf8);
+    return bytes.chars() != nullptr ? bytes.chars() : "";
+}
+
+MemoryStream* streamOf(const std::string& text)
+{
+    auto* stream = new MemoryStream;
+    stream->write(text.data(), static_cast<std::int32_t>(text.size()));
+    stream->seek(0, kSeekSet);
+    return stream;
+}
+
+std::string textOf(MemoryStream& stream)
+{
+    return std::string(static_cast<const char*>(stream.getMemory()), static_cast<std::size_t>(stream.getSize()));
+}
+
+Object* objectAt(const Attributes& list, const char* name)
+{
+    const Attribute* attribute = list.findAttribute(name);
+    return attribute != nullptr && attribute->getValue().kind() == Variant::kObject
+               ? objectFrom(attribute->getValue().objectValue())
+               : nullptr;
+}
+
+TEST(JsonArchive, ObjectsListsAndArraysTravelBothWays)
+{
+    MemoryStream* input = streamOf(R"({"a": 1, "b": {"c": "x"}, "d": [1, 2]})");
+    Attributes list;
+    ASSERT_TRUE(JsonArchive(*input).readAttributes("", list));
+    input->release();
+    EXPECT_EQ(list.getInt("a"), 1);
+    auto* b = dynamic_cast<Attributes*>(objectAt(list, "b"));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(narrow(b->getString("c")), "x");
+    auto* d = dynamic_cast<AttributeQueue*>(objectAt(list, "d"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->count(), 2);
+
+    auto* output = new MemoryStream;
+    ASSERT_TRUE(JsonArchive(*output, kArchiveCompactWriter).writeAttributes("", list));
+    EXPECT_EQ(textOf(*output), "{\"a\": 1,\"b\": {\"c\": \"x\"},\"d\": [1,2]}");
+    output->seek(0, kSeekSet);
+    Attributes again;
+    ASSERT_TRUE(JsonArchive(*output).readAttributes("", again));
+    EXPECT_EQ(again.getInt("a"), 1);
+    output->release();
+
+    MemoryStream* array = streamOf("[1, 2, 3]");
+    Attributes top;
+    ASSERT_TRUE(JsonArchive(*array).readAttributes("", top));
+    array->release();
+    auto* queue = dynamic_cast<AttributeQueue*>(objectAt(top, ""));
+    ASSERT_NE(queue, nullptr) << "a top-level array under the empty name";
+    EXPECT_EQ(queue->count(), 3);
+}
+
+TEST(JsonArchive, OtherObjectsAreEmptyUntypedAndTypedWithTheirClass)
+{
+    ClassList& classes = Kernel::instance().classList();
+    if (classes.findByName("CryptoMaterial") == nullptr)
+        classes.add(Material::metaClassRecord());
+    Attributes list;
+    auto* key = new Material("\x01\x02", 2);
+    list.setObject("key", key, kAttributeTakeOver);
+
+    auto* plain = new MemoryStream;
+    ASSERT_TRUE(JsonArchive(*plain, kArchiveCompactWriter).writeAttributes("", list));
+    EXPECT_EQ(textOf(*plain), "{\"key\": null}");
+    plain->release();
+
+    auto* typed = new MemoryStream;
+    ASSERT_TRUE(JsonArchive(*typed, kArchiveCompactWriter | kArchiveTypedObjects).writeAttributes("", list));
+    const std::string text = textOf(*typed);
+    EXPECT_NE(text.find("\"__typeid\": \"CryptoMaterial\""), std::string::npos) << text;
+
+    typed->seek(0, kSeekSet);
+    Attributes untypedBack;
+    ASSERT_TRUE(JsonArchive(*typed).readAttributes("", untypedBack));
+    EXPECT_NE(dynamic_cast<Attributes*>(objectAt(untypedBack, "key")), nullptr) << "untyped: the list stays a list";
+    typed->seek(0, kSeekSet);
+    Attributes typedBack;
+    ASSERT_TRUE(JsonArchive(*typed, kArchiveTypedObjects).readAttributes("", typedBack));
+    Object* made = objectAt(typedBack, "key");
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isClass(Material::metaClass()));
+    EXPECT_TRUE(made->equals(*key));
+    typed->release();
+
+    MemoryStream* unknown = streamOf(R"({"x": {"__typeid": "NoSuchClass", "v": 1}})");
+    Attributes unknownBack;
+    ASSERT_TRUE(JsonArchive(*unknown, kArchiveTypedObjects).readAttributes("", unknownBack));
+    unknown->release();
+    const Attribute* x = unknownBack.findAttribute("x");
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->getValue().kind(), Variant::kEmpty) << "an unknown class gives an empty value";
+}
+
+// Counts its loads.
+class CountingObject final : public Object {
+public:
+    bool load(Storage&) override
+    {
+        ++loads;
+        return true;
+    }
+    int loads = 0;
+};
+
+TEST(JsonArchive, UnreadableAndTooDeepDocumentsChangeNothing)
+{
+    MemoryStream* broken = streamOf("{\"a\": ");
+    CountingObject object;
+    JsonArchive archive(*broken);
+    EXPECT_FALSE(Archive::loadObject(archive, "", object));
+    EXPECT_EQ(object.loads, 0);
+    broken->release();
+
+    std::string deep = "{\"v\": ";
+    for (int i = 0; i < 200; ++i)
+        deep += "[";
+    for (int i = 0; i < 200; ++i)
+        deep += "]";
+    deep += "}";
+    MemoryStream* tooDeep = streamOf(deep);
+    Attributes list;
+    list.setInt("kept", 7);
+    EXPECT_FALSE(JsonArchive(*tooDeep).readAttributes("", list));
+    tooDeep->release();
+    EXPECT_EQ(list.countAttributes(), 1);
+    EXPECT_EQ(list.getInt("kept"), 7);
+
+    MemoryStream* good = streamOf("{\"n\": 3}");
+    JsonArchive reading(*good);
+    EXPECT_TRUE(Archive::loadObject(reading, "", object));
+    EXPECT_EQ(object.loads, 1);
+    good->release();
+}
+
+}  // namespace json_archive_test

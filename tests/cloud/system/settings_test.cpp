@@ -1,0 +1,286 @@
+#include "cloud/base/kernel.h"
+#include "cloud/base/message.h"
+#include "cloud/io/url.h"
+#include "cloud/system/native_file_system.h"
+#include "cloud/system/settings.h"
+#include "cloud/system/system_information.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace settings_test {
+
+using namespace Zyn;
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string narrow(const String& text)
+{
+    CString bytes;
+    bytes.appendString(text, kEncodingUtf8);
+    return bytes.chars() != nullptr ? bytes.chars() : "";
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/cloud-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        set("HOME", root + "/home");
+        set("XDG_CONFIG_HOME", std::nullopt);
+        fs::create_directories(root + "/home/.config");
+        information.setApplicationInfo(String("Korvanta Music"), String("Scrivo"), 5);
+        m_previousInformation = getSystemInformation();
+        setSystemInformation(&information);
+        m_previousFileSystem = getFileSystem();
+        setFileSystem(&NativeFileSystem::instance());
+        ClassList& classes = Kernel::instance().classList();
+        if (classes.findByName("Section") == nullptr)
+            classes.add(Settings::Section::metaClassRecord());
+    }
+    void TearDown() override
+    {
+        setFileSystem(m_previousFileSystem);
+        setSystemInformation(m_previousInformation);
+        for (const auto& [name, value] : m_saved) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+        std::error_code error;
+        fs::permissions(root, fs::perms::owner_all, error);
+        fs::remove_all(root, error);
+    }
+    void set(const std::string& name, const std::optional<std::string>& value)
+    {
+        if (m_saved.find(name) == m_saved.end()) {
+            const char* old = getenv(name.c_str());
+            m_saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name.c_str(), value->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+    std::string apps() const { return root + "/home/.config/Korvanta Music/Scrivo 5"; }
+    static std::string pathOf(const XmlSettings& settings) { return settings.fileUrl().getPosixPathString(); }
+
+    std::string root;
+    LinuxSystemInformation information;
+
+private:
+    std::map<std::string, std::optional<std::string>> m_saved;
+    ISystemInformation* m_previousInformation = nullptr;
+    IFileSystem* m_previousFileSystem = nullptr;
+};
+
+TEST_F(SettingsTest, FilesLieInTheSettingsFolders)
+{
+    const struct {
+        const char* name;
+        std::int32_t flags;
+        const char* first;
+        const char* second;
+        std::string expected;
+    } cases[] = {
+        {"TransferManager", 3, "", "", "/TransferManager.settings"},
+        {"", 3, "", "", "/UserSettings.settings"},
+        {"a:b?", 3, "", "", "/a_b_.settings"},
+        {"Plugins", 3 | kSettingsPlatformFolder, "", "", "/x64/Plugins.settings"},
+    };
+    for (const auto& entry : cases) {
+        XmlSettings settings{String(entry.name)};
+        settings.setFlags(entry.flags);
+        settings.setFolderNames(String(entry.first), String(entry.second));
+        settings.updatePath(String());
+        EXPECT_EQ(pathOf(settings), apps() + entry.expected) << entry.name;
+    }
+    XmlSettings own{String("Own")};
+    own.setFolderNames(String("Company"), String("Tool"));
+    own.updatePath(String());
+    EXPECT_EQ(pathOf(own), root + "/home/.config/Company/Tool/Own.settings");
+}
+
+TEST_F(SettingsTest, SectionsKeepTheirOrderCaseAndValueTypes)
+{
+    XmlSettings settings{String("Prefs")};
+    settings.getAttributes(String("A")).setString("code", String("007"));
+    settings.getAttributes(String("a")).setString("plain", String("7"));
+    settings.getAttributes(String("A")).setInt("count", 3);
+    settings.getAttributes(String("Later"));
+    ASSERT_EQ(settings.sections().size(), 3u) << "\"A\" and \"a\" are two sections";
+    ASSERT_TRUE(settings.flush());
+    const std::string text = readFile(pathOf(settings));
+    EXPECT_NE(text.find("code=\"\xEF\xBF\xB9" "007\""), std::string::npos) << text;
+    EXPECT_LT(text.find("path=\"a\""), text.find("path=\"Later\"")) << "a new section is written last";
+
+    XmlSettings back{String("Prefs")};
+    ASSERT_TRUE(back.restore());
+    ASSERT_EQ(back.sections().size(), 3u);
+    EXPECT_EQ(narrow(back.sections()[0]->path()), "A");
+    EXPECT_EQ(narrow(back.sections()[1]->path()), "a");
+    EXPECT_EQ(narrow(back.sections()[2]->path()), "Later");
+    Variant value;
+    ASSERT_TRUE(back.getAttributes(String("A")).getAttribute(value, "code"));
+    EXPECT_EQ(value.kind(), Variant::kString);
+    EXPECT_EQ(narrow(value.asString()), "007");
+    ASSERT_TRUE(back.getAttributes(String("a")).getAttribute(value, "plain"));
+    EXPECT_EQ(value.kind(), Variant::kInt) << "\"7\" reads back as the number";
+    EXPECT_EQ(back.getAttributes(String("A")).getInt("count"), 3);
+    EXPECT_TRUE(back.removeSection(String("a")));
+    EXPECT_FALSE(back.removeSection(String("a")));
+}
+
+TEST_F(SettingsTest, TheDocumentIsTheArchivesForm)
+{
+    XmlSettings settings{String("Weblinks")};
+    settings.getAttributes(String("AppLinks")).setString("home", String("https://example.org/x"));
+    ASSERT_TRUE(settings.flush());
+    EXPECT_EQ(readFile(pathOf(settings)),
+              "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+              "<Settings xmlns:x=\"http://www.korvanta.example/xmlns/zyn/archive\" name=\"Weblinks\" version=\"1\">\r\n"
+              "\t<Section path=\"AppLinks\">\r\n"
+              "\t\t<Attributes home=\"https://example.org/x\"/>\r\n"
+              "\t</Section>\r\n"
+              "</Settings>\r\n");
+}
+
+TEST_F(SettingsTest, RefusedAndDamagedFilesRestoreNothing)
+{
+    XmlSettings written{String("S")};
+    written.setVersion(2);
+    written.getAttributes(String("x")).setInt("v", 1);
+    ASSERT_TRUE(written.flush());
+    const std::string good = readFile(pathOf(written));
+
+    XmlSettings older{String("S")};
+    older.getAttributes(String("kept"));
+    EXPECT_FALSE(older.restore()) << "version 2 into 1 with the version check";
+    ASSERT_EQ(older.sections().size(), 1u);
+    EXPECT_EQ(narrow(older.sections()[0]->path()), "kept");
+
+    for (const std::string& damaged : {good.substr(0, good.size() / 2), std::string("<Settings name=\"S\" ver<<"),
+                                       std::string("<Other name=\"S\" version=\"2\"/>")}) {
+        std::ofstream(pathOf(written), std::ios::binary | std::ios::trunc) << damaged;
+        XmlSettings reader{String("S")};
+        reader.setVersion(2);
+        reader.getAttributes(String("kept"));
+        EXPECT_FALSE(reader.restore()) << damaged;
+        ASSERT_EQ(reader.sections().size(), 1u) << damaged;
+    }
+    XmlSettings missing{String("Nobody")};
+    EXPECT_TRUE(missing.restore()) << "no file is no error";
+}
+
+TEST_F(SettingsTest, AFailedFlushKeepsTheOldFileAndLeavesNoTemporary)
+{
+    XmlSettings settings{String("Kept")};
+    settings.getAttributes(String("s")).setInt("v", 1);
+    ASSERT_TRUE(settings.flush());
+    const std::string before = readFile(pathOf(settings));
+    const fs::path folder = fs::path(pathOf(settings)).parent_path();
+
+    // A folder path that runs through a file cannot be written by anyone.
+    XmlSettings blocked{String("Blocked")};
+    std::ofstream(root + "/plain-file") << "x";
+    Url through;
+    through.fromPosixPath((root + "/plain-file/Blocked.settings").c_str(), kUrlFile);
+    blocked.setFileUrl(through);
+    EXPECT_FALSE(blocked.flush());
+
+    if (::geteuid() != 0) {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+        settings.getAttributes(String("s")).setInt("v", 2);
+        EXPECT_FALSE(settings.flush());
+        fs::permissions(folder, fs::perms::owner_all);
+        EXPECT_EQ(readFile(pathOf(settings)), before);
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Kept.settings"}) << "no temporary file stays";
+}
+
+TEST_F(SettingsTest, AKilledFlushLeavesTheOldFileOrTheNew)
+{
+    XmlSettings settings{String("Loop")};
+    settings.getAttributes(String("s")).setString("text", String(std::string(20000, 'a').c_str()));
+    ASSERT_TRUE(settings.flush());
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe_fds[0]);
+        for (int round = 0;; ++round) {
+            settings.getAttributes(String("s"))
+                .setString("text", String(std::string(20000 + round % 7, static_cast<char>('a' + round % 26)).c_str()));
+            settings.flush();
+            const char tick = 1;
+            if (::write(pipe_fds[1], &tick, 1) != 1)
+                ::_exit(0);
+        }
+    }
+    ::close(pipe_fds[1]);
+    // Kill it in the middle of its flushes, after it has done a few.
+    char ticks[25];
+    std::size_t got = 0;
+    while (got < sizeof ticks) {
+        const ssize_t n = ::read(pipe_fds[0], ticks + got, sizeof ticks - got);
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(pipe_fds[0]);
+    ASSERT_EQ(got, sizeof ticks);
+
+    XmlSettings back{String("Loop")};
+    ASSERT_TRUE(back.restore());
+    const std::string text = narrow(back.getAttributes(String("s")).getString("text"));
+    EXPECT_GE(text.size(), 20000u);
+    EXPECT_EQ(text.find_first_not_of(text[0]), std::string::npos) << "one whole version";
+}
+
+TEST_F(SettingsTest, RemoveFilesTakesEveryLanguageInBothPlatformFolders)
+{
+    for (const char* platform : {"x86", "x64"}) {
+        fs::create_directories(apps() + "/" + platform);
+        for (const char* name : {"Plugins-de.settings", "Plugins-en.settings", "Plugins.settings", "Other-de.settings"})
+            std::ofstream(apps() + "/" + platform + "/" + name) << "x";
+    }
+    Settings::removeFiles(String("Plugins"), true);
+    for (const char* platform : {"x86", "x64"}) {
+        const std::string folder = apps() + "/" + platform;
+        EXPECT_FALSE(fs::exists(folder + "/Plugins-de.settings"));
+        EXPECT_FALSE(fs::exists(folder + "/Plugins-en.settings"));
+        EXPECT_TRUE(fs::exists(folder + "/Plugins.settings"));
+        EXPECT_TRUE(fs::exists(folder + "/Other-de.settings"));
+    }
+    Settings::removeFiles(String("Plugins"), false);
+    EXPECT_FALSE(fs::exists(apps() + "/x86/Plugins.settings"));
+    EXPECT_FALSE(fs::exists(apps() + "/x64/Plugins.settings"));
+}
+
+}  // namespace settings_test
