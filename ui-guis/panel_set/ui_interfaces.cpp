@@ -4,9 +4,13 @@
 #include "ui-guis/palettes/ui_palette.h"
 #include "ui-guis/palettes/ui_parts_ctl.h"
 #include "ui-guis/palettes/ui_playlink_palette.h"
+#include "ui-guis/panels/ui_mode_popup.h"
+#include "ui-guis/panels/ui_pref_record.h"
+#include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_background.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
+#include "util/util_localization.h"
 
 #include <algorithm>
 
@@ -16,6 +20,9 @@ constexpr float kPaletteWidth = 684;
 constexpr float kPaletteHeight = 76;
 constexpr float kPlaylinkWidth = 315;
 constexpr float kPlaylinkRowHeight = 30;
+constexpr float kRecordWidth = 240;
+constexpr float kRecordHeight = 185;
+constexpr std::int32_t kCommandScoreSetup = 261;
 
 }  // namespace
 
@@ -77,6 +84,17 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
         m_pointer_panels.push_back(m_parts_ctl);
         m_panels.push_back(std::move(panel));
     }
+    const auto addHidden = [this](auto panel) {
+        auto* raw = panel.get();
+        raw->hide();
+        m_pointer_panels.push_back(raw);
+        m_panels.push_back(std::move(panel));
+        return raw;
+    };
+    if (!m_mode_popup)
+        m_mode_popup = addHidden(std::make_unique<UI_mode_popup>());
+    if (!m_pref_record)
+        m_pref_record = addHidden(std::make_unique<UI_pref_record>());
     if (m_needs_build) {
         for (auto& panel : m_panels) {
             panel->reset();
@@ -115,6 +133,10 @@ void UI_interfaces::layout()
         palette->m_min_y = -h + 5;
         palette->requestLayout();
     }
+    if (m_mode_popup)
+        m_mode_popup->setFrame(0, -23, w, 18);
+    if (m_pref_record)
+        m_pref_record->setFrame((w - kRecordWidth) / 2, -165, kRecordWidth, kRecordHeight);
     if (m_margin_shadow)
         m_margin_shadow->setFrame(0, -h - 15, 140, h + 55);
     if (m_top_shadow)
@@ -326,6 +348,7 @@ void UI_interfaces::updateVisibility(UI_state& state)
     m_parts_mode = false;
     bool editing = !state.m_is_score_empty;
     const std::uint32_t mode = state.m_uimode;
+    updateModePanels(state);
     if (mode == kModePartsControl) {
         m_parts_mode = true;
         showFloatingPalette(false, 0, 0);
@@ -517,4 +540,26 @@ void UI_interfaces::requestHostRelayout()
 {
     if (m_parts_ctl)
         m_parts_ctl->requestHostRelayout();
+}
+
+void UI_interfaces::updateModePanels(UI_state& state)
+{
+    const std::uint32_t mode = state.m_uimode;
+    const auto showOnly = [](UI_interface* panel, bool shown) {
+        if (!panel)
+            return;
+        const bool wasHidden = panel->m_hidden;
+        panel->hide();
+        if (shown)
+            panel->show();
+        if (wasHidden != panel->m_hidden || shown)
+            panel->invalidate();
+    };
+    showOnly(m_mode_popup, mode == kModePartsControl);
+    if (m_mode_popup && mode == kModePartsControl)
+        m_mode_popup->setContent(translate(u"Exit Score Setup", "ui-interface/ui_interfaces"),
+                                 Canvas_fontspec{uiFontForLanguage(), u"", 12.0f, false, false}, kCommandScoreSetup);
+    showOnly(m_pref_record, mode == kModeRecordEngaged);
+    if (m_pref_record && mode == kModeRecordEngaged)
+        m_pref_record->requestStateSync();
 }

@@ -19,9 +19,11 @@
 class Score_model;
 class UI_background;
 class UI_instrument_palette;
+class UI_mode_popup;
 class UI_palette;
 class UI_parts_ctl;
 class UI_playlink_palette;
+class UI_pref_record;
 class UI_state;
 
 class UI_interfaces : public UI_panel_set {
@@ -95,8 +97,12 @@ public:
     float m_zoom = 1.0f;
     std::set<const UI_interface*> m_window_space;
     bool m_parts_mode = false;
+    UI_mode_popup* m_mode_popup = nullptr;
+    UI_pref_record* m_pref_record = nullptr;
 
 private:
+    // The mode strip and the recording panel, shown afresh for the mode.
+    void updateModePanels(UI_state& state);
     // The point a panel is tested and fed with.
     void pointFor(const UI_interface* panel, float& x, float& y) const;
     bool panelHit(UI_interface* panel, float x, float y) const;

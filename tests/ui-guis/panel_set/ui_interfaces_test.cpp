@@ -52,11 +52,15 @@ protected:
 
 TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
 {
-    ASSERT_EQ(m_set.m_panels.size(), 6u);
+    const std::size_t panelCount = m_set.m_panels.size();
+    ASSERT_GE(panelCount, 6u);
     EXPECT_EQ(m_set.m_panels[0].get(), static_cast<UI_interface*>(m_set.m_margin_shadow));
     EXPECT_EQ(m_set.m_panels[1].get(), static_cast<UI_interface*>(m_set.m_top_shadow));
-    EXPECT_EQ(m_set.m_pointer_panels, (std::vector<UI_interface*>{m_set.m_palette, m_set.m_floating_palette,
-                                                                  m_set.m_playlink_palette, m_set.m_parts_ctl}));
+    const std::vector<UI_interface*> first{m_set.m_palette, m_set.m_floating_palette, m_set.m_playlink_palette,
+                                           m_set.m_parts_ctl};
+    ASSERT_GE(m_set.m_pointer_panels.size(), first.size());
+    EXPECT_EQ(std::vector<UI_interface*>(m_set.m_pointer_panels.begin(), m_set.m_pointer_panels.begin() + 4), first);
+    EXPECT_EQ(m_set.m_pointer_panels.size() + 2, panelCount) << "all but the shadows take the pointer";
     EXPECT_TRUE(m_set.m_playlink_palette->m_hidden);
     EXPECT_TRUE(m_set.m_parts_ctl->m_hidden);
     EXPECT_EQ(m_set.m_window_space.count(m_set.m_parts_ctl), 1u) << "at the layout's coordinates";
@@ -67,7 +71,7 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
     EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_y, -600);
     // A second build creates nothing new.
     m_set.build(nullptr, &m_canvas);
-    EXPECT_EQ(m_set.m_panels.size(), 6u);
+    EXPECT_EQ(m_set.m_panels.size(), panelCount);
 }
 
 // The parts-control mode shows the parts control and the link palette in
