@@ -45,8 +45,9 @@ public:
     virtual void rebuildTooltips(Canvas_output* canvas) = 0;
     // The set takes the document again (a new layout was shown).
     virtual void setDocument(Score_model* model) = 0;
-    // The rehearsal playlist takes the display record; false without one.
-    virtual bool showPlaylistDisplay(const Ply_display& display) = 0;
+    // The performance display takes the transport record (forced: shown
+    // even when equal to the last); false without one.
+    virtual bool showViewInfo(const Ply_display& display, bool force) = 0;
     // What the actions reach the panels through; none without a set.
     virtual UI_panel_set* panelSet() { return nullptr; }
 };

@@ -1,6 +1,7 @@
 #include "ui-win32/qelscorewindow_panel_set.h"
 
 #include "graphics/canvas_output.h"
+#include "ui-guis/panels/ui_perform_hud.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/state/ui_state.h"
 
@@ -40,11 +41,15 @@ void QelPanelSet::layout()
             panel->layout(canvas.get());
 }
 
-void QelPanelSet::refreshVisible(UI_state&)
+void QelPanelSet::refreshVisible(UI_state& state)
 {
-    for (UI_interface* panel : m_set.m_pointer_panels)
-        if (!panel->m_hidden)
-            panel->refresh();
+    m_set.refreshVisible(state);
+}
+
+bool QelPanelSet::showViewInfo(const Ply_display& display, bool force)
+{
+    m_set.showViewInfo(display, force);
+    return m_set.m_perform_hud != nullptr && !m_set.m_perform_hud->m_hidden;
 }
 
 void QelPanelSet::rebuildTooltips(Canvas_output* canvas)

@@ -32,7 +32,7 @@ public:
     void refreshVisible(UI_state& state) override;
     void rebuildTooltips(Canvas_output* canvas) override;
     void setDocument(Score_model* model) override { m_set.setDocument(model); }
-    bool showPlaylistDisplay(const Ply_display&) override { return false; }
+    bool showViewInfo(const Ply_display& display, bool force) override;
     UI_panel_set* panelSet() override { return &m_set; }
 
     // ---- QelViewPanels

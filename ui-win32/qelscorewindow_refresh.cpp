@@ -207,7 +207,7 @@ void QelScoreWindow::updateFromState()
 
 void QelScoreWindow::updateToolbarFromState()
 {
-    if (m_toolbar_view == nullptr || m_doc == nullptr)
+    if ((m_toolbar_view == nullptr && !m_interfaces) || m_doc == nullptr)
         return;
     Ply_display display;
     if (Ply_control* dispatcher = getDispatcher(); dispatcher != nullptr)
@@ -216,6 +216,10 @@ void QelScoreWindow::updateToolbarFromState()
         display.display_position = m_ui_state->m_sel_start;
         display.playing_time = realTimeAtPos(m_doc->model(), m_ui_state->m_sel_start);
     }
+    if (m_interfaces && m_interfaces->showViewInfo(display, true))
+        serviceInterfaces();
+    if (m_toolbar_view == nullptr)
+        return;
     m_toolbar_view->showTransport(display, true);
     m_toolbar_view->serviceRequests();
 }

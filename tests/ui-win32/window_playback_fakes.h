@@ -119,7 +119,7 @@ public:
     void refreshVisible(UI_state&) override { ++refreshes; }
     void rebuildTooltips(Canvas_output*) override {}
     void setDocument(Score_model*) override {}
-    bool showPlaylistDisplay(const Ply_display&) override { return false; }
+    bool showViewInfo(const Ply_display&, bool) override { return false; }
 
     Fake_panel& add()
     {

@@ -5,6 +5,7 @@
 #include "ui-guis/palettes/ui_parts_ctl.h"
 #include "ui-guis/palettes/ui_playlink_palette.h"
 #include "ui-guis/panels/ui_mode_popup.h"
+#include "ui-guis/panels/ui_perform_hud.h"
 #include "ui-guis/panels/ui_pref_record.h"
 #include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_background.h"
@@ -23,6 +24,27 @@ constexpr float kPlaylinkRowHeight = 30;
 constexpr float kRecordWidth = 240;
 constexpr float kRecordHeight = 185;
 constexpr std::int32_t kCommandScoreSetup = 261;
+constexpr float kHudWidth = 400;
+constexpr float kHudHeight = 200;
+
+bool hudShown(const UI_state& state)
+{
+    return (state.m_performance_display == kPerformanceDisplayInPerformMode && state.m_uimode == kModePerform) ||
+           (state.m_performance_display == kPerformanceDisplayWhilePlaying && state.isPlaying());
+}
+
+// Hidden, then shown when asked; redrawn when that changed anything.
+void showOnly(UI_interface* panel, bool shown)
+{
+    if (!panel)
+        return;
+    const bool wasHidden = panel->m_hidden;
+    panel->hide();
+    if (shown)
+        panel->show();
+    if (wasHidden != panel->m_hidden || shown)
+        panel->invalidate();
+}
 
 }  // namespace
 
@@ -91,6 +113,8 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
         m_panels.push_back(std::move(panel));
         return raw;
     };
+    if (!m_perform_hud)
+        m_perform_hud = addHidden(std::make_unique<UI_perform_hud>());
     if (!m_mode_popup)
         m_mode_popup = addHidden(std::make_unique<UI_mode_popup>());
     if (!m_pref_record)
@@ -133,6 +157,8 @@ void UI_interfaces::layout()
         palette->m_min_y = -h + 5;
         palette->requestLayout();
     }
+    if (m_perform_hud)
+        m_perform_hud->setFrame(w / 2 - kHudWidth / 2, -5 - kHudHeight, kHudWidth, kHudHeight);
     if (m_mode_popup)
         m_mode_popup->setFrame(0, -23, w, 18);
     if (m_pref_record)
@@ -309,6 +335,27 @@ void UI_interfaces::onTimer()
 {
     for (UI_interface* panel : m_pointer_panels)
         panel->onTimer();
+}
+
+void UI_interfaces::refreshVisible(UI_state& state)
+{
+    if (m_perform_hud && state.m_performance_display == kPerformanceDisplayWhilePlaying &&
+        m_perform_hud->m_hidden == state.isPlaying()) {
+        showOnly(m_perform_hud, state.isPlaying());
+        if (!m_perform_hud->m_hidden)
+            m_perform_hud->requestStateSync();
+    }
+    for (UI_interface* panel : m_pointer_panels)
+        if (!panel->m_hidden)
+            panel->refresh();
+    if (m_perform_hud)
+        m_perform_hud->runClock(state);
+}
+
+void UI_interfaces::showViewInfo(const Ply_display& record, bool force)
+{
+    if (m_perform_hud)
+        m_perform_hud->setViewInfo(record, force);
 }
 
 void UI_interfaces::setKeyModifiers(bool shift, bool control, bool alt)
@@ -545,16 +592,10 @@ void UI_interfaces::requestHostRelayout()
 void UI_interfaces::updateModePanels(UI_state& state)
 {
     const std::uint32_t mode = state.m_uimode;
-    const auto showOnly = [](UI_interface* panel, bool shown) {
-        if (!panel)
-            return;
-        const bool wasHidden = panel->m_hidden;
-        panel->hide();
-        if (shown)
-            panel->show();
-        if (wasHidden != panel->m_hidden || shown)
-            panel->invalidate();
-    };
+    const bool hudWasHidden = m_perform_hud && m_perform_hud->m_hidden;
+    showOnly(m_perform_hud, hudShown(state));
+    if (m_perform_hud && hudWasHidden && !m_perform_hud->m_hidden)
+        m_perform_hud->requestStateSync();
     showOnly(m_mode_popup, mode == kModePartsControl);
     if (m_mode_popup && mode == kModePartsControl)
         m_mode_popup->setContent(translate(u"Exit Score Setup", "ui-interface/ui_interfaces"),

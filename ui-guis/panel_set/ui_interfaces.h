@@ -20,11 +20,13 @@ class Score_model;
 class UI_background;
 class UI_instrument_palette;
 class UI_mode_popup;
+class UI_perform_hud;
 class UI_palette;
 class UI_parts_ctl;
 class UI_playlink_palette;
 class UI_pref_record;
 class UI_state;
+struct Ply_display;
 
 class UI_interfaces : public UI_panel_set {
 public:
@@ -50,6 +52,11 @@ public:
     void pointerMove(float x, float y);
     void pointerLeave();
     void onTimer();
+    // Every shown panel's refresh; the performance display's clock runs on
+    // and, with "ShowHUD" 2, it follows playback.
+    void refreshVisible(UI_state& state);
+    // The window's transport record to the performance display.
+    void showViewInfo(const Ply_display& record, bool force);
     void setKeyModifiers(bool shift, bool control, bool alt);
 
     void updateVisibility(UI_state& state);
@@ -99,6 +106,7 @@ public:
     bool m_parts_mode = false;
     UI_mode_popup* m_mode_popup = nullptr;
     UI_pref_record* m_pref_record = nullptr;
+    UI_perform_hud* m_perform_hud = nullptr;
 
 private:
     // The mode strip and the recording panel, shown afresh for the mode.

@@ -1,5 +1,6 @@
 #include "ui-guis/panels/ui_pref_record.h"
 
+#include "graphics/canvas_resources.h"
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_fonts.h"
 #include "ui/state/ui_state.h"
@@ -7,13 +8,13 @@
 
 namespace {
 
-constexpr const char* kSource = "ui-guis/ui_pref_record";
+constexpr const char* kRecordSource = "ui-guis/ui_pref_record";
 constexpr std::int32_t kStartRecording = 221;
 constexpr std::int32_t kElementControlBackground = 89;
 
-ustring tr(ustring_view text)
+ustring recordText(ustring_view text)
 {
-    return translate(text, kSource);
+    return translate(text, kRecordSource);
 }
 
 Canvas_color strokeOf(Canvas_output* canvas, std::int32_t element)
@@ -48,19 +49,19 @@ void UI_pref_record::buildContents(const void*, Canvas_output* canvas)
     const Canvas_color label = strokeOf(canvas, kElementControlLabel);
 
     pane.addSpacer(canvas, 22);
-    auto start = std::make_shared<UI_control_button>(canvas, kStartRecording, tr(u"Start Recording"), kButtonRecord, 7);
+    auto start = std::make_shared<UI_control_button>(canvas, kStartRecording, recordText(u"Start Recording"), kButtonRecord, 7);
     start->setShift(30, 0);
     pane.addArea(start);
     pane.addBreak();
     pane.addSpacer(canvas, 22);
 
-    auto countLabel = pane.addTextArea(canvas, tr(u"Count-in:"), tr(u"Count-in:"), label, font, false, 1);
+    auto countLabel = pane.addTextArea(canvas, recordText(u"Count-in:"), recordText(u"Count-in:"), label, font, false, 1);
     countLabel->setShift(38, 0);
     auto countIn = std::make_shared<UI_control_pulldown>(canvas, 0, false);
     const std::pair<const char16_t*, std::int32_t> entries[] = {
         {u"None", 0}, {u"1 bar", 1}, {u"2 bars", 2}, {u"3 bars", 3}, {u"4 bars", 4}, {u"8 bars", 8}};
     for (const auto& [text, value] : entries)
-        countIn->addEntry(tr(text), value);
+        countIn->addEntry(recordText(text), value);
     countIn->setShift(38, 0);
     countIn->m_ui_interface = this;
     m_countin_pulldown = countIn.get();
@@ -69,7 +70,7 @@ void UI_pref_record::buildContents(const void*, Canvas_output* canvas)
     pane.addSpacer(canvas, 8);
 
     const auto checkbox = [&](const char16_t* text) {
-        auto box = std::make_shared<UI_control_checkbox>(canvas, 0, tr(text));
+        auto box = std::make_shared<UI_control_checkbox>(canvas, 0, recordText(text));
         box->setShift(38, 0);
         box->m_ui_interface = this;
         pane.addArea(box);

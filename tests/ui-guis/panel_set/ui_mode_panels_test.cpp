@@ -3,6 +3,7 @@
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "ui-guis/panel_set/ui_interfaces.h"
 #include "ui-guis/panels/ui_mode_popup.h"
+#include "ui-guis/panels/ui_perform_hud.h"
 #include "ui-guis/panels/ui_pref_record.h"
 #include "ui-interface/ui_controls.h"
 #include "ui/state/ui_mode_codes.h"
@@ -156,6 +157,44 @@ TEST_F(ModePanelsFixture, RecordingPanelEditsTheEditingState)
     EXPECT_EQ(panel.m_countin_pulldown->selectedValue(), 4);
     EXPECT_TRUE(panel.m_preroll_checkbox->isChecked());
     EXPECT_FALSE(panel.m_preroll_click_checkbox->isChecked());
+}
+
+// "ShowHUD" 1: the display in the performance mode; 2: while playing, in
+// any mode; other values never.
+TEST_F(ModePanelsFixture, PerformanceDisplayFollowsTheSettingAndPlayback)
+{
+    UI_perform_hud& hud = *m_set.m_perform_hud;
+    EXPECT_TRUE(hud.m_hidden);
+    EXPECT_FLOAT_EQ(hud.m_origin_x, 500 - 200);
+    EXPECT_FLOAT_EQ(hud.m_origin_y, -205);
+    m_state.m_performance_display = kPerformanceDisplayInPerformMode;
+    enter(kModePerform);
+    EXPECT_FALSE(hud.m_hidden);
+    enter(kModeSelect);
+    EXPECT_TRUE(hud.m_hidden);
+
+    m_state.m_performance_display = kPerformanceDisplayWhilePlaying;
+    enter(kModePerform);
+    EXPECT_TRUE(hud.m_hidden) << "2 shows it only while playing";
+    enter(kModeSelect);
+    m_state.m_is_playing = true;
+    m_set.refreshVisible(m_state);
+    EXPECT_FALSE(hud.m_hidden) << "playback started";
+    Ply_display record;
+    record.measure_number_text.assign(u"7", 1);
+    record.tempo = 100;
+    m_set.showViewInfo(record, false);
+    serve(hud);
+    EXPECT_EQ(hud.fieldText(UI_perform_hud::kMeasure), u"7");
+    m_state.m_is_playing = false;
+    m_set.refreshVisible(m_state);
+    EXPECT_TRUE(hud.m_hidden) << "playback stopped";
+
+    m_state.m_performance_display = 0;
+    m_state.m_is_playing = true;
+    enter(kModePerform);
+    m_set.refreshVisible(m_state);
+    EXPECT_TRUE(hud.m_hidden);
 }
 
 }  // namespace
