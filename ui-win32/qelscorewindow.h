@@ -550,6 +550,8 @@ public:
     // Enters the parts-control mode, or leaves it for selection (the
     // samples loaded again, an out-of-range layout index back to 0).
     void scoreSetupCommand();
+    // Window > Rehearsal Playlist: a new playlist of the score's marks over the view.
+    void showPlaylistCommand();
     void pluginManagerCommand();
     // File > MIDI Device Commands...: the performance-commands panel.
     void midiDeviceCommandsCommand();
@@ -615,7 +617,6 @@ public:
     // Not owned; each goes with its own window.
     QelDockedInterfaceView* m_toolbar_view = nullptr;
     QelDockedInterfaceView* m_handwriting_view = nullptr;
-    QelDockedInterfaceView* m_playlist_view = nullptr;
     QelDockedInterfaceView* m_key_focus_view = nullptr;
     // The shell's product variant; 7 shows "Please wait..." over action 250.
     std::int32_t m_product_variant = 1;

@@ -1,7 +1,7 @@
 #pragma once
 // What the score window drives besides its own frame: the docked panel set
 // over the score view, the drawn-interface views it owns (the toolbar, the
-// handwriting panel, the playlist), the handwriting recogniser. The issues
+// handwriting panel), the handwriting recogniser. The issues
 // of those panels supply the implementations; without one the window skips
 // what it would have fed. Window thread only.
 
@@ -48,12 +48,25 @@ public:
     // The performance display takes the transport record (forced: shown
     // even when equal to the last); false without one.
     virtual bool showViewInfo(const Ply_display& display, bool force) = 0;
+    // A new rehearsal playlist of the model's marks in the set's slot, in
+    // place of the one there; false without a set.
+    virtual bool openPlaylist(Score_model& model)
+    {
+        (void)model;
+        return false;
+    }
+    // The open playlist takes the model's marks again; false without one.
+    virtual bool reloadPlaylist(Score_model& model)
+    {
+        (void)model;
+        return false;
+    }
     // What the actions reach the panels through; none without a set.
     virtual UI_panel_set* panelSet() { return nullptr; }
 };
 
 // A window that hosts one drawn interface beside the score (toolbar,
-// handwriting panel, playlist).
+// handwriting panel).
 class QelDockedInterfaceView {
 public:
     virtual ~QelDockedInterfaceView() = default;
@@ -80,15 +93,6 @@ public:
         (void)model;
         (void)layout;
     }
-    // The playlist panel: loads the model's playlist, answers its entry
-    // count and the width of one entry (panel units), and takes a width.
-    virtual std::size_t loadPlaylist(const Score_model& model, float& entryWidth)
-    {
-        (void)model;
-        entryWidth = 0.0f;
-        return 0;
-    }
-    virtual void setPanelWidth(float width) { (void)width; }
     // The toolbar takes over the theme the score view has loaded.
     virtual void takeTheme(Canvas_resources& viewResources) { (void)viewResources; }
 };
@@ -103,9 +107,8 @@ public:
     virtual void finishRecognition(std::uint8_t voice) = 0;
 };
 
-// The rehearsal playlist's width: the greater of 450 and its entries side
-// by side.
-float playlistPanelWidth(std::size_t entries, float entryWidth);
+// The rehearsal playlist's height: the greater of 450 and its rows.
+float playlistPanelHeight(std::size_t rows);
 // Whether scrolling to a position's bounds is needed: with force always;
 // else when the bounds lie outside the visible rectangle (score units) or
 // past its first 70 % across.

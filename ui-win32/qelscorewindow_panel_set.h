@@ -34,6 +34,8 @@ public:
     void setDocument(Score_model* model) override { m_set.setDocument(model); }
     bool showViewInfo(const Ply_display& display, bool force) override;
     UI_panel_set* panelSet() override { return &m_set; }
+    bool openPlaylist(Score_model& model) override { return m_set.openPlaylist(&model); }
+    bool reloadPlaylist(Score_model& model) override { return m_set.reloadPlaylist(&model); }
 
     // ---- QelViewPanels
     bool hitTest(float x, float y) override { return m_set.hitTest(x, y); }

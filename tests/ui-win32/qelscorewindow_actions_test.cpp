@@ -473,24 +473,29 @@ TEST_F(WindowActionsTest, EmptyRefreshPassInvalidatesNothingAndCountersServeOnce
     EXPECT_EQ(joined(control.calls), "assign, bind");
 }
 
-TEST_F(WindowActionsTest, PlaylistWidthAndHandwritingPanelFollowTheState)
+TEST_F(WindowActionsTest, PlaylistHeightAndHandwritingPanelFollowTheState)
 {
-    EXPECT_FLOAT_EQ(playlistPanelWidth(3, 100.0f), 450.0f);
-    EXPECT_FLOAT_EQ(playlistPanelWidth(6, 100.0f), 600.0f);
+    EXPECT_FLOAT_EQ(playlistPanelHeight(0), 450.0f);
+    EXPECT_FLOAT_EQ(playlistPanelHeight(16), 450.0f);
+    EXPECT_FLOAT_EQ(playlistPanelHeight(20), 560.0f);
 
     Test_window window;
     open(window);
-    Fake_interface_view playlist, handwriting;
-    playlist.playlistEntries = 6;
-    playlist.playlistEntryWidth = 100.0f;
-    window.m_playlist_view = &playlist;
+    auto interfaces = std::make_unique<Fake_interfaces>();
+    Fake_interfaces& set = *interfaces;
+    window.m_interfaces = std::move(interfaces);
+    Fake_interface_view handwriting;
+    window.updateFromState();
+    const int reloads = set.playlistReloads;
     window.m_doc->model().bumpRehearsalRevision();
     handwriting.visible = true;
     window.m_handwriting_view = &handwriting;
     window.m_ui_state->m_show_handwriting_panel = true;
     window.m_ui_state->setUIMode(kModePerform);
     window.updateFromState();
-    EXPECT_FLOAT_EQ(playlist.panelWidth, 600.0f);
+    EXPECT_EQ(set.playlistReloads, reloads + 1) << "a change of the marks reloads the playlist";
+    window.updateFromState();
+    EXPECT_EQ(set.playlistReloads, reloads + 1) << "only a change";
     EXPECT_FALSE(handwriting.visible);
     EXPECT_FALSE(window.m_ui_state->m_show_handwriting_panel);
 }

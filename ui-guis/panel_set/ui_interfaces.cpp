@@ -6,6 +6,7 @@
 #include "ui-guis/palettes/ui_playlink_palette.h"
 #include "ui-guis/panels/ui_mode_popup.h"
 #include "ui-guis/panels/ui_perform_hud.h"
+#include "ui-guis/panels/ui_playlist.h"
 #include "ui-guis/panels/ui_pref_record.h"
 #include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_background.h"
@@ -163,6 +164,8 @@ void UI_interfaces::layout()
         m_mode_popup->setFrame(0, -23, w, 18);
     if (m_pref_record)
         m_pref_record->setFrame((w - kRecordWidth) / 2, -165, kRecordWidth, kRecordHeight);
+    if (m_playlist)
+        m_playlist->setFrame(0, -m_playlist->panelHeight(), kPlaylistWidth, m_playlist->panelHeight());
     if (m_margin_shadow)
         m_margin_shadow->setFrame(0, -h - 15, 140, h + 55);
     if (m_top_shadow)
@@ -603,4 +606,49 @@ void UI_interfaces::updateModePanels(UI_state& state)
     showOnly(m_pref_record, mode == kModeRecordEngaged);
     if (m_pref_record && mode == kModeRecordEngaged)
         m_pref_record->requestStateSync();
+}
+
+bool UI_interfaces::openPlaylist(Score_model* document)
+{
+    if (!document)
+        return false;
+    auto panel = std::make_unique<UI_playlist>();
+    UI_playlist* raw = panel.get();
+    const auto held = std::find_if(m_panels.begin(), m_panels.end(),
+                                   [this](const auto& p) { return m_playlist && p.get() == m_playlist; });
+    if (held != m_panels.end()) {
+        std::replace(m_pointer_panels.begin(), m_pointer_panels.end(), static_cast<UI_interface*>(m_playlist),
+                     static_cast<UI_interface*>(raw));
+        if (m_pointer_owner == m_playlist)
+            m_pointer_owner = nullptr;
+        *held = std::move(panel);
+    } else {
+        m_pointer_panels.push_back(raw);
+        m_panels.push_back(std::move(panel));
+    }
+    m_playlist = raw;
+    return reloadPlaylist(document);
+}
+
+bool UI_interfaces::reloadPlaylist(Score_model* document)
+{
+    if (!m_playlist || !m_playlist->loadRehearsalMarks(document))
+        return false;
+    m_playlist->requestHostRelayout();
+    m_playlist->setFrame(0, -m_playlist->panelHeight(), kPlaylistWidth, m_playlist->panelHeight());
+    m_playlist->invalidate();
+    return true;
+}
+
+bool UI_interfaces::markerOfCurrentRow(std::uint32_t& marker) const
+{
+    return m_playlist && m_playlist->rowMarker(m_playlist->m_current_row, marker);
+}
+
+bool UI_interfaces::currentRehearsalCut(std::uint32_t& marker, bool& cut)
+{
+    if (!m_playlist || m_playlist->rowCount() == 0 || !m_playlist->rowMarker(m_playlist->m_current_row, marker))
+        return false;
+    cut = m_playlist->m_current_cut;
+    return true;
 }

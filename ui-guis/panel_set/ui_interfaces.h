@@ -21,6 +21,7 @@ class UI_background;
 class UI_instrument_palette;
 class UI_mode_popup;
 class UI_perform_hud;
+class UI_playlist;
 class UI_palette;
 class UI_parts_ctl;
 class UI_playlink_palette;
@@ -76,8 +77,17 @@ public:
     void deleteSelectedParts() override;
     void moveSelectedParts() override;
     void requestHostRelayout() override;
+    // ---- UI_panel_set: the rehearsal playlist
+    bool markerOfCurrentRow(std::uint32_t& marker) const override;
+    bool currentRehearsalCut(std::uint32_t& marker, bool& cut) override;
     // ---- UI_panel_set: the instrument palette of the link palette's kind
     bool addInstrumentPart(std::uint32_t entry, std::int32_t insertIndex) override;
+
+    // A new playlist of the score's marks in the slot, in place of the one
+    // there; false without a score.
+    bool openPlaylist(Score_model* document);
+    // The open playlist reloads the score's marks; false without one.
+    bool reloadPlaylist(Score_model* document);
 
     // Creates the instrument palettes once, one per kind the link palette
     // can list.
@@ -107,6 +117,8 @@ public:
     UI_mode_popup* m_mode_popup = nullptr;
     UI_pref_record* m_pref_record = nullptr;
     UI_perform_hud* m_perform_hud = nullptr;
+    // The rehearsal playlist's slot: none until the window opens one.
+    UI_playlist* m_playlist = nullptr;
 
 private:
     // The mode strip and the recording panel, shown afresh for the mode.
