@@ -2,6 +2,7 @@
 
 #include "graphics/canvas_output.h"
 #include "ui-guis/panels/ui_perform_hud.h"
+#include "ui-guis/panels/ui_text_format.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/state/ui_state.h"
 
@@ -52,6 +53,16 @@ bool QelPanelSet::showViewInfo(const Ply_display& display, bool force)
     return m_set.m_perform_hud != nullptr && !m_set.m_perform_hud->m_hidden;
 }
 
+void QelPanelSet::showTextFormatBar(const Score_layout& layout, const Core_packet& packet, UI_state&)
+{
+    UI_text_format* bar = m_set.m_text_format;
+    if (bar == nullptr)
+        return;
+    bar->setFamilies(m_families);
+    bar->loadFont(layout, packet);
+    m_set.showTextFormatBar(true);
+}
+
 void QelPanelSet::rebuildTooltips(Canvas_output* canvas)
 {
     for (auto& panel : m_set.m_panels)
@@ -77,6 +88,7 @@ void QelScoreWindow::setUpInterfaces()
         return;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     auto set = std::make_unique<QelPanelSet>(canvas.get(), [this] { return makeMeasuringCanvas(); });
+    set->setFontFamilies(m_font_names);
     if (QelScoreView* v = view())
         v->setPanels(set.get());
     m_interfaces = std::move(set);

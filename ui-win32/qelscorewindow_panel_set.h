@@ -46,10 +46,16 @@ public:
     void popUpPaletteAt(bool show, float x, float y) override { m_set.showFloatingPalette(show, x, y); }
     void selectionChanged(UI_state& state) override { m_set.onSelectionChanged(state); }
     void setModifierKeys(bool shift, bool ctrl, bool alt) override { m_set.setKeyModifiers(shift, ctrl, alt); }
+    bool textFormatBarFollowsSelection() const override { return true; }
+    void showTextFormatBar(const Score_layout& layout, const Core_packet& packet, UI_state& state) override;
+    void hideTextFormatBar() override { m_set.showTextFormatBar(false); }
+    // The family names the bar offers.
+    void setFontFamilies(std::vector<ustring> families) { m_families = std::move(families); }
     void setViewTransform(const TRect& visible, float zoom) override;
     void drawPanels(Canvas_output& canvas, const TRect& area, bool overlayPass) override;
 
 private:
     UI_interfaces m_set;
     std::function<std::unique_ptr<Canvas_output>()> m_measuring_canvas;
+    std::vector<ustring> m_families;
 };

@@ -7,6 +7,7 @@
 #include "ui-guis/panels/ui_mode_popup.h"
 #include "ui-guis/panels/ui_perform_hud.h"
 #include "ui-guis/panels/ui_playlist.h"
+#include "ui-guis/panels/ui_text_format.h"
 #include "ui-guis/panels/ui_pref_record.h"
 #include "ui-interface/ui_fonts.h"
 #include "ui-interface/ui_background.h"
@@ -25,6 +26,8 @@ constexpr float kPlaylinkRowHeight = 30;
 constexpr float kRecordWidth = 240;
 constexpr float kRecordHeight = 185;
 constexpr std::int32_t kCommandScoreSetup = 261;
+constexpr float kTextFormatWidth = 275;
+constexpr float kTextFormatHeight = 80;
 constexpr float kHudWidth = 400;
 constexpr float kHudHeight = 200;
 
@@ -120,6 +123,8 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
         m_mode_popup = addHidden(std::make_unique<UI_mode_popup>());
     if (!m_pref_record)
         m_pref_record = addHidden(std::make_unique<UI_pref_record>());
+    if (!m_text_format)
+        m_text_format = addHidden(std::make_unique<UI_text_format>());
     if (m_needs_build) {
         for (auto& panel : m_panels) {
             panel->reset();
@@ -473,6 +478,9 @@ void UI_interfaces::updateVisibility(UI_state& state)
 
 void UI_interfaces::onAction(UI_state& state, std::int32_t command)
 {
+    // Clear, delete or cut the selection: the bar's object may be gone.
+    if (command == 58 || command == 64 || command == 65)
+        showTextFormatBar(false);
     if (command == 789 || command == 794 || command == 799 || command == 801 || (command >= 837 && command <= 841)) {
         for (auto it = m_pointer_panels.rbegin(); it != m_pointer_panels.rend(); ++it) {
             (*it)->mouseWheel();
@@ -595,6 +603,7 @@ void UI_interfaces::requestHostRelayout()
 void UI_interfaces::updateModePanels(UI_state& state)
 {
     const std::uint32_t mode = state.m_uimode;
+    showOnly(m_text_format, false);
     const bool hudWasHidden = m_perform_hud && m_perform_hud->m_hidden;
     showOnly(m_perform_hud, hudShown(state));
     if (m_perform_hud && hudWasHidden && !m_perform_hud->m_hidden)
@@ -650,5 +659,32 @@ bool UI_interfaces::currentRehearsalCut(std::uint32_t& marker, bool& cut)
     if (!m_playlist || m_playlist->rowCount() == 0 || !m_playlist->rowMarker(m_playlist->m_current_row, marker))
         return false;
     cut = m_playlist->m_current_cut;
+    return true;
+}
+
+void UI_interfaces::showTextFormatBar(bool show)
+{
+    if (!m_text_format)
+        return;
+    if (!show) {
+        if (!m_text_format->m_hidden) {
+            m_text_format->hide();
+            m_text_format->invalidate();
+        }
+        return;
+    }
+    m_text_format->m_draw_offset_x = m_text_format->m_draw_offset_y = 0;
+    const float right = (m_view_width >= 0 ? m_view_width : 0) * m_zoom;
+    m_text_format->setFrame(right - kTextFormatWidth, -kTextFormatHeight, kTextFormatWidth, kTextFormatHeight);
+    m_text_format->show();
+    m_text_format->requestHostRelayout();
+    m_text_format->invalidate();
+}
+
+bool UI_interfaces::textFormatFont(UI_font_record& font) const
+{
+    if (!m_text_format)
+        return false;
+    font = m_text_format->m_font;
     return true;
 }

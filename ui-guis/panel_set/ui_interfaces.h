@@ -22,6 +22,7 @@ class UI_instrument_palette;
 class UI_mode_popup;
 class UI_perform_hud;
 class UI_playlist;
+class UI_text_format;
 class UI_palette;
 class UI_parts_ctl;
 class UI_playlink_palette;
@@ -67,6 +68,9 @@ public:
     // rebuilt from the changed score.
     void onUndoRedo(std::uint32_t mode);
     void showFloatingPalette(bool show, float x, float y);
+    // Hides the text-format bar, or places it at the view's lower right
+    // corner, shows it and has it rebuilt.
+    void showTextFormatBar(bool show);
     // The score the parts control shows and changes.
     void setDocument(Score_model* document);
 
@@ -77,6 +81,9 @@ public:
     void deleteSelectedParts() override;
     void moveSelectedParts() override;
     void requestHostRelayout() override;
+    // ---- UI_panel_set: the text-format bar
+    bool textFormatFont(UI_font_record& font) const override;
+    void hideTextFormatBar() override { showTextFormatBar(false); }
     // ---- UI_panel_set: the rehearsal playlist
     bool markerOfCurrentRow(std::uint32_t& marker) const override;
     bool currentRehearsalCut(std::uint32_t& marker, bool& cut) override;
@@ -119,6 +126,7 @@ public:
     UI_perform_hud* m_perform_hud = nullptr;
     // The rehearsal playlist's slot: none until the window opens one.
     UI_playlist* m_playlist = nullptr;
+    UI_text_format* m_text_format = nullptr;
 
 private:
     // The mode strip and the recording panel, shown afresh for the mode.

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kPlaylistSource = "ui-guis/ui_playlist";
-constexpr std::int32_t kElementControlBackground = 89;
+constexpr std::int32_t kPlaylistBackground = 89;
 constexpr std::size_t kNameLimit = 60;
 
 }  // namespace
@@ -82,8 +82,8 @@ void UI_playlist::buildContents(const void*, Canvas_output* canvas)
     background->m_use_grp_bounds = true;
     background->m_draw_background = true;
     background->m_draw_border = true;
-    background->m_fill_color.fill(canvas ? canvas->colorForId(kElementControlBackground) : Canvas_color{1, 1, 1, 1});
-    background->m_border_color.fill(canvas ? canvas->themeColorsForId(kElementControlBackground).m_stroke
+    background->m_fill_color.fill(canvas ? canvas->colorForId(kPlaylistBackground) : Canvas_color{1, 1, 1, 1});
+    background->m_border_color.fill(canvas ? canvas->themeColorsForId(kPlaylistBackground).m_stroke
                                            : Canvas_color{0, 0, 0, 1});
     m_layout.addArea(background);
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* kRecordSource = "ui-guis/ui_pref_record";
 constexpr std::int32_t kStartRecording = 221;
-constexpr std::int32_t kElementControlBackground = 89;
+constexpr std::int32_t kRecordBackground = 89;
 
 ustring recordText(ustring_view text)
 {
@@ -33,8 +33,8 @@ void UI_pref_record::buildContents(const void*, Canvas_output* canvas)
     root->m_use_grp_bounds = true;
     root->m_draw_background = true;
     root->m_draw_border = true;
-    root->m_fill_color.fill(canvas ? canvas->colorForId(kElementControlBackground) : Canvas_color{1, 1, 1, 1});
-    root->m_border_color.fill(strokeOf(canvas, kElementControlBackground));
+    root->m_fill_color.fill(canvas ? canvas->colorForId(kRecordBackground) : Canvas_color{1, 1, 1, 1});
+    root->m_border_color.fill(strokeOf(canvas, kRecordBackground));
     root->m_rounded_corners = true;
     root->m_corner_size = 20;
     root->m_roundness = 0.5f;

@@ -1,6 +1,7 @@
 // The ways out of a tool: the escape key and the palette's arrow.
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_action_routines.h"
+#include "ui/actions/ui_panel_set.h"
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
@@ -68,6 +69,8 @@ bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI
         input->setPendingChord(Core_packet(PACKET_NOTES));
     state.m_needs_ui_instrument_update = true;
     escapeResetWhenIdle(state);
+    if (panels != nullptr)
+        panels->hideTextFormatBar();
     if (escapePlayingOrRecording(state))
         return escapeStopPlayOrRecord(document, layout, state, panels);
     if (state.isStepMode()) {

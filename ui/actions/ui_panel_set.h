@@ -43,6 +43,8 @@ public:
     // ---- the text-format bar
     // Its font; false without the bar.
     virtual bool textFormatFont(UI_font_record& /*font*/) const { return false; }
+    // The bar goes (Escape).
+    virtual void hideTextFormatBar() {}
 
     // ---- the rehearsal playlist
     // The marker of its current row; false when the row does not exist.
