@@ -552,6 +552,8 @@ public:
     void scoreSetupCommand();
     // Window > Rehearsal Playlist: a new playlist of the score's marks over the view.
     void showPlaylistCommand();
+    // In launch mode the launch screen takes the recent documents.
+    void setUpLaunchScreen();
     void pluginManagerCommand();
     // File > MIDI Device Commands...: the performance-commands panel.
     void midiDeviceCommandsCommand();

@@ -5,6 +5,8 @@
 // of those panels supply the implementations; without one the window skips
 // what it would have fed. Window thread only.
 
+#include "text/ustring.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -59,6 +61,13 @@ public:
     virtual bool reloadPlaylist(Score_model& model)
     {
         (void)model;
+        return false;
+    }
+    // The launch screen takes the recent documents (paths, newest first)
+    // and is rebuilt; false without one.
+    virtual bool setRecentDocuments(const std::vector<ustring>& paths)
+    {
+        (void)paths;
         return false;
     }
     // What the actions reach the panels through; none without a set.

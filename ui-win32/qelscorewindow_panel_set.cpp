@@ -1,6 +1,7 @@
 #include "ui-win32/qelscorewindow_panel_set.h"
 
 #include "graphics/canvas_output.h"
+#include "ui-guis/panels/ui_launch_screen.h"
 #include "ui-guis/panels/ui_perform_hud.h"
 #include "ui-guis/panels/ui_text_format.h"
 #include "ui-win32/qelscorewindow.h"
@@ -61,6 +62,16 @@ void QelPanelSet::showTextFormatBar(const Score_layout& layout, const Core_packe
     bar->setFamilies(m_families);
     bar->loadFont(layout, packet);
     m_set.showTextFormatBar(true);
+}
+
+bool QelPanelSet::setRecentDocuments(const std::vector<ustring>& paths)
+{
+    UI_launch_screen* screen = m_set.m_launch_screen;
+    if (screen == nullptr)
+        return false;
+    screen->setRecentList(launchRecentEntries(paths));
+    screen->requestHostRelayout();
+    return true;
 }
 
 void QelPanelSet::rebuildTooltips(Canvas_output* canvas)

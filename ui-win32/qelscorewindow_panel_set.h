@@ -36,6 +36,7 @@ public:
     UI_panel_set* panelSet() override { return &m_set; }
     bool openPlaylist(Score_model& model) override { return m_set.openPlaylist(&model); }
     bool reloadPlaylist(Score_model& model) override { return m_set.reloadPlaylist(&model); }
+    bool setRecentDocuments(const std::vector<ustring>& paths) override;
 
     // ---- QelViewPanels
     bool hitTest(float x, float y) override { return m_set.hitTest(x, y); }

@@ -1,9 +1,13 @@
-// The rehearsal playlist over the score view: opened from the Window menu
-// into the panel set's slot. Window thread only.
+// The rehearsal playlist over the score view, opened from the Window menu
+// into the panel set's slot, and the launch screen's recent documents.
+// Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
+#include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui/state/ui_state.h"
+#include "util/util_localization.h"
 
 void QelScoreWindow::showPlaylistCommand()
 {
@@ -13,4 +17,16 @@ void QelScoreWindow::showPlaylistCommand()
         return;
     serviceInterfaces();
     invalidateView();
+}
+
+void QelScoreWindow::setUpLaunchScreen()
+{
+    if (!m_interfaces || !m_ui_state->isLaunchMode())
+        return;
+    showProgressText(translate(u"Setting up launch screen...", "qelscorewindow"));
+    std::vector<ustring> paths;
+    if (QelAppPublic* app = QelAppCtl::instance())
+        paths = app->recentDocuments.entries();
+    if (m_interfaces->setRecentDocuments(paths))
+        serviceInterfaces();
 }

@@ -4,6 +4,7 @@
 #include "ui-guis/palettes/ui_palette.h"
 #include "ui-guis/palettes/ui_parts_ctl.h"
 #include "ui-guis/palettes/ui_playlink_palette.h"
+#include "ui-guis/panels/ui_launch_screen.h"
 #include "ui-guis/panels/ui_mode_popup.h"
 #include "ui-guis/panels/ui_perform_hud.h"
 #include "ui-guis/panels/ui_playlist.h"
@@ -28,6 +29,8 @@ constexpr float kRecordHeight = 185;
 constexpr std::int32_t kCommandScoreSetup = 261;
 constexpr float kTextFormatWidth = 275;
 constexpr float kTextFormatHeight = 80;
+constexpr float kLaunchWidth = 700;
+constexpr float kLaunchHeight = 550;
 constexpr float kHudWidth = 400;
 constexpr float kHudHeight = 200;
 
@@ -119,6 +122,8 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
     };
     if (!m_perform_hud)
         m_perform_hud = addHidden(std::make_unique<UI_perform_hud>());
+    if (!m_launch_screen)
+        m_launch_screen = addHidden(std::make_unique<UI_launch_screen>());
     if (!m_mode_popup)
         m_mode_popup = addHidden(std::make_unique<UI_mode_popup>());
     if (!m_pref_record)
@@ -165,6 +170,8 @@ void UI_interfaces::layout()
     }
     if (m_perform_hud)
         m_perform_hud->setFrame(w / 2 - kHudWidth / 2, -5 - kHudHeight, kHudWidth, kHudHeight);
+    if (m_launch_screen)
+        m_launch_screen->setFrame((w - kLaunchWidth) / 2, -(h + kLaunchHeight) / 2, kLaunchWidth, kLaunchHeight);
     if (m_mode_popup)
         m_mode_popup->setFrame(0, -23, w, 18);
     if (m_pref_record)
@@ -456,7 +463,7 @@ void UI_interfaces::updateVisibility(UI_state& state)
                 showFloatingPalette(false, 0, 0);
         }
     }
-    if (mode == kModeRecordEngaged || mode == kModePerform)
+    if (mode == kModeRecordEngaged || mode == kModePerform || mode == kModeLaunch)
         editing = false;
     if (mode == kModePerform)
         docked = false;
@@ -604,6 +611,7 @@ void UI_interfaces::updateModePanels(UI_state& state)
 {
     const std::uint32_t mode = state.m_uimode;
     showOnly(m_text_format, false);
+    showOnly(m_launch_screen, mode == kModeLaunch);
     const bool hudWasHidden = m_perform_hud && m_perform_hud->m_hidden;
     showOnly(m_perform_hud, hudShown(state));
     if (m_perform_hud && hudWasHidden && !m_perform_hud->m_hidden)

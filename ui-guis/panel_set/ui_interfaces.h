@@ -19,6 +19,7 @@
 class Score_model;
 class UI_background;
 class UI_instrument_palette;
+class UI_launch_screen;
 class UI_mode_popup;
 class UI_perform_hud;
 class UI_playlist;
@@ -127,6 +128,7 @@ public:
     // The rehearsal playlist's slot: none until the window opens one.
     UI_playlist* m_playlist = nullptr;
     UI_text_format* m_text_format = nullptr;
+    UI_launch_screen* m_launch_screen = nullptr;
 
 private:
     // The mode strip and the recording panel, shown afresh for the mode.

@@ -2,6 +2,7 @@
 // mode and the recording panel of the recording-ready mode.
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "ui-guis/panel_set/ui_interfaces.h"
+#include "ui-guis/panels/ui_launch_screen.h"
 #include "ui-guis/panels/ui_mode_popup.h"
 #include "ui-guis/panels/ui_perform_hud.h"
 #include "ui-guis/panels/ui_pref_record.h"
@@ -157,6 +158,23 @@ TEST_F(ModePanelsFixture, RecordingPanelEditsTheEditingState)
     EXPECT_EQ(panel.m_countin_pulldown->selectedValue(), 4);
     EXPECT_TRUE(panel.m_preroll_checkbox->isChecked());
     EXPECT_FALSE(panel.m_preroll_click_checkbox->isChecked());
+}
+
+TEST_F(ModePanelsFixture, LaunchModeShowsTheLaunchScreenAlone)
+{
+    m_state.m_show_docked_palette = true;
+    m_state.m_is_score_empty = true;
+    enter(kModeLaunch);
+    for (auto& panel : m_set.m_panels)
+        EXPECT_EQ(panel->m_hidden, panel.get() != m_set.m_launch_screen &&
+                                       panel.get() != m_set.m_margin_shadow && panel.get() != m_set.m_top_shadow);
+    const UI_launch_screen& screen = *m_set.m_launch_screen;
+    EXPECT_FLOAT_EQ(screen.m_origin_x, (1000 - 700) / 2);
+    EXPECT_FLOAT_EQ(screen.m_origin_y, -(600 + 550) / 2);
+    EXPECT_FLOAT_EQ(screen.m_width, 700);
+    EXPECT_FLOAT_EQ(screen.m_height, 550);
+    enter(kModePartsControl);
+    EXPECT_TRUE(screen.m_hidden);
 }
 
 // "ShowHUD" 1: the display in the performance mode; 2: while playing, in
