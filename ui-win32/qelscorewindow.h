@@ -579,6 +579,8 @@ public:
 
     QelPacketEditorKeys* m_packet_editor_keys = nullptr;
     QelPopupSources* m_popup_sources = nullptr;
+    // The window's own sources, made when it opens (tests put others in place).
+    std::unique_ptr<QelPopupSources> m_own_popup_sources;
     bool m_flash_updates = false;
     // Where the view's context menu opened, in score units.
     float m_context_point_x = 0.0f;
@@ -778,3 +780,6 @@ void resetLaunchScreenShown(bool shown);
 // The tutorial score of command 32993 or 32994 in the Support folder, with
 // the document extension of the product variant.
 ustring tutorialScorePath(const ustring& supportFolder, std::int32_t id, std::int32_t variant);
+
+// The pop-up menus' lists for a window: its marks, presets and tracks.
+std::unique_ptr<QelPopupSources> makeWindowPopupSources(QelScoreWindow& window);
