@@ -1,5 +1,5 @@
-// Plain placeholders: a dark plate with a lighter band, light rounded
-// buttons (brighter lit), small page icons, round network buttons in flat
+// Plain placeholders: a light plate with darker bands, framed blue-grey
+// buttons (lighter lit), small page icons, round network buttons in flat
 // colours, and a light frame for the mode strip.
 #include "tools/make-resources/launch_images.h"
 
@@ -18,8 +18,8 @@ using image_drawing::hasWord;
 
 constexpr Control_image kLaunch[] = {
     {"launch_bgplate.png", 700, 550},
-    {"new_open_import_off.png", 150, 110},
-    {"new_open_import_on.png", 150, 110},
+    {"new_open_import_off.png", 110, 60},
+    {"new_open_import_on.png", 110, 60},
     {"launch_miniscore_normal.png", 18, 22},
     {"launch_miniscore_lit.png", 18, 22},
     {"launch_miniscore_pressed.png", 18, 22},
@@ -45,10 +45,10 @@ constexpr Control_image kStrip[] = {
     {"instpal_exp_lower_right.png", 4, 10},
 };
 
-constexpr gfx::Argb kPlate = 0xFF26303Au;
-constexpr gfx::Argb kPlateBand = 0xFF34414Eu;
-constexpr gfx::Argb kButton = 0xFFDCE3EAu;
-constexpr gfx::Argb kButtonLit = 0xFFFFFFFFu;
+constexpr gfx::Argb kPlate = 0xFFE9EDF1u;
+constexpr gfx::Argb kPlateBand = 0xFFD3DBE3u;
+constexpr gfx::Argb kButton = 0xFFC4D3E2u;
+constexpr gfx::Argb kButtonLit = 0xFFDDE9F6u;
 constexpr gfx::Argb kFrame = 0xFF303030u;
 constexpr gfx::Argb kPage = 0xFFF4F4F4u;
 constexpr gfx::Argb kPageLit = 0xFFFFF0C8u;
