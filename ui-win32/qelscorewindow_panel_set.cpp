@@ -54,12 +54,17 @@ bool QelPanelSet::showViewInfo(const Ply_display& display, bool force)
     return m_set.m_perform_hud != nullptr && !m_set.m_perform_hud->m_hidden;
 }
 
+bool QelPanelSet::textFormatBarShown() const
+{
+    return m_set.m_text_format != nullptr && !m_set.m_text_format->m_hidden;
+}
+
 void QelPanelSet::showTextFormatBar(const Score_layout& layout, const Core_packet& packet, UI_state&)
 {
     UI_text_format* bar = m_set.m_text_format;
     if (bar == nullptr)
         return;
-    bar->setFamilies(m_families);
+    bar->setFamilies(m_families != nullptr ? *m_families : std::vector<ustring>());
     bar->loadFont(layout, packet);
     m_set.showTextFormatBar(true);
 }
@@ -99,7 +104,7 @@ void QelScoreWindow::setUpInterfaces()
         return;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     auto set = std::make_unique<QelPanelSet>(canvas.get(), [this] { return makeMeasuringCanvas(); });
-    set->setFontFamilies(m_font_names);
+    set->setFontFamilies(&m_font_names);
     if (QelScoreView* v = view())
         v->setPanels(set.get());
     m_interfaces = std::move(set);

@@ -48,15 +48,17 @@ public:
     void selectionChanged(UI_state& state) override { m_set.onSelectionChanged(state); }
     void setModifierKeys(bool shift, bool ctrl, bool alt) override { m_set.setKeyModifiers(shift, ctrl, alt); }
     bool textFormatBarFollowsSelection() const override { return true; }
+    bool textFormatBarShown() const override;
     void showTextFormatBar(const Score_layout& layout, const Core_packet& packet, UI_state& state) override;
     void hideTextFormatBar() override { m_set.showTextFormatBar(false); }
-    // The family names the bar offers.
-    void setFontFamilies(std::vector<ustring> families) { m_families = std::move(families); }
+    // The family names the bar offers (the window's list, read when the bar
+    // comes up).
+    void setFontFamilies(const std::vector<ustring>* families) { m_families = families; }
     void setViewTransform(const TRect& visible, float zoom) override;
     void drawPanels(Canvas_output& canvas, const TRect& area, bool overlayPass) override;
 
 private:
     UI_interfaces m_set;
     std::function<std::unique_ptr<Canvas_output>()> m_measuring_canvas;
-    std::vector<ustring> m_families;
+    const std::vector<ustring>* m_families = nullptr;
 };

@@ -5,13 +5,17 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
 #include "tests/support/test_data.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/ui-products/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +132,143 @@ TEST(ProgramPanels, LaunchScreenNewScoreAndTheScoreSetupStrip)
     auto left = session->waitForPicture([](Surface& s) { return !stripLine(s); });
     ASSERT_TRUE(left) << "the strip stays";
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_score_setup_left.png", kPanelStep, *setup));
+}
+
+// Three measures of one part, rehearsal marks "A" and "B" over the first two.
+constexpr char kMarkedScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.0">
+  <work><work-title>Marks</work-title></work>
+  <part-list><score-part id="P1"><part-name>Flute</part-name></score-part></part-list>
+  <part id="P1">
+    <measure number="1">
+      <attributes><divisions>1</divisions><key><fifths>0</fifths></key>
+        <time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>
+      <direction placement="above"><direction-type><rehearsal>A</rehearsal></direction-type></direction>
+      <note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>
+    </measure>
+    <measure number="2">
+      <direction placement="above"><direction-type><rehearsal>B</rehearsal></direction-type></direction>
+      <note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>
+    </measure>
+    <measure number="3">
+      <note><pitch><step>E</step><octave>5</octave></pitch><duration>4</duration><type>whole</type></note>
+    </measure>
+  </part>
+</score-partwise>
+)";
+
+// The Window menu's title on the bar.
+constexpr int kWindowMenuX = 224, kWindowMenuY = 10;
+
+class ProgramPlaylist : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_folder = std::filesystem::path(testing::TempDir()) / ("scrivo-playlist-" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_folder);
+        const std::filesystem::path xml = m_folder / "marks.musicxml";
+        std::ofstream(xml) << kMarkedScore;
+        std::string output;
+        ASSERT_TRUE(runTool({SCRIVO_CONVERT_TOOL, xml.string(), (m_folder / "marks.scrivo").string()}, output))
+            << output;
+        std::string error;
+        test_support::ProgramOptions options;
+        options.scores = {m_folder / "marks.scrivo"};
+        m_session = ProgramSession::start(options, error);
+        ASSERT_TRUE(m_session) << error;
+    }
+    void TearDown() override
+    {
+        m_session.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    std::filesystem::path m_folder;
+    std::unique_ptr<ProgramSession> m_session;
+};
+
+// Where the playlist and the text-format bar put their controls on the
+// sessions' screen, and the playlist item of the Window menu.
+constexpr int kPlaylistItemX = 275, kPlaylistItemY = 189;
+constexpr int kRowB_X = 60, kRowB_Y = 74;
+constexpr int kCutB_X = 127, kCutB_Y = 74;
+constexpr int kMarkA_X = 135, kMarkA_Y = 182;
+constexpr int kBold_X = 752, kBold_Y = 72;
+
+// The playlist (450 x 450) covers some 190000 pixels of the view; a ticked
+// box some 40. The text-format bar (275 x 80) some 20000; Bold off changes
+// its box and the mark's letter, some 60.
+const test_support::PixelTolerance kPlaylistShown = program_tests::atMost(3000);
+const test_support::PixelTolerance kBoxTicked = program_tests::atMost(12);
+const test_support::PixelTolerance kBarShown = program_tests::atMost(1000);
+const test_support::PixelTolerance kBoldOff = program_tests::atMost(20);
+
+// The "Rehearsal" packets of a dump, each with its property lines.
+std::vector<std::string> rehearsalLines(const std::string& dump)
+{
+    std::vector<std::string> out;
+    const std::string head = "\n  Rehearsal packet\n";
+    std::size_t at = 0;
+    while ((at = dump.find(head, at)) != std::string::npos) {
+        std::size_t end = at + head.size();
+        while (dump.compare(end, 4, "    ") == 0) {
+            const std::size_t next = dump.find('\n', end);
+            end = next == std::string::npos ? dump.size() : next + 1;
+        }
+        out.push_back(dump.substr(at + 1, end - at - 1));
+        at = end == 0 ? dump.size() : end - 1;
+    }
+    return out;
+}
+
+TEST_F(ProgramPlaylist, RowsGoToTheirMarksAndCutBoxesCutTheSection)
+{
+    ProgramSession& session = *m_session;
+    auto before = session.settledPicture();
+    ASSERT_TRUE(before);
+    const std::string saved = program_tests::dumpScore(session.scorePath());
+    ASSERT_EQ(rehearsalLines(saved).size(), 2u) << saved;
+
+    session.click(kWindowMenuX, kWindowMenuY);
+    auto menu = session.waitForChange(*before);
+    ASSERT_TRUE(menu) << "no Window menu";
+    session.click(kPlaylistItemX, kPlaylistItemY);
+    std::unique_ptr<Surface> list;
+    ASSERT_TRUE(program_tests::showsGolden(session, "program_playlist_open.png", kPlaylistShown, *before, &list));
+
+    // Row B goes there; its box cuts section B, which the save keeps.
+    session.click(kRowB_X, kRowB_Y);
+    session.click(kCutB_X, kCutB_Y);
+    std::unique_ptr<Surface> ticked;
+    ASSERT_TRUE(program_tests::showsGolden(session, "program_playlist_cut.png", kBoxTicked, *list, &ticked));
+    ASSERT_TRUE(session.key('s', win::kControl));
+    std::vector<std::string> marks;
+    ASSERT_TRUE(test_support::waitUntil([&] {
+        marks = rehearsalLines(program_tests::dumpScore(session.scorePath()));
+        return marks.size() == 2 && marks[1].find("Rehearsal is cut: True") != std::string::npos;
+    })) << (marks.size() == 2 ? marks[1] : std::string("marks: ") + std::to_string(marks.size()));
+    EXPECT_EQ(marks[0].find("Rehearsal is cut: True"), std::string::npos) << "only B: " << marks[0];
+}
+
+TEST_F(ProgramPlaylist, BoldOnASelectedMark)
+{
+    ProgramSession& session = *m_session;
+    auto before = session.settledPicture();
+    ASSERT_TRUE(before);
+    session.click(kMarkA_X, kMarkA_Y);
+    std::unique_ptr<Surface> bar;
+    ASSERT_TRUE(program_tests::showsGolden(session, "program_text_format_bar.png", kBarShown, *before, &bar));
+    // The mark's style is bold: the box comes ticked, and a click takes it off.
+    session.click(kBold_X, kBold_Y);
+    ASSERT_TRUE(program_tests::showsGolden(session, "program_text_format_unbold.png", kBoldOff, *bar));
+    ASSERT_TRUE(session.key('s', win::kControl));
+    std::vector<std::string> marks;
+    ASSERT_TRUE(test_support::waitUntil([&] {
+        marks = rehearsalLines(program_tests::dumpScore(session.scorePath()));
+        return marks.size() == 2 && marks[0].find("Font bold old: False") != std::string::npos;
+    })) << (marks.empty() ? std::string("no marks") : marks[0]);
+    EXPECT_EQ(marks[1].find("Font bold old"), std::string::npos) << "only the selected mark: " << marks[1];
 }
 
 }  // namespace
