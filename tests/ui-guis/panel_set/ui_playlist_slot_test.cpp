@@ -1,11 +1,14 @@
 // The rehearsal playlist in the panel set's slot: its rows from the score's
 // marks, its height, the rows its clicks name to the actions, and the slot
 // drawn, routed and replaced.
+#include "tests/playback/quiet_control.h"
 #include "tests/support/score_packets_builder.h"
+#include "tests/ui/actions/ui_action_support.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "ui-guis/panel_set/ui_interfaces.h"
 #include "ui-guis/panels/ui_playlist.h"
 #include "score/model/score_model.h"
+#include "ui/actions/ui_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -172,6 +175,59 @@ TEST_F(PlaylistSlotFixture, TheSlotIsReplacedReloadedAndSizedByRows)
     second.hide();
     m_set.drawPanels(&m_canvas, {0, 0, 1000, 600}, false);
     EXPECT_LT(m_canvas.m_calls.size(), withPlaylist) << "the slot is drawn with the other panels";
+}
+
+// Counts the transport's stop and start requests.
+class Counting_control : public Quiet_control {
+public:
+    void requestStop() override { ++m_stops; }
+    void requestPlay(const Score_pos&, const Score_pos&) override { ++m_plays; }
+    bool compileScore(Score_document&, Ply_play_options&) override { return true; }
+    int m_stops = 0, m_plays = 0;
+};
+
+bool cutFlagOf(const Score_model& model, std::size_t n)
+{
+    std::size_t seen = 0;
+    const Core_packet_list& list = model.metapart().packetList();
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        if (node->m_packet.type() != PACKET_REHEARSAL || seen++ != n)
+            continue;
+        bool cut = false;
+        node->m_packet.getBool(PROP_REHEARSAL_IS_CUT, cut);
+        return cut;
+    }
+    return false;
+}
+
+// A box clicked while playing: playback stops, the mark is cut, playback
+// starts again; undo restores the flag.
+TEST_F(PlaylistSlotFixture, ACutWhilePlayingRestartsPlaybackAndUndoes)
+{
+    action_test::Window w(std::vector<std::vector<Core_packet>>(1));
+    Score_packets_builder builder(nullptr);
+    builder.measure({mark(u"A")});
+    builder.measure({mark(u"B")});
+    builder.measure();
+    builder.addPart(u"Part", {}, 1, {});
+    static_cast<Score_document&>(*w.model) = builder.finish();
+    UI_playlist& list = open(*w.model);
+    ASSERT_EQ(list.m_cut_boxes.size(), 2u);
+    click(list, *list.m_cut_boxes[1]);
+    ASSERT_EQ(list.m_requested_command, kCommandCutRehearsal);
+
+    Counting_control control;
+    registerDispatcher(&control);
+    w.state.m_is_playing = true;
+    performAction(*w.model, &w.layout, w.state, &m_set, kCommandCutRehearsal);
+    registerDispatcher(nullptr);
+    EXPECT_EQ(control.m_stops, 1) << "stopped first";
+    EXPECT_EQ(control.m_plays, 1) << "and started again";
+    EXPECT_FALSE(cutFlagOf(*w.model, 0));
+    EXPECT_TRUE(cutFlagOf(*w.model, 1));
+    ASSERT_EQ(w.model->undoCount(), 1u);
+    ASSERT_TRUE(w.model->undo());
+    EXPECT_FALSE(cutFlagOf(*w.model, 1)) << "undo restores the section";
 }
 
 }  // namespace
