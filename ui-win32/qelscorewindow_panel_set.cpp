@@ -81,8 +81,7 @@ bool QelPanelSet::setRecentDocuments(const std::vector<ustring>& paths)
 
 void QelPanelSet::rebuildTooltips(Canvas_output* canvas)
 {
-    for (auto& panel : m_set.m_panels)
-        panel->rebuildTooltips(canvas, true);
+    m_set.rebuildTooltips(canvas);
 }
 
 void QelPanelSet::setViewTransform(const TRect& visible, float zoom)
