@@ -121,10 +121,10 @@ std::shared_ptr<UI_interface_area> UI_perform_hud::makeTextArea(UI_interface_lay
     item->m_shadow_color = {0, 0, 0, 0.8f};
     item->m_shadow_offset = 0.15f;
     item->m_clickable_horz_padding = item->m_clickable_vert_padding = 3;
-    const Canvas_fontspec spec{font, u"", size, false, false};
+    const Canvas_fontspec style{font, u"", size, false, false};
     // The sample only reserves room: it is drawn transparent.
-    item->measureText(canvas, spec, sample, 1);
-    item->setBoxText(spec, colour, colour, colour, sample, styled ? alignment : 2);
+    item->measureText(canvas, style, sample, 1);
+    item->setBoxText(style, colour, colour, colour, sample, styled ? alignment : 2);
     area->addItem(item);
     pane.addArea(area);
     return area;
