@@ -46,7 +46,6 @@ bool sameDisplay(const Ply_display& a, const Ply_display& b) noexcept
            a.in_repeat == b.in_repeat && a.hold_pending == b.hold_pending &&
            a.waiting_for_first_trigger == b.waiting_for_first_trigger && a.trigger_jumped == b.trigger_jumped &&
            a.count_in_running == b.count_in_running && a.solo_active == b.solo_active &&
-           a.vamp_looping == b.vamp_looping && a.in_pause == b.in_pause && a.pass == b.pass &&
-           a.passes == b.passes && a.loop_measures == b.loop_measures && a.frame_rate_kind == b.frame_rate_kind &&
-           a.timecode == b.timecode;
+           a.vamp_looping == b.vamp_looping && a.in_pause == b.in_pause && a.pass == b.pass && a.passes == b.passes &&
+           a.loop_measures == b.loop_measures && a.frame_rate_kind == b.frame_rate_kind && a.timecode == b.timecode;
 }

@@ -17,24 +17,15 @@ using image_drawing::fillRect;
 using image_drawing::hasWord;
 
 constexpr Control_image kLaunch[] = {
-    {"launch_bgplate.png", 700, 550},
-    {"new_open_import_off.png", 110, 60},
-    {"new_open_import_on.png", 110, 60},
-    {"launch_miniscore_normal.png", 18, 22},
-    {"launch_miniscore_lit.png", 18, 22},
-    {"launch_miniscore_pressed.png", 18, 22},
-    {"help_icon_off.png", 28, 28},
-    {"help_icon_on.png", 28, 28},
-    {"app_store_badge.png", 100, 30},
-    {"korvanta_logo.png", 90, 30},
-    {"facebook_icon_off.png", 28, 28},
-    {"facebook_icon_on.png", 28, 28},
-    {"twitter_icon_off.png", 28, 28},
-    {"twitter_icon_on.png", 28, 28},
-    {"youtube_icon_off.png", 28, 28},
-    {"youtube_icon_on.png", 28, 28},
-    {"vimeo_icon_off.png", 28, 28},
-    {"vimeo_icon_on.png", 28, 28},
+    {"launch_bgplate.png", 700, 550},     {"new_open_import_off.png", 110, 60},
+    {"new_open_import_on.png", 110, 60},  {"launch_miniscore_normal.png", 18, 22},
+    {"launch_miniscore_lit.png", 18, 22}, {"launch_miniscore_pressed.png", 18, 22},
+    {"help_icon_off.png", 28, 28},        {"help_icon_on.png", 28, 28},
+    {"app_store_badge.png", 100, 30},     {"korvanta_logo.png", 90, 30},
+    {"facebook_icon_off.png", 28, 28},    {"facebook_icon_on.png", 28, 28},
+    {"twitter_icon_off.png", 28, 28},     {"twitter_icon_on.png", 28, 28},
+    {"youtube_icon_off.png", 28, 28},     {"youtube_icon_on.png", 28, 28},
+    {"vimeo_icon_off.png", 28, 28},       {"vimeo_icon_on.png", 28, 28},
 };
 
 constexpr Control_image kStrip[] = {

@@ -19,9 +19,10 @@ struct Launch_template {
 };
 
 constexpr Launch_template kTemplates[] = {
-    {885, u"Full Orchestra"}, {886, u"Chamber Orchestra"}, {887, u"String Orchestra"}, {888, u"Big Band"},
-    {892, u"Jazz Combo"},     {895, u"Lead Sheet"},        {896, u"SATB"},             {889, u"String Quartet"},
-    {890, u"Wind Quintet"},   {891, u"Brass Quintet"},
+    {885, u"Full Orchestra"}, {886, u"Chamber Orchestra"}, {887, u"String Orchestra"},
+    {888, u"Big Band"},       {892, u"Jazz Combo"},        {895, u"Lead Sheet"},
+    {896, u"SATB"},           {889, u"String Quartet"},    {890, u"Wind Quintet"},
+    {891, u"Brass Quintet"},
 };
 
 struct Small_button {
@@ -129,7 +130,9 @@ std::shared_ptr<UI_interface_area> UI_launch_screen::makeButton(UI_interface_lay
     } else {
         area->m_layout_vertalign = 1;
     }
-    const auto image = [canvas](const ustring& name) { return canvas && !name.empty() ? canvas->imageNamed(name) : nullptr; };
+    const auto image = [canvas](const ustring& name) {
+        return canvas && !name.empty() ? canvas->imageNamed(name) : nullptr;
+    };
     if (!normal.empty()) {
         auto picture = std::make_shared<UI_item_image>(canvas);
         picture->setImage(image(normal));
@@ -203,8 +206,8 @@ void UI_launch_screen::buildContents(const void*, Canvas_output* canvas)
     for (const Big& big : {Big{u"New Score", kCommandLaunchNewScore, 84, 42}, Big{u"Open", kCommandLaunchOpen, 42, 42},
                            Big{u"Import", kCommandLaunchImport, 42, 84}}) {
         auto area = makeButton(main, canvas, u"Launch/new_open_import_off.png", u"Launch/new_open_import_on.png",
-                               u"Launch/new_open_import_on.png", launchText(big.label), black, buttonFont,
-                               big.command, true, {});
+                               u"Launch/new_open_import_on.png", launchText(big.label), black, buttonFont, big.command,
+                               true, {});
         area->m_margin_left = big.left;
         area->m_margin_right = big.right;
     }
@@ -231,7 +234,8 @@ void UI_launch_screen::buildContents(const void*, Canvas_output* canvas)
     UI_interface_layout recent = column(0.035f);
     heading(recent, launchText(u"Recent"), 35);
     for (const UI_launch_recent& entry : m_recent) {
-        const std::int32_t command = entry.m_position < 10 ? kCommandLaunchFirstRecent + entry.m_position : kCommandNone;
+        const std::int32_t command =
+            entry.m_position < 10 ? kCommandLaunchFirstRecent + entry.m_position : kCommandNone;
         const ustring shown = fitText(canvas, entryFont, kLaunchRecentWidth, entry.m_name);
         auto area = makeEntry(recent, canvas, shown, text, entryFont, command);
         area->m_margin_left = area->m_margin_right = 0;
@@ -254,8 +258,8 @@ void UI_launch_screen::buildContents(const void*, Canvas_output* canvas)
     main.addSpacer(canvas, 342);
     main.addSpacer(canvas, 51);
     for (const Small_button& small : kSmallButtons) {
-        auto area = makeButton(main, canvas, small.normal, small.hover, {}, {}, text, buttonFont, small.command, false,
-                               {});
+        auto area =
+            makeButton(main, canvas, small.normal, small.hover, {}, {}, text, buttonFont, small.command, false, {});
         if (small.margins) {
             area->m_margin_left = small.left;
             area->m_margin_right = small.right;

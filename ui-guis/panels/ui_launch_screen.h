@@ -46,9 +46,9 @@ public:
                                                   const ustring& label, const Canvas_color& colour,
                                                   const Canvas_fontspec& font, std::int32_t command, bool big,
                                                   const ustring& secondLabel);
-    std::shared_ptr<UI_interface_area> makeEntry(UI_interface_layout& pane, Canvas_output* canvas,
-                                                 const ustring& label, const Canvas_color& colour,
-                                                 const Canvas_fontspec& font, std::int32_t command);
+    std::shared_ptr<UI_interface_area> makeEntry(UI_interface_layout& pane, Canvas_output* canvas, const ustring& label,
+                                                 const Canvas_color& colour, const Canvas_fontspec& font,
+                                                 std::int32_t command);
     // The text with its middle replaced by "..." until it fits the width.
     static ustring fitText(Canvas_output* canvas, const Canvas_fontspec& font, float width, const ustring& text);
 

@@ -144,8 +144,9 @@ void UI_perform_hud::buildContents(const void*, Canvas_output* canvas)
     const Canvas_color page = canvas ? canvas->colorForId(kPageBackground) : Canvas_color{1, 1, 1, 1};
     m_colours[kPanelColour] = panel;
     const float a = panel.alpha;
-    m_colours[kFieldBackground] = Canvas_color{panel.red * a + page.red * (1 - a), panel.green * a + page.green * (1 - a),
-                                               panel.blue * a + page.blue * (1 - a), 1};
+    m_colours[kFieldBackground] =
+        Canvas_color{panel.red * a + page.red * (1 - a), panel.green * a + page.green * (1 - a),
+                     panel.blue * a + page.blue * (1 - a), 1};
 
     auto background = std::make_shared<UI_interface_area>(canvas);
     background->m_use_grp_bounds = true;
@@ -169,9 +170,7 @@ void UI_perform_hud::buildContents(const void*, Canvas_output* canvas)
         m_alignments[field] = styled ? alignment : 2;
         return m_fields[field];
     };
-    const auto margins = [](UI_interface_area& area, float right) {
-        area.m_margin_right = right;
-    };
+    const auto margins = [](UI_interface_area& area, float right) { area.m_margin_right = right; };
 
     add(kName, ustring(30, u'0'), kNameSize, true, 2)->setShift(0, -18);
     m_fields[kName]->m_uicmd = kGoToMenu;

@@ -49,17 +49,19 @@ void UI_pref_record::buildContents(const void*, Canvas_output* canvas)
     const Canvas_color label = strokeOf(canvas, kElementControlLabel);
 
     pane.addSpacer(canvas, 22);
-    auto start = std::make_shared<UI_control_button>(canvas, kStartRecording, recordText(u"Start Recording"), kButtonRecord, 7);
+    auto start =
+        std::make_shared<UI_control_button>(canvas, kStartRecording, recordText(u"Start Recording"), kButtonRecord, 7);
     start->setShift(30, 0);
     pane.addArea(start);
     pane.addBreak();
     pane.addSpacer(canvas, 22);
 
-    auto countLabel = pane.addTextArea(canvas, recordText(u"Count-in:"), recordText(u"Count-in:"), label, font, false, 1);
+    auto countLabel =
+        pane.addTextArea(canvas, recordText(u"Count-in:"), recordText(u"Count-in:"), label, font, false, 1);
     countLabel->setShift(38, 0);
     auto countIn = std::make_shared<UI_control_pulldown>(canvas, 0, false);
-    const std::pair<const char16_t*, std::int32_t> entries[] = {
-        {u"None", 0}, {u"1 bar", 1}, {u"2 bars", 2}, {u"3 bars", 3}, {u"4 bars", 4}, {u"8 bars", 8}};
+    const std::pair<const char16_t*, std::int32_t> entries[] = {{u"None", 0},   {u"1 bar", 1},  {u"2 bars", 2},
+                                                                {u"3 bars", 3}, {u"4 bars", 4}, {u"8 bars", 8}};
     for (const auto& [text, value] : entries)
         countIn->addEntry(recordText(text), value);
     countIn->setShift(38, 0);

@@ -123,13 +123,13 @@ void UI_text_format::buildContents(const void*, Canvas_output* canvas)
     m_size_pulldown = size.get();
     pane.addArea(size);
     pane.addSpacer(canvas, 7);
-    auto bold = std::make_shared<UI_text_format_checkbox>(canvas, translate(u"Bold", kTextFormatSource), *this,
-                                                         kBoldCode);
+    auto bold =
+        std::make_shared<UI_text_format_checkbox>(canvas, translate(u"Bold", kTextFormatSource), *this, kBoldCode);
     bold->setShift(32, 0);
     m_bold_checkbox = bold.get();
     pane.addArea(bold);
-    auto italic = std::make_shared<UI_text_format_checkbox>(canvas, translate(u"Italic", kTextFormatSource), *this,
-                                                           kItalicCode);
+    auto italic =
+        std::make_shared<UI_text_format_checkbox>(canvas, translate(u"Italic", kTextFormatSource), *this, kItalicCode);
     italic->setShift(46, 0);
     m_italic_checkbox = italic.get();
     pane.addArea(italic);

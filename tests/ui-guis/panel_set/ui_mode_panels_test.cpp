@@ -166,8 +166,8 @@ TEST_F(ModePanelsFixture, LaunchModeShowsTheLaunchScreenAlone)
     m_state.m_is_score_empty = true;
     enter(kModeLaunch);
     for (auto& panel : m_set.m_panels)
-        EXPECT_EQ(panel->m_hidden, panel.get() != m_set.m_launch_screen &&
-                                       panel.get() != m_set.m_margin_shadow && panel.get() != m_set.m_top_shadow);
+        EXPECT_EQ(panel->m_hidden, panel.get() != m_set.m_launch_screen && panel.get() != m_set.m_margin_shadow &&
+                                       panel.get() != m_set.m_top_shadow);
     const UI_launch_screen& screen = *m_set.m_launch_screen;
     EXPECT_FLOAT_EQ(screen.m_origin_x, (1000 - 700) / 2);
     EXPECT_FLOAT_EQ(screen.m_origin_y, -(600 + 550) / 2);

@@ -1,13 +1,13 @@
 // The rehearsal playlist in the panel set's slot: its rows from the score's
 // marks, its height, the rows its clicks name to the actions, and the slot
 // drawn, routed and replaced.
+#include "score/model/score_model.h"
 #include "tests/playback/quiet_control.h"
 #include "tests/support/score_packets_builder.h"
-#include "tests/ui/actions/ui_action_support.h"
 #include "tests/ui-interface/ui_test_canvas.h"
+#include "tests/ui/actions/ui_action_support.h"
 #include "ui-guis/panel_set/ui_interfaces.h"
 #include "ui-guis/panels/ui_playlist.h"
-#include "score/model/score_model.h"
 #include "ui/actions/ui_actions.h"
 
 #include <gtest/gtest.h>

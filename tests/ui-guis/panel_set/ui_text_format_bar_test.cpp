@@ -1,8 +1,8 @@
 // The text-format bar in the panel set: the font it shows for an object,
 // what its controls send through command 304 onto the score, and when it
 // goes away.
-#include "tests/ui/actions/ui_action_support.h"
 #include "tests/ui-interface/ui_test_canvas.h"
+#include "tests/ui/actions/ui_action_support.h"
 #include "ui-guis/panel_set/ui_interfaces.h"
 #include "ui-guis/panels/ui_text_format.h"
 #include "ui/actions/ui_actions.h"
@@ -67,10 +67,7 @@ protected:
         return performAction(*w.model, &w.layout, w.state, &m_set, std::uint32_t(command));
     }
 
-    void clickBox(UI_text_format_checkbox& box)
-    {
-        box.onClick();
-    }
+    void clickBox(UI_text_format_checkbox& box) { box.onClick(); }
 
     Ui_test_canvas m_canvas;
     UI_interfaces m_set;
