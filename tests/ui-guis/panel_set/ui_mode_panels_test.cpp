@@ -148,6 +148,14 @@ TEST_F(ModePanelsFixture, RecordingPanelEditsTheEditingState)
     EXPECT_FALSE(m_state.m_preroll);
     EXPECT_TRUE(m_state.m_preroll_click);
 
+    // Start Recording posts the window's action 221.
+    const UI_interface_area* start = nullptr;
+    for (const auto& area : panel.m_panes.at(0).m_areas)
+        if (area->m_uicmd == 221)
+            start = area.get();
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(clickArea(panel, *start), 221);
+
     // Left and entered again it shows the state's values.
     enter(kModeSelect);
     EXPECT_TRUE(panel.m_hidden);
