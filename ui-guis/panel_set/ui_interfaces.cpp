@@ -133,6 +133,7 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
     if (m_needs_build) {
         for (auto& panel : m_panels) {
             panel->reset();
+            panel->prepareCanvas(canvas);
             panel->buildContents(preferences, canvas);
         }
         // Out of sight until the continuous view places it.
@@ -146,6 +147,7 @@ void UI_interfaces::rebuild(const void* preferences, Canvas_output* canvas)
     build(preferences, canvas);
     for (auto& panel : m_panels) {
         const float x = panel->m_origin_x, y = panel->m_origin_y, width = panel->m_width, height = panel->m_height;
+        panel->prepareCanvas(canvas);
         panel->rebuild(preferences, canvas);
         panel->setFrame(x, y, width, height);
         panel->requestAreaUpdate();

@@ -185,7 +185,7 @@ void UI_launch_screen::buildContents(const void*, Canvas_output* canvas)
 {
     m_panes.clear();
     m_recent_shown.clear();
-    m_layout.m_background_image = canvas ? canvas->imageNamed(u"Launch/launch_bgplate.png") : nullptr;
+    setBackgroundImage(canvas ? canvas->imageNamed(u"Launch/launch_bgplate.png") : nullptr);
     const ustring family = uiFontForLanguage();
     const Canvas_fontspec buttonFont{family, u"", 13, false, false}, headingFont = buttonFont;
     const Canvas_fontspec entryFont{family, u"", 12, false, false};

@@ -156,7 +156,7 @@ void UI_perform_hud::buildContents(const void*, Canvas_output* canvas)
     background->m_draw_border = background->m_draw_background = true;
     background->m_fill_color.fill(panel);
     background->m_border_color.fill(panel);
-    m_layout.addArea(background);
+    setBackgroundArea(background);
 
     if (!isJapanese() && !isKorean() && !isSimplifiedChinese())
         m_font_name = u"Arial";

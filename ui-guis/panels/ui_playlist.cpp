@@ -85,7 +85,7 @@ void UI_playlist::buildContents(const void*, Canvas_output* canvas)
     background->m_fill_color.fill(canvas ? canvas->colorForId(kPlaylistBackground) : Canvas_color{1, 1, 1, 1});
     background->m_border_color.fill(canvas ? canvas->themeColorsForId(kPlaylistBackground).m_stroke
                                            : Canvas_color{0, 0, 0, 1});
-    m_layout.addArea(background);
+    setBackgroundArea(background);
 
     UI_interface_layout pane;
     pane.m_layout_mode = kLayoutRows;

@@ -38,7 +38,7 @@ void UI_pref_record::buildContents(const void*, Canvas_output* canvas)
     root->m_rounded_corners = true;
     root->m_corner_size = 20;
     root->m_roundness = 0.5f;
-    m_layout.addArea(root);
+    setBackgroundArea(root);
 
     UI_interface_layout pane;
     pane.m_layout_mode = kLayoutRows;

@@ -102,7 +102,7 @@ void UI_text_format::buildContents(const void*, Canvas_output* canvas)
     background->m_draw_border = true;
     background->m_border_color.fill(canvas ? canvas->themeColorsForId(kTextFormatBackground).m_stroke
                                            : Canvas_color{0, 0, 0, 1});
-    m_layout.addArea(background);
+    setBackgroundArea(background);
 
     UI_interface_layout pane;
     pane.m_layout_mode = kLayoutRows;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -85,6 +86,25 @@ TEST_F(PerformHudFixture, BeforeAnyRecordOnlyTheMenuTitleShows)
     EXPECT_EQ(m_hud.fieldText(Hud::kSeconds), u"02.");
     EXPECT_EQ(m_hud.fieldText(Hud::kFrames), u"03");
     EXPECT_TRUE(m_hud.m_fields[Hud::kMeasure]->m_draw_background) << "a field with a value has its ground";
+}
+
+// The rounded panel colour behind everything covers the frame; a rebuild
+// keeps one.
+TEST_F(PerformHudFixture, TheBackgroundAreaCoversTheFrame)
+{
+    ASSERT_NE(m_hud.m_background_area, nullptr);
+    EXPECT_EQ(m_hud.m_layout.m_areas.front(), m_hud.m_background_area);
+    EXPECT_TRUE(m_hud.m_background_area->m_rounded_corners);
+    EXPECT_EQ(m_hud.m_background_area->m_fill_color[0], m_hud.m_colours[Hud::kPanelColour]);
+    UI_rect r;
+    m_hud.m_background_area->getBounds(r);
+    EXPECT_FLOAT_EQ(r.x, 300);
+    EXPECT_FLOAT_EQ(r.y, -205);
+    EXPECT_FLOAT_EQ(r.width, 400);
+    EXPECT_FLOAT_EQ(r.height, 200);
+    m_hud.rebuild(nullptr, &m_canvas);
+    EXPECT_EQ(std::count(m_hud.m_layout.m_areas.begin(), m_hud.m_layout.m_areas.end(), m_hud.m_background_area), 1);
+    EXPECT_EQ(m_hud.m_layout.m_areas.size(), 1u);
 }
 
 TEST_F(PerformHudFixture, LongSectionNamesAreCut)
