@@ -48,6 +48,7 @@ void UI_interface::reset()
     // The edit's area dies with the layout; the host closes its field.
     m_text_edit.reset();
     m_layout = UI_interface_layout();
+    m_background_area.reset();
     m_panes.clear();
     m_pressed_area = nullptr;
     m_focus_area = nullptr;
@@ -342,6 +343,18 @@ void UI_interface::updateAreas(Canvas_output* canvas)
     for (auto& pane : m_panes)
         for (auto& area : pane.m_areas)
             area->update(canvas);
+}
+
+void UI_interface::setBackgroundArea(std::shared_ptr<UI_interface_area> area)
+{
+    auto& areas = m_layout.m_areas;
+    if (m_background_area)
+        areas.erase(std::remove(areas.begin(), areas.end(), m_background_area), areas.end());
+    m_background_area = std::move(area);
+    if (!m_background_area)
+        return;
+    m_background_area->m_use_grp_bounds = true;
+    areas.insert(areas.begin(), m_background_area);
 }
 
 void UI_interface::flushAreaInvalidations()

@@ -79,6 +79,8 @@ public:
     virtual void onTimer();
     virtual void setFrame(float x, float y, float width, float height);
     virtual void readSettings(const void*) {}
+    // Called with each new drawing surface before a build; nothing in the base.
+    virtual void prepareCanvas(Canvas_output*) {}
     virtual void buildContents(const void* context, Canvas_output* canvas) = 0;
     virtual void draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass);
     virtual void rebuild(const void* context, Canvas_output* canvas);
@@ -128,6 +130,11 @@ public:
     virtual ustring chooserStartPath() const { return u"/"; }
 
     void reset();
+    // The panel's background: an area over the whole frame (its fill, border
+    // and corners), drawn behind everything; a second one replaces the first.
+    void setBackgroundArea(std::shared_ptr<UI_interface_area> area);
+    // An image drawn behind everything, over the frame.
+    void setBackgroundImage(UI_image_ref image) { m_layout.m_background_image = image; }
     void flushAreaInvalidations();
     void flushOverlayInvalidations();
     void applySelectedCommands(const std::vector<std::int32_t>& commandIds);
@@ -157,6 +164,7 @@ public:
     float m_origin_x = 0, m_origin_y = 0;
     float m_draw_offset_x = 0, m_draw_offset_y = 0;
     UI_interface_layout m_layout;
+    std::shared_ptr<UI_interface_area> m_background_area;
     float m_width = 0, m_height = 0;
     float m_min_width = 0, m_min_height = 0;
     bool m_panes_horizontal;

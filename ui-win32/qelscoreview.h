@@ -124,6 +124,7 @@ public:
     // the state's text-format values and the packet's formatting and shows;
     // it hides. A set without the bar ignores them.
     virtual bool textFormatBarFollowsSelection() const { return false; }
+    virtual bool textFormatBarShown() const { return false; }
     virtual void showTextFormatBar(const Score_layout& layout, const Core_packet& packet, UI_state& state)
     {
         (void)layout;

@@ -304,8 +304,10 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
         refreshFromState();
         panelHandled = true;
     }
-    if (doc != nullptr && state.singleSelectionKind() && m_panels != nullptr &&
-        m_panels->textFormatBarFollowsSelection() && !state.m_entry_inplace)
+    // A click on a panel (the bar's own among them) offers nothing; the bar
+    // comes up for a selected text only while it is hidden.
+    if (doc != nullptr && !panelHandled && state.singleSelectionKind() && m_panels != nullptr &&
+        m_panels->textFormatBarFollowsSelection() && !m_panels->textFormatBarShown() && !state.m_entry_inplace)
         offerObjectToTextFormatBar(state.singleSelectedObject());
     if (m_pointer_mode != kPointerModeIdle && !m_in_gesture) {
         switch (m_pointer_mode) {

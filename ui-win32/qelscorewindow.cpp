@@ -232,6 +232,7 @@ bool QelScoreWindow::finishWindowSetup()
         m_ui_state->validateSelectedStaff(*layout);
     showOpenWarnings();
     loadPresets();
+    setUpLaunchScreen();
     updateWindowTitle();
     updateToolbarTitle();
     enableDocumentCommands(true);

@@ -551,6 +551,10 @@ public:
     // Enters the parts-control mode, or leaves it for selection (the
     // samples loaded again, an out-of-range layout index back to 0).
     void scoreSetupCommand();
+    // Window > Rehearsal Playlist: a new playlist of the score's marks over the view.
+    void showPlaylistCommand();
+    // In launch mode the launch screen takes the recent documents.
+    void setUpLaunchScreen();
     void pluginManagerCommand();
     // File > MIDI Device Commands...: the performance-commands panel.
     void midiDeviceCommandsCommand();
@@ -576,6 +580,8 @@ public:
 
     QelPacketEditorKeys* m_packet_editor_keys = nullptr;
     QelPopupSources* m_popup_sources = nullptr;
+    // The window's own sources, made when it opens (tests put others in place).
+    std::unique_ptr<QelPopupSources> m_own_popup_sources;
     bool m_flash_updates = false;
     // Where the view's context menu opened, in score units.
     float m_context_point_x = 0.0f;
@@ -616,7 +622,6 @@ public:
     // Not owned; each goes with its own window.
     QelDockedInterfaceView* m_toolbar_view = nullptr;
     QelDockedInterfaceView* m_handwriting_view = nullptr;
-    QelDockedInterfaceView* m_playlist_view = nullptr;
     QelDockedInterfaceView* m_key_focus_view = nullptr;
     // The shell's product variant; 7 shows "Please wait..." over action 250.
     std::int32_t m_product_variant = 1;
@@ -776,3 +781,6 @@ void resetLaunchScreenShown(bool shown);
 // The tutorial score of command 32993 or 32994 in the Support folder, with
 // the document extension of the product variant.
 ustring tutorialScorePath(const ustring& supportFolder, std::int32_t id, std::int32_t variant);
+
+// The pop-up menus' lists for a window: its marks, presets and tracks.
+std::unique_ptr<QelPopupSources> makeWindowPopupSources(QelScoreWindow& window);

@@ -338,6 +338,9 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         storeDebugFlagsCommand();
         return true;
     case Command_handler::none:
+    case Command_handler::rehearsal_playlist:
+        showPlaylistCommand();
+        return true;
     case Command_handler::later:
         return true;
     }

@@ -150,7 +150,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     act(33532, 277, false),
     act(33534, 279, false),
     act(33530, 278, false),
-    later(33519),
+    run(33519, H::rehearsal_playlist, true),
     // Help
     run(33595, H::quick_reference),
     run(32960, H::user_guide),

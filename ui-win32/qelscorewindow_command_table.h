@@ -93,6 +93,7 @@ enum class Command_handler : std::uint8_t {
     create_sampler_file,
     debug_switch,
     store_debug_flags,
+    rehearsal_playlist,  // a new playlist in the panel set (qelscorewindow_playlist.cpp)
     later                // built with the handler's own Part: unbound
 };
 

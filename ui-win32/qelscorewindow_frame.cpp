@@ -165,6 +165,10 @@ bool QelScoreWindow::onCreate(win::Display& display)
     if (!createViews())
         return false;
     copySettingsFromPreferences();
+    if (m_popup_sources == nullptr) {
+        m_own_popup_sources = makeWindowPopupSources(*this);
+        m_popup_sources = m_own_popup_sources.get();
+    }
     setUpInterfaces();
     m_frame->m_idle = display.addIdleHandler([this] { return OnIdle(); });
     UpdateLayout();

@@ -1,9 +1,11 @@
 #pragma once
 // What the score window drives besides its own frame: the docked panel set
 // over the score view, the drawn-interface views it owns (the toolbar, the
-// handwriting panel, the playlist), the handwriting recogniser. The issues
+// handwriting panel), the handwriting recogniser. The issues
 // of those panels supply the implementations; without one the window skips
 // what it would have fed. Window thread only.
+
+#include "text/ustring.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -45,8 +47,29 @@ public:
     virtual void rebuildTooltips(Canvas_output* canvas) = 0;
     // The set takes the document again (a new layout was shown).
     virtual void setDocument(Score_model* model) = 0;
-    // The rehearsal playlist takes the display record; false without one.
-    virtual bool showPlaylistDisplay(const Ply_display& display) = 0;
+    // The performance display takes the transport record (forced: shown
+    // even when equal to the last); false without one.
+    virtual bool showViewInfo(const Ply_display& display, bool force) = 0;
+    // A new rehearsal playlist of the model's marks in the set's slot, in
+    // place of the one there; false without a set.
+    virtual bool openPlaylist(Score_model& model)
+    {
+        (void)model;
+        return false;
+    }
+    // The open playlist takes the model's marks again; false without one.
+    virtual bool reloadPlaylist(Score_model& model)
+    {
+        (void)model;
+        return false;
+    }
+    // The launch screen takes the recent documents (paths, newest first)
+    // and is rebuilt; false without one.
+    virtual bool setRecentDocuments(const std::vector<ustring>& paths)
+    {
+        (void)paths;
+        return false;
+    }
     // The plug-in manager changed the sound sources: the instrument
     // palettes are built again.
     virtual void rebuildInstrumentPalettes() {}
@@ -58,7 +81,7 @@ public:
 };
 
 // A window that hosts one drawn interface beside the score (toolbar,
-// handwriting panel, playlist).
+// handwriting panel).
 class QelDockedInterfaceView {
 public:
     virtual ~QelDockedInterfaceView() = default;
@@ -85,15 +108,6 @@ public:
         (void)model;
         (void)layout;
     }
-    // The playlist panel: loads the model's playlist, answers its entry
-    // count and the width of one entry (panel units), and takes a width.
-    virtual std::size_t loadPlaylist(const Score_model& model, float& entryWidth)
-    {
-        (void)model;
-        entryWidth = 0.0f;
-        return 0;
-    }
-    virtual void setPanelWidth(float width) { (void)width; }
     // The toolbar takes over the theme the score view has loaded.
     virtual void takeTheme(Canvas_resources& viewResources) { (void)viewResources; }
 };
@@ -108,9 +122,8 @@ public:
     virtual void finishRecognition(std::uint8_t voice) = 0;
 };
 
-// The rehearsal playlist's width: the greater of 450 and its entries side
-// by side.
-float playlistPanelWidth(std::size_t entries, float entryWidth);
+// The rehearsal playlist's height: the greater of 450 and its rows.
+float playlistPanelHeight(std::size_t rows);
 // Whether scrolling to a position's bounds is needed: with force always;
 // else when the bounds lie outside the visible rectangle (score units) or
 // past its first 70 % across.

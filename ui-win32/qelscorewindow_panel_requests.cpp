@@ -54,6 +54,7 @@ void QelScoreWindow::serviceInterfaces()
             std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
             const float x = panel->m_origin_x, y = panel->m_origin_y;
             const float width = panel->m_width, height = panel->m_height;
+            panel->prepareCanvas(canvas.get());
             panel->rebuild(nullptr, canvas.get());
             panel->setFrame(x, y, width, height);
             rendered = true;

@@ -1,6 +1,9 @@
 #include "ui-win32/qelscorewindow_panel_set.h"
 
 #include "graphics/canvas_output.h"
+#include "ui-guis/panels/ui_launch_screen.h"
+#include "ui-guis/panels/ui_perform_hud.h"
+#include "ui-guis/panels/ui_text_format.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/state/ui_state.h"
 
@@ -40,17 +43,45 @@ void QelPanelSet::layout()
             panel->layout(canvas.get());
 }
 
-void QelPanelSet::refreshVisible(UI_state&)
+void QelPanelSet::refreshVisible(UI_state& state)
 {
-    for (UI_interface* panel : m_set.m_pointer_panels)
-        if (!panel->m_hidden)
-            panel->refresh();
+    m_set.refreshVisible(state);
+}
+
+bool QelPanelSet::showViewInfo(const Ply_display& display, bool force)
+{
+    m_set.showViewInfo(display, force);
+    return m_set.m_perform_hud != nullptr && !m_set.m_perform_hud->m_hidden;
+}
+
+bool QelPanelSet::textFormatBarShown() const
+{
+    return m_set.m_text_format != nullptr && !m_set.m_text_format->m_hidden;
+}
+
+void QelPanelSet::showTextFormatBar(const Score_layout& layout, const Core_packet& packet, UI_state&)
+{
+    UI_text_format* bar = m_set.m_text_format;
+    if (bar == nullptr)
+        return;
+    bar->setFamilies(m_families != nullptr ? *m_families : std::vector<ustring>());
+    bar->loadFont(layout, packet);
+    m_set.showTextFormatBar(true);
+}
+
+bool QelPanelSet::setRecentDocuments(const std::vector<ustring>& paths)
+{
+    UI_launch_screen* screen = m_set.m_launch_screen;
+    if (screen == nullptr)
+        return false;
+    screen->setRecentList(launchRecentEntries(paths));
+    screen->requestHostRelayout();
+    return true;
 }
 
 void QelPanelSet::rebuildTooltips(Canvas_output* canvas)
 {
-    for (auto& panel : m_set.m_panels)
-        panel->rebuildTooltips(canvas, true);
+    m_set.rebuildTooltips(canvas);
 }
 
 void QelPanelSet::setViewTransform(const TRect& visible, float zoom)
@@ -72,6 +103,7 @@ void QelScoreWindow::setUpInterfaces()
         return;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     auto set = std::make_unique<QelPanelSet>(canvas.get(), [this] { return makeMeasuringCanvas(); });
+    set->setFontFamilies(&m_font_names);
     if (QelScoreView* v = view())
         v->setPanels(set.get());
     m_interfaces = std::move(set);

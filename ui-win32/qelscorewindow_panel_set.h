@@ -4,8 +4,8 @@
 // Window thread only.
 
 #include "ui-guis/panel_set/ui_interfaces.h"
-#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
 
 #include <functional>
 #include <memory>
@@ -32,9 +32,12 @@ public:
     void refreshVisible(UI_state& state) override;
     void rebuildTooltips(Canvas_output* canvas) override;
     void setDocument(Score_model* model) override { m_set.setDocument(model); }
-    bool showPlaylistDisplay(const Ply_display&) override { return false; }
-    void rebuildInstrumentPalettes() override { m_set.rebuildInstrumentPalettes(); }
+    bool showViewInfo(const Ply_display& display, bool force) override;
     UI_panel_set* panelSet() override { return &m_set; }
+    bool openPlaylist(Score_model& model) override { return m_set.openPlaylist(&model); }
+    bool reloadPlaylist(Score_model& model) override { return m_set.reloadPlaylist(&model); }
+    bool setRecentDocuments(const std::vector<ustring>& paths) override;
+    void rebuildInstrumentPalettes() override { m_set.rebuildInstrumentPalettes(); }
     void refreshInstrumentPanels(UI_state& state, bool heldOnly) override;
 
     // ---- QelViewPanels
@@ -46,10 +49,18 @@ public:
     void popUpPaletteAt(bool show, float x, float y) override { m_set.showFloatingPalette(show, x, y); }
     void selectionChanged(UI_state& state) override { m_set.onSelectionChanged(state); }
     void setModifierKeys(bool shift, bool ctrl, bool alt) override { m_set.setKeyModifiers(shift, ctrl, alt); }
+    bool textFormatBarFollowsSelection() const override { return true; }
+    bool textFormatBarShown() const override;
+    void showTextFormatBar(const Score_layout& layout, const Core_packet& packet, UI_state& state) override;
+    void hideTextFormatBar() override { m_set.showTextFormatBar(false); }
+    // The family names the bar offers (the window's list, read when the bar
+    // comes up).
+    void setFontFamilies(const std::vector<ustring>* families) { m_families = families; }
     void setViewTransform(const TRect& visible, float zoom) override;
     void drawPanels(Canvas_output& canvas, const TRect& area, bool overlayPass) override;
 
 private:
     UI_interfaces m_set;
     std::function<std::unique_ptr<Canvas_output>()> m_measuring_canvas;
+    const std::vector<ustring>* m_families = nullptr;
 };

@@ -103,7 +103,7 @@ void QelScoreWindow::followPlayback(bool force)
             m_toolbar_view->showTransport(record, false);
             m_toolbar_view->serviceRequests();
         }
-        if (m_interfaces && m_interfaces->showPlaylistDisplay(record))
+        if (m_interfaces && m_interfaces->showViewInfo(record, false))
             serviceInterfaces();
     }
 }

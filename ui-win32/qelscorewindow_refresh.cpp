@@ -29,7 +29,8 @@
 
 namespace {
 
-constexpr float kPlaylistMinimumWidth = 450.0f;
+constexpr float kPlaylistMinimumHeight = 450.0f;
+constexpr float kPlaylistRowHeight = 28.0f;
 // Page layouts: the target's left margin and top margin, staff spaces.
 constexpr float kScrollLeftSpaces = 12.0f;
 constexpr float kScrollTopSpaces = 11.0f;
@@ -37,9 +38,9 @@ constexpr float kScrollKeepFraction = 0.7f;
 
 }  // namespace
 
-float playlistPanelWidth(std::size_t entries, float entryWidth)
+float playlistPanelHeight(std::size_t rows)
 {
-    return std::max(kPlaylistMinimumWidth, static_cast<float>(entries) * entryWidth);
+    return std::max(kPlaylistMinimumHeight, static_cast<float>(rows) * kPlaylistRowHeight);
 }
 
 bool scrollNeededToShow(const TRect& visible, const TRect& bounds, bool force)
@@ -182,12 +183,12 @@ void QelScoreWindow::updateFromState()
         buildDynamicPartsMenu();
     }
     m_seen.view = model.videoRevision();
-    if (model.rehearsalRevision() != m_seen.playlist && m_playlist_view != nullptr) {
-        float entryWidth = 0.0f;
-        const std::size_t entries = m_playlist_view->loadPlaylist(model, entryWidth);
-        m_playlist_view->setPanelWidth(playlistPanelWidth(entries, entryWidth));
+    if (model.rehearsalRevision() != m_seen.playlist) {
         m_seen.playlist = model.rehearsalRevision();
-        serviceInterfaces();
+        if (m_interfaces && m_interfaces->reloadPlaylist(model)) {
+            serviceInterfaces();
+            invalidateView();
+        }
     }
     if (model.tabTuningsRevision() != m_seen.tunings) {
         m_seen.tunings = model.tabTuningsRevision();
@@ -213,7 +214,7 @@ void QelScoreWindow::updateFromState()
 
 void QelScoreWindow::updateToolbarFromState()
 {
-    if (m_toolbar_view == nullptr || m_doc == nullptr)
+    if ((m_toolbar_view == nullptr && !m_interfaces) || m_doc == nullptr)
         return;
     Ply_display display;
     if (Ply_control* dispatcher = getDispatcher(); dispatcher != nullptr)
@@ -222,6 +223,10 @@ void QelScoreWindow::updateToolbarFromState()
         display.display_position = m_ui_state->m_sel_start;
         display.playing_time = realTimeAtPos(m_doc->model(), m_ui_state->m_sel_start);
     }
+    if (m_interfaces && m_interfaces->showViewInfo(display, true))
+        serviceInterfaces();
+    if (m_toolbar_view == nullptr)
+        return;
     m_toolbar_view->showTransport(display, true);
     m_toolbar_view->serviceRequests();
 }

@@ -62,3 +62,9 @@ struct Ply_display {
     // A fermata, caesura or breath mark holds playback.
     bool in_pause = false;
 };
+
+// Whether two records show the same thing: the document, the three positions
+// (one whose marker is 0 on either side is not compared), the four texts,
+// both tempos, the flags, the pass, vamp and frame-rate values and the time.
+// Transport and performance displays redraw only for a differing record.
+bool sameDisplay(const Ply_display& a, const Ply_display& b) noexcept;

@@ -42,4 +42,37 @@ TEST(DisplayRecord, ACopyHoldsItsOwnTexts)
     EXPECT_EQ(std::u16string(copy.beat_text.c_str()), u"3");
 }
 
+// Two records show the same when every shown field matches; a position
+// whose marker is 0 on either side is not compared, and offsets compare as
+// fractions.
+TEST(DisplayRecord, SameDisplayComparesWhatIsShown)
+{
+    Ply_display a;
+    a.display_position = Score_pos(3, 1, 4);
+    a.rehearsal_text.assign(u"A", 1);
+    a.tempo = 120;
+    const struct {
+        const char* what;
+        void (*change)(Ply_display&);
+        bool same;
+    } cases[] = {
+        {"a copy", [](Ply_display&) {}, true},
+        {"an equal fraction", [](Ply_display& r) { r.display_position = Score_pos(3, 2, 8); }, true},
+        {"no marker on one side", [](Ply_display& r) { r.display_position = Score_pos(0, 7, 8); }, true},
+        {"another offset", [](Ply_display& r) { r.display_position = Score_pos(3, 3, 8); }, false},
+        {"a grace position", [](Ply_display& r) { r.display_position = Score_pos(3, 1, 4, 1); }, false},
+        {"another text", [](Ply_display& r) { r.rehearsal_text.assign(u"B", 1); }, false},
+        {"another tempo", [](Ply_display& r) { r.tempo = 121; }, false},
+        {"a vamp", [](Ply_display& r) { r.vamp_looping = true; }, false},
+        {"another frame", [](Ply_display& r) { r.timecode.m_frames = 1; }, false},
+        {"another frame rate", [](Ply_display& r) { r.frame_rate_kind = 5; }, false},
+    };
+    for (const auto& c : cases) {
+        Ply_display b = a;
+        c.change(b);
+        EXPECT_EQ(sameDisplay(a, b), c.same) << c.what;
+        EXPECT_EQ(sameDisplay(b, a), c.same) << c.what;
+    }
+}
+
 }  // namespace

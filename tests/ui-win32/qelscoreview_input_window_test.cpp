@@ -36,6 +36,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscorewindow_panel_set.h"
 #include "ui/entry/ui_inplace.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/state/ui_ink_strokes.h"
@@ -704,6 +705,12 @@ TEST_F(ScoreViewInputTest, APageTextDragsDownAsOneUndoStep)
     settle();
     ASSERT_EQ(state.m_sel_objects.size(), 1u);
     const Score_selection title = state.m_sel_objects.front();
+    // The text-format bar the edit brought up may lie over the title: the
+    // press is to reach the title itself.
+    if (auto* panels = dynamic_cast<QelPanelSet*>(window.m_interfaces.get())) {
+        panels->hideTextFormatBar();
+        settle();
+    }
     const auto padding = [&] {
         Core_packet packet;
         float value = -1.0f;

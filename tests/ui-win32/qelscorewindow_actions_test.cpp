@@ -7,6 +7,7 @@
 
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
+#include "score/queries/score_measure_queries.h"
 #include "score/layout/score_layout_types.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_controls.h"
@@ -20,6 +21,8 @@
 #include "tests/ui-win32/window_playback_fakes.h"
 
 #include <gtest/gtest.h>
+
+#include "core/core_property_ids.h"
 
 #include <filesystem>
 
@@ -473,24 +476,29 @@ TEST_F(WindowActionsTest, EmptyRefreshPassInvalidatesNothingAndCountersServeOnce
     EXPECT_EQ(joined(control.calls), "assign, bind");
 }
 
-TEST_F(WindowActionsTest, PlaylistWidthAndHandwritingPanelFollowTheState)
+TEST_F(WindowActionsTest, PlaylistHeightAndHandwritingPanelFollowTheState)
 {
-    EXPECT_FLOAT_EQ(playlistPanelWidth(3, 100.0f), 450.0f);
-    EXPECT_FLOAT_EQ(playlistPanelWidth(6, 100.0f), 600.0f);
+    EXPECT_FLOAT_EQ(playlistPanelHeight(0), 450.0f);
+    EXPECT_FLOAT_EQ(playlistPanelHeight(16), 450.0f);
+    EXPECT_FLOAT_EQ(playlistPanelHeight(20), 560.0f);
 
     Test_window window;
     open(window);
-    Fake_interface_view playlist, handwriting;
-    playlist.playlistEntries = 6;
-    playlist.playlistEntryWidth = 100.0f;
-    window.m_playlist_view = &playlist;
+    auto interfaces = std::make_unique<Fake_interfaces>();
+    Fake_interfaces& set = *interfaces;
+    window.m_interfaces = std::move(interfaces);
+    Fake_interface_view handwriting;
+    window.updateFromState();
+    const int reloads = set.playlistReloads;
     window.m_doc->model().bumpRehearsalRevision();
     handwriting.visible = true;
     window.m_handwriting_view = &handwriting;
     window.m_ui_state->m_show_handwriting_panel = true;
     window.m_ui_state->setUIMode(kModePerform);
     window.updateFromState();
-    EXPECT_FLOAT_EQ(playlist.panelWidth, 600.0f);
+    EXPECT_EQ(set.playlistReloads, reloads + 1) << "a change of the marks reloads the playlist";
+    window.updateFromState();
+    EXPECT_EQ(set.playlistReloads, reloads + 1) << "only a change";
     EXPECT_FALSE(handwriting.visible);
     EXPECT_FALSE(window.m_ui_state->m_show_handwriting_panel);
 }
@@ -615,4 +623,44 @@ TEST_F(WindowActionsTest, ToolbarFocusMovesAndComesBack)
     EXPECT_EQ(toolbar.ends, 1);
     EXPECT_EQ(window.m_key_focus_view, nullptr);
     EXPECT_TRUE(window.log.empty());
+}
+
+// The window's own pop-up lists: the go-to menu starts at the beginning,
+// then every mark; choosing one moves the cursor there; the mixer's lists
+// stay empty.
+TEST_F(WindowActionsTest, PopupSourcesListTheBeginningAndTheMarks)
+{
+    Test_window window;
+    open(window);
+    Score_model& model = window.m_doc->model();
+    // A mark at the third measure.
+    Core_packet_list& meta = model.metapart().packetList();
+    std::uint32_t points = 0;
+    for (Core_packet_node* node = meta.firstNode(); node != meta.endNode(); node = node->m_next) {
+        if (node->m_packet.type() != PACKET_MARKER_POINT || ++points != 3)
+            continue;
+        Core_packet mark(PACKET_REHEARSAL);
+        mark.setUInt32(PROP_SPECIFIC_COUNT, 0);
+        mark.setUInt32(PROP_SPECIFIC_DIVIS, 1);
+        mark.setString(PROP_SCORE_TEXT, u"Bridge");
+        meta.insertBefore(node->m_next, mark);
+        break;
+    }
+    std::vector<Score_rehearsal_entry> marks;
+    collectRehearsalMarks(model.metapart(), marks, false);
+    ASSERT_FALSE(marks.empty());
+
+    const std::unique_ptr<QelPopupSources> sources = makeWindowPopupSources(window);
+    const std::vector<Rehearsal_entry> listed = sources->rehearsalMarks(model.documentId());
+    ASSERT_EQ(listed.size(), marks.size() + 1);
+    EXPECT_EQ(listed.front().marker, model.metapart().firstMarker());
+    EXPECT_TRUE(listed.front().text.empty()) << "shown as <Beginning>";
+    EXPECT_EQ(listed.back().text, marks.back().m_full_name);
+    EXPECT_TRUE(sources->rehearsalMarks(model.documentId() + 1).empty()) << "another document";
+
+    sources->goToMarker(listed.back().marker);
+    EXPECT_EQ(window.m_ui_state->m_play_pos.m_marker, listed.back().marker);
+    EXPECT_TRUE(sources->outputChannels(model.documentId()).empty());
+    std::vector<Available_plugin> plugins;
+    EXPECT_FALSE(sources->availablePlugins(plugins));
 }

@@ -467,6 +467,8 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::create_sampler_file, fixed("folder dialog")},
     {H::debug_switch, fixed("")},
     {H::store_debug_flags, fixed("")},
+    // This window has no panel set: no playlist opens.
+    {H::rehearsal_playlist, fixed("")},
     {H::later, fixed("")},
 };
 

@@ -192,6 +192,8 @@ TEST(CommandTableTest, HandlersBoundSoFar)
     };
     // Export MIDI.
     expected.push_back(32938);
+    // Window > Rehearsal Playlist.
+    expected.push_back(33519);
     std::sort(expected.begin(), expected.end());
     std::vector<std::int32_t> bound;
     for (const Window_command& entry : windowCommands())

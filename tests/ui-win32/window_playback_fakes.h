@@ -119,7 +119,12 @@ public:
     void refreshVisible(UI_state&) override { ++refreshes; }
     void rebuildTooltips(Canvas_output*) override {}
     void setDocument(Score_model*) override {}
-    bool showPlaylistDisplay(const Ply_display&) override { return false; }
+    bool showViewInfo(const Ply_display&, bool) override { return false; }
+    bool reloadPlaylist(Score_model&) override
+    {
+        ++playlistReloads;
+        return true;
+    }
     void rebuildInstrumentPalettes() override { ++instrumentRebuilds; }
 
     Fake_panel& add()
@@ -136,6 +141,7 @@ public:
     int timers = 0;
     int refreshes = 0;
     int instrumentRebuilds = 0;
+    int playlistReloads = 0;
 };
 
 class Fake_interface_view final : public QelDockedInterfaceView {
@@ -147,21 +153,12 @@ public:
     bool hasFocusedItem() const override { return focused; }
     void beginFocusEditing() override { ++begins; }
     void endFocusEditing() override { ++ends; }
-    std::size_t loadPlaylist(const Score_model&, float& entryWidth) override
-    {
-        entryWidth = playlistEntryWidth;
-        return playlistEntries;
-    }
-    void setPanelWidth(float width) override { panelWidth = width; }
 
     bool visible = false;
     bool focused = false;
     int services = 0;
     int begins = 0;
     int ends = 0;
-    std::size_t playlistEntries = 0;
-    float playlistEntryWidth = 0.0f;
-    float panelWidth = 0.0f;
 };
 
 // Applies its queue unless the driver's thread holds the lock.

@@ -4,9 +4,17 @@
 #include "ui-guis/palettes/ui_palette.h"
 #include "ui-guis/palettes/ui_parts_ctl.h"
 #include "ui-guis/palettes/ui_playlink_palette.h"
+#include "ui-guis/panels/ui_launch_screen.h"
+#include "ui-guis/panels/ui_mode_popup.h"
+#include "ui-guis/panels/ui_perform_hud.h"
+#include "ui-guis/panels/ui_playlist.h"
+#include "ui-guis/panels/ui_pref_record.h"
+#include "ui-guis/panels/ui_text_format.h"
 #include "ui-interface/ui_background.h"
+#include "ui-interface/ui_fonts.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
+#include "util/util_localization.h"
 
 #include <algorithm>
 
@@ -16,6 +24,34 @@ constexpr float kPaletteWidth = 684;
 constexpr float kPaletteHeight = 76;
 constexpr float kPlaylinkWidth = 315;
 constexpr float kPlaylinkRowHeight = 30;
+constexpr float kRecordWidth = 240;
+constexpr float kRecordHeight = 185;
+constexpr std::int32_t kCommandScoreSetup = 261;
+constexpr float kTextFormatWidth = 275;
+constexpr float kTextFormatHeight = 80;
+constexpr float kLaunchWidth = 700;
+constexpr float kLaunchHeight = 550;
+constexpr float kHudWidth = 400;
+constexpr float kHudHeight = 200;
+
+bool hudShown(const UI_state& state)
+{
+    return (state.m_performance_display == kPerformanceDisplayInPerformMode && state.m_uimode == kModePerform) ||
+           (state.m_performance_display == kPerformanceDisplayWhilePlaying && state.isPlaying());
+}
+
+// Hidden, then shown when asked; redrawn when that changed anything.
+void showOnly(UI_interface* panel, bool shown)
+{
+    if (!panel)
+        return;
+    const bool wasHidden = panel->m_hidden;
+    panel->hide();
+    if (shown)
+        panel->show();
+    if (wasHidden != panel->m_hidden || shown)
+        panel->invalidate();
+}
 
 }  // namespace
 
@@ -80,15 +116,53 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
         m_palette = addPanel(std::make_unique<UI_palette>(false), false);
     if (!m_floating_palette)
         m_floating_palette = addPanel(std::make_unique<UI_palette>(true), true);
+    const auto addHidden = [this](auto panel) {
+        auto* raw = panel.get();
+        raw->hide();
+        m_pointer_panels.push_back(raw);
+        m_panels.push_back(std::move(panel));
+        return raw;
+    };
+    if (!m_perform_hud)
+        m_perform_hud = addHidden(std::make_unique<UI_perform_hud>());
+    if (!m_launch_screen)
+        m_launch_screen = addHidden(std::make_unique<UI_launch_screen>());
+    if (!m_mode_popup)
+        m_mode_popup = addHidden(std::make_unique<UI_mode_popup>());
+    if (!m_pref_record)
+        m_pref_record = addHidden(std::make_unique<UI_pref_record>());
+    if (!m_text_format)
+        m_text_format = addHidden(std::make_unique<UI_text_format>());
     if (m_needs_build) {
         for (auto& panel : m_panels) {
             panel->reset();
+            panel->prepareCanvas(canvas);
             panel->buildContents(preferences, canvas);
         }
         // Out of sight until the continuous view places it.
         m_margin_shadow->m_draw_offset_x = -140;
         m_needs_build = false;
     }
+}
+
+void UI_interfaces::rebuild(const void* preferences, Canvas_output* canvas)
+{
+    build(preferences, canvas);
+    for (auto& panel : m_panels) {
+        const float x = panel->m_origin_x, y = panel->m_origin_y, width = panel->m_width, height = panel->m_height;
+        panel->prepareCanvas(canvas);
+        panel->rebuild(preferences, canvas);
+        panel->setFrame(x, y, width, height);
+        panel->requestAreaUpdate();
+        panel->requestStateSync();
+        panel->requestLayout();
+    }
+}
+
+void UI_interfaces::rebuildTooltips(Canvas_output* canvas)
+{
+    for (auto& panel : m_panels)
+        panel->rebuildTooltips(canvas, true);
 }
 
 void UI_interfaces::setSize(float width, float height)
@@ -119,6 +193,16 @@ void UI_interfaces::layout()
         palette->requestLayout();
     }
     layoutInstrumentPanels();
+    if (m_perform_hud)
+        m_perform_hud->setFrame(w / 2 - kHudWidth / 2, -5 - kHudHeight, kHudWidth, kHudHeight);
+    if (m_launch_screen)
+        m_launch_screen->setFrame((w - kLaunchWidth) / 2, -(h + kLaunchHeight) / 2, kLaunchWidth, kLaunchHeight);
+    if (m_mode_popup)
+        m_mode_popup->setFrame(0, -23, w, 18);
+    if (m_pref_record)
+        m_pref_record->setFrame((w - kRecordWidth) / 2, -165, kRecordWidth, kRecordHeight);
+    if (m_playlist)
+        m_playlist->setFrame(0, -m_playlist->panelHeight(), kPlaylistWidth, m_playlist->panelHeight());
     if (m_margin_shadow)
         m_margin_shadow->setFrame(0, -h - 15, 140, h + 55);
     if (m_top_shadow)
@@ -313,6 +397,27 @@ void UI_interfaces::onTimer()
         panel->onTimer();
 }
 
+void UI_interfaces::refreshVisible(UI_state& state)
+{
+    if (m_perform_hud && state.m_performance_display == kPerformanceDisplayWhilePlaying &&
+        m_perform_hud->m_hidden == state.isPlaying()) {
+        showOnly(m_perform_hud, state.isPlaying());
+        if (!m_perform_hud->m_hidden)
+            m_perform_hud->requestStateSync();
+    }
+    for (UI_interface* panel : m_pointer_panels)
+        if (!panel->m_hidden)
+            panel->refresh();
+    if (m_perform_hud)
+        m_perform_hud->runClock(state);
+}
+
+void UI_interfaces::showViewInfo(const Ply_display& record, bool force)
+{
+    if (m_perform_hud)
+        m_perform_hud->setViewInfo(record, force);
+}
+
 void UI_interfaces::setKeyModifiers(bool shift, bool control, bool alt)
 {
     for (UI_interface* panel : m_pointer_panels) {
@@ -350,6 +455,7 @@ void UI_interfaces::updateVisibility(UI_state& state)
     m_parts_mode = false;
     bool editing = !state.m_is_score_empty;
     const std::uint32_t mode = state.m_uimode;
+    updateModePanels(state);
     if (mode == kModePartsControl) {
         m_parts_mode = true;
         showFloatingPalette(false, 0, 0);
@@ -402,7 +508,7 @@ void UI_interfaces::updateVisibility(UI_state& state)
                 showFloatingPalette(false, 0, 0);
         }
     }
-    if (mode == kModeRecordEngaged || mode == kModePerform)
+    if (mode == kModeRecordEngaged || mode == kModePerform || mode == kModeLaunch)
         editing = false;
     if (mode == kModePerform)
         docked = false;
@@ -423,6 +529,9 @@ void UI_interfaces::updateVisibility(UI_state& state)
 
 void UI_interfaces::onAction(UI_state& state, std::int32_t command)
 {
+    // Clear, delete or cut the selection: the bar's object may be gone.
+    if (command == 58 || command == 64 || command == 65)
+        showTextFormatBar(false);
     if (command == 789 || command == 794 || command == 799 || command == 801 || (command >= 837 && command <= 841)) {
         for (auto& [kind, palette] : m_instrument_palettes) {
             palette->closeFlyouts();
@@ -546,4 +655,94 @@ void UI_interfaces::requestHostRelayout()
 {
     if (m_parts_ctl)
         m_parts_ctl->requestHostRelayout();
+}
+
+void UI_interfaces::updateModePanels(UI_state& state)
+{
+    const std::uint32_t mode = state.m_uimode;
+    showOnly(m_text_format, false);
+    showOnly(m_launch_screen, mode == kModeLaunch);
+    const bool hudWasHidden = m_perform_hud && m_perform_hud->m_hidden;
+    showOnly(m_perform_hud, hudShown(state));
+    if (m_perform_hud && hudWasHidden && !m_perform_hud->m_hidden)
+        m_perform_hud->requestStateSync();
+    showOnly(m_mode_popup, mode == kModePartsControl);
+    if (m_mode_popup && mode == kModePartsControl)
+        m_mode_popup->setContent(translate(u"Exit Score Setup", "ui-interface/ui_interfaces"),
+                                 Canvas_fontspec{uiFontForLanguage(), u"", 12.0f, false, false}, kCommandScoreSetup);
+    showOnly(m_pref_record, mode == kModeRecordEngaged);
+    if (m_pref_record && mode == kModeRecordEngaged)
+        m_pref_record->requestStateSync();
+}
+
+bool UI_interfaces::openPlaylist(Score_model* document)
+{
+    if (!document)
+        return false;
+    auto panel = std::make_unique<UI_playlist>();
+    UI_playlist* raw = panel.get();
+    const auto held = std::find_if(m_panels.begin(), m_panels.end(),
+                                   [this](const auto& p) { return m_playlist && p.get() == m_playlist; });
+    if (held != m_panels.end()) {
+        std::replace(m_pointer_panels.begin(), m_pointer_panels.end(), static_cast<UI_interface*>(m_playlist),
+                     static_cast<UI_interface*>(raw));
+        if (m_pointer_owner == m_playlist)
+            m_pointer_owner = nullptr;
+        *held = std::move(panel);
+    } else {
+        m_pointer_panels.push_back(raw);
+        m_panels.push_back(std::move(panel));
+    }
+    m_playlist = raw;
+    return reloadPlaylist(document);
+}
+
+bool UI_interfaces::reloadPlaylist(Score_model* document)
+{
+    if (!m_playlist || !m_playlist->loadRehearsalMarks(document))
+        return false;
+    m_playlist->requestHostRelayout();
+    m_playlist->setFrame(0, -m_playlist->panelHeight(), kPlaylistWidth, m_playlist->panelHeight());
+    m_playlist->invalidate();
+    return true;
+}
+
+bool UI_interfaces::markerOfCurrentRow(std::uint32_t& marker) const
+{
+    return m_playlist && m_playlist->rowMarker(m_playlist->m_current_row, marker);
+}
+
+bool UI_interfaces::currentRehearsalCut(std::uint32_t& marker, bool& cut)
+{
+    if (!m_playlist || m_playlist->rowCount() == 0 || !m_playlist->rowMarker(m_playlist->m_current_row, marker))
+        return false;
+    cut = m_playlist->m_current_cut;
+    return true;
+}
+
+void UI_interfaces::showTextFormatBar(bool show)
+{
+    if (!m_text_format)
+        return;
+    if (!show) {
+        if (!m_text_format->m_hidden) {
+            m_text_format->hide();
+            m_text_format->invalidate();
+        }
+        return;
+    }
+    m_text_format->m_draw_offset_x = m_text_format->m_draw_offset_y = 0;
+    const float right = (m_view_width >= 0 ? m_view_width : 0) * m_zoom;
+    m_text_format->setFrame(right - kTextFormatWidth, -kTextFormatHeight, kTextFormatWidth, kTextFormatHeight);
+    m_text_format->show();
+    m_text_format->requestHostRelayout();
+    m_text_format->invalidate();
+}
+
+bool UI_interfaces::textFormatFont(UI_font_record& font) const
+{
+    if (!m_text_format)
+        return false;
+    font = m_text_format->m_font;
+    return true;
 }

@@ -24,10 +24,17 @@ class UI_drumpad;
 class UI_fretboard;
 class UI_piano;
 class UI_instrument_palette;
+class UI_launch_screen;
+class UI_mode_popup;
+class UI_perform_hud;
+class UI_playlist;
+class UI_text_format;
 class UI_palette;
 class UI_parts_ctl;
 class UI_playlink_palette;
+class UI_pref_record;
 class UI_state;
+struct Ply_display;
 
 class UI_interfaces : public UI_panel_set {
 public:
@@ -36,6 +43,11 @@ public:
 
     // Creates the missing panels and, the first time, builds their contents.
     void build(const void* preferences, Canvas_output* canvas);
+    // build, then every panel rebuilt in its frame and asked for its areas,
+    // its state and its layout anew.
+    void rebuild(const void* preferences, Canvas_output* canvas);
+    // Every panel's tooltips, shown above the pointer.
+    void rebuildTooltips(Canvas_output* canvas);
     void setSize(float width, float height);
     void layout();
     // The view's visible rectangle (view units) and its zoom.
@@ -53,6 +65,11 @@ public:
     void pointerMove(float x, float y);
     void pointerLeave();
     void onTimer();
+    // Every shown panel's refresh; the performance display's clock runs on
+    // and, with "ShowHUD" 2, it follows playback.
+    void refreshVisible(UI_state& state);
+    // The window's transport record to the performance display.
+    void showViewInfo(const Ply_display& record, bool force);
     void setKeyModifiers(bool shift, bool control, bool alt);
 
     void updateVisibility(UI_state& state);
@@ -62,6 +79,9 @@ public:
     // rebuilt from the changed score.
     void onUndoRedo(std::uint32_t mode);
     void showFloatingPalette(bool show, float x, float y);
+    // Hides the text-format bar, or places it at the view's lower right
+    // corner, shows it and has it rebuilt.
+    void showTextFormatBar(bool show);
     // The score the parts control shows and changes.
     void setDocument(Score_model* document);
     // The window's palette update: the current instrument into the state
@@ -77,12 +97,24 @@ public:
     void deleteSelectedParts() override;
     void moveSelectedParts() override;
     void requestHostRelayout() override;
+    // ---- UI_panel_set: the text-format bar
+    bool textFormatFont(UI_font_record& font) const override;
+    void hideTextFormatBar() override { showTextFormatBar(false); }
+    // ---- UI_panel_set: the rehearsal playlist
+    bool markerOfCurrentRow(std::uint32_t& marker) const override;
+    bool currentRehearsalCut(std::uint32_t& marker, bool& cut) override;
     // ---- UI_panel_set: the instrument palette of the link palette's kind
     bool addInstrumentPart(std::uint32_t entry, std::int32_t insertIndex) override;
     // ---- UI_panel_set: the piano's held keys and the drum pad's held pads,
     // each left alone while the pointer holds it down.
     void releaseAllKeys() override;
     void releaseAllPads() override;
+
+    // A new playlist of the score's marks in the slot, in place of the one
+    // there; false without a score.
+    bool openPlaylist(Score_model* document);
+    // The open playlist reloads the score's marks; false without one.
+    bool reloadPlaylist(Score_model* document);
 
     // Creates the instrument palettes once, one per kind the link palette
     // can list.
@@ -117,6 +149,14 @@ public:
     UI_drumpad* m_drumpad = nullptr;
     UI_chords* m_chords = nullptr;
 
+    UI_mode_popup* m_mode_popup = nullptr;
+    UI_pref_record* m_pref_record = nullptr;
+    UI_perform_hud* m_perform_hud = nullptr;
+    // The rehearsal playlist's slot: none until the window opens one.
+    UI_playlist* m_playlist = nullptr;
+    UI_text_format* m_text_format = nullptr;
+    UI_launch_screen* m_launch_screen = nullptr;
+
 private:
     // The fretboard, chord library, piano and drum pad, hidden.
     void buildInstrumentPanels();
@@ -129,6 +169,8 @@ private:
     // After an action: the chord library forgets its diagram choice when the
     // mode left chord entry, the drum pad follows the entry voice.
     void onInstrumentPanelAction(UI_state& state, std::int32_t command);
+    // The mode strip and the recording panel, shown afresh for the mode.
+    void updateModePanels(UI_state& state);
     // The point a panel is tested and fed with.
     void pointFor(const UI_interface* panel, float& x, float& y) const;
     bool panelHit(UI_interface* panel, float x, float y) const;

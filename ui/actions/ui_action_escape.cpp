@@ -1,6 +1,7 @@
 // The ways out of a tool: the escape key and the palette's arrow.
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_action_routines.h"
+#include "ui/actions/ui_panel_set.h"
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"

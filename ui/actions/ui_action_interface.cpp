@@ -13,6 +13,7 @@
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_actions.h"
 #include "ui/actions/ui_action_routines.h"
+#include "ui/actions/ui_action_transport.h"
 #include "ui/actions/ui_panel_set.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/state/ui_state.h"
@@ -104,8 +105,11 @@ void toggleRehearsalCut(Score_model& document, UI_state& state, Score_layout* la
     if (stopped)
         performAction(document, layout, state, &panels, kStopPlayback);
     markRehearsalCut(document, marker, cut);
+    // The stop reaches the state only with the dispatcher's next record: the
+    // restart goes to the transport itself, past the checks of a playing
+    // state, which would refuse it.
     if (stopped)
-        performAction(document, layout, state, &panels, kEngageTrigger);
+        performTransportAction(document, layout, state, &panels, kEngageTrigger);
     if (layout != nullptr)
         layout->m_hide_cuts = true;
 }

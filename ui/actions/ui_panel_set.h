@@ -43,6 +43,7 @@ public:
     // ---- the text-format bar
     // Its font; false without the bar.
     virtual bool textFormatFont(UI_font_record& /*font*/) const { return false; }
+    // The bar goes (Escape).
     virtual void hideTextFormatBar() {}
 
     // ---- the piano keyboard and the drum pad

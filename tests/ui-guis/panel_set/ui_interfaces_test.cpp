@@ -56,14 +56,15 @@ protected:
 
 TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
 {
-    ASSERT_EQ(m_set.m_panels.size(), 10u);
+    ASSERT_EQ(m_set.m_panels.size(), 15u);
     EXPECT_EQ(m_set.m_panels[0].get(), static_cast<UI_interface*>(m_set.m_margin_shadow));
     EXPECT_EQ(m_set.m_panels[1].get(), static_cast<UI_interface*>(m_set.m_top_shadow));
     EXPECT_EQ(m_set.m_panels[6].get(), static_cast<UI_interface*>(m_set.m_parts_ctl));
     EXPECT_EQ(m_set.m_pointer_panels,
               (std::vector<UI_interface*>{m_set.m_fretboard, m_set.m_chords, m_set.m_piano, m_set.m_drumpad,
                                           m_set.m_parts_ctl, m_set.m_playlink_palette, m_set.m_palette,
-                                          m_set.m_floating_palette}));
+                                          m_set.m_floating_palette, m_set.m_perform_hud, m_set.m_launch_screen,
+                                          m_set.m_mode_popup, m_set.m_pref_record, m_set.m_text_format}));
     for (UI_interface* panel : {static_cast<UI_interface*>(m_set.m_fretboard), static_cast<UI_interface*>(m_set.m_chords),
                                 static_cast<UI_interface*>(m_set.m_piano), static_cast<UI_interface*>(m_set.m_drumpad)})
         EXPECT_TRUE(panel->m_hidden);
@@ -77,7 +78,7 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
     EXPECT_FLOAT_EQ(m_set.m_palette->m_origin_y, -600);
     // A second build creates nothing new.
     m_set.build(nullptr, &m_canvas);
-    EXPECT_EQ(m_set.m_panels.size(), 10u);
+    EXPECT_EQ(m_set.m_panels.size(), 15u);
 
     // The instrument palettes, in the link palette's order, come between the
     // parts control and the link palette in both lists: drawn over the
@@ -93,7 +94,9 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
         expected.push_back(m_set.m_instrument_palettes.at(kind));
     for (UI_interface* panel :
          {static_cast<UI_interface*>(m_set.m_playlink_palette), static_cast<UI_interface*>(m_set.m_palette),
-          static_cast<UI_interface*>(m_set.m_floating_palette)})
+          static_cast<UI_interface*>(m_set.m_floating_palette), static_cast<UI_interface*>(m_set.m_perform_hud),
+          static_cast<UI_interface*>(m_set.m_launch_screen), static_cast<UI_interface*>(m_set.m_mode_popup),
+          static_cast<UI_interface*>(m_set.m_pref_record), static_cast<UI_interface*>(m_set.m_text_format)})
         expected.push_back(panel);
     EXPECT_EQ(drawn, expected);
     expected.erase(expected.begin(), expected.begin() + 2);

@@ -1,0 +1,290 @@
+#include "ui-guis/panels/ui_launch_screen.h"
+
+#include "graphics/canvas_resources.h"
+#include "ui-interface/ui_fonts.h"
+#include "util/util_localization.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr const char* kLaunchSource = "ui-guis/ui_launch_screen";
+constexpr std::int32_t kElementLaunchText = 85;
+constexpr std::size_t kRecentPlaces = 5;
+constexpr std::size_t kLongestPath = 260;
+
+struct Launch_template {
+    std::int32_t command;
+    const char16_t* name;
+};
+
+constexpr Launch_template kTemplates[] = {
+    {885, u"Full Orchestra"}, {886, u"Chamber Orchestra"}, {887, u"String Orchestra"},
+    {888, u"Big Band"},       {892, u"Jazz Combo"},        {895, u"Lead Sheet"},
+    {896, u"SATB"},           {889, u"String Quartet"},    {890, u"Wind Quintet"},
+    {891, u"Brass Quintet"},
+};
+
+struct Small_button {
+    const char16_t* normal;
+    const char16_t* hover;
+    std::int32_t command;
+    bool margins;
+    float left, right;
+};
+
+// The maker's logo is named with the folder's own capital.
+constexpr Small_button kSmallButtons[] = {
+    {u"Launch/help_icon_off.png", u"Launch/help_icon_on.png", 915, true, 18, 10},
+    {u"Launch/app_store_badge.png", u"", 918, false, 0, 0},
+    {u"Launch/korvanta_logo.png", u"", 919, true, 165, 116},
+    {u"Launch/facebook_icon_off.png", u"Launch/facebook_icon_on.png", 920, true, 3, 3},
+    {u"Launch/twitter_icon_off.png", u"Launch/twitter_icon_on.png", 922, true, 3, 3},
+    {u"Launch/youtube_icon_off.png", u"Launch/youtube_icon_on.png", 923, true, 3, 3},
+    {u"Launch/vimeo_icon_off.png", u"Launch/vimeo_icon_on.png", 924, true, 3, 3},
+};
+
+ustring launchText(ustring_view text)
+{
+    return translate(text, kLaunchSource);
+}
+
+ustring displayNameOf(const ustring& path)
+{
+    return std::filesystem::path(path).stem().u16string();
+}
+
+bool isTutorial(const ustring& name)
+{
+    return name == u"STempo MIDI Tutorial" || name == u"STempo Computer Tutorial";
+}
+
+float textWidth(Canvas_output* canvas, const Canvas_fontspec& font, const ustring& text)
+{
+    Canvas_style_ref* style = canvas ? canvas->getStyleRef(font) : nullptr;
+    if (!style)
+        return 0;
+    const Canvas_text_bounds ink = canvas->measureTextImage(style, text);
+    return ink.right - ink.left;
+}
+
+void plainArea(UI_interface_area& area)
+{
+    area.m_draw_border = area.m_draw_background = false;
+    area.m_border_pixel = true;
+}
+
+}  // namespace
+
+std::vector<UI_launch_recent> launchRecentEntries(const std::vector<ustring>& paths)
+{
+    std::vector<UI_launch_recent> out;
+    std::size_t places = kRecentPlaces;
+    for (std::size_t i = 0; i < paths.size() && i < places; ++i) {
+        const ustring name = displayNameOf(paths[i]);
+        if (isTutorial(name)) {
+            ++places;
+            continue;
+        }
+        if (paths[i].size() >= kLongestPath)
+            continue;
+        out.push_back({name, std::int32_t(i)});
+    }
+    return out;
+}
+
+UI_launch_screen::UI_launch_screen() : UI_interface(false) {}
+
+UI_launch_screen::~UI_launch_screen()
+{
+    m_recent.clear();
+}
+
+ustring UI_launch_screen::fitText(Canvas_output* canvas, const Canvas_fontspec& font, float width, const ustring& text)
+{
+    if (textWidth(canvas, font, text) <= width)
+        return text;
+    ustring fitted = text;
+    for (std::int64_t n = std::int64_t(text.size()) / 2 - 2; n > 0; --n) {
+        fitted = text.substr(0, std::size_t(n)) + u"..." + text.substr(text.size() - std::size_t(n));
+        if (textWidth(canvas, font, fitted) <= width)
+            break;
+    }
+    return fitted;
+}
+
+std::shared_ptr<UI_interface_area> UI_launch_screen::makeButton(UI_interface_layout& pane, Canvas_output* canvas,
+                                                                const ustring& normal, const ustring& hover,
+                                                                const ustring& pressed, const ustring& label,
+                                                                const Canvas_color& colour, const Canvas_fontspec& font,
+                                                                std::int32_t command, bool big,
+                                                                const ustring& secondLabel)
+{
+    auto area = std::make_shared<UI_interface_area>(canvas);
+    area->m_uicmd = command;
+    plainArea(*area);
+    area->m_layout_align = 2;
+    if (big) {
+        area->m_layout_vertalign = 2;
+        area->m_layout_mode = kAreaStacked;
+    } else {
+        area->m_layout_vertalign = 1;
+    }
+    const auto image = [canvas](const ustring& name) {
+        return canvas && !name.empty() ? canvas->imageNamed(name) : nullptr;
+    };
+    if (!normal.empty()) {
+        auto picture = std::make_shared<UI_item_image>(canvas);
+        picture->setImage(image(normal));
+        picture->setHighlightedImage(image(hover));
+        picture->setSelectedImage(image(pressed));
+        picture->m_selected_box_stroke = picture->m_selected_box_fill = false;
+        area->addItem(picture);
+        if (!big && !label.empty())
+            area->addItemBreak();
+    }
+    if (!label.empty()) {
+        auto text = std::make_shared<UI_item_text>(canvas);
+        text->m_selected_box_stroke = text->m_selected_box_fill = false;
+        text->m_shadow_color = {0, 0, 0, 0.8f};
+        text->m_shadow_offset = 0.15f;
+        text->measureText(canvas, font, u"XXXXXXXXXXXXXX", 2);
+        text->setBoxText(font, colour, colour, colour, label, 2);
+        area->addItem(text);
+        if (!secondLabel.empty())
+            area->addItemBreak();
+    }
+    if (!secondLabel.empty()) {
+        auto text = std::make_shared<UI_item_text>(canvas);
+        text->setText(canvas, font, colour, colour, colour, secondLabel);
+        text->setShift(0, 2);
+        area->addItem(text);
+    }
+    pane.addArea(area);
+    return area;
+}
+
+std::shared_ptr<UI_interface_area> UI_launch_screen::makeEntry(UI_interface_layout& pane, Canvas_output* canvas,
+                                                               const ustring& label, const Canvas_color& colour,
+                                                               const Canvas_fontspec& font, std::int32_t command)
+{
+    auto area = makeButton(pane, canvas, u"Launch/launch_miniscore_normal.png", u"Launch/launch_miniscore_lit.png",
+                           u"Launch/launch_miniscore_pressed.png", {}, colour, font, command, false, {});
+    area->m_layout_vertalign = 2;
+    auto text = std::make_shared<UI_item_text>(canvas);
+    text->m_selected_box_stroke = text->m_selected_box_fill = false;
+    text->m_shadow_color = {0, 0, 0, 0.8f};
+    text->m_shadow_offset = 0.15f;
+    text->setText(canvas, font, colour, colour, colour, label);
+    text->m_margin_left = 5;
+    area->addItem(text);
+    return area;
+}
+
+void UI_launch_screen::buildContents(const void*, Canvas_output* canvas)
+{
+    m_panes.clear();
+    m_recent_shown.clear();
+    setBackgroundImage(canvas ? canvas->imageNamed(u"Launch/launch_bgplate.png") : nullptr);
+    const ustring family = uiFontForLanguage();
+    const Canvas_fontspec buttonFont{family, u"", 13, false, false}, headingFont = buttonFont;
+    const Canvas_fontspec entryFont{family, u"", 12, false, false};
+    const Canvas_color black{0, 0, 0, 1};
+    const Canvas_color text = canvas ? canvas->themeColorsForId(kElementLaunchText).m_stroke : black;
+
+    UI_interface_layout main;
+    main.m_layout_mode = kLayoutRows;
+    main.m_align = 2;
+    main.m_vertical_align = 1;
+    main.m_spread = 0;
+    main.addSpacer(canvas, 61);
+    struct Big {
+        const char16_t* label;
+        std::int32_t command;
+        float left, right;
+    };
+    for (const Big& big : {Big{u"New Score", kCommandLaunchNewScore, 84, 42}, Big{u"Open", kCommandLaunchOpen, 42, 42},
+                           Big{u"Import", kCommandLaunchImport, 42, 84}}) {
+        auto area = makeButton(main, canvas, u"Launch/new_open_import_off.png", u"Launch/new_open_import_on.png",
+                               u"Launch/new_open_import_on.png", launchText(big.label), black, buttonFont, big.command,
+                               true, {});
+        area->m_margin_left = big.left;
+        area->m_margin_right = big.right;
+    }
+
+    const auto column = [&](float x) {
+        UI_interface_layout pane;
+        pane.m_floating = true;
+        pane.m_float_x = x;
+        pane.m_float_width = 0.35f;
+        pane.m_float_y = 0;
+        pane.m_float_height = 0.7f;
+        pane.m_float_align_x = pane.m_float_align_y = 1;
+        pane.m_layout_mode = kLayoutRows;
+        pane.m_align = 1;
+        pane.m_vertical_align = 1;
+        pane.m_spread = 0;
+        return pane;
+    };
+    const auto heading = [&](UI_interface_layout& pane, const ustring& label, float shift) {
+        auto area = makeButton(pane, canvas, {}, {}, {}, label, text, headingFont, kCommandNone, false, {});
+        area->setShift(shift, 0);
+        pane.addSpacer(canvas, 15);
+    };
+    UI_interface_layout recent = column(0.035f);
+    heading(recent, launchText(u"Recent"), 35);
+    for (const UI_launch_recent& entry : m_recent) {
+        const std::int32_t command =
+            entry.m_position < 10 ? kCommandLaunchFirstRecent + entry.m_position : kCommandNone;
+        const ustring shown = fitText(canvas, entryFont, kLaunchRecentWidth, entry.m_name);
+        auto area = makeEntry(recent, canvas, shown, text, entryFont, command);
+        area->m_margin_left = area->m_margin_right = 0;
+        area->m_margin_top = 2;
+        area->m_margin_bottom = 6;
+        recent.addBreak();
+        if (command != kCommandNone)
+            m_recent_shown.emplace_back(command, shown);
+    }
+
+    UI_interface_layout templates = column(0.535f);
+    heading(templates, launchText(u"Templates"), 40);
+    for (const Launch_template& row : kTemplates) {
+        auto area = makeEntry(templates, canvas, launchText(row.name), text, entryFont, row.command);
+        area->m_margin_top = 2;
+        area->m_margin_bottom = 6;
+        templates.addBreak();
+    }
+
+    main.addSpacer(canvas, 342);
+    main.addSpacer(canvas, 51);
+    for (const Small_button& small : kSmallButtons) {
+        auto area =
+            makeButton(main, canvas, small.normal, small.hover, {}, {}, text, buttonFont, small.command, false, {});
+        if (small.margins) {
+            area->m_margin_left = small.left;
+            area->m_margin_right = small.right;
+        }
+    }
+
+    main.numberAreas(canvas);
+    recent.numberAreas(canvas);
+    templates.numberAreas(canvas);
+    m_panes.push_back(std::move(main));
+    m_panes.push_back(std::move(recent));
+    m_panes.push_back(std::move(templates));
+    m_track_hover = true;
+    for (const auto& [command, shown] : m_recent_shown)
+        setTooltipText(command, shown, canvas);
+}
+
+void UI_launch_screen::onPointerUp(float x, float y, float scale)
+{
+    UI_interface::onPointerUp(x, y, scale);
+    for (auto& pane : m_panes)
+        for (auto& area : pane.m_areas)
+            if (area->isSelected()) {
+                area->deselectAll();
+                area->setInvalidated(true);
+            }
+    flushAreaInvalidations();
+}
