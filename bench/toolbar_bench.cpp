@@ -114,7 +114,7 @@ struct Meter_console {
             strip.m_meter->m_bounds = frame;
             strips.m_strips.push_back(strip);
         }
-        UI_toolbar::prepareCanvas(&canvas);
+        UI_toolbar().prepareCanvas(&canvas);
         canvas.setDevicePixel(1.0f);
         control.m_document = model.documentId();
         registerDispatcher(&control);

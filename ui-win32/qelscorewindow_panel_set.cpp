@@ -4,6 +4,7 @@
 #include "ui-guis/panels/ui_launch_screen.h"
 #include "ui-guis/panels/ui_perform_hud.h"
 #include "ui-guis/panels/ui_text_format.h"
+#include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/state/ui_state.h"
 

@@ -72,19 +72,6 @@ bool setHighlighted(UI_interface_area* area, bool on)
     return true;
 }
 
-bool samePosition(const Score_pos& a, const Score_pos& b)
-{
-    if (a.m_marker == kNoMarker || b.m_marker == kNoMarker)
-        return true;
-    return a.m_marker == b.m_marker && std::uint64_t(a.m_count) * b.m_divis == std::uint64_t(b.m_count) * a.m_divis &&
-           a.m_grace_num == b.m_grace_num;
-}
-
-bool sameText(const Ply_display_text& a, const Ply_display_text& b)
-{
-    return std::char_traits<char16_t>::compare(a.units, b.units, kDisplayTextUnits) == 0;
-}
-
 // Seconds of a timecode at its kind, and back, through its frame count.
 double timecodeSeconds(const Score_timecode& time, std::int32_t kind)
 {
@@ -111,21 +98,6 @@ ustring counterFieldText(std::int32_t field, std::uint32_t value, std::uint32_t 
     char text[16];
     std::snprintf(text, sizeof text, format, value);
     return utf8StringToWide(text);
-}
-
-bool sameDisplay(const Ply_display& a, const Ply_display& b)
-{
-    return a.playing == b.playing && a.document_id == b.document_id &&
-           samePosition(a.display_position, b.display_position) && samePosition(a.beat_position, b.beat_position) &&
-           samePosition(a.cue_position, b.cue_position) && sameText(a.rehearsal_text, b.rehearsal_text) &&
-           sameText(a.measure_number_text, b.measure_number_text) && sameText(a.beat_text, b.beat_text) &&
-           sameText(a.beats_in_measure_text, b.beats_in_measure_text) && a.tempo == b.tempo &&
-           a.score_tempo == b.score_tempo && a.trigger_mode == b.trigger_mode && a.holding == b.holding &&
-           a.in_repeat == b.in_repeat && a.hold_pending == b.hold_pending &&
-           a.waiting_for_first_trigger == b.waiting_for_first_trigger && a.trigger_jumped == b.trigger_jumped &&
-           a.count_in_running == b.count_in_running && a.solo_active == b.solo_active && a.pass == b.pass &&
-           a.passes == b.passes && a.loop_measures == b.loop_measures && a.frame_rate_kind == b.frame_rate_kind &&
-           a.timecode == b.timecode;
 }
 
 UI_toolbar::UI_toolbar() : UI_interface(true)

@@ -53,9 +53,6 @@ inline constexpr float kToolbarMeterMinWidth = 965;
 ustring shortenedTitle(const ustring& title);
 // Field 0 hours, 1 minutes, 2 seconds, 3 frames, at a frame-rate kind.
 ustring counterFieldText(std::int32_t field, std::uint32_t value, std::uint32_t frame_rate_kind);
-// Equal for the display: positions whose marker is 0 on either side are not
-// compared, the others by marker, fraction (cross-multiplied) and grace.
-bool sameDisplay(const Ply_display& a, const Ply_display& b);
 
 class UI_toolbar : public UI_interface {
 public:
@@ -74,7 +71,7 @@ public:
     void setTimelineMarkers(std::vector<std::int32_t> markers, std::vector<ustring> labels);
     void setTimelinePositions(std::int32_t current, std::int32_t first, std::int32_t last);
     // The surface's meter colours: 0 unlit, 1..63 the gradient.
-    static void prepareCanvas(Canvas_output* canvas);
+    void prepareCanvas(Canvas_output* canvas) override;
 
     // ---- the panel
     void layout(Canvas_output* canvas) override;

@@ -1,4 +1,9 @@
 #include "ui-guis/panel_set/ui_interfaces.h"
+#include "ui-guis/panels/ui_launch_screen.h"
+#include "ui-guis/panels/ui_mode_popup.h"
+#include "ui-guis/panels/ui_perform_hud.h"
+#include "ui-guis/panels/ui_pref_record.h"
+#include "ui-guis/panels/ui_text_format.h"
 
 #include "tests/playback/quiet_control.h"
 #include "tests/ui-interface/ui_test_canvas.h"
