@@ -29,6 +29,10 @@ const test_support::PixelTolerance kSame = program_tests::atMost(10, 8);
 // before it in 16,639 pixels, and the chord from the three notes before it
 // in 639; the golden allows under a third of the smaller change.
 const test_support::PixelTolerance kStepEntered = program_tests::atMost(200);
+// A take of one held note draws at least a note head and its stem anew.
+constexpr std::size_t kTakeLeast = 100;
+// Still for longer than a beat of the demo lasts: playback has stopped.
+constexpr int kStillMs = 1500;
 
 class ProgramMidi : public testing::Test {
 protected:
@@ -129,6 +133,39 @@ TEST_F(ProgramMidi, CtrlEThenThreeNotesAndAChordAreStepEntered)
               std::string::npos)
         << saved;
     EXPECT_EQ(saved.find("[Notes v1 1/4 G4][Notes v1 1/4 A4]"), std::string::npos) << "the old notes are gone";
+}
+
+// Ctrl+R engages recording at the caret (the score's start, on the flute)
+// and Space starts it; a D5 pressed once the take runs is held until the
+// score's end, where playback stops and the take is written into the
+// flute; one Ctrl+Z takes the whole take back.
+TEST_F(ProgramMidi, CtrlRSpaceAndAHeldNoteAreRecordedUntilTheEndThenUndone)
+{
+    ASSERT_TRUE(logShows("Opened MIDI input device 0x[0-9a-f]+: MIDI pipe")) << session->errorOutput();
+    const program_tests::Picture before = now;
+    const std::string demo = itemsOf(program_tests::dumpScore(session->scorePath()));
+    ASSERT_EQ(demo.find("[Notes v1 1/1 D5]"), std::string::npos) << demo;
+    session->key('r', win::kControl);
+    session->key(' ');
+    // Space left the still picture: the take runs (a count-in first).
+    ASSERT_TRUE(session->waitForFirstPicture([&](platform::gfx::RasterSurface& shot) {
+        return !test_support::pixelsMatch(shot.pixels(), before->pixels(), shot.width(), shot.height(), kSame);
+    })) << "recording did not start; " << session->errorOutput();
+    ASSERT_TRUE(session->sendMidi({0x90, 74, 100}));
+    EXPECT_TRUE(logShows("Received at")) << "the note is taken while recording; " << session->errorOutput();
+    // Stopped at the end, the take is written and recording is left.
+    EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo")) << session->errorOutput();
+    ASSERT_TRUE(session->holdsStill(kStillMs)) << "playback did not stop at the end";
+    const program_tests::Picture take = session->settledPicture();
+    ASSERT_TRUE(take);
+    EXPECT_GT(test_support::differingPixels(*take, *before, 24), kTakeLeast) << "the take is drawn";
+    const std::string recorded = savedMusic();
+    EXPECT_NE(recorded.find("[Notes v1 1/1 D5]"), std::string::npos) << "the held D5 is written; " << recorded;
+    EXPECT_NE(recorded.find("[Notes v1 1/2 G2]"), std::string::npos) << "the cello keeps its notes; " << recorded;
+
+    session->key('z', win::kControl);
+    EXPECT_TRUE(program_tests::showsPicture(*session, *before, kSame)) << "one Ctrl+Z takes the whole take back";
+    EXPECT_EQ(savedMusic(), demo);
 }
 
 }  // namespace program_midi_test
