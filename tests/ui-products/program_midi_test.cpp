@@ -1,7 +1,8 @@
 // The built program on the demo, on a private X server, with its MIDI input
 // read from a pipe the test writes raw MIDI bytes into: Ctrl+E and notes
-// played step-enter into the flute, checked on the picture and the saved
-// score.
+// played step-enter into the flute; Ctrl+R, Space and a held note record a
+// take that one undo takes back; a note learned in the MIDI Device Commands
+// panel runs its command. Checked on the pictures and the saved score.
 #include "platform/registry.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
@@ -34,6 +35,18 @@ constexpr std::size_t kTakeLeast = 100;
 // Still for longer than a beat of the demo lasts: playback has stopped.
 constexpr int kStillMs = 1500;
 
+// Window pixels of the File menu's title and its "MIDI Device Commands...";
+// panel pixels of the first row's REC button and of Close.
+constexpr win::Point kFileTitle{16, 10};
+constexpr win::Point kDeviceCommandsItem{100, 497};
+constexpr win::Point kStopRec{47, 51};
+constexpr win::Point kCloseButton{402, 546};
+constexpr win::Point kBesideThePage{800, 400};
+// Measured at channel 24: the panel with D4 learned differs from the panel
+// as it opened (its "None") in 669 pixels, and from the panel learning in
+// 6,890; the golden allows under a third of the smaller change.
+const test_support::PixelTolerance kLearned = program_tests::atMost(200, 24, 721.0 * 580.0);
+
 class ProgramMidi : public testing::Test {
 protected:
     void SetUp() override
@@ -42,7 +55,9 @@ protected:
         fs::remove_all(config.parent_path());
         fs::create_directories(config / "Scrivo Music");
         platform::RegistryHive hive = platform::RegistryHive::fromFile(config / "Scrivo Music" / "registry", false);
-        ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"AppLogMask", 1 | 256));
+        ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"AppLogMask", 1 | 256 | 512));
+        // Notes on channel 1 tap tempo and run the performance commands.
+        ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"STempoChannel", 1));
         ASSERT_TRUE(hive.save());
         std::string error;
         test_support::ProgramOptions options;
@@ -166,6 +181,55 @@ TEST_F(ProgramMidi, CtrlRSpaceAndAHeldNoteAreRecordedUntilTheEndThenUndone)
     session->key('z', win::kControl);
     EXPECT_TRUE(program_tests::showsPicture(*session, *before, kSame)) << "one Ctrl+Z takes the whole take back";
     EXPECT_EQ(savedMusic(), demo);
+}
+
+// File > MIDI Device Commands... opens the panel; REC on "Stop", D played,
+// REC again binds D to it; Close; then, while the score plays, D on the
+// tempo-tapping channel runs "Stop", which holds the play cursor.
+TEST_F(ProgramMidi, ALearnedNoteRunsItsCommandOnceThePanelIsClosed)
+{
+    ASSERT_TRUE(logShows("Opened MIDI input device 0x[0-9a-f]+: MIDI pipe")) << session->errorOutput();
+    ASSERT_TRUE(step([&] { session->click(kFileTitle.x, kFileTitle.y); })) << "the File menu";
+    session->click(kDeviceCommandsItem.x, kDeviceCommandsItem.y);
+    const auto panel = session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
+    ASSERT_TRUE(panel) << "the panel did not open";
+    EXPECT_EQ(panel->title, "MIDI Device Commands");
+    const std::uint32_t score = session->window();
+    session->useWindow(panel->id);
+    now = session->settledPicture();
+    ASSERT_TRUE(now);
+    const program_tests::Picture opened = now;
+    // While learning, played notes go to the panel and run nothing.
+    ASSERT_TRUE(step([&] { session->click(kStopRec.x, kStopRec.y); })) << "REC on the first row";
+    const program_tests::Picture learning = now;
+    ASSERT_TRUE(step([&] { session->sendMidi({0x90, 62, 100}); })) << "the held note shows";
+    ASSERT_TRUE(session->sendMidi({0x80, 62, 0}));
+    ASSERT_TRUE(step([&] { session->click(kStopRec.x, kStopRec.y); })) << "REC again ends learning";
+    EXPECT_TRUE(looksLikeGolden("program_midi_commands_learned.png", kLearned, *opened))
+        << "D (62) bound to Stop";
+    EXPECT_TRUE(test_support::differsFromGolden(*learning, testDataFolder() / "program_midi_commands_learned.png",
+                                                kLearned));
+
+    session->click(kCloseButton.x, kCloseButton.y);
+    EXPECT_TRUE(test_support::waitUntil([&] {
+        for (const test_support::ProgramWindow& w : session->windows())
+            if (w.id == panel->id)
+                return false;
+        return true;
+    })) << "Close closes the panel";
+    session->useWindow(score);
+    session->click(kBesideThePage.x, kBesideThePage.y);
+    now = session->settledPicture();
+    ASSERT_TRUE(now);
+    session->key(' ');
+    ASSERT_TRUE(session->waitForFirstPicture([&](platform::gfx::RasterSurface& shot) {
+        return !test_support::pixelsMatch(shot.pixels(), now->pixels(), shot.width(), shot.height(), kSame);
+    })) << "playback did not start; " << session->errorOutput();
+    ASSERT_TRUE(session->sendMidi({0x90, 62, 127, 0x80, 62, 0}));
+    // "Stop" in performance mode holds the cursor where it was: the
+    // picture holds still long before the end, which is never reached.
+    EXPECT_TRUE(session->holdsStill(kStillMs)) << session->errorOutput();
+    EXPECT_EQ(session->errorOutput().find("Reached end position"), std::string::npos) << session->errorOutput();
 }
 
 }  // namespace program_midi_test
