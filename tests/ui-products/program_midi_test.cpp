@@ -191,9 +191,10 @@ TEST_F(ProgramMidi, ALearnedNoteRunsItsCommandOnceThePanelIsClosed)
     ASSERT_TRUE(logShows("Opened MIDI input device 0x[0-9a-f]+: MIDI pipe")) << session->errorOutput();
     ASSERT_TRUE(step([&] { session->click(kFileTitle.x, kFileTitle.y); })) << "the File menu";
     session->click(kDeviceCommandsItem.x, kDeviceCommandsItem.y);
-    const auto panel = session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
+    // Mapped, and titled once the panel is set up.
+    const auto panel = session->waitForWindow(
+        [](const test_support::ProgramWindow& w) { return !w.normal && w.title == "MIDI Device Commands"; });
     ASSERT_TRUE(panel) << "the panel did not open";
-    EXPECT_EQ(panel->title, "MIDI Device Commands");
     const std::uint32_t score = session->window();
     session->useWindow(panel->id);
     now = session->settledPicture();
