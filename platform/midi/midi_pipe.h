@@ -18,7 +18,8 @@ namespace platform {
 
 inline constexpr char kMidiPipeSourceName[] = "MIDI pipe";
 
-// Opens path (read only, never blocking) at open; nothing is read before then.
+// Opens path (read only, never blocking) at open; nothing is read before its
+// source is connected.
 std::unique_ptr<MidiSequencer> makePipeSequencer(const std::string& path);
 
 // Splits a raw MIDI byte stream into short messages, with running status.
