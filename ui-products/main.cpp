@@ -12,6 +12,7 @@ namespace {
 
 constexpr char kUsage[] = "usage: scrivo [FILE...]\n"
                           "       scrivo --screenshot PNG [FILE...]\n"
+                          "       scrivo --midi-pipe PATH [FILE...]\n"
                           "       scrivo /install\n";
 
 constexpr char kHelp[] =
@@ -20,6 +21,8 @@ constexpr char kHelp[] =
     "\n"
     "Options:\n"
     "  --screenshot PNG  write the first window's first paint to PNG and end (the first option only)\n"
+    "  --midi-pipe PATH  read the MIDI input as raw bytes from the named pipe PATH, not from the sequencer\n"
+    "                    (first, or second after --screenshot PNG)\n"
     "  /install          make Scrivo the handler of its file types for this user, print what changed, end\n"
     "  --help            show this text and end\n"
     "  --version         show the version and the source commit and end\n"
@@ -39,14 +42,25 @@ constexpr char kHelp[] =
 
 bool isUnknownOption(std::string_view word)
 {
-    return word.size() > 1 && word[0] == '-' && word != "--screenshot";
+    return word.size() > 1 && word[0] == '-' && word != "--screenshot" && word != "--midi-pipe";
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
+    // The leading options, each once, whose paths may begin with anything.
+    bool screenshot = false, pipe = false;
+    int first = 1;
+    while (first < argc) {
+        const std::string_view word(argv[first]);
+        bool& seen = word == "--screenshot" ? screenshot : pipe;
+        if ((word != "--screenshot" && word != "--midi-pipe") || seen)
+            break;
+        seen = true;
+        first += 2;
+    }
+    for (int i = first; i < argc; ++i) {
         const std::string_view word(argv[i]);
         if (word == "--help") {
             std::fputs(kUsage, stdout);
@@ -57,11 +71,6 @@ int main(int argc, char** argv)
         if (word == "--version") {
             std::fputs(versionLine("scrivo").c_str(), stdout);
             return 0;
-        }
-        // The screenshot's PNG path may begin with anything.
-        if (word == "--screenshot" && i == 1) {
-            ++i;
-            continue;
         }
         if (isUnknownOption(word)) {
             std::fprintf(stderr, "scrivo: unknown option %s\n%s", argv[i], kUsage);

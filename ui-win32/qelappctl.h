@@ -395,6 +395,8 @@ private:
     ustring m_path_argument;
     // The run's files after the first, a window each.
     std::vector<ustring> m_further_paths;
+    // The pipe the MIDI input reads in place of the sequencer, when given.
+    std::string m_midi_pipe_path;
     std::atomic<bool> m_installing_sound_pack{false};
     // Handles, events, the instance lock and listener, the thread-message
     // queue, the pending documents: the shell's own record.

@@ -2,6 +2,7 @@
 // from the preferences, the plug-in and sample paths, the start steps of the
 // first window, the MIDI inputs and the reopen of the audio device.
 #include "app/app_engine.h"
+#include "platform/midi/midi_pipe.h"
 #include "platform/threads.h"
 #include "platform/window/window.h"
 #include "playback/destination/ply_midi_in.h"
@@ -157,7 +158,7 @@ void QelAppCtl::openInputDevices()
     config.midiInput = prefs.m_midi_input_a;
     config.midiInputAll = prefs.m_midi_input_all ? 1 : 0;
     if (getMidiInput() == nullptr)
-        createMidiInput();
+        createMidiInput(m_midi_pipe_path.empty() ? nullptr : platform::makePipeSequencer(m_midi_pipe_path));
     if (Ply_midi_in* input = getMidiInput()) {
         input->closeDevices();
         input->openDevices(config.midiInput);

@@ -49,6 +49,8 @@ constexpr char kScreenshotOption[] = "--screenshot";
 constexpr char kScreenshotNeedsOwnRunMessage[] =
     "scrivo: another run is open; --screenshot needs a run of its own\n";
 constexpr char kNoScreenshotPathMessage[] = "scrivo: --screenshot needs the path of the PNG file to write\n";
+constexpr char kMidiPipeOption[] = "--midi-pipe";
+constexpr char kNoMidiPipePathMessage[] = "scrivo: --midi-pipe needs the path of the pipe to read\n";
 constexpr char16_t kDefaultLanguage[] = u"en-US";
 // How the system version reads to a program that declares no compatibility.
 constexpr std::int32_t kReportedOsMajor = 6;
@@ -71,11 +73,18 @@ Run_arguments classifyRunArguments(const std::vector<std::string>& given)
 {
     Run_arguments out;
     std::vector<std::string> args = given;
-    if (args.size() >= 2 && args[1] == kScreenshotOption) {
-        out.screenshot = true;
+    // Each option once, with the argument after it.
+    const auto takeOption = [&](const char* name, bool& seen, std::string& value) {
+        if (seen || args.size() < 2 || args[1] != name)
+            return false;
+        seen = true;
         if (args.size() >= 3)
-            out.screenshotPath = args[2];
+            value = args[2];
         args.erase(args.begin() + 1, args.begin() + std::min<std::ptrdiff_t>(3, std::ssize(args)));
+        return true;
+    };
+    while (takeOption(kScreenshotOption, out.screenshot, out.screenshotPath) ||
+           takeOption(kMidiPipeOption, out.midiPipe, out.midiPipePath)) {
     }
     if (args.size() < 2)
         return out;
@@ -128,6 +137,14 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
                 return false;
             }
         requestScreenshot(arguments.screenshotPath);
+    }
+    if (arguments.midiPipe) {
+        if (arguments.midiPipePath.empty()) {
+            std::fputs(kNoMidiPipePathMessage, stderr);
+            exitCode = 1;
+            return false;
+        }
+        m_midi_pipe_path = arguments.midiPipePath;
     }
     readAppVersionInfo(shell.version);
     const ustring& product = shell.version.productName;

@@ -40,9 +40,14 @@ struct Run_arguments {
     // The developer option "--screenshot PNG", taken out first.
     bool screenshot = false;
     std::string screenshotPath;
+    // The developer option "--midi-pipe PATH": MIDI input read from the
+    // named pipe in place of the system's sequencer.
+    bool midiPipe = false;
+    std::string midiPipePath;
 };
-// "--screenshot PNG" as the first arguments is taken out (an empty PNG when
-// it has none); of what is left only the whole second argument, exactly
+// The developer options "--screenshot PNG" and "--midi-pipe PATH" as the
+// first arguments, in either order, are taken out (an empty path when one
+// has none); of what is left only the whole second argument, exactly
 // "/nsis" or "/install", is a switch; otherwise every argument is a file.
 Run_arguments classifyRunArguments(const std::vector<std::string>& args);
 

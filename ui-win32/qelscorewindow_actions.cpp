@@ -138,7 +138,8 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         redoCommand();
         return true;
     case Window_action::play_first:
-        if (!state.isPlaying() && !state.isPerformMode())
+        // Engaged or running, a recording is the transport's to start or stop.
+        if (!state.isPlaying() && !state.isPerformMode() && !state.isRecordingMode())
             playCommand();
         return false;
     case Window_action::play:
@@ -148,7 +149,12 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         stopCommand();
         return true;
     case Window_action::toggle_play:
-        togglePlayCommand();
+        // Engaged or running, a recording starts and stops as "Play or stop"
+        // does; playing would leave it.
+        if (state.isRecordingMode())
+            performAction(ENUM_UI_COMMAND_PLSP, true);
+        else
+            togglePlayCommand();
         return true;
     case Window_action::rewire_notice:
         if (app != nullptr)

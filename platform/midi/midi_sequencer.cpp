@@ -76,9 +76,14 @@ MidiAddress MidiSequencer::connectedSource() const
 
 void MidiSequencer::deliver(const MidiAddress& sender, const std::uint8_t* bytes, std::size_t size)
 {
+    deliver(sender, bytes, size, millisecondClock());
+}
+
+void MidiSequencer::deliver(const MidiAddress& sender, const std::uint8_t* bytes, std::size_t size,
+                            std::uint32_t now)
+{
     if (size == 0 || size > 3)
         return;
-    const std::uint32_t now = millisecondClock();
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_source.valid() || !(sender == m_source)) {

@@ -93,8 +93,10 @@ protected:
     explicit MidiSequencer(std::size_t capacity = kMidiInputQueueCapacity);
 
     // Back-end, receiving thread: an event that reached our input from
-    // sender. Queues it when sender is the connected source.
+    // sender. Queues it when sender is the connected source, stamped with
+    // the millisecond clock now or with timeMs (events that arrived together).
     void deliver(const MidiAddress& sender, const std::uint8_t* bytes, std::size_t size);
+    void deliver(const MidiAddress& sender, const std::uint8_t* bytes, std::size_t size, std::uint32_t timeMs);
     // Back-end: some client other than ours subscribed sender to our input;
     // answers whether to keep it (never: the caller undoes it).
     bool acceptSubscription(const MidiAddress& sender);

@@ -117,6 +117,33 @@ TEST(RunArguments, TheScreenshotOptionIsTakenOutFirst)
     }
 }
 
+TEST(RunArguments, TheMidiPipeOptionIsTakenOutWithTheScreenshotInEitherOrder)
+{
+    struct Case {
+        std::vector<std::string> args;
+        bool pipe;
+        const char* pipePath;
+        const char* png;
+        std::vector<std::string> paths;
+    };
+    const Case cases[] = {
+        {{"scrivo", "--midi-pipe", "in", "a.scrivo"}, true, "in", "", {"a.scrivo"}},
+        {{"scrivo", "--midi-pipe", "in", "--screenshot", "out.png", "a"}, true, "in", "out.png", {"a"}},
+        {{"scrivo", "--screenshot", "out.png", "--midi-pipe", "in"}, true, "in", "out.png", {}},
+        {{"scrivo", "--midi-pipe"}, true, "", "", {}},
+        // Once each: a second one is a file.
+        {{"scrivo", "--midi-pipe", "in", "--midi-pipe", "b"}, true, "in", "", {"--midi-pipe", "b"}},
+        {{"scrivo", "a", "--midi-pipe", "in"}, false, "", "", {"a", "--midi-pipe", "in"}},
+    };
+    for (const Case& c : cases) {
+        const Run_arguments arguments = classifyRunArguments(c.args);
+        EXPECT_EQ(arguments.midiPipe, c.pipe) << c.args.size();
+        EXPECT_EQ(arguments.midiPipePath, c.pipePath);
+        EXPECT_EQ(arguments.screenshotPath, c.png);
+        EXPECT_EQ(arguments.paths, c.paths);
+    }
+}
+
 TEST(OsVersion, VersionTestsFollowMajorAndMinor)
 {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/known_folders.h"
+#include "platform/midi/midi_pipe.h"
 #include "platform/registry.h"
 #include "platform/window/window.h"
 #include "tests/support/window/png_compare.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -167,6 +169,8 @@ struct ProgramSession::Impl {
     xcb_atom_t pidAtom = 0, typeAtom = 0, normalAtom = 0, nameAtom = 0, utf8Atom = 0;
     std::unique_ptr<platform::gfx::RasterSurface> emptyScreen;
     int pid = 0;
+    // The writing end of the program's MIDI pipe, -1 without one.
+    int midiWriter = -1;
     bool ended = false;
     int exitCode = -1;
     std::uint32_t current = 0;
@@ -216,12 +220,29 @@ bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& err
         const fs::path machine = folder / "etc-xdg" / platform::kUserFolderName;
         fs::create_directories(machine);
         platform::RegistryHive hive = platform::RegistryHive::fromFile(machine / platform::kRegistryFileName, false);
+        const std::string_view name = platform::kMidiPipeSourceName;
+        const ustring pipeSourceName(name.begin(), name.end());
         if (!hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"ShowDockedPalette",
                            options.docked_palette ? 1 : 0) ||
+            (options.midi_pipe && !hive.setText(u"Software/Scrivo Music/Scrivo 0/Preferences", u"MIDIInputA",
+                                                 pipeSourceName)) ||
             !hive.save()) {
             error = "cannot write the machine's preferences";
             return false;
         }
+    }
+    std::vector<std::string> pipeArguments;
+    if (options.midi_pipe) {
+        const fs::path pipe = folder / "midi-in";
+        // Opened for reading and writing, the pipe's open never waits for
+        // the program, and what is written waits in it until the program
+        // reads; the program's copy of the descriptor is closed at exec.
+        if (::mkfifo(pipe.c_str(), 0600) != 0 ||
+            (midiWriter = ::open(pipe.c_str(), O_RDWR | O_CLOEXEC)) < 0) {
+            error = "cannot make the MIDI pipe: " + std::string(std::strerror(errno));
+            return false;
+        }
+        pipeArguments = {"--midi-pipe", pipe.string()};
     }
 
     std::map<std::string, std::string> env = {
@@ -243,6 +264,7 @@ bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& err
         env[name] = value;
 
     std::vector<std::string> args{scrivoProgramPath().string()};
+    args.insert(args.end(), pipeArguments.begin(), pipeArguments.end());
     args.insert(args.end(), options.arguments.begin(), options.arguments.end());
     for (const fs::path& score : options.scores) {
         const fs::path copy = folder / score.filename();
@@ -418,6 +440,8 @@ void ProgramSession::Impl::end()
 ProgramSession::Impl::~Impl()
 {
     end();
+    if (midiWriter >= 0)
+        ::close(midiWriter);
     input.reset();
     display.reset();
     if (conn != nullptr)
@@ -495,6 +519,21 @@ const fs::path& ProgramSession::home() const
 fs::path ProgramSession::scorePath(std::size_t index) const
 {
     return index < m_impl->scores.size() ? m_impl->scores[index] : fs::path();
+}
+
+bool ProgramSession::sendMidi(const std::vector<std::uint8_t>& bytes)
+{
+    if (m_impl->midiWriter < 0)
+        return false;
+    const ssize_t written = ::write(m_impl->midiWriter, bytes.data(), bytes.size());
+    return written == static_cast<ssize_t>(bytes.size());
+}
+
+void ProgramSession::closeMidi()
+{
+    if (m_impl->midiWriter >= 0)
+        ::close(m_impl->midiWriter);
+    m_impl->midiWriter = -1;
 }
 
 std::string ProgramSession::errorOutput() const

@@ -46,6 +46,9 @@ struct ProgramOptions {
     // The docked notation palette over the score (the machine's preferences
     // turn it off otherwise, so pictures show the score alone).
     bool docked_palette = false;
+    // MIDI input from the test: the program reads a named pipe of the
+    // session's, its MIDI input device, which sendMidi writes.
+    bool midi_pipe = false;
 };
 
 // A mapped top-level window of the program.
@@ -139,6 +142,13 @@ public:
     // kept changing until timeoutMs: evidence that something stopped moving
     // (a loaded machine can only make it hold longer).
     bool holdsStill(int holdMs, int timeoutMs = kWaitMs);
+
+    // Raw MIDI bytes to the program's input, in one write (so that a chord's
+    // notes arrive together); false without options.midi_pipe or when the
+    // pipe takes them not all.
+    bool sendMidi(const std::vector<std::uint8_t>& bytes);
+    // Ends the MIDI input as a device unplugged does.
+    void closeMidi();
 
     // The close box of the current window (WM_DELETE_WINDOW), as a window manager sends it.
     void requestClose();
