@@ -137,8 +137,10 @@ void BM_OpenAndPasteUp(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAndPasteUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One frame: the offset one line further through the first page, the whole
-// client painted, as every wheel, bar or programmatic scroll ends.
+// One frame: the offset one line further through the first page, then what
+// the view asks to repaint painted as the window's paint does (the kept
+// picture moved, the uncovered strip drawn, cursor and panels over the whole
+// client), as every wheel, bar or programmatic scroll ends.
 void BM_ScrollFrame(benchmark::State& state)
 {
     const float zoom = static_cast<float>(state.range(0));
@@ -151,10 +153,12 @@ void BM_ScrollFrame(benchmark::State& state)
     const Score_layout& layout = *open.window.currentLayout();
     const std::int32_t page = std::max(1, static_cast<std::int32_t>(layout.m_page_height * zoom));
     std::int32_t y = 0;
+    open.view->invalidateAll();
+    open.paintPending(surface->canvas());
     for (auto _ : state) {
         y = (y + 20) % page;
         open.view->setScrollOffset(0, y, true);
-        open.paintClient(surface->canvas());
+        open.paintPending(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
     }
 }

@@ -33,4 +33,8 @@ struct Bench_view {
         view->paintScore(canvas, QelPixelRect{sx, sy, sx + view->clientWidth(), sy + view->clientHeight()});
         canvas.restore();
     }
+
+    // What the view asked its window to repaint, painted as the window's
+    // paint does: from the kept picture, its stale parts drawn first.
+    void paintPending(platform::gfx::Canvas& canvas) { view->paintPending(canvas); }
 };

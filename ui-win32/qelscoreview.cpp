@@ -258,6 +258,7 @@ void QelScoreView::applyZoom(bool redraw)
     }
     if (m_host)
         m_host->setPaintOffset(m_scroll.offsetX(), m_scroll.offsetY());
+    stalePictureAll();
     if (redraw)
         invalidateAll();
 }
@@ -267,9 +268,17 @@ void QelScoreView::applyZoom(bool redraw)
 void QelScoreView::setScrollOffset(std::int32_t x, std::int32_t y, bool redraw)
 {
     m_scroll.scrollTo(x, y);
+    const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
     if (m_host)
-        m_host->setPaintOffset(m_scroll.offsetX(), m_scroll.offsetY());
-    if (redraw)
+        m_host->setPaintOffset(sx, sy);
+    if (!redraw)
+        return;
+    // A move keeps the picture: the cursor and the panels stay where they
+    // are in the client, so the whole client is composed again.
+    const bool moved = sx != m_picture_x || sy != m_picture_y;
+    if (moved && shiftPicture(sx, sy))
+        invalidateWindow(QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
+    else
         invalidateAll();
 }
 
@@ -315,6 +324,7 @@ void QelScoreView::resetView()
     if (m_host && m_host->visible())
         m_host->focus();
     m_scroll.setContentSize(kEmptyScrollSize, kEmptyScrollSize);
+    stalePictureAll();
     setScrollOffset(0, 0, true);
 }
 
@@ -370,8 +380,10 @@ void QelScoreView::createSystems()
                                                      Canvas_device_rect{0, 0, 1, 1}, pixelsPerUnit());
     }
     Canvas_output& measuring = canvas ? *canvas : *fallback;
-    if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state))
+    if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state)) {
+        stalePictureAll();
         updateContinuousHeader();
+    }
     measuring.releaseStyleRefs();
     if (layout->m_total_width != width || layout->m_total_height != height) {
         applyZoom(false);
@@ -401,6 +413,7 @@ void QelScoreView::updateContinuousHeader()
 void QelScoreView::applyTheme(Score_model* model, const ustring& themeName)
 {
     loadInterfaceTheme(model != nullptr ? &model->headerPackets() : nullptr, *m_screen_resources, themeName);
+    stalePictureAll();
     Canvas_skia_win surface(m_screen_resources.get(), nullptr, Canvas_device_rect{0, 0, 40, 40}, pixelsPerUnit());
     surface.resetOutelemColors();
 }
@@ -440,11 +453,16 @@ void QelScoreView::paintScore(gfx::Canvas& target, const QelPixelRect& clip)
     // Every other choice takes the raster path.
     Canvas_skia_win surface(m_screen_resources.get(), &target,
                             Canvas_device_rect{clip.left, clip.top, clip.right, clip.bottom}, k);
-    surface.setScreenMode(true);
-    if (!m_ui_state->m_debug.m_show_without_quantizing)
-        surface.setDevicePixel(1.0f / k);
-    const double blackness = lockedAppPreferences()->m_screen_blackness;
-    surface.setScreenBlackness(static_cast<float>(blackness));
+    drawScorePart(surface, clip, true);
+    if (m_panels != nullptr)
+        m_panels->drawPanels(surface, area, false);
+    surface.blitTo(target);
+}
+
+void QelScoreView::drawScorePart(Canvas_output& surface, const QelPixelRect& clip, bool withCursor)
+{
+    Score_layout* layout = currentLayout();
+    prepareSurface(surface);
     const std::int32_t element = m_ui_state->isPartsControlMode() ? kBackgroundPartsControl
                                  : layout->isContinuous()         ? kBackgroundContinuous
                                                                   : kBackgroundPages;
@@ -453,10 +471,9 @@ void QelScoreView::paintScore(gfx::Canvas& target, const QelPixelRect& clip)
     Area_view view;
     view.visible = m_ui_state->m_visible_rect;
     view.zoom = m_zoom;
-    drawAreaScreen(&doc->model(), *layout, surface, *m_ui_state, area, view, false);
-    if (m_panels != nullptr)
-        m_panels->drawPanels(surface, area, false);
-    surface.blitTo(target);
+    view.draw_cursor = withCursor;
+    drawAreaScreen(&document()->model(), *layout, surface, *m_ui_state, rectToScore(clip, pixelsPerUnit()), view,
+                   false);
 }
 
 void QelScoreView::fillFlash(gfx::Canvas& target, const QelPixelRect& rect)
@@ -480,8 +497,9 @@ void QelScoreView::onPaint(win::Window&, win::PaintContext& paint)
     const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
     // The paint canvas works in whole-score pixels: the offset is its origin.
     const win::Rect view = win::intersect(paint.damage, win::Rect{0, 0, clientWidth(), clientHeight()});
+    m_pending_damage = {};
     if (!view.empty())
-        paintScore(paint.canvas, QelPixelRect{view.x + sx, view.y + sy, view.right() + sx, view.bottom() + sy});
+        paintView(paint.canvas, QelPixelRect{view.x + sx, view.y + sy, view.right() + sx, view.bottom() + sy});
     paint.canvas.save();
     paint.canvas.translate(sx, sy);
     m_scroll.drawBars(paint.canvas);
@@ -495,9 +513,19 @@ void QelScoreView::onPaint(win::Window&, win::PaintContext& paint)
 
 void QelScoreView::invalidateClient(const QelPixelRect& rect)
 {
+    if (rect.empty())
+        return;
+    const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
+    stalePicture(QelPixelRect{rect.left + sx, rect.top + sy, rect.right + sx, rect.bottom + sy});
+    invalidateWindow(rect);
+}
+
+void QelScoreView::invalidateWindow(const QelPixelRect& rect)
+{
     const win::Rect r{rect.left, rect.top, rect.width(), rect.height()};
     if (r.empty())
         return;
+    m_pending_damage = m_pending_damage.empty() ? r : win::unite(m_pending_damage, r);
     m_last_invalidated = r;
     ++m_invalidations;
     if (m_host)

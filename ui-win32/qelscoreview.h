@@ -18,6 +18,7 @@
 namespace platform::gfx {
 class Canvas;
 class Image;
+class RasterSurface;
 }  // namespace platform::gfx
 class Canvas_output;
 class Core_packet;
@@ -214,7 +215,20 @@ public:
     void applyTheme(Score_model* model, const ustring& themeName);
 
     // ---- painting: clip in whole-score pixels (client plus the offset)
+    // Draws the whole score of the clip afresh.
     void paintScore(platform::gfx::Canvas& target, const QelPixelRect& clip);
+    // The window's paint: the clip from the kept picture of the score, its
+    // stale parts drawn first, with the pointer's cursor and the panels over
+    // it.
+    void paintView(platform::gfx::Canvas& target, const QelPixelRect& clip);
+    // What the window was asked to repaint since the last paint (client
+    // pixels; empty for nothing); paintPending paints it as a paint would.
+    const platform::window::Rect& pendingDamage() const { return m_pending_damage; }
+    void paintPending(platform::gfx::Canvas& target);
+    // The picture's parts drawn afresh at their next paint (whole-score
+    // pixels), and whether it is stale throughout.
+    const std::vector<QelPixelRect>& stalePictureRects() const { return m_picture_stale; }
+    bool pictureStale() const { return m_picture_all_stale; }
     void fillFlash(platform::gfx::Canvas& target, const QelPixelRect& rect);
     void releaseCanvasCaches();
 
@@ -350,6 +364,19 @@ private:
     template <typename Handler>
     void dispatchMessage(Handler&& handler);
     void invalidateClient(const QelPixelRect& rect);
+    // The window asked to repaint without the picture going stale.
+    void invalidateWindow(const QelPixelRect& rect);
+    // The kept picture: usable for the current layout and renderer; a part
+    // of it (whole-score pixels) or all of it drawn afresh at the next
+    // paint; moved to the scroll offset, the uncovered strips stale; its
+    // stale parts drawn.
+    bool pictureUsable() const;
+    void stalePicture(const QelPixelRect& rect);
+    void stalePictureAll();
+    bool shiftPicture(std::int32_t x, std::int32_t y);
+    void refreshPicture();
+    void prepareSurface(Canvas_output& surface) const;
+    void drawScorePart(Canvas_output& surface, const QelPixelRect& clip, bool withCursor);
     void paintUnloaded(platform::gfx::Canvas& target);
     void performKeyAction(std::int32_t action);
     void pointerLeft();
@@ -418,4 +445,15 @@ private:
     UI_scroll_window m_scroll;
     platform::window::Rect m_last_invalidated;
     std::uint32_t m_invalidations = 0;
+    platform::window::Rect m_pending_damage;
+    // The kept picture of the client's score without cursor and panels, its
+    // top left at (m_picture_x, m_picture_y) whole-score pixels, drawn at
+    // m_picture_k pixels a unit; the spare takes it when it moves.
+    std::unique_ptr<platform::gfx::RasterSurface> m_picture;
+    std::unique_ptr<platform::gfx::RasterSurface> m_picture_spare;
+    std::int32_t m_picture_x = 0;
+    std::int32_t m_picture_y = 0;
+    float m_picture_k = 0.0f;
+    bool m_picture_all_stale = true;
+    std::vector<QelPixelRect> m_picture_stale;
 };

@@ -8,6 +8,7 @@
 #include "score/document/score_selection.h"
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
+#include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
