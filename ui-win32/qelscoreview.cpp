@@ -39,6 +39,9 @@ constexpr char16_t kImagesFolder[] = u"Images";
 constexpr std::int32_t kEmptyScrollSize = 100;
 constexpr std::int32_t kMinScrollSize = 30;
 constexpr std::int32_t kLineStep = 20;
+// The first paint lays out what the client shows at 4 / kFirstPaintReach of
+// the zoom: at four fifths.
+constexpr std::int32_t kFirstPaintReach = 5;
 constexpr float kMinZoom = 0.1f;
 constexpr float kMaxZoom = 6.0f;
 // Theme elements of the score's background: page view, continuous view,
@@ -349,12 +352,13 @@ void QelScoreView::updateVisibleRect()
 
 // ---- paste-up
 
-bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state)
+bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state,
+                    const TRect* shown)
 {
     layout.ensureStaffTitles(model);
     layout.cacheTextMetrics(canvas);
     const bool changed =
-        runPasteup(model, layout, canvas, state.isPartsControlMode(), state.m_debug.m_show_unjustified);
+        runPasteup(model, layout, canvas, state.isPartsControlMode(), state.m_debug.m_show_unjustified, shown);
     if (changed) {
         state.m_sel_changed = true;
         state.m_input_areas_changed = true;
@@ -364,6 +368,28 @@ bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& can
 }
 
 void QelScoreView::createSystems()
+{
+    pasteUp(nullptr);
+}
+
+void QelScoreView::createSystemsForFirstPaint()
+{
+    // In sight at the zoom the window opens at (nine tenths) and a little below.
+    const TRect shown =
+        clientRectToScore(QelPixelRect{0, 0, clientWidth() * kFirstPaintReach / 4, clientHeight() * kFirstPaintReach / 4});
+    pasteUp(&shown);
+}
+
+void QelScoreView::finishPasteup()
+{
+    Score_layout* layout = currentLayout();
+    if (layout == nullptr || !layout->m_pasteup_unfinished)
+        return;
+    createSystems();
+    m_window.updateFromState();
+}
+
+void QelScoreView::pasteUp(const TRect* shown)
 {
     QelScoreDoc* doc = document();
     Score_layout* layout = currentLayout();
@@ -380,7 +406,7 @@ void QelScoreView::createSystems()
                                                      Canvas_device_rect{0, 0, 1, 1}, pixelsPerUnit());
     }
     Canvas_output& measuring = canvas ? *canvas : *fallback;
-    if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state)) {
+    if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state, shown)) {
         stalePictureAll();
         updateContinuousHeader();
     }
@@ -504,6 +530,11 @@ void QelScoreView::onPaint(win::Window&, win::PaintContext& paint)
     paint.canvas.translate(sx, sy);
     m_scroll.drawBars(paint.canvas);
     paint.canvas.restore();
+    if (Score_layout* layout = currentLayout();
+        m_host && layout != nullptr && layout->m_pasteup_unfinished && !m_finish_posted) {
+        m_finish_posted = true;
+        m_host->display().messagePort()->post(m_host->id(), {kMsgFinishPasteup, 0, 0});
+    }
     if (!m_document_painted && document() != nullptr) {
         m_document_painted = true;
         if (m_on_document_painted)

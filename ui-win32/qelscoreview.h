@@ -49,6 +49,8 @@ inline constexpr char16_t kUnloadedBackgroundImage[] = u"unloaded_background.png
 // Private messages the view answers: the edit box's (kMsgCommitEdit and
 // kMsgCancelEdit, dialogs/qeltextedit.h) and the window's.
 inline constexpr std::uint32_t kMsgResolutionChanged = platform::window::kUserMessage + 35;
+// Lays out the rest of a layout the first paint showed only in part.
+inline constexpr std::uint32_t kMsgFinishPasteup = platform::window::kUserMessage + 36;
 // What the current button press or drag does (m_pointer_mode): idle; a
 // drag of the single selected object may start, or runs; a marquee may
 // start, or runs; the mode's button-down action ran, and the pointer moved
@@ -71,8 +73,10 @@ float inplaceEditWidth(float textWidth, float room);
 // ways, a right-anchored one (3) leftwards, others rightwards.
 float grownEditLeft(std::int32_t anchor, float left, float oldWidth, float newWidth);
 // Lays the layout out as the view does, its text metrics cached first, and
-// marks the selection, input areas and picture stale if that changed it.
-bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state);
+// marks the selection, input areas and picture stale if that changed it;
+// with shown, a layout without systems only as far as that area (runPasteup).
+bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state,
+                    const TRect* shown = nullptr);
 
 // Zoom setters take a zoom strictly between 0.1 and 6 only.
 bool zoomInOpenRange(float zoom);
@@ -211,6 +215,11 @@ public:
     void setScrollOffset(std::int32_t x, std::int32_t y, bool redraw);
 
     void createSystems();
+    // For the first paint of a layout without systems: only the pages in
+    // sight of the client at four fifths of the zoom or more are laid out; the rest
+    // after the first paint (finishPasteup, posted by a hosted view).
+    void createSystemsForFirstPaint();
+    void finishPasteup();
     void updateContinuousHeader();
     void applyTheme(Score_model* model, const ustring& themeName);
 
@@ -376,6 +385,7 @@ private:
     bool shiftPicture(std::int32_t x, std::int32_t y);
     void refreshPicture();
     void prepareSurface(Canvas_output& surface) const;
+    void pasteUp(const TRect* shown);
     void drawScorePart(Canvas_output& surface, const QelPixelRect& clip, bool withCursor);
     void paintUnloaded(platform::gfx::Canvas& target);
     void performKeyAction(std::int32_t action);
@@ -439,6 +449,7 @@ private:
     std::int32_t m_renderer = kRendererRaster;
     bool m_msg_handled = false;
     bool m_document_painted = false;
+    bool m_finish_posted = false;
     std::int32_t m_last_key_action = 1;
 
     std::unique_ptr<platform::window::Window> m_host;
