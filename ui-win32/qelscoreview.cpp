@@ -383,9 +383,24 @@ void QelScoreView::createSystemsForFirstPaint()
 void QelScoreView::finishPasteup()
 {
     Score_layout* layout = currentLayout();
-    if (layout == nullptr || !layout->m_pasteup_unfinished)
-        return;
-    createSystems();
+    while (layout != nullptr && layout->m_pasteup_unfinished) {
+        // One client further than what is laid out, each step; a hosted
+        // view takes its input between the steps.
+        const float k = pixelsPerUnit();
+        const float width = layout->m_total_width + static_cast<float>(clientWidth()) / k;
+        const float height = layout->m_total_height + static_cast<float>(clientHeight()) / k;
+        const TRect shown{0.0f, -height, width, height};
+        const std::size_t pages = layout->m_pages.size();
+        pasteUp(&shown);
+        if (layout->m_pasteup_unfinished && layout->m_pages.size() <= pages)
+            createSystems();
+        if (layout->m_pasteup_unfinished && m_host &&
+            m_host->display().messagePort()->post(m_host->id(), {kMsgFinishPasteup, 0, 0})) {
+            m_finish_posted = true;
+            return;
+        }
+        layout = currentLayout();
+    }
     m_window.updateFromState();
 }
 
@@ -532,8 +547,11 @@ void QelScoreView::onPaint(win::Window&, win::PaintContext& paint)
     paint.canvas.restore();
     if (Score_layout* layout = currentLayout();
         m_host && layout != nullptr && layout->m_pasteup_unfinished && !m_finish_posted) {
-        m_finish_posted = true;
-        m_host->display().messagePort()->post(m_host->id(), {kMsgFinishPasteup, 0, 0});
+        // After this paint has reached the screen; at once when the message
+        // cannot be posted.
+        m_finish_posted = m_host->display().messagePort()->post(m_host->id(), {kMsgFinishPasteup, 0, 0});
+        if (!m_finish_posted)
+            finishPasteup();
     }
     if (!m_document_painted && document() != nullptr) {
         m_document_painted = true;

@@ -217,7 +217,8 @@ public:
     void createSystems();
     // For the first paint of a layout without systems: only the pages in
     // sight of the client at four fifths of the zoom or more are laid out; the rest
-    // after the first paint (finishPasteup, posted by a hosted view).
+    // after the first paint (finishPasteup, posted by a hosted view, which
+    // lays out a client more at a time and posts itself again).
     void createSystemsForFirstPaint();
     void finishPasteup();
     void updateContinuousHeader();

@@ -295,9 +295,9 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
         return false;
     }
     prepareParams(run, noJustify);
+    const bool stopsPastShown = shown != nullptr && !firstSystemOnly && !run.continuous &&
+                                (layout.m_systems.empty() || layout.m_pasteup_unfinished);
     layout.m_pasteup_unfinished = false;
-    const bool stopsPastShown =
-        shown != nullptr && !firstSystemOnly && !run.continuous && layout.m_systems.empty();
 
     std::size_t k = first_dirty;
     if (k >= layout.m_systems.size())
@@ -368,6 +368,9 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
                 systems[k - 1].m_is_dirty = true;
                 layout.setRebuildFlag(1);
                 layout.m_pasteup_unfinished = true;
+                // Systems and pages beyond would show where they were.
+                systems.erase(systems.begin() + static_cast<std::ptrdiff_t>(k), systems.end());
+                layout.m_pages.resize(static_cast<std::size_t>(run.current_page) + 1);
                 break;
             }
             placeOnNewPage(run, v, *system);

@@ -20,11 +20,11 @@ struct TRect;
 // refreshed) or the metapart has no measure. firstSystemOnly rebuilds only
 // the first system, from scratch, and sets the page mode to Across;
 // noJustify keeps the frames at their base widths in the page modes.
-// With shown, a run over a layout without systems in a page mode stops
-// before the first page that starts past the shown rectangle (right of it,
-// or below it paging down) and leaves the layout unfinished
-// (m_pasteup_unfinished, its last system dirty): the next run lays out the
-// rest, the pages before unchanged.
+// With shown, a run over a layout without systems, or one left unfinished,
+// in a page mode stops before the first page that starts past the shown
+// rectangle (right of it, or below it paging down) and leaves the layout
+// unfinished (m_pasteup_unfinished, its last system dirty): the next run
+// lays out the rest, or the next part of it, the pages before unchanged.
 bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& canvas, bool firstSystemOnly,
                 bool noJustify, const TRect* shown = nullptr);
 

@@ -767,7 +767,13 @@ TEST(PasteupDriver, ARunStoppedPastTheShownPageLeavesTheRestToTheNextRun)
         EXPECT_EQ(partial.m_systems.size(), first.m_systems.size()) << c.what;
         EXPECT_FLOAT_EQ(partial.m_bottom, first.m_bottom) << c.what;
 
-        // The next run lays out the rest: the same layout as one run.
+        // Then the next page; then the rest: the same layout as one run.
+        // Half a page more in sight: the second page starts in it, the third past it.
+        const float pageWidth = first.m_right - first.m_left, pageHeight = first.m_top - first.m_bottom;
+        const TRect two{first.m_left, first.m_bottom - 0.5f * pageHeight, 1.5f * pageWidth, 1.5f * pageHeight};
+        ASSERT_TRUE(runPasteup(bench->document, layout, bench->canvas, false, false, &two)) << c.what;
+        EXPECT_TRUE(layout.m_pasteup_unfinished) << c.what;
+        EXPECT_EQ(layout.m_pages.size(), 2u) << c.what;
         EXPECT_TRUE(run(*bench)) << c.what;
         EXPECT_FALSE(layout.m_pasteup_unfinished) << c.what;
         EXPECT_EQ(layout.m_pages.size(), pages) << c.what;
