@@ -261,7 +261,6 @@ void QelScoreView::applyZoom(bool redraw)
     }
     if (m_host)
         m_host->setPaintOffset(m_scroll.offsetX(), m_scroll.offsetY());
-    stalePictureAll();
     if (redraw)
         invalidateAll();
 }
@@ -369,7 +368,7 @@ bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& can
 
 void QelScoreView::createSystems()
 {
-    pasteUp(nullptr);
+    pasteUp(nullptr, false);
 }
 
 void QelScoreView::createSystemsForFirstPaint()
@@ -377,7 +376,7 @@ void QelScoreView::createSystemsForFirstPaint()
     // In sight at the zoom the window opens at (nine tenths) and a little below.
     const TRect shown =
         clientRectToScore(QelPixelRect{0, 0, clientWidth() * kFirstPaintReach / 4, clientHeight() * kFirstPaintReach / 4});
-    pasteUp(&shown);
+    pasteUp(&shown, false);
 }
 
 void QelScoreView::finishPasteup()
@@ -391,7 +390,7 @@ void QelScoreView::finishPasteup()
         const float height = layout->m_total_height + static_cast<float>(clientHeight()) / k;
         const TRect shown{0.0f, -height, width, height};
         const std::size_t pages = layout->m_pages.size();
-        pasteUp(&shown);
+        pasteUp(&shown, true);
         if (layout->m_pasteup_unfinished && layout->m_pages.size() <= pages)
             createSystems();
         if (layout->m_pasteup_unfinished && m_host &&
@@ -404,7 +403,7 @@ void QelScoreView::finishPasteup()
     m_window.updateFromState();
 }
 
-void QelScoreView::pasteUp(const TRect* shown)
+void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
 {
     QelScoreDoc* doc = document();
     Score_layout* layout = currentLayout();
@@ -413,6 +412,13 @@ void QelScoreView::pasteUp(const TRect* shown)
     const float width = layout->m_total_width;
     const float height = layout->m_total_height;
     const QelScorePoint topLeft = scoreAtFractions(0.0f, 1.0f);
+    // Pages added after the last one leave the picture as it is left of and
+    // above that page's far edges.
+    const bool adds = onlyAdds && !layout->m_pages.empty();
+    const float k = pixelsPerUnit();
+    const std::int32_t lastRight = adds ? roundToIntF(layout->m_pages.back().m_right * k) : 0;
+    const std::int32_t lastBottom = adds ? roundToIntF(-layout->m_pages.back().m_bottom * k) : 0;
+    const bool redraw = m_ui_state->m_needs_redraw;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     std::unique_ptr<Canvas_skia_win> fallback;
     if (!canvas) {
@@ -422,13 +428,23 @@ void QelScoreView::pasteUp(const TRect* shown)
     }
     Canvas_output& measuring = canvas ? *canvas : *fallback;
     if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state, shown)) {
-        stalePictureAll();
+        if (adds) {
+            constexpr std::int32_t far = 1 << 28;
+            m_ui_state->m_needs_redraw = redraw;
+            stalePicture(QelPixelRect{lastRight, -far, far, far});
+            stalePicture(QelPixelRect{-far, lastBottom, far, far});
+            // The bars and what the new pages show.
+            invalidateWindow(QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
+        } else {
+            stalePictureAll();
+        }
         updateContinuousHeader();
     }
     measuring.releaseStyleRefs();
     if (layout->m_total_width != width || layout->m_total_height != height) {
         applyZoom(false);
-        scrollPointTo(0.0f, 1.0f, topLeft.x, topLeft.y, false);
+        if (!adds)
+            scrollPointTo(0.0f, 1.0f, topLeft.x, topLeft.y, false);
     }
 }
 

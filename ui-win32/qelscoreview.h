@@ -386,7 +386,8 @@ private:
     bool shiftPicture(std::int32_t x, std::int32_t y);
     void refreshPicture();
     void prepareSurface(Canvas_output& surface) const;
-    void pasteUp(const TRect* shown);
+    // onlyAdds: the run only adds pages after the last one.
+    void pasteUp(const TRect* shown, bool onlyAdds);
     void drawScorePart(Canvas_output& surface, const QelPixelRect& clip, bool withCursor);
     void paintUnloaded(platform::gfx::Canvas& target);
     void performKeyAction(std::int32_t action);
