@@ -776,3 +776,32 @@ TEST_F(ScoreViewTest, KeptPictureFollowsScrollsAndRepaintsAsAFreshPaint)
     EXPECT_EQ(view->stalePictureRects().size(), 1u);
     EXPECT_EQ(keptAgainstFresh(*view), 0u) << "a small repaint";
 }
+
+TEST_F(ScoreViewTest, PagesLaidOutAfterTheFirstPaintKeepThePictureOfThePagesBefore)
+{
+    Score_document generated;
+    buildGeneratedScore(generated, 2, 240);
+    const ustring path = support.scratch + u"/two-pages.scrivo";
+    Core_storage context;
+    ASSERT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, generated)) << toUtf8(context.errorText());
+    ASSERT_TRUE(window.openDocument(path, false, false));
+    view = std::make_unique<QelScoreView>(window);
+    view->onCreate();
+    view->resizeClient(kViewWidth, kViewHeight);
+    view->createSystemsForFirstPaint();
+    ASSERT_TRUE(layout().m_pasteup_unfinished);
+    const std::size_t pages = layout().m_pages.size();
+    view->invalidateAll();
+    ASSERT_EQ(keptAgainstFresh(*view), 0u);
+    view->finishPasteup();
+    EXPECT_FALSE(layout().m_pasteup_unfinished);
+    EXPECT_GT(layout().m_pages.size(), pages);
+    // The client shows only the first page, which stays as it was: nothing
+    // is drawn again.
+    EXPECT_FALSE(view->pictureStale());
+    EXPECT_TRUE(view->stalePictureRects().empty());
+    EXPECT_EQ(keptAgainstFresh(*view), 0u);
+    // Scrolled to the second page, the picture matches a fresh paint there.
+    view->setScrollOffset(view->scroll().offsetX() + view->clientWidth() / 2, 0, true);
+    EXPECT_EQ(keptAgainstFresh(*view), 0u);
+}
