@@ -1,6 +1,7 @@
 // The score view's hot paths, in process and without a display: a score file
 // opened into a window up to the first paint of a 1024 x 768 view (the demo,
-// and a generated 16-part x 200-measure score), against the same file opened
+// and a generated 16-part x 200-measure score; the pages out of sight laid
+// out after it, and, to compare, all before it), against the same file opened
 // by openScoreModel and pasted up alone; one frame of scrolling through a
 // page (the offset moved, the whole client painted) at zoom 1 and 3, against
 // a plain fill of the same area; objectsAt on a score of about 100 pages
@@ -103,6 +104,28 @@ void BM_OpenToFirstPaint(benchmark::State& state)
     auto surface = gfx::RasterSurface::create(kWidth, kHeight);
     for (auto _ : state) {
         Bench_view open;
+        if (!open.open(path, kWidth, kHeight, 0.9f, true)) {
+            state.SkipWithError("the score did not open");
+            return;
+        }
+        open.paintClient(surface->canvas());
+        benchmark::DoNotOptimize(surface->pixels());
+        // The rest of the layout, laid out after the first paint.
+        state.PauseTiming();
+        open.view->finishPasteup();
+        state.ResumeTiming();
+    }
+    state.SetLabel(state.range(0) == 0 ? "demo" : "16 x 200");
+}
+BENCHMARK(BM_OpenToFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same open with the whole layout laid out before the first paint.
+void BM_OpenToWholeLayoutPaint(benchmark::State& state)
+{
+    const ustring& path = scoreOf(state.range(0));
+    auto surface = gfx::RasterSurface::create(kWidth, kHeight);
+    for (auto _ : state) {
+        Bench_view open;
         if (!open.open(path, kWidth, kHeight, 0.9f)) {
             state.SkipWithError("the score did not open");
             return;
@@ -112,7 +135,7 @@ void BM_OpenToFirstPaint(benchmark::State& state)
     }
     state.SetLabel(state.range(0) == 0 ? "demo" : "16 x 200");
 }
-BENCHMARK(BM_OpenToFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenToWholeLayoutPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Baseline: the model's open path and the first page view's paste-up.
 void BM_OpenAndPasteUp(benchmark::State& state)
@@ -137,8 +160,10 @@ void BM_OpenAndPasteUp(benchmark::State& state)
 }
 BENCHMARK(BM_OpenAndPasteUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// One frame: the offset one line further through the first page, the whole
-// client painted, as every wheel, bar or programmatic scroll ends.
+// One frame: the offset one line further through the first page, then what
+// the view asks to repaint painted as the window's paint does (the kept
+// picture moved, the uncovered strip drawn, cursor and panels over the whole
+// client), as every wheel, bar or programmatic scroll ends.
 void BM_ScrollFrame(benchmark::State& state)
 {
     const float zoom = static_cast<float>(state.range(0));
@@ -151,10 +176,12 @@ void BM_ScrollFrame(benchmark::State& state)
     const Score_layout& layout = *open.window.currentLayout();
     const std::int32_t page = std::max(1, static_cast<std::int32_t>(layout.m_page_height * zoom));
     std::int32_t y = 0;
+    open.view->invalidateAll();
+    open.paintPending(surface->canvas());
     for (auto _ : state) {
         y = (y + 20) % page;
         open.view->setScrollOffset(0, y, true);
-        open.paintClient(surface->canvas());
+        open.paintPending(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
     }
 }

@@ -12,14 +12,19 @@ struct Bench_view {
     QelScoreWindow window;
     std::unique_ptr<QelScoreView> view;
 
-    bool open(const ustring& path, int width, int height, float zoom)
+    // firstPaintOnly lays out only what the first paint shows, as a hosted
+    // window's open does; finishPasteup lays out the rest.
+    bool open(const ustring& path, int width, int height, float zoom, bool firstPaintOnly = false)
     {
         if (!window.openDocument(path, false, false))
             return false;
         view = std::make_unique<QelScoreView>(window);
         view->onCreate();
         view->resizeClient(width, height);
-        view->createSystems();
+        if (firstPaintOnly)
+            view->createSystemsForFirstPaint();
+        else
+            view->createSystems();
         view->setZoom(zoom, false);
         return true;
     }
@@ -33,4 +38,8 @@ struct Bench_view {
         view->paintScore(canvas, QelPixelRect{sx, sy, sx + view->clientWidth(), sy + view->clientHeight()});
         canvas.restore();
     }
+
+    // What the view asked its window to repaint, painted as the window's
+    // paint does: from the kept picture, its stale parts drawn first.
+    void paintPending(platform::gfx::Canvas& canvas) { view->paintPending(canvas); }
 };

@@ -39,6 +39,9 @@ constexpr char16_t kImagesFolder[] = u"Images";
 constexpr std::int32_t kEmptyScrollSize = 100;
 constexpr std::int32_t kMinScrollSize = 30;
 constexpr std::int32_t kLineStep = 20;
+// The first paint lays out what the client shows at 4 / kFirstPaintReach of
+// the zoom: at four fifths.
+constexpr std::int32_t kFirstPaintReach = 5;
 constexpr float kMinZoom = 0.1f;
 constexpr float kMaxZoom = 6.0f;
 // Theme elements of the score's background: page view, continuous view,
@@ -267,9 +270,17 @@ void QelScoreView::applyZoom(bool redraw)
 void QelScoreView::setScrollOffset(std::int32_t x, std::int32_t y, bool redraw)
 {
     m_scroll.scrollTo(x, y);
+    const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
     if (m_host)
-        m_host->setPaintOffset(m_scroll.offsetX(), m_scroll.offsetY());
-    if (redraw)
+        m_host->setPaintOffset(sx, sy);
+    if (!redraw)
+        return;
+    // A move keeps the picture: the cursor and the panels stay where they
+    // are in the client, so the whole client is composed again.
+    const bool moved = sx != m_picture_x || sy != m_picture_y;
+    if (moved && shiftPicture(sx, sy))
+        invalidateWindow(QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
+    else
         invalidateAll();
 }
 
@@ -315,6 +326,7 @@ void QelScoreView::resetView()
     if (m_host && m_host->visible())
         m_host->focus();
     m_scroll.setContentSize(kEmptyScrollSize, kEmptyScrollSize);
+    stalePictureAll();
     setScrollOffset(0, 0, true);
 }
 
@@ -339,12 +351,13 @@ void QelScoreView::updateVisibleRect()
 
 // ---- paste-up
 
-bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state)
+bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state,
+                    const TRect* shown)
 {
     layout.ensureStaffTitles(model);
     layout.cacheTextMetrics(canvas);
     const bool changed =
-        runPasteup(model, layout, canvas, state.isPartsControlMode(), state.m_debug.m_show_unjustified);
+        runPasteup(model, layout, canvas, state.isPartsControlMode(), state.m_debug.m_show_unjustified, shown);
     if (changed) {
         state.m_sel_changed = true;
         state.m_input_areas_changed = true;
@@ -355,6 +368,43 @@ bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& can
 
 void QelScoreView::createSystems()
 {
+    pasteUp(nullptr, false);
+}
+
+void QelScoreView::createSystemsForFirstPaint()
+{
+    // In sight at the zoom the window opens at (nine tenths) and a little below.
+    const TRect shown =
+        clientRectToScore(QelPixelRect{0, 0, clientWidth() * kFirstPaintReach / 4, clientHeight() * kFirstPaintReach / 4});
+    pasteUp(&shown, false);
+}
+
+void QelScoreView::finishPasteup()
+{
+    Score_layout* layout = currentLayout();
+    while (layout != nullptr && layout->m_pasteup_unfinished) {
+        // One client further than what is laid out, each step; a hosted
+        // view takes its input between the steps.
+        const float k = pixelsPerUnit();
+        const float width = layout->m_total_width + static_cast<float>(clientWidth()) / k;
+        const float height = layout->m_total_height + static_cast<float>(clientHeight()) / k;
+        const TRect shown{0.0f, -height, width, height};
+        const std::size_t pages = layout->m_pages.size();
+        pasteUp(&shown, true);
+        if (layout->m_pasteup_unfinished && layout->m_pages.size() <= pages)
+            createSystems();
+        if (layout->m_pasteup_unfinished && m_host &&
+            m_host->display().messagePort()->post(m_host->id(), {kMsgFinishPasteup, 0, 0})) {
+            m_finish_posted = true;
+            return;
+        }
+        layout = currentLayout();
+    }
+    m_window.updateFromState();
+}
+
+void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
+{
     QelScoreDoc* doc = document();
     Score_layout* layout = currentLayout();
     if (doc == nullptr || layout == nullptr || m_ui_state == nullptr)
@@ -362,6 +412,13 @@ void QelScoreView::createSystems()
     const float width = layout->m_total_width;
     const float height = layout->m_total_height;
     const QelScorePoint topLeft = scoreAtFractions(0.0f, 1.0f);
+    // Pages added after the last one leave the picture as it is left of and
+    // above that page's far edges.
+    const bool adds = onlyAdds && !layout->m_pages.empty();
+    const float k = pixelsPerUnit();
+    const std::int32_t lastRight = adds ? roundToIntF(layout->m_pages.back().m_right * k) : 0;
+    const std::int32_t lastBottom = adds ? roundToIntF(-layout->m_pages.back().m_bottom * k) : 0;
+    const bool redraw = m_ui_state->m_needs_redraw;
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     std::unique_ptr<Canvas_skia_win> fallback;
     if (!canvas) {
@@ -370,12 +427,24 @@ void QelScoreView::createSystems()
                                                      Canvas_device_rect{0, 0, 1, 1}, pixelsPerUnit());
     }
     Canvas_output& measuring = canvas ? *canvas : *fallback;
-    if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state))
+    if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state, shown)) {
+        if (adds) {
+            constexpr std::int32_t far = 1 << 28;
+            m_ui_state->m_needs_redraw = redraw;
+            stalePicture(QelPixelRect{lastRight, -far, far, far});
+            stalePicture(QelPixelRect{-far, lastBottom, far, far});
+            // The bars and what the new pages show.
+            invalidateWindow(QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
+        } else {
+            stalePictureAll();
+        }
         updateContinuousHeader();
+    }
     measuring.releaseStyleRefs();
     if (layout->m_total_width != width || layout->m_total_height != height) {
         applyZoom(false);
-        scrollPointTo(0.0f, 1.0f, topLeft.x, topLeft.y, false);
+        if (!adds)
+            scrollPointTo(0.0f, 1.0f, topLeft.x, topLeft.y, false);
     }
 }
 
@@ -401,6 +470,7 @@ void QelScoreView::updateContinuousHeader()
 void QelScoreView::applyTheme(Score_model* model, const ustring& themeName)
 {
     loadInterfaceTheme(model != nullptr ? &model->headerPackets() : nullptr, *m_screen_resources, themeName);
+    stalePictureAll();
     Canvas_skia_win surface(m_screen_resources.get(), nullptr, Canvas_device_rect{0, 0, 40, 40}, pixelsPerUnit());
     surface.resetOutelemColors();
 }
@@ -440,11 +510,16 @@ void QelScoreView::paintScore(gfx::Canvas& target, const QelPixelRect& clip)
     // Every other choice takes the raster path.
     Canvas_skia_win surface(m_screen_resources.get(), &target,
                             Canvas_device_rect{clip.left, clip.top, clip.right, clip.bottom}, k);
-    surface.setScreenMode(true);
-    if (!m_ui_state->m_debug.m_show_without_quantizing)
-        surface.setDevicePixel(1.0f / k);
-    const double blackness = lockedAppPreferences()->m_screen_blackness;
-    surface.setScreenBlackness(static_cast<float>(blackness));
+    drawScorePart(surface, clip, true);
+    if (m_panels != nullptr)
+        m_panels->drawPanels(surface, area, false);
+    surface.blitTo(target);
+}
+
+void QelScoreView::drawScorePart(Canvas_output& surface, const QelPixelRect& clip, bool withCursor)
+{
+    Score_layout* layout = currentLayout();
+    prepareSurface(surface);
     const std::int32_t element = m_ui_state->isPartsControlMode() ? kBackgroundPartsControl
                                  : layout->isContinuous()         ? kBackgroundContinuous
                                                                   : kBackgroundPages;
@@ -453,10 +528,9 @@ void QelScoreView::paintScore(gfx::Canvas& target, const QelPixelRect& clip)
     Area_view view;
     view.visible = m_ui_state->m_visible_rect;
     view.zoom = m_zoom;
-    drawAreaScreen(&doc->model(), *layout, surface, *m_ui_state, area, view, false);
-    if (m_panels != nullptr)
-        m_panels->drawPanels(surface, area, false);
-    surface.blitTo(target);
+    view.draw_cursor = withCursor;
+    drawAreaScreen(&document()->model(), *layout, surface, *m_ui_state, rectToScore(clip, pixelsPerUnit()), view,
+                   false);
 }
 
 void QelScoreView::fillFlash(gfx::Canvas& target, const QelPixelRect& rect)
@@ -480,12 +554,21 @@ void QelScoreView::onPaint(win::Window&, win::PaintContext& paint)
     const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
     // The paint canvas works in whole-score pixels: the offset is its origin.
     const win::Rect view = win::intersect(paint.damage, win::Rect{0, 0, clientWidth(), clientHeight()});
+    m_pending_damage = {};
     if (!view.empty())
-        paintScore(paint.canvas, QelPixelRect{view.x + sx, view.y + sy, view.right() + sx, view.bottom() + sy});
+        paintView(paint.canvas, QelPixelRect{view.x + sx, view.y + sy, view.right() + sx, view.bottom() + sy});
     paint.canvas.save();
     paint.canvas.translate(sx, sy);
     m_scroll.drawBars(paint.canvas);
     paint.canvas.restore();
+    if (Score_layout* layout = currentLayout();
+        m_host && layout != nullptr && layout->m_pasteup_unfinished && !m_finish_posted) {
+        // After this paint has reached the screen; at once when the message
+        // cannot be posted.
+        m_finish_posted = m_host->display().messagePort()->post(m_host->id(), {kMsgFinishPasteup, 0, 0});
+        if (!m_finish_posted)
+            finishPasteup();
+    }
     if (!m_document_painted && document() != nullptr) {
         m_document_painted = true;
         if (m_on_document_painted)
@@ -495,9 +578,19 @@ void QelScoreView::onPaint(win::Window&, win::PaintContext& paint)
 
 void QelScoreView::invalidateClient(const QelPixelRect& rect)
 {
+    if (rect.empty())
+        return;
+    const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
+    stalePicture(QelPixelRect{rect.left + sx, rect.top + sy, rect.right + sx, rect.bottom + sy});
+    invalidateWindow(rect);
+}
+
+void QelScoreView::invalidateWindow(const QelPixelRect& rect)
+{
     const win::Rect r{rect.left, rect.top, rect.width(), rect.height()};
     if (r.empty())
         return;
+    m_pending_damage = m_pending_damage.empty() ? r : win::unite(m_pending_damage, r);
     m_last_invalidated = r;
     ++m_invalidations;
     if (m_host)

@@ -18,6 +18,7 @@
 namespace platform::gfx {
 class Canvas;
 class Image;
+class RasterSurface;
 }  // namespace platform::gfx
 class Canvas_output;
 class Core_packet;
@@ -48,6 +49,8 @@ inline constexpr char16_t kUnloadedBackgroundImage[] = u"unloaded_background.png
 // Private messages the view answers: the edit box's (kMsgCommitEdit and
 // kMsgCancelEdit, dialogs/qeltextedit.h) and the window's.
 inline constexpr std::uint32_t kMsgResolutionChanged = platform::window::kUserMessage + 35;
+// Lays out the rest of a layout the first paint showed only in part.
+inline constexpr std::uint32_t kMsgFinishPasteup = platform::window::kUserMessage + 36;
 // What the current button press or drag does (m_pointer_mode): idle; a
 // drag of the single selected object may start, or runs; a marquee may
 // start, or runs; the mode's button-down action ran, and the pointer moved
@@ -70,8 +73,10 @@ float inplaceEditWidth(float textWidth, float room);
 // ways, a right-anchored one (3) leftwards, others rightwards.
 float grownEditLeft(std::int32_t anchor, float left, float oldWidth, float newWidth);
 // Lays the layout out as the view does, its text metrics cached first, and
-// marks the selection, input areas and picture stale if that changed it.
-bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state);
+// marks the selection, input areas and picture stale if that changed it;
+// with shown, a layout without systems only as far as that area (runPasteup).
+bool pasteUpForView(Score_model& model, Score_layout& layout, Canvas_output& canvas, UI_state& state,
+                    const TRect* shown = nullptr);
 
 // Zoom setters take a zoom strictly between 0.1 and 6 only.
 bool zoomInOpenRange(float zoom);
@@ -211,11 +216,30 @@ public:
     void setScrollOffset(std::int32_t x, std::int32_t y, bool redraw);
 
     void createSystems();
+    // For the first paint of a layout without systems: only the pages in
+    // sight of the client at four fifths of the zoom or more are laid out; the rest
+    // after the first paint (finishPasteup, posted by a hosted view, which
+    // lays out a client more at a time and posts itself again).
+    void createSystemsForFirstPaint();
+    void finishPasteup();
     void updateContinuousHeader();
     void applyTheme(Score_model* model, const ustring& themeName);
 
     // ---- painting: clip in whole-score pixels (client plus the offset)
+    // Draws the whole score of the clip afresh.
     void paintScore(platform::gfx::Canvas& target, const QelPixelRect& clip);
+    // The window's paint: the clip from the kept picture of the score, its
+    // stale parts drawn first, with the pointer's cursor and the panels over
+    // it.
+    void paintView(platform::gfx::Canvas& target, const QelPixelRect& clip);
+    // What the window was asked to repaint since the last paint (client
+    // pixels; empty for nothing); paintPending paints it as a paint would.
+    const platform::window::Rect& pendingDamage() const { return m_pending_damage; }
+    void paintPending(platform::gfx::Canvas& target);
+    // The picture's parts drawn afresh at their next paint (whole-score
+    // pixels), and whether it is stale throughout.
+    const std::vector<QelPixelRect>& stalePictureRects() const { return m_picture_stale; }
+    bool pictureStale() const { return m_picture_all_stale; }
     void fillFlash(platform::gfx::Canvas& target, const QelPixelRect& rect);
     void releaseCanvasCaches();
 
@@ -351,6 +375,21 @@ private:
     template <typename Handler>
     void dispatchMessage(Handler&& handler);
     void invalidateClient(const QelPixelRect& rect);
+    // The window asked to repaint without the picture going stale.
+    void invalidateWindow(const QelPixelRect& rect);
+    // The kept picture: usable for the current layout and renderer; a part
+    // of it (whole-score pixels) or all of it drawn afresh at the next
+    // paint; moved to the scroll offset, the uncovered strips stale; its
+    // stale parts drawn.
+    bool pictureUsable() const;
+    void stalePicture(const QelPixelRect& rect);
+    void stalePictureAll();
+    bool shiftPicture(std::int32_t x, std::int32_t y);
+    void refreshPicture();
+    void prepareSurface(Canvas_output& surface) const;
+    // onlyAdds: the run only adds pages after the last one.
+    void pasteUp(const TRect* shown, bool onlyAdds);
+    void drawScorePart(Canvas_output& surface, const QelPixelRect& clip, bool withCursor);
     void paintUnloaded(platform::gfx::Canvas& target);
     void performKeyAction(std::int32_t action);
     void pointerLeft();
@@ -413,10 +452,22 @@ private:
     std::int32_t m_renderer = kRendererRaster;
     bool m_msg_handled = false;
     bool m_document_painted = false;
+    bool m_finish_posted = false;
     std::int32_t m_last_key_action = 1;
 
     std::unique_ptr<platform::window::Window> m_host;
     UI_scroll_window m_scroll;
     platform::window::Rect m_last_invalidated;
     std::uint32_t m_invalidations = 0;
+    platform::window::Rect m_pending_damage;
+    // The kept picture of the client's score without cursor and panels, its
+    // top left at (m_picture_x, m_picture_y) whole-score pixels, drawn at
+    // m_picture_k pixels a unit; the spare takes it when it moves.
+    std::unique_ptr<platform::gfx::RasterSurface> m_picture;
+    std::unique_ptr<platform::gfx::RasterSurface> m_picture_spare;
+    std::int32_t m_picture_x = 0;
+    std::int32_t m_picture_y = 0;
+    float m_picture_k = 0.0f;
+    bool m_picture_all_stale = true;
+    std::vector<QelPixelRect> m_picture_stale;
 };

@@ -462,6 +462,10 @@ void QelScoreView::onMessage(win::Window& window, const win::Message& message)
             cancelEdit();
             setPointerCursor(1);
             return;
+        case kMsgFinishPasteup:
+            m_finish_posted = false;
+            finishPasteup();
+            return;
         case kMsgResolutionChanged:
             if (QelAppPublic* app = QelAppCtl::instance())
                 m_dpi_scale = app->dpiScaleForWindow(static_cast<Window_handle>(window.id()));

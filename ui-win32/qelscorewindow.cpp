@@ -224,7 +224,10 @@ bool QelScoreWindow::finishWindowSetup()
     // The score shows at nine tenths, snapped to whole-pixel staff spaces.
     if (QelScoreView* v = view()) {
         showProgressText(translate(u"Creating systems...", kWindowSource));
-        v->createSystems();
+        if (v->hostWindow() != nullptr)
+            v->createSystemsForFirstPaint();
+        else
+            v->createSystems();
         v->zoomBy(kDocumentZoom, true);
     }
     // The current staff needs the systems, which the view has only now.

@@ -383,6 +383,9 @@ public:
     Canvas_glyphset m_small_glyphset;
     // Height of "0" in the "Tab numbers" style; 0 until measured.
     float m_tab_number_height = 0.0f;
+    // The last paste-up stopped past the area shown; the next one lays out
+    // the rest.
+    bool m_pasteup_unfinished = false;
     // The extent of everything laid out, margins included.
     float m_total_width = 0.0f;
     float m_total_height = 0.0f;

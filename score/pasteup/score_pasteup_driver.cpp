@@ -159,6 +159,15 @@ void rebuildStripHeader(Pasteup_run& run, const Score_system& placed, std::size_
 
 // Step 7 of a run: from system k on, the pages that list it lose it and the
 // systems after; the first such page becomes the current page.
+// The next page's top left lies right of the rectangle, or below it paging
+// down.
+bool pageStartsPast(const Pasteup_run& run, const TRect& shown)
+{
+    if (run.layout.isPagesDown())
+        return run.next_top < shown.y;
+    return run.next_left > shown.x + shown.width;
+}
+
 void truncatePagesAt(Pasteup_run& run, std::size_t k)
 {
     std::vector<Score_page>& pages = run.layout.m_pages;
@@ -246,7 +255,7 @@ void prepareParams(Pasteup_run& run, bool noJustify)
 }  // namespace
 
 bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& canvas, bool firstSystemOnly,
-                bool noJustify)
+                bool noJustify, const TRect* shown)
 {
     if (firstSystemOnly) {
         const Score_layout_lock held = layout.lock(kLockPasteupSystemLoop);
@@ -286,6 +295,9 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
         return false;
     }
     prepareParams(run, noJustify);
+    const bool stopsPastShown = shown != nullptr && !firstSystemOnly && !run.continuous &&
+                                (layout.m_systems.empty() || layout.m_pasteup_unfinished);
+    layout.m_pasteup_unfinished = false;
 
     std::size_t k = first_dirty;
     if (k >= layout.m_systems.size())
@@ -348,6 +360,17 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
                 layout.m_pages[page_index].firstSystemIndex() == static_cast<std::int32_t>(k)) {
                 logMessage(kLogPasteup, u"Pasteup: stopping after dirty region");
                 run.recompute_totals = false;
+                break;
+            }
+            if (stopsPastShown && k > 0 && pageStartsPast(run, *shown)) {
+                // The next run starts again from the last system placed.
+                logMessage(kLogPasteup, u"Pasteup: stopping past the shown area");
+                systems[k - 1].m_is_dirty = true;
+                layout.setRebuildFlag(1);
+                layout.m_pasteup_unfinished = true;
+                // Systems and pages beyond would show where they were.
+                systems.erase(systems.begin() + static_cast<std::ptrdiff_t>(k), systems.end());
+                layout.m_pages.resize(static_cast<std::size_t>(run.current_page) + 1);
                 break;
             }
             placeOnNewPage(run, v, *system);

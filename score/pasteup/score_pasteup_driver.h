@@ -14,13 +14,19 @@ class Score_document;
 class Score_layout;
 struct Score_pos;
 struct Score_system;
+struct TRect;
 
 // True when the rebuild ran; false when nothing was dirty (the totals are
 // refreshed) or the metapart has no measure. firstSystemOnly rebuilds only
 // the first system, from scratch, and sets the page mode to Across;
 // noJustify keeps the frames at their base widths in the page modes.
+// With shown, a run over a layout without systems, or one left unfinished,
+// in a page mode stops before the first page that starts past the shown
+// rectangle (right of it, or below it paging down) and leaves the layout
+// unfinished (m_pasteup_unfinished, its last system dirty): the next run
+// lays out the rest, or the next part of it, the pages before unchanged.
 bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& canvas, bool firstSystemOnly,
-                bool noJustify);
+                bool noJustify, const TRect* shown = nullptr);
 
 // Staff spaces are never set below this, page units (about 0.7 mm).
 inline constexpr float kLeastStaffSpace = 2.0f;

@@ -705,3 +705,103 @@ TEST_F(ScoreViewTest, CornerBetweenTheBarsCountsAsTheHorizontalBar)
     for (const Case& c : cases)
         EXPECT_EQ(view->hitTestBars(c.x, c.y), c.hit) << c.x << ", " << c.y;
 }
+
+namespace {
+
+// The client as the window's paint leaves it (the kept picture) and as a
+// fresh paint of the whole client draws it; the count of pixels that differ.
+std::size_t keptAgainstFresh(QelScoreView& view)
+{
+    const int w = view.clientWidth(), h = view.clientHeight();
+    auto kept = platform::gfx::RasterSurface::create(w, h);
+    auto fresh = platform::gfx::RasterSurface::create(w, h);
+    view.paintPending(kept->canvas());
+    const std::int32_t sx = view.scroll().offsetX(), sy = view.scroll().offsetY();
+    fresh->canvas().save();
+    fresh->canvas().translate(-sx, -sy);
+    view.paintScore(fresh->canvas(), QelPixelRect{sx, sy, sx + w, sy + h});
+    fresh->canvas().restore();
+    const std::uint32_t* a = kept->pixels();
+    const std::uint32_t* b = fresh->pixels();
+    std::size_t differing = 0;
+    for (int i = 0; i < w * h; ++i)
+        differing += a[i] != b[i] ? 1 : 0;
+    return differing;
+}
+
+}  // namespace
+
+TEST_F(ScoreViewTest, KeptPictureFollowsScrollsAndRepaintsAsAFreshPaint)
+{
+    openGenerated(3, 24);
+    view->setZoom(1.5f, false);
+    view->invalidateAll();
+    ASSERT_EQ(keptAgainstFresh(*view), 0u) << "the first paint";
+    struct Step {
+        std::int32_t dx, dy;
+    };
+    // Down, right, up and left by less than the client, then a jump past it.
+    const Step steps[] = {{0, 37}, {23, 0}, {0, -20}, {-11, 5}, {0, 900}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "scrolled by " << step.dx << ", " << step.dy);
+        const std::int32_t x = view->scroll().offsetX() + step.dx, y = view->scroll().offsetY() + step.dy;
+        view->setScrollOffset(x, y, true);
+        ASSERT_EQ(view->scroll().offsetX(), x);
+        ASSERT_EQ(view->scroll().offsetY(), y);
+        const bool jump = std::abs(step.dy) >= view->clientHeight();
+        EXPECT_EQ(view->pictureStale(), jump);
+        if (!jump) {
+            // Only the uncovered strips are drawn again.
+            std::int64_t staleArea = 0;
+            for (const QelPixelRect& r : view->stalePictureRects())
+                staleArea += std::int64_t{r.width()} * r.height();
+            const std::int64_t strips = std::int64_t{std::abs(step.dy)} * view->clientWidth() +
+                                        std::int64_t{std::abs(step.dx)} * view->clientHeight();
+            EXPECT_GT(staleArea, 0);
+            EXPECT_LE(staleArea, strips);
+        }
+        EXPECT_GE(view->pendingDamage().width, view->clientWidth()) << "the client is composed again";
+        EXPECT_EQ(keptAgainstFresh(*view), 0u);
+    }
+    // A change of what the score shows stales the picture where it repaints.
+    window.m_ui_state->selectAllShownStaves(layout());
+    window.m_ui_state->m_sel_changed = true;
+    window.m_ui_state->m_needs_redraw = true;
+    window.updateFromState();
+    view->invalidateAll();
+    EXPECT_TRUE(view->pictureStale());
+    EXPECT_EQ(keptAgainstFresh(*view), 0u) << "the selection shown";
+    view->invalidateScoreRect(view->clientRectToScore(QelPixelRect{50, 60, 120, 90}));
+    EXPECT_FALSE(view->pictureStale());
+    EXPECT_EQ(view->stalePictureRects().size(), 1u);
+    EXPECT_EQ(keptAgainstFresh(*view), 0u) << "a small repaint";
+}
+
+TEST_F(ScoreViewTest, PagesLaidOutAfterTheFirstPaintKeepThePictureOfThePagesBefore)
+{
+    Score_document generated;
+    buildGeneratedScore(generated, 2, 240);
+    const ustring path = support.scratch + u"/two-pages.scrivo";
+    Core_storage context;
+    ASSERT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, generated)) << toUtf8(context.errorText());
+    ASSERT_TRUE(window.openDocument(path, false, false));
+    view = std::make_unique<QelScoreView>(window);
+    view->onCreate();
+    view->resizeClient(kViewWidth, kViewHeight);
+    view->createSystemsForFirstPaint();
+    ASSERT_TRUE(layout().m_pasteup_unfinished);
+    const std::size_t pages = layout().m_pages.size();
+    view->invalidateAll();
+    ASSERT_EQ(keptAgainstFresh(*view), 0u);
+    view->finishPasteup();
+    EXPECT_FALSE(layout().m_pasteup_unfinished);
+    EXPECT_GT(layout().m_pages.size(), pages);
+    // The client shows only the first page, which stays as it was: nothing
+    // is drawn again.
+    EXPECT_FALSE(view->pictureStale());
+    EXPECT_TRUE(view->stalePictureRects().empty());
+    EXPECT_EQ(keptAgainstFresh(*view), 0u);
+    // Scrolled to the second page, the picture matches a fresh paint there.
+    view->setScrollOffset(view->scroll().offsetX() + view->clientWidth() / 2, 0, true);
+    EXPECT_EQ(keptAgainstFresh(*view), 0u);
+}

@@ -8,6 +8,7 @@
 #include "core/core_storage.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "score/layout/score_layout.h"
+#include "score/layout/score_pages_dump.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
@@ -274,5 +275,42 @@ TEST_F(ScoreViewXTest, TransportButtonsReadTheHeldModifiersFirst)
                                                                  {24, false},  {25, false},  {26, false},
                                                                  {245, false}, {246, false}};
     EXPECT_EQ(window.actions, expected);
+    EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
+}
+
+TEST_F(ScoreViewXTest, PagesOutOfSightAreLaidOutAfterTheFirstPaint)
+{
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(writeGenerated(), false, false));
+    Score_layout& layout = *window.currentLayout();
+    // The second page lies right of the first, out of sight.
+    EXPECT_TRUE(layout.m_pasteup_unfinished);
+    EXPECT_EQ(layout.m_pages.size(), 1u);
+    const std::string firstPage = dumpLayoutPages(layout);
+    bool painted = false;
+    window.view()->m_on_document_painted = [&] { painted = true; };
+    ASSERT_TRUE(display->runUntil([&] { return !layout.m_pasteup_unfinished; }, 5000));
+    EXPECT_TRUE(painted) << "the rest follows the first paint";
+    EXPECT_GE(layout.m_pages.size(), 2u);
+    const std::string deferred = dumpLayoutPages(layout);
+    // The first page's block of the dump, after the layout's line.
+    const auto pageOne = [](const std::string& dump) {
+        const std::size_t start = dump.find("\npage ");
+        if (start == std::string::npos)
+            return std::string();
+        std::string block = dump.substr(start, dump.find("\npage ", start + 1) - start);
+        while (!block.empty() && block.back() == '\n')
+            block.pop_back();
+        return block;
+    };
+    EXPECT_FALSE(pageOne(firstPage).empty());
+    EXPECT_EQ(pageOne(deferred), pageOne(firstPage)) << "the first page stays as it was";
+    // The same as the whole layout laid out in one run.
+    layout.m_pages.clear();
+    layout.m_systems.clear();
+    window.view()->createSystems();
+    EXPECT_FALSE(layout.m_pasteup_unfinished);
+    EXPECT_EQ(dumpLayoutPages(layout), deferred);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }

@@ -467,8 +467,17 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
         view.draw_overlays(canvas, area);
     if (!overlays_only) {
         canvas.restoreState();
-        drawCursor(painter, state);
+        if (view.draw_cursor)
+            drawCursor(painter, state);
     }
+}
+
+void drawAreaScreenCursor(Score_layout& layout, Canvas_output& canvas, UI_state& state)
+{
+    canvas.setImageAlpha(state.m_debug.m_show_with_transparency ? kTransparentOpacity : 1.0f);
+    canvas.setPickMode(state.m_debug.m_show_with_hit_test);
+    Area_painter painter{&canvas, &layout};
+    drawCursor(painter, state);
 }
 
 void drawArea(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,

@@ -31,6 +31,9 @@ struct Area_view {
     std::function<void(Canvas_output& canvas, const TRect& area)> draw_overlays;
     // Told the continuous margin's width after each drawing; may be empty.
     std::function<void(float width)> margin_width;
+    // False leaves the pointer's cursor out, for drawAreaScreenCursor to
+    // draw over a kept picture of the rest.
+    bool draw_cursor = true;
 };
 
 // Screen canvas: drawAreaScreen; any other: drawAreaPrint.
@@ -40,6 +43,8 @@ void drawArea(Score_document* document, Score_layout& layout, Canvas_output& can
 // them; with overlays_only just the view's overlays.
 void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
                     const TRect& area, const Area_view& view, bool overlays_only);
+// The pointer's cursor alone, as drawAreaScreen ends with it.
+void drawAreaScreenCursor(Score_layout& layout, Canvas_output& canvas, UI_state& state);
 // The handwriting view's reduced screen path.
 void drawAreaScreeniOS(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
                        const TRect& area);

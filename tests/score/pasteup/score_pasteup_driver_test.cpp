@@ -726,3 +726,63 @@ TEST(PasteupDriver, EachPageOfACarriedOnSystemIsThatPageBuiltAlone)
         }
     }
 }
+
+TEST(PasteupDriver, ARunStoppedPastTheShownPageLeavesTheRestToTheNextRun)
+{
+    struct Case {
+        const char* what;
+        std::int32_t page_mode;
+        bool tall;
+    };
+    const Case cases[] = {{"pages down", kPageModeDown, false},
+                          {"pages across", kPageModeAcross, false},
+                          {"a system carried on over pages", kPageModeDown, true}};
+    for (const Case& c : cases) {
+        auto bench = c.tall ? makeTallScore(12) : makeScore(12, 2);
+        Score_layout& layout = bench->layout;
+        layout.m_page_mode = c.page_mode;
+        if (c.tall) {
+            scaleStaffSpaces(bench->document, layout, kLeastStaffSpace / layout.m_space_height);
+            layout.m_page_height = 0.3f * wholeSystemHeight(*bench);
+        } else {
+            twoPerPage(*bench);
+        }
+        layout.m_pages.clear();
+        layout.m_systems.clear();
+        ASSERT_TRUE(run(*bench)) << c.what;
+        const std::string whole = dumpLayoutPages(layout);
+        const std::size_t pages = layout.m_pages.size();
+        ASSERT_GE(pages, 3u) << c.what;
+        const Score_page first = layout.m_pages.front();
+
+        // Only the first page is in sight.
+        layout.m_pages.clear();
+        layout.m_systems.clear();
+        const TRect shown{first.m_left, first.m_bottom, first.m_right - first.m_left, first.m_top - first.m_bottom};
+        ASSERT_TRUE(runPasteup(bench->document, layout, bench->canvas, false, false, &shown)) << c.what;
+        EXPECT_TRUE(layout.m_pasteup_unfinished) << c.what;
+        EXPECT_EQ(layout.m_pages.size(), 1u) << c.what;
+        EXPECT_TRUE(layout.needsPasteup()) << c.what;
+        const Score_page& partial = layout.m_pages.front();
+        EXPECT_EQ(partial.m_systems.size(), first.m_systems.size()) << c.what;
+        EXPECT_FLOAT_EQ(partial.m_bottom, first.m_bottom) << c.what;
+
+        // Then the next page; then the rest: the same layout as one run.
+        // Half a page more in sight: the second page starts in it, the third past it.
+        const float pageWidth = first.m_right - first.m_left, pageHeight = first.m_top - first.m_bottom;
+        const TRect two{first.m_left, first.m_bottom - 0.5f * pageHeight, 1.5f * pageWidth, 1.5f * pageHeight};
+        ASSERT_TRUE(runPasteup(bench->document, layout, bench->canvas, false, false, &two)) << c.what;
+        EXPECT_TRUE(layout.m_pasteup_unfinished) << c.what;
+        EXPECT_EQ(layout.m_pages.size(), 2u) << c.what;
+        EXPECT_TRUE(run(*bench)) << c.what;
+        EXPECT_FALSE(layout.m_pasteup_unfinished) << c.what;
+        EXPECT_EQ(layout.m_pages.size(), pages) << c.what;
+        EXPECT_EQ(dumpLayoutPages(layout), whole) << c.what;
+
+        // A layout with systems is laid out whole.
+        layout.invalidateSystem(0);
+        EXPECT_TRUE(runPasteup(bench->document, layout, bench->canvas, false, false, &shown)) << c.what;
+        EXPECT_FALSE(layout.m_pasteup_unfinished) << c.what;
+        EXPECT_EQ(dumpLayoutPages(layout), whole) << c.what;
+    }
+}
