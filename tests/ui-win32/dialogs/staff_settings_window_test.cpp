@@ -5,8 +5,10 @@
 #include "dialog_window_fixture.h"
 #include "part_dialogs_fixture.h"
 
+#include "platform/graphics/gfx_typeface.h"
 #include "score/values/pitch_list.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "ui-win32/dialogs/dialog_style.h"
 #include "ui-win32/dialogs/qelptsetupdlg.h"
 
 namespace {
@@ -92,6 +94,36 @@ protected:
     UI_part_setup record;
     std::vector<ustring> errors;
 };
+
+// Under the tests' fonts "Courier New" resolves to its metric twin.
+TEST_F(StaffSettingsTest, TitleAndNotationLabelsAreBoldAndTheTuningIsInBoldCourier)
+{
+    QelPtsetupDlg dialog(record);
+    script->then([&] { return dialog.painted(); });
+    script->then([&] {
+        auto* title = dialog.controlAs<Static_control>(kPtsetupTitle);
+        EXPECT_TRUE(title != nullptr && title->bold());
+        EXPECT_GT(title != nullptr ? title->fontPixels() : 0.0, kDialogFontPixels);
+        for (std::int32_t id : {kPtsetupStaffLabel, kPtsetupTranspositionLabel, kPtsetupStemModeLabel}) {
+            auto* label = notation(dialog).controlAs<Static_control>(id);
+            EXPECT_TRUE(label != nullptr && label->bold()) << id;
+            EXPECT_EQ(label != nullptr ? label->fontPixels() : 0.0, kDialogFontPixels) << id;
+        }
+        auto* tuning = notation(dialog).controlAs<Edit_control>(kPtsetupTuning);
+        const platform::gfx::Typeface* face = tuning != nullptr ? tuning->line().face() : nullptr;
+        EXPECT_NE(face, nullptr);
+        if (face != nullptr) {
+            EXPECT_EQ(face->familyName(), "Liberation Mono");
+            EXPECT_EQ(face->style().weight, platform::gfx::kWeightBold);
+        }
+        // The name edit keeps the dialog font.
+        auto* name = dialog.instrumentPage().controlAs<Edit_control>(kPtsetupPartName);
+        EXPECT_TRUE(name != nullptr && name->line().face() == nullptr);
+        button(dialog, kIdCancel).click();
+        return true;
+    });
+    EXPECT_EQ(dialog.runModal(*display, nullptr), kIdCancel);
+}
 
 TEST_F(StaffSettingsTest, NoStoredTranspositionShowsNoDirectionAndOkStoresUpCNoOctave)
 {
