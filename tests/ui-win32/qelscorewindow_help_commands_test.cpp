@@ -137,6 +137,24 @@ TEST(TutorialScorePath, VariantSevenUsesItsOwnExtension)
     EXPECT_EQ(toUtf8(tutorialScorePath(u"/s", 32994, 1)), "/s/Tutorials/STempo MIDI Tutorial.scrivo");
 }
 
+TEST_F(HelpCommandsTest, AScoresItemOpensItsScoreUntitledFromTheMenuAndTheAction)
+{
+    const fs::path scores = fs::path(toUtf8(support.root)) / "Scores";
+    fs::create_directories(scores);
+    fs::copy_file(toUtf8(support.demo), scores / "Quartet.scrivo");
+    window.setUpMainMenu();
+    const ustring score = window.menuItemPath(32600);
+    ASSERT_EQ(toUtf8(score), (scores / "Quartet.scrivo").string()) << "the support folder's score is listed";
+    window.onCommand(32600);
+    window.onCommand(32601);  // no entry: nothing
+    ASSERT_EQ(app.openedUntitled, std::vector<ustring>{score});
+    EXPECT_TRUE(app.opened.empty()) << "never as the listed file itself";
+    // The window action of the first item goes the same way.
+    window.performWindowAction(ENUM_UI_COMMAND_LST1);
+    EXPECT_EQ(app.openedUntitled, (std::vector<ustring>{score, score}));
+    EXPECT_TRUE(app.opened.empty());
+}
+
 TEST_F(HelpCommandsTest, ADemoFileOpensInANewWindowEvenWhenOpen)
 {
     const ustring demo = window.menuItemPath(33280);
