@@ -115,6 +115,7 @@ constexpr auto kMainMenu = std::to_array<Menu_row>({
     kEnd,
     sub(u"Score"),
     {u"Score Setup...\tCtrl+T", 33233},
+    {u"Score Parts...", 32918},
     {u"Video Setup...", 33553},
     {u"Attach Audio...", 33248},
     {u"Full Score Options...", 33250},
