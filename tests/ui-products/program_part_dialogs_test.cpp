@@ -93,9 +93,9 @@ namespace {
 namespace win = platform::window;
 using test_support::ProgramWindow;
 
-// Window pixels of the Score menu's title and of its "Score Parts..." item.
+// Window pixels of the Score menu's title and of its last item, "Score Parts...".
 constexpr win::Point kScoreMenuTitle{173, 10};
-constexpr win::Point kScorePartsItem{215, 57};
+constexpr win::Point kScorePartsItem{215, 189};
 // In the Score Parts dialog: a row's name (row i at y 39 + 16 i), its check
 // box, and OK.
 constexpr int kRowNameX = 90;

@@ -139,12 +139,16 @@ TEST(TutorialScorePath, VariantSevenUsesItsOwnExtension)
 
 TEST_F(HelpCommandsTest, AScoresItemOpensItsScoreUntitledFromTheMenuAndTheAction)
 {
-    const fs::path scores = fs::path(toUtf8(support.root)) / "Scores";
-    fs::create_directories(scores);
-    fs::copy_file(toUtf8(support.demo), scores / "Quartet.scrivo");
+    // The user's own scores, not the shipped ones new documents start from.
+    const fs::path user = fs::path(toUtf8(support.root)) / "user";
+    fs::create_directories(user / "Scores");
+    fs::create_directories(fs::path(toUtf8(support.root)) / "Scores");
+    fs::copy_file(toUtf8(support.demo), user / "Scores" / "Quartet.scrivo");
+    fs::copy_file(toUtf8(support.demo), fs::path(toUtf8(support.root)) / "Scores" / "Shipped.scrivo");
+    support.userData = utf8StringToWide(user.string());
     window.setUpMainMenu();
     const ustring score = window.menuItemPath(32600);
-    ASSERT_EQ(toUtf8(score), (scores / "Quartet.scrivo").string()) << "the support folder's score is listed";
+    ASSERT_EQ(toUtf8(score), (user / "Scores" / "Quartet.scrivo").string()) << "the user's score is listed";
     window.onCommand(32600);
     window.onCommand(32601);  // no entry: nothing
     ASSERT_EQ(app.openedUntitled, std::vector<ustring>{score});
@@ -153,6 +157,7 @@ TEST_F(HelpCommandsTest, AScoresItemOpensItsScoreUntitledFromTheMenuAndTheAction
     window.performWindowAction(ENUM_UI_COMMAND_LST1);
     EXPECT_EQ(app.openedUntitled, (std::vector<ustring>{score, score}));
     EXPECT_TRUE(app.opened.empty());
+    support.userData.clear();
 }
 
 TEST_F(HelpCommandsTest, ADemoFileOpensInANewWindowEvenWhenOpen)
