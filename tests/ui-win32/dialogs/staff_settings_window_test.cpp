@@ -9,6 +9,7 @@
 #include "score/values/pitch_list.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "ui-win32/dialogs/dialog_style.h"
+#include "ui-win32/dialogs/dialog_tab_ctrl.h"
 #include "ui-win32/dialogs/qelptsetupdlg.h"
 
 namespace {
@@ -116,6 +117,21 @@ TEST_F(StaffSettingsTest, TitleAndNotationLabelsAreBoldAndTheTuningIsInBoldCouri
             EXPECT_EQ(face->familyName(), "Liberation Mono");
             EXPECT_EQ(face->style().weight, platform::gfx::kWeightBold);
         }
+        auto* tabs = dialog.controlAs<CDialogTabCtrl>(kPtsetupTabs);
+        tabs->setCurrentSelection(1);
+        tabs->selectionChanged();
+        notation(dialog).controlAs<Edit_control>(kPtsetupTuning)->setText(u"E4 B3 G3 D3 A2 E2");
+        return true;
+    });
+    script->then([&] {
+        display->sync();
+        return true;
+    });
+    script->then([&] {
+        // The page under the tests' fonts: the bold labels and the tuning's
+        // bold fixed-pitch digits each change far more than the 0.05 %
+        // (86 pixels) allowed.
+        EXPECT_TRUE(matchesPicture(*dialog.window(), "staff_settings_notation_fonts.png", {24, 0.0005}));
         // The name edit keeps the dialog font.
         auto* name = dialog.instrumentPage().controlAs<Edit_control>(kPtsetupPartName);
         EXPECT_TRUE(name != nullptr && name->line().face() == nullptr);
