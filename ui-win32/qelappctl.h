@@ -50,8 +50,11 @@ struct QelWindowPlacement {
 inline constexpr std::uint32_t kMsgOpenHandedOffPath = platform::window::kUserMessage + 1;
 inline constexpr std::uint32_t kMsgBringToFront = platform::window::kUserMessage + 2;
 inline constexpr std::uint32_t kMsgOpenInNewWindow = platform::window::kUserMessage + 5;
+// Its wParam's flags: take the pending document; open the path untitled.
+inline constexpr std::uint64_t kNewWindowPending = 1;
+inline constexpr std::uint64_t kNewWindowUntitled = 2;
 inline constexpr std::uint32_t kMsgReopenRecoverable = platform::window::kUserMessage + 26;
-// To score windows.
+// To score windows. kMsgOpenHandedOver's wParam 1 opens the path untitled.
 inline constexpr std::uint32_t kMsgOpenHandedOver = platform::window::kUserMessage + 7;
 inline constexpr std::uint32_t kMsgPlayPosition = platform::window::kUserMessage + 8;
 inline constexpr std::uint32_t kMsgPlaybackState = platform::window::kUserMessage + 9;
@@ -129,6 +132,13 @@ public:
     virtual void rebuildRecentMenus() = 0;
     virtual bool canExit(ustring& message) = 0;
     virtual bool openFile(const ustring& path, Score_model* document, bool newWindow) = 0;
+    // The score at path as the base of a new untitled document: saving asks
+    // for a path and the file stays as it is. False when nothing opens.
+    virtual bool openFileUntitled(const ustring& path)
+    {
+        (void)path;
+        return false;
+    }
     virtual bool importFile(const ustring& path) = 0;
     // The oldest document handed to a new window, with what its import warned of.
     virtual bool takePendingDocument(Score_model& model, std::vector<ustring>& importWarnings) = 0;
@@ -220,6 +230,8 @@ struct Window_thread_request {
     bool openOrNew = true;
     // Take the first pending document instead of a path.
     bool fromPending = false;
+    // The path opens as the base of a new untitled document.
+    bool untitled = false;
     // The first window of the run starts the audio engine.
     bool firstWindow = false;
 };
@@ -284,7 +296,10 @@ public:
     bool canExit(ustring& message) override;
     bool openFile(const ustring& path, Score_model* document, bool newWindow) override;
     // The same; a document's window shows what its import warned of.
-    bool openFile(const ustring& path, Score_model* document, bool newWindow, std::vector<ustring> importWarnings);
+    // untitled: a score path opens as the base of a new untitled document.
+    bool openFile(const ustring& path, Score_model* document, bool newWindow, std::vector<ustring> importWarnings,
+                  bool untitled = false);
+    bool openFileUntitled(const ustring& path) override;
     bool importFile(const ustring& path) override;
     bool takePendingDocument(Score_model& model, std::vector<ustring>& importWarnings) override;
     void stopPlayingInAllWindows() override;
@@ -328,13 +343,13 @@ public:
     int runMainLoop(bool firstWindow = true);
     // Main thread: a thread id, 0 when refused or when no thread could start.
     std::uint32_t addWindowThread(const ustring& path, std::int32_t showCommand, bool openOrNew,
-                                       bool fromPending, bool firstWindow);
+                                       bool fromPending, bool firstWindow, bool untitled = false);
     // The body of a window thread: its display, its score window and loop.
     std::uint32_t windowThreadMain(const Window_thread_request& request);
     // Window thread: the run's or a new window's path into the window: a
     // score file opens, a file of another format is imported; a folder, or
     // a file that cannot be read, gets a message naming it.
-    void openRequestedPath(QelScoreWindow& window, const ustring& path);
+    void openRequestedPath(QelScoreWindow& window, const ustring& path, bool untitled = false);
     // Tests: the body new window threads run instead of windowThreadMain;
     // an empty function restores it.
     void setWindowThreadBody(std::function<std::uint32_t(const Window_thread_request&)> body);

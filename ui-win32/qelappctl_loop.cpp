@@ -41,7 +41,7 @@ std::size_t QelAppCtl::windowThreadCount() const
 }
 
 std::uint32_t QelAppCtl::addWindowThread(const ustring& path, std::int32_t showCommand, bool openOrNew,
-                                         bool fromPending, bool firstWindow)
+                                         bool fromPending, bool firstWindow, bool untitled)
 {
     Shell& shell = *m_shell;
     if (shell.windowThreads.size() >= kMaxWindowThreads) {
@@ -55,6 +55,7 @@ std::uint32_t QelAppCtl::addWindowThread(const ustring& path, std::int32_t showC
     request.showCommand = showCommand;
     request.openOrNew = openOrNew;
     request.fromPending = fromPending;
+    request.untitled = untitled;
     request.firstWindow = firstWindow;
     Window_thread_slot slot;
     slot.thread = std::make_unique<platform::Thread>();
@@ -172,7 +173,8 @@ void QelAppCtl::handleThreadMessage(const QelThreadMessage& message)
         bringMainWindowToFront();
         break;
     case kMsgOpenInNewWindow:
-        addWindowThread(message.text, 1, true, message.wParam != 0, false);
+        addWindowThread(message.text, 1, true, (message.wParam & kNewWindowPending) != 0, false,
+                        (message.wParam & kNewWindowUntitled) != 0);
         break;
     case kMsgReopenRecoverable:
         reopenRecoverableDocuments();

@@ -187,8 +187,13 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
     return openFile(path, document, newWindow, {});
 }
 
+bool QelAppCtl::openFileUntitled(const ustring& path)
+{
+    return openFile(path, nullptr, false, {}, true);
+}
+
 bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWindow,
-                         std::vector<ustring> importWarnings)
+                         std::vector<ustring> importWarnings, bool untitled)
 {
     logMessage(kLogUI, u"Opening file named '%s'", path.c_str());
     bool pending = false;
@@ -225,13 +230,16 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
             return false;
         return openFile(ustring(), &model, false, std::move(warnings));
     }
+    // A pending document or an import is untitled already.
+    untitled = untitled && document == nullptr && !cleaned.empty();
     if (!newWindow) {
         const std::vector<QelAppWindow*> windows = windowsSnapshot();
         std::vector<QelWindowState> states;
         states.reserve(windows.size());
         for (QelAppWindow* window : windows)
             states.push_back(window->windowState());
-        if (!cleaned.empty())
+        // An untitled copy is a new document, even of a score that is open.
+        if (!cleaned.empty() && !untitled)
             for (std::size_t i = 0; i < windows.size(); ++i)
                 if (states[i].hasDocument && !states[i].path.empty() && namesSameFile(states[i].path, cleaned)) {
                     windows[i]->bringToFront();
@@ -242,7 +250,7 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
             if (closeFirst)
                 window.sendMessage(kMsgCloseDocument, 2, 0);
             window.handOverOpen(cleaned, pending);
-            window.postMessage(kMsgOpenHandedOver, 0, 0);
+            window.postMessage(kMsgOpenHandedOver, untitled ? 1 : 0, 0);
         };
         for (std::size_t i = 0; i < windows.size(); ++i)
             if (!states[i].hasDocument && !states[i].pendingOpen) {
@@ -258,7 +266,7 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
     }
     QelThreadMessage message;
     message.message = kMsgOpenInNewWindow;
-    message.wParam = pending ? 1 : 0;
+    message.wParam = (pending ? kNewWindowPending : 0) | (untitled ? kNewWindowUntitled : 0);
     message.text = cleaned;
     postToMainThread(message);
     return true;
@@ -302,7 +310,7 @@ void QelAppCtl::tellOpenFailure(const ustring& text)
         showMessageText(text.c_str());
 }
 
-void QelAppCtl::openRequestedPath(QelScoreWindow& window, const ustring& path)
+void QelAppCtl::openRequestedPath(QelScoreWindow& window, const ustring& path, bool untitled)
 {
     const ustring reason = notAFileReason(path);
     if (!reason.empty()) {
@@ -310,7 +318,7 @@ void QelAppCtl::openRequestedPath(QelScoreWindow& window, const ustring& path)
         return;
     }
     if (!isImportPath(path)) {
-        window.openDocument(path, false, false);
+        window.openDocument(path, false, untitled);
         return;
     }
     auto model = std::make_unique<Score_model>();

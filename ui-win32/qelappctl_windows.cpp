@@ -244,7 +244,7 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
             if (request.fromPending)
                 window.openDocument(ustring(), true, false);
             else if (!request.path.empty() && !soundPack)
-                openRequestedPath(window, request.path);
+                openRequestedPath(window, request.path, request.untitled);
             else if (request.openOrNew)
                 window.openDocument(ustring(), false, false);
             // A document that could not open leaves an empty window the user

@@ -385,6 +385,8 @@ public:
     void openExpansionStore();
     // The Demo Files item's score, in a new window.
     void openDemoFile(std::int32_t id);
+    // The listed score as the base of a new untitled document.
+    void openScoresMenuItem(std::int32_t id);
     void openVideoLessons();
     // The product table's page of the index; an empty address is logged.
     void openProductLink(std::int32_t index);

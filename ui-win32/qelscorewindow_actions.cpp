@@ -195,12 +195,9 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
     case Window_action::page_text:
         addPageTextCommand();
         return true;
-    case Window_action::scores_item: {
-        const ustring path = menuItemPath(kScoresMenuFirst + (action - ENUM_UI_COMMAND_LST1));
-        if (!path.empty() && app != nullptr)
-            app->openFile(path, nullptr, false);
+    case Window_action::scores_item:
+        openScoresMenuItem(kScoresMenuFirst + (action - ENUM_UI_COMMAND_LST1));
         return true;
-    }
     case Window_action::shortcuts_guide:
         openShortcutsGuide();
         return true;

@@ -307,6 +307,9 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::demo_file:
         openDemoFile(id);
         return true;
+    case Command_handler::scores_item:
+        openScoresMenuItem(id);
+        return true;
     case Command_handler::video_lessons:
         openVideoLessons();
         return true;

@@ -51,7 +51,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     run(32803, H::open),
     runRange(57616, 57631, H::open_recent, false, 0),
     later(32812),
-    later(32600, 32650),
+    runRange(32600, 32650, H::scores_item, false, 0),
     run(32933, H::video_lessons),
     run(32805, H::close_document),
     run(32806, H::save, true),

@@ -83,6 +83,7 @@ enum class Command_handler : std::uint8_t {
     expansion_store,
     score_library,
     demo_file,
+    scores_item,
     video_lessons,
     about,
     fit_in_time,         // the video commands (qelscorewindow_video_commands.cpp)

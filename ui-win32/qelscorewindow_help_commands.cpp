@@ -104,6 +104,16 @@ void QelScoreWindow::openDemoFile(std::int32_t id)
         app->openFile(path, nullptr, true);
 }
 
+void QelScoreWindow::openScoresMenuItem(std::int32_t id)
+{
+    const auto found = m_menus->m_score_menu_map.find(id);
+    if (found == m_menus->m_score_menu_map.end())
+        return;
+    const ustring path = found->second;
+    if (QelAppPublic* app = QelAppCtl::instance())
+        app->openFileUntitled(path);
+}
+
 void QelScoreWindow::openVideoLessons()
 {
     const fs::path folder = fs::path(toUtf8(appServices().programFolder()));

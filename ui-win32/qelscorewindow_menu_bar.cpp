@@ -41,7 +41,7 @@ void QelScoreWindow::setUpMainMenu()
     appendDebugMenu(bar);
     insertVideoLessonsItem(bar);
     UI_score_list scores;
-    if (listTemplateScores(scores)) {
+    if (listUserScores(scores)) {
         QelAppPublic* app = QelAppCtl::instance();
         insertScoresMenu(bar, entriesOf(scores), app != nullptr ? app->shippedScoresTitle() : u"Bundled Scores",
                          m_menus->m_score_menu_map);

@@ -121,6 +121,7 @@ constexpr auto kMainMenu = std::to_array<Menu_row>({
     {u"Parts Options...", 33251},
     {u"Add Title, Header, Footer...", 32911},
     sub(u"Dynamic Parts"), {u"...", 33001}, kEnd,
+    {u"Score Parts...", 32918},
     kEnd,
     sub(u"Window"),
     {u"Show Mixer\tCtrl+/", 33231},

@@ -108,6 +108,12 @@ ustring demosFolder()
     return joinScoreFolder(appServices().supportFolder(), u"Demos");
 }
 
+ustring userScoresFolder()
+{
+    const ustring root = appServices().userDataFolder();
+    return root.empty() ? ustring() : joinScoreFolder(root, u"Scores");
+}
+
 bool UI_score_list_entry::lessByName(const UI_score_list_entry& other) const
 {
     const ustring mine = scoreListLowered(name);
@@ -134,6 +140,16 @@ bool UI_score_list::listDrumLibrary()
 bool listTemplateScores(UI_score_list& list)
 {
     return list.listFolder(scoresFolder(), &isOpenableScore);
+}
+
+bool listUserScores(UI_score_list& list)
+{
+    const ustring folder = userScoresFolder();
+    if (folder.empty()) {
+        list.clear();
+        return false;
+    }
+    return list.listFolder(folder, &isOpenableScore);
 }
 
 bool UI_score_list::listFolder(const ustring& folder, File_test takes)

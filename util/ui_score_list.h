@@ -1,9 +1,10 @@
 #pragma once
 // The shipped score folders and numbered lists of the score files in one of
 // them, sorted by name: the scores new documents are made from, templates,
-// demos and the drum library. Every folder lies in the support folder (the
-// program folder holds no data); nothing here creates them. A list belongs
-// to the window thread that fills it.
+// demos and the drum library, and the user's own Scores folder. The shipped
+// folders lie in the support folder (the program folder holds no data);
+// nothing here creates them. A list belongs to the window thread that fills
+// it.
 
 #include "text/ustring.h"
 
@@ -16,6 +17,9 @@ ustring scoresFolder();
 ustring templatesFolder();
 ustring drumLibraryFolder();
 ustring demosFolder();
+// The user's own "Scores" folder in the user's data folder; empty while
+// that folder is not known.
+ustring userScoresFolder();
 
 struct UI_score_list_entry {
     // 0 until a listing completes, then 1 to n in list order.
@@ -50,6 +54,10 @@ public:
 
 private:
     friend bool listTemplateScores(UI_score_list& list);
+// The user's Scores folder, the same files; false and an empty list while
+// the user's data folder is not known.
+bool listUserScores(UI_score_list& list);
+    friend bool listUserScores(UI_score_list& list);
     using File_test = bool (*)(ustring_view stem, ustring_view lowerExtension);
     bool listFolder(const ustring& folder, File_test takes);
 

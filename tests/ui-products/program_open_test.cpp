@@ -6,7 +6,8 @@
 // sound device the window shows first, and the failure is told once, in the
 // program's words, with neither ALSA's lines nor the driver's on stderr. A
 // screenshot run on a file that cannot open ends with the reason; one file
-// under another path brings its window forward instead of a second one.
+// under another path brings its window forward instead of a second one. A
+// score of the user's Scores folder, from the File menu, opens untitled.
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
@@ -647,3 +648,66 @@ TEST(ProgramOpen, WithoutASoundDeviceTheWindowShowsFirstAndTheFailureIsToldOnce)
 }
 
 }  // namespace program_open_test
+
+namespace {
+
+namespace win = platform::window;
+
+// Window pixels of the File menu's title and of the user's scores submenu,
+// which stands after "Open Recent"; its first item opens beside it.
+constexpr win::Point kFileMenuTitle{16, 10};
+constexpr win::Point kScoresSubmenu{80, 123};
+constexpr win::Point kFirstScore{300, 123};
+
+std::string fileBytes(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A score of the user's Scores folder, chosen from the File menu while the
+// demo is open: a second window with a new untitled document; the listed
+// file stays as it was.
+TEST(ProgramScoresMenu, AUsersScoreOpensAsANewUntitledDocument)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("scrivo-user-scores-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    const std::filesystem::path scores = folder / "data" / "Scrivo Music" / "Scrivo 0" / "Scores";
+    std::filesystem::create_directories(scores);
+    std::filesystem::copy_file(test_support::demoScore(), scores / "Quartet.scrivo");
+    const std::string listed = fileBytes(scores / "Quartet.scrivo");
+
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    options.environment["XDG_DATA_HOME"] = (folder / "data").string();
+    std::string error;
+    auto session = test_support::ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    const std::uint32_t demo = session->window();
+    auto shown = session->settledPicture();
+    ASSERT_TRUE(shown);
+    session->click(kFileMenuTitle.x, kFileMenuTitle.y);
+    auto menu = session->waitForChange(*shown);
+    ASSERT_TRUE(menu) << "the File menu opens";
+    session->click(kScoresSubmenu.x, kScoresSubmenu.y);
+    ASSERT_TRUE(session->waitForChange(*menu)) << "the scores submenu opens";
+    session->click(kFirstScore.x, kFirstScore.y);
+
+    const auto second = session->waitForWindow([&](const test_support::ProgramWindow& w) {
+        return w.normal && w.id != demo && w.title.rfind("Untitled", 0) == 0;
+    });
+    ASSERT_TRUE(second) << "a new untitled window; " << session->errorOutput();
+    EXPECT_EQ(second->title.find("Quartet"), std::string::npos) << second->title;
+    bool demoStays = false;
+    for (const test_support::ProgramWindow& w : session->windows())
+        demoStays = demoStays || (w.id == demo && w.title == "etude-for-two - Scrivo");
+    EXPECT_TRUE(demoStays) << "the demo keeps its window";
+    EXPECT_EQ(fileBytes(scores / "Quartet.scrivo"), listed);
+
+    session.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace

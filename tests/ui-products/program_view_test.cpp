@@ -1,6 +1,7 @@
 // The built program on a long duet, on a private X server: the View menu's page
 // arrangements chosen with the mouse. Each arrangement is its own golden; a
 // display setting is no change of the document, so closing asks nothing.
+// Resting staves hidden over a Select All and shown again through the dialog.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
@@ -188,6 +189,147 @@ TEST_F(ProgramAbout, TheBoxShowsThePictureAndAClickOnItClosesIt)
     EXPECT_EQ(session->title(), "etude-for-two - Scrivo");
     session->requestClose();
     EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
+}
+
+}  // namespace
+
+namespace {
+
+using test_support::ProgramSession;
+using program_tests::Picture;
+namespace win = platform::window;
+
+// Window pixels of the View menu's resting-staves items.
+constexpr win::Point kHideRestingItem{150, 299};
+constexpr win::Point kShowRestingItem{150, 321};
+// "Show" in the Show Resting Staves dialog.
+constexpr win::Point kShowButton{231, 224};
+
+// The cello's staff in the systems it rests through: thousands of pixels;
+// a golden allows 500.
+const test_support::PixelTolerance kRestingStaff = program_tests::atMost(500);
+
+// Flute and cello, 16 measures; the cello rests through the first eight, so
+// at least the first system has nothing for it.
+std::string restingDuet()
+{
+    std::ostringstream xml;
+    xml << R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.0">
+  <part-list><score-part id="P1"><part-name>Flute</part-name></score-part>
+    <score-part id="P2"><part-name>Cello</part-name></score-part></part-list>
+)";
+    const char* steps = "CDEFGAB";
+    for (const auto& [id, clef, line, octave] : {std::tuple{"P1", 'G', 2, 5}, std::tuple{"P2", 'F', 4, 3}}) {
+        xml << "  <part id=\"" << id << "\">\n";
+        for (int m = 1; m <= 16; ++m) {
+            xml << "    <measure number=\"" << m << "\">";
+            if (m == 1)
+                xml << "<attributes><divisions>1</divisions><key><fifths>0</fifths></key><time><beats>4</beats>"
+                       "<beat-type>4</beat-type></time><clef><sign>"
+                    << clef << "</sign><line>" << line << "</line></clef></attributes>";
+            if (id == std::string("P2") && m <= 8) {
+                xml << "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note></measure>\n";
+                continue;
+            }
+            for (int q = 0; q < 4; ++q)
+                xml << "<note><pitch><step>" << steps[(m + q) % 7] << "</step><octave>" << octave
+                    << "</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type></note>";
+            xml << "</measure>\n";
+        }
+        xml << "  </part>\n";
+    }
+    xml << "</score-partwise>\n";
+    return xml.str();
+}
+
+class ProgramRestingStaves : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::path(testing::TempDir()) / ("scrivo-resting-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        const std::filesystem::path xml = folder / "resting-duet.musicxml";
+        std::ofstream(xml) << restingDuet();
+        std::string output;
+        ASSERT_TRUE(runTool({SCRIVO_CONVERT_TOOL, xml.string(), (folder / "resting-duet.scrivo").string()}, output))
+            << output;
+        std::string error;
+        test_support::ProgramOptions options;
+        options.scores = {folder / "resting-duet.scrivo"};
+        session = ProgramSession::start(options, error);
+        ASSERT_TRUE(session) << error;
+    }
+    void TearDown() override
+    {
+        session.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    void chooseFromView(platform::gfx::RasterSurface& shownBefore, win::Point item)
+    {
+        session->click(kViewMenuTitle.x, kViewMenuTitle.y);
+        ASSERT_TRUE(session->waitForChange(shownBefore)) << "the View menu opens";
+        session->click(item.x, item.y);
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<ProgramSession> session;
+};
+
+TEST_F(ProgramRestingStaves, HiddenOverTheWholeScoreThenShownAgainThroughTheDialog)
+{
+    const std::uint32_t main = session->window();
+    Picture plain = session->settledPicture();
+    ASSERT_TRUE(plain);
+    // Select All: a range over every system.
+    ASSERT_TRUE(session->key('a', win::kControl));
+    Picture selected = session->waitForChange(*plain);
+    ASSERT_TRUE(selected) << "the whole score is selected";
+
+    chooseFromView(*selected, kHideRestingItem);
+    std::unique_ptr<platform::gfx::RasterSurface> shown;
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_resting_staves_hidden.png", kRestingStaff, *selected,
+                                           &shown))
+        << "the cello's staff leaves the systems it rests through";
+    Picture hidden = shown ? Picture(std::move(shown)) : Picture(session->screenshot());
+    ASSERT_TRUE(hidden);
+
+    // The hide leaves a single position: the range again for the dialog.
+    ASSERT_TRUE(session->key('a', win::kControl));
+    Picture again = session->waitForChange(*hidden);
+    ASSERT_TRUE(again) << "the whole score is selected again";
+    chooseFromView(*again, kShowRestingItem);
+    const auto dialog = session->waitForWindow(
+        [](const test_support::ProgramWindow& w) { return !w.normal && w.title == "Show Resting Staves"; });
+    ASSERT_TRUE(dialog) << "the dialog opens; " << session->errorOutput();
+    session->useWindow(dialog->id);
+    ASSERT_TRUE(session->waitForFocus(dialog->id));
+    ASSERT_TRUE(session->settledPicture());
+    // The cello is listed, selected: "Show" brings its staff back.
+    session->click(kShowButton.x, kShowButton.y);
+    EXPECT_TRUE(session->waitForWindow([&](const test_support::ProgramWindow&) {
+        for (const test_support::ProgramWindow& w : session->windows())
+            if (w.id == dialog->id)
+                return false;
+        return true;
+    })) << "Show closes the dialog";
+    session->useWindow(main);
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_resting_staves_shown.png", kRestingStaff, *again,
+                                           &shown))
+        << "the cello's staff back in every system";
+    Picture back = shown ? Picture(std::move(shown)) : Picture(session->screenshot());
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(test_support::differsFromGolden(*hidden, testDataFolder() / "program_resting_staves_shown.png",
+                                                kRestingStaff))
+        << "the hidden staves would not pass for shown ones";
+
+    // Showing is a change of the document: Ctrl+Z hides the staff again.
+    ASSERT_TRUE(session->key('z', win::kControl));
+    EXPECT_TRUE(session->waitForChange(*back)) << "Ctrl+Z changes the picture";
+    EXPECT_TRUE(test_support::differsFromGolden(*session->screenshot(),
+                                                testDataFolder() / "program_resting_staves_shown.png", kRestingStaff))
+        << "and the staff is hidden again";
 }
 
 }  // namespace

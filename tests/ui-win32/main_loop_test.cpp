@@ -184,11 +184,19 @@ TEST_F(MainLoop, EventsAndThreadMessagesReachTheirTargets)
     EXPECT_EQ(added.path, open.text);
     EXPECT_TRUE(added.fromPending);
     EXPECT_FALSE(added.firstWindow);
+    EXPECT_FALSE(added.untitled);
+    // And one whose path opens untitled.
+    open.wParam = kNewWindowUntitled;
+    app.postToMainThread(open);
+    ASSERT_TRUE(eventually([&] { return threads.requests().size() == 3; }));
+    EXPECT_EQ(threads.requests()[2].path, open.text);
+    EXPECT_TRUE(threads.requests()[2].untitled);
+    EXPECT_FALSE(threads.requests()[2].fromPending);
     // Messages are taken in order: once a later one has arrived, the
     // left-over one was handled.
     app.postToMainThread(kMsgBringToFront, 0, 0);
     ASSERT_TRUE(eventually([&] { return second.fronted.load() == 2; }));
-    EXPECT_EQ(threads.requests().size(), 2u);
+    EXPECT_EQ(threads.requests().size(), 3u);
     EXPECT_EQ(first.posted().size(), 2u);
     EXPECT_EQ(second.posted().size(), 3u);
 

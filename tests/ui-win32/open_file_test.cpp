@@ -134,6 +134,43 @@ TEST(OpenFile, RoutesToTheShowingEmptyPristineOrANewWindow)
     }
 }
 
+// An untitled copy is a new document: never the window that shows the file.
+TEST(OpenFile, AnUntitledOpenHandsTheFlagOverAndNeverReusesTheShowingWindow)
+{
+    const std::vector<Routed> handOver = {{'h', 0, 0, u"/m/a.scrivo"}, {'p', kMsgOpenHandedOver, 1, {}}};
+    const std::vector<Routed> reuse = {
+        {'s', kMsgCloseDocument, 2, {}}, {'h', 0, 0, u"/m/a.scrivo"}, {'p', kMsgOpenHandedOver, 1, {}}};
+    struct Case {
+        const char* name;
+        QelWindowState other;
+        std::vector<Routed> routed;
+    };
+    const Case cases[] = {
+        {"an empty window", QelWindowState{}, handOver},
+        {"a pristine new score", pristine(), reuse},
+        {"every window busy", shows(u"/m/c.scrivo"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QelAppCtl app;
+        Route_window showing(1, shows(u"/m/a.scrivo"));
+        Route_window other(2, c.other);
+        app.registerWindow(&showing);
+        app.registerWindow(&other);
+        EXPECT_TRUE(app.openFileUntitled(u"/m/a.scrivo"));
+        EXPECT_EQ(showing.fronted, 0);
+        EXPECT_TRUE(showing.log.empty());
+        EXPECT_EQ(other.log, c.routed);
+        QelThreadMessage queued;
+        ASSERT_EQ(app.takeThreadMessage(queued), c.routed.empty());
+        if (c.routed.empty()) {
+            EXPECT_EQ(queued.message, kMsgOpenInNewWindow);
+            EXPECT_EQ(queued.wParam, kNewWindowUntitled);
+            EXPECT_EQ(queued.text, u"/m/a.scrivo");
+        }
+    }
+}
+
 TEST(OpenFile, EmptyPathWithNoFreeWindowStartsANewUntitledWindow)
 {
     QelAppCtl app;

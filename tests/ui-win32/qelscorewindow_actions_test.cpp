@@ -153,9 +153,11 @@ TEST_F(WindowActionsTest, KeepKeysKeepsTheTypedSequenceOfAChange)
 
 TEST_F(WindowActionsTest, ScoreFolderActionsOpenTheirItemAndNothingPastTheList)
 {
-    // One score in the support folder's score list.
-    const std::filesystem::path scores = std::filesystem::path(toUtf8(support.root)) / "Scores";
+    // One score in the user's Scores folder.
+    const std::filesystem::path user = std::filesystem::path(toUtf8(support.root)) / "user";
+    const std::filesystem::path scores = user / "Scores";
     std::filesystem::create_directories(scores);
+    support.userData = utf8StringToWide(user.string());
     std::filesystem::copy_file(toUtf8(support.scratchCopy("tune.scrivo")), scores / "Tune.scrivo");
     Test_window window;
     open(window);
@@ -163,8 +165,9 @@ TEST_F(WindowActionsTest, ScoreFolderActionsOpenTheirItemAndNothingPastTheList)
     window.performAction(885, true);
     window.performAction(886, true);
     window.performAction(900, true);
-    ASSERT_EQ(app.opened.size(), 1u);
-    EXPECT_NE(toUtf8(app.opened[0]).find("Scores/Tune.scrivo"), std::string::npos);
+    ASSERT_EQ(app.openedUntitled.size(), 1u);
+    EXPECT_NE(toUtf8(app.openedUntitled[0]).find("Scores/Tune.scrivo"), std::string::npos);
+    EXPECT_TRUE(app.opened.empty()) << "never as the listed file itself";
     EXPECT_TRUE(window.log.empty());
 }
 

@@ -455,6 +455,12 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
          const std::string path = window.demoPath(id);
          return path.empty() ? std::string() : "open '" + path + "'";
      }},
+    // The user's scores, opened untitled.
+    {H::scores_item,
+     [](std::int32_t id, std::int32_t, const Route_window& window) {
+         const ustring path = window.menuItemPath(id);
+         return path.empty() ? std::string() : "open untitled '" + toUtf8(path) + "'";
+     }},
     {H::video_lessons, fixed("message Problem opening Video Lessons: No such file or directory")},
     {H::about, fixed("dialog 139")},
     {H::fit_in_time, fixed("")},  // nothing selected: no dialog
@@ -577,6 +583,8 @@ protected:
             events.push_back("open '" + toUtf8(path) + "'");
         for (const ustring& path : app.imported)
             events.push_back("import '" + toUtf8(path) + "'");
+        for (const ustring& path : app.openedUntitled)
+            events.push_back("open untitled '" + toUtf8(path) + "'");
         return joined(events);
     }
 

@@ -194,6 +194,9 @@ TEST(CommandTableTest, HandlersBoundSoFar)
     expected.push_back(32938);
     // Window > Rehearsal Playlist.
     expected.push_back(33519);
+    // The user's scores.
+    for (std::int32_t id = 32600; id <= 32650; ++id)
+        expected.push_back(id);
     std::sort(expected.begin(), expected.end());
     std::vector<std::int32_t> bound;
     for (const Window_command& entry : windowCommands())
@@ -305,7 +308,10 @@ TEST_F(CommandMapTest, PrivateMessagesForAnotherDocumentDoNothing)
 
 TEST_F(CommandMapTest, RunTimeListsStopAtTheirRanges)
 {
-    fs::create_directories(fs::path(toUtf8(support.root)) / "Scores");
+    // The user's Scores folder.
+    const fs::path user = fs::path(toUtf8(support.root)) / "user";
+    fs::create_directories(user / "Scores");
+    support.userData = utf8StringToWide(user.string());
     setScoreFolderWalk([](const ustring& folder, std::vector<ustring>& names, ustring&) {
         const int count = folder.ends_with(u"Templates") ? 60 : folder.ends_with(u"Demos") ? 12 : 120;
         for (int i = 0; i < count; ++i)

@@ -137,6 +137,29 @@ TEST(TutorialScorePath, VariantSevenUsesItsOwnExtension)
     EXPECT_EQ(toUtf8(tutorialScorePath(u"/s", 32994, 1)), "/s/Tutorials/STempo MIDI Tutorial.scrivo");
 }
 
+TEST_F(HelpCommandsTest, AScoresItemOpensItsScoreUntitledFromTheMenuAndTheAction)
+{
+    // The user's own scores, not the shipped ones new documents start from.
+    const fs::path user = fs::path(toUtf8(support.root)) / "user";
+    fs::create_directories(user / "Scores");
+    fs::create_directories(fs::path(toUtf8(support.root)) / "Scores");
+    fs::copy_file(toUtf8(support.demo), user / "Scores" / "Quartet.scrivo");
+    fs::copy_file(toUtf8(support.demo), fs::path(toUtf8(support.root)) / "Scores" / "Shipped.scrivo");
+    support.userData = utf8StringToWide(user.string());
+    window.setUpMainMenu();
+    const ustring score = window.menuItemPath(32600);
+    ASSERT_EQ(toUtf8(score), (user / "Scores" / "Quartet.scrivo").string()) << "the user's score is listed";
+    window.onCommand(32600);
+    window.onCommand(32601);  // no entry: nothing
+    ASSERT_EQ(app.openedUntitled, std::vector<ustring>{score});
+    EXPECT_TRUE(app.opened.empty()) << "never as the listed file itself";
+    // The window action of the first item goes the same way.
+    window.performWindowAction(ENUM_UI_COMMAND_LST1);
+    EXPECT_EQ(app.openedUntitled, (std::vector<ustring>{score, score}));
+    EXPECT_TRUE(app.opened.empty());
+    support.userData.clear();
+}
+
 TEST_F(HelpCommandsTest, ADemoFileOpensInANewWindowEvenWhenOpen)
 {
     const ustring demo = window.menuItemPath(33280);

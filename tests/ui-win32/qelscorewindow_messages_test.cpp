@@ -82,6 +82,18 @@ TEST_F(ScoreWindowMessagesXTest, HandedOverPathOpensAndTheCloseModesKeepOrEndThe
     EXPECT_FALSE(window.hasPendingOpen());
     EXPECT_EQ(window.m_doc->displayName(), u"etude-for-two");
 
+    EXPECT_FALSE(window.m_doc->path().empty());
+
+    // wParam 1: the path is the base of a new untitled document.
+    {
+        const ustring listed = support.scratchCopy("listed.scrivo");
+        window.takeHandOver(listed, false);
+        EXPECT_TRUE(window.onWindowMessage(kMsgOpenHandedOver, 1, 0));
+        ASSERT_TRUE(window.hasDocument());
+        EXPECT_TRUE(window.m_doc->path().empty()) << "saving asks for a path";
+        EXPECT_NE(window.m_doc->displayName(), u"listed");
+    }
+
     // Mode 2 gives up the document and keeps the window.
     EXPECT_TRUE(window.onWindowMessage(kMsgCloseDocument, kCloseKeepWindow, 0));
     EXPECT_FALSE(window.hasDocument());

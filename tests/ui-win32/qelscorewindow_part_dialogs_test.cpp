@@ -1,7 +1,8 @@
 // The score window's part and layout commands with their dialogs answered
 // by the tests: Staff Settings cancelled or writing a trigger instrument in
 // one undo step, Change Instrument entering the use-instrument mode, and
-// the layout Options only for a view the score has.
+// the layout Options only for a view the score has (none for "Parts
+// Options..." on a score of one view).
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_property_ids.h"
@@ -17,6 +18,8 @@
 #include "ui/state/ui_state.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -117,16 +120,33 @@ TEST_F(PartCommandsTest, LayoutOptionsOnlyForAViewTheScoreHas)
             opened.push_back(layout->view());
         return kIdCancel;
     };
+    // The demo: the full score, then the views of its other layouts.
+    const std::size_t views = model().viewCount();
+    ASSERT_GE(views, 2u);
     command(33250);
     command(33251);
-    const std::size_t views = model().viewCount();
-    ASSERT_GE(views, 1u);
-    if (views == 1)
-        EXPECT_EQ(opened, (std::vector<std::size_t>{0})) << "Parts Options does nothing with one view";
-    else
-        EXPECT_EQ(opened, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(opened, (std::vector<std::size_t>{0, 1}));
     window.layoutOptionsCommand(std::int32_t(views));
-    EXPECT_EQ(opened.size(), std::min<std::size_t>(views, 2));
+    window.layoutOptionsCommand(-1);
+    EXPECT_EQ(opened.size(), 2u) << "no view of that index";
+
+    // With the first "Layout control" alone one view is left: "Parts
+    // Options..." does nothing.
+    Core_packet_list& header = model().headerPackets();
+    bool first = true;
+    for (Core_packet_node* node = header.firstNode(); node != header.endNode();) {
+        if (node->m_packet.type() == PACKET_LAYOUT_CONTROL && !std::exchange(first, false))
+            node = header.erase(node);
+        else
+            node = node->m_next;
+    }
+    ASSERT_TRUE(model().rebuildLayouts());
+    ASSERT_EQ(model().viewCount(), 1u);
+    opened.clear();
+    command(33251);
+    EXPECT_TRUE(opened.empty());
+    command(33250);
+    EXPECT_EQ(opened, (std::vector<std::size_t>{0}));
 }
 
 // The Plug-in Manager confirmed builds the instrument palettes again and

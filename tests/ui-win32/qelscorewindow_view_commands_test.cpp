@@ -233,6 +233,8 @@ protected:
     }
     UI_state& state() { return *window.m_ui_state; }
     std::int32_t part(std::size_t index) const { return layout->m_part_list[index]; }
+    // As action 88 reads the chosen ids.
+    std::uint32_t upart(std::size_t index) const { return std::uint32_t(part(index)); }
     void hideResting(std::size_t system, std::int32_t partId)
     {
         layout->m_systems[system].m_hidden_resting_parts.push_back(partId);
@@ -261,7 +263,7 @@ TEST_F(RestingStavesTest, PartsHiddenInTheSelectedSystemsAreListedOnceInLayoutOr
     };
     window.onCommand(33613);
     EXPECT_EQ(rowsShown, (std::vector<std::int32_t>{part(0), part(2)}));
-    EXPECT_EQ(state().m_resting_parts_to_show, (std::vector<std::int32_t>{part(0), part(2)})) << "all start chosen";
+    EXPECT_EQ(state().m_show_resting_part_ids, (std::vector<std::uint32_t>{upart(0), upart(2)})) << "all start chosen";
     EXPECT_EQ(window.actionsRun, std::vector<std::int32_t>{88});
 }
 
@@ -274,21 +276,21 @@ TEST_F(RestingStavesTest, DeselectAllThenShowChoosesNothingAndCancelKeepsTheList
         dialog.storeChoice();
         return kIdOk;
     };
-    state().m_resting_parts_to_show = {part(0)};
+    state().m_show_resting_part_ids = {upart(0)};
     window.onCommand(33613);
     EXPECT_EQ(rowsShown, std::vector<std::int32_t>{part(1)});
-    EXPECT_TRUE(state().m_resting_parts_to_show.empty());
+    EXPECT_TRUE(state().m_show_resting_part_ids.empty());
     EXPECT_EQ(window.m_doc->model().undoCount(), undo) << "nothing shown, the document as it was";
     EXPECT_EQ(window.m_doc->changeCount(), 0);
 
     window.actionsRun.clear();
-    state().m_resting_parts_to_show = {part(2)};
+    state().m_show_resting_part_ids = {upart(2)};
     answer = [](QelShowRestingStavesDlg& dialog) {
         dialog.chooseAll(false);
         return kIdCancel;
     };
     window.onCommand(33613);
-    EXPECT_EQ(state().m_resting_parts_to_show, std::vector<std::int32_t>{part(2)});
+    EXPECT_EQ(state().m_show_resting_part_ids, std::vector<std::uint32_t>{upart(2)});
     EXPECT_TRUE(window.actionsRun.empty());
 }
 
@@ -300,10 +302,10 @@ TEST_F(RestingStavesTest, ASelectionOutsideEverySystemListsNothing)
         dialog.storeChoice();
         return kIdOk;
     };
-    state().m_resting_parts_to_show = {part(1)};
+    state().m_show_resting_part_ids = {upart(1)};
     window.onCommand(33613);
     EXPECT_TRUE(rowsShown.empty());
-    EXPECT_TRUE(state().m_resting_parts_to_show.empty());
+    EXPECT_TRUE(state().m_show_resting_part_ids.empty());
 }
 
 }  // namespace

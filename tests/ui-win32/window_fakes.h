@@ -83,6 +83,11 @@ public:
         openedInNewWindow.push_back(newWindow);
         return false;
     }
+    bool openFileUntitled(const ustring& path) override
+    {
+        openedUntitled.push_back(path);
+        return false;
+    }
     bool importFile(const ustring& path) override
     {
         imported.push_back(path);
@@ -123,6 +128,7 @@ public:
     Window_handle main = kNoWindow;
     std::vector<ustring> opened;
     std::vector<bool> openedInNewWindow;
+    std::vector<ustring> openedUntitled;
     std::vector<ustring> imported;
     // What stopping every window does (each window's WM_USER+22).
     std::function<void()> stopAll;

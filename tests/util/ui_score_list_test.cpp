@@ -81,6 +81,25 @@ TEST_F(ScoreList, FoldersLieInTheSupportFolder)
     EXPECT_EQ(scoresFolder(), u"Scores");
 }
 
+// The user's scores are their own folder's, never the shipped Scores; with
+// no user data folder nothing is listed (not a folder of that name in the
+// current directory).
+TEST_F(ScoreList, UserScoresComeFromTheUsersDataFolderOnly)
+{
+    touch("Scores", {"Shipped.scrivo"});
+    touch("user/Scores", {"Mine.scrivo", "Yours.scrivo", "notes.txt"});
+    UI_score_list list;
+    EXPECT_FALSE(listUserScores(list));
+    EXPECT_TRUE(list.entries().empty());
+    EXPECT_EQ(userScoresFolder(), u"");
+
+    m_services.userData = folder("user");
+    EXPECT_EQ(userScoresFolder(), folder("user/Scores"));
+    ASSERT_TRUE(listUserScores(list));
+    EXPECT_EQ(names(list), (std::vector<ustring>{u"Mine", u"Yours"}));
+    EXPECT_EQ(list.first().path, folder("user/Scores/Mine.scrivo"));
+}
+
 TEST_F(ScoreList, TemplatesAreSortedByNameAndNumbered)
 {
     touch("Templates", {"b.scrivo", "A.scrivo", "c.PLEK", "notes.txt", "d.cond", "e.svo"});

@@ -104,7 +104,8 @@ std::intptr_t Dialog_control::notify(std::int32_t code)
 
 // ---- Static_control
 
-Static_control::Static_control(Dialog& dialog, const Control_template& t) : Dialog_control(dialog, t), m_align(t.align)
+Static_control::Static_control(Dialog& dialog, const Control_template& t)
+    : Dialog_control(dialog, t), m_align(t.align), m_font_pixels(kDialogFontPixels)
 {}
 
 void Static_control::paint(gfx::Canvas& canvas, bool)
@@ -124,16 +125,25 @@ void Static_control::paint(gfx::Canvas& canvas, bool)
         }
         return;
     }
-    const std::vector<ustring> lines = wrapText(shown, m_frame.width);
+    const std::vector<ustring> lines = wrapText(shown, m_frame.width, m_font_pixels);
     const Text_align align = alignOf(m_align, Text_align::left);
+    const int lineHeight = std::max(kDialogLineHeight, int(std::ceil(m_font_pixels * kDialogLineHeight /
+                                                                      kDialogFontPixels)));
     int y = m_frame.y;
     for (const ustring& line : lines) {
         if (y >= m_frame.bottom())
             break;
-        drawTextLine(canvas, line, {m_frame.x, y, m_frame.width, std::min(kDialogLineHeight, m_frame.bottom() - y)},
-                     align, color);
-        y += kDialogLineHeight;
+        drawTextLine(canvas, line, {m_frame.x, y, m_frame.width, std::min(lineHeight, m_frame.bottom() - y)},
+                     align, color, m_font_pixels, m_bold);
+        y += lineHeight;
     }
+}
+
+void Static_control::setFont(double pixels, bool bold)
+{
+    m_font_pixels = pixels;
+    m_bold = bold;
+    invalidate();
 }
 
 // ---- Button_control

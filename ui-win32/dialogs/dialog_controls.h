@@ -97,9 +97,15 @@ public:
     Static_control(Dialog& dialog, const Control_template& t);
     bool focusable() const override { return false; }
     void paint(platform::gfx::Canvas& canvas, bool focused) override;
+    // The dialog font unless set: a size in pixels, the bold face or not.
+    void setFont(double pixels, bool bold);
+    double fontPixels() const { return m_font_pixels; }
+    bool bold() const { return m_bold; }
 
 private:
     ustring m_align;
+    double m_font_pixels;
+    bool m_bold = false;
 };
 
 // Push buttons (a default style among them), check boxes and radio buttons.

@@ -4,6 +4,8 @@
 #include "score/document/score_document.h"
 #include "score/values/pitch_list.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "platform/graphics/gfx_typeface.h"
+#include "ui-win32/dialogs/dialog_style.h"
 #include "ui-win32/dialogs/dialog_tab_ctrl.h"
 #include "ui-win32/dialogs/qeleditvstenabledlg.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
@@ -199,11 +201,28 @@ bool QelPtsetupDlg::onInitDialog()
     instrument.fillCategories();
     instrument.selectInstrument(instrument.m_instrument);
     notation.fillLists();
+    applyFonts();
     centerOver(parentWindow());
     instrument.fieldsToControls();
     notation.fieldsToControls();
     instrument.m_ready = true;
     return true;
+}
+
+void QelPtsetupDlg::applyFonts()
+{
+    if (auto* title = controlAs<Static_control>(kPtsetupTitle))
+        title->setFont(kPtsetupTitlePixels, true);
+    for (std::int32_t id : {kPtsetupStaffLabel, kPtsetupTranspositionLabel, kPtsetupStemModeLabel}) {
+        if (auto* label = m_notation->controlAs<Static_control>(id))
+            label->setFont(kDialogFontPixels, true);
+    }
+    if (auto* tuning = m_notation->controlAs<Edit_control>(kPtsetupTuning)) {
+        if (auto face = platform::gfx::matchFamilyStyle(
+                kPtsetupTuningFamily, {platform::gfx::kWeightBold, platform::gfx::kWidthNormal,
+                                       platform::gfx::Slant::upright}))
+            tuning->line().setFont(std::move(face), kDialogFontPixels);
+    }
 }
 
 void QelPtsetupDlg::selectTab(std::int32_t tab)

@@ -40,6 +40,13 @@ inline constexpr std::int32_t kPtsetupPitch = 4158;
 inline constexpr std::int32_t kPtsetupOctaves = 4159;
 inline constexpr std::int32_t kPtsetupDirection = 4160;
 inline constexpr std::int32_t kPtsetupChords = 4448;
+inline constexpr std::int32_t kPtsetupStaffLabel = 4286;
+inline constexpr std::int32_t kPtsetupStemModeLabel = 4285;
+inline constexpr std::int32_t kPtsetupTranspositionLabel = 4154;
+// The part's name over the tabs: bold, a point above the dialog font.
+inline constexpr double kPtsetupTitlePixels = 9.0 * 96.0 / 72.0;
+// The tab tuning's edit: a bold fixed-pitch family.
+inline constexpr const char* kPtsetupTuningFamily = "Courier New";
 
 // Messages of the pages (posted, so that they run after the control's change).
 inline constexpr std::uint32_t kMsgInstrumentChosen = 1025;
@@ -101,6 +108,8 @@ private:
     // The fields into the record; false with the message and the tab.
     bool writeRecord(ustring& error, std::int32_t& tab);
     void selectTab(std::int32_t tab);
+    // The title, the notation page's bold labels and the tuning's face.
+    void applyFonts();
 
     UI_part_setup m_record;
     std::unique_ptr<QelPtsetupInstrument> m_instrument;

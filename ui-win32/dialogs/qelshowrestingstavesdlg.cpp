@@ -44,17 +44,19 @@ void QelShowRestingStavesDlg::chooseAll(bool chosen)
 
 void QelShowRestingStavesDlg::storeChoice()
 {
-    m_state.m_resting_parts_to_show.clear();
+    m_state.m_show_resting_part_ids.clear();
     for (const Row& row : m_rows)
         if (row.chosen)
-            m_state.m_resting_parts_to_show.push_back(row.part_id);
+            m_state.m_show_resting_part_ids.push_back(std::uint32_t(row.part_id));
 }
 
 bool QelShowRestingStavesDlg::onInitDialog()
 {
     localizeWindowTexts(*this, "ScoreWindow");
-    if (auto* list = controlAs<List_control>(kRestingPartsList))
+    if (auto* list = controlAs<List_control>(kRestingPartsList)) {
         list->setColumns({{ustring(), list->frame().width - kScrollBarWidth - 4}});
+        list->setHeaderVisible(false);
+    }
     loadRows();
     rowsToList();
     centerOver(parentWindow());

@@ -842,8 +842,6 @@ public:
     // The notes held on the on-screen piano or fretboard, which the
     // audition keys sound.
     std::vector<UI_palette_note> m_palette_chord;
-    // The parts "Show Resting Staves" chose to show again (action 88).
-    std::vector<std::int32_t> m_resting_parts_to_show;
 
 private:
     // Entering a mode that places the value just set.

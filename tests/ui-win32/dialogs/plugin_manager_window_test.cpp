@@ -6,7 +6,11 @@
 
 #include "playback/plugs/ply_vst_host.h"
 #include "text/text_convert.h"
+#include "part_dialogs_fixture.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "ui-win32/dialogs/qeleditvstenabledlg.h"
+#include "ui-win32/dialogs/qelptsetupdlg.h"
+#include "ui/setup/ui_device_lists.h"
 #include "ui-win32/dialogs/size_grip.h"
 
 #include <unistd.h>
@@ -204,6 +208,68 @@ TEST_F(PluginManagerTest, TheGripGrowsTheListAndMovesTheButtonsWithTheCorner)
     });
     EXPECT_EQ(dialog.runModal(*display, nullptr), kIdOk);
     EXPECT_TRUE(script->finished());
+}
+
+// Staff Settings on the VST library: the manager opened from its button over
+// the process's host, the synthesizer enabled, Close; the category list is
+// built again from the rescanned instruments.
+TEST_F(PluginManagerTest, StaffSettingsListsAnInstrumentEnabledInTheManagerAfterClose)
+{
+    Ply_vst_host* process = getVstHost();
+    process->setFolders({utf8StringToWide((folder / "plugins").string())});
+    rescanVstInstruments();
+    part_dialogs_test::Shipped_data data;
+    auto model = part_dialogs_test::scoreWith({{u"Flute", {part_dialogs_test::kFirstRef}}});
+    UI_part_setup record;
+    record.readFromPart(*model, *model->partAt(0));
+    record.setPlaybackLink(5);
+    QelPtsetupDlg staff(record);
+    List_control* categories = nullptr;
+    QelEditVstEnableDlg* manager = nullptr;
+    // The button's own run, over the test's display; its Close rescans.
+    staff.m_run_plugin_manager = [&] {
+        QelEditVstEnableDlg dialog(process);
+        manager = &dialog;
+        dialog.runModal(*display, staff.window());
+        manager = nullptr;
+    };
+    script->then([&] { return staff.painted(); });
+    script->then([&] {
+        categories = staff.instrumentPage().controlAs<List_control>(kPtsetupCategories);
+        EXPECT_EQ(categories->count(), 0) << "nothing enabled yet";
+        // A real click: the manager's modal run must not sit inside this step.
+        const auto frame = staff.control(kPtsetupPluginManager)->frame();
+        clickAt(*staff.window(), frame.x + frame.width / 2, frame.y + frame.height / 2);
+        return true;
+    });
+    script->then([&] { return manager != nullptr && manager->painted(); });
+    script->then([&] {
+        if (manager == nullptr)
+            return true;
+        selectOnly(*manager, {"synth.so"});
+        manager->controlAs<Button_control>(kVstEnableEnable)->click();
+        EXPECT_EQ(stateOf(*manager, "synth.so"), u"Enabled instrument");
+        const auto close = manager->control(kIdOk)->frame();
+        clickAt(*manager->window(), close.x + close.width / 2, close.y + close.height / 2);
+        return true;
+    });
+    script->then([&] { return manager == nullptr; });
+    script->then([&] {
+        EXPECT_EQ(categories->count(), 1);
+        const UI_instrument_list& vst = UI_instrument_list::listOfKind(5);
+        EXPECT_EQ(vst.m_groups.size(), 1u);
+        if (categories->count() > 0 && !vst.m_groups.empty()) {
+            EXPECT_EQ(categories->item(0)->text,
+                      ustring(vst.m_groups[0].m_name.begin(), vst.m_groups[0].m_name.end()));
+        }
+        staff.controlAs<Button_control>(kIdCancel)->click();
+        return true;
+    });
+    EXPECT_EQ(staff.runModal(*display, nullptr), kIdCancel);
+    process->closeAllInstances();
+    destroyVstHost();
+    rescanVstInstruments();
+    EXPECT_TRUE(UI_instrument_list::listOfKind(5).m_groups.empty());
 }
 
 }  // namespace

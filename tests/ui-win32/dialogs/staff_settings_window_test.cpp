@@ -5,8 +5,11 @@
 #include "dialog_window_fixture.h"
 #include "part_dialogs_fixture.h"
 
+#include "platform/graphics/gfx_typeface.h"
 #include "score/values/pitch_list.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "ui-win32/dialogs/dialog_style.h"
+#include "ui-win32/dialogs/dialog_tab_ctrl.h"
 #include "ui-win32/dialogs/qelptsetupdlg.h"
 
 namespace {
@@ -92,6 +95,51 @@ protected:
     UI_part_setup record;
     std::vector<ustring> errors;
 };
+
+// Under the tests' fonts "Courier New" resolves to its metric twin.
+TEST_F(StaffSettingsTest, TitleAndNotationLabelsAreBoldAndTheTuningIsInBoldCourier)
+{
+    QelPtsetupDlg dialog(record);
+    script->then([&] { return dialog.painted(); });
+    script->then([&] {
+        auto* title = dialog.controlAs<Static_control>(kPtsetupTitle);
+        EXPECT_TRUE(title != nullptr && title->bold());
+        EXPECT_GT(title != nullptr ? title->fontPixels() : 0.0, kDialogFontPixels);
+        for (std::int32_t id : {kPtsetupStaffLabel, kPtsetupTranspositionLabel, kPtsetupStemModeLabel}) {
+            auto* label = notation(dialog).controlAs<Static_control>(id);
+            EXPECT_TRUE(label != nullptr && label->bold()) << id;
+            EXPECT_EQ(label != nullptr ? label->fontPixels() : 0.0, kDialogFontPixels) << id;
+        }
+        auto* tuning = notation(dialog).controlAs<Edit_control>(kPtsetupTuning);
+        const platform::gfx::Typeface* face = tuning != nullptr ? tuning->line().face() : nullptr;
+        EXPECT_NE(face, nullptr);
+        if (face != nullptr) {
+            EXPECT_EQ(face->familyName(), "Liberation Mono");
+            EXPECT_EQ(face->style().weight, platform::gfx::kWeightBold);
+        }
+        auto* tabs = dialog.controlAs<CDialogTabCtrl>(kPtsetupTabs);
+        tabs->setCurrentSelection(1);
+        tabs->selectionChanged();
+        notation(dialog).controlAs<Edit_control>(kPtsetupTuning)->setText(u"E4 B3 G3 D3 A2 E2");
+        return true;
+    });
+    script->then([&] {
+        display->sync();
+        return true;
+    });
+    script->then([&] {
+        // The page under the tests' fonts: the bold labels and the tuning's
+        // bold fixed-pitch digits each change far more than the 0.05 %
+        // (86 pixels) allowed.
+        EXPECT_TRUE(matchesPicture(*dialog.window(), "staff_settings_notation_fonts.png", {24, 0.0005}));
+        // The name edit keeps the dialog font.
+        auto* name = dialog.instrumentPage().controlAs<Edit_control>(kPtsetupPartName);
+        EXPECT_TRUE(name != nullptr && name->line().face() == nullptr);
+        button(dialog, kIdCancel).click();
+        return true;
+    });
+    EXPECT_EQ(dialog.runModal(*display, nullptr), kIdCancel);
+}
 
 TEST_F(StaffSettingsTest, NoStoredTranspositionShowsNoDirectionAndOkStoresUpCNoOctave)
 {
