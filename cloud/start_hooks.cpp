@@ -50,7 +50,9 @@ bool registerBuiltInFileTypes()
         if (type == nullptr)
             continue;
         type->description = Zyn::Texts::fileTypeDescriptions[number - 1].get();
-        registry.registerFileType(*type);
+        // Known from an earlier start: the description is set again.
+        if (registry.registerFileType(*type) == Zyn::kResultFileTypeExists)
+            registry.updateFileType(*type);
     }
     return true;
 }
@@ -66,7 +68,7 @@ bool translateLanguagePackType()
 {
     if (Zyn::FileType* type = Zyn::languagePackFileType()) {
         type->description = Zyn::Texts::fileTypeLanguagePack.get();
-        Zyn::FileTypeRegistry::instance().registerFileType(*type);
+        Zyn::FileTypeRegistry::instance().updateFileType(*type);
     }
     return true;
 }

@@ -120,7 +120,8 @@ TEST_F(StartHooks, BuiltInFileTypesBeforeAndAfterTheStart)
     EXPECT_EQ(narrow(registry.getFileType(9).description), "FileType:Application Extension");
     ASSERT_TRUE(registry.findFileTypeByExtension(String("so"), found));
     EXPECT_EQ(narrow(found.description), "FileType:Application Extension");
-    ASSERT_TRUE(registry.findFileTypeByExtension(String("LangPack"), found));
+    EXPECT_FALSE(registry.findFileTypeByExtension(String("LangPack"), found)) << "look-ups compare exactly";
+    ASSERT_TRUE(registry.findFileTypeByExtension(String("langpack"), found));
     EXPECT_EQ(narrow(found.description), "FileType:Language Pack");
     EXPECT_EQ(narrow(found.mimeType), "application/x-korvanta-languagepack");
     EXPECT_EQ(found.macType, macCode("lgpk"));

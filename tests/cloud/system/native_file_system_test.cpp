@@ -1,5 +1,6 @@
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/container.h"
+#include "cloud/base/message.h"
 #include "cloud/base/stream.h"
 #include "cloud/io/file.h"
 #include "cloud/io/url.h"
@@ -223,7 +224,7 @@ TEST_F(NativeFileSystemTest, RecursiveRemovalDoesNotFollowLinks)
     EXPECT_EQ(readFile(outside + "/keep.txt"), "keep");
 }
 
-TEST(FileTypeRegistry, FindsTypesByExtensionRegardlessOfCase)
+TEST(FileTypeRegistry, RegistrationIgnoresCaseLookUpsDoNot)
 {
     FileTypeRegistry& registry = FileTypeRegistry::instance();
     EXPECT_EQ(units(registry.getFileType(1).extension), u"txt");
@@ -232,43 +233,138 @@ TEST(FileTypeRegistry, FindsTypesByExtensionRegardlessOfCase)
     EXPECT_EQ(units(xml.mimeType), u"text/xml");
     EXPECT_EQ(xml.macType, 0x54584554u) << "first character in the lowest byte";
     EXPECT_EQ(xml.macCreator, 0u);
-    EXPECT_TRUE(xml.description.isEmpty());
     const FileType zip = registry.getFileType(10);
     EXPECT_EQ(units(zip.mimeType), u"application/zip");
     EXPECT_EQ(zip.macType, 0x0050495Au);
-    const FileType ubj = registry.getFileType(13);
-    EXPECT_EQ(units(ubj.extension), u"ubj");
-    EXPECT_EQ(units(ubj.mimeType), u"application/ubjson");
-    EXPECT_EQ(ubj.macType, 0x3F3F3F3Fu);
     EXPECT_TRUE(registry.getFileType(0).isEmpty());
+    EXPECT_EQ(registry.getFileType(14).macType, 0u);
     EXPECT_TRUE(registry.getFileType(14).isEmpty());
-    // A description set later shows in the numbered look-up.
-    registry.registerFileType(FileType(text(u"pdf"), text(u"application/pdf"), text(u"PDF File"), 0x20464450, 0));
-    EXPECT_EQ(units(registry.getFileType(5).description), u"PDF File");
 
+    registry.registerFileType(xml);
+    EXPECT_EQ(registry.registerFileType(FileType(text(u"XML"), text(u"text/other"))), kResultFileTypeExists);
     FileType found;
-    EXPECT_TRUE(registry.findFileTypeByUrl(Url(text(u"file:///a/B.XML")), found));
+    EXPECT_FALSE(registry.findFileTypeByExtension(text(u"XML"), found)) << "look-ups compare exactly";
+    // A url hands its extension in lower case.
+    EXPECT_TRUE(registry.findFileTypeByUrl(Url(text(u"file:///a/b.XML")), found));
+    ASSERT_TRUE(registry.findFileTypeByUrl(Url(text(u"file:///a/b.xml")), found));
     EXPECT_EQ(units(found.mimeType), u"text/xml");
-    EXPECT_FALSE(registry.findFileTypeByUrl(Url(text(u"file:///a/b.unknown-ext")), found));
-    registry.registerFileType(FileType(text(u"SCV"), text(u"application/x-test"), text(u"First")));
-    registry.registerFileType(FileType(text(u"scv"), text(u"application/x-test"), text(u"Second")));
-    ASSERT_TRUE(registry.findFileTypeByExtension(text(u"Scv"), found));
-    EXPECT_EQ(units(found.description), u"Second");
+    ASSERT_TRUE(registry.findFileTypeByMimeType(text(u"text/xml"), found));
+    EXPECT_FALSE(registry.findFileTypeByExtension(String(), found));
+
+    // A description set later shows in the numbered look-up.
+    registry.registerFileType(FileType(text(u"pdf"), text(u"application/pdf")));
+    EXPECT_EQ(registry.updateFileType(FileType(text(u"PDF"), text(u"ignored"), text(u"PDF File"))), kResultOk);
+    EXPECT_EQ(units(registry.getFileType(5).description), u"PDF File");
+    ASSERT_TRUE(registry.findFileTypeByExtension(text(u"pdf"), found));
+    EXPECT_EQ(units(found.mimeType), u"application/pdf") << "an update changes only the description";
+    EXPECT_EQ(registry.updateFileType(FileType(text(u"nope"), text(u"x"))), kResultFailed);
+    EXPECT_EQ(registry.unregisterFileType(FileType(text(u"PDF"), text(u"x"))), kResultOk);
+    EXPECT_EQ(registry.unregisterFileType(FileType(text(u"pdf"), text(u"x"))), kResultFailed);
 
     const IFileTypeRegistry* previous = getFileTypeRegistry();
     setFileTypeRegistry(&registry);
     Url url(text(u"file:///doc.xml"));
     EXPECT_EQ(units(url.getFileType().mimeType), u"text/xml");
+    setFileTypeRegistry(const_cast<IFileTypeRegistry*>(previous));
+}
+
+// Counts openFile calls; answers a fixed state and location.
+class FixedHandler final : public Unknown, public IFileHandler {
+public:
+    FixedHandler(bool opens, std::int32_t state) : m_opens(opens), m_state(state) {}
+    Result queryInterface(const Iid&, void**) override { return kResultNoInterface; }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    bool openFile(const IUrl&) override
+    {
+        ++opened;
+        return m_opens;
+    }
+    std::int32_t getFileState(const IFileDescriptor&) override { return m_state; }
+    bool getDefaultLocation(IUrl&, const IFileDescriptor&) override { return false; }
+    int opened = 0;
+
+private:
+    bool m_opens;
+    std::int32_t m_state;
+};
+
+// Records the urls an "openFile" message names.
+class OpenRecorder final : public Object {
+public:
+    void notify(ISubject*, Message* message) override
+    {
+        if (message != nullptr && message->matches("openFile"))
+            ++opened;
+    }
+    int opened = 0;
+};
+
+TEST_F(NativeFileSystemTest, HandlersAskedInTurnAndSimpleHandlersByExtension)
+{
+    FileTypeRegistry& registry = FileTypeRegistry::instance();
     FileDescriptor descriptor;
-    descriptor.setFileName(text(u"notes.TXT"));
-    ASSERT_TRUE(descriptor.getFileType(found));
-    EXPECT_EQ(units(found.mimeType), u"text/plain");
+    descriptor.setFileName(text(u"notes.scv"));
+    IFileHandler& combined = registry.getFileHandler();
+    const std::int32_t before = registry.handlerCount();
+    Url none;
+    if (before == 0) {
+        EXPECT_FALSE(combined.openFile(urlOf(root + "/x.scv")));
+        EXPECT_EQ(combined.getFileState(descriptor), 0);
+        EXPECT_FALSE(combined.getDefaultLocation(none, descriptor));
+    }
+    auto* refusing = new FixedHandler(false, 0);
+    auto* taking = new FixedHandler(true, 2);
+    refusing->retain();
+    registry.addHandler(refusing);
+    registry.addHandler(refusing);
+    registry.addHandler(taking);
+    EXPECT_TRUE(combined.openFile(urlOf(root + "/x.scv")));
+    EXPECT_EQ(refusing->opened, 2) << "asked in turn until one takes it";
+    EXPECT_EQ(combined.getFileState(descriptor), 2);
+    registry.removeHandler(refusing);
+    EXPECT_EQ(registry.handlerCount(), before + 2) << "a handler added twice is removed once";
+    registry.removeHandler(refusing);
+    registry.removeHandler(taking);
+    EXPECT_EQ(registry.handlerCount(), before);
+    refusing->release();
+    refusing->release();
+    taking->release();
+
+    registry.registerFileType(FileType(text(u"scv"), text(u"application/x-test")));
+    const IFileTypeRegistry* previous = getFileTypeRegistry();
+    setFileTypeRegistry(&registry);
+    OpenRecorder observer;
+    const FileType type(text(u"SCV"), text(u"application/x-test"));
+    SimpleFileHandler placeless(type, nullptr, &observer);
+    EXPECT_EQ(placeless.getFileState(descriptor), kFileStateOwnType) << "never 3 without a location";
+    EXPECT_FALSE(placeless.getDefaultLocation(none, descriptor));
+    EXPECT_TRUE(placeless.openFile(urlOf(root + "/y.scv")));
+    EXPECT_FALSE(placeless.openFile(urlOf(root + "/y.txt")));
+    EXPECT_EQ(observer.opened, 1);
+
+    writeFile(root + "/notes.scv", "x");
+    const Url folder = urlOf(root, kUrlFolder);
+    SimpleFileHandler placed(type, &folder, nullptr);
+    EXPECT_EQ(placed.getFileState(descriptor), kFileStateInPlace);
+    EXPECT_FALSE(placed.openFile(urlOf(root + "/y.scv"))) << "no observer";
+    Url location;
+    ASSERT_TRUE(placed.getDefaultLocation(location, descriptor));
+    EXPECT_EQ(Url(location).getPosixPathString(), root);
+    FileDescriptor other;
+    other.setFileName(text(u"a.txt"));
+    EXPECT_EQ(placed.getFileState(other), kFileStateOther);
+
+    EXPECT_EQ(registry.registerHandler(type, &folder, nullptr), kResultOk);
+    EXPECT_EQ(registry.unregisterHandler(FileType(text(u"scv"), text(u"x"))), kResultOk);
+    EXPECT_EQ(registry.unregisterHandler(FileType(text(u"scv"), text(u"x"))), kResultFailed);
     setFileTypeRegistry(const_cast<IFileTypeRegistry*>(previous));
 }
 
 TEST(FileTypeRegistry, ThreadsRegisterAndFindAtOnce)
 {
     FileTypeRegistry& registry = FileTypeRegistry::instance();
+    registry.registerFileType(registry.getFileType(2));
     auto work = [&registry](char16_t letter) {
         for (int i = 0; i < 200; ++i) {
             const std::u16string extension = std::u16string(u"t") + letter + static_cast<char16_t>(u'a' + i % 26);
