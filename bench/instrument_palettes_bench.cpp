@@ -85,30 +85,7 @@ struct Piano_window : Bench_view {
             benchmark::DoNotOptimize(surface->pixels());
             return;
         }
-        QelPixelRect damage{};
-        for (const UI_rect& rect : requests.m_dirty_rects) {
-            if (rect.width <= 0 || rect.height <= 0)
-                continue;
-            float x = rect.x, y = rect.y, width = rect.width, height = rect.height;
-            panels->panelToView(x, y);
-            panels->panelLengthToView(width, height);
-            const QelPixelRect pixels = view->scoreRectToPixels(TRect{x, y, width, height}, 1);
-            if (pixels.empty())
-                continue;
-            if (damage.empty()) {
-                damage = pixels;
-            } else {
-                damage.left = std::min(damage.left, pixels.left);
-                damage.top = std::min(damage.top, pixels.top);
-                damage.right = std::max(damage.right, pixels.right);
-                damage.bottom = std::max(damage.bottom, pixels.bottom);
-            }
-        }
-        const std::int32_t sx = view->scroll().offsetX(), sy = view->scroll().offsetY();
-        damage.left = std::max(damage.left, sx);
-        damage.top = std::max(damage.top, sy);
-        damage.right = std::min(damage.right, sx + view->clientWidth());
-        damage.bottom = std::min(damage.bottom, sy + view->clientHeight());
+        const QelPixelRect damage = panelDamage(*view, *panels, requests.m_dirty_rects);
         if (!damage.empty())
             view->paintScore(surface->canvas(), damage);
         benchmark::DoNotOptimize(surface->pixels());

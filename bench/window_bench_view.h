@@ -3,10 +3,45 @@
 // at a zoom and painted onto a canvas, as the window benchmarks drive it.
 
 #include "platform/graphics/gfx_canvas.h"
+#include "ui-interface/ui_interface.h"
+#include "ui-win32/qelscorewindow_panel_set.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+// Panels' dirty rectangles as one damaged region of the client, as the
+// window's paint merges and clips them; empty rectangles are passed over.
+inline QelPixelRect panelDamage(QelScoreView& view, QelPanelSet& panels, const std::vector<UI_rect>& dirty)
+{
+    QelPixelRect damage{};
+    for (const UI_rect& rect : dirty) {
+        if (rect.width <= 0 || rect.height <= 0)
+            continue;
+        float x = rect.x, y = rect.y, width = rect.width, height = rect.height;
+        panels.panelToView(x, y);
+        panels.panelLengthToView(width, height);
+        const QelPixelRect pixels = view.scoreRectToPixels(TRect{x, y, width, height}, 1);
+        if (pixels.empty())
+            continue;
+        if (damage.empty()) {
+            damage = pixels;
+        } else {
+            damage.left = std::min(damage.left, pixels.left);
+            damage.top = std::min(damage.top, pixels.top);
+            damage.right = std::max(damage.right, pixels.right);
+            damage.bottom = std::max(damage.bottom, pixels.bottom);
+        }
+    }
+    const std::int32_t sx = view.scroll().offsetX(), sy = view.scroll().offsetY();
+    damage.left = std::max(damage.left, sx);
+    damage.top = std::max(damage.top, sy);
+    damage.right = std::min(damage.right, sx + view.clientWidth());
+    damage.bottom = std::min(damage.bottom, sy + view.clientHeight());
+    return damage;
+}
 
 struct Bench_view {
     QelScoreWindow window;

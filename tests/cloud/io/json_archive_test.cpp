@@ -3,6 +3,8 @@
 #include "cloud/io/material.h"
 #include "cloud/io/memory_stream.h"
 
+#include "tests/cloud/cloud_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,13 +12,7 @@
 namespace json_archive_test {
 
 using namespace Zyn;
-
-std::string narrow(const String& text)
-{
-    CString bytes;
-    bytes.appendString(text, kEncodingUtf8);
-    return bytes.chars() != nullptr ? bytes.chars() : "";
-}
+using cloud_test::narrow;
 
 MemoryStream* streamOf(const std::string& text)
 {

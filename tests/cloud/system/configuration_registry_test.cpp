@@ -2,6 +2,8 @@
 #include "cloud/io/xml_tree.h"
 #include "cloud/system/configuration_registry.h"
 
+#include "tests/cloud/cloud_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,13 +12,7 @@
 namespace configuration_registry_test {
 
 using namespace Zyn;
-
-std::string narrow(const String& text)
-{
-    CString bytes;
-    bytes.appendString(text, kEncodingUtf8);
-    return bytes.chars() != nullptr ? bytes.chars() : "";
-}
+using cloud_test::narrow;
 
 // Records the "changed" messages: section and key.
 class Changes final : public Object {

@@ -8,6 +8,10 @@
 #include "cloud/system/native_file_stream.h"
 #include "cloud/system/native_file_system.h"
 
+#include "tests/cloud/cloud_files.h"
+
+#include "tests/cloud/cloud_text.h"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -25,29 +29,10 @@
 namespace file_system_base_test {
 
 using namespace Zyn;
-
-bool exists(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-void writeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string narrow(const String& text)
-{
-    const std::u16string_view units = text.view();
-    return std::string(units.begin(), units.end());
-}
+using cloud_test::exists;
+using cloud_test::readFile;
+using cloud_test::writeFile;
+using cloud_test::narrow;
 
 // The messages of the error events reported while it lives.
 class Errors {

@@ -7,6 +7,8 @@
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/native_file_system.h"
 
+#include "tests/cloud/cloud_files.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -24,6 +26,9 @@
 namespace native_file_system_test {
 
 using namespace Zyn;
+using cloud_test::exists;
+using cloud_test::readFile;
+using cloud_test::writeFile;
 
 String text(const std::u16string& units)
 {
@@ -35,23 +40,6 @@ String text(const std::u16string& units)
 std::u16string units(const String& value)
 {
     return std::u16string(value.view());
-}
-
-bool exists(const std::string& path)
-{
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-void writeFile(const std::string& path, const std::string& contents)
-{
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class NativeFileSystemTest : public ::testing::Test {

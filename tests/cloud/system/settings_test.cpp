@@ -5,6 +5,10 @@
 #include "cloud/system/settings.h"
 #include "cloud/system/system_information.h"
 
+#include "tests/cloud/cloud_files.h"
+
+#include "tests/cloud/cloud_text.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -23,20 +27,11 @@
 namespace settings_test {
 
 using namespace Zyn;
+using cloud_test::exists;
+using cloud_test::readFile;
+using cloud_test::writeFile;
+using cloud_test::narrow;
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string narrow(const String& text)
-{
-    CString bytes;
-    bytes.appendString(text, kEncodingUtf8);
-    return bytes.chars() != nullptr ? bytes.chars() : "";
-}
 
 class SettingsTest : public ::testing::Test {
 protected:

@@ -8,6 +8,10 @@
 #include "cloud/system/virtual_file_system.h"
 #include "platform/module_resources.h"
 
+#include "tests/cloud/cloud_files.h"
+
+#include "tests/cloud/cloud_text.h"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -22,19 +26,11 @@
 namespace virtual_file_system_test {
 
 using namespace Zyn;
+using cloud_test::exists;
+using cloud_test::readFile;
+using cloud_test::writeFile;
+using cloud_test::narrow;
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-std::string narrow(const String& text)
-{
-    const std::u16string_view units = text.view();
-    return std::string(units.begin(), units.end());
-}
 
 Url relativeUrl(const std::string& path, std::int32_t type = kUrlFile)
 {
