@@ -31,7 +31,9 @@ void outline(Canvas_output* canvas, float x, float y, float w, float h)
     canvas->stroke();
 }
 
-std::shared_ptr<UI_item_image> plainImageItem(Canvas_output* canvas, const ustring& name)
+}  // namespace
+
+std::shared_ptr<UI_item_image> mixerImageItem(Canvas_output* canvas, const ustring& name)
 {
     auto item = std::make_shared<UI_item_image>(canvas);
     item->m_no_auto_scale = true;
@@ -40,8 +42,6 @@ std::shared_ptr<UI_item_image> plainImageItem(Canvas_output* canvas, const ustri
     item->setImage(canvas ? canvas->imageNamed(name) : nullptr);
     return item;
 }
-
-}  // namespace
 
 bool sameLevels(const MeterReading& a, const MeterReading& b)
 {
@@ -143,13 +143,13 @@ UI_mixer_fader::UI_mixer_fader(Canvas_output* canvas, std::int32_t, const ustrin
     : UI_mixer_control(canvas)
 {
     if (!background_image.empty())
-        addItem(plainImageItem(canvas, background_image));
+        addItem(mixerImageItem(canvas, background_image));
     if (!groove_image.empty()) {
-        auto groove = plainImageItem(canvas, groove_image);
+        auto groove = mixerImageItem(canvas, groove_image);
         groove->setShift(0, -14);
         addItem(groove);
     }
-    m_handle = plainImageItem(canvas, handle_image.empty() ? ustring(kDefaultFaderHandle) : handle_image);
+    m_handle = mixerImageItem(canvas, handle_image.empty() ? ustring(kDefaultFaderHandle) : handle_image);
     m_handle->setShift(-1, 0);
     addItem(m_handle);
     setClickableVertPadding(16);

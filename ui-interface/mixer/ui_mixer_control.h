@@ -17,6 +17,9 @@
 // updated flag is not compared.
 bool sameLevels(const MeterReading& a, const MeterReading& b);
 
+// A named image as a control's part: drawn at its own size, never boxed.
+std::shared_ptr<UI_item_image> mixerImageItem(Canvas_output* canvas, const ustring& name);
+
 // A widget that shows a track's levels: the strips hand it every new reading.
 class UI_mixer_control : public UI_interface_area {
 public:

@@ -24,16 +24,6 @@ float radians(float degrees)
     return degrees * std::numbers::pi_v<float> / 180.0f;
 }
 
-std::shared_ptr<UI_item_image> knobImageItem(Canvas_output* canvas, const ustring& name)
-{
-    auto item = std::make_shared<UI_item_image>(canvas);
-    item->m_no_auto_scale = true;
-    item->m_selected_box_stroke = false;
-    item->m_selected_box_fill = false;
-    item->setImage(canvas ? canvas->imageNamed(name) : nullptr);
-    return item;
-}
-
 }  // namespace
 
 UI_mixer_rotary_control::UI_mixer_rotary_control(Canvas_output* canvas, std::int32_t kind, const ustring& image_name)
@@ -46,9 +36,9 @@ UI_mixer_rotary_control::UI_mixer_rotary_control(Canvas_output* canvas, std::int
         knob = kEffectKnobImage;
     m_has_image = !knob.empty();
     if (m_has_image)
-        addItem(knobImageItem(canvas, knob));
+        addItem(mixerImageItem(canvas, knob));
     if (kind == 1)
-        addItem(knobImageItem(canvas, ustring(kDialUpperImage)));
+        addItem(mixerImageItem(canvas, ustring(kDialUpperImage)));
     m_font.m_font_family = uiFontForLanguage();
     m_font.m_font_size = kKnobFontSize;
     m_display_text = std::make_shared<UI_mixer_display_text>(canvas);
