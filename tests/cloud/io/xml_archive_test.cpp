@@ -179,7 +179,7 @@ TEST(XmlArchive, OnlyAllowedClassesAreMade)
 {
     registerMaterial();
     Attributes attributes;
-    attributes.setObject("key", new Material("", 2), kAttributeTakeOver);
+    attributes.setObject("key", new Material("ab", 2), kAttributeTakeOver);
     auto* sub = new Attributes;
     sub->setInt("inner", 5);
     attributes.setObject("sub", sub, kAttributeTakeOver);
