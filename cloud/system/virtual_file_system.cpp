@@ -2,21 +2,22 @@
 
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/container.h"
+#include "cloud/base/framework_thread.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/object_list.h"
 #include "cloud/base/system_information.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/memory_stream.h"
-#include "cloud/system/deferred_write_stream.h"
+#include "cloud/system/file_system_base.h"
 #include "cloud/system/memory_file_system.h"
 #include "cloud/system/native_file_system.h"
+#include "cloud/system/platform_runtime.h"
 #include "cloud/system/resource_file_system.h"
 #include "platform/module_resources.h"
 #include "text/text_convert.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -523,37 +524,6 @@ bool VirtualFileSystem::endTransaction(std::int32_t mode, IProgressNotify* progr
 
 namespace {
 
-Result searchFolder(IFileSystem& fileSystem, const IUrl& folder, const String& wanted, ObjectList& results,
-                    IProgressNotify* progress)
-{
-    IUnknownIterator* entries = fileSystem.newIterator(folder, kIterateAll);
-    if (entries == nullptr)
-        return kResultOk;
-    Result result = kResultOk;
-    while (IUnknown* item = entries->nextUnknown()) {
-        if (progress != nullptr && progress->isCanceled()) {
-            result = kResultAborted;
-            break;
-        }
-        IUrl* entry = nullptr;
-        if (item->queryInterface(kIidUrl, reinterpret_cast<void**>(&entry)) != kResultOk || entry == nullptr)
-            continue;
-        String name;
-        entry->getName(name, false);
-        if (name.indexOf(wanted, kCompareIgnoreCase) >= 0) {
-            if (auto* copy = new (std::nothrow) Url(*entry))
-                results.add(copy);
-        }
-        if (entry->getType() == kUrlFolder)
-            result = searchFolder(fileSystem, *entry, wanted, results, progress);
-        entry->release();
-        if (result != kResultOk)
-            break;
-    }
-    entries->release();
-    return result;
-}
-
 }  // namespace
 
 const MetaClass& ShellSearch::metaClass()
@@ -569,12 +539,23 @@ const MetaClass& ShellSearch::getMetaClass() const
 
 Result ShellSearch::run(ObjectList& results, IProgressNotify* progress)
 {
-    return searchFolder(VirtualFileSystem::instance(), m_folder, m_text, results, progress);
+    // The platform runtime is brought up for worker threads around the walk.
+    const bool worker = !isMainThread();
+    if (worker)
+        platformRuntime().initialize();
+    const Result result = FileSystemBase::searchNames(VirtualFileSystem::instance(), m_folder, m_text, results, progress);
+    if (worker)
+        platformRuntime().uninitialize();
+    return result;
 }
 
 ShellSearch* createShellSearch(const IUrl& folder, const String& searchText)
 {
-    return new (std::nothrow) ShellSearch(folder, searchText);
+    Url where(folder);
+    where.setPath(folder.getPath(), kUrlFolder);
+    if (!VirtualFileSystem::instance().fileExists(where))
+        return nullptr;
+    return new (std::nothrow) ShellSearch(where, searchText);
 }
 
 // ---- RelativeFileSystem ---------------------------------------------------------
