@@ -10,6 +10,7 @@
 #include "cloud/io/builtin_file_types.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/storable_object.h"
+#include "cloud/io/value_formatters.h"
 #include "cloud/start_hooks.h"
 #include "cloud/system/deferred_write_stream.h"
 #include "cloud/system/file_type_registry.h"
@@ -40,10 +41,13 @@ void installServices()
     Zyn::FileUtilities::instance().setObjectReader(&Zyn::readStoredObject);
     Zyn::FileUtilities::instance().setWriteBufferMaker(&makeWriteBuffer);
     Zyn::setSystemInformation(&Zyn::SystemInformation::instance());
+    // Looked up here, so that the framework's formatters and their registrations are linked in.
+    Zyn::FormatterList::instance().load();
 }
 
 void removeServices()
 {
+    Zyn::FormatterList::instance().clear();
     Zyn::setSystemInformation(nullptr);
     Zyn::FileUtilities::instance().setWriteBufferMaker(nullptr);
     Zyn::FileUtilities::instance().setObjectReader(nullptr);
