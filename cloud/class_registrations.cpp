@@ -10,12 +10,15 @@
 #include "cloud/io/builtin_file_types.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/storable_object.h"
+#include "cloud/io/value_formatters.h"
 #include "cloud/start_hooks.h"
+#include "cloud/system/deferred_write_stream.h"
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/system_information.h"
 #include "cloud/system/virtual_file_system.h"
 
 #include <array>
+#include <new>
 
 namespace Korvanta {
 
@@ -26,17 +29,27 @@ struct LoadStep {
     void (*unload)();
 };
 
+Zyn::IStream* makeWriteBuffer(Zyn::IStream& target)
+{
+    return new (std::nothrow) Zyn::DeferredWriteStream(target);
+}
+
 void installServices()
 {
     Zyn::setFileSystem(&Zyn::VirtualFileSystem::instance());
     Zyn::setFileTypeRegistry(&Zyn::FileTypeRegistry::instance());
     Zyn::FileUtilities::instance().setObjectReader(&Zyn::readStoredObject);
+    Zyn::FileUtilities::instance().setWriteBufferMaker(&makeWriteBuffer);
     Zyn::setSystemInformation(&Zyn::SystemInformation::instance());
+    // Looked up here, so that the framework's formatters and their registrations are linked in.
+    Zyn::FormatterList::instance().load();
 }
 
 void removeServices()
 {
+    Zyn::FormatterList::instance().clear();
     Zyn::setSystemInformation(nullptr);
+    Zyn::FileUtilities::instance().setWriteBufferMaker(nullptr);
     Zyn::FileUtilities::instance().setObjectReader(nullptr);
     Zyn::setFileTypeRegistry(nullptr);
     Zyn::setFileSystem(nullptr);

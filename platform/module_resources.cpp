@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <sys/auxv.h>
 
+#include <strings.h>
+
 #include <map>
 #include <mutex>
 
@@ -25,6 +27,44 @@ std::map<std::uintptr_t, std::span<const ModuleResource>>& tables()
 std::uintptr_t effective(std::uintptr_t module)
 {
     return module == 0 ? hostModuleHandle() : module;
+}
+
+// The table the module itself exports; only a symbol defined inside that
+// module counts, never one of a library it depends on.
+std::span<const ModuleResource> exportedTable(std::uintptr_t module)
+{
+    if (module == 0)
+        return {};
+    void* handle = nullptr;
+    if (module == hostModuleHandle()) {
+        handle = ::dlopen(nullptr, RTLD_LAZY);
+    } else {
+        Dl_info info {};
+        if (::dladdr(reinterpret_cast<const void*>(module), &info) == 0 || info.dli_fname == nullptr ||
+            reinterpret_cast<std::uintptr_t>(info.dli_fbase) != module)
+            return {};
+        handle = ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    }
+    if (handle == nullptr)
+        return {};
+    std::span<const ModuleResource> table;
+    const auto* symbol = static_cast<const ModuleResourceTable*>(::dlsym(handle, kModuleResourceSymbol));
+    if (symbol != nullptr && moduleHandleOf(symbol) == module && symbol->entries != nullptr)
+        table = std::span<const ModuleResource>(symbol->entries, symbol->count);
+    // The module stays loaded: its owner holds it, this look-up only borrowed it.
+    ::dlclose(handle);
+    return table;
+}
+
+std::span<const ModuleResource> tableOf(std::uintptr_t module)
+{
+    {
+        const std::lock_guard<std::mutex> hold(tableLock());
+        const auto found = tables().find(module);
+        if (found != tables().end())
+            return found->second;
+    }
+    return exportedTable(module);
 }
 
 }  // namespace
@@ -58,12 +98,8 @@ void unregisterModuleResources(std::uintptr_t module)
 
 const ModuleResource* findModuleResource(std::uintptr_t module, const std::string& name)
 {
-    const std::lock_guard<std::mutex> hold(tableLock());
-    const auto found = tables().find(effective(module));
-    if (found == tables().end())
-        return nullptr;
-    for (const ModuleResource& resource : found->second) {
-        if (resource.name != nullptr && name == resource.name)
+    for (const ModuleResource& resource : tableOf(effective(module))) {
+        if (resource.name != nullptr && ::strcasecmp(name.c_str(), resource.name) == 0)
             return &resource;
     }
     return nullptr;
@@ -71,9 +107,7 @@ const ModuleResource* findModuleResource(std::uintptr_t module, const std::strin
 
 std::span<const ModuleResource> moduleResources(std::uintptr_t module)
 {
-    const std::lock_guard<std::mutex> hold(tableLock());
-    const auto found = tables().find(effective(module));
-    return found == tables().end() ? std::span<const ModuleResource>() : found->second;
+    return tableOf(effective(module));
 }
 
 }  // namespace platform

@@ -87,14 +87,14 @@ int decodeUtf16(const unsigned char* bytes, std::size_t count, bool bigEndian, c
         codePoint = first;
         return 2;
     }
-    if (first > 0xDBFF)
+    if (!isHighSurrogate(static_cast<char16_t>(first)))
         return kUtfStepInvalid;
     if (count < 4)
         return kUtfStepNeedMore;
     const std::uint32_t second = utf16Unit(bytes + 2, bigEndian);
     if (second < 0xDC00 || second > 0xDFFF)
         return kUtfStepInvalid;
-    codePoint = ((first - 0xD800) << 10) + (second - 0xDC00) + 0x10000;
+    codePoint = combineSurrogates(static_cast<char16_t>(first), static_cast<char16_t>(second));
     return 4;
 }
 

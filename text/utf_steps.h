@@ -4,6 +4,7 @@
 // conversions). Pure functions, any thread.
 
 #include <cstddef>
+#include <cstdint>
 
 // Results of a decoding step: bytes consumed (> 0), or one of these.
 inline constexpr int kUtfStepNeedMore = 0;
@@ -20,3 +21,15 @@ int encodeUtf8(char32_t codePoint, unsigned char* out);
 int decodeUtf16(const unsigned char* bytes, std::size_t count, bool bigEndian, char32_t& codePoint);
 // Bytes written to out (room for 4), 0 for D800h-DFFFh and from 110000h on.
 int encodeUtf16(char32_t codePoint, bool bigEndian, unsigned char* out);
+
+// A unit of D800h-DBFFh.
+constexpr bool isHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+// The code point of a high and a low surrogate.
+constexpr char32_t combineSurrogates(char16_t high, char16_t low)
+{
+    return static_cast<char32_t>((static_cast<std::uint32_t>(high) - 0xD800u) * 1024u +
+                                 (static_cast<std::uint32_t>(low) - 0xDC00u) + 0x10000u);
+}

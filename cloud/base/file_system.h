@@ -84,6 +84,15 @@ inline constexpr std::int32_t kTransactionToTrash = 2;
 inline constexpr std::int32_t kTransactionDiscard = 3;
 
 inline constexpr Iid kIidFileSystem = iidFromText("{1B8B1E1F-6A2C-4F64-9B52-3C0E6C5B7D21}");
+// The earlier identifiers a file system also answers.
+inline constexpr Iid kIidFileSystemFirst = iidFromText("{3E510860-30AD-4F70-A933-6B0C1DC41328}");
+inline constexpr Iid kIidFileSystemSecond = iidFromText("{F39998FF-073D-4EA9-B0FF-71260D5923F0}");
+inline constexpr Iid kIidFileSystemThird = iidFromText("{C611AA38-A736-41A0-9656-A4155C24C5C2}");
+
+inline bool isFileSystemIid(const Iid& iid)
+{
+    return iid == kIidFileSystem || iid == kIidFileSystemFirst || iid == kIidFileSystemSecond || iid == kIidFileSystemThird;
+}
 
 // Mode bits of openStream.
 inline constexpr std::int32_t kOpenWrite = 0x01;

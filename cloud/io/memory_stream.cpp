@@ -1,5 +1,6 @@
 #include "cloud/io/memory_stream.h"
 
+#include "cloud/base/meta_class.h"
 #include "cloud/base/url_encoder.h"
 #include "cloud/base/url_parameters.h"
 #include "text/text_convert.h"
@@ -40,6 +41,27 @@ Result MemoryStream::queryInterface(const Iid& iid, void** object)
     }
     *object = nullptr;
     return kResultNoInterface;
+}
+
+const MetaClass& MemoryStreamObject::metaClass()
+{
+    static MetaClass record(&Object::metaClass(), nullptr, "MemoryStreamObject", nullptr);
+    return record;
+}
+
+const MetaClass& MemoryStreamObject::getMetaClass() const
+{
+    return metaClass();
+}
+
+Result MemoryStreamObject::queryInterface(const Iid& iid, void** object)
+{
+    if (object != nullptr && (iid == kIidStream || iid == kIidMemoryStream)) {
+        retain();
+        *object = static_cast<IMemoryStream*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
 }
 
 std::int32_t MemoryStream::read(void* buffer, std::int32_t size)

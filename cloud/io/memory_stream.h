@@ -4,6 +4,7 @@
 // and the small bridges between framework streams and receivers and the
 // Core stream, attribute handler and JSON writer. One thread at a time.
 
+#include "cloud/base/object.h"
 #include "cloud/base/stream.h"
 #include "cloud/base/variant.h"
 #include "cloud/base/zyn_string.h"
@@ -61,6 +62,33 @@ public:
 
 private:
     Core::IO::MemoryStream m_core;
+};
+
+// A memory stream that is a framework object, so that a stream can be the
+// value of an attribute. Starts empty, count 1.
+class MemoryStreamObject final : public Object, public IMemoryStream {
+public:
+    MemoryStreamObject() = default;
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+
+    std::int32_t read(void* buffer, std::int32_t size) override { return m_stream.read(buffer, size); }
+    std::int32_t write(const void* buffer, std::int32_t size) override { return m_stream.write(buffer, size); }
+    std::int64_t tell() override { return m_stream.tell(); }
+    bool isSeekable() override { return true; }
+    std::int64_t seek(std::int64_t offset, std::int32_t mode) override { return m_stream.seek(offset, mode); }
+
+    void* getMemory() override { return m_stream.getMemory(); }
+    std::int32_t getSize() override { return m_stream.getSize(); }
+    bool setSize(std::int32_t n) override { return m_stream.setSize(n); }
+    bool allocate(std::int32_t n) override { return m_stream.allocate(n); }
+
+private:
+    MemoryStream m_stream;
 };
 
 // A new memory stream (count 1) holding the list as URL-encoded form text

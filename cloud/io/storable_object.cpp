@@ -144,9 +144,18 @@ private:
             return false;
         if (auto* queue = dynamic_cast<AttributeQueue*>(object))
             return queueList(name, *queue);
-        // Character data sections are not written by this archive.
-        if (sameText(name, kCharacterData))
-            return true;
+        if (sameText(name, kCharacterData)) {
+            IStream* stream = nullptr;
+            if ((m_flags & kXmlArchiveCharacterData) == 0 ||
+                object->queryInterface(kIidStream, reinterpret_cast<void**>(&stream)) != kResultOk || stream == nullptr)
+                return true;
+            if (stream->isSeekable())
+                stream->seek(0, kSeekSet);
+            const TextEncoding encoding = (m_flags & kXmlArchiveUtf8Text) != 0 ? kEncodingUtf8 : TextEncoding(0);
+            const bool written = m_writer.writeCData(stream, encoding) == kResultOk;
+            stream->release();
+            return written;
+        }
         if (auto* nested = dynamic_cast<Attributes*>(object))
             return element(utf8Text(nested->getMetaClass().getClassName()), name, *nested, false);
         Attributes saved;
@@ -196,8 +205,8 @@ private:
 // Rebuilds the list from archive elements with a stack of frames.
 class ArchiveReader : public XmlContentHandler {
 public:
-    ArchiveReader(const char* rootName, Attributes& target, std::uint32_t flags)
-        : m_rootName(rootName), m_target(target), m_flags(flags)
+    ArchiveReader(const char* rootName, Attributes& target, std::uint32_t flags, const std::vector<std::string>* allowed)
+        : m_rootName(rootName), m_target(target), m_flags(flags), m_allowed(allowed)
     {}
 
     ~ArchiveReader() override
@@ -232,6 +241,28 @@ public:
         return kResultOk;
     }
 
+    Result characterData(const char16_t* text, std::int32_t length) override
+    {
+        if ((m_flags & kXmlArchiveCharacterData) == 0 || m_frames.empty() || length <= 0)
+            return kResultOk;
+        IStream* stream = textStream(*m_frames.back().list);
+        if (stream == nullptr)
+            return kResultFailed;
+        bool written = false;
+        if ((m_flags & kXmlArchiveUtf8Text) != 0) {
+            String run;
+            run.append(text, length);
+            CString bytes;
+            bytes.appendString(run, kEncodingUtf8);
+            written = stream->write(bytes.chars(), bytes.length()) == bytes.length();
+        } else {
+            const auto size = static_cast<std::int32_t>(static_cast<std::size_t>(length) * sizeof(char16_t));
+            written = stream->write(text, size) == size;
+        }
+        stream->release();
+        return written ? kResultOk : kResultFailed;
+    }
+
     Result endElement(const String&) override
     {
         if (m_frames.empty())
@@ -255,13 +286,15 @@ public:
         Object* object = nullptr;
         if (sameText(frame.element, kPlainListClass)) {
             object = frame.list;
-        } else {
+        } else if (allowed(frame.element)) {
             object = Kernel::instance().classList().createObject(frame.element.chars());
             Storage storage(*frame.list);
             if (object != nullptr && !object->load(storage)) {
                 object->release();
                 object = nullptr;
             }
+            frame.list->release();
+        } else {
             frame.list->release();
         }
         if (object != nullptr && !store(*parent, frame.id, objectVariant(object), kAttributeTakeOver))
@@ -277,6 +310,39 @@ private:
         CString id;
         CString element;
     };
+
+    bool allowed(const CString& element) const
+    {
+        if (m_allowed == nullptr)
+            return true;
+        for (const std::string& name : *m_allowed) {
+            if (sameText(element, name.c_str()))
+                return true;
+        }
+        return false;
+    }
+
+    // The list's "CDATA" stream, made with the first text; retained for the caller.
+    static IStream* textStream(Attributes& list)
+    {
+        Variant value;
+        if (list.getAttribute(value, kCharacterData)) {
+            Object* object = objectIn(value);
+            IStream* stream = nullptr;
+            if (object != nullptr && object->queryInterface(kIidStream, reinterpret_cast<void**>(&stream)) == kResultOk)
+                return stream;
+            return nullptr;
+        }
+        auto* stream = new (std::nothrow) MemoryStreamObject;
+        if (stream == nullptr)
+            return nullptr;
+        if (!list.setAttribute(kCharacterData, objectVariant(stream), kAttributeTakeOver)) {
+            stream->release();
+            return nullptr;
+        }
+        stream->retain();
+        return stream;
+    }
 
     static CString idOf(const IStringDictionary& attributes)
     {
@@ -314,6 +380,7 @@ private:
     const char* m_rootName;
     Attributes& m_target;
     std::uint32_t m_flags;
+    const std::vector<std::string>* m_allowed;  // null: every class
     bool m_seenRoot = false;
     std::vector<Frame> m_frames;
 };
@@ -363,12 +430,34 @@ bool XmlArchive::loadAttributes(const char* rootName, Attributes& attributes)
     auto* parser = new (std::nothrow) XmlParser(false);
     if (parser == nullptr)
         return false;
-    ArchiveReader reader(rootName, attributes, m_flags);
+    ArchiveReader reader(rootName, attributes, m_flags, m_restricted ? &m_allowed : nullptr);
     parser->setHandler(&reader);
     parser->setQuiet((m_flags & kXmlArchiveQuietErrors) != 0);
     const bool loaded = parser->parse(&m_stream) == kResultOk;
     parser->release();
     return loaded || (m_flags & kXmlArchiveIgnoreErrors) != 0;
+}
+
+bool XmlArchive::readCDATAText(const Attributes& attributes, String& text)
+{
+    Variant value;
+    if (!attributes.getAttribute(value, kCharacterData))
+        return false;
+    Object* object = objectIn(value);
+    IMemoryStream* stream = nullptr;
+    if (object == nullptr || object->queryInterface(kIidMemoryStream, reinterpret_cast<void**>(&stream)) != kResultOk ||
+        stream == nullptr)
+        return true;
+    const std::int32_t units = stream->getSize() / static_cast<std::int32_t>(sizeof(char16_t));
+    if (units > 0) {
+        std::vector<char16_t> chars(static_cast<std::size_t>(units));
+        std::memcpy(chars.data(), stream->getMemory(), chars.size() * sizeof(char16_t));
+        String read;
+        read.append(chars.data(), units);
+        text = read;
+    }
+    stream->release();
+    return true;
 }
 
 // ---- StorableObject -------------------------------------------------------------

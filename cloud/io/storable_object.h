@@ -10,6 +10,10 @@
 #include "cloud/base/object.h"
 #include "cloud/io/file_type.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace Zyn {
 
 class IStream;
@@ -31,6 +35,8 @@ protected:
 };
 
 // Flags of an XML archive.
+inline constexpr std::uint32_t kXmlArchiveCharacterData = 1;  // "CDATA" streams written, text collected
+inline constexpr std::uint32_t kXmlArchiveUtf8Text = 2;  // character data as UTF-8, else 16-bit units
 inline constexpr std::uint32_t kXmlArchiveNamespace = 4;  // the root declares "xmlns:x"
 inline constexpr std::uint32_t kXmlArchiveIgnoreErrors = 8;  // a load reports success after a parse error
 inline constexpr std::uint32_t kXmlArchiveQuietErrors = 16;  // no error text composed after a parse error
@@ -38,6 +44,15 @@ inline constexpr std::uint32_t kXmlArchiveQuietErrors = 16;  // no error text co
 class XmlArchive final : public Archive {
 public:
     explicit XmlArchive(IStream& stream, std::uint32_t flags = 0) : Archive(stream, flags) {}
+
+    // Loading makes objects only of these classes (persistent or class
+    // names); elements of other classes are skipped like unknown ones.
+    // Without a call every registered class may be made.
+    void allowClasses(std::vector<std::string> names)
+    {
+        m_allowed = std::move(names);
+        m_restricted = true;
+    }
 
     std::int32_t getFormat() const override { return 0; }
     bool isUntyped() const override { return false; }
@@ -51,12 +66,21 @@ public:
     }
 
     // The list under the root element, with every nested list, queue and
-    // object (saved through its own save; a "CDATA" value is left out);
-    // false when the writer failed or a value could not be written.
+    // object (saved through its own save; a "CDATA" stream is a character
+    // data section with kXmlArchiveCharacterData, else left out); false when
+    // the writer failed or a value could not be written.
     bool saveAttributes(const char* rootName, const Attributes& attributes);
     // False for malformed XML or a root element of another name (unless the
     // flags ignore errors); objects of unknown classes are dropped.
     bool loadAttributes(const char* rootName, Attributes& attributes);
+
+    // The 16-bit text of the list's "CDATA" stream; false when there is none.
+    // The text is set only when the stream holds at least one character.
+    static bool readCDATAText(const Attributes& attributes, String& text);
+
+private:
+    std::vector<std::string> m_allowed;
+    bool m_restricted = false;
 };
 
 class StorableObject : public Object, public IStorable {

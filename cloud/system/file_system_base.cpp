@@ -1,12 +1,17 @@
 #include "cloud/system/file_system_base.h"
 
 #include "cloud/base/container.h"
+#include "cloud/base/object_list.h"
 #include "cloud/base/translated_texts.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/url.h"
 #include "cloud/system/error_handler.h"
+#include "cloud/system/virtual_file_system.h"
 
 #include <memory>
+#include <new>
+
+#include <sys/stat.h>
 
 namespace Zyn {
 
@@ -160,6 +165,52 @@ bool FileSystemBase::getLastError(std::int32_t& code)
     code = context.lastError;
     context.lastError = 0;
     return true;
+}
+
+namespace {
+
+// A link on the native file system: its target is not walked.
+bool isNativeLink(const IUrl& url)
+{
+    if (url.getProtocol().compare(String("file"), kCompareIgnoreCase) != 0)
+        return false;
+    char path[4096];
+    struct stat info {};
+    return url.toPosixPath(path, static_cast<std::int32_t>(sizeof path)) && ::lstat(path, &info) == 0 &&
+           S_ISLNK(info.st_mode);
+}
+
+}  // namespace
+
+Result FileSystemBase::searchNames(IFileSystem& fileSystem, const IUrl& folder, const String& text, ObjectList& results,
+                                   IProgressNotify* progress)
+{
+    IUnknownIterator* entries = fileSystem.newIterator(folder, kIterateAll);
+    if (entries == nullptr)
+        return kResultOk;
+    Result result = kResultOk;
+    while (IUnknown* item = entries->nextUnknown()) {
+        if (progress != nullptr && progress->isCanceled()) {
+            result = kResultAborted;
+            break;
+        }
+        IUrl* entry = nullptr;
+        if (item->queryInterface(kIidUrl, reinterpret_cast<void**>(&entry)) != kResultOk || entry == nullptr)
+            continue;
+        String name;
+        entry->getName(name, true);
+        if (name.indexOf(text, kCompareIgnoreCase) >= 0) {
+            if (auto* copy = new (std::nothrow) Url(*entry))
+                results.add(copy);
+        }
+        if (entry->getType() == kUrlFolder && !isNativeLink(*entry))
+            result = searchNames(fileSystem, *entry, text, results, progress);
+        entry->release();
+        if (result != kResultOk)
+            break;
+    }
+    entries->release();
+    return result;
 }
 
 }  // namespace Zyn

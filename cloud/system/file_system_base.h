@@ -11,7 +11,9 @@
 
 namespace Zyn {
 
+class IProgressNotify;
 class Object;
+class ObjectList;
 
 // The calling thread's file state: the first file error not yet read, and
 // the open batch of removals (a reference, or null).
@@ -31,6 +33,13 @@ public:
     // Records the code as the thread's last error when none is recorded,
     // and reports its text, with " (" url ")" when given, as an error.
     static void reportFileError(std::int32_t code, const IUrl* url);
+    // Depth first below the folder: a copy of every entry whose name (with
+    // its extension) holds the text, ignoring case, goes to the list. A
+    // symbolic link to a folder is not followed, so a loop of links ends.
+    // kResultAborted, with what was found so far, when the progress asks to
+    // stop; it is asked before each entry.
+    static Result searchNames(IFileSystem& fileSystem, const IUrl& folder, const String& text, ObjectList& results,
+                              IProgressNotify* progress);
 
     // With kOpenWrite, the folder is made first.
     IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown* context) override;

@@ -2,19 +2,22 @@
 
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/container.h"
+#include "cloud/base/framework_thread.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/object_list.h"
 #include "cloud/base/system_information.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/memory_stream.h"
-#include "cloud/system/deferred_write_stream.h"
+#include "cloud/system/file_system_base.h"
+#include "cloud/system/memory_file_system.h"
 #include "cloud/system/native_file_system.h"
+#include "cloud/system/platform_runtime.h"
+#include "cloud/system/resource_file_system.h"
 #include "platform/module_resources.h"
 #include "text/text_convert.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -22,16 +25,6 @@
 namespace Zyn {
 
 namespace {
-
-constexpr Iid kIidFileSystemFirst = iidFromText("{3E510860-30AD-4F70-A933-6B0C1DC41328}");
-constexpr Iid kIidFileSystemSecond = iidFromText("{F39998FF-073D-4EA9-B0FF-71260D5923F0}");
-constexpr Iid kIidFileSystemThird = iidFromText("{C611AA38-A736-41A0-9656-A4155C24C5C2}");
-
-bool isFileSystemId(const Iid& iid)
-{
-    return iid == kIidFileSystem || iid == kIidFileSystemFirst || iid == kIidFileSystemSecond ||
-           iid == kIidFileSystemThird;
-}
 
 const String& protocolName(const char* name)
 {
@@ -48,190 +41,6 @@ std::string utf8(const String& text)
     return toUtf8(text.view());
 }
 
-// A memory stream holding a copy of the bytes, at position 0.
-IStream* streamOver(const void* bytes, std::size_t size)
-{
-    auto* stream = new (std::nothrow) MemoryStream;
-    if (stream == nullptr)
-        return nullptr;
-    if (size > 0)
-        stream->write(bytes, static_cast<std::int32_t>(size));
-    stream->seek(0, kSeekSet);
-    return stream;
-}
-
-// Folders and files as paths to bytes; what a write stream collects is
-// stored when it is released.
-class MemoryFileSystem final : public IFileSystem {
-public:
-    Result queryInterface(const Iid& iid, void** object) override
-    {
-        if (object == nullptr)
-            return kResultInvalidPointer;
-        if (!isFileSystemId(iid) && iid != kIidUnknown) {
-            *object = nullptr;
-            return kResultNoInterface;
-        }
-        *object = static_cast<IFileSystem*>(this);
-        return kResultOk;
-    }
-    std::uint32_t retain() override { return 1; }
-    std::uint32_t release() override { return 1; }
-
-    IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown*) override
-    {
-        const std::string path = utf8(url.getPath());
-        if ((mode & kOpenWrite) != 0) {
-            {
-                const std::lock_guard<std::mutex> hold(m_lock);
-                m_files[path] = std::make_shared<std::string>();
-            }
-            auto* target = new (std::nothrow) Storer(*this, path);
-            if (target == nullptr)
-                return nullptr;
-            auto* stream = new (std::nothrow) DeferredWriteStream(*target);
-            target->release();
-            return stream;
-        }
-        const std::lock_guard<std::mutex> hold(m_lock);
-        const auto found = m_files.find(path);
-        return found == m_files.end() ? nullptr : streamOver(found->second->data(), found->second->size());
-    }
-    bool fileExists(const IUrl& url) override
-    {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        return m_files.count(utf8(url.getPath())) != 0;
-    }
-    bool removeFile(const IUrl& url, std::int32_t) override
-    {
-        const std::lock_guard<std::mutex> hold(m_lock);
-        return m_files.erase(utf8(url.getPath())) != 0;
-    }
-    IUnknownIterator* newIterator(const IUrl& folder, std::int32_t mode) override
-    {
-        if ((mode & kIterateFiles) == 0)
-            return nullptr;
-        AutoPtr<ObjectList> list(static_cast<ObjectList*>(newObjectList()));
-        if (!list)
-            return nullptr;
-        list->setOwnsObjects(true);
-        std::string prefix = utf8(folder.getPath());
-        if (!prefix.empty() && prefix.back() != '/')
-            prefix += '/';
-        const std::lock_guard<std::mutex> hold(m_lock);
-        for (const auto& [path, bytes] : m_files) {
-            if (path.rfind(prefix, 0) != 0 || path.find('/', prefix.size()) != std::string::npos)
-                continue;
-            auto* entry = new (std::nothrow) Url(folder);
-            if (entry == nullptr)
-                continue;
-            const std::u16string name = utf8StringToWide(path.substr(prefix.size()));
-            String text;
-            text.append(name.data(), static_cast<std::int32_t>(name.size()));
-            entry->descend(text, kUrlFile);
-            list->add(entry);
-        }
-        HoldingIterator* iterator = HoldingIterator::create(*list.get());
-        return iterator != nullptr ? static_cast<IUnknownIterator*>(iterator) : nullptr;
-    }
-    bool removeFolder(const IUrl&, std::int32_t) override { return false; }
-    bool renameFile(const IUrl&, const String&, std::int32_t) override { return false; }
-    bool moveFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
-    bool copyFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
-    bool isCaseSensitive() override { return true; }
-    bool createFolder(const IUrl&) override { return true; }
-
-private:
-    // The stream a deferred write hands its block to.
-    class Storer final : public Unknown, public IStream {
-    public:
-        Storer(MemoryFileSystem& owner, const std::string& path) : m_owner(owner), m_path(path) {}
-        Result queryInterface(const Iid& iid, void** object) override
-        {
-            if (object == nullptr || (iid != kIidStream && iid != kIidUnknown))
-                return kResultNoInterface;
-            retain();
-            *object = static_cast<IStream*>(this);
-            return kResultOk;
-        }
-        std::uint32_t retain() override { return retainCount(); }
-        std::uint32_t release() override { return releaseCount(); }
-        std::int32_t read(void*, std::int32_t) override { return -1; }
-        std::int32_t write(const void* buffer, std::int32_t size) override
-        {
-            const std::lock_guard<std::mutex> hold(m_owner.m_lock);
-            auto bytes = std::make_shared<std::string>();
-            if (size > 0)
-                bytes->assign(static_cast<const char*>(buffer), static_cast<std::size_t>(size));
-            m_owner.m_files[m_path] = bytes;
-            return size;
-        }
-        std::int64_t tell() override { return 0; }
-        bool isSeekable() override { return false; }
-        std::int64_t seek(std::int64_t, std::int32_t) override { return -1; }
-
-    private:
-        MemoryFileSystem& m_owner;
-        std::string m_path;
-    };
-
-    std::mutex m_lock;
-    std::map<std::string, std::shared_ptr<std::string>> m_files;
-};
-
-// Modules' data resources, read only: the host is a module handle in
-// decimal, empty for the host program; the path names the resource.
-class ResourceFileSystem final : public IFileSystem {
-public:
-    Result queryInterface(const Iid& iid, void** object) override
-    {
-        if (object == nullptr)
-            return kResultInvalidPointer;
-        if (!isFileSystemId(iid) && iid != kIidUnknown) {
-            *object = nullptr;
-            return kResultNoInterface;
-        }
-        *object = static_cast<IFileSystem*>(this);
-        return kResultOk;
-    }
-    std::uint32_t retain() override { return 1; }
-    std::uint32_t release() override { return 1; }
-
-    IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown*) override
-    {
-        if ((mode & kOpenWrite) != 0)
-            return nullptr;
-        const platform::ModuleResource* resource = find(url);
-        return resource != nullptr ? streamOver(resource->bytes, resource->size) : nullptr;
-    }
-    bool fileExists(const IUrl& url) override { return find(url) != nullptr; }
-    bool removeFile(const IUrl&, std::int32_t) override { return false; }
-    IUnknownIterator* newIterator(const IUrl&, std::int32_t) override { return nullptr; }
-    bool removeFolder(const IUrl&, std::int32_t) override { return false; }
-    bool renameFile(const IUrl&, const String&, std::int32_t) override { return false; }
-    bool moveFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
-    bool copyFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
-    bool isCaseSensitive() override { return true; }
-    bool isWriteProtected(const IUrl&) override { return true; }
-
-private:
-    static const platform::ModuleResource* find(const IUrl& url)
-    {
-        const std::string host = utf8(url.getHostName());
-        std::uintptr_t module = 0;
-        if (!host.empty()) {
-            char* end = nullptr;
-            module = static_cast<std::uintptr_t>(std::strtoull(host.c_str(), &end, 10));
-            if (end == nullptr || *end != '\0' || module == 0)
-                return nullptr;
-        }
-        std::string name = utf8(url.getPath());
-        while (!name.empty() && name.front() == '/')
-            name.erase(0, 1);
-        return platform::findModuleResource(module, name);
-    }
-};
-
 // Placeholder locations ("local://$APPSETTINGS/..."), resolved before each
 // operation; a path that climbs out of its location is refused.
 class LocalFileSystem final : public IFileSystem {
@@ -240,7 +49,7 @@ public:
     {
         if (object == nullptr)
             return kResultInvalidPointer;
-        if (!isFileSystemId(iid) && iid != kIidUnknown) {
+        if (!isFileSystemIid(iid) && iid != kIidUnknown) {
             *object = nullptr;
             return kResultNoInterface;
         }
@@ -481,7 +290,7 @@ VirtualFileSystem& VirtualFileSystem::instance()
 VirtualFileSystem::VirtualFileSystem()
 {
     static MemoryFileSystem memory;
-    static ResourceFileSystem resources;
+    ResourceFileSystem& resources = ResourceFileSystem::instance();
     static LocalFileSystem local;
     const struct {
         const char* name;
@@ -510,7 +319,7 @@ Result VirtualFileSystem::queryInterface(const Iid& iid, void** object)
 {
     if (object == nullptr)
         return kResultInvalidPointer;
-    if (isFileSystemId(iid) || iid == kIidUnknown) {
+    if (isFileSystemIid(iid) || iid == kIidUnknown) {
         *object = static_cast<IFileSystem*>(this);
         return kResultOk;
     }
@@ -715,37 +524,6 @@ bool VirtualFileSystem::endTransaction(std::int32_t mode, IProgressNotify* progr
 
 namespace {
 
-Result searchFolder(IFileSystem& fileSystem, const IUrl& folder, const String& wanted, ObjectList& results,
-                    IProgressNotify* progress)
-{
-    IUnknownIterator* entries = fileSystem.newIterator(folder, kIterateAll);
-    if (entries == nullptr)
-        return kResultOk;
-    Result result = kResultOk;
-    while (IUnknown* item = entries->nextUnknown()) {
-        if (progress != nullptr && progress->isCanceled()) {
-            result = kResultAborted;
-            break;
-        }
-        IUrl* entry = nullptr;
-        if (item->queryInterface(kIidUrl, reinterpret_cast<void**>(&entry)) != kResultOk || entry == nullptr)
-            continue;
-        String name;
-        entry->getName(name, false);
-        if (name.indexOf(wanted, kCompareIgnoreCase) >= 0) {
-            if (auto* copy = new (std::nothrow) Url(*entry))
-                results.add(copy);
-        }
-        if (entry->getType() == kUrlFolder)
-            result = searchFolder(fileSystem, *entry, wanted, results, progress);
-        entry->release();
-        if (result != kResultOk)
-            break;
-    }
-    entries->release();
-    return result;
-}
-
 }  // namespace
 
 const MetaClass& ShellSearch::metaClass()
@@ -761,12 +539,23 @@ const MetaClass& ShellSearch::getMetaClass() const
 
 Result ShellSearch::run(ObjectList& results, IProgressNotify* progress)
 {
-    return searchFolder(VirtualFileSystem::instance(), m_folder, m_text, results, progress);
+    // The platform runtime is brought up for worker threads around the walk.
+    const bool worker = !isMainThread();
+    if (worker)
+        platformRuntime().initialize();
+    const Result result = FileSystemBase::searchNames(VirtualFileSystem::instance(), m_folder, m_text, results, progress);
+    if (worker)
+        platformRuntime().uninitialize();
+    return result;
 }
 
 ShellSearch* createShellSearch(const IUrl& folder, const String& searchText)
 {
-    return new (std::nothrow) ShellSearch(folder, searchText);
+    Url where(folder);
+    where.setPath(folder.getPath(), kUrlFolder);
+    if (!VirtualFileSystem::instance().fileExists(where))
+        return nullptr;
+    return new (std::nothrow) ShellSearch(where, searchText);
 }
 
 // ---- RelativeFileSystem ---------------------------------------------------------
@@ -790,7 +579,7 @@ const MetaClass& RelativeFileSystem::getMetaClass() const
 
 Result RelativeFileSystem::queryInterface(const Iid& iid, void** object)
 {
-    if (object != nullptr && isFileSystemId(iid)) {
+    if (object != nullptr && isFileSystemIid(iid)) {
         retain();
         *object = static_cast<IFileSystem*>(this);
         return kResultOk;

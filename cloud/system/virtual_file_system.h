@@ -115,7 +115,8 @@ private:
 };
 
 // A depth-first search below a folder, through the virtual file system,
-// for entries whose names (without extension) hold a text, ignoring case.
+// for entries whose names hold a text, ignoring case; links to folders are
+// not followed.
 class ShellSearch final : public Object {
 public:
     ShellSearch(const IUrl& folder, const String& searchText) : m_folder(folder), m_text(searchText) {}
@@ -132,7 +133,7 @@ private:
     String m_text;
 };
 
-// A new search, count 1, or null.
+// A new search, count 1; null when the folder does not exist.
 ShellSearch* createShellSearch(const IUrl& folder, const String& searchText);
 
 class VirtualFileSystem final : public IFileSystem, public IProtocolHandlerRegistry {

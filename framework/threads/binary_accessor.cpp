@@ -47,6 +47,36 @@ bool BinaryAccessor::writeValue(T value, bool swap)
     return writeBytes(&value, std::int32_t(sizeof(T))) == std::int32_t(sizeof(T));
 }
 
+bool BinaryAccessor::readInt16(std::int16_t& value)
+{
+    return readValue(value, isByteSwapped());
+}
+
+bool BinaryAccessor::readInt32(std::int32_t& value)
+{
+    return readValue(value, isByteSwapped());
+}
+
+bool BinaryAccessor::readInt64(std::int64_t& value)
+{
+    return readValue(value, isByteSwapped());
+}
+
+bool BinaryAccessor::writeInt16(std::int16_t value)
+{
+    return writeValue(value, isByteSwapped());
+}
+
+bool BinaryAccessor::writeInt32(std::int32_t value)
+{
+    return writeValue(value, isByteSwapped());
+}
+
+bool BinaryAccessor::writeInt64(std::int64_t value)
+{
+    return writeValue(value, isByteSwapped());
+}
+
 bool BinaryAccessor::readUInt16(std::uint16_t& value)
 {
     return readValue(value, isByteSwapped());

@@ -30,6 +30,13 @@ public:
     bool writeUInt64(std::uint64_t value);
     bool writeFloat(float value);
     bool writeDouble(double value);
+    // The signed forms: the same bytes, two's complement.
+    bool readInt16(std::int16_t& value);
+    bool readInt32(std::int32_t& value);
+    bool readInt64(std::int64_t& value);
+    bool writeInt16(std::int16_t value);
+    bool writeInt32(std::int32_t value);
+    bool writeInt64(std::int64_t value);
 
     // Always big-endian, whatever the flag.
     bool readUInt32BigEndian(std::uint32_t& value);

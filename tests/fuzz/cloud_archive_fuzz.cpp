@@ -2,6 +2,8 @@
 // root "CryptoMaterial"); what loads saves and loads back to the same bytes.
 // The same bytes as an attribute list with nested lists and queues: what
 // loads saves, and that document loads and saves to the same bytes again.
+// Then with character data collected (16-bit and UTF-8) and with a list of
+// allowed classes: loading never fails unsafely and the text reads back.
 #include "cloud/io/material.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/storable_object.h"
@@ -44,6 +46,24 @@ void roundTripAttributes(Zyn::MemoryStream& stream)
     again->release();
 }
 
+void loadWithCharacterData(Zyn::MemoryStream& stream)
+{
+    for (const std::uint32_t flags : {Zyn::kXmlArchiveCharacterData,
+                                      Zyn::kXmlArchiveCharacterData | Zyn::kXmlArchiveUtf8Text}) {
+        stream.seek(0, Zyn::kSeekSet);
+        Zyn::XmlArchive archive(stream, flags);
+        archive.allowClasses({"Attributes"});
+        Zyn::Attributes loaded;
+        if (!archive.loadAttributes("CryptoMaterial", loaded))
+            continue;
+        Zyn::String text;
+        Zyn::XmlArchive::readCDATAText(loaded, text);
+        auto* out = new Zyn::MemoryStream;
+        check(Zyn::XmlArchive(*out, flags).saveAttributes("CryptoMaterial", loaded));
+        out->release();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -62,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         saved->release();
     }
     roundTripAttributes(*stream);
+    loadWithCharacterData(*stream);
     stream->release();
     return 0;
 }

@@ -74,3 +74,75 @@ TEST(UtfSteps, Utf16PairsAndUnpairedSurrogates)
 }
 
 }  // namespace utf_steps_test
+
+namespace utf_steps_vectors_test {
+
+TEST(UtfSteps, DecodingVectors)
+{
+    struct Case {
+        std::vector<unsigned char> bytes;
+        int utf16;  // 0: UTF-8, 1: UTF-16 little-endian
+        int result;
+        char32_t codePoint;
+    };
+    const Case cases[] = {
+        {{0xC0, 0x80}, 0, kUtfStepInvalid, 0},
+        {{0xE0, 0x9F, 0xBF}, 0, kUtfStepInvalid, 0},
+        {{0xED, 0xA0, 0x80}, 0, 3, 0xD800},
+        {{0xE2}, 0, kUtfStepNeedMore, 0},
+        {{0xF8, 0x88, 0x80, 0x80, 0x80}, 0, 5, 0x200000},
+        {{0x3D, 0xD8, 0x00, 0xDE}, 1, 4, 0x1F600},
+        {{0x00, 0xDE}, 1, kUtfStepInvalid, 0},
+        {{0x3D, 0xD8}, 1, kUtfStepNeedMore, 0},
+    };
+    for (const Case& c : cases) {
+        char32_t codePoint = 0;
+        const int result = c.utf16 != 0 ? decodeUtf16(c.bytes.data(), c.bytes.size(), false, codePoint)
+                                        : decodeUtf8(c.bytes.data(), c.bytes.size(), codePoint);
+        EXPECT_EQ(result, c.result) << c.bytes.size() << " bytes from " << int(c.bytes[0]);
+        if (result > 0) {
+            EXPECT_EQ(static_cast<std::uint32_t>(codePoint), static_cast<std::uint32_t>(c.codePoint));
+        }
+    }
+}
+
+TEST(UtfSteps, EncodingVectorsAndSurrogateHelpers)
+{
+    unsigned char out[6] = {};
+    ASSERT_EQ(encodeUtf8(0x10FFFF, out), 4);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 4), (std::vector<unsigned char>{0xF4, 0x8F, 0xBF, 0xBF}));
+    ASSERT_EQ(encodeUtf8(0x4000000, out), 6);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 6), (std::vector<unsigned char>{0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}));
+    ASSERT_EQ(encodeUtf16(0x1F600, true, out), 4);
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 4), (std::vector<unsigned char>{0xD8, 0x3D, 0xDE, 0x00}));
+    EXPECT_LE(encodeUtf16(0xDC00, true, out), 0);
+
+    EXPECT_TRUE(isHighSurrogate(0xD800));
+    EXPECT_TRUE(isHighSurrogate(0xDBFF));
+    EXPECT_FALSE(isHighSurrogate(0xDC00));
+    EXPECT_FALSE(isHighSurrogate(0xD7FF));
+    EXPECT_EQ(static_cast<std::uint32_t>(combineSurrogates(0xD83D, 0xDE00)), 0x1F600u);
+    EXPECT_EQ(static_cast<std::uint32_t>(combineSurrogates(0xD800, 0xDC00)), 0x10000u);
+    EXPECT_EQ(static_cast<std::uint32_t>(combineSurrogates(0xDBFF, 0xDFFF)), 0x10FFFFu);
+}
+
+TEST(UtfSteps, EveryCodePointRoundTrips)
+{
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        unsigned char out[6] = {};
+        const int length = encodeUtf8(c, out);
+        char32_t back = 0xFFFFFFFF;
+        ASSERT_EQ(decodeUtf8(out, static_cast<std::size_t>(length), back), length) << std::hex << static_cast<std::uint32_t>(c);
+        ASSERT_EQ(static_cast<std::uint32_t>(back), static_cast<std::uint32_t>(c));
+        if (c >= 0xD800 && c <= 0xDFFF)
+            continue;
+        for (const bool big : {false, true}) {
+            const int units = encodeUtf16(c, big, out);
+            ASSERT_EQ(units, c < 0x10000 ? 2 : 4);
+            ASSERT_EQ(decodeUtf16(out, static_cast<std::size_t>(units), big, back), units) << std::hex << static_cast<std::uint32_t>(c);
+            ASSERT_EQ(static_cast<std::uint32_t>(back), static_cast<std::uint32_t>(c));
+        }
+    }
+}
+
+}  // namespace utf_steps_vectors_test

@@ -6,6 +6,10 @@
 #include "cloud/base/translated_texts.h"
 #include "cloud/class_registrations.h"
 #include "cloud/io/builtin_file_types.h"
+#include "cloud/io/file_utilities.h"
+#include "cloud/io/memory_stream.h"
+#include "cloud/io/value_formatters.h"
+#include "cloud/system/deferred_write_stream.h"
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/system_information.h"
 #include "platform/threads.h"
@@ -160,6 +164,49 @@ TEST_F(StartHooks, HooksRunByLevelAndAgainAfterAStop)
         EXPECT_EQ(pendingNames(), all);
         EXPECT_EQ(Kernel::instance().pendingTerminators().size(), 2u);
     }
+}
+
+// A stream that cannot seek, keeping what is written.
+class ForwardSink final : public Unknown, public IStream {
+public:
+    Result queryInterface(const Iid& iid, void** object) override { return Unknown::queryInterface(iid, object); }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    std::int32_t read(void*, std::int32_t) override { return -1; }
+    std::int32_t write(const void* buffer, std::int32_t size) override
+    {
+        bytes.append(static_cast<const char*>(buffer), static_cast<std::size_t>(size));
+        return size;
+    }
+    std::int64_t tell() override { return static_cast<std::int64_t>(bytes.size()); }
+    bool isSeekable() override { return false; }
+    std::int64_t seek(std::int64_t, std::int32_t) override { return -1; }
+    std::string bytes;
+};
+
+TEST_F(StartHooks, LoadingListsTheFormattersAndInstallsTheWriteBuffer)
+{
+    EXPECT_EQ(FormatterList::instance().count(), 5);
+    ASSERT_NE(FormatterList::instance().find("percent.2"), nullptr);
+
+    auto* sink = new ForwardSink;
+    IStream* view = FileUtilities::instance().createSeekableStream(*sink, true);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isSeekable());
+    view->write("abcd", 4);
+    view->seek(1, kSeekSet);
+    view->write("X", 1);
+    EXPECT_TRUE(sink->bytes.empty()) << "held back until the release";
+    view->release();
+    EXPECT_EQ(sink->bytes, "aXcd");
+    sink->release();
+
+    Korvanta::unloadCloudLibrary();
+    EXPECT_EQ(FormatterList::instance().count(), 0);
+    auto* other = new ForwardSink;
+    EXPECT_EQ(FileUtilities::instance().createSeekableStream(*other, true), nullptr);
+    other->release();
+    Korvanta::loadCloudLibrary();
 }
 
 TEST_F(StartHooks, SlotsAndLibraryTextsLiveFromLoadToUnload)

@@ -221,13 +221,66 @@ TEST_F(VirtualFileSystemTest, SearchesStopWhenCancelledAndKeepTheirFinds)
     AutoPtr<ObjectList> all(static_cast<ObjectList*>(newObjectList()));
     all->setOwnsObjects(true);
     EXPECT_EQ(search->run(*all.get(), nullptr), kResultOk);
-    EXPECT_EQ(all->count(), 4) << "names without extension, ignoring case, in subfolders too";
+    EXPECT_EQ(all->count(), 4) << "names ignoring case, in subfolders too";
 
     AutoPtr<ObjectList> some(static_cast<ObjectList*>(newObjectList()));
     some->setOwnsObjects(true);
     StopAfter stop(2);
     EXPECT_EQ(search->run(*some.get(), &stop), kResultAborted);
     EXPECT_LE(some->count(), 2);
+}
+
+std::vector<std::string> foundNames(ShellSearch& search)
+{
+    AutoPtr<ObjectList> found(static_cast<ObjectList*>(newObjectList()));
+    found->setOwnsObjects(true);
+    EXPECT_EQ(search.run(*found.get(), nullptr), kResultOk);
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < found->count(); ++i) {
+        auto* url = dynamic_cast<Url*>(found->at(i));
+        if (url == nullptr)
+            continue;
+        String name;
+        url->getName(name, true);
+        CString bytes;
+        bytes.appendString(name, kEncodingUtf8);
+        names.emplace_back(bytes.chars());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(VirtualFileSystemTest, SearchesMatchWholeNamesAndEndInLinkLoops)
+{
+    EXPECT_EQ(createShellSearch(fileUrl(root + "/missing", kUrlFolder), String("x")), nullptr);
+
+    std::ofstream(root + "/a.xml") << "x";
+    std::ofstream(root + "/b.txt") << "x";
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"xml", {"a.xml"}},
+        {".", {"a.xml", "b.txt"}},
+        {"A.X", {"a.xml"}},
+        {"none", {}},
+    };
+    for (const Case& c : cases) {
+        AutoPtr<ShellSearch> search(createShellSearch(fileUrl(root, kUrlFolder), String(c.text)));
+        ASSERT_TRUE(search);
+        EXPECT_EQ(foundNames(*search.get()), c.names) << c.text;
+    }
+
+    // A link back up to the folder is found by name but not walked into.
+    fs::create_directories(root + "/loop/inner");
+    std::ofstream(root + "/loop/inner/deep.xml") << "x";
+    fs::create_directory_symlink(root + "/loop", root + "/loop/inner/back");
+    AutoPtr<ShellSearch> search(createShellSearch(fileUrl(root + "/loop", kUrlFolder), String("e")));
+    ASSERT_TRUE(search);
+    EXPECT_EQ(foundNames(*search.get()), (std::vector<std::string>{"deep.xml", "inner"}));
+    AutoPtr<ShellSearch> link(createShellSearch(fileUrl(root + "/loop", kUrlFolder), String("back")));
+    EXPECT_EQ(foundNames(*link.get()), (std::vector<std::string>{"back"}));
 }
 
 TEST(PlatformRuntime, EveryEntryAnswersNothing)
