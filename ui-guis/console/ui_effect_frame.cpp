@@ -273,6 +273,14 @@ bool storeEffectValue(Score_effect_settings& settings, std::uint32_t id, float v
     return it != settings.parameters().end() && !(it->second == before);
 }
 
+bool storeConvertedValue(Score_effect_settings& settings, std::uint32_t id, float value)
+{
+    const float before = settings.getParameter(id);
+    if (std::isfinite(before) && std::abs(double(value) - before) <= 1e-6 * std::max(std::abs(double(before)), 1e-3))
+        return false;
+    return storeEffectValue(settings, id, value);
+}
+
 void commitEffectSettings(Score_model* document, const UI_effect_key& key, const Score_effect_settings& settings)
 {
     if (!document || key.m_track_ref < 0 || key.m_plugin_slot < 0)

@@ -85,6 +85,9 @@ Score_effect_settings readEffectSettings(Score_model* document, const UI_effect_
 // Stores value under id when it differs from the stored one (NaN differs);
 // true only when the record really changed.
 bool storeEffectValue(Score_effect_settings& settings, std::uint32_t id, float value);
+// The same for a value converted from a knob's user unit: one that differs
+// from the stored one only by the conversion's rounding is not stored.
+bool storeConvertedValue(Score_effect_settings& settings, std::uint32_t id, float value);
 // Writes the settings into the packet with its bypass kept, hands them to
 // the dispatcher and marks the mixer settings changed; no undo step.
 void commitEffectSettings(Score_model* document, const UI_effect_key& key, const Score_effect_settings& settings);
