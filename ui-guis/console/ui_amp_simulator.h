@@ -12,6 +12,7 @@ public:
     UI_amp_simulator(const UI_effect_key& key, Score_model* document);
     ~UI_amp_simulator() override;
 
+    ustring title() const override { return effectDisplayName(kEffectAmpSimulator); }
     float preferredWidth() const override { return 400; }
     float preferredHeight() const override { return 300; }
     void buildContents(const void* context, Canvas_output* canvas) override;

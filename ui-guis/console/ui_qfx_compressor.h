@@ -11,6 +11,7 @@ public:
     UI_qfx_compressor(const UI_effect_key& key, Score_model* document);
     ~UI_qfx_compressor() override;
 
+    ustring title() const override { return effectDisplayName(kEffectCompressor); }
     float preferredWidth() const override { return 575; }
     float preferredHeight() const override { return 200; }
     void buildContents(const void* context, Canvas_output* canvas) override;

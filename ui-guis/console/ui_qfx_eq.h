@@ -27,6 +27,7 @@ public:
     UI_qfx_eq(const UI_effect_key& key, Score_model* document);
     ~UI_qfx_eq() override;
 
+    ustring title() const override { return effectDisplayName(kEffectEqualizer); }
     float preferredWidth() const override { return 600; }
     float preferredHeight() const override { return 200; }
     void buildContents(const void* context, Canvas_output* canvas) override;

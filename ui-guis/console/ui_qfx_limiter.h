@@ -9,6 +9,7 @@ public:
     UI_qfx_limiter(const UI_effect_key& key, Score_model* document);
     ~UI_qfx_limiter() override;
 
+    ustring title() const override { return effectDisplayName(kEffectLimiter); }
     float preferredWidth() const override { return 200; }
     float preferredHeight() const override { return 150; }
     void buildContents(const void* context, Canvas_output* canvas) override;

@@ -12,6 +12,7 @@ public:
     UI_reverb(const UI_effect_key& key, Score_model* document);
     ~UI_reverb() override;
 
+    ustring title() const override { return effectDisplayName(kEffectReverb); }
     float preferredWidth() const override { return 575; }
     float preferredHeight() const override { return 200; }
     void buildContents(const void* context, Canvas_output* canvas) override;
