@@ -157,6 +157,7 @@ UI_interface_area* addOnOffButton(UI_interface& panel, Canvas_output* canvas, co
                                   const ustring& onImage, float x, float y)
 {
     auto button = plainArea(canvas);
+    button->m_no_auto_scale = true;
     auto item = std::make_shared<UI_item_image>(canvas);
     noFrame(*item);
     item->setImage(image(canvas, offImage));
