@@ -1,4 +1,5 @@
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscorewindow_packet_editor.h"
 
 #include "ui-win32/dialogs/qeluserulesdlg.h"
@@ -433,6 +434,7 @@ bool QelScoreWindow::closeDocument(int mode)
             m_doc->recordUsageHistory();
         m_doc->closeRecovery();
         releasePacketEditor();
+        closeEffectWindowsOfDocument(m_doc->model().documentId());
         releaseDocument();
     }
     const std::size_t windows = app != nullptr ? app->windowCount() : 1;
@@ -470,6 +472,8 @@ void QelScoreWindow::resetForReopen()
     m_timer_238 = 0;
     m_ui_state->setUIMode(kModeSelect);
     closeToolPanel();
+    if (m_doc != nullptr)
+        closeEffectWindowsOfDocument(m_doc->model().documentId());
     m_mixer_view = nullptr;
     // Destroying a panel ends in onPanelClosed, which erases it from the set.
     const std::vector<QelPanelView*> panels(m_panels.begin(), m_panels.end());

@@ -12,6 +12,7 @@
 #include "ui-interface/ui_view_host.h"
 #include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/qelappctl.h"
+#include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_prompts.h"
@@ -258,6 +259,7 @@ void QelScoreWindow::onPanelClosed(QelPanelView* panel)
         m_ui_state->m_learn_notes.clear();
     }
     m_panels.erase(panel);
+    unlistEffectWindow(panel);
     if (const std::uint32_t id = panelIdOf(panel); id != 0)
         m_panel_ids.erase(id);
     if (panel == m_mixer_view) {

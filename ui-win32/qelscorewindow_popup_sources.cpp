@@ -8,8 +8,10 @@
 #include "score/queries/score_measure_queries.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "score_tools/score_channel.h"
+#include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/qelscorewindow_mixer_sources.h"
 #include "ui/actions/ui_action_click.h"
 #include "ui/actions/ui_action_routines.h"
 #include "ui/state/ui_state.h"
@@ -69,8 +71,25 @@ public:
 
     bool availablePlugins(std::vector<Available_plugin>&) override { return false; }
     Insert_slot_contents slotContents(std::int32_t, std::uint32_t, std::int32_t) override { return {}; }
-    void storeInsertEffect(std::int32_t, std::uint32_t, std::int32_t, bool, std::int32_t) override {}
-    bool showEffectEditor(std::int32_t, std::uint32_t, std::int32_t) override { return false; }
+    // The slot's effect windows close before the change; the new effect's
+    // opens after it.
+    void storeInsertEffect(std::int32_t documentId, std::uint32_t track, std::int32_t slot, bool builtin,
+                           std::int32_t value) override
+    {
+        Score_model* model = modelOf(documentId);
+        if (model == nullptr)
+            return;
+        closeEffectWindowsOfSlot(documentId, track, slot);
+        QelMixerPopupSources(*model).storeInsertEffect(documentId, track, slot, builtin, value);
+        if (builtin)
+            showEffectEditor(documentId, track, slot);
+    }
+    bool showEffectEditor(std::int32_t documentId, std::uint32_t track, std::int32_t slot) override
+    {
+        Score_model* model = modelOf(documentId);
+        return model != nullptr && isBuiltinEffectSlot(*model, track, slot) &&
+               openEffectWindow(m_window, track, slot) != nullptr;
+    }
     void runPluginManager() override {}
     bool trackRouting(std::int32_t, std::uint32_t, Track_routing&, bool&) override { return false; }
     void storeTrackRouting(std::int32_t, std::uint32_t, const Track_routing&) override {}

@@ -1,5 +1,7 @@
-// The shipped images of the transport toolbar and the mixer widgets: every
-// name the panels load, at their generator's size and pixels.
+// The shipped images of the transport toolbar, the mixer widgets and the
+// insert-effect panels: every name the panels load, at their generator's
+// size and pixels.
+#include "tools/make-resources/insert_images.h"
 #include "tools/make-resources/transport_images.h"
 
 #include "tests/tools/shipped_images.h"
@@ -30,6 +32,15 @@ TEST(ShippedTransportImages, MixerImagesShipAsTheirGeneratorDrawsThem)
     ASSERT_TRUE(writeMixerImages(folder.path(), error)) << toUtf8(error);
     EXPECT_EQ(mixerImages().size(), 8u);
     shipped_images::expectShippedAsDrawn(kShippedResources / "Mixer", folder.path() / "Mixer", mixerImages());
+}
+
+TEST(ShippedTransportImages, InsertImagesShipAsTheirGeneratorDrawsThem)
+{
+    Temp_folder folder;
+    ASSERT_FALSE(folder.path().empty());
+    ustring error;
+    ASSERT_TRUE(writeInsertImages(folder.path(), error)) << toUtf8(error);
+    shipped_images::expectShippedAsDrawn(kShippedResources / "Inserts", folder.path() / "Inserts", insertImages());
 }
 
 }  // namespace

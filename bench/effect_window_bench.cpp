@@ -1,0 +1,84 @@
+// The editor of a built-in insert effect opened on a filled slot of a score
+// window on a private X server (the window's openEffectEditor, as a click on
+// the slot runs it), to the effect window's first paint: the panel made,
+// built from the slot's packet, laid out in its window and painted. Each
+// iteration closes the window untimed. Run for the reverb and for the
+// equaliser, the panel with the most areas. The target is 50 ms.
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "score/model/score_model.h"
+#include "score/tracks/score_plugins.h"
+#include "tests/support/window/display_settle.h"
+#include "text/text_convert.h"
+#include "ui-win32/qeleffectwindow.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_menus.h"
+
+#include "bench/dialog_bench_display.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct Bench_window : Bench_x_server {
+    std::unique_ptr<QelScoreWindow> window;
+    std::uint32_t track = 0;
+
+    Bench_window()
+    {
+        resetLaunchScreenShown(true);
+        window = std::make_unique<QelScoreWindow>();
+        if (!window->onCreate(*display) ||
+            !window->openDocument(utf8StringToWide(SCRIVO_RESOURCES_FOLDER "/demo/etude-for-two.scrivo"), false,
+                                  false)) {
+            std::fprintf(stderr, "no score window\n");
+            std::abort();
+        }
+        Score_model& model = window->m_doc->model();
+        ensurePluginSlots(model);
+        const Core_packet_list& header = model.headerPackets();
+        for (const Core_packet_node* node = header.firstNode(); node != header.endNode() && track == 0;
+             node = node->m_next)
+            if (node->m_packet.type() == PACKET_PLUGIN_SETTING)
+                node->m_packet.getUInt32(PROP_TRACK_REFERENCE, track);
+        const std::int32_t id = model.documentId();
+        window->m_popup_sources->storeInsertEffect(id, track, 1, true, kEffectReverb);
+        window->m_popup_sources->storeInsertEffect(id, track, 2, true, kEffectEqualizer);
+        closeEffectWindowsOfDocument(id);
+        test_support::settle(*display);
+    }
+};
+
+Bench_window& benchWindow()
+{
+    static Bench_window w;
+    return w;
+}
+
+void BM_EffectEditorToFirstPaint(benchmark::State& state)
+{
+    Bench_window& w = benchWindow();
+    const std::int32_t slot = std::int32_t(state.range(0));
+    const std::int32_t id = w.window->m_doc->model().documentId();
+    for (auto _ : state) {
+        w.window->openEffectEditor(w.track, slot);
+        test_support::settle(*w.display);
+        if (findEffectWindow(id, w.track, slot) == nullptr) {
+            state.SkipWithError("no effect window");
+            return;
+        }
+        state.PauseTiming();
+        closeEffectWindowsOfSlot(id, w.track, slot);
+        test_support::settle(*w.display);
+        state.ResumeTiming();
+    }
+}
+// Slot 1 holds the reverb, slot 2 the equaliser.
+BENCHMARK(BM_EffectEditorToFirstPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace

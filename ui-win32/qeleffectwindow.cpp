@@ -1,0 +1,125 @@
+// The process-wide list of effect windows.
+
+#include "ui-win32/qeleffectwindow.h"
+
+#include "score/model/score_model.h"
+#include "score/tracks/score_plugins.h"
+#include "ui-guis/console/ui_effect_panels.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::mutex& listLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::vector<QelEffectWindow>& openList()
+{
+    static std::vector<QelEffectWindow> list;
+    return list;
+}
+
+// The entries that match, taken out of the list; closed without the lock.
+template <class Match>
+void closeMatching(Match match)
+{
+    std::vector<QelEffectWindow> closing;
+    {
+        const std::lock_guard<std::mutex> hold(listLock());
+        auto& list = openList();
+        for (auto it = list.begin(); it != list.end();) {
+            if (match(*it)) {
+                closing.push_back(*it);
+                it = list.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const QelEffectWindow& entry : closing)
+        if (entry.m_owner)
+            entry.m_owner->closePanel(entry.m_panel);
+}
+
+}  // namespace
+
+bool isBuiltinEffectSlot(Score_model& document, std::uint32_t track, std::int32_t slot)
+{
+    Score_effect_settings effect;
+    return slot >= 0 && getPluginSetting(document, track, std::uint32_t(slot), effect) && hasEffectPanel(effect.kind());
+}
+
+QelPanelView* findEffectWindow(std::int32_t documentId, std::uint32_t track, std::int32_t slot)
+{
+    const std::lock_guard<std::mutex> hold(listLock());
+    for (const QelEffectWindow& entry : openList())
+        if (entry.m_document_id == documentId && entry.m_track_ref == track && entry.m_plugin_slot == slot)
+            return entry.m_panel;
+    return nullptr;
+}
+
+QelPanelView* openEffectWindow(QelScoreWindow& window, std::uint32_t track, std::int32_t slot)
+{
+    if (window.m_doc == nullptr || slot < 0)
+        return nullptr;
+    Score_model& document = window.m_doc->model();
+    const std::int32_t documentId = document.documentId();
+    if (QelPanelView* open = findEffectWindow(documentId, track, slot)) {
+        if (open->window())
+            open->window()->raise();
+        return open;
+    }
+    Score_effect_settings effect;
+    if (!getPluginSetting(document, track, std::uint32_t(slot), effect))
+        return nullptr;
+    auto panel = makeEffectPanel(effect.kind(), {documentId, std::int32_t(track), slot}, &document, true);
+    if (!panel)
+        return nullptr;
+    QelPanelView* view = window.openPanel(std::move(panel), false, false, true);
+    if (view == nullptr)
+        return nullptr;
+    const std::lock_guard<std::mutex> hold(listLock());
+    openList().push_back({documentId, track, slot, &window, view});
+    return view;
+}
+
+void closeEffectWindowsOfSlot(std::int32_t documentId, std::uint32_t track, std::int32_t slot)
+{
+    closeMatching([&](const QelEffectWindow& entry) {
+        return entry.m_document_id == documentId && entry.m_track_ref == track && entry.m_plugin_slot == slot;
+    });
+}
+
+void closeEffectWindowsOfDocument(std::int32_t documentId)
+{
+    closeMatching([&](const QelEffectWindow& entry) { return entry.m_document_id == documentId; });
+}
+
+void refreshEffectWindows(const QelScoreWindow& owner)
+{
+    std::vector<QelPanelView*> panels;
+    {
+        const std::lock_guard<std::mutex> hold(listLock());
+        for (const QelEffectWindow& entry : openList())
+            if (entry.m_owner == &owner)
+                panels.push_back(entry.m_panel);
+    }
+    for (QelPanelView* panel : panels)
+        panel->serviceRequests();
+}
+
+void unlistEffectWindow(const QelPanelView* panel)
+{
+    const std::lock_guard<std::mutex> hold(listLock());
+    auto& list = openList();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const QelEffectWindow& entry) { return entry.m_panel == panel; }),
+               list.end());
+}
