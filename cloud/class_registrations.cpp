@@ -13,6 +13,7 @@
 #include "cloud/start_hooks.h"
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/system_information.h"
+#include "cloud/system/value_formatters.h"
 #include "cloud/system/virtual_file_system.h"
 
 #include <array>
@@ -32,6 +33,7 @@ void installServices()
     Zyn::setFileTypeRegistry(&Zyn::FileTypeRegistry::instance());
     Zyn::FileUtilities::instance().setObjectReader(&Zyn::readStoredObject);
     Zyn::setSystemInformation(&Zyn::SystemInformation::instance());
+    Zyn::registerValueFormatters();
 }
 
 void removeServices()

@@ -3,7 +3,7 @@
 #include "cloud/base/attributes.h"
 #include "cloud/base/boxed.h"
 #include "cloud/base/system_information.h"
-#include "cloud/base/translated_string.h"
+#include "cloud/base/translated_texts.h"
 #include "cloud/base/variant.h"
 
 #include <cmath>
@@ -15,28 +15,12 @@ namespace Zyn {
 
 namespace {
 
-constexpr TranslatedString kToday("Locales", "Today");
-constexpr TranslatedString kYesterday("Locales", "Yesterday");
-constexpr TranslatedString kDaysAgo("Locales", "%(1) days ago");
-constexpr TranslatedString kLastWeek("Locales", "Last week");
-constexpr TranslatedString kWeeksAgo("Locales", "%(1) weeks ago");
-constexpr TranslatedString kLastMonth("Locales", "Last month");
-constexpr TranslatedString kMonthsAgo("Locales", "%(1) months ago");
-constexpr TranslatedString kLastYear("Locales", "Last year");
-constexpr TranslatedString kYearsAgo("Locales", "%(1) years ago");
-constexpr TranslatedString kLessThanHour("Locales", "In less than one hour");
-constexpr TranslatedString kOneHour("Locales", "In one hour");
-constexpr TranslatedString kHours("Locales", "In %(1) hours");
-constexpr TranslatedString kOneDay("Locales", "In one day");
-constexpr TranslatedString kDays("Locales", "In %(1) days");
-constexpr TranslatedString kMegabytesPerSecond("Locales", "MB/sec");
-constexpr TranslatedString kKilobytesPerSecond("Locales", "KB/sec");
+using namespace Texts;
 
 // Unit labels of durations, days to seconds.
-constexpr TranslatedString kDurationUnits[] = {
-    {"Locales", "days"}, {"Locales", "hours"}, {"Locales", "min"}, {"Locales", "sec"}};
-constexpr TranslatedString kByteUnits[] = {
-    {"Locales", "bytes"}, {"Locales", "KB"}, {"Locales", "MB"}, {"Locales", "GB"}, {"Locales", "TB"}};
+TranslatedString* const kDurationUnits[] = {&localesDays, &localesHours, &localesMinutes, &localesSeconds};
+TranslatedString* const kByteUnits[] = {&localesBytes, &localesKilobytes, &localesMegabytes, &localesGigabytes,
+                                        &localesTerabytes};
 
 struct DurationUnit {
     const char* scanFormat;
@@ -210,17 +194,17 @@ Result LocaleInfoBase::formatDaysAgo(String& text, const DateTime& date) const
     const std::int64_t c = now - then;
     if (c >= 365) {
         const std::int64_t k = ceilDivide(c, 365);
-        k == 1 ? (void)text.append(kLastYear.get()) : setWithCount(text, kYearsAgo, k);
+        k == 1 ? (void)text.append(localesLastYear.get()) : setWithCount(text, localesYearsAgo, k);
     } else if (c >= 31) {
         const std::int64_t k = ceilDivide(c, 31);
-        k == 1 ? (void)text.append(kLastMonth.get()) : setWithCount(text, kMonthsAgo, k);
+        k == 1 ? (void)text.append(localesLastMonth.get()) : setWithCount(text, localesMonthsAgo, k);
     } else if (c >= 7) {
         const std::int64_t k = ceilDivide(c, 7);
-        k == 1 ? (void)text.append(kLastWeek.get()) : setWithCount(text, kWeeksAgo, k);
+        k == 1 ? (void)text.append(localesLastWeek.get()) : setWithCount(text, localesWeeksAgo, k);
     } else if (c >= 1) {
-        c == 1 ? (void)text.append(kYesterday.get()) : setWithCount(text, kDaysAgo, c);
+        c == 1 ? (void)text.append(localesYesterday.get()) : setWithCount(text, localesDaysAgo, c);
     } else {
-        text.append(kToday.get());
+        text.append(localesToday.get());
     }
     return kResultOk;
 }
@@ -235,14 +219,14 @@ Result LocaleInfoBase::formatTimeAhead(String& text, const DateTime& local) cons
     if (s < 86400) {
         if (s >= 3600) {
             const std::int64_t h = s / 3600;
-            h == 1 ? (void)text.append(kOneHour.get()) : setWithCount(text, kHours, h);
+            h == 1 ? (void)text.append(localesInOneHour.get()) : setWithCount(text, localesInHours, h);
         } else {
-            text.append(kLessThanHour.get());
+            text.append(localesInLessThanOneHour.get());
         }
     } else if (s < 172800) {
-        text.append(kOneDay.get());
+        text.append(localesInOneDay.get());
     } else {
-        setWithCount(text, kDays, s / 86400);
+        setWithCount(text, localesInDays, s / 86400);
     }
     return kResultOk;
 }
@@ -294,7 +278,7 @@ Result LocaleInfoBase::formatDuration(String& text, double seconds, bool compact
         appendAscii(text, buffer);
     }
     appendAscii(text, " ");
-    text.append(kDurationUnits[unit].get());
+    text.append(kDurationUnits[unit]->get());
     return kResultOk;
 }
 
@@ -322,7 +306,7 @@ Result LocaleInfoBase::formatByteSize(String& text, double bytes) const
                                                        : 0);
     appendAscii(text, buffer);
     appendAscii(text, " ");
-    text.append(kByteUnits[i].get());
+    text.append(kByteUnits[i]->get());
     return kResultOk;
 }
 
@@ -332,7 +316,7 @@ Result LocaleInfoBase::parseDuration(double& seconds, const String& text, std::i
     std::int32_t first = lastUnit;
     if ((flags & kDurationFindUnit) != 0) {
         for (std::int32_t unit = kDurationDays; unit <= kDurationSeconds; ++unit) {
-            const std::int32_t at = text.indexOf(kDurationUnits[unit].get(), kSearchIgnoreCase);
+            const std::int32_t at = text.indexOf(kDurationUnits[unit]->get(), kSearchIgnoreCase);
             if (at >= 0)
                 return parseDuration(seconds, text.subString(0, at), unit,
                                      flags & ~(kDurationFindUnit | kDurationNeedUnit));
@@ -372,7 +356,7 @@ Result LocaleInfoBase::formatTransferRate(String& text, double bytesPerSecond) c
     const bool large = megabytes >= 1;
     formatNumber(text, large ? megabytes : bytesPerSecond / 1024);
     appendAscii(text, " ");
-    text.append(large ? kMegabytesPerSecond.get() : kKilobytesPerSecond.get());
+    text.append(large ? localesMegabytesPerSecond.get() : localesKilobytesPerSecond.get());
     return kResultOk;
 }
 
