@@ -12,6 +12,7 @@
 #include "cloud/io/storable_object.h"
 #include "cloud/start_hooks.h"
 #include "cloud/system/file_type_registry.h"
+#include "cloud/system/locale_manager.h"
 #include "cloud/system/system_information.h"
 #include "cloud/system/value_formatters.h"
 #include "cloud/system/virtual_file_system.h"
@@ -34,10 +35,12 @@ void installServices()
     Zyn::FileUtilities::instance().setObjectReader(&Zyn::readStoredObject);
     Zyn::setSystemInformation(&Zyn::SystemInformation::instance());
     Zyn::registerValueFormatters();
+    Zyn::setLocaleManager(&Zyn::LocaleManager::instance());
 }
 
 void removeServices()
 {
+    Zyn::setLocaleManager(nullptr);
     Zyn::setSystemInformation(nullptr);
     Zyn::FileUtilities::instance().setObjectReader(nullptr);
     Zyn::setFileTypeRegistry(nullptr);
