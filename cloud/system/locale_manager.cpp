@@ -7,6 +7,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/stream.h"
 #include "cloud/base/system_information.h"
+#include "cloud/base/warning_output.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/url.h"
@@ -23,6 +24,24 @@ namespace Zyn {
 namespace {
 
 std::atomic<LocaleManager*> gInstance{nullptr};
+
+void reportAsWarning(const char* text)
+{
+    reportWarning("%s", text);
+}
+
+std::atomic<LocaleManager::WarningSink> gWarningSink{&reportAsWarning};
+
+void warnBadCatalogue(const IUrl& file)
+{
+    String path;
+    file.getUrl(path, false);
+    CString text;
+    text.append("Skipped a translation catalogue that does not read: ");
+    text.appendString(path, kEncodingUtf8);
+    text.append("\n");
+    gWarningSink.load()(text.chars());
+}
 
 constexpr const char* kLanguageKey = "Software\\Korvanta\\Zyn Cross-platform Framework\\Locales";
 constexpr const char* kPackLocationKey = "Software\\Korvanta\\Zyn Cross-platform Framework\\LanguagePacks";
@@ -267,10 +286,16 @@ Result LocaleManager::loadFrom(ITranslationTable*& table, const IUrl& url, Attri
         stream = seekable(stream);
         if (stream == nullptr)
             continue;
-        first.table().load(stream, nullptr);
+        if (first.table().load(stream, nullptr) != kResultOk)
+            warnBadCatalogue(file);
         stream->release();
     }
     return kResultOk;
+}
+
+void LocaleManager::setWarningSink(WarningSink sink)
+{
+    gWarningSink.store(sink != nullptr ? sink : &reportAsWarning);
 }
 
 bool LocaleManager::getLanguagePacksFolder(IUrl& url) const

@@ -77,6 +77,11 @@ public:
     // Null until something was loaded.
     ITranslationTable* getTable();
 
+    // Where "Skipped a translation catalogue that does not read: <url>\n"
+    // goes; none: the framework's warning output. Any thread.
+    using WarningSink = void (*)(const char* text);
+    static void setWarningSink(WarningSink sink);
+
     // The application's support folder with "Languages" appended.
     bool getLanguagePacksFolder(IUrl& url) const;
     virtual CString getSystemLanguage() { return CString("en"); }

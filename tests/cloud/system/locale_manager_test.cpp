@@ -9,7 +9,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <string>
 
 namespace locale_manager_test {
@@ -97,6 +99,34 @@ TEST_F(LocaleManagerTest, EnglishWithoutAPackageFileReadsNoFolder)
     Url folder = folderUrl(root / "translations");
     EXPECT_EQ(manager.loadTable(table, folder, "zynsystem", nullptr), kResultOk);
     EXPECT_EQ(narrow(manager.translate("", "Open")), "Offen");
+}
+
+std::vector<std::string> gWarnings;
+
+TEST_F(LocaleManagerTest, ABadCatalogueIsSkippedWithAWarningNamingIt)
+{
+    gWarnings.clear();
+    LocaleManager::setWarningSink([](const char* text) { gWarnings.emplace_back(text); });
+    MemoryLocaleManager manager;
+    manager.initialize();
+    writeFile(root / "en" / "a.mo", moCatalogue({{"One", "Eins"}}));
+    writeFile(root / "en" / "broken.mo", "not a catalogue at all, just text");
+    std::string truncated = moCatalogue({{"Two", "Zwei"}});
+    truncated.resize(truncated.size() - 8);
+    writeFile(root / "en" / "cut.mo", truncated);
+    writeFile(root / "en" / "z.mo", moCatalogue({{"Three", "Drei"}}));
+    ITranslationTable* table = nullptr;
+    EXPECT_EQ(manager.loadTable(table, folderUrl(root), "t", nullptr), kResultOk);
+    LocaleManager::setWarningSink(nullptr);
+
+    EXPECT_EQ(narrow(manager.translate("", "One")), "Eins");
+    EXPECT_EQ(narrow(manager.translate("", "Three")), "Drei");
+    EXPECT_EQ(narrow(manager.translate("", "Two")), "Two");
+    ASSERT_EQ(gWarnings.size(), 2u);
+    std::sort(gWarnings.begin(), gWarnings.end());
+    EXPECT_NE(gWarnings[0].find("broken.mo"), std::string::npos) << gWarnings[0];
+    EXPECT_NE(gWarnings[1].find("cut.mo"), std::string::npos) << gWarnings[1];
+    EXPECT_EQ(gWarnings[0].rfind("Skipped a translation catalogue that does not read: ", 0), 0u);
 }
 
 TEST_F(LocaleManagerTest, VariablesAreSetBeforeTheCataloguesAreRead)
