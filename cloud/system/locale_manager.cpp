@@ -10,6 +10,7 @@
 #include "cloud/base/warning_output.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/memory_stream.h"
+#include "cloud/io/storable_object.h"
 #include "cloud/io/url.h"
 #include "cloud/system/geographic_regions.h"
 #include "cloud/system/registry_key.h"
@@ -139,6 +140,7 @@ LocaleManager& LocaleManager::instance()
 LocaleManager::LocaleManager()
 {
     m_tables.setOwnsObjects(true);
+    m_packs.setOwnsObjects(true);
 }
 
 LocaleManager::~LocaleManager()
@@ -147,6 +149,8 @@ LocaleManager::~LocaleManager()
     gInstance.compare_exchange_strong(self, nullptr);
     if (getLocaleManager() == this)
         setLocaleManager(nullptr);
+    if (m_active != nullptr)
+        m_active->close();
 }
 
 MetaClass& LocaleManager::metaClassRecord()
@@ -175,11 +179,85 @@ bool LocaleManager::invokeMethod(Variant& result, Message& message)
 
 void LocaleManager::initialize()
 {
+    String location;
+    if (loadLanguagePackLocation(location)) {
+        Url stored;
+        stored.setUrl(location, kUrlDetect);
+        if (activatePack(stored))
+            return;
+    }
     CString language;
     if (!loadLanguage(language) || language.isEmpty())
         language = getSystemLanguage();
-    // No pack is known for any language here, so the run is in English.
+
+    StringDictionary directory;
+    if (IStream* stream =
+            VirtualFileSystem::instance().openStream(Url(String("resource:///languagepacks.xml")), kOpenRead, nullptr)) {
+        XmlArchive archive(*stream, kXmlArchiveQuietErrors);
+        Attributes stored;
+        if (archive.loadAttributes("StringDictionary", stored)) {
+            Storage storage(stored);
+            directory.load(storage);
+        }
+        stream->release();
+    }
+    const String file = directory.lookup(String(language.chars()));
+    Url pack;
+    if (!file.isEmpty() && getLanguagePacksFolder(pack) && pack.descend(file, kUrlFile) && activatePack(pack)) {
+        String text;
+        pack.getUrl(text, false);
+        storeLanguagePackLocation(text);
+        storeLanguage(CString());
+        return;
+    }
     m_language = "en";
+}
+
+bool LocaleManager::activatePack(const IUrl& url)
+{
+    auto* pack = new LanguagePack(url);
+    if (!pack->open()) {
+        pack->release();
+        return false;
+    }
+    m_packs.add(pack);
+    m_active = pack;
+    m_language = pack->getLanguage();
+    return true;
+}
+
+std::int32_t LocaleManager::scanLanguagePacks(const IUrl& folder)
+{
+    const std::int32_t added = LanguagePackList::collect(m_packs, folder);
+    if (added > 0) {
+        std::vector<Object*> packs;
+        for (std::int32_t i = 0; i < m_packs.count(); ++i)
+            packs.push_back(m_packs.at(i));
+        m_packs.setOwnsObjects(false);
+        m_packs.removeAll();
+        m_packs.setOwnsObjects(true);
+        for (Object* pack : packs)
+            m_packs.addSorted(pack);
+    }
+    return added;
+}
+
+ILanguagePack* LocaleManager::getActiveLanguagePack()
+{
+    return m_active;
+}
+
+void LocaleManager::selectLanguagePack(ILanguagePack* pack)
+{
+    String location;
+    auto* chosen = dynamic_cast<LanguagePack*>(pack);
+    if (chosen != nullptr) {
+        chosen->url().getUrl(location, false);
+        if (chosen->url().getType() == kUrlFolder && !location.endsWith(String("/"), true))
+            location.appendCString(kEncodingAscii, "/");
+    }
+    storeLanguagePackLocation(location);
+    storeLanguage(CString());
 }
 
 String LocaleManager::translate(const char* context, const char* key)
@@ -195,6 +273,8 @@ String LocaleManager::translate(const char* context, const char* key)
 
 IUnknown* LocaleManager::getCurrentLocaleInfo()
 {
+    if (m_active != nullptr)
+        return static_cast<ILocaleInfo*>(&m_active->localeInfo());
     ILocaleInfo* info = getLocaleInfo(m_language.chars());
     return info != nullptr ? info : static_cast<ILocaleInfo*>(&m_default);
 }
@@ -209,6 +289,11 @@ ILocaleInfo* LocaleManager::getLocaleInfo(const char* language)
 {
     if (language == nullptr)
         return nullptr;
+    for (std::int32_t i = 0; i < m_packs.count(); ++i) {
+        auto* pack = static_cast<LanguagePack*>(m_packs.at(i));
+        if (std::string_view(pack->getLanguage().chars()) == language)
+            return &pack->localeInfo();
+    }
     if (LocaleInfo* info = m_localeInfos.find(language))
         return info;
     if (std::string_view(language) == "en")
@@ -228,8 +313,13 @@ ITranslationTable* LocaleManager::getTable()
     return m_tables.isEmpty() ? nullptr : &firstTable().table();
 }
 
-Result LocaleManager::loadTable(ITranslationTable*& table, const IUrl& url, const char*, Attributes* variables)
+Result LocaleManager::loadTable(ITranslationTable*& table, const IUrl& url, const char* tableName,
+                                Attributes* variables)
 {
+    Url packed;
+    if (m_active != nullptr && m_active->getTableUrl(packed, String(tableName != nullptr ? tableName : "")) &&
+        loadFrom(table, packed, variables, false) == kResultOk)
+        return kResultOk;
     return loadFrom(table, url, variables, true);
 }
 
@@ -261,7 +351,7 @@ Result LocaleManager::loadFrom(ITranslationTable*& table, const IUrl& url, Attri
     }
     IFileSystem* fileSystem = &VirtualFileSystem::instance();
     // Only folders open here; a package file is read by the package handler.
-    if (fileSystem == nullptr || url.getType() != kUrlFolder)
+    if (url.getType() != kUrlFolder || !fileSystem->fileExists(url))
         return m_language.isEmpty() || std::string_view(m_language.chars()) == "en" ? kResultOk : kResultFalse;
     Url folder(url);
     if (languageFolder)

@@ -11,6 +11,7 @@
 #include "cloud/base/translated_string.h"
 #include "cloud/base/zyn_string.h"
 #include "cloud/io/translation_table.h"
+#include "cloud/system/language_pack.h"
 #include "cloud/system/locale_info.h"
 
 namespace Zyn {
@@ -51,8 +52,9 @@ public:
     // "getStrings" (name): the manager's table object.
     bool invokeMethod(Variant& result, Message& message) override;
 
-    // The stored language, else the system's, selects nothing here but "en"
-    // without a pack for it.
+    // The stored pack, else the pack the directory
+    // ("resource:///languagepacks.xml") names for the stored or the
+    // system's language, is opened and gives the run's language; else "en".
     void initialize();
 
     // ILocaleManager
@@ -68,6 +70,15 @@ public:
     ILocaleInfo* getLocaleInfo(const char* language);
     LocaleInfoList& localeInfos() { return m_localeInfos; }
 
+    // Adds the folder's packs not yet known, sorted by title; the number added.
+    std::int32_t scanLanguagePacks(const IUrl& folder);
+    ObjectList& languagePacks() { return m_packs; }
+    ILanguagePack* getActiveLanguagePack();
+    // Stored for the next start (a folder's location ends in "/"); none: English.
+    void selectLanguagePack(ILanguagePack* pack);
+
+    // The active pack's folder for the table first, without a language
+    // folder; else the url's language folder.
     // 0, or 1 when nothing opens at the url and the language is not "en".
     // The variables (attribute names and their texts) are set first.
     Result loadTable(ITranslationTable*& table, const IUrl& url, const char* tableName, Attributes* variables);
@@ -100,11 +111,14 @@ private:
     // Loads every file of the url's folder (its language folder when asked).
     Result loadFrom(ITranslationTable*& table, const IUrl& url, Attributes* variables, bool languageFolder);
     TranslationTable& firstTable();
+    bool activatePack(const IUrl& url);
 
     CString m_language;
     ObjectList m_tables;
     LocaleInfoList m_localeInfos;
     LocaleInfoBase m_default;
+    ObjectList m_packs;
+    LanguagePack* m_active = nullptr;
 };
 
 Object* newLocaleManager();
