@@ -179,6 +179,8 @@ bool LocaleManager::invokeMethod(Variant& result, Message& message)
 
 void LocaleManager::initialize()
 {
+    if (!m_language.isEmpty())
+        return;
     String location;
     if (loadLanguagePackLocation(location)) {
         Url stored;

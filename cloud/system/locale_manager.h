@@ -52,7 +52,7 @@ public:
     // "getStrings" (name): the manager's table object.
     bool invokeMethod(Variant& result, Message& message) override;
 
-    // The stored pack, else the pack the directory
+    // Once: later calls keep the run's choice. The stored pack, else the pack the directory
     // ("resource:///languagepacks.xml") names for the stored or the
     // system's language, is opened and gives the run's language; else "en".
     void initialize();
@@ -85,8 +85,12 @@ public:
     // "translations.package" of the base folder, else its folder "translations".
     Result loadStrings(ITranslationTable*& table, const IUrl& baseFolder, const char* tableName,
                        Attributes* variables);
+    // Every file of the url's language folder.
+    Result loadLanguageFolder(ITranslationTable*& table, const IUrl& url) { return loadFrom(table, url, nullptr, true); }
     // Null until something was loaded.
     ITranslationTable* getTable();
+    // The tables live as long as the manager: nothing happens.
+    Result releaseTable(ITranslationTable*) { return kResultOk; }
 
     // Where "Skipped a translation catalogue that does not read: <url>\n"
     // goes; none: the framework's warning output. Any thread.

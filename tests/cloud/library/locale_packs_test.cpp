@@ -4,9 +4,11 @@
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/storable_object.h"
 #include "cloud/io/url.h"
+#include "cloud/system/framework_start.h"
 #include "cloud/system/language_pack.h"
 #include "cloud/system/locale_manager.h"
 #include "../system/pack_fixtures.h"
+#include "platform/module_resources.h"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +236,77 @@ TEST_F(LocalePacks, TheStoredPackGivesTheLanguageAndItsTables)
 
     manager.setLanguage("fr");
     EXPECT_STREQ(manager.getLanguage().chars(), "de");
+}
+
+const std::string kFrenchList = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Locales>\n"
+                                "<LocaleInfo language=\"fr\" title=\"Fran\xC3\xA7" "ais\">\n"
+                                "<Attributes x:id=\"dateFormat\" text=\"%(3)/%(2)/%(1)\"/>\n"
+                                "<Attributes x:id=\"friendlyDateFormat\" text=\"%(3) %(4)\"/>\n"
+                                "<Attributes x:id=\"timeFormat\" text=\"%(1)h%(2)\"/>\n"
+                                "<Attributes x:id=\"weekdays\"/>\n<Attributes x:id=\"months\"/>\n"
+                                "</LocaleInfo>\n</Locales>\n";
+const platform::ModuleResource kHostResources[] = {
+    {"localeinfo.xml", kFrenchList.data(), kFrenchList.size()},
+};
+
+class FrameworkStart : public LocalePacks {
+protected:
+    void SetUp() override
+    {
+        LocalePacks::SetUp();
+        platform::registerModuleResources(platform::hostModuleHandle(), kHostResources);
+    }
+    void TearDown() override
+    {
+        platform::unregisterModuleResources(platform::hostModuleHandle());
+        LocalePacks::TearDown();
+    }
+};
+
+TEST_F(FrameworkStart, APacksFrameworkTableWinsAndEachStartLoadsItAgain)
+{
+    MemoryLocaleManager manager;
+    folderUrl(root / "packs" / "Deutsch").getUrl(manager.storedLocation, false);
+    ASSERT_TRUE(initializeFramework(true, manager));
+    EXPECT_STREQ(manager.getLanguage().chars(), "de");
+    ASSERT_NE(getFrameworkTranslationTable(), nullptr);
+    EXPECT_EQ(getFrameworkTranslationTable(), manager.getTable());
+    EXPECT_EQ(utf8(manager.translate("", "Open")), "Öffnen");
+    ILocaleInfo* french = manager.getLocaleInfo("fr");
+    ASSERT_NE(french, nullptr);
+    EXPECT_EQ(utf8(french->getTitle()), "Français");
+
+    ASSERT_TRUE(initializeFramework(false, manager));
+    EXPECT_EQ(getFrameworkTranslationTable(), nullptr);
+    ASSERT_TRUE(initializeFramework(true, manager));
+    EXPECT_NE(getFrameworkTranslationTable(), nullptr);
+    EXPECT_STREQ(manager.getLanguage().chars(), "de");
+    EXPECT_EQ(utf8(manager.translate("", "Open")), "Öffnen");
+    initializeFramework(false, manager);
+}
+
+TEST_F(FrameworkStart, EnglishWithoutTextsLoadsNothing)
+{
+    MemoryLocaleManager manager;
+    ASSERT_TRUE(initializeFramework(true, manager));
+    EXPECT_STREQ(manager.getLanguage().chars(), "en");
+    ASSERT_NE(getFrameworkTranslationTable(), nullptr);
+    EXPECT_EQ(utf8(manager.translate("", "Open")), "Open");
+    EXPECT_EQ(manager.getActiveLanguagePack(), nullptr);
+    initializeFramework(false, manager);
+    EXPECT_EQ(getFrameworkTranslationTable(), nullptr);
+}
+
+TEST(UnixTimeInTheLibrary, ConvertsBothWaysOverTheWholeRange)
+{
+    Korvanta::loadCloudLibrary();
+    const DateTime epoch = DateTime::fromUnixTime(0);
+    EXPECT_EQ(epoch.year, 1970);
+    EXPECT_EQ(epoch.month, 1);
+    EXPECT_EQ(epoch.day, 1);
+    for (std::int64_t t = -(std::int64_t{1} << 31); t <= (std::int64_t{1} << 33); t += 104729 * 61)
+        ASSERT_EQ(DateTime::toUnixTime(DateTime::fromUnixTime(t)), t);
+    EXPECT_EQ(DateTime::toUnixTime(DateTime::fromUnixTime(std::int64_t{1} << 33)), std::int64_t{1} << 33);
 }
 
 }  // namespace locale_packs_test
