@@ -344,7 +344,9 @@ Result LocaleInfoBase::parseDuration(double& seconds, const String& text, std::i
                 number = static_cast<double>(std::llround(number * 1000.0)) / 1000.0;
             seconds += number;
         } else {
-            seconds += static_cast<double>(value.toInt()) * static_cast<double>(kDurationTable[unit].seconds);
+            const double whole =
+                value.kind() == Variant::kFloat ? std::trunc(value.floatValue()) : static_cast<double>(value.toInt());
+            seconds += whole * static_cast<double>(kDurationTable[unit].seconds);
         }
     }
     return kResultOk;
