@@ -820,6 +820,12 @@ bool RelativeFileSystem::fileExists(const IUrl& url)
     return absoluteUrl(absolute, url) && m_inner.fileExists(absolute);
 }
 
+bool RelativeFileSystem::isWriteProtected(const IUrl& url)
+{
+    Url absolute;
+    return !absoluteUrl(absolute, url) || m_inner.isWriteProtected(absolute);
+}
+
 bool RelativeFileSystem::removeFile(const IUrl& url, std::int32_t flags)
 {
     Url absolute;

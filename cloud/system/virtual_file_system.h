@@ -211,6 +211,8 @@ public:
     bool isCaseSensitive() override { return m_inner.isCaseSensitive(); }
     bool getFileInfo(FileInfo& info, const IUrl& url) override;
     bool createFolder(const IUrl& url) override;
+    // True for a url that leaves the root.
+    bool isWriteProtected(const IUrl& url) override;
 
 private:
     IFileSystem& m_inner;
