@@ -13,6 +13,7 @@
 #include "cloud/start_hooks.h"
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/locale_manager.h"
+#include "cloud/system/package_handler.h"
 #include "cloud/system/system_information.h"
 #include "cloud/system/value_formatters.h"
 #include "cloud/system/virtual_file_system.h"
@@ -36,10 +37,13 @@ void installServices()
     Zyn::setSystemInformation(&Zyn::SystemInformation::instance());
     Zyn::registerValueFormatters();
     Zyn::setLocaleManager(&Zyn::LocaleManager::instance());
+    Zyn::FileUtilities::instance().setPackageUrlResolver(
+        [](const Zyn::IUrl& url) -> Zyn::IUrl* { return Zyn::PackageHandler::instance().getPackageUrl(url); });
 }
 
 void removeServices()
 {
+    Zyn::FileUtilities::instance().setPackageUrlResolver(nullptr);
     Zyn::setLocaleManager(nullptr);
     Zyn::setSystemInformation(nullptr);
     Zyn::FileUtilities::instance().setObjectReader(nullptr);

@@ -42,8 +42,16 @@ public:
     Object* readObject(IStream& stream, Object* target) const;
     void setObjectReader(ObjectReader reader) { m_reader = reader; }
 
+    // A file url inside a mounted folder package as the package's url
+    // (a new url for the caller), else null; null until the package
+    // handler installs its look-up.
+    using PackageUrlResolver = IUrl* (*)(const IUrl& url);
+    IUrl* getPackageUrl(const IUrl& url) const { return m_packageUrls != nullptr ? m_packageUrls(url) : nullptr; }
+    void setPackageUrlResolver(PackageUrlResolver resolver) { m_packageUrls = resolver; }
+
 private:
     ObjectReader m_reader = nullptr;
+    PackageUrlResolver m_packageUrls = nullptr;
 };
 
 }  // namespace Zyn

@@ -4,6 +4,7 @@
 #include "cloud/base/stream.h"
 #include "cloud/io/url.h"
 #include "cloud/system/locale_manager.h"
+#include "cloud/system/package_handler.h"
 #include "cloud/system/platform_runtime.h"
 #include "cloud/system/virtual_file_system.h"
 
@@ -51,6 +52,7 @@ bool initializeFramework(bool start, LocaleManager& manager)
         return true;
     }
     platformRuntime().initialize();
+    PackageHandler::instance();
     if (IStream* stream = VirtualFileSystem::instance().openStream(hostResource("localeinfo.xml", kUrlFile),
                                                                     kOpenRead, nullptr)) {
         manager.localeInfos().loadFrom(*stream);

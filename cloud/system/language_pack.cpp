@@ -2,14 +2,12 @@
 
 #include "cloud/base/container.h"
 #include "cloud/base/file_system.h"
-#include "cloud/base/warning_output.h"
 #include "cloud/io/archive_handler.h"
 #include "cloud/io/package_info.h"
 #include "cloud/io/property_file.h"
+#include "cloud/system/package_handler.h"
 #include "cloud/system/virtual_file_system.h"
 
-#include <mutex>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -21,8 +19,6 @@ constexpr const char* kLocaleInfoFile = "localeinfo.xml";
 constexpr const char* kTableMapFile = "tables.properties";
 constexpr const char* kResourceMapFile = "resources.properties";
 
-std::mutex gOpenIdsLock;
-std::set<std::u16string> gOpenIds;
 
 IFileSystem& files()
 {
@@ -222,12 +218,12 @@ bool LanguagePack::openPackage()
         opened = !m_info->getLanguage().isEmpty();
     }
     if (opened) {
-        const std::lock_guard<std::mutex> hold(gOpenIdsLock);
-        if (!gOpenIds.insert(std::u16string(id.view())).second) {
-            CString text;
-            text.appendString(id, kEncodingUtf8);
-            reportWarning("A package with the same ID already exists: %s\n", text.chars());
-            opened = false;
+        m_mounted = PackageHandler::instance().openPackage(m_url);
+        opened = m_mounted != nullptr &&
+                 PackageHandler::instance().mountPackage(m_mounted, id, kMountHidden) == kResultOk;
+        if (!opened && m_mounted != nullptr) {
+            m_mounted->release();
+            m_mounted = nullptr;
         }
     }
     if (opened) {
@@ -247,9 +243,10 @@ bool LanguagePack::openPackage()
 
 void LanguagePack::closePackage()
 {
-    {
-        const std::lock_guard<std::mutex> hold(gOpenIdsLock);
-        gOpenIds.erase(std::u16string(m_packageId.view()));
+    if (m_mounted != nullptr) {
+        PackageHandler::instance().unmountPackage(m_mounted);
+        m_mounted->release();
+        m_mounted = nullptr;
     }
     m_packageId.clear();
 }

@@ -14,6 +14,8 @@
 
 namespace Zyn {
 
+class FolderPackage;
+
 inline constexpr Iid kIidLanguagePack = iidFromText("{D46924A7-4D74-42C1-A01A-285AA83E4EED}");
 
 class ILanguagePack : public IUnknown {
@@ -49,10 +51,10 @@ public:
     bool getResourceUrl(IUrl& url, const String& name) const override;
     std::int32_t getRevision() const override { return m_revision; }
 
-    // Counted: the first open reads the pack, the last close closes it.
-    // False when the pack has no description, no "Package:ID", no language,
-    // or a pack of the same ID is open ("A package with the same ID already
-    // exists: <id>\n" is warned).
+    // Counted: the first open reads the pack and mounts it hidden under its
+    // package ID, the last close unmounts it. False when the pack has no
+    // description, no "Package:ID", no language, or a package of the same
+    // ID is mounted (the package handler warns).
     bool open();
     void close();
     bool isOpen() const { return m_openCount > 0; }
@@ -77,6 +79,7 @@ private:
     StringDictionary* m_tables;
     StringDictionary* m_resources;
     String m_packageId;
+    FolderPackage* m_mounted = nullptr;
     std::int32_t m_revision = 0;
     std::int32_t m_openCount = 0;
 };

@@ -7,6 +7,8 @@
 #include "cloud/system/framework_start.h"
 #include "cloud/system/language_pack.h"
 #include "cloud/system/locale_manager.h"
+#include "cloud/system/package_handler.h"
+#include "cloud/system/virtual_file_system.h"
 #include "../system/pack_fixtures.h"
 #include "platform/module_resources.h"
 
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace locale_packs_test {
 
@@ -183,8 +186,16 @@ TEST_F(LocalePacks, ASecondPackOfTheSameIdDoesNotOpen)
     LanguagePack first(folderUrl(root / "packs" / "Deutsch"));
     LanguagePack second(folderUrl(root / "packs" / "Copy"));
     ASSERT_TRUE(first.open());
+    // Open packs are reachable, hidden, under their ID.
+    EXPECT_TRUE(VirtualFileSystem::instance().fileExists(Url(String("package://test.pack.de/localeinfo.xml"))));
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    PackageHandler::setWarningSink([](const char* text) { warnings.emplace_back(text); });
     EXPECT_FALSE(second.open());
+    PackageHandler::setWarningSink(nullptr);
+    EXPECT_EQ(warnings, std::vector<std::string>{"A package with the same ID already exists: test.pack.de\n"});
     first.close();
+    EXPECT_FALSE(VirtualFileSystem::instance().fileExists(Url(String("package://test.pack.de/localeinfo.xml"))));
     EXPECT_TRUE(second.open());
     second.close();
 }

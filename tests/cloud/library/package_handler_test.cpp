@@ -1,5 +1,6 @@
 #include "cloud/base/container.h"
 #include "cloud/class_registrations.h"
+#include "cloud/io/file_utilities.h"
 #include "cloud/io/url.h"
 #include "cloud/system/package_handler.h"
 #include "cloud/system/virtual_file_system.h"
@@ -202,6 +203,11 @@ TEST_F(PackageHandlerTest, PackageUrlOfAFileIsTheInnermostMountedPackagesUrl)
         if (result != nullptr)
             result->release();
     }
+    // The same through the file utilities.
+    IUrl* viaUtilities = FileUtilities::instance().getPackageUrl(cases[0].url);
+    ASSERT_NE(viaUtilities, nullptr);
+    EXPECT_EQ(text(*viaUtilities), "package://id.one/a/b/file.txt");
+    viaUtilities->release();
     one->release();
     outer->release();
     inner->release();
