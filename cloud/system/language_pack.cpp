@@ -244,7 +244,8 @@ bool LanguagePack::openPackage()
 void LanguagePack::closePackage()
 {
     if (m_mounted != nullptr) {
-        PackageHandler::instance().unmountPackage(m_mounted);
+        if (PackageHandler* handler = PackageHandler::existing())
+            handler->unmountPackage(m_mounted);
         m_mounted->release();
         m_mounted = nullptr;
     }

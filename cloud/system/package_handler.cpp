@@ -197,6 +197,11 @@ PackageHandler& PackageHandler::instance()
     return *made;
 }
 
+PackageHandler* PackageHandler::existing()
+{
+    return gPackageHandler.load();
+}
+
 PackageHandler::PackageHandler() : m_protocol(new PackageProtocolHandler)
 {
     VirtualFileSystem::instance().addProtocolHandler(m_protocol);
@@ -204,7 +209,9 @@ PackageHandler::PackageHandler() : m_protocol(new PackageProtocolHandler)
 
 PackageHandler::~PackageHandler()
 {
-    VirtualFileSystem::instance().removeProtocolHandler(m_protocol);
+    // At process exit the file system may be gone already, with its hold on the handler.
+    if (VirtualFileSystem::isAlive())
+        VirtualFileSystem::instance().removeProtocolHandler(m_protocol);
     unmountAll();
     m_protocol->release();
     PackageHandler* self = this;

@@ -71,6 +71,9 @@ private:
 class PackageHandler final : public Object {
 public:
     static PackageHandler& instance();
+    // The instance when it exists (null before the first use and after its
+    // release); never makes one.
+    static PackageHandler* existing();
     PackageHandler();
     ~PackageHandler() override;
     const MetaClass& getMetaClass() const override;

@@ -13,6 +13,7 @@
 #include "text/text_convert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -472,6 +473,18 @@ IFileSystem* MountProtocolHandler::getMountedFileSystem(const String& name)
 
 // ---- VirtualFileSystem ----------------------------------------------------------
 
+namespace {
+
+// Trivially destructible, so it still answers after the object is gone.
+constinit std::atomic<bool> gVirtualFileSystemAlive{false};
+
+}  // namespace
+
+bool VirtualFileSystem::isAlive()
+{
+    return gVirtualFileSystemAlive.load();
+}
+
 VirtualFileSystem& VirtualFileSystem::instance()
 {
     static VirtualFileSystem fileSystem;
@@ -498,10 +511,12 @@ VirtualFileSystem::VirtualFileSystem()
         if (m_default == nullptr)
             m_default = handler;
     }
+    gVirtualFileSystemAlive.store(true);
 }
 
 VirtualFileSystem::~VirtualFileSystem()
 {
+    gVirtualFileSystemAlive.store(false);
     for (IProtocolHandler* handler : m_handlers)
         handler->release();
 }

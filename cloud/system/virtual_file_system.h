@@ -138,6 +138,9 @@ ShellSearch* createShellSearch(const IUrl& folder, const String& searchText);
 class VirtualFileSystem final : public IFileSystem, public IProtocolHandlerRegistry {
 public:
     static VirtualFileSystem& instance();
+    // False before the first instance call and once the object is destroyed
+    // (process exit); any time.
+    static bool isAlive();
 
     // A static object: counting does nothing.
     Result queryInterface(const Iid& iid, void** object) override;
