@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -189,6 +190,45 @@ TEST_F(LocaleManagerTest, LocaleInfoOfEnglishIsBuiltInUnlessListed)
     listedEnglish->setTitle(String("British"));
     manager.localeInfos().list().add(listedEnglish);
     EXPECT_EQ(narrow(manager.getLocaleInfo("en")->getTitle()), "British");
+}
+
+// The stored choices live in the library's user hive below the
+// configuration home, one value per application.
+TEST_F(LocaleManagerTest, TheStoredPackAndLanguageReachTheNextStart)
+{
+    const char* before = getenv("XDG_CONFIG_HOME");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    writeFile(root / "pack" / "metainfo.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MetaInformation Package:ID=\"stored.pack\"/>\n");
+    writeFile(root / "pack" / "localeinfo.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocaleInfo language=\"sv\" title=\"Svenska\">\n"
+              "<Attributes x:id=\"dateFormat\" text=\"%(1)-%(2)-%(3)\"/>\n"
+              "<Attributes x:id=\"friendlyDateFormat\" text=\"%(3) %(4)\"/>\n"
+              "<Attributes x:id=\"timeFormat\" text=\"%(1).%(2)\"/>\n"
+              "<Attributes x:id=\"weekdays\"/>\n<Attributes x:id=\"months\"/>\n</LocaleInfo>\n");
+    {
+        StoredLocaleManager chooser;
+        LanguagePack pack(folderUrl(root / "pack"));
+        chooser.selectLanguagePack(&pack);
+    }
+    {
+        StoredLocaleManager next;
+        next.initialize();
+        EXPECT_STREQ(next.getLanguage().chars(), "sv");
+        ASSERT_NE(next.getActiveLanguagePack(), nullptr);
+        next.setLanguage("fr");
+    }
+    {
+        StoredLocaleManager after;
+        after.initialize();
+        EXPECT_STREQ(after.getLanguage().chars(), "en");
+        EXPECT_EQ(after.getActiveLanguagePack(), nullptr);
+    }
+    if (before != nullptr)
+        setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace locale_manager_test
