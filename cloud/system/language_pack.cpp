@@ -316,7 +316,7 @@ std::int32_t LanguagePackList::collect(ObjectList& packs, const IUrl& folder)
             continue;
         String extension;
         entry->getExtension(extension);
-        if (extension.compare(String("langpack"), kCompareIgnoreCase) == 0 || isFolderPackage(*entry))
+        if (extension.compare(String("langpack"), kCompareIgnoreCase) == 0 || PackageHandler::instance().isPackage(*entry))
             candidates.emplace_back(*entry);
         entry->release();
     }

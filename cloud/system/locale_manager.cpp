@@ -8,6 +8,7 @@
 #include "cloud/base/stream.h"
 #include "cloud/base/system_information.h"
 #include "cloud/base/warning_output.h"
+#include "cloud/io/builtin_file_types.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/storable_object.h"
@@ -388,6 +389,11 @@ Result LocaleManager::loadFrom(ITranslationTable*& table, const IUrl& url, Attri
 void LocaleManager::setWarningSink(WarningSink sink)
 {
     gWarningSink.store(sink != nullptr ? sink : &reportAsWarning);
+}
+
+const FileType* LocaleManager::getLanguagePackFileType() const
+{
+    return languagePackFileType();
 }
 
 bool LocaleManager::getLanguagePacksFolder(IUrl& url) const

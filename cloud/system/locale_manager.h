@@ -17,6 +17,7 @@
 namespace Zyn {
 
 class Attributes;
+class FileType;
 class IUrl;
 
 class LocaleManager : public Object, public ILocaleManager {
@@ -96,6 +97,9 @@ public:
     // goes; none: the framework's warning output. Any thread.
     using WarningSink = void (*)(const char* text);
     static void setWarningSink(WarningSink sink);
+
+    // The "Language Pack" type ("langpack"), or null when it could not be made.
+    const FileType* getLanguagePackFileType() const;
 
     // The application's support folder with "Languages" appended.
     bool getLanguagePacksFolder(IUrl& url) const;
