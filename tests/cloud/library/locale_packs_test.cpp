@@ -1,6 +1,7 @@
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/translated_string.h"
 #include "cloud/class_registrations.h"
+#include "cloud/io/file_type.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/storable_object.h"
 #include "cloud/io/url.h"
@@ -247,6 +248,11 @@ TEST_F(LocalePacks, TheStoredPackGivesTheLanguageAndItsTables)
 
     manager.setLanguage("fr");
     EXPECT_STREQ(manager.getLanguage().chars(), "de");
+
+    const FileType* packs = manager.getLanguagePackFileType();
+    ASSERT_NE(packs, nullptr);
+    EXPECT_EQ(utf8(packs->extension), "langpack");
+    EXPECT_EQ(utf8(packs->mimeType), "application/x-korvanta-languagepack");
 }
 
 const std::string kFrenchList = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Locales>\n"

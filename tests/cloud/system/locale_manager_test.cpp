@@ -1,7 +1,6 @@
 #include "cloud/base/attributes.h"
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
-#include "cloud/io/file_type.h"
 #include "cloud/io/url.h"
 #include "cloud/system/locale_manager.h"
 #include "pack_fixtures.h"
@@ -29,11 +28,6 @@ std::string narrow(const String& text)
     for (char16_t unit : text.view())
         out += static_cast<char>(unit);
     return out;
-}
-
-std::string utf8Of(const String& text)
-{
-    return narrow(text);
 }
 
 // Keeps the stored choices in memory.
@@ -185,10 +179,6 @@ TEST_F(LocaleManagerTest, LocaleInfoOfEnglishIsBuiltInUnlessListed)
     EXPECT_EQ(narrow(english->getTitle()), "English");
     EXPECT_EQ(manager.getLocaleInfo("xx"), nullptr);
     EXPECT_EQ(manager.getLocaleInfo(nullptr), nullptr);
-    const FileType* packs = manager.getLanguagePackFileType();
-    ASSERT_NE(packs, nullptr);
-    EXPECT_EQ(utf8Of(packs->extension), "langpack");
-    EXPECT_EQ(utf8Of(packs->mimeType), "application/x-korvanta-languagepack");
 
     auto* german = new LocaleInfo;
     german->setLanguage("de");
