@@ -14,7 +14,10 @@
 #include "cloud/start_hooks.h"
 #include "cloud/system/deferred_write_stream.h"
 #include "cloud/system/file_type_registry.h"
+#include "cloud/system/locale_manager.h"
+#include "cloud/system/package_handler.h"
 #include "cloud/system/system_information.h"
+#include "cloud/system/value_formatters.h"
 #include "cloud/system/virtual_file_system.h"
 
 #include <array>
@@ -43,11 +46,17 @@ void installServices()
     Zyn::setSystemInformation(&Zyn::SystemInformation::instance());
     // Looked up here, so that the framework's formatters and their registrations are linked in.
     Zyn::FormatterList::instance().load();
+    Zyn::registerValueFormatters();
+    Zyn::setLocaleManager(&Zyn::LocaleManager::instance());
+    Zyn::FileUtilities::instance().setPackageUrlResolver(
+        [](const Zyn::IUrl& url) -> Zyn::IUrl* { return Zyn::PackageHandler::instance().getPackageUrl(url); });
 }
 
 void removeServices()
 {
     Zyn::FormatterList::instance().clear();
+    Zyn::FileUtilities::instance().setPackageUrlResolver(nullptr);
+    Zyn::setLocaleManager(nullptr);
     Zyn::setSystemInformation(nullptr);
     Zyn::FileUtilities::instance().setWriteBufferMaker(nullptr);
     Zyn::FileUtilities::instance().setObjectReader(nullptr);

@@ -27,6 +27,7 @@
 #include "cloud/system/configuration_registry.h"
 #include "cloud/system/error_handler.h"
 #include "cloud/system/geographic_regions.h"
+#include "cloud/system/locale_info.h"
 #include "cloud/system/settings.h"
 #include "cloud/system/system_information.h"
 
@@ -65,8 +66,6 @@ constinit Zyn::MetaClass versionDescription;  // VersionDescription
 constinit Zyn::MetaClass plugInManager;  // PlugInManager
 constinit Zyn::MetaClass codeModule;  // CodeModule
 constinit Zyn::MetaClass transfer;  // Transfer
-constinit Zyn::MetaClass localeInfoList;  // LocaleInfoList
-constinit Zyn::MetaClass localeInfo;  // LocaleInfo
 constinit Zyn::MetaClass xmlHttpRequest;  // XMLHttpRequest
 constinit Zyn::MetaClass mountPoint;  // MountPoint
 constinit Zyn::MetaClass persistentStore;  // PersistentStore
@@ -202,8 +201,9 @@ std::span<const ClassTableEntry> classTable()
         {&StandIn::transfer, &Object::metaClassRecord(), "Transfer", nullptr, "WebTransfer"},
         {&ObjectStack::metaClassRecord(), &ObjectList::metaClassRecord(), "ObjectStack", &newObjectStack, nullptr},
         {&ObjectList::metaClassRecord(), &Container::metaClass(), "ObjectList", &newObjectList, nullptr},
-        {&StandIn::localeInfoList, &Object::metaClassRecord(), "LocaleInfoList", nullptr, "Locales"},
-        {&StandIn::localeInfo, &Object::metaClassRecord(), "LocaleInfo", nullptr, "LocaleInfo"},
+        {&LocaleInfoList::metaClassRecord(), &Object::metaClassRecord(), "LocaleInfoList", &newLocaleInfoList,
+         "Locales"},
+        {&LocaleInfo::metaClassRecord(), &Object::metaClassRecord(), "LocaleInfo", &newLocaleInfo, "LocaleInfo"},
         {&ObjectHashTable::metaClassRecord(), &Object::metaClassRecord(), "ObjectHashTable", &newObjectHashTable,
          nullptr},
         {&StringList::metaClassRecord(), &Object::metaClassRecord(), "StringList", &newStringList, nullptr},

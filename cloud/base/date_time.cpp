@@ -1,5 +1,6 @@
 #include "cloud/base/date_time.h"
 
+#include "cloud/base/system_information.h"
 #include "cloud/base/text_encoding.h"
 #include "cloud/base/zyn_string.h"
 #include "text/format.h"
@@ -43,6 +44,18 @@ std::int64_t DateTime::toSeconds(const DateTime& time)
                                                    static_cast<std::uint32_t>(time.month) - 13u);
     const std::int64_t days = static_cast<std::int64_t>(static_cast<std::int32_t>(months)) * 31 + time.day;
     return days * 86400 + (static_cast<std::int64_t>(time.hour) * 60 + time.minute) * 60 + time.second;
+}
+
+DateTime DateTime::fromUnixTime(std::int64_t seconds)
+{
+    DateTime time;
+    getSystemInformation()->convertUnixTimeToUTC(time, seconds);
+    return time;
+}
+
+std::int64_t DateTime::toUnixTime(const DateTime& utc)
+{
+    return getSystemInformation()->convertUTCToUnixTime(utc);
 }
 
 }  // namespace Zyn

@@ -24,6 +24,10 @@ struct DateTime {
     static bool fromString(const String& text, DateTime& time);
     // An ordering key that counts every month as 31 days; milliseconds are left out.
     static std::int64_t toSeconds(const DateTime& time);
+    // The UTC fields of seconds since 1970-01-01 00:00:00 UTC, through the
+    // system information service, and back.
+    static DateTime fromUnixTime(std::int64_t seconds);
+    static std::int64_t toUnixTime(const DateTime& utc);
 };
 
 }  // namespace Zyn

@@ -5,6 +5,7 @@
 // get: any thread; two first callers at once both receive the one kept text.
 
 #include "cloud/base/cstring.h"
+#include "cloud/base/unknown.h"
 #include "cloud/base/zyn_string.h"
 
 #include <atomic>
@@ -18,6 +19,9 @@ public:
     virtual String translate(const char* context, const char* key) = 0;
     // The current language code ("en", "de"); empty when not yet decided.
     virtual CString getLanguage() { return CString(); }
+    // The current locale description (borrowed; it answers the locale
+    // information interface), or null for the built-in English one.
+    virtual IUnknown* getCurrentLocaleInfo() { return nullptr; }
 
 protected:
     ~ILocaleManager() = default;

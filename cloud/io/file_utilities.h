@@ -88,9 +88,17 @@ public:
     // Installed by the system services; without one a write view is refused.
     void setWriteBufferMaker(WriteBufferMaker maker) { m_writeBuffer = maker; }
 
+    // A file url inside a mounted folder package as the package's url
+    // (a new url for the caller), else null; null until the package
+    // handler installs its look-up.
+    using PackageUrlResolver = IUrl* (*)(const IUrl& url);
+    IUrl* getPackageUrl(const IUrl& url) const { return m_packageUrls != nullptr ? m_packageUrls(url) : nullptr; }
+    void setPackageUrlResolver(PackageUrlResolver resolver) { m_packageUrls = resolver; }
+
 private:
     ObjectReader m_reader = nullptr;
     WriteBufferMaker m_writeBuffer = nullptr;
+    PackageUrlResolver m_packageUrls = nullptr;
 };
 
 }  // namespace Zyn

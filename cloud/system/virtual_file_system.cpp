@@ -17,6 +17,7 @@
 #include "text/text_convert.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -281,6 +282,18 @@ IFileSystem* MountProtocolHandler::getMountedFileSystem(const String& name)
 
 // ---- VirtualFileSystem ----------------------------------------------------------
 
+namespace {
+
+// Trivially destructible, so it still answers after the object is gone.
+constinit std::atomic<bool> gVirtualFileSystemAlive{false};
+
+}  // namespace
+
+bool VirtualFileSystem::isAlive()
+{
+    return gVirtualFileSystemAlive.load();
+}
+
 VirtualFileSystem& VirtualFileSystem::instance()
 {
     static VirtualFileSystem fileSystem;
@@ -307,10 +320,12 @@ VirtualFileSystem::VirtualFileSystem()
         if (m_default == nullptr)
             m_default = handler;
     }
+    gVirtualFileSystemAlive.store(true);
 }
 
 VirtualFileSystem::~VirtualFileSystem()
 {
+    gVirtualFileSystemAlive.store(false);
     for (IProtocolHandler* handler : m_handlers)
         handler->release();
 }
@@ -607,6 +622,12 @@ bool RelativeFileSystem::fileExists(const IUrl& url)
 {
     Url absolute;
     return absoluteUrl(absolute, url) && m_inner.fileExists(absolute);
+}
+
+bool RelativeFileSystem::isWriteProtected(const IUrl& url)
+{
+    Url absolute;
+    return !absoluteUrl(absolute, url) || m_inner.isWriteProtected(absolute);
 }
 
 bool RelativeFileSystem::removeFile(const IUrl& url, std::int32_t flags)

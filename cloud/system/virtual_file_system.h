@@ -139,6 +139,9 @@ ShellSearch* createShellSearch(const IUrl& folder, const String& searchText);
 class VirtualFileSystem final : public IFileSystem, public IProtocolHandlerRegistry {
 public:
     static VirtualFileSystem& instance();
+    // False before the first instance call and once the object is destroyed
+    // (process exit); any time.
+    static bool isAlive();
 
     // A static object: counting does nothing.
     Result queryInterface(const Iid& iid, void** object) override;
@@ -212,6 +215,8 @@ public:
     bool isCaseSensitive() override { return m_inner.isCaseSensitive(); }
     bool getFileInfo(FileInfo& info, const IUrl& url) override;
     bool createFolder(const IUrl& url) override;
+    // True for a url that leaves the root.
+    bool isWriteProtected(const IUrl& url) override;
 
 private:
     IFileSystem& m_inner;

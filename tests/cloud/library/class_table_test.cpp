@@ -75,8 +75,8 @@ const Expected kRegistered[] = {
     {"Transfer", "Object", "WebTransfer", false},
     {"ObjectStack", "ObjectList", nullptr, true},
     {"ObjectList", "Container", nullptr, true},
-    {"LocaleInfoList", "Object", "Locales", false},
-    {"LocaleInfo", "Object", "LocaleInfo", false},
+    {"LocaleInfoList", "Object", "Locales", true},
+    {"LocaleInfo", "Object", "LocaleInfo", true},
     {"ObjectHashTable", "Object", nullptr, true},
     {"StringList", "Object", nullptr, true},
     {"XMLHttpRequest", "Object", nullptr, false},
@@ -213,7 +213,7 @@ TEST_F(ClassTable, NameLookUpUsesThePersistentName)
         bool landed;
     };
     for (const Record& record :
-         {Record{"Configuration", "Loader", true}, Record{"Locales", "LocaleInfoList", false},
+         {Record{"Configuration", "Loader", true}, Record{"Locales", "LocaleInfoList", true},
           Record{"Section", "Settings::Section", true}, Record{"Version", "VersionDescription", false},
           Record{"WebTransfer", "Transfer", false}, Record{"InstallFile", "Install::File", false}}) {
         const MetaClass* found = classes().findByName(record.key);

@@ -93,8 +93,8 @@ TEST_F(VirtualFileSystemTest, ProtocolsFindTheirHandlersExactly)
     for (const char* name : {"file", "resource", "local", "memory"})
         EXPECT_NE(vfs.findProtocolHandler(String(name)), nullptr) << name;
 
-    AutoPtr<ProtocolHandler> first(new ProtocolHandler(String("package"), &vfs));
-    AutoPtr<ProtocolHandler> second(new ProtocolHandler(String("package"), &vfs));
+    AutoPtr<ProtocolHandler> first(new ProtocolHandler(String("sample"), &vfs));
+    AutoPtr<ProtocolHandler> second(new ProtocolHandler(String("sample"), &vfs));
     EXPECT_EQ(vfs.addProtocolHandler(first.get()), kResultOk);
     EXPECT_EQ(vfs.addProtocolHandler(second.get()), kResultFailed);
     EXPECT_EQ(vfs.removeProtocolHandler(first.get()), kResultOk);

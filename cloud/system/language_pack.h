@@ -1,0 +1,96 @@
+#pragma once
+// Zyn::LanguagePack: one more language for the application: its locale
+// description ("localeinfo.xml"), translation catalogues grouped into
+// tables (folders below "tables", named in "tables.properties") and named
+// resource files (below "resources", named in "resources.properties"),
+// described by "metainfo.xml". Packs here are folders. One thread at a
+// time; the locale manager serialises its callers.
+
+#include "cloud/base/object.h"
+#include "cloud/base/object_list.h"
+#include "cloud/base/string_dictionary.h"
+#include "cloud/io/url.h"
+#include "cloud/system/locale_info.h"
+
+namespace Zyn {
+
+class FolderPackage;
+
+inline constexpr Iid kIidLanguagePack = iidFromText("{D46924A7-4D74-42C1-A01A-285AA83E4EED}");
+
+class ILanguagePack : public IUnknown {
+public:
+    virtual String getTitle() const = 0;
+    virtual CString getLanguage() const = 0;
+    // The mapped resource file, when the map names it and it exists.
+    virtual bool getResourceUrl(IUrl& url, const String& name) const = 0;
+    virtual std::int32_t getRevision() const = 0;
+
+protected:
+    ~ILanguagePack() = default;
+};
+
+class LanguagePack final : public Object, public ILanguagePack {
+public:
+    explicit LanguagePack(const IUrl& url);
+    ~LanguagePack() override;
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+    // Same url; ordered by title; the clone shares the description.
+    bool equals(const Object& other) const override;
+    int compare(const Object& other) const override;
+    Object* clone() const override;
+
+    String getTitle() const override { return m_info->getTitle(); }
+    CString getLanguage() const override { return m_info->getLanguage(); }
+    bool getResourceUrl(IUrl& url, const String& name) const override;
+    std::int32_t getRevision() const override { return m_revision; }
+
+    // Counted: the first open reads the pack and mounts it hidden under its
+    // package ID, the last close unmounts it. False when the pack has no
+    // description, no "Package:ID", no language, or a package of the same
+    // ID is mounted (the package handler warns).
+    bool open();
+    void close();
+    bool isOpen() const { return m_openCount > 0; }
+    // The description alone, the pack left closed.
+    bool readLocaleInfo();
+    // The table's folder (the table name itself when the map has none);
+    // false when the pack is closed, the folder is missing or would leave
+    // the pack.
+    bool getTableUrl(IUrl& url, const String& tableName) const;
+
+    const Url& url() const { return m_url; }
+    LocaleInfo& localeInfo() { return *m_info; }
+    const String& packageId() const { return m_packageId; }
+
+private:
+    bool openPackage();
+    void closePackage();
+    bool insidePack(Url& url, const char* folder, const String& path, std::int32_t type) const;
+
+    Url m_url;
+    LocaleInfo* m_info;
+    StringDictionary* m_tables;
+    StringDictionary* m_resources;
+    String m_packageId;
+    FolderPackage* m_mounted = nullptr;
+    std::int32_t m_revision = 0;
+    std::int32_t m_openCount = 0;
+};
+
+// True for a folder holding "metainfo.xml" and for such a file itself.
+bool isFolderPackage(const IUrl& url);
+
+struct LanguagePackList {
+    // Appends the packs of the folder not yet in the list whose description
+    // reads; the number added.
+    static std::int32_t collect(ObjectList& packs, const IUrl& folder);
+};
+
+}  // namespace Zyn

@@ -1,0 +1,150 @@
+#pragma once
+// Zyn::LocaleManager: the user-interface language of the run, chosen once
+// at start, the locale descriptions, and the one translation table every
+// loaded catalogue goes into. A change of language is stored for the next
+// start only. Built and initialised on the starting thread; the loading
+// operations change shared lists without a lock, so callers serialise them.
+
+#include "cloud/base/cstring.h"
+#include "cloud/base/object.h"
+#include "cloud/base/object_list.h"
+#include "cloud/base/translated_string.h"
+#include "cloud/base/zyn_string.h"
+#include "cloud/io/translation_table.h"
+#include "cloud/system/language_pack.h"
+#include "cloud/system/locale_info.h"
+
+namespace Zyn {
+
+class Attributes;
+class FileType;
+class IUrl;
+
+class LocaleManager : public Object, public ILocaleManager {
+public:
+    // Holds one string table; the manager's table has an empty name.
+    class TranslationTable final : public Object {
+    public:
+        TranslationTable();
+        ~TranslationTable() override;
+        const MetaClass& getMetaClass() const override;
+        static const MetaClass& metaClass();
+        static MetaClass& metaClassRecord();
+        // "getString" (key) or (scope, key): the translation, else the key.
+        bool invokeMethod(Variant& result, Message& message) override;
+
+        const CString& name() const { return m_name; }
+        Zyn::TranslationTable& table() { return *m_table; }
+
+    private:
+        CString m_name;
+        Zyn::TranslationTable* m_table;
+    };
+
+    // The process-wide manager, made on the first call (the starting thread)
+    // and released with the kernel's objects.
+    static LocaleManager& instance();
+
+    LocaleManager();
+    ~LocaleManager() override;
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+    // "getStrings" (name): the manager's table object.
+    bool invokeMethod(Variant& result, Message& message) override;
+
+    // Once: later calls keep the run's choice. The stored pack, else the pack the directory
+    // ("resource:///languagepacks.xml") names for the stored or the
+    // system's language, is opened and gives the run's language; else "en".
+    void initialize();
+
+    // ILocaleManager
+    String translate(const char* context, const char* key) override;
+    CString getLanguage() override { return m_language; }
+    IUnknown* getCurrentLocaleInfo() override;
+
+    // Stored for the next start (the stored pack location is cleared); this
+    // run's language stays.
+    void setLanguage(const char* language);
+    // The first description of the code (borrowed): those of the list, then
+    // the built-in one for "en"; null for any other.
+    ILocaleInfo* getLocaleInfo(const char* language);
+    LocaleInfoList& localeInfos() { return m_localeInfos; }
+
+    // Adds the folder's packs not yet known, sorted by title; the number added.
+    std::int32_t scanLanguagePacks(const IUrl& folder);
+    ObjectList& languagePacks() { return m_packs; }
+    ILanguagePack* getActiveLanguagePack();
+    // Stored for the next start (a folder's location ends in "/"); none: English.
+    void selectLanguagePack(ILanguagePack* pack);
+
+    // The active pack's folder for the table first, without a language
+    // folder; else the url's language folder.
+    // 0, or 1 when nothing opens at the url and the language is not "en".
+    // The variables (attribute names and their texts) are set first.
+    Result loadTable(ITranslationTable*& table, const IUrl& url, const char* tableName, Attributes* variables);
+    // "translations.package" of the base folder, else its folder "translations".
+    Result loadStrings(ITranslationTable*& table, const IUrl& baseFolder, const char* tableName,
+                       Attributes* variables);
+    // Every file of the url's language folder.
+    Result loadLanguageFolder(ITranslationTable*& table, const IUrl& url) { return loadFrom(table, url, nullptr, true); }
+    // Null until something was loaded.
+    ITranslationTable* getTable();
+    // The tables live as long as the manager: nothing happens.
+    Result releaseTable(ITranslationTable*) { return kResultOk; }
+
+    // Where "Skipped a translation catalogue that does not read: <url>\n"
+    // goes; none: the framework's warning output. Any thread.
+    using WarningSink = void (*)(const char* text);
+    static void setWarningSink(WarningSink sink);
+
+    // The "Language Pack" type ("langpack"), or null when it could not be made.
+    const FileType* getLanguagePackFileType() const;
+
+    // The application's support folder with "Languages" appended.
+    bool getLanguagePacksFolder(IUrl& url) const;
+    virtual CString getSystemLanguage() { return CString("en"); }
+    virtual CString getInputLanguage() { return CString("en-US"); }
+    virtual void getSystemRegion(String& region) { region.clear(); }
+    virtual char16_t mapKeyCharacter(char16_t c, bool) { return c; }
+
+protected:
+    // The stored choices; the plain class stores nothing.
+    virtual bool loadLanguage(CString& language);
+    virtual void storeLanguage(const CString& language);
+    virtual void storeLanguagePackLocation(const String& location);
+    virtual bool loadLanguagePackLocation(String& location);
+
+private:
+    // Loads every file of the url's folder (its language folder when asked).
+    Result loadFrom(ITranslationTable*& table, const IUrl& url, Attributes* variables, bool languageFolder);
+    TranslationTable& firstTable();
+    bool activatePack(const IUrl& url);
+
+    CString m_language;
+    ObjectList m_tables;
+    LocaleInfoList m_localeInfos;
+    LocaleInfoBase m_default;
+    ObjectList m_packs;
+    LanguagePack* m_active = nullptr;
+};
+
+Object* newLocaleManager();
+
+// Keeps the language and the pack location per application in the
+// library's user registry hive.
+class StoredLocaleManager final : public LocaleManager {
+public:
+    CString getSystemLanguage() override;
+    CString getInputLanguage() override;
+    void getSystemRegion(String& region) override;
+    char16_t mapKeyCharacter(char16_t c, bool shifted) override;
+
+protected:
+    bool loadLanguage(CString& language) override;
+    void storeLanguage(const CString& language) override;
+    void storeLanguagePackLocation(const String& location) override;
+    bool loadLanguagePackLocation(String& location) override;
+};
+
+}  // namespace Zyn

@@ -1,0 +1,371 @@
+#include "cloud/system/package_handler.h"
+
+#include "cloud/base/container.h"
+#include "cloud/base/kernel.h"
+#include "cloud/base/warning_output.h"
+#include "cloud/io/package_info.h"
+#include "cloud/io/storable_object.h"
+
+#include <atomic>
+#include <string>
+
+namespace Zyn {
+
+namespace {
+
+std::atomic<PackageHandler*> gPackageHandler{nullptr};
+
+void reportPackageWarning(const char* text)
+{
+    reportWarning("%s", text);
+}
+
+std::atomic<PackageHandler::WarningSink> gPackageWarningSink{&reportPackageWarning};
+
+const String& packageProtocol()
+{
+    static const String protocol("package");
+    return protocol;
+}
+
+// Folder urls of the mounted packages, one per mount point.
+class UrlIterator final : public Unknown, public IUnknownIterator {
+public:
+    Result queryInterface(const Iid& iid, void** object) override { return Unknown::queryInterface(iid, object); }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    ~UrlIterator() override
+    {
+        for (Url* url : m_urls)
+            url->release();
+    }
+    bool done() override { return m_next >= m_urls.size(); }
+    IUnknown* nextUnknown() override
+    {
+        if (done())
+            return nullptr;
+        return static_cast<IUrl*>(m_urls[m_next++]);
+    }
+    std::vector<Url*> m_urls;
+    std::size_t m_next = 0;
+};
+
+class PackageRootFileSystem final : public IFileSystem {
+public:
+    explicit PackageRootFileSystem(PackageProtocolHandler& handler) : m_handler(handler) {}
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (object == nullptr)
+            return kResultInvalidPointer;
+        if (iid != kIidUnknown && iid != kIidFileSystem) {
+            *object = nullptr;
+            return kResultNoInterface;
+        }
+        *object = static_cast<IFileSystem*>(this);
+        return kResultOk;
+    }
+    std::uint32_t retain() override { return 1; }
+    std::uint32_t release() override { return 1; }
+
+    IStream* openStream(const IUrl&, std::int32_t, IUnknown*) override { return nullptr; }
+    bool fileExists(const IUrl&) override { return false; }
+    bool removeFile(const IUrl&, std::int32_t) override { return false; }
+    IUnknownIterator* newIterator(const IUrl& folder, std::int32_t mode) override
+    {
+        if ((mode & kIterateFolders) == 0 || !folder.isRootPath())
+            return nullptr;
+        auto* entries = new UrlIterator;
+        m_handler.forEach([&](const PackageProtocolHandler::Mounted& entry) {
+            if ((mode & kIterateSkipHidden) != 0 && (entry.flags & kMountHidden) != 0)
+                return;
+            auto* url = new Url;
+            url->setProtocol(packageProtocol());
+            url->setHostName(entry.id);
+            url->setPath(String(), kUrlFolder);
+            entries->m_urls.push_back(url);
+        });
+        return entries;
+    }
+    bool removeFolder(const IUrl&, std::int32_t) override { return false; }
+    bool renameFile(const IUrl&, const String&, std::int32_t) override { return false; }
+    bool moveFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
+    bool copyFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
+    bool isCaseSensitive() override { return true; }
+    bool isWriteProtected(const IUrl& url) override
+    {
+        Url folder;
+        bool found = false;
+        m_handler.forEach([&](const PackageProtocolHandler::Mounted& entry) {
+            if (!found && entry.id.compare(url.getHostName()) == 0) {
+                folder = entry.package->url();
+                found = true;
+            }
+        });
+        if (!found || folder.getType() != kUrlFolder)
+            return true;
+        Url inside(folder);
+        if (!url.getPath().isEmpty())
+            inside.descend(url.getPath(), url.getType());
+        return VirtualFileSystem::instance().isWriteProtected(inside);
+    }
+
+private:
+    PackageProtocolHandler& m_handler;
+};
+
+Url folderOf(const IUrl& url)
+{
+    Url folder(url);
+    if (folder.getType() != kUrlFolder) {
+        String name;
+        folder.getName(name, true);
+        if (name.compare(String("metainfo.xml")) == 0)
+            folder.ascend();
+        else
+            folder.setPath(folder.getPath(), kUrlFolder);
+    }
+    return folder;
+}
+
+}  // namespace
+
+// FolderPackage
+
+FolderPackage::FolderPackage(const IUrl& folder)
+    : m_url(folder), m_root(new RelativeFileSystem(VirtualFileSystem::instance(), folder))
+{
+}
+
+FolderPackage::~FolderPackage()
+{
+    m_root->release();
+}
+
+const MetaClass& FolderPackage::metaClass()
+{
+    static MetaClass record(&Object::metaClass(), nullptr, "FolderPackage", nullptr);
+    return record;
+}
+
+const MetaClass& FolderPackage::getMetaClass() const
+{
+    return metaClass();
+}
+
+// PackageProtocolHandler
+
+PackageProtocolHandler::PackageProtocolHandler()
+    : MountProtocolHandler(packageProtocol()), m_root(new PackageRootFileSystem(*this))
+{
+}
+
+PackageProtocolHandler::~PackageProtocolHandler()
+{
+    for (Mounted& entry : m_mounted)
+        entry.package->release();
+    delete static_cast<PackageRootFileSystem*>(m_root);
+}
+
+const MetaClass& PackageProtocolHandler::metaClass()
+{
+    static MetaClass record(&MountProtocolHandler::metaClass(), nullptr, "PackageProtocolHandler", nullptr);
+    return record;
+}
+
+const MetaClass& PackageProtocolHandler::getMetaClass() const
+{
+    return metaClass();
+}
+
+IFileSystem* PackageProtocolHandler::getFileSystem(const String& host)
+{
+    if (host.isEmpty())
+        return m_root;
+    return getMountedFileSystem(host);
+}
+
+// PackageHandler
+
+PackageHandler& PackageHandler::instance()
+{
+    PackageHandler* current = gPackageHandler.load();
+    if (current != nullptr)
+        return *current;
+    auto* made = new PackageHandler;
+    gPackageHandler.store(made);
+    Kernel::instance().addObjectToRelease(made, true);
+    return *made;
+}
+
+PackageHandler* PackageHandler::existing()
+{
+    return gPackageHandler.load();
+}
+
+PackageHandler::PackageHandler() : m_protocol(new PackageProtocolHandler)
+{
+    VirtualFileSystem::instance().addProtocolHandler(m_protocol);
+}
+
+PackageHandler::~PackageHandler()
+{
+    // At process exit the file system may be gone already, with its hold on the handler.
+    if (VirtualFileSystem::isAlive())
+        VirtualFileSystem::instance().removeProtocolHandler(m_protocol);
+    unmountAll();
+    m_protocol->release();
+    PackageHandler* self = this;
+    gPackageHandler.compare_exchange_strong(self, nullptr);
+}
+
+const MetaClass& PackageHandler::metaClass()
+{
+    static MetaClass record(&Object::metaClass(), nullptr, "PackageHandler", nullptr);
+    return record;
+}
+
+const MetaClass& PackageHandler::getMetaClass() const
+{
+    return metaClass();
+}
+
+void PackageHandler::setWarningSink(WarningSink sink)
+{
+    gPackageWarningSink.store(sink != nullptr ? sink : &reportPackageWarning);
+}
+
+bool PackageHandler::isPackage(const IUrl& url) const
+{
+    if (url.getType() == kUrlFolder) {
+        Url description(url);
+        description.descend(String("metainfo.xml"), kUrlFile);
+        return VirtualFileSystem::instance().fileExists(description);
+    }
+    String extension;
+    url.getExtension(extension);
+    if (extension.compare(String("package"), kCompareIgnoreCase) == 0 ||
+        extension.compare(String("zip"), kCompareIgnoreCase) == 0)
+        return true;
+    String name;
+    url.getName(name, true);
+    return name.compare(String("metainfo.xml")) == 0;
+}
+
+FolderPackage* PackageHandler::openPackage(const IUrl& url) const
+{
+    const Url folder = folderOf(url);
+    Url description(folder);
+    description.descend(String("metainfo.xml"), kUrlFile);
+    if (!VirtualFileSystem::instance().fileExists(description))
+        return nullptr;
+    return new FolderPackage(folder);
+}
+
+Result PackageHandler::mountPackage(FolderPackage* package, const String& id, std::int32_t flags)
+{
+    if (package == nullptr || id.isEmpty())
+        return kResultInvalidArgument;
+    {
+        const std::lock_guard<std::mutex> hold(m_protocol->m_lock);
+        bool taken = false;
+        for (const PackageProtocolHandler::Mounted& entry : m_protocol->m_mounted)
+            taken = taken || entry.id.compare(id) == 0;
+        if (!taken) {
+            package->retain();
+            m_protocol->m_mounted.push_back({id, flags, package});
+            m_protocol->mount(id, &package->rootFileSystem());
+            return kResultOk;
+        }
+    }
+    CString text;
+    text.append("A package with the same ID already exists: ").appendString(id, kEncodingAscii).append("\n");
+    gPackageWarningSink.load()(text.chars());
+    return kResultPackageExists;
+}
+
+Result PackageHandler::unmountPackage(FolderPackage* package)
+{
+    if (package == nullptr)
+        return kResultInvalidArgument;
+    FolderPackage* released = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(m_protocol->m_lock);
+        auto& mounted = m_protocol->m_mounted;
+        for (auto at = mounted.begin(); at != mounted.end(); ++at)
+            if (at->package == package) {
+                m_protocol->unmount(at->id);
+                released = at->package;
+                mounted.erase(at);
+                break;
+            }
+    }
+    if (released != nullptr)
+        released->release();
+    return kResultOk;
+}
+
+bool PackageHandler::isMountedLocation(const IUrl& url)
+{
+    bool found = false;
+    m_protocol->forEach([&](const PackageProtocolHandler::Mounted& entry) {
+        found = found || entry.package->url().isEqualUrl(url, true);
+    });
+    return found;
+}
+
+void PackageHandler::unmountAll()
+{
+    std::vector<FolderPackage*> released;
+    {
+        const std::lock_guard<std::mutex> hold(m_protocol->m_lock);
+        for (const PackageProtocolHandler::Mounted& entry : m_protocol->m_mounted) {
+            m_protocol->unmount(entry.id);
+            released.push_back(entry.package);
+        }
+        m_protocol->m_mounted.clear();
+    }
+    for (FolderPackage* package : released)
+        package->release();
+}
+
+Url* PackageHandler::getPackageUrl(const IUrl& url)
+{
+    if (url.getProtocol().compare(String("file")) != 0)
+        return nullptr;
+    Url folder(url);
+    folder.ascend();
+    while (!folder.isRootPath()) {
+        bool mounted = false;
+        m_protocol->forEach([&](const PackageProtocolHandler::Mounted& entry) {
+            mounted = mounted || entry.package->url().isEqualUrl(folder, true);
+        });
+        if (mounted) {
+            PackageInfo description;
+            FolderPackage package(folder);
+            Url metaInfo(folder);
+            metaInfo.descend(String("metainfo.xml"), kUrlFile);
+            if (IStream* stream = VirtualFileSystem::instance().openStream(metaInfo, kOpenRead, nullptr)) {
+                XmlArchive archive(*stream, kXmlArchiveQuietErrors);
+                Attributes read;
+                const bool loaded = archive.loadAttributes("MetaInformation", read);
+                stream->release();
+                const String id = loaded ? read.getString("Package:ID") : String();
+                if (!id.isEmpty()) {
+                    auto* result = new Url(url);
+                    result->makeRelative(folder);
+                    Url base;
+                    base.setProtocol(packageProtocol());
+                    base.setHostName(id);
+                    base.setPath(String(), kUrlFolder);
+                    result->makeAbsolute(base);
+                    return result;
+                }
+            }
+        }
+        if (!folder.ascend())
+            break;
+    }
+    return nullptr;
+}
+
+}  // namespace Zyn

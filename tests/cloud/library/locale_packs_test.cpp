@@ -1,0 +1,329 @@
+#include "cloud/base/auto_ptr.h"
+#include "cloud/base/translated_string.h"
+#include "cloud/class_registrations.h"
+#include "cloud/io/file_type.h"
+#include "cloud/io/memory_stream.h"
+#include "cloud/io/storable_object.h"
+#include "cloud/io/url.h"
+#include "cloud/system/framework_start.h"
+#include "cloud/system/language_pack.h"
+#include "cloud/system/locale_manager.h"
+#include "cloud/system/package_handler.h"
+#include "cloud/system/virtual_file_system.h"
+#include "../system/pack_fixtures.h"
+#include "platform/module_resources.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace locale_packs_test {
+
+using namespace Zyn;
+namespace fs = std::filesystem;
+using pack_fixtures::moCatalogue;
+using pack_fixtures::writeFile;
+
+std::string utf8(const String& text)
+{
+    CString bytes;
+    bytes.appendString(text, kEncodingUtf8);
+    return bytes.chars();
+}
+
+const char* const kGermanInfo =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<LocaleInfo language=\"de\" title=\"Deutsch\">\n"
+    "\t<Attributes x:id=\"dateFormat\" text=\"%(3).%(2).%(1)\"/>\n"
+    "\t<Attributes x:id=\"friendlyDateFormat\" text=\"%(5), %(3). %(4) %(1)\"/>\n"
+    "\t<Attributes x:id=\"timeFormat\" text=\"%(1):%(2)\"/>\n"
+    "\t<Attributes x:id=\"weekdays\">\n"
+    "\t\t<Association key=\"Tue\" value=\"Dienstag\"/>\n"
+    "\t</Attributes>\n"
+    "\t<Attributes x:id=\"months\">\n"
+    "\t\t<Association key=\"Mar\" value=\"März\"/>\n"
+    "\t</Attributes>\n"
+    "</LocaleInfo>\n";
+
+std::string metaInfo(const char* id, int revision)
+{
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MetaInformation Package:ID=\"") + id +
+           "\" LanguagePack:Revision=\"" + std::to_string(revision) + "\"/>\n";
+}
+
+// A German folder pack: two tables (one mapped, one by its own name), a
+// mapped resource, an unlisted one and a table map entry that leaves the pack.
+void writeGermanPack(const fs::path& folder, const char* id)
+{
+    writeFile(folder / "metainfo.xml", metaInfo(id, 3));
+    writeFile(folder / "localeinfo.xml", kGermanInfo);
+    writeFile(folder / "tables.properties", "app = apptexts\nescape=../../outside\n");
+    writeFile(folder / "resources.properties", "logo = img/logo.png\n");
+    writeFile(folder / "tables" / "zynsystem" / "system.mo",
+              moCatalogue({{"Open", "Öffnen"}, {"[menu]Close", "Schließen"}, {"[Broken", "Kaputt"}}));
+    writeFile(folder / "tables" / "apptexts" / "app.mo", moCatalogue({{"Score", "Partitur"}}));
+    writeFile(folder / "resources" / "img" / "logo.png", "png");
+    writeFile(folder / "resources" / "unlisted.txt", "text");
+}
+
+Url folderUrl(const fs::path& path)
+{
+    Url url;
+    url.fromPosixPath(path.c_str(), kUrlFolder);
+    return url;
+}
+
+class MemoryLocaleManager final : public LocaleManager {
+public:
+    CString storedLanguage;
+    String storedLocation;
+
+protected:
+    bool loadLanguage(CString& language) override
+    {
+        language = storedLanguage;
+        return !language.isEmpty();
+    }
+    void storeLanguage(const CString& language) override { storedLanguage = language; }
+    void storeLanguagePackLocation(const String& location) override { storedLocation = location; }
+    bool loadLanguagePackLocation(String& location) override
+    {
+        location = storedLocation;
+        return !location.isEmpty();
+    }
+};
+
+class LocalePacks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Korvanta::loadCloudLibrary();
+        root = fs::path(::testing::TempDir()) / ("locale_packs_test_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        writeGermanPack(root / "packs" / "Deutsch", "test.pack.de");
+        writeFile(root / "outside" / "secret.mo", moCatalogue({{"Open", "Geheim"}}));
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    fs::path root;
+};
+
+TEST_F(LocalePacks, StoredDescriptionsReadFromXml)
+{
+    AutoPtr<MemoryStream> stream(new MemoryStream);
+    stream->write(kGermanInfo, static_cast<std::int32_t>(std::strlen(kGermanInfo)));
+    stream->seek(0, 0);
+    LocaleInfo info;
+    ASSERT_TRUE(info.loadFrom(*stream.get()));
+    DateTime date;
+    date.year = 2024;
+    date.month = 3;
+    date.day = 5;
+    String text;
+    info.formatDate(text, date, kLocaleDateFriendly);
+    EXPECT_EQ(utf8(text), "Dienstag, 5. März 2024");
+
+    const std::string list = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Locales>\n") +
+                             (std::strchr(kGermanInfo, '\n') + 1) + "</Locales>\n";
+    AutoPtr<MemoryStream> listStream(new MemoryStream);
+    listStream->write(list.data(), static_cast<std::int32_t>(list.size()));
+    listStream->seek(0, 0);
+    Object* read = readStoredObject(*listStream.get(), nullptr);
+    ASSERT_NE(read, nullptr);
+    auto* locales = dynamic_cast<LocaleInfoList*>(read);
+    ASSERT_NE(locales, nullptr);
+    EXPECT_EQ(locales->list().count(), 1);
+    EXPECT_NE(locales->find("de"), nullptr);
+    read->release();
+}
+
+TEST_F(LocalePacks, AnOpenPackMapsTablesAndResourcesInsideItself)
+{
+    LanguagePack pack(folderUrl(root / "packs" / "Deutsch"));
+    Url url;
+    EXPECT_FALSE(pack.getTableUrl(url, String("zynsystem")));
+    ASSERT_TRUE(pack.open());
+    EXPECT_STREQ(pack.getLanguage().chars(), "de");
+    EXPECT_EQ(utf8(pack.getTitle()), "Deutsch");
+    EXPECT_EQ(pack.getRevision(), 3);
+    EXPECT_EQ(utf8(pack.packageId()), "test.pack.de");
+
+    struct Case {
+        const char* name;
+        bool table;
+        bool found;
+        const char* ends;
+    };
+    const Case cases[] = {
+        {"zynsystem", true, true, "tables/zynsystem/"},
+        {"APP", true, true, "tables/apptexts/"},
+        {"missing", true, false, ""},
+        {"escape", true, false, ""},
+        {"logo", false, true, "resources/img/logo.png"},
+        {"unlisted.txt", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        Url found;
+        const bool answer = c.table ? pack.getTableUrl(found, String(c.name)) : pack.getResourceUrl(found, String(c.name));
+        EXPECT_EQ(answer, c.found) << c.name;
+        if (c.found) {
+            String text;
+            found.getUrl(text, false);
+            EXPECT_TRUE(text.endsWith(String(c.ends), true)) << c.name << ": " << utf8(text);
+        }
+    }
+    pack.close();
+    EXPECT_FALSE(pack.isOpen());
+}
+
+TEST_F(LocalePacks, ASecondPackOfTheSameIdDoesNotOpen)
+{
+    writeGermanPack(root / "packs" / "Copy", "test.pack.de");
+    LanguagePack first(folderUrl(root / "packs" / "Deutsch"));
+    LanguagePack second(folderUrl(root / "packs" / "Copy"));
+    ASSERT_TRUE(first.open());
+    // Open packs are reachable, hidden, under their ID.
+    EXPECT_TRUE(VirtualFileSystem::instance().fileExists(Url(String("package://test.pack.de/localeinfo.xml"))));
+    static std::vector<std::string> warnings;
+    warnings.clear();
+    PackageHandler::setWarningSink([](const char* text) { warnings.emplace_back(text); });
+    EXPECT_FALSE(second.open());
+    PackageHandler::setWarningSink(nullptr);
+    EXPECT_EQ(warnings, std::vector<std::string>{"A package with the same ID already exists: test.pack.de\n"});
+    first.close();
+    EXPECT_FALSE(VirtualFileSystem::instance().fileExists(Url(String("package://test.pack.de/localeinfo.xml"))));
+    EXPECT_TRUE(second.open());
+    second.close();
+}
+
+TEST_F(LocalePacks, CollectingTwiceAddsEachPackOnce)
+{
+    fs::create_directories(root / "packs" / "bare");
+    writeFile(root / "packs" / "nolanguage" / "metainfo.xml", metaInfo("test.pack.none", 1));
+    ObjectList packs;
+    packs.setOwnsObjects(true);
+    EXPECT_EQ(LanguagePackList::collect(packs, folderUrl(root / "packs")), 1);
+    EXPECT_EQ(LanguagePackList::collect(packs, folderUrl(root / "packs")), 0);
+    ASSERT_EQ(packs.count(), 1);
+    auto* pack = static_cast<LanguagePack*>(packs.at(0));
+    EXPECT_STREQ(pack->getLanguage().chars(), "de");
+    EXPECT_FALSE(pack->isOpen());
+    EXPECT_TRUE(pack->packageId().isEmpty());
+}
+
+TEST_F(LocalePacks, TheStoredPackGivesTheLanguageAndItsTables)
+{
+    MemoryLocaleManager manager;
+    Url packFolder = folderUrl(root / "packs" / "Deutsch");
+    {
+        LanguagePack chosen(packFolder);
+        manager.selectLanguagePack(&chosen);
+    }
+    EXPECT_TRUE(manager.storedLocation.endsWith(String("/"), true)) << utf8(manager.storedLocation);
+    manager.initialize();
+    ASSERT_STREQ(manager.getLanguage().chars(), "de");
+    ASSERT_NE(manager.getActiveLanguagePack(), nullptr);
+    EXPECT_EQ(manager.getCurrentLocaleInfo(), static_cast<IUnknown*>(manager.getLocaleInfo("de")));
+    EXPECT_EQ(utf8(manager.getLocaleInfo("de")->getTitle()), "Deutsch");
+
+    // The pack's own table folder wins over the base folder's.
+    writeFile(root / "app" / "translations" / "de" / "base.mo", moCatalogue({{"Save", "Sichern"}}));
+    ITranslationTable* table = nullptr;
+    EXPECT_EQ(manager.loadStrings(table, folderUrl(root / "app"), "zynsystem", nullptr), kResultOk);
+    EXPECT_EQ(utf8(manager.translate("", "Open")), "Öffnen");
+    EXPECT_EQ(utf8(manager.translate("menu", "Close")), "Schließen");
+    EXPECT_EQ(utf8(manager.translate("", "[Broken")), "Kaputt");
+    EXPECT_EQ(utf8(manager.translate("", "Save")), "Save");
+
+    // A table the pack lacks comes from the base folder's "de" folder.
+    EXPECT_EQ(manager.loadStrings(table, folderUrl(root / "app"), "other", nullptr), kResultOk);
+    EXPECT_EQ(utf8(manager.translate("", "Save")), "Sichern");
+    // Nothing at all to open in German is reported.
+    EXPECT_EQ(manager.loadStrings(table, folderUrl(root / "nothing"), "other", nullptr), kResultFalse);
+
+    manager.setLanguage("fr");
+    EXPECT_STREQ(manager.getLanguage().chars(), "de");
+
+    const FileType* packs = manager.getLanguagePackFileType();
+    ASSERT_NE(packs, nullptr);
+    EXPECT_EQ(utf8(packs->extension), "langpack");
+    EXPECT_EQ(utf8(packs->mimeType), "application/x-korvanta-languagepack");
+}
+
+const std::string kFrenchList = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Locales>\n"
+                                "<LocaleInfo language=\"fr\" title=\"Fran\xC3\xA7" "ais\">\n"
+                                "<Attributes x:id=\"dateFormat\" text=\"%(3)/%(2)/%(1)\"/>\n"
+                                "<Attributes x:id=\"friendlyDateFormat\" text=\"%(3) %(4)\"/>\n"
+                                "<Attributes x:id=\"timeFormat\" text=\"%(1)h%(2)\"/>\n"
+                                "<Attributes x:id=\"weekdays\"/>\n<Attributes x:id=\"months\"/>\n"
+                                "</LocaleInfo>\n</Locales>\n";
+const platform::ModuleResource kHostResources[] = {
+    {"localeinfo.xml", kFrenchList.data(), kFrenchList.size()},
+};
+
+class FrameworkStart : public LocalePacks {
+protected:
+    void SetUp() override
+    {
+        LocalePacks::SetUp();
+        platform::registerModuleResources(platform::hostModuleHandle(), kHostResources);
+    }
+    void TearDown() override
+    {
+        platform::unregisterModuleResources(platform::hostModuleHandle());
+        LocalePacks::TearDown();
+    }
+};
+
+TEST_F(FrameworkStart, APacksFrameworkTableWinsAndEachStartLoadsItAgain)
+{
+    MemoryLocaleManager manager;
+    folderUrl(root / "packs" / "Deutsch").getUrl(manager.storedLocation, false);
+    ASSERT_TRUE(initializeFramework(true, manager));
+    EXPECT_STREQ(manager.getLanguage().chars(), "de");
+    ASSERT_NE(getFrameworkTranslationTable(), nullptr);
+    EXPECT_EQ(getFrameworkTranslationTable(), manager.getTable());
+    EXPECT_EQ(utf8(manager.translate("", "Open")), "Öffnen");
+    ILocaleInfo* french = manager.getLocaleInfo("fr");
+    ASSERT_NE(french, nullptr);
+    EXPECT_EQ(utf8(french->getTitle()), "Français");
+
+    ASSERT_TRUE(initializeFramework(false, manager));
+    EXPECT_EQ(getFrameworkTranslationTable(), nullptr);
+    ASSERT_TRUE(initializeFramework(true, manager));
+    EXPECT_NE(getFrameworkTranslationTable(), nullptr);
+    EXPECT_STREQ(manager.getLanguage().chars(), "de");
+    EXPECT_EQ(utf8(manager.translate("", "Open")), "Öffnen");
+    initializeFramework(false, manager);
+}
+
+TEST_F(FrameworkStart, EnglishWithoutTextsLoadsNothing)
+{
+    MemoryLocaleManager manager;
+    ASSERT_TRUE(initializeFramework(true, manager));
+    EXPECT_STREQ(manager.getLanguage().chars(), "en");
+    ASSERT_NE(getFrameworkTranslationTable(), nullptr);
+    EXPECT_EQ(utf8(manager.translate("", "Open")), "Open");
+    EXPECT_EQ(manager.getActiveLanguagePack(), nullptr);
+    initializeFramework(false, manager);
+    EXPECT_EQ(getFrameworkTranslationTable(), nullptr);
+}
+
+TEST(UnixTimeInTheLibrary, ConvertsBothWaysOverTheWholeRange)
+{
+    Korvanta::loadCloudLibrary();
+    const DateTime epoch = DateTime::fromUnixTime(0);
+    EXPECT_EQ(epoch.year, 1970);
+    EXPECT_EQ(epoch.month, 1);
+    EXPECT_EQ(epoch.day, 1);
+    for (std::int64_t t = -(std::int64_t{1} << 31); t <= (std::int64_t{1} << 33); t += 104729 * 61)
+        ASSERT_EQ(DateTime::toUnixTime(DateTime::fromUnixTime(t)), t);
+    EXPECT_EQ(DateTime::toUnixTime(DateTime::fromUnixTime(std::int64_t{1} << 33)), std::int64_t{1} << 33);
+}
+
+}  // namespace locale_packs_test

@@ -1,0 +1,216 @@
+#include "cloud/base/container.h"
+#include "cloud/class_registrations.h"
+#include "cloud/io/file_utilities.h"
+#include "cloud/io/url.h"
+#include "cloud/system/package_handler.h"
+#include "cloud/system/virtual_file_system.h"
+#include "../system/pack_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace package_handler_test {
+
+using namespace Zyn;
+namespace fs = std::filesystem;
+using pack_fixtures::writeFile;
+
+std::string utf8(const String& text)
+{
+    CString bytes;
+    bytes.appendString(text, kEncodingUtf8);
+    return bytes.chars();
+}
+
+Url nativeUrl(const fs::path& path, std::int32_t type)
+{
+    Url url;
+    url.fromPosixPath(path.c_str(), type);
+    return url;
+}
+
+std::string text(const IUrl& url)
+{
+    String out;
+    url.getUrl(out, false);
+    return utf8(out);
+}
+
+std::vector<std::string> gWarnings;
+
+class PackageHandlerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Korvanta::loadCloudLibrary();
+        root = fs::path(::testing::TempDir()) / ("package_handler_test_" + std::to_string(getpid()));
+        fs::remove_all(root);
+        for (const char* name : {"one", "two", "outer", "outer/inner"})
+            writeFile(root / name / "metainfo.xml",
+                      std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MetaInformation Package:ID=\"id.") +
+                          fs::path(name).filename().string() + "\"/>\n");
+        writeFile(root / "one" / "a" / "b" / "file.txt", "text");
+        writeFile(root / "outer" / "inner" / "deep" / "file.txt", "text");
+        writeFile(root / "loose" / "file.txt", "text");
+        gWarnings.clear();
+        PackageHandler::setWarningSink([](const char* t) { gWarnings.emplace_back(t); });
+    }
+    void TearDown() override
+    {
+        PackageHandler::instance().unmountAll();
+        PackageHandler::setWarningSink(nullptr);
+        fs::permissions(root / "two", fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(root);
+    }
+    FolderPackage* open(const char* name) { return PackageHandler::instance().openPackage(nativeUrl(root / name, kUrlFolder)); }
+
+    fs::path root;
+};
+
+TEST_F(PackageHandlerTest, RecognisesPackages)
+{
+    PackageHandler& handler = PackageHandler::instance();
+    struct Case {
+        Url url;
+        bool package;
+    };
+    const Case cases[] = {
+        {nativeUrl(root / "one", kUrlFolder), true},
+        {nativeUrl(root / "one" / "metainfo.xml", kUrlFile), true},
+        {nativeUrl(root / "x.PACKAGE", kUrlFile), true},
+        {nativeUrl(root / "y.Zip", kUrlFile), true},
+        {nativeUrl(root / "loose", kUrlFolder), false},
+        {nativeUrl(root / "loose" / "file.txt", kUrlFile), false},
+        {nativeUrl(root / "METAINFO.XML", kUrlFile), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(handler.isPackage(c.url), c.package) << text(c.url);
+    EXPECT_EQ(open("loose"), nullptr);
+}
+
+TEST_F(PackageHandlerTest, MountsByCaseSensitiveIdAndWarnsOfDuplicates)
+{
+    PackageHandler& handler = PackageHandler::instance();
+    FolderPackage* one = open("one");
+    FolderPackage* two = open("two");
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(handler.mountPackage(one, String("Pack"), 0), kResultOk);
+    EXPECT_EQ(handler.mountPackage(two, String("pack"), kMountHidden), kResultOk);
+    EXPECT_EQ(handler.mountPackage(two, String("Pack"), 0), kResultPackageExists);
+    ASSERT_EQ(gWarnings.size(), 1u);
+    EXPECT_EQ(gWarnings[0], "A package with the same ID already exists: Pack\n");
+    EXPECT_EQ(handler.mountPackage(nullptr, String("x"), 0), kResultInvalidArgument);
+    EXPECT_EQ(handler.mountPackage(one, String(), 0), kResultInvalidArgument);
+    EXPECT_TRUE(handler.isMountedLocation(nativeUrl(root / "one", kUrlFolder)));
+    EXPECT_FALSE(handler.isMountedLocation(nativeUrl(root / "loose", kUrlFolder)));
+
+    // A file of the mounted folder through the package protocol.
+    IFileSystem& files = VirtualFileSystem::instance();
+    EXPECT_TRUE(files.fileExists(Url(String("package://Pack/a/b/file.txt"))));
+    EXPECT_FALSE(files.fileExists(Url(String("package://pack/a/b/file.txt"))));
+
+    // The root listing, all packages and without the hidden one.
+    struct Listing {
+        std::int32_t mode;
+        std::set<std::string> hosts;
+    };
+    for (const Listing& l : {Listing{kIterateFolders, {"Pack", "pack"}},
+                             Listing{kIterateFolders | kIterateSkipHidden, {"Pack"}}, Listing{kIterateFiles, {}}}) {
+        std::set<std::string> hosts;
+        if (IUnknownIterator* entries = files.newIterator(Url(String("package:///"), kUrlFolder), l.mode)) {
+            while (IUnknown* item = entries->nextUnknown()) {
+                IUrl* url = nullptr;
+                ASSERT_EQ(item->queryInterface(kIidUrl, reinterpret_cast<void**>(&url)), kResultOk);
+                hosts.insert(utf8(url->getHostName()));
+                EXPECT_EQ(url->getType(), kUrlFolder);
+                url->release();
+            }
+            entries->release();
+        }
+        EXPECT_EQ(hosts, l.hosts) << l.mode;
+    }
+
+    EXPECT_EQ(handler.unmountPackage(one), kResultOk);
+    EXPECT_EQ(handler.unmountPackage(one), kResultOk);
+    EXPECT_FALSE(files.fileExists(Url(String("package://Pack/a/b/file.txt"))));
+    one->release();
+    two->release();
+}
+
+TEST_F(PackageHandlerTest, WriteProtectionInsideAFolderPackageFollowsTheFolder)
+{
+    PackageHandler& handler = PackageHandler::instance();
+    FolderPackage* one = open("one");
+    FolderPackage* two = open("two");
+    handler.mountPackage(one, String("writable"), 0);
+    handler.mountPackage(two, String("locked"), 0);
+    fs::permissions(root / "two", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    IFileSystem& files = VirtualFileSystem::instance();
+    // The folder's own answer, whatever the user may do.
+    const bool lockedNatively = files.isWriteProtected(nativeUrl(root / "two", kUrlFolder));
+    EXPECT_EQ(files.isWriteProtected(Url(String("package://locked/"), kUrlFolder)), lockedNatively);
+    EXPECT_EQ(files.isWriteProtected(Url(String("package://writable/a/b/file.txt"))),
+              files.isWriteProtected(nativeUrl(root / "one" / "a" / "b" / "file.txt", kUrlFile)));
+    EXPECT_FALSE(files.isWriteProtected(Url(String("package://writable/"), kUrlFolder)));
+    if (geteuid() != 0) {
+        EXPECT_TRUE(lockedNatively);
+    }
+    IFileSystem* packageRoot = handler.protocolHandler().getFileSystem(String());
+    ASSERT_NE(packageRoot, nullptr);
+    EXPECT_TRUE(packageRoot->isWriteProtected(Url(String("package://nobody/"), kUrlFolder)));
+    EXPECT_EQ(packageRoot->isWriteProtected(Url(String("package://locked/"), kUrlFolder)), lockedNatively);
+    EXPECT_FALSE(packageRoot->isWriteProtected(Url(String("package://writable/a"), kUrlFolder)));
+    one->release();
+    two->release();
+}
+
+TEST_F(PackageHandlerTest, PackageUrlOfAFileIsTheInnermostMountedPackagesUrl)
+{
+    PackageHandler& handler = PackageHandler::instance();
+    FolderPackage* one = open("one");
+    FolderPackage* outer = open("outer");
+    FolderPackage* inner = open("outer/inner");
+    handler.mountPackage(one, String("id.one"), 0);
+    handler.mountPackage(outer, String("id.outer"), 0);
+    handler.mountPackage(inner, String("id.inner"), 0);
+    struct Case {
+        Url url;
+        const char* packageUrl;
+    };
+    const Case cases[] = {
+        {nativeUrl(root / "one" / "a" / "b" / "file.txt", kUrlFile), "package://id.one/a/b/file.txt"},
+        {nativeUrl(root / "outer" / "inner" / "deep" / "file.txt", kUrlFile), "package://id.inner/deep/file.txt"},
+        {Url(String("package://id.one/a/b/file.txt")), nullptr},
+        {nativeUrl(root / "loose" / "file.txt", kUrlFile), nullptr},
+    };
+    for (const Case& c : cases) {
+        Url* result = handler.getPackageUrl(c.url);
+        if (c.packageUrl == nullptr) {
+            EXPECT_EQ(result, nullptr) << text(c.url);
+        } else {
+            ASSERT_NE(result, nullptr) << text(c.url);
+            EXPECT_EQ(text(*result), c.packageUrl);
+        }
+        if (result != nullptr)
+            result->release();
+    }
+    // The same through the file utilities.
+    IUrl* viaUtilities = FileUtilities::instance().getPackageUrl(cases[0].url);
+    ASSERT_NE(viaUtilities, nullptr);
+    EXPECT_EQ(text(*viaUtilities), "package://id.one/a/b/file.txt");
+    viaUtilities->release();
+    one->release();
+    outer->release();
+    inner->release();
+}
+
+}  // namespace package_handler_test
