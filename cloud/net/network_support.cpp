@@ -6,6 +6,7 @@
 #include "cloud/base/zyn_string.h"
 #include "cloud/net/socket_errors.h"
 #include "cloud/net/socket_stream.h"
+#include "cloud/net/tls_socket.h"
 #include "platform/sockets.h"
 
 #include <string>
@@ -155,6 +156,22 @@ IStream* NetworkSupport::connectTcp(const SocketAddress& address, std::int32_t p
     if (socket == nullptr)
         return nullptr;
     if (socket->connect(address) != kResultOk) {
+        socket->release();
+        return nullptr;
+    }
+    SocketStream* stream = new SocketStream(socket, SocketStream::kDefaultTimeoutMs);
+    socket->release();
+    return stream;
+}
+
+IStream* NetworkSupport::connectTls(const SocketAddress& address, const String& hostName, IProgressNotify* monitor)
+{
+    const int fd = sockets::open(address.family(), sockets::kTypeStream, 0);
+    if (fd < 0)
+        return nullptr;
+    TlsSocket* socket = new TlsSocket(fd);
+    socket->setHostName(hostName);
+    if (socket->connect(address, monitor) != kResultOk) {
         socket->release();
         return nullptr;
     }

@@ -11,6 +11,7 @@
 
 namespace Zyn {
 
+class IProgressNotify;
 class IStream;
 class ObjectList;
 class String;
@@ -30,6 +31,10 @@ public:
     virtual ISocket* createSocket(std::int32_t family, std::int32_t type, std::int32_t protocol) = 0;
     // A connected stream (one reference for the caller), or null.
     virtual IStream* connectTcp(const SocketAddress& address, std::int32_t protocol) = 0;
+    // A stream over a TLS socket whose peer proved to be the host name, or
+    // null (also when the monitor cancels).
+    virtual IStream* connectTls(const SocketAddress& address, const String& hostName,
+                                IProgressNotify* monitor) = 0;
     // Each list (null: none) keeps only its ready sockets; the others are
     // unlinked and released. Only the first 64 of a list are waited on. A
     // time-out of 0 or less waits without limit. 0 when a socket is ready,
@@ -59,6 +64,7 @@ public:
     Result stringToAddress(SocketAddress& address, const String& text) override;
     ISocket* createSocket(std::int32_t family, std::int32_t type, std::int32_t protocol) override;
     IStream* connectTcp(const SocketAddress& address, std::int32_t protocol) override;
+    IStream* connectTls(const SocketAddress& address, const String& hostName, IProgressNotify* monitor) override;
     Result waitForSockets(ObjectList* read, ObjectList* write, ObjectList* error, std::int32_t timeoutMs) override;
 };
 
