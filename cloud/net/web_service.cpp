@@ -1,11 +1,20 @@
 #include "cloud/net/web_service.h"
 
+#include "cloud/base/attributes.h"
+#include "cloud/base/cstring.h"
 #include "cloud/base/kernel.h"
+#include "cloud/base/library_statics.h"
+#include "cloud/base/text_encoding.h"
+#include "cloud/base/variant.h"
+#include "cloud/base/warning_output.h"
+#include "cloud/base/zyn_string.h"
+#include "cloud/io/url.h"
 #include "cloud/io/news_reader.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <new>
 
@@ -75,20 +84,23 @@ Result WebService::queryInterface(const Iid& iid, void** object)
     return Object::queryInterface(iid, object);
 }
 
-void WebService::registerProtocol(IWebClientProtocol* protocol)
+Result WebService::registerProtocol(IWebClientProtocol* protocol)
 {
     if (protocol == nullptr)
-        return;
+        return kResultInvalidPointer;
     const RegistryLock holder(m_lock.get());
     for (IWebClientProtocol* listed : m_protocols)
         if (sameName(listed, protocol->getProtocol()))
-            return;
+            return kResultProtocolRegistered;
     protocol->retain();
     m_protocols.push_back(protocol);
+    return kResultOk;
 }
 
-void WebService::unregisterProtocol(IWebClientProtocol* protocol)
+Result WebService::unregisterProtocol(IWebClientProtocol* protocol)
 {
+    if (protocol == nullptr)
+        return kResultInvalidPointer;
     IWebClientProtocol* removed = nullptr;
     {
         const RegistryLock holder(m_lock.get());
@@ -100,8 +112,11 @@ void WebService::unregisterProtocol(IWebClientProtocol* protocol)
             }
         }
     }
+    if (removed == nullptr)
+        return kResultInvalidArgument;
     // Released outside the lock: the protocol's destructor may reach the registry.
     releaseInterface(removed);
+    return kResultOk;
 }
 
 IWebClientProtocol* WebService::findProtocol(const char* name) const
@@ -137,6 +152,102 @@ IWebCredentials* WebService::createCredentials()
 {
     auto* credentials = new (std::nothrow) WebCredentials;
     return credentials != nullptr ? static_cast<IWebCredentials*>(credentials) : nullptr;
+}
+
+namespace {
+
+bool isBuiltIn(const char* protocol)
+{
+    for (const char* name : {"http", "https", "dav"})
+        if (::strcasecmp(protocol, name) == 0)
+            return true;
+    return false;
+}
+
+bool isRemoteOrigin(IAttributeList* options)
+{
+    Variant value;
+    return options != nullptr && options->getAttribute(value, kRequestRemoteOrigin) && value.isTrue();
+}
+
+}  // namespace
+
+Result WebService::setUserAgent(const String& text)
+{
+    if (!userAgent().isEmpty())
+        return kResultFailed;
+    CString converted;
+    converted.fromString(text, kEncodingUtf8);
+    ::Zyn::setUserAgent(converted.chars());
+    return kResultOk;
+}
+
+IWebClient* WebService::createClient(const char* protocol, bool remoteOrigin)
+{
+    const char* name = protocol != nullptr ? protocol : "";
+    // The built-in web clients are not part of this library yet.
+    if (isBuiltIn(name))
+        return nullptr;
+    if (remoteOrigin) {
+        reportWarning("A URL from a remote source names the protocol \"%s\", which it may not use.", name);
+        return nullptr;
+    }
+    IWebClientProtocol* found = nullptr;
+    {
+        const RegistryLock holder(m_lock.get());
+        for (IWebClientProtocol* listed : m_protocols)
+            if (sameName(listed, name)) {
+                found = listed;
+                found->retain();
+                break;
+            }
+    }
+    if (found == nullptr)
+        return nullptr;
+    IWebClient* client = found->createClient();
+    found->release();
+    return client;
+}
+
+namespace {
+
+template <typename Transfer>
+Result transfer(WebService& service, const IUrl& url, IWebCredentials* credentials, IAttributeList* options,
+                std::int32_t* status, Transfer run)
+{
+    if (status != nullptr)
+        *status = 0;
+    CString protocol;
+    protocol.fromString(url.getProtocol(), kEncodingAscii);
+    IWebClient* client = service.createClient(protocol.chars(), isRemoteOrigin(options));
+    if (client == nullptr)
+        return kResultFailed;
+    client->setCredentials(credentials);
+    Result result = client->connect(url.getHostName());
+    if (result == kResultOk) {
+        result = run(*client);
+        if (status != nullptr)
+            *status = client->getLastStatus();
+        client->disconnect();
+    }
+    client->release();
+    return result;
+}
+
+}  // namespace
+
+Result WebService::download(const IUrl& url, IStream* target, IWebCredentials* credentials, IAttributeList* options,
+                            IObserver* progress, std::int32_t* status)
+{
+    return transfer(*this, url, credentials, options, status,
+                    [&](IWebClient& client) { return client.download(url.getPath(), target, progress); });
+}
+
+Result WebService::upload(const IUrl& url, IStream* source, IWebCredentials* credentials, IAttributeList* options,
+                          IObserver* progress, std::int32_t* status)
+{
+    return transfer(*this, url, credentials, options, status,
+                    [&](IWebClient& client) { return client.upload(url.getPath(), source, progress); });
 }
 
 }  // namespace Zyn
