@@ -4,6 +4,10 @@
 #include "cloud/base/cstring.h"
 #include "cloud/base/kernel.h"
 #include "cloud/base/library_statics.h"
+#include "cloud/base/message.h"
+#include "cloud/base/signal_handler.h"
+#include "cloud/base/thread_pool.h"
+#include "cloud/io/memory_stream.h"
 #include "cloud/base/text_encoding.h"
 #include "cloud/base/variant.h"
 #include "cloud/base/warning_output.h"
@@ -13,6 +17,7 @@
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 
+#include <atomic>
 #include <cstring>
 #include <strings.h>
 #include <mutex>
@@ -248,6 +253,157 @@ Result WebService::upload(const IUrl& url, IStream* source, IWebCredentials* cre
 {
     return transfer(*this, url, credentials, options, status,
                     [&](IWebClient& client) { return client.upload(url.getPath(), source, progress); });
+}
+
+namespace {
+
+std::atomic<bool> gTerminated{false};
+
+// One asynchronous download or upload: a pool work item whose progress
+// observer the client reports to.
+class TransferTask final : public Object, public IWorkItem, public IWebTransferProgress {
+public:
+    TransferTask(bool upload, IObserver* observer, const IUrl& url, IStream* stream, IWebCredentials* credentials,
+                 IAttributeList* options)
+        : m_upload(upload),
+          m_observer(observer),
+          m_url(url),
+          m_stream(stream),
+          m_credentials(credentials),
+          m_options(options)
+    {
+        if (m_stream != nullptr)
+            m_stream->retain();
+        if (m_credentials != nullptr)
+            m_credentials->retain();
+        if (m_options != nullptr)
+            m_options->retain();
+    }
+    ~TransferTask() override
+    {
+        releaseInterface(m_stream);
+        releaseInterface(m_credentials);
+        releaseInterface(m_options);
+        releaseInterface(m_response);
+    }
+
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (object == nullptr)
+            return kResultInvalidPointer;
+        if (iid == kIidWebTransferProgress) {
+            retain();
+            *object = static_cast<IWebTransferProgress*>(this);
+            return kResultOk;
+        }
+        return Object::queryInterface(iid, object);
+    }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
+    std::intptr_t getWorkID() override { return reinterpret_cast<std::intptr_t>(m_observer); }
+    void cancel() override { m_cancelled = true; }
+
+    void work() override
+    {
+        progress(0.0, 0);
+        WebService* service = WebService::instance();
+        std::int32_t status = 0;
+        Result result = kResultFailed;
+        if (service != nullptr) {
+            result = m_upload ? service->upload(m_url, m_stream, m_credentials, m_options, this, &status)
+                              : service->download(m_url, m_stream, m_credentials, m_options, this, &status);
+        }
+        if (m_cancelled)
+            return;
+        releaseInterface(m_stream);
+        m_stream = nullptr;
+        Variant code;
+        code.setInt(result);
+        Variant http;
+        http.setInt(status);
+        Message* done = new Message(m_upload ? "uploadComplete" : "downloadComplete", code, http);
+        SignalHandler::instance().postMessage(m_observer, done, 0);
+    }
+
+    void notify(ISubject*, Message* message) override
+    {
+        if (message == nullptr || !message->matches("contentLengthNotify") || m_cancelled)
+            return;
+        SignalHandler::instance().postMessage(
+            m_observer, new Message("contentLengthNotify", message->arg(0), message->arg(1)), -1);
+    }
+
+    void progress(double fraction, std::int64_t count) override
+    {
+        if (m_cancelled)
+            return;
+        Variant part;
+        part.setFloat(fraction);
+        Variant bytes;
+        bytes.setInt64(count);
+        SignalHandler::instance().postMessage(m_observer, new Message("progressNotify", part, bytes), -1);
+    }
+
+    bool isCancelled() override { return m_cancelled || gTerminated; }
+
+private:
+    bool m_upload;
+    IObserver* m_observer;
+    Url m_url;
+    IStream* m_stream;
+    IWebCredentials* m_credentials;
+    IAttributeList* m_options;
+    IStream* m_response = nullptr;
+    std::atomic<bool> m_cancelled{false};
+};
+
+Result queue(bool upload, IObserver* observer, const IUrl& url, IStream* stream, IWebCredentials* credentials,
+             IAttributeList* options)
+{
+    if (observer == nullptr)
+        return kResultInvalidArgument;
+    IThreadPool* pool = ThreadPool::instance();
+    if (pool == nullptr)
+        return kResultFailed;
+    // The pool takes over the task's reference.
+    pool->addWork(new TransferTask(upload, observer, url, stream, credentials, options));
+    return kResultOk;
+}
+
+}  // namespace
+
+Result WebService::downloadAsync(IObserver* observer, const IUrl& url, IStream* target, IWebCredentials* credentials,
+                                 IAttributeList* options)
+{
+    return queue(false, observer, url, target, credentials, options);
+}
+
+Result WebService::uploadAsync(IObserver* observer, const IUrl& url, IStream* source, IWebCredentials* credentials,
+                               IAttributeList* options)
+{
+    return queue(true, observer, url, source, credentials, options);
+}
+
+Result WebService::cancelTransfer(IObserver* observer)
+{
+    if (observer == nullptr)
+        return kResultInvalidArgument;
+    IThreadPool* pool = ThreadPool::instance();
+    if (pool != nullptr)
+        pool->cancelWork(reinterpret_cast<std::intptr_t>(observer), true);
+    return kResultOk;
+}
+
+Result WebService::terminate()
+{
+    gTerminated = true;
+    return kResultOk;
+}
+
+bool WebService::isTerminated()
+{
+    return gTerminated;
 }
 
 }  // namespace Zyn

@@ -26,6 +26,19 @@ class String;
 // protocols "http", "https" and "dav" serve it.
 inline constexpr const char* kRequestRemoteOrigin = "remoteOrigin";
 
+inline constexpr Iid kIidWebTransferProgress = iidFromText("{6C1F7E52-3B0D-4C55-9B8E-2A41D07C9E13}");
+
+// What a transfer offers its client, reached through the progress observer:
+// progress reports and the question whether to stop.
+class IWebTransferProgress : public IUnknown {
+public:
+    virtual void progress(double fraction, std::int64_t count) = 0;
+    virtual bool isCancelled() = 0;
+
+protected:
+    ~IWebTransferProgress() = default;
+};
+
 inline constexpr Result kResultProtocolRegistered = static_cast<Result>(0x80075010u);
 
 inline constexpr Iid kIidWebProtocolRegistry = iidFromText("{5F65BF56-E061-485C-93F2-0FCD0E7DAB58}");
@@ -85,6 +98,24 @@ public:
                     IObserver* progress, std::int32_t* status);
     Result upload(const IUrl& url, IStream* source, IWebCredentials* credentials, IAttributeList* options,
                   IObserver* progress, std::int32_t* status);
+
+    // Queues the transfer on the thread pool; the observer (also the
+    // transfer's identity for cancelTransfer) gets "progressNotify"
+    // (fraction, count; merged), "contentLengthNotify" and at the end
+    // "downloadComplete" (result, status) or "uploadComplete" (result,
+    // status, response or none) on the main thread, unless cancelled.
+    // kResultInvalidArgument without an observer. Stream, credentials and
+    // options are retained until the transfer ends.
+    Result downloadAsync(IObserver* observer, const IUrl& url, IStream* target, IWebCredentials* credentials,
+                         IAttributeList* options);
+    Result uploadAsync(IObserver* observer, const IUrl& url, IStream* source, IWebCredentials* credentials,
+                       IAttributeList* options);
+    // Drops the observer's queued transfer, or stops its running one and
+    // waits for it; no final message follows.
+    Result cancelTransfer(IObserver* observer);
+    // Every running and later transfer is told to stop.
+    Result terminate();
+    static bool isTerminated();
 
     // Made on first use; null when memory runs out. Released by the kernel
     // at stop, after which a new one is made.

@@ -1,4 +1,10 @@
 #include "cloud/base/attributes.h"
+#include "cloud/base/cstring.h"
+#include "cloud/base/main_thread.h"
+#include "cloud/base/message.h"
+#include "cloud/base/signal_handler.h"
+#include "cloud/base/text_encoding.h"
+#include "cloud/base/variant.h"
 #include "cloud/base/library_statics.h"
 #include "cloud/base/zyn_string.h"
 #include "cloud/io/memory_stream.h"
@@ -11,9 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace web_service_test {
 
@@ -177,3 +185,135 @@ TEST(WebServiceClients, TheUserAgentIsSetOnce)
 }
 
 }  // namespace web_service_test
+
+namespace web_service_async_test {
+
+using namespace Zyn;
+
+// Records the messages that reach it and whether on the main thread.
+class Recorder final : public Object {
+public:
+    void notify(ISubject*, Message* message) override
+    {
+        std::string line = message->identifier();
+        for (std::int32_t i = 0; i < message->argCount(); ++i) {
+            String text;
+            message->arg(i).toString(text);
+            CString ascii;
+            ascii.fromString(text, kEncodingAscii);
+            line += std::string(" ") + ascii.chars();
+        }
+        lines.push_back(line);
+        onMain = onMain && Threads::isMainThread();
+    }
+    std::vector<std::string> lines;
+    bool onMain = true;
+};
+
+// Reports two steps of progress and answers 200; or, when told to hold,
+// waits until the transfer is cancelled.
+class StepClient final : public WebClient {
+public:
+    StepClient(bool hold, std::atomic<bool>& started) : m_hold(hold), m_started(started) {}
+    Result download(const String&, IStream* destination, IObserver* progress) override
+    {
+        IWebTransferProgress* sink = nullptr;
+        if (progress == nullptr ||
+            progress->queryInterface(kIidWebTransferProgress, reinterpret_cast<void**>(&sink)) != kResultOk)
+            return kResultFailed;
+        m_started = true;
+        if (m_hold) {
+            while (!sink->isCancelled())
+                std::this_thread::yield();
+        } else {
+            destination->write("ab", 2);
+            sink->progress(0.5, 1);
+            sink->progress(1.0, 2);
+        }
+        sink->release();
+        setLastStatus(200);
+        return kResultOk;
+    }
+
+private:
+    bool m_hold;
+    std::atomic<bool>& m_started;
+};
+
+class StepProtocol final : public WebClientProtocol {
+public:
+    StepProtocol(const char* name, bool hold) : WebClientProtocol(name), m_hold(hold) {}
+    IWebClient* createClient() override { return new StepClient(m_hold, started); }
+    std::atomic<bool> started{false};
+
+private:
+    bool m_hold;
+};
+
+// Waits, without delivering anything, until count more entries are queued.
+bool waitForQueued(std::int32_t count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (SignalHandler::instance().queuedCount() < count) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST(WebServiceAsync, ADownloadPostsOneMergedProgressThenItsEndOnTheMainThread)
+{
+    ASSERT_TRUE(Threads::isMainThread());
+    WebService& service = *WebService::instance();
+    auto* protocol = new StepProtocol("scrivo-steps", false);
+    ASSERT_EQ(service.registerProtocol(protocol), kResultOk);
+    auto* recorder = new Recorder;
+    MemoryStream* target = new MemoryStream;
+    const std::int32_t before = SignalHandler::instance().queuedCount();
+
+    EXPECT_EQ(service.downloadAsync(nullptr, Url(String("scrivo-steps://h/p")), target, nullptr, nullptr),
+              kResultInvalidArgument);
+    ASSERT_EQ(service.downloadAsync(recorder, Url(String("scrivo-steps://h/p")), target, nullptr, nullptr),
+              kResultOk);
+    // One merged progress entry and the end.
+    ASSERT_TRUE(waitForQueued(before + 2));
+    SignalHandler::instance().flush(recorder);
+    EXPECT_EQ(recorder->lines, (std::vector<std::string>{"progressNotify 1 2", "downloadComplete 0 200"}));
+    EXPECT_TRUE(recorder->onMain);
+    EXPECT_EQ(target->getSize(), 2);
+
+    service.unregisterProtocol(protocol);
+    protocol->release();
+    target->release();
+    recorder->release();
+}
+
+TEST(WebServiceAsync, ACancelledTransferIsAwaitedAndEndsWithoutAMessage)
+{
+    ASSERT_TRUE(Threads::isMainThread());
+    WebService& service = *WebService::instance();
+    auto* protocol = new StepProtocol("scrivo-hold", true);
+    ASSERT_EQ(service.registerProtocol(protocol), kResultOk);
+    auto* recorder = new Recorder;
+    MemoryStream* target = new MemoryStream;
+
+    ASSERT_EQ(service.downloadAsync(recorder, Url(String("scrivo-hold://h/p")), target, nullptr, nullptr),
+              kResultOk);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!protocol->started && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_TRUE(protocol->started);
+    EXPECT_EQ(service.cancelTransfer(recorder), kResultOk);
+    EXPECT_EQ(service.cancelTransfer(nullptr), kResultInvalidArgument);
+    SignalHandler::instance().flush(recorder);
+    for (const std::string& line : recorder->lines)
+        EXPECT_EQ(line.rfind("progressNotify", 0), 0u) << line;
+
+    service.unregisterProtocol(protocol);
+    protocol->release();
+    target->release();
+    recorder->release();
+}
+
+}  // namespace web_service_async_test
