@@ -8,6 +8,7 @@
 #include "cloud/system/error_handler.h"
 
 #include <cerrno>
+#include <chrono>
 
 namespace Core::Sockets {
 
@@ -107,6 +108,7 @@ Result TlsSocket::connect(const SocketAddress& address, IProgressNotify* monitor
 {
     if (!m_tls->connect(address))
         return reportSocketError(m_tls->getLastError());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_handshakeTimeoutMs);
     for (;;) {
         const int step = m_tls->handshakeStep();
         if (step == tls::kDone)
@@ -117,6 +119,10 @@ Result TlsSocket::connect(const SocketAddress& address, IProgressNotify* monitor
         }
         if (monitor != nullptr && monitor->isCanceled())
             return kResultAbort;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            reportError(String("TLS handshake failed: the server did not answer in time."), kResultFailed);
+            return kResultFailed;
+        }
         // Wakes at once when the peer answers, else after a millisecond.
         m_tls->PosixSocket::isReadable(1);
     }

@@ -60,8 +60,11 @@ public:
     // 0 when the handshake finished, kResultFailed when it failed, else the
     // connect's mapped code.
     Result connect(const SocketAddress& address) override;
-    // As connect; kResultAbort as soon as the monitor is cancelled.
+    // As connect; kResultAbort as soon as the monitor is cancelled. A
+    // handshake that has not finished within the time-out fails.
     Result connect(const SocketAddress& address, IProgressNotify* monitor);
+    static constexpr std::int32_t kHandshakeTimeoutMs = 60000;
+    void setHandshakeTimeout(std::int32_t milliseconds) { m_handshakeTimeoutMs = milliseconds; }
     Result disconnect() override;
     std::ptrdiff_t send(const void* data, std::size_t length, std::int32_t flags) override;
     std::ptrdiff_t receive(void* buffer, std::size_t size, std::int32_t flags) override;
@@ -72,6 +75,7 @@ public:
 private:
     Core::Sockets::SSLSocket* m_tls;
     int m_status = platform::tls::kDone;
+    std::int32_t m_handshakeTimeoutMs = kHandshakeTimeoutMs;
 };
 
 }  // namespace Zyn

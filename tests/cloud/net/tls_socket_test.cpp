@@ -219,7 +219,7 @@ TEST_F(TlsSockets, AWrongHostNameAndAnUnknownAuthorityFailVerification)
     }
 }
 
-TEST_F(TlsSockets, ACancelledConnectToAStalledServerAborts)
+TEST_F(TlsSockets, AConnectToAStalledServerAbortsWhenCancelledAndFailsAtItsTimeOut)
 {
     // Listens but never answers: the handshake waits for the server's hello.
     const int listener = sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0);
@@ -235,6 +235,17 @@ TEST_F(TlsSockets, ACancelledConnectToAStalledServerAborts)
     EXPECT_EQ(static_cast<std::uint32_t>(socket->connect(address, &third)), 0x80004004u);
     EXPECT_EQ(third.asked, 3);
     socket->release();
+
+    // Without a monitor the handshake gives up at its time-out.
+    ErrorScope scope;
+    TlsSocket* waiting = new TlsSocket(sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0));
+    waiting->setHostName(String("localhost"));
+    waiting->setHandshakeTimeout(20);
+    EXPECT_EQ(waiting->connect(address), kResultFailed);
+    ASSERT_EQ(scope.context()->getEventCount(), 1);
+    EXPECT_EQ(std::u16string(scope.context()->getEvent(0).message.view()),
+              u"TLS handshake failed: the server did not answer in time.");
+    waiting->release();
     sockets::close(listener);
 }
 
