@@ -1,6 +1,9 @@
 #include "platform/tls.h"
 
 #include <arpa/inet.h>
+#include <csignal>
+#include <ctime>
+#include <pthread.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -32,6 +35,43 @@ std::string errorQueueText()
     ERR_error_string_n(code, text, sizeof text);
     return text;
 }
+
+// OpenSSL writes to the socket without MSG_NOSIGNAL: while one lives, a
+// write to a closed peer fails with EPIPE instead of raising SIGPIPE, and a
+// SIGPIPE it caused is taken off the thread again.
+class NoBrokenPipeSignal {
+public:
+    NoBrokenPipeSignal()
+    {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old);
+    }
+    ~NoBrokenPipeSignal()
+    {
+        if (!m_wasPending) {
+            sigset_t pending;
+            sigemptyset(&pending);
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE) == 1) {
+                const timespec none = {0, 0};
+                sigtimedwait(&m_pipe, nullptr, &none);
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    NoBrokenPipeSignal(const NoBrokenPipeSignal&) = delete;
+    NoBrokenPipeSignal& operator=(const NoBrokenPipeSignal&) = delete;
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_old;
+    bool m_wasPending = false;
+};
 
 bool isNumericAddress(const std::string& name)
 {
@@ -105,12 +145,14 @@ int Connection::finish(int result)
 
 int Connection::handshakeStep()
 {
+    const NoBrokenPipeSignal guard;
     const int result = SSL_do_handshake(m_state->ssl);
     return result == 1 ? kDone : finish(result);
 }
 
 std::size_t Connection::read(void* buffer, std::size_t size, int& status)
 {
+    const NoBrokenPipeSignal guard;
     std::size_t count = 0;
     const int result = SSL_read_ex(m_state->ssl, buffer, size, &count);
     status = result == 1 ? kDone : finish(result);
@@ -119,6 +161,7 @@ std::size_t Connection::read(void* buffer, std::size_t size, int& status)
 
 std::size_t Connection::write(const void* data, std::size_t size, int& status)
 {
+    const NoBrokenPipeSignal guard;
     std::size_t count = 0;
     const int result = SSL_write_ex(m_state->ssl, data, size, &count);
     status = result == 1 ? kDone : finish(result);
@@ -133,6 +176,7 @@ std::size_t Connection::pending() const
 
 void Connection::shutdown()
 {
+    const NoBrokenPipeSignal guard;
     SSL_shutdown(m_state->ssl);
     ERR_clear_error();
 }

@@ -80,11 +80,12 @@ void make(Credential& made, const char* commonName, const Credential* authority)
     ASSERT_GT(X509_sign(certificate, authority != nullptr ? authority->key : made.key, EVP_sha256()), 0);
 }
 
-// One TLS server on 127.0.0.1 that answers each connection's first line
-// with "pong" and closes.
+// One TLS server on 127.0.0.1 that answers its connection's first line
+// with "pong" and closes; or, when told not to answer, closes right after
+// the handshake.
 class TlsServer {
 public:
-    explicit TlsServer(const Credential& server)
+    explicit TlsServer(const Credential& server, bool answer = true) : m_answer(answer)
     {
         m_context = SSL_CTX_new(TLS_server_method());
         SSL_CTX_use_certificate(m_context, server.certificate);
@@ -114,7 +115,7 @@ private:
             return;
         SSL* ssl = SSL_new(m_context);
         SSL_set_fd(ssl, peer);
-        if (SSL_accept(ssl) == 1) {
+        if (SSL_accept(ssl) == 1 && m_answer) {
             handshook = true;
             char buffer[64];
             if (SSL_read(ssl, buffer, sizeof buffer) > 0)
@@ -125,6 +126,7 @@ private:
         ::close(peer);
     }
 
+    bool m_answer;
     SSL_CTX* m_context = nullptr;
     int m_fd = -1;
     std::thread m_thread;
@@ -191,6 +193,25 @@ TEST_F(TlsSockets, AVerifiedServerCarriesBytesThroughTheStream)
     EXPECT_EQ(count, 0);
     EXPECT_EQ(got, "pong");
     EXPECT_EQ(scope.context()->getEventCount(), 0);
+    stream->release();
+}
+
+TEST_F(TlsSockets, WritingToAPeerThatHasGoneFailsWithoutABrokenPipeSignal)
+{
+    Credential server;
+    make(server, "localhost", s_authority);
+    IStream* stream = nullptr;
+    {
+        TlsServer peer(server, false);
+        stream = NetworkSupport::instance().connectTls(peer.address, String("localhost"), nullptr);
+        ASSERT_NE(stream, nullptr);
+    }
+    // The server has closed its end: the writes fail once the reset is back.
+    const std::string block(4096, 'w');
+    std::int32_t written = 0;
+    for (int i = 0; i < 10000 && written >= 0; ++i)
+        written = stream->write(block.data(), static_cast<std::int32_t>(block.size()));
+    EXPECT_EQ(written, -1);
     stream->release();
 }
 
