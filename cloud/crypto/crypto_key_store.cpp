@@ -2,6 +2,9 @@
 
 #include "cloud/base/meta_class.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace Zyn {
 
 CryptoKeyStore& CryptoKeyStore::instance()
@@ -15,57 +18,93 @@ std::uint32_t CryptoKeyStore::keyIdentifier(const char* name)
     return hashClassName(name) & 0x7FFFFFFFu;
 }
 
-CryptoKeyStore::Entry* CryptoKeyStore::find(const char* name, std::int32_t kind) const
+bool CryptoKeyStore::matches(const Entry& entry, const char* name)
 {
     const char* text = name != nullptr ? name : "";
-    const std::uint32_t identifier = keyIdentifier(text);
+    return entry.identifier == keyIdentifier(text) && entry.name == text;
+}
+
+CryptoKeyStore::Entry* CryptoKeyStore::find(const char* name, std::int32_t kind) const
+{
     for (const std::unique_ptr<Entry>& entry : m_entries)
-        if (entry->identifier == identifier && entry->kind == kind && entry->name == text)
+        if (entry->kind == kind && matches(*entry, name))
             return entry.get();
     return nullptr;
 }
 
-void CryptoKeyStore::addKey(const char* name, std::int32_t kind, const Material& material)
+void CryptoKeyStore::zeroBytes(Material& material)
 {
+    if (material.size() > 0)
+        std::memset(const_cast<std::uint8_t*>(material.bytes()), 0, static_cast<std::size_t>(material.size()));
+}
+
+void CryptoKeyStore::drop(std::size_t index)
+{
+    zeroBytes(m_entries[index]->material);
+    std::fill(m_entries[index]->name.begin(), m_entries[index]->name.end(), '\0');
+    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+CryptoKeyStore::~CryptoKeyStore()
+{
+    removeAll();
+}
+
+Result CryptoKeyStore::addKeyData(const char* name, std::int32_t kind, const void* bytes, std::int32_t count)
+{
+    if (count < 0 || (bytes == nullptr && count > 0))
+        return kResultInvalidArgument;
     const std::lock_guard<std::mutex> guard(m_lock);
-    if (Entry* entry = find(name, kind)) {
-        entry->material.assignBytes(material);
-        return;
-    }
+    if (find(name, kind) != nullptr)
+        return kResultFailed;
     const char* text = name != nullptr ? name : "";
-    auto entry = std::unique_ptr<Entry>(new Entry{keyIdentifier(text), kind, text, Material(material)});
-    m_entries.push_back(std::move(entry));
+    m_entries.push_back(std::unique_ptr<Entry>(new Entry{keyIdentifier(text), kind, text, Material(bytes, count)}));
+    return kResultOk;
 }
 
-bool CryptoKeyStore::findKey(const char* name, std::int32_t kind, Material& target) const
+Result CryptoKeyStore::addKey(const char* name, std::int32_t kind, const Material& material)
+{
+    return addKeyData(name, kind, material.bytes(), material.size());
+}
+
+Result CryptoKeyStore::getKey(Material& target, const char* name, std::int32_t kind) const
 {
     const std::lock_guard<std::mutex> guard(m_lock);
     const Entry* entry = find(name, kind);
     if (entry == nullptr)
-        return false;
+        return kResultFailed;
     target.assignBytes(entry->material);
-    return true;
+    return kResultOk;
 }
 
-bool CryptoKeyStore::removeKey(const char* name, std::int32_t kind)
+Result CryptoKeyStore::removeKey(const char* name, std::int32_t kind)
 {
     const std::lock_guard<std::mutex> guard(m_lock);
-    const Entry* entry = find(name, kind);
-    if (entry == nullptr)
-        return false;
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if (it->get() == entry) {
-            m_entries.erase(it);
-            break;
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i]->kind == kind && matches(*m_entries[i], name)) {
+            drop(i);
+            return kResultOk;
         }
-    }
-    return true;
+    return kResultFalse;
+}
+
+Result CryptoKeyStore::removeKeys(const char* name)
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    bool removed = false;
+    for (std::size_t i = m_entries.size(); i-- > 0;)
+        if (matches(*m_entries[i], name)) {
+            drop(i);
+            removed = true;
+        }
+    return removed ? kResultOk : kResultFalse;
 }
 
 void CryptoKeyStore::removeAll()
 {
     const std::lock_guard<std::mutex> guard(m_lock);
-    m_entries.clear();
+    for (std::size_t i = m_entries.size(); i-- > 0;)
+        drop(i);
 }
 
 }  // namespace Zyn

@@ -2,8 +2,10 @@
 // Zyn::CryptoKeyStore: the process's key materials by name and kind. An entry
 // is found by the name's class-name hash (top bit cleared) and its kind, and
 // the name itself is compared too, so two names of one hash never share a
-// key. Any thread.
+// key. Adding never replaces a key. Key bytes are zeroed when an entry goes
+// and are never logged. Any thread.
 
+#include "cloud/base/unknown.h"
 #include "cloud/io/material.h"
 
 #include <cstdint>
@@ -22,14 +24,27 @@ public:
     // The key's identifier: hashClassName of the name, top bit cleared.
     static std::uint32_t keyIdentifier(const char* name);
 
-    // Replaces the material of the same name and kind, else adds an entry.
-    void addKey(const char* name, std::int32_t kind, const Material& material);
-    // Copies the entry's material into the target; false (target untouched) when none.
-    bool findKey(const char* name, std::int32_t kind, Material& target) const;
-    bool removeKey(const char* name, std::int32_t kind);
+    // kResultFailed (the held key kept) when the name and kind are taken.
+    Result addKeyData(const char* name, std::int32_t kind, const void* bytes, std::int32_t count);
+    Result addKey(const char* name, std::int32_t kind, const Material& material);
+    // Copies the entry's bytes into the target; kResultFailed (target
+    // untouched) when none.
+    Result getKey(Material& target, const char* name, std::int32_t kind) const;
+    bool findKey(const char* name, std::int32_t kind, Material& target) const
+    {
+        return getKey(target, name, kind) == kResultOk;
+    }
+    // kResultFalse when there is none.
+    Result removeKey(const char* name, std::int32_t kind);
+    // Every kind of the name; kResultFalse when there was none.
+    Result removeKeys(const char* name);
     void removeAll();
 
+    // Zeroes the material's bytes in place (its size kept).
+    static void zeroBytes(Material& material);
+
     CryptoKeyStore() = default;
+    ~CryptoKeyStore();
     CryptoKeyStore(const CryptoKeyStore&) = delete;
     CryptoKeyStore& operator=(const CryptoKeyStore&) = delete;
 
@@ -42,6 +57,8 @@ private:
     };
 
     Entry* find(const char* name, std::int32_t kind) const;
+    static bool matches(const Entry& entry, const char* name);
+    void drop(std::size_t index);
 
     mutable std::mutex m_lock;
     std::vector<std::unique_ptr<Entry>> m_entries;

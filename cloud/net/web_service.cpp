@@ -1,11 +1,25 @@
 #include "cloud/net/web_service.h"
 
+#include "cloud/base/attributes.h"
+#include "cloud/base/cstring.h"
 #include "cloud/base/kernel.h"
+#include "cloud/base/library_statics.h"
+#include "cloud/base/message.h"
+#include "cloud/base/signal_handler.h"
+#include "cloud/base/thread_pool.h"
+#include "cloud/io/memory_stream.h"
+#include "cloud/base/text_encoding.h"
+#include "cloud/base/variant.h"
+#include "cloud/base/warning_output.h"
+#include "cloud/base/zyn_string.h"
+#include "cloud/io/url.h"
 #include "cloud/io/news_reader.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 
+#include <atomic>
 #include <cstring>
+#include <strings.h>
 #include <mutex>
 #include <new>
 
@@ -75,20 +89,23 @@ Result WebService::queryInterface(const Iid& iid, void** object)
     return Object::queryInterface(iid, object);
 }
 
-void WebService::registerProtocol(IWebClientProtocol* protocol)
+Result WebService::registerProtocol(IWebClientProtocol* protocol)
 {
     if (protocol == nullptr)
-        return;
+        return kResultInvalidPointer;
     const RegistryLock holder(m_lock.get());
     for (IWebClientProtocol* listed : m_protocols)
         if (sameName(listed, protocol->getProtocol()))
-            return;
+            return kResultProtocolRegistered;
     protocol->retain();
     m_protocols.push_back(protocol);
+    return kResultOk;
 }
 
-void WebService::unregisterProtocol(IWebClientProtocol* protocol)
+Result WebService::unregisterProtocol(IWebClientProtocol* protocol)
 {
+    if (protocol == nullptr)
+        return kResultInvalidPointer;
     IWebClientProtocol* removed = nullptr;
     {
         const RegistryLock holder(m_lock.get());
@@ -100,8 +117,11 @@ void WebService::unregisterProtocol(IWebClientProtocol* protocol)
             }
         }
     }
+    if (removed == nullptr)
+        return kResultInvalidArgument;
     // Released outside the lock: the protocol's destructor may reach the registry.
     releaseInterface(removed);
+    return kResultOk;
 }
 
 IWebClientProtocol* WebService::findProtocol(const char* name) const
@@ -137,6 +157,253 @@ IWebCredentials* WebService::createCredentials()
 {
     auto* credentials = new (std::nothrow) WebCredentials;
     return credentials != nullptr ? static_cast<IWebCredentials*>(credentials) : nullptr;
+}
+
+namespace {
+
+bool isBuiltIn(const char* protocol)
+{
+    for (const char* name : {"http", "https", "dav"})
+        if (::strcasecmp(protocol, name) == 0)
+            return true;
+    return false;
+}
+
+bool isRemoteOrigin(IAttributeList* options)
+{
+    Variant value;
+    return options != nullptr && options->getAttribute(value, kRequestRemoteOrigin) && value.isTrue();
+}
+
+}  // namespace
+
+Result WebService::setUserAgent(const String& text)
+{
+    if (!userAgent().isEmpty())
+        return kResultFailed;
+    CString converted;
+    converted.fromString(text, kEncodingUtf8);
+    ::Zyn::setUserAgent(converted.chars());
+    return kResultOk;
+}
+
+IWebClient* WebService::createClient(const char* protocol, bool remoteOrigin)
+{
+    const char* name = protocol != nullptr ? protocol : "";
+    // The built-in web clients are not part of this library yet.
+    if (isBuiltIn(name))
+        return nullptr;
+    if (remoteOrigin) {
+        reportWarning("A URL from a remote source names the protocol \"%s\", which it may not use.", name);
+        return nullptr;
+    }
+    IWebClientProtocol* found = nullptr;
+    {
+        const RegistryLock holder(m_lock.get());
+        for (IWebClientProtocol* listed : m_protocols)
+            if (sameName(listed, name)) {
+                found = listed;
+                found->retain();
+                break;
+            }
+    }
+    if (found == nullptr)
+        return nullptr;
+    IWebClient* client = found->createClient();
+    found->release();
+    return client;
+}
+
+namespace {
+
+template <typename Transfer>
+Result transfer(WebService& service, const IUrl& url, IWebCredentials* credentials, IAttributeList* options,
+                std::int32_t* status, Transfer run)
+{
+    if (status != nullptr)
+        *status = 0;
+    CString protocol;
+    protocol.fromString(url.getProtocol(), kEncodingAscii);
+    IWebClient* client = service.createClient(protocol.chars(), isRemoteOrigin(options));
+    if (client == nullptr)
+        return kResultFailed;
+    client->setCredentials(credentials);
+    Result result = client->connect(url.getHostName());
+    if (result == kResultOk) {
+        result = run(*client);
+        if (status != nullptr)
+            *status = client->getLastStatus();
+        client->disconnect();
+    }
+    client->release();
+    return result;
+}
+
+}  // namespace
+
+Result WebService::download(const IUrl& url, IStream* target, IWebCredentials* credentials, IAttributeList* options,
+                            IObserver* progress, std::int32_t* status)
+{
+    return transfer(*this, url, credentials, options, status,
+                    [&](IWebClient& client) { return client.download(url.getPath(), target, progress); });
+}
+
+Result WebService::upload(const IUrl& url, IStream* source, IWebCredentials* credentials, IAttributeList* options,
+                          IObserver* progress, std::int32_t* status)
+{
+    return transfer(*this, url, credentials, options, status,
+                    [&](IWebClient& client) { return client.upload(url.getPath(), source, progress); });
+}
+
+namespace {
+
+std::atomic<bool> gTerminated{false};
+
+// One asynchronous download or upload: a pool work item whose progress
+// observer the client reports to.
+class TransferTask final : public Object, public IWorkItem, public IWebTransferProgress {
+public:
+    TransferTask(bool upload, IObserver* observer, const IUrl& url, IStream* stream, IWebCredentials* credentials,
+                 IAttributeList* options)
+        : m_upload(upload),
+          m_observer(observer),
+          m_url(url),
+          m_stream(stream),
+          m_credentials(credentials),
+          m_options(options)
+    {
+        if (m_stream != nullptr)
+            m_stream->retain();
+        if (m_credentials != nullptr)
+            m_credentials->retain();
+        if (m_options != nullptr)
+            m_options->retain();
+    }
+    ~TransferTask() override
+    {
+        releaseInterface(m_stream);
+        releaseInterface(m_credentials);
+        releaseInterface(m_options);
+        releaseInterface(m_response);
+    }
+
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (object == nullptr)
+            return kResultInvalidPointer;
+        if (iid == kIidWebTransferProgress) {
+            retain();
+            *object = static_cast<IWebTransferProgress*>(this);
+            return kResultOk;
+        }
+        return Object::queryInterface(iid, object);
+    }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
+    std::intptr_t getWorkID() override { return reinterpret_cast<std::intptr_t>(m_observer); }
+    void cancel() override { m_cancelled = true; }
+
+    void work() override
+    {
+        progress(0.0, 0);
+        WebService* service = WebService::instance();
+        std::int32_t status = 0;
+        Result result = kResultFailed;
+        if (service != nullptr) {
+            result = m_upload ? service->upload(m_url, m_stream, m_credentials, m_options, this, &status)
+                              : service->download(m_url, m_stream, m_credentials, m_options, this, &status);
+        }
+        if (m_cancelled)
+            return;
+        releaseInterface(m_stream);
+        m_stream = nullptr;
+        Variant code;
+        code.setInt(result);
+        Variant http;
+        http.setInt(status);
+        Message* done = new Message(m_upload ? "uploadComplete" : "downloadComplete", code, http);
+        SignalHandler::instance().postMessage(m_observer, done, 0);
+    }
+
+    void notify(ISubject*, Message* message) override
+    {
+        if (message == nullptr || !message->matches("contentLengthNotify") || m_cancelled)
+            return;
+        SignalHandler::instance().postMessage(
+            m_observer, new Message("contentLengthNotify", message->arg(0), message->arg(1)), -1);
+    }
+
+    void progress(double fraction, std::int64_t count) override
+    {
+        if (m_cancelled)
+            return;
+        Variant part;
+        part.setFloat(fraction);
+        Variant bytes;
+        bytes.setInt64(count);
+        SignalHandler::instance().postMessage(m_observer, new Message("progressNotify", part, bytes), -1);
+    }
+
+    bool isCancelled() override { return m_cancelled || gTerminated; }
+
+private:
+    bool m_upload;
+    IObserver* m_observer;
+    Url m_url;
+    IStream* m_stream;
+    IWebCredentials* m_credentials;
+    IAttributeList* m_options;
+    IStream* m_response = nullptr;
+    std::atomic<bool> m_cancelled{false};
+};
+
+Result queue(bool upload, IObserver* observer, const IUrl& url, IStream* stream, IWebCredentials* credentials,
+             IAttributeList* options)
+{
+    if (observer == nullptr)
+        return kResultInvalidArgument;
+    IThreadPool* pool = ThreadPool::instance();
+    if (pool == nullptr)
+        return kResultFailed;
+    // The pool takes over the task's reference.
+    pool->addWork(new TransferTask(upload, observer, url, stream, credentials, options));
+    return kResultOk;
+}
+
+}  // namespace
+
+Result WebService::downloadAsync(IObserver* observer, const IUrl& url, IStream* target, IWebCredentials* credentials,
+                                 IAttributeList* options)
+{
+    return queue(false, observer, url, target, credentials, options);
+}
+
+Result WebService::uploadAsync(IObserver* observer, const IUrl& url, IStream* source, IWebCredentials* credentials,
+                               IAttributeList* options)
+{
+    return queue(true, observer, url, source, credentials, options);
+}
+
+Result WebService::cancelTransfer(IObserver* observer)
+{
+    if (observer == nullptr)
+        return kResultInvalidArgument;
+    IThreadPool* pool = ThreadPool::instance();
+    if (pool != nullptr)
+        pool->cancelWork(reinterpret_cast<std::intptr_t>(observer), true);
+    return kResultOk;
+}
+
+Result WebService::terminate()
+{
+    gTerminated = true;
+    return kResultOk;
+}
+
+bool WebService::isTerminated()
+{
+    return gTerminated;
 }
 
 }  // namespace Zyn

@@ -11,18 +11,46 @@
 
 namespace Zyn {
 
+class IAttributeList;
 class INewsReader;
+class IObserver;
+class IStream;
+class IUrl;
+class IWebClient;
 class IWebClientProtocol;
 class IWebCredentials;
+class String;
+
+// The request option (an integer, not 0: set) that marks a transfer whose
+// URL came from outside, such as a server's reply or a feed: only the web
+// protocols "http", "https" and "dav" serve it.
+inline constexpr const char* kRequestRemoteOrigin = "remoteOrigin";
+
+inline constexpr Iid kIidWebTransferProgress = iidFromText("{6C1F7E52-3B0D-4C55-9B8E-2A41D07C9E13}");
+
+// What a transfer offers its client, reached through the progress observer:
+// progress reports and the question whether to stop.
+class IWebTransferProgress : public IUnknown {
+public:
+    virtual void progress(double fraction, std::int64_t count) = 0;
+    virtual bool isCancelled() = 0;
+
+protected:
+    ~IWebTransferProgress() = default;
+};
+
+inline constexpr Result kResultProtocolRegistered = static_cast<Result>(0x80075010u);
 
 inline constexpr Iid kIidWebProtocolRegistry = iidFromText("{5F65BF56-E061-485C-93F2-0FCD0E7DAB58}");
 
 class IWebProtocolRegistry : public IUnknown {
 public:
-    // Appended and retained unless a protocol of the same name is listed.
-    virtual void registerProtocol(IWebClientProtocol* protocol) = 0;
-    // This very protocol, unlinked and released; nothing when not listed.
-    virtual void unregisterProtocol(IWebClientProtocol* protocol) = 0;
+    // Appended and retained; kResultProtocolRegistered when a protocol of
+    // the same name (case-sensitive) is listed.
+    virtual Result registerProtocol(IWebClientProtocol* protocol) = 0;
+    // This very protocol, unlinked and released; kResultInvalidArgument when
+    // not listed.
+    virtual Result unregisterProtocol(IWebClientProtocol* protocol) = 0;
     // The first listed protocol of the name, not retained, or null.
     virtual IWebClientProtocol* findProtocol(const char* name) const = 0;
     virtual std::int32_t countProtocols() const = 0;
@@ -41,8 +69,8 @@ public:
     std::uint32_t retain() override { return retainCount(); }
     std::uint32_t release() override { return releaseCount(); }
 
-    void registerProtocol(IWebClientProtocol* protocol) override;
-    void unregisterProtocol(IWebClientProtocol* protocol) override;
+    Result registerProtocol(IWebClientProtocol* protocol) override;
+    Result unregisterProtocol(IWebClientProtocol* protocol) override;
     IWebClientProtocol* findProtocol(const char* name) const override;
     std::int32_t countProtocols() const override;
     IWebClientProtocol* protocolAt(std::int32_t index) const override;
@@ -51,6 +79,43 @@ public:
     INewsReader* createNewsReader();
     // New empty credentials, count 1; null when memory runs out.
     IWebCredentials* createCredentials();
+
+    // kResultFailed, and nothing changed, once a user agent is set.
+    Result setUserAgent(const String& text);
+
+    // A new client for the protocol (one reference for the caller), or null.
+    // The built-in names "http", "https" and "dav" (any case) come first and
+    // answer null until their clients are built; then a registered protocol
+    // of the very name. A remote-origin request reaches the built-in names
+    // only.
+    IWebClient* createClient(const char* protocol, bool remoteOrigin = false);
+
+    // The URL's path from its host into the target through the protocol's
+    // client; kResultFailed (and a warning for a refused remote-origin URL)
+    // when there is no client; else the client's result, its HTTP status in
+    // status (when given, 0 first).
+    Result download(const IUrl& url, IStream* target, IWebCredentials* credentials, IAttributeList* options,
+                    IObserver* progress, std::int32_t* status);
+    Result upload(const IUrl& url, IStream* source, IWebCredentials* credentials, IAttributeList* options,
+                  IObserver* progress, std::int32_t* status);
+
+    // Queues the transfer on the thread pool; the observer (also the
+    // transfer's identity for cancelTransfer) gets "progressNotify"
+    // (fraction, count; merged), "contentLengthNotify" and at the end
+    // "downloadComplete" (result, status) or "uploadComplete" (result,
+    // status, response or none) on the main thread, unless cancelled.
+    // kResultInvalidArgument without an observer. Stream, credentials and
+    // options are retained until the transfer ends.
+    Result downloadAsync(IObserver* observer, const IUrl& url, IStream* target, IWebCredentials* credentials,
+                         IAttributeList* options);
+    Result uploadAsync(IObserver* observer, const IUrl& url, IStream* source, IWebCredentials* credentials,
+                       IAttributeList* options);
+    // Drops the observer's queued transfer, or stops its running one and
+    // waits for it; no final message follows.
+    Result cancelTransfer(IObserver* observer);
+    // Every running and later transfer is told to stop.
+    Result terminate();
+    static bool isTerminated();
 
     // Made on first use; null when memory runs out. Released by the kernel
     // at stop, after which a new one is made.

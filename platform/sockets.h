@@ -1,0 +1,98 @@
+#pragma once
+// BSD sockets for the framework's network code: IPv4 and IPv6 stream and
+// datagram sockets, host-name resolution and waiting with poll. Every call
+// that fails leaves errno in the calling thread's last socket error.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::sockets {
+
+inline constexpr int kFamilyIPv4 = 2;
+inline constexpr int kFamilyIPv6 = 10;
+inline constexpr int kTypeStream = 1;
+inline constexpr int kTypeDatagram = 2;
+
+// A socket address of either family, stored as the system lays it out.
+struct Address {
+    std::array<std::uint8_t, 128> bytes{};
+    std::uint32_t size = 0;
+
+    int family() const;
+    int port() const;
+    void setPort(int port);
+    // Numeric host text ("127.0.0.1", "::1"); empty for an unset address.
+    std::string hostText() const;
+};
+
+// The errno of the calling thread's last failed call here.
+int lastError();
+// True for the errors that mean "try again later".
+bool isWouldBlock(int error);
+
+// Numeric address text and a port; false for a malformed text.
+bool parseAddress(const char* text, int port, Address& address);
+// Resolves a host name (getaddrinfo); the first address of the family, or
+// of any family when family is 0. False when nothing is found.
+bool resolve(const char* host, int family, Address& address);
+// Reverse look-up; false when the address has no name.
+bool hostNameOf(const Address& address, std::string& name);
+bool localHostName(std::string& name);
+
+// A descriptor closed on exec, or -1.
+int open(int family, int type, int protocol);
+int close(int fd);
+int connect(int fd, const Address& address);
+int bind(int fd, const Address& address);
+int listen(int fd, int backlog);
+// A new descriptor or -1; the peer's address when peer is given.
+int accept(int fd, Address* peer);
+// Both directions.
+int shutdown(int fd);
+int localAddress(int fd, Address& address);
+int peerAddress(int fd, Address& address);
+
+// Option numbers of setOption.
+inline constexpr int kOptionNonBlocking = 1;
+inline constexpr int kOptionReuseAddress = 2;
+inline constexpr int kOptionNoDelay = 3;
+inline constexpr int kOptionKeepAlive = 4;
+inline constexpr int kOptionBroadcast = 5;
+inline constexpr int kOptionSendBuffer = 6;
+inline constexpr int kOptionReceiveBuffer = 7;
+// -1 with EINVAL for an unknown option.
+int setOption(int fd, int option, int value);
+
+// Byte counts or -1; sending never raises SIGPIPE.
+std::ptrdiff_t send(int fd, const void* data, std::size_t size, int flags);
+std::ptrdiff_t receive(int fd, void* buffer, std::size_t size, int flags);
+std::ptrdiff_t sendTo(int fd, const void* data, std::size_t size, const Address& address, int flags);
+std::ptrdiff_t receiveFrom(int fd, void* buffer, std::size_t size, Address& address, int flags);
+
+// IPv4 multicast membership; the interface address may be unset (any).
+int joinGroup(int fd, const Address& group, const Address& interfaceAddress);
+int leaveGroup(int fd, const Address& group, const Address& interfaceAddress);
+
+// Waits on each entry's wanted conditions; fills the ready ones. A negative
+// time-out waits without limit, 0 answers at once. The count of ready entries, 0 on
+// time-out, -1 on failure.
+struct PollEntry {
+    int fd = -1;
+    bool wantRead = false;
+    bool wantWrite = false;
+    bool readable = false;
+    bool writable = false;
+    // An error or hang-up on the descriptor.
+    bool failed = false;
+};
+int poll(std::vector<PollEntry>& entries, int timeoutMs);
+
+// Single-descriptor waits; timeoutMs 0 answers at once.
+bool isReadable(int fd, int timeoutMs);
+bool isWritable(int fd, int timeoutMs);
+bool hasError(int fd, int timeoutMs);
+
+}  // namespace platform::sockets

@@ -1,0 +1,184 @@
+#include "platform/tls.h"
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <ctime>
+#include <pthread.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+namespace platform::tls {
+
+struct Connection::State {
+    SSL_CTX* context = nullptr;
+    SSL* ssl = nullptr;
+
+    ~State()
+    {
+        if (ssl != nullptr)
+            SSL_free(ssl);
+        if (context != nullptr)
+            SSL_CTX_free(context);
+    }
+};
+
+namespace {
+
+std::string errorQueueText()
+{
+    const unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    if (code == 0)
+        return "TLS failure";
+    char text[256];
+    ERR_error_string_n(code, text, sizeof text);
+    return text;
+}
+
+// OpenSSL writes to the socket without MSG_NOSIGNAL: while one lives, a
+// write to a closed peer fails with EPIPE instead of raising SIGPIPE, and a
+// SIGPIPE it caused is taken off the thread again.
+class NoBrokenPipeSignal {
+public:
+    NoBrokenPipeSignal()
+    {
+        sigemptyset(&m_pipe);
+        sigaddset(&m_pipe, SIGPIPE);
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigpending(&pending);
+        m_wasPending = sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &m_pipe, &m_old);
+    }
+    ~NoBrokenPipeSignal()
+    {
+        if (!m_wasPending) {
+            sigset_t pending;
+            sigemptyset(&pending);
+            sigpending(&pending);
+            if (sigismember(&pending, SIGPIPE) == 1) {
+                const timespec none = {0, 0};
+                sigtimedwait(&m_pipe, nullptr, &none);
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_old, nullptr);
+    }
+    NoBrokenPipeSignal(const NoBrokenPipeSignal&) = delete;
+    NoBrokenPipeSignal& operator=(const NoBrokenPipeSignal&) = delete;
+
+private:
+    sigset_t m_pipe;
+    sigset_t m_old;
+    bool m_wasPending = false;
+};
+
+bool isNumericAddress(const std::string& name)
+{
+    unsigned char bytes[16];
+    return inet_pton(AF_INET, name.c_str(), bytes) == 1 || inet_pton(AF_INET6, name.c_str(), bytes) == 1;
+}
+
+}  // namespace
+
+Connection::Connection(std::unique_ptr<State> state) : m_state(std::move(state)) {}
+
+Connection::~Connection() = default;
+
+std::unique_ptr<Connection> Connection::create(int fd, const std::string& hostName, std::string& error)
+{
+    auto state = std::make_unique<State>();
+    state->context = SSL_CTX_new(TLS_client_method());
+    if (state->context == nullptr || SSL_CTX_set_min_proto_version(state->context, TLS1_2_VERSION) != 1 ||
+        SSL_CTX_set_default_verify_paths(state->context) != 1) {
+        error = errorQueueText();
+        return nullptr;
+    }
+    SSL_CTX_set_verify(state->context, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_mode(state->context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+    state->ssl = SSL_new(state->context);
+    if (state->ssl == nullptr || SSL_set_fd(state->ssl, fd) != 1) {
+        error = errorQueueText();
+        return nullptr;
+    }
+    if (hostName.empty()) {
+        error = "TLS needs the server's host name";
+        return nullptr;
+    }
+    bool named;
+    if (isNumericAddress(hostName)) {
+        named = X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(state->ssl), hostName.c_str()) == 1;
+    } else {
+        named = SSL_set_tlsext_host_name(state->ssl, hostName.c_str()) == 1 &&
+                SSL_set1_host(state->ssl, hostName.c_str()) == 1;
+    }
+    if (!named) {
+        error = errorQueueText();
+        return nullptr;
+    }
+    SSL_set_connect_state(state->ssl);
+    return std::unique_ptr<Connection>(new Connection(std::move(state)));
+}
+
+int Connection::finish(int result)
+{
+    switch (SSL_get_error(m_state->ssl, result)) {
+    case SSL_ERROR_NONE:
+        return kDone;
+    case SSL_ERROR_WANT_READ:
+    case SSL_ERROR_WANT_WRITE:
+        return kInProgress;
+    case SSL_ERROR_ZERO_RETURN:
+        return kDone;
+    default:
+        break;
+    }
+    const long verified = SSL_get_verify_result(m_state->ssl);
+    if (verified != X509_V_OK) {
+        m_error = X509_verify_cert_error_string(verified);
+        ERR_clear_error();
+    } else {
+        m_error = errorQueueText();
+    }
+    return kFailed;
+}
+
+int Connection::handshakeStep()
+{
+    const NoBrokenPipeSignal guard;
+    const int result = SSL_do_handshake(m_state->ssl);
+    return result == 1 ? kDone : finish(result);
+}
+
+std::size_t Connection::read(void* buffer, std::size_t size, int& status)
+{
+    const NoBrokenPipeSignal guard;
+    std::size_t count = 0;
+    const int result = SSL_read_ex(m_state->ssl, buffer, size, &count);
+    status = result == 1 ? kDone : finish(result);
+    return status == kDone ? count : 0;
+}
+
+std::size_t Connection::write(const void* data, std::size_t size, int& status)
+{
+    const NoBrokenPipeSignal guard;
+    std::size_t count = 0;
+    const int result = SSL_write_ex(m_state->ssl, data, size, &count);
+    status = result == 1 ? kDone : finish(result);
+    return status == kDone ? count : 0;
+}
+
+std::size_t Connection::pending() const
+{
+    const int count = SSL_pending(m_state->ssl);
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+void Connection::shutdown()
+{
+    const NoBrokenPipeSignal guard;
+    SSL_shutdown(m_state->ssl);
+    ERR_clear_error();
+}
+
+}  // namespace platform::tls

@@ -1,0 +1,273 @@
+#include "cloud/base/file_system.h"
+#include "cloud/base/zyn_string.h"
+#include "cloud/net/network_support.h"
+#include "cloud/net/socket_errors.h"
+#include "cloud/net/tls_socket.h"
+#include "cloud/system/error_handler.h"
+#include "platform/sockets.h"
+
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace tls_socket_test {
+
+using namespace Zyn;
+namespace sockets = platform::sockets;
+
+// A key and a certificate made here: a self-signed authority, or a server
+// certificate for "localhost" and 127.0.0.1 signed by one.
+struct Credential {
+    EVP_PKEY* key = nullptr;
+    X509* certificate = nullptr;
+
+    Credential() = default;
+    Credential(const Credential&) = delete;
+    Credential& operator=(const Credential&) = delete;
+    ~Credential()
+    {
+        X509_free(certificate);
+        EVP_PKEY_free(key);
+    }
+};
+
+void addExtension(X509* certificate, X509* issuer, int nid, const char* value)
+{
+    X509V3_CTX context;
+    X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
+    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
+    ASSERT_NE(extension, nullptr);
+    X509_add_ext(certificate, extension, -1);
+    X509_EXTENSION_free(extension);
+}
+
+void make(Credential& made, const char* commonName, const Credential* authority)
+{
+    made.key = EVP_EC_gen("P-256");
+    ASSERT_NE(made.key, nullptr);
+    made.certificate = X509_new();
+    X509* certificate = made.certificate;
+    X509_set_version(certificate, 2);
+    static long serial = 1;
+    ASN1_INTEGER_set(X509_get_serialNumber(certificate), serial++);
+    X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
+    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+    X509_set_pubkey(certificate, made.key);
+    X509_NAME* name = X509_get_subject_name(certificate);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1,
+                               0);
+    X509* issuer = authority != nullptr ? authority->certificate : certificate;
+    X509_set_issuer_name(certificate, X509_get_subject_name(issuer));
+    if (authority == nullptr) {
+        addExtension(certificate, issuer, NID_basic_constraints, "critical,CA:TRUE");
+        addExtension(certificate, issuer, NID_key_usage, "critical,keyCertSign,cRLSign");
+    } else {
+        addExtension(certificate, issuer, NID_basic_constraints, "critical,CA:FALSE");
+        addExtension(certificate, issuer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
+    }
+    addExtension(certificate, issuer, NID_subject_key_identifier, "hash");
+    ASSERT_GT(X509_sign(certificate, authority != nullptr ? authority->key : made.key, EVP_sha256()), 0);
+}
+
+// One TLS server on 127.0.0.1 that answers its connection's first line
+// with "pong" and closes; or, when told not to answer, closes right after
+// the handshake.
+class TlsServer {
+public:
+    explicit TlsServer(const Credential& server, bool answer = true) : m_answer(answer)
+    {
+        m_context = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate(m_context, server.certificate);
+        SSL_CTX_use_PrivateKey(m_context, server.key);
+        m_fd = sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0);
+        EXPECT_TRUE(sockets::parseAddress("127.0.0.1", 0, address));
+        EXPECT_EQ(sockets::bind(m_fd, address), 0);
+        EXPECT_EQ(sockets::listen(m_fd, 4), 0);
+        EXPECT_EQ(sockets::localAddress(m_fd, address), 0);
+        m_thread = std::thread([this] { serveOne(); });
+    }
+    ~TlsServer()
+    {
+        m_thread.join();
+        sockets::close(m_fd);
+        SSL_CTX_free(m_context);
+    }
+
+    SocketAddress address;
+    std::atomic<bool> handshook{false};
+
+private:
+    void serveOne()
+    {
+        const int peer = sockets::accept(m_fd, nullptr);
+        if (peer < 0)
+            return;
+        SSL* ssl = SSL_new(m_context);
+        SSL_set_fd(ssl, peer);
+        if (SSL_accept(ssl) == 1 && m_answer) {
+            handshook = true;
+            char buffer[64];
+            if (SSL_read(ssl, buffer, sizeof buffer) > 0)
+                SSL_write(ssl, "pong", 4);
+            SSL_shutdown(ssl);
+        }
+        SSL_free(ssl);
+        ::close(peer);
+    }
+
+    bool m_answer;
+    SSL_CTX* m_context = nullptr;
+    int m_fd = -1;
+    std::thread m_thread;
+};
+
+// The trusted authority's certificate in a file that SSL_CERT_FILE names.
+class TlsSockets : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_authority = new Credential;
+        make(*s_authority, "Scrivo Test Authority", nullptr);
+        s_caFile = std::filesystem::temp_directory_path() / ("scrivo-tls-ca-" + std::to_string(::getpid()) + ".pem");
+        FILE* file = std::fopen(s_caFile.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        PEM_write_X509(file, s_authority->certificate);
+        std::fclose(file);
+        ::setenv("SSL_CERT_FILE", s_caFile.c_str(), 1);
+    }
+    static void TearDownTestSuite()
+    {
+        std::filesystem::remove(s_caFile);
+        delete s_authority;
+    }
+
+    static Credential* s_authority;
+    static std::filesystem::path s_caFile;
+};
+
+Credential* TlsSockets::s_authority = nullptr;
+std::filesystem::path TlsSockets::s_caFile;
+
+class CancelAfter final : public IProgressNotify {
+public:
+    explicit CancelAfter(int asks) : m_asks(asks) {}
+    Result queryInterface(const Iid&, void**) override { return kResultNoInterface; }
+    std::uint32_t retain() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    void beginProgress() override {}
+    void endProgress() override {}
+    void setProgress(double) override {}
+    bool isCanceled() override { return ++asked >= m_asks; }
+    int asked = 0;
+
+private:
+    int m_asks;
+};
+
+TEST_F(TlsSockets, AVerifiedServerCarriesBytesThroughTheStream)
+{
+    Credential server;
+    make(server, "localhost", s_authority);
+    TlsServer peer(server);
+    ErrorScope scope;
+    CancelAfter never(1 << 30);
+    IStream* stream = NetworkSupport::instance().connectTls(peer.address, String("localhost"), &never);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->write("ping\n", 5), 5);
+    std::string got;
+    char buffer[16];
+    std::int32_t count;
+    while ((count = stream->read(buffer, sizeof buffer)) > 0)
+        got.append(buffer, static_cast<std::size_t>(count));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(got, "pong");
+    EXPECT_EQ(scope.context()->getEventCount(), 0);
+    stream->release();
+}
+
+TEST_F(TlsSockets, WritingToAPeerThatHasGoneFailsWithoutABrokenPipeSignal)
+{
+    Credential server;
+    make(server, "localhost", s_authority);
+    IStream* stream = nullptr;
+    {
+        TlsServer peer(server, false);
+        stream = NetworkSupport::instance().connectTls(peer.address, String("localhost"), nullptr);
+        ASSERT_NE(stream, nullptr);
+    }
+    // The server has closed its end: the writes fail once the reset is back.
+    const std::string block(4096, 'w');
+    std::int32_t written = 0;
+    for (int i = 0; i < 10000 && written >= 0; ++i)
+        written = stream->write(block.data(), static_cast<std::int32_t>(block.size()));
+    EXPECT_EQ(written, -1);
+    stream->release();
+}
+
+TEST_F(TlsSockets, AWrongHostNameAndAnUnknownAuthorityFailVerification)
+{
+    Credential stranger;
+    make(stranger, "Unknown Authority", nullptr);
+    struct Case {
+        const char* host;
+        const Credential* signer;
+        const char16_t* why;
+    };
+    for (const Case& entry : {Case{"wrong.invalid", s_authority, u"hostname mismatch"},
+                              Case{"localhost", &stranger, u"unable to get local issuer certificate"}}) {
+        SCOPED_TRACE(entry.host);
+        Credential server;
+        make(server, "localhost", entry.signer);
+        TlsServer peer(server);
+        ErrorScope scope;
+        EXPECT_EQ(NetworkSupport::instance().connectTls(peer.address, String(entry.host), nullptr), nullptr);
+        EXPECT_FALSE(peer.handshook);
+        ASSERT_EQ(scope.context()->getEventCount(), 1);
+        EXPECT_EQ(scope.context()->getEvent(0).resultCode, kResultFailed);
+        const std::u16string text(scope.context()->getEvent(0).message.view());
+        EXPECT_NE(text.find(entry.why), std::u16string::npos);
+    }
+}
+
+TEST_F(TlsSockets, AConnectToAStalledServerAbortsWhenCancelledAndFailsAtItsTimeOut)
+{
+    // Listens but never answers: the handshake waits for the server's hello.
+    const int listener = sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0);
+    SocketAddress address;
+    ASSERT_TRUE(sockets::parseAddress("127.0.0.1", 0, address));
+    ASSERT_EQ(sockets::bind(listener, address), 0);
+    ASSERT_EQ(sockets::listen(listener, 4), 0);
+    ASSERT_EQ(sockets::localAddress(listener, address), 0);
+
+    TlsSocket* socket = new TlsSocket(sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0));
+    socket->setHostName(String("localhost"));
+    CancelAfter third(3);
+    EXPECT_EQ(static_cast<std::uint32_t>(socket->connect(address, &third)), 0x80004004u);
+    EXPECT_EQ(third.asked, 3);
+    socket->release();
+
+    // Without a monitor the handshake gives up at its time-out.
+    ErrorScope scope;
+    TlsSocket* waiting = new TlsSocket(sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0));
+    waiting->setHostName(String("localhost"));
+    waiting->setHandshakeTimeout(20);
+    EXPECT_EQ(waiting->connect(address), kResultFailed);
+    ASSERT_EQ(scope.context()->getEventCount(), 1);
+    EXPECT_EQ(std::u16string(scope.context()->getEvent(0).message.view()),
+              u"TLS handshake failed: the server did not answer in time.");
+    waiting->release();
+    sockets::close(listener);
+}
+
+}  // namespace tls_socket_test
