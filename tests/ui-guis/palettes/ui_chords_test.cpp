@@ -157,6 +157,28 @@ TEST_F(UiChords, ANewPaletteShowsCMajorThenItsDiagrams)
         EXPECT_EQ(label.substr(0, 1), u"C") << toUtf8(label);
 }
 
+// Each diagram cell strokes its fret lines and strings inside its own bounds.
+TEST_F(UiChords, DiagramCellsDrawInsideTheirBounds)
+{
+    const std::vector<UI_interface_area*> cells = chords.gridCells();
+    ASSERT_GE(cells.size(), 2u);
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        UI_rect r;
+        cells[i]->getBounds(r);
+        ASSERT_GT(r.width, 0) << i;
+        ASSERT_GT(r.height, 0) << i;
+        canvas.m_points.clear();
+        cells[i]->draw(&canvas);
+        const int points = int(canvas.m_points.size());
+        for (const auto& p : canvas.m_points)
+            EXPECT_TRUE(p.x >= r.x - 0.5f && p.x <= r.x + r.width + 0.5f && p.y >= r.y - 0.5f &&
+                        p.y <= r.y + r.height + 0.5f)
+                << "cell " << i << ": " << p.x << "," << p.y << " outside " << r.x << "," << r.y << " " << r.width
+                << "x" << r.height;
+        EXPECT_GE(points, 12) << "cell " << i << ": six strings and fret lines";
+    }
+}
+
 TEST_F(UiChords, TheGridBreaksAfterSixCellsAndShowsTwelveAtMost)
 {
     struct Case {
