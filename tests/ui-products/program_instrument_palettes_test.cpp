@@ -2,7 +2,7 @@
 // drum set), on a private X server: the Window menu shows the docked
 // fretboard, keyboard, chord library and drum pad over the score, and
 // three keys clicked in the keyboard's chord mode stay pressed until one is
-// clicked again.
+// clicked again; a key clicked with a note selected adds its pitch.
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
 #include "tests/support/test_data.h"
@@ -30,6 +30,8 @@ constexpr int kShowDrumLibraryY = 167;
 constexpr win::Point kChordModeButton{80, 643};
 constexpr int kWhiteKeysY = 710;
 constexpr int kWhiteKeyXs[] = {376, 424, 472};
+// The oboe's first note, in the second measure of the first system.
+constexpr win::Point kOboeFirstNote{247, 203};
 
 // The images the build draws: a white key's normal and pressed colours.
 constexpr std::uint32_t kWhiteKey = 0xFFFAFAF7u;
@@ -154,6 +156,34 @@ TEST_F(ProgramInstrumentPalettes, KeysClickedInChordModeStayPressed)
                s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhitePressed &&
                s.pixelAt(kWhiteKeyXs[2], kWhiteKeysY) == kWhitePressed;
     })) << "the middle key released";
+}
+
+// The oboe's first note (a C5) selected, the keyboard's G4 pressed and
+// released: the press adds G4 to the selected note, in the picture and in
+// the saved score.
+TEST_F(ProgramInstrumentPalettes, AKeyClickedWithANoteSelectedAddsItsPitch)
+{
+    ASSERT_TRUE(chooseFromWindowMenu(kShowFretboardY));
+    ASSERT_TRUE(chooseFromWindowMenu(kShowKeyboardY));
+    const Picture keyboard = session->waitForPicture([](platform::gfx::RasterSurface& s) {
+        return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey;
+    });
+    ASSERT_TRUE(keyboard) << "the keyboard at the oboe's octaves";
+    const std::string before = program_tests::dumpScore(session->scorePath());
+    ASSERT_NE(before.find("[Notes v1 1/4 C5]"), std::string::npos) << before;
+    ASSERT_EQ(before.find("[Notes v1 1/4 C5 G4]"), std::string::npos) << before;
+
+    session->click(kOboeFirstNote.x, kOboeFirstNote.y);
+    ASSERT_TRUE(session->waitForChange(*keyboard)) << "the note selected";
+    const Picture selected = session->settledPicture();
+    ASSERT_TRUE(selected);
+    session->click(kWhiteKeyXs[0], kWhiteKeysY);
+    ASSERT_TRUE(session->waitForChange(*selected)) << "the key's pitch drawn in the note; " << session->errorOutput();
+
+    session->key('s', win::kControl);
+    ASSERT_TRUE(session->waitForTitle("evening-promenade - Scrivo")) << session->errorOutput();
+    const std::string saved = program_tests::dumpScore(session->scorePath());
+    EXPECT_NE(saved.find("[Notes v1 1/4 C5 G4]"), std::string::npos) << saved;
 }
 
 }  // namespace
