@@ -90,6 +90,9 @@ void QelScoreView::onPointerDown(win::Point point, TPointer_event event)
     if (m_panels != nullptr) {
         if (m_panels->hitTest(at.x, at.y)) {
             m_panels->pointerDown(at.x, at.y, event.pointer_id);
+            // The press's requests are answered before the release can
+            // replace its command.
+            m_window.serviceInterfaces();
             refreshFromState();
             return;
         }
@@ -301,6 +304,7 @@ void QelScoreView::onPointerUp(win::Point point, TPointer_event event)
     bool panelHandled = false;
     if (m_panels != nullptr && m_panels->hitTest(at.x, at.y)) {
         m_panels->pointerUp(at.x, at.y);
+        m_window.serviceInterfaces();
         refreshFromState();
         panelHandled = true;
     }

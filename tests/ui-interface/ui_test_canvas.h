@@ -1,6 +1,7 @@
 #pragma once
 // A text-dump surface that also keeps what the toolkit tests look at: the
-// images drawn, the path points and paint calls, and images by name.
+// images drawn, the path points and paint calls, the path points moved by
+// the origin in force, and images by name.
 
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
@@ -55,11 +56,13 @@ public:
     void moveTo(float x, float y) override
     {
         m_calls.push_back("M " + num(x) + " " + num(y));
+        m_points.push_back({x + m_translation.x, y + m_translation.y});
         Canvas_output_tsk::moveTo(x, y);
     }
     void lineTo(float x, float y) override
     {
         m_calls.push_back("L " + num(x) + " " + num(y));
+        m_points.push_back({x + m_translation.x, y + m_translation.y});
         Canvas_output_tsk::lineTo(x, y);
     }
     void bezier(float a, float b, float c, float d, float x, float y) override
@@ -87,6 +90,25 @@ public:
         m_fill = {r, g, b, a};
         Canvas_output_tsk::setFillColor(r, g, b, a);
     }
+    void saveState() override
+    {
+        m_saved_translations.push_back(m_translation);
+        Canvas_output_tsk::saveState();
+    }
+    void restoreState() override
+    {
+        if (!m_saved_translations.empty()) {
+            m_translation = m_saved_translations.back();
+            m_saved_translations.pop_back();
+        }
+        Canvas_output_tsk::restoreState();
+    }
+    void translateOrigin(float dx, float dy) override
+    {
+        m_translation.x += dx;
+        m_translation.y += dy;
+        Canvas_output_tsk::translateOrigin(dx, dy);
+    }
     void textPos(float x, float y, float scale) override
     {
         m_calls.push_back("T " + num(x) + " " + num(y) + " " + num(scale));
@@ -102,6 +124,12 @@ public:
 
     std::vector<Drawn_image> m_images;
     std::vector<std::string> m_calls;
+    struct Point {
+        float x, y;
+    };
+    std::vector<Point> m_points;
+    Point m_translation{0, 0};
+    std::vector<Point> m_saved_translations;
     Canvas_color m_fill;
 
 private:

@@ -2,7 +2,8 @@
 // drum set), on a private X server: the Window menu shows the docked
 // fretboard, keyboard, chord library and drum pad over the score, and
 // three keys clicked in the keyboard's chord mode stay pressed until one is
-// clicked again.
+// clicked again; a fret and keys clicked with a note selected add their
+// pitches.
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
 #include "tests/support/test_data.h"
@@ -30,6 +31,12 @@ constexpr int kShowDrumLibraryY = 167;
 constexpr win::Point kChordModeButton{80, 643};
 constexpr int kWhiteKeysY = 710;
 constexpr int kWhiteKeyXs[] = {376, 424, 472};
+// The oboe's first note, in the second measure of the first system, and
+// the keys E flat 5 (black) and G5 (white).
+constexpr win::Point kOboeFirstNote{247, 203};
+constexpr win::Point kMinorSeventhKeys[] = {{494, 660}, {550, kWhiteKeysY}};
+// The fretboard's first string (at the right) at its sixth fret: B flat 4.
+constexpr win::Point kFretBFlat4{981, 318};
 
 // The images the build draws: a white key's normal and pressed colours.
 constexpr std::uint32_t kWhiteKey = 0xFFFAFAF7u;
@@ -41,6 +48,9 @@ constexpr std::uint32_t kWhitePressed = 0xFF9CC3F0u;
 // some 2,900 pixels; their golden allows 300.
 const test_support::PixelTolerance kPanelShown = program_tests::atMost(2000);
 const test_support::PixelTolerance kKeysPressed = program_tests::atMost(300);
+// Measured at channel 24: the selected note with its fourth pitch added
+// differs from it with three in 111 pixels; the golden allows 30.
+const test_support::PixelTolerance kLastKeyAdded = program_tests::atMost(30);
 
 class ProgramInstrumentPalettes : public testing::Test {
 protected:
@@ -154,6 +164,52 @@ TEST_F(ProgramInstrumentPalettes, KeysClickedInChordModeStayPressed)
                s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhitePressed &&
                s.pixelAt(kWhiteKeyXs[2], kWhiteKeysY) == kWhitePressed;
     })) << "the middle key released";
+}
+
+// The oboe's first note (a C5) selected, then the fretboard's B flat 4 and
+// the keyboard's E flat 5 and G5 each pressed and released: each press adds
+// its pitch to the selected note, which becomes C minor seventh, in the
+// picture and in the saved score.
+TEST_F(ProgramInstrumentPalettes, AFretAndTwoKeysClickedOnASelectedNoteMakeCMinorSeventh)
+{
+    ASSERT_TRUE(chooseFromWindowMenu(kShowFretboardY));
+    ASSERT_TRUE(chooseFromWindowMenu(kShowKeyboardY));
+    const Picture keyboard = session->waitForPicture([](platform::gfx::RasterSurface& s) {
+        return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey;
+    });
+    ASSERT_TRUE(keyboard) << "the keyboard at the oboe's octaves";
+    const std::string before = program_tests::dumpScore(session->scorePath());
+    ASSERT_NE(before.find("[Notes v1 1/4 C5]"), std::string::npos) << before;
+    ASSERT_EQ(before.find("[Notes v1 1/4 C5 Eb5"), std::string::npos) << before;
+
+    session->click(kOboeFirstNote.x, kOboeFirstNote.y);
+    ASSERT_TRUE(session->waitForChange(*keyboard)) << "the note selected";
+    Picture shown = session->settledPicture();
+    ASSERT_TRUE(shown);
+    const Picture selected = shown;
+    session->click(kFretBFlat4.x, kFretBFlat4.y);
+    ASSERT_TRUE(session->waitForChange(*shown)) << "the fret's pitch drawn in the note; " << session->errorOutput();
+    shown = session->settledPicture();
+    ASSERT_TRUE(shown);
+    Picture triad;
+    for (const win::Point key : kMinorSeventhKeys) {
+        if (key.x == kMinorSeventhKeys[1].x)
+            triad = shown;
+        session->click(key.x, key.y);
+        ASSERT_TRUE(session->waitForChange(*shown)) << "the key at " << key.x << " drawn in the note; "
+                                                    << session->errorOutput();
+        shown = session->settledPicture();
+        ASSERT_TRUE(shown);
+    }
+    EXPECT_GT(test_support::differingPixels(*shown, *selected, 24), test_support::differingPixels(*shown, *triad, 24))
+        << "the fret and two keys change more than the last key";
+    EXPECT_TRUE(looksLikeGolden("program_keyboard_minor_seventh.png", kLastKeyAdded, *triad))
+        << "the selected note with the three pitches added";
+
+    session->key('s', win::kControl);
+    ASSERT_TRUE(session->waitForTitle("evening-promenade - Scrivo")) << session->errorOutput();
+    const std::string saved = program_tests::dumpScore(session->scorePath());
+    EXPECT_NE(saved.find("[Notes v1 1/4 C5 Bb4 Eb5 G5]"), std::string::npos) << saved;
 }
 
 }  // namespace

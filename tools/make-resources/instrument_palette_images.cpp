@@ -98,15 +98,16 @@ std::vector<Instrument_image> makeImageList()
         for (const char* state : {"_off.png", "_on.png"})
             images.push_back({std::string("Fretboard/") + stem + state, kFretButtonWidth, kFretButtonHeight});
 
-    // The chord library's panes side by side fill 1100 units with room for
-    // the two fillers.
+    // The chord library's fixed panes side by side (root, quality,
+    // extension, grid or recent view, tabs: 964 units) fit the narrowest
+    // frame the panel set gives it beside the fretboard, 975 units.
     images.push_back({"Chordlib/chordlib_frame_background.png", 1100, kChordlibHeight});
     images.push_back({"Chordlib/chordlib_background.png", 1100, kChordlibHeight});
-    images.push_back({"Chordlib/chordlibrary_root_background.png", 130, kChordPaneHeight});
-    images.push_back({"Chordlib/chordlibrary_chord_background.png", 345, kChordPaneHeight});
-    images.push_back({"Chordlib/chordlibrary_extension_background.png", 300, kChordPaneHeight});
-    images.push_back({"Chordlib/chordlibrary_diagram_background.png", 290, kChordPaneHeight});
-    images.push_back({"Chordlib/history_container.png", 290, kChordPaneHeight});
+    images.push_back({"Chordlib/chordlibrary_root_background.png", 110, kChordPaneHeight});
+    images.push_back({"Chordlib/chordlibrary_chord_background.png", 330, kChordPaneHeight});
+    images.push_back({"Chordlib/chordlibrary_extension_background.png", 240, kChordPaneHeight});
+    images.push_back({"Chordlib/chordlibrary_diagram_background.png", 260, kChordPaneHeight});
+    images.push_back({"Chordlib/history_container.png", 260, kChordPaneHeight});
     for (const char* tab : {"browse", "recent"})
         for (const char* state : {"_off.png", "_on.png"})
             images.push_back({std::string("Chordlib/chordlib_") + tab + "_tab" + state, 24, kChordPaneHeight / 2});

@@ -366,6 +366,12 @@ void UI_piano::releaseAllKeys()
     flushAreaInvalidations();
 }
 
+void UI_piano::showSelection(const Score_document*, const std::vector<Score_selection>&)
+{
+    releaseAllKeys();
+    requestApplyToState();
+}
+
 bool UI_piano::isKeyShownPressed(std::int32_t note) const
 {
     auto found = m_key_items.find(note);

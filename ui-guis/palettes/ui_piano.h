@@ -15,6 +15,9 @@
 #include <set>
 #include <vector>
 
+class Score_document;
+struct Score_selection;
+
 class UI_piano : public UI_interface {
 public:
     UI_piano();
@@ -36,6 +39,8 @@ public:
     // A blocked key stays pressed.
     void releaseKey(std::int32_t note);
     void releaseAllKeys();
+    // Objects were selected: every held key is let go and the state told.
+    void showSelection(const Score_document* document, const std::vector<Score_selection>& selection);
     void setMelodyMode(bool melody);
     // Hides the octaves below the first visible one.
     void showOctaves();

@@ -201,6 +201,9 @@ void UI_interfaces::refreshInstrumentPanels(UI_state& state, Canvas_output* canv
     }
     if (m_drumpad && !m_drumpad->m_hidden)
         m_drumpad->syncFromState(&state);
-    if (m_piano && !m_piano->m_hidden)
+    if (m_piano && !m_piano->m_hidden) {
+        if (!state.m_sel_objects.empty())
+            m_piano->showSelection(m_document, state.m_sel_objects);
         m_piano->syncFromState(&state);
+    }
 }

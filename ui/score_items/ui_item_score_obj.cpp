@@ -44,13 +44,6 @@ Score_part& UI_item_score_obj::setPart(const Score_part& part)
     return m_part;
 }
 
-void UI_item_score_obj::setDrawingOrigin(float x, float y)
-{
-    m_frame.m_x = x;
-    if (!m_system.m_staves.empty())
-        m_system.m_staves[0].m_center = y;
-}
-
 void UI_item_score_obj::measureObject(Canvas_output* canvas, const Core_packet& packet)
 {
     if (!canvas || !m_object)
@@ -64,6 +57,8 @@ void UI_item_score_obj::measureObject(Canvas_output* canvas, const Core_packet& 
     m_object->process(ctx, packet, position);
     TBounds bounds;
     m_object->getBounds(ctx, bounds, true);
+    m_object_left = bounds.left;
+    m_object_below = bounds.below;
     m_width = bounds.right - bounds.left;
     m_height = bounds.above - bounds.below;
 }
@@ -73,11 +68,13 @@ void UI_item_score_obj::draw(Canvas_output* canvas)
     UI_item::draw(canvas);
     if (!canvas || !m_object)
         return;
-    setDrawingOrigin(m_pos_x + m_padding_left, m_pos_y + m_padding_bottom);
     Canvas_color color = drawnColor();
     canvas->setStrokeColorRGBA(color);
     canvas->setFillColorRGBA(color);
     Score_pasteup_ctx ctx = m_draw_context;
     ctx.m_canvas = canvas;
+    canvas->saveState();
+    canvas->translateOrigin(m_pos_x + m_padding_left - m_object_left, m_pos_y + m_padding_bottom - m_object_below);
     m_object->draw(ctx, m_draw_options);
+    canvas->restoreState();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // UI_item_score_obj: an item that shows one score object, measured and drawn
 // by the object's own code in a private one-staff system with an empty frame
-// and a part record. The chord library shows its chord symbols this way.
+// and a part record. Objects draw relative to their frame and staff, so the
+// item moves the canvas origin to where the object's box meets its corner. The chord library shows its chord symbols this way.
 // Interface thread only.
 
 #include "score/document/score_part.h"
@@ -41,8 +42,6 @@ public:
     Score_system m_system;
     Score_frame m_frame;
     Score_part m_part;
-
-private:
-    // The drawing origin: the frame's left edge and the staff's centre.
-    void setDrawingOrigin(float x, float y);
+    // The measured box's lower left corner, relative to the object's origin.
+    float m_object_left = 0, m_object_below = 0;
 };

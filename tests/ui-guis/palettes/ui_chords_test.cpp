@@ -15,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -155,6 +158,78 @@ TEST_F(UiChords, ANewPaletteShowsCMajorThenItsDiagrams)
     ASSERT_EQ(labels.size(), 15u);
     for (const ustring& label : labels)
         EXPECT_EQ(label.substr(0, 1), u"C") << toUtf8(label);
+}
+
+// Each diagram cell strokes its fret lines and strings inside its own bounds.
+TEST_F(UiChords, DiagramCellsDrawInsideTheirBounds)
+{
+    const std::vector<UI_interface_area*> cells = chords.gridCells();
+    ASSERT_GE(cells.size(), 2u);
+    for (std::size_t i = 1; i < cells.size(); ++i) {
+        UI_rect r;
+        cells[i]->getBounds(r);
+        ASSERT_GT(r.width, 0) << i;
+        ASSERT_GT(r.height, 0) << i;
+        canvas.m_points.clear();
+        cells[i]->draw(&canvas);
+        const int points = int(canvas.m_points.size());
+        for (const auto& p : canvas.m_points)
+            EXPECT_TRUE(p.x >= r.x - 0.5f && p.x <= r.x + r.width + 0.5f && p.y >= r.y - 0.5f &&
+                        p.y <= r.y + r.height + 0.5f)
+                << "cell " << i << ": " << p.x << "," << p.y << " outside " << r.x << "," << r.y << " " << r.width
+                << "x" << r.height;
+        EXPECT_GE(points, 12) << "cell " << i << ": six strings and fret lines";
+    }
+}
+
+// The size a PNG file's header gives, or 0 x 0.
+std::pair<float, float> pngSize(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[24] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header))
+        return {0.0f, 0.0f};
+    const auto word = [&](int at) {
+        return float((std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) |
+                     (std::uint32_t(header[at + 2]) << 8) | std::uint32_t(header[at + 3]));
+    };
+    return {word(16), word(20)};
+}
+
+// With the images the build draws, every fixed pane lies inside the
+// narrowest frame the panel set gives the palette, on both tabs.
+TEST(UiChordsFrame, TheBuiltImagesFitTheNarrowestFrame)
+{
+    Ui_test_canvas canvas;
+    for (const char* name :
+         {"chordlib_frame_background.png", "chordlib_background.png", "chordlibrary_root_background.png",
+          "chordlibrary_chord_background.png", "chordlibrary_extension_background.png",
+          "chordlibrary_diagram_background.png", "history_container.png", "chordlib_browse_tab_off.png",
+          "chordlib_browse_tab_on.png", "chordlib_recent_tab_off.png", "chordlib_recent_tab_on.png",
+          "nav_arrow_fwd.png", "nav_arrow_back.png"}) {
+        const auto [w, h] = pngSize(std::string(SCRIVO_RESOURCES_FOLDER) + "/Chordlib/" + name);
+        ASSERT_GT(w * h, 0) << name << " is drawn by the build";
+        canvas.addImage(u"Chordlib/" + utf8StringToWide(name), w, h);
+    }
+    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
+    loadChordLibraries();
+    constexpr float kNarrowest = 975;
+    UI_chords chords;
+    chords.rebuild(nullptr, &canvas);
+    chords.setFrame(0, -110, kNarrowest, 110);
+    for (const std::int32_t tab : {0, 1}) {
+        chords.m_shown_tab = tab;
+        chords.updateAreas(&canvas);
+        chords.layout(&canvas);
+        for (std::size_t i = 0; i < chords.m_panes.size(); ++i) {
+            const UI_interface_layout& pane = chords.m_panes[i];
+            if (pane.m_hidden || !pane.m_has_width_limits)
+                continue;
+            EXPECT_GE(pane.m_frame.x, 0) << "tab " << tab << " pane " << i;
+            EXPECT_LE(pane.m_frame.x + pane.m_frame.width, kNarrowest) << "tab " << tab << " pane " << i;
+            EXPECT_EQ(pane.m_frame.width, pane.m_min_width) << "tab " << tab << " pane " << i << " keeps its size";
+        }
+    }
 }
 
 TEST_F(UiChords, TheGridBreaksAfterSixCellsAndShowsTwelveAtMost)

@@ -329,6 +329,26 @@ TEST(UiPiano, SelectedObjectsReleaseTheHeldKeysAtTheNextUpdate)
     EXPECT_FALSE(f.piano.isKeyShownPressed(60));
 }
 
+TEST(UiPiano, ShowSelectionReleasesTheHeldKeysButNotTheBlockedOnes)
+{
+    Piano_fixture f(4);
+    f.piano.setMelodyMode(false);
+    f.piano.m_first_octave = 4;
+    f.piano.showOctaves();
+    f.relayout();
+    f.piano.pressKey(60, false);
+    f.piano.pressKey(67, false);
+    f.piano.pressKey(40, true);
+    f.piano.m_blocked_keys = {40};
+    f.piano.clearRequests();
+    f.piano.showSelection(nullptr, std::vector<Score_selection>(1));
+    EXPECT_TRUE(f.piano.m_held_keys.empty());
+    EXPECT_FALSE(f.piano.isKeyShownPressed(60));
+    EXPECT_FALSE(f.piano.isKeyShownPressed(67));
+    EXPECT_TRUE(f.piano.isKeyShownPressed(40)) << "a blocked key stays pressed";
+    EXPECT_TRUE(f.piano.m_want_apply_state);
+}
+
 TEST(UiPiano, MidiHeldNotesShowPressedAndReplaceTheOthers)
 {
     Piano_fixture f(4);

@@ -26,8 +26,9 @@ public:
     }
     void draw(Score_pasteup_ctx& ctx, const Score_draw_opts&) override
     {
-        drawn_x = ctx.m_frame->m_x;
-        drawn_y = ctx.m_system->m_staves[0].m_center;
+        auto* canvas = static_cast<Ui_test_canvas*>(ctx.m_canvas);
+        drawn_x = canvas->m_translation.x;
+        drawn_y = canvas->m_translation.y;
         drawn_space = ctx.m_system->m_staves[0].m_spc;
         drawn_layout = ctx.m_layout;
     }
@@ -65,8 +66,10 @@ TEST(UiItemScoreObj, MeasuresAndDrawsItsObjectInItsOwnSystem)
     item.setOffset(10, -20);
     item.m_text_color = {0.5f, 0, 0, 1};
     item.draw(&canvas);
-    EXPECT_EQ(probe->drawn_x, 12);
-    EXPECT_EQ(probe->drawn_y, -17);
+    // The box's corner (-2, -2) lands on the padded corner (12, -17).
+    EXPECT_EQ(probe->drawn_x, 14);
+    EXPECT_EQ(probe->drawn_y, -15);
+    EXPECT_EQ(canvas.m_translation.x, 0) << "the origin is restored";
     EXPECT_EQ(probe->drawn_space, 4);
     EXPECT_EQ(probe->drawn_layout, &layout);
     EXPECT_EQ(canvas.m_fill, (Canvas_color{0.5f, 0, 0, 1}));
