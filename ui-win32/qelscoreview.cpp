@@ -428,8 +428,8 @@ void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
                                                      Canvas_device_rect{0, 0, 1, 1}, pixelsPerUnit());
     }
     Canvas_output& measuring = canvas ? *canvas : *fallback;
-    // A run that rebuilds a few systems and moves nothing else repaints only
-    // those.
+    // A run that rebuilds or moves some systems and changes no page
+    // repaints only those systems.
     QelPictureLayout before;
     if (!adds && !m_picture_all_stale && !layout->m_systems.empty() && !layout->isContinuous())
         keepPictureLayout(*layout, before);

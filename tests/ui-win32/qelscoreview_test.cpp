@@ -809,8 +809,8 @@ TEST_F(ScoreViewTest, PagesLaidOutAfterTheFirstPaintKeepThePictureOfThePagesBefo
 
 namespace {
 
-// The first dynamic of part 1 given a new offset, as one undo step;
-// false when the part has none.
+// The first part's first dynamic given a new offset, as one undo step;
+// false when that part has none.
 bool moveFirstDynamic(QelScoreWindow& window, float offset)
 {
     Score_model& model = window.m_doc->model();
