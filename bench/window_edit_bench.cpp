@@ -95,6 +95,14 @@ struct Edit_window : Bench_view {
         paintClient(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
     }
+
+    // What the view asked to repaint, from its kept picture, onto the last
+    // frame as a window's paint does.
+    void repaint()
+    {
+        paintPending(surface->canvas());
+        benchmark::DoNotOptimize(surface->pixels());
+    }
 };
 
 void BM_DragDynamicToRepaint(benchmark::State& state)
@@ -104,11 +112,12 @@ void BM_DragDynamicToRepaint(benchmark::State& state)
         state.SkipWithError("no dynamic to drag");
         return;
     }
+    edit.repaint();
     float offset = 1.0f;
     for (auto _ : state) {
         offset = offset == 1.0f ? 2.0f : 1.0f;
         edit.drag(offset);
-        edit.paint();
+        edit.repaint();
     }
 }
 BENCHMARK(BM_DragDynamicToRepaint)->Unit(benchmark::kMillisecond);
@@ -120,14 +129,15 @@ void BM_UndoDragToRepaint(benchmark::State& state)
         state.SkipWithError("no dynamic to drag");
         return;
     }
+    edit.repaint();
     for (auto _ : state) {
         state.PauseTiming();
         edit.drag(3.0f);
-        edit.paint();
+        edit.repaint();
         state.ResumeTiming();
         edit.window.undoCommand();
         edit.view->createSystems();
-        edit.paint();
+        edit.repaint();
     }
 }
 BENCHMARK(BM_UndoDragToRepaint)->Unit(benchmark::kMillisecond);

@@ -100,6 +100,14 @@ struct Entry_window : Bench_view {
         paintClient(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
     }
+
+    // What the view asked to repaint, from its kept picture, onto the last
+    // frame as a window's paint does.
+    void repaint()
+    {
+        paintPending(surface->canvas());
+        benchmark::DoNotOptimize(surface->pixels());
+    }
 };
 
 void BM_ClickNoteToRepaint(benchmark::State& state)
@@ -109,15 +117,16 @@ void BM_ClickNoteToRepaint(benchmark::State& state)
         state.SkipWithError("no rest to click in the first system");
         return;
     }
+    entry.repaint();
     for (auto _ : state) {
         if (!entry.click()) {
             state.SkipWithError("the click entered no note");
             return;
         }
-        entry.paint();
+        entry.repaint();
         state.PauseTiming();
         entry.window.undoCommand();
-        entry.paint();
+        entry.repaint();
         state.ResumeTiming();
     }
 }
@@ -177,6 +186,7 @@ void BM_StepNoteToRepaint(benchmark::State& state)
     const Score_pos rest = entry.rest;
     ui.m_entry_duration = {1, 4};
     std::uint32_t clock = 1000;
+    entry.repaint();
     for (auto _ : state) {
         state.PauseTiming();
         const bool started = steps.startStepEntry(model, ui, part_id, {1}, 1, rest);
@@ -189,14 +199,14 @@ void BM_StepNoteToRepaint(benchmark::State& state)
             return;
         }
         entry.window.processMidiInput();
-        entry.paint();
+        entry.repaint();
         state.PauseTiming();
         if (model.undoCount() != undo_before + 1) {
             state.SkipWithError("the played note entered nothing");
             return;
         }
         entry.window.undoCommand();
-        entry.paint();
+        entry.repaint();
         state.ResumeTiming();
     }
 }

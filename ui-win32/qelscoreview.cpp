@@ -17,6 +17,7 @@
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview_drag.h"
+#include "ui-win32/qelscoreview_picture.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/geometry/ui_area_screen.h"
@@ -427,8 +428,15 @@ void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
                                                      Canvas_device_rect{0, 0, 1, 1}, pixelsPerUnit());
     }
     Canvas_output& measuring = canvas ? *canvas : *fallback;
+    // A run that rebuilds or moves some systems and changes no page
+    // repaints only those systems.
+    QelPictureLayout before;
+    if (!adds && !m_picture_all_stale && !layout->m_systems.empty() && !layout->isContinuous())
+        keepPictureLayout(*layout, before);
     if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state, shown)) {
-        if (adds) {
+        if (!adds && staleRebuiltSystems(before)) {
+            m_ui_state->m_needs_redraw = redraw;
+        } else if (adds) {
             constexpr std::int32_t far = 1 << 28;
             m_ui_state->m_needs_redraw = redraw;
             stalePicture(QelPixelRect{lastRight, -far, far, far});

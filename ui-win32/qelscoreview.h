@@ -87,6 +87,10 @@ enum class QelViewHit : std::uint8_t { client, horizontalBar, verticalBar };
 // A client rectangle, whole pixels, right and bottom exclusive.
 using QelPixelRect = UI_pixel_rect;
 
+// What the kept picture shows of a layout's systems and pages, kept before a
+// paste-up to find what it changed.
+struct QelPictureLayout;
+
 struct QelScorePoint {
     float x = 0.0f;
     float y = 0.0f;
@@ -382,6 +386,10 @@ private:
     // paint; moved to the scroll offset, the uncovered strips stale; its
     // stale parts drawn.
     bool pictureUsable() const;
+    // After a paste-up that rebuilt or moved systems and changed no page, stales
+    // and invalidates only where those systems were and are (before:
+    // the layout as it was); false, doing nothing, for any other change.
+    bool staleRebuiltSystems(const QelPictureLayout& before);
     void stalePicture(const QelPixelRect& rect);
     void stalePictureAll();
     bool shiftPicture(std::int32_t x, std::int32_t y);

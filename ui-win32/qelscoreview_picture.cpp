@@ -3,11 +3,13 @@
 // moves it and draws only the strip it uncovers, and a repaint draws afresh
 // only what went stale.
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscoreview_picture.h"
 
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "score/layout/score_layout.h"
+#include "score/layout/score_system.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/geometry/ui_area_screen.h"
@@ -43,7 +45,117 @@ bool inside(const QelPixelRect& inner, const QelPixelRect& outer)
            inner.bottom <= outer.bottom;
 }
 
+// How far past its bounds a system's drawing may reach (score units, as the
+// drawing's own culling margin), and pixels to spare for antialiasing.
+constexpr float kSystemReach = 10.0f;
+constexpr std::int32_t kSystemReachPixels = 2;
+
+bool sameText(const Score_page_text& a, const Score_page_text& b)
+{
+    return a.m_text == b.m_text && a.m_font == b.m_font && a.m_x == b.m_x && a.m_y == b.m_y &&
+           a.m_hidden == b.m_hidden && a.m_objnum == b.m_objnum;
+}
+
+bool sameInfo(const Score_page_system_info& a, const Score_page_system_info& b)
+{
+    return a.m_system_idx == b.m_system_idx && a.m_top == b.m_top && a.m_bottom == b.m_bottom &&
+           a.m_width == b.m_width && a.m_left == b.m_left;
+}
+
+// The pages draw the same but for the rebuilt systems' entries.
+bool samePage(const Score_page& a, const Score_page& b, const std::vector<bool>& rebuilt)
+{
+    if (a.m_top != b.m_top || a.m_bottom != b.m_bottom || a.m_left != b.m_left || a.m_right != b.m_right ||
+        a.m_page_number != b.m_page_number || a.m_page_index != b.m_page_index ||
+        a.m_systems.size() != b.m_systems.size() || a.m_texts.size() != b.m_texts.size() ||
+        a.m_objects != b.m_objects || a.m_points.size() != b.m_points.size())
+        return false;
+    for (std::size_t i = 0; i < a.m_points.size(); ++i)
+        if (a.m_points[i].x != b.m_points[i].x || a.m_points[i].y != b.m_points[i].y)
+            return false;
+    for (std::size_t i = 0; i < a.m_systems.size(); ++i) {
+        const std::int32_t index = a.m_systems[i].m_system_idx;
+        if (index != b.m_systems[i].m_system_idx || index < 0 || static_cast<std::size_t>(index) >= rebuilt.size())
+            return false;
+        if (!rebuilt[static_cast<std::size_t>(index)] && !sameInfo(a.m_systems[i], b.m_systems[i]))
+            return false;
+    }
+    for (std::size_t i = 0; i < a.m_texts.size(); ++i)
+        if (!sameText(a.m_texts[i], b.m_texts[i]))
+            return false;
+    return true;
+}
+
+// A rebuilt system's reach: its full bounds and the gaps to the systems
+// above and below it on its page, where marks between systems stand.
+TRect systemReach(const Score_page& page, std::size_t entry, const Score_rect_bounds& full)
+{
+    float top = full.top + kSystemReach;
+    float bottom = full.bottom - kSystemReach;
+    if (entry > 0)
+        top = std::max(top, page.m_systems[entry - 1].m_bottom);
+    if (entry + 1 < page.m_systems.size())
+        bottom = std::min(bottom, page.m_systems[entry + 1].m_top);
+    const float left = full.left - kSystemReach;
+    const float right = full.right + kSystemReach;
+    return TRect{left, bottom, right - left, top - bottom};
+}
+
 }  // namespace
+
+void keepPictureLayout(const Score_layout& layout, QelPictureLayout& out)
+{
+    out.kept = true;
+    out.bounds.clear();
+    out.full_bounds.clear();
+    for (const Score_system& system : layout.m_systems) {
+        out.bounds.push_back(system.m_bounds);
+        out.full_bounds.push_back(system.m_full_bounds);
+    }
+    out.pages = layout.m_pages;
+    out.total_width = layout.m_total_width;
+    out.total_height = layout.m_total_height;
+}
+
+bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before)
+{
+    const Score_layout* layout = currentLayout();
+    if (!before.kept || layout == nullptr || layout->isContinuous() || m_picture_all_stale ||
+        layout->m_rebuilt_systems.empty())
+        return false;
+    const std::size_t n = layout->m_systems.size();
+    if (before.bounds.size() != n || before.pages.size() != layout->m_pages.size() ||
+        before.total_width != layout->m_total_width || before.total_height != layout->m_total_height)
+        return false;
+    std::vector<bool> rebuilt(n, false);
+    for (const std::uint32_t index : layout->m_rebuilt_systems) {
+        if (index >= n)
+            return false;
+        rebuilt[index] = true;
+    }
+    // Systems moved by the rebuilt ones are drawn again where they were and
+    // are.
+    for (std::size_t i = 0; i < n; ++i) {
+        const Score_system& system = layout->m_systems[i];
+        if (system.m_bounds != before.bounds[i] || system.m_full_bounds != before.full_bounds[i])
+            rebuilt[i] = true;
+    }
+    for (std::size_t p = 0; p < before.pages.size(); ++p)
+        if (!samePage(before.pages[p], layout->m_pages[p], rebuilt))
+            return false;
+    for (std::size_t p = 0; p < before.pages.size(); ++p) {
+        const Score_page& page = layout->m_pages[p];
+        for (std::size_t entry = 0; entry < page.m_systems.size(); ++entry) {
+            const auto index = static_cast<std::size_t>(page.m_systems[entry].m_system_idx);
+            if (!rebuilt[index])
+                continue;
+            for (const TRect& reach : {systemReach(before.pages[p], entry, before.full_bounds[index]),
+                                       systemReach(page, entry, layout->m_systems[index].m_full_bounds)})
+                invalidateClient(scoreRectToPixels(reach, kSystemReachPixels));
+        }
+    }
+    return true;
+}
 
 bool QelScoreView::pictureUsable() const
 {

@@ -386,6 +386,8 @@ public:
     // The last paste-up stopped past the area shown; the next one lays out
     // the rest.
     bool m_pasteup_unfinished = false;
+    // The systems the last paste-up built afresh, by their index after it.
+    std::vector<std::uint32_t> m_rebuilt_systems;
     // The extent of everything laid out, margins included.
     float m_total_width = 0.0f;
     float m_total_height = 0.0f;

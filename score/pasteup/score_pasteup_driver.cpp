@@ -264,6 +264,7 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
         layout.m_page_mode = kPageModeAcross;
     }
     layout.ensureStaffTitles(document);
+    layout.m_rebuilt_systems.clear();
     Pasteup_run run(document, layout, canvas);
 
     std::uint32_t first_dirty = 0;
@@ -347,8 +348,10 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
         if (built == Built::Empty)
             break;
         const bool rebuilt = built != Built::Clean;
-        if (rebuilt)
+        if (rebuilt) {
             arrangeBuiltSystem(run, *system);
+            layout.m_rebuilt_systems.push_back(static_cast<std::uint32_t>(k));
+        }
 
         if (!placeOnCurrentPage(run, *system)) {
             const std::int32_t v =

@@ -4,6 +4,7 @@
 #include "ui-win32/qelscoreview.h"
 
 #include "app/app_startup.h"
+#include "core/core_packet.h"
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
@@ -804,4 +805,106 @@ TEST_F(ScoreViewTest, PagesLaidOutAfterTheFirstPaintKeepThePictureOfThePagesBefo
     // Scrolled to the second page, the picture matches a fresh paint there.
     view->setScrollOffset(view->scroll().offsetX() + view->clientWidth() / 2, 0, true);
     EXPECT_EQ(keptAgainstFresh(*view), 0u);
+}
+
+namespace {
+
+// The first part's first dynamic given a new offset, as one undo step;
+// false when that part has none.
+bool moveFirstDynamic(QelScoreWindow& window, float offset)
+{
+    Score_model& model = window.m_doc->model();
+    Score_part* part = model.findPart(1);
+    if (part == nullptr)
+        return false;
+    std::uint32_t index = 0;
+    std::int32_t property = 0;
+    Core_packet_node* node = part->packetList().firstNode();
+    for (; node != part->packetList().endNode() && property == 0; node = node->m_next, ++index)
+        if (node->m_packet.type() == PACKET_DYNAMIC)
+            for (const std::int32_t p : {PROP_Y_OFFSET, PROP_X_OFFSET, PROP_HORIZONTAL_OFFSET})
+                if (property == 0 && node->m_packet.canHaveProperty(p))
+                    property = p;
+    if (property == 0)
+        return false;
+    --index;
+    Core_packet_list delta;
+    Core_packet select(PACKET_DELTA_CONTROL);
+    select.setUInt32(PROP_DELTA_EDIT_PART, 1);
+    delta.pushBack(select);
+    Core_packet move(PACKET_DELTA_CONTROL);
+    move.setUInt32(PROP_DELTA_MOVE, index);
+    delta.pushBack(move);
+    Core_packet propset(PACKET_DELTA_CONTROL);
+    propset.setUInt32(PROP_DELTA_PROPSET, 1);
+    delta.pushBack(propset);
+    Core_packet change(PACKET_DYNAMIC);
+    change.setFloat(property, offset);
+    delta.pushBack(change);
+    Core_packet_list inverse;
+    model.applyDelta(delta, inverse, true);
+    model.pushUndo(inverse);
+    window.documentChanged();
+    return true;
+}
+
+std::int64_t staleArea(const QelScoreView& view)
+{
+    std::int64_t area = 0;
+    for (const QelPixelRect& r : view.stalePictureRects())
+        area += std::int64_t{r.width()} * r.height();
+    return area;
+}
+
+}  // namespace
+
+// The client as the window's paints leave it, each painting only what the
+// view asked to repaint onto the frame before, against a fresh paint; the
+// count of pixels that differ.
+std::size_t frameAgainstFresh(QelScoreView& view, platform::gfx::RasterSurface& frame)
+{
+    const int w = view.clientWidth(), h = view.clientHeight();
+    auto fresh = platform::gfx::RasterSurface::create(w, h);
+    view.paintPending(frame.canvas());
+    const std::int32_t sx = view.scroll().offsetX(), sy = view.scroll().offsetY();
+    fresh->canvas().save();
+    fresh->canvas().translate(-sx, -sy);
+    view.paintScore(fresh->canvas(), QelPixelRect{sx, sy, sx + w, sy + h});
+    fresh->canvas().restore();
+    const std::uint32_t* a = frame.pixels();
+    const std::uint32_t* b = fresh->pixels();
+    std::size_t differing = 0;
+    for (int i = 0; i < w * h; ++i)
+        differing += a[i] != b[i] ? 1 : 0;
+    return differing;
+}
+
+TEST_F(ScoreViewTest, AnEditRepaintsOnlyTheSystemsItChangedAsAFreshPaint)
+{
+    openGenerated(3, 24);
+    view->setZoom(0.6f, false);
+    view->invalidateAll();
+    auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
+    ASSERT_GE(layout().m_systems.size(), 3u);
+    const std::int64_t client = std::int64_t{view->clientWidth()} * view->clientHeight();
+    // The dynamic moved up and down by amounts that move the systems below
+    // it on the page, and back.
+    for (const float offset : {3.0f, -2.0f, 0.5f, 0.0f}) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset);
+        ASSERT_TRUE(moveFirstDynamic(window, offset)) << "the score has no dynamic";
+        view->createSystems();
+        ASSERT_FALSE(layout().m_rebuilt_systems.empty());
+        EXPECT_FALSE(view->pictureStale()) << "the other systems stay as they were drawn";
+        EXPECT_GT(staleArea(*view), 0);
+        EXPECT_LT(staleArea(*view), client);
+        EXPECT_FALSE(view->pendingDamage().empty());
+        EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
+    }
+    // Every system built afresh: what the client shows is drawn again.
+    for (Score_system& system : layout().m_systems)
+        system.m_is_dirty = true;
+    view->createSystems();
+    EXPECT_GT(layout().m_rebuilt_systems.size(), 2u);
+    EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "all rebuilt";
 }
