@@ -215,6 +215,8 @@ public:
     platform::window::Window* scoreClient() const;
     // The toolbar's child window while shown, else null.
     platform::window::Window* toolbarWindow() const;
+    // Where the score view starts in the frame: under the bar and the toolbar.
+    int scoreClientTop() const;
     // The score view filling the frame below the command bar; null without
     // a frame.
     QelScoreView* view() const;

@@ -327,6 +327,14 @@ win::Window* QelScoreWindow::scoreClient() const
     return m_frame && m_frame->m_view ? m_frame->m_view->hostWindow() : nullptr;
 }
 
+int QelScoreWindow::scoreClientTop() const
+{
+    int top = commandBar() != nullptr && commandBar()->window() != nullptr ? CCommandBarXPCtrl::kBarHeight : 0;
+    if (toolbarWindow() != nullptr)
+        top += m_toolbar_view->hostHeight();
+    return top;
+}
+
 win::Window* QelScoreWindow::toolbarWindow() const
 {
     return m_toolbar_view != nullptr && m_toolbar_view->isVisible() ? m_toolbar_view->hostWindow() : nullptr;

@@ -89,6 +89,39 @@ private:
     bool m_character_taken = false;
 };
 
+// The strip takes the window's width and never scrolls: its content is
+// kept to the window before each event and paint.
+class Toolbar_host final : public QelInterfaceViewHost {
+public:
+    explicit Toolbar_host(QelInterfaceView& view) : QelInterfaceViewHost(view), m_iview(view) {}
+
+    void onPaint(win::Window& window, win::PaintContext& paint) override
+    {
+        fitContent();
+        QelInterfaceViewHost::onPaint(window, paint);
+    }
+    void onResize(win::Window& window, win::Size size) override
+    {
+        QelInterfaceViewHost::onResize(window, size);
+        fitContent();
+    }
+    void onPointer(win::Window& window, const win::PointerEvent& event) override
+    {
+        fitContent();
+        QelInterfaceViewHost::onPointer(window, event);
+    }
+    void onWheel(win::Window&, const win::WheelEvent&) override {}
+
+private:
+    void fitContent()
+    {
+        UI_scroll_window& scroll = m_iview.scrollWindow();
+        scroll.setContentSize(scroll.clientWidth(), scroll.clientHeight());
+    }
+
+    QelInterfaceView& m_iview;
+};
+
 class Toolbar_view final : public QelDockedInterfaceView {
 public:
     explicit Toolbar_view(QelScoreWindow& window)
@@ -178,7 +211,7 @@ private:
 
     QelScoreWindow& m_window;
     QelInterfaceView m_view;
-    QelInterfaceViewHost m_host;
+    Toolbar_host m_host;
     Toolbar_owner m_owner;
     std::unique_ptr<win::Window> m_child;
     std::vector<std::int32_t> m_markers;

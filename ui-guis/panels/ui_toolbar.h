@@ -76,7 +76,6 @@ public:
     void prepareCanvas(Canvas_output* canvas) override;
 
     // ---- the panel
-    float preferredWidth() const override { return kToolbarCounterMinWidth; }
     float preferredHeight() const override { return kToolbarHeight; }
     void layout(Canvas_output* canvas) override;
     void refresh() override;
