@@ -165,9 +165,9 @@ public:
         UI_toolbar* bar = toolbar();
         if (bar == nullptr)
             return;
+        updateTimeline();
         bar->syncFromState(m_window.m_ui_state);
         bar->setViewInfo(display, force);
-        updateTimeline(display);
     }
     void takeTheme(Canvas_resources&) override
     {
@@ -188,9 +188,9 @@ public:
     }
 
 private:
-    // The score's measures on the timeline when they changed, the needle at
-    // the shown position.
-    void updateTimeline(const Ply_display& display)
+    // The score's measures on the timeline when they changed; the needle and
+    // the gauge follow the state.
+    void updateTimeline()
     {
         UI_toolbar* bar = toolbar();
         if (m_window.m_doc == nullptr || bar == nullptr)
@@ -205,8 +205,6 @@ private:
             m_markers = markers;
             bar->setTimelineMarkers(std::move(markers), {});
         }
-        const std::uint32_t at = display.display_position.m_marker;
-        bar->setTimelinePositions(cache.count(at) != 0 ? std::int32_t(at) : 0, 0, 0);
     }
 
     QelScoreWindow& m_window;
