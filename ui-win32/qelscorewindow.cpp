@@ -10,6 +10,7 @@
 #include "score/check/score_document_check.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "ui-guis/panels/ui_toolbar.h"
 #include "ui/state/ui_debug_options.h"
 #include "ui/actions/ui_score_transfer.h"
 #include "ui-win32/qelappctl.h"
@@ -248,6 +249,7 @@ bool QelScoreWindow::finishWindowSetup()
                                 model.instrumentsRevision(), model.rehearsalRevision(), model.tabTuningsRevision()};
     }
     loadTheme();
+    setUpToolbar();
     showProgressText(translate(u"Finishing...", kWindowSource));
     serviceInterfaces();
     updateFromState();
@@ -522,4 +524,7 @@ void QelScoreWindow::updateWindowTitle()
 void QelScoreWindow::updateToolbarTitle()
 {
     m_toolbar_title = m_doc != nullptr ? m_doc->displayName() : ustring();
+    if (m_toolbar_view != nullptr)
+        if (auto* bar = dynamic_cast<UI_toolbar*>(m_toolbar_view->panel()))
+            bar->setTitle(m_toolbar_title);
 }

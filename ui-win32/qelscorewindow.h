@@ -202,12 +202,21 @@ public:
     bool createCommandBar();
     bool createViews();
     void loadTheme();
-    // Command bar at the top, the score view below it to the bottom.
+    // The toolbar under the menu bar: its view made with the frame, fed by
+    // the set-up with the document, the volume and the theme.
+    void createToolbar();
+    void setUpToolbar();
+    // Command bar at the top, the toolbar under it, the score view below
+    // to the bottom.
     void UpdateLayout();
     // Menu commands of the frame.
     void onCommand(std::int32_t command);
     platform::window::Window* frameWindow() const;
     platform::window::Window* scoreClient() const;
+    // The toolbar's child window while shown, else null.
+    platform::window::Window* toolbarWindow() const;
+    // Where the score view starts in the frame: under the bar and the toolbar.
+    int scoreClientTop() const;
     // The score view filling the frame below the command bar; null without
     // a frame.
     QelScoreView* view() const;

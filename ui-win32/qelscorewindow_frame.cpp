@@ -121,6 +121,8 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
     void destroyWindows()
     {
         stopIdle();
+        m_owner.m_toolbar_view = nullptr;
+        m_toolbar.reset();
         m_view.reset();
         m_bar.reset();
         m_window.reset();
@@ -133,6 +135,7 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
     std::unique_ptr<win::Window> m_window;
     std::unique_ptr<CCommandBarXPCtrl> m_bar;
     std::unique_ptr<QelScoreView> m_view;
+    std::unique_ptr<QelDockedInterfaceView> m_toolbar;
     QelCommandBarColours m_colours;
 };
 
@@ -164,6 +167,7 @@ bool QelScoreWindow::onCreate(win::Display& display)
     createCommandBar();
     if (!createViews())
         return false;
+    createToolbar();
     copySettingsFromPreferences();
     if (m_popup_sources == nullptr) {
         m_own_popup_sources = makeWindowPopupSources(*this);
@@ -232,6 +236,16 @@ bool QelScoreWindow::createViews()
     return true;
 }
 
+void QelScoreWindow::createToolbar()
+{
+    if (m_frame->m_toolbar)
+        return;
+    m_frame->m_toolbar = makeToolbarView(*this, *m_frame->m_window);
+    m_toolbar_view = m_frame->m_toolbar.get();
+    if (m_toolbar_view != nullptr)
+        m_toolbar_view->setVisible(true);
+}
+
 void QelScoreWindow::loadTheme()
 {
     if (QelScoreView* v = view()) {
@@ -250,6 +264,11 @@ void QelScoreWindow::UpdateLayout()
         m_frame->m_bar->window()->moveTo(0, 0);
         m_frame->m_bar->window()->resize(size.width, CCommandBarXPCtrl::kBarHeight);
         top = CCommandBarXPCtrl::kBarHeight;
+    }
+    if (win::Window* toolbar = toolbarWindow()) {
+        toolbar->moveTo(0, top);
+        toolbar->resize(size.width, m_toolbar_view->hostHeight());
+        top += m_toolbar_view->hostHeight();
     }
     if (win::Window* client = scoreClient()) {
         client->moveTo(0, top);
@@ -283,6 +302,12 @@ bool QelScoreWindow::paintLaidOutFrame(win::Size serverSize)
             return false;
         top = CCommandBarXPCtrl::kBarHeight;
     }
+    win::Window* toolbar = toolbarWindow();
+    if (toolbar != nullptr) {
+        if (toolbar->size().width != size.width)
+            return false;
+        top += m_toolbar_view->hostHeight();
+    }
     win::Window* client = scoreClient();
     if (client != nullptr &&
         (client->size().width != size.width || client->size().height != std::max(1, size.height - top)))
@@ -290,6 +315,8 @@ bool QelScoreWindow::paintLaidOutFrame(win::Size serverSize)
     m_frame->m_window->update();
     if (bar != nullptr)
         bar->update();
+    if (toolbar != nullptr)
+        toolbar->update();
     if (client != nullptr)
         client->update();
     return true;
@@ -298,6 +325,19 @@ bool QelScoreWindow::paintLaidOutFrame(win::Size serverSize)
 win::Window* QelScoreWindow::scoreClient() const
 {
     return m_frame && m_frame->m_view ? m_frame->m_view->hostWindow() : nullptr;
+}
+
+int QelScoreWindow::scoreClientTop() const
+{
+    int top = commandBar() != nullptr && commandBar()->window() != nullptr ? CCommandBarXPCtrl::kBarHeight : 0;
+    if (toolbarWindow() != nullptr)
+        top += m_toolbar_view->hostHeight();
+    return top;
+}
+
+win::Window* QelScoreWindow::toolbarWindow() const
+{
+    return m_toolbar_view != nullptr && m_toolbar_view->isVisible() ? m_toolbar_view->hostWindow() : nullptr;
 }
 
 QelScoreView* QelScoreWindow::view() const

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class Canvas_output;
@@ -21,6 +22,9 @@ class UI_panel_set;
 class UI_state;
 struct Ply_display;
 struct TRect;
+namespace platform::window {
+class Window;
+}
 
 // The docked panel set (its panels lie over the score view).
 class QelWindowInterfaces {
@@ -110,7 +114,17 @@ public:
     }
     // The toolbar takes over the theme the score view has loaded.
     virtual void takeTheme(Canvas_resources& viewResources) { (void)viewResources; }
+    // The child window it draws in, laid out by the frame; none without one.
+    virtual platform::window::Window* hostWindow() const { return nullptr; }
+    // Its height in pixels when shown.
+    virtual int hostHeight() const { return 0; }
 };
+
+class QelScoreWindow;
+
+// The toolbar's view on a child window of parent, hidden until laid out;
+// null when the window cannot be made.
+std::unique_ptr<QelDockedInterfaceView> makeToolbarView(QelScoreWindow& window, platform::window::Window& parent);
 
 // The handwriting recogniser of the window.
 class QelHandwritingRecognizer {

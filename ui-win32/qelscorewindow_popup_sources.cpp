@@ -1,7 +1,8 @@
 // What the window's pop-up menus list: the score's rehearsal marks with the
 // beginning first, the presets of the preset instrument at the pointer, the
-// instrument track at the cursor. The mixer's lists (outputs, insert
-// effects, track routing) stay empty here. Window thread only.
+// instrument track at the cursor; the mixer's lists (outputs, insert
+// effects, track routing) from the document's mixer sources. Window thread
+// only.
 #include "ui-win32/qelscorewindow.h"
 
 #include "score/model/score_model.h"
@@ -10,11 +11,14 @@
 #include "score_tools/score_channel.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_mixer_sources.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_mixer_sources.h"
 #include "ui/actions/ui_action_click.h"
 #include "ui/actions/ui_action_routines.h"
 #include "ui/state/ui_state.h"
+
+#include <memory>
 
 namespace {
 
@@ -22,9 +26,23 @@ class Window_popup_sources final : public QelPopupSources {
 public:
     explicit Window_popup_sources(QelScoreWindow& window) : m_window(window) {}
 
-    std::vector<Output_channel_entry> outputChannels(std::int32_t) override { return {}; }
-    void chooseOutput(std::int32_t, std::uint32_t, std::size_t) override {}
-    void deleteChannel(std::int32_t, std::uint32_t) override {}
+    std::vector<Output_channel_entry> outputChannels(std::int32_t documentId) override
+    {
+        std::unique_ptr<QelMixerPopupSources> mixer = mixerSources();
+        return mixer ? mixer->outputChannels(documentId) : std::vector<Output_channel_entry>();
+    }
+    void chooseOutput(std::int32_t documentId, std::uint32_t channel, std::size_t index) override
+    {
+        if (std::unique_ptr<QelMixerPopupSources> mixer = mixerSources();
+            mixer && mixer->chooseOutput(documentId, channel, index))
+            m_window.updateFromState();
+    }
+    void deleteChannel(std::int32_t documentId, std::uint32_t channel) override
+    {
+        if (std::unique_ptr<QelMixerPopupSources> mixer = mixerSources();
+            mixer && mixer->deleteChannel(documentId, channel))
+            m_window.updateFromState();
+    }
 
     std::vector<Rehearsal_entry> rehearsalMarks(std::int32_t documentId) override
     {
@@ -69,18 +87,26 @@ public:
         return true;
     }
 
-    bool availablePlugins(std::vector<Available_plugin>&) override { return false; }
-    Insert_slot_contents slotContents(std::int32_t, std::uint32_t, std::int32_t) override { return {}; }
+    bool availablePlugins(std::vector<Available_plugin>& plugins) override
+    {
+        std::unique_ptr<QelMixerPopupSources> mixer = mixerSources();
+        return mixer && mixer->availablePlugins(plugins);
+    }
+    Insert_slot_contents slotContents(std::int32_t documentId, std::uint32_t track, std::int32_t slot) override
+    {
+        std::unique_ptr<QelMixerPopupSources> mixer = mixerSources();
+        return mixer ? mixer->slotContents(documentId, track, slot) : Insert_slot_contents();
+    }
     // The slot's effect windows close before the change; the new effect's
     // opens after it.
     void storeInsertEffect(std::int32_t documentId, std::uint32_t track, std::int32_t slot, bool builtin,
                            std::int32_t value) override
     {
-        Score_model* model = modelOf(documentId);
-        if (model == nullptr)
+        if (modelOf(documentId) == nullptr)
             return;
         closeEffectWindowsOfSlot(documentId, track, slot);
-        QelMixerPopupSources(*model).storeInsertEffect(documentId, track, slot, builtin, value);
+        if (std::unique_ptr<QelMixerPopupSources> mixer = mixerSources())
+            mixer->storeInsertEffect(documentId, track, slot, builtin, value);
         if (builtin)
             showEffectEditor(documentId, track, slot);
     }
@@ -91,10 +117,27 @@ public:
                openEffectWindow(m_window, track, slot) != nullptr;
     }
     void runPluginManager() override {}
-    bool trackRouting(std::int32_t, std::uint32_t, Track_routing&, bool&) override { return false; }
-    void storeTrackRouting(std::int32_t, std::uint32_t, const Track_routing&) override {}
-    std::int32_t outputChannelCount() override { return 0; }
-    bool outputsAreReWirePairs() override { return false; }
+    bool trackRouting(std::int32_t documentId, std::uint32_t track, Track_routing& routing,
+                      bool& instrumentTrack) override
+    {
+        std::unique_ptr<QelMixerPopupSources> mixer = mixerSources();
+        return mixer && mixer->trackRouting(documentId, track, routing, instrumentTrack);
+    }
+    void storeTrackRouting(std::int32_t documentId, std::uint32_t track, const Track_routing& routing) override
+    {
+        if (std::unique_ptr<QelMixerPopupSources> mixer = mixerSources())
+            mixer->storeTrackRouting(documentId, track, routing);
+    }
+    std::int32_t outputChannelCount() override
+    {
+        std::unique_ptr<QelMixerPopupSources> mixer = mixerSources();
+        return mixer ? mixer->outputChannelCount() : 0;
+    }
+    bool outputsAreReWirePairs() override
+    {
+        std::unique_ptr<QelMixerPopupSources> mixer = mixerSources();
+        return mixer && mixer->outputsAreReWirePairs();
+    }
     void refreshMixerConsole() override {}
 
     bool instrumentTrackAtCursor(std::uint32_t& track) override
@@ -116,6 +159,13 @@ public:
     }
 
 private:
+    // Over the window's document as it is now; null without one.
+    std::unique_ptr<QelMixerPopupSources> mixerSources() const
+    {
+        QelScoreDoc* doc = m_window.m_doc;
+        return doc != nullptr ? std::make_unique<QelMixerPopupSources>(doc->model()) : nullptr;
+    }
+
     Score_model* modelOf(std::int32_t documentId) const
     {
         QelScoreDoc* doc = m_window.m_doc;

@@ -25,13 +25,13 @@ using test_support::ProgramWindow;
 
 // Window pixels on the demo at the program's start: empty spots of the
 // flute's and the cello's measures, the flute's notes, the menus' items.
-constexpr win::Point kFluteMeasure1{230, 210};
-constexpr win::Point kFluteMeasure2{331, 205};
-constexpr win::Point kCelloMeasure2{291, 245};
-constexpr win::Point kFluteMeasure3{424, 205};
-constexpr win::Point kFluteMeasure4{468, 205};
-constexpr win::Point kFluteMeasure3B{364, 205};
-constexpr win::Point kPageBelowSystems{300, 500};
+constexpr win::Point kFluteMeasure1 = program_tests::inScoreView(230, 210);
+constexpr win::Point kFluteMeasure2 = program_tests::inScoreView(331, 205);
+constexpr win::Point kCelloMeasure2 = program_tests::inScoreView(291, 245);
+constexpr win::Point kFluteMeasure3 = program_tests::inScoreView(424, 205);
+constexpr win::Point kFluteMeasure4 = program_tests::inScoreView(468, 205);
+constexpr win::Point kFluteMeasure3B = program_tests::inScoreView(364, 205);
+constexpr win::Point kPageBelowSystems = program_tests::inScoreView(300, 500);
 constexpr win::Point kEditTitle{50, 10};
 constexpr win::Point kDeleteItem{82, 189};
 constexpr win::Point kPasteLyricsItem{96, 299};

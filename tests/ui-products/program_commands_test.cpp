@@ -23,12 +23,12 @@ using test_support::ProgramWindow;
 // Window pixels on the demo at the program's start: the flute's second note
 // head, the items of its context menu and of their submenus, empty page
 // space under the systems.
-constexpr win::Point kFluteNote{165, 206};
-constexpr win::Point kMenuTools{224, 312};
-constexpr win::Point kMenuNotes{224, 388};
-constexpr win::Point kToolsTranspose{380, 312};
-constexpr win::Point kNotesArticulation{380, 388};
-constexpr win::Point kEmptyPage{300, 560};
+constexpr win::Point kFluteNote = program_tests::inScoreView(165, 206);
+constexpr win::Point kMenuTools = program_tests::inScoreView(224, 312);
+constexpr win::Point kMenuNotes = program_tests::inScoreView(224, 388);
+constexpr win::Point kToolsTranspose = program_tests::inScoreView(380, 312);
+constexpr win::Point kNotesArticulation = program_tests::inScoreView(380, 388);
+constexpr win::Point kEmptyPage = program_tests::inScoreView(300, 560);
 // The close question's buttons (Yes, No, Cancel): No is in the middle.
 constexpr int kQuestionButtonsY = 90;
 

@@ -28,7 +28,7 @@ using test_support::ProgramSession;
 // there; the part becomes the current one).
 constexpr win::Point kToolsTitle{128, 10};
 constexpr win::Point kConvertToNotation{190, 277};
-constexpr win::Point kFirstMeasure{170, 208};
+constexpr win::Point kFirstMeasure = program_tests::inScoreView(170, 208);
 
 // The notes replace a timeline of four bars of colour: some thousand
 // pixels change. Each golden allows a few hundred.

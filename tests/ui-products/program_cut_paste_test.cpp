@@ -22,13 +22,13 @@ namespace program_cut_paste_test {
 namespace win = platform::window;
 
 // Window pixels on the demo at the program's start.
-constexpr win::Point kFluteBeforeLastBeat3{415, 205};
-constexpr win::Point kCelloBeforeLastBeat3{415, 245};
-constexpr win::Point kFluteMeasure2{331, 205};
-constexpr win::Point kFluteB4Measure3{378, 205};
-constexpr win::Point kCelloMeasure2{291, 245};
-constexpr win::Point kFluteAfterLastMusic{522, 205};
-constexpr win::Point kPageBelowSystems{300, 500};
+constexpr win::Point kFluteBeforeLastBeat3 = program_tests::inScoreView(415, 205);
+constexpr win::Point kCelloBeforeLastBeat3 = program_tests::inScoreView(415, 245);
+constexpr win::Point kFluteMeasure2 = program_tests::inScoreView(331, 205);
+constexpr win::Point kFluteB4Measure3 = program_tests::inScoreView(378, 205);
+constexpr win::Point kCelloMeasure2 = program_tests::inScoreView(291, 245);
+constexpr win::Point kFluteAfterLastMusic = program_tests::inScoreView(522, 205);
+constexpr win::Point kPageBelowSystems = program_tests::inScoreView(300, 500);
 constexpr win::Point kEditTitle{50, 10};
 constexpr win::Point kCutItem{74, 79};
 constexpr win::Point kPasteItem{80, 123};

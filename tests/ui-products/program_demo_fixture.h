@@ -8,9 +8,12 @@
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
+#include "ui-guis/panels/ui_toolbar.h"
+#include "ui-win32/dialogs/command_bar.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +22,16 @@ namespace program_tests {
 
 // A score window's size on the sessions' 1024 x 768 screen.
 inline constexpr double kWindowPixels = 1004.0 * 748.0;
+
+// The toolbar's strip between the menu bar and the score view (display
+// scale 1): what lies in the score view sits this much lower.
+inline constexpr int kToolbarStrip = int(kToolbarHeight);
+
+// A point of the score view given as it lay right under the menu bar.
+inline constexpr platform::window::Point inScoreView(int x, int y)
+{
+    return {x, y + kToolbarStrip};
+}
 
 // At most `pixels` of a picture of `of` pixels may differ by more than channel.
 inline test_support::PixelTolerance atMost(double pixels, int channel = 24, double of = kWindowPixels)
@@ -63,7 +76,21 @@ inline testing::AssertionResult showsGolden(test_support::ProgramSession& sessio
     return testing::AssertionSuccess();
 }
 
-// Waits for the current window to match the picture within the tolerance.
+// The score view's part of two pictures of one size match: the menu bar
+// and the toolbar above it, which show the transport and the cursor's
+// measure, are left out (the toolbar's own tests guard them).
+inline testing::AssertionResult scoreViewsMatch(platform::gfx::RasterSurface& actual,
+                                                platform::gfx::RasterSurface& expected,
+                                                const test_support::PixelTolerance& tolerance)
+{
+    const int top = std::min(actual.height(), CCommandBarXPCtrl::kBarHeight + kToolbarStrip);
+    const std::size_t skipped = std::size_t(top) * std::size_t(actual.width());
+    return test_support::pixelsMatch(actual.pixels() + skipped, expected.pixels() + skipped, actual.width(),
+                                     actual.height() - top, tolerance);
+}
+
+// Waits for the current window's score view to match the picture's within
+// the tolerance.
 inline testing::AssertionResult showsPicture(test_support::ProgramSession& session,
                                              platform::gfx::RasterSurface& expected,
                                              const test_support::PixelTolerance& tolerance)
@@ -71,7 +98,7 @@ inline testing::AssertionResult showsPicture(test_support::ProgramSession& sessi
     using Surface = platform::gfx::RasterSurface;
     const auto same = [&](Surface& s) {
         return s.width() == expected.width() && s.height() == expected.height() &&
-               test_support::pixelsMatch(s.pixels(), expected.pixels(), s.width(), s.height(), tolerance);
+               scoreViewsMatch(s, expected, tolerance);
     };
     if (session.waitForPicture(same))
         return testing::AssertionSuccess();
@@ -80,8 +107,8 @@ inline testing::AssertionResult showsPicture(test_support::ProgramSession& sessi
         return testing::AssertionFailure() << "no screenshot";
     if (shot->width() != expected.width() || shot->height() != expected.height())
         return testing::AssertionFailure() << "the window's size changed";
-    return test_support::pixelsMatch(shot->pixels(), expected.pixels(), shot->width(), shot->height(), tolerance)
-           << " (within " << test_support::ProgramSession::kWaitMs << " ms)";
+    return scoreViewsMatch(*shot, expected, tolerance) << " (within " << test_support::ProgramSession::kWaitMs
+                                                       << " ms)";
 }
 
 // The settled picture after input that must change it from `before`; null,
@@ -168,7 +195,7 @@ protected:
     testing::AssertionResult looksLikeAgain(platform::gfx::RasterSurface& picture, platform::gfx::RasterSurface& twin,
                                             const test_support::PixelTolerance& tolerance)
     {
-        if (test_support::pixelsMatch(twin.pixels(), picture.pixels(), twin.width(), twin.height(), tolerance))
+        if (scoreViewsMatch(twin, picture, tolerance))
             return testing::AssertionFailure() << "the picture before would pass too";
         auto result = showsPicture(*session, picture, tolerance);
         if (result)

@@ -21,8 +21,8 @@ constexpr win::Point kSwapVoicesItem{173, 79};
 // Empty staff space in the flute's first measure of the two-voice fixture,
 // and in the flute's second measure of the demo between its second eighth
 // and its quarter.
-constexpr win::Point kTwoVoiceMeasureSpace{177, 205};
-constexpr win::Point kDemoMeasure2Beat2{276, 211};
+constexpr win::Point kTwoVoiceMeasureSpace = program_tests::inScoreView(177, 205);
+constexpr win::Point kDemoMeasure2Beat2 = program_tests::inScoreView(276, 211);
 constexpr win::Point kAwayFromThePage{800, 400};
 
 // Measured at channel 24: the selected measure differs from the opened

@@ -21,9 +21,9 @@ using test_support::ProgramSession;
 // middle line. Each entry spaces the system anew: after the first one the new
 // D3 stands at x 483 (A3 on the top line above it), and the flute's A4, the
 // third item of its measure 3, at x 393.
-constexpr win::Point kCelloBeat3D3{498, 246};
-constexpr win::Point kCelloChordA3{484, 237};
-constexpr win::Point kFluteA4{394, 207};
+constexpr win::Point kCelloBeat3D3 = program_tests::inScoreView(498, 246);
+constexpr win::Point kCelloChordA3 = program_tests::inScoreView(484, 237);
+constexpr win::Point kFluteA4 = program_tests::inScoreView(394, 207);
 // Away from the score, where the note tool's pointer draws nothing.
 constexpr win::Point kOutsideThePage{800, 400};
 

@@ -56,7 +56,7 @@ const test_support::PixelTolerance kPagePrinted = program_tests::atMost(740, 32,
 // from run to run.
 constexpr platform::window::Rect kSaveAsFolderRow{0, 0, 450, 30};
 // The flute's second note, which the twin pages lack.
-constexpr platform::window::Point kFileTestFluteNote{165, 206};
+constexpr platform::window::Point kFileTestFluteNote = program_tests::inScoreView(165, 206);
 
 // Waits for the file to appear whole (writers rename it into place).
 bool waitForWrittenFile(const fs::path& path, int timeoutMs = ProgramSession::kWaitMs)

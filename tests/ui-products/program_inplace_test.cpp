@@ -54,12 +54,12 @@ constexpr char kSongScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 constexpr Point kOffScore{800, 400};
 
 // Window pixels on the demo: the word "Allegretto" of the opening tempo mark.
-constexpr Point kTempoWords{158, 178};
+constexpr Point kTempoWords = program_tests::inScoreView(158, 178);
 // On the song: the chord symbol "C" above the first note and the lyric "do" below it.
-constexpr Point kChordName{134, 177};
-constexpr Point kFirstLyric{133, 218};
+constexpr Point kChordName = program_tests::inScoreView(134, 177);
+constexpr Point kFirstLyric = program_tests::inScoreView(133, 218);
 // The song's title, a page text that shows the score's title in each of its four layouts.
-constexpr Point kSongTitle{302, 117};
+constexpr Point kSongTitle = program_tests::inScoreView(302, 117);
 
 // Measured at channel 24: the retyped tempo mark differs from the demo in
 // 961 pixels, the retyped chord symbol (the measure spaced anew) from the

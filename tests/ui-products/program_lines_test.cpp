@@ -19,11 +19,11 @@ using test_support::ProgramSession;
 
 // Window pixels on the demo at the program's start: an empty spot of the
 // flute's measure 2, note heads' centres, the page below the systems.
-constexpr win::Point kFluteMeasure2{331, 205};
-constexpr win::Point kFluteMeasure2A{285, 207};
-constexpr win::Point kCelloMeasure3First{355, 241};
-constexpr win::Point kCelloMeasure3Second{402, 246};
-constexpr win::Point kPageBelow{300, 500};
+constexpr win::Point kFluteMeasure2 = program_tests::inScoreView(331, 205);
+constexpr win::Point kFluteMeasure2A = program_tests::inScoreView(285, 207);
+constexpr win::Point kCelloMeasure3First = program_tests::inScoreView(355, 241);
+constexpr win::Point kCelloMeasure3Second = program_tests::inScoreView(402, 246);
+constexpr win::Point kPageBelow = program_tests::inScoreView(300, 500);
 // The menu bar right of its titles.
 constexpr win::Point kOffScore{700, 10};
 

@@ -18,8 +18,8 @@ namespace win = platform::window;
 // Window pixels on the demo at the program's start: the flute's "mf" under
 // its first note, and a point under the cello's staff in measure 2 (the
 // cello's staff runs from y 237 to 255, measure 2 from x 238 to 344).
-constexpr win::Point kFluteDynamic{141, 222};
-constexpr win::Point kUnderCelloMeasure2{291, 268};
+constexpr win::Point kFluteDynamic = program_tests::inScoreView(141, 222);
+constexpr win::Point kUnderCelloMeasure2 = program_tests::inScoreView(291, 268);
 constexpr win::Point kOutsideThePage{800, 400};
 
 // The "mf" is a few hundred pixels: it leaves one place and shows at the other.

@@ -22,11 +22,11 @@ using test_support::ProgramWindow;
 // Window pixels on the demo at the program's start: the flute's second note
 // head of measure 3, the "Measure 3" item of its context menu, the first row
 // of that submenu and two of its items.
-constexpr win::Point kMeasure3Note{379, 207};
-constexpr win::Point kMenuMeasure{445, 433};
-constexpr win::Point kSubmenuFirstRow{590, 433};
-constexpr win::Point kAlwaysShowNumber{635, 504};
-constexpr win::Point kForceNewPage{595, 668};
+constexpr win::Point kMeasure3Note = program_tests::inScoreView(379, 207);
+constexpr win::Point kMenuMeasure = program_tests::inScoreView(445, 433);
+constexpr win::Point kSubmenuFirstRow = program_tests::inScoreView(590, 433);
+constexpr win::Point kAlwaysShowNumber = program_tests::inScoreView(635, 504);
+constexpr win::Point kForceNewPage = program_tests::inScoreView(595, 668);
 
 // Measures 3 and 4 leaving page 1 change tens of thousands of pixels.
 const test_support::PixelTolerance kPageBreakTolerance = program_tests::atMost(400);

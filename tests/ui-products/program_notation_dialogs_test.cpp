@@ -22,7 +22,7 @@ using test_support::ProgramWindow;
 
 // Window pixels: empty staff space in the flute's second measure, and a
 // place away from the page for the pointer.
-constexpr win::Point kFluteMeasure2{276, 211};
+constexpr win::Point kFluteMeasure2 = program_tests::inScoreView(276, 211);
 constexpr win::Point kAwayFromThePage{800, 400};
 
 // Measured at channel 24: the transposed notes differ from the selected

@@ -16,6 +16,7 @@
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/xdnd_source.h"
+#include "tests/ui-products/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,13 @@ using test_support::ProgramWindow;
 // same picture with what it guards painted over) must fail it.
 const test_support::PixelTolerance kOpenTolerance{24, 0.002};
 // Inside the page, over its first systems and title.
-constexpr int kPageBandLeft = 40, kPageBandTop = 70, kPageBandWidth = 500, kPageBandHeight = 330;
+constexpr int kPageBandLeft = 40, kPageBandTop = 70 + program_tests::kToolbarStrip, kPageBandWidth = 500, kPageBandHeight = 330;
 constexpr std::uint32_t kKeyReturn = 0xff0d;
 // The message box at its least: 244 x 71 template units.
 constexpr int kSmallestBoxHeight = 115;
-// Window pixels of an empty spot of the demo's second flute measure.
-constexpr platform::window::Point kDemoFluteMeasure2{338, 205};
+// Window pixels of a spot of the demo's first flute measure, left of where
+// a centred message box stands.
+constexpr platform::window::Point kDemoFluteMeasure1 = program_tests::inScoreView(230, 210);
 
 // Two parts of two measures.
 constexpr char kTwoBarsMusicXml[] = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -625,7 +627,7 @@ TEST(ProgramOpen, WithoutASoundDeviceTheWindowShowsFirstAndTheFailureIsToldOnce)
     ASSERT_TRUE(session->settledPicture());
     auto before = session->screenshot();
     ASSERT_TRUE(before);
-    session->click(kDemoFluteMeasure2.x, kDemoFluteMeasure2.y);
+    session->click(kDemoFluteMeasure1.x, kDemoFluteMeasure1.y);
     EXPECT_TRUE(session->waitForChange(*before)) << "the click reached the score";
 
     const std::string printed = session->errorOutput();

@@ -18,7 +18,7 @@ namespace program_packet_editor_test {
 namespace win = platform::window;
 
 // Window pixels on the demo at the program's start.
-constexpr win::Point kFluteB4Measure3{378, 205};
+constexpr win::Point kFluteB4Measure3 = program_tests::inScoreView(378, 205);
 constexpr win::Point kDebugTitle{316, 10};
 constexpr win::Point kSystemsItem{349, 226};
 constexpr win::Point kSetAsDefaultItem{391, 429};

@@ -53,8 +53,8 @@ const test_support::PixelTolerance kRowsSwapped = program_tests::atMost(300);
 // In the parts-control mode: a point on the system, the cello's row (the
 // second part) and the gap above the flute's row, in window pixels.
 constexpr int kStaffX = 300;
-constexpr int kCelloRowY = 246;
-constexpr int kFirstGapY = 185;
+constexpr int kCelloRowY = 246 + program_tests::kToolbarStrip;
+constexpr int kFirstGapY = 185 + program_tests::kToolbarStrip;
 
 // The eighth note's cell, from the palette's lower left corner.
 constexpr int kEighthX = 94;

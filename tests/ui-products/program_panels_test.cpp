@@ -191,10 +191,10 @@ protected:
 // Where the playlist and the text-format bar put their controls on the
 // sessions' screen, and the playlist item of the Window menu.
 constexpr int kPlaylistItemX = 275, kPlaylistItemY = 189;
-constexpr int kRowB_X = 60, kRowB_Y = 74;
-constexpr int kCutB_X = 127, kCutB_Y = 74;
-constexpr int kMarkA_X = 135, kMarkA_Y = 182;
-constexpr int kBold_X = 752, kBold_Y = 72;
+constexpr int kRowB_X = 60, kRowB_Y = 74 + program_tests::kToolbarStrip;
+constexpr int kCutB_X = 127, kCutB_Y = 74 + program_tests::kToolbarStrip;
+constexpr int kMarkA_X = 135, kMarkA_Y = 182 + program_tests::kToolbarStrip;
+constexpr int kBold_X = 752, kBold_Y = 72 + program_tests::kToolbarStrip;
 
 // The playlist (450 x 450) covers some 190000 pixels of the view; a ticked
 // box some 40. The text-format bar (275 x 80) some 20000; Bold off changes

@@ -18,7 +18,7 @@ namespace win = platform::window;
 using test_support::ProgramWindow;
 
 // Window pixels on the demo at the program's start: the flute's second note.
-constexpr win::Point kFluteNote{165, 206};
+constexpr win::Point kFluteNote = program_tests::inScoreView(165, 206);
 // In the Staff Settings dialog: the instrument list's second row (the
 // flute's category lists Piano, Violin, Flute, ...) and OK.
 constexpr win::Point kViolinRow{218, 118};

@@ -98,7 +98,8 @@ TEST_F(ProgramPlayback, DeletedRangeUndoneWithCtrlZAndDoneAgainWithCtrlY)
     // The click selects the flute's first note of measure 2; the cursor stays
     // at the score's start, on the flute, so Shift+Right twice selects the
     // flute's measures 1 and 2.
-    auto note = after(*opened, [&] { session->click(252, 204); });
+    constexpr win::Point kFluteMeasure2Note = program_tests::inScoreView(252, 204);
+    auto note = after(*opened, [&] { session->click(kFluteMeasure2Note.x, kFluteMeasure2Note.y); });
     ASSERT_TRUE(note);
     auto selected = after(*note, [&] {
         session->key(win::kKeyRight, win::kShift);
@@ -126,8 +127,8 @@ TEST_F(ProgramPlayback, DynamicDraggedUndoneWithCtrlZAndDoneAgainWithCtrlY)
 {
     // The flute's mf under its first note, dragged down onto the cello's
     // staff: it goes to the cello's part, where it was dropped.
-    constexpr win::Point kMf{140, 221};
-    constexpr win::Point kMfLower{140, 243};
+    constexpr win::Point kMf = program_tests::inScoreView(140, 221);
+    constexpr win::Point kMfLower = program_tests::inScoreView(140, 243);
     constexpr win::Point kOffThePage{800, 400};
     auto initial = shot();
     ASSERT_TRUE(initial);

@@ -24,14 +24,14 @@ using win::Point;
 // Window pixels on the demo at the program's start. The flute's measure 2
 // opens with beamed eighths C5 (head from x 247 to 252) and B4 (264 to 270);
 // the plain hit test ends a column at the middle of its head.
-constexpr Point kBeamedC5RightEdge{252, 203};
-constexpr Point kBeamedB4{267, 205};
+constexpr Point kBeamedC5RightEdge = program_tests::inScoreView(252, 203);
+constexpr Point kBeamedB4 = program_tests::inScoreView(267, 205);
 // Corners of a band over both staves from the flute's second eighth to the
 // end of measure 3, outside every system.
-constexpr Point kBandTopLeft{255, 170};
-constexpr Point kBandBottomRight{442, 300};
+constexpr Point kBandTopLeft = program_tests::inScoreView(255, 170);
+constexpr Point kBandBottomRight = program_tests::inScoreView(442, 300);
 // Below the systems: a click there clears the selection.
-constexpr Point kPageBelow{300, 500};
+constexpr Point kPageBelow = program_tests::inScoreView(300, 500);
 constexpr Point kAwayFromTheScore{800, 400};
 constexpr int kMarkMs = 3000;
 

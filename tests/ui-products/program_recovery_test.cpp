@@ -23,7 +23,7 @@ using test_support::ProgramSession;
 namespace fs = std::filesystem;
 namespace win = platform::window;
 
-constexpr win::Point kRecoverySplitPoint{276, 211};
+constexpr win::Point kRecoverySplitPoint = program_tests::inScoreView(276, 211);
 constexpr win::Point kRecoveryAway{800, 400};
 // The question box's "Discard" button, on the screen.
 constexpr win::Point kDiscardOnScreen{622, 416};

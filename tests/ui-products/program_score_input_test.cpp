@@ -18,16 +18,16 @@ using test_support::ProgramSession;
 
 // Window pixels on the demo at the program's start: the flute's second
 // note head and its mf, the menu items, the dialog's controls.
-constexpr win::Point kFluteNote{165, 206};
-constexpr win::Point kFluteNoteStepUp{165, 203};
-constexpr win::Point kMfDynamic{140, 221};
-constexpr win::Point kMenuAttachments{205, 403};
-constexpr win::Point kMenuHide{320, 545};
+constexpr win::Point kFluteNote = program_tests::inScoreView(165, 206);
+constexpr win::Point kFluteNoteStepUp = program_tests::inScoreView(165, 203);
+constexpr win::Point kMfDynamic = program_tests::inScoreView(140, 221);
+constexpr win::Point kMenuAttachments = program_tests::inScoreView(205, 403);
+constexpr win::Point kMenuHide = program_tests::inScoreView(320, 545);
 constexpr win::Point kScoreTitle{173, 10};
 constexpr win::Point kAddTitleItem{254, 145};
 constexpr win::Point kDialogLink{386, 397};
 constexpr win::Point kDialogAdd{587, 463};
-constexpr win::Point kEmptyPage{300, 560};
+constexpr win::Point kEmptyPage = program_tests::inScoreView(300, 560);
 
 // Measured at channel 24 against each golden's twin, the picture before
 // the step; each golden allows a third of its change at most.

@@ -31,12 +31,12 @@ using win::Point;
 // halves, measure 4 a half (462) and a rest. Each band ends just past the
 // barline after measure 3, left of measure 4's first note, so the range's
 // end is that note's position.
-constexpr Point kFluteBandStart{366, 186};
-constexpr Point kFluteBandEnd{455, 224};
-constexpr Point kFluteMeasure2Quarter{285, 207};
-constexpr Point kFluteMeasure3B{378, 205};
-constexpr Point kCelloBandStart{245, 230};
-constexpr Point kCelloBandEnd{455, 266};
+constexpr Point kFluteBandStart = program_tests::inScoreView(366, 186);
+constexpr Point kFluteBandEnd = program_tests::inScoreView(455, 224);
+constexpr Point kFluteMeasure2Quarter = program_tests::inScoreView(285, 207);
+constexpr Point kFluteMeasure3B = program_tests::inScoreView(378, 205);
+constexpr Point kCelloBandStart = program_tests::inScoreView(245, 230);
+constexpr Point kCelloBandEnd = program_tests::inScoreView(455, 266);
 constexpr Point kOutsideThePage{800, 400};
 
 // Measured at channel 24: each golden differs from its twin, the picture

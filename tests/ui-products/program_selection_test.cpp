@@ -21,11 +21,11 @@ using win::Point;
 // Window pixels on the demo at the program's start (barlines at x 238, 344,
 // 451 and 535; the flute's staff from y 196 to 214, the cello's from 237 to
 // 255). Each point lies on staff space that no note, rest or line covers.
-constexpr Point kFluteMeasure1Space{177, 211};
-constexpr Point kFluteMeasure3Space{415, 211};
-constexpr Point kCelloMeasure3Space{436, 243};
-constexpr Point kBandStart{255, 185};
-constexpr Point kBandEnd{442, 265};
+constexpr Point kFluteMeasure1Space = program_tests::inScoreView(177, 211);
+constexpr Point kFluteMeasure3Space = program_tests::inScoreView(415, 211);
+constexpr Point kCelloMeasure3Space = program_tests::inScoreView(436, 243);
+constexpr Point kBandStart = program_tests::inScoreView(255, 185);
+constexpr Point kBandEnd = program_tests::inScoreView(442, 265);
 constexpr Point kOutsideThePage{800, 400};
 
 // Measured at channel 24 against each golden's twin, the selection before

@@ -24,11 +24,11 @@ using test_support::ProgramWindow;
 // the flute in measure 3, the context menu's
 // Staff Groups item and its submenu's first item, the View menu and its
 // Hide Resting Staves item.
-constexpr win::Point kBandStart{255, 185};
-constexpr win::Point kBandEnd{442, 265};
-constexpr win::Point kFluteMeasure3Space{415, 211};
-constexpr win::Point kMenuStaffGroups{480, 508};
-constexpr win::Point kMakeBraceGroup{632, 508};
+constexpr win::Point kBandStart = program_tests::inScoreView(255, 185);
+constexpr win::Point kBandEnd = program_tests::inScoreView(442, 265);
+constexpr win::Point kFluteMeasure3Space = program_tests::inScoreView(415, 211);
+constexpr win::Point kMenuStaffGroups = program_tests::inScoreView(480, 508);
+constexpr win::Point kMakeBraceGroup = program_tests::inScoreView(632, 508);
 constexpr win::Point kViewTitle{87, 10};
 constexpr win::Point kHideRestingStaves{153, 299};
 constexpr win::Point kOutsideThePage{800, 400};

@@ -62,8 +62,8 @@ constexpr char kKindsOfNotes[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </score-partwise>
 )";
 
-// A kind of note: the point clicked, in window pixels at the program's
-// start (staff lines at y 187, 191, 196, 200 and 205), right of the head's
+// A kind of note: the point clicked, in score-view pixels under the menu
+// bar at the program's start (staff lines at y 187, 191, 196, 200 and 205), right of the head's
 // middle, where a column's plain hit test no longer reaches; the next note,
 // where the line tools end; what the tools make of it.
 struct Note_kind {
@@ -127,8 +127,9 @@ protected:
     // A tool's click where its mark follows the pointer: the pointer there,
     // the click once the mark is drawn, the pointer left there until the
     // click is handled.
-    void toolClick(Point p)
+    void toolClick(Point atStart)
     {
+        const Point p = program_tests::inScoreView(atStart.x, atStart.y);
         auto now = session->settledPicture();
         session->moveTo(p.x, p.y);
         if (now)

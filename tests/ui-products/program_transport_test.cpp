@@ -32,8 +32,8 @@ constexpr std::uint32_t kTransportKeySpace = 0x20;
 constexpr std::uint32_t kTransportKeyReturn = 0xff0d;
 // The flute's first note of measure 2 (the caret stays on the flute at the
 // score's start), and a place on the flute's staff in measure 1.
-constexpr win::Point kTransportFluteNote{252, 204};
-constexpr win::Point kTransportStaffSpace{200, 204};
+constexpr win::Point kTransportFluteNote = program_tests::inScoreView(252, 204);
+constexpr win::Point kTransportStaffSpace = program_tests::inScoreView(200, 204);
 // Window pixels of the menu bar's File title and of "Export MIDI...".
 constexpr win::Point kTransportFileTitle{16, 10};
 constexpr win::Point kTransportExportMidi{60, 277};

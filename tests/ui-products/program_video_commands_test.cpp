@@ -24,7 +24,7 @@ constexpr win::Point kScoreTitle{172, 10};
 // The menu items, in window pixels.
 constexpr win::Point kVideoSetupItem{210, 57};
 constexpr win::Point kFitInTimeItem{170, 123};
-constexpr win::Point kFluteMeasure2{276, 211};
+constexpr win::Point kFluteMeasure2 = program_tests::inScoreView(276, 211);
 constexpr win::Point kAwayFromPage{800, 400};
 constexpr std::uint32_t kKeyEndOfLine = 0xff57;
 

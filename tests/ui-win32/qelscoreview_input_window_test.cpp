@@ -164,7 +164,7 @@ protected:
         ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
         frame.resize(kInputFrameWidth, kInputFrameHeight);
         ASSERT_TRUE(display->runUntil(
-            [&] { return window.scoreClient()->size().height == kInputFrameHeight - CCommandBarXPCtrl::kBarHeight; },
+            [&] { return window.scoreClient()->size().height == kInputFrameHeight - window.scoreClientTop(); },
             5000));
         QelScoreView& view = *window.view();
         view.setZoom(2.0f, true);

@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
         frame.resize(kFrameWidth, kFrameHeight);
         ASSERT_TRUE(display->runUntil(
-            [&] { return window.scoreClient()->size().height == kFrameHeight - CCommandBarXPCtrl::kBarHeight; },
+            [&] { return window.scoreClient()->size().height == kFrameHeight - window.scoreClientTop(); },
             5000));
         settle();
     }

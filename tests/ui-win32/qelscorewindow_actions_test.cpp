@@ -8,6 +8,8 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_measure_queries.h"
+#include "score/tracks/score_instruments.h"
+#include "score_tools/score_channel.h"
 #include "score/layout/score_layout_types.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_controls.h"
@@ -628,9 +630,22 @@ TEST_F(WindowActionsTest, ToolbarFocusMovesAndComesBack)
     EXPECT_TRUE(window.log.empty());
 }
 
+// Offers one output channel and six engine outputs.
+class Output_listing_control final : public Quiet_control {
+public:
+    Output_listing_control() { registerDispatcher(this); }
+    ~Output_listing_control() override { registerDispatcher(nullptr); }
+    std::int32_t outputChannelCount() const override { return 6; }
+    void listPluginChannels(Score_document&, std::vector<Score_channel>& channels) override
+    {
+        channels.push_back(output);
+    }
+    Score_channel output;
+};
+
 // The window's own pop-up lists: the go-to menu starts at the beginning,
 // then every mark; choosing one moves the cursor there; the mixer's lists
-// stay empty.
+// come from the document's mixer sources.
 TEST_F(WindowActionsTest, PopupSourcesListTheBeginningAndTheMarks)
 {
     Test_window window;
@@ -663,7 +678,25 @@ TEST_F(WindowActionsTest, PopupSourcesListTheBeginningAndTheMarks)
 
     sources->goToMarker(listed.back().marker);
     EXPECT_EQ(window.m_ui_state->m_play_pos.m_marker, listed.back().marker);
-    EXPECT_TRUE(sources->outputChannels(model.documentId()).empty());
-    std::vector<Available_plugin> plugins;
-    EXPECT_FALSE(sources->availablePlugins(plugins));
+
+    // A plug-in output the engine offers is listed for this document only.
+    Output_listing_control control;
+    control.output.m_channel_source = kChannelSourcePlugin;
+    control.output.m_source_ref = 7;
+    control.output.m_source_inputs = {2, 3};
+    control.output.m_track_name = {'O', 'u', 't'};
+    const std::vector<Output_channel_entry> outputs = sources->outputChannels(model.documentId());
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(outputs[0].track_ref, 7u);
+    EXPECT_EQ(outputs[0].channels, (std::vector<std::int32_t>{2, 3}));
+    EXPECT_EQ(toUtf8(outputs[0].name), "Out");
+    EXPECT_TRUE(sources->outputChannels(model.documentId() + 1).empty()) << "another document";
+    EXPECT_EQ(sources->outputChannelCount(), 6);
+    // Choosing it makes the channel in the window's document.
+    std::vector<Score_channel> before;
+    copyChannels(model, before);
+    sources->chooseOutput(model.documentId(), 0, 0);
+    std::vector<Score_channel> after;
+    copyChannels(model, after);
+    EXPECT_EQ(after.size(), before.size() + 1);
 }

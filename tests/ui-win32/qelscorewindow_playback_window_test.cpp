@@ -136,7 +136,7 @@ TEST_F(PlaybackWindowXTest, ContinuousViewFollowsClearOfTheHeaderOnceTheScrollBa
     ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
     frame.resize(640, 480);
     ASSERT_TRUE(display->runUntil(
-        [&] { return window.scoreClient()->size().height == 480 - CCommandBarXPCtrl::kBarHeight; }, 5000));
+        [&] { return window.scoreClient()->size().height == 480 - window.scoreClientTop(); }, 5000));
     test_support::settle(*display);
     Score_layout& layout = *window.currentLayout();
     ASSERT_TRUE(layout.isContinuous());

@@ -30,7 +30,8 @@ protected:
         ASSERT_TRUE(window->openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
         win::Window& frame = *window->frameWindow();
         ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
-        frame.resize(800, 600);
+        // A score view of 800 x 578 under the menu bar and the toolbar.
+        frame.resize(800, 578 + window->scoreClientTop());
         ASSERT_TRUE(display->runUntil([&] { return frame.size().width == 800; }, 5000));
         test_support::settle(*display);
         ASSERT_NE(window->view(), nullptr);

@@ -103,7 +103,7 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     EXPECT_EQ(serverTitle(server->displayName(), frame.id()), "etude-for-two - Scrivo");
     ASSERT_NE(window.scoreClient(), nullptr);
     EXPECT_EQ(window.scoreClient()->size().width, 640);
-    EXPECT_EQ(window.scoreClient()->size().height, 400 - CCommandBarXPCtrl::kBarHeight);
+    EXPECT_EQ(window.scoreClient()->size().height, 400 - window.scoreClientTop());
     // The command bar with "File" over the score view at zoom 0.9: the demo's
     // white page with "Étude for Two", flute and cello with their clefs,
     // tempo marks and the grey insertion bar at the first note; the
@@ -190,7 +190,7 @@ TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
     ASSERT_TRUE(window.openDocument(path, false, false));
     EXPECT_EQ(texts, (std::vector<std::string>{"Unpacking score...", "Updating score...", "Making layouts...",
                                                "Unpacking layouts...", "Creating systems...", "Warnings...",
-                                               "Loading presets...", "Finishing..."}));
+                                               "Loading presets...", "Setting up toolbar...", "Finishing..."}));
     ASSERT_EQ(prompts.warnings.size(), 1u) << "every warning in one box";
     EXPECT_NE(toUtf8(prompts.warnings[0]).find("A chunk of unknown kind \"pzrt\""), std::string::npos)
         << toUtf8(prompts.warnings[0]);
@@ -202,7 +202,7 @@ TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
     ASSERT_TRUE(second.onCreate(*display));
     second.m_on_progress_text = [&](const ustring& text) { texts.push_back(toUtf8(text)); };
     ASSERT_TRUE(second.openDocument(support.scratchCopy("Clean.scrivo"), false, false));
-    EXPECT_EQ(texts.size(), 7u);
+    EXPECT_EQ(texts.size(), 8u);
     EXPECT_EQ(prompts.warnings.size(), 1u);
 }
 

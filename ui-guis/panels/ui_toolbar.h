@@ -48,6 +48,8 @@ inline constexpr std::int32_t kToolbarMeter = 853;
 // Below these widths the time counter, then the meter, are hidden.
 inline constexpr float kToolbarCounterMinWidth = 1060;
 inline constexpr float kToolbarMeterMinWidth = 965;
+// The strip's height in a window: the transport pane's.
+inline constexpr float kToolbarHeight = 40;
 
 // A title over 30 characters: its first 10, "..." and its last 27.
 ustring shortenedTitle(const ustring& title);
@@ -74,6 +76,7 @@ public:
     void prepareCanvas(Canvas_output* canvas) override;
 
     // ---- the panel
+    float preferredHeight() const override { return kToolbarHeight; }
     void layout(Canvas_output* canvas) override;
     void refresh() override;
     void buildContents(const void* context, Canvas_output* canvas) override;
