@@ -33,10 +33,10 @@ constexpr int kWhiteKeysY = 710;
 constexpr int kWhiteKeyXs[] = {376, 424, 472};
 // The oboe's first note, in the second measure of the first system, and
 // the keys E flat 5 (black) and G5 (white).
-constexpr win::Point kOboeFirstNote{247, 203};
+constexpr win::Point kOboeFirstNote = program_tests::inScoreView(247, 203);
 constexpr win::Point kMinorSeventhKeys[] = {{494, 660}, {550, kWhiteKeysY}};
 // The fretboard's first string (at the right) at its sixth fret: B flat 4.
-constexpr win::Point kFretBFlat4{981, 318};
+constexpr win::Point kFretBFlat4 = program_tests::inScoreView(981, 318);
 
 // The images the build draws: a white key's normal and pressed colours.
 constexpr std::uint32_t kWhiteKey = 0xFFFAFAF7u;
