@@ -258,6 +258,7 @@ TEST(UiActionNav, GoToFindsMeasureNumbersAndRehearsalTexts)
         {"an overlong text: nothing", u"0000000000000000000000000000000000000000000000000000000000000000002", u"", 0,
          0},
         {"a measure in a hidden cut: the next visible one", u"2", u"", 2, 3},
+        {"the last measure hidden: the visible one before it", u"6", u"", 6, 5},
     };
     for (const Case& c : cases) {
         Nav_window window(navMeasures());
