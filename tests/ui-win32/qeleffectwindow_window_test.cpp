@@ -200,7 +200,8 @@ TEST_F(EffectWindowXTest, PanelsDrawInTheirWindowsAndTakeDragsAndTypedValues)
             // One step already fails the golden.
             ASSERT_TRUE(
                 display->runUntil([&] { return reverb->m_boxes[0]->firstTextItem()->m_text == u"50.5"; }, 5000));
-            test_support::settle(*display);
+            display->runUntil(
+                [&] { return bool(differsFromPicture(frame, "effect_panel_reverb.png", kPanelTolerance)); }, 10000);
             EXPECT_TRUE(differsFromPicture(frame, "effect_panel_reverb.png", kPanelTolerance));
         }
     }

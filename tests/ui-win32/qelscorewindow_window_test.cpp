@@ -116,8 +116,14 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     ++moved.m_marker;
     moved.m_count = 0;
     state.m_sel_start = state.m_sel_end = state.m_play_pos = moved;
-    window.scoreClient()->invalidateAll();
-    test_support::settle(*display);
+    // The repaint comes when the server asks for it: wait for the picture, not for idleness,
+    // asking again while it has not come.
+    display->runUntil(
+        [&] {
+            window.scoreClient()->invalidateAll();
+            return bool(differsFromPicture(frame, "score_window_demo.png", kDemoWindowTolerance));
+        },
+        10000);
     EXPECT_TRUE(differsFromPicture(frame, "score_window_demo.png", kDemoWindowTolerance))
         << "guards the insertion bar at the first note: the window with it a measure on must not match";
     state.m_sel_start = start;
