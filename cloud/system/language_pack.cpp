@@ -25,20 +25,6 @@ IFileSystem& files()
     return VirtualFileSystem::instance();
 }
 
-// The folder of a folder pack: the url itself, or the folder of its "metainfo.xml".
-Url packFolder(const IUrl& url)
-{
-    Url folder(url);
-    if (folder.getType() != kUrlFolder) {
-        String name;
-        folder.getName(name, true);
-        if (name.compare(String("metainfo.xml")) == 0)
-            folder.ascend();
-        else
-            folder.setPath(folder.getPath(), kUrlFolder);
-    }
-    return folder;
-}
 
 // Files of a folder pack by path relative to its root.
 class FolderFiles final : public Unknown, public IPackageFile, public IPackageFileSystem {
@@ -96,7 +82,7 @@ bool leavesFolder(const String& path)
 
 bool isFolderPackage(const IUrl& url)
 {
-    Url description(packFolder(url));
+    Url description(folderPackageRoot(url));
     description.descend(String("metainfo.xml"), kUrlFile);
     return files().fileExists(description);
 }
@@ -199,7 +185,7 @@ bool LanguagePack::openPackage()
 {
     if (!isFolderPackage(m_url))
         return false;
-    auto* package = new FolderFiles(packFolder(m_url));
+    auto* package = new FolderFiles(folderPackageRoot(m_url));
     auto* description = new PackageInfo;
     auto* tables = new PropertyFile;
     auto* resources = new PropertyFile;
@@ -256,7 +242,7 @@ bool LanguagePack::readLocaleInfo()
 {
     if (!isFolderPackage(m_url))
         return false;
-    auto* package = new FolderFiles(packFolder(m_url));
+    auto* package = new FolderFiles(folderPackageRoot(m_url));
     auto* description = new PackageInfo;
     description->addResource("LanguagePack:LocaleInfo", String(kLocaleInfoFile), m_info);
     const bool read = description->loadFrom(*package) && !description->getString("Package:ID").isEmpty() &&
@@ -270,7 +256,7 @@ bool LanguagePack::insidePack(Url& url, const char* folder, const String& path, 
 {
     if (m_openCount <= 0 || leavesFolder(path))
         return false;
-    url = packFolder(m_url);
+    url = folderPackageRoot(m_url);
     url.descend(String(folder), kUrlFolder);
     url.descend(path, type);
     return files().fileExists(url);

@@ -113,19 +113,6 @@ private:
     PackageProtocolHandler& m_handler;
 };
 
-Url folderOf(const IUrl& url)
-{
-    Url folder(url);
-    if (folder.getType() != kUrlFolder) {
-        String name;
-        folder.getName(name, true);
-        if (name.compare(String("metainfo.xml")) == 0)
-            folder.ascend();
-        else
-            folder.setPath(folder.getPath(), kUrlFolder);
-    }
-    return folder;
-}
 
 }  // namespace
 
@@ -253,7 +240,7 @@ bool PackageHandler::isPackage(const IUrl& url) const
 
 FolderPackage* PackageHandler::openPackage(const IUrl& url) const
 {
-    const Url folder = folderOf(url);
+    const Url folder = folderPackageRoot(url);
     Url description(folder);
     description.descend(String("metainfo.xml"), kUrlFile);
     if (!VirtualFileSystem::instance().fileExists(description))
@@ -366,6 +353,22 @@ Url* PackageHandler::getPackageUrl(const IUrl& url)
             break;
     }
     return nullptr;
+}
+
+Url folderPackageRoot(const IUrl& url)
+{
+    Url folder(url);
+    if (folder.getType() != kUrlFolder) {
+        String name;
+        folder.getName(name, true);
+        if (name.compare(String("metainfo.xml")) == 0) {
+            folder.ascend();
+        } else {
+            const String path = folder.getPath();
+            folder.setPath(path, kUrlFolder);
+        }
+    }
+    return folder;
 }
 
 }  // namespace Zyn

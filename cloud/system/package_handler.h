@@ -15,6 +15,9 @@
 namespace Zyn {
 
 inline constexpr Result kResultPackageExists = static_cast<Result>(0x80075010u);
+
+// The folder of a folder package: the url itself, or the folder of its "metainfo.xml".
+Url folderPackageRoot(const IUrl& url);
 // Mount flag: left out of root listings that ask for it (iterator flag 8).
 inline constexpr std::int32_t kMountHidden = 1;
 
