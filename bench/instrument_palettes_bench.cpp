@@ -26,17 +26,11 @@ namespace gfx = platform::gfx;
 constexpr std::int32_t kMiddleC = 60;
 constexpr std::int32_t kHeldNotes = 10;
 
-struct Piano_window : Bench_view {
-    std::unique_ptr<gfx::RasterSurface> surface = gfx::RasterSurface::create(kWindowBenchWidth, kWindowBenchHeight);
-    std::unique_ptr<QelPanelSet> panels;
-
+struct Piano_window : Bench_panel_view {
     bool open()
     {
-        if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f))
+        if (!openWithPanels())
             return false;
-        std::unique_ptr<Canvas_output> canvas = view->makeMeasuringCanvas();
-        panels = std::make_unique<QelPanelSet>(canvas.get(), [this] { return view->makeMeasuringCanvas(); });
-        view->setPanels(panels.get());
         UI_state& state = *window.m_ui_state;
         state.m_is_score_empty = false;
         state.m_show_docked_piano = true;

@@ -22,17 +22,11 @@ namespace {
 
 namespace gfx = platform::gfx;
 
-struct Hud_window : Bench_view {
-    std::unique_ptr<gfx::RasterSurface> surface = gfx::RasterSurface::create(kWindowBenchWidth, kWindowBenchHeight);
-    std::unique_ptr<QelPanelSet> panels;
-
+struct Hud_window : Bench_panel_view {
     bool open()
     {
-        if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f))
+        if (!openWithPanels())
             return false;
-        std::unique_ptr<Canvas_output> canvas = view->makeMeasuringCanvas();
-        panels = std::make_unique<QelPanelSet>(canvas.get(), [this] { return view->makeMeasuringCanvas(); });
-        view->setPanels(panels.get());
         UI_state& state = *window.m_ui_state;
         state.m_performance_display = kPerformanceDisplayInPerformMode;
         state.m_uimode = kModePerform;

@@ -2,7 +2,9 @@
 // A score window without a display: a score open, its view sized, pasted up
 // at a zoom and painted onto a canvas, as the window benchmarks drive it.
 
+#include "bench/window_bench_score.h"
 #include "platform/graphics/gfx_canvas.h"
+#include "platform/graphics/gfx_surfaces.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/qelscorewindow_panel_set.h"
 #include "ui-win32/qelscoreview.h"
@@ -77,4 +79,23 @@ struct Bench_view {
     // What the view asked its window to repaint, painted as the window's
     // paint does: from the kept picture, its stale parts drawn first.
     void paintPending(platform::gfx::Canvas& canvas) { view->paintPending(canvas); }
+};
+
+// The window benchmarks' score view with the window's panel set over it,
+// painted onto a surface of the bench window's size.
+struct Bench_panel_view : Bench_view {
+    std::unique_ptr<platform::gfx::RasterSurface> surface =
+        platform::gfx::RasterSurface::create(kWindowBenchWidth, kWindowBenchHeight);
+    std::unique_ptr<QelPanelSet> panels;
+
+    // The generated score at zoom 0.9 with the panels made and given to the view.
+    bool openWithPanels()
+    {
+        if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f))
+            return false;
+        std::unique_ptr<Canvas_output> canvas = view->makeMeasuringCanvas();
+        panels = std::make_unique<QelPanelSet>(canvas.get(), [this] { return view->makeMeasuringCanvas(); });
+        view->setPanels(panels.get());
+        return true;
+    }
 };
