@@ -21,6 +21,7 @@
 #include "cloud/io/text_resource.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_tree.h"
+#include "cloud/net/http_message.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/system/async_operation.h"
@@ -281,6 +282,12 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::Message::metaClass(),
         // Subsystems 30 and 31, as far as they have code.
         &Zyn::Cipher::metaClass(),
+        &Zyn::WebRequest::metaClass(),
+        &Zyn::Http::Request::metaClass(),
+        &Zyn::WebResponse::metaClass(),
+        &Zyn::Http::Response::metaClass(),
+        &Zyn::WebHeaderCollection::metaClass(),
+        &Zyn::HeaderList::metaClass(),
         &Zyn::WebClientProtocol::metaClass(),
     };
     return classes;
