@@ -315,6 +315,14 @@ void WebResponse::detachStream()
     m_stream = nullptr;
 }
 
+void WebResponse::setStream(IStream* stream)
+{
+    if (stream != nullptr)
+        stream->retain();
+    detachStream();
+    m_stream = stream;
+}
+
 // WebRequest ---------------------------------------------------------------
 
 WebRequest::WebRequest(IStream* stream) : m_stream(stream)
@@ -460,6 +468,25 @@ const MetaClass& Request::getMetaClass() const
 Object* Request::clone() const
 {
     return new (std::nothrow) Request(*this);
+}
+
+void Request::attachStream(IStream* stream)
+{
+    detachStreams();
+    m_stream = stream;
+    if (m_stream != nullptr)
+        m_stream->retain();
+    if (m_response != nullptr)
+        m_response->setStream(stream);
+}
+
+void Request::detachStreams()
+{
+    if (m_stream != nullptr)
+        m_stream->release();
+    m_stream = nullptr;
+    if (m_response != nullptr)
+        m_response->detachStream();
 }
 
 bool Request::readFrom()

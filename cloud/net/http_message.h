@@ -129,6 +129,8 @@ public:
 
     // Releases the stream and leaves the response without one.
     void detachStream();
+    // Retains the new stream (may be null), releases the old.
+    void setStream(IStream* stream);
     HeaderList* headerList() const { return m_headers; }
 
 protected:
@@ -206,6 +208,11 @@ public:
     void setPath(const char* path) { m_path = path; }
     HeaderList& headers() const { return *m_headers; }
     Response& response() const { return static_cast<Response&>(*m_response); }
+
+    // The stream of this request and its response, retained by both.
+    void attachStream(IStream* stream);
+    // Both let go of their stream.
+    void detachStreams();
 
     // The request line split at single blanks into method, path and version
     // text, then the header block; the paired response is reset first.

@@ -14,6 +14,7 @@
 #include "cloud/base/zyn_string.h"
 #include "cloud/io/url.h"
 #include "cloud/io/news_reader.h"
+#include "cloud/net/http_client.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 
@@ -191,8 +192,11 @@ IWebClient* WebService::createClient(const char* protocol, bool remoteOrigin)
 {
     const char* name = protocol != nullptr ? protocol : "";
     // The built-in web clients are not part of this library yet.
-    if (isBuiltIn(name))
-        return nullptr;
+    if (isBuiltIn(name)) {
+        if (::strcasecmp(name, "dav") == 0)
+            return nullptr;
+        return new (std::nothrow) Http::Client(::strcasecmp(name, "https") == 0);
+    }
     if (remoteOrigin) {
         reportWarning("A URL from a remote source names the protocol \"%s\", which it may not use.", name);
         return nullptr;
@@ -241,18 +245,40 @@ Result transfer(WebService& service, const IUrl& url, IWebCredentials* credentia
 
 }  // namespace
 
-Result WebService::download(const IUrl& url, IStream* target, IWebCredentials* credentials, IAttributeList* options,
-                            IObserver* progress, std::int32_t* status)
+namespace {
+
+// The path and, when it has any, "?" and the parameters.
+String requestPath(const IUrl& url)
 {
-    return transfer(*this, url, credentials, options, status,
-                    [&](IWebClient& client) { return client.download(url.getPath(), target, progress); });
+    String path = url.getPath();
+    if (path.isEmpty() || path.chars()[0] != u'/')
+        path.insert(0, String("/"));
+    String parameters;
+    url.getParameters(parameters);
+    if (!parameters.isEmpty()) {
+        path.append(String("?"));
+        path.append(parameters);
+    }
+    return path;
+}
+
+}  // namespace
+
+Result WebService::download(const IUrl& url, IStream* target, IWebCredentials* credentials, IAttributeList* options,
+                            IObserver* progress, std::int32_t* status, IWebHeaderCollection* extraHeaders)
+{
+    return transfer(*this, url, credentials, options, status, [&](IWebClient& client) {
+        return client.download(requestPath(url), target, extraHeaders, progress);
+    });
 }
 
 Result WebService::upload(const IUrl& url, IStream* source, IWebCredentials* credentials, IAttributeList* options,
-                          IObserver* progress, std::int32_t* status)
+                          IObserver* progress, std::int32_t* status, const CString& contentType,
+                          const CString& method)
 {
-    return transfer(*this, url, credentials, options, status,
-                    [&](IWebClient& client) { return client.upload(url.getPath(), source, progress); });
+    return transfer(*this, url, credentials, options, status, [&](IWebClient& client) {
+        return client.upload(contentType, source, requestPath(url), nullptr, method, progress);
+    });
 }
 
 namespace {

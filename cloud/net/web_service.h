@@ -4,6 +4,7 @@
 // and the factories of news readers and credentials. Any thread.
 
 #include "cloud/base/auto_ptr.h"
+#include "cloud/base/cstring.h"
 #include "cloud/base/object.h"
 #include "cloud/base/sync_object.h"
 
@@ -19,6 +20,7 @@ class IUrl;
 class IWebClient;
 class IWebClientProtocol;
 class IWebCredentials;
+class IWebHeaderCollection;
 class String;
 
 // The request option (an integer, not 0: set) that marks a transfer whose
@@ -84,8 +86,9 @@ public:
     Result setUserAgent(const String& text);
 
     // A new client for the protocol (one reference for the caller), or null.
-    // The built-in names "http", "https" and "dav" (any case) come first and
-    // answer null until their clients are built; then a registered protocol
+    // The built-in names "http", "https" and "dav" (any case) come first:
+    // the HTTP client for the first two, null for "dav" until its client is
+    // built; then a registered protocol
     // of the very name. A remote-origin request reaches the built-in names
     // only.
     IWebClient* createClient(const char* protocol, bool remoteOrigin = false);
@@ -94,10 +97,13 @@ public:
     // client; kResultFailed (and a warning for a refused remote-origin URL)
     // when there is no client; else the client's result, its HTTP status in
     // status (when given, 0 first).
+    // The extra headers (may be null) go out with the request in their order.
     Result download(const IUrl& url, IStream* target, IWebCredentials* credentials, IAttributeList* options,
-                    IObserver* progress, std::int32_t* status);
+                    IObserver* progress, std::int32_t* status, IWebHeaderCollection* extraHeaders = nullptr);
+    // An empty method is "POST".
     Result upload(const IUrl& url, IStream* source, IWebCredentials* credentials, IAttributeList* options,
-                  IObserver* progress, std::int32_t* status);
+                  IObserver* progress, std::int32_t* status, const CString& contentType = CString(),
+                  const CString& method = CString());
 
     // Queues the transfer on the thread pool; the observer (also the
     // transfer's identity for cancelTransfer) gets "progressNotify"

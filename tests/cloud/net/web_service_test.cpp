@@ -9,6 +9,7 @@
 #include "cloud/base/zyn_string.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/url.h"
+#include "cloud/net/http_client.h"
 #include "cloud/net/network_support.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_service.h"
@@ -65,7 +66,7 @@ private:
 class LoopbackClient final : public WebClient {
 public:
     explicit LoopbackClient(const SocketAddress& address) : m_address(address) {}
-    Result download(const String& path, IStream* destination, IObserver*) override
+    Result download(const String& path, IStream* destination, IWebHeaderCollection*, IObserver*) override
     {
         requested = std::u16string(path.view());
         IStream* stream = NetworkSupport::instance().connectTcp(m_address, 0);
@@ -139,10 +140,22 @@ TEST(WebServiceClients, BuiltInNamesComeFirstAndDuplicatesAreRefused)
     auto* again = new LoopbackProtocol("https", none);
     ASSERT_EQ(service.registerProtocol(https), kResultOk);
     EXPECT_EQ(static_cast<std::uint32_t>(service.registerProtocol(again)), 0x80075010u);
-    for (const char* name : {"HTTPS", "https", "Http", "DAV"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(service.createClient(name), nullptr);
+    // The HTTP client for "http" and "https" in any case; a registered
+    // protocol of a built-in name is never asked.
+    struct Case {
+        const char* name;
+        bool secure;
+    };
+    for (const Case& c : {Case{"HTTPS", true}, Case{"https", true}, Case{"Http", false}}) {
+        SCOPED_TRACE(c.name);
+        IWebClient* client = service.createClient(c.name);
+        ASSERT_NE(client, nullptr);
+        auto* http = dynamic_cast<Http::Client*>(client);
+        ASSERT_NE(http, nullptr);
+        EXPECT_EQ(http->isSecure(), c.secure);
+        client->release();
     }
+    EXPECT_EQ(service.createClient("DAV"), nullptr);
     EXPECT_EQ(https->made, 0);
     service.unregisterProtocol(https);
     https->release();
@@ -215,7 +228,7 @@ public:
 class StepClient final : public WebClient {
 public:
     StepClient(bool hold, std::atomic<bool>& started) : m_hold(hold), m_started(started) {}
-    Result download(const String&, IStream* destination, IObserver* progress) override
+    Result download(const String&, IStream* destination, IWebHeaderCollection*, IObserver* progress) override
     {
         IWebTransferProgress* sink = nullptr;
         if (progress == nullptr ||

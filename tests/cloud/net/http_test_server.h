@@ -1,0 +1,52 @@
+#pragma once
+// A scripted HTTP server for tests, on 127.0.0.1 only: each request it
+// reads (head and a body of its Content-Length) takes the next step of the
+// script, whose bytes go back as they are; the step then keeps the
+// connection, closes it, or resets it instead of answering. Every request
+// is recorded whole. "$PORT" in a reply becomes the server's port.
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace http_test {
+
+struct Step {
+    enum class After { keep, close, resetInstead };
+    std::string reply;
+    After after = After::keep;
+};
+
+class ScriptedServer {
+public:
+    explicit ScriptedServer(std::vector<Step> script);
+    ~ScriptedServer();
+    ScriptedServer(const ScriptedServer&) = delete;
+    ScriptedServer& operator=(const ScriptedServer&) = delete;
+
+    int port() const { return m_port; }
+    // "127.0.0.1:port".
+    std::string hostText() const;
+    // The requests read so far, each head and body as received.
+    std::vector<std::string> requests();
+    int connections() const { return m_connections.load(); }
+
+private:
+    void serve();
+    bool serveConnection(int fd);
+
+    std::vector<Step> m_script;
+    std::size_t m_next = 0;
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<int> m_connections{0};
+    std::atomic<bool> m_stopping{false};
+    std::mutex m_lock;
+    std::vector<std::string> m_requests;
+    std::thread m_thread;
+};
+
+}  // namespace http_test
