@@ -21,7 +21,9 @@
 #include "cloud/io/text_resource.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_tree.h"
+#include "cloud/net/http_client.h"
 #include "cloud/net/http_message.h"
+#include "cloud/net/http_stream.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/system/async_operation.h"
@@ -282,6 +284,10 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::Message::metaClass(),
         // Subsystems 30 and 31, as far as they have code.
         &Zyn::Cipher::metaClass(),
+        &Zyn::Http::Client::metaClass(),
+        &Zyn::Http::Connection::metaClass(),
+        &Zyn::WebStream::metaClass(),
+        &Zyn::Stream::metaClass(),
         &Zyn::WebRequest::metaClass(),
         &Zyn::Http::Request::metaClass(),
         &Zyn::WebResponse::metaClass(),

@@ -300,7 +300,13 @@ bool Transaction::writeRequest()
         return false;
     const std::string line = std::string(m_request->method().chars()) + " " + m_request->path().chars() + " " +
                              (m_request->version() == kHttpVersion11 ? "HTTP/1.1" : "HTTP/1.0");
-    if (!writeLine(*m_stream, line.c_str()) || !headers().writeTo(*m_stream) || !writeLine(*m_stream, ""))
+    // The head goes out in one write: line by line, a kept-alive socket
+    // waits for the peer's delayed acknowledgement at every request.
+    auto* head = new MemoryStream;
+    const bool built = writeLine(*head, line.c_str()) && headers().writeTo(*head) && writeLine(*head, "");
+    const bool sent = built && m_stream->write(head->getMemory(), head->getSize()) == head->getSize();
+    head->release();
+    if (!sent)
         return false;
     if (m_requestBody == nullptr)
         return true;

@@ -137,7 +137,6 @@ public:
     bool followsRedirects() const { return m_followRedirects; }
     Connection* connection() const { return m_connection; }
 
-protected:
     // The path percent-encoded up to its "?", as ASCII.
     static CString encodePath(const String& path);
 

@@ -15,6 +15,7 @@
 #include "cloud/io/url.h"
 #include "cloud/io/news_reader.h"
 #include "cloud/net/http_client.h"
+#include "cloud/net/http_stream.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 
@@ -270,6 +271,19 @@ Result WebService::download(const IUrl& url, IStream* target, IWebCredentials* c
     return transfer(*this, url, credentials, options, status, [&](IWebClient& client) {
         return client.download(requestPath(url), target, extraHeaders, progress);
     });
+}
+
+IStream* WebService::openStream(const IUrl& url, std::int32_t mode, IWebCredentials* credentials)
+{
+    CString scheme;
+    scheme.fromString(url.getProtocol(), kEncodingAscii);
+    const bool secure = ::strcasecmp(scheme.chars(), "https") == 0;
+    if (!secure && ::strcasecmp(scheme.chars(), "http") != 0)
+        return nullptr;
+    Http::Connection* connection = Http::Connection::connect(url.getHostName(), secure);
+    if (connection == nullptr)
+        return nullptr;
+    return new (std::nothrow) Stream(connection, requestPath(url), credentials, mode);
 }
 
 Result WebService::upload(const IUrl& url, IStream* source, IWebCredentials* credentials, IAttributeList* options,

@@ -105,6 +105,10 @@ public:
                   IObserver* progress, std::int32_t* status, const CString& contentType = CString(),
                   const CString& method = CString());
 
+    // For "http" and "https" a range-reading stream over the resource (one
+    // reference for the caller); null for other schemes or when the host
+    // does not resolve.
+    IStream* openStream(const IUrl& url, std::int32_t mode, IWebCredentials* credentials);
     // Queues the transfer on the thread pool; the observer (also the
     // transfer's identity for cancelTransfer) gets "progressNotify"
     // (fraction, count; merged), "contentLengthNotify" and at the end

@@ -290,3 +290,45 @@ TEST(HttpClientRedirects, LocationsThatCannotOrMayNotBeFollowed)
 }
 
 }  // namespace http_client_test
+
+namespace http_client_test {
+
+TEST(HttpRangeStream, ReadsInRangesOnOneConnectionUpToTheSize)
+{
+    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", Step::After::keep},
+                           {"HTTP/1.1 206 Partial Content\r\nContent-Length: 4\r\n\r\n0123", Step::After::keep},
+                           {"HTTP/1.1 206 Partial Content\r\nContent-Length: 4\r\n\r\n4567", Step::After::keep},
+                           {"HTTP/1.1 206 Partial Content\r\nContent-Length: 2\r\n\r\n89", Step::After::keep}});
+    Url url(String(("http://" + server.hostText() + "/media/clip.wav").c_str()));
+    IStream* stream = WebService::instance()->openStream(url, 0, nullptr);
+    ASSERT_NE(stream, nullptr);
+    char buffer[4];
+    std::string read;
+    for (std::int32_t got; (got = stream->read(buffer, 4)) > 0;)
+        read.append(buffer, static_cast<std::size_t>(got));
+    EXPECT_EQ(read, "0123456789");
+    EXPECT_EQ(stream->tell(), 10);
+    const std::vector<std::string> requests = server.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_TRUE(startsWith(requests[0], "HEAD /media/clip.wav HTTP/1.1\r\n"));
+    const char* ranges[] = {"bytes=0-3", "bytes=4-7", "bytes=8-9"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(requests[i + 1].find(std::string("\r\nRange: ") + ranges[i] + "\r\n"), std::string::npos) << i;
+    EXPECT_EQ(server.connections(), 1);
+    stream->release();
+
+    // A server that ignores the range and sends more than asked fails the read.
+    ScriptedServer whole({{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", Step::After::keep},
+                          {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789", Step::After::keep}});
+    Url wholeUrl(String(("http://" + whole.hostText() + "/x").c_str()));
+    stream = WebService::instance()->openStream(wholeUrl, 0, nullptr);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->read(buffer, 4), -1);
+    EXPECT_EQ(stream->tell(), 0);
+    stream->release();
+
+    Url other(String("ftp://127.0.0.1/x"));
+    EXPECT_EQ(WebService::instance()->openStream(other, 0, nullptr), nullptr);
+}
+
+}  // namespace http_client_test
