@@ -32,10 +32,12 @@ bool sameCText(const char* first, const char* second, bool caseSensitive)
     }
 }
 
-// A CString with a buffer of its own.
+// A CString with a buffer of its own; an empty text keeps no pointer to the caller's.
 CString ownedCString(const char* text)
 {
-    CString copy(text != nullptr ? text : "");
+    if (text == nullptr || *text == '\0')
+        return CString();
+    CString copy(text);
     return copy;
 }
 

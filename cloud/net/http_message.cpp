@@ -101,8 +101,11 @@ bool readLine(IStream& stream, CString& line)
         if (!readByte(stream, byte))
             return false;
         if (byte == '\r') {
-            if (!readByte(stream, byte))
-                return false;
+            // Every CR is dropped, so no line ever holds one.
+            do {
+                if (!readByte(stream, byte))
+                    return false;
+            } while (byte == '\r');
             if (byte == '\n')
                 break;
             if (!keep(byte))

@@ -28,7 +28,7 @@ namespace Http {
 inline constexpr std::int32_t kMaxLineBytes = 1 << 20;
 inline constexpr std::int32_t kMaxHeaderLines = 1000;
 
-// One line without its CR LF or LF; a CR inside the line is dropped. False
+// One line without its CR LF or LF; every CR is dropped. False
 // when a read delivers no byte or the line passes kMaxLineBytes.
 bool readLine(IStream& stream, CString& line);
 // The text and CR LF in one write; true when every byte was taken.

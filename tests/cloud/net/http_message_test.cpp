@@ -75,6 +75,7 @@ TEST(HttpLines, EndingsCarriageReturnsAndLongLines)
         {"abc\r\n", true, "abc"},
         {"abc\n", true, "abc"},
         {"A\rB\n", true, "AB"},
+        {"A\r\rB\r\r\n", true, "AB"},
         {"\r\n", true, ""},
         {long2000 + "\r\n", true, long2000},
         // No ending: the read that finds nothing fails the line.
