@@ -25,7 +25,7 @@ bool sameCText(const char* first, const char* second, bool caseSensitive)
     if (caseSensitive)
         return std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)) == 0;
     for (;; ++a, ++b) {
-        if (asciiLower(*a) != asciiLower(*b))
+        if (*a != *b && asciiLower(*a) != asciiLower(*b))
             return false;
         if (*a == '\0')
             return true;
