@@ -25,6 +25,7 @@
 #include "cloud/net/http_message.h"
 #include "cloud/net/http_stream.h"
 #include "cloud/net/web_client.h"
+#include "cloud/net/web_server.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
@@ -284,6 +285,9 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::Message::metaClass(),
         // Subsystems 30 and 31, as far as they have code.
         &Zyn::Cipher::metaClass(),
+        &Zyn::LocalClient::metaClass(),
+        &Zyn::WebServer::metaClass(),
+        &Zyn::Http::Server::metaClass(),
         &Zyn::Http::Client::metaClass(),
         &Zyn::Http::Connection::metaClass(),
         &Zyn::WebStream::metaClass(),

@@ -16,6 +16,8 @@
 #include "cloud/io/news_reader.h"
 #include "cloud/net/http_client.h"
 #include "cloud/net/http_stream.h"
+#include "cloud/net/web_server.h"
+#include "cloud/system/virtual_file_system.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 
@@ -202,6 +204,9 @@ IWebClient* WebService::createClient(const char* protocol, bool remoteOrigin)
         reportWarning("A URL from a remote source names the protocol \"%s\", which it may not use.", name);
         return nullptr;
     }
+    // The framework's own protocols read through the virtual file system.
+    if (VirtualFileSystem::isAlive() && VirtualFileSystem::instance().findProtocolHandler(String(name)) != nullptr)
+        return new (std::nothrow) LocalClient(String(name));
     IWebClientProtocol* found = nullptr;
     {
         const RegistryLock holder(m_lock.get());
@@ -271,6 +276,13 @@ Result WebService::download(const IUrl& url, IStream* target, IWebCredentials* c
     return transfer(*this, url, credentials, options, status, [&](IWebClient& client) {
         return client.download(requestPath(url), target, extraHeaders, progress);
     });
+}
+
+IWebServer* WebService::createServer(const char* protocol)
+{
+    if (protocol == nullptr || ::strcasecmp(protocol, "http") != 0)
+        return nullptr;
+    return new (std::nothrow) Http::Server;
 }
 
 IStream* WebService::openStream(const IUrl& url, std::int32_t mode, IWebCredentials* credentials)

@@ -21,6 +21,7 @@ class IWebClient;
 class IWebClientProtocol;
 class IWebCredentials;
 class IWebHeaderCollection;
+class IWebServer;
 class String;
 
 // The request option (an integer, not 0: set) that marks a transfer whose
@@ -105,6 +106,8 @@ public:
                   IObserver* progress, std::int32_t* status, const CString& contentType = CString(),
                   const CString& method = CString());
 
+    // For "http" the local HTTP server (one reference for the caller), else null.
+    IWebServer* createServer(const char* protocol);
     // For "http" and "https" a range-reading stream over the resource (one
     // reference for the caller); null for other schemes or when the host
     // does not resolve.

@@ -1,4 +1,5 @@
 #include "cloud/base/file_system.h"
+#include "cloud/base/stream.h"
 #include "cloud/base/zyn_string.h"
 #include "cloud/net/network_support.h"
 #include "cloud/net/socket_errors.h"
