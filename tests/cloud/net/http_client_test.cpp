@@ -6,6 +6,7 @@
 #include "cloud/net/web_credentials.h"
 #include "cloud/net/web_service.h"
 #include "http_test_server.h"
+#include "test_authority.h"
 #include "tests/cloud/cloud_events.h"
 #include "tests/cloud/cloud_text.h"
 
@@ -329,6 +330,69 @@ TEST(HttpRangeStream, ReadsInRangesOnOneConnectionUpToTheSize)
 
     Url other(String("ftp://127.0.0.1/x"));
     EXPECT_EQ(WebService::instance()->openStream(other, 0, nullptr), nullptr);
+}
+
+}  // namespace http_client_test
+
+namespace http_client_test {
+
+// A server certificate for "localhost" and 127.0.0.1 from the trusted authority.
+const cloud_test::Credential& serverCredential()
+{
+    static cloud_test::Credential made;
+    if (made.key == nullptr)
+        cloud_test::makeCredential(made, "localhost", &cloud_test::trustedAuthority());
+    return made;
+}
+
+TEST(HttpClientTls, CredentialsGoOverTlsAndRedirectsNeverDropToPlain)
+{
+    ScriptedServer secure({{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecret", Step::After::keep},
+                           {"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/plain\r\nContent-Length: 0\r\n\r\n",
+                            Step::After::keep}},
+                          &serverCredential());
+    auto* client = new Http::Client(true);
+    ASSERT_EQ(client->connect(String(("localhost:" + std::to_string(secure.port())).c_str())), kResultOk);
+    auto* credentials = new WebCredentials;
+    credentials->setCredentials(String("user"), String("secret"), String());
+    client->setCredentials(credentials);
+    auto* target = new MemoryStream;
+    ASSERT_EQ(client->download(String("/private"), target, nullptr, nullptr), kResultOk);
+    EXPECT_EQ(bytesOf(*target), "secret");
+    ASSERT_EQ(secure.requests().size(), 1u);
+    // "user:secret" in Base64, on the first request.
+    EXPECT_NE(secure.requests()[0].find("\r\nAuthorization: Basic dXNlcjpzZWNyZXQ=\r\n"), std::string::npos);
+
+    auto* other = new MemoryStream;
+    EXPECT_EQ(client->download(String("/moved"), other, nullptr, nullptr), kResultFailed);
+    EXPECT_EQ(bytesOf(*other), "");
+    other->release();
+    target->release();
+    credentials->release();
+    client->release();
+}
+
+TEST(HttpClientTls, CredentialsStayWithTheirHostAcrossARedirect)
+{
+    ScriptedServer elsewhere({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Step::After::keep}},
+                             &serverCredential());
+    ScriptedServer first({{"HTTP/1.1 301 Moved Permanently\r\nLocation: https://127.0.0.1:" +
+                               std::to_string(elsewhere.port()) + "/there\r\nContent-Length: 0\r\n\r\n",
+                           Step::After::keep}},
+                         &serverCredential());
+    auto* client = new Http::Client(true);
+    ASSERT_EQ(client->connect(String(("localhost:" + std::to_string(first.port())).c_str())), kResultOk);
+    auto* credentials = new WebCredentials;
+    credentials->setCredentials(String("user"), String("secret"), String());
+    client->setCredentials(credentials);
+    auto* target = new MemoryStream;
+    EXPECT_EQ(client->download(String("/here"), target, nullptr, nullptr), kResultOk);
+    EXPECT_EQ(bytesOf(*target), "ok");
+    ASSERT_EQ(elsewhere.requests().size(), 1u);
+    EXPECT_EQ(elsewhere.requests()[0].find("Authorization"), std::string::npos);
+    target->release();
+    credentials->release();
+    client->release();
 }
 
 }  // namespace http_client_test

@@ -1,22 +1,46 @@
 #include "http_test_server.h"
 
+#include "test_authority.h"
+
+#include <openssl/ssl.h>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
 namespace http_test {
 
+// A connection, plain or through TLS.
+struct ScriptedServer::Peer {
+    int fd = -1;
+    SSL* ssl = nullptr;
+
+    long receive(char* buffer, int size)
+    {
+        return ssl != nullptr ? SSL_read(ssl, buffer, size) : ::recv(fd, buffer, static_cast<std::size_t>(size), 0);
+    }
+    long send(const char* bytes, std::size_t size)
+    {
+        return ssl != nullptr ? SSL_write(ssl, bytes, static_cast<int>(std::min<std::size_t>(size, 1 << 20)))
+                              : ::send(fd, bytes, size, MSG_NOSIGNAL);
+    }
+};
+
 namespace {
 
 // Reads until the head's empty line, then the body its Content-Length
 // names; false when the peer closes first.
-bool readRequest(int fd, std::string& request)
+template <typename Peer>
+bool readRequest(Peer& peer, std::string& request)
 {
     std::string data;
     char buffer[4096];
@@ -36,18 +60,19 @@ bool readRequest(int fd, std::string& request)
             request = data.substr(0, wanted);
             return true;
         }
-        const ssize_t got = ::recv(fd, buffer, sizeof buffer, 0);
+        const long got = peer.receive(buffer, sizeof buffer);
         if (got <= 0)
             return false;
         data.append(buffer, static_cast<std::size_t>(got));
     }
 }
 
-void sendAll(int fd, const std::string& bytes)
+template <typename Peer>
+void sendAll(Peer& peer, const std::string& bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t sent = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        const long sent = peer.send(bytes.data() + done, bytes.size() - done);
         if (sent <= 0)
             return;
         done += static_cast<std::size_t>(sent);
@@ -56,8 +81,14 @@ void sendAll(int fd, const std::string& bytes)
 
 }  // namespace
 
-ScriptedServer::ScriptedServer(std::vector<Step> script) : m_script(std::move(script))
+ScriptedServer::ScriptedServer(std::vector<Step> script, const cloud_test::Credential* tls)
+    : m_script(std::move(script))
 {
+    if (tls != nullptr) {
+        m_tls = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate(m_tls, tls->certificate);
+        SSL_CTX_use_PrivateKey(m_tls, tls->key);
+    }
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -77,6 +108,8 @@ ScriptedServer::~ScriptedServer()
     ::shutdown(m_listener, SHUT_RDWR);
     m_thread.join();
     ::close(m_listener);
+    if (m_tls != nullptr)
+        SSL_CTX_free(m_tls);
 }
 
 std::string ScriptedServer::hostText() const
@@ -92,6 +125,11 @@ std::vector<std::string> ScriptedServer::requests()
 
 void ScriptedServer::serve()
 {
+    // A peer gone mid-write must not end the test process.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     while (!m_stopping) {
         pollfd waiting{m_listener, POLLIN, 0};
         if (::poll(&waiting, 1, 100) <= 0)
@@ -100,16 +138,31 @@ void ScriptedServer::serve()
         if (fd < 0)
             continue;
         ++m_connections;
-        while (serveConnection(fd)) {
+        Peer peer;
+        peer.fd = fd;
+        if (m_tls != nullptr) {
+            peer.ssl = SSL_new(m_tls);
+            SSL_set_fd(peer.ssl, fd);
+            if (SSL_accept(peer.ssl) != 1) {
+                SSL_free(peer.ssl);
+                ::close(fd);
+                continue;
+            }
+        }
+        while (serveConnection(peer)) {
+        }
+        if (peer.ssl != nullptr) {
+            SSL_shutdown(peer.ssl);
+            SSL_free(peer.ssl);
         }
         ::close(fd);
     }
 }
 
-bool ScriptedServer::serveConnection(int fd)
+bool ScriptedServer::serveConnection(Peer& peer)
 {
     std::string request;
-    if (!readRequest(fd, request))
+    if (!readRequest(peer, request))
         return false;
     Step step;
     {
@@ -122,12 +175,12 @@ bool ScriptedServer::serveConnection(int fd)
     }
     if (step.after == Step::After::resetInstead) {
         linger reset{1, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::setsockopt(peer.fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         return false;
     }
     for (std::size_t at; (at = step.reply.find("$PORT")) != std::string::npos;)
         step.reply.replace(at, 5, std::to_string(m_port));
-    sendAll(fd, step.reply);
+    sendAll(peer, step.reply);
     return step.after == Step::After::keep;
 }
 

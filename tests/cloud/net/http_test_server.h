@@ -3,7 +3,8 @@
 // reads (head and a body of its Content-Length) takes the next step of the
 // script, whose bytes go back as they are; the step then keeps the
 // connection, closes it, or resets it instead of answering. Every request
-// is recorded whole. "$PORT" in a reply becomes the server's port.
+// is recorded whole. "$PORT" in a reply becomes the server's port. Given a
+// credential, the server speaks TLS with it.
 
 #include <atomic>
 #include <condition_variable>
@@ -11,6 +12,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+typedef struct ssl_ctx_st SSL_CTX;
+
+namespace cloud_test {
+struct Credential;
+}
 
 namespace http_test {
 
@@ -22,7 +29,7 @@ struct Step {
 
 class ScriptedServer {
 public:
-    explicit ScriptedServer(std::vector<Step> script);
+    explicit ScriptedServer(std::vector<Step> script, const cloud_test::Credential* tls = nullptr);
     ~ScriptedServer();
     ScriptedServer(const ScriptedServer&) = delete;
     ScriptedServer& operator=(const ScriptedServer&) = delete;
@@ -36,10 +43,12 @@ public:
 
 private:
     void serve();
-    bool serveConnection(int fd);
+    struct Peer;
+    bool serveConnection(Peer& peer);
 
     std::vector<Step> m_script;
     std::size_t m_next = 0;
+    SSL_CTX* m_tls = nullptr;
     int m_listener = -1;
     int m_port = 0;
     std::atomic<int> m_connections{0};

@@ -6,6 +6,7 @@
 #include "cloud/net/tls_socket.h"
 #include "cloud/system/error_handler.h"
 #include "platform/sockets.h"
+#include "test_authority.h"
 
 #include <gtest/gtest.h>
 
@@ -27,58 +28,11 @@ namespace tls_socket_test {
 using namespace Zyn;
 namespace sockets = platform::sockets;
 
-// A key and a certificate made here: a self-signed authority, or a server
-// certificate for "localhost" and 127.0.0.1 signed by one.
-struct Credential {
-    EVP_PKEY* key = nullptr;
-    X509* certificate = nullptr;
-
-    Credential() = default;
-    Credential(const Credential&) = delete;
-    Credential& operator=(const Credential&) = delete;
-    ~Credential()
-    {
-        X509_free(certificate);
-        EVP_PKEY_free(key);
-    }
-};
-
-void addExtension(X509* certificate, X509* issuer, int nid, const char* value)
-{
-    X509V3_CTX context;
-    X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
-    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-    ASSERT_NE(extension, nullptr);
-    X509_add_ext(certificate, extension, -1);
-    X509_EXTENSION_free(extension);
-}
+using cloud_test::Credential;
 
 void make(Credential& made, const char* commonName, const Credential* authority)
 {
-    made.key = EVP_EC_gen("P-256");
-    ASSERT_NE(made.key, nullptr);
-    made.certificate = X509_new();
-    X509* certificate = made.certificate;
-    X509_set_version(certificate, 2);
-    static long serial = 1;
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), serial++);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
-    X509_set_pubkey(certificate, made.key);
-    X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1,
-                               0);
-    X509* issuer = authority != nullptr ? authority->certificate : certificate;
-    X509_set_issuer_name(certificate, X509_get_subject_name(issuer));
-    if (authority == nullptr) {
-        addExtension(certificate, issuer, NID_basic_constraints, "critical,CA:TRUE");
-        addExtension(certificate, issuer, NID_key_usage, "critical,keyCertSign,cRLSign");
-    } else {
-        addExtension(certificate, issuer, NID_basic_constraints, "critical,CA:FALSE");
-        addExtension(certificate, issuer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
-    }
-    addExtension(certificate, issuer, NID_subject_key_identifier, "hash");
-    ASSERT_GT(X509_sign(certificate, authority != nullptr ? authority->key : made.key, EVP_sha256()), 0);
+    cloud_test::makeCredential(made, commonName, authority);
 }
 
 // One TLS server on 127.0.0.1 that answers its connection's first line
@@ -133,32 +87,15 @@ private:
     std::thread m_thread;
 };
 
-// The trusted authority's certificate in a file that SSL_CERT_FILE names.
+// The process's trusted authority, which SSL_CERT_FILE names.
 class TlsSockets : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_authority = new Credential;
-        make(*s_authority, "Scrivo Test Authority", nullptr);
-        s_caFile = std::filesystem::temp_directory_path() / ("scrivo-tls-ca-" + std::to_string(::getpid()) + ".pem");
-        FILE* file = std::fopen(s_caFile.c_str(), "w");
-        ASSERT_NE(file, nullptr);
-        PEM_write_X509(file, s_authority->certificate);
-        std::fclose(file);
-        ::setenv("SSL_CERT_FILE", s_caFile.c_str(), 1);
-    }
-    static void TearDownTestSuite()
-    {
-        std::filesystem::remove(s_caFile);
-        delete s_authority;
-    }
+    static void SetUpTestSuite() { s_authority = &cloud_test::trustedAuthority(); }
 
-    static Credential* s_authority;
-    static std::filesystem::path s_caFile;
+    static const Credential* s_authority;
 };
 
-Credential* TlsSockets::s_authority = nullptr;
-std::filesystem::path TlsSockets::s_caFile;
+const Credential* TlsSockets::s_authority = nullptr;
 
 class CancelAfter final : public IProgressNotify {
 public:
