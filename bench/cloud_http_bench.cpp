@@ -1,11 +1,13 @@
 // HTTP heads read through the message layer against a memchr split of the
 // same bytes into lines; a 64 MiB download over loopback through the client
-// against a raw socket reading the same reply, in the same run.
+// (plain and through TLS) against a raw socket reading the same plain reply,
+// in the same run.
 
 #include "cloud/io/memory_stream.h"
 #include "cloud/net/http_client.h"
 #include "cloud/net/http_message.h"
 #include "tests/cloud/net/http_test_server.h"
+#include "tests/cloud/net/test_authority.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,16 +102,28 @@ std::string bigReply()
     return reply;
 }
 
+const cloud_test::Credential* serverCredential()
+{
+    static cloud_test::Credential made;
+    if (made.key == nullptr)
+        cloud_test::makeCredential(made, "localhost", &cloud_test::trustedAuthority());
+    return &made;
+}
+
+// range(0): 1 for TLS.
 void BM_HttpDownloadLoopback64MiB(benchmark::State& state)
 {
     const std::string reply = bigReply();
+    const bool secure = state.range(0) == 1;
     for (auto _ : state) {
         state.PauseTiming();
-        http_test::ScriptedServer server({{reply, http_test::Step::After::close}});
-        auto* client = new Zyn::Http::Client(false);
+        http_test::ScriptedServer server({{reply, http_test::Step::After::close}},
+                                         secure ? serverCredential() : nullptr);
+        auto* client = new Zyn::Http::Client(secure);
         auto* sink = new CountingSink;
         state.ResumeTiming();
-        if (client->connect(Zyn::String(server.hostText().c_str())) != Zyn::kResultOk ||
+        const std::string host = (secure ? "localhost:" : "127.0.0.1:") + std::to_string(server.port());
+        if (client->connect(Zyn::String(host.c_str())) != Zyn::kResultOk ||
             client->download(Zyn::String("/big"), sink, nullptr, nullptr) != Zyn::kResultOk ||
             sink->bytes != kBodyBytes)
             state.SkipWithError("the download failed");
@@ -120,7 +134,7 @@ void BM_HttpDownloadLoopback64MiB(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * kBodyBytes);
 }
-BENCHMARK(BM_HttpDownloadLoopback64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HttpDownloadLoopback64MiB)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RawSocketCopyLoopback64MiB(benchmark::State& state)
 {

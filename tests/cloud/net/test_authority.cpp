@@ -1,7 +1,5 @@
 #include "test_authority.h"
 
-#include <gtest/gtest.h>
-
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
@@ -20,7 +18,8 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value)
     X509V3_CTX context;
     X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
     X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-    ASSERT_NE(extension, nullptr);
+    if (extension == nullptr)
+        std::abort();
     X509_add_ext(certificate, extension, -1);
     X509_EXTENSION_free(extension);
 }
@@ -58,7 +57,8 @@ Credential::~Credential()
 void makeCredential(Credential& made, const char* commonName, const Credential* authority)
 {
     made.key = EVP_EC_gen("P-256");
-    ASSERT_NE(made.key, nullptr);
+    if (made.key == nullptr)
+        std::abort();
     made.certificate = X509_new();
     X509* certificate = made.certificate;
     X509_set_version(certificate, 2);
@@ -80,7 +80,8 @@ void makeCredential(Credential& made, const char* commonName, const Credential* 
         addExtension(certificate, issuer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
     }
     addExtension(certificate, issuer, NID_subject_key_identifier, "hash");
-    ASSERT_GT(X509_sign(certificate, authority != nullptr ? authority->key : made.key, EVP_sha256()), 0);
+    if (X509_sign(certificate, authority != nullptr ? authority->key : made.key, EVP_sha256()) <= 0)
+        std::abort();
 }
 
 const Credential& trustedAuthority()

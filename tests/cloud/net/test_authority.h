@@ -1,7 +1,8 @@
 #pragma once
 // Keys and certificates made by the tests: a self-signed authority, and
 // server certificates for "localhost" and 127.0.0.1 signed by it. The
-// process's authority is trusted through SSL_CERT_FILE.
+// process's authority is trusted through SSL_CERT_FILE. A failure of the
+// library here aborts: nothing can be tested without them.
 
 #include <openssl/evp.h>
 #include <openssl/x509.h>
