@@ -368,29 +368,15 @@ bool Transaction::readFixedBody(IStream& destination, std::int64_t length, bool 
 
 bool Transaction::readChunkedBody(IStream& destination, std::int64_t& total, bool report)
 {
-    for (;;) {
-        CString line;
-        if (!readLine(*m_stream, line))
+    return readChunks(*m_stream, destination, total, [&](std::int64_t sofar) {
+        if (!report || progress == nullptr)
+            return true;
+        if (cancelled(progress))
             return false;
-        std::int64_t size = 0;
-        if (!parseHexSize(line.chars(), size))
-            return false;
-        if (size == 0) {
-            HeaderList trailer;
-            return trailer.readFrom(*m_stream);
-        }
-        if (!copyExactly(destination, *m_stream, size, nullptr))
-            return false;
-        total += size;
-        if (report && progress != nullptr) {
-            if (cancelled(progress))
-                return false;
-            reportProgress(progress, -1.0, total);
-            notifyContentLength(progress, total, response().headers());
-        }
-        if (!readLine(*m_stream, line))
-            return false;
-    }
+        reportProgress(progress, -1.0, sofar);
+        notifyContentLength(progress, sofar, response().headers());
+        return true;
+    });
 }
 
 bool Transaction::readToClose(IStream& destination, std::int64_t& total, bool report)
@@ -412,6 +398,30 @@ bool Transaction::readToClose(IStream& destination, std::int64_t& total, bool re
     // The peer ended the body by closing: the socket cannot serve another request.
     m_connection->closeStream();
     return true;
+}
+
+bool readChunks(IStream& source, IStream& destination, std::int64_t& total,
+                const std::function<bool(std::int64_t)>& afterChunk)
+{
+    for (;;) {
+        CString line;
+        if (!readLine(source, line))
+            return false;
+        std::int64_t size = 0;
+        if (!parseHexSize(line.chars(), size))
+            return false;
+        if (size == 0) {
+            HeaderList trailer;
+            return trailer.readFrom(source);
+        }
+        if (!copyExactly(destination, source, size, nullptr))
+            return false;
+        total += size;
+        if (!afterChunk(total))
+            return false;
+        if (!readLine(source, line))
+            return false;
+    }
 }
 
 // Client -------------------------------------------------------------------

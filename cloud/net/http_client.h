@@ -18,6 +18,7 @@
 #include "cloud/net/web_client.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Zyn {
 
@@ -37,6 +38,12 @@ struct HttpBody {
 inline constexpr std::int32_t kMaxHttpRedirects = 3;
 
 namespace Http {
+
+// A chunked body from the source into the destination, the sizes added to
+// total; after each chunk the callback may stop the read (false). False for
+// a bad or negative size, a cut chunk or a bad trailer.
+bool readChunks(IStream& source, IStream& destination, std::int64_t& total,
+                const std::function<bool(std::int64_t)>& afterChunk);
 
 class Connection final : public Object {
 public:
