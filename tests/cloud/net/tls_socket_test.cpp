@@ -347,7 +347,6 @@ TEST_F(TlsSockets, HalfARecordWaitsForTheRestAndAWriteTakesOneRecord)
     ScriptedTlsServer peer(server, std::string(), [&](SSL* ssl, int fd) {
         // The record is made in memory and goes out in two halves.
         BIO* memory = BIO_new(BIO_s_mem());
-        BIO_up_ref(SSL_get_wbio(ssl));
         SSL_set0_wbio(ssl, memory);
         SSL_write(ssl, "hello", 5);
         char* bytes = nullptr;
