@@ -25,7 +25,9 @@
 #include "cloud/net/http_message.h"
 #include "cloud/net/http_stream.h"
 #include "cloud/net/web_client.h"
+#include "cloud/net/service_discovery.h"
 #include "cloud/net/web_server.h"
+#include "cloud/net/web_service.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
@@ -281,8 +283,11 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::Boxed::Formatter::metaClass(),
         &Zyn::TextResource::metaClass(),
         // Subsystem 28, as far as it has code.
+        &Zyn::WebService::metaClass(),
         &Zyn::AsyncOperation::metaClass(),
         &Zyn::Message::metaClass(),
+        // Subsystem 29, as far as it has code.
+        &Zyn::ServiceInstance::metaClass(),
         // Subsystems 30 and 31, as far as they have code.
         &Zyn::Cipher::metaClass(),
         &Zyn::LocalClient::metaClass(),
