@@ -121,7 +121,19 @@ int lastError()
 
 bool isWouldBlock(int error)
 {
-    return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS;
+    // 10035 is the number the framework's portable code gives would-block.
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS || error == kPortableWouldBlock;
+}
+
+int systemFamily(int family)
+{
+    return family == kPortableFamilyIPv6 ? kFamilyIPv6 : family;
+}
+
+int portableFamily(const Address& address)
+{
+    const int family = address.family();
+    return family == kFamilyIPv6 ? kPortableFamilyIPv6 : family;
 }
 
 bool parseAddress(const char* text, int port, Address& address)

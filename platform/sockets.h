@@ -32,7 +32,15 @@ struct Address {
 
 // The errno of the calling thread's last failed call here.
 int lastError();
-// True for the errors that mean "try again later".
+// The framework's portable numbers: IPv6 is 30, would-block 10035.
+inline constexpr int kPortableFamilyIPv6 = 30;
+inline constexpr int kPortableWouldBlock = 10035;
+// The system's family for a portable one (30 is IPv6; others unchanged).
+int systemFamily(int family);
+// The address's family in the portable numbering.
+int portableFamily(const Address& address);
+
+// True for the errors that mean "try again later", 10035 included.
 bool isWouldBlock(int error);
 
 // Numeric address text and a port; false for a malformed text.

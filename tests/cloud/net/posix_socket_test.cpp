@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <thread>
 #include <vector>
 
@@ -137,6 +138,21 @@ TEST(SocketResolver, TheFirstIPv4AddressWinsOverEarlierIPv6Ones)
     }
     SocketAddress none;
     EXPECT_FALSE(sockets::chooseAddress(nullptr, none));
+}
+
+TEST(SocketNumbers, PortableFamiliesAndWouldBlock)
+{
+    EXPECT_EQ(sockets::systemFamily(30), sockets::kFamilyIPv6);
+    EXPECT_EQ(sockets::systemFamily(2), sockets::kFamilyIPv4);
+    SocketAddress six;
+    ASSERT_TRUE(sockets::parseAddress("::1", 80, six));
+    EXPECT_EQ(sockets::portableFamily(six), 30);
+    SocketAddress four;
+    ASSERT_TRUE(sockets::parseAddress("127.0.0.1", 80, four));
+    EXPECT_EQ(sockets::portableFamily(four), 2);
+    for (int error : {EAGAIN, EWOULDBLOCK, EINPROGRESS, 10035})
+        EXPECT_TRUE(sockets::isWouldBlock(error)) << error;
+    EXPECT_FALSE(sockets::isWouldBlock(ECONNRESET));
 }
 
 TEST(SocketAdapters, MacTextAndTheLoopbackAdaptersName)
