@@ -21,7 +21,13 @@
 #include "cloud/io/text_resource.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_tree.h"
+#include "cloud/net/http_client.h"
+#include "cloud/net/http_message.h"
+#include "cloud/net/http_stream.h"
 #include "cloud/net/web_client.h"
+#include "cloud/net/service_discovery.h"
+#include "cloud/net/web_server.h"
+#include "cloud/net/web_service.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
@@ -277,10 +283,26 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::Boxed::Formatter::metaClass(),
         &Zyn::TextResource::metaClass(),
         // Subsystem 28, as far as it has code.
+        &Zyn::WebService::metaClass(),
         &Zyn::AsyncOperation::metaClass(),
         &Zyn::Message::metaClass(),
+        // Subsystem 29, as far as it has code.
+        &Zyn::ServiceInstance::metaClass(),
         // Subsystems 30 and 31, as far as they have code.
         &Zyn::Cipher::metaClass(),
+        &Zyn::LocalClient::metaClass(),
+        &Zyn::WebServer::metaClass(),
+        &Zyn::Http::Server::metaClass(),
+        &Zyn::Http::Client::metaClass(),
+        &Zyn::Http::Connection::metaClass(),
+        &Zyn::WebStream::metaClass(),
+        &Zyn::Stream::metaClass(),
+        &Zyn::WebRequest::metaClass(),
+        &Zyn::Http::Request::metaClass(),
+        &Zyn::WebResponse::metaClass(),
+        &Zyn::Http::Response::metaClass(),
+        &Zyn::WebHeaderCollection::metaClass(),
+        &Zyn::HeaderList::metaClass(),
         &Zyn::WebClientProtocol::metaClass(),
     };
     return classes;

@@ -1,8 +1,13 @@
 #include "platform/sockets.h"
 
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -116,7 +121,19 @@ int lastError()
 
 bool isWouldBlock(int error)
 {
-    return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS;
+    // 10035 is the number the framework's portable code gives would-block.
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINPROGRESS || error == kPortableWouldBlock;
+}
+
+int systemFamily(int family)
+{
+    return family == kPortableFamilyIPv6 ? kFamilyIPv6 : family;
+}
+
+int portableFamily(const Address& address)
+{
+    const int family = address.family();
+    return family == kFamilyIPv6 ? kPortableFamilyIPv6 : family;
 }
 
 bool parseAddress(const char* text, int port, Address& address)
@@ -149,9 +166,94 @@ bool resolve(const char* host, int family, Address& address)
         t_last_error = EHOSTUNREACH;
         return false;
     }
-    const bool stored = store(found->ai_addr, found->ai_addrlen, address);
+    const bool stored = chooseAddress(found, address);
     ::freeaddrinfo(found);
+    if (!stored)
+        t_last_error = EHOSTUNREACH;
     return stored;
+}
+
+bool chooseAddress(const addrinfo* list, Address& address)
+{
+    for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next)
+        if (entry->ai_addr != nullptr && entry->ai_family == AF_INET &&
+            store(entry->ai_addr, entry->ai_addrlen, address))
+            return true;
+    for (const addrinfo* entry = list; entry != nullptr; entry = entry->ai_next)
+        if (entry->ai_addr != nullptr && store(entry->ai_addr, entry->ai_addrlen, address))
+            return true;
+    return false;
+}
+
+std::string formatMacAddress(const std::array<std::uint8_t, 6>& bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", bytes[0], bytes[1], bytes[2], bytes[3],
+                  bytes[4], bytes[5]);
+    return text;
+}
+
+namespace {
+
+std::string firstLine(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
+}  // namespace
+
+bool macAddress(std::array<std::uint8_t, 6>& bytes)
+{
+    bytes.fill(0);
+    std::error_code failed;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/sys/class/net", failed))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        const std::filesystem::path folder = std::filesystem::path("/sys/class/net") / name;
+        // Type 1 is Ethernet, wireless adapters included.
+        if (firstLine(folder / "type") != "1" || firstLine(folder / "operstate") != "up")
+            continue;
+        unsigned values[6];
+        if (std::sscanf(firstLine(folder / "address").c_str(), "%x:%x:%x:%x:%x:%x", &values[0], &values[1],
+                        &values[2], &values[3], &values[4], &values[5]) != 6)
+            continue;
+        for (int i = 0; i < 6; ++i)
+            bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(values[i]);
+        return true;
+    }
+    return false;
+}
+
+bool adapterName(const Address& address, std::string& name)
+{
+    if (address.family() != AF_INET)
+        return false;
+    ifaddrs* list = nullptr;
+    if (::getifaddrs(&list) != 0)
+        return false;
+    std::vector<std::string> seen;
+    bool found = false;
+    for (const ifaddrs* entry = list; entry != nullptr && !found; entry = entry->ifa_next) {
+        if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET)
+            continue;
+        // The first IPv4 address of each adapter only.
+        if (std::find(seen.begin(), seen.end(), entry->ifa_name) != seen.end())
+            continue;
+        seen.emplace_back(entry->ifa_name);
+        const auto* mine = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        const auto* wanted = reinterpret_cast<const sockaddr_in*>(address.bytes.data());
+        if (mine->sin_addr.s_addr == wanted->sin_addr.s_addr) {
+            name = std::string(entry->ifa_name).substr(0, 31);
+            found = true;
+        }
+    }
+    ::freeifaddrs(list);
+    return found;
 }
 
 bool hostNameOf(const Address& address, std::string& name)

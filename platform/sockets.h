@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct addrinfo;
+
 namespace platform::sockets {
 
 inline constexpr int kFamilyIPv4 = 2;
@@ -30,14 +32,34 @@ struct Address {
 
 // The errno of the calling thread's last failed call here.
 int lastError();
-// True for the errors that mean "try again later".
+// The framework's portable numbers: IPv6 is 30, would-block 10035.
+inline constexpr int kPortableFamilyIPv6 = 30;
+inline constexpr int kPortableWouldBlock = 10035;
+// The system's family for a portable one (30 is IPv6; others unchanged).
+int systemFamily(int family);
+// The address's family in the portable numbering.
+int portableFamily(const Address& address);
+
+// True for the errors that mean "try again later", 10035 included.
 bool isWouldBlock(int error);
 
 // Numeric address text and a port; false for a malformed text.
 bool parseAddress(const char* text, int port, Address& address);
 // Resolves a host name (getaddrinfo); the first address of the family, or
-// of any family when family is 0. False when nothing is found.
+// when family is 0 the first IPv4 address, else the first IPv6 one. False
+// when nothing is found.
 bool resolve(const char* host, int family, Address& address);
+// The walk resolve makes over a list when family is 0.
+bool chooseAddress(const ::addrinfo* list, Address& address);
+
+// "%02X:%02X:%02X:%02X:%02X:%02X".
+std::string formatMacAddress(const std::array<std::uint8_t, 6>& bytes);
+// The physical address of the first adapter that is up, of Ethernet type
+// (wired or wireless) and has a six-byte address; false and zeros when none.
+bool macAddress(std::array<std::uint8_t, 6>& bytes);
+// The adapter whose first IPv4 address is the address's, its name cut to
+// 31 characters.
+bool adapterName(const Address& address, std::string& name);
 // Reverse look-up; false when the address has no name.
 bool hostNameOf(const Address& address, std::string& name);
 bool localHostName(std::string& name);

@@ -2,9 +2,11 @@
 
 #include <arpa/inet.h>
 #include <csignal>
+#include <algorithm>
 #include <ctime>
 #include <pthread.h>
 #include <openssl/err.h>
+#include <openssl/ocsp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -73,6 +75,45 @@ private:
     bool m_wasPending = false;
 };
 
+// A stapled OCSP answer, when the server sent one, must be signed for the
+// verified chain and must not say revoked; without one revocation stays
+// unchecked. 1 accepts, 0 fails the handshake.
+int checkStapledStatus(SSL* ssl, void*)
+{
+    const unsigned char* answer = nullptr;
+    const long length = SSL_get_tlsext_status_ocsp_resp(ssl, &answer);
+    if (answer == nullptr || length <= 0)
+        return 1;
+    OCSP_RESPONSE* response = d2i_OCSP_RESPONSE(nullptr, &answer, length);
+    if (response == nullptr)
+        return 0;
+    int verdict = 0;
+    OCSP_BASICRESP* basic = nullptr;
+    STACK_OF(X509)* chain = SSL_get0_verified_chain(ssl);
+    if (OCSP_response_status(response) == OCSP_RESPONSE_STATUS_SUCCESSFUL &&
+        (basic = OCSP_response_get1_basic(response)) != nullptr && chain != nullptr && sk_X509_num(chain) >= 2 &&
+        OCSP_basic_verify(basic, chain, SSL_CTX_get_cert_store(SSL_get_SSL_CTX(ssl)), 0) > 0) {
+        OCSP_CERTID* id = OCSP_cert_to_id(nullptr, sk_X509_value(chain, 0), sk_X509_value(chain, 1));
+        int status = V_OCSP_CERTSTATUS_UNKNOWN;
+        int reason = 0;
+        ASN1_GENERALIZEDTIME* revoked = nullptr;
+        ASN1_GENERALIZEDTIME* thisUpdate = nullptr;
+        ASN1_GENERALIZEDTIME* nextUpdate = nullptr;
+        if (id != nullptr &&
+            OCSP_resp_find_status(basic, id, &status, &reason, &revoked, &thisUpdate, &nextUpdate) == 1) {
+            verdict = status != V_OCSP_CERTSTATUS_REVOKED && OCSP_check_validity(thisUpdate, nextUpdate, 300, -1) == 1
+                          ? 1
+                          : 0;
+        } else if (id != nullptr) {
+            verdict = 1;
+        }
+        OCSP_CERTID_free(id);
+    }
+    OCSP_BASICRESP_free(basic);
+    OCSP_RESPONSE_free(response);
+    return verdict;
+}
+
 bool isNumericAddress(const std::string& name)
 {
     unsigned char bytes[16];
@@ -95,6 +136,7 @@ std::unique_ptr<Connection> Connection::create(int fd, const std::string& hostNa
         return nullptr;
     }
     SSL_CTX_set_verify(state->context, SSL_VERIFY_PEER, nullptr);
+    SSL_CTX_set_tlsext_status_cb(state->context, checkStapledStatus);
     SSL_CTX_set_mode(state->context, SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
     state->ssl = SSL_new(state->context);
     if (state->ssl == nullptr || SSL_set_fd(state->ssl, fd) != 1) {
@@ -116,6 +158,7 @@ std::unique_ptr<Connection> Connection::create(int fd, const std::string& hostNa
         error = errorQueueText();
         return nullptr;
     }
+    SSL_set_tlsext_status_type(state->ssl, TLSEXT_STATUSTYPE_ocsp);
     SSL_set_connect_state(state->ssl);
     return std::unique_ptr<Connection>(new Connection(std::move(state)));
 }
@@ -136,6 +179,9 @@ int Connection::finish(int result)
     const long verified = SSL_get_verify_result(m_state->ssl);
     if (verified != X509_V_OK) {
         m_error = X509_verify_cert_error_string(verified);
+    } else if (ERR_GET_REASON(ERR_peek_error()) == SSL_R_INVALID_STATUS_RESPONSE) {
+        m_error = "the server's stapled status refuses its certificate";
+        ERR_clear_error();
         ERR_clear_error();
     } else {
         m_error = errorQueueText();
@@ -163,7 +209,8 @@ std::size_t Connection::write(const void* data, std::size_t size, int& status)
 {
     const NoBrokenPipeSignal guard;
     std::size_t count = 0;
-    const int result = SSL_write_ex(m_state->ssl, data, size, &count);
+    // At most one record's plaintext a call.
+    const int result = SSL_write_ex(m_state->ssl, data, std::min<std::size_t>(size, kMaxRecordBytes), &count);
     status = result == 1 ? kDone : finish(result);
     return status == kDone ? count : 0;
 }

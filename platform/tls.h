@@ -2,6 +2,8 @@
 // TLS client connections over a connected stream socket (OpenSSL). The
 // peer's certificate chain is checked against the system's trust store and
 // its name against the host name given; neither check can be turned off.
+// A stapled OCSP answer is asked for and honoured (revoked fails); without
+// one, revocation is not checked.
 
 #include <cstddef>
 #include <memory>
@@ -13,6 +15,9 @@ namespace platform::tls {
 inline constexpr int kDone = 0;
 inline constexpr int kInProgress = 1;
 inline constexpr int kFailed = 2;
+
+// The plaintext one record holds: a write takes at most this much.
+inline constexpr std::size_t kMaxRecordBytes = 16384;
 
 class Connection {
 public:
@@ -32,6 +37,7 @@ public:
     // same arguments) or kFailed (0 bytes). A read of 0 bytes with kDone is
     // the peer's close.
     std::size_t read(void* buffer, std::size_t size, int& status);
+    // At most kMaxRecordBytes a call.
     std::size_t write(const void* data, std::size_t size, int& status);
     // Bytes already decrypted and waiting.
     std::size_t pending() const;

@@ -25,17 +25,19 @@ bool sameCText(const char* first, const char* second, bool caseSensitive)
     if (caseSensitive)
         return std::strcmp(reinterpret_cast<const char*>(a), reinterpret_cast<const char*>(b)) == 0;
     for (;; ++a, ++b) {
-        if (asciiLower(*a) != asciiLower(*b))
+        if (*a != *b && asciiLower(*a) != asciiLower(*b))
             return false;
         if (*a == '\0')
             return true;
     }
 }
 
-// A CString with a buffer of its own.
+// A CString with a buffer of its own; an empty text keeps no pointer to the caller's.
 CString ownedCString(const char* text)
 {
-    CString copy(text != nullptr ? text : "");
+    if (text == nullptr || *text == '\0')
+        return CString();
+    CString copy(text);
     return copy;
 }
 

@@ -144,7 +144,8 @@ Result NetworkSupport::stringToAddress(SocketAddress& address, const String& tex
 
 ISocket* NetworkSupport::createSocket(std::int32_t family, std::int32_t type, std::int32_t protocol)
 {
-    const int fd = sockets::open(family, type, protocol);
+    // Callers may give IPv6 in the portable numbering (30).
+    const int fd = sockets::open(sockets::systemFamily(family), type, protocol);
     if (fd < 0)
         return nullptr;
     return new Socket(fd);

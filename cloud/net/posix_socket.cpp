@@ -1,6 +1,11 @@
 #include "cloud/net/posix_socket.h"
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 namespace Core::Platform {
@@ -13,9 +18,19 @@ PosixSocket::~PosixSocket()
         sockets::close(m_fd);
 }
 
+bool isWellFormed(const SocketAddress& address)
+{
+    const int family = address.family();
+    return (family == sockets::kFamilyIPv4 && address.size == sizeof(sockaddr_in)) ||
+           (family == sockets::kFamilyIPv6 && address.size == sizeof(sockaddr_in6));
+}
+
 bool PosixSocket::connect(const SocketAddress& address)
 {
-    if (sockets::connect(m_fd, address) != 0)
+    if (m_connected || !isWellFormed(address))
+        return false;
+    if (sockets::connect(m_fd, address) != 0 && sockets::lastError() != EINPROGRESS &&
+        !sockets::isWouldBlock(sockets::lastError()))
         return false;
     m_connected = true;
     return true;
@@ -57,9 +72,58 @@ bool PosixSocket::getLocalAddress(SocketAddress& address)
     return sockets::localAddress(m_fd, address) == 0;
 }
 
+namespace {
+
+// The platform's number for a framework option, or 0.
+int platformOption(int option)
+{
+    switch (option) {
+    case kSocketOptionNonBlocking: return sockets::kOptionNonBlocking;
+    case kSocketOptionBroadcast: return sockets::kOptionBroadcast;
+    case kSocketOptionReuseAddress: return sockets::kOptionReuseAddress;
+    case kSocketOptionSendBuffer: return sockets::kOptionSendBuffer;
+    case kSocketOptionReceiveBuffer: return sockets::kOptionReceiveBuffer;
+    case kSocketOptionNoDelay: return sockets::kOptionNoDelay;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 bool PosixSocket::setOption(int option, int value)
 {
-    return sockets::setOption(m_fd, option, value) == 0;
+    const int mapped = platformOption(option);
+    return mapped != 0 && sockets::setOption(m_fd, mapped, value) == 0;
+}
+
+bool PosixSocket::getOption(int option, int& value)
+{
+    const int name = option == kSocketOptionSendBuffer      ? SO_SNDBUF
+                     : option == kSocketOptionReceiveBuffer ? SO_RCVBUF
+                                                            : 0;
+    socklen_t size = sizeof value;
+    return name != 0 && ::getsockopt(m_fd, SOL_SOCKET, name, &value, &size) == 0;
+}
+
+int PosixSocket::waitFor(int kind, int timeoutMs)
+{
+    if (kind < kWaitRead || kind > kWaitException)
+        return 0;
+    pollfd waiting{m_fd, static_cast<short>(kind == kWaitRead ? POLLIN : kind == kWaitWrite ? POLLOUT : POLLPRI), 0};
+    int result;
+    do
+        result = ::poll(&waiting, 1, timeoutMs > 0 ? timeoutMs : -1);
+    while (result < 0 && errno == EINTR);
+    if (result < 0 || hasPendingError())
+        return -1;
+    return (waiting.revents & waiting.events) != 0 ? 1 : 0;
+}
+
+bool PosixSocket::hasPendingError()
+{
+    int error = 0;
+    socklen_t size = sizeof error;
+    return ::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0;
 }
 
 bool PosixSocket::isReadable(int timeoutMs)

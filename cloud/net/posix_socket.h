@@ -14,6 +14,22 @@ namespace Core::Platform {
 
 using SocketAddress = platform::sockets::Address;
 
+// The framework's socket option numbers; 103 and every other number are refused.
+inline constexpr int kSocketOptionNonBlocking = 100;
+inline constexpr int kSocketOptionBroadcast = 101;
+inline constexpr int kSocketOptionReuseAddress = 102;
+inline constexpr int kSocketOptionSendBuffer = 104;
+inline constexpr int kSocketOptionReceiveBuffer = 105;
+inline constexpr int kSocketOptionNoDelay = 106;
+
+// Kinds of waitFor.
+inline constexpr int kWaitRead = 0;
+inline constexpr int kWaitWrite = 1;
+inline constexpr int kWaitException = 2;
+
+// The address's size is the one its family has (16 for IPv4, 28 for IPv6).
+bool isWellFormed(const SocketAddress& address);
+
 class PosixSocket {
 public:
     explicit PosixSocket(int descriptor) : m_fd(descriptor) {}
@@ -23,6 +39,8 @@ public:
 
     int descriptor() const { return m_fd; }
 
+    // False when already connected or for a malformed address; true once
+    // connected or, on a non-blocking socket, while connecting.
     virtual bool connect(const SocketAddress& address);
     // Shuts both directions down, then closes.
     virtual bool disconnect();
@@ -33,8 +51,15 @@ public:
     virtual int accept();
     virtual bool getPeerAddress(SocketAddress& address);
     virtual bool getLocalAddress(SocketAddress& address);
-    // The option numbers of platform::sockets.
+    // The framework's option numbers (kSocketOption...).
     virtual bool setOption(int option, int value);
+    // Options 104 and 105 only.
+    virtual bool getOption(int option, int& value);
+    // Waits for the kind (kWaitRead, kWaitWrite, kWaitException) without
+    // limit when timeoutMs is 0 or less: 1 ready, 0 not, -1 on failure or a
+    // pending error on the socket.
+    virtual int waitFor(int kind, int timeoutMs);
+    virtual bool hasPendingError();
     // Readiness within timeoutMs (0: at once).
     virtual bool isReadable(int timeoutMs);
     virtual bool isWritable(int timeoutMs);

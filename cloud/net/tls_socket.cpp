@@ -19,7 +19,7 @@ bool SSLSocket::connect(const Core::Platform::SocketAddress& address)
 {
     if (!PosixSocket::connect(address))
         return false;
-    if (!setOption(sockets::kOptionNonBlocking, 1))
+    if (!setOption(Core::Platform::kSocketOptionNonBlocking, 1))
         return false;
     m_tls = tls::Connection::create(m_fd, m_hostName, m_error);
     return true;

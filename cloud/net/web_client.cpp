@@ -127,12 +127,12 @@ Result WebClient::disconnect()
     return kResultOk;
 }
 
-Result WebClient::download(const String&, IStream*, IObserver*)
+Result WebClient::download(const String&, IStream*, IWebHeaderCollection*, IObserver*)
 {
     return kResultNotImplemented;
 }
 
-Result WebClient::upload(const String&, IStream*, IObserver*)
+Result WebClient::upload(const CString&, IStream*, const String&, IStream*, const CString&, IObserver*)
 {
     return kResultNotImplemented;
 }

@@ -14,6 +14,7 @@
 namespace Zyn {
 
 class IStream;
+class IWebHeaderCollection;
 class IWebCredentials;
 class WebFileInfoArray;
 struct WebFileInfo;
@@ -32,8 +33,13 @@ public:
     virtual bool isConnected() const = 0;
     // The HTTP status of the last request; 0 after connect.
     virtual std::int32_t getLastStatus() const = 0;
-    virtual Result download(const String& path, IStream* destination, IObserver* progress) = 0;
-    virtual Result upload(const String& path, IStream* source, IObserver* progress) = 0;
+    // The extra headers (may be null) go out in their order.
+    virtual Result download(const String& path, IStream* destination, IWebHeaderCollection* extraHeaders,
+                            IObserver* progress) = 0;
+    // The response body goes to the response stream (may be null); an empty
+    // method is "POST".
+    virtual Result upload(const CString& contentType, IStream* source, const String& path, IStream* response,
+                          const CString& method, IObserver* progress) = 0;
 
 protected:
     ~IWebClient() = default;
@@ -110,8 +116,10 @@ public:
     Result disconnect() override;
     bool isConnected() const override { return m_connected != 0; }
     std::int32_t getLastStatus() const override { return m_lastStatus; }
-    Result download(const String& path, IStream* destination, IObserver* progress) override;
-    Result upload(const String& path, IStream* source, IObserver* progress) override;
+    Result download(const String& path, IStream* destination, IWebHeaderCollection* extraHeaders,
+                    IObserver* progress) override;
+    Result upload(const CString& contentType, IStream* source, const String& path, IStream* response,
+                  const CString& method, IObserver* progress) override;
 
     IWebCredentials* credentials() const { return m_credentials; }
     const String& server() const { return m_server; }

@@ -14,6 +14,10 @@
 #include "cloud/base/zyn_string.h"
 #include "cloud/io/url.h"
 #include "cloud/io/news_reader.h"
+#include "cloud/net/http_client.h"
+#include "cloud/net/http_stream.h"
+#include "cloud/net/web_server.h"
+#include "cloud/system/virtual_file_system.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 
@@ -86,7 +90,23 @@ Result WebService::queryInterface(const Iid& iid, void** object)
         *object = static_cast<IWebProtocolRegistry*>(this);
         return kResultOk;
     }
+    if (object != nullptr && iid == kIidWebService) {
+        retain();
+        *object = static_cast<IWebService*>(this);
+        return kResultOk;
+    }
     return Object::queryInterface(iid, object);
+}
+
+const MetaClass& WebService::metaClass()
+{
+    static const MetaClass record(&Object::metaClass(), nullptr, "WebService", nullptr);
+    return record;
+}
+
+const MetaClass& WebService::getMetaClass() const
+{
+    return metaClass();
 }
 
 Result WebService::registerProtocol(IWebClientProtocol* protocol)
@@ -191,12 +211,18 @@ IWebClient* WebService::createClient(const char* protocol, bool remoteOrigin)
 {
     const char* name = protocol != nullptr ? protocol : "";
     // The built-in web clients are not part of this library yet.
-    if (isBuiltIn(name))
-        return nullptr;
+    if (isBuiltIn(name)) {
+        if (::strcasecmp(name, "dav") == 0)
+            return nullptr;
+        return new (std::nothrow) Http::Client(::strcasecmp(name, "https") == 0);
+    }
     if (remoteOrigin) {
         reportWarning("A URL from a remote source names the protocol \"%s\", which it may not use.", name);
         return nullptr;
     }
+    // The framework's own protocols read through the virtual file system.
+    if (VirtualFileSystem::isAlive() && VirtualFileSystem::instance().findProtocolHandler(String(name)) != nullptr)
+        return new (std::nothrow) LocalClient(String(name));
     IWebClientProtocol* found = nullptr;
     {
         const RegistryLock holder(m_lock.get());
@@ -241,18 +267,66 @@ Result transfer(WebService& service, const IUrl& url, IWebCredentials* credentia
 
 }  // namespace
 
+namespace {
+
+// The path and, when it has any, "?" and the parameters.
+String requestPath(const IUrl& url)
+{
+    String path = url.getPath();
+    if (path.isEmpty() || path.chars()[0] != u'/')
+        path.insert(0, String("/"));
+    String parameters;
+    url.getParameters(parameters);
+    if (!parameters.isEmpty()) {
+        path.append(String("?"));
+        path.append(parameters);
+    }
+    return path;
+}
+
+}  // namespace
+
 Result WebService::download(const IUrl& url, IStream* target, IWebCredentials* credentials, IAttributeList* options,
                             IObserver* progress, std::int32_t* status)
 {
-    return transfer(*this, url, credentials, options, status,
-                    [&](IWebClient& client) { return client.download(url.getPath(), target, progress); });
+    return download(url, target, credentials, options, progress, status, nullptr);
+}
+
+Result WebService::download(const IUrl& url, IStream* target, IWebCredentials* credentials, IAttributeList* options,
+                            IObserver* progress, std::int32_t* status, IWebHeaderCollection* extraHeaders)
+{
+    return transfer(*this, url, credentials, options, status, [&](IWebClient& client) {
+        return client.download(requestPath(url), target, extraHeaders, progress);
+    });
 }
 
 Result WebService::upload(const IUrl& url, IStream* source, IWebCredentials* credentials, IAttributeList* options,
-                          IObserver* progress, std::int32_t* status)
+                          const CString& contentType, const CString& method, IStream* response, IObserver* progress,
+                          std::int32_t* status)
 {
-    return transfer(*this, url, credentials, options, status,
-                    [&](IWebClient& client) { return client.upload(url.getPath(), source, progress); });
+    return transfer(*this, url, credentials, options, status, [&](IWebClient& client) {
+        return client.upload(contentType, source, requestPath(url), response, method, progress);
+    });
+}
+
+IWebServer* WebService::createServer(const char* protocol)
+{
+    if (protocol == nullptr || ::strcasecmp(protocol, "http") != 0)
+        return nullptr;
+    return new (std::nothrow) Http::Server;
+}
+
+IStream* WebService::openStream(const IUrl& url, std::int32_t mode, IWebCredentials* credentials)
+{
+    CString scheme;
+    scheme.fromString(url.getProtocol(), kEncodingAscii);
+    const bool secure = ::strcasecmp(scheme.chars(), "https") == 0;
+    if (!secure && ::strcasecmp(scheme.chars(), "http") != 0)
+        return nullptr;
+    Http::Connection* connection = Http::Connection::connect(url.getHostName(), secure);
+    if (connection == nullptr)
+        return nullptr;
+    return new (std::nothrow) Stream(connection, requestPath(url), credentials, mode);
 }
 
 namespace {
@@ -264,8 +338,10 @@ std::atomic<bool> gTerminated{false};
 class TransferTask final : public Object, public IWorkItem, public IWebTransferProgress {
 public:
     TransferTask(bool upload, IObserver* observer, const IUrl& url, IStream* stream, IWebCredentials* credentials,
-                 IAttributeList* options)
+                 IAttributeList* options, const CString& contentType = CString(), const CString& method = CString())
         : m_upload(upload),
+          m_contentType(contentType),
+          m_method(method),
           m_observer(observer),
           m_url(url),
           m_stream(stream),
@@ -284,7 +360,6 @@ public:
         releaseInterface(m_stream);
         releaseInterface(m_credentials);
         releaseInterface(m_options);
-        releaseInterface(m_response);
     }
 
     Result queryInterface(const Iid& iid, void** object) override
@@ -310,19 +385,34 @@ public:
         WebService* service = WebService::instance();
         std::int32_t status = 0;
         Result result = kResultFailed;
+        MemoryStreamObject* response = m_upload ? new MemoryStreamObject : nullptr;
         if (service != nullptr) {
-            result = m_upload ? service->upload(m_url, m_stream, m_credentials, m_options, this, &status)
+            result = m_upload ? service->upload(m_url, m_stream, m_credentials, m_options, m_contentType, m_method,
+                                                response, this, &status)
                               : service->download(m_url, m_stream, m_credentials, m_options, this, &status);
         }
-        if (m_cancelled)
+        if (m_cancelled) {
+            if (response != nullptr)
+                response->release();
             return;
+        }
         releaseInterface(m_stream);
         m_stream = nullptr;
         Variant code;
         code.setInt(result);
         Variant http;
         http.setInt(status);
-        Message* done = new Message(m_upload ? "uploadComplete" : "downloadComplete", code, http);
+        Message* done = nullptr;
+        if (m_upload) {
+            // The reply's body when it holds data, else none.
+            Variant body;
+            if (response->getSize() > 0)
+                body.setObject(response);
+            done = new Message("uploadComplete", code, http, body);
+            response->release();
+        } else {
+            done = new Message("downloadComplete", code, http);
+        }
         SignalHandler::instance().postMessage(m_observer, done, 0);
     }
 
@@ -349,17 +439,18 @@ public:
 
 private:
     bool m_upload;
+    CString m_contentType;
+    CString m_method;
     IObserver* m_observer;
     Url m_url;
     IStream* m_stream;
     IWebCredentials* m_credentials;
     IAttributeList* m_options;
-    IStream* m_response = nullptr;
     std::atomic<bool> m_cancelled{false};
 };
 
 Result queue(bool upload, IObserver* observer, const IUrl& url, IStream* stream, IWebCredentials* credentials,
-             IAttributeList* options)
+             IAttributeList* options, const CString& contentType = CString(), const CString& method = CString())
 {
     if (observer == nullptr)
         return kResultInvalidArgument;
@@ -367,7 +458,7 @@ Result queue(bool upload, IObserver* observer, const IUrl& url, IStream* stream,
     if (pool == nullptr)
         return kResultFailed;
     // The pool takes over the task's reference.
-    pool->addWork(new TransferTask(upload, observer, url, stream, credentials, options));
+    pool->addWork(new TransferTask(upload, observer, url, stream, credentials, options, contentType, method));
     return kResultOk;
 }
 
@@ -380,9 +471,9 @@ Result WebService::downloadAsync(IObserver* observer, const IUrl& url, IStream* 
 }
 
 Result WebService::uploadAsync(IObserver* observer, const IUrl& url, IStream* source, IWebCredentials* credentials,
-                               IAttributeList* options)
+                               const CString& contentType, const CString& method, IAttributeList* options)
 {
-    return queue(true, observer, url, source, credentials, options);
+    return queue(true, observer, url, source, credentials, options, contentType, method);
 }
 
 Result WebService::cancelTransfer(IObserver* observer)

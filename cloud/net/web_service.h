@@ -4,6 +4,7 @@
 // and the factories of news readers and credentials. Any thread.
 
 #include "cloud/base/auto_ptr.h"
+#include "cloud/base/cstring.h"
 #include "cloud/base/object.h"
 #include "cloud/base/sync_object.h"
 
@@ -19,6 +20,8 @@ class IUrl;
 class IWebClient;
 class IWebClientProtocol;
 class IWebCredentials;
+class IWebHeaderCollection;
+class IWebServer;
 class String;
 
 // The request option (an integer, not 0: set) that marks a transfer whose
@@ -60,7 +63,62 @@ protected:
     ~IWebProtocolRegistry() = default;
 };
 
-class WebService final : public Object, public IWebProtocolRegistry {
+inline constexpr Iid kIidWebService = iidFromText("{028915AA-ED87-4EA3-A6B0-68B1FB192D0F}");
+
+// The web service's operations, in their slot order.
+class IWebService : public IUnknown {
+public:
+    // kResultFailed, and nothing changed, once a user agent is set.
+    virtual Result setUserAgent(const String& text) = 0;
+    // A new client for the protocol (one reference for the caller), or null:
+    // "http" and "https" (any case) the HTTP client, "dav" none until its
+    // client is built, a protocol the virtual file system serves the local
+    // client, else a registered protocol of the very name. A remote-origin
+    // request reaches "http", "https" and "dav" only.
+    virtual IWebClient* createClient(const char* protocol, bool remoteOrigin = false) = 0;
+    // For "http" the local HTTP server (one reference for the caller), else null.
+    virtual IWebServer* createServer(const char* protocol) = 0;
+    // A new XML news reader's interface, count 1; null when memory runs out.
+    virtual INewsReader* createNewsReader() = 0;
+    // New empty credentials, count 1; null when memory runs out.
+    virtual IWebCredentials* createCredentials() = 0;
+    // For "http" and "https" a range-reading stream over the resource (one
+    // reference for the caller); null for other schemes or when the host
+    // does not resolve.
+    virtual IStream* openStream(const IUrl& url, std::int32_t mode, IWebCredentials* credentials) = 0;
+    // The URL's path and parameters from its host into the target through
+    // the protocol's client; kResultFailed (and a warning for a refused
+    // remote-origin URL) when there is no client; else the client's result,
+    // its HTTP status in status (when given, 0 first).
+    virtual Result download(const IUrl& url, IStream* target, IWebCredentials* credentials, IAttributeList* options,
+                            IObserver* progress, std::int32_t* status) = 0;
+    // Queues the transfer on the thread pool; the observer (also the
+    // transfer's identity for cancelTransfer) gets "progressNotify"
+    // (fraction, count; merged), "contentLengthNotify" and at the end
+    // "downloadComplete" (result, status) or "uploadComplete" (result,
+    // status, the response stream when it holds data, else none) on the main
+    // thread, unless cancelled. kResultInvalidArgument without an observer.
+    // Stream, credentials and options are retained until the transfer ends.
+    virtual Result downloadAsync(IObserver* observer, const IUrl& url, IStream* target,
+                                 IWebCredentials* credentials, IAttributeList* options) = 0;
+    // The content type and method (empty: "POST") go with the body; the
+    // reply's body goes to the response stream (may be null).
+    virtual Result upload(const IUrl& url, IStream* source, IWebCredentials* credentials, IAttributeList* options,
+                          const CString& contentType, const CString& method, IStream* response,
+                          IObserver* progress, std::int32_t* status) = 0;
+    virtual Result uploadAsync(IObserver* observer, const IUrl& url, IStream* source, IWebCredentials* credentials,
+                               const CString& contentType, const CString& method, IAttributeList* options) = 0;
+    // Drops the observer's queued transfer, or stops its running one and
+    // waits for it; no final message follows.
+    virtual Result cancelTransfer(IObserver* observer) = 0;
+    // Every running and later transfer is told to stop.
+    virtual Result terminate() = 0;
+
+protected:
+    ~IWebService() = default;
+};
+
+class WebService final : public Object, public IWebService, public IWebProtocolRegistry {
 public:
     WebService();
     ~WebService() override;
@@ -68,6 +126,8 @@ public:
     Result queryInterface(const Iid& iid, void** object) override;
     std::uint32_t retain() override { return retainCount(); }
     std::uint32_t release() override { return releaseCount(); }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
 
     Result registerProtocol(IWebClientProtocol* protocol) override;
     Result unregisterProtocol(IWebClientProtocol* protocol) override;
@@ -75,46 +135,26 @@ public:
     std::int32_t countProtocols() const override;
     IWebClientProtocol* protocolAt(std::int32_t index) const override;
 
-    // A new XML news reader's interface, count 1; null when memory runs out.
-    INewsReader* createNewsReader();
-    // New empty credentials, count 1; null when memory runs out.
-    IWebCredentials* createCredentials();
-
-    // kResultFailed, and nothing changed, once a user agent is set.
-    Result setUserAgent(const String& text);
-
-    // A new client for the protocol (one reference for the caller), or null.
-    // The built-in names "http", "https" and "dav" (any case) come first and
-    // answer null until their clients are built; then a registered protocol
-    // of the very name. A remote-origin request reaches the built-in names
-    // only.
-    IWebClient* createClient(const char* protocol, bool remoteOrigin = false);
-
-    // The URL's path from its host into the target through the protocol's
-    // client; kResultFailed (and a warning for a refused remote-origin URL)
-    // when there is no client; else the client's result, its HTTP status in
-    // status (when given, 0 first).
+    Result setUserAgent(const String& text) override;
+    IWebClient* createClient(const char* protocol, bool remoteOrigin = false) override;
+    IWebServer* createServer(const char* protocol) override;
+    INewsReader* createNewsReader() override;
+    IWebCredentials* createCredentials() override;
+    IStream* openStream(const IUrl& url, std::int32_t mode, IWebCredentials* credentials) override;
     Result download(const IUrl& url, IStream* target, IWebCredentials* credentials, IAttributeList* options,
-                    IObserver* progress, std::int32_t* status);
-    Result upload(const IUrl& url, IStream* source, IWebCredentials* credentials, IAttributeList* options,
-                  IObserver* progress, std::int32_t* status);
-
-    // Queues the transfer on the thread pool; the observer (also the
-    // transfer's identity for cancelTransfer) gets "progressNotify"
-    // (fraction, count; merged), "contentLengthNotify" and at the end
-    // "downloadComplete" (result, status) or "uploadComplete" (result,
-    // status, response or none) on the main thread, unless cancelled.
-    // kResultInvalidArgument without an observer. Stream, credentials and
-    // options are retained until the transfer ends.
+                    IObserver* progress, std::int32_t* status) override;
+    // The same, the extra headers (may be null) going out in their order.
+    Result download(const IUrl& url, IStream* target, IWebCredentials* credentials, IAttributeList* options,
+                    IObserver* progress, std::int32_t* status, IWebHeaderCollection* extraHeaders);
     Result downloadAsync(IObserver* observer, const IUrl& url, IStream* target, IWebCredentials* credentials,
-                         IAttributeList* options);
+                         IAttributeList* options) override;
+    Result upload(const IUrl& url, IStream* source, IWebCredentials* credentials, IAttributeList* options,
+                  const CString& contentType, const CString& method, IStream* response, IObserver* progress,
+                  std::int32_t* status) override;
     Result uploadAsync(IObserver* observer, const IUrl& url, IStream* source, IWebCredentials* credentials,
-                       IAttributeList* options);
-    // Drops the observer's queued transfer, or stops its running one and
-    // waits for it; no final message follows.
-    Result cancelTransfer(IObserver* observer);
-    // Every running and later transfer is told to stop.
-    Result terminate();
+                       const CString& contentType, const CString& method, IAttributeList* options) override;
+    Result cancelTransfer(IObserver* observer) override;
+    Result terminate() override;
     static bool isTerminated();
 
     // Made on first use; null when memory runs out. Released by the kernel

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,6 +159,21 @@ TEST(CloudStringDictionary, ByteDictionaryRoundTripKeepsAsciiAndLosesHighBytes)
     EXPECT_STREQ(loaded.keyAt(0).chars(), "Accept");
     EXPECT_STREQ(loaded.valueAt(0).chars(), "text/*");
     EXPECT_STRNE(loaded.valueAt(1).chars(), "caf\xE9");
+}
+
+TEST(CloudStringDictionary, ByteTextsAreCopiedEvenWhenEmpty)
+{
+    // Keys and values outlive the caller's buffers, empty ones too.
+    char key[4] = "";
+    char value[4] = "";
+    CStringDictionary bytes;
+    bytes.append(key, value);
+    bytes.set("X-Empty", value);
+    std::strcpy(key, "k");
+    std::strcpy(value, "v");
+    EXPECT_STREQ(bytes.keyAt(0).chars(), "");
+    EXPECT_STREQ(bytes.valueAt(0).chars(), "");
+    EXPECT_STREQ(bytes.lookup("X-Empty").chars(), "");
 }
 
 TEST(CloudStringDictionary, FactoriesAnswerEmptyCaseSensitiveImplementations)

@@ -3,6 +3,7 @@
 #include "cloud/base/log_event_broadcaster.h"
 #include "cloud/base/warning_output.h"
 #include "platform/debug_output.h"
+#include "tests/cloud/cloud_events.h"
 #include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
@@ -18,34 +19,8 @@ using namespace Zyn;
 
 using cloud_test::narrow;
 
-class Recorder final : public IEventSink {
-public:
-    Result queryInterface(const Iid&, void** object) override
-    {
-        *object = nullptr;
-        return kResultNoInterface;
-    }
-    std::uint32_t retain() override { return 1; }
-    std::uint32_t release() override { return 1; }
-    Result reportEvent(const AlertEvent& event) override
-    {
-        events.push_back(event);
-        return kResultOk;
-    }
-    std::vector<AlertEvent> events;
-};
-
-// Registered for one test.
-class Listening {
-public:
-    explicit Listening(IEventSink& sink) : m_sink(sink) { getLogEventBroadcaster()->addListener(&m_sink); }
-    ~Listening() { getLogEventBroadcaster()->removeListener(&m_sink); }
-    Listening(const Listening&) = delete;
-    Listening& operator=(const Listening&) = delete;
-
-private:
-    IEventSink& m_sink;
-};
+using Recorder = cloud_test::EventRecorder;
+using cloud_test::Listening;
 
 // Sets TZ for one test and puts the old value back.
 class TimeZone {

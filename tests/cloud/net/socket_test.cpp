@@ -169,7 +169,7 @@ TEST(SocketObject, AWouldBlockSendIsNotReportedAndAResetPeerIs)
 
     Variant on;
     on.setInt(1);
-    ASSERT_EQ(client->setOption(sockets::kOptionNonBlocking, on), kResultOk);
+    ASSERT_EQ(client->setOption(Core::Platform::kSocketOptionNonBlocking, on), kResultOk);
     // The peer reads nothing, so the buffers fill until a send would block.
     const std::vector<char> block(65536, 'x');
     std::ptrdiff_t sent = 0;

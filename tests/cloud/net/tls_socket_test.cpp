@@ -1,24 +1,31 @@
 #include "cloud/base/file_system.h"
+#include "cloud/base/stream.h"
 #include "cloud/base/zyn_string.h"
 #include "cloud/net/network_support.h"
 #include "cloud/net/socket_errors.h"
 #include "cloud/net/tls_socket.h"
 #include "cloud/system/error_handler.h"
 #include "platform/sockets.h"
+#include "platform/tls.h"
+#include "test_authority.h"
 
 #include <gtest/gtest.h>
 
 #include <openssl/evp.h>
+#include <openssl/ocsp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace tls_socket_test {
@@ -26,58 +33,11 @@ namespace tls_socket_test {
 using namespace Zyn;
 namespace sockets = platform::sockets;
 
-// A key and a certificate made here: a self-signed authority, or a server
-// certificate for "localhost" and 127.0.0.1 signed by one.
-struct Credential {
-    EVP_PKEY* key = nullptr;
-    X509* certificate = nullptr;
-
-    Credential() = default;
-    Credential(const Credential&) = delete;
-    Credential& operator=(const Credential&) = delete;
-    ~Credential()
-    {
-        X509_free(certificate);
-        EVP_PKEY_free(key);
-    }
-};
-
-void addExtension(X509* certificate, X509* issuer, int nid, const char* value)
-{
-    X509V3_CTX context;
-    X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
-    X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, nid, value);
-    ASSERT_NE(extension, nullptr);
-    X509_add_ext(certificate, extension, -1);
-    X509_EXTENSION_free(extension);
-}
+using cloud_test::Credential;
 
 void make(Credential& made, const char* commonName, const Credential* authority)
 {
-    made.key = EVP_EC_gen("P-256");
-    ASSERT_NE(made.key, nullptr);
-    made.certificate = X509_new();
-    X509* certificate = made.certificate;
-    X509_set_version(certificate, 2);
-    static long serial = 1;
-    ASN1_INTEGER_set(X509_get_serialNumber(certificate), serial++);
-    X509_gmtime_adj(X509_getm_notBefore(certificate), -3600);
-    X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
-    X509_set_pubkey(certificate, made.key);
-    X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1,
-                               0);
-    X509* issuer = authority != nullptr ? authority->certificate : certificate;
-    X509_set_issuer_name(certificate, X509_get_subject_name(issuer));
-    if (authority == nullptr) {
-        addExtension(certificate, issuer, NID_basic_constraints, "critical,CA:TRUE");
-        addExtension(certificate, issuer, NID_key_usage, "critical,keyCertSign,cRLSign");
-    } else {
-        addExtension(certificate, issuer, NID_basic_constraints, "critical,CA:FALSE");
-        addExtension(certificate, issuer, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1");
-    }
-    addExtension(certificate, issuer, NID_subject_key_identifier, "hash");
-    ASSERT_GT(X509_sign(certificate, authority != nullptr ? authority->key : made.key, EVP_sha256()), 0);
+    cloud_test::makeCredential(made, commonName, authority);
 }
 
 // One TLS server on 127.0.0.1 that answers its connection's first line
@@ -132,32 +92,15 @@ private:
     std::thread m_thread;
 };
 
-// The trusted authority's certificate in a file that SSL_CERT_FILE names.
+// The process's trusted authority, which SSL_CERT_FILE names.
 class TlsSockets : public testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_authority = new Credential;
-        make(*s_authority, "Scrivo Test Authority", nullptr);
-        s_caFile = std::filesystem::temp_directory_path() / ("scrivo-tls-ca-" + std::to_string(::getpid()) + ".pem");
-        FILE* file = std::fopen(s_caFile.c_str(), "w");
-        ASSERT_NE(file, nullptr);
-        PEM_write_X509(file, s_authority->certificate);
-        std::fclose(file);
-        ::setenv("SSL_CERT_FILE", s_caFile.c_str(), 1);
-    }
-    static void TearDownTestSuite()
-    {
-        std::filesystem::remove(s_caFile);
-        delete s_authority;
-    }
+    static void SetUpTestSuite() { s_authority = &cloud_test::trustedAuthority(); }
 
-    static Credential* s_authority;
-    static std::filesystem::path s_caFile;
+    static const Credential* s_authority;
 };
 
-Credential* TlsSockets::s_authority = nullptr;
-std::filesystem::path TlsSockets::s_caFile;
+const Credential* TlsSockets::s_authority = nullptr;
 
 class CancelAfter final : public IProgressNotify {
 public:
@@ -268,6 +211,186 @@ TEST_F(TlsSockets, AConnectToAStalledServerAbortsWhenCancelledAndFailsAtItsTimeO
               u"TLS handshake failed: the server did not answer in time.");
     waiting->release();
     sockets::close(listener);
+}
+
+}  // namespace tls_socket_test
+
+namespace tls_socket_test {
+
+// An OCSP answer for the certificate, signed by its authority.
+std::string makeStaple(const Credential& leaf, const Credential& authority, int status)
+{
+    OCSP_CERTID* id = OCSP_cert_to_id(EVP_sha1(), leaf.certificate, authority.certificate);
+    OCSP_BASICRESP* basic = OCSP_BASICRESP_new();
+    ASN1_TIME* now = X509_gmtime_adj(nullptr, 0);
+    ASN1_TIME* next = X509_gmtime_adj(nullptr, 3600);
+    ASN1_TIME* revokedAt = X509_gmtime_adj(nullptr, -60);
+    OCSP_basic_add1_status(basic, id, status, OCSP_REVOKED_STATUS_KEYCOMPROMISE,
+                           status == V_OCSP_CERTSTATUS_REVOKED ? revokedAt : nullptr, now, next);
+    OCSP_basic_sign(basic, authority.certificate, authority.key, EVP_sha256(), nullptr, 0);
+    OCSP_RESPONSE* response = OCSP_response_create(OCSP_RESPONSE_STATUS_SUCCESSFUL, basic);
+    unsigned char* der = nullptr;
+    const int length = i2d_OCSP_RESPONSE(response, &der);
+    std::string bytes(reinterpret_cast<const char*>(der), static_cast<std::size_t>(std::max(length, 0)));
+    OPENSSL_free(der);
+    OCSP_RESPONSE_free(response);
+    OCSP_BASICRESP_free(basic);
+    ASN1_TIME_free(now);
+    ASN1_TIME_free(next);
+    ASN1_TIME_free(revokedAt);
+    OCSP_CERTID_free(id);
+    return bytes;
+}
+
+// A TLS server on 127.0.0.1 for one connection, without session tickets,
+// stapling the answer it is given; after the handshake it runs the test's
+// part on the connection.
+class ScriptedTlsServer {
+public:
+    ScriptedTlsServer(const Credential& server, std::string staple, std::function<void(SSL*, int)> part)
+        : m_staple(std::move(staple)), m_part(std::move(part))
+    {
+        m_context = SSL_CTX_new(TLS_server_method());
+        SSL_CTX_use_certificate(m_context, server.certificate);
+        SSL_CTX_use_PrivateKey(m_context, server.key);
+        SSL_CTX_set_num_tickets(m_context, 0);
+        SSL_CTX_set_tlsext_status_cb(m_context, &ScriptedTlsServer::staple);
+        SSL_CTX_set_tlsext_status_arg(m_context, this);
+        m_fd = sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0);
+        EXPECT_TRUE(sockets::parseAddress("127.0.0.1", 0, address));
+        EXPECT_EQ(sockets::bind(m_fd, address), 0);
+        EXPECT_EQ(sockets::listen(m_fd, 4), 0);
+        EXPECT_EQ(sockets::localAddress(m_fd, address), 0);
+        m_thread = std::thread([this] { serveOne(); });
+    }
+    ~ScriptedTlsServer()
+    {
+        m_thread.join();
+        sockets::close(m_fd);
+        SSL_CTX_free(m_context);
+    }
+
+    SocketAddress address;
+
+private:
+    static int staple(SSL* ssl, void* self)
+    {
+        const std::string& bytes = static_cast<ScriptedTlsServer*>(self)->m_staple;
+        if (bytes.empty())
+            return SSL_TLSEXT_ERR_NOACK;
+        auto* copy = static_cast<unsigned char*>(OPENSSL_memdup(bytes.data(), bytes.size()));
+        SSL_set_tlsext_status_ocsp_resp(ssl, copy, static_cast<long>(bytes.size()));
+        return SSL_TLSEXT_ERR_OK;
+    }
+    void serveOne()
+    {
+        const int peer = sockets::accept(m_fd, nullptr);
+        if (peer < 0)
+            return;
+        SSL* ssl = SSL_new(m_context);
+        SSL_set_fd(ssl, peer);
+        if (SSL_accept(ssl) == 1)
+            m_part(ssl, peer);
+        SSL_free(ssl);
+        ::close(peer);
+    }
+
+    std::string m_staple;
+    std::function<void(SSL*, int)> m_part;
+    SSL_CTX* m_context = nullptr;
+    int m_fd = -1;
+    std::thread m_thread;
+};
+
+// Handshake steps until done or failed, waiting for the socket between them.
+int handshake(Core::Sockets::SSLSocket& socket)
+{
+    for (;;) {
+        const int step = socket.handshakeStep();
+        if (step != platform::tls::kInProgress)
+            return step;
+        socket.isReadable(1000);
+    }
+}
+
+TEST_F(TlsSockets, AStapledRevokedAnswerFailsTheHandshakeAndAGoodOneOrNoneDoesNot)
+{
+    Credential server;
+    make(server, "localhost", s_authority);
+    struct Case {
+        const char* name;
+        std::string staple;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"good", makeStaple(server, *s_authority, V_OCSP_CERTSTATUS_GOOD), platform::tls::kDone},
+        {"revoked", makeStaple(server, *s_authority, V_OCSP_CERTSTATUS_REVOKED), platform::tls::kFailed},
+        {"none", std::string(), platform::tls::kDone},
+        {"garbled", std::string("not an answer"), platform::tls::kFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedTlsServer peer(server, c.staple, [](SSL*, int) {});
+        Core::Sockets::SSLSocket socket(sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0));
+        socket.setHostName("localhost");
+        ASSERT_TRUE(socket.connect(peer.address));
+        EXPECT_EQ(handshake(socket), c.result);
+    }
+}
+
+TEST_F(TlsSockets, HalfARecordWaitsForTheRestAndAWriteTakesOneRecord)
+{
+    Credential server;
+    make(server, "localhost", s_authority);
+    std::atomic<bool> halfSent{false};
+    std::atomic<bool> sendRest{false};
+    ScriptedTlsServer peer(server, std::string(), [&](SSL* ssl, int fd) {
+        // The record is made in memory and goes out in two halves.
+        BIO* memory = BIO_new(BIO_s_mem());
+        SSL_set0_wbio(ssl, memory);
+        SSL_write(ssl, "hello", 5);
+        char* bytes = nullptr;
+        const long length = BIO_get_mem_data(memory, &bytes);
+        const std::string record(bytes, static_cast<std::size_t>(length));
+        const std::size_t half = record.size() / 2;
+        ::send(fd, record.data(), half, MSG_NOSIGNAL);
+        halfSent = true;
+        while (!sendRest)
+            std::this_thread::yield();
+        ::send(fd, record.data() + half, record.size() - half, MSG_NOSIGNAL);
+        // Drain what the client writes until it closes.
+        char sink[4096];
+        while (::recv(fd, sink, sizeof sink, 0) > 0) {
+        }
+    });
+    Core::Sockets::SSLSocket socket(sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0));
+    socket.setHostName("localhost");
+    ASSERT_TRUE(socket.connect(peer.address));
+    ASSERT_EQ(handshake(socket), platform::tls::kDone);
+    while (!halfSent)
+        std::this_thread::yield();
+    ASSERT_TRUE(socket.isReadable(5000));
+    char buffer[16];
+    int status = -1;
+    EXPECT_EQ(socket.tlsRead(buffer, sizeof buffer, status), 0u);
+    EXPECT_EQ(status, platform::tls::kInProgress);
+    EXPECT_EQ(socket.tlsRead(buffer, sizeof buffer, status), 0u);
+    EXPECT_EQ(status, platform::tls::kInProgress);
+    sendRest = true;
+    std::size_t got = 0;
+    while (got == 0) {
+        socket.isReadable(5000);
+        got = socket.tlsRead(buffer, sizeof buffer, status);
+        ASSERT_NE(status, platform::tls::kFailed);
+    }
+    EXPECT_EQ(std::string(buffer, got), "hello");
+
+    const std::string big(100000, 'b');
+    const std::size_t taken = socket.tlsWrite(big.data(), big.size(), status);
+    EXPECT_EQ(status, platform::tls::kDone);
+    EXPECT_GT(taken, 0u);
+    EXPECT_LE(taken, platform::tls::kMaxRecordBytes);
+    socket.disconnect();
 }
 
 }  // namespace tls_socket_test

@@ -75,8 +75,8 @@ TEST(CloudWebClient, ConnectAndDisconnectKeepCredentialsAndClearStatus)
     EXPECT_EQ(client->connect(String("example.org")), kResultOk);
     EXPECT_EQ(client->getLastStatus(), 0);
     EXPECT_EQ(client->credentials(), credentials);
-    EXPECT_EQ(client->download(String("/a"), nullptr, nullptr), kResultNotImplemented);
-    EXPECT_EQ(client->upload(String("/a"), nullptr, nullptr), kResultNotImplemented);
+    EXPECT_EQ(client->download(String("/a"), nullptr, nullptr, nullptr), kResultNotImplemented);
+    EXPECT_EQ(client->upload(CString(), nullptr, String("/a"), nullptr, CString(), nullptr), kResultNotImplemented);
 
     auto* copy = static_cast<WebClient*>(client->clone());
     EXPECT_TRUE(copy->isConnected());

@@ -9,9 +9,11 @@
 #include "cloud/base/zyn_string.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/url.h"
+#include "cloud/net/http_client.h"
 #include "cloud/net/network_support.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_service.h"
+#include "http_test_server.h"
 #include "platform/sockets.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +67,7 @@ private:
 class LoopbackClient final : public WebClient {
 public:
     explicit LoopbackClient(const SocketAddress& address) : m_address(address) {}
-    Result download(const String& path, IStream* destination, IObserver*) override
+    Result download(const String& path, IStream* destination, IWebHeaderCollection*, IObserver*) override
     {
         requested = std::u16string(path.view());
         IStream* stream = NetworkSupport::instance().connectTcp(m_address, 0);
@@ -139,10 +141,22 @@ TEST(WebServiceClients, BuiltInNamesComeFirstAndDuplicatesAreRefused)
     auto* again = new LoopbackProtocol("https", none);
     ASSERT_EQ(service.registerProtocol(https), kResultOk);
     EXPECT_EQ(static_cast<std::uint32_t>(service.registerProtocol(again)), 0x80075010u);
-    for (const char* name : {"HTTPS", "https", "Http", "DAV"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(service.createClient(name), nullptr);
+    // The HTTP client for "http" and "https" in any case; a registered
+    // protocol of a built-in name is never asked.
+    struct Case {
+        const char* name;
+        bool secure;
+    };
+    for (const Case& c : {Case{"HTTPS", true}, Case{"https", true}, Case{"Http", false}}) {
+        SCOPED_TRACE(c.name);
+        IWebClient* client = service.createClient(c.name);
+        ASSERT_NE(client, nullptr);
+        auto* http = dynamic_cast<Http::Client*>(client);
+        ASSERT_NE(http, nullptr);
+        EXPECT_EQ(http->isSecure(), c.secure);
+        client->release();
     }
+    EXPECT_EQ(service.createClient("DAV"), nullptr);
     EXPECT_EQ(https->made, 0);
     service.unregisterProtocol(https);
     https->release();
@@ -215,7 +229,7 @@ public:
 class StepClient final : public WebClient {
 public:
     StepClient(bool hold, std::atomic<bool>& started) : m_hold(hold), m_started(started) {}
-    Result download(const String&, IStream* destination, IObserver* progress) override
+    Result download(const String&, IStream* destination, IWebHeaderCollection*, IObserver* progress) override
     {
         IWebTransferProgress* sink = nullptr;
         if (progress == nullptr ||
@@ -317,3 +331,73 @@ TEST(WebServiceAsync, ACancelledTransferIsAwaitedAndEndsWithoutAMessage)
 }
 
 }  // namespace web_service_async_test
+
+namespace web_service_upload_test {
+
+using namespace Zyn;
+using http_test::ScriptedServer;
+using http_test::Step;
+
+// Keeps the final message's texts and its response stream's bytes.
+class UploadRecorder final : public Object {
+public:
+    void notify(ISubject*, Message* message) override
+    {
+        if (!message->matches("uploadComplete"))
+            return;
+        result = message->arg(0).intValue();
+        status = message->arg(1).intValue();
+        IScriptObject* object = message->arg(2).objectValue();
+        IMemoryStream* stream = nullptr;
+        if (object != nullptr && object->queryInterface(kIidMemoryStream, reinterpret_cast<void**>(&stream)) == kResultOk) {
+            body.assign(static_cast<const char*>(stream->getMemory()), static_cast<std::size_t>(stream->getSize()));
+            stream->release();
+        }
+        hasBody = object != nullptr;
+        ++ends;
+    }
+    std::int64_t result = -1;
+    std::int64_t status = 0;
+    bool hasBody = false;
+    std::string body;
+    int ends = 0;
+};
+
+TEST(WebServiceUpload, TheEndCarriesTheReplysBodyOnlyWhenThereIsOne)
+{
+    ASSERT_TRUE(Threads::isMainThread());
+    IWebService* service = nullptr;
+    ASSERT_EQ(WebService::instance()->queryInterface(kIidWebService, reinterpret_cast<void**>(&service)), kResultOk);
+    struct Case {
+        const char* reply;
+        bool hasBody;
+        const char* body;
+    };
+    for (const Case& c : {Case{"HTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nid", true, "id"},
+                          Case{"HTTP/1.1 204 No Content\r\nContent-Length: 0\r\n\r\n", false, ""}}) {
+        SCOPED_TRACE(c.reply);
+        ScriptedServer server({{c.reply, Step::After::keep}});
+        auto* source = new MemoryStream;
+        source->write("take", 4);
+        auto* recorder = new UploadRecorder;
+        const Url url(String(("http://" + server.hostText() + "/up").c_str()));
+        ASSERT_EQ(service->uploadAsync(recorder, url, source, nullptr, CString("text/plain"), CString("PUT"), nullptr),
+                  kResultOk);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (recorder->ends == 0 && std::chrono::steady_clock::now() < deadline) {
+            SignalHandler::instance().flush(recorder);
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(recorder->ends, 1);
+        EXPECT_EQ(recorder->result, 0);
+        EXPECT_EQ(recorder->hasBody, c.hasBody);
+        EXPECT_EQ(recorder->body, c.body);
+        ASSERT_EQ(server.requests().size(), 1u);
+        EXPECT_EQ(server.requests()[0].rfind("PUT /up HTTP/1.1\r\n", 0), 0u);
+        recorder->release();
+        source->release();
+    }
+    service->release();
+}
+
+}  // namespace web_service_upload_test

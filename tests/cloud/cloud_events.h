@@ -1,0 +1,40 @@
+#pragma once
+// Test helpers for the log event broadcaster: a sink that records every
+// event and a listener registration for one test's scope.
+
+#include "cloud/base/alert_event.h"
+#include "cloud/base/log_event_broadcaster.h"
+
+#include <vector>
+
+namespace cloud_test {
+
+class EventRecorder final : public Zyn::IEventSink {
+public:
+    Zyn::Result queryInterface(const Zyn::Iid&, void** object) override
+    {
+        *object = nullptr;
+        return Zyn::kResultNoInterface;
+    }
+    std::uint32_t retain() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    Zyn::Result reportEvent(const Zyn::AlertEvent& event) override
+    {
+        events.push_back(event);
+        return Zyn::kResultOk;
+    }
+    std::vector<Zyn::AlertEvent> events;
+};
+
+class Listening {
+public:
+    explicit Listening(Zyn::IEventSink& sink) : m_sink(sink) { Zyn::getLogEventBroadcaster()->addListener(&m_sink); }
+    ~Listening() { Zyn::getLogEventBroadcaster()->removeListener(&m_sink); }
+    Listening(const Listening&) = delete;
+    Listening& operator=(const Listening&) = delete;
+
+private:
+    Zyn::IEventSink& m_sink;
+};
+
+}  // namespace cloud_test
