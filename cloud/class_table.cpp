@@ -23,6 +23,7 @@
 #include "cloud/io/xml_tree.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
+#include "cloud/plugins/class_description.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
 #include "cloud/system/error_handler.h"
@@ -61,8 +62,6 @@ constinit Zyn::MetaClass storageItem;  // StorageItem
 constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
 constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
 constinit Zyn::MetaClass instanceAssoc;  // InstanceAssoc
-constinit Zyn::MetaClass classDescription;  // ClassDescription
-constinit Zyn::MetaClass versionDescription;  // VersionDescription
 constinit Zyn::MetaClass plugInManager;  // PlugInManager
 constinit Zyn::MetaClass codeModule;  // CodeModule
 constinit Zyn::MetaClass transfer;  // Transfer
@@ -189,8 +188,10 @@ std::span<const ClassTableEntry> classTable()
         {&Settings::Section::metaClassRecord(), &Object::metaClassRecord(), "Settings::Section", &newSettingsSection,
          "Section"},
         {&StandIn::instanceAssoc, &Object::metaClassRecord(), "InstanceAssoc", nullptr, nullptr},
-        {&StandIn::classDescription, &Object::metaClassRecord(), "ClassDescription", nullptr, nullptr},
-        {&StandIn::versionDescription, &Object::metaClassRecord(), "VersionDescription", nullptr, "Version"},
+        {&ClassDescription::metaClassRecord(), &Object::metaClassRecord(), "ClassDescription", &newClassDescription,
+         nullptr},
+        {&VersionDescription::metaClassRecord(), &Object::metaClassRecord(), "VersionDescription",
+         &newVersionDescription, "Version"},
         {&StandIn::plugInManager, &StandIn::plugInCollection, "PlugInManager", nullptr, nullptr},
         {&StandIn::codeModule, &StandIn::module, "CodeModule", nullptr, nullptr},
         {&Association::metaClassRecord(), &Object::metaClassRecord(), "Association", &newAssociation, nullptr},
@@ -216,7 +217,7 @@ std::span<const ClassTableEntry> classTable()
         {&StandIn::plugInCollection, &Object::metaClassRecord(), "PlugInCollection", nullptr, nullptr},
         {&StandIn::nativeModule, &StandIn::module, "NativeModule", nullptr, nullptr},
         {&StandIn::scriptClassResource, &Object::metaClassRecord(), "ScriptClassResource", nullptr, nullptr},
-        {&StandIn::scriptClassFactoryScriptClass, &StandIn::classDescription, "ScriptClassFactory::ScriptClass",
+        {&StandIn::scriptClassFactoryScriptClass, &ClassDescription::metaClassRecord(), "ScriptClassFactory::ScriptClass",
          nullptr, "ScriptClass"},
         {&StandIn::scriptClassFactoryScriptMetaClass, &StandIn::scriptClassFactoryScriptClass,
          "ScriptClassFactory::ScriptMetaClass", nullptr, "ScriptMetaClass"},
@@ -375,7 +376,7 @@ std::vector<ScriptTables> scriptTables()
         {&Zyn::XmlNode::metaClassRecord(), kXmlNodeMethods, kXmlNodeProperties},
         {&Zyn::ObjectNode::metaClassRecord(), kObjectNodeMethods, nullptr},
         {&Zyn::Message::metaClassRecord(), kMessageMethods, nullptr},
-        {&StandIn::classDescription, kClassDescriptionMethods, nullptr},
+        {&Zyn::ClassDescription::metaClassRecord(), kClassDescriptionMethods, nullptr},
         {&StandIn::plugInManager, kPlugInManagerMethods, nullptr},
         {&StandIn::fileArchive, kFileArchiveMethods, nullptr},
         {&StandIn::xmlHttpRequest, kXmlHttpRequestMethods, kXmlHttpRequestProperties},

@@ -65,8 +65,8 @@ const Expected kRegistered[] = {
     {"RelativeFileSystem", "Object", nullptr, false},
     {"Settings::Section", "Object", "Section", true},
     {"InstanceAssoc", "Object", nullptr, false},
-    {"ClassDescription", "Object", nullptr, false},
-    {"VersionDescription", "Object", "Version", false},
+    {"ClassDescription", "Object", nullptr, true},
+    {"VersionDescription", "Object", "Version", true},
     {"PlugInManager", "PlugInCollection", nullptr, false},
     {"CodeModule", "Module", nullptr, false},
     {"Association", "Object", nullptr, true},
@@ -214,7 +214,7 @@ TEST_F(ClassTable, NameLookUpUsesThePersistentName)
     };
     for (const Record& record :
          {Record{"Configuration", "Loader", true}, Record{"Locales", "LocaleInfoList", true},
-          Record{"Section", "Settings::Section", true}, Record{"Version", "VersionDescription", false},
+          Record{"Section", "Settings::Section", true}, Record{"Version", "VersionDescription", true},
           Record{"WebTransfer", "Transfer", false}, Record{"InstallFile", "Install::File", false}}) {
         const MetaClass* found = classes().findByName(record.key);
         ASSERT_NE(found, nullptr) << record.key;
@@ -260,8 +260,8 @@ TEST_F(ClassTable, ClassIdentifiersFindTheirClasses)
 
 TEST_F(ClassTable, RegisterClassesHandsTheSevenInListOrder)
 {
-    struct Factory final : public IClassFactory {
-        void addClass(const ClassDescription& description, const MetaClass& metaClass) override
+    struct Factory final : public IKernelClassSink {
+        void addClass(const KernelClassEntry& description, const MetaClass& metaClass) override
         {
             seen.push_back(std::string(description.group.chars()) + "/" + description.name);
             EXPECT_EQ(description.classId, metaClass.classId);
