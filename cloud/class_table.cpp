@@ -24,6 +24,8 @@
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/plugins/class_description.h"
+#include "cloud/plugins/code_resource.h"
+#include "cloud/plugins/plugin_manager.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
 #include "cloud/system/error_handler.h"
@@ -61,14 +63,11 @@ constinit Zyn::MetaClass productList;  // ProductList
 constinit Zyn::MetaClass storageItem;  // StorageItem
 constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
 constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
-constinit Zyn::MetaClass instanceAssoc;  // InstanceAssoc
-constinit Zyn::MetaClass plugInManager;  // PlugInManager
 constinit Zyn::MetaClass codeModule;  // CodeModule
 constinit Zyn::MetaClass transfer;  // Transfer
 constinit Zyn::MetaClass xmlHttpRequest;  // XMLHttpRequest
 constinit Zyn::MetaClass mountPoint;  // MountPoint
 constinit Zyn::MetaClass persistentStore;  // PersistentStore
-constinit Zyn::MetaClass codeResource;  // CodeResource
 constinit Zyn::MetaClass codeResourceLoader;  // CodeResourceLoader
 constinit Zyn::MetaClass plugInCollection;  // PlugInCollection
 constinit Zyn::MetaClass nativeModule;  // NativeModule
@@ -187,12 +186,12 @@ std::span<const ClassTableEntry> classTable()
         {&StandIn::relativeFileSystem, &Object::metaClassRecord(), "RelativeFileSystem", nullptr, nullptr},
         {&Settings::Section::metaClassRecord(), &Object::metaClassRecord(), "Settings::Section", &newSettingsSection,
          "Section"},
-        {&StandIn::instanceAssoc, &Object::metaClassRecord(), "InstanceAssoc", nullptr, nullptr},
+        {&InstanceAssoc::metaClassRecord(), &Object::metaClassRecord(), "InstanceAssoc", &newInstanceAssoc, nullptr},
         {&ClassDescription::metaClassRecord(), &Object::metaClassRecord(), "ClassDescription", &newClassDescription,
          nullptr},
         {&VersionDescription::metaClassRecord(), &Object::metaClassRecord(), "VersionDescription",
          &newVersionDescription, "Version"},
-        {&StandIn::plugInManager, &StandIn::plugInCollection, "PlugInManager", nullptr, nullptr},
+        {&PlugInManager::metaClassRecord(), &StandIn::plugInCollection, "PlugInManager", nullptr, nullptr},
         {&StandIn::codeModule, &StandIn::module, "CodeModule", nullptr, nullptr},
         {&Association::metaClassRecord(), &Object::metaClassRecord(), "Association", &newAssociation, nullptr},
         {&StringDictionary::metaClassRecord(), &Object::metaClassRecord(), "StringDictionary", &newStringDictionary,
@@ -212,7 +211,7 @@ std::span<const ClassTableEntry> classTable()
         {&StandIn::mountPoint, &Object::metaClassRecord(), "MountPoint", nullptr, nullptr},
         {&Loader::metaClassRecord(), &PersistentAttributes::metaClassRecord(), "Loader", &newLoader, "Configuration"},
         {&StandIn::persistentStore, &Object::metaClassRecord(), "PersistentStore", nullptr, nullptr},
-        {&StandIn::codeResource, &Object::metaClassRecord(), "CodeResource", nullptr, nullptr},
+        {&CodeResource::metaClassRecord(), &Object::metaClassRecord(), "CodeResource", &newCodeResource, nullptr},
         {&StandIn::codeResourceLoader, &Object::metaClassRecord(), "CodeResourceLoader", nullptr, nullptr},
         {&StandIn::plugInCollection, &Object::metaClassRecord(), "PlugInCollection", nullptr, nullptr},
         {&StandIn::nativeModule, &StandIn::module, "NativeModule", nullptr, nullptr},
@@ -377,7 +376,7 @@ std::vector<ScriptTables> scriptTables()
         {&Zyn::ObjectNode::metaClassRecord(), kObjectNodeMethods, nullptr},
         {&Zyn::Message::metaClassRecord(), kMessageMethods, nullptr},
         {&Zyn::ClassDescription::metaClassRecord(), kClassDescriptionMethods, nullptr},
-        {&StandIn::plugInManager, kPlugInManagerMethods, nullptr},
+        {&Zyn::PlugInManager::metaClassRecord(), kPlugInManagerMethods, nullptr},
         {&StandIn::fileArchive, kFileArchiveMethods, nullptr},
         {&StandIn::xmlHttpRequest, kXmlHttpRequestMethods, kXmlHttpRequestProperties},
         {&StandIn::scriptingHost, kScriptingHostMethods, kScriptingHostProperties},

@@ -21,11 +21,19 @@ class ITranslationTable;
 inline constexpr Iid kIidClassFactory = iidFromText("{BEAC2A68-8C44-4CE3-B446-589BD9215CEE}");
 inline constexpr Iid kIidClassAllocator = iidFromText("{C489642F-ED26-490F-B60A-67886458B0C1}");
 
-class IClassFactory : public IUnknown {
+// What creates instances by class ID: every class factory and the class registry.
+class IClassAllocator : public IUnknown {
 public:
     // kResultClassNotFound for an unknown class or a failed create, else the
-    // new object's queryInterface answer (the factory keeps no reference).
+    // new object's queryInterface answer (the allocator keeps no reference).
     virtual Result createInstance(const UID& classID, const Iid& iid, void** object) = 0;
+
+protected:
+    ~IClassAllocator() = default;
+};
+
+class IClassFactory : public IClassAllocator {
+public:
     virtual void getVersion(VersionInfo& version) = 0;
     virtual std::int32_t getNumClasses() = 0;
     // False, the record untouched, for an index outside 0..count-1.
