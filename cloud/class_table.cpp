@@ -24,6 +24,7 @@
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/plugins/class_description.h"
+#include "cloud/plugins/code_module.h"
 #include "cloud/plugins/code_resource.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/system/async_operation.h"
@@ -63,14 +64,11 @@ constinit Zyn::MetaClass productList;  // ProductList
 constinit Zyn::MetaClass storageItem;  // StorageItem
 constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
 constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
-constinit Zyn::MetaClass codeModule;  // CodeModule
 constinit Zyn::MetaClass transfer;  // Transfer
 constinit Zyn::MetaClass xmlHttpRequest;  // XMLHttpRequest
 constinit Zyn::MetaClass mountPoint;  // MountPoint
 constinit Zyn::MetaClass persistentStore;  // PersistentStore
-constinit Zyn::MetaClass codeResourceLoader;  // CodeResourceLoader
 constinit Zyn::MetaClass plugInCollection;  // PlugInCollection
-constinit Zyn::MetaClass nativeModule;  // NativeModule
 constinit Zyn::MetaClass scriptClassResource;  // ScriptClassResource
 constinit Zyn::MetaClass scriptClassFactoryScriptClass;  // ScriptClassFactory::ScriptClass
 constinit Zyn::MetaClass scriptClassFactoryScriptMetaClass;  // ScriptClassFactory::ScriptMetaClass
@@ -90,7 +88,6 @@ constinit Zyn::MetaClass linkable;  // Linkable
 constinit Zyn::MetaClass containerItem;
 constinit Zyn::MetaClass resultItem;
 constinit Zyn::MetaClass resultList;
-constinit Zyn::MetaClass module;
 constinit Zyn::MetaClass fileResource;
 constinit Zyn::MetaClass fileArchive;
 
@@ -102,8 +99,6 @@ void fillConstants()
     resultItem.className = "ResultItem";
     resultList.parent = &Zyn::StorableObject::metaClass();
     resultList.className = "ResultList";
-    module.parent = &Zyn::Object::metaClass();
-    module.className = "Module";
     fileResource.parent = &Zyn::Object::metaClass();
     fileResource.className = "FileResource";
     fileArchive.parent = &fileResource;
@@ -192,7 +187,7 @@ std::span<const ClassTableEntry> classTable()
         {&VersionDescription::metaClassRecord(), &Object::metaClassRecord(), "VersionDescription",
          &newVersionDescription, "Version"},
         {&PlugInManager::metaClassRecord(), &StandIn::plugInCollection, "PlugInManager", nullptr, nullptr},
-        {&StandIn::codeModule, &StandIn::module, "CodeModule", nullptr, nullptr},
+        {&CodeModule::metaClassRecord(), &Module::metaClassRecord(), "CodeModule", &newCodeModule, nullptr},
         {&Association::metaClassRecord(), &Object::metaClassRecord(), "Association", &newAssociation, nullptr},
         {&StringDictionary::metaClassRecord(), &Object::metaClassRecord(), "StringDictionary", &newStringDictionary,
          nullptr},
@@ -212,9 +207,10 @@ std::span<const ClassTableEntry> classTable()
         {&Loader::metaClassRecord(), &PersistentAttributes::metaClassRecord(), "Loader", &newLoader, "Configuration"},
         {&StandIn::persistentStore, &Object::metaClassRecord(), "PersistentStore", nullptr, nullptr},
         {&CodeResource::metaClassRecord(), &Object::metaClassRecord(), "CodeResource", &newCodeResource, nullptr},
-        {&StandIn::codeResourceLoader, &Object::metaClassRecord(), "CodeResourceLoader", nullptr, nullptr},
+        {&CodeResourceLoader::metaClassRecord(), &Object::metaClassRecord(), "CodeResourceLoader",
+         &newCodeResourceLoader, nullptr},
         {&StandIn::plugInCollection, &Object::metaClassRecord(), "PlugInCollection", nullptr, nullptr},
-        {&StandIn::nativeModule, &StandIn::module, "NativeModule", nullptr, nullptr},
+        {&NativeModule::metaClassRecord(), &Module::metaClassRecord(), "NativeModule", &newNativeModule, nullptr},
         {&StandIn::scriptClassResource, &Object::metaClassRecord(), "ScriptClassResource", nullptr, nullptr},
         {&StandIn::scriptClassFactoryScriptClass, &ClassDescription::metaClassRecord(), "ScriptClassFactory::ScriptClass",
          nullptr, "ScriptClass"},

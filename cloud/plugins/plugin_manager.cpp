@@ -10,6 +10,7 @@
 #include "cloud/base/translated_string.h"
 #include "cloud/base/warning_output.h"
 #include "cloud/io/url.h"
+#include "cloud/plugins/code_module.h"
 
 #include <algorithm>
 #include <cstring>
@@ -168,6 +169,18 @@ PlugInManager::PlugInManager() : m_lock(LocalClassFactory::createInstance(kClass
 PlugInManager::~PlugInManager()
 {
     routeCancelDeliveries(asSubject(), asObserver());
+    m_deferred.clear();
+    // Classes first, so that no description links a module that goes.
+    for (ClassCategory* category : m_categories)
+        for (std::int32_t i = category->countClasses() - 1; i >= 0; --i)
+            if (dynamic_cast<CodeModule*>(category->at(i)->link()) != nullptr)
+                removeClass(*category, category->at(i));
+    for (CodeModule* module : m_modules) {
+        module->unloadModule();
+        module->setRegistry(nullptr);
+        module->release();
+    }
+    m_modules.clear();
     while (!m_factoryResources.empty())
         unregisterFactory(m_factoryResources.back()->getClassFactory());
     for (ClassCategory* category : m_categories)
@@ -189,6 +202,11 @@ PlugInManager& PlugInManager::instance()
         Kernel::instance().addObjectToRelease(gInstance, true);
     }
     return *gInstance;
+}
+
+PlugInManager* PlugInManager::existing()
+{
+    return gInstance;
 }
 
 MetaClass& PlugInManager::metaClassRecord()
@@ -578,9 +596,15 @@ Result PlugInManager::createLocked(ClassDescription& description, const Iid& iid
     IClassFactory* factory = link != nullptr ? link->getClassFactory() : nullptr;
     if (factory == nullptr)
         return kResultClassNotFound;
+    auto* module = dynamic_cast<CodeModule*>(link);
     const Result result = factory->createInstance(description.getClassID(), iid, object);
-    if (result != kResultOk || *object == nullptr)
+    if (result != kResultOk || *object == nullptr) {
+        if (module != nullptr)
+            module->tryUnload(false);
         return result;
+    }
+    if (module != nullptr)
+        module->addInstance();
     auto* made = static_cast<IUnknown*>(*object);
     if (auto* instance = interfaceOf<IClassInstance>(made, kIidClassInstance)) {
         instance->setClassDescription(&description);
@@ -633,7 +657,13 @@ void PlugInManager::releaseInstance(IUnknown* object)
     }
     if (description != nullptr)
         description->retain();
+    auto* module = description != nullptr ? dynamic_cast<CodeModule*>(description->link()) : nullptr;
     const std::uint32_t left = object->release();
+    // Only the last reference ends the instance: one held elsewhere keeps its module loaded.
+    if (module != nullptr && left == 0) {
+        module->removeInstance();
+        module->tryUnload(false);
+    }
     if (assoc != nullptr && left == 0) {
         m_instances.remove(assoc);
         assoc->release();
@@ -651,6 +681,113 @@ IUnknown* PlugInManager::createMetaClass(const UID& classID)
     if (createInstance(description->getClassID(), kIidMetaClassObject, &object) != kResultOk)
         return nullptr;
     return static_cast<IUnknown*>(object);
+}
+
+// ---- modules ---------------------------------------------------------------
+
+void PlugInManager::addModule(CodeModule* module)
+{
+    if (module == nullptr)
+        return;
+    module->setRegistry(this);
+    m_modules.push_back(module);
+}
+
+bool PlugInManager::registerModule(CodeModule& module)
+{
+    IClassFactory* factory = module.getClassFactory();
+    if (factory == nullptr)
+        return false;
+    const std::vector<ClassDescription*> classes = readClasses(*factory);
+    for (ClassDescription* description : classes) {
+        description->setLink(&module);
+        registerClass(description);
+    }
+    module.unloadModule();
+    return !classes.empty();
+}
+
+void PlugInManager::tellLoaded(ICodeResource* resource)
+{
+    for (ICodeResourceHook* hook : m_hooks)
+        hook->onCodeResourceLoaded(resource);
+}
+
+void PlugInManager::tellUnloading(ICodeResource* resource)
+{
+    for (ICodeResourceHook* hook : m_hooks)
+        hook->onCodeResourceUnloading(resource);
+}
+
+void PlugInManager::scheduleUnload(CodeModule* module)
+{
+    Locked locked(m_lock);
+    if (std::find(m_deferred.begin(), m_deferred.end(), module) == m_deferred.end())
+        m_deferred.push_back(module);
+    Message::post(new Message("deferUnload"), asObserver(), 1000);
+}
+
+void PlugInManager::runDeferredUnload()
+{
+    Locked locked(m_lock);
+    for (CodeModule* module : m_deferred)
+        if (module->instanceCount() == 0 && module->isLoaded())
+            module->unloadModule();
+    m_deferred.clear();
+}
+
+void PlugInManager::notify(ISubject*, Message* message)
+{
+    if (message != nullptr && message->matches("deferUnload"))
+        runDeferredUnload();
+}
+
+Result PlugInManager::removeCodeLoader(ICodeResourceLoader* loader)
+{
+    if (loader == nullptr)
+        return kResultInvalidArgument;
+    std::vector<CodeModule*> noted;
+    const auto note = [&noted](CodeModule* module) {
+        if (std::find(noted.begin(), noted.end(), module) == noted.end())
+            noted.push_back(module);
+    };
+    for (ClassCategory* category : m_categories) {
+        for (std::int32_t i = category->countClasses() - 1; i >= 0; --i) {
+            ClassDescription* description = category->at(i);
+            auto* module = dynamic_cast<CodeModule*>(description->link());
+            if (module == nullptr || &module->loader() != loader)
+                continue;
+            note(module);
+            removeClass(*category, description);
+        }
+    }
+    for (CodeModule* module : m_modules)
+        if (&module->loader() == loader)
+            note(module);
+    {
+        Locked locked(m_lock);
+        for (CodeModule* module : noted) {
+            const auto at = std::find(m_deferred.begin(), m_deferred.end(), module);
+            if (at != m_deferred.end())
+                m_deferred.erase(at);
+        }
+    }
+    for (CodeModule* module : noted) {
+        const auto at = std::find(m_modules.begin(), m_modules.end(), module);
+        if (at != m_modules.end()) {
+            m_modules.erase(at);
+            module->release();
+        }
+    }
+    return kResultOk;
+}
+
+void PlugInManager::terminate()
+{
+    runDeferredUnload();
+    Locked locked(m_lock);
+    for (CodeModule* module : m_modules)
+        module->forceUnload();
 }
 
 // ---- scripting ------------------------------------------------------------

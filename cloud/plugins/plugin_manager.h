@@ -17,6 +17,8 @@
 
 namespace Zyn {
 
+class CodeModule;
+class ICodeResourceLoader;
 class ISyncObject;
 
 inline constexpr Iid kIidPlugInManager = iidFromText("{1C94BFC0-EEE2-4096-BB59-B985C4EE55E5}");
@@ -149,6 +151,10 @@ public:
     virtual IUnknown* createMetaClass(const UID& classID) = 0;
     virtual void addHook(IUnknown* object) = 0;
     virtual void removeHook(IUnknown* object) = 0;
+    // The classes and modules of the loader go; kResultInvalidArgument for null.
+    virtual Result removeCodeLoader(ICodeResourceLoader* loader) = 0;
+    // The deferred unload at once, then every module unloaded by force.
+    virtual void terminate() = 0;
 
 protected:
     ~IPlugInManager() = default;
@@ -163,6 +169,8 @@ public:
 
     // Made on first use and put on the kernel's unload list.
     static PlugInManager& instance();
+    // The process-wide one when it was made, else null.
+    static PlugInManager* existing();
 
     Result queryInterface(const Iid& iid, void** object) override;
     std::uint32_t retain() override { return Object::retain(); }
@@ -192,6 +200,26 @@ public:
     IUnknown* createMetaClass(const UID& classID) override;
     void addHook(IUnknown* object) override;
     void removeHook(IUnknown* object) override;
+    Result removeCodeLoader(ICodeResourceLoader* loader) override;
+    void terminate() override;
+
+    // Takes over the reference: the module joins the registry's modules.
+    void addModule(CodeModule* module);
+    const std::vector<CodeModule*>& modules() const { return m_modules; }
+    // Loads the module, registers the classes of its factory with the module
+    // as their link and unloads it again; false when it has no factory or no class.
+    bool registerModule(CodeModule& module);
+
+    // The module hooks, in list order.
+    void tellLoaded(ICodeResource* resource);
+    void tellUnloading(ICodeResource* resource);
+    // The module waits in the deferred-unload array; "deferUnload" is posted
+    // to the registry with a delay of 1000 ms.
+    void scheduleUnload(CodeModule* module);
+    // Unloads every waiting module without instances; the array is emptied.
+    void runDeferredUnload();
+    // "deferUnload" from the signal handler.
+    void notify(ISubject* subject, Message* message) override;
 
     // "createInstance", "getClassDescription" (a class name or class ID, or
     // a boxed UID) and "newIterator" (a category name).
@@ -216,6 +244,8 @@ private:
     ObjectHashTable m_classIndex;
     ObjectHashTable m_instances;
     std::vector<CodeResource*> m_factoryResources;
+    std::vector<CodeModule*> m_modules;
+    std::vector<CodeModule*> m_deferred;
     std::vector<ICodeResourceHook*> m_hooks;
     std::vector<IClassFilter*> m_filters;
 };
