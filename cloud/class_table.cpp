@@ -68,7 +68,6 @@ constinit Zyn::MetaClass transfer;  // Transfer
 constinit Zyn::MetaClass xmlHttpRequest;  // XMLHttpRequest
 constinit Zyn::MetaClass mountPoint;  // MountPoint
 constinit Zyn::MetaClass persistentStore;  // PersistentStore
-constinit Zyn::MetaClass plugInCollection;  // PlugInCollection
 constinit Zyn::MetaClass scriptClassResource;  // ScriptClassResource
 constinit Zyn::MetaClass scriptClassFactoryScriptClass;  // ScriptClassFactory::ScriptClass
 constinit Zyn::MetaClass scriptClassFactoryScriptMetaClass;  // ScriptClassFactory::ScriptMetaClass
@@ -186,7 +185,7 @@ std::span<const ClassTableEntry> classTable()
          nullptr},
         {&VersionDescription::metaClassRecord(), &Object::metaClassRecord(), "VersionDescription",
          &newVersionDescription, "Version"},
-        {&PlugInManager::metaClassRecord(), &StandIn::plugInCollection, "PlugInManager", nullptr, nullptr},
+        {&PlugInManager::metaClassRecord(), &PlugInCollection::metaClassRecord(), "PlugInManager", nullptr, nullptr},
         {&CodeModule::metaClassRecord(), &Module::metaClassRecord(), "CodeModule", &newCodeModule, nullptr},
         {&Association::metaClassRecord(), &Object::metaClassRecord(), "Association", &newAssociation, nullptr},
         {&StringDictionary::metaClassRecord(), &Object::metaClassRecord(), "StringDictionary", &newStringDictionary,
@@ -209,7 +208,7 @@ std::span<const ClassTableEntry> classTable()
         {&CodeResource::metaClassRecord(), &Object::metaClassRecord(), "CodeResource", &newCodeResource, nullptr},
         {&CodeResourceLoader::metaClassRecord(), &Object::metaClassRecord(), "CodeResourceLoader",
          &newCodeResourceLoader, nullptr},
-        {&StandIn::plugInCollection, &Object::metaClassRecord(), "PlugInCollection", nullptr, nullptr},
+        {&PlugInCollection::metaClassRecord(), &Object::metaClassRecord(), "PlugInCollection", nullptr, nullptr},
         {&NativeModule::metaClassRecord(), &Module::metaClassRecord(), "NativeModule", &newNativeModule, nullptr},
         {&StandIn::scriptClassResource, &Object::metaClassRecord(), "ScriptClassResource", nullptr, nullptr},
         {&StandIn::scriptClassFactoryScriptClass, &ClassDescription::metaClassRecord(), "ScriptClassFactory::ScriptClass",

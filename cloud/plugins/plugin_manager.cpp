@@ -164,7 +164,10 @@ std::uint32_t InstanceAssoc::getHashCode(std::uint32_t size) const
 
 // PlugInManager ------------------------------------------------------------
 
-PlugInManager::PlugInManager() : m_lock(LocalClassFactory::createInstance(kClassLock)) {}
+PlugInManager::PlugInManager()
+    : PlugInCollection(String("Plugins"), String("PluginBlacklist")), m_lock(LocalClassFactory::createInstance(kClassLock))
+{
+}
 
 PlugInManager::~PlugInManager()
 {
@@ -175,12 +178,17 @@ PlugInManager::~PlugInManager()
         for (std::int32_t i = category->countClasses() - 1; i >= 0; --i)
             if (dynamic_cast<CodeModule*>(category->at(i)->link()) != nullptr)
                 removeClass(*category, category->at(i));
-    for (CodeModule* module : m_modules) {
+    for (Module* module : m_modules) {
         module->unloadModule();
-        module->setRegistry(nullptr);
+        if (auto* code = dynamic_cast<CodeModule*>(module))
+            code->setRegistry(nullptr);
         module->release();
     }
     m_modules.clear();
+    if (m_cache != nullptr) {
+        m_cache->flush();
+        m_cache->release();
+    }
     while (!m_factoryResources.empty())
         unregisterFactory(m_factoryResources.back()->getClassFactory());
     for (ClassCategory* category : m_categories)
@@ -232,7 +240,7 @@ Result PlugInManager::queryInterface(const Iid& iid, void** object)
         *object = static_cast<IPlugInManager*>(this);
         return kResultOk;
     }
-    return Object::queryInterface(iid, object);
+    return PlugInCollection::queryInterface(iid, object);
 }
 
 // ---- registration ---------------------------------------------------------
@@ -266,30 +274,38 @@ bool PlugInManager::registerClass(ClassDescription* description)
     return true;
 }
 
-std::vector<ClassDescription*> PlugInManager::readClasses(IClassFactory& factory) const
+PlugInManager::ClassList PlugInManager::readClassList(IClassFactory& factory) const
 {
     const String language = currentLanguage();
+    ClassList list;
     VersionInfo info;
     factory.getVersion(info);
-    auto* version = new VersionDescription(info);
-    std::vector<ClassDescription*> classes;
+    list.version = new VersionDescription(info);
     const std::int32_t count = factory.getNumClasses();
     for (std::int32_t i = 0; i < count; ++i) {
         ClassInfo record;
         if (!factory.getClassDescription(record, i))
             continue;
+        if ((record.flags & kClassInfoDiscardable) != 0)
+            list.discardable = true;
         auto* description = new ClassDescription(record);
-        description->setModuleVersion(version);
+        description->setModuleVersion(list.version);
         auto* attributes = static_cast<PersistentAttributes*>(newPersistentAttributes());
         if (attributes != nullptr) {
             factory.getClassAttributes(*attributes, record.classID, language);
             description->setAttributes(attributes);
             attributes->release();
         }
-        classes.push_back(description);
+        list.classes.push_back(description);
     }
-    version->release();
-    return classes;
+    return list;
+}
+
+std::vector<ClassDescription*> PlugInManager::readClasses(IClassFactory& factory) const
+{
+    ClassList list = readClassList(factory);
+    list.version->release();
+    return list.classes;
 }
 
 CodeResource* PlugInManager::resourceOf(IClassFactory* factory) const
@@ -690,7 +706,7 @@ void PlugInManager::addModule(CodeModule* module)
     if (module == nullptr)
         return;
     module->setRegistry(this);
-    m_modules.push_back(module);
+    PlugInCollection::addModule(module);
 }
 
 bool PlugInManager::registerModule(CodeModule& module)
@@ -761,8 +777,8 @@ Result PlugInManager::removeCodeLoader(ICodeResourceLoader* loader)
             removeClass(*category, description);
         }
     }
-    for (CodeModule* module : m_modules)
-        if (&module->loader() == loader)
+    for (Module* held : m_modules)
+        if (auto* module = dynamic_cast<CodeModule*>(held); module != nullptr && &module->loader() == loader)
             note(module);
     {
         Locked locked(m_lock);
@@ -772,13 +788,8 @@ Result PlugInManager::removeCodeLoader(ICodeResourceLoader* loader)
                 m_deferred.erase(at);
         }
     }
-    for (CodeModule* module : noted) {
-        const auto at = std::find(m_modules.begin(), m_modules.end(), module);
-        if (at != m_modules.end()) {
-            m_modules.erase(at);
-            module->release();
-        }
-    }
+    for (CodeModule* module : noted)
+        removeModule(module);
     return kResultOk;
 }
 
@@ -786,8 +797,9 @@ void PlugInManager::terminate()
 {
     runDeferredUnload();
     Locked locked(m_lock);
-    for (CodeModule* module : m_modules)
-        module->forceUnload();
+    for (Module* module : m_modules)
+        if (auto* code = dynamic_cast<CodeModule*>(module))
+            code->forceUnload();
 }
 
 // ---- scripting ------------------------------------------------------------

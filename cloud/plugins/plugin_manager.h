@@ -12,6 +12,7 @@
 #include "cloud/plugins/class_description.h"
 #include "cloud/plugins/class_factory.h"
 #include "cloud/plugins/code_resource.h"
+#include "cloud/plugins/plugin_collection.h"
 
 #include <vector>
 
@@ -160,7 +161,7 @@ protected:
     ~IPlugInManager() = default;
 };
 
-class PlugInManager final : public Object, public IPlugInManager {
+class PlugInManager final : public PlugInCollection, public IPlugInManager {
 public:
     PlugInManager();
     ~PlugInManager() override;
@@ -205,10 +206,40 @@ public:
 
     // Takes over the reference: the module joins the registry's modules.
     void addModule(CodeModule* module);
-    const std::vector<CodeModule*>& modules() const { return m_modules; }
+    using PlugInCollection::modules;
     // Loads the module, registers the classes of its factory with the module
     // as their link and unloads it again; false when it has no factory or no class.
     bool registerModule(CodeModule& module);
+
+    // Scanning, the class cache and the blacklist.
+    // Modules added from the folder; the loader (null: the native one), the
+    // scan flags (bit 0 recursive, bit 1 cache discardable modules too) and
+    // the file filter hold for this scan only.
+    std::int32_t scanFolderWithLoader(const IUrl& folder, ICodeResourceLoader* loader, std::int32_t flags,
+                                      IScanProgress* progress, bool (*fileFilter)(const IUrl&));
+    // "Script" and "Core" name their loaders; any other type scans natively.
+    std::int32_t scanFolderForType(const IUrl& folder, const char* typeName, std::int32_t flags,
+                                   IScanProgress* progress, bool (*fileFilter)(const IUrl&));
+    bool isModuleDiscardable(const IUrl& moduleUrl);
+    // The "Plugins-<language>" store, restored on first use.
+    Settings& moduleCache() override;
+    void saveCache();
+    // The stored cache files of every language; the loaded store stays.
+    void resetCache();
+    // The previous state; on makes and restores the store, off releases it.
+    bool setBlacklistEnabled(bool on);
+    void resetBlacklist();
+    // kResultOk when an entry went, kResultFalse when there was none,
+    // kResultUnexpected while the blacklist is off.
+    Result removeFromBlacklist(const IUrl& url);
+    // A "blacklist" url per entry of the stored file.
+    void getBlacklist(std::vector<Url>& list);
+
+    bool isModuleFile(const IUrl& url) override;
+    Module* createModule(const IUrl& url) override;
+    void getModifiedTime(DateTime& time, Module& module) override;
+    bool restoreFromCache(const String& key, Module& module) override;
+    bool registerModule(const String& key, Module& module) override;
 
     // The module hooks, in list order.
     void tellLoaded(ICodeResource* resource);
@@ -235,16 +266,27 @@ private:
     ClassCategory* findCategory(const String& name) const;
     CodeResource* resourceOf(IClassFactory* factory) const;
     // The factory's classes, with the current language's attributes.
+    struct ClassList {
+        std::vector<ClassDescription*> classes;
+        VersionDescription* version = nullptr;
+        bool discardable = false;
+    };
+    // The factory's classes, with the current language's attributes; the
+    // caller releases the classes it keeps and the version.
+    ClassList readClassList(IClassFactory& factory) const;
     std::vector<ClassDescription*> readClasses(IClassFactory& factory) const;
     void removeClass(ClassCategory& category, ClassDescription* description);
     Result createLocked(ClassDescription& description, const Iid& iid, void** object);
 
     ISyncObject* m_lock = nullptr;
+    XmlSettings* m_cache = nullptr;
+    ICodeResourceLoader* m_scanLoader = nullptr;
+    bool (*m_fileFilter)(const IUrl&) = nullptr;
+    bool m_cacheAll = false;
     std::vector<ClassCategory*> m_categories;
     ObjectHashTable m_classIndex;
     ObjectHashTable m_instances;
     std::vector<CodeResource*> m_factoryResources;
-    std::vector<CodeModule*> m_modules;
     std::vector<CodeModule*> m_deferred;
     std::vector<ICodeResourceHook*> m_hooks;
     std::vector<IClassFilter*> m_filters;

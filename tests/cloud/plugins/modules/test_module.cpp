@@ -1,6 +1,7 @@
 // A native test module. The build defines MODULE_NAME, MODULE_CLASS_ID,
 // MODULE_CLASS_NAME and, for a main, MODULE_MAIN_ANSWER (true or false) or
-// MODULE_MAIN_CRASHES. Every call is appended to the file the log variable names.
+// MODULE_MAIN_CRASHES, and MODULE_DISCARDABLE for a class list that is
+// never cached. Every call is appended to the file the log variable names.
 #include "cloud/plugins/class_factory.h"
 #include "modules/probe.h"
 
@@ -72,6 +73,9 @@ extern "C" __attribute__((visibility("default"))) Zyn::IClassFactory* ZynGetClas
     info.classID.fromCString(MODULE_CLASS_ID);
     info.category = Zyn::String("Effects");
     info.name = Zyn::String(MODULE_CLASS_NAME);
+#ifdef MODULE_DISCARDABLE
+    info.flags = Zyn::kClassInfoDiscardable;
+#endif
     factory->registerClass(info, &newProbe, nullptr);
     return factory;
 }
