@@ -257,6 +257,8 @@ public:
     bool invokeMethod(Variant& result, Message& message) override;
 
     std::int32_t categoryCount() const { return static_cast<std::int32_t>(m_categories.size()); }
+    // In the order their first class came.
+    const std::vector<ClassCategory*>& categories() const { return m_categories; }
 
 private:
     ClassDescription* find(const UID& classID) const;
