@@ -94,6 +94,7 @@ PlugInCollection::~PlugInCollection()
     for (Module* module : m_modules)
         module->release();
     m_modules.clear();
+    m_modulePaths.clear();
 }
 
 MetaClass& PlugInCollection::metaClassRecord()
@@ -189,31 +190,47 @@ std::vector<Url> PlugInCollection::trustedFolders() const
     return folders;
 }
 
+PlugInCollection::TrustPaths PlugInCollection::trustPaths() const
+{
+    TrustPaths paths;
+    for (const Url& root : trustedFolders())
+        paths.trusted.push_back(resolved(posixPathOf(root)));
+    for (const std::uint32_t location : {Location::temp, Location::downloads, Location::userContent})
+        paths.below.push_back(locationPath(location));
+    for (const std::uint32_t location : {Location::appSettings, Location::appSettingsPlatform})
+        paths.cache.push_back(locationPath(location));
+    return paths;
+}
+
 bool PlugInCollection::isTrusted(const IUrl& url, bool folder) const
+{
+    if (m_scanPaths != nullptr)
+        return isTrusted(url, folder, *m_scanPaths);
+    return isTrusted(url, folder, trustPaths());
+}
+
+bool PlugInCollection::isTrusted(const IUrl& url, bool folder, const TrustPaths& paths) const
 {
     const char* what = folder ? "folder" : "module";
     const std::string path = resolved(posixPathOf(url));
     if (path.empty())
         return false;
-    bool inside = false;
-    for (const Url& root : trustedFolders())
-        inside = inside || isInside(path, resolved(posixPathOf(root)));
-    if (!inside) {
+    const auto below = [&path](const std::vector<std::string>& folders) {
+        return std::any_of(folders.begin(), folders.end(),
+                           [&path](const std::string& folder) { return isInside(path, folder); });
+    };
+    if (!below(paths.trusted)) {
         reportWarning("Plug-in %s refused, not in a trusted folder: %s\n", what, path.c_str());
         return false;
     }
-    for (const std::uint32_t location : {Location::temp, Location::downloads, Location::userContent}) {
-        if (isInside(path, locationPath(location))) {
-            reportWarning("Plug-in %s refused, below a temporary, download or content folder: %s\n", what,
-                          path.c_str());
-            return false;
-        }
+    if (below(paths.below)) {
+        reportWarning("Plug-in %s refused, below a temporary, download or content folder: %s\n", what,
+                      path.c_str());
+        return false;
     }
-    for (const std::uint32_t location : {Location::appSettings, Location::appSettingsPlatform}) {
-        if (isInside(path, locationPath(location))) {
-            reportWarning("Plug-in %s refused, below the cache's folder: %s\n", what, path.c_str());
-            return false;
-        }
+    if (below(paths.cache)) {
+        reportWarning("Plug-in %s refused, below the cache's folder: %s\n", what, path.c_str());
+        return false;
     }
     struct stat info {};
     if (stat(path.c_str(), &info) != 0)
@@ -229,10 +246,22 @@ bool PlugInCollection::isTrusted(const IUrl& url, bool folder) const
     return true;
 }
 
+namespace {
+
+std::u16string pathOf(const Module& module)
+{
+    const String& path = module.url().getPath();
+    return std::u16string(path.chars(), static_cast<std::size_t>(path.length()));
+}
+
+}  // namespace
+
 void PlugInCollection::addModule(Module* module)
 {
-    if (module != nullptr)
-        m_modules.push_back(module);
+    if (module == nullptr)
+        return;
+    m_modules.push_back(module);
+    m_modulePaths.insert(pathOf(*module));
 }
 
 bool PlugInCollection::removeModule(Module* module)
@@ -241,21 +270,29 @@ bool PlugInCollection::removeModule(Module* module)
     if (at == m_modules.end())
         return false;
     m_modules.erase(at);
+    const auto path = m_modulePaths.find(pathOf(*module));
+    if (path != m_modulePaths.end())
+        m_modulePaths.erase(path);
     module->release();
     return true;
 }
 
 bool PlugInCollection::containsModule(const Module& module) const
 {
-    return std::any_of(m_modules.begin(), m_modules.end(),
-                       [&module](const Module* held) { return held->equals(module); });
+    if (m_modulePaths.find(pathOf(module)) == m_modulePaths.end())
+        return false;
+    return std::any_of(m_modules.begin(), m_modules.end(), [&module](const Module* held) { return held->equals(module); });
 }
 
 std::int32_t PlugInCollection::scanFolder(const IUrl& folder, bool recursive, IScanProgress* progress)
 {
     const bool top = m_scanRoot == nullptr;
-    if (top)
+    TrustPaths paths;
+    if (top) {
         m_scanRoot = &folder;
+        paths = trustPaths();
+        m_scanPaths = &paths;
+    }
     std::int32_t count = 0;
     IFileSystem* fileSystem = getFileSystem();
     if (fileSystem != nullptr && isTrusted(folder, true)) {
@@ -286,8 +323,10 @@ std::int32_t PlugInCollection::scanFolder(const IUrl& folder, bool recursive, IS
             items->release();
         }
     }
-    if (top)
+    if (top) {
         m_scanRoot = nullptr;
+        m_scanPaths = nullptr;
+    }
     return count;
 }
 

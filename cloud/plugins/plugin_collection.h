@@ -14,6 +14,8 @@
 #include "cloud/base/object.h"
 #include "cloud/io/url.h"
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace Zyn {
@@ -93,6 +95,8 @@ public:
     void setScanRoot(const IUrl* url) { m_scanRoot = url; }
 
 protected:
+    // After the subclass emptied the modules array itself.
+    void clearModulePaths() { m_modulePaths.clear(); }
     std::vector<Module*> m_modules;
 
 private:
@@ -101,6 +105,19 @@ private:
     const IUrl* m_scanRoot = nullptr;
     XmlSettings* m_blacklist = nullptr;
     std::vector<Url> m_trusted;
+    // The modules' url paths, for the look-up of a module found again.
+    std::unordered_multiset<std::u16string> m_modulePaths;
+    // The resolved folders isTrusted compares with.
+    struct TrustPaths {
+        std::vector<std::string> trusted;
+        // Temporary, download and content folders, then the cache's.
+        std::vector<std::string> below;
+        std::vector<std::string> cache;
+    };
+    TrustPaths trustPaths() const;
+    bool isTrusted(const IUrl& url, bool folder, const TrustPaths& paths) const;
+    // Made once per top-level scan.
+    const TrustPaths* m_scanPaths = nullptr;
 };
 
 // The process-wide module cache of collections without their own.

@@ -185,6 +185,7 @@ PlugInManager::~PlugInManager()
         module->release();
     }
     m_modules.clear();
+    clearModulePaths();
     if (m_cache != nullptr) {
         m_cache->flush();
         m_cache->release();
