@@ -289,4 +289,46 @@ TEST_F(CodeModules, AModuleThatDoesNotLoadHasNoClassesToCreate)
     EXPECT_EQ(manager->getClassDescription(uid("{E1E1E1E1-0000-0000-0000-0000000000FF}")), nullptr);
 }
 
+// Records the code resources it is told about.
+class ResourceHook final : public Object, public ICodeResourceHook {
+public:
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (iid == kIidCodeResourceHook) {
+            retain();
+            *object = static_cast<ICodeResourceHook*>(this);
+            return kResultOk;
+        }
+        return Object::queryInterface(iid, object);
+    }
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+    void onCodeResourceLoaded(ICodeResource* resource) override { heard.push_back(std::string("loaded ") + resource->getType()); }
+    void onCodeResourceUnloading(ICodeResource* resource) override
+    {
+        heard.push_back(std::string("unloading ") + resource->getType());
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(CodeModules, HooksHearOfLoadsAndADestroyedRegistryLeavesNoDeferredUnload)
+{
+    AutoPtr<ResourceHook> hook(new ResourceHook);
+    {
+        AutoPtr<PlugInManager> manager(new PlugInManager);
+        manager->addHook(hook->asUnknown());
+        CodeModule* echo = addModule(*manager.get(), ECHO_MODULE);
+        EXPECT_EQ(hook->heard, (std::vector<std::string>{"loaded Native", "unloading Native"}));
+        void* object = nullptr;
+        ASSERT_EQ(manager->createInstance(uid(kEchoId), plugin_probe::kIidProbe, &object), kResultOk);
+        manager->releaseInstance(static_cast<IUnknown*>(object));
+        EXPECT_TRUE(echo->isLoaded());
+        manager->removeHook(hook->asUnknown());
+    }
+    // The registry went with its "deferUnload" still queued: nothing is delivered to it.
+    EXPECT_EQ(SignalHandler::instance().queuedCount(), 0);
+    at(5000);
+    EXPECT_EQ(hook->heard.size(), 3u);
+}
+
 }  // namespace code_module_test
