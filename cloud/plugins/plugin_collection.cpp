@@ -405,6 +405,59 @@ bool PlugInCollection::checkClean(const String& key, const String& fileName)
     return true;
 }
 
+void PlugInCollection::saveModuleList(const String& key, bool (*filter)(const Module&, const void*),
+                                      const void* context)
+{
+    Settings& cache = moduleCache();
+    cache.removeSection(key);
+    Attributes& list = cache.getAttributes(key);
+    for (const Module* module : m_modules) {
+        if (filter != nullptr && !filter(*module, context))
+            continue;
+        Variant value;
+        value.setObject(new Url(module->url()));
+        list.queueAttribute("", value, kAttributeTakeOver);
+    }
+}
+
+bool PlugInCollection::restoreModuleList(const String& key)
+{
+    Settings& cache = moduleCache();
+    if (cache.findSection(key) == nullptr)
+        return false;
+    Attributes& list = cache.getAttributes(key);
+    std::vector<Url> urls;
+    Variant queued;
+    while (list.unqueueAttribute("", queued)) {
+        IUrl* url = nullptr;
+        if (queued.kind() == Variant::kObject && queued.objectValue() != nullptr &&
+            queued.objectValue()->queryInterface(kIidUrl, reinterpret_cast<void**>(&url)) == kResultOk &&
+            url != nullptr) {
+            urls.emplace_back(*url);
+            url->release();
+        }
+        queued.clear();
+    }
+    for (const Url& url : urls) {
+        Variant value;
+        value.setObject(new Url(url));
+        list.queueAttribute("", value, kAttributeTakeOver);
+    }
+    // The list is the cache's word only: each file must still be one that a scan would take.
+    for (const Url& url : urls) {
+        if (!isModuleFile(url) || !isTrusted(url, false))
+            continue;
+        Module* module = createModule(url);
+        if (module == nullptr)
+            continue;
+        if (!containsModule(*module) && restoreFromCache(cacheKey(module->url()), *module))
+            addModule(module);
+        else
+            module->release();
+    }
+    return true;
+}
+
 XmlSettings* PlugInCollection::createBlacklist() const
 {
     auto* store = new XmlSettings(m_blacklistName);

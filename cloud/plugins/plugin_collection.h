@@ -66,6 +66,13 @@ public:
     // and saved at once.
     bool checkClean(const String& key, const String& fileName);
 
+    // The section "key" made anew with a copy of the url of every module the
+    // filter accepts (all without one).
+    void saveModuleList(const String& key, bool (*filter)(const Module&, const void*), const void* context);
+    // Every listed module file that is trusted and a module file is taken in
+    // from the cache; false when there is no such section.
+    bool restoreModuleList(const String& key);
+
     // "XXXXXXXX/name.ext": the folder path's string hash and the file name.
     static String cacheKey(const IUrl& url);
 

@@ -221,6 +221,10 @@ public:
     std::int32_t scanFolderForType(const IUrl& folder, const char* typeName, std::int32_t flags,
                                    IScanProgress* progress, bool (*fileFilter)(const IUrl&));
     bool isModuleDiscardable(const IUrl& moduleUrl);
+    // "<type>.FileList": the modules of the loader; kResultInvalidArgument for null.
+    Result saveFileList(ICodeResourceLoader* loader);
+    // kResultClassNotFound when the loader has no list.
+    Result restoreFileList(ICodeResourceLoader* loader, std::int32_t flags);
     // The "Plugins-<language>" store, restored on first use.
     Settings& moduleCache() override;
     void saveCache();

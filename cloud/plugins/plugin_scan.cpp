@@ -250,6 +250,41 @@ bool PlugInManager::isModuleDiscardable(const IUrl& moduleUrl)
     return moduleCache().getAttributes(cacheKey(moduleUrl)).getInt("discardable") != 0;
 }
 
+namespace {
+
+String fileListName(ICodeResourceLoader& loader)
+{
+    String name(loader.getCodeResourceType());
+    name.append(String(".FileList"));
+    return name;
+}
+
+bool usesLoader(const Module& module, const void* loader)
+{
+    const auto* code = dynamic_cast<const CodeModule*>(&module);
+    return code != nullptr && &code->loader() == loader;
+}
+
+}  // namespace
+
+Result PlugInManager::saveFileList(ICodeResourceLoader* loader)
+{
+    if (loader == nullptr)
+        return kResultInvalidArgument;
+    saveModuleList(fileListName(*loader), &usesLoader, loader);
+    return kResultOk;
+}
+
+Result PlugInManager::restoreFileList(ICodeResourceLoader* loader, std::int32_t flags)
+{
+    if (loader == nullptr)
+        return kResultInvalidArgument;
+    ScanState state(m_scanLoader, m_fileFilter, m_cacheAll);
+    m_scanLoader = loader;
+    m_cacheAll = (flags & kScanCacheAllFlag) != 0;
+    return restoreModuleList(fileListName(*loader)) ? kResultOk : kResultClassNotFound;
+}
+
 void PlugInManager::saveCache()
 {
     moduleCache().flush();

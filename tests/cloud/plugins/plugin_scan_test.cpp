@@ -5,6 +5,7 @@
 #include "cloud/base/main_thread.h"
 #include "cloud/class_registrations.h"
 #include "cloud/plugins/code_module.h"
+#include "cloud/plugins/core_module.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/system/settings.h"
 #include "cloud/system/system_information.h"
@@ -256,6 +257,37 @@ TEST_F(PlugInScan, AModuleThatCrashesIsBlacklistedForTheNextScan)
     EXPECT_TRUE(entries.empty());
     EXPECT_TRUE(manager->setBlacklistEnabled(false));
     EXPECT_EQ(manager->removeFromBlacklist(entries.empty() ? folderUrl(plug) : entries[0]), kResultUnexpected);
+}
+
+TEST_F(PlugInScan, AFileListRestoresItsTrustedModulesWithoutALoad)
+{
+    install(ECHO_MODULE, plug);
+    install(DELAY_MODULE, plug);
+    const fs::path outside = install(FACTORY_ONLY_MODULE, root / "elsewhere");
+    {
+        AutoPtr<PlugInManager> first(newManager());
+        EXPECT_EQ(scan(*first.get()), 2);
+        EXPECT_EQ(first->saveFileList(nullptr), kResultInvalidArgument);
+        ASSERT_EQ(first->saveFileList(&NativeCodeLoader::instance()), kResultOk);
+        // A listed file outside the trusted folders is the cache's word only.
+        Url stray;
+        stray.fromPosixPath(outside.c_str(), kUrlFile);
+        Variant value;
+        value.setObject(new Url(stray));
+        first->moduleCache().getAttributes(String("Native.FileList")).queueAttribute("", value, kAttributeTakeOver);
+        first->saveCache();
+    }
+    const std::size_t before = calls().size();
+    EventRecorder events;
+    AutoPtr<PlugInManager> second(newManager());
+    EXPECT_EQ(second->restoreFileList(&CoreCodeLoader::instance(), 0), kResultClassNotFound);
+    ASSERT_EQ(second->restoreFileList(&NativeCodeLoader::instance(), 0), kResultOk);
+    EXPECT_EQ(second->modules().size(), 2u);
+    EXPECT_NE(second->getClassDescription(uid(kEchoId)), nullptr);
+    EXPECT_NE(second->getClassDescription(uid(kDelayId)), nullptr);
+    EXPECT_EQ(calls().size(), before);
+    EXPECT_EQ(events.messages, (std::vector<std::string>{"Plug-in module refused, not in a trusted folder: " +
+                                                         fs::canonical(outside).string()}));
 }
 
 TEST_F(PlugInScan, ResetCacheRemovesEveryLanguagesFileButTheBareName)
