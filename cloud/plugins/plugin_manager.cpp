@@ -277,7 +277,11 @@ bool PlugInManager::registerClass(ClassDescription* description)
 
 PlugInManager::ClassList PlugInManager::readClassList(IClassFactory& factory) const
 {
-    const String language = currentLanguage();
+    return readClassList(factory, currentLanguage());
+}
+
+PlugInManager::ClassList PlugInManager::readClassList(IClassFactory& factory, const String& language) const
+{
     ClassList list;
     VersionInfo info;
     factory.getVersion(info);

@@ -221,6 +221,17 @@ public:
     std::int32_t scanFolderForType(const IUrl& folder, const char* typeName, std::int32_t flags,
                                    IScanProgress* progress, bool (*fileFilter)(const IUrl&));
     bool isModuleDiscardable(const IUrl& moduleUrl);
+    // The module's "version" and "Classes" (those the filter accepts) and
+    // "discardable", read by loading it; kResultFailed without a factory,
+    // kResultInvalidArgument for a file a scan would not take.
+    Result writeModuleDescription(Attributes& target, const IUrl& moduleUrl, ICodeResourceLoader* loader,
+                                  IClassFilter* classFilter);
+    // The module's cache entry from a stored description, then its classes
+    // from the cache: kResultOk; 0x80075010 for a module already held;
+    // kResultClassNotFound when the entry does not restore (blacklisted
+    // tells whether the crash guard refused it).
+    Result addModuleFromDescription(const IUrl& moduleUrl, ICodeResourceLoader* loader, std::int32_t flags,
+                                    Attributes* description, IClassFilter* classFilter, bool* blacklisted);
     // "<type>.FileList": the modules of the loader; kResultInvalidArgument for null.
     Result saveFileList(ICodeResourceLoader* loader);
     // kResultClassNotFound when the loader has no list.
@@ -280,6 +291,7 @@ private:
     // The factory's classes, with the current language's attributes; the
     // caller releases the classes it keeps and the version.
     ClassList readClassList(IClassFactory& factory) const;
+    ClassList readClassList(IClassFactory& factory, const String& language) const;
     std::vector<ClassDescription*> readClasses(IClassFactory& factory) const;
     void removeClass(ClassCategory& category, ClassDescription* description);
     Result createLocked(ClassDescription& description, const Iid& iid, void** object);

@@ -267,6 +267,135 @@ bool usesLoader(const Module& module, const void* loader)
 
 }  // namespace
 
+namespace {
+
+// The nested lists queued under the name, left in place.
+std::vector<Attributes*> queuedLists(Attributes& list, const char* name)
+{
+    std::vector<Variant> values;
+    Variant queued;
+    while (list.unqueueAttribute(name, queued)) {
+        values.push_back(queued);
+        queued.clear();
+    }
+    std::vector<Attributes*> lists;
+    for (Variant& value : values) {
+        if (Attributes* nested = listIn(value)) {
+            nested->retain();
+            lists.push_back(nested);
+        }
+        list.queueAttribute(name, value, kAttributeShare);
+    }
+    return lists;
+}
+
+}  // namespace
+
+Result PlugInManager::writeModuleDescription(Attributes& target, const IUrl& moduleUrl, ICodeResourceLoader* loader,
+                                             IClassFilter* classFilter)
+{
+    ScanState state(m_scanLoader, m_fileFilter, m_cacheAll);
+    m_scanLoader = loader;
+    if (!isModuleFile(moduleUrl) || !isTrusted(moduleUrl, false))
+        return kResultInvalidArgument;
+    AutoPtr<Module> module(createModule(moduleUrl));
+    auto* code = dynamic_cast<CodeModule*>(module.get());
+    IClassFactory* factory = code != nullptr ? code->getClassFactory() : nullptr;
+    if (factory == nullptr)
+        return kResultFailed;
+    ClassList list = readClassList(*factory);
+    if (list.discardable)
+        target.setInt("discardable", 1);
+    Variant version;
+    version.setObject(savedList(*list.version));
+    target.setAttribute("version", version, kAttributeTakeOver);
+    for (ClassDescription* description : list.classes) {
+        if (classFilter == nullptr || classFilter->accept(description->asUnknown())) {
+            Variant value;
+            value.setObject(savedList(*description));
+            target.queueAttribute("Classes", value, kAttributeTakeOver);
+        }
+        description->release();
+    }
+    list.version->release();
+    code->unloadModule();
+    return kResultOk;
+}
+
+Result PlugInManager::addModuleFromDescription(const IUrl& moduleUrl, ICodeResourceLoader* loader, std::int32_t flags,
+                                               Attributes* description, IClassFilter* classFilter, bool* blacklisted)
+{
+    ScanState state(m_scanLoader, m_fileFilter, m_cacheAll);
+    m_scanLoader = loader;
+    m_cacheAll = (flags & kScanCacheAllFlag) != 0;
+    if (!isModuleFile(moduleUrl) || !isTrusted(moduleUrl, false))
+        return kResultInvalidArgument;
+    Module* module = createModule(moduleUrl);
+    if (module == nullptr)
+        return kResultInvalidArgument;
+    if (containsModule(*module)) {
+        module->release();
+        return static_cast<Result>(0x80075010u);
+    }
+    const String key = cacheKey(module->url());
+    DateTime time;
+    getModifiedTime(time, *module);
+    bool markDiscardable = false;
+    if (description != nullptr) {
+        forgetModule(key);
+        storeModifiedTime(key, time);
+        Attributes& entry = moduleCache().getAttributes(key);
+        AutoPtr<VersionDescription> version(new VersionDescription);
+        Variant stored;
+        if (description->getAttribute(stored, "version"))
+            if (Attributes* versionList = listIn(stored)) {
+                Storage storage(*versionList);
+                version->load(storage);
+            }
+        Variant versionValue;
+        versionValue.setObject(savedList(*version.get()));
+        entry.setAttribute("version", versionValue, kAttributeTakeOver);
+        std::int32_t count = 0;
+        for (Attributes* list : queuedLists(*description, "Classes")) {
+            AutoPtr<ClassDescription> loaded(new ClassDescription);
+            Storage storage(*list);
+            if (loaded->load(storage) && (classFilter == nullptr || classFilter->accept(loaded->asUnknown()))) {
+                Variant value;
+                value.setObject(savedList(*loaded.get()));
+                entry.queueAttribute("Classes", value, kAttributeTakeOver);
+                ++count;
+            }
+            list->release();
+        }
+        entry.setInt("numClasses", count);
+        markDiscardable = count == 0 && (flags & 4) != 0;
+        if (XmlSettings* store = blacklist()) {
+            store->removeSection(key);
+            store->flush();
+        }
+    }
+    if (isCacheValid(key, time, *module)) {
+        Variant discardable;
+        const bool described = description != nullptr && description->getAttribute(discardable, "discardable") &&
+                               (discardable.kind() == Variant::kInt || discardable.kind() == Variant::kFloat) &&
+                               discardable.isTrue();
+        if (described || markDiscardable)
+            moduleCache().getAttributes(key).setInt("discardable", 1);
+        if (auto* code = dynamic_cast<CodeModule*>(module))
+            addModule(code);
+        else
+            PlugInCollection::addModule(module);
+        return kResultOk;
+    }
+    if (blacklisted != nullptr) {
+        String fileName;
+        module->url().getName(fileName, false);
+        *blacklisted = !checkClean(key, fileName);
+    }
+    module->release();
+    return kResultClassNotFound;
+}
+
 Result PlugInManager::saveFileList(ICodeResourceLoader* loader)
 {
     if (loader == nullptr)

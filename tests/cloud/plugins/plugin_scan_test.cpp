@@ -290,6 +290,39 @@ TEST_F(PlugInScan, AFileListRestoresItsTrustedModulesWithoutALoad)
                                                          fs::canonical(outside).string()}));
 }
 
+TEST_F(PlugInScan, AStoredModuleDescriptionRegistersWithoutALoad)
+{
+    const fs::path echo = install(ECHO_MODULE, plug);
+    Url url;
+    url.fromPosixPath(echo.c_str(), kUrlFile);
+    AutoPtr<Attributes> description(static_cast<Attributes*>(newAttributes()));
+    {
+        AutoPtr<PlugInManager> writer(newManager());
+        ASSERT_EQ(writer->writeModuleDescription(*description.get(), url, nullptr, nullptr), kResultOk);
+        Url outside;
+        outside.fromPosixPath(ECHO_MODULE, kUrlFile);
+        EXPECT_EQ(writer->writeModuleDescription(*description.get(), outside, nullptr, nullptr),
+                  kResultInvalidArgument);
+    }
+    EXPECT_TRUE(description->contains("version"));
+    EXPECT_FALSE(description->contains("discardable"));
+    const std::size_t before = calls().size();
+
+    AutoPtr<PlugInManager> manager(newManager());
+    bool blacklisted = true;
+    EXPECT_EQ(manager->addModuleFromDescription(url, nullptr, 0, nullptr, nullptr, &blacklisted),
+              kResultClassNotFound);
+    EXPECT_FALSE(blacklisted);
+    ASSERT_EQ(manager->addModuleFromDescription(url, nullptr, 0, description.get(), nullptr, nullptr), kResultOk);
+    EXPECT_EQ(manager->addModuleFromDescription(url, nullptr, 0, description.get(), nullptr, nullptr),
+              static_cast<Result>(0x80075010u));
+    IClassDescription* registered = manager->getClassDescription(uid(kEchoId));
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(narrow(registered->getModuleVersion().getName()), "echo_module");
+    EXPECT_EQ(calls().size(), before);
+    EXPECT_FALSE(manager->isModuleDiscardable(url));
+}
+
 TEST_F(PlugInScan, ResetCacheRemovesEveryLanguagesFileButTheBareName)
 {
     AutoPtr<PlugInManager> manager(newManager());
