@@ -11,6 +11,7 @@
 #include "cloud/base/warning_output.h"
 #include "cloud/io/url.h"
 #include "cloud/plugins/code_module.h"
+#include "cloud/plugins/core_module.h"
 
 #include <algorithm>
 #include <cstring>
@@ -241,7 +242,19 @@ Result PlugInManager::queryInterface(const Iid& iid, void** object)
         *object = static_cast<IPlugInManager*>(this);
         return kResultOk;
     }
+    if (object != nullptr && iid == kIidObjectSource) {
+        retain();
+        *object = static_cast<IObjectSource*>(this);
+        return kResultOk;
+    }
     return PlugInCollection::queryInterface(iid, object);
+}
+
+Object* PlugInManager::getObject(const char* name)
+{
+    if (name != nullptr && std::strcmp(name, "CoreCodeLoader") == 0)
+        return &CoreCodeLoader::instance();
+    return nullptr;
 }
 
 // ---- registration ---------------------------------------------------------

@@ -27,6 +27,7 @@ inline constexpr Iid kIidClassCategory = iidFromText("{90F9F199-A68E-48E2-84BF-2
 inline constexpr Iid kIidClassInstance = iidFromText("{332263D1-4590-4BD2-9949-0A620C350BD5}");
 inline constexpr Iid kIidCodeResourceHook = iidFromText("{D4C11B62-FCDC-4BD1-BA5A-92DD57A33F7C}");
 inline constexpr Iid kIidClassFilter = iidFromText("{AEE50837-403D-44BF-A5E7-4672432C5B08}");
+inline constexpr Iid kIidObjectSource = iidFromText("{E28156BC-674A-4663-81E3-77274637F226}");
 inline constexpr Iid kIidMetaClassObject = iidFromText("{8AD19611-9F28-4D7B-A3DD-F94C1842C495}");
 
 class IClassCategory : public IUnknown {
@@ -161,7 +162,17 @@ protected:
     ~IPlugInManager() = default;
 };
 
-class PlugInManager final : public PlugInCollection, public IPlugInManager {
+// Objects by name.
+class IObjectSource : public IUnknown {
+public:
+    // Not retained; null for an unknown name.
+    virtual Object* getObject(const char* name) = 0;
+
+protected:
+    ~IObjectSource() = default;
+};
+
+class PlugInManager final : public PlugInCollection, public IPlugInManager, public IObjectSource {
 public:
     PlugInManager();
     ~PlugInManager() override;
@@ -179,6 +190,10 @@ public:
     const MetaClass& getMetaClass() const override;
     static const MetaClass& metaClass();
     static MetaClass& metaClassRecord();
+
+    // IObjectSource: "CoreCodeLoader" is the Core loader.
+    Object* getObject(const char* name) override;
+    using PlugInCollection::getObject;
 
     // Takes over the reference. A class ID already registered under
     // another name warns "UID conflict"; the same name is silent; a refusing

@@ -145,6 +145,12 @@ TEST(CoreModules, ACoreModuleRegistersAndCreatesThroughTheRegistry)
     manager->addModule(module);
     ASSERT_TRUE(manager->registerModule(*module));
     EXPECT_STREQ(module->getType(), "Core");
+    void* source = nullptr;
+    ASSERT_EQ(manager->queryInterface(kIidObjectSource, &source), kResultOk);
+    EXPECT_EQ(static_cast<IObjectSource*>(source)->getObject("CoreCodeLoader"),
+              static_cast<Object*>(&CoreCodeLoader::instance()));
+    EXPECT_EQ(static_cast<IObjectSource*>(source)->getObject("NativeCodeLoader"), nullptr);
+    manager->release();
     IClassDescription* compressor = manager->getClassDescription(uid("{C0C0C0C0-0000-0000-0000-000000000001}"));
     ASSERT_NE(compressor, nullptr);
     EXPECT_STREQ(compressor->getCodeType(), "Core");

@@ -7,6 +7,7 @@
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/core_module.h"
 #include "cloud/plugins/plugin_manager.h"
+#include "cloud/base/translated_string.h"
 #include "cloud/system/settings.h"
 #include "cloud/system/system_information.h"
 #include "modules/probe.h"
@@ -325,7 +326,14 @@ TEST_F(PlugInScan, AStoredModuleDescriptionRegistersWithoutALoad)
 
 TEST_F(PlugInScan, ResetCacheRemovesEveryLanguagesFileButTheBareName)
 {
+    struct German final : public ILocaleManager {
+        String translate(const char*, const char* key) override { return String(key); }
+        CString getLanguage() override { return CString("de"); }
+    } german;
+    ILocaleManager* previous = getLocaleManager();
+    setLocaleManager(&german);
     AutoPtr<PlugInManager> manager(newManager());
+    EXPECT_EQ(narrow(manager->moduleCache().name()), "Plugins-de");
     Url folder;
     ASSERT_TRUE(information.getLocation(folder, Location::appSettings64));
     const fs::path settings = folder.getPosixPathString();
@@ -336,7 +344,8 @@ TEST_F(PlugInScan, ResetCacheRemovesEveryLanguagesFileButTheBareName)
     EXPECT_FALSE(fs::exists(settings / "Plugins-de.settings"));
     EXPECT_FALSE(fs::exists(settings / "Plugins-en.settings"));
     EXPECT_TRUE(fs::exists(settings / "Plugins.settings"));
-    EXPECT_EQ(narrow(manager->moduleCache().name()), narrow(Settings::makeLanguageName(String("Plugins"))));
+    manager.reset();
+    setLocaleManager(previous);
 }
 
 TEST_F(PlugInScan, UntrustedFoldersAndModulesAreRefusedWithAWarning)
