@@ -379,6 +379,18 @@ TEST_F(PlugInScan, UntrustedFoldersAndModulesAreRefusedWithAWarning)
     EXPECT_NE(manager->getClassDescription(uid(kEchoId)), nullptr);
     EXPECT_EQ(manager->getClassDescription(uid(kDelayId)), nullptr);
     EXPECT_EQ(calls().size(), 3u);
+
+    // A module below the temporary folder, even in a trusted one.
+    set("TMPDIR", (plug / "Temp").string());
+    const fs::path temporary = install(FACTORY_ONLY_MODULE, plug / "Temp");
+    events.messages.clear();
+    Url module;
+    module.fromPosixPath(temporary.c_str(), kUrlFile);
+    EXPECT_FALSE(manager->loadModuleFile(module));
+    EXPECT_EQ(events.messages, (std::vector<std::string>{
+                                   "Plug-in module refused, below a temporary, download or content folder: " +
+                                   fs::canonical(temporary).string()}));
+    EXPECT_EQ(calls().size(), 3u);
 }
 
 }  // namespace plugin_scan_test
