@@ -95,6 +95,7 @@ PlugInCollection::~PlugInCollection()
         module->release();
     m_modules.clear();
     m_modulePaths.clear();
+    m_moduleFiles.clear();
 }
 
 MetaClass& PlugInCollection::metaClassRecord()
@@ -248,6 +249,16 @@ bool PlugInCollection::isTrusted(const IUrl& url, bool folder, const TrustPaths&
 
 namespace {
 
+// Device and inode of the module's file; zeros when it has none.
+std::pair<std::uint64_t, std::uint64_t> fileOf(const Module& module)
+{
+    struct stat info {};
+    const std::string path = posixPathOf(module.url());
+    if (path.empty() || stat(path.c_str(), &info) != 0)
+        return {0, 0};
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
 std::u16string pathOf(const Module& module)
 {
     const String& path = module.url().getPath();
@@ -262,6 +273,8 @@ void PlugInCollection::addModule(Module* module)
         return;
     m_modules.push_back(module);
     m_modulePaths.insert(pathOf(*module));
+    if (const auto file = fileOf(*module); file.second != 0)
+        m_moduleFiles.insert(file);
 }
 
 bool PlugInCollection::removeModule(Module* module)
@@ -273,12 +286,17 @@ bool PlugInCollection::removeModule(Module* module)
     const auto path = m_modulePaths.find(pathOf(*module));
     if (path != m_modulePaths.end())
         m_modulePaths.erase(path);
+    const auto file = m_moduleFiles.find(fileOf(*module));
+    if (file != m_moduleFiles.end())
+        m_moduleFiles.erase(file);
     module->release();
     return true;
 }
 
 bool PlugInCollection::containsModule(const Module& module) const
 {
+    if (const auto file = fileOf(module); file.second != 0 && m_moduleFiles.count(file) != 0)
+        return true;
     if (m_modulePaths.find(pathOf(module)) == m_modulePaths.end())
         return false;
     return std::any_of(m_modules.begin(), m_modules.end(), [&module](const Module* held) { return held->equals(module); });

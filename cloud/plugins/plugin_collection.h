@@ -15,7 +15,9 @@
 #include "cloud/io/url.h"
 
 #include <string>
+#include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace Zyn {
@@ -91,6 +93,7 @@ public:
     void addModule(Module* module);
     // Out of the array and released; false when it is not there.
     bool removeModule(Module* module);
+    // An equal module, or one of the same file.
     bool containsModule(const Module& module) const;
 
     // The blacklist store: made and restored from its file, or released.
@@ -103,7 +106,11 @@ public:
 
 protected:
     // After the subclass emptied the modules array itself.
-    void clearModulePaths() { m_modulePaths.clear(); }
+    void clearModulePaths()
+    {
+        m_modulePaths.clear();
+        m_moduleFiles.clear();
+    }
     std::vector<Module*> m_modules;
 
 private:
@@ -114,6 +121,8 @@ private:
     std::vector<Url> m_trusted;
     // The modules' url paths, for the look-up of a module found again.
     std::unordered_multiset<std::u16string> m_modulePaths;
+    // The files (device and inode) of the modules, so that a file reached by two paths is taken once.
+    std::multiset<std::pair<std::uint64_t, std::uint64_t>> m_moduleFiles;
     // The resolved folders isTrusted compares with.
     struct TrustPaths {
         std::vector<std::string> trusted;

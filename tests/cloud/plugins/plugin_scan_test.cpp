@@ -186,9 +186,12 @@ TEST_F(PlugInScan, ASecondScanRestoresFromTheCacheAndATouchedFileLoadsAgain)
         EXPECT_EQ(static_cast<plugin_probe::IProbe*>(object)->answer(), 42);
         second->releaseInstance(static_cast<IUnknown*>(object));
         second->terminate();
-        // A module found again in the same collection is taken once.
+        // A module found again in the same collection is taken once, also through another path.
+        EXPECT_EQ(scan(*second.get()), 0);
+        fs::create_directory_symlink(plug / "more", plug / "again");
         EXPECT_EQ(scan(*second.get()), 0);
         EXPECT_EQ(second->modules().size(), 2u);
+        fs::remove(plug / "again");
     }
     fs::last_write_time(echo, fs::last_write_time(echo) + std::chrono::seconds(10));
     const std::size_t before = calls().size();
