@@ -58,27 +58,20 @@ Interface* interfaceOf(IUnknown* object, const Iid& iid)
     return static_cast<Interface*>(pointer);
 }
 
-// Holds the lock for a scope.
-class Locked {
-public:
-    explicit Locked(ISyncObject* lock) : m_lock(lock)
-    {
-        if (m_lock != nullptr)
-            m_lock->lock();
-    }
-    ~Locked()
-    {
-        if (m_lock != nullptr)
-            m_lock->unlock();
-    }
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-
-private:
-    ISyncObject* m_lock;
-};
 
 }  // namespace
+
+PlugInManager::ScopedLock::ScopedLock(ISyncObject* lock) : m_lock(lock)
+{
+    if (m_lock != nullptr)
+        m_lock->lock();
+}
+
+PlugInManager::ScopedLock::~ScopedLock()
+{
+    if (m_lock != nullptr)
+        m_lock->unlock();
+}
 
 // ClassCategory ------------------------------------------------------------
 
@@ -658,7 +651,7 @@ Result PlugInManager::createInstance(const UID& classID, const Iid& iid, void** 
     if (object == nullptr)
         return kResultInvalidPointer;
     *object = nullptr;
-    Locked locked(m_lock);
+    ScopedLock locked(m_lock);
     ClassDescription* description = find(classID);
     if (description == nullptr)
         return kResultClassNotFound;
@@ -670,7 +663,7 @@ Result PlugInManager::createInstanceByName(const String& name, const Iid& iid, v
     if (object == nullptr)
         return kResultInvalidPointer;
     *object = nullptr;
-    Locked locked(m_lock);
+    ScopedLock locked(m_lock);
     ClassDescription* description = findByName(name);
     if (description == nullptr)
         return kResultClassNotFound;
@@ -681,7 +674,7 @@ void PlugInManager::releaseInstance(IUnknown* object)
 {
     if (object == nullptr)
         return;
-    Locked locked(m_lock);
+    ScopedLock locked(m_lock);
     bool byAssociation = false;
     ClassDescription* description = findOfInstance(object, byAssociation);
     InstanceAssoc* assoc = nullptr;
@@ -715,109 +708,6 @@ IUnknown* PlugInManager::createMetaClass(const UID& classID)
     if (createInstance(description->getClassID(), kIidMetaClassObject, &object) != kResultOk)
         return nullptr;
     return static_cast<IUnknown*>(object);
-}
-
-// ---- modules ---------------------------------------------------------------
-
-void PlugInManager::addModule(CodeModule* module)
-{
-    if (module == nullptr)
-        return;
-    module->setRegistry(this);
-    PlugInCollection::addModule(module);
-}
-
-bool PlugInManager::registerModule(CodeModule& module)
-{
-    IClassFactory* factory = module.getClassFactory();
-    if (factory == nullptr)
-        return false;
-    const std::vector<ClassDescription*> classes = readClasses(*factory);
-    for (ClassDescription* description : classes) {
-        description->setLink(&module);
-        registerClass(description);
-    }
-    module.unloadModule();
-    return !classes.empty();
-}
-
-void PlugInManager::tellLoaded(ICodeResource* resource)
-{
-    for (ICodeResourceHook* hook : m_hooks)
-        hook->onCodeResourceLoaded(resource);
-}
-
-void PlugInManager::tellUnloading(ICodeResource* resource)
-{
-    for (ICodeResourceHook* hook : m_hooks)
-        hook->onCodeResourceUnloading(resource);
-}
-
-void PlugInManager::scheduleUnload(CodeModule* module)
-{
-    Locked locked(m_lock);
-    if (std::find(m_deferred.begin(), m_deferred.end(), module) == m_deferred.end())
-        m_deferred.push_back(module);
-    Message::post(new Message("deferUnload"), asObserver(), 1000);
-}
-
-void PlugInManager::runDeferredUnload()
-{
-    Locked locked(m_lock);
-    for (CodeModule* module : m_deferred)
-        if (module->instanceCount() == 0 && module->isLoaded())
-            module->unloadModule();
-    m_deferred.clear();
-}
-
-void PlugInManager::notify(ISubject*, Message* message)
-{
-    if (message != nullptr && message->matches("deferUnload"))
-        runDeferredUnload();
-}
-
-Result PlugInManager::removeCodeLoader(ICodeResourceLoader* loader)
-{
-    if (loader == nullptr)
-        return kResultInvalidArgument;
-    std::vector<CodeModule*> noted;
-    const auto note = [&noted](CodeModule* module) {
-        if (std::find(noted.begin(), noted.end(), module) == noted.end())
-            noted.push_back(module);
-    };
-    for (ClassCategory* category : m_categories) {
-        for (std::int32_t i = category->countClasses() - 1; i >= 0; --i) {
-            ClassDescription* description = category->at(i);
-            auto* module = dynamic_cast<CodeModule*>(description->link());
-            if (module == nullptr || &module->loader() != loader)
-                continue;
-            note(module);
-            removeClass(*category, description);
-        }
-    }
-    for (Module* held : m_modules)
-        if (auto* module = dynamic_cast<CodeModule*>(held); module != nullptr && &module->loader() == loader)
-            note(module);
-    {
-        Locked locked(m_lock);
-        for (CodeModule* module : noted) {
-            const auto at = std::find(m_deferred.begin(), m_deferred.end(), module);
-            if (at != m_deferred.end())
-                m_deferred.erase(at);
-        }
-    }
-    for (CodeModule* module : noted)
-        removeModule(module);
-    return kResultOk;
-}
-
-void PlugInManager::terminate()
-{
-    runDeferredUnload();
-    Locked locked(m_lock);
-    for (Module* module : m_modules)
-        if (auto* code = dynamic_cast<CodeModule*>(module))
-            code->forceUnload();
 }
 
 // ---- scripting ------------------------------------------------------------

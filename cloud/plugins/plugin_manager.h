@@ -311,6 +311,18 @@ private:
     void removeClass(ClassCategory& category, ClassDescription* description);
     Result createLocked(ClassDescription& description, const Iid& iid, void** object);
 
+    // Holds the lock (when there is one) for a scope.
+    class ScopedLock {
+    public:
+        explicit ScopedLock(ISyncObject* lock);
+        ~ScopedLock();
+        ScopedLock(const ScopedLock&) = delete;
+        ScopedLock& operator=(const ScopedLock&) = delete;
+
+    private:
+        ISyncObject* m_lock;
+    };
+
     ISyncObject* m_lock = nullptr;
     XmlSettings* m_cache = nullptr;
     ICodeResourceLoader* m_scanLoader = nullptr;
