@@ -1,6 +1,7 @@
 #include "cloud/class_registrations.h"
 
 #include "cloud/base/file_system.h"
+#include "cloud/base/framework.h"
 #include "cloud/base/framework_thread.h"
 #include "cloud/base/kernel.h"
 #include "cloud/base/library_statics.h"
@@ -11,6 +12,7 @@
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/storable_object.h"
 #include "cloud/io/value_formatters.h"
+#include "cloud/plugins/class_factory.h"
 #include "cloud/start_hooks.h"
 #include "cloud/system/deferred_write_stream.h"
 #include "cloud/system/file_type_registry.h"
@@ -78,6 +80,27 @@ void removeHooks()
     Zyn::releaseMainThreadObject();
 }
 
+Zyn::ClassConstantsProvider gClassConstants;
+
+// The library's own class factory, which the framework start fills with the
+// registered classes that carry a class ID.
+void makeLibraryFactory()
+{
+    auto* factory = new (std::nothrow) Zyn::ClassFactory;
+    if (factory == nullptr)
+        return;
+    factory->setAttributeProvider(&gClassConstants);
+    Zyn::ClassFactory::setLibrary(factory);
+    Zyn::Framework::setClassFactory(factory);
+}
+
+void releaseLibraryFactory()
+{
+    Zyn::Framework::setClassFactory(nullptr);
+    if (Zyn::ClassFactory* factory = Zyn::ClassFactory::library())
+        factory->release();
+}
+
 // The registrations go with the kernel, and the hooks it holds with them.
 void unloadKernel()
 {
@@ -91,6 +114,7 @@ constexpr std::array kSteps = {
     LoadStep{&Zyn::resetTranslatedTexts, &Zyn::resetTranslatedTexts},
     LoadStep{&Zyn::buildBuiltInFileTypes, &Zyn::releaseBuiltInFileTypes},
     LoadStep{&installServices, &removeServices},
+    LoadStep{&makeLibraryFactory, &releaseLibraryFactory},
     LoadStep{&addHooks, &removeHooks},
 };
 

@@ -29,6 +29,10 @@
 #include "cloud/net/web_server.h"
 #include "cloud/net/web_service.h"
 #include "cloud/net/web_credentials.h"
+#include "cloud/plugins/class_description.h"
+#include "cloud/plugins/code_module.h"
+#include "cloud/plugins/code_resource.h"
+#include "cloud/plugins/plugin_manager.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
 #include "cloud/system/error_handler.h"
@@ -66,19 +70,10 @@ constinit Zyn::MetaClass productList;  // ProductList
 constinit Zyn::MetaClass storageItem;  // StorageItem
 constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
 constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
-constinit Zyn::MetaClass instanceAssoc;  // InstanceAssoc
-constinit Zyn::MetaClass classDescription;  // ClassDescription
-constinit Zyn::MetaClass versionDescription;  // VersionDescription
-constinit Zyn::MetaClass plugInManager;  // PlugInManager
-constinit Zyn::MetaClass codeModule;  // CodeModule
 constinit Zyn::MetaClass transfer;  // Transfer
 constinit Zyn::MetaClass xmlHttpRequest;  // XMLHttpRequest
 constinit Zyn::MetaClass mountPoint;  // MountPoint
 constinit Zyn::MetaClass persistentStore;  // PersistentStore
-constinit Zyn::MetaClass codeResource;  // CodeResource
-constinit Zyn::MetaClass codeResourceLoader;  // CodeResourceLoader
-constinit Zyn::MetaClass plugInCollection;  // PlugInCollection
-constinit Zyn::MetaClass nativeModule;  // NativeModule
 constinit Zyn::MetaClass scriptClassResource;  // ScriptClassResource
 constinit Zyn::MetaClass scriptClassFactoryScriptClass;  // ScriptClassFactory::ScriptClass
 constinit Zyn::MetaClass scriptClassFactoryScriptMetaClass;  // ScriptClassFactory::ScriptMetaClass
@@ -98,7 +93,6 @@ constinit Zyn::MetaClass linkable;  // Linkable
 constinit Zyn::MetaClass containerItem;
 constinit Zyn::MetaClass resultItem;
 constinit Zyn::MetaClass resultList;
-constinit Zyn::MetaClass module;
 constinit Zyn::MetaClass fileResource;
 constinit Zyn::MetaClass fileArchive;
 
@@ -110,8 +104,6 @@ void fillConstants()
     resultItem.className = "ResultItem";
     resultList.parent = &Zyn::StorableObject::metaClass();
     resultList.className = "ResultList";
-    module.parent = &Zyn::Object::metaClass();
-    module.className = "Module";
     fileResource.parent = &Zyn::Object::metaClass();
     fileResource.className = "FileResource";
     fileArchive.parent = &fileResource;
@@ -194,11 +186,13 @@ std::span<const ClassTableEntry> classTable()
         {&StandIn::relativeFileSystem, &Object::metaClassRecord(), "RelativeFileSystem", nullptr, nullptr},
         {&Settings::Section::metaClassRecord(), &Object::metaClassRecord(), "Settings::Section", &newSettingsSection,
          "Section"},
-        {&StandIn::instanceAssoc, &Object::metaClassRecord(), "InstanceAssoc", nullptr, nullptr},
-        {&StandIn::classDescription, &Object::metaClassRecord(), "ClassDescription", nullptr, nullptr},
-        {&StandIn::versionDescription, &Object::metaClassRecord(), "VersionDescription", nullptr, "Version"},
-        {&StandIn::plugInManager, &StandIn::plugInCollection, "PlugInManager", nullptr, nullptr},
-        {&StandIn::codeModule, &StandIn::module, "CodeModule", nullptr, nullptr},
+        {&InstanceAssoc::metaClassRecord(), &Object::metaClassRecord(), "InstanceAssoc", &newInstanceAssoc, nullptr},
+        {&ClassDescription::metaClassRecord(), &Object::metaClassRecord(), "ClassDescription", &newClassDescription,
+         nullptr},
+        {&VersionDescription::metaClassRecord(), &Object::metaClassRecord(), "VersionDescription",
+         &newVersionDescription, "Version"},
+        {&PlugInManager::metaClassRecord(), &PlugInCollection::metaClassRecord(), "PlugInManager", nullptr, nullptr},
+        {&CodeModule::metaClassRecord(), &Module::metaClassRecord(), "CodeModule", &newCodeModule, nullptr},
         {&Association::metaClassRecord(), &Object::metaClassRecord(), "Association", &newAssociation, nullptr},
         {&StringDictionary::metaClassRecord(), &Object::metaClassRecord(), "StringDictionary", &newStringDictionary,
          nullptr},
@@ -217,12 +211,13 @@ std::span<const ClassTableEntry> classTable()
         {&StandIn::mountPoint, &Object::metaClassRecord(), "MountPoint", nullptr, nullptr},
         {&Loader::metaClassRecord(), &PersistentAttributes::metaClassRecord(), "Loader", &newLoader, "Configuration"},
         {&StandIn::persistentStore, &Object::metaClassRecord(), "PersistentStore", nullptr, nullptr},
-        {&StandIn::codeResource, &Object::metaClassRecord(), "CodeResource", nullptr, nullptr},
-        {&StandIn::codeResourceLoader, &Object::metaClassRecord(), "CodeResourceLoader", nullptr, nullptr},
-        {&StandIn::plugInCollection, &Object::metaClassRecord(), "PlugInCollection", nullptr, nullptr},
-        {&StandIn::nativeModule, &StandIn::module, "NativeModule", nullptr, nullptr},
+        {&CodeResource::metaClassRecord(), &Object::metaClassRecord(), "CodeResource", &newCodeResource, nullptr},
+        {&CodeResourceLoader::metaClassRecord(), &Object::metaClassRecord(), "CodeResourceLoader",
+         &newCodeResourceLoader, nullptr},
+        {&PlugInCollection::metaClassRecord(), &Object::metaClassRecord(), "PlugInCollection", nullptr, nullptr},
+        {&NativeModule::metaClassRecord(), &Module::metaClassRecord(), "NativeModule", &newNativeModule, nullptr},
         {&StandIn::scriptClassResource, &Object::metaClassRecord(), "ScriptClassResource", nullptr, nullptr},
-        {&StandIn::scriptClassFactoryScriptClass, &StandIn::classDescription, "ScriptClassFactory::ScriptClass",
+        {&StandIn::scriptClassFactoryScriptClass, &ClassDescription::metaClassRecord(), "ScriptClassFactory::ScriptClass",
          nullptr, "ScriptClass"},
         {&StandIn::scriptClassFactoryScriptMetaClass, &StandIn::scriptClassFactoryScriptClass,
          "ScriptClassFactory::ScriptMetaClass", nullptr, "ScriptMetaClass"},
@@ -397,8 +392,8 @@ std::vector<ScriptTables> scriptTables()
         {&Zyn::XmlNode::metaClassRecord(), kXmlNodeMethods, kXmlNodeProperties},
         {&Zyn::ObjectNode::metaClassRecord(), kObjectNodeMethods, nullptr},
         {&Zyn::Message::metaClassRecord(), kMessageMethods, nullptr},
-        {&StandIn::classDescription, kClassDescriptionMethods, nullptr},
-        {&StandIn::plugInManager, kPlugInManagerMethods, nullptr},
+        {&Zyn::ClassDescription::metaClassRecord(), kClassDescriptionMethods, nullptr},
+        {&Zyn::PlugInManager::metaClassRecord(), kPlugInManagerMethods, nullptr},
         {&StandIn::fileArchive, kFileArchiveMethods, nullptr},
         {&StandIn::xmlHttpRequest, kXmlHttpRequestMethods, kXmlHttpRequestProperties},
         {&StandIn::scriptingHost, kScriptingHostMethods, kScriptingHostProperties},

@@ -5,7 +5,7 @@ namespace Zyn {
 namespace {
 
 void* gModuleReference = nullptr;
-IClassFactory* gClassFactory = nullptr;
+IKernelClassSink* gClassFactory = nullptr;
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void* Framework::moduleReference()
     return gModuleReference;
 }
 
-void Framework::setClassFactory(IClassFactory* factory)
+void Framework::setClassFactory(IKernelClassSink* factory)
 {
     gClassFactory = factory;
 }

@@ -17,7 +17,7 @@ public:
 
     static void* moduleReference();
     // Set by the row that builds the module's class factory, at load.
-    static void setClassFactory(IClassFactory* factory);
+    static void setClassFactory(IKernelClassSink* factory);
 };
 
 }  // namespace Zyn

@@ -175,7 +175,7 @@ void splitCategory(const char* category, CString& group, CString& subCategory)
     subCategory = CString(colon + 1);
 }
 
-bool Kernel::registerClasses(IClassFactory* factory, const char* group)
+bool Kernel::registerClasses(IKernelClassSink* factory, const char* group)
 {
     if (factory == nullptr)
         return false;
@@ -184,7 +184,7 @@ bool Kernel::registerClasses(IClassFactory* factory, const char* group)
     for (const MetaClass* metaClass : m_classList.classes()) {
         if (metaClass->classId.isZero())
             continue;
-        ClassDescription description;
+        KernelClassEntry description;
         splitCategory(metaClass->category, description.group, description.subCategory);
         if (std::strcmp(description.group.chars(), wanted.chars()) != 0)
             continue;

@@ -31,7 +31,7 @@ struct Terminator {
 inline constexpr std::int32_t kLateInitializerLevel = 100;
 
 // What registerClasses hands the module's class factory for each class.
-struct ClassDescription {
+struct KernelClassEntry {
     ClassId classId;
     CString group;
     const char* name = nullptr;
@@ -40,12 +40,12 @@ struct ClassDescription {
 };
 
 // The class factory of the library's module (set by the row that builds it).
-class IClassFactory {
+class IKernelClassSink {
 public:
-    virtual void addClass(const ClassDescription& description, const MetaClass& metaClass) = 0;
+    virtual void addClass(const KernelClassEntry& description, const MetaClass& metaClass) = 0;
 
 protected:
-    ~IClassFactory() = default;
+    ~IKernelClassSink() = default;
 };
 
 class Kernel {
@@ -95,7 +95,7 @@ public:
     void runLateTerminators();
     // The classes of a group (null: "Zyn") with a class identifier, handed to
     // the factory; true when at least one was.
-    bool registerClasses(IClassFactory* factory, const char* group);
+    bool registerClasses(IKernelClassSink* factory, const char* group);
     void finishStop();
 
     std::size_t stopReleaseCount() const { return m_stopRelease.size(); }

@@ -51,6 +51,18 @@ bool ObjectHashTable::remove(Object* element)
     return true;
 }
 
+std::vector<Object*> ObjectHashTable::elements() const
+{
+    std::vector<Object*> all;
+    if (m_buckets == nullptr)
+        return all;
+    all.reserve(static_cast<std::size_t>(m_count));
+    for (std::int32_t bucket = 0; bucket < kBucketCount; ++bucket)
+        for (std::int32_t i = 0; i < m_buckets[bucket].count(); ++i)
+            all.push_back(m_buckets[bucket].at(i));
+    return all;
+}
+
 Object* ObjectHashTable::find(const Object& key) const
 {
     if (m_buckets == nullptr)

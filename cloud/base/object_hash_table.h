@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace Zyn {
 
@@ -40,6 +41,8 @@ public:
     // The earliest added element of the key's bucket that equals the key.
     Object* find(const Object& key) const;
     std::int32_t count() const { return m_count; }
+    // Every element, bucket by bucket, each in the order added; not retained.
+    std::vector<Object*> elements() const;
     std::int32_t bucketCount() const { return kBucketCount; }
     bool isValid() const { return m_buckets != nullptr; }
 

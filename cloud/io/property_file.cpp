@@ -1,11 +1,14 @@
 #include "cloud/io/property_file.h"
 
 #include "cloud/base/stream.h"
+#include "cloud/io/builtin_file_types.h"
 #include "cloud/io/text_streamer.h"
 
 namespace Zyn {
 
 namespace {
+
+constexpr std::int32_t kPropertiesFileTypeNumber = 6;
 
 bool isBlank(char16_t unit)
 {
@@ -57,6 +60,12 @@ Object* PropertyFile::clone() const
     auto* copy = new PropertyFile;
     copy->m_entries->copyFrom(*m_entries);
     return copy;
+}
+
+bool PropertyFile::getFormat(FileType& format) const
+{
+    format = makeBuiltInFileType(kPropertiesFileTypeNumber);
+    return true;
 }
 
 bool PropertyFile::loadFrom(IStream& stream)

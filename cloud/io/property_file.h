@@ -21,6 +21,8 @@ public:
     static MetaClass& metaClassRecord();
     Object* clone() const override;
 
+    // The built-in properties type ("properties", "text/plain", "TEXT").
+    bool getFormat(FileType& format) const override;
     // The dictionary is emptied first; true when the stream could be read.
     bool loadFrom(IStream& stream) override;
     bool saveTo(IStream& stream) const override;

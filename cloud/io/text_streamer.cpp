@@ -1,6 +1,6 @@
 #include "cloud/io/text_streamer.h"
 
-#include "text/utf_steps.h"
+#include "cloud/io/char_codec.h"
 
 #include <new>
 #include <string>
@@ -12,12 +12,6 @@ namespace {
 constexpr std::size_t kOutputBlock = 512;
 constexpr std::size_t kLineBlock = 512;
 constexpr std::int32_t kInputBlock = 4096;
-constexpr char32_t kReplacement = 0xFFFD;
-
-bool isUtf16(TextEncoding encoding)
-{
-    return encoding == kEncodingUtf16Le || encoding == kEncodingUtf16Be;
-}
 
 }  // namespace
 
@@ -97,19 +91,11 @@ bool TextStreamer::decodeNext(char32_t& codePoint)
 {
     if (m_inputStopped)
         return false;
-    const std::size_t most = m_encoding == kEncodingUtf8 ? 6 : isUtf16(m_encoding) ? 4 : 1;
+    const std::size_t most = m_encoding == kEncodingUtf8 ? 6 : isUtf16Encoding(m_encoding) ? 4 : 1;
     fill(most);
     const unsigned char* bytes = m_input.data() + m_inputPosition;
     const std::size_t count = m_input.size() - m_inputPosition;
-    int used = kUtfStepNeedMore;
-    if (m_encoding == kEncodingUtf8) {
-        used = decodeUtf8(bytes, count, codePoint);
-    } else if (isUtf16(m_encoding)) {
-        used = decodeUtf16(bytes, count, m_encoding == kEncodingUtf16Be, codePoint);
-    } else if (count > 0) {
-        codePoint = bytes[0];
-        used = 1;
-    }
+    const int used = decodeChar(m_encoding, codePoint, bytes, static_cast<std::int32_t>(count));
     if (used <= 0) {
         // The end, a cut-off sequence or bytes that do not decode: the text ends here.
         m_inputStopped = true;
@@ -133,14 +119,14 @@ void TextStreamer::advance()
     }
     if (codePoint >= 0xD800 && codePoint <= 0xDFFF) {
         // A surrogate's own code (RFC 2279 forms carry it) is no character.
-        m_lookAhead = static_cast<char16_t>(kReplacement);
+        m_lookAhead = static_cast<char16_t>(kReplacementCodePoint);
     } else if (codePoint <= 0xFFFF) {
         m_lookAhead = static_cast<char16_t>(codePoint);
     } else if (codePoint <= 0x10FFFF) {
         m_lookAhead = static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10));
         m_pendingLow = static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF));
     } else {
-        m_lookAhead = static_cast<char16_t>(kReplacement);
+        m_lookAhead = static_cast<char16_t>(kReplacementCodePoint);
     }
 }
 
@@ -194,22 +180,10 @@ bool TextStreamer::readLine(String& line)
 
 std::size_t TextStreamer::encodeInto(char32_t codePoint, unsigned char* out) const
 {
-    int length = 0;
-    if (m_encoding == kEncodingUtf8) {
-        length = encodeUtf8(codePoint, out);
-        if (length == 0)
-            length = encodeUtf8(kReplacement, out);
-    } else if (isUtf16(m_encoding)) {
-        const bool bigEndian = m_encoding == kEncodingUtf16Be;
-        length = encodeUtf16(codePoint, bigEndian, out);
-        if (length == 0)
-            length = encodeUtf16(kReplacement, bigEndian, out);
-    } else {
-        const char32_t limit = m_encoding == kEncodingLatin1 ? 256 : 128;
-        out[0] = codePoint < limit ? static_cast<unsigned char>(codePoint) : 0x3F;
-        length = 1;
-    }
-    return static_cast<std::size_t>(length);
+    int length = encodeChar(m_encoding, codePoint, out, 6);
+    if (length < 1)
+        length = encodeChar(m_encoding, kReplacementCodePoint, out, 6);
+    return static_cast<std::size_t>(length > 0 ? length : 0);
 }
 
 void TextStreamer::startWriting()

@@ -279,9 +279,9 @@ TEST(CloudKernel, CategoriesSplitIntoGroupAndSubCategory)
     }
 }
 
-class RecordingFactory final : public IClassFactory {
+class RecordingFactory final : public IKernelClassSink {
 public:
-    void addClass(const ClassDescription& description, const MetaClass& metaClass) override
+    void addClass(const KernelClassEntry& description, const MetaClass& metaClass) override
     {
         std::string description8;
         for (const char16_t unit : description.description.view())

@@ -64,11 +64,11 @@ const Expected kRegistered[] = {
     {"VirtualFileSystem", "Object", nullptr, false},
     {"RelativeFileSystem", "Object", nullptr, false},
     {"Settings::Section", "Object", "Section", true},
-    {"InstanceAssoc", "Object", nullptr, false},
-    {"ClassDescription", "Object", nullptr, false},
-    {"VersionDescription", "Object", "Version", false},
+    {"InstanceAssoc", "Object", nullptr, true},
+    {"ClassDescription", "Object", nullptr, true},
+    {"VersionDescription", "Object", "Version", true},
     {"PlugInManager", "PlugInCollection", nullptr, false},
-    {"CodeModule", "Module", nullptr, false},
+    {"CodeModule", "Module", nullptr, true},
     {"Association", "Object", nullptr, true},
     {"StringDictionary", "Object", nullptr, true},
     {"CStringDictionary", "Object", nullptr, true},
@@ -83,10 +83,10 @@ const Expected kRegistered[] = {
     {"MountPoint", "Object", nullptr, false},
     {"Loader", "PersistentAttributes", "Configuration", true},
     {"PersistentStore", "Object", nullptr, false},
-    {"CodeResource", "Object", nullptr, false},
-    {"CodeResourceLoader", "Object", nullptr, false},
+    {"CodeResource", "Object", nullptr, true},
+    {"CodeResourceLoader", "Object", nullptr, true},
     {"PlugInCollection", "Object", nullptr, false},
-    {"NativeModule", "Module", nullptr, false},
+    {"NativeModule", "Module", nullptr, true},
     {"ScriptClassResource", "Object", nullptr, false},
     {"ScriptClassFactory::ScriptClass", "ClassDescription", "ScriptClass", false},
     {"ScriptClassFactory::ScriptMetaClass", "ScriptClassFactory::ScriptClass", "ScriptMetaClass", false},
@@ -214,7 +214,7 @@ TEST_F(ClassTable, NameLookUpUsesThePersistentName)
     };
     for (const Record& record :
          {Record{"Configuration", "Loader", true}, Record{"Locales", "LocaleInfoList", true},
-          Record{"Section", "Settings::Section", true}, Record{"Version", "VersionDescription", false},
+          Record{"Section", "Settings::Section", true}, Record{"Version", "VersionDescription", true},
           Record{"WebTransfer", "Transfer", false}, Record{"InstallFile", "Install::File", false}}) {
         const MetaClass* found = classes().findByName(record.key);
         ASSERT_NE(found, nullptr) << record.key;
@@ -260,8 +260,8 @@ TEST_F(ClassTable, ClassIdentifiersFindTheirClasses)
 
 TEST_F(ClassTable, RegisterClassesHandsTheSevenInListOrder)
 {
-    struct Factory final : public IClassFactory {
-        void addClass(const ClassDescription& description, const MetaClass& metaClass) override
+    struct Factory final : public IKernelClassSink {
+        void addClass(const KernelClassEntry& description, const MetaClass& metaClass) override
         {
             seen.push_back(std::string(description.group.chars()) + "/" + description.name);
             EXPECT_EQ(description.classId, metaClass.classId);

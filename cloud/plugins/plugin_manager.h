@@ -1,0 +1,340 @@
+#pragma once
+// Zyn::PlugInManager: the process-wide class registry. It collects class
+// descriptions from directly registered class factories (and code modules),
+// indexes them by class ID and by category, creates instances through each
+// class's code resource and answers scripts. Registration, look-ups, hooks
+// and filters run on the thread that configures the framework; instance
+// creation and release hold the manager's lock.
+
+#include "cloud/base/container.h"
+#include "cloud/base/object.h"
+#include "cloud/base/object_hash_table.h"
+#include "cloud/plugins/class_description.h"
+#include "cloud/plugins/class_factory.h"
+#include "cloud/plugins/code_resource.h"
+#include "cloud/plugins/plugin_collection.h"
+
+#include <vector>
+
+namespace Zyn {
+
+class CodeModule;
+class ICodeResourceLoader;
+class ISyncObject;
+
+inline constexpr Iid kIidPlugInManager = iidFromText("{1C94BFC0-EEE2-4096-BB59-B985C4EE55E5}");
+inline constexpr Iid kIidClassCategory = iidFromText("{90F9F199-A68E-48E2-84BF-2DF755FB368B}");
+inline constexpr Iid kIidClassInstance = iidFromText("{332263D1-4590-4BD2-9949-0A620C350BD5}");
+inline constexpr Iid kIidCodeResourceHook = iidFromText("{D4C11B62-FCDC-4BD1-BA5A-92DD57A33F7C}");
+inline constexpr Iid kIidClassFilter = iidFromText("{AEE50837-403D-44BF-A5E7-4672432C5B08}");
+inline constexpr Iid kIidObjectSource = iidFromText("{E28156BC-674A-4663-81E3-77274637F226}");
+inline constexpr Iid kIidMetaClassObject = iidFromText("{8AD19611-9F28-4D7B-A3DD-F94C1842C495}");
+
+class IClassCategory : public IUnknown {
+public:
+    virtual std::int32_t countClasses() const = 0;
+    // The process-wide empty description for an index out of range; not retained.
+    virtual IClassDescription& getClass(std::int32_t index) const = 0;
+
+protected:
+    ~IClassCategory() = default;
+};
+
+// An instance that keeps the description of its class.
+class IClassInstance : public IUnknown {
+public:
+    // Keeps a reference.
+    virtual void setClassDescription(IClassDescription* description) = 0;
+    // Not retained; null when none was set.
+    virtual IClassDescription* getClassDescription() = 0;
+
+protected:
+    ~IClassInstance() = default;
+};
+
+// Told about code resources being loaded and unloaded.
+class ICodeResourceHook : public IUnknown {
+public:
+    virtual void onCodeResourceLoaded(ICodeResource* resource) = 0;
+    virtual void onCodeResourceUnloading(ICodeResource* resource) = 0;
+
+protected:
+    ~ICodeResourceHook() = default;
+};
+
+// May veto a class registration.
+class IClassFilter : public IUnknown {
+public:
+    // The class description as a framework object.
+    virtual bool accept(IUnknown* object) = 0;
+
+protected:
+    ~IClassFilter() = default;
+};
+
+// One category's classes in registration order (owned).
+class ClassCategory final : public Object, public IClassCategory {
+public:
+    explicit ClassCategory(const String& name) : m_name(name) { m_classes.setOwnsObjects(true); }
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+
+    std::int32_t countClasses() const override { return m_classes.count(); }
+    IClassDescription& getClass(std::int32_t index) const override;
+    // Exact name comparison with another category, else identity.
+    bool equals(const Object& other) const override;
+
+    const String& name() const { return m_name; }
+    ClassDescription* at(std::int32_t index) const;
+    // Takes over the reference.
+    void add(ClassDescription* description) { m_classes.add(description); }
+    // Out of the array; the caller gets the array's reference.
+    void take(ClassDescription* description) { m_classes.remove(description); }
+    // The process-wide empty category.
+    static ClassCategory& empty();
+
+private:
+    String m_name;
+    ObjectArray m_classes;
+};
+
+// An instance that cannot name its class, and its class; neither owned.
+class InstanceAssoc final : public Object {
+public:
+    InstanceAssoc() = default;
+    InstanceAssoc(const void* instance, ClassDescription* description)
+        : m_instance(instance), m_description(description)
+    {
+    }
+
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+    Object* clone() const override;
+    // Equal instance pointers.
+    bool equals(const Object& other) const override;
+    // ((address >> 6) & 0x1FFFFFF) modulo the size, 0 for size 0.
+    std::uint32_t getHashCode(std::uint32_t size) const override;
+
+    const void* instance() const { return m_instance; }
+    ClassDescription* description() const { return m_description; }
+
+private:
+    const void* m_instance = nullptr;
+    ClassDescription* m_description = nullptr;
+};
+
+Object* newInstanceAssoc();
+
+class IPlugInManager : public IClassAllocator {
+public:
+    // kResultInvalidArgument for null; every class of the factory is registered.
+    virtual Result registerFactory(IClassFactory* factory) = 0;
+    // kResultInvalidArgument for a factory never registered.
+    virtual Result unregisterFactory(IClassFactory* factory) = 0;
+    // The factory's classes read again; "ClassCategoryChanged" once per changed category.
+    virtual Result updateFactory(IClassFactory* factory) = 0;
+    virtual IClassCategory& getCategory(const String& name) = 0;
+    virtual IClassDescription* getClassDescriptionForUrl(const IUrl& url) = 0;
+    // "Category:Name" or "Category:SubCategory:Name".
+    virtual IClassDescription* getClassDescriptionForName(const String& name) = 0;
+    virtual IClassDescription* getClassDescription(const UID& classID) = 0;
+    // The class named by the attribute "Class:MetaClassID".
+    virtual IClassDescription* getMetaClassDescription(const UID& classID) = 0;
+    // The class a directly registered factory names in "Class:AltClassID".
+    virtual IClassDescription* getAlternativeClassDescription(const UID& classID) = 0;
+    virtual Result createInstanceByName(const String& name, const Iid& iid, void** object) = 0;
+    // Balances one successful createInstance; null is ignored.
+    virtual void releaseInstance(IUnknown* object) = 0;
+    virtual IClassDescription* getClassDescriptionOfInstance(IUnknown* object) = 0;
+    // The meta class's object (kIidMetaClassObject), the caller's reference, or null.
+    virtual IUnknown* createMetaClass(const UID& classID) = 0;
+    virtual void addHook(IUnknown* object) = 0;
+    virtual void removeHook(IUnknown* object) = 0;
+    // The classes and modules of the loader go; kResultInvalidArgument for null.
+    virtual Result removeCodeLoader(ICodeResourceLoader* loader) = 0;
+    // The deferred unload at once, then every module unloaded by force.
+    virtual void terminate() = 0;
+
+protected:
+    ~IPlugInManager() = default;
+};
+
+// Objects by name.
+class IObjectSource : public IUnknown {
+public:
+    // Not retained; null for an unknown name.
+    virtual Object* getObject(const char* name) = 0;
+
+protected:
+    ~IObjectSource() = default;
+};
+
+class PlugInManager final : public PlugInCollection, public IPlugInManager, public IObjectSource {
+public:
+    PlugInManager();
+    ~PlugInManager() override;
+    PlugInManager(const PlugInManager&) = delete;
+    PlugInManager& operator=(const PlugInManager&) = delete;
+
+    // Made on first use and put on the kernel's unload list.
+    static PlugInManager& instance();
+    // The process-wide one when it was made, else null.
+    static PlugInManager* existing();
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+
+    // IObjectSource: "CoreCodeLoader" is the Core loader.
+    Object* getObject(const char* name) override;
+    using PlugInCollection::getObject;
+
+    // Takes over the reference. A class ID already registered under
+    // another name warns "UID conflict"; the same name is silent; a refusing
+    // filter drops it too. False whenever the description was not taken.
+    bool registerClass(ClassDescription* description);
+
+    Result createInstance(const UID& classID, const Iid& iid, void** object) override;
+    Result registerFactory(IClassFactory* factory) override;
+    Result unregisterFactory(IClassFactory* factory) override;
+    Result updateFactory(IClassFactory* factory) override;
+    IClassCategory& getCategory(const String& name) override;
+    IClassDescription* getClassDescriptionForUrl(const IUrl& url) override;
+    IClassDescription* getClassDescriptionForName(const String& name) override;
+    IClassDescription* getClassDescription(const UID& classID) override;
+    IClassDescription* getMetaClassDescription(const UID& classID) override;
+    IClassDescription* getAlternativeClassDescription(const UID& classID) override;
+    Result createInstanceByName(const String& name, const Iid& iid, void** object) override;
+    void releaseInstance(IUnknown* object) override;
+    IClassDescription* getClassDescriptionOfInstance(IUnknown* object) override;
+    IUnknown* createMetaClass(const UID& classID) override;
+    void addHook(IUnknown* object) override;
+    void removeHook(IUnknown* object) override;
+    Result removeCodeLoader(ICodeResourceLoader* loader) override;
+    void terminate() override;
+
+    // Takes over the reference: the module joins the registry's modules.
+    void addModule(CodeModule* module);
+    using PlugInCollection::modules;
+    // Loads the module, registers the classes of its factory with the module
+    // as their link and unloads it again; false when it has no factory or no class.
+    bool registerModule(CodeModule& module);
+
+    // Scanning, the class cache and the blacklist.
+    // Modules added from the folder; the loader (null: the native one), the
+    // scan flags (bit 0 recursive, bit 1 cache discardable modules too) and
+    // the file filter hold for this scan only.
+    std::int32_t scanFolderWithLoader(const IUrl& folder, ICodeResourceLoader* loader, std::int32_t flags,
+                                      IScanProgress* progress, bool (*fileFilter)(const IUrl&));
+    // "Script" and "Core" name their loaders; any other type scans natively.
+    std::int32_t scanFolderForType(const IUrl& folder, const char* typeName, std::int32_t flags,
+                                   IScanProgress* progress, bool (*fileFilter)(const IUrl&));
+    bool isModuleDiscardable(const IUrl& moduleUrl);
+    // The module's "version" and "Classes" (those the filter accepts) and
+    // "discardable", read by loading it; kResultFailed without a factory,
+    // kResultInvalidArgument for a file a scan would not take.
+    Result writeModuleDescription(Attributes& target, const IUrl& moduleUrl, ICodeResourceLoader* loader,
+                                  IClassFilter* classFilter);
+    // The module's cache entry from a stored description, then its classes
+    // from the cache: kResultOk; 0x80075010 for a module already held;
+    // kResultClassNotFound when the entry does not restore (blacklisted
+    // tells whether the crash guard refused it).
+    Result addModuleFromDescription(const IUrl& moduleUrl, ICodeResourceLoader* loader, std::int32_t flags,
+                                    Attributes* description, IClassFilter* classFilter, bool* blacklisted);
+    // "<type>.FileList": the modules of the loader; kResultInvalidArgument for null.
+    Result saveFileList(ICodeResourceLoader* loader);
+    // kResultClassNotFound when the loader has no list.
+    Result restoreFileList(ICodeResourceLoader* loader, std::int32_t flags);
+    // The "Plugins-<language>" store, restored on first use.
+    Settings& moduleCache() override;
+    void saveCache();
+    // The stored cache files of every language; the loaded store stays.
+    void resetCache();
+    // The previous state; on makes and restores the store, off releases it.
+    bool setBlacklistEnabled(bool on);
+    void resetBlacklist();
+    // kResultOk when an entry went, kResultFalse when there was none,
+    // kResultUnexpected while the blacklist is off.
+    Result removeFromBlacklist(const IUrl& url);
+    // A "blacklist" url per entry of the stored file.
+    void getBlacklist(std::vector<Url>& list);
+
+    bool isModuleFile(const IUrl& url) override;
+    Module* createModule(const IUrl& url) override;
+    void getModifiedTime(DateTime& time, Module& module) override;
+    bool restoreFromCache(const String& key, Module& module) override;
+    bool registerModule(const String& key, Module& module) override;
+
+    // The module hooks, in list order.
+    void tellLoaded(ICodeResource* resource);
+    void tellUnloading(ICodeResource* resource);
+    // The module waits in the deferred-unload array; "deferUnload" is posted
+    // to the registry with a delay of 1000 ms.
+    void scheduleUnload(CodeModule* module);
+    // Unloads every waiting module without instances; the array is emptied.
+    void runDeferredUnload();
+    // "deferUnload" from the signal handler.
+    void notify(ISubject* subject, Message* message) override;
+
+    // "createInstance", "getClassDescription" (a class name or class ID, or
+    // a boxed UID) and "newIterator" (a category name).
+    bool invokeMethod(Variant& result, Message& message) override;
+
+    std::int32_t categoryCount() const { return static_cast<std::int32_t>(m_categories.size()); }
+    // In the order their first class came.
+    const std::vector<ClassCategory*>& categories() const { return m_categories; }
+
+private:
+    ClassDescription* find(const UID& classID) const;
+    ClassDescription* findByName(const String& name) const;
+    ClassDescription* findFromVariant(const Variant& value) const;
+    ClassDescription* findOfInstance(IUnknown* object, bool& byAssociation) const;
+    ClassCategory* findCategory(const String& name) const;
+    CodeResource* resourceOf(IClassFactory* factory) const;
+    // The factory's classes, with the current language's attributes.
+    struct ClassList {
+        std::vector<ClassDescription*> classes;
+        VersionDescription* version = nullptr;
+        bool discardable = false;
+    };
+    // The factory's classes, with the current language's attributes; the
+    // caller releases the classes it keeps and the version.
+    ClassList readClassList(IClassFactory& factory) const;
+    ClassList readClassList(IClassFactory& factory, const String& language) const;
+    std::vector<ClassDescription*> readClasses(IClassFactory& factory) const;
+    void removeClass(ClassCategory& category, ClassDescription* description);
+    Result createLocked(ClassDescription& description, const Iid& iid, void** object);
+
+    // Holds the lock (when there is one) for a scope.
+    class ScopedLock {
+    public:
+        explicit ScopedLock(ISyncObject* lock);
+        ~ScopedLock();
+        ScopedLock(const ScopedLock&) = delete;
+        ScopedLock& operator=(const ScopedLock&) = delete;
+
+    private:
+        ISyncObject* m_lock;
+    };
+
+    ISyncObject* m_lock = nullptr;
+    XmlSettings* m_cache = nullptr;
+    ICodeResourceLoader* m_scanLoader = nullptr;
+    bool (*m_fileFilter)(const IUrl&) = nullptr;
+    bool m_cacheAll = false;
+    std::vector<ClassCategory*> m_categories;
+    ObjectHashTable m_classIndex;
+    ObjectHashTable m_instances;
+    std::vector<CodeResource*> m_factoryResources;
+    std::vector<CodeModule*> m_deferred;
+    std::vector<ICodeResourceHook*> m_hooks;
+    std::vector<IClassFilter*> m_filters;
+};
+
+}  // namespace Zyn
