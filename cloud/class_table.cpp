@@ -12,6 +12,7 @@
 #include "cloud/base/object_list.h"
 #include "cloud/base/string_dictionary.h"
 #include "cloud/crypto/cipher.h"
+#include "cloud/crypto/crypto_key_store.h"
 #include "cloud/io/file.h"
 #include "cloud/io/file_type.h"
 #include "cloud/io/material.h"
@@ -280,6 +281,7 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         // Subsystem 28, as far as it has code.
         &Zyn::WebService::metaClass(),
         &Zyn::AsyncOperation::metaClass(),
+        &Zyn::CryptoKeyStore::metaClass(),
         &Zyn::Message::metaClass(),
         // Subsystem 29, as far as it has code.
         &Zyn::ServiceInstance::metaClass(),

@@ -13,6 +13,17 @@ CryptoKeyStore& CryptoKeyStore::instance()
     return store;
 }
 
+const MetaClass& CryptoKeyStore::metaClass()
+{
+    static const MetaClass record(&Object::metaClass(), nullptr, "CryptoKeyStore", nullptr);
+    return record;
+}
+
+const MetaClass& CryptoKeyStore::getMetaClass() const
+{
+    return metaClass();
+}
+
 std::uint32_t CryptoKeyStore::keyIdentifier(const char* name)
 {
     return hashClassName(name) & 0x7FFFFFFFu;

@@ -5,6 +5,7 @@
 // key. Adding never replaces a key. Key bytes are zeroed when an entry goes
 // and are never logged. Any thread.
 
+#include "cloud/base/object.h"
 #include "cloud/base/unknown.h"
 #include "cloud/io/material.h"
 
@@ -16,10 +17,13 @@
 
 namespace Zyn {
 
-class CryptoKeyStore {
+class CryptoKeyStore final : public Object {
 public:
     // Created on first use, destroyed at module exit.
     static CryptoKeyStore& instance();
+
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
 
     // The key's identifier: hashClassName of the name, top bit cleared.
     static std::uint32_t keyIdentifier(const char* name);
@@ -44,7 +48,7 @@ public:
     static void zeroBytes(Material& material);
 
     CryptoKeyStore() = default;
-    ~CryptoKeyStore();
+    ~CryptoKeyStore() override;
     CryptoKeyStore(const CryptoKeyStore&) = delete;
     CryptoKeyStore& operator=(const CryptoKeyStore&) = delete;
 
