@@ -29,6 +29,7 @@
 #include "cloud/net/service_discovery.h"
 #include "cloud/net/web_server.h"
 #include "cloud/net/web_service.h"
+#include "cloud/net/xml_http_request.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/plugins/class_description.h"
 #include "cloud/plugins/code_module.h"
@@ -72,7 +73,6 @@ constinit Zyn::MetaClass storageItem;  // StorageItem
 constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
 constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
 constinit Zyn::MetaClass transfer;  // Transfer
-constinit Zyn::MetaClass xmlHttpRequest;  // XMLHttpRequest
 constinit Zyn::MetaClass mountPoint;  // MountPoint
 constinit Zyn::MetaClass persistentStore;  // PersistentStore
 constinit Zyn::MetaClass scriptClassResource;  // ScriptClassResource
@@ -208,7 +208,8 @@ std::span<const ClassTableEntry> classTable()
         {&ObjectHashTable::metaClassRecord(), &Object::metaClassRecord(), "ObjectHashTable", &newObjectHashTable,
          nullptr},
         {&StringList::metaClassRecord(), &Object::metaClassRecord(), "StringList", &newStringList, nullptr},
-        {&StandIn::xmlHttpRequest, &Object::metaClassRecord(), "XMLHttpRequest", nullptr, nullptr},
+        {&XMLHttpRequest::metaClassRecord(), &Object::metaClassRecord(), "XMLHttpRequest", &newXMLHttpRequest,
+         nullptr},
         {&StandIn::mountPoint, &Object::metaClassRecord(), "MountPoint", nullptr, nullptr},
         {&Loader::metaClassRecord(), &PersistentAttributes::metaClassRecord(), "Loader", &newLoader, "Configuration"},
         {&StandIn::persistentStore, &Object::metaClassRecord(), "PersistentStore", nullptr, nullptr},
@@ -397,7 +398,7 @@ std::vector<ScriptTables> scriptTables()
         {&Zyn::ClassDescription::metaClassRecord(), kClassDescriptionMethods, nullptr},
         {&Zyn::PlugInManager::metaClassRecord(), kPlugInManagerMethods, nullptr},
         {&StandIn::fileArchive, kFileArchiveMethods, nullptr},
-        {&StandIn::xmlHttpRequest, kXmlHttpRequestMethods, kXmlHttpRequestProperties},
+        {&Zyn::XMLHttpRequest::metaClassRecord(), kXmlHttpRequestMethods, kXmlHttpRequestProperties},
         {&StandIn::scriptingHost, kScriptingHostMethods, kScriptingHostProperties},
         {&StandIn::scriptingHostScriptableIO, kScriptableIoMethods, nullptr},
         {&StandIn::scriptingHostSignals, kSignalsMethods, nullptr},
@@ -422,7 +423,7 @@ std::vector<PublicClass> publicClasses()
         {&Zyn::PersistentAttributes::metaClassRecord(), "System",
          iidFromText("{9B8AA2E3-36FD-4FCB-B1DF-DE71E1A546B3}")},
         {&StandIn::persistentStore, "System", iidFromText("{0FEE2CD6-B229-47A5-A545-BB07C8A65A60}")},
-        {&StandIn::xmlHttpRequest, "Network", iidFromText("{0EABD31C-6CD1-4FF4-A7C0-B2B9F854A7F3}")},
+        {&Zyn::XMLHttpRequest::metaClassRecord(), "Network", iidFromText("{0EABD31C-6CD1-4FF4-A7C0-B2B9F854A7F3}")},
         {&StandIn::packageFile, nullptr, iidFromText("{6B4597CD-D7F6-422A-88CC-5CA1CA923A89}")},
         {&StandIn::zipFile, nullptr, iidFromText("{706B59B6-0EC0-4243-907D-0945BC5A7B69}")},
     };
