@@ -623,7 +623,7 @@ void UI_drumpad::applyToState(UI_state* state, UI_preferences*)
     if (state == nullptr)
         return;
     if (m_held_pitches.empty() && state->m_midi_input)
-        state->m_midi_input->setPendingChord(Core_packet(PACKET_NOTES));
+        state->m_midi_input->setEntryTemplate(Core_packet(PACKET_NOTES));
     UI_interface_area* pressed = m_pressed_area;
     if (pressed == nullptr) {
         // The note head a cymbal pad put in force goes back.

@@ -1,12 +1,15 @@
 // Step-time entry from MIDI notes and the step-entry commands: chords at
 // the entry position, the chord-gap rule, replacing rests and chords,
-// tuplets, the end of the score, letters, ties and deleting.
+// tuplets, the end of the score, letters, ties and deleting, and the note
+// template of the on-screen instruments.
 #include "tests/support/queued_midi_input.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_part_queries.h"
 #include "ui/entry/ui_entry_reads.h"
 #include "tests/support/score_packets_builder.h"
 #include "tests/ui/ui_edit_support.h"
+#include "score/layout/score_layout.h"
+#include "ui/actions/ui_actions.h"
 #include "ui/entry/ui_midi_entry.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -455,6 +458,125 @@ TEST_F(StepEntry, NotesOutsideStepModeOnlyTrackHeldKeys)
 }  // namespace
 
 namespace {
+
+Core_packet notesTemplate(const std::vector<const char16_t*>& names)
+{
+    Core_packet notes = chord(1, 4, names);
+    notes.removeProperty(PROP_DURATION_COUNT);
+    notes.removeProperty(PROP_DURATION_DIVIS);
+    return notes;
+}
+
+bool showsAsRhythm(Score_model& model)
+{
+    Score_part& part = firstPart(model);
+    for (const Core_packet_node* n = part.packetList().firstNode(); n != part.packetList().endNode(); n = n->m_next) {
+        bool rhythm = false;
+        if (n->m_packet.type() == PACKET_NOTES && n->m_packet.getBool(PROP_SHOW_AS_RHYTHM, rhythm) == 0 && rhythm)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(StepEntry, SingleNoteTemplateIsWrittenAtTheEntryPositionAndEntryMovesOn)
+{
+    open(2);
+    state.m_ui_instrument_single_note_entry = true;
+    EXPECT_FALSE(entry.stepInputTemplate(*model, state)) << "an empty template writes nothing";
+    EXPECT_EQ(model->undoCount(), 0u);
+
+    Core_packet notes = notesTemplate({u"E4", u"C4"});
+    notes.setBool(PROP_SHOW_AS_RHYTHM, true);
+    entry.setEntryTemplate(notes);
+    EXPECT_TRUE(entry.stepInputTemplate(*model, state));
+    std::vector<Placed> placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].pitches, pitchesOf(notes)) << "written as they are, unsorted";
+    EXPECT_TRUE(sameDur(placed[0].duration, {1, 4}));
+    EXPECT_TRUE(showsAsRhythm(*model));
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 4, 0)));
+    EXPECT_TRUE(positionsEqual(state.m_sel_start, Score_pos(1, 1, 4, 0)));
+    EXPECT_EQ(model->undoCount(), 1u);
+
+    // The template stays: a second insert writes it at the next position.
+    EXPECT_TRUE(entry.stepInputTemplate(*model, state));
+    placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_TRUE(sameDur(placed[1].offset, {1, 4}));
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 2, 0)));
+}
+
+TEST_F(StepEntry, ChordTemplateReplacesTheNotesThereAndEntryStays)
+{
+    open(2, {{chord(1, 2, {u"C4"}), rest(1, 2)}});
+    state.m_ui_instrument_single_note_entry = false;
+    entry.setEntryTemplate(notesTemplate({u"C4", u"Eb4", u"G4", u"Bb4"}));
+    EXPECT_TRUE(entry.stepInputTemplate(*model, state));
+    std::vector<Placed> placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].pitches, codesOf({u"C4", u"Eb4", u"G4", u"Bb4"}));
+    EXPECT_TRUE(sameDur(placed[0].duration, {1, 2})) << "the replaced chord's duration";
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+    EXPECT_EQ(model->undoCount(), 1u);
+
+    // Where a single note lands on notes it replaces them and stays too.
+    state.m_ui_instrument_single_note_entry = true;
+    entry.setEntryTemplate(notesTemplate({u"D4"}));
+    EXPECT_TRUE(entry.stepInputTemplate(*model, state));
+    placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].pitches, codesOf({u"D4"}));
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+    model->undo();
+    EXPECT_EQ(notesOf(*model)[0].pitches, codesOf({u"C4", u"Eb4", u"G4", u"Bb4"}));
+}
+
+// The actions over the real controller: a piano click in step entry writes
+// its note at once in melody mode; in chord mode the clicks join the
+// template (which keeps that note where no notes stand at the play
+// position) and the piano's insert writes it; outside step entry the insert
+// does nothing.
+TEST(StepEntryActions, PianoClicksAndTheInsertWriteAtTheStepPosition)
+{
+    auto model = score(2);
+    Score_layout layout;
+    UI_state state;
+    state.m_is_score_empty = false;
+    auto owned = std::make_unique<UI_midi_entry>([] { return static_cast<Ply_midi_in*>(nullptr); });
+    UI_midi_entry& entry = *owned;
+    state.m_midi_input = std::move(owned);
+    const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
+    state.m_sel_part_id = part_id;
+    state.m_sel_staff_num = 1;
+    state.m_entry_duration = {1, 4};
+    const auto perform = [&](std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); };
+
+    state.m_instrument_click_key = 60;
+    state.m_play_pos = Score_pos(1, 0, 1, 0);
+    EXPECT_FALSE(perform(287)) << "not in step entry";
+    ASSERT_TRUE(entry.startStepEntry(*model, state, part_id, {1}, 1, {1, 0, 1, 0}));
+
+    state.m_ui_instrument_single_note_entry = true;
+    EXPECT_TRUE(perform(285));
+    std::vector<Placed> placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].pitches, codesOf({u"C4"}));
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 4, 0)));
+
+    state.m_ui_instrument_single_note_entry = false;
+    state.m_play_pos = entry.stepPosition();
+    for (const std::int32_t key : {63, 67, 70}) {
+        state.m_instrument_click_key = key;
+        EXPECT_FALSE(perform(285)) << key << " only joins the template";
+    }
+    EXPECT_EQ(notesOf(*model).size(), 1u);
+    EXPECT_TRUE(perform(287));
+    placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[1].pitches, codesOf({u"C4", u"Eb4", u"G4", u"Bb4"})) << "the keys join the C kept";
+    EXPECT_TRUE(sameDur(placed[1].offset, {1, 4}));
+    EXPECT_EQ(model->undoCount(), 2u);
+}
 
 TEST(MidiEntryMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCursor)
 {
