@@ -643,8 +643,11 @@ bool UI_midi_entry::stepInsertNotes(Score_model& document, UI_state& state, Scor
         return false;
     }
     // The fretboard's strings are the ones clicked; others are given again.
-    if (part->tabStaff() != 0 && state.m_instrument_click_source != kFretboardSource)
+    if (part->tabStaff() != 0 && state.m_instrument_click_source != kFretboardSource) {
+        for (Score_note_item& item : written)
+            item.m_tab_string = 0;
         written.assignTabStrings(part->tabTuningAt(m_entry_pos));
+    }
     Entry_write how;
     how.show_as_rhythm = show_as_rhythm;
     how.hide_stem = hide_stem;

@@ -531,6 +531,31 @@ TEST_F(StepEntry, ChordTemplateReplacesTheNotesThereAndEntryStays)
     EXPECT_EQ(notesOf(*model)[0].pitches, codesOf({u"C4", u"Eb4", u"G4", u"Bb4"}));
 }
 
+// On a tablature part the fretboard's strings are kept; notes from the
+// keyboard are given strings on the tuning (standard guitar here: E4 is the
+// open first string).
+TEST_F(StepEntry, TablatureKeepsTheFretboardsStringsAndGivesOthersTheirs)
+{
+    const struct {
+        std::int32_t source;
+        std::uint8_t string;
+    } cases[] = {{2, 2}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        open(2);
+        firstPart(*model).setTabStaff(1);
+        state.m_instrument_click_source = c.source;
+        Core_packet notes = notesTemplate({u"E4"});
+        notes.setUInt8Vector(PROP_TAB_STRINGS, {2});
+        entry.setEntryTemplate(notes);
+        ASSERT_TRUE(entry.stepInputTemplate(*model, state));
+        const Core_packet& written = packetOf(firstPart(*model), PACKET_NOTES, 0);
+        std::vector<std::uint8_t> strings;
+        written.getUInt8Vector(PROP_TAB_STRINGS, strings);
+        EXPECT_EQ(strings, std::vector<std::uint8_t>{c.string});
+    }
+}
+
 // The actions over the real controller: a piano click in step entry writes
 // its note at once in melody mode; in chord mode the clicks join the
 // template (which keeps that note where no notes stand at the play
