@@ -39,8 +39,10 @@ constexpr int kWhiteKeyXs[] = {376, 424, 472};
 // the keys E flat 5 (black) and G5 (white).
 constexpr win::Point kOboeFirstNote = program_tests::inScoreView(247, 203);
 constexpr win::Point kMinorSeventhKeys[] = {{494, 660}, {550, kWhiteKeysY}};
-// The fretboard's first string (at the right) at its sixth fret: B flat 4.
+// The fretboard's first string (at the right) at its sixth fret: B flat 4;
+// its melody-mode button.
 constexpr win::Point kFretBFlat4 = program_tests::inScoreView(981, 318);
+constexpr win::Point kFretMelodyButton{906, 77};
 // The key C5, the oboe's rest in its first measure, and the drum pad's
 // first pads: the kick, the snare and the fourth, the ride (without the
 // fretboard beside it).
@@ -67,8 +69,8 @@ const test_support::PixelTolerance kKeysPressed = program_tests::atMost(300);
 // differs from it with three in 111 pixels; the golden allows 30.
 const test_support::PixelTolerance kLastKeyAdded = program_tests::atMost(30);
 // Measured at channel 24 against each golden's twin: the fret's note
-// changes 1,286 pixels, the ride's 670, the chord written 8,459; each
-// golden allows 100.
+// changes 714 pixels, the ride's 670, the chord written 8,459; each golden
+// allows 100.
 const test_support::PixelTolerance kStepNote = program_tests::atMost(100);
 
 class ProgramInstrumentPalettes : public testing::Test {
@@ -268,7 +270,8 @@ TEST_F(ProgramInstrumentPalettes, AFretAndTwoKeysClickedOnASelectedNoteMakeCMino
 }
 
 // Step entry (Ctrl+E) at the caret, the oboe's first measure: the
-// keyboard's C5 and then the fretboard's B flat 4, in melody mode, each
+// keyboard's C5 and then the fretboard's B flat 4, each in melody mode (the
+// fretboard has its own, chord mode on a six-string tuning), each
 // replace a measure's rest at the entry position and move entry on; the
 // saved score holds both.
 TEST_F(ProgramInstrumentPalettes, StepEntryWritesAKeyAndAFretAtTheEntryPosition)
@@ -282,6 +285,7 @@ TEST_F(ProgramInstrumentPalettes, StepEntryWritesAKeyAndAFretAtTheEntryPosition)
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry engaged";
     const Picture engaged = now;
     ASSERT_TRUE(step([&] { session->click(kKeyC5.x, kKeyC5.y); })) << "the key's note drawn";
+    ASSERT_TRUE(step([&] { session->click(kFretMelodyButton.x, kFretMelodyButton.y); })) << "fretboard melody mode";
     const Picture key = now;
     ASSERT_TRUE(step([&] { session->click(kFretBFlat4.x, kFretBFlat4.y); })) << "the fret's note drawn";
     EXPECT_TRUE(looksLikeGolden("program_step_key_and_fret.png", kStepNote, *key))

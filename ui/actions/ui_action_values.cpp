@@ -157,8 +157,13 @@ bool chooseAccidental(Score_model& document, Score_layout& layout, UI_state& sta
 bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_state& state)
 {
     const std::int32_t source = state.m_instrument_click_source;
-    const bool known_source = source == kPianoSource || source == kFretboardSource || source == kDrumPadSource;
-    const bool single = !known_source || state.m_ui_instrument_single_note_entry;
+    // Melody mode: the fretboard's own flag, the piano's and drum pad's
+    // shared one; any other source enters single notes.
+    bool single = true;
+    if (source == kFretboardSource)
+        single = state.m_ui_guitar_melody_mode;
+    else if (source == kPianoSource || source == kDrumPadSource)
+        single = state.m_ui_instrument_single_note_entry;
     Score_part* part = document.findPart(state.m_sel_part_id);
     if (state.m_echo_entry && part != nullptr)
         soundClickedNote(document, state, *part);

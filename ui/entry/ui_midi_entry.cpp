@@ -654,7 +654,11 @@ bool UI_midi_entry::stepInsertNotes(Score_model& document, UI_state& state, Scor
     how.grace = state.isGraceMode();
     if (!writeEntryNotes(document, state, *part, written, how))
         return false;
-    if (state.m_ui_instrument_single_note_entry && !how.found_notes)
+    // Melody mode of the instrument the notes came from: the fretboard's
+    // own, else the keyboard's and drum pad's.
+    const bool single = state.m_instrument_click_source == kFretboardSource ? state.m_ui_guitar_melody_mode
+                                                                              : state.m_ui_instrument_single_note_entry;
+    if (single && !how.found_notes)
         advanceEntryFrom(document, state, how.written, how.past);
     return true;
 }

@@ -603,6 +603,47 @@ TEST(StepEntryActions, PianoClicksAndTheInsertWriteAtTheStepPosition)
     EXPECT_EQ(model->undoCount(), 2u);
 }
 
+// The fretboard's clicks follow its own melody mode, not the keyboard's:
+// in chord mode the fret joins the template and its insert writes it; in
+// melody mode the fret is written at once and entry moves on.
+TEST(StepEntryActions, TheFretboardFollowsItsOwnMelodyMode)
+{
+    auto model = score(2);
+    Score_layout layout;
+    UI_state state;
+    state.m_is_score_empty = false;
+    auto owned = std::make_unique<UI_midi_entry>([] { return static_cast<Ply_midi_in*>(nullptr); });
+    UI_midi_entry& entry = *owned;
+    state.m_midi_input = std::move(owned);
+    const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
+    state.m_sel_part_id = part_id;
+    state.m_sel_staff_num = 1;
+    state.m_entry_duration = {1, 4};
+    const auto perform = [&](std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); };
+    ASSERT_TRUE(entry.startStepEntry(*model, state, part_id, {1}, 1, {1, 0, 1, 0}));
+    state.m_play_pos = entry.stepPosition();
+
+    // The first string's fifth fret on the standard tuning: A4.
+    state.m_fretboard_clicked_string = 1;
+    state.m_fretboard_clicked_fret = 5;
+    state.m_ui_instrument_single_note_entry = true;
+    state.m_ui_guitar_melody_mode = false;
+    perform(280);
+    EXPECT_TRUE(notesOf(*model).empty()) << "chord mode only builds the template";
+    EXPECT_TRUE(perform(281));
+    std::vector<Placed> placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].pitches, codesOf({u"A4"}));
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+
+    state.m_ui_guitar_melody_mode = true;
+    state.m_fretboard_clicked_fret = 7;
+    perform(280);  // the dispatcher drops this click's result
+    placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].pitches, codesOf({u"B4"})) << "the single note replaces the chord there";
+}
+
 TEST(MidiEntryMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCursor)
 {
     registerMidiEntryMaker();
