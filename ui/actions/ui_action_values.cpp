@@ -56,7 +56,7 @@ void soundClickedNote(Score_model& document, UI_state& state, Score_part& part)
         state.m_onscreen_notes.push_back(id);
 }
 
-// The clicked note added to the pending chord, or taken out of it.
+// The clicked note added to the entry template, or taken out of it.
 void toggleTemplateNote(Score_model& document, UI_state& state)
 {
     UI_midi_input* input = state.m_midi_input.get();
