@@ -59,7 +59,8 @@ struct Piano_window : Bench_panel_view {
     }
 
     // The window's part: the requests in their order, the command performed,
-    // then what the keyboard dirtied repainted (score and panels).
+    // then what the view asked for and what the keyboard dirtied repainted
+    // (score and panels).
     void serveAndRepaint()
     {
         UI_piano& p = *piano();
@@ -75,8 +76,11 @@ struct Piano_window : Bench_panel_view {
         const UI_request_record requests = p.m_requests;
         const bool whole = p.m_full_redraw;
         p.clearRequests();
+        // As from the user: the window refreshes what the entered note
+        // changed, and its view asks for that repaint.
         if (command != kCommandNone)
-            window.performAction(command, false);
+            window.performAction(command, true);
+        paintPending(surface->canvas());
         if (whole) {
             paintClient(surface->canvas());
             benchmark::DoNotOptimize(surface->pixels());
@@ -128,6 +132,7 @@ void BM_PianoKeyInStepEntryToRepaint(benchmark::State& state)
             return;
         }
         w.window.undoCommand();
+        w.paintPending(w.surface->canvas());
         state.ResumeTiming();
     }
 }
