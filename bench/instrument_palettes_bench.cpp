@@ -1,13 +1,16 @@
 // The docked piano keyboard over the generated 16-part x 200-measure score
 // in a 1024 x 768 view: a key clicked in step entry (pressed and released,
 // the panel's requests served, its "Piano click" performed by the window,
-// the rectangles it dirtied repainted) against a frame's 16 ms; and the
+// which writes the note over the first part's first chord, the rectangles
+// it dirtied repainted) against a frame's 16 ms; and the
 // keyboard taking ten notes held on a MIDI keyboard (syncFromState), the
 // held set changing every round.
 #include "platform/graphics/gfx_surfaces.h"
 #include "ui-guis/palettes/ui_piano.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_panel_set.h"
+#include "ui/entry/ui_midi_entry.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
@@ -56,7 +59,8 @@ struct Piano_window : Bench_panel_view {
     }
 
     // The window's part: the requests in their order, the command performed,
-    // then what the keyboard dirtied repainted (score and panels).
+    // then what the view asked for and what the keyboard dirtied repainted
+    // (score and panels).
     void serveAndRepaint()
     {
         UI_piano& p = *piano();
@@ -72,8 +76,11 @@ struct Piano_window : Bench_panel_view {
         const UI_request_record requests = p.m_requests;
         const bool whole = p.m_full_redraw;
         p.clearRequests();
+        // As from the user: the window refreshes what the entered note
+        // changed, and its view asks for that repaint.
         if (command != kCommandNone)
-            window.performAction(command, false);
+            window.performAction(command, true);
+        paintPending(surface->canvas());
         if (whole) {
             paintClient(surface->canvas());
             benchmark::DoNotOptimize(surface->pixels());
@@ -93,15 +100,40 @@ void BM_PianoKeyInStepEntryToRepaint(benchmark::State& state)
         state.SkipWithError("the keyboard did not show");
         return;
     }
-    w.window.m_ui_state->setUIMode(kModeStep);
+    UI_state& ui = *w.window.m_ui_state;
+    auto controller = std::make_unique<UI_midi_entry>([]() -> Ply_midi_in* { return nullptr; });
+    UI_midi_entry& steps = *controller;
+    ui.m_midi_input = std::move(controller);
+    Score_model& model = w.window.m_doc->model();
+    const std::int32_t part_id = static_cast<std::int32_t>(model.partAt(0)->partId());
+    const Score_pos start(model.metapart().firstMarker(), 0, 1, 0);
+    ui.m_sel_part_id = part_id;
+    ui.m_entry_duration = {1, 4};
     w.piano()->setMelodyMode(true);
+    ui.m_ui_instrument_single_note_entry = true;
     float x = 0, y = 0;
     w.middleC(x, y);
     for (auto _ : state) {
+        state.PauseTiming();
+        const bool started = steps.startStepEntry(model, ui, part_id, {1}, 1, start);
+        const std::size_t undo_before = model.undoCount();
+        state.ResumeTiming();
+        if (!started) {
+            state.SkipWithError("step entry did not start");
+            return;
+        }
         w.panels->pointerDown(x, y, 1);
         w.serveAndRepaint();
         w.panels->pointerUp(x, y);
         w.serveAndRepaint();
+        state.PauseTiming();
+        if (model.undoCount() != undo_before + 1) {
+            state.SkipWithError("the key entered nothing");
+            return;
+        }
+        w.window.undoCommand();
+        w.paintPending(w.surface->canvas());
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_PianoKeyInStepEntryToRepaint)->Unit(benchmark::kMillisecond);

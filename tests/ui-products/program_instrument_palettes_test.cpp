@@ -13,6 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+#include <vector>
+
 namespace {
 
 namespace win = platform::window;
@@ -35,8 +39,21 @@ constexpr int kWhiteKeyXs[] = {376, 424, 472};
 // the keys E flat 5 (black) and G5 (white).
 constexpr win::Point kOboeFirstNote = program_tests::inScoreView(247, 203);
 constexpr win::Point kMinorSeventhKeys[] = {{494, 660}, {550, kWhiteKeysY}};
-// The fretboard's first string (at the right) at its sixth fret: B flat 4.
+// The fretboard's first string (at the right) at its sixth fret: B flat 4;
+// its melody-mode button.
 constexpr win::Point kFretBFlat4 = program_tests::inScoreView(981, 318);
+constexpr win::Point kFretMelodyButton{906, 77};
+// The key C5, the oboe's rest in its first measure, and the drum pad's
+// first pads: the kick, the snare and the fourth, the ride (without the
+// fretboard beside it).
+constexpr win::Point kKeyC5{458, kWhiteKeysY};
+constexpr win::Point kOboeFirstRest = program_tests::inScoreView(172, 203);
+constexpr win::Point kKickPad{150, 622};
+constexpr win::Point kRidePad{312, 622};
+constexpr win::Point kSnarePad{204, 622};
+// X key symbols.
+constexpr std::uint32_t kReturnKey = 0xff0d;
+constexpr std::uint32_t kDownKey = 0xff54;
 
 // The images the build draws: a white key's normal and pressed colours.
 constexpr std::uint32_t kWhiteKey = 0xFFFAFAF7u;
@@ -51,6 +68,10 @@ const test_support::PixelTolerance kKeysPressed = program_tests::atMost(300);
 // Measured at channel 24: the selected note with its fourth pitch added
 // differs from it with three in 111 pixels; the golden allows 30.
 const test_support::PixelTolerance kLastKeyAdded = program_tests::atMost(30);
+// Measured at channel 24 against each golden's twin: the fret's note
+// changes 714 pixels, the ride's 670, the chord written 8,459; each golden
+// allows 100.
+const test_support::PixelTolerance kStepNote = program_tests::atMost(100);
 
 class ProgramInstrumentPalettes : public testing::Test {
 protected:
@@ -87,6 +108,42 @@ protected:
         if (shown)
             now = std::move(shown);
         return result;
+    }
+
+    // Input that must change the picture: `now` becomes the settled picture
+    // after it.
+    testing::AssertionResult step(const std::function<void()>& input)
+    {
+        if (!program_tests::changedBy(*session, *now, input))
+            return testing::AssertionFailure() << "the input changed nothing";
+        now = session->settledPicture();
+        return now ? testing::AssertionSuccess() : testing::AssertionFailure() << "no settled picture";
+    }
+
+    // Ctrl+S, then the packets of the saved score's part as scrivo-dump
+    // shows them, each packet's lines on one line.
+    std::string savedPart(const std::string& title)
+    {
+        session->key('s', win::kControl);
+        EXPECT_TRUE(session->waitForTitle("evening-promenade - Scrivo")) << session->errorOutput();
+        const std::string dump = program_tests::dumpScore(session->scorePath());
+        const std::size_t from = dump.find("\nPart " );
+        std::size_t at = dump.find("\"" + title + "\"", from == std::string::npos ? 0 : from);
+        if (at == std::string::npos)
+            return dump;
+        const std::size_t end = dump.find("\nPart ", at);
+        std::string part = dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        return std::regex_replace(part, std::regex("\n    "), " ");
+    }
+
+    // The part's notes and rests, in order.
+    static std::vector<std::string> itemsOf(const std::string& part)
+    {
+        static const std::regex item(R"(\[(Notes|Rest)[^\]]*\])");
+        std::vector<std::string> out;
+        for (auto it = std::sregex_iterator(part.begin(), part.end(), item); it != std::sregex_iterator(); ++it)
+            out.push_back(it->str());
+        return out;
     }
 
     // Pixels that differ between the pictures inside the rectangle.
@@ -210,6 +267,100 @@ TEST_F(ProgramInstrumentPalettes, AFretAndTwoKeysClickedOnASelectedNoteMakeCMino
     ASSERT_TRUE(session->waitForTitle("evening-promenade - Scrivo")) << session->errorOutput();
     const std::string saved = program_tests::dumpScore(session->scorePath());
     EXPECT_NE(saved.find("[Notes v1 1/4 C5 Bb4 Eb5 G5]"), std::string::npos) << saved;
+}
+
+// Step entry (Ctrl+E) at the caret, the oboe's first measure: the
+// keyboard's C5 and then the fretboard's B flat 4, each in melody mode (the
+// fretboard has its own, chord mode on a six-string tuning), each
+// replace a measure's rest at the entry position and move entry on; the
+// saved score holds both.
+TEST_F(ProgramInstrumentPalettes, StepEntryWritesAKeyAndAFretAtTheEntryPosition)
+{
+    ASSERT_TRUE(chooseFromWindowMenu(kShowFretboardY));
+    ASSERT_TRUE(chooseFromWindowMenu(kShowKeyboardY));
+    now = session->waitForPicture([](platform::gfx::RasterSurface& s) {
+        return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey;
+    });
+    ASSERT_TRUE(now) << "the keyboard at the oboe's octaves";
+    ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry engaged";
+    const Picture engaged = now;
+    ASSERT_TRUE(step([&] { session->click(kKeyC5.x, kKeyC5.y); })) << "the key's note drawn";
+    ASSERT_TRUE(step([&] { session->click(kFretMelodyButton.x, kFretMelodyButton.y); })) << "fretboard melody mode";
+    const Picture key = now;
+    ASSERT_TRUE(step([&] { session->click(kFretBFlat4.x, kFretBFlat4.y); })) << "the fret's note drawn";
+    EXPECT_TRUE(looksLikeGolden("program_step_key_and_fret.png", kStepNote, *key))
+        << "C5 and B flat 4 in the oboe's first two measures";
+
+    EXPECT_GT(test_support::differingPixels(*key, *engaged, 24), 300u) << "the key's note drawn";
+
+    const std::vector<std::string> oboe = itemsOf(savedPart("Oboe"));
+    ASSERT_GE(oboe.size(), 3u);
+    EXPECT_EQ(oboe[0], "[Notes 1/1 C5]") << "the first rest replaced, its duration taken";
+    EXPECT_EQ(oboe[1], "[Notes 1/1 Bb4]") << "the second rest replaced";
+    EXPECT_EQ(oboe[2], "[Notes v1 1/4 C5]") << "the third measure as it was";
+}
+
+// The caret taken down to the drum set at the score's start, the drum pad
+// shown and Ctrl+E: the first pad (the kick) and the fourth (the ride, a
+// cymbal, with the x note head) replace the first two measures' rests; the
+// saved score holds both with their note heads.
+TEST_F(ProgramInstrumentPalettes, StepEntryWritesDrumPadsWithTheirNoteHeads)
+{
+    ASSERT_TRUE(step([&] { session->click(kOboeFirstRest.x, kOboeFirstRest.y); })) << "the oboe's rest chosen";
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(step([&] { session->key(kDownKey); })) << "down to staff " << i + 2;
+    ASSERT_TRUE(chooseFromWindowMenu(kShowDrumLibraryY));
+    ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry on the drum set";
+    ASSERT_TRUE(step([&] { session->click(kKickPad.x, kKickPad.y); })) << "the kick's note drawn";
+    const Picture kicked = now;
+    ASSERT_TRUE(step([&] { session->click(kRidePad.x, kRidePad.y); })) << "the ride's note drawn";
+    EXPECT_TRUE(looksLikeGolden("program_step_drum_pads.png", kStepNote, *kicked))
+        << "the kick and the ride in the drum set's first two measures";
+
+    EXPECT_TRUE(session->waitForPicture([](platform::gfx::RasterSurface& s) {
+        // Below the names: the pad's own colour.
+        const auto pad = [&](win::Point p) { return s.pixelAt(p.x, p.y + 15); };
+        return pad(kKickPad) == pad(kSnarePad) && pad(kRidePad) == pad(kSnarePad);
+    })) << "both pads let go";
+
+    const std::string drums = savedPart("Drum Set");
+    std::smatch kick, ride;
+    ASSERT_TRUE(std::regex_search(drums, kick, std::regex(R"(\[Notes 1/1 F4\][^\n]*)"))) << drums;
+    ASSERT_TRUE(std::regex_search(drums, ride, std::regex(R"(\[Notes 1/1 F5\][^\n]*)"))) << drums;
+    EXPECT_EQ(kick.str().find("Note symbols"), std::string::npos) << "the kick's standard note head; " << kick.str();
+    EXPECT_NE(ride.str().find("Note symbols: 1"), std::string::npos) << "the ride's x note head; " << ride.str();
+    const std::vector<std::string> items = itemsOf(drums);
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items[0], "[Notes 1/1 F4]") << "the kick in place of the first rest";
+    EXPECT_EQ(items[1], "[Notes 1/1 F5]") << "the ride in place of the second";
+}
+
+// Step entry at the oboe's first measure with the keyboard in chord mode:
+// the fretboard's B flat 4 and the keys C5, E flat 5 and G5 build the chord,
+// which stays unwritten until Return enters it in place of the rest: C minor
+// seventh over B flat. Entry stays at the chord: the second rest is left.
+TEST_F(ProgramInstrumentPalettes, StepEntryBuildsCMinorSeventhFromAFretAndThreeKeys)
+{
+    ASSERT_TRUE(chooseFromWindowMenu(kShowFretboardY));
+    ASSERT_TRUE(chooseFromWindowMenu(kShowKeyboardY));
+    now = session->waitForPicture([](platform::gfx::RasterSurface& s) {
+        return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey;
+    });
+    ASSERT_TRUE(now) << "the keyboard at the oboe's octaves";
+    ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry engaged";
+    ASSERT_TRUE(step([&] { session->click(kChordModeButton.x, kChordModeButton.y); })) << "chord mode";
+    ASSERT_TRUE(step([&] { session->click(kFretBFlat4.x, kFretBFlat4.y); })) << "the fret marked";
+    for (const win::Point k : {kKeyC5, kMinorSeventhKeys[0], kMinorSeventhKeys[1]})
+        ASSERT_TRUE(step([&] { session->click(k.x, k.y); })) << "the key at " << k.x << " pressed";
+    const Picture built = now;
+    ASSERT_TRUE(step([&] { session->key(kReturnKey); })) << "the chord drawn";
+    EXPECT_TRUE(looksLikeGolden("program_step_minor_seventh.png", kStepNote, *built))
+        << "C minor seventh over B flat in the oboe's first measure";
+
+    const std::vector<std::string> oboe = itemsOf(savedPart("Oboe"));
+    ASSERT_GE(oboe.size(), 2u);
+    EXPECT_EQ(oboe[0], "[Notes 1/1 Bb4 C5 Eb5 G5]");
+    EXPECT_EQ(oboe[1], "[Rest v1 1/1]") << "entry stayed: the second rest is left";
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ enum Key_symbol : std::uint16_t {
     kChar = 1,
     kSpace = 2,
     kEscape = 3,
+    kReturn = 5,
     kErase = 6,
     kUp = 7,
     kDown = 8,
@@ -61,7 +62,8 @@ constexpr std::uint32_t kSelection = kArrow | kSelected | kRange;
 // "Select range left/right", 34/35 "Undo"/"Redo", 64 "Delete selection",
 // 118-124 "Set whole dur" ... "Set 64th dur", 232 "Toggle perform", 236/237
 // "Step rest entry"/"Step tie entry", 238-244 "Step entry pitch a" ... "g",
-// 245/246 "Step entry bump up/down", 4/5 "Insert start"/"Insert done",
+// 245/246 "Step entry bump up/down", 287 "Piano insert" (the chord built on
+// the on-screen instruments), 4/5 "Insert start"/"Insert done",
 // 413-419 "Cursor whole note" ... "Cursor 64th note", 437 "Cursor one
 // augdot", 441 "Cursor toggle note rest". With nothing selected a
 // duration key chooses the note tool; with a selection it sets durations.
@@ -151,6 +153,7 @@ const Key_row kKeyRows[] = {
     {kSteps, kChar, u"t", 237, kStep},
     {kSteps, kUp, nullptr, 245, kStep},
     {kSteps, kDown, nullptr, 246, kStep},
+    {kSteps, kReturn, nullptr, 287, kStep},
     {kSteps, kChar, u"1", 413, kStep},
     {kSteps, kChar, u"2", 414, kStep},
     {kSteps, kChar, u"3", 415, kStep},

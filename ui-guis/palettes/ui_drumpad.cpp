@@ -375,12 +375,18 @@ void UI_drumpad::layout(Canvas_output* canvas)
 void UI_drumpad::layoutLibraryPatterns(Canvas_output* canvas)
 {
     m_hover_pattern_area = nullptr;
-    m_pressed_area = nullptr;
-    m_focus_area = nullptr;
     auto patterns = m_library_patterns.find(m_current_category);
     if (patterns == m_library_patterns.end() || m_library_pane >= m_panes.size())
         return;
     UI_interface_layout& pane = m_panes[m_library_pane];
+    // Only the pattern areas are made anew: a pad held down stays pressed,
+    // so that its release still comes.
+    for (const auto& area : pane.m_areas) {
+        if (m_pressed_area == area.get())
+            m_pressed_area = nullptr;
+        if (m_focus_area == area.get())
+            m_focus_area = nullptr;
+    }
     pane.m_areas.clear();
     m_pattern_areas.clear();
     const UI_rect frame = pane.m_frame;
@@ -623,7 +629,7 @@ void UI_drumpad::applyToState(UI_state* state, UI_preferences*)
     if (state == nullptr)
         return;
     if (m_held_pitches.empty() && state->m_midi_input)
-        state->m_midi_input->setPendingChord(Core_packet(PACKET_NOTES));
+        state->m_midi_input->setEntryTemplate(Core_packet(PACKET_NOTES));
     UI_interface_area* pressed = m_pressed_area;
     if (pressed == nullptr) {
         // The note head a cymbal pad put in force goes back.

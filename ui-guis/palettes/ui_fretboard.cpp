@@ -495,7 +495,7 @@ void UI_fretboard::applyToState(UI_state* state, UI_preferences*)
         }
         state->m_palette_chord = notes;
         if (notes.empty() && state->m_midi_input)
-            state->m_midi_input->setPendingChord(Core_packet(PACKET_NOTES));
+            state->m_midi_input->setEntryTemplate(Core_packet(PACKET_NOTES));
     }
     state->m_ui_guitar_melody_mode = m_melody_mode;
 }

@@ -491,7 +491,7 @@ void UI_piano::applyToState(UI_state* state, UI_preferences*)
         }
         state->m_palette_chord = notes;
         if (notes.empty() && state->m_midi_input)
-            state->m_midi_input->setPendingChord(Core_packet(PACKET_NOTES));
+            state->m_midi_input->setEntryTemplate(Core_packet(PACKET_NOTES));
     }
     if (m_pressed_area == nullptr)
         return;

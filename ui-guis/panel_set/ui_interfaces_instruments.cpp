@@ -190,7 +190,7 @@ void UI_interfaces::refreshInstrumentPanels(UI_state& state, Canvas_output* canv
             if (state.m_sel_objects.empty()) {
                 m_fretboard->updateFromPart(canvas, part, position);
                 if (state.m_midi_input)
-                    if (const Core_packet* held = state.m_midi_input->pendingChord())
+                    if (const Core_packet* held = state.m_midi_input->entryTemplate())
                         m_fretboard->showNotesPacket(*held);
             } else if (single) {
                 m_fretboard->updateFromPart(canvas, part, position);

@@ -67,7 +67,7 @@ bool escapeTool(Score_model& document, Score_layout* layout, UI_state& state, UI
     escapeEntryLook(state);
     escapeAllNotesOff(state);
     if (UI_midi_input* input = state.m_midi_input.get())
-        input->setPendingChord(Core_packet(PACKET_NOTES));
+        input->setEntryTemplate(Core_packet(PACKET_NOTES));
     state.m_needs_ui_instrument_update = true;
     escapeResetWhenIdle(state);
     if (panels != nullptr) {

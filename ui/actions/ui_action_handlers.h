@@ -94,6 +94,8 @@ bool actChooseNoteValue(UI_action_call& call);
 bool actChooseRestValue(UI_action_call& call);
 bool actChooseAccidental(UI_action_call& call);
 bool actInstrumentClick(UI_action_call& call);
+// 281, 287, 297: the step-entry template written at the step position.
+bool actInstrumentInsert(UI_action_call& call);
 
 // ui_action_view.cpp: selection, play position, track, view and panel
 // actions.

@@ -56,14 +56,14 @@ void soundClickedNote(Score_model& document, UI_state& state, Score_part& part)
         state.m_onscreen_notes.push_back(id);
 }
 
-// The clicked note added to the pending chord, or taken out of it.
-void togglePendingChordNote(Score_model& document, UI_state& state)
+// The clicked note added to the entry template, or taken out of it.
+void toggleTemplateNote(Score_model& document, UI_state& state)
 {
     UI_midi_input* input = state.m_midi_input.get();
     if (input == nullptr)
         return;
     Core_packet chord(PACKET_NOTES);
-    if (const Core_packet* pending = input->pendingChord())
+    if (const Core_packet* pending = input->entryTemplate())
         chord = *pending;
     const Score_pos position = state.isStepMode() ? input->stepPosition() : state.m_play_pos;
     UI_edit_command command;
@@ -85,7 +85,7 @@ void togglePendingChordNote(Score_model& document, UI_state& state)
         }
         break;
     }
-    input->setPendingChord(chord);
+    input->setEntryTemplate(chord);
     state.m_needs_ui_instrument_update = true;
 }
 
@@ -157,20 +157,25 @@ bool chooseAccidental(Score_model& document, Score_layout& layout, UI_state& sta
 bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_state& state)
 {
     const std::int32_t source = state.m_instrument_click_source;
-    const bool known_source = source == kPianoSource || source == kFretboardSource || source == kDrumPadSource;
-    const bool single = !known_source || state.m_ui_instrument_single_note_entry;
+    // Melody mode: the fretboard's own flag, the piano's and drum pad's
+    // shared one; any other source enters single notes.
+    bool single = true;
+    if (source == kFretboardSource)
+        single = state.m_ui_guitar_melody_mode;
+    else if (source == kPianoSource || source == kDrumPadSource)
+        single = state.m_ui_instrument_single_note_entry;
     Score_part* part = document.findPart(state.m_sel_part_id);
     if (state.m_echo_entry && part != nullptr)
         soundClickedNote(document, state, *part);
 
     if (UI_midi_input* input = state.m_midi_input.get()) {
         if (single) {
-            input->setPendingChord(Core_packet(PACKET_NOTES));
+            input->setEntryTemplate(Core_packet(PACKET_NOTES));
         } else {
             state.contextHasNotes(document);
             for (const Core_packet& packet : state.m_context_packets) {
                 if (packet.type() == PACKET_NOTES) {
-                    input->setPendingChord(packet);
+                    input->setEntryTemplate(packet);
                     break;
                 }
             }
@@ -182,9 +187,9 @@ bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_sta
         return command.execute(document, layout, state);
     }
     if (source == kPianoSource || source == kFretboardSource || state.isStepMode() || state.isGraceMode())
-        togglePendingChordNote(document, state);
+        toggleTemplateNote(document, state);
     if (state.isStepMode() && single && state.m_midi_input != nullptr)
-        return state.m_midi_input->insertPendingChord(document, layout, state);
+        return state.m_midi_input->stepInputTemplate(document, layout, state);
     return false;
 }
 
@@ -229,7 +234,7 @@ bool actInstrumentClick(UI_action_call& call)
     UI_state& state = call.m_state;
     if (call.m_action == 280) {
         if (state.m_instrument_insert_state != kFretboardSource && state.m_midi_input != nullptr)
-            state.m_midi_input->setPendingChord(Core_packet(PACKET_NOTES));
+            state.m_midi_input->setEntryTemplate(Core_packet(PACKET_NOTES));
         state.m_instrument_insert_state = kFretboardSource;
         state.m_instrument_click_source = kFretboardSource;
     } else {
@@ -238,4 +243,13 @@ bool actInstrumentClick(UI_action_call& call)
         state.m_instrument_click_source = source;
     }
     return call.m_layout != nullptr && onScreenInstrumentClick(call.m_document, *call.m_layout, state);
+}
+
+bool actInstrumentInsert(UI_action_call& call)
+{
+    UI_state& state = call.m_state;
+    // Outside step entry the entry position is stale.
+    if (!state.isStepMode() || state.m_midi_input == nullptr || call.m_layout == nullptr)
+        return false;
+    return state.m_midi_input->stepInputTemplate(call.m_document, *call.m_layout, state);
 }

@@ -85,6 +85,7 @@ constexpr std::pair<H, UI_action_routine> kBound[] = {
     {H::chooseRestValue, actChooseRestValue},
     {H::chooseAccidental, actChooseAccidental},
     {H::instrumentClick, actInstrumentClick},
+    {H::instrumentInsert, actInstrumentInsert},
     {H::moveEntryCursor, actMoveEntryCursor},
     {H::moveCursor, actMoveCursor},
     {H::movePlayPosition, actMovePlayPosition},

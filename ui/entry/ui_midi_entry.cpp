@@ -14,7 +14,6 @@
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_part_queries.h"
-#include "score/records/score_note_items.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "util/log.h"
@@ -34,6 +33,8 @@ constexpr std::int32_t kNoArticulation = 1;
 constexpr std::uint32_t kReleaseDropMin = 1;
 constexpr std::uint32_t kReleaseDropMax = 59;
 constexpr float kVelocityFloor = 0.04f;
+// The state's palette source after a fretboard click.
+constexpr std::int32_t kFretboardSource = 2;
 
 bool isNoteOn(const Ply_midi_message& m)
 {
@@ -518,25 +519,35 @@ bool UI_midi_entry::insertChord(Score_model& document, UI_state& state, const st
     }
     if (!items.hasItems())
         return false;
+    Entry_write how;
+    if (!writeEntryNotes(document, state, *part, items, how))
+        return false;
+    advanceEntryFrom(document, state, how.written, how.past);
+    logMessage(kLogMidi, u"MIDI input: added ");
+    return true;
+}
 
+bool UI_midi_entry::writeEntryNotes(Score_model& document, UI_state& state, Score_part& part,
+                                    const Score_note_items& items, Entry_write& how)
+{
     std::size_t index = 0;
     bool measure_missing = false;
-    const bool found_notes = indexOfTypeAtPos(*part, m_entry_pos, m_voice, PACKET_NOTES, index, measure_missing);
+    const bool found_notes = indexOfTypeAtPos(part, m_entry_pos, m_voice, PACKET_NOTES, index, measure_missing);
     bool found_rest = false;
     Score_pos at = m_entry_pos;
     const Core_packet* replaced = nullptr;
     if (!found_notes)
-        found_rest = indexOfTypeAtPos(*part, at, m_voice, PACKET_REST, index, measure_missing);
+        found_rest = indexOfTypeAtPos(part, at, m_voice, PACKET_REST, index, measure_missing);
     if (found_notes || found_rest) {
-        Core_packet_node* node = part->packetList().firstNode();
-        for (std::size_t k = 0; k < index && node != part->packetList().endNode(); ++k)
+        Core_packet_node* node = part.packetList().firstNode();
+        for (std::size_t k = 0; k < index && node != part.packetList().endNode(); ++k)
             node = node->m_next;
-        if (node == part->packetList().endNode())
+        if (node == part.packetList().endNode())
             return false;
         replaced = &node->m_packet;
     }
     if (!found_notes && !found_rest)
-        insertIndexAt(*part, at, m_voice, index, measure_missing);
+        insertIndexAt(part, at, m_voice, index, measure_missing);
 
     Core_packet chord(PACKET_NOTES);
     items.writeToPacket(chord);
@@ -566,6 +577,15 @@ bool UI_midi_entry::insertChord(Score_model& document, UI_state& state, const st
         chord.setBool(PROP_SHOW_AS_RHYTHM, true);
         chord.setBool(PROP_HIDE_STEM, !state.m_entry_rhythm_slash_has_stem);
     }
+    if (how.show_as_rhythm)
+        chord.setBool(PROP_SHOW_AS_RHYTHM, true);
+    if (how.hide_stem)
+        chord.setBool(PROP_HIDE_STEM, true);
+    if (how.grace && !found_notes) {
+        chord.setBool(PROP_IS_GRACE_NOTE, true);
+        chord.setUInt32(PROP_GRACE_DUR_COUNT, 4);
+        chord.setUInt32(PROP_GRACE_DUR_DIVIS, 128);
+    }
     std::vector<std::uint16_t> old_codes;
     if (found_notes)
         replaced->getUInt16Vector(PROP_PITCHES, old_codes);
@@ -588,7 +608,9 @@ bool UI_midi_entry::insertChord(Score_model& document, UI_state& state, const st
     }
     delta.pushBack(chord);
     // Judged before the measure grows to hold what was written.
-    const bool past = passesScoreEnd(document, written);
+    how.past = passesScoreEnd(document, written);
+    how.found_notes = found_notes;
+    how.written = written;
     applyAsNewStep(document, delta);
 
     if (found_notes && !old_codes.empty()) {
@@ -601,9 +623,62 @@ bool UI_midi_entry::insertChord(Score_model& document, UI_state& state, const st
                                    follow))
             applyDeltaStep(document, follow, false);
     }
-    advanceEntryFrom(document, state, written, past);
-    logMessage(kLogMidi, u"MIDI input: added ");
     return true;
+}
+
+bool UI_midi_entry::stepInsertNotes(Score_model& document, UI_state& state, Score_note_items& items,
+                                    bool show_as_rhythm, bool hide_stem)
+{
+    Score_note_items written = std::move(items);
+    items.clear();
+    if (!written.hasItems())
+        return false;
+    Score_part* part = document.findPart(static_cast<std::int32_t>(m_part_id));
+    if (part == nullptr || m_part_id == 0) {
+        logMessage(kLogError, u"Invalid part ID in stepInsertNotes()");
+        return false;
+    }
+    if (m_entry_pos.m_marker == 0) {
+        logMessage(kLogError, u"MIDI entryNoteOff: entry position is invalid");
+        return false;
+    }
+    // The fretboard's strings are the ones clicked; others are given again.
+    if (part->tabStaff() != 0 && state.m_instrument_click_source != kFretboardSource) {
+        for (Score_note_item& item : written)
+            item.m_tab_string = 0;
+        written.assignTabStrings(part->tabTuningAt(m_entry_pos));
+    }
+    Entry_write how;
+    how.show_as_rhythm = show_as_rhythm;
+    how.hide_stem = hide_stem;
+    how.grace = state.isGraceMode();
+    if (!writeEntryNotes(document, state, *part, written, how))
+        return false;
+    // Melody mode of the instrument the notes came from: the fretboard's
+    // own, else the keyboard's and drum pad's.
+    const bool single = state.m_instrument_click_source == kFretboardSource ? state.m_ui_guitar_melody_mode
+                                                                              : state.m_ui_instrument_single_note_entry;
+    if (single && !how.found_notes)
+        advanceEntryFrom(document, state, how.written, how.past);
+    return true;
+}
+
+void UI_midi_entry::setEntryTemplate(const Core_packet& notes)
+{
+    m_entry_template = notes;
+}
+
+bool UI_midi_entry::stepInputTemplate(Score_model& document, UI_state& state)
+{
+    Score_note_items items;
+    items.readFromPacket(m_entry_template);
+    if (!items.hasItems())
+        return false;
+    bool show_as_rhythm = false;
+    bool hide_stem = false;
+    m_entry_template.getBool(PROP_SHOW_AS_RHYTHM, show_as_rhythm);
+    m_entry_template.getBool(PROP_HIDE_STEM, hide_stem);
+    return stepInsertNotes(document, state, items, show_as_rhythm, hide_stem);
 }
 
 void UI_midi_entry::advanceEntry(Score_model& document, UI_state& state, const Score_dur& duration)

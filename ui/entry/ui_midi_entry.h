@@ -6,7 +6,10 @@
 
 #include "ui/state/ui_midi_input.h"
 
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
 #include "score/document/score_seq_items.h"
+#include "score/records/score_note_items.h"
 #include "score/values/score_pitch.h"
 
 #include <cstdint>
@@ -55,6 +58,15 @@ public:
     bool enterStepLetter(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t letter,
                          Score_pitch& pitch) override;
     Score_pos lastStepChordPosition() const override;
+    // The note template of the on-screen instruments: a copy is kept; its
+    // notes are written at the entry position by stepInputTemplate.
+    void setEntryTemplate(const Core_packet& notes) override;
+    const Core_packet* entryTemplate() const override { return &m_entry_template; }
+    bool stepInputTemplate(Score_model& document, Score_layout& /*layout*/, UI_state& state) override
+    {
+        return stepInputTemplate(document, state);
+    }
+    bool stepInputTemplate(Score_model& document, UI_state& state);
     // After Undo and Redo the entry position follows the owner's cursor.
     void onUndo() override;
     void onRedo() override;
@@ -140,6 +152,11 @@ public:
     // Takes back the last entry; nothing where entry began.
     bool stepInputDelete(Score_model& document, UI_state& state);
     void advanceEntry(Score_model& document, UI_state& state, const Score_dur& duration);
+    // The items written unchanged at the entry position (strings given again
+    // on tablature unless a fretboard chose them); moves on only for single
+    // notes written where no notes were. The items are emptied.
+    bool stepInsertNotes(Score_model& document, UI_state& state, Score_note_items& items, bool show_as_rhythm,
+                         bool hide_stem);
     // Back to the cursor after Undo or Redo.
     bool followUndo(UI_state& state);
 
@@ -164,6 +181,20 @@ private:
     // The chord-gap rule at a new note-on at time.
     std::int32_t applyChordGap(Score_model& document, UI_state& state, std::uint32_t time);
     bool insertChord(Score_model& document, UI_state& state, const std::vector<UI_midi_note>& notes);
+    // How the shared writer wrote: the flags it was given, and what it found.
+    struct Entry_write {
+        bool show_as_rhythm = false;
+        bool hide_stem = false;
+        bool grace = false;
+        bool found_notes = false;
+        bool past = false;
+        Score_dur written{0, 1};
+    };
+    // Writes the items at the entry position over the notes or rest there, or
+    // as new notes of the entry duration, as one undo step; attachments of
+    // replaced pitches follow. Does not move the entry position.
+    bool writeEntryNotes(Score_model& document, UI_state& state, Score_part& part, const Score_note_items& items,
+                         Entry_write& how);
     // The duration new notes and rests take, and the tuplet properties.
     Score_dur newEntryDuration(const UI_state& state, Core_packet& packet) const;
     // A rest of the duration, dotted by the state's dots when asked.
@@ -198,6 +229,7 @@ private:
         float velocity = 0.0f;
     };
     std::vector<Velocity_tap> m_dub_taps;
+    Core_packet m_entry_template{PACKET_NOTES};
 };
 
 // Registers UI_midi_entry as the controller of every new editing state.

@@ -81,11 +81,12 @@ public:
     virtual bool stepTie(Score_model& /*document*/, UI_state& /*state*/) { return false; }
     // Takes back the last step entry; nothing where entry began.
     virtual bool stepDelete(Score_model& /*document*/, UI_state& /*state*/) { return false; }
-    // The chord the on-screen instruments build (a "Notes" packet), and its
-    // insertion at the step position; true when the score changed.
-    virtual void setPendingChord(const Core_packet& /*chord*/) {}
-    virtual const Core_packet* pendingChord() const { return nullptr; }
-    virtual bool insertPendingChord(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/)
+    // The note template the on-screen instruments build (a "Notes" packet),
+    // and its notes written at the step position; true when the score
+    // changed.
+    virtual void setEntryTemplate(const Core_packet& /*notes*/) {}
+    virtual const Core_packet* entryTemplate() const { return nullptr; }
+    virtual bool stepInputTemplate(Score_model& /*document*/, Score_layout& /*layout*/, UI_state& /*state*/)
     {
         return false;
     }

@@ -152,6 +152,9 @@ TEST_F(UiDrumpad, MelodyModeHoldsAPadWhilePressedChordModeToggles)
     EXPECT_EQ(pad.m_requested_command, ENUM_UI_COMMAND_UIDC);
     EXPECT_EQ(pad.m_held_pitches, (std::set<std::int32_t>{72}));
     EXPECT_TRUE(pad.m_pad_images[72]->m_highlighted);
+    // The note the press entered makes the host lay the panels out before
+    // the release comes.
+    pad.layout(&canvas);
     pad.onPointerUp(r.x + r.width / 2, r.y + r.height / 2, 1);
     EXPECT_EQ(pad.m_requested_command, ENUM_UI_COMMAND_UIDR);
     EXPECT_TRUE(pad.m_held_pitches.empty());

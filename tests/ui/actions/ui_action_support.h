@@ -131,8 +131,8 @@ public:
         m_mode_at_rest = state.m_uimode;
         return true;
     }
-    void setPendingChord(const Core_packet& chord) override { m_pending = chord; }
-    const Core_packet* pendingChord() const override { return &m_pending; }
+    void setEntryTemplate(const Core_packet& chord) override { m_pending = chord; }
+    const Core_packet* entryTemplate() const override { return &m_pending; }
     bool startStepEntry(Score_document& /*document*/, UI_state& state, std::int32_t part_id,
                         std::vector<std::uint8_t> voices, std::uint8_t staff, const Score_pos& position) override
     {

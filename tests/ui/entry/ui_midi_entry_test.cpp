@@ -1,12 +1,15 @@
 // Step-time entry from MIDI notes and the step-entry commands: chords at
 // the entry position, the chord-gap rule, replacing rests and chords,
-// tuplets, the end of the score, letters, ties and deleting.
+// tuplets, the end of the score, letters, ties and deleting, and the note
+// template of the on-screen instruments.
 #include "tests/support/queued_midi_input.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_part_queries.h"
 #include "ui/entry/ui_entry_reads.h"
 #include "tests/support/score_packets_builder.h"
 #include "tests/ui/ui_edit_support.h"
+#include "score/layout/score_layout.h"
+#include "ui/actions/ui_actions.h"
 #include "ui/entry/ui_midi_entry.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -455,6 +458,191 @@ TEST_F(StepEntry, NotesOutsideStepModeOnlyTrackHeldKeys)
 }  // namespace
 
 namespace {
+
+Core_packet notesTemplate(const std::vector<const char16_t*>& names)
+{
+    Core_packet notes = chord(1, 4, names);
+    notes.removeProperty(PROP_DURATION_COUNT);
+    notes.removeProperty(PROP_DURATION_DIVIS);
+    return notes;
+}
+
+bool showsAsRhythm(Score_model& model)
+{
+    Score_part& part = firstPart(model);
+    for (const Core_packet_node* n = part.packetList().firstNode(); n != part.packetList().endNode(); n = n->m_next) {
+        bool rhythm = false;
+        if (n->m_packet.type() == PACKET_NOTES && n->m_packet.getBool(PROP_SHOW_AS_RHYTHM, rhythm) == 0 && rhythm)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(StepEntry, SingleNoteTemplateIsWrittenAtTheEntryPositionAndEntryMovesOn)
+{
+    open(2);
+    state.m_ui_instrument_single_note_entry = true;
+    EXPECT_FALSE(entry.stepInputTemplate(*model, state)) << "an empty template writes nothing";
+    EXPECT_EQ(model->undoCount(), 0u);
+
+    Core_packet notes = notesTemplate({u"E4", u"C4"});
+    notes.setBool(PROP_SHOW_AS_RHYTHM, true);
+    entry.setEntryTemplate(notes);
+    EXPECT_TRUE(entry.stepInputTemplate(*model, state));
+    std::vector<Placed> placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].pitches, pitchesOf(notes)) << "written as they are, unsorted";
+    EXPECT_TRUE(sameDur(placed[0].duration, {1, 4}));
+    EXPECT_TRUE(showsAsRhythm(*model));
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 4, 0)));
+    EXPECT_TRUE(positionsEqual(state.m_sel_start, Score_pos(1, 1, 4, 0)));
+    EXPECT_EQ(model->undoCount(), 1u);
+
+    // The template stays: a second insert writes it at the next position.
+    EXPECT_TRUE(entry.stepInputTemplate(*model, state));
+    placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_TRUE(sameDur(placed[1].offset, {1, 4}));
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 2, 0)));
+}
+
+TEST_F(StepEntry, ChordTemplateReplacesTheNotesThereAndEntryStays)
+{
+    open(2, {{chord(1, 2, {u"C4"}), rest(1, 2)}});
+    state.m_ui_instrument_single_note_entry = false;
+    entry.setEntryTemplate(notesTemplate({u"C4", u"Eb4", u"G4", u"Bb4"}));
+    EXPECT_TRUE(entry.stepInputTemplate(*model, state));
+    std::vector<Placed> placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].pitches, codesOf({u"C4", u"Eb4", u"G4", u"Bb4"}));
+    EXPECT_TRUE(sameDur(placed[0].duration, {1, 2})) << "the replaced chord's duration";
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+    EXPECT_EQ(model->undoCount(), 1u);
+
+    // Where a single note lands on notes it replaces them and stays too.
+    state.m_ui_instrument_single_note_entry = true;
+    entry.setEntryTemplate(notesTemplate({u"D4"}));
+    EXPECT_TRUE(entry.stepInputTemplate(*model, state));
+    placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].pitches, codesOf({u"D4"}));
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+    model->undo();
+    EXPECT_EQ(notesOf(*model)[0].pitches, codesOf({u"C4", u"Eb4", u"G4", u"Bb4"}));
+}
+
+// On a tablature part the fretboard's strings are kept; notes from the
+// keyboard are given strings on the tuning (standard guitar here: E4 is the
+// open first string).
+TEST_F(StepEntry, TablatureKeepsTheFretboardsStringsAndGivesOthersTheirs)
+{
+    const struct {
+        std::int32_t source;
+        std::uint8_t string;
+    } cases[] = {{2, 2}, {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        open(2);
+        firstPart(*model).setTabStaff(1);
+        state.m_instrument_click_source = c.source;
+        Core_packet notes = notesTemplate({u"E4"});
+        notes.setUInt8Vector(PROP_TAB_STRINGS, {2});
+        entry.setEntryTemplate(notes);
+        ASSERT_TRUE(entry.stepInputTemplate(*model, state));
+        const Core_packet& written = packetOf(firstPart(*model), PACKET_NOTES, 0);
+        std::vector<std::uint8_t> strings;
+        written.getUInt8Vector(PROP_TAB_STRINGS, strings);
+        EXPECT_EQ(strings, std::vector<std::uint8_t>{c.string});
+    }
+}
+
+// The actions over the real controller: a piano click in step entry writes
+// its note at once in melody mode; in chord mode the clicks join the
+// template (which keeps that note where no notes stand at the play
+// position) and the piano's insert writes it; outside step entry the insert
+// does nothing.
+TEST(StepEntryActions, PianoClicksAndTheInsertWriteAtTheStepPosition)
+{
+    auto model = score(2);
+    Score_layout layout;
+    UI_state state;
+    state.m_is_score_empty = false;
+    auto owned = std::make_unique<UI_midi_entry>([] { return static_cast<Ply_midi_in*>(nullptr); });
+    UI_midi_entry& entry = *owned;
+    state.m_midi_input = std::move(owned);
+    const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
+    state.m_sel_part_id = part_id;
+    state.m_sel_staff_num = 1;
+    state.m_entry_duration = {1, 4};
+    const auto perform = [&](std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); };
+
+    state.m_instrument_click_key = 60;
+    state.m_play_pos = Score_pos(1, 0, 1, 0);
+    EXPECT_FALSE(perform(287)) << "not in step entry";
+    ASSERT_TRUE(entry.startStepEntry(*model, state, part_id, {1}, 1, {1, 0, 1, 0}));
+
+    state.m_ui_instrument_single_note_entry = true;
+    EXPECT_TRUE(perform(285));
+    std::vector<Placed> placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].pitches, codesOf({u"C4"}));
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 1, 4, 0)));
+
+    state.m_ui_instrument_single_note_entry = false;
+    state.m_play_pos = entry.stepPosition();
+    for (const std::int32_t key : {63, 67, 70}) {
+        state.m_instrument_click_key = key;
+        EXPECT_FALSE(perform(285)) << key << " only joins the template";
+    }
+    EXPECT_EQ(notesOf(*model).size(), 1u);
+    EXPECT_TRUE(perform(287));
+    placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_EQ(placed[1].pitches, codesOf({u"C4", u"Eb4", u"G4", u"Bb4"})) << "the keys join the C kept";
+    EXPECT_TRUE(sameDur(placed[1].offset, {1, 4}));
+    EXPECT_EQ(model->undoCount(), 2u);
+}
+
+// The fretboard's clicks follow its own melody mode, not the keyboard's:
+// in chord mode the fret joins the template and its insert writes it; in
+// melody mode the fret is written at once and entry moves on.
+TEST(StepEntryActions, TheFretboardFollowsItsOwnMelodyMode)
+{
+    auto model = score(2);
+    Score_layout layout;
+    UI_state state;
+    state.m_is_score_empty = false;
+    auto owned = std::make_unique<UI_midi_entry>([] { return static_cast<Ply_midi_in*>(nullptr); });
+    UI_midi_entry& entry = *owned;
+    state.m_midi_input = std::move(owned);
+    const auto part_id = static_cast<std::int32_t>(firstPart(*model).partId());
+    state.m_sel_part_id = part_id;
+    state.m_sel_staff_num = 1;
+    state.m_entry_duration = {1, 4};
+    const auto perform = [&](std::uint32_t action) { return performAction(*model, &layout, state, nullptr, action); };
+    ASSERT_TRUE(entry.startStepEntry(*model, state, part_id, {1}, 1, {1, 0, 1, 0}));
+    state.m_play_pos = entry.stepPosition();
+
+    // The first string's fifth fret on the standard tuning: A4.
+    state.m_fretboard_clicked_string = 1;
+    state.m_fretboard_clicked_fret = 5;
+    state.m_ui_instrument_single_note_entry = true;
+    state.m_ui_guitar_melody_mode = false;
+    perform(280);
+    EXPECT_TRUE(notesOf(*model).empty()) << "chord mode only builds the template";
+    EXPECT_TRUE(perform(281));
+    std::vector<Placed> placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].pitches, codesOf({u"A4"}));
+    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+
+    state.m_ui_guitar_melody_mode = true;
+    state.m_fretboard_clicked_fret = 7;
+    perform(280);  // the dispatcher drops this click's result
+    placed = notesOf(*model);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].pitches, codesOf({u"B4"})) << "the single note replaces the chord there";
+}
 
 TEST(MidiEntryMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCursor)
 {
