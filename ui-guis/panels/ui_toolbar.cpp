@@ -276,7 +276,8 @@ void UI_toolbar::buildTransport(Canvas_output* canvas)
     }
     const float counter_margins[4][2] = {{7, 5}, {0, 5}, {0, 5}, {0, 7}};
     for (std::size_t i = 0; i < m_counter.size(); ++i) {
-        m_counter[i] = makeTextArea(pane, canvas, u"00:", m_counter_font, kCounterGrey);
+        m_counter[i] = makeTextArea(pane, canvas, counterFieldText(std::int32_t(i), 0, m_current.frame_rate_kind),
+                                    m_counter_font, kCounterGrey);
         m_counter[i]->m_uicmd = kCommandNone;
         setMargins(*m_counter[i], counter_margins[i][0], 0, counter_margins[i][1], 0);
     }

@@ -79,6 +79,14 @@ TEST(ToolbarTexts, CounterFieldSeparators)
         EXPECT_EQ(counterFieldText(c.field, c.value, c.kind), c.text) << c.field << " " << c.kind;
 }
 
+TEST_F(Toolbar, CounterStartsAtZeroWithItsSeparators)
+{
+    EXPECT_EQ(field(0), u"00:");
+    EXPECT_EQ(field(1), u"00:");
+    EXPECT_EQ(field(2), u"00.");
+    EXPECT_EQ(field(3), u"00");
+}
+
 TEST_F(Toolbar, TitleAsksForDisplayUpdate)
 {
     m_toolbar.setTitle(u"A title of thirty-one chars..!");
