@@ -42,6 +42,14 @@ test_support::PixelTolerance toolbarTolerance(double pixels)
 // goldens allow under half of the smallest of them.
 const test_support::PixelTolerance kToolbarStep = toolbarTolerance(600);
 
+// Pixels of the play button that change when it lights: some 650 measured.
+constexpr std::size_t kPlayLit = 300;
+// A crop of the transport buttons allows under half of the play button's change.
+test_support::PixelTolerance buttonsTolerance(const Surface& crop)
+{
+    return {24, double(kPlayLit) / (double(crop.width()) * double(crop.height()))};
+}
+
 // A box of window pixels.
 struct Toolbar_box {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -53,6 +61,9 @@ struct Toolbar_box {
 // under the menu bar.
 struct Toolbar_layout {
     Toolbar_box play, stop, rehearsal, piano, meter;
+    // The buttons from the performance button to record, the counter and
+    // the meter left out.
+    Toolbar_box buttons;
     std::vector<Toolbar_box> counter;
     std::vector<int> ticks;
 };
@@ -82,6 +93,9 @@ Toolbar_layout toolbarAt(int width)
     out.rehearsal = toolbarBoxOf(*bar.m_rehearsal_button);
     out.piano = toolbarBoxOf(*bar.m_piano_button);
     out.meter = toolbarBoxOf(*bar.m_meter);
+    const Toolbar_box perform = toolbarBoxOf(*bar.m_perform_button), record = toolbarBoxOf(*bar.m_record_button);
+    out.buttons = {perform.left, std::min(perform.top, record.top), record.right,
+                   std::max(perform.bottom, record.bottom)};
     for (const auto& field : bar.m_counter)
         if (field && !field->m_hidden)
             out.counter.push_back(toolbarBoxOf(*field));
@@ -105,6 +119,15 @@ std::size_t toolbarChangedIn(Surface& a, Surface& b, const Toolbar_box& box)
                 }
         }
     return n;
+}
+
+// The box of the picture as a picture of its own.
+std::unique_ptr<Surface> toolbarCrop(Surface& picture, const Toolbar_box& box)
+{
+    auto crop = Surface::create(box.right - box.left, box.bottom - box.top);
+    if (crop)
+        picture.copyInto(crop->canvas(), -box.left, -box.top);
+    return crop;
 }
 
 std::size_t toolbarChangedInAny(Surface& a, Surface& b, const std::vector<Toolbar_box>& boxes)
@@ -192,6 +215,16 @@ TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
         return toolbarChangedInAny(s, *playing, layout.counter) > 0 && toolbarChangedIn(s, *playing, layout.meter) > 0;
     });
     EXPECT_TRUE(later) << "the counter or the meter stands still";
+    ASSERT_TRUE(playing);
+
+    // Play is lit, the performance button and tempo recording are not.
+    EXPECT_GT(toolbarChangedIn(*playing, *still, layout.play), kPlayLit) << "the play button stays dark";
+    auto buttons = toolbarCrop(*playing, layout.buttons), idle = toolbarCrop(*still, layout.buttons);
+    ASSERT_TRUE(buttons && idle);
+    EXPECT_TRUE(test_support::matchesGolden(*buttons, testDataFolder() / "program_toolbar_playing.png",
+                                            buttonsTolerance(*buttons)));
+    EXPECT_TRUE(test_support::differsFromGolden(*idle, testDataFolder() / "program_toolbar_playing.png",
+                                                buttonsTolerance(*buttons)));
 
     click(layout.stop);
     ASSERT_TRUE(session->holdsStill(1500)) << "playback goes on";
