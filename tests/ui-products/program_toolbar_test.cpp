@@ -7,6 +7,7 @@
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/graphics/run_tool.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/ui-products/program_demo_fixture.h"
@@ -17,7 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <numeric>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -138,13 +144,36 @@ std::size_t toolbarChangedInAny(Surface& a, Surface& b, const std::vector<Toolba
     return n;
 }
 
+// A score that plays for minutes: 40 whole-note measures at 40 beats a
+// minute, written as MusicXML and converted for the session.
+std::string toolbarLongScore()
+{
+    std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.0">
+  <part-list><score-part id="P1"><part-name>Flute</part-name></score-part></part-list>
+  <part id="P1">
+    <measure number="1">
+      <attributes><divisions>1</divisions><key><fifths>0</fifths></key>
+        <time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>
+      <direction placement="above"><direction-type><metronome><beat-unit>quarter</beat-unit>
+        <per-minute>40</per-minute></metronome></direction-type><sound tempo="40"/></direction>
+      <note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><voice>1</voice><type>whole</type></note>
+    </measure>
+)";
+    for (int measure = 2; measure <= 40; ++measure)
+        xml += "    <measure number=\"" + std::to_string(measure) +
+               "\"><note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration><voice>1</voice>"
+               "<type>whole</type></note></measure>\n";
+    return xml + "  </part>\n</score-partwise>\n";
+}
+
 class ProgramToolbar : public testing::Test {
 protected:
-    void SetUp() override
+    void start(const std::filesystem::path& score)
     {
         std::string error;
         test_support::ProgramOptions options;
-        options.scores = {test_support::demoScore()};
+        options.scores = {score};
         options.screen_width = kToolbarScreenWidth;
         options.screen_height = kToolbarScreenHeight;
         session = ProgramSession::start(options, error);
@@ -153,12 +182,29 @@ protected:
         ASSERT_TRUE(still);
         layout = toolbarAt(still->width());
     }
+    // The long score converted into a folder of the test's own.
+    std::filesystem::path longScore()
+    {
+        const std::filesystem::path folder =
+            std::filesystem::path(testing::TempDir()) / ("scrivo-toolbar-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "long.musicxml") << toolbarLongScore();
+        std::string output;
+        EXPECT_TRUE(runTool(
+            {SCRIVO_CONVERT_TOOL, (folder / "long.musicxml").string(), (folder / "long.scrivo").string()}, output))
+            << output;
+        m_folder = folder;
+        return folder / "long.scrivo";
+    }
     void TearDown() override
     {
-        if (!session)
-            return;
-        session->requestClose();
-        session->waitForExit(5000);
+        if (session) {
+            session->requestClose();
+            session->waitForExit(5000);
+        }
+        session.reset();
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder);
     }
     void click(const Toolbar_box& box)
     {
@@ -169,10 +215,13 @@ protected:
     std::unique_ptr<ProgramSession> session;
     std::unique_ptr<Surface> still;
     Toolbar_layout layout;
+    std::filesystem::path m_folder;
 };
 
 TEST_F(ProgramToolbar, TimelineTickRehearsalMarksAndPiano)
 {
+    start(test_support::demoScore());
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(layout.ticks.size(), std::size_t(kDemoMeasures));
     ASSERT_FALSE(layout.counter.empty()) << "the counter is shown at this width";
 
@@ -204,8 +253,11 @@ TEST_F(ProgramToolbar, TimelineTickRehearsalMarksAndPiano)
     EXPECT_GT(toolbarChangedIn(*piano, *jumped, layout.piano), 20u) << "the piano button lights";
 }
 
+// On the long score: the stop comes minutes before the end.
 TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
 {
+    start(longScore());
+    ASSERT_FALSE(HasFatalFailure());
     click(layout.play);
     // The counter runs and the master meter moves: two pictures apart.
     auto playing =
@@ -227,9 +279,12 @@ TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
                                                 buttonsTolerance(*buttons)));
 
     click(layout.stop);
+    // Long before the end: the whole window, the counter and the play
+    // cursor among it, holds still; play goes dark, the meter falls back.
     ASSERT_TRUE(session->holdsStill(1500)) << "playback goes on";
     auto last = session->screenshot();
     ASSERT_TRUE(last);
+    EXPECT_EQ(toolbarChangedIn(*last, *still, layout.play), 0u) << "play stays lit";
     EXPECT_EQ(toolbarChangedIn(*last, *still, layout.meter), 0u) << "the meter falls back";
 }
 
