@@ -1,9 +1,10 @@
-// The built program on the demo, on a private X server wide enough for the
-// toolbar's time counter, with the null destination: clicks on the toolbar's
-// buttons, found where the toolbar lays them out at the window's width. A
+// The built program on a private X server wide enough for the toolbar's time
+// counter, with the null destination: clicks on the toolbar's buttons, found
+// where the toolbar lays them out at the window's width. On the demo a
 // timeline tick moves the cursor, the rehearsal button lists the marks, the
-// piano button shows the docked piano, play lights its button and runs the
-// counter and the meter, stop ends it.
+// piano button shows the docked piano; on a score minutes long play lights
+// its button and runs the counter and the meter with the performance display
+// over the score, stop ends it long before the end.
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
@@ -50,6 +51,10 @@ const test_support::PixelTolerance kToolbarStep = toolbarTolerance(600);
 
 // Pixels of the play button that change when it lights: some 650 measured.
 constexpr std::size_t kPlayLit = 300;
+// Near-black pixels the playing score view may have beyond the still one's
+// (the score's glyphs, some 500): a box drawn without its colours adds
+// thousands.
+constexpr std::size_t kDarkBoxes = 1000;
 // A crop of the transport buttons allows under half of the play button's change.
 test_support::PixelTolerance buttonsTolerance(const Surface& crop)
 {
@@ -123,6 +128,20 @@ std::size_t toolbarChangedIn(Surface& a, Surface& b, const Toolbar_box& box)
                     ++n;
                     break;
                 }
+        }
+    return n;
+}
+
+// Near-black pixels of the score view, under the toolbar: the score's
+// glyphs, or boxes drawn without their colours.
+std::size_t toolbarDarkInView(Surface& picture)
+{
+    std::size_t n = 0;
+    for (int y = CCommandBarXPCtrl::kBarHeight + program_tests::kToolbarStrip; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::uint32_t p = picture.pixelAt(x, y);
+            if (((p >> 16) & 0xFF) < 16 && ((p >> 8) & 0xFF) < 16 && (p & 0xFF) < 16)
+                ++n;
         }
     return n;
 }
@@ -268,6 +287,10 @@ TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
     });
     EXPECT_TRUE(later) << "the counter or the meter stands still";
     ASSERT_TRUE(playing);
+
+    // Over the playing score the performance display shows in the theme's
+    // colours: no boxes of black (some 14000 pixels of them) in the view.
+    EXPECT_LE(toolbarDarkInView(*playing), toolbarDarkInView(*still) + kDarkBoxes) << "black boxes over the score";
 
     // Play is lit, the performance button and tempo recording are not.
     EXPECT_GT(toolbarChangedIn(*playing, *still, layout.play), kPlayLit) << "the play button stays dark";
