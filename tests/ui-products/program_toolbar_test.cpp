@@ -51,10 +51,9 @@ const test_support::PixelTolerance kToolbarStep = toolbarTolerance(600);
 
 // Pixels of the play button that change when it lights: some 650 measured.
 constexpr std::size_t kPlayLit = 300;
-// Near-black pixels the playing score view may have beyond the still one's
-// (the score's glyphs, some 500): a box drawn without its colours adds
-// thousands.
-constexpr std::size_t kDarkBoxes = 1000;
+// Pixels inside black boxes over the playing score: the display drawn
+// without its colours makes thousands (some 7000 measured), the still score none.
+constexpr std::size_t kBlackBoxPixels = 100;
 // A crop of the transport buttons allows under half of the play button's change.
 test_support::PixelTolerance buttonsTolerance(const Surface& crop)
 {
@@ -132,16 +131,23 @@ std::size_t toolbarChangedIn(Surface& a, Surface& b, const Toolbar_box& box)
     return n;
 }
 
-// Near-black pixels of the score view, under the toolbar: the score's
-// glyphs, or boxes drawn without their colours.
-std::size_t toolbarDarkInView(Surface& picture)
+// Pixels of the score view, under the toolbar, inside solid near-black
+// boxes: dark with their eight neighbours 4 pixels away. The score's glyphs
+// and the display's texts are thinner strokes.
+std::size_t toolbarBlackBoxPixels(Surface& picture)
 {
+    const auto dark = [&](int x, int y) {
+        const std::uint32_t p = picture.pixelAt(x, y);
+        return ((p >> 24) & 0xFF) != 0 && ((p >> 16) & 0xFF) < 16 && ((p >> 8) & 0xFF) < 16 && (p & 0xFF) < 16;
+    };
     std::size_t n = 0;
-    for (int y = CCommandBarXPCtrl::kBarHeight + program_tests::kToolbarStrip; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const std::uint32_t p = picture.pixelAt(x, y);
-            if (((p >> 16) & 0xFF) < 16 && ((p >> 8) & 0xFF) < 16 && (p & 0xFF) < 16)
-                ++n;
+    for (int y = CCommandBarXPCtrl::kBarHeight + program_tests::kToolbarStrip + 4; y < picture.height() - 4; ++y)
+        for (int x = 4; x < picture.width() - 4; ++x) {
+            bool solid = true;
+            for (int dy = -4; dy <= 4 && solid; dy += 4)
+                for (int dx = -4; dx <= 4 && solid; dx += 4)
+                    solid = dark(x + dx, y + dy);
+            n += solid ? 1 : 0;
         }
     return n;
 }
@@ -286,11 +292,10 @@ TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
         return toolbarChangedInAny(s, *playing, layout.counter) > 0 && toolbarChangedIn(s, *playing, layout.meter) > 0;
     });
     EXPECT_TRUE(later) << "the counter or the meter stands still";
-    ASSERT_TRUE(playing);
 
     // Over the playing score the performance display shows in the theme's
-    // colours: no boxes of black (some 14000 pixels of them) in the view.
-    EXPECT_LE(toolbarDarkInView(*playing), toolbarDarkInView(*still) + kDarkBoxes) << "black boxes over the score";
+    // colours: no boxes of black.
+    EXPECT_LT(toolbarBlackBoxPixels(*playing), kBlackBoxPixels) << "black boxes over the score";
 
     // Play is lit, the performance button and tempo recording are not.
     EXPECT_GT(toolbarChangedIn(*playing, *still, layout.play), kPlayLit) << "the play button stays dark";
