@@ -102,6 +102,8 @@ void QelScoreWindow::setUpInterfaces()
 {
     if (m_interfaces)
         return;
+    // The panels keep the theme's colours they were built with.
+    loadTheme();
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     auto set = std::make_unique<QelPanelSet>(canvas.get(), [this] { return makeMeasuringCanvas(); });
     set->setFontFamilies(&m_font_names);

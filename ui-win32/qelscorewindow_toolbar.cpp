@@ -166,6 +166,7 @@ public:
         if (bar == nullptr)
             return;
         updateTimeline();
+        updatePartName();
         bar->syncFromState(m_window.m_ui_state);
         bar->setViewInfo(display, force);
     }
@@ -185,6 +186,22 @@ public:
         m_view.rebuildPanel();
         m_markers.clear();
         m_view.processRequests();
+    }
+
+    // The current part's name: the metapart's in parts-control mode, the
+    // selected part's otherwise, empty for none.
+    void updatePartName()
+    {
+        UI_toolbar* bar = toolbar();
+        if (bar == nullptr)
+            return;
+        const UI_state* state = m_window.m_ui_state;
+        Score_model* model = m_window.m_doc != nullptr ? &m_window.m_doc->model() : nullptr;
+        const Score_part* part = nullptr;
+        if (model != nullptr && state != nullptr)
+            part = state->isPartsControlMode() ? &model->metapart()
+                                               : model->findPart(state->m_sel_part_id);
+        bar->setPartName(part != nullptr ? part->partName() : ustring());
     }
 
 private:
@@ -238,6 +255,7 @@ void QelScoreWindow::setUpToolbar()
         return;
     bar->setDocument(m_doc != nullptr ? &m_doc->model() : nullptr);
     host->rebuild();
+    host->updatePartName();
     Ply_control* dispatcher = getDispatcher();
     // The toolbar's meter reads the master levels.
     if (dispatcher != nullptr)

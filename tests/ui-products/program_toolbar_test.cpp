@@ -1,12 +1,14 @@
-// The built program on the demo, on a private X server wide enough for the
-// toolbar's time counter, with the null destination: clicks on the toolbar's
-// buttons, found where the toolbar lays them out at the window's width. A
+// The built program on a private X server wide enough for the toolbar's time
+// counter, with the null destination: clicks on the toolbar's buttons, found
+// where the toolbar lays them out at the window's width. On the demo a
 // timeline tick moves the cursor, the rehearsal button lists the marks, the
-// piano button shows the docked piano, play lights its button and runs the
-// counter and the meter, stop ends it.
+// piano button shows the docked piano; on a score minutes long play lights
+// its button and runs the counter and the meter with the performance display
+// over the score, stop ends it long before the end.
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/graphics/run_tool.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/ui-products/program_demo_fixture.h"
@@ -17,7 +19,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <numeric>
+#include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +49,17 @@ test_support::PixelTolerance toolbarTolerance(double pixels)
 // goldens allow under half of the smallest of them.
 const test_support::PixelTolerance kToolbarStep = toolbarTolerance(600);
 
+// Pixels of the play button that change when it lights: some 650 measured.
+constexpr std::size_t kPlayLit = 300;
+// Pixels inside black boxes over the playing score: the display drawn
+// without its colours makes thousands (some 7000 measured), the still score none.
+constexpr std::size_t kBlackBoxPixels = 100;
+// A crop of the transport buttons allows under half of the play button's change.
+test_support::PixelTolerance buttonsTolerance(const Surface& crop)
+{
+    return {24, double(kPlayLit) / (double(crop.width()) * double(crop.height()))};
+}
+
 // A box of window pixels.
 struct Toolbar_box {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -53,6 +71,9 @@ struct Toolbar_box {
 // under the menu bar.
 struct Toolbar_layout {
     Toolbar_box play, stop, rehearsal, piano, meter;
+    // The buttons from the performance button to record, the counter and
+    // the meter left out.
+    Toolbar_box buttons;
     std::vector<Toolbar_box> counter;
     std::vector<int> ticks;
 };
@@ -82,6 +103,9 @@ Toolbar_layout toolbarAt(int width)
     out.rehearsal = toolbarBoxOf(*bar.m_rehearsal_button);
     out.piano = toolbarBoxOf(*bar.m_piano_button);
     out.meter = toolbarBoxOf(*bar.m_meter);
+    const Toolbar_box perform = toolbarBoxOf(*bar.m_perform_button), record = toolbarBoxOf(*bar.m_record_button);
+    out.buttons = {perform.left, std::min(perform.top, record.top), record.right,
+                   std::max(perform.bottom, record.bottom)};
     for (const auto& field : bar.m_counter)
         if (field && !field->m_hidden)
             out.counter.push_back(toolbarBoxOf(*field));
@@ -107,6 +131,36 @@ std::size_t toolbarChangedIn(Surface& a, Surface& b, const Toolbar_box& box)
     return n;
 }
 
+// Pixels of the score view, under the toolbar, inside solid near-black
+// boxes: dark with their eight neighbours 4 pixels away. The score's glyphs
+// and the display's texts are thinner strokes.
+std::size_t toolbarBlackBoxPixels(Surface& picture)
+{
+    const auto dark = [&](int x, int y) {
+        const std::uint32_t p = picture.pixelAt(x, y);
+        return ((p >> 24) & 0xFF) != 0 && ((p >> 16) & 0xFF) < 16 && ((p >> 8) & 0xFF) < 16 && (p & 0xFF) < 16;
+    };
+    std::size_t n = 0;
+    for (int y = CCommandBarXPCtrl::kBarHeight + program_tests::kToolbarStrip + 4; y < picture.height() - 4; ++y)
+        for (int x = 4; x < picture.width() - 4; ++x) {
+            bool solid = true;
+            for (int dy = -4; dy <= 4 && solid; dy += 4)
+                for (int dx = -4; dx <= 4 && solid; dx += 4)
+                    solid = dark(x + dx, y + dy);
+            n += solid ? 1 : 0;
+        }
+    return n;
+}
+
+// The box of the picture as a picture of its own.
+std::unique_ptr<Surface> toolbarCrop(Surface& picture, const Toolbar_box& box)
+{
+    auto crop = Surface::create(box.right - box.left, box.bottom - box.top);
+    if (crop)
+        picture.copyInto(crop->canvas(), -box.left, -box.top);
+    return crop;
+}
+
 std::size_t toolbarChangedInAny(Surface& a, Surface& b, const std::vector<Toolbar_box>& boxes)
 {
     std::size_t n = 0;
@@ -115,13 +169,36 @@ std::size_t toolbarChangedInAny(Surface& a, Surface& b, const std::vector<Toolba
     return n;
 }
 
+// A score that plays for minutes: 40 whole-note measures at 40 beats a
+// minute, written as MusicXML and converted for the session.
+std::string toolbarLongScore()
+{
+    std::string xml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.0">
+  <part-list><score-part id="P1"><part-name>Flute</part-name></score-part></part-list>
+  <part id="P1">
+    <measure number="1">
+      <attributes><divisions>1</divisions><key><fifths>0</fifths></key>
+        <time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>
+      <direction placement="above"><direction-type><metronome><beat-unit>quarter</beat-unit>
+        <per-minute>40</per-minute></metronome></direction-type><sound tempo="40"/></direction>
+      <note><pitch><step>C</step><octave>5</octave></pitch><duration>4</duration><voice>1</voice><type>whole</type></note>
+    </measure>
+)";
+    for (int measure = 2; measure <= 40; ++measure)
+        xml += "    <measure number=\"" + std::to_string(measure) +
+               "\"><note><pitch><step>D</step><octave>5</octave></pitch><duration>4</duration><voice>1</voice>"
+               "<type>whole</type></note></measure>\n";
+    return xml + "  </part>\n</score-partwise>\n";
+}
+
 class ProgramToolbar : public testing::Test {
 protected:
-    void SetUp() override
+    void start(const std::filesystem::path& score)
     {
         std::string error;
         test_support::ProgramOptions options;
-        options.scores = {test_support::demoScore()};
+        options.scores = {score};
         options.screen_width = kToolbarScreenWidth;
         options.screen_height = kToolbarScreenHeight;
         session = ProgramSession::start(options, error);
@@ -130,12 +207,29 @@ protected:
         ASSERT_TRUE(still);
         layout = toolbarAt(still->width());
     }
+    // The long score converted into a folder of the test's own.
+    std::filesystem::path longScore()
+    {
+        const std::filesystem::path folder =
+            std::filesystem::path(testing::TempDir()) / ("scrivo-toolbar-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "long.musicxml") << toolbarLongScore();
+        std::string output;
+        EXPECT_TRUE(runTool(
+            {SCRIVO_CONVERT_TOOL, (folder / "long.musicxml").string(), (folder / "long.scrivo").string()}, output))
+            << output;
+        m_folder = folder;
+        return folder / "long.scrivo";
+    }
     void TearDown() override
     {
-        if (!session)
-            return;
-        session->requestClose();
-        session->waitForExit(5000);
+        if (session) {
+            session->requestClose();
+            session->waitForExit(5000);
+        }
+        session.reset();
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder);
     }
     void click(const Toolbar_box& box)
     {
@@ -146,10 +240,13 @@ protected:
     std::unique_ptr<ProgramSession> session;
     std::unique_ptr<Surface> still;
     Toolbar_layout layout;
+    std::filesystem::path m_folder;
 };
 
 TEST_F(ProgramToolbar, TimelineTickRehearsalMarksAndPiano)
 {
+    start(test_support::demoScore());
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(layout.ticks.size(), std::size_t(kDemoMeasures));
     ASSERT_FALSE(layout.counter.empty()) << "the counter is shown at this width";
 
@@ -181,8 +278,11 @@ TEST_F(ProgramToolbar, TimelineTickRehearsalMarksAndPiano)
     EXPECT_GT(toolbarChangedIn(*piano, *jumped, layout.piano), 20u) << "the piano button lights";
 }
 
+// On the long score: the stop comes minutes before the end.
 TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
 {
+    start(longScore());
+    ASSERT_FALSE(HasFatalFailure());
     click(layout.play);
     // The counter runs and the master meter moves: two pictures apart.
     auto playing =
@@ -193,10 +293,26 @@ TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
     });
     EXPECT_TRUE(later) << "the counter or the meter stands still";
 
+    // Over the playing score the performance display shows in the theme's
+    // colours: no boxes of black.
+    EXPECT_LT(toolbarBlackBoxPixels(*playing), kBlackBoxPixels) << "black boxes over the score";
+
+    // Play is lit, the performance button and tempo recording are not.
+    EXPECT_GT(toolbarChangedIn(*playing, *still, layout.play), kPlayLit) << "the play button stays dark";
+    auto buttons = toolbarCrop(*playing, layout.buttons), idle = toolbarCrop(*still, layout.buttons);
+    ASSERT_TRUE(buttons && idle);
+    EXPECT_TRUE(test_support::matchesGolden(*buttons, testDataFolder() / "program_toolbar_playing.png",
+                                            buttonsTolerance(*buttons)));
+    EXPECT_TRUE(test_support::differsFromGolden(*idle, testDataFolder() / "program_toolbar_playing.png",
+                                                buttonsTolerance(*buttons)));
+
     click(layout.stop);
+    // Long before the end: the whole window, the counter and the play
+    // cursor among it, holds still; play goes dark, the meter falls back.
     ASSERT_TRUE(session->holdsStill(1500)) << "playback goes on";
     auto last = session->screenshot();
     ASSERT_TRUE(last);
+    EXPECT_EQ(toolbarChangedIn(*last, *still, layout.play), 0u) << "play stays lit";
     EXPECT_EQ(toolbarChangedIn(*last, *still, layout.meter), 0u) << "the meter falls back";
 }
 

@@ -13,11 +13,14 @@
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
+#include "ui-guis/panels/ui_toolbar.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_theme.h"
+#include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
 #include <xcb/xcb.h>
@@ -210,6 +213,41 @@ TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
     ASSERT_TRUE(second.openDocument(support.scratchCopy("Clean.scrivo"), false, false));
     EXPECT_EQ(texts.size(), 8u);
     EXPECT_EQ(prompts.warnings.size(), 1u);
+}
+
+// The toolbar keeps the current part's name: the selected part's, the
+// metapart's in parts-control mode.
+TEST_F(ScoreWindowXTest, ToolbarKeepsTheCurrentPartsName)
+{
+    resetLaunchScreenShown(true);
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("Parts.scrivo"), false, false));
+    ASSERT_NE(window.m_toolbar_view, nullptr);
+    auto* bar = dynamic_cast<UI_toolbar*>(window.m_toolbar_view->panel());
+    ASSERT_NE(bar, nullptr);
+    Score_model& model = window.m_doc->model();
+    ASSERT_EQ(model.partCount(), 2u);
+    UI_state& state = *window.m_ui_state;
+    EXPECT_EQ(toUtf8(bar->partName()), "Flute") << "the caret's part on opening";
+
+    state.m_sel_part_id = std::int32_t(model.partAt(1)->partId());
+    window.updateToolbarFromState();
+    EXPECT_EQ(toUtf8(bar->partName()), "Cello");
+
+    // The metapart's name, the demo's "Part control" of it or none.
+    state.setUIMode(kModePartsControl);
+    window.updateToolbarFromState();
+    EXPECT_EQ(bar->partName(), model.metapart().partName());
+    EXPECT_NE(toUtf8(bar->partName()), "Cello");
+
+    state.setUIMode(kModeSelect);
+    state.m_sel_part_id = std::int32_t(model.partAt(0)->partId());
+    window.updateToolbarFromState();
+    EXPECT_EQ(toUtf8(bar->partName()), "Flute");
+    state.m_sel_part_id = 9999;
+    window.updateToolbarFromState();
+    EXPECT_EQ(bar->partName(), u"") << "no part, no name";
 }
 
 TEST_F(ScoreWindowXTest, SampleLoadingWaitServesMessages)

@@ -276,7 +276,8 @@ void UI_toolbar::buildTransport(Canvas_output* canvas)
     }
     const float counter_margins[4][2] = {{7, 5}, {0, 5}, {0, 5}, {0, 7}};
     for (std::size_t i = 0; i < m_counter.size(); ++i) {
-        m_counter[i] = makeTextArea(pane, canvas, u"00:", m_counter_font, kCounterGrey);
+        m_counter[i] = makeTextArea(pane, canvas, counterFieldText(std::int32_t(i), 0, m_current.frame_rate_kind),
+                                    m_counter_font, kCounterGrey);
         m_counter[i]->m_uicmd = kCommandNone;
         setMargins(*m_counter[i], counter_margins[i][0], 0, counter_margins[i][1], 0);
     }
@@ -566,7 +567,9 @@ void UI_toolbar::syncFromState(UI_state* state)
                                                std::int32_t(state->m_first_visible_marker),
                                                std::int32_t(state->m_last_visible_marker)))
         markChanged(m_timeline.get());
-    const bool perform = mode == kModePerform;
+    // The window plays in 'perf' whether play or the performance button
+    // started it: a performance is the playback that waits for triggers.
+    const bool perform = mode == kModePerform && state->m_is_triggering;
     if (m_perform_button && m_perform_button->m_uicmd == kToolbarPerformMode)
         setOn(m_perform_button.get(), perform);
     setHighlighted(m_tempo_button.get(), perform);
@@ -577,7 +580,7 @@ void UI_toolbar::syncFromState(UI_state* state)
         setHighlighted(m_metronome_button.get(), state->m_metronome_in_record);
         setOn(m_play_button.get(),
               state->m_is_playing && !state->m_is_triggering &&
-                  !uiModeIn(mode, {kModeRecordEngaged, kModeRecord, kModePerform, kModeTempoDub, kModeVelocityDub}));
+                  !uiModeIn(mode, {kModeRecordEngaged, kModeRecord, kModeTempoDub, kModeVelocityDub}));
         setOn(m_record_button.get(), mode == kModeRecordEngaged || mode == kModeRecord);
     }
     setOn(m_setup_button.get(), mode == kModePartsControl);

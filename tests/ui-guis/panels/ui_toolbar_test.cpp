@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <string>
 
 namespace {
 
@@ -77,6 +78,14 @@ TEST(ToolbarTexts, CounterFieldSeparators)
     };
     for (const Field_case& c : cases)
         EXPECT_EQ(counterFieldText(c.field, c.value, c.kind), c.text) << c.field << " " << c.kind;
+}
+
+TEST_F(Toolbar, CounterStartsAtZeroWithItsSeparators)
+{
+    EXPECT_EQ(field(0), u"00:");
+    EXPECT_EQ(field(1), u"00:");
+    EXPECT_EQ(field(2), u"00.");
+    EXPECT_EQ(field(3), u"00");
 }
 
 TEST_F(Toolbar, TitleAsksForDisplayUpdate)
@@ -168,32 +177,37 @@ TEST_F(Toolbar, ButtonsShowTheState)
     m_toolbar.setDocument(&document);
     struct State_case {
         std::uint32_t mode;
-        bool playing;
+        bool playing, triggering;
         bool step, tempo, play, record, setup, perform, tempo_highlight;
     };
+    // The window plays in 'perf': play lights unless the playback waits for
+    // triggers, which is the performance.
     const State_case cases[] = {
-        {kModeSelect, false, false, false, false, false, false, false, false},
-        {kModeSelect, true, false, false, true, false, false, false, false},
-        {kModeStep, false, true, false, false, false, false, false, false},
-        {kModeTempoDub, true, false, true, false, false, false, false, false},
-        {kModeRecord, true, false, false, false, true, false, false, false},
-        {kModeRecordEngaged, true, false, false, false, true, false, false, false},
-        {kModePartsControl, false, false, false, false, false, true, false, false},
-        {kModePerform, true, false, false, false, false, false, true, true},
-        {kModeSelect, false, false, false, false, false, false, false, false},
+        {kModeSelect, false, false, false, false, false, false, false, false, false},
+        {kModeSelect, true, false, false, false, true, false, false, false, false},
+        {kModeStep, false, false, true, false, false, false, false, false, false},
+        {kModeTempoDub, true, false, false, true, false, false, false, false, false},
+        {kModeRecord, true, false, false, false, false, true, false, false, false},
+        {kModeRecordEngaged, true, false, false, false, false, true, false, false, false},
+        {kModePartsControl, false, false, false, false, false, false, true, false, false},
+        {kModePerform, true, false, false, false, true, false, false, false, false},
+        {kModePerform, true, true, false, false, false, false, false, true, true},
+        {kModeSelect, false, false, false, false, false, false, false, false, false},
     };
     for (const State_case& c : cases) {
         UI_state state;
         state.m_uimode = c.mode;
         state.m_is_playing = c.playing;
+        state.m_is_triggering = c.triggering;
         m_toolbar.syncFromState(&state);
-        EXPECT_EQ(m_toolbar.m_step_button->isSelected(), c.step) << c.mode;
-        EXPECT_EQ(m_toolbar.m_tempo_button->isSelected(), c.tempo) << c.mode;
-        EXPECT_EQ(m_toolbar.m_play_button->isSelected(), c.play) << c.mode;
-        EXPECT_EQ(m_toolbar.m_record_button->isSelected(), c.record) << c.mode;
-        EXPECT_EQ(m_toolbar.m_setup_button->isSelected(), c.setup) << c.mode;
-        EXPECT_EQ(m_toolbar.m_perform_button->isSelected(), c.perform) << c.mode;
-        EXPECT_EQ(m_toolbar.m_tempo_button->isHighlighted(), c.tempo_highlight) << c.mode;
+        const std::string what = std::to_string(c.mode) + (c.triggering ? " triggering" : "");
+        EXPECT_EQ(m_toolbar.m_step_button->isSelected(), c.step) << what;
+        EXPECT_EQ(m_toolbar.m_tempo_button->isSelected(), c.tempo) << what;
+        EXPECT_EQ(m_toolbar.m_play_button->isSelected(), c.play) << what;
+        EXPECT_EQ(m_toolbar.m_record_button->isSelected(), c.record) << what;
+        EXPECT_EQ(m_toolbar.m_setup_button->isSelected(), c.setup) << what;
+        EXPECT_EQ(m_toolbar.m_perform_button->isSelected(), c.perform) << what;
+        EXPECT_EQ(m_toolbar.m_tempo_button->isHighlighted(), c.tempo_highlight) << what;
     }
     UI_state state;
     state.m_metronome_in_record = true;
