@@ -12,6 +12,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui-win32/qelvideowindow.h"
 #include "util/log.h"
 
 #include <exception>
@@ -57,9 +58,12 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
             return true;
         case kMsgPlayPosition:
             followPlayback(false);
+            onVideoWindowMessage(message, wParam, lParam);
             return true;
         case kMsgPlaybackState:
             onPlaybackStateChanged();
+            // The film stops with the score.
+            onVideoWindowMessage(message, wParam, lParam);
             return true;
         case kMsgMidiInputWaits:
             processMidiInput();
@@ -74,8 +78,11 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
             onThemeChanged();
             return true;
         case kMsgVideoForward:
-        case kMsgSoundsInstalled:
         case kMsgVideoWindowClosed:
+        case kMsgVideoKey:
+        case kMsgVideoVolume:
+            return onVideoWindowMessage(message, wParam, lParam);
+        case kMsgSoundsInstalled:
         case kMsgPluginIdle:
             // Their handlers come with video and the sounds; the map
             // consumes them meanwhile.
