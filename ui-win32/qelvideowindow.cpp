@@ -172,8 +172,7 @@ bool QelVideoWindow::createOn(win::Display& display)
 {
     bool made = Dialog::create(display, nullptr, false) && window() != nullptr && m_view && m_view->window();
     if (made) {
-        window()->setSizeLimits({kMinPictureWidth, int(float(kMinPictureWidth) / kDefaultAspect) + kStripHeight},
-                                {});
+        updateSizeHints();
         window()->resize(kDefaultClient.width, kDefaultClient.height);
         m_client = kDefaultClient;
         placeControls(kDefaultClient);
@@ -206,9 +205,28 @@ void QelVideoWindow::destroyOnThread()
     destroyWindow();
 }
 
+void QelVideoWindow::updateSizeHints()
+{
+    if (window() == nullptr)
+        return;
+    video::VideoSession* session = m_view ? m_view->session() : nullptr;
+    int width = session ? session->naturalWidth() : 0;
+    int height = session ? session->naturalHeight() : 0;
+    if (width <= 0 || height <= 0) {
+        width = 4;
+        height = 3;
+    }
+    Sizing_axis axis = Sizing_axis::width_drives;
+    const win::Size least = keepAspect({0, 0}, {kMinPictureWidth, 0}, width, height, axis);
+    window()->setAspectHints(least, width, height, {0, kStripHeight});
+}
+
 bool QelVideoWindow::onInitDialog()
 {
-    m_view = std::make_unique<QelVideoView>([this] { seekToEditPosition(); });
+    m_view = std::make_unique<QelVideoView>([this] {
+        updateSizeHints();
+        seekToEditPosition();
+    });
     const win::Size size = window()->size();
     const win::Rect frame{0, 0, std::max(size.width, 1), std::max(size.height - kStripHeight, 1)};
     if (!m_view->create(*window(), frame, [this](const win::KeyEvent& event) { takeKey(event); })) {

@@ -108,6 +108,12 @@ public:
     // Until the window was made or failed, at most timeoutMs: true when made.
     bool waitCreated(std::uint32_t timeoutMs);
     bool windowValid() const { return m_window_valid.load(); }
+    // The window's id once made, 0 before.
+    platform::window::WindowId windowId()
+    {
+        std::lock_guard hold(m_lock);
+        return m_window_id;
+    }
     bool windowVisible() const { return m_window_visible.load(); }
     std::int32_t documentId() const { return m_info.document_id; }
     // Shows and raises the window, with the placement when one is given.
@@ -148,6 +154,8 @@ protected:
 private:
     void postToSelf(std::uint32_t message);
     void placeControls(platform::window::Size client);
+    // The least size and the film's aspect for the window manager.
+    void updateSizeHints();
     void seekToEditPosition();
     void showNow();
 

@@ -18,7 +18,10 @@
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelvideothread.h"
 
+#include <xcb/xcb.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -122,6 +125,69 @@ TEST_F(VideoWindowXTest, ThreadMakesOnlyOfferedWindowsAndClosesThemWhenItEnds)
     QelVideoThread unreachable;
     EXPECT_FALSE(unreachable.start("unix:nowhere"));
     EXPECT_FALSE(unreachable.post(kMsgCreateVideoWindow, 0, 0));
+}
+
+TEST_F(VideoWindowXTest, TellsTheWindowManagerTheAspectAboveTheStripAndTheLeastSize)
+{
+    auto video = std::make_shared<QelVideoWindow>(Video_document_info{}, QelVideoWindow::Owner{});
+    offerVideoWindow(video);
+    ASSERT_TRUE(thread.post(kMsgCreateVideoWindow, 0, address(video)));
+    ASSERT_TRUE(video->waitCreated(kCreateWaitMs));
+
+    xcb_connection_t* conn = xcb_connect(server->displayName().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(conn), 0);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        conn, xcb_get_property(conn, 0, video->windowId(), XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+        nullptr);
+    ASSERT_NE(reply, nullptr);
+    ASSERT_EQ(xcb_get_property_value_length(reply), 18 * 4);
+    const auto* hints = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    // Flags: minimum size 16, aspect 128, base size 256.
+    EXPECT_EQ(hints[0] & (16u | 128u | 256u), 16u | 128u | 256u);
+    EXPECT_EQ(hints[5], 300u);
+    EXPECT_EQ(hints[6], 259u);
+    // No film: 4:3 for the picture, the 34-pixel strip as the base.
+    EXPECT_EQ(hints[11], 4u);
+    EXPECT_EQ(hints[12], 3u);
+    EXPECT_EQ(hints[13], 4u);
+    EXPECT_EQ(hints[14], 3u);
+    EXPECT_EQ(hints[15], 0u);
+    EXPECT_EQ(hints[16], 34u);
+    std::free(reply);
+    xcb_disconnect(conn);
+}
+
+TEST_F(VideoWindowXTest, CorrectsASizeTheUserGaveItToTheFilmsAspect)
+{
+    auto video = std::make_shared<QelVideoWindow>(Video_document_info{}, QelVideoWindow::Owner{});
+    offerVideoWindow(video);
+    ASSERT_TRUE(thread.post(kMsgCreateVideoWindow, 0, address(video)));
+    ASSERT_TRUE(video->waitCreated(kCreateWaitMs));
+    video->requestShow(nullptr);
+    ASSERT_TRUE(waitFor([&] { return video->windowVisible(); }));
+
+    xcb_connection_t* conn = xcb_connect(server->displayName().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(conn), 0);
+    auto sizeNow = [&] {
+        xcb_get_geometry_reply_t* geometry =
+            xcb_get_geometry_reply(conn, xcb_get_geometry(conn, video->windowId()), nullptr);
+        win::Size size;
+        if (geometry != nullptr) {
+            size = {geometry->width, geometry->height};
+            std::free(geometry);
+        }
+        return size;
+    };
+    ASSERT_TRUE(waitFor([&] { return sizeNow().width == kDefaultClient.width; }));
+    // As a window manager would on a drag of the right edge to 400.
+    const std::uint32_t width = 400;
+    xcb_configure_window(conn, video->windowId(), XCB_CONFIG_WINDOW_WIDTH, &width);
+    xcb_flush(conn);
+    EXPECT_TRUE(waitFor([&] {
+        const win::Size size = sizeNow();
+        return size.width == 400 && size.height == 334;
+    })) << sizeNow().width << " x " << sizeNow().height;
+    xcb_disconnect(conn);
 }
 
 TEST_F(VideoWindowXTest, ShowVideoTwiceRaisesOneWindowAndClosingRaisesItsScore)
