@@ -13,6 +13,7 @@
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelvideowindow.h"
+#include "ui-win32/qelvstwindow.h"
 #include "util/log.h"
 
 #include <exception>
@@ -82,10 +83,12 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
         case kMsgVideoKey:
         case kMsgVideoVolume:
             return onVideoWindowMessage(message, wParam, lParam);
-        case kMsgSoundsInstalled:
         case kMsgPluginIdle:
-            // Their handlers come with video and the sounds; the map
-            // consumes them meanwhile.
+            vstEditorsResizeRequest();
+            return true;
+        case kMsgSoundsInstalled:
+            // Its handler comes with the sounds; the map consumes it
+            // meanwhile.
             return true;
         case kMsgStopPlaying:
             stopCommand();
