@@ -1,5 +1,6 @@
 #include "ui-win32/qelvideowindow.h"
 
+#include "platform/threads.h"
 #include "playback/video/video_engine.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_accelerators.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr std::uint32_t kMsgShowVideoWindow = win::kUserMessage + 64;
 constexpr std::uint32_t kMsgLoadFilms = win::kUserMessage + 65;
 constexpr std::uint32_t kMsgCloseVideoWindow = 0x0010;
+
+// Sizes further apart than this belong to two drags.
+constexpr std::uint32_t kDragPauseMs = 500;
 
 constexpr int kButtonWidth = 36;
 constexpr int kButtonHeight = 24;
@@ -386,10 +390,13 @@ void QelVideoWindow::userResize(win::Size proposed)
     video::VideoSession* session = m_view ? m_view->session() : nullptr;
     const int naturalWidth = session ? session->naturalWidth() : 0;
     const int naturalHeight = session ? session->naturalHeight() : 0;
+    // X shows no press on the frame: a pause between sizes starts a new drag.
+    const std::uint32_t now = platform::millisecondClock();
+    if (now - m_last_resize_ms > kDragPauseMs)
+        m_axis = Sizing_axis::undecided;
+    m_last_resize_ms = now;
     const win::Size corrected = keepAspect(m_client, proposed, naturalWidth, naturalHeight, m_axis);
-    m_correcting = true;
     frame->resize(corrected.width, corrected.height);
-    m_correcting = false;
     m_client = corrected;
     placeControls(corrected);
 }

@@ -165,7 +165,7 @@ private:
     std::unique_ptr<QelVideoView> m_view;
     video_window::Sizing_axis m_axis = video_window::Sizing_axis::undecided;
     platform::window::Size m_client;
-    bool m_correcting = false;
+    std::uint32_t m_last_resize_ms = 0;
 
     std::mutex m_lock;
     // Under m_lock: what the score window handed over last.

@@ -5,6 +5,7 @@
 // slider reach the score window; without a thread the command gives up.
 #include "ui-win32/qelvideowindow.h"
 
+#include "app/app_startup.h"
 #include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
@@ -13,10 +14,13 @@
 #include "tests/support/window/test_input.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
+#include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelvideothread.h"
+#include "ui/state/ui_mode_codes.h"
+#include "ui/state/ui_state.h"
 
 #include <xcb/xcb.h>
 
@@ -31,6 +35,7 @@ using namespace video_window;
 namespace {
 
 constexpr int kWaitMs = 10000;
+constexpr std::uint32_t kVideoEscape = 0xff1b;
 
 // Polls a state another thread changes until it holds or the time is up.
 template <class Done>
@@ -74,6 +79,8 @@ protected:
     void SetUp() override
     {
         DialogWindowTest::SetUp();
+        // The shipped key maps: Escape has its action.
+        startApplication(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
         // The video thread's dialogs are no business of the fixture's.
         Dialog::setShownHook(nullptr);
         ASSERT_TRUE(thread.start(server->displayName().c_str()));
@@ -209,6 +216,16 @@ TEST_F(VideoWindowXTest, ShowVideoTwiceRaisesOneWindowAndClosingRaisesItsScore)
     window.showVideoWindow();
     EXPECT_EQ(window.m_video_window, video) << "the open window is raised, no second one made";
 
+    // Keys typed into the video window reach the score's view: Escape
+    // leaves note entry.
+    window.m_ui_state->setUIMode(kModeNote);
+    EXPECT_TRUE(display->runUntil(
+        [&] {
+            input->tap(kVideoEscape);
+            return display->runUntil([&] { return window.m_ui_state->isSelectMode(); }, 200);
+        },
+        kWaitMs));
+
     // The toggle closes a shown window: placement stored, every score told.
     window.toggleVideoWindowCommand();
     ASSERT_TRUE(waitFor([&] {
@@ -287,7 +304,7 @@ TEST_F(VideoWindowXTest, ButtonsAndSliderReachTheScoreWindow)
     EXPECT_TRUE(waitFor([&] { return record.has(kMsgVideoVolume, std::uint64_t(kSliderRange)); }));
 }
 
-TEST_F(VideoWindowXTest, TheScoreWindowStoresTheSlidersVolume)
+TEST_F(VideoWindowXTest, TheScoreWindowStoresTheSlidersVolumeAndPassesKeysToItsView)
 {
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
@@ -305,4 +322,13 @@ TEST_F(VideoWindowXTest, TheScoreWindowStoresTheSlidersVolume)
     window.ProcessWindowMessage(0, kMsgVideoVolume, 5000, 0, result);
     model.videoControl(control);
     EXPECT_FLOAT_EQ(control.m_video_volume, 1.0f);
+
+    // A key from the video window goes to the view: Escape leaves note entry.
+    window.m_ui_state->setUIMode(kModeNote);
+    win::KeyEvent escape;
+    escape.keysym = kVideoEscape;
+    escape.character = 0x1b;
+    const auto packed = packVideoKey(escape);
+    window.ProcessWindowMessage(0, kMsgVideoKey, packed.first, packed.second, result);
+    EXPECT_TRUE(window.m_ui_state->isSelectMode());
 }
