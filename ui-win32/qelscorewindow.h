@@ -364,8 +364,9 @@ public:
     void showVideoWindow();
     // 33600: closes a shown video window, else showVideoWindow.
     void toggleVideoWindowCommand();
-    // The video window's messages to its score window: a key for the view,
-    // the slider's volume for the document.
+    // The messages about the video window: the play position and state
+    // (the film follows), a seek to the edit position, its closing, and what
+    // it sends back (a key for the view, the slider's volume).
     bool onVideoWindowMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
     // Runs one of their dialogs modally over the frame; kDialogFailed
     // without one. Tests set their own runner (fields set, an id answered).
