@@ -14,6 +14,9 @@
 #include "ui-win32/qelappctl_shell.h"
 #include "ui-products/ui_products.h"
 #include "ui-win32/qelprintjob.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelvideothread.h"
+#include "util/app_messages.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/entry/ui_midi_entry.h"
 #include "util/log.h"
@@ -350,7 +353,25 @@ void QelAppCtl::lastWindowClosing()
         deleteHistoryFiles();
 }
 
-void QelAppCtl::postToVideoThread(std::uint32_t, std::uint64_t, std::int64_t) {}
+void QelAppCtl::postToVideoThread(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
+{
+    if (m_shell->videoThread)
+        m_shell->videoThread->post(message, std::intptr_t(wParam), std::intptr_t(lParam));
+}
+
+void QelAppCtl::startVideoThread()
+{
+    auto thread = std::make_unique<QelVideoThread>();
+    if (thread->start()) {
+        m_shell->videoThread = std::move(thread);
+        return;
+    }
+    const char16_t* text = u"ERROR: Cannot create video thread.";
+    logMessage(1, u"%s", text);
+    // Nobody answers a box in a screenshot run.
+    if (!screenshotRequested())
+        showMessageText(text);
+}
 
 void QelAppCtl::postToMainThread(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam)
 {

@@ -395,6 +395,8 @@ private:
     // The engine start's progress: logged, and shown in the calling window's
     // progress box.
     void splashText(const ustring& text);
+    // Start-up: the video thread; without it a message and no video.
+    void startVideoThread();
 
     std::uint64_t m_main_thread_id = 0;
     std::int32_t m_os_major = 0;

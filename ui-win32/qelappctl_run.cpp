@@ -10,6 +10,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/usage_history.h"
 #include "ui-win32/qelappctl_shell.h"
+#include "ui-win32/qelvideothread.h"
 #include "ui-products/ui_product_scrivo.h"
 #include "ui-products/ui_products.h"
 #include "playback/destination/ply_midi_in.h"
@@ -231,6 +232,7 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     loadGlyphStyleFonts(fs::path(toUtf8(shell.dataFolder)) / kGlyphsetsFolderName / toUtf8(kGlyphStyleBundleName));
     // The engine comes before the video thread, which makes the sessions.
     video::createVideoEngine();
+    startVideoThread();
     recentDocuments.readFromRegistry(shell.user, registryRoot);
     recentDocuments.setMaxEntries(kRecentDocumentsDuringRun);
     recentDocuments.setEmptyText(kRecentDocumentEmptyText);
@@ -269,6 +271,12 @@ void QelAppCtl::shutdownApplication()
     releaseDirectWriteFactory();
     releasePrintSettings();
 
+    // Its windows close while the engines they play through still exist.
+    logMessage(kLogThreading, u"Exit: closing video thread");
+    if (shell.videoThread) {
+        shell.videoThread->stop();
+        shell.videoThread.reset();
+    }
     logMessage(kLogThreading, u"Exit: closing MIDI input");
     destroyMidiInput();
     logMessage(kLogThreading, u"Exit: closing playback");

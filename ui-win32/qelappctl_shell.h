@@ -25,6 +25,7 @@ class Display;
 }
 class Score_model;
 class Score_window_link;
+class QelVideoThread;
 
 inline constexpr float kReferenceDpi = 96.0f;
 
@@ -158,6 +159,9 @@ struct QelAppCtl::Shell {
     // The user's hive is read and written by window threads (placements)
     // besides the main thread.
     std::mutex userHiveLock;
+
+    // The thread of the video windows; null when it could not be made.
+    std::unique_ptr<QelVideoThread> videoThread;
 
     // The main thread's own connection, for its boxes; null without a display.
     std::unique_ptr<platform::window::Display> mainDisplay;

@@ -7,18 +7,13 @@
 #include "ui-guis/console/ui_effect_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelvstwindow.h"
 
 #include <algorithm>
 #include <mutex>
 #include <vector>
 
 namespace {
-
-std::mutex& listLock()
-{
-    static std::mutex lock;
-    return lock;
-}
 
 std::vector<QelEffectWindow>& openList()
 {
@@ -32,7 +27,7 @@ void closeMatching(Match match)
 {
     std::vector<QelEffectWindow> closing;
     {
-        const std::lock_guard<std::mutex> hold(listLock());
+        const std::lock_guard<std::mutex> hold(editorWindowsLock());
         auto& list = openList();
         for (auto it = list.begin(); it != list.end();) {
             if (match(*it)) {
@@ -50,6 +45,12 @@ void closeMatching(Match match)
 
 }  // namespace
 
+std::mutex& editorWindowsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 bool isBuiltinEffectSlot(Score_model& document, std::uint32_t track, std::int32_t slot)
 {
     Score_effect_settings effect;
@@ -58,7 +59,7 @@ bool isBuiltinEffectSlot(Score_model& document, std::uint32_t track, std::int32_
 
 QelPanelView* findEffectWindow(std::int32_t documentId, std::uint32_t track, std::int32_t slot)
 {
-    const std::lock_guard<std::mutex> hold(listLock());
+    const std::lock_guard<std::mutex> hold(editorWindowsLock());
     for (const QelEffectWindow& entry : openList())
         if (entry.m_document_id == documentId && entry.m_track_ref == track && entry.m_plugin_slot == slot)
             return entry.m_panel;
@@ -85,13 +86,14 @@ QelPanelView* openEffectWindow(QelScoreWindow& window, std::uint32_t track, std:
     QelPanelView* view = window.openPanel(std::move(panel), false, false, true);
     if (view == nullptr)
         return nullptr;
-    const std::lock_guard<std::mutex> hold(listLock());
+    const std::lock_guard<std::mutex> hold(editorWindowsLock());
     openList().push_back({documentId, track, slot, &window, view});
     return view;
 }
 
 void closeEffectWindowsOfSlot(std::int32_t documentId, std::uint32_t track, std::int32_t slot)
 {
+    closeEditorsOfSlot({documentId, std::int32_t(track), slot});
     closeMatching([&](const QelEffectWindow& entry) {
         return entry.m_document_id == documentId && entry.m_track_ref == track && entry.m_plugin_slot == slot;
     });
@@ -99,6 +101,7 @@ void closeEffectWindowsOfSlot(std::int32_t documentId, std::uint32_t track, std:
 
 void closeEffectWindowsOfDocument(std::int32_t documentId)
 {
+    closeEditorsOfDocument(documentId);
     closeMatching([&](const QelEffectWindow& entry) { return entry.m_document_id == documentId; });
 }
 
@@ -106,7 +109,7 @@ void refreshEffectWindows(const QelScoreWindow& owner)
 {
     std::vector<QelPanelView*> panels;
     {
-        const std::lock_guard<std::mutex> hold(listLock());
+        const std::lock_guard<std::mutex> hold(editorWindowsLock());
         for (const QelEffectWindow& entry : openList())
             if (entry.m_owner == &owner)
                 panels.push_back(entry.m_panel);
@@ -117,7 +120,7 @@ void refreshEffectWindows(const QelScoreWindow& owner)
 
 void unlistEffectWindow(const QelPanelView* panel)
 {
-    const std::lock_guard<std::mutex> hold(listLock());
+    const std::lock_guard<std::mutex> hold(editorWindowsLock());
     auto& list = openList();
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const QelEffectWindow& entry) { return entry.m_panel == panel; }),

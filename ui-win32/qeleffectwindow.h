@@ -6,6 +6,7 @@
 // the list may be read from any thread.
 
 #include <cstdint>
+#include <mutex>
 
 class QelPanelView;
 class QelScoreWindow;
@@ -19,6 +20,9 @@ struct QelEffectWindow {
     QelPanelView* m_panel = nullptr;
 };
 
+// The one lock over the effect windows' and the plug-in editors' lists.
+std::mutex& editorWindowsLock();
+
 // Whether the slot holds a built-in effect with a panel (kinds 3 to 7).
 bool isBuiltinEffectSlot(Score_model& document, std::uint32_t track, std::int32_t slot);
 // The slot's window raised when it is open, else a new one; null when the
@@ -26,6 +30,7 @@ bool isBuiltinEffectSlot(Score_model& document, std::uint32_t track, std::int32_
 QelPanelView* openEffectWindow(QelScoreWindow& window, std::uint32_t track, std::int32_t slot);
 // The open window of the slot; null when none.
 QelPanelView* findEffectWindow(std::int32_t documentId, std::uint32_t track, std::int32_t slot);
+// The plug-in editors of the slot or document close with them.
 void closeEffectWindowsOfSlot(std::int32_t documentId, std::uint32_t track, std::int32_t slot);
 void closeEffectWindowsOfDocument(std::int32_t documentId);
 // Each effect window of the owner serves what its panel asks (the owner's

@@ -437,6 +437,7 @@ bool QelScoreWindow::closeDocument(int mode)
         m_doc->closeRecovery();
         releasePacketEditor();
         closeEffectWindowsOfDocument(m_doc->model().documentId());
+        closeVideoWindow();
         releaseDocument();
     }
     const std::size_t windows = app != nullptr ? app->windowCount() : 1;
@@ -476,6 +477,7 @@ void QelScoreWindow::resetForReopen()
     closeToolPanel();
     if (m_doc != nullptr)
         closeEffectWindowsOfDocument(m_doc->model().documentId());
+    closeVideoWindow();
     m_mixer_view = nullptr;
     // Destroying a panel ends in onPanelClosed, which erases it from the set.
     const std::vector<QelPanelView*> panels(m_panels.begin(), m_panels.end());

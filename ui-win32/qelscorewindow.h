@@ -44,6 +44,7 @@ class QelPktEditor;
 struct QelPacketEditorLink;
 class QelScoreDoc;
 class QelScoreView;
+class QelVideoWindow;
 class QelUseRulesDlg;
 class UI_interface;
 class Score_layout;
@@ -358,7 +359,15 @@ public:
     void videoSetupCommand();
     // The video window: closed before and shown after a new set-up.
     void closeVideoWindow();
+    // "Show Video": the open window raised, else one made on the video
+    // thread (waited for at most five seconds), loaded and shown.
     void showVideoWindow();
+    // 33600: closes a shown video window, else showVideoWindow.
+    void toggleVideoWindowCommand();
+    // The messages about the video window: the play position and state
+    // (the film follows), a seek to the edit position, its closing, and what
+    // it sends back (a key for the view, the slider's volume).
+    bool onVideoWindowMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam);
     // Runs one of their dialogs modally over the frame; kDialogFailed
     // without one. Tests set their own runner (fields set, an id answered).
     int runCommandDialog(Dialog& dialog);
@@ -626,6 +635,8 @@ public:
     QelAppWindow* m_app_window = nullptr;
 
     QelScoreDoc* m_doc = nullptr;
+    // The video window object; its window lives on the video thread.
+    std::shared_ptr<QelVideoWindow> m_video_window;
     UI_state* m_ui_state = nullptr;
     // Owned; none until the panel issues build them.
     std::unique_ptr<QelWindowInterfaces> m_interfaces;

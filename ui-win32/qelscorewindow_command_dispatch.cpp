@@ -322,6 +322,12 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::video_setup:
         videoSetupCommand();
         return true;
+    case Command_handler::show_video:
+        showVideoWindow();
+        return true;
+    case Command_handler::toggle_video:
+        toggleVideoWindowCommand();
+        return true;
     case Command_handler::packet_editor:
         packetEditorOnSelectionCommand();
         return true;

@@ -144,7 +144,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     runRange(33001, 33200, H::select_layout_view, true, 0, 0),
     // Window
     later(33231),
-    later(33550),
+    run(33550, H::show_video, true),
     act(32995, 275, false),
     act(32996, 276, false),
     act(33532, 277, false),
@@ -244,7 +244,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     runRange(32816, 32818, H::at_point_invalidate, true, 37),
     run(32821, H::at_point_invalidate, true, 36),
     later(33230),
-    later(33600),
+    run(33600, H::toggle_video),
     run(32936, H::full_screen),
     actRange(33596, 33599, 217),
     actRange(33616, 33619, 217),

@@ -88,6 +88,8 @@ enum class Command_handler : std::uint8_t {
     about,
     fit_in_time,         // the video commands (qelscorewindow_video_commands.cpp)
     video_setup,
+    show_video,
+    toggle_video,
     packet_editor,       // the Debug menu (qelscorewindow_debug_commands.cpp)
     rebuild_score,
     merge_score_file,

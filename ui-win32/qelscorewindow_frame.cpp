@@ -144,6 +144,8 @@ QelScoreWindow::QelScoreWindow() : m_ui_state(new UI_state), m_menus(std::make_u
 
 QelScoreWindow::~QelScoreWindow()
 {
+    // Its window on the video thread goes with the score window.
+    closeVideoWindow();
     releasePacketEditor();
     if (m_doc != nullptr)
         releaseDocument();

@@ -12,6 +12,8 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui-win32/qelvideowindow.h"
+#include "ui-win32/qelvstwindow.h"
 #include "util/log.h"
 
 #include <exception>
@@ -57,9 +59,12 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
             return true;
         case kMsgPlayPosition:
             followPlayback(false);
+            onVideoWindowMessage(message, wParam, lParam);
             return true;
         case kMsgPlaybackState:
             onPlaybackStateChanged();
+            // The film stops with the score.
+            onVideoWindowMessage(message, wParam, lParam);
             return true;
         case kMsgMidiInputWaits:
             processMidiInput();
@@ -74,11 +79,16 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
             onThemeChanged();
             return true;
         case kMsgVideoForward:
-        case kMsgSoundsInstalled:
         case kMsgVideoWindowClosed:
+        case kMsgVideoKey:
+        case kMsgVideoVolume:
+            return onVideoWindowMessage(message, wParam, lParam);
         case kMsgPluginIdle:
-            // Their handlers come with video and the sounds; the map
-            // consumes them meanwhile.
+            vstEditorsResizeRequest();
+            return true;
+        case kMsgSoundsInstalled:
+            // Its handler comes with the sounds; the map consumes it
+            // meanwhile.
             return true;
         case kMsgStopPlaying:
             stopCommand();

@@ -10,6 +10,7 @@
 #include "score/rhythm/score_rhythm_table.h"
 #include "score_tools/score_channel.h"
 #include "ui-win32/qeleffectwindow.h"
+#include "ui-win32/qelvstwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_mixer_sources.h"
 #include "ui-win32/qelscorewindow_menus.h"
@@ -110,11 +111,20 @@ public:
         if (builtin)
             showEffectEditor(documentId, track, slot);
     }
+    // A plug-in's own editor first, else a built-in effect's panel.
     bool showEffectEditor(std::int32_t documentId, std::uint32_t track, std::int32_t slot) override
     {
         Score_model* model = modelOf(documentId);
-        return model != nullptr && isBuiltinEffectSlot(*model, track, slot) &&
-               openEffectWindow(m_window, track, slot) != nullptr;
+        if (model == nullptr)
+            return false;
+        const QelEditorKey key{documentId, std::int32_t(track), slot};
+        if (isVstInstance(key)) {
+            QelVSTWindow* editor = openVstEditor(m_window.frameWindow(), key);
+            if (editor != nullptr)
+                showEffectWindow(*editor);
+            return editor != nullptr;
+        }
+        return isBuiltinEffectSlot(*model, track, slot) && openEffectWindow(m_window, track, slot) != nullptr;
     }
     void runPluginManager() override {}
     bool trackRouting(std::int32_t documentId, std::uint32_t track, Track_routing& routing,

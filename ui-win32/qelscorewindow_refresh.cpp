@@ -20,6 +20,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/geometry/ui_geometry.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_midi_input.h"
@@ -118,6 +119,9 @@ void QelScoreWindow::updateFromState()
     if (state.m_play_pos_changed) {
         state.m_play_pos_changed = false;
         state.setPlayTime(realTimeAtPos(model, state.m_play_pos));
+        // Every window's video window shows the frame at its edit position.
+        if (QelAppPublic* app = QelAppCtl::instance(); app != nullptr && m_video_window)
+            app->postToAllWindows(kMsgVideoForward, std::uint64_t(model.documentId()), 0);
     }
     const bool handwritingShown = m_handwriting_view != nullptr && m_handwriting_view->isVisible();
     if (state.m_uimode_changed) {

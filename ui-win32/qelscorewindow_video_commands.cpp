@@ -15,9 +15,17 @@
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/qelhitpointdlg.h"
 #include "ui-win32/dialogs/qelvideosetupdlg.h"
+#include "platform/window/window.h"
+#include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui-win32/qelvideothread.h"
+#include "ui-win32/qelvideowindow.h"
 #include "ui/edit/ui_edit_video.h"
+#include "ui/edit/ui_edit_video_session.h"
 #include "ui/state/ui_state.h"
+#include "util/log.h"
 
 #include <stdexcept>
 #include <vector>
@@ -79,9 +87,99 @@ ustring relativeVideoPath(const ustring& path, const ustring& folder)
 
 }  // namespace
 
-void QelScoreWindow::closeVideoWindow() {}
+void QelScoreWindow::closeVideoWindow()
+{
+    std::shared_ptr<QelVideoWindow> window = std::move(m_video_window);
+    m_video_window.reset();
+    if (!window)
+        return;
+    if (QelAppPublic* app = QelAppCtl::instance())
+        app->postToVideoThread(kMsgDestroyVideoWindow, 0, std::int64_t(reinterpret_cast<std::intptr_t>(window.get())));
+}
 
-void QelScoreWindow::showVideoWindow() {}
+void QelScoreWindow::showVideoWindow()
+{
+    if (m_doc == nullptr)
+        return;
+    if (m_video_window && m_video_window->windowValid()) {
+        m_video_window->requestShow(nullptr);
+        return;
+    }
+    QelAppPublic* app = QelAppCtl::instance();
+    platform::window::Window* frame = frameWindow();
+    // Without a frame the window's commands and keys could reach nobody.
+    if (app == nullptr || frame == nullptr)
+        return;
+    QelVideoWindow::Owner owner;
+    const std::shared_ptr<platform::window::MessagePort> port = frame->display().messagePort();
+    const platform::window::WindowId frameId = frame->id();
+    owner.post = [port, frameId](std::uint32_t message, std::uint64_t first, std::int64_t second) {
+        port->post(frameId, {message, std::intptr_t(first), std::intptr_t(second)});
+    };
+    owner.postToAll = [](std::uint32_t message, std::uint64_t first, std::int64_t second) {
+        if (QelAppPublic* shell = QelAppCtl::instance())
+            shell->postToAllWindows(message, first, second);
+    };
+    owner.savePlacement = [](const QelWindowPlacement& placement) {
+        if (QelAppPublic* shell = QelAppCtl::instance())
+            shell->saveWindowPlacement(placement, video_window::kPlacementName);
+    };
+    auto window = std::make_shared<QelVideoWindow>(videoDocumentInfo(m_doc->model()), std::move(owner));
+    const std::int64_t address = std::int64_t(reinterpret_cast<std::intptr_t>(window.get()));
+    offerVideoWindow(window);
+    app->postToVideoThread(kMsgCreateVideoWindow, 0, address);
+    // Not for ever: the thread may be gone, or the window not be made.
+    if (!window->waitCreated(video_window::kCreateWaitMs)) {
+        withdrawVideoWindow(window.get());
+        // Made after all, later: it goes again at once.
+        app->postToVideoThread(kMsgDestroyVideoWindow, 0, address);
+        logMessage(1, u"Show Video: the video window was not made");
+        return;
+    }
+    window->requestSeek(m_ui_state->isPlaying(), m_ui_state->m_play_time);
+    window->requestLoad();
+    QelWindowPlacement placement;
+    const bool stored = app->storedWindowPlacement(video_window::kPlacementName, placement);
+    window->requestShow(stored ? &placement : nullptr);
+    m_video_window = std::move(window);
+}
+
+void QelScoreWindow::toggleVideoWindowCommand()
+{
+    if (m_video_window && m_video_window->windowValid() && m_video_window->windowVisible())
+        m_video_window->requestClose();
+    else
+        showVideoWindow();
+}
+
+bool QelScoreWindow::onVideoWindowMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam)
+{
+    switch (message) {
+    case kMsgPlayPosition:
+    case kMsgPlaybackState:
+        if (m_video_window)
+            m_video_window->requestFollow();
+        return true;
+    case kMsgVideoForward:
+        if (m_video_window)
+            m_video_window->requestSeek(m_ui_state->isPlaying(), m_ui_state->m_play_time);
+        return true;
+    case kMsgVideoWindowClosed:
+        if (m_video_window && reinterpret_cast<std::intptr_t>(m_video_window.get()) == lParam)
+            m_video_window.reset();
+        return true;
+    case kMsgVideoKey:
+        if (QelScoreView* scoreView = view())
+            scoreView->takeKey(unpackVideoKey(wParam, lParam));
+        return true;
+    case kMsgVideoVolume:
+        if (m_doc != nullptr && wParam >= 0 && wParam <= 2 * video_window::kSliderRange)
+            m_doc->model().setVideoVolume(video_window::sliderVolume(std::int32_t(wParam)));
+        return true;
+    default:
+        return false;
+    }
+}
 
 void QelScoreWindow::hitPointCommand()
 {

@@ -110,6 +110,14 @@ enum HostOpcode : std::int32_t {
     audioMasterEndEdit = 44,
 };
 
+// What effEditGetRect points at: the editor's rectangle in its own pixels.
+struct EditorRect {
+    std::int16_t top;
+    std::int16_t left;
+    std::int16_t bottom;
+    std::int16_t right;
+};
+
 struct TimeInfo {
     double samplePos;
     double sampleRate;

@@ -249,6 +249,18 @@ void Window::setSizeLimits(Size minimum, Size maximum)
     xcb_flush(m_impl->owner->conn);
 }
 
+void Window::setAspectHints(Size minimum, int aspectWidth, int aspectHeight, Size base)
+{
+    if (!m_impl->owner || m_impl->kind == WindowKind::child || aspectWidth <= 0 || aspectHeight <= 0)
+        return;
+    xcb_size_hints_t hints{};
+    xcb_icccm_size_hints_set_min_size(&hints, std::max(minimum.width, 1), std::max(minimum.height, 1));
+    xcb_icccm_size_hints_set_base_size(&hints, std::max(base.width, 0), std::max(base.height, 0));
+    xcb_icccm_size_hints_set_aspect(&hints, aspectWidth, aspectHeight, aspectWidth, aspectHeight);
+    xcb_icccm_set_wm_normal_hints(m_impl->owner->conn, m_impl->id, &hints);
+    xcb_flush(m_impl->owner->conn);
+}
+
 void Window::show()
 {
     if (!m_impl->owner)

@@ -123,6 +123,10 @@ public:
 
     void setTitle(std::string_view utf8);
     void setSizeLimits(Size minimum, Size maximum);
+    // Top-level windows: the least size, and the aspect the window manager
+    // keeps while the user resizes, of the size less base (ICCCM hints).
+    // They replace the limits of setSizeLimits.
+    void setAspectHints(Size minimum, int aspectWidth, int aspectHeight, Size base);
     void show();
     void hide();
     bool visible() const;

@@ -239,10 +239,24 @@ void Ply_vst_host::addInstance(const Ply_vst_instance& instance)
 Ply_vst_instance Ply_vst_host::findInstance(std::int32_t document, std::int32_t track, std::int32_t slot) const
 {
     for (const Ply_vst_instance& instance : m_instances) {
-        if (instance.hasKey(document, track, slot))
-            return instance;
+        if (instance.hasKey(document, track, slot)) {
+            Ply_vst_instance copy = instance;
+            std::lock_guard<std::mutex> hold(m_failed_lock);
+            const Ply_chain_key key{document, track, slot};
+            if (std::find(m_failed_keys.begin(), m_failed_keys.end(), key) != m_failed_keys.end())
+                copy.m_failed = true;
+            return copy;
+        }
     }
     return {};
+}
+
+void Ply_vst_host::markInstanceFailed(std::int32_t document, std::int32_t track, std::int32_t slot)
+{
+    std::lock_guard<std::mutex> hold(m_failed_lock);
+    const Ply_chain_key key{document, track, slot};
+    if (std::find(m_failed_keys.begin(), m_failed_keys.end(), key) == m_failed_keys.end())
+        m_failed_keys.push_back(key);
 }
 
 void Ply_vst_host::markStateRestored(std::int32_t document, std::int32_t track, std::int32_t slot)
@@ -253,6 +267,12 @@ void Ply_vst_host::markStateRestored(std::int32_t document, std::int32_t track, 
 
 void Ply_vst_host::unloadAt(std::size_t index)
 {
+    {
+        const Ply_vst_instance& instance = m_instances[index];
+        const Ply_chain_key key{instance.m_document_id, instance.m_track_reference, instance.m_slot};
+        std::lock_guard<std::mutex> hold(m_failed_lock);
+        std::erase(m_failed_keys, key);
+    }
     releasePlugin(m_instances[index]);
     m_instances.erase(m_instances.begin() + static_cast<std::ptrdiff_t>(index));
 }
@@ -287,6 +307,8 @@ void Ply_vst_host::closeAllInstances()
     for (Ply_vst_instance& instance : m_instances)
         releasePlugin(instance);
     m_instances.clear();
+    std::lock_guard<std::mutex> hold(m_failed_lock);
+    m_failed_keys.clear();
 }
 
 void Ply_vst_host::removeQueue(const Ply_chain_key& key)

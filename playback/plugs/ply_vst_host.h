@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <span>
 #include <vector>
@@ -80,8 +81,12 @@ public:
     bool openInstance(Ply_vst_instance& instance);
     // Appends a copy and gives its key an event queue.
     void addInstance(const Ply_vst_instance& instance);
-    // A copy; an all-zero record when no instance has the key.
+    // A copy; an all-zero record when no instance has the key. Its failed
+    // flag is also set when a call through another copy failed.
     Ply_vst_instance findInstance(std::int32_t document, std::int32_t track, std::int32_t slot) const;
+    // Any thread: a call into a copy of the key's instance failed; later
+    // copies carry the flag until the instance closes.
+    void markInstanceFailed(std::int32_t document, std::int32_t track, std::int32_t slot);
     void markStateRestored(std::int32_t document, std::int32_t track, std::int32_t slot);
     void closeInstance(std::int32_t document, std::int32_t track, std::int32_t slot);
     void closeDocumentInstances(std::int32_t document);
@@ -201,6 +206,9 @@ private:
     bool m_instrument_loaded = false;
     bool m_was_playing = false;
     std::vector<Ply_vst_instance> m_instances;
+    // Keys whose instance failed through a copy; under m_failed_lock.
+    mutable std::mutex m_failed_lock;
+    std::vector<Ply_chain_key> m_failed_keys;
     std::vector<std::unique_ptr<Ply_vst_event_queue>> m_queues;
     Ply_vst_plugin_list m_plugin_list;
     std::vector<std::unique_ptr<Ply_builtin_effect>> m_builtin_effects;

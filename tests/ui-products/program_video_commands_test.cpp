@@ -1,7 +1,8 @@
 // The built program on the demo, on a private X server: Score > "Video
 // Setup..." attaches a video typed into the file dialog at another frame
-// rate, and Tools > "Fit In Time..." stretches the selected measure; Ctrl+Z
-// takes the stretch back.
+// rate (its window opens, and its close box closes it), and Tools > "Fit
+// In Time..." stretches the selected measure; Ctrl+Z takes the stretch
+// back.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
@@ -107,9 +108,19 @@ TEST_F(ProgramVideoCommands, VideoSetupThenFitInTimeAndUndo)
     // The path in its field and "25" chosen.
     EXPECT_TRUE(
         program_tests::showsGolden(*session, "program_video_setup.png", kVideoTolerance, *opened, nullptr, true));
+    const std::uint32_t scoreWindow = session->window();
     clickScreen(video->frame.x + 273, video->frame.y + 249);
     ASSERT_TRUE(waitForNoDialog());
     ASSERT_TRUE(session->waitForTitle("etude-for-two* - Scrivo")) << session->title();
+    // The attached film's window opens with the set-up; closed, it gives
+    // its score the keyboard back.
+    const auto film =
+        session->waitForWindow([&](const ProgramWindow& w) { return w.normal && w.id != scoreWindow; });
+    ASSERT_TRUE(film) << session->errorOutput();
+    session->useWindow(film->id);
+    session->requestClose();
+    session->useWindow(scoreWindow);
+    ASSERT_TRUE(session->waitForFocus(scoreWindow));
 
     session->key('s', win::kControl);
     ASSERT_TRUE(session->waitForTitle("etude-for-two - Scrivo")) << session->errorOutput();

@@ -465,6 +465,9 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::about, fixed("dialog 139")},
     {H::fit_in_time, fixed("")},  // nothing selected: no dialog
     {H::video_setup, fixed("dialog 206")},
+    // Without a frame no video window is asked for.
+    {H::show_video, fixed("")},
+    {H::toggle_video, fixed("")},
     // The Debug menu: without a display no editor opens; the switches and the
     // rebuild show nothing a test sees.
     {H::packet_editor, fixed("")},

@@ -194,6 +194,9 @@ TEST(CommandTableTest, HandlersBoundSoFar)
     expected.push_back(32938);
     // Window > Rehearsal Playlist.
     expected.push_back(33519);
+    // Window > Show Video, and its toggle (Ctrl+' and Ctrl+`).
+    expected.push_back(33550);
+    expected.push_back(33600);
     // The user's scores.
     for (std::int32_t id = 32600; id <= 32650; ++id)
         expected.push_back(id);

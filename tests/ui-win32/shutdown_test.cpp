@@ -79,8 +79,10 @@ protected:
     std::vector<std::unique_ptr<ScopedEnv>> env = session.applyHere();
     std::unique_ptr<test_support::XvfbServer> xvfb;
     std::unique_ptr<ScopedEnv> display;
-    const std::vector<ustring> expectedLines = {u"Exit: closing session handle", u"Exit: closing MIDI input",
-                                                u"Exit: closing playback", u"Exit: closing event handles"};
+    // The video thread, with its windows, ends before the engines go.
+    const std::vector<ustring> expectedLines = {u"Exit: closing session handle", u"Exit: closing video thread",
+                                                u"Exit: closing MIDI input", u"Exit: closing playback",
+                                                u"Exit: closing event handles"};
 };
 
 TEST_F(ShellRun, StartsThenShutsDownInOrderWithoutADispatcher)

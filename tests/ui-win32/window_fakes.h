@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -100,12 +101,21 @@ public:
             stopAll();
     }
     void lastWindowClosing() override { ++lastWindowClosings; }
-    void postToVideoThread(std::uint32_t, std::uint64_t, std::int64_t) override {}
+    void postToVideoThread(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override
+    {
+        if (videoThreadPost)
+            videoThreadPost(message, wParam, lParam);
+    }
     void postToMainThread(std::uint32_t message, std::uint64_t, std::int64_t) override
     {
         mainThreadPosts.push_back(message);
     }
-    void postToAllWindows(std::uint32_t, std::uint64_t, std::int64_t) override {}
+    // Any thread (the video thread posts here).
+    void postToAllWindows(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam) override
+    {
+        std::lock_guard hold(allWindowPostsLock);
+        allWindowPosts.push_back({message, wParam, lParam});
+    }
     void signalPositionEvent() override {}
     void signalRefreshEvent() override {}
     void signalDeviceEvent() override {}
@@ -121,6 +131,15 @@ public:
     bool runElevatedCommand(const ustring&, const std::vector<ustring>&, ustring&) override { return false; }
     bool runElevatedCommandLine(const std::vector<ustring>&, ustring&) override { return false; }
 
+    // Where thread messages to the video thread go; nowhere when unset.
+    std::function<void(std::uint32_t, std::uint64_t, std::int64_t)> videoThreadPost;
+    struct Posted {
+        std::uint32_t message;
+        std::uint64_t wParam;
+        std::int64_t lParam;
+    };
+    std::mutex allWindowPostsLock;
+    std::vector<Posted> allWindowPosts;
     // Starts a real engine when set: true, or false with the reason.
     std::function<bool(ustring&)> engineStart;
     std::size_t windows = 1;

@@ -20,6 +20,9 @@ constexpr std::int32_t kParameters = 10;
 Test_plugin_state g_state = [] {
     Test_plugin_state state{};
     state.throw_on_opcode = -1;
+    state.edit_rect[2] = 300;
+    state.edit_rect[3] = 400;
+    state.idle_busy_calls = 1000000;
     return state;
 }();
 vst::Effect g_effect{};
@@ -27,6 +30,7 @@ vst::HostCallback g_host = nullptr;
 unsigned char g_chunk[kChunkBytes];
 float g_parameters[kParameters];
 bool g_note_on = false;
+vst::EditorRect g_editor_rect{};
 int g_shell_next = 0;
 
 void record(std::int32_t opcode)
@@ -66,6 +70,24 @@ std::intptr_t dispatch(vst::Effect*, std::int32_t opcode, std::int32_t, std::int
         }
         return 1;
     }
+    case vst::effEditGetRect:
+        if (g_state.edit_no_rect != 0)
+            return 0;
+        g_editor_rect = {g_state.edit_rect[0], g_state.edit_rect[1], g_state.edit_rect[2], g_state.edit_rect[3]};
+        *static_cast<vst::EditorRect**>(ptr) = &g_editor_rect;
+        return 1;
+    case vst::effEditOpen:
+        g_state.edit_window = reinterpret_cast<std::intptr_t>(ptr);
+        ++g_state.edit_open_count;
+        return 1;
+    case vst::effEditIdle:
+        ++g_state.edit_idle_count;
+        if (g_state.edit_asks_resize != 0 && g_host != nullptr)
+            g_host(&g_effect, vst::audioMasterSizeWindow, 800, 600, nullptr, 0.0f);
+        return g_state.edit_idle_count <= g_state.idle_busy_calls ? 1 : 0;
+    case vst::effEditClose:
+        ++g_state.edit_close_count;
+        return 1;
     case vst::effGetEffectName:
         std::strcpy(static_cast<char*>(ptr), TEST_NAME);
         return TEST_NAME[0] != 0;
