@@ -79,7 +79,7 @@ const Expected kRegistered[] = {
     {"LocaleInfo", "Object", "LocaleInfo", true},
     {"ObjectHashTable", "Object", nullptr, true},
     {"StringList", "Object", nullptr, true},
-    {"XMLHttpRequest", "Object", nullptr, false},
+    {"XMLHttpRequest", "Object", nullptr, true},
     {"MountPoint", "Object", nullptr, false},
     {"Loader", "PersistentAttributes", "Configuration", true},
     {"PersistentStore", "Object", nullptr, false},
@@ -299,7 +299,12 @@ TEST_F(ClassTable, ScriptTablesStayOnTheirOwnClass)
     EXPECT_STREQ(request->propertyTable[1].name, "status");
     EXPECT_STREQ(request->methodTable[1].arguments, "method, url, async=true, user='', password=''");
     EXPECT_NE(request->getClassFlags() & kClassScriptable, 0u);
-    EXPECT_NE(request->getClassFlags() & kClassAbstract, 0u);
+    // Made by its factory, so scripts can create it by name.
+    EXPECT_EQ(request->getClassFlags() & kClassAbstract, 0u);
+    Object* made = classes().createObject("XMLHttpRequest");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(&made->getMetaClass(), request);
+    made->release();
 }
 
 TEST_F(ClassTable, UnloadUndoesTheLoadInReverseAndALoadRedoesIt)
