@@ -28,9 +28,6 @@ QelPanelView* openEffectWindow(QelScoreWindow& window, std::uint32_t track, std:
 QelPanelView* findEffectWindow(std::int32_t documentId, std::uint32_t track, std::int32_t slot);
 void closeEffectWindowsOfSlot(std::int32_t documentId, std::uint32_t track, std::int32_t slot);
 void closeEffectWindowsOfDocument(std::int32_t documentId);
-// Each effect window of the owner serves what its panel asks (the owner's
-// thread runs its own windows only).
-void refreshEffectWindows(const QelScoreWindow& owner);
 // A closed panel leaves the list (the score window calls it for every
 // panel it closes).
 void unlistEffectWindow(const QelPanelView* panel);
