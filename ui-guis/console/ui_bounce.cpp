@@ -27,6 +27,9 @@ constexpr std::int32_t kBounceText = 82;
 constexpr std::int32_t kBounceBackground = 89;
 
 constexpr std::int32_t kCommandBrowse = kCommandRetrievePath;
+// Cancel and OK side by side: the long buttons are 180 points wide, so the
+// pair stands at 50 to stay inside the panel.
+constexpr float kBounceButtonShift = 50;
 
 // Longest folder and file name the options face shows whole.
 constexpr std::size_t kShownFolderChars = 60;
@@ -417,7 +420,7 @@ void UI_bounce::buildOptionsFace(Canvas_output* canvas)
         auto b = std::make_shared<UI_control_button>(canvas, command, bounceText(label), kButtonLong, 0);
         b->m_margin_left = 4;
         b->m_margin_right = 4;
-        b->setShift(120, 0);
+        b->setShift(kBounceButtonShift, 0);
         pane.addArea(b);
     };
     button(kCommandControlCancel, u"Cancel");
