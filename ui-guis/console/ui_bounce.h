@@ -59,8 +59,8 @@ public:
     // when a target would not lie in it.
     bool setState(std::int32_t state);
     void setShareAfterBounce(bool on) { m_share_after_bounce = on; }
-    // Where the dispatcher's control and the uploader are reached; tests
-    // replace the uploader.
+    // What a finished bounce of the master starts when sharing is on
+    // (launchSoundCloudUpload); tests put another in its place.
     using Uploader = void (*)(const ustring& file, const ustring& title);
     static Uploader s_uploader;
 
