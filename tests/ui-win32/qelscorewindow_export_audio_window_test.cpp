@@ -36,6 +36,7 @@ public:
     bool isRendering() const override { return rendering; }
     std::int32_t renderStatus() const override { return counter; }
     Ply_render_outcome renderOutcome() const override { return {}; }
+    void cancelRender() override { ++cancels; }
     void finish()
     {
         rendering = false;
@@ -48,6 +49,7 @@ public:
     std::vector<Request> requests;
     bool rendering = false;
     std::int32_t counter = 0;
+    int cancels = 0;
 };
 
 std::vector<ustring> g_uploads;
@@ -156,6 +158,11 @@ TEST_F(ExportAudioWindowTest, ExportAudioOpensThePanelOnTheDocumentAndBrowseChoo
     EXPECT_EQ(bounce->m_state, kBounceDone);
     EXPECT_EQ(bounce->m_progress_line2, u"Successful!");
     EXPECT_TRUE(g_uploads.empty()) << "no upload unasked";
+    // OK on the result face closes the panel's window once the event is over.
+    bounce->onOkClick(nullptr, 0, 0);
+    view->serviceRequests();
+    EXPECT_TRUE(display->runUntil([&] { return window.m_panels.empty(); }, 5000));
+    EXPECT_EQ(recorder.cancels, 0);
     prompts.answers = {QelAnswer::No};
     window.closeDocument(kCloseKeepWindow);
 }
@@ -177,10 +184,13 @@ TEST_F(ExportAudioWindowTest, PublishingBouncesAnMp3BesideThePdfOrRefusesWhileAR
     ASSERT_TRUE(window.m_pdf_jobs);
     window.m_pdf_jobs->waitAll();
     EXPECT_TRUE(fs::exists(toUtf8(support.scratch) + "/Pub.pdf"));
+    // Cancel while it renders: the render is cancelled and the panel closes
+    // at once, without waiting for the render to stop.
+    bounce->onCancelClick(nullptr, 0, 0);
+    (*window.m_panels.begin())->serviceRequests();
+    EXPECT_EQ(recorder.cancels, 1);
+    EXPECT_TRUE(display->runUntil([&] { return window.m_panels.empty(); }, 5000));
     recorder.finish();
-    window.onWindowTimer(kWindowFastTimer);
-    EXPECT_EQ(bounce->m_state, kBounceDone);
-    window.closePanel(*window.m_panels.begin());
 
     // A render runs: the warning, no panel left, no second request; the PDF
     // is still written.

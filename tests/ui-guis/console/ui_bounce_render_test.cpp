@@ -92,7 +92,8 @@ protected:
     {
         s_home = fs::temp_directory_path() / ("scrivo-bounce-render-" + std::to_string(::getpid()));
         fs::create_directories(s_home);
-        setenv("HOME", s_home.c_str(), 1);
+        // The engine's per-user files go to a folder of this run (the
+        // process's own caches, written at its exit, stay in the user's).
         setenv("XDG_DATA_HOME", (s_home / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (s_home / "config").c_str(), 1);
         App_engine_settings settings;
