@@ -2,6 +2,7 @@
 // arguments, its working folder and whether a descriptor of ours reached it.
 #include "ui-guis/console/ui_bounce.h"
 
+#include "platform/crash_log.h"
 #include "tests/support/wait_until.h"
 #include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
@@ -78,10 +79,16 @@ TEST_F(BounceUpload, TheStubGetsOneArgumentPerFieldInTheProgramFolder)
 
 TEST_F(BounceUpload, AMissingUploaderIsShownWithTheSystemText)
 {
+    platform::CrashLog::instance().clear();
     launchSoundCloudUpload(u"/music/Song.wav", u"");
+    const ustring expected = u"Problem opening SoundCloud: " + systemErrorText(ENOENT);
     ASSERT_EQ(m_presenter.boxes.size(), 1u);
-    EXPECT_EQ(m_presenter.boxes[0].text, u"Problem opening SoundCloud: " + systemErrorText(ENOENT));
+    EXPECT_EQ(m_presenter.boxes[0].text, expected);
     EXPECT_EQ(m_presenter.boxes[0].caption, u"Fake Title");
+    bool logged = false;
+    for (const platform::CrashLogEntry& entry : platform::CrashLog::instance().entries())
+        logged = logged || entry.text.find(expected) != std::u16string::npos;
+    EXPECT_TRUE(logged);
 }
 
 }  // namespace
