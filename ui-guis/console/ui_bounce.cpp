@@ -69,17 +69,16 @@ void addBounceSpace(UI_interface_layout& layout, Canvas_output* canvas, float he
     layout.addSpacer(canvas, height);
 }
 
-// A row of one text: measured with sample, in the colour, left-aligned.
+// A row of one text in the colour, left-aligned.
 std::shared_ptr<UI_interface_area> addBounceTextRow(UI_interface_layout& layout, Canvas_output* canvas,
-                                              const ustring& text, const Canvas_color& color)
+                                                    const ustring& text, const Canvas_color& color)
 {
-    auto area = layout.addTextArea(canvas, text, u" ", color, bounceFont(), false, 1);
-    return area;
+    return layout.addTextArea(canvas, text, u" ", color, bounceFont(), false, 1);
 }
 
 // The folder and name rows: a fixed box with a filled background.
 std::shared_ptr<UI_interface_area> addBounceField(UI_interface_layout& layout, Canvas_output* canvas,
-                                               const ustring& text, float width, float height)
+                                                  const ustring& text, float width, float height)
 {
     const Canvas_color color = bounceStroke(canvas, kBounceText);
     auto area = layout.addTextArea(canvas, text, u" ", color, bounceFont(), true, 1);
@@ -105,14 +104,9 @@ std::int32_t storedChoice(const UI_preferences& preferences, std::int32_t id)
     return it != values.end() ? it->second : defaultIntegerPreference(id);
 }
 
-Ply_control* bounceDispatcher()
-{
-    return getDispatcher();
-}
-
 bool anyRenderRunning()
 {
-    Ply_control* control = bounceDispatcher();
+    Ply_control* control = getDispatcher();
     return control != nullptr && control->isRendering();
 }
 
@@ -202,7 +196,7 @@ void UI_bounce::refresh()
 {
     if (m_state != kBounceRunning || !m_bounce_running)
         return;
-    Ply_control* control = bounceDispatcher();
+    Ply_control* control = getDispatcher();
     if (control == nullptr) {
         m_bounce_running = false;
         showProgressLines(bounceText(u"Bounce to disk"), bounceText(u"The score could not be rendered."));
@@ -247,7 +241,7 @@ void UI_bounce::performEdit(Score_document* document, Score_part*, UI_state* sta
         format = 4;
     m_targets_kind = m_targets_choice;
     collectTargets(*model, m_targets);
-    Ply_control* control = bounceDispatcher();
+    Ply_control* control = getDispatcher();
     const auto fail = [this](const ustring& text) {
         showProgressLines(bounceText(u"Bounce to disk"), text);
         setState(kBounceDone);
@@ -269,8 +263,8 @@ void UI_bounce::performEdit(Score_document* document, Score_part*, UI_state* sta
         kind = kRenderAudioFlagged;
         control->writeSessionFile(*model, sessionPath(), m_targets);
     }
-    Score_layout* layout = state->isPartsControlMode() ? &model->partsControlLayout()
-                                                       : model->layoutAt(state->m_layout_index);
+    Score_layout* layout =
+        state->isPartsControlMode() ? &model->partsControlLayout() : model->layoutAt(state->m_layout_index);
     m_render_status_before = control->renderStatus();
     renderPlayback(*model, layout, *state, kind, format, mode, m_targets);
     // A request that never reached the dispatcher leaves the counter and the
@@ -285,7 +279,7 @@ void UI_bounce::performEdit(Score_document* document, Score_part*, UI_state* sta
 void UI_bounce::onCancelClick(UI_interface_area*, float, float)
 {
     if (m_state == kBounceRunning && m_bounce_running)
-        if (Ply_control* control = bounceDispatcher())
+        if (Ply_control* control = getDispatcher())
             control->cancelRender();
     requestCommand(kCommandCloseWindow);
 }

@@ -10,6 +10,7 @@
 #include "playback/dispatcher/ply_render_item.h"
 #include "text/ustring.h"
 #include "ui-interface/ui_interface.h"
+#include "ui/state/ui_mode_codes.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,17 +23,17 @@ class UI_interface_area;
 class UI_item_text;
 class UI_preferences;
 
-// Four-character codes of the panel's choices.
-inline constexpr std::int32_t kBounceWav16 = 0x77763136;    // wv16
-inline constexpr std::int32_t kBounceWav24 = 0x77763234;    // wv24
-inline constexpr std::int32_t kBounceWav32 = 0x77763332;    // wv32
-inline constexpr std::int32_t kBounceMp3 = 0x6D707033;      // mpp3
-inline constexpr std::int32_t kBounceOffline = 0x6F66666C;  // offl
-inline constexpr std::int32_t kBounceRealtime = 0x7265616C; // real
-inline constexpr std::int32_t kBounceMaster = 0x6D617374;   // mast
-inline constexpr std::int32_t kBounceBuses = 0x62757373;    // buss
-inline constexpr std::int32_t kBounceAllInstruments = 0x616C6C69;  // alli
-inline constexpr std::int32_t kBounceSession = 0x63617074;  // capt
+// Four-character codes of the panel's choices: formats, modes, targets.
+inline constexpr std::int32_t kBounceWav16 = std::int32_t(uiModeCode("wv16"));
+inline constexpr std::int32_t kBounceWav24 = std::int32_t(uiModeCode("wv24"));
+inline constexpr std::int32_t kBounceWav32 = std::int32_t(uiModeCode("wv32"));
+inline constexpr std::int32_t kBounceMp3 = std::int32_t(uiModeCode("mpp3"));
+inline constexpr std::int32_t kBounceOffline = std::int32_t(uiModeCode("offl"));
+inline constexpr std::int32_t kBounceRealtime = std::int32_t(uiModeCode("real"));
+inline constexpr std::int32_t kBounceMaster = std::int32_t(uiModeCode("mast"));
+inline constexpr std::int32_t kBounceBuses = std::int32_t(uiModeCode("buss"));
+inline constexpr std::int32_t kBounceAllInstruments = std::int32_t(uiModeCode("alli"));
+inline constexpr std::int32_t kBounceSession = std::int32_t(uiModeCode("capt"));
 
 // Faces.
 inline constexpr std::int32_t kBounceOptions = 0;

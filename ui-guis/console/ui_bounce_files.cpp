@@ -5,8 +5,8 @@
 
 #include "score/tracks/score_instruments.h"
 #include "score_tools/score_channel.h"
-#include "text/text_convert.h"
 #include "text/format.h"
+#include "text/text_convert.h"
 
 #include <filesystem>
 #include <list>

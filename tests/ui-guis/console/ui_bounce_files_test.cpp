@@ -112,8 +112,7 @@ TEST_F(BounceFiles, TargetListsByChoice)
     document.trackTables().m_channels = {busA, aux, busB};
     for (const Case& c : {Case{kBounceMaster, {in(u"Score.wav")}},
                           Case{kBounceBuses, {in(u"Score - Drums (1).wav"), in(u"Score - Drums (2).wav")}},
-                          Case{kBounceAllInstruments, instruments}, Case{kBounceSession, instruments},
-                          Case{0, {}}}) {
+                          Case{kBounceAllInstruments, instruments}, Case{kBounceSession, instruments}, Case{0, {}}}) {
         m_panel.m_targets_choice = c.choice;
         std::vector<Ply_render_item> targets = {{u"left over", 1}};
         m_panel.collectTargets(document, targets);
@@ -141,12 +140,9 @@ TEST_F(BounceFiles, NoInstrumentInThePartsGivesNoTargets)
 
 TEST_F(BounceFiles, DuplicatesAreNumberedInOrderAndSinglesKeepTheirNames)
 {
-    std::vector<Ply_render_item> targets = {{u"/m/Score - Vln.wav", 1},
-                                            {u"/m/Score - Vc.wav", 2},
-                                            {u"/m/Score - Vln.wav", 3},
-                                            {u"/m/Score - Vln.wav", 4},
-                                            {u"/m.d/Score", 5},
-                                            {u"/m.d/Score", 6}};
+    std::vector<Ply_render_item> targets = {{u"/m/Score - Vln.wav", 1}, {u"/m/Score - Vc.wav", 2},
+                                            {u"/m/Score - Vln.wav", 3}, {u"/m/Score - Vln.wav", 4},
+                                            {u"/m.d/Score", 5},         {u"/m.d/Score", 6}};
     UI_bounce::numberDuplicateTargets(targets);
     EXPECT_EQ(paths(targets),
               (std::vector<ustring>{u"/m/Score - Vln (1).wav", u"/m/Score - Vc.wav", u"/m/Score - Vln (2).wav",
@@ -161,8 +157,8 @@ TEST_F(BounceFiles, NamesFromTheScoreStayInsideTheFolder)
     m_panel.m_targets_choice = kBounceAllInstruments;
     std::vector<Ply_render_item> targets;
     m_panel.collectTargets(document, targets);
-    EXPECT_EQ(paths(targets), (std::vector<ustring>{in(u"....up - ..x.wav"), in(u"....up - ab.wav"),
-                                                    in(u"....up - ..wav")}));
+    EXPECT_EQ(paths(targets),
+              (std::vector<ustring>{in(u"....up - ..x.wav"), in(u"....up - ab.wav"), in(u"....up - ..wav")}));
     EXPECT_TRUE(UI_bounce::targetsInsideFolder(folder(), targets));
     ustring withNul = u"a";
     withNul += u'\0';
@@ -174,9 +170,9 @@ TEST_F(BounceFiles, NamesFromTheScoreStayInsideTheFolder)
         ustring path;
         bool inside;
     };
-    for (const Case& c : {Case{in(u"Score.wav"), true}, Case{in(u".."), false}, Case{in(u"."), false},
-                          Case{in(u""), false}, Case{in(u"a/b.wav"), false}, Case{u"/elsewhere/Score.wav", false},
-                          Case{folder() + u"x/Score.wav", false}}) {
+    for (const Case& c :
+         {Case{in(u"Score.wav"), true}, Case{in(u".."), false}, Case{in(u"."), false}, Case{in(u""), false},
+          Case{in(u"a/b.wav"), false}, Case{u"/elsewhere/Score.wav", false}, Case{folder() + u"x/Score.wav", false}}) {
         EXPECT_EQ(UI_bounce::targetsInsideFolder(folder(), {{c.path, 100}}), c.inside) << toUtf8(c.path);
     }
 }

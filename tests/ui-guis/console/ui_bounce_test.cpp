@@ -5,8 +5,8 @@
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
 #include "score_tools/score_text_helpers.h"
-#include "tests/support/score_packets_builder.h"
 #include "tests/playback/quiet_control.h"
+#include "tests/support/score_packets_builder.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_controls.h"
@@ -150,7 +150,9 @@ TEST_F(BouncePanel, OptionsFaceShowsTheStoredChoicesOrTheDefaults)
     m_panel.rebuild(&none, &m_canvas);
     std::vector<UI_control_pulldown*> lists = pulldowns();
     ASSERT_EQ(lists.size(), 3u);
-    const auto shown = [](UI_control_pulldown* list) { return list->m_entries.at(list->m_selected_index).m_shown_text; };
+    const auto shown = [](UI_control_pulldown* list) {
+        return list->m_entries.at(list->m_selected_index).m_shown_text;
+    };
     EXPECT_EQ(shown(lists[0]), u"WAV, 16-bit");
     EXPECT_EQ(shown(lists[1]), u"Offline");
     EXPECT_EQ(shown(lists[2]), u"Master");
