@@ -12,6 +12,7 @@
 #include "ui-win32/document_recovery.h"
 #include "ui-win32/usage_history.h"
 #include "ui-win32/qelappctl_shell.h"
+#include "ui-products/ui_product_scrivo.h"
 #include "ui-products/ui_products.h"
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscorewindow.h"
@@ -100,6 +101,11 @@ void Shell_services::openFileFilters(unit_vector& out) const
 ustring Shell_services::programFolder() const
 {
     return appPaths().programDir;
+}
+
+ustring Shell_services::sharingServiceClientId() const
+{
+    return ::sharingServiceClientId();
 }
 
 ustring Shell_services::supportFolder() const

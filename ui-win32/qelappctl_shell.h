@@ -103,6 +103,7 @@ public:
     bool runElevatedCommands(std::vector<ustring> pieces, ustring& errorText) override;
     void openFileFilters(unit_vector& out) const override;
     ustring programFolder() const override;
+    ustring sharingServiceClientId() const override;
     ustring supportFolder() const override;
     ustring userDataFolder() const override;
 

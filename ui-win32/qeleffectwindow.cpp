@@ -105,19 +105,6 @@ void closeEffectWindowsOfDocument(std::int32_t documentId)
     closeMatching([&](const QelEffectWindow& entry) { return entry.m_document_id == documentId; });
 }
 
-void refreshEffectWindows(const QelScoreWindow& owner)
-{
-    std::vector<QelPanelView*> panels;
-    {
-        const std::lock_guard<std::mutex> hold(editorWindowsLock());
-        for (const QelEffectWindow& entry : openList())
-            if (entry.m_owner == &owner)
-                panels.push_back(entry.m_panel);
-    }
-    for (QelPanelView* panel : panels)
-        panel->serviceRequests();
-}
-
 void unlistEffectWindow(const QelPanelView* panel)
 {
     const std::lock_guard<std::mutex> hold(editorWindowsLock());

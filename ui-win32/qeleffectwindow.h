@@ -33,9 +33,6 @@ QelPanelView* findEffectWindow(std::int32_t documentId, std::uint32_t track, std
 // The plug-in editors of the slot or document close with them.
 void closeEffectWindowsOfSlot(std::int32_t documentId, std::uint32_t track, std::int32_t slot);
 void closeEffectWindowsOfDocument(std::int32_t documentId);
-// Each effect window of the owner serves what its panel asks (the owner's
-// thread runs its own windows only).
-void refreshEffectWindows(const QelScoreWindow& owner);
 // A closed panel leaves the list (the score window calls it for every
 // panel it closes).
 void unlistEffectWindow(const QelPanelView* panel);

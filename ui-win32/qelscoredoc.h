@@ -41,6 +41,10 @@ public:
     ustring fileNameWithExtension(ustring_view extension) const;
     ustring folder() const;
     ustring folderOrDesktop() const;
+    // Where an export goes and what it is called: the file's folder, else
+    // the desktop; the file's stem, else the document's name, else "File".
+    ustring exportFolder() const { return folderOrDesktop(); }
+    ustring exportBaseName() const { return displayName(); }
 
     std::int32_t changeCount() const { return m_change_count; }
     void countChange() { ++m_change_count; }

@@ -192,6 +192,8 @@ public:
     bool checkMidiInput();
     void closePanel(QelPanelView* panel);
     void onPanelClosed(QelPanelView* panel);
+    // Timer 238: every panel window refreshes, then serves what it asks.
+    void refreshPanelWindows();
 
     // The creation of the frame: hidden, with the command bar carrying the
     // menu bar and the score view "score-client" filling the rest. False
@@ -591,8 +593,15 @@ public:
     // in the save dialog, written by a job from a copy of the document.
     void printToPdfCommand();
     void printPartsToPdfCommand();
-    // The PDF of the publishing export: the view, then the parts.
+    // The PDF of the publishing export: the view, then the parts, and an
+    // MP3 of the score beside it on the audio-export panel.
     void exportForPublishingCommand();
+    // ---- audio export (qelscorewindow_export_audio.cpp)
+    // "Export Audio...": the panel on the document's export folder and name.
+    void exportAudioCommand();
+    // The panel bouncing an MP3 to folder/stem at once; closed again when
+    // the start is refused.
+    void exportPublishingAudio(const ustring& folder, const ustring& stem);
     // Shows the failures of the PDF jobs that ended; from OnIdle.
     void reportEndedPdfJobs();
     // Shared so that this header needs no definition; waits for its jobs.

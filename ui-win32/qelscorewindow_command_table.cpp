@@ -58,7 +58,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     run(32807, H::save_as, true),
     run(32923, H::revert, true),
     run(32925, H::import),
-    later(32937, 0, true),
+    run(32937, H::export_audio, true),
     run(32938, H::export_score, true),
     run(32939, H::export_score, true),
     run(33654, H::export_for_publishing, true),

@@ -54,6 +54,7 @@ enum class Command_handler : std::uint8_t {
     print_to_pdf,
     print_parts_to_pdf,
     export_for_publishing,
+    export_audio,
     // The part and layout dialogs (qelscorewindow_part_dialogs.cpp).
     plugin_manager,
     midi_device_commands,

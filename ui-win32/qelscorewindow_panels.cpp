@@ -24,6 +24,7 @@
 #include <cmath>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace win = platform::window;
 
@@ -37,9 +38,22 @@ public:
     Panel_owner(QelScoreWindow& window, Floating_panel& panel) : m_window(window), m_panel(panel) {}
     UI_state* editingState() override { return m_window.m_ui_state; }
     Score_document* document() override { return m_window.m_doc != nullptr ? &m_window.m_doc->model() : nullptr; }
-    Score_part* currentPartStream() override { return nullptr; }
-    UI_preferences* interfacePreferences() override { return nullptr; }
-    void publishInterfacePreferences() override {}
+    // The part of the selection, null without a document or such a part.
+    Score_part* currentPartStream() override
+    {
+        if (m_window.m_doc == nullptr || m_window.m_ui_state == nullptr)
+            return nullptr;
+        return m_window.m_doc->model().findPart(m_window.m_ui_state->m_sel_part_id);
+    }
+    UI_preferences* interfacePreferences() override
+    {
+        return m_window.m_ui_state != nullptr ? &m_window.m_ui_state->m_ui_preferences : nullptr;
+    }
+    void publishInterfacePreferences() override
+    {
+        if (m_window.m_ui_state != nullptr)
+            m_window.m_ui_state->publishInterfacePreferences();
+    }
     void setCommandArgument(std::int32_t value) override
     {
         if (m_window.m_ui_state != nullptr)
@@ -69,14 +83,15 @@ public:
     {
         windowPrompts().showWarning(text, caption);
     }
-    ustring chooseFileTarget(const UI_interface&) override { return {}; }
-    const void* interfaceSettings() override { return nullptr; }
+    ustring chooseFileTarget(const UI_interface& panel) override { return chooseFileTargetPath(panel); }
+    // The editing state's interface preferences: what the panels build from.
+    const void* interfaceSettings() override { return interfacePreferences(); }
     void loadInterfaceTheme(Canvas_resources& resources) override
     {
         const ustring theme = lockedAppPreferences()->m_theme;
         ::loadInterfaceTheme(nullptr, resources, theme);
     }
-    bool flashScreenUpdates() const override { return false; }
+    bool flashScreenUpdates() const override { return m_window.m_flash_updates; }
     void updateFromState() override { m_window.updateFromState(); }
 
 private:
@@ -247,6 +262,22 @@ void QelScoreWindow::closePanel(QelPanelView* panel)
     if (m_panels.erase(panel) != 0)
         panel->destroy();
     m_rules_editors.erase(panel);
+}
+
+void QelScoreWindow::refreshPanelWindows()
+{
+    // The mixer console's window is one of them: it refreshes here too.
+    std::vector<QelPanelView*> open(m_panels.begin(), m_panels.end());
+    if (m_tool_panel != nullptr)
+        open.push_back(m_tool_panel);
+    for (QelPanelView* view : open) {
+        // A panel closed by an earlier one's requests is not touched.
+        if (view != m_tool_panel && m_panels.count(view) == 0)
+            continue;
+        if (UI_interface* panel = view->panel())
+            panel->refresh();
+        view->serviceRequests();
+    }
 }
 
 void QelScoreWindow::onPanelClosed(QelPanelView* panel)

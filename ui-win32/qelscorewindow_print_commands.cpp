@@ -34,10 +34,12 @@ std::int32_t currentViewIndex(const QelScoreWindow& window)
     return window.m_ui_state != nullptr ? static_cast<std::int32_t>(window.m_ui_state->m_layout_index) : 0;
 }
 
-void writePdf(QelScoreWindow& window, Pdf_content content)
+// True once the job started; folder and stem are the chosen file's.
+bool writePdf(QelScoreWindow& window, Pdf_content content, ustring* chosenFolder = nullptr,
+              ustring* chosenStem = nullptr)
 {
     if (!window.hasDocument())
-        return;
+        return false;
     const TFilter_spec filters[] = {{u"PDF", u"*.pdf"}, {nullptr, nullptr}};
     ustring initial = window.m_doc->folder();
     if (!initial.empty())
@@ -45,15 +47,22 @@ void writePdf(QelScoreWindow& window, Pdf_content content)
     initial += window.m_doc->fileNameWithExtension(u"pdf");
     ustring chosen;
     if (!windowPrompts().chooseSavePath(filters, initial, chosen))
-        return;
+        return false;
     ustring folder, stem;
     splitPdfPath(chosen, folder, stem);
     if (!window.m_pdf_jobs)
         window.m_pdf_jobs = std::make_shared<QelPdfJobs>();
     const std::int32_t view = content == Pdf_content::parts ? -1 : currentViewIndex(window);
     ustring error;
-    if (!window.m_pdf_jobs->start(window.m_doc->model(), view, content != Pdf_content::view, folder, stem, error))
+    if (!window.m_pdf_jobs->start(window.m_doc->model(), view, content != Pdf_content::view, folder, stem, error)) {
         windowPrompts().showWarning(error, ustring());
+        return false;
+    }
+    if (chosenFolder != nullptr)
+        *chosenFolder = folder;
+    if (chosenStem != nullptr)
+        *chosenStem = stem;
+    return true;
 }
 
 }  // namespace
@@ -62,7 +71,12 @@ void QelScoreWindow::printToPdfCommand() { writePdf(*this, Pdf_content::view); }
 
 void QelScoreWindow::printPartsToPdfCommand() { writePdf(*this, Pdf_content::parts); }
 
-void QelScoreWindow::exportForPublishingCommand() { writePdf(*this, Pdf_content::both); }
+void QelScoreWindow::exportForPublishingCommand()
+{
+    ustring folder, stem;
+    if (writePdf(*this, Pdf_content::both, &folder, &stem))
+        exportPublishingAudio(folder, stem);
+}
 
 void QelScoreWindow::reportEndedPdfJobs()
 {

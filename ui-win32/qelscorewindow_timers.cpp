@@ -5,7 +5,6 @@
 
 #include "platform/window/window.h"
 #include "ui-interface/ui_interface.h"
-#include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/state/ui_state.h"
 
@@ -48,6 +47,6 @@ void QelScoreWindow::onWindowTimer(std::uint32_t timerId)
                 panel->refresh();
             m_toolbar_view->serviceRequests();
         }
-        refreshEffectWindows(*this);
+        refreshPanelWindows();
     }
 }

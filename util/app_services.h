@@ -40,6 +40,9 @@ public:
     virtual ustring supportFolder() const = 0;
     // The user's data folder; empty when it is not known.
     virtual ustring userDataFolder() const = 0;
+    // The sharing service's identifier of this program (32 hexadecimal
+    // digits); empty in the stand-in.
+    virtual ustring sharingServiceClientId() const { return {}; }
 };
 
 // nullptr restores the stand-in. The object must outlive every caller.

@@ -15,6 +15,7 @@
 #include "playback/dispatcher/ply_display.h"
 #include "playback/dispatcher/ply_link_records.h"
 #include "playback/dispatcher/ply_play_event.h"
+#include "playback/dispatcher/ply_render_item.h"
 #include "score/values/score_pos.h"
 #include "text/ustring.h"
 
@@ -105,6 +106,9 @@ public:
     // Direct.
     virtual void cancelRender() = 0;
     virtual std::int32_t renderStatus() const = 0;
+    // Any thread, once renderStatus has moved past the value it had when the
+    // render was requested: what the last render left.
+    virtual Ply_render_outcome renderOutcome() const = 0;
     virtual void requestAllNotesOff() = 0;
     // Direct: the recorder session file beside an audio export.
     // Each item: an audio file and the track reference (value) it holds.

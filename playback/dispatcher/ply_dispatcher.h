@@ -250,9 +250,7 @@ public:
     void setNextScoreTime(double whole_notes) { m_next_score_time.store(whole_notes); }
     void setPublishedRate(double rate) { m_published_rate.store(rate); }
     std::uint32_t droppedHostRequests() const { return m_dropped_host_requests.load(); }
-    // Any thread, once renderStatus has moved past the value it had when the
-    // render was requested: what the last render left.
-    Ply_render_outcome renderOutcome() const;
+    Ply_render_outcome renderOutcome() const override;
     // Tests: the play lock, to hold it from another thread.
     platform::CriticalSection& playLock() { return m_play_lock; }
     // Window thread: the compiler of a compile request with the document id,

@@ -39,6 +39,7 @@ public:
     {}
     void cancelRender() override {}
     std::int32_t renderStatus() const override { return 0; }
+    Ply_render_outcome renderOutcome() const override { return {}; }
     void requestAllNotesOff() override {}
     void writeSessionFile(Score_document&, const ustring&, const std::vector<Ply_render_item>&) override {}
     void exportPluginPresets(Score_document&, const ustring&, const std::vector<Ply_preset_item>&) override {}

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -83,6 +85,18 @@ TEST_F(ScoreDocTest, DisplayNameDropsOnlyTheLastExtension)
         EXPECT_EQ(toUtf8(doc.fileNameWithExtension(u"scrivo")), c.withExtension);
         EXPECT_EQ(toUtf8(doc.folder()), c.folder);
     }
+}
+
+TEST_F(ScoreDocTest, ExportsGoBesideTheFileElseToTheDesktopAsFile)
+{
+    QelScoreDoc untitled;
+    const char* home = std::getenv("HOME");
+    EXPECT_EQ(toUtf8(untitled.exportFolder()), std::string(home != nullptr ? home : "") + "/Desktop");
+    EXPECT_EQ(untitled.exportBaseName(), u"File");
+    QelScoreDoc saved;
+    saved.setPath(u"/music/scores/Song.scrivo", nullptr);
+    EXPECT_EQ(saved.exportFolder(), u"/music/scores");
+    EXPECT_EQ(saved.exportBaseName(), u"Song");
 }
 
 TEST_F(ScoreDocTest, OpeningNamesTheDocumentByWhereTheFileLies)

@@ -396,6 +396,8 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::print_to_pdf, fixed(kSaveDialog)},
     {H::print_parts_to_pdf, fixed(kSaveDialog)},
     {H::export_for_publishing, fixed(kSaveDialog)},
+    // The panel's window over the frame, which this window has not.
+    {H::export_audio, fixed("")},
     {H::plugin_manager, fixed("dialog 190")},
     // A tool window over the frame, which this window has not.
     {H::midi_device_commands, fixed("")},

@@ -192,6 +192,8 @@ TEST(CommandTableTest, HandlersBoundSoFar)
     };
     // Export MIDI.
     expected.push_back(32938);
+    // Export Audio...
+    expected.push_back(32937);
     // Window > Rehearsal Playlist.
     expected.push_back(33519);
     // Window > Show Video, and its toggle (Ctrl+' and Ctrl+`).
@@ -437,7 +439,7 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
 
     opened(file);
     EXPECT_FALSE(itemWithCommand(file, 32938)->grayed) << "Export MIDI... is bound";
-    EXPECT_TRUE(itemWithCommand(file, 32937)->grayed) << "Export Audio... is not bound yet";
+    EXPECT_FALSE(itemWithCommand(file, 32937)->grayed) << "Export Audio... is bound";
     EXPECT_FALSE(itemWithCommand(file, 32803)->grayed) << "Open... is bound";
     EXPECT_FALSE(itemWithCommand(file, 32799)->grayed);
     // Tools > Record Performance and Velocity Overdub run the overdubs.

@@ -254,6 +254,7 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
         EXPECT_FALSE(file.items()[itemPosition(file, 32799)].grayed) << "Quit";
         EXPECT_FALSE(file.items()[itemPosition(file, 32803)].grayed) << "Open";
         EXPECT_FALSE(file.items()[itemPosition(file, 32938)].grayed) << "Export MIDI has its handler";
+        EXPECT_FALSE(file.items()[itemPosition(file, 32937)].grayed) << "Export Audio has its handler";
         EXPECT_TRUE(matchesPicture(*openMenu().window(), "score_window_file_menu.png", kFileMenuTolerance));
         // Its twin: Export MIDI greyed.
         barMenu(0).items()[itemPosition(file, 32938)].grayed = true;

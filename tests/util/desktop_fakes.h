@@ -36,6 +36,7 @@ public:
     ustring programFolder() const override { return program; }
     ustring supportFolder() const override { return support; }
     ustring userDataFolder() const override { return userData; }
+    ustring sharingServiceClientId() const override { return clientId; }
 
     ustring title = u"Fake Title";
     Window_handle window = 77;
@@ -47,6 +48,7 @@ public:
     ustring program;
     ustring support;
     ustring userData;
+    ustring clientId;
 };
 
 class Recording_presenter final : public Dialog_presenter {
