@@ -502,14 +502,9 @@ Object* XmlNewsReader::clone() const
 
 bool XmlNewsReader::parse(IStream& stream)
 {
-    auto* parser = new (std::nothrow) XmlParser(false);
-    if (parser == nullptr)
-        return false;
-    parser->setQuiet(true);
-    ConditionalXmlTreeBuilder builder(parser, true, false);
-    parser->setHandler(&builder);
-    const bool built = parser->parse(&stream) == kResultOk;
-    parser->release();
+    XmlTreeBuilder builder(true, false);
+    builder.parser().setQuiet(true);
+    const bool built = builder.parser().parse(&stream) == kResultOk;
     XmlNode* root = built ? builder.takeRoot() : nullptr;
     if (root == nullptr)
         return false;

@@ -10,6 +10,7 @@
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_parser.h"
+#include "cloud/io/xml_tree.h"
 #include "cloud/io/xml_writer.h"
 #include "platform/safe_file.h"
 
@@ -202,12 +203,19 @@ private:
     std::uint32_t m_flags;
 };
 
-// Rebuilds the list from archive elements with a stack of frames.
-class ArchiveReader : public XmlContentHandler {
+// Rebuilds the list from archive elements with a stack of frames; elements
+// and text are ignored while the conditions say skip.
+class ArchiveReader : public XmlReaderBase {
 public:
     ArchiveReader(const char* rootName, Attributes& target, std::uint32_t flags, const std::vector<std::string>* allowed)
-        : m_rootName(rootName), m_target(target), m_flags(flags), m_allowed(allowed)
+        : XmlReaderBase(false), m_rootName(rootName), m_target(target), m_flags(flags), m_allowed(allowed)
     {}
+
+    Result processingInstruction(const String& target, const String& data) override
+    {
+        parseConditionalDefinitions(m_state, target, data);
+        return kResultOk;
+    }
 
     ~ArchiveReader() override
     {
@@ -219,6 +227,8 @@ public:
 
     Result startElement(const String& name, const IStringDictionary& attributes) override
     {
+        if (m_state.skipContent)
+            return kResultOk;
         if (m_frames.empty()) {
             if (m_seenRoot || name.compare(utf8Text(m_rootName)) != 0)
                 return kResultFalse;
@@ -243,7 +253,7 @@ public:
 
     Result characterData(const char16_t* text, std::int32_t length) override
     {
-        if ((m_flags & kXmlArchiveCharacterData) == 0 || m_frames.empty() || length <= 0)
+        if (m_state.skipContent || (m_flags & kXmlArchiveCharacterData) == 0 || m_frames.empty() || length <= 0)
             return kResultOk;
         IStream* stream = textStream(*m_frames.back().list);
         if (stream == nullptr)
@@ -265,7 +275,7 @@ public:
 
     Result endElement(const String&) override
     {
-        if (m_frames.empty())
+        if (m_state.skipContent || m_frames.empty())
             return kResultOk;
         Frame frame = m_frames.back();
         m_frames.pop_back();
@@ -383,6 +393,7 @@ private:
     const std::vector<std::string>* m_allowed;  // null: every class
     bool m_seenRoot = false;
     std::vector<Frame> m_frames;
+    XmlConditionState m_state;
 };
 
 // Takes the first element's name and stops the parse.
@@ -427,14 +438,9 @@ bool XmlArchive::saveAttributes(const char* rootName, const Attributes& attribut
 
 bool XmlArchive::loadAttributes(const char* rootName, Attributes& attributes)
 {
-    auto* parser = new (std::nothrow) XmlParser(false);
-    if (parser == nullptr)
-        return false;
     ArchiveReader reader(rootName, attributes, m_flags, m_restricted ? &m_allowed : nullptr);
-    parser->setHandler(&reader);
-    parser->setQuiet((m_flags & kXmlArchiveQuietErrors) != 0);
-    const bool loaded = parser->parse(&m_stream) == kResultOk;
-    parser->release();
+    reader.parser().setQuiet((m_flags & kXmlArchiveQuietErrors) != 0);
+    const bool loaded = reader.parser().parse(&m_stream) == kResultOk;
     return loaded || (m_flags & kXmlArchiveIgnoreErrors) != 0;
 }
 

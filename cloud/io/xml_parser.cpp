@@ -163,6 +163,27 @@ const std::string& XmlParser::builtInDtd()
     return text;
 }
 
+XmlReaderBase::XmlReaderBase(bool namespaceAware) : m_parser(new XmlParser(namespaceAware))
+{
+    m_parser->setHandler(this);
+}
+
+XmlReaderBase::~XmlReaderBase()
+{
+    m_parser->setHandler(nullptr);
+    m_parser->release();
+}
+
+Result XmlReaderBase::queryInterface(const Iid& iid, void** object)
+{
+    if (object != nullptr && iid == kIidXmlContentHandler) {
+        retain();
+        *object = static_cast<IXmlContentHandler*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
+}
+
 XmlParser::XmlParser(bool namespaces)
     : m_expat(namespaces ? XML_ParserCreateNS(nullptr, ':') : XML_ParserCreate(nullptr))
 {

@@ -4,6 +4,7 @@
 // (nbsp, euro, heart, ...) come from a built-in DTD that every document not
 // marked standalone reads. One parser serves one thread and one document.
 
+#include "cloud/base/object.h"
 #include "cloud/base/string_dictionary.h"
 #include "cloud/base/unknown.h"
 #include "cloud/base/zyn_string.h"
@@ -108,6 +109,32 @@ private:
     // Reused by the callbacks: the attributes of one start tag, converted text.
     StringDictionary m_attributes;
     ustring m_scratch;
+};
+
+// The base of the framework's XML readers: it owns its parser and is the
+// parser's handler for its whole life; every event does nothing and answers 0.
+class XmlReaderBase : public Object, public IXmlContentHandler {
+public:
+    explicit XmlReaderBase(bool namespaceAware);
+    ~XmlReaderBase() override;
+    XmlReaderBase(const XmlReaderBase&) = delete;
+    XmlReaderBase& operator=(const XmlReaderBase&) = delete;
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
+    Result startElement(const String&, const IStringDictionary&) override { return kResultOk; }
+    Result endElement(const String&) override { return kResultOk; }
+    Result characterData(const char16_t*, std::int32_t) override { return kResultOk; }
+    Result processingInstruction(const String&, const String&) override { return kResultOk; }
+    Result startNamespace(const String&, const String&) override { return kResultOk; }
+    Result endNamespace(const String&) override { return kResultOk; }
+
+    XmlParser& parser() const { return *m_parser; }
+
+private:
+    XmlParser* m_parser;
 };
 
 }  // namespace Zyn

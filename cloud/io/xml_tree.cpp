@@ -361,8 +361,8 @@ bool XmlNode::invokeMethod(Variant& result, Message& message)
 
 // ---- XmlTreeBuilder -------------------------------------------------------------
 
-XmlTreeBuilder::XmlTreeBuilder(IXmlParser* parser, bool collectText, bool trimText)
-    : m_parser(parser), m_collectText(collectText), m_trimText(trimText)
+XmlTreeBuilder::XmlTreeBuilder(bool collectText, bool trimText)
+    : XmlReaderBase(false), m_collectText(collectText), m_trimText(trimText)
 {
 }
 
@@ -374,11 +374,12 @@ XmlTreeBuilder::~XmlTreeBuilder()
 
 Result XmlTreeBuilder::startElement(const String& name, const IStringDictionary& attributes)
 {
+    if (m_state.skipContent)
+        return kResultOk;
     auto* node = new (std::nothrow) XmlNode(name);
     if (node == nullptr)
         return kResultFailed;
-    if (m_parser != nullptr)
-        node->setLineNumber(static_cast<std::int32_t>(m_parser->getLineNumber()));
+    node->setLineNumber(static_cast<std::int32_t>(parser().getLineNumber()));
     if (m_current != nullptr) {
         m_current->addChild(node);
     } else if (m_root == nullptr) {
@@ -396,7 +397,7 @@ Result XmlTreeBuilder::startElement(const String& name, const IStringDictionary&
 
 Result XmlTreeBuilder::endElement(const String&)
 {
-    if (m_current == nullptr)
+    if (m_state.skipContent || m_current == nullptr)
         return kResultOk;
     if (m_collectText && !m_openText.empty()) {
         if (!m_openText.back().empty()) {
@@ -412,7 +413,7 @@ Result XmlTreeBuilder::endElement(const String&)
 
 Result XmlTreeBuilder::characterData(const char16_t* text, std::int32_t length)
 {
-    if (!m_collectText || m_current == nullptr)
+    if (m_state.skipContent || !m_collectText || m_current == nullptr)
         return kResultOk;
     if (m_openText.empty())
         return kResultOk;
@@ -427,7 +428,7 @@ Result XmlTreeBuilder::characterData(const char16_t* text, std::int32_t length)
     return kResultOk;
 }
 
-// ---- ConditionalXmlTreeBuilder --------------------------------------------------
+// ---- Conditional definitions ---------------------------------------------------
 
 namespace {
 
@@ -503,22 +504,7 @@ void parseConditionalDefinitions(XmlConditionState& state, const String& targetT
     state.skipContent = skip;
 }
 
-Result ConditionalXmlTreeBuilder::startElement(const String& name, const IStringDictionary& attributes)
-{
-    return m_state.skipContent ? kResultOk : XmlTreeBuilder::startElement(name, attributes);
-}
-
-Result ConditionalXmlTreeBuilder::endElement(const String& name)
-{
-    return m_state.skipContent ? kResultOk : XmlTreeBuilder::endElement(name);
-}
-
-Result ConditionalXmlTreeBuilder::characterData(const char16_t* text, std::int32_t length)
-{
-    return m_state.skipContent ? kResultOk : XmlTreeBuilder::characterData(text, length);
-}
-
-Result ConditionalXmlTreeBuilder::processingInstruction(const String& target, const String& data)
+Result XmlTreeBuilder::processingInstruction(const String& target, const String& data)
 {
     parseConditionalDefinitions(m_state, target, data);
     return kResultOk;
@@ -616,21 +602,16 @@ bool XmlTree::saveTo(IStream& output) const
 bool XmlTree::loadFrom(IStream& input)
 {
     IStream* stream = &input;
-    auto* parser = new (std::nothrow) XmlParser(false);
-    if (parser == nullptr)
-        return false;
-    XmlTreeBuilder builder(parser, false, false);
-    parser->setHandler(&builder);
-    const bool loaded = parser->parse(stream) == kResultOk;
+    XmlTreeBuilder builder(false, false);
+    const bool loaded = builder.parser().parse(stream) == kResultOk;
     if (loaded) {
         XmlNode* root = builder.takeRoot();
         if (m_root != nullptr)
             m_root->release();
         m_root = root;
     } else {
-        m_errorMessage = parser->getErrorText();
+        m_errorMessage = builder.parser().getErrorText();
     }
-    parser->release();
     return loaded;
 }
 

@@ -139,31 +139,6 @@ private:
     StringDictionary m_attributes;
 };
 
-// Builds a tree from parser events; a second top-level element aborts.
-class XmlTreeBuilder : public XmlContentHandler {
-public:
-    XmlTreeBuilder(IXmlParser* parser, bool collectText, bool trimText);
-    ~XmlTreeBuilder() override;
-
-    Result startElement(const String& name, const IStringDictionary& attributes) override;
-    Result endElement(const String& name) override;
-    Result characterData(const char16_t* text, std::int32_t length) override;
-
-    // The caller's reference to the built root, or null.
-    XmlNode* takeRoot();
-
-private:
-    IXmlParser* m_parser;
-    bool m_collectText;
-    bool m_trimText;
-    XmlNode* m_root = nullptr;
-    XmlNode* m_current = nullptr;
-    // The text of each open element, from the root down, kept here until
-    // the element ends: text comes in many pieces, and a String's length
-    // costs a scan, so joining the pieces there would cost their square.
-    std::vector<ustring> m_openText;
-};
-
 // The state that processing instructions switch: sections of a document
 // for other platforms, configurations or languages are skipped.
 struct XmlConditionState {
@@ -178,11 +153,12 @@ struct XmlConditionState {
 // never switches content on inside a skipped section.
 void parseConditionalDefinitions(XmlConditionState& state, const String& target, const String& data);
 
-// A tree builder that ignores elements and text while the condition state
-// says skip; the feed reader's builder.
-class ConditionalXmlTreeBuilder : public XmlTreeBuilder {
+// Builds a tree from its parser's events; a second top-level element aborts.
+// Elements and text are ignored while the conditions say skip.
+class XmlTreeBuilder : public XmlReaderBase {
 public:
-    using XmlTreeBuilder::XmlTreeBuilder;
+    XmlTreeBuilder(bool collectText, bool trimText);
+    ~XmlTreeBuilder() override;
 
     Result startElement(const String& name, const IStringDictionary& attributes) override;
     Result endElement(const String& name) override;
@@ -190,9 +166,19 @@ public:
     // Always 0: parsing goes on whatever the instruction says.
     Result processingInstruction(const String& target, const String& data) override;
 
+    // The caller's reference to the built root, or null.
+    XmlNode* takeRoot();
     const XmlConditionState& conditionState() const { return m_state; }
 
 private:
+    bool m_collectText;
+    bool m_trimText;
+    XmlNode* m_root = nullptr;
+    XmlNode* m_current = nullptr;
+    // The text of each open element, from the root down, kept here until
+    // the element ends: text comes in many pieces, and a String's length
+    // costs a scan, so joining the pieces there would cost their square.
+    std::vector<ustring> m_openText;
     XmlConditionState m_state;
 };
 

@@ -273,3 +273,26 @@ TEST(XmlArchive, WritesTheGoldenDocument)
 }
 
 }  // namespace xml_archive_test
+
+namespace xml_archive_test {
+
+TEST(XmlArchive, SectionsForOtherPlatformsAndConfigurationsAreSkipped)
+{
+    MemoryStream* stream = streamOf(
+        "<Settings a=\"1\">"
+        "<?platform mac?><Attributes x:id=\"mac\" m=\"1\"/>text<?platform?>"
+        "<?config debug?><Attributes x:id=\"debug\" d=\"1\"/><?config?>"
+        "<?platform win?><Attributes x:id=\"ours\" w=\"1\"/><?platform?>"
+        "</Settings>");
+    Attributes back;
+    ASSERT_TRUE(XmlArchive(*stream, kXmlArchiveCharacterData).loadAttributes("Settings", back));
+    EXPECT_TRUE(back.contains("a"));
+    EXPECT_EQ(back.findAttribute("mac"), nullptr);
+    EXPECT_EQ(back.findAttribute("debug"), nullptr);
+    EXPECT_NE(back.findAttribute("ours"), nullptr);
+    // The skipped text was not collected either.
+    EXPECT_FALSE(back.contains("CDATA"));
+    stream->release();
+}
+
+}  // namespace xml_archive_test

@@ -375,11 +375,8 @@ using namespace Zyn;
 XmlNode* build(const std::string& document, bool collectText, bool trimText)
 {
     xml_tree_test::Memory memory(document);
-    auto* parser = new XmlParser(false);
-    XmlTreeBuilder builder(parser, collectText, trimText);
-    parser->setHandler(&builder);
-    const bool parsed = parser->parse(memory.stream) == kResultOk;
-    parser->release();
+    XmlTreeBuilder builder(collectText, trimText);
+    const bool parsed = builder.parser().parse(memory.stream) == kResultOk;
     return parsed ? builder.takeRoot() : nullptr;
 }
 
@@ -405,6 +402,25 @@ TEST(XmlTreeBuilder, JoinsTheTextAroundChildrenAndTrimsEachPieceWhenAsked)
         EXPECT_EQ(xml_tree_test::narrow(static_cast<XmlNode*>(root->getChild(0))->getText()), entry.inner);
         root->release();
     }
+}
+
+TEST(XmlTreeBuilder, SkipsOtherPlatformsSectionsAndOwnsItsParser)
+{
+    const std::string document =
+        "<a><?platform mac?><mac/>mac text<?platform?><?not:config release?><debug/><?config?><ours>kept</ours></a>";
+    XmlNode* root = build(document, true, false);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->countChildren(), 1);
+    EXPECT_EQ(xml_tree_test::narrow(static_cast<XmlNode*>(root->getChild(0))->getName()), "ours");
+    EXPECT_EQ(xml_tree_test::narrow(root->getText()), "");
+    root->release();
+
+    // The reader is its parser's handler for its whole life.
+    XmlTreeBuilder builder(false, false);
+    IXmlContentHandler* handler = nullptr;
+    ASSERT_EQ(builder.queryInterface(kIidXmlContentHandler, reinterpret_cast<void**>(&handler)), kResultOk);
+    EXPECT_EQ(handler, static_cast<IXmlContentHandler*>(&builder));
+    handler->release();
 }
 
 }  // namespace xml_tree_builder_test
