@@ -8,7 +8,7 @@ namespace {
 
 std::atomic<IFileSystem*> gFileSystem{nullptr};
 std::atomic<std::uint64_t> gHostModule{0};
-std::atomic<IFileTypeRegistry*> gFileTypes{nullptr};
+std::atomic<IFileTypeLookup*> gFileTypes{nullptr};
 
 }  // namespace
 
@@ -28,12 +28,12 @@ bool fileSystemIsCaseSensitive()
     return fileSystem == nullptr || fileSystem->isCaseSensitive();
 }
 
-IFileTypeRegistry* getFileTypeRegistry()
+IFileTypeLookup* getFileTypeRegistry()
 {
     return gFileTypes.load();
 }
 
-void setFileTypeRegistry(IFileTypeRegistry* registry)
+void setFileTypeRegistry(IFileTypeLookup* registry)
 {
     gFileTypes.store(registry);
 }

@@ -160,19 +160,19 @@ void setFileSystem(IFileSystem* fileSystem);
 bool fileSystemIsCaseSensitive();
 
 // The file-type registry as urls and listings reach it.
-class IFileTypeRegistry {
+class IFileTypeLookup {
 public:
     // The registered type matching the url's extension; false when none does.
     virtual bool findFileTypeByUrl(const IUrl& url, FileType& type) = 0;
     virtual bool findFileTypeByExtension(const String& extension, FileType& type) = 0;
 
 protected:
-    ~IFileTypeRegistry() = default;
+    ~IFileTypeLookup() = default;
 };
 
 // The process-wide registry (borrowed), or null before one is set.
-IFileTypeRegistry* getFileTypeRegistry();
-void setFileTypeRegistry(IFileTypeRegistry* registry);
+IFileTypeLookup* getFileTypeRegistry();
+void setFileTypeRegistry(IFileTypeLookup* registry);
 
 // The instance handle of the host module, recorded at initialisation.
 std::uint64_t getHostModuleHandle();

@@ -127,7 +127,7 @@ bool FileDescriptor::getFileType(FileType& type) const
     if (dot == Text::npos || dot + 1 == name.size())
         return false;
     const String extension = stringOfUnits(name.substr(dot + 1));
-    IFileTypeRegistry* registry = getFileTypeRegistry();
+    IFileTypeLookup* registry = getFileTypeRegistry();
     FileType found;
     if (registry != nullptr && registry->findFileTypeByExtension(extension, found)) {
         type = found;

@@ -451,7 +451,7 @@ const FileType& Url::getFileType() const
     if (m_type == kUrlFolder || !m_fileType.isEmpty())
         return m_fileType;
     FileType found;
-    IFileTypeRegistry* registry = getFileTypeRegistry();
+    IFileTypeLookup* registry = getFileTypeRegistry();
     if (registry != nullptr && registry->findFileTypeByUrl(*this, found)) {
         m_fileType = found;
     } else {

@@ -1,11 +1,13 @@
 #include "cloud/system/file_type_registry.h"
 
 #include "cloud/base/message.h"
+#include "cloud/base/variant.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/io/builtin_file_types.h"
 #include "cloud/io/file.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace Zyn {
@@ -31,6 +33,164 @@ FileTypeRegistry::~FileTypeRegistry()
 {
     for (IFileHandler* handler : m_handlers)
         handler->release();
+    if (m_delegate != nullptr)
+        m_delegate->release();
+}
+
+Result FileTypeRegistry::queryInterface(const Iid& iid, void** object)
+{
+    if (object == nullptr)
+        return kResultInvalidPointer;
+    if (iid == kIidFileTypeRegistry) {
+        *object = static_cast<IFileTypeRegistry*>(this);
+        return kResultOk;
+    }
+    if (iid == kIidFileTypeDelegate) {
+        *object = static_cast<IFileTypeDelegate*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
+}
+
+namespace {
+
+// Walks boxed copies it owns.
+class OwningIterator final : public IteratorWrapper {
+public:
+    explicit OwningIterator(ObjectArray* items) : IteratorWrapper(items->newIterator()), m_items(items) {}
+    ~OwningIterator() override
+    {
+        m_inner->release();
+        m_inner = nullptr;
+        m_items->release();
+    }
+    OwningIterator(const OwningIterator&) = delete;
+    OwningIterator& operator=(const OwningIterator&) = delete;
+
+private:
+    ObjectArray* m_items;
+};
+
+// Walks a snapshot of handlers, each retained until the iterator goes.
+class HandlerIterator final : public Unknown, public IUnknownIterator {
+public:
+    explicit HandlerIterator(std::vector<IFileHandler*> handlers) : m_handlers(std::move(handlers)) {}
+    ~HandlerIterator() override
+    {
+        for (IFileHandler* handler : m_handlers)
+            handler->release();
+    }
+    HandlerIterator(const HandlerIterator&) = delete;
+    HandlerIterator& operator=(const HandlerIterator&) = delete;
+
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (object == nullptr)
+            return kResultInvalidPointer;
+        if (iid == kIidUnknownIterator || iid == kIidUnknown) {
+            retain();
+            *object = static_cast<IUnknownIterator*>(this);
+            return kResultOk;
+        }
+        *object = nullptr;
+        return kResultNoInterface;
+    }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    bool done() override { return m_next >= m_handlers.size(); }
+    IUnknown* nextUnknown() override { return done() ? nullptr : m_handlers[m_next++]; }
+
+private:
+    std::vector<IFileHandler*> m_handlers;
+    std::size_t m_next = 0;
+};
+
+}  // namespace
+
+Iterator* FileTypeRegistry::newFileTypeIterator()
+{
+    auto* items = new (std::nothrow) ObjectArray;
+    if (items == nullptr)
+        return nullptr;
+    items->setOwnsObjects(true);
+    for (const FileType& type : registeredFileTypes())
+        items->add(new Boxed::FileType(type));
+    return new (std::nothrow) OwningIterator(items);
+}
+
+IUnknownIterator* FileTypeRegistry::newHandlerIterator()
+{
+    return new (std::nothrow) HandlerIterator(heldHandlers());
+}
+
+void FileTypeRegistry::setDelegate(IUnknown* delegate)
+{
+    if (delegate != nullptr)
+        delegate->retain();
+    IUnknown* old = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        old = m_delegate;
+        m_delegate = delegate;
+    }
+    if (old != nullptr)
+        old->release();
+}
+
+bool FileTypeRegistry::delegateRequest(IUnknown* subject)
+{
+    IFileTypeDelegate* delegate = nullptr;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        if (m_delegate == nullptr ||
+            m_delegate->queryInterface(kIidFileTypeDelegate, reinterpret_cast<void**>(&delegate)) != kResultOk)
+            return false;
+    }
+    const bool answer = delegate->delegateRequest(subject);
+    delegate->release();
+    return answer;
+}
+
+bool FileTypeRegistry::invokeMethod(Variant& result, Message& message)
+{
+    const char* method = message.identifier();
+    const bool registering = std::strcmp(method, "registerFileType") == 0;
+    const bool adding = std::strcmp(method, "registerHandler") == 0;
+    const bool removing = std::strcmp(method, "unregisterHandler") == 0;
+    if (!registering && !adding && !removing)
+        return false;
+    // A boxed file type as it is; any other script object by its properties,
+    // a text as the extension.
+    Boxed::FileType boxed;
+    const Variant& first = message.arg(0);
+    Object* given = first.kind() == Variant::kObject ? objectFrom(first.objectValue()) : nullptr;
+    if (const auto* known = dynamic_cast<const Boxed::FileType*>(given))
+        boxed.record() = known->record();
+    else
+        boxed.assignVariant(first);
+    const FileType& type = boxed.record();
+    if (registering) {
+        result.setInt(registerFileType(type));
+        return true;
+    }
+    if (removing) {
+        result.setInt(unregisterHandler(type));
+        return true;
+    }
+    IScriptObject* second = message.arg(1).kind() == Variant::kObject ? message.arg(1).objectValue() : nullptr;
+    IScriptObject* third = message.arg(2).kind() == Variant::kObject ? message.arg(2).objectValue() : nullptr;
+    IUrl* location = nullptr;
+    if (second == nullptr || second->queryInterface(kIidUrl, reinterpret_cast<void**>(&location)) != kResultOk)
+        location = nullptr;
+    IObserver* observer = nullptr;
+    if (third == nullptr || third->queryInterface(kIidObserver, reinterpret_cast<void**>(&observer)) != kResultOk)
+        observer = nullptr;
+    result.setInt(registerHandler(type, location, observer));
+    if (location != nullptr)
+        location->release();
+    if (observer != nullptr)
+        observer->release();
+    return true;
 }
 
 Result FileTypeRegistry::registerFileType(const FileType& type)
@@ -83,7 +243,7 @@ FileType FileTypeRegistry::getFileType(std::int32_t number) const
     return builtIn;
 }
 
-bool FileTypeRegistry::findFileTypeByExtension(const String& extension, FileType& type)
+bool FileTypeRegistry::getFileTypeByExtension(const String& extension, FileType& type)
 {
     if (extension.isEmpty())
         return false;
@@ -97,13 +257,13 @@ bool FileTypeRegistry::findFileTypeByExtension(const String& extension, FileType
     return false;
 }
 
-bool FileTypeRegistry::findFileTypeByUrl(const IUrl& url, FileType& type)
+bool FileTypeRegistry::getFileTypeByUrl(const IUrl& url, FileType& type)
 {
     String extension;
     return url.getExtension(extension) && findFileTypeByExtension(extension, type);
 }
 
-bool FileTypeRegistry::findFileTypeByMimeType(const String& mimeType, FileType& type)
+bool FileTypeRegistry::getFileTypeByMimeType(const String& mimeType, FileType& type)
 {
     if (mimeType.isEmpty())
         return false;

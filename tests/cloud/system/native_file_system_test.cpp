@@ -249,11 +249,11 @@ TEST(FileTypeRegistry, RegistrationIgnoresCaseLookUpsDoNot)
     EXPECT_EQ(registry.unregisterFileType(FileType(text(u"PDF"), text(u"x"))), kResultOk);
     EXPECT_EQ(registry.unregisterFileType(FileType(text(u"pdf"), text(u"x"))), kResultFailed);
 
-    const IFileTypeRegistry* previous = getFileTypeRegistry();
+    const IFileTypeLookup* previous = getFileTypeRegistry();
     setFileTypeRegistry(&registry);
     Url url(text(u"file:///doc.xml"));
     EXPECT_EQ(units(url.getFileType().mimeType), u"text/xml");
-    setFileTypeRegistry(const_cast<IFileTypeRegistry*>(previous));
+    setFileTypeRegistry(const_cast<IFileTypeLookup*>(previous));
 }
 
 // Counts openFile calls; answers a fixed state and location.
@@ -320,7 +320,7 @@ TEST_F(NativeFileSystemTest, HandlersAskedInTurnAndSimpleHandlersByExtension)
     taking->release();
 
     registry.registerFileType(FileType(text(u"scv"), text(u"application/x-test")));
-    const IFileTypeRegistry* previous = getFileTypeRegistry();
+    const IFileTypeLookup* previous = getFileTypeRegistry();
     setFileTypeRegistry(&registry);
     OpenRecorder observer;
     const FileType type(text(u"SCV"), text(u"application/x-test"));
@@ -346,7 +346,7 @@ TEST_F(NativeFileSystemTest, HandlersAskedInTurnAndSimpleHandlersByExtension)
     EXPECT_EQ(registry.registerHandler(type, &folder, nullptr), kResultOk);
     EXPECT_EQ(registry.unregisterHandler(FileType(text(u"scv"), text(u"x"))), kResultOk);
     EXPECT_EQ(registry.unregisterHandler(FileType(text(u"scv"), text(u"x"))), kResultFailed);
-    setFileTypeRegistry(const_cast<IFileTypeRegistry*>(previous));
+    setFileTypeRegistry(const_cast<IFileTypeLookup*>(previous));
 }
 
 TEST(FileTypeRegistry, ThreadsRegisterAndFindAtOnce)
