@@ -29,6 +29,7 @@
 #include "cloud/net/service_discovery.h"
 #include "cloud/net/web_server.h"
 #include "cloud/net/web_service.h"
+#include "cloud/net/transfer_manager.h"
 #include "cloud/net/xml_http_request.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/plugins/class_description.h"
@@ -72,7 +73,6 @@ constinit Zyn::MetaClass productList;  // ProductList
 constinit Zyn::MetaClass storageItem;  // StorageItem
 constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
 constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
-constinit Zyn::MetaClass transfer;  // Transfer
 constinit Zyn::MetaClass mountPoint;  // MountPoint
 constinit Zyn::MetaClass persistentStore;  // PersistentStore
 constinit Zyn::MetaClass scriptClassResource;  // ScriptClassResource
@@ -199,7 +199,7 @@ std::span<const ClassTableEntry> classTable()
          nullptr},
         {&CStringDictionary::metaClassRecord(), &Object::metaClassRecord(), "CStringDictionary", &newCStringDictionary,
          nullptr},
-        {&StandIn::transfer, &Object::metaClassRecord(), "Transfer", nullptr, "WebTransfer"},
+        {&Transfer::metaClassRecord(), &Object::metaClassRecord(), "Transfer", &newTransfer, "WebTransfer"},
         {&ObjectStack::metaClassRecord(), &ObjectList::metaClassRecord(), "ObjectStack", &newObjectStack, nullptr},
         {&ObjectList::metaClassRecord(), &Container::metaClass(), "ObjectList", &newObjectList, nullptr},
         {&LocaleInfoList::metaClassRecord(), &Object::metaClassRecord(), "LocaleInfoList", &newLocaleInfoList,
@@ -302,6 +302,7 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::WebHeaderCollection::metaClass(),
         &Zyn::HeaderList::metaClass(),
         &Zyn::WebClientProtocol::metaClass(),
+        &Zyn::TransferManager::metaClass(),
     };
     return classes;
 }
