@@ -22,6 +22,7 @@
 #include "cloud/io/text_resource.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_tree.h"
+#include "cloud/net/dav_client.h"
 #include "cloud/net/http_client.h"
 #include "cloud/net/http_message.h"
 #include "cloud/net/http_stream.h"
@@ -288,10 +289,12 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::ServiceInstance::metaClass(),
         // Subsystems 30 and 31, as far as they have code.
         &Zyn::Cipher::metaClass(),
+        &Zyn::TransferManager::metaClass(),
         &Zyn::LocalClient::metaClass(),
         &Zyn::WebServer::metaClass(),
         &Zyn::Http::Server::metaClass(),
         &Zyn::Http::Client::metaClass(),
+        &Zyn::DAVClient::metaClass(),
         &Zyn::Http::Connection::metaClass(),
         &Zyn::WebStream::metaClass(),
         &Zyn::Stream::metaClass(),
@@ -302,7 +305,6 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::WebHeaderCollection::metaClass(),
         &Zyn::HeaderList::metaClass(),
         &Zyn::WebClientProtocol::metaClass(),
-        &Zyn::TransferManager::metaClass(),
     };
     return classes;
 }
