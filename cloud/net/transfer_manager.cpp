@@ -336,11 +336,19 @@ bool Transfer::start()
         handler->retain();
     // Running before the handler starts: a synchronous handler may finish inside start.
     setState(kTransferRunning);
+    Result started = kResultOk;
     if (handler != nullptr) {
-        handler->start(this, stream);
+        started = handler->start(this, stream);
         handler->release();
     }
     stream->release();
+    // A handler that could not start sends no report: the transfer ends failed here.
+    if (started != kResultOk && m_state == kTransferRunning) {
+        Variant error;
+        error.setInt(1);
+        Message failed(m_direction == kTransferDownload ? "downloadComplete" : "uploadComplete", error);
+        notify(nullptr, &failed);
+    }
     return true;
 }
 

@@ -303,6 +303,41 @@ TEST_F(TransferTest, DownloadsIntoAFolderTakeTheLegalDispositionNameInsideIt)
     }
 }
 
+TEST_F(TransferTest, ATransfersLocationIsTakenAsOneFromOutside)
+{
+    // The framework's own protocols are refused: the download fails and its file goes.
+    TransferManager manager;
+    Url target;
+    target.fromPosixPath(inFolder("settings.bin").c_str(), kUrlFile);
+    Transfer* transfer =
+        manager.createTransfer(target, Url(String("local://$APPSETTINGS/x")), kTransferDownload, nullptr, nullptr);
+    ASSERT_EQ(manager.addTransfer(static_cast<ITransfer*>(transfer), kTransferSilent), kResultOk);
+    ASSERT_TRUE(pumpUntilEnded(*transfer));
+    EXPECT_EQ(transfer->getState(), kTransferFailed);
+    EXPECT_FALSE(fs::exists(inFolder("settings.bin")));
+    manager.removeTransfer(static_cast<ITransfer*>(transfer), false);
+    transfer->release();
+
+    // A handler that cannot start ends the transfer at once.
+    class Refusing final : public Unknown, public ITransferHandler {
+    public:
+        Result queryInterface(const Iid& iid, void** object) override { return Unknown::queryInterface(iid, object); }
+        std::uint32_t retain() override { return retainCount(); }
+        std::uint32_t release() override { return releaseCount(); }
+        Result start(ITransfer*, IStream*) override { return kResultFailed; }
+        Result stop(ITransfer*) override { return kResultOk; }
+    };
+    auto* refusing = new Refusing;
+    Transfer* refused =
+        manager.createTransfer(target, Url(String("https://a.example/r")), kTransferDownload, nullptr, refusing);
+    ASSERT_EQ(manager.addTransfer(static_cast<ITransfer*>(refused), kTransferSilent), kResultOk);
+    EXPECT_EQ(refused->getState(), kTransferFailed);
+    EXPECT_FALSE(fs::exists(inFolder("settings.bin")));
+    manager.removeTransfer(static_cast<ITransfer*>(refused), false);
+    refused->release();
+    refusing->release();
+}
+
 TEST_F(TransferTest, TheQueueStartsOneAtATimeAndRunningOnesStayListed)
 {
     TransferManager manager;
