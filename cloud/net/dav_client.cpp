@@ -179,8 +179,7 @@ class ResponseHandler final : public XmlContentHandler {
 public:
     ResponseHandler(WebFileInfo* record, std::vector<WebFileInfo>* list, std::vector<String>* hrefs)
         : m_list(list), m_hrefs(hrefs), m_record(record), m_callers(record), m_skipFirst(list != nullptr)
-    {
-    }
+    {}
     ~ResponseHandler() override
     {
         if (m_record != m_callers)
@@ -574,7 +573,7 @@ bool DAVClient::sendXmlRequest(const char* method, const String& path, const std
     return good && status >= 200 && status <= 299;
 }
 
-bool DAVClient::sendRequest(const char* method, const String& path, std::int32_t depth, const String& destination)
+bool DAVClient::sendPlainRequest(const char* method, const String& path, std::int32_t depth, const String& destination)
 {
     if (!isConnected() || connection() == nullptr)
         return false;
@@ -616,12 +615,11 @@ bool DAVClient::sendRequest(const char* method, const String& path, std::int32_t
     return good && status >= 200 && status <= 299;
 }
 
-Result DAVClient::simpleRequest(const char* method, const String& path, std::int32_t depth,
-                                const String& destination)
+Result DAVClient::simpleRequest(const char* method, const String& path, std::int32_t depth, const String& destination)
 {
     if (!isConnected() || connection() == nullptr)
         return kResultUnexpected;
-    return sendRequest(method, path, depth, destination) ? kResultOk : kResultFailed;
+    return sendPlainRequest(method, path, depth, destination) ? kResultOk : kResultFailed;
 }
 
 Result DAVClient::getVolumeInfo(const String& path, WebVolumeInfo& info)
@@ -719,8 +717,8 @@ Result DAVClient::getProperties(const String& path, IAttributeList* properties)
 {
     if (!isConnected() || connection() == nullptr)
         return kResultUnexpected;
-    std::string body = std::string(kXmlHead) + "<D:propfind xmlns:D=\"DAV:\" xmlns:kvt=\"" + kDavExtensionNamespace +
-                       "\">";
+    std::string body =
+        std::string(kXmlHead) + "<D:propfind xmlns:D=\"DAV:\" xmlns:kvt=\"" + kDavExtensionNamespace + "\">";
     const std::int32_t count = properties != nullptr ? properties->countAttributes() : 0;
     for (std::int32_t i = 0; i < count; ++i) {
         CString name;
@@ -787,7 +785,7 @@ Result DAVClient::unlock(const String& path)
         if (it->token.isEmpty())
             return kResultOk;
         const CString token = it->token;
-        sendRequest("UNLOCK", path, kDepthNone, String(token.chars(), kEncodingUtf8));
+        sendPlainRequest("UNLOCK", path, kDepthNone, String(token.chars(), kEncodingUtf8));
         for (auto entry = m_locks.begin(); entry != m_locks.end(); ++entry) {
             if (std::strcmp(entry->token.chars(), token.chars()) == 0) {
                 m_locks.erase(entry);
@@ -803,8 +801,8 @@ bool DAVClient::isLocked(const String& path)
 {
     if (!isConnected() || connection() == nullptr)
         return false;
-    const std::string body = std::string(kXmlHead) +
-                             "<D:propfind xmlns:D='DAV:'><D:prop><D:lockdiscovery/></D:prop></D:propfind>";
+    const std::string body =
+        std::string(kXmlHead) + "<D:propfind xmlns:D='DAV:'><D:prop><D:lockdiscovery/></D:prop></D:propfind>";
     auto* reply = new MemoryStream;
     bool locked = false;
     if (sendXmlRequest("PROPFIND", path, body, "0", reply)) {

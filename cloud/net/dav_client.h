@@ -169,7 +169,7 @@ private:
     bool sendXmlRequest(const char* method, const String& path, const std::string& body, const char* depth,
                         IStream* reply);
     // Depth mode 0 "0", 2 "infinity", any other none.
-    bool sendRequest(const char* method, const String& path, std::int32_t depth, const String& destination);
+    bool sendPlainRequest(const char* method, const String& path, std::int32_t depth, const String& destination);
     Result simpleRequest(const char* method, const String& path, std::int32_t depth, const String& destination);
 
     std::list<LockEntry> m_locks;

@@ -107,8 +107,8 @@ public:
         options->setInt(kRequestRemoteOrigin, 1);
         Result result;
         if (own->getDirection() == kTransferDownload)
-            result = service->downloadAsync(own->asObserver(), own->getSource(), stream, own->getCredentials(),
-                                            options);
+            result =
+                service->downloadAsync(own->asObserver(), own->getSource(), stream, own->getCredentials(), options);
         else
             result = service->uploadAsync(own->asObserver(), own->getDestination(), stream, own->getCredentials(),
                                           CString("application/octet-stream"), CString(), options);
@@ -426,8 +426,7 @@ void Transfer::notify(ISubject*, Message* message)
         IWebHeaderCollection* headers = nullptr;
         if (message->argCount() > 1 && message->arg(1).kind() == Variant::kObject &&
             message->arg(1).objectValue() != nullptr)
-            message->arg(1).objectValue()->queryInterface(kIidWebHeaderCollection,
-                                                          reinterpret_cast<void**>(&headers));
+            message->arg(1).objectValue()->queryInterface(kIidWebHeaderCollection, reinterpret_cast<void**>(&headers));
         m_chunked = headers != nullptr && headers->isChunked();
         if (m_nameFromResponse) {
             String name;
@@ -789,8 +788,7 @@ Result TransferManager::runTransfer(IUnknown* given, IProgressNotify* progress)
                 progress->queryInterface(kIidProgressText, reinterpret_cast<void**>(&text)) == kResultOk &&
                 text != nullptr) {
                 String line;
-                m_formatter->formatProgress(line, transfer, transfer->m_state, transfer->m_progress,
-                                            transfer->m_speed);
+                m_formatter->formatProgress(line, transfer, transfer->m_state, transfer->m_progress, transfer->m_speed);
                 text->setProgressText(line);
                 text->release();
             }
@@ -897,7 +895,8 @@ void TransferManager::notify(ISubject*, Message* message)
     const Variant& argument = message->arg(0);
     IUrl* url = nullptr;
     if (argument.kind() == Variant::kObject && argument.objectValue() != nullptr &&
-        argument.objectValue()->queryInterface(kIidUrl, reinterpret_cast<void**>(&url)) == kResultOk && url != nullptr) {
+        argument.objectValue()->queryInterface(kIidUrl, reinterpret_cast<void**>(&url)) == kResultOk &&
+        url != nullptr) {
         removeFile(*url, false);
         url->release();
     }

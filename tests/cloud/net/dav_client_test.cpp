@@ -84,8 +84,8 @@ TEST(DavClientSetUp, SecureWithoutRedirectsAndTheWebServicesDavAnswer)
     EXPECT_EQ(client.getProperties(String("/x"), &list), kResultUnexpected);
     WebVolumeInfo volume;
     EXPECT_EQ(client.getVolumeInfo(String("/x"), volume), kResultFailed);
-    for (const Iid& iid : {kIidWebFileClient, kIidWebPropertyClient, kIidWebShareClient, kIidWebLockClient,
-                           kIidWebClient}) {
+    for (const Iid& iid :
+         {kIidWebFileClient, kIidWebPropertyClient, kIidWebShareClient, kIidWebLockClient, kIidWebClient}) {
         IUnknown* face = nullptr;
         ASSERT_EQ(client.queryInterface(iid, reinterpret_cast<void**>(&face)), kResultOk);
         face->release();
@@ -102,7 +102,8 @@ TEST(DavClientListing, ReadsTheMembersOfAFolder)
 {
     cloud_test::trustedAuthority();
     const std::string listing =
-        "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\" xmlns:k=\"" + kNs + "\">"
+        "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\" xmlns:k=\"" + kNs +
+        "\">"
         "<D:response><D:href>/dav/folder/</D:href><D:propstat><D:prop><D:resourcetype><D:collection/>"
         "</D:resourcetype></D:prop></D:propstat></D:response>"
         "<D:response><D:href>/dav/folder/My%20File.txt/</D:href><D:propstat><D:prop>"
@@ -228,9 +229,11 @@ TEST(DavClientLocks, TokensOwnersAndTheIfHeader)
 {
     const auto lockReply = [](const std::string& owner) {
         return reply("<?xml version=\"1.0\"?><D:prop xmlns:D=\"DAV:\"><D:lockdiscovery><D:activelock>"
-                     "<D:owner><D:href>" + owner + "</D:href></D:owner><D:locktoken><D:href>"
-                     "&lt;opaquelocktoken:1234&gt;</D:href></D:locktoken></D:activelock></D:lockdiscovery>"
-                     "</D:prop>",
+                     "<D:owner><D:href>" +
+                         owner +
+                         "</D:href></D:owner><D:locktoken><D:href>"
+                         "&lt;opaquelocktoken:1234&gt;</D:href></D:locktoken></D:activelock></D:lockdiscovery>"
+                         "</D:prop>",
                      "200 OK");
     };
     // A first server only learns the owner text: a reply naming another owner is refused.

@@ -3,11 +3,11 @@
 // on a clock the test moves.
 #include "cloud/base/atom.h"
 #include "cloud/base/attributes.h"
+#include "cloud/base/class_list.h"
 #include "cloud/base/kernel.h"
 #include "cloud/base/main_thread.h"
 #include "cloud/base/message.h"
 #include "cloud/base/signal_handler.h"
-#include "cloud/base/class_list.h"
 #include "cloud/io/url.h"
 #include "cloud/net/transfer_manager.h"
 #include "cloud/system/native_file_system.h"
@@ -23,8 +23,8 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -395,8 +395,8 @@ TEST_F(TransferTest, TheQueueStartsOneAtATimeAndRunningOnesStayListed)
     same->release();
     EXPECT_EQ(manager.removeAll(false), kResultOk);
     EXPECT_TRUE(manager.transfers().empty());
-    EXPECT_EQ(observer->names, (std::vector<std::string>{"transferAdded", "transferAdded", "transferRemoved",
-                                                          "transferRemoved"}));
+    EXPECT_EQ(observer->names,
+              (std::vector<std::string>{"transferAdded", "transferAdded", "transferRemoved", "transferRemoved"}));
     manager.removeObserver(observer);
     observer->release();
     running->release();
@@ -414,10 +414,10 @@ TEST_F(TransferTest, CompletedTransfersAreStoredAndRestored)
         EXPECT_EQ(manager.restoreCompleted(), kResultOk);
         Url target;
         target.fromPosixPath(inFolder("kept.bin").c_str(), kUrlFile);
-        Transfer* sized = manager.createTransfer(target, Url(String("https://a.example/kept")), kTransferDownload,
-                                                 nullptr, handler);
-        Transfer* unsized = manager.createTransfer(target, Url(String("https://a.example/other")),
-                                                   kTransferDownload, nullptr, handler);
+        Transfer* sized =
+            manager.createTransfer(target, Url(String("https://a.example/kept")), kTransferDownload, nullptr, handler);
+        Transfer* unsized =
+            manager.createTransfer(target, Url(String("https://a.example/other")), kTransferDownload, nullptr, handler);
         manager.addTransfer(static_cast<ITransfer*>(sized), kTransferSilent);
         report(*sized, "contentLengthNotify", 1234);
         report(*sized, "downloadComplete", 0);
@@ -470,8 +470,8 @@ TEST_F(TransferTest, AFailedDownloadsFileIsRemovedOrRetriedASecondLater)
         SCOPED_TRACE(failures);
         Url target;
         target.fromPosixPath(inFolder("partial.bin").c_str(), kUrlFile);
-        Transfer* transfer = manager.createTransfer(target, Url(String("https://a.example/f")), kTransferDownload,
-                                                    nullptr, handler);
+        Transfer* transfer =
+            manager.createTransfer(target, Url(String("https://a.example/f")), kTransferDownload, nullptr, handler);
         ASSERT_EQ(manager.addTransfer(static_cast<ITransfer*>(transfer), kTransferSilent), kResultOk);
         ASSERT_TRUE(fs::exists(inFolder("partial.bin")));
         flaky.failures = failures;
