@@ -39,6 +39,7 @@ using http_test::Step;
 namespace fs = std::filesystem;
 
 const SignalSource gFileSystemChannel("Zyn.FileSystem");
+const SignalSource gTransfersChannel("Zyn.Transfers");
 std::atomic<std::int64_t> gClock{1000000};
 std::atomic<std::int64_t> gTick{0};
 
@@ -260,6 +261,8 @@ TEST_F(TransferTest, DownloadsIntoAFolderTakeTheLegalDispositionNameInsideIt)
         {"Report.pdf", "Report.pdf", "Download.part", "Report(2).pdf"},
         {"../../x", nullptr, "Download.part", ".._.._x"},
         {"..", nullptr, "Download.part", "_.."},
+        // No name in the reply: the temporary name stays.
+        {"", nullptr, "Download.part", "Download.part"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.disposition + std::string(c.existing != nullptr ? c.existing : ""));
@@ -267,8 +270,11 @@ TEST_F(TransferTest, DownloadsIntoAFolderTakeTheLegalDispositionNameInsideIt)
         fs::create_directories(root + "/in");
         if (c.existing != nullptr)
             write(inFolder(c.existing), "old");
-        const std::string reply = std::string("HTTP/1.1 200 OK\r\nContent-Disposition: attachment; filename=\"") +
-                                  c.disposition + "\"\r\nContent-Length: 5\r\n\r\nhello";
+        const std::string disposition =
+            *c.disposition != '\0'
+                ? std::string("Content-Disposition: attachment; filename=\"") + c.disposition + "\"\r\n"
+                : std::string();
+        const std::string reply = "HTTP/1.1 200 OK\r\n" + disposition + "Content-Length: 5\r\n\r\nhello";
         ScriptedServer server({{reply, Step::After::keep}}, &serverCredential());
         TransferManager manager;
         Transfer* transfer = manager.createTransfer(folder, urlOf(server, "/get"), kTransferDownload, nullptr, nullptr);
@@ -285,7 +291,7 @@ TEST_F(TransferTest, DownloadsIntoAFolderTakeTheLegalDispositionNameInsideIt)
         EXPECT_EQ(transfer->getFileSize(), 5);
         EXPECT_EQ(narrowOf(transfer->getFileName()), c.final);
         EXPECT_EQ(read(inFolder(c.final)), "hello");
-        if (c.existing == nullptr || c.temporary != std::string(c.existing)) {
+        if (std::string(c.temporary) != c.final && (c.existing == nullptr || c.temporary != std::string(c.existing))) {
             EXPECT_FALSE(fs::exists(inFolder(c.temporary)));
         }
         EXPECT_EQ(Url(transfer->getDestination()).getPosixPathString(), inFolder(c.final));
@@ -352,11 +358,18 @@ TEST_F(TransferTest, TheQueueStartsOneAtATimeAndRunningOnesStayListed)
     Transfer* waiting = manager.createTransfer(target2, second, kTransferDownload, nullptr, handler);
     auto* observer = new Recorder;
     manager.addObserver(observer);
+    auto* reveal = new Recorder;
+    Subject::addObserver(gTransfersChannel.get(), reveal);
     EXPECT_EQ(manager.addTransfer(static_cast<ITransfer*>(running), kTransferQueueIfBusy), kResultOk);
     EXPECT_EQ(running->getState(), kTransferRunning);
     EXPECT_EQ(manager.addTransfer(static_cast<ITransfer*>(waiting), kTransferQueueIfBusy), kResultOk);
     EXPECT_EQ(waiting->getState(), kTransferQueued);
     EXPECT_EQ(handler->starts, 1);
+    // Only the one that started unasked for silence is revealed.
+    SignalHandler::instance().flush(nullptr);
+    EXPECT_EQ(reveal->names, std::vector<std::string>{"RevealTransfer"});
+    Subject::removeObserver(gTransfersChannel.get(), reveal);
+    reveal->release();
     EXPECT_EQ(manager.addTransfer(static_cast<ITransfer*>(waiting), 0), kResultUnexpected);
     auto* plain = new Object;
     EXPECT_EQ(manager.addTransfer(plain->asUnknown(), 0), kResultInvalidArgument);
