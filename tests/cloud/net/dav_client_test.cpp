@@ -3,6 +3,7 @@
 #include "cloud/base/attributes.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/url.h"
+#include "cloud/io/xml_parser.h"
 #include "cloud/net/dav_client.h"
 #include "cloud/net/web_service.h"
 #include "http_test_server.h"
@@ -306,6 +307,21 @@ TEST(DavReplyReading, DatesAndHeaderText)
     };
     for (const Case& c : cases)
         EXPECT_EQ(narrowOf(DateTime::toString(Dav::parseDate(c.text))), c.expected) << c.text;
+    // A reply nested past the parser's depth limit ends the reading, keeping what came before it.
+    std::string deep = "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:propstat><D:prop><D:getetag>e</D:getetag>";
+    for (int i = 0; i < kXmlMaxDepth + 10; ++i)
+        deep += "<D:x>";
+    auto* stream = new MemoryStream;
+    stream->write(deep.data(), static_cast<std::int32_t>(deep.size()));
+    Attributes read;
+    EXPECT_EQ(Dav::readProperties(*stream, read), kResultFalse);
+    EXPECT_EQ(narrowOf(read.getString("DAV::getetag")), "e");
+    std::vector<WebFileInfo> list;
+    std::vector<String> hrefs;
+    EXPECT_EQ(Dav::readResponses(*stream, true, nullptr, &list, &hrefs), kResultFalse);
+    EXPECT_TRUE(list.empty());
+    stream->release();
+
     // Blanks and line ends never reach the request line or a header.
     EXPECT_EQ(Dav::asciiOf(String("/a b\r\nX: y")), "/a%20b%0D%0AX:%20y");
 }
