@@ -173,6 +173,9 @@ Transfer::Transfer(std::int32_t direction) : m_direction(direction)
 
 Transfer::~Transfer()
 {
+    // A transfer that goes while running must not be reported to afterwards.
+    if (m_state == kTransferRunning && m_handler != nullptr)
+        m_handler->stop(this);
     if (Threads::isMainThread())
         SignalHandler::instance().cancelMessages(asObserver());
     removeListeners();
