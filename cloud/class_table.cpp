@@ -22,6 +22,7 @@
 #include "cloud/io/text_resource.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_tree.h"
+#include "cloud/net/dav_client.h"
 #include "cloud/net/http_client.h"
 #include "cloud/net/http_message.h"
 #include "cloud/net/http_stream.h"
@@ -29,6 +30,7 @@
 #include "cloud/net/service_discovery.h"
 #include "cloud/net/web_server.h"
 #include "cloud/net/web_service.h"
+#include "cloud/net/transfer_manager.h"
 #include "cloud/net/xml_http_request.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/plugins/class_description.h"
@@ -72,7 +74,6 @@ constinit Zyn::MetaClass productList;  // ProductList
 constinit Zyn::MetaClass storageItem;  // StorageItem
 constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
 constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
-constinit Zyn::MetaClass transfer;  // Transfer
 constinit Zyn::MetaClass mountPoint;  // MountPoint
 constinit Zyn::MetaClass persistentStore;  // PersistentStore
 constinit Zyn::MetaClass scriptClassResource;  // ScriptClassResource
@@ -199,7 +200,7 @@ std::span<const ClassTableEntry> classTable()
          nullptr},
         {&CStringDictionary::metaClassRecord(), &Object::metaClassRecord(), "CStringDictionary", &newCStringDictionary,
          nullptr},
-        {&StandIn::transfer, &Object::metaClassRecord(), "Transfer", nullptr, "WebTransfer"},
+        {&Transfer::metaClassRecord(), &Object::metaClassRecord(), "Transfer", &newTransfer, "WebTransfer"},
         {&ObjectStack::metaClassRecord(), &ObjectList::metaClassRecord(), "ObjectStack", &newObjectStack, nullptr},
         {&ObjectList::metaClassRecord(), &Container::metaClass(), "ObjectList", &newObjectList, nullptr},
         {&LocaleInfoList::metaClassRecord(), &Object::metaClassRecord(), "LocaleInfoList", &newLocaleInfoList,
@@ -288,10 +289,12 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::ServiceInstance::metaClass(),
         // Subsystems 30 and 31, as far as they have code.
         &Zyn::Cipher::metaClass(),
+        &Zyn::TransferManager::metaClass(),
         &Zyn::LocalClient::metaClass(),
         &Zyn::WebServer::metaClass(),
         &Zyn::Http::Server::metaClass(),
         &Zyn::Http::Client::metaClass(),
+        &Zyn::DAVClient::metaClass(),
         &Zyn::Http::Connection::metaClass(),
         &Zyn::WebStream::metaClass(),
         &Zyn::Stream::metaClass(),

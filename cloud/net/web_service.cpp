@@ -14,6 +14,7 @@
 #include "cloud/base/zyn_string.h"
 #include "cloud/io/url.h"
 #include "cloud/io/news_reader.h"
+#include "cloud/net/dav_client.h"
 #include "cloud/net/http_client.h"
 #include "cloud/net/http_stream.h"
 #include "cloud/net/web_server.h"
@@ -210,10 +211,9 @@ Result WebService::setUserAgent(const String& text)
 IWebClient* WebService::createClient(const char* protocol, bool remoteOrigin)
 {
     const char* name = protocol != nullptr ? protocol : "";
-    // The built-in web clients are not part of this library yet.
     if (isBuiltIn(name)) {
         if (::strcasecmp(name, "dav") == 0)
-            return nullptr;
+            return new (std::nothrow) DAVClient;
         return new (std::nothrow) Http::Client(::strcasecmp(name, "https") == 0);
     }
     if (remoteOrigin) {

@@ -72,7 +72,7 @@ const Expected kRegistered[] = {
     {"Association", "Object", nullptr, true},
     {"StringDictionary", "Object", nullptr, true},
     {"CStringDictionary", "Object", nullptr, true},
-    {"Transfer", "Object", "WebTransfer", false},
+    {"Transfer", "Object", "WebTransfer", true},
     {"ObjectStack", "ObjectList", nullptr, true},
     {"ObjectList", "Container", nullptr, true},
     {"LocaleInfoList", "Object", "Locales", true},
@@ -215,7 +215,7 @@ TEST_F(ClassTable, NameLookUpUsesThePersistentName)
     for (const Record& record :
          {Record{"Configuration", "Loader", true}, Record{"Locales", "LocaleInfoList", true},
           Record{"Section", "Settings::Section", true}, Record{"Version", "VersionDescription", true},
-          Record{"WebTransfer", "Transfer", false}, Record{"InstallFile", "Install::File", false}}) {
+          Record{"WebTransfer", "Transfer", true}, Record{"InstallFile", "Install::File", false}}) {
         const MetaClass* found = classes().findByName(record.key);
         ASSERT_NE(found, nullptr) << record.key;
         EXPECT_STREQ(found->className, record.className);

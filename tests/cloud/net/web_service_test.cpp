@@ -12,6 +12,7 @@
 #include "cloud/net/http_client.h"
 #include "cloud/net/network_support.h"
 #include "cloud/net/web_client.h"
+#include "cloud/net/dav_client.h"
 #include "cloud/net/web_service.h"
 #include "http_test_server.h"
 #include "platform/sockets.h"
@@ -156,7 +157,10 @@ TEST(WebServiceClients, BuiltInNamesComeFirstAndDuplicatesAreRefused)
         EXPECT_EQ(http->isSecure(), c.secure);
         client->release();
     }
-    EXPECT_EQ(service.createClient("DAV"), nullptr);
+    IWebClient* dav = service.createClient("DAV");
+    ASSERT_NE(dav, nullptr);
+    EXPECT_NE(dynamic_cast<DAVClient*>(dav), nullptr);
+    dav->release();
     EXPECT_EQ(https->made, 0);
     service.unregisterProtocol(https);
     https->release();
