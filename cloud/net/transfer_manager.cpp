@@ -587,7 +587,7 @@ Transfer* TransferManager::createTransfer(const IUrl& destination, const IUrl& s
     if (direction == kTransferDownload && destination.getType() == kUrlFolder) {
         String name;
         FileType type;
-        IFileTypeRegistry* registry = getFileTypeRegistry();
+        IFileTypeLookup* registry = getFileTypeRegistry();
         if (source.getType() == kUrlFile && registry != nullptr && registry->findFileTypeByUrl(source, type))
             source.getName(name, true);
         else
