@@ -1,6 +1,8 @@
 #include "cloud/base/atom.h"
 
 #include "cloud/base/kernel.h"
+#include "cloud/base/main_thread.h"
+#include "cloud/base/message.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/signal_handler.h"
 
@@ -218,6 +220,21 @@ void Subject::signal(const SignalSource& source, Message* message)
 {
     if (ISubject* subject = source.get())
         subject->signal(message);
+}
+
+void Subject::announce(const SignalSource& source, Message* message)
+{
+    if (message == nullptr)
+        return;
+    ISubject* subject = source.get();
+    if (subject == nullptr) {
+        message->release();
+    } else if (Threads::isMainThread()) {
+        subject->signal(message);
+        message->release();
+    } else {
+        subject->deferSignal(message);
+    }
 }
 
 void Subject::addObserver(IUnknown* object, IObserver* observer)

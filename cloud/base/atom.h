@@ -133,6 +133,9 @@ private:
 // or a channel without a subject, is left alone.
 struct Subject {
     static void signal(const SignalSource& source, Message* message);
+    // Takes over the message's reference: delivered at once on the main
+    // thread, deferred to it from any other.
+    static void announce(const SignalSource& source, Message* message);
     static void addObserver(IUnknown* object, IObserver* observer);
     static void removeObserver(IUnknown* object, IObserver* observer);
 };

@@ -1,11 +1,13 @@
 #include "cloud/system/locale_manager.h"
 
+#include "cloud/base/atom.h"
 #include "cloud/base/attributes.h"
 #include "cloud/base/container.h"
 #include "cloud/base/file_system.h"
 #include "cloud/base/kernel.h"
 #include "cloud/base/message.h"
 #include "cloud/base/stream.h"
+#include "cloud/base/variant.h"
 #include "cloud/base/system_information.h"
 #include "cloud/base/warning_output.h"
 #include "cloud/io/builtin_file_types.h"
@@ -24,6 +26,8 @@
 namespace Zyn {
 
 namespace {
+
+const SignalSource gLocalesChannel("Zyn.Locales");
 
 std::atomic<LocaleManager*> gInstance{nullptr};
 
@@ -261,6 +265,12 @@ void LocaleManager::selectLanguagePack(ILanguagePack* pack)
     }
     storeLanguagePackLocation(location);
     storeLanguage(CString());
+    Variant code;
+    code.assignText(chosen != nullptr ? String(chosen->getLanguage().chars()) : String("en"));
+    Variant packArgument;
+    if (chosen != nullptr)
+        packArgument.setObject(chosen);
+    Subject::announce(gLocalesChannel, new Message("ApplicationLanguageChanged", code, packArgument));
 }
 
 String LocaleManager::translate(const char* context, const char* key)
@@ -284,8 +294,12 @@ IUnknown* LocaleManager::getCurrentLocaleInfo()
 
 void LocaleManager::setLanguage(const char* language)
 {
-    storeLanguage(CString(language != nullptr ? language : ""));
+    const CString code(language != nullptr ? language : "");
+    storeLanguage(code);
     storeLanguagePackLocation(String());
+    Variant text;
+    text.assignText(String(code.chars()));
+    Subject::announce(gLocalesChannel, new Message("ApplicationLanguageChanged", text));
 }
 
 ILocaleInfo* LocaleManager::getLocaleInfo(const char* language)

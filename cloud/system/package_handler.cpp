@@ -1,7 +1,10 @@
 #include "cloud/system/package_handler.h"
 
+#include "cloud/base/atom.h"
 #include "cloud/base/container.h"
 #include "cloud/base/kernel.h"
+#include "cloud/base/message.h"
+#include "cloud/base/variant.h"
 #include "cloud/base/warning_output.h"
 #include "cloud/io/package_info.h"
 #include "cloud/io/storable_object.h"
@@ -12,6 +15,16 @@
 namespace Zyn {
 
 namespace {
+
+const SignalSource gPackagesChannel("Zyn.PackageHandler");
+
+// The package as the one object argument of the message.
+void announcePackage(const char* name, FolderPackage* package)
+{
+    Variant argument;
+    argument.setObject(package);
+    Subject::announce(gPackagesChannel, new Message(name, argument));
+}
 
 std::atomic<PackageHandler*> gPackageHandler{nullptr};
 
@@ -252,17 +265,20 @@ Result PackageHandler::mountPackage(FolderPackage* package, const String& id, st
 {
     if (package == nullptr || id.isEmpty())
         return kResultInvalidArgument;
+    bool taken = false;
     {
         const std::lock_guard<std::mutex> hold(m_protocol->m_lock);
-        bool taken = false;
         for (const PackageProtocolHandler::Mounted& entry : m_protocol->m_mounted)
             taken = taken || entry.id.compare(id) == 0;
         if (!taken) {
             package->retain();
             m_protocol->m_mounted.push_back({id, flags, package});
             m_protocol->mount(id, &package->rootFileSystem());
-            return kResultOk;
         }
+    }
+    if (!taken) {
+        announcePackage("PackageMounted", package);
+        return kResultOk;
     }
     CString text;
     text.append("A package with the same ID already exists: ").appendString(id, kEncodingAscii).append("\n");
@@ -274,6 +290,8 @@ Result PackageHandler::unmountPackage(FolderPackage* package)
 {
     if (package == nullptr)
         return kResultInvalidArgument;
+    // Told before the mount point goes, also for a package not mounted.
+    announcePackage("PackageUnmounted", package);
     FolderPackage* released = nullptr;
     {
         const std::lock_guard<std::mutex> hold(m_protocol->m_lock);

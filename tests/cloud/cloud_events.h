@@ -4,7 +4,12 @@
 
 #include "cloud/base/alert_event.h"
 #include "cloud/base/log_event_broadcaster.h"
+#include "cloud/base/message.h"
+#include "cloud/base/object.h"
+#include "cloud/base/variant.h"
+#include "tests/cloud/cloud_text.h"
 
+#include <string>
 #include <vector>
 
 namespace cloud_test {
@@ -35,6 +40,22 @@ public:
 
 private:
     Zyn::IEventSink& m_sink;
+};
+
+// Records what a signal channel tells it: the identifier, ":" and the first
+// argument's text, then ":object" for an object second argument.
+class ChannelRecorder final : public Zyn::Object {
+public:
+    void notify(Zyn::ISubject*, Zyn::Message* message) override
+    {
+        std::string entry = message->identifier();
+        if (message->argCount() > 0)
+            entry += ":" + narrow(message->arg(0).asString());
+        if (message->argCount() > 1 && message->arg(1).kind() == Zyn::Variant::kObject)
+            entry += ":object";
+        calls.push_back(entry);
+    }
+    std::vector<std::string> calls;
 };
 
 }  // namespace cloud_test

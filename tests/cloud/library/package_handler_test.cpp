@@ -1,3 +1,4 @@
+#include "cloud/base/atom.h"
 #include "cloud/base/container.h"
 #include "cloud/class_registrations.h"
 #include "cloud/io/file_utilities.h"
@@ -5,6 +6,8 @@
 #include "cloud/system/package_handler.h"
 #include "cloud/system/virtual_file_system.h"
 #include "../system/pack_fixtures.h"
+
+#include "tests/cloud/cloud_events.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,9 @@ TEST_F(PackageHandlerTest, RecognisesPackages)
 TEST_F(PackageHandlerTest, MountsByCaseSensitiveIdAndWarnsOfDuplicates)
 {
     PackageHandler& handler = PackageHandler::instance();
+    auto* recorder = new cloud_test::ChannelRecorder;
+    ChannelObserver channel("Zyn.PackageHandler", recorder);
+    channel.setObserving(true);
     FolderPackage* one = open("one");
     FolderPackage* two = open("two");
     ASSERT_NE(one, nullptr);
@@ -141,6 +147,13 @@ TEST_F(PackageHandlerTest, MountsByCaseSensitiveIdAndWarnsOfDuplicates)
     EXPECT_EQ(handler.unmountPackage(one), kResultOk);
     EXPECT_EQ(handler.unmountPackage(one), kResultOk);
     EXPECT_FALSE(files.fileExists(Url(String("package://Pack/a/b/file.txt"))));
+    // Two mounts told, the refused duplicate not; an unmount is told even when the package was not mounted.
+    std::vector<std::string> told;
+    for (const std::string& entry : recorder->calls)
+        told.push_back(entry.substr(0, entry.find(':')));
+    EXPECT_EQ(told, (std::vector<std::string>{"PackageMounted", "PackageMounted", "PackageUnmounted", "PackageUnmounted"}));
+    channel.setObserving(false);
+    recorder->release();
     one->release();
     two->release();
 }

@@ -10,6 +10,8 @@
 #include "cloud/plugins/plugin_manager.h"
 #include "tests/cloud/cloud_text.h"
 
+#include "tests/cloud/cloud_events.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -104,17 +106,7 @@ public:
     int asked = 0;
 };
 
-class ChannelRecorder final : public Object {
-public:
-    void notify(ISubject*, Message* message) override
-    {
-        std::string entry = message->identifier();
-        if (message->argCount() > 0)
-            entry += ":" + narrow(message->arg(0).asString());
-        calls.push_back(entry);
-    }
-    std::vector<std::string> calls;
-};
+using cloud_test::ChannelRecorder;
 
 TEST(PlugInManager, ADuplicateClassIdIsDroppedAndWarnsOnlyForAnotherName)
 {

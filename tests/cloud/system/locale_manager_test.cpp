@@ -1,9 +1,13 @@
+#include "cloud/base/atom.h"
 #include "cloud/base/attributes.h"
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/url.h"
 #include "cloud/system/locale_manager.h"
 #include "pack_fixtures.h"
+
+#include "cloud/base/atom.h"
+#include "tests/cloud/cloud_events.h"
 
 #include <gtest/gtest.h>
 
@@ -207,11 +211,22 @@ TEST_F(LocaleManagerTest, TheStoredPackAndLanguageReachTheNextStart)
               "<Attributes x:id=\"friendlyDateFormat\" text=\"%(3) %(4)\"/>\n"
               "<Attributes x:id=\"timeFormat\" text=\"%(1).%(2)\"/>\n"
               "<Attributes x:id=\"weekdays\"/>\n<Attributes x:id=\"months\"/>\n</LocaleInfo>\n");
+    auto* recorder = new cloud_test::ChannelRecorder;
+    ChannelObserver channel("Zyn.Locales", recorder);
+    channel.setObserving(true);
     {
         StoredLocaleManager chooser;
         LanguagePack pack(folderUrl(root / "pack"));
+        ASSERT_TRUE(pack.open());
+        chooser.selectLanguagePack(&pack);
+        chooser.selectLanguagePack(nullptr);
         chooser.selectLanguagePack(&pack);
     }
+    // Each choice is told on the locales channel: the pack's language and the pack, "en" and none.
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"ApplicationLanguageChanged:sv:object",
+                                                         "ApplicationLanguageChanged:en",
+                                                         "ApplicationLanguageChanged:sv:object"}));
+    recorder->calls.clear();
     {
         StoredLocaleManager next;
         next.initialize();
@@ -219,6 +234,9 @@ TEST_F(LocaleManagerTest, TheStoredPackAndLanguageReachTheNextStart)
         ASSERT_NE(next.getActiveLanguagePack(), nullptr);
         next.setLanguage("fr");
     }
+    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"ApplicationLanguageChanged:fr"}));
+    channel.setObserving(false);
+    recorder->release();
     {
         StoredLocaleManager after;
         after.initialize();
