@@ -503,19 +503,8 @@ Result Client::download(const String& path, IStream* destination, IWebHeaderColl
         for (std::int32_t i = 0; i < extra.count(); ++i)
             transaction.headers().set(extra.keyAt(i).chars(), extra.valueAt(i).chars());
     }
-    transaction.setUserAgent();
-    if (!transaction.setCredentials(credentials())) {
-        reportWarning("Credentials are sent only over a secure connection.\n");
-        return kResultFailed;
-    }
-    transaction.progress = progress;
-    transaction.direction = 2;
-    transaction.followRedirects = m_followRedirects;
-    setLastStatus(0);
-    std::int32_t status = 0;
-    const bool good = transaction.perform(status);
-    setLastStatus(status);
-    if (good && isRedirect(status) && m_followRedirects)
+    const bool good = runTransaction(transaction, progress, 2);
+    if (good && isRedirect(getLastStatus()) && m_followRedirects)
         return followRedirect(destination, extraHeaders, progress,
                               transaction.response().headers().lookup("Location"));
     return good ? kResultOk : kResultFailed;
@@ -587,19 +576,24 @@ Result Client::sendRequest(const char* method, HttpBody* requestBody, const Stri
     Transaction transaction;
     transaction.prepare(*m_connection, method != nullptr && *method != '\0' ? method : "POST",
                         encodePath(path).chars(), responseBody, requestBody);
+    return runTransaction(transaction, progress, 1) ? kResultOk : kResultFailed;
+}
+
+bool Client::runTransaction(Transaction& transaction, IObserver* progress, std::int32_t direction)
+{
     transaction.setUserAgent();
     if (!transaction.setCredentials(credentials())) {
         reportWarning("Credentials are sent only over a secure connection.\n");
-        return kResultFailed;
+        return false;
     }
     transaction.progress = progress;
-    transaction.direction = 1;
+    transaction.direction = direction;
     transaction.followRedirects = m_followRedirects;
     setLastStatus(0);
     std::int32_t status = 0;
     const bool good = transaction.perform(status);
     setLastStatus(status);
-    return good ? kResultOk : kResultFailed;
+    return good;
 }
 
 }  // namespace Http

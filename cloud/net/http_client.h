@@ -147,6 +147,11 @@ public:
     // The path percent-encoded up to its "?", as ASCII.
     static CString encodePath(const String& path);
 
+protected:
+    // The agent, the credentials (refused with a warning on a plain
+    // connection), the progress and the perform; the status recorded.
+    bool runTransaction(Transaction& transaction, IObserver* progress, std::int32_t direction);
+
 private:
     Result followRedirect(IStream* destination, IWebHeaderCollection* extraHeaders, IObserver* progress,
                           const CString& location);

@@ -31,6 +31,36 @@ public:
     std::vector<Zyn::AlertEvent> events;
 };
 
+// Listens to the broadcaster for its own life and keeps the messages as
+// UTF-8 texts: only the warnings, or every event.
+class MessageRecorder : public Zyn::IEventSink {
+public:
+    explicit MessageRecorder(bool warningsOnly = true) : m_warningsOnly(warningsOnly)
+    {
+        Zyn::getLogEventBroadcaster()->addListener(this);
+    }
+    ~MessageRecorder() { Zyn::getLogEventBroadcaster()->removeListener(this); }
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+    Zyn::Result queryInterface(const Zyn::Iid&, void** object) override
+    {
+        *object = nullptr;
+        return Zyn::kResultNoInterface;
+    }
+    std::uint32_t retain() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    Zyn::Result reportEvent(const Zyn::AlertEvent& event) override
+    {
+        if (!m_warningsOnly || event.severity == Zyn::AlertSeverity::warning)
+            messages.push_back(narrow(event.message));
+        return Zyn::kResultOk;
+    }
+    std::vector<std::string> messages;
+
+private:
+    bool m_warningsOnly;
+};
+
 class Listening {
 public:
     explicit Listening(Zyn::IEventSink& sink) : m_sink(sink) { Zyn::getLogEventBroadcaster()->addListener(&m_sink); }

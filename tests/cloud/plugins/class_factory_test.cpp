@@ -5,6 +5,8 @@
 #include "cloud/base/kernel.h"
 #include "cloud/base/log_event_broadcaster.h"
 #include "cloud/plugins/class_factory.h"
+#include "plugin_fixtures.h"
+#include "tests/cloud/cloud_events.h"
 #include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
@@ -16,43 +18,9 @@ namespace class_factory_test {
 
 using namespace Zyn;
 using cloud_test::narrow;
-
-class WarningRecorder final : public IEventSink {
-public:
-    WarningRecorder() { getLogEventBroadcaster()->addListener(this); }
-    ~WarningRecorder() { getLogEventBroadcaster()->removeListener(this); }
-    Result queryInterface(const Iid&, void** object) override
-    {
-        *object = nullptr;
-        return kResultNoInterface;
-    }
-    std::uint32_t retain() override { return 1; }
-    std::uint32_t release() override { return 1; }
-    Result reportEvent(const AlertEvent& event) override
-    {
-        if (event.severity == AlertSeverity::warning)
-            messages.push_back(narrow(event.message));
-        return kResultOk;
-    }
-    std::vector<std::string> messages;
-};
-
-UID uid(const char* text)
-{
-    UID value;
-    EXPECT_TRUE(value.fromCString(text));
-    return value;
-}
-
-ClassInfo info(const char* classID, const char* name, const char* category, const char* subCategory = "")
-{
-    ClassInfo record;
-    record.classID = uid(classID);
-    record.name = String(name);
-    record.category = String(category);
-    record.subCategory = String(subCategory);
-    return record;
-}
+using WarningRecorder = cloud_test::MessageRecorder;
+using plugin_fixtures::uid;
+using plugin_fixtures::info;
 
 // An object that counts the live ones.
 int gLive = 0;

@@ -8,6 +8,8 @@
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "modules/probe.h"
+#include "plugin_fixtures.h"
+#include "tests/cloud/cloud_events.h"
 #include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
@@ -23,39 +25,14 @@ namespace code_module_test {
 
 using namespace Zyn;
 using cloud_test::narrow;
+using WarningRecorder = cloud_test::MessageRecorder;
+using plugin_fixtures::uid;
 namespace fs = std::filesystem;
-
-class WarningRecorder final : public IEventSink {
-public:
-    WarningRecorder() { getLogEventBroadcaster()->addListener(this); }
-    ~WarningRecorder() { getLogEventBroadcaster()->removeListener(this); }
-    Result queryInterface(const Iid&, void** object) override
-    {
-        *object = nullptr;
-        return kResultNoInterface;
-    }
-    std::uint32_t retain() override { return 1; }
-    std::uint32_t release() override { return 1; }
-    Result reportEvent(const AlertEvent& event) override
-    {
-        if (event.severity == AlertSeverity::warning)
-            messages.push_back(narrow(event.message));
-        return kResultOk;
-    }
-    std::vector<std::string> messages;
-};
 
 std::int64_t gNow = 0;
 std::int64_t testClock()
 {
     return gNow;
-}
-
-UID uid(const char* text)
-{
-    UID value;
-    EXPECT_TRUE(value.fromCString(text));
-    return value;
 }
 
 Url* fileUrl(const char* path)

@@ -4,6 +4,7 @@
 #include "cloud/base/main_thread.h"
 #include "cloud/plugins/core_module.h"
 #include "cloud/plugins/plugin_manager.h"
+#include "plugin_fixtures.h"
 #include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,7 @@ namespace core_module_test {
 
 using namespace Zyn;
 using cloud_test::narrow;
-
-UID uid(const char* text)
-{
-    UID value;
-    EXPECT_TRUE(value.fromCString(text));
-    return value;
-}
+using plugin_fixtures::uid;
 
 const CoreClassRecord kCompressor = {1, "Effects:Dynamics", "Compressor", "{C0C0C0C0-0000-0000-0000-000000000001}",
                                      "{ABCDEF01-2345-6789-ABCD-EF0123456789}latency=64\n"};

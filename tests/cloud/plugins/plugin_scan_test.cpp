@@ -11,6 +11,8 @@
 #include "cloud/system/settings.h"
 #include "cloud/system/system_information.h"
 #include "modules/probe.h"
+#include "plugin_fixtures.h"
+#include "tests/cloud/cloud_events.h"
 #include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
@@ -30,34 +32,12 @@ namespace plugin_scan_test {
 
 using namespace Zyn;
 using cloud_test::narrow;
-namespace fs = std::filesystem;
-
 // Warnings and events, as texts.
-class EventRecorder final : public IEventSink {
-public:
-    EventRecorder() { getLogEventBroadcaster()->addListener(this); }
-    ~EventRecorder() { getLogEventBroadcaster()->removeListener(this); }
-    Result queryInterface(const Iid&, void** object) override
-    {
-        *object = nullptr;
-        return kResultNoInterface;
-    }
-    std::uint32_t retain() override { return 1; }
-    std::uint32_t release() override { return 1; }
-    Result reportEvent(const AlertEvent& event) override
-    {
-        messages.push_back(narrow(event.message));
-        return kResultOk;
-    }
-    std::vector<std::string> messages;
+struct EventRecorder : cloud_test::MessageRecorder {
+    EventRecorder() : MessageRecorder(false) {}
 };
-
-UID uid(const char* text)
-{
-    UID value;
-    EXPECT_TRUE(value.fromCString(text));
-    return value;
-}
+using plugin_fixtures::uid;
+namespace fs = std::filesystem;
 
 Url folderUrl(const fs::path& path)
 {
