@@ -40,6 +40,27 @@ void make(Credential& made, const char* commonName, const Credential* authority)
     cloud_test::makeCredential(made, commonName, authority);
 }
 
+// A server context with the credential's certificate and key.
+SSL_CTX* serverContext(const Credential& server)
+{
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    SSL_CTX_use_certificate(context, server.certificate);
+    SSL_CTX_use_PrivateKey(context, server.key);
+    return context;
+}
+
+// A socket listening on 127.0.0.1 at a port of the system's choice, which
+// the address receives.
+int listenOnLoopback(SocketAddress& address)
+{
+    const int fd = sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0);
+    EXPECT_TRUE(sockets::parseAddress("127.0.0.1", 0, address));
+    EXPECT_EQ(sockets::bind(fd, address), 0);
+    EXPECT_EQ(sockets::listen(fd, 4), 0);
+    EXPECT_EQ(sockets::localAddress(fd, address), 0);
+    return fd;
+}
+
 // One TLS server on 127.0.0.1 that answers its connection's first line
 // with "pong" and closes; or, when told not to answer, closes right after
 // the handshake.
@@ -47,14 +68,8 @@ class TlsServer {
 public:
     explicit TlsServer(const Credential& server, bool answer = true) : m_answer(answer)
     {
-        m_context = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_use_certificate(m_context, server.certificate);
-        SSL_CTX_use_PrivateKey(m_context, server.key);
-        m_fd = sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0);
-        EXPECT_TRUE(sockets::parseAddress("127.0.0.1", 0, address));
-        EXPECT_EQ(sockets::bind(m_fd, address), 0);
-        EXPECT_EQ(sockets::listen(m_fd, 4), 0);
-        EXPECT_EQ(sockets::localAddress(m_fd, address), 0);
+        m_context = serverContext(server);
+        m_fd = listenOnLoopback(address);
         m_thread = std::thread([this] { serveOne(); });
     }
     ~TlsServer()
@@ -250,17 +265,11 @@ public:
     ScriptedTlsServer(const Credential& server, std::string staple, std::function<void(SSL*, int)> part)
         : m_staple(std::move(staple)), m_part(std::move(part))
     {
-        m_context = SSL_CTX_new(TLS_server_method());
-        SSL_CTX_use_certificate(m_context, server.certificate);
-        SSL_CTX_use_PrivateKey(m_context, server.key);
+        m_context = serverContext(server);
         SSL_CTX_set_num_tickets(m_context, 0);
         SSL_CTX_set_tlsext_status_cb(m_context, &ScriptedTlsServer::staple);
         SSL_CTX_set_tlsext_status_arg(m_context, this);
-        m_fd = sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0);
-        EXPECT_TRUE(sockets::parseAddress("127.0.0.1", 0, address));
-        EXPECT_EQ(sockets::bind(m_fd, address), 0);
-        EXPECT_EQ(sockets::listen(m_fd, 4), 0);
-        EXPECT_EQ(sockets::localAddress(m_fd, address), 0);
+        m_fd = listenOnLoopback(address);
         m_thread = std::thread([this] { serveOne(); });
     }
     ~ScriptedTlsServer()
