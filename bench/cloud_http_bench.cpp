@@ -102,14 +102,6 @@ std::string bigReply()
     return reply;
 }
 
-const cloud_test::Credential* serverCredential()
-{
-    static cloud_test::Credential made;
-    if (made.key == nullptr)
-        cloud_test::makeCredential(made, "localhost", &cloud_test::trustedAuthority());
-    return &made;
-}
-
 // range(0): 1 for TLS.
 void BM_HttpDownloadLoopback64MiB(benchmark::State& state)
 {
@@ -118,7 +110,7 @@ void BM_HttpDownloadLoopback64MiB(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         http_test::ScriptedServer server({{reply, http_test::Step::After::close}},
-                                         secure ? serverCredential() : nullptr);
+                                         secure ? &cloud_test::localhostCredential() : nullptr);
         auto* client = new Zyn::Http::Client(secure);
         auto* sink = new CountingSink;
         state.ResumeTiming();

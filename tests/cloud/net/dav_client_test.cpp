@@ -8,6 +8,7 @@
 #include "cloud/net/web_service.h"
 #include "http_test_server.h"
 #include "test_authority.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -19,21 +20,6 @@ namespace dav_client_test {
 using namespace Zyn;
 using http_test::ScriptedServer;
 using http_test::Step;
-
-const cloud_test::Credential& serverCredential()
-{
-    static cloud_test::Credential made;
-    if (made.key == nullptr)
-        cloud_test::makeCredential(made, "localhost", &cloud_test::trustedAuthority());
-    return made;
-}
-
-std::string narrowOf(const String& text)
-{
-    CString bytes;
-    bytes.fromString(text, kEncodingUtf8);
-    return bytes.chars();
-}
 
 Step reply(const std::string& body, const char* status = "207 Multi-Status")
 {
@@ -119,33 +105,33 @@ TEST(DavClientListing, ReadsTheMembersOfAFolder)
         "</D:multistatus>";
     const std::string single = "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response>"
                                "<D:href>/dav/empty/</D:href></D:response></D:multistatus>";
-    ScriptedServer server({reply(listing), reply(single), reply("", "404 Not Found")}, &serverCredential());
+    ScriptedServer server({reply(listing), reply(single), reply("", "404 Not Found")}, &cloud_test::localhostCredential());
     DAVClient* client = connected(server);
 
     IWebFileInfoList* list = client->getDirectory(String("/dav/folder/"));
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->countEntries(), 3);
     const WebFileInfo& file = *list->getEntry(0);
-    EXPECT_EQ(narrowOf(file.name), "My File.txt");
+    EXPECT_EQ(cloud_test::narrow(file.name), "My File.txt");
     EXPECT_EQ(file.flags, 0x1 | 0x2 | 5);
     EXPECT_EQ(file.size, 1234);
     EXPECT_EQ(file.isFolder, 0);
-    EXPECT_EQ(narrowOf(file.contentType), "text/plain");
+    EXPECT_EQ(cloud_test::narrow(file.contentType), "text/plain");
     for (const DateTime& time : {file.created, file.modified}) {
-        EXPECT_EQ(narrowOf(DateTime::toString(time)), "2016/03/01 10:20:30.000");
+        EXPECT_EQ(cloud_test::narrow(DateTime::toString(time)), "2016/03/01 10:20:30.000");
     }
     const WebFileInfo& folder = *list->getEntry(1);
-    EXPECT_EQ(narrowOf(folder.name), "sub");
+    EXPECT_EQ(cloud_test::narrow(folder.name), "sub");
     EXPECT_EQ(folder.isFolder, 1);
     EXPECT_EQ(folder.modified.month, 1);
-    EXPECT_EQ(narrowOf(list->getEntry(2)->name), "x");
+    EXPECT_EQ(cloud_test::narrow(list->getEntry(2)->name), "x");
 
     // A listed href from outside carries the remote-origin mark: its download is refused.
     IAttributeList* options = list->getEntryOptions(2);
     ASSERT_NE(options, nullptr);
     Variant href;
     ASSERT_TRUE(options->getAttribute(href, "href"));
-    EXPECT_EQ(narrowOf(href.asString()), "local://$APPSETTINGS/x");
+    EXPECT_EQ(cloud_test::narrow(href.asString()), "local://$APPSETTINGS/x");
     auto* target = new MemoryStream;
     EXPECT_EQ(WebService::instance()->download(Url(href.asString()), target, nullptr, options, nullptr, nullptr),
               kResultFailed);
@@ -182,7 +168,7 @@ TEST(DavClientProperties, BodiesAndTheirReplies)
                               "<D:quota-used-bytes>100</D:quota-used-bytes></D:prop></D:propstat></D:response>"
                               "</D:multistatus>";
     ScriptedServer server({reply(""), reply(""), reply(props), reply(quota), reply(""), reply("", "403 Forbidden")},
-                          &serverCredential());
+                          &cloud_test::localhostCredential());
     DAVClient* client = connected(server);
     Attributes set;
     set.setString("DAV::displayname", String("A"));
@@ -195,9 +181,9 @@ TEST(DavClientProperties, BodiesAndTheirReplies)
     wanted.setString("DAV::getetag", String());
     wanted.setString("DAV::getcontenttype", String("kept"));
     EXPECT_EQ(client->getProperties(String("/p"), &wanted), kResultOk);
-    EXPECT_EQ(narrowOf(wanted.getString("DAV::getetag")), "\"x\"");
-    EXPECT_EQ(narrowOf(wanted.getString("color")), "red");
-    EXPECT_EQ(narrowOf(wanted.getString("DAV::getcontenttype")), "kept");
+    EXPECT_EQ(cloud_test::narrow(wanted.getString("DAV::getetag")), "\"x\"");
+    EXPECT_EQ(cloud_test::narrow(wanted.getString("color")), "red");
+    EXPECT_EQ(cloud_test::narrow(wanted.getString("DAV::getcontenttype")), "kept");
     WebVolumeInfo volume;
     EXPECT_EQ(client->getVolumeInfo(String("/"), volume), kResultOk);
     EXPECT_EQ(volume.freeBytes, 300);
@@ -238,11 +224,11 @@ TEST(DavClientLocks, TokensOwnersAndTheIfHeader)
                      "200 OK");
     };
     // A first server only learns the owner text: a reply naming another owner is refused.
-    ScriptedServer first({lockReply("{someone-else}")}, &serverCredential());
+    ScriptedServer first({lockReply("{someone-else}")}, &cloud_test::localhostCredential());
     DAVClient* client = connected(first);
     EXPECT_EQ(client->lock(String("/doc.txt")), kResultFailed);
     EXPECT_EQ(client->lockCount(), 0u);
-    const std::string owner = narrowOf(client->lockOwner());
+    const std::string owner = cloud_test::narrow(client->lockOwner());
     ASSERT_EQ(owner.size(), 38u);
     EXPECT_EQ(owner.front(), '{');
     EXPECT_EQ(owner.back(), '}');
@@ -256,10 +242,10 @@ TEST(DavClientLocks, TokensOwnersAndTheIfHeader)
               "</D:lockscope><D:locktype><D:write/></D:locktype><D:owner><D:href>" +
                   owner + "</D:href></D:owner></D:lockinfo>");
 
-    ScriptedServer server({lockReply(owner), empty(), empty(), empty(), empty(), empty()}, &serverCredential());
+    ScriptedServer server({lockReply(owner), empty(), empty(), empty(), empty(), empty()}, &cloud_test::localhostCredential());
     EXPECT_EQ(client->connect(String(("localhost:" + std::to_string(server.port())).c_str())), kResultOk);
     EXPECT_EQ(client->lock(String("/doc.txt")), kResultOk);
-    EXPECT_EQ(narrowOf(client->lockOwner()), owner);
+    EXPECT_EQ(cloud_test::narrow(client->lockOwner()), owner);
     EXPECT_EQ(client->lockCount(), 1u);
     EXPECT_EQ(client->deleteResource(String("/doc.txt")), kResultOk);
     EXPECT_EQ(client->deleteResource(String("/DOC.txt")), kResultOk);
@@ -284,10 +270,10 @@ TEST(DavClientLocks, TokensOwnersAndTheIfHeader)
     EXPECT_EQ(headerOf(sent[5], "Destination"), "https://localhost/b");
 
     // Another client has its own owner.
-    ScriptedServer other({lockReply("x")}, &serverCredential());
+    ScriptedServer other({lockReply("x")}, &cloud_test::localhostCredential());
     DAVClient* second = connected(other);
     second->lock(String("/doc.txt"));
-    EXPECT_NE(narrowOf(second->lockOwner()), owner);
+    EXPECT_NE(cloud_test::narrow(second->lockOwner()), owner);
     second->release();
     client->release();
 }
@@ -306,7 +292,7 @@ TEST(DavReplyReading, DatesAndHeaderText)
         {"x", "0000/01/00 00:00:00.000"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(narrowOf(DateTime::toString(Dav::parseDate(c.text))), c.expected) << c.text;
+        EXPECT_EQ(cloud_test::narrow(DateTime::toString(Dav::parseDate(c.text))), c.expected) << c.text;
     // A reply nested past the parser's depth limit ends the reading, keeping what came before it.
     std::string deep = "<D:multistatus xmlns:D=\"DAV:\"><D:response><D:propstat><D:prop><D:getetag>e</D:getetag>";
     for (int i = 0; i < kXmlMaxDepth + 10; ++i)
@@ -315,7 +301,7 @@ TEST(DavReplyReading, DatesAndHeaderText)
     stream->write(deep.data(), static_cast<std::int32_t>(deep.size()));
     Attributes read;
     EXPECT_EQ(Dav::readProperties(*stream, read), kResultFalse);
-    EXPECT_EQ(narrowOf(read.getString("DAV::getetag")), "e");
+    EXPECT_EQ(cloud_test::narrow(read.getString("DAV::getetag")), "e");
     std::vector<WebFileInfo> list;
     std::vector<String> hrefs;
     EXPECT_EQ(Dav::readResponses(*stream, true, nullptr, &list, &hrefs), kResultFalse);

@@ -336,21 +336,12 @@ TEST(HttpRangeStream, ReadsInRangesOnOneConnectionUpToTheSize)
 
 namespace http_client_test {
 
-// A server certificate for "localhost" and 127.0.0.1 from the trusted authority.
-const cloud_test::Credential& serverCredential()
-{
-    static cloud_test::Credential made;
-    if (made.key == nullptr)
-        cloud_test::makeCredential(made, "localhost", &cloud_test::trustedAuthority());
-    return made;
-}
-
 TEST(HttpClientTls, CredentialsGoOverTlsAndRedirectsNeverDropToPlain)
 {
     ScriptedServer secure({{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecret", Step::After::keep},
                            {"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/plain\r\nContent-Length: 0\r\n\r\n",
                             Step::After::keep}},
-                          &serverCredential());
+                          &cloud_test::localhostCredential());
     auto* client = new Http::Client(true);
     ASSERT_EQ(client->connect(String(("localhost:" + std::to_string(secure.port())).c_str())), kResultOk);
     auto* credentials = new WebCredentials;
@@ -375,11 +366,11 @@ TEST(HttpClientTls, CredentialsGoOverTlsAndRedirectsNeverDropToPlain)
 TEST(HttpClientTls, CredentialsStayWithTheirHostAcrossARedirect)
 {
     ScriptedServer elsewhere({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Step::After::keep}},
-                             &serverCredential());
+                             &cloud_test::localhostCredential());
     ScriptedServer first({{"HTTP/1.1 301 Moved Permanently\r\nLocation: https://127.0.0.1:" +
                                std::to_string(elsewhere.port()) + "/there\r\nContent-Length: 0\r\n\r\n",
                            Step::After::keep}},
-                         &serverCredential());
+                         &cloud_test::localhostCredential());
     auto* client = new Http::Client(true);
     ASSERT_EQ(client->connect(String(("localhost:" + std::to_string(first.port())).c_str())), kResultOk);
     auto* credentials = new WebCredentials;

@@ -90,4 +90,12 @@ const Credential& trustedAuthority()
     return trusted.authority;
 }
 
+const Credential& localhostCredential()
+{
+    static Credential made;
+    if (made.key == nullptr)
+        makeCredential(made, "localhost", &trustedAuthority());
+    return made;
+}
+
 }  // namespace cloud_test

@@ -25,5 +25,8 @@ void makeCredential(Credential& made, const char* commonName, const Credential* 
 // The process's trusted authority, made and written on first use; its file
 // is removed at exit.
 const Credential& trustedAuthority();
+// A server certificate for "localhost" and 127.0.0.1 from that authority,
+// made on first use.
+const Credential& localhostCredential();
 
 }  // namespace cloud_test

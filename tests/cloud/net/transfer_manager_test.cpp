@@ -15,6 +15,7 @@
 #include "cloud/system/system_information.h"
 #include "http_test_server.h"
 #include "test_authority.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,21 +48,6 @@ std::atomic<std::int64_t> gTick{0};
 std::int64_t testClock()
 {
     return gClock.fetch_add(gTick.load()) + gTick.load();
-}
-
-const cloud_test::Credential& serverCredential()
-{
-    static cloud_test::Credential made;
-    if (made.key == nullptr)
-        cloud_test::makeCredential(made, "localhost", &cloud_test::trustedAuthority());
-    return made;
-}
-
-std::string narrowOf(const String& text)
-{
-    CString bytes;
-    bytes.fromString(text, kEncodingUtf8);
-    return bytes.chars();
 }
 
 // Moves no bytes: the test reports for it.
@@ -275,21 +261,21 @@ TEST_F(TransferTest, DownloadsIntoAFolderTakeTheLegalDispositionNameInsideIt)
                 ? std::string("Content-Disposition: attachment; filename=\"") + c.disposition + "\"\r\n"
                 : std::string();
         const std::string reply = "HTTP/1.1 200 OK\r\n" + disposition + "Content-Length: 5\r\n\r\nhello";
-        ScriptedServer server({{reply, Step::After::keep}}, &serverCredential());
+        ScriptedServer server({{reply, Step::After::keep}}, &cloud_test::localhostCredential());
         TransferManager manager;
         Transfer* transfer = manager.createTransfer(folder, urlOf(server, "/get"), kTransferDownload, nullptr, nullptr);
         ASSERT_NE(transfer, nullptr);
         EXPECT_TRUE(transfer->isNameFromResponse());
-        EXPECT_EQ(narrowOf(transfer->getFileName()), "Download.part");
-        EXPECT_EQ(narrowOf(transfer->getSourceTitle()).rfind("localhost", 0), 0u);
+        EXPECT_EQ(cloud_test::narrow(transfer->getFileName()), "Download.part");
+        EXPECT_EQ(cloud_test::narrow(transfer->getSourceTitle()).rfind("localhost", 0), 0u);
         auto* channel = new Recorder;
         Subject::addObserver(gFileSystemChannel.get(), channel);
         ASSERT_EQ(manager.addTransfer(static_cast<ITransfer*>(transfer), kTransferSilent), kResultOk);
-        EXPECT_EQ(narrowOf(transfer->getFileName()), c.temporary);
+        EXPECT_EQ(cloud_test::narrow(transfer->getFileName()), c.temporary);
         ASSERT_TRUE(pumpUntilEnded(*transfer));
         EXPECT_EQ(transfer->getState(), kTransferCompleted);
         EXPECT_EQ(transfer->getFileSize(), 5);
-        EXPECT_EQ(narrowOf(transfer->getFileName()), c.final);
+        EXPECT_EQ(cloud_test::narrow(transfer->getFileName()), c.final);
         EXPECT_EQ(read(inFolder(c.final)), "hello");
         if (std::string(c.temporary) != c.final && (c.existing == nullptr || c.temporary != std::string(c.existing))) {
             EXPECT_FALSE(fs::exists(inFolder(c.temporary)));
@@ -446,7 +432,7 @@ TEST_F(TransferTest, CompletedTransfersAreStoredAndRestored)
         Transfer* first = manager.transfers()[0];
         EXPECT_EQ(first->getState(), kTransferCompleted);
         EXPECT_EQ(first->getFileSize(), 1234);
-        EXPECT_EQ(narrowOf(first->getSourceTitle()), "a.example");
+        EXPECT_EQ(cloud_test::narrow(first->getSourceTitle()), "a.example");
         EXPECT_EQ(Url(first->getDestination()).getPosixPathString(), inFolder("kept.bin"));
         EXPECT_EQ(manager.transfers()[1]->getFileSize(), -1);
     }
@@ -550,7 +536,7 @@ TEST_F(TransferTest, RunTransferReportsAnUnknownSizeAndReturnsOnTheMainThread)
     // A real download on the main thread: its reports are deferred messages
     // that only runTransfer's own flushing delivers.
     ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\ndata", Step::After::keep}},
-                          &serverCredential());
+                          &cloud_test::localhostCredential());
     Url destination;
     destination.fromPosixPath(inFolder("fetched.bin").c_str(), kUrlFile);
     EXPECT_EQ(manager.downloadFile(destination, urlOf(server, "/f"), nullptr, nullptr), kResultOk);

@@ -24,14 +24,6 @@ using namespace Zyn;
 using http_test::ScriptedServer;
 using http_test::Step;
 
-const cloud_test::Credential& serverCredential()
-{
-    static cloud_test::Credential made;
-    if (made.key == nullptr)
-        cloud_test::makeCredential(made, "localhost", &cloud_test::trustedAuthority());
-    return made;
-}
-
 // Records the request's messages by name.
 class Listener final : public Object {
 public:
@@ -119,7 +111,7 @@ TEST(XmlHttpRequestBodies, PostPutAndOtherMethods)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);
         ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Step::After::keep}},
-                              &serverCredential());
+                              &cloud_test::localhostCredential());
         auto* request = new XMLHttpRequest;
         ASSERT_EQ(request->open(CString(c.method), urlOf(server, "/form"), false, String(), String()), kResultOk);
         if (c.header != nullptr)
@@ -156,7 +148,7 @@ TEST(XmlHttpRequestAsync, AGetTellsItsCourseInOrderOnTheMainThread)
     ASSERT_TRUE(Threads::isMainThread());
     ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello",
                             Step::After::keep}},
-                          &serverCredential());
+                          &cloud_test::localhostCredential());
     auto* request = new XMLHttpRequest;
     auto* listener = new Listener;
     request->addObserver(listener);
@@ -209,7 +201,7 @@ TEST(XmlHttpRequestAsync, AbortOfARunningRequestThenOfAnIdleOne)
     // The transfer's end reaches the request only through a flush: for the
     // request it is still running, whatever the worker has done.
     ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Step::After::keep}},
-                          &serverCredential());
+                          &cloud_test::localhostCredential());
     auto* request = new XMLHttpRequest;
     auto* listener = new Listener;
     request->addObserver(listener);
