@@ -54,10 +54,14 @@ struct Entry_window : Bench_view {
     win::Point target;
     Score_pos rest;
 
+    ~Entry_window() { window.setFramelessView(nullptr); }
+
+    // The window refreshes and repaints the view as a frame's.
     bool open()
     {
         if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f))
             return false;
+        window.setFramelessView(view.get());
         window.performAction(kActionQuarterNoteTool, true);
         return findRest();
     }
