@@ -54,8 +54,13 @@ void QelScoreWindow::undoOrRedo(bool undo)
         }
     }
     // The refresh drew afresh what the step changed (all of it when it
-    // changed the selection or the pages); the cursor and the panels are
-    // drawn again over the kept picture.
-    if (QelScoreView* v = view())
+    // changed the selection or the pages); a selection cleared without a
+    // step is drawn afresh here. The cursor and the panels are drawn again
+    // over the kept picture.
+    if (state.m_needs_redraw) {
+        state.m_needs_redraw = false;
+        invalidateView();
+    } else if (QelScoreView* v = view()) {
         v->repaintAll();
+    }
 }
