@@ -305,7 +305,8 @@ void readChordPitches(const Core_packet& packet, const Chord_setup& setup, std::
     }
     if (setup.m_octave_for_display)
         octaveShiftNoteItems(octaveType, out.m_display);
-    if (setup.m_octave_for_frets) {
+    // Outside an octave line the fret copy would equal the written notes.
+    if (setup.m_octave_for_frets && octaveType != ENUM_OCTAVE_TYPE_NONE) {
         out.m_frets = out.m_written;
         octaveShiftNoteItems(octaveType, out.m_frets);
         out.m_own_frets = true;
