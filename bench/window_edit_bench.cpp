@@ -47,6 +47,9 @@ struct Edit_window : Bench_view {
         if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f))
             return false;
         window.setFramelessView(view.get());
+        // What the open asked of the window is done, as its first paint
+        // does.
+        window.updateFromState();
         return findDynamic();
     }
 

@@ -63,6 +63,9 @@ struct Entry_window : Bench_view {
             return false;
         window.setFramelessView(view.get());
         window.performAction(kActionQuarterNoteTool, true);
+        // What the open and the tool asked of the window is done, as its
+        // first paint does.
+        window.updateFromState();
         return findRest();
     }
 
