@@ -1,7 +1,8 @@
 // One edit in the score window, each to the end of its repaint, on a
 // generated 16-part x 200-measure score in a 1024 x 768 view: a dynamic
 // dragged (its offset written through a delta with an undo step, counted,
-// laid out again, the view repainted) and its undo through the window;
+// laid out again, the view repainted), its undo and its redo through the
+// window;
 // against a full repaint of the same view as the baseline. The target is a
 // frame: 16 ms.
 #include "app/app_startup.h"
@@ -37,10 +38,18 @@ struct Edit_window : Bench_view {
     std::uint32_t dynamicIndex = 0;
     std::int32_t offsetProperty = 0;
 
+    ~Edit_window() { window.setFramelessView(nullptr); }
+
+    // The window refreshes and repaints the view as a frame's (undo and redo
+    // go through the window).
     bool open()
     {
         if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f))
             return false;
+        window.setFramelessView(view.get());
+        // What the open asked of the window is done, as its first paint
+        // does.
+        window.updateFromState();
         return findDynamic();
     }
 
@@ -87,7 +96,7 @@ struct Edit_window : Bench_view {
         model.applyDelta(delta, inverse, true);
         model.pushUndo(inverse);
         window.documentChanged();
-        view->createSystems();
+        window.refreshLayoutAndView();
     }
 
     void paint()
@@ -141,6 +150,27 @@ void BM_UndoDragToRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_UndoDragToRepaint)->Unit(benchmark::kMillisecond);
+
+void BM_RedoDragToRepaint(benchmark::State& state)
+{
+    Edit_window edit;
+    if (!edit.open()) {
+        state.SkipWithError("no dynamic to drag");
+        return;
+    }
+    edit.drag(3.0f);
+    edit.repaint();
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit.window.undoCommand();
+        edit.repaint();
+        state.ResumeTiming();
+        edit.window.redoCommand();
+        edit.view->createSystems();
+        edit.repaint();
+    }
+}
+BENCHMARK(BM_RedoDragToRepaint)->Unit(benchmark::kMillisecond);
 
 // Baseline: the whole view repainted with nothing changed.
 void BM_FullRepaint(benchmark::State& state)

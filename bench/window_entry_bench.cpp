@@ -54,11 +54,18 @@ struct Entry_window : Bench_view {
     win::Point target;
     Score_pos rest;
 
+    ~Entry_window() { window.setFramelessView(nullptr); }
+
+    // The window refreshes and repaints the view as a frame's.
     bool open()
     {
         if (!Bench_view::open(windowBenchScore().path, kWindowBenchWidth, kWindowBenchHeight, 0.9f))
             return false;
+        window.setFramelessView(view.get());
         window.performAction(kActionQuarterNoteTool, true);
+        // What the open and the tool asked of the window is done, as its
+        // first paint does.
+        window.updateFromState();
         return findRest();
     }
 

@@ -609,3 +609,8 @@ void QelScoreView::invalidateAll()
 {
     invalidateClient(QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
 }
+
+void QelScoreView::repaintAll()
+{
+    invalidateWindow(QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
+}

@@ -259,6 +259,9 @@ public:
     void drawScoreRect(Canvas_output& canvas, const QelPixelRect& rect, bool panelsOnly);
     void endOverlay(std::unique_ptr<Canvas_output> canvas);
     void invalidateAll();
+    // The whole client repainted from the kept picture: only its stale
+    // parts are drawn afresh.
+    void repaintAll();
     // The last rectangle handed to the window to repaint (client pixels),
     // and how many there were.
     const platform::window::Rect& lastInvalidated() const { return m_last_invalidated; }

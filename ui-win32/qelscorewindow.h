@@ -220,9 +220,13 @@ public:
     platform::window::Window* toolbarWindow() const;
     // Where the score view starts in the frame: under the bar and the toolbar.
     int scoreClientTop() const;
-    // The score view filling the frame below the command bar; null without
-    // a frame.
+    // The score view filling the frame below the command bar; without a
+    // frame, the view given to setFramelessView (null unless given).
     QelScoreView* view() const;
+    // The view that a window without a frame refreshes and repaints as its
+    // own, as a frame's view; null to have none. The caller keeps it alive
+    // while it is set.
+    void setFramelessView(QelScoreView* view) { m_frameless_view = view; }
     // Writes the frame's pixels to the requested screenshot file, then
     // drops the document unasked and closes the window.
     void takeScreenshot();
@@ -757,6 +761,7 @@ private:
 
     struct Frame;
     std::unique_ptr<Frame> m_frame;
+    QelScoreView* m_frameless_view = nullptr;
     std::unique_ptr<QelWindowMenus> m_menus;
     std::uint32_t m_msg_handled = 1;
     bool m_full_screen = false;

@@ -344,7 +344,7 @@ win::Window* QelScoreWindow::toolbarWindow() const
 
 QelScoreView* QelScoreWindow::view() const
 {
-    return m_frame ? m_frame->m_view.get() : nullptr;
+    return m_frame ? m_frame->m_view.get() : m_frameless_view;
 }
 
 CCommandBarXPCtrl* QelScoreWindow::commandBar() const

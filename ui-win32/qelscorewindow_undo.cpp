@@ -5,6 +5,7 @@
 
 #include "score/model/score_model.h"
 #include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
@@ -52,5 +53,14 @@ void QelScoreWindow::undoOrRedo(bool undo)
                 state.m_midi_input->onRedo();
         }
     }
-    invalidateView();
+    // The refresh drew afresh what the step changed (all of it when it
+    // changed the selection or the pages); a selection cleared without a
+    // step is drawn afresh here. The cursor and the panels are drawn again
+    // over the kept picture.
+    if (state.m_needs_redraw) {
+        state.m_needs_redraw = false;
+        invalidateView();
+    } else if (QelScoreView* v = view()) {
+        v->repaintAll();
+    }
 }

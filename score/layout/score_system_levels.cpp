@@ -273,6 +273,14 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
     const bool continuous_view = continuous_pass && layout.isContinuous();
     if (continuous_view && !layout.isContinuousMapInvalid(index))
         return;
+    // A staff with nothing at the level has nothing to place.
+    const auto atLevel = [level](const auto& item) { return item && item->m_object_level == level; };
+    const bool any_object = std::any_of(m_frames.begin(), m_frames.end(), [&](const Score_frame& frame) {
+        return index < frame.m_boxes.size() &&
+               std::any_of(frame.m_boxes[index].m_objects.begin(), frame.m_boxes[index].m_objects.end(), atLevel);
+    });
+    if (!any_object && std::none_of(on_staff.begin(), on_staff.end(), atLevel))
+        return;
 
     std::vector<TSegment> upper;
     std::vector<TSegment> lower;

@@ -305,7 +305,8 @@ void readChordPitches(const Core_packet& packet, const Chord_setup& setup, std::
     }
     if (setup.m_octave_for_display)
         octaveShiftNoteItems(octaveType, out.m_display);
-    if (setup.m_octave_for_frets) {
+    // Outside an octave line the fret copy would equal the written notes.
+    if (setup.m_octave_for_frets && octaveType != ENUM_OCTAVE_TYPE_NONE) {
         out.m_frets = out.m_written;
         octaveShiftNoteItems(octaveType, out.m_frets);
         out.m_own_frets = true;
@@ -318,19 +319,33 @@ Chord_ties readTies(const Core_packet& packet)
             readU32List(packet, PROP_TIE_IN_OBJNUMS), readU32List(packet, PROP_TIE_OUT_OBJNUMS)};
 }
 
-// By step, then alteration, then string; the outer notes of the chord are
-// its first and last.
-std::vector<Score_note_item> sortedByPitch(const Score_note_items& written)
+// By step, then alteration, then string.
+bool lowerNote(const Score_note_item& a, const Score_note_item& b)
 {
-    std::vector<Score_note_item> sorted(written.begin(), written.end());
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Score_note_item& a, const Score_note_item& b) {
-        if (a.m_pitch.m_diatone != b.m_pitch.m_diatone)
-            return a.m_pitch.m_diatone < b.m_pitch.m_diatone;
-        if (a.m_pitch.m_chromat != b.m_pitch.m_chromat)
-            return a.m_pitch.m_chromat < b.m_pitch.m_chromat;
-        return a.m_tab_string < b.m_tab_string;
-    });
-    return sorted;
+    if (a.m_pitch.m_diatone != b.m_pitch.m_diatone)
+        return a.m_pitch.m_diatone < b.m_pitch.m_diatone;
+    if (a.m_pitch.m_chromat != b.m_pitch.m_chromat)
+        return a.m_pitch.m_chromat < b.m_pitch.m_chromat;
+    return a.m_tab_string < b.m_tab_string;
+}
+
+// The outer notes of the chord in that order: the first of the lowest and
+// the last of the highest, as a stable sort leaves them at its ends.
+struct Outer_notes {
+    const Score_note_item* lowest = nullptr;
+    const Score_note_item* highest = nullptr;
+};
+
+Outer_notes outerNotes(const Score_note_items& written)
+{
+    Outer_notes outer;
+    for (const Score_note_item& note : written) {
+        if (outer.lowest == nullptr || lowerNote(note, *outer.lowest))
+            outer.lowest = &note;
+        if (outer.highest == nullptr || !lowerNote(note, *outer.highest))
+            outer.highest = &note;
+    }
+    return outer;
 }
 
 // A note of the chord from its written, display and fret entries; index is
@@ -418,7 +433,7 @@ void readNotes(const Core_packet& packet, const Chord_setup& setup, const Item_c
     const Chord_ties ties = readTies(packet);
     item.m_has_tie_in = !ties.m_in.empty();
     item.m_has_tie_out = !ties.m_out.empty();
-    const std::vector<Score_note_item> sorted = sortedByPitch(pitches.m_written);
+    const Outer_notes outer = outerNotes(pitches.m_written);
 
     auto displayIt = pitches.display().begin();
     auto fretIt = pitches.frets().begin();
@@ -430,9 +445,9 @@ void readNotes(const Core_packet& packet, const Chord_setup& setup, const Item_c
         placeNote(note, source.m_cross_staff, setup, clefs, item);
         markTies(note, ties);
         markAttachments(note, attachments, item.m_voice, item.m_start);
-        if (!sorted.empty()) {
-            note.m_lowest = note.m_written_pitch == sorted.front().m_pitch;
-            note.m_highest = note.m_written_pitch == sorted.back().m_pitch;
+        if (outer.lowest != nullptr) {
+            note.m_lowest = note.m_written_pitch == outer.lowest->m_pitch;
+            note.m_highest = note.m_written_pitch == outer.highest->m_pitch;
         }
         item.m_notes.push_back(note);
         ++displayIt;

@@ -908,3 +908,63 @@ TEST_F(ScoreViewTest, AnEditRepaintsOnlyTheSystemsItChangedAsAFreshPaint)
     EXPECT_GT(layout().m_rebuilt_systems.size(), 2u);
     EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "all rebuilt";
 }
+
+// Undo and redo of a move, and a note entered by a click, each repaint only
+// the systems they changed, and the frame shows what a fresh paint does.
+TEST_F(ScoreViewTest, UndoRedoAndClickEntryRepaintOnlyTheChangedSystems)
+{
+    openGenerated(3, 24);
+    // The window refreshes and repaints the view as a frame's.
+    struct Frameless {
+        QelScoreWindow& window;
+        ~Frameless() { window.setFramelessView(nullptr); }
+    } frameless{window};
+    window.setFramelessView(view.get());
+    view->setZoom(0.6f, false);
+    view->invalidateAll();
+    auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
+    const std::int64_t client = std::int64_t{view->clientWidth()} * view->clientHeight();
+    const auto expectPartial = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(view->pictureStale()) << "the other systems stay as they were drawn";
+        EXPECT_GT(staleArea(*view), 0);
+        EXPECT_LT(staleArea(*view), client);
+        EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
+    };
+    ASSERT_TRUE(moveFirstDynamic(window, 3.0f)) << "the score has no dynamic";
+    window.refreshLayoutAndView();
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u);
+    const std::size_t steps = window.m_doc->model().undoCount();
+    window.undoCommand();
+    ASSERT_EQ(window.m_doc->model().undoCount(), steps - 1);
+    EXPECT_FALSE(layout().m_rebuilt_systems.empty());
+    expectPartial("undo");
+    window.redoCommand();
+    ASSERT_EQ(window.m_doc->model().undoCount(), steps);
+    EXPECT_FALSE(layout().m_rebuilt_systems.empty());
+    expectPartial("redo");
+
+    // The quarter-note tool's click on the first part's quarter rest of the
+    // generated score's fourth measure.
+    constexpr std::int32_t kActionQuarterNoteTool = 415;
+    window.performAction(kActionQuarterNoteTool, true);
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the tool chosen";
+    const Score_system& system = layout().m_systems.front();
+    const Score_sys_staff* staff = system.getStaff(0);
+    ASSERT_NE(staff, nullptr);
+    platform::window::Point target{-1, -1};
+    for (const Score_frame& f : system.m_frames)
+        if (f.m_marker > 0 && f.m_marker % 4 == 0) {
+            target = view->scoreToClient(system.xAtPosition(Score_pos(static_cast<std::uint32_t>(f.m_marker), 6, 8)),
+                                         staff->m_center);
+            break;
+        }
+    ASSERT_GE(target.x, 0) << "no fourth measure in the first system";
+    TPointer_event event;
+    view->onPointerDown(target, event);
+    view->updatePointer(&target);
+    view->onPointerUp(target, event);
+    ASSERT_EQ(window.m_doc->model().undoCount(), steps + 1) << "the click entered no note";
+    expectPartial("click entry");
+}
