@@ -173,7 +173,10 @@ TEST_F(StoreSqlite, StoringWritesValuesAndAnObjectWithAnIdWritesNothing)
     ann->setInteger("age", 42);
     EXPECT_EQ(store->updateObject(ann), kResultOk);
     EXPECT_EQ(rows(path, "select _age from Person"), std::vector<std::string>{"42"});
-    EXPECT_EQ(store->updateObject(new Thing(person())), kResultFailed);
+    auto* unstored = new Thing(person());
+    EXPECT_EQ(store->updateObject(unstored), kResultFailed);
+    EXPECT_EQ(store->removeObject(unstored), kResultFailed);
+    unstored->release();
     ann->release();
     known->release();
     dispose(store);
