@@ -32,6 +32,7 @@
 #include "cloud/plugins/class_description.h"
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/code_resource.h"
+#include "cloud/plugins/log_file.h"
 #include "cloud/plugins/persistent_store.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/sqlite_engine.h"
@@ -86,9 +87,6 @@ constinit Zyn::MetaClass scriptingHostConsole;  // ScriptingHost::Console
 constinit Zyn::MetaClass scriptingHostSignals;  // ScriptingHost::Signals
 constinit Zyn::MetaClass scriptingHostScriptableIO;  // ScriptingHost::ScriptableIO
 constinit Zyn::MetaClass scriptingHost;  // ScriptingHost
-constinit Zyn::MetaClass logEvent;  // LogEvent
-constinit Zyn::MetaClass logEventList;  // LogEventList
-constinit Zyn::MetaClass linkable;  // Linkable
 
 // Constant classes of later subsystems that registered classes name as parent.
 constinit Zyn::MetaClass containerItem;
@@ -240,9 +238,9 @@ std::span<const ClassTableEntry> classTable()
         {&StandIn::scriptingHostScriptableIO, &Object::metaClassRecord(), "ScriptingHost::ScriptableIO", nullptr,
          nullptr},
         {&StandIn::scriptingHost, &Object::metaClassRecord(), "ScriptingHost", nullptr, nullptr},
-        {&StandIn::logEvent, &Object::metaClassRecord(), "LogEvent", nullptr, nullptr},
-        {&StandIn::logEventList, &StorableObject::metaClass(), "LogEventList", nullptr, nullptr},
-        {&StandIn::linkable, &Object::metaClassRecord(), "Linkable", nullptr, nullptr},
+        {&LogEvent::metaClassRecord(), &Object::metaClassRecord(), "LogEvent", &newLogEvent, nullptr},
+        {&LogEventList::metaClassRecord(), &StorableObject::metaClass(), "LogEventList", &newLogEventList, nullptr},
+        {&Linkable::metaClassRecord(), &Object::metaClassRecord(), "Linkable", &newLinkable, nullptr},
         {&SystemInformation::metaClassRecord(), &Object::metaClassRecord(), "SystemInformation",
          &newSystemInformation, nullptr},
         {&GeographicRegion::metaClassRecord(), &Object::metaClassRecord(), "GeographicRegion", &newGeographicRegion,
