@@ -16,7 +16,7 @@ namespace Zyn {
 
 namespace {
 
-ObjectTable* gInstance = nullptr;
+ObjectTable* gObjectTable = nullptr;
 
 // The script object of an interface, not retained; null when it has none.
 IScriptObject* scriptObjectOf(IUnknown* object)
@@ -84,17 +84,17 @@ ObjectTable::ObjectTable()
 
 ObjectTable::~ObjectTable()
 {
-    if (gInstance == this)
-        gInstance = nullptr;
+    if (gObjectTable == this)
+        gObjectTable = nullptr;
 }
 
 ObjectTable& ObjectTable::instance()
 {
-    if (gInstance == nullptr) {
-        gInstance = new ObjectTable;
-        Kernel::instance().addObjectToRelease(gInstance, true);
+    if (gObjectTable == nullptr) {
+        gObjectTable = new ObjectTable;
+        Kernel::instance().addObjectToRelease(gObjectTable, true);
     }
-    return *gInstance;
+    return *gObjectTable;
 }
 
 Result ObjectTable::queryInterface(const Iid& iid, void** object)
