@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string>* gCalls = nullptr;
 
-struct ServiceSpec {
+struct ServiceEntry {
     const char* classID;
     const char* name;
     const char* category;
@@ -35,7 +35,7 @@ struct ServiceSpec {
 
 class Component final : public Unknown, public IComponent {
 public:
-    explicit Component(const ServiceSpec& spec) : m_spec(spec) {}
+    explicit Component(const ServiceEntry& entry) : m_entry(entry) {}
     Result queryInterface(const Iid& iid, void** object) override
     {
         if (object != nullptr && iid == kIidComponent) {
@@ -49,19 +49,19 @@ public:
     std::uint32_t release() override { return releaseCount(); }
     Result initialize(IUnknown*) override
     {
-        gCalls->push_back(std::string("start ") + m_spec.name);
-        return m_spec.answer;
+        gCalls->push_back(std::string("start ") + m_entry.name);
+        return m_entry.answer;
     }
-    void terminate() override { gCalls->push_back(std::string("stop ") + m_spec.name); }
+    void terminate() override { gCalls->push_back(std::string("stop ") + m_entry.name); }
     bool canTerminate() override { return true; }
 
 private:
-    const ServiceSpec& m_spec;
+    const ServiceEntry& m_entry;
 };
 
-IUnknown* makeComponent(const UID&, void* spec)
+IUnknown* makeComponent(const UID&, void* entry)
 {
-    return static_cast<IComponent*>(new Component(*static_cast<const ServiceSpec*>(spec)));
+    return static_cast<IComponent*>(new Component(*static_cast<const ServiceEntry*>(entry)));
 }
 
 class EventRecorder final : public IEventSink {
@@ -112,20 +112,20 @@ protected:
         fs::remove_all(root);
         gCalls = nullptr;
     }
-    void registerServices(const std::vector<ServiceSpec>& list)
+    void registerServices(const std::vector<ServiceEntry>& list)
     {
-        specs = list;
+        entries = list;
         factory = new ClassFactory;
-        for (const ServiceSpec& spec : specs) {
+        for (const ServiceEntry& entry : entries) {
             ClassInfo info;
-            ASSERT_TRUE(info.classID.fromCString(spec.classID));
-            info.name = String(spec.name);
-            info.category = String(spec.category);
-            factory->registerClass(info, &makeComponent, const_cast<ServiceSpec*>(&spec));
-            if (spec.priority >= 0) {
+            ASSERT_TRUE(info.classID.fromCString(entry.classID));
+            info.name = String(entry.name);
+            info.category = String(entry.category);
+            factory->registerClass(info, &makeComponent, const_cast<ServiceEntry*>(&entry));
+            if (entry.priority >= 0) {
                 auto* attributes = new PersistentAttributes;
                 Variant priority;
-                priority.setFloat(spec.priority);
+                priority.setFloat(entry.priority);
                 attributes->setAttribute("servicePriority", priority, 0);
                 factory->findClass(info.classID)->attributes = attributes;
             }
@@ -146,7 +146,7 @@ protected:
     std::string root;
     std::string savedHome;
     std::vector<std::string> calls;
-    std::vector<ServiceSpec> specs;
+    std::vector<ServiceEntry> entries;
     ClassFactory* factory = nullptr;
     ServiceManager* manager = new ServiceManager;
 };
