@@ -326,6 +326,40 @@ TEST_F(StoreSqlite, AQueryVisitsTheClassThenEachSubclassAndAppliesTheFilter)
     dispose(store);
 }
 
+TEST_F(StoreSqlite, JoinedViewsShowSubclassRowsAndLoadingTakesTheViewsClass)
+{
+    MetaClass& base = TestClass<110>::define("Base", nullptr, kBaseMembers);
+    MetaClass& item = TestClass<111>::define("Item", &base, kItemMembers);
+    MetaClass& sub = TestClass<112>::define("Sub", &item, nullptr);
+    PersistentStore* store = newStore();
+    store->registerClass(&base, kMapOwnTable);
+    store->registerClass(&item, kMapSplitTables);
+    store->registerClass(&sub, kMapSplitTables);
+    auto* stored = new Thing(sub);
+    stored->setText("name", "s");
+    stored->setInteger("size", 3);
+    ASSERT_EQ(store->storeObject(stored), kResultOk);
+    // The item view has no cid condition: the query meets the row in the
+    // item view first, as an item, then in the subclass view as the cached object.
+    std::vector<Object*> seen;
+    IUnknownIterator* query = store->newQuery(&item, nullptr);
+    while (!query->done()) {
+        Object* object = objectFrom(query->nextUnknown());
+        object->retain();
+        seen.push_back(object);
+    }
+    query->release();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(&seen[0]->getMetaClass(), &item);
+    EXPECT_EQ(static_cast<Thing*>(seen[0])->getObjectId(), stored->getObjectId());
+    EXPECT_EQ(text(static_cast<Thing*>(seen[0])->get("name")), "s");
+    EXPECT_EQ(seen[1], static_cast<Object*>(stored));
+    for (Object* object : seen)
+        object->release();
+    stored->release();
+    dispose(store);
+}
+
 TEST_F(StoreSqlite, AChildKilledWhileStoringLeavesAReadableDatabase)
 {
     int pipeEnds[2];
