@@ -360,6 +360,79 @@ TEST_F(StoreSqlite, JoinedViewsShowSubclassRowsAndLoadingTakesTheViewsClass)
     dispose(store);
 }
 
+// A containment filter on one property.
+class Contains final : public Unknown, public IQueryCondition {
+public:
+    Contains(const char* property, const char* text) : m_property(property), m_text(text) {}
+    Result queryInterface(const Iid& iid, void** object) override { return Unknown::queryInterface(iid, object); }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    std::int32_t getKind() override { return kConditionContains; }
+    IQueryCondition* getFirst() override { return nullptr; }
+    IQueryCondition* getSecond() override { return nullptr; }
+    String getPropertyName() override { return String(m_property); }
+    Variant getValue() override
+    {
+        Variant value;
+        value.setString(m_text);
+        value.share();
+        return value;
+    }
+    bool getValueAt(std::int32_t, Variant&) override { return false; }
+
+private:
+    const char* m_property;
+    String m_text;
+};
+
+class Collector final : public Unknown, public IValueCollector {
+public:
+    Result queryInterface(const Iid& iid, void** object) override { return Unknown::queryInterface(iid, object); }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    void add(const Variant& value) override { values.push_back(value.toInt()); }
+    std::vector<std::int64_t> values;
+};
+
+TEST_F(StoreSqlite, FiltersSelectObjectsAndDistinctValuesComeInOrder)
+{
+    PersistentStore* store = newStore();
+    store->registerClass(&person(), kMapOwnTable);
+    for (auto [name, age] : {std::pair{"Bob", 41}, std::pair{"Ann", 30}, std::pair{"50% off", 30}}) {
+        auto* thing = new Thing(person());
+        thing->setText("name", name);
+        thing->setInteger("age", age);
+        store->storeObject(thing);
+        thing->release();
+    }
+    Collector collector;
+    ASSERT_EQ(store->collectValues(&collector, &person(), "age", nullptr), kResultOk);
+    EXPECT_EQ(collector.values, (std::vector<std::int64_t>{30, 41}));
+    EXPECT_EQ(store->collectValues(&collector, &person(), "height", nullptr), kResultFailed);
+    struct Case {
+        const char* text;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"o", {"Bob", "50% off"}},
+        {"0%", {"50% off"}},
+        {"%", {"50% off"}},
+        {"_", {}},
+        {"' OR 1=1 --", {}},
+    };
+    for (const Case& entry : cases) {
+        Contains filter("name", entry.text);
+        std::vector<std::string> names;
+        IUnknownIterator* query = store->newQuery(&person(), &filter);
+        ASSERT_NE(query, nullptr);
+        while (!query->done())
+            names.push_back(text(static_cast<Thing*>(objectFrom(query->nextUnknown()))->get("name")));
+        query->release();
+        EXPECT_EQ(names, entry.names) << entry.text;
+    }
+    dispose(store);
+}
+
 TEST_F(StoreSqlite, AChildKilledWhileStoringLeavesAReadableDatabase)
 {
     int pipeEnds[2];
