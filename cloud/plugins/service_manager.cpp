@@ -1,6 +1,7 @@
 #include "cloud/plugins/service_manager.h"
 
 #include "cloud/base/alert_event.h"
+#include "cloud/base/atom.h"
 #include "cloud/base/attributes.h"
 #include "cloud/base/boxed.h"
 #include "cloud/base/kernel.h"
@@ -104,12 +105,17 @@ Object* newServiceDescription()
     return new (std::nothrow) ServiceDescription;
 }
 
+ServiceManager::ServiceManager() = default;
+
 ServiceManager::~ServiceManager()
 {
     if (gServiceManager == this)
         gServiceManager = nullptr;
     for (ServiceDescription* description : m_descriptions)
         description->release();
+    if (m_channel)
+        m_channel->setObserving(false);
+    m_channel.reset();
     if (m_settings != nullptr)
         m_settings->release();
 }
@@ -154,6 +160,8 @@ Settings& ServiceManager::settings()
     if (m_settings == nullptr) {
         m_settings = new XmlSettings(m_settingsName);
         m_settings->setFlags(m_settings->flags() | kSettingsPlatformFolder | kSettingsAutoSave | kSettingsBackup);
+        m_channel = std::make_unique<ChannelObserver>("Zyn.Settings", m_settings->asObserver());
+        m_channel->setObserving(true);
         m_settings->restore();
         auto* writer = new StatesWriter(*this);
         m_settings->addHandler(writer);

@@ -10,10 +10,12 @@
 #include "cloud/base/zyn_string.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace Zyn {
 
+class ChannelObserver;
 class IClassFactory;
 class Settings;
 class XmlSettings;
@@ -121,7 +123,7 @@ protected:
 
 class ServiceManager final : public Object, public IServiceManager {
 public:
-    ServiceManager() = default;
+    ServiceManager();
     ~ServiceManager() override;
 
     // Made on first use and put on the kernel's release list.
@@ -161,6 +163,8 @@ private:
     String m_settingsName{"Services"};
     std::vector<ServiceDescription*> m_descriptions;
     XmlSettings* m_settings = nullptr;
+    // The settings on the "Zyn.Settings" channel.
+    std::unique_ptr<ChannelObserver> m_channel;
     std::vector<IServiceListener*> m_listeners;
 };
 

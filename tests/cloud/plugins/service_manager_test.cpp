@@ -1,6 +1,8 @@
 // The service manager: order by priority and name, stop in reverse, the
 // enabled flags in the "Services" settings, getService, failures and events.
+#include "cloud/base/atom.h"
 #include "cloud/base/attributes.h"
+#include "cloud/base/message.h"
 #include "cloud/base/log_event_broadcaster.h"
 #include "cloud/base/main_thread.h"
 #include "cloud/class_registrations.h"
@@ -188,6 +190,12 @@ TEST_F(Services, EnabledFlagsComeFromAndGoToTheServicesSettings)
     EXPECT_EQ(manager->setServiceEnabled(helper, true), kResultOk);
     EXPECT_EQ(manager->setServiceEnabled(manager->getServiceDescription(2), false), kResultFailed);
     EXPECT_EQ(manager->setServiceEnabled(nullptr, true), kResultInvalidArgument);
+    EXPECT_EQ(manager->settings().sections().size(), 3u);
+    // The auto-save message on the settings channel writes the states.
+    auto* autoSave = new Message("AutoSaveSettings");
+    Subject::signal(SignalSource("Zyn.Settings"), autoSave);
+    autoSave->release();
+    EXPECT_EQ(manager->settings().sections().size(), 2u);
     manager->shutdown();
     Settings& settings = manager->settings();
     ASSERT_EQ(settings.sections().size(), 2u);
