@@ -192,8 +192,9 @@ TEST_F(Services, EnabledFlagsComeFromAndGoToTheServicesSettings)
     EXPECT_EQ(manager->setServiceEnabled(nullptr, true), kResultInvalidArgument);
     EXPECT_EQ(manager->settings().sections().size(), 3u);
     // The auto-save message on the settings channel writes the states.
+    static const SignalSource settingsChannel("Zyn.Settings");
     auto* autoSave = new Message("AutoSaveSettings");
-    Subject::signal(SignalSource("Zyn.Settings"), autoSave);
+    Subject::signal(settingsChannel, autoSave);
     autoSave->release();
     EXPECT_EQ(manager->settings().sections().size(), 2u);
     manager->shutdown();
