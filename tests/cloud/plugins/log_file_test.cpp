@@ -145,6 +145,27 @@ TEST_F(LogFileTest, SavingAnEventWritesOnlyTheKeysItHas)
     EXPECT_STREQ(text.chars(), "2024/03/05 07:08:09.010");
 }
 
+TEST_F(LogFileTest, AnEventListQueuesItsEventsUnderTheEmptyName)
+{
+    LogEventList list;
+    list.events.add(new LogEvent(event(AlertSeverity::info, "one", "")));
+    list.events.add(new LogEvent(event(AlertSeverity::error, "two", "Net")));
+    Attributes attributes;
+    Storage storage(attributes);
+    EXPECT_TRUE(list.save(storage));
+    EXPECT_FALSE(list.load(storage));
+    Variant queued;
+    ASSERT_TRUE(attributes.getAttribute(queued, ""));
+    ASSERT_EQ(queued.kind(), Variant::kObject);
+    auto* queue = dynamic_cast<AttributeQueue*>(objectFrom(queued.objectValue()));
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->count(), 2);
+    Object* copy = list.clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(static_cast<LogEventList*>(copy)->events.count(), 2);
+    copy->release();
+}
+
 TEST(ConsoleOutput, WritesEachTextWithCrLfOrPassesToItsTarget)
 {
     int ends[2];
