@@ -36,7 +36,10 @@
 #include "cloud/plugins/class_description.h"
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/code_resource.h"
+#include "cloud/plugins/log_file.h"
+#include "cloud/plugins/persistent_store.h"
 #include "cloud/plugins/plugin_manager.h"
+#include "cloud/plugins/sqlite_engine.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
 #include "cloud/system/error_handler.h"
@@ -75,7 +78,6 @@ constinit Zyn::MetaClass storageItem;  // StorageItem
 constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
 constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
 constinit Zyn::MetaClass mountPoint;  // MountPoint
-constinit Zyn::MetaClass persistentStore;  // PersistentStore
 constinit Zyn::MetaClass scriptClassResource;  // ScriptClassResource
 constinit Zyn::MetaClass scriptClassFactoryScriptClass;  // ScriptClassFactory::ScriptClass
 constinit Zyn::MetaClass scriptClassFactoryScriptMetaClass;  // ScriptClassFactory::ScriptMetaClass
@@ -87,9 +89,6 @@ constinit Zyn::MetaClass scriptingHostConsole;  // ScriptingHost::Console
 constinit Zyn::MetaClass scriptingHostSignals;  // ScriptingHost::Signals
 constinit Zyn::MetaClass scriptingHostScriptableIO;  // ScriptingHost::ScriptableIO
 constinit Zyn::MetaClass scriptingHost;  // ScriptingHost
-constinit Zyn::MetaClass logEvent;  // LogEvent
-constinit Zyn::MetaClass logEventList;  // LogEventList
-constinit Zyn::MetaClass linkable;  // Linkable
 
 // Constant classes of later subsystems that registered classes name as parent.
 constinit Zyn::MetaClass containerItem;
@@ -213,7 +212,9 @@ std::span<const ClassTableEntry> classTable()
          nullptr},
         {&StandIn::mountPoint, &Object::metaClassRecord(), "MountPoint", nullptr, nullptr},
         {&Loader::metaClassRecord(), &PersistentAttributes::metaClassRecord(), "Loader", &newLoader, "Configuration"},
-        {&StandIn::persistentStore, &Object::metaClassRecord(), "PersistentStore", nullptr, nullptr},
+        {&PersistentStore::metaClassRecord(), &Object::metaClassRecord(), "PersistentStore", &newPersistentStore,
+         nullptr},
+        {&SqliteEngine::metaClassRecord(), &Object::metaClassRecord(), "SqliteEngine", &newSqliteEngine, nullptr},
         {&CodeResource::metaClassRecord(), &Object::metaClassRecord(), "CodeResource", &newCodeResource, nullptr},
         {&CodeResourceLoader::metaClassRecord(), &Object::metaClassRecord(), "CodeResourceLoader",
          &newCodeResourceLoader, nullptr},
@@ -240,9 +241,9 @@ std::span<const ClassTableEntry> classTable()
         {&StandIn::scriptingHostScriptableIO, &Object::metaClassRecord(), "ScriptingHost::ScriptableIO", nullptr,
          nullptr},
         {&StandIn::scriptingHost, &Object::metaClassRecord(), "ScriptingHost", nullptr, nullptr},
-        {&StandIn::logEvent, &Object::metaClassRecord(), "LogEvent", nullptr, nullptr},
-        {&StandIn::logEventList, &StorableObject::metaClass(), "LogEventList", nullptr, nullptr},
-        {&StandIn::linkable, &Object::metaClassRecord(), "Linkable", nullptr, nullptr},
+        {&LogEvent::metaClassRecord(), &Object::metaClassRecord(), "LogEvent", &newLogEvent, nullptr},
+        {&LogEventList::metaClassRecord(), &StorableObject::metaClass(), "LogEventList", &newLogEventList, nullptr},
+        {&Linkable::metaClassRecord(), &Object::metaClassRecord(), "Linkable", &newLinkable, nullptr},
         {&SystemInformation::metaClassRecord(), &Object::metaClassRecord(), "SystemInformation",
          &newSystemInformation, nullptr},
         {&GeographicRegion::metaClassRecord(), &Object::metaClassRecord(), "GeographicRegion", &newGeographicRegion,
@@ -425,7 +426,8 @@ std::vector<PublicClass> publicClasses()
         {&Zyn::Attributes::metaClassRecord(), "System", iidFromText("{138ED4E7-1786-4A9D-A0EF-D76FBA49B4DA}")},
         {&Zyn::PersistentAttributes::metaClassRecord(), "System",
          iidFromText("{9B8AA2E3-36FD-4FCB-B1DF-DE71E1A546B3}")},
-        {&StandIn::persistentStore, "System", iidFromText("{0FEE2CD6-B229-47A5-A545-BB07C8A65A60}")},
+        {&Zyn::PersistentStore::metaClassRecord(), "System", Zyn::kClassIdPersistentStore},
+        {&Zyn::SqliteEngine::metaClassRecord(), "System", Zyn::kClassIdSqlEngine},
         {&Zyn::XMLHttpRequest::metaClassRecord(), "Network", iidFromText("{0EABD31C-6CD1-4FF4-A7C0-B2B9F854A7F3}")},
         {&StandIn::packageFile, nullptr, iidFromText("{6B4597CD-D7F6-422A-88CC-5CA1CA923A89}")},
         {&StandIn::zipFile, nullptr, iidFromText("{706B59B6-0EC0-4243-907D-0945BC5A7B69}")},

@@ -9,6 +9,7 @@
 
 namespace Zyn {
 
+class MetaClass;
 class Object;
 class IScriptObject;
 
@@ -36,6 +37,14 @@ struct ClassConstant {
 };
 
 inline constexpr int kMaxClassConstants = 8;
+
+// A member the persistent store keeps: {name, type code, referenced class};
+// a table ends with an entry whose name is null.
+struct PersistentMemberRecord {
+    const char* name = nullptr;
+    std::int32_t typeCode = 0;
+    const MetaClass* referenced = nullptr;
+};
 
 // getClassFlags bits added to the stored flags.
 inline constexpr std::uint32_t kClassAbstract = 1u << 0;
@@ -103,6 +112,8 @@ public:
     std::uint32_t flags = 0;
     ClassConstant constants[kMaxClassConstants]{};
     std::int32_t constantCount = 0;
+    // The persistent store's members; null when the class has none.
+    const PersistentMemberRecord* memberTable = nullptr;
 };
 
 // Fills the first five fields, zeroes the rest and, unless doNotRegister,

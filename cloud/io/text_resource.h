@@ -59,6 +59,10 @@ public:
     static const MetaClass& metaClass();
     static MetaClass& metaClassRecord();
 
+protected:
+    // The open file's writer and reader; null while closed.
+    ITextStreamer* streamer() const { return m_streamer; }
+
 private:
     void close();
 

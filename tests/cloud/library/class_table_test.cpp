@@ -82,7 +82,8 @@ const Expected kRegistered[] = {
     {"XMLHttpRequest", "Object", nullptr, true},
     {"MountPoint", "Object", nullptr, false},
     {"Loader", "PersistentAttributes", "Configuration", true},
-    {"PersistentStore", "Object", nullptr, false},
+    {"PersistentStore", "Object", nullptr, true},
+    {"SqliteEngine", "Object", nullptr, true},
     {"CodeResource", "Object", nullptr, true},
     {"CodeResourceLoader", "Object", nullptr, true},
     {"PlugInCollection", "Object", nullptr, false},
@@ -102,9 +103,9 @@ const Expected kRegistered[] = {
     {"ScriptingHost::Signals", "Object", nullptr, false},
     {"ScriptingHost::ScriptableIO", "Object", nullptr, false},
     {"ScriptingHost", "Object", nullptr, false},
-    {"LogEvent", "Object", nullptr, false},
-    {"LogEventList", "StorableObject", nullptr, false},
-    {"Linkable", "Object", nullptr, false},
+    {"LogEvent", "Object", nullptr, true},
+    {"LogEventList", "StorableObject", nullptr, true},
+    {"Linkable", "Object", nullptr, true},
     {"SystemInformation", "Object", nullptr, true},
     {"GeographicRegion", "Object", nullptr, true},
     {"ErrorHandler", "Object", nullptr, true},
@@ -121,6 +122,7 @@ const ExpectedPublic kPublic[] = {
     {"Attributes", "System", iidFromText("{138ED4E7-1786-4A9D-A0EF-D76FBA49B4DA}")},
     {"PersistentAttributes", "System", iidFromText("{9B8AA2E3-36FD-4FCB-B1DF-DE71E1A546B3}")},
     {"PersistentStore", "System", iidFromText("{0FEE2CD6-B229-47A5-A545-BB07C8A65A60}")},
+    {"SqliteEngine", "System", iidFromText("{DA833DD2-7AC8-423F-89B7-E9B5490B0490}")},
     {"XMLHttpRequest", "Network", iidFromText("{0EABD31C-6CD1-4FF4-A7C0-B2B9F854A7F3}")},
     {"PackageFile", nullptr, iidFromText("{6B4597CD-D7F6-422A-88CC-5CA1CA923A89}")},
     {"ZipFile", nullptr, iidFromText("{706B59B6-0EC0-4243-907D-0945BC5A7B69}")},
@@ -272,7 +274,8 @@ TEST_F(ClassTable, RegisterClassesHandsTheSevenInListOrder)
         EXPECT_TRUE(Kernel::instance().registerClasses(&factory, group)) << group;
     EXPECT_EQ(factory.seen, (std::vector<std::string>{"Zyn/PackageFile", "Zyn/ZipFile", "System/AttributeQueue",
                                                       "System/Attributes", "System/PersistentAttributes",
-                                                      "System/PersistentStore", "Network/XMLHttpRequest"}));
+                                                      "System/PersistentStore", "System/SqliteEngine",
+                                                      "Network/XMLHttpRequest"}));
 }
 
 TEST_F(ClassTable, ScriptTablesStayOnTheirOwnClass)
