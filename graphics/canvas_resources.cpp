@@ -138,3 +138,12 @@ const Canvas_image_record* Canvas_resources::addImage(std::unique_ptr<Container_
     m_image_records.push_back(std::move(record));
     return m_image_records.back().get();
 }
+
+void Canvas_resources::copyThemeFrom(const Canvas_resources& other)
+{
+    if (&other == this)
+        return;
+    m_theme_name = other.m_theme_name;
+    m_theme_adjustments = other.m_theme_adjustments;
+    m_theme_colors = other.m_theme_colors;
+}
