@@ -55,6 +55,14 @@ public:
     virtual ustring editFieldText() const = 0;
     // Destroys the field and gives the focus back to the view.
     virtual void closeEditField() = 0;
+    // A repeating timer of the view's own (not the interface timer); the
+    // view hears it through onViewTimer.
+    virtual void setTimer(std::uint32_t timerId, std::uint32_t intervalMs)
+    {
+        (void)timerId;
+        (void)intervalMs;
+    }
+    virtual void killTimer(std::uint32_t timerId) { (void)timerId; }
     // The window's number on its display; 0 before it exists.
     virtual std::uint32_t windowId() const { return 0; }
     // The one-finger pan the window may make of a touch: off, or on along
@@ -152,6 +160,7 @@ public:
 
     void setOwner(UI_view_owner* owner) { m_owner = owner; }
     void setWindow(UI_view_window* window) { m_window = window; }
+    UI_view_window* window() const { return m_window; }
     void setScrollFlags(bool horizontal, bool vertical);
     void setZoom(float zoom) { m_zoom = zoom; }
     void setDisplayScale(float scale) { m_display_scale = scale; }
@@ -221,6 +230,8 @@ public:
     // The window's clip box in client pixels, drawn into the target.
     virtual void paint(platform::gfx::Canvas& target, const UI_pixel_rect& clip);
 
+    // A timer the view set on its window itself.
+    virtual void onViewTimer(std::uint32_t timerId) { (void)timerId; }
     // The panel's timer, then the requests.
     void tick();
     void refreshPanel();

@@ -149,6 +149,20 @@ void UI_view_host::onTimer(win::Window&, std::uint32_t timerId)
 {
     if (timerId == kInterfaceTimer)
         runEvent([&] { m_view.tick(); });
+    else
+        runEvent([&] { m_view.onViewTimer(timerId); });
+}
+
+void UI_view_host::setTimer(std::uint32_t timerId, std::uint32_t intervalMs)
+{
+    if (m_window)
+        m_window->setTimer(timerId, intervalMs);
+}
+
+void UI_view_host::killTimer(std::uint32_t timerId)
+{
+    if (m_window)
+        m_window->killTimer(timerId);
 }
 
 void UI_view_host::onContact(win::Window&, const win::ContactEvent& event)

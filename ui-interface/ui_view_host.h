@@ -52,6 +52,8 @@ public:
     ustring editFieldText() const override { return m_edit_text; }
     void closeEditField() override;
     std::uint32_t windowId() const override;
+    void setTimer(std::uint32_t timerId, std::uint32_t intervalMs) override;
+    void killTimer(std::uint32_t timerId) override;
     void configurePan(bool on, bool horizontal, bool vertical) override;
 
     // The field as the view asked for it (the window layer has no native

@@ -28,7 +28,7 @@ struct QelWindowMenus;
 struct Window_command;
 class UI_edit_command;
 class UI_part_setup;
-class UI_ink_strokes;
+class UI_stroke_list;
 class QelAppWindow;
 class QelHandwritingRecognizer;
 class QelDockedInterfaceView;
@@ -432,7 +432,7 @@ public:
     // ---- MIDI, handwriting, toolbar focus (qelscorewindow_input.cpp)
     // WM_USER+12.
     void processMidiInput();
-    void applyHandwritingResult(const UI_ink_strokes& strokes, Score_layout& layout);
+    void applyHandwritingResult(const UI_stroke_list& strokes, Score_layout& layout);
     void focusToolbarField();
     void returnFocusToScore();
 

@@ -77,7 +77,7 @@ bool QelScoreWindow::checkMidiInput()
     return true;
 }
 
-void QelScoreWindow::applyHandwritingResult(const UI_ink_strokes& strokes, Score_layout& layout)
+void QelScoreWindow::applyHandwritingResult(const UI_stroke_list& strokes, Score_layout& layout)
 {
     if (m_doc == nullptr || !m_recognizer)
         return;

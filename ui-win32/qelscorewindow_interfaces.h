@@ -17,7 +17,7 @@ class Canvas_resources;
 class Score_layout;
 class Score_model;
 class UI_interface;
-class UI_ink_strokes;
+class UI_stroke_list;
 class UI_panel_set;
 class UI_state;
 struct Ply_display;
@@ -132,7 +132,7 @@ public:
     virtual ~QelHandwritingRecognizer() = default;
     // True when it recognised something.
     virtual bool recognize(Score_model& model, Score_layout& layout, Canvas_output* canvas,
-                           const UI_ink_strokes& strokes, std::uint8_t voice) = 0;
+                           const UI_stroke_list& strokes, std::uint8_t voice) = 0;
     virtual void finishRecognition(std::uint8_t voice) = 0;
 };
 

@@ -39,7 +39,7 @@
 #include "ui-win32/qelscorewindow_panel_set.h"
 #include "ui/entry/ui_inplace.h"
 #include "ui/setup/ui_layout_styles.h"
-#include "ui/state/ui_ink_strokes.h"
+#include "ui/state/ui_stroke_list.h"
 #include "ui/state/ui_state.h"
 
 #include <memory>
@@ -440,13 +440,13 @@ namespace {
 // The window's recogniser: the strokes it was handed, each time.
 class Recording_recognizer final : public QelHandwritingRecognizer {
 public:
-    bool recognize(Score_model&, Score_layout&, Canvas_output*, const UI_ink_strokes& strokes, std::uint8_t) override
+    bool recognize(Score_model&, Score_layout&, Canvas_output*, const UI_stroke_list& strokes, std::uint8_t) override
     {
         handed.push_back(strokes.strokes());
         return false;
     }
     void finishRecognition(std::uint8_t) override {}
-    std::vector<std::vector<UI_ink_stroke>> handed;
+    std::vector<std::vector<UI_stroke>> handed;
 };
 
 }  // namespace

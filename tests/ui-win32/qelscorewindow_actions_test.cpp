@@ -18,7 +18,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_menus.h"
-#include "ui/state/ui_ink_strokes.h"
+#include "ui/state/ui_stroke_list.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "tests/ui-win32/window_playback_fakes.h"
 
@@ -556,7 +556,7 @@ namespace {
 // placing recognised objects would.
 class Recording_recognizer final : public QelHandwritingRecognizer {
 public:
-    bool recognize(Score_model&, Score_layout& layout, Canvas_output*, const UI_ink_strokes& strokes,
+    bool recognize(Score_model&, Score_layout& layout, Canvas_output*, const UI_stroke_list& strokes,
                    std::uint8_t voice) override
     {
         seen = &layout;
@@ -590,7 +590,7 @@ TEST_F(WindowActionsTest, HandwritingResultFinishesInTheFirstEntryVoiceThenCount
         window.m_recognizer = std::move(owned);
         window.m_ui_state->m_entry_voices = {3, 1};
         Score_layout& layout = *window.currentLayout();
-        UI_ink_strokes strokes;
+        UI_stroke_list strokes;
         strokes.addStroke({{1.0f, 2.0f, 0.5f}, {3.0f, 4.0f, 0.5f}});
         strokes.addStroke({{5.0f, 6.0f, 0.5f}});
 
