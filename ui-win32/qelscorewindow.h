@@ -206,6 +206,10 @@ public:
     // the set-up with the document, the volume and the theme.
     void createToolbar();
     void setUpToolbar();
+    // The handwriting panel gets the document and the editing state.
+    void setUpHandwritingView();
+    // A closed document: the panel forgets it and hides.
+    void forgetHandwritingDocument();
     // Command bar at the top, the toolbar under it, the score view below
     // to the bottom.
     void UpdateLayout();

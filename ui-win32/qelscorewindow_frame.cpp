@@ -122,6 +122,8 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
     {
         stopIdle();
         m_owner.m_toolbar_view = nullptr;
+        m_owner.m_handwriting_view = nullptr;
+        m_handwriting.reset();
         m_toolbar.reset();
         m_view.reset();
         m_bar.reset();
@@ -136,6 +138,7 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
     std::unique_ptr<CCommandBarXPCtrl> m_bar;
     std::unique_ptr<QelScoreView> m_view;
     std::unique_ptr<QelDockedInterfaceView> m_toolbar;
+    std::unique_ptr<QelDockedInterfaceView> m_handwriting;
     QelCommandBarColours m_colours;
 };
 
@@ -145,6 +148,7 @@ QelScoreWindow::QelScoreWindow() : m_ui_state(new UI_state), m_menus(std::make_u
 QelScoreWindow::~QelScoreWindow()
 {
     releasePacketEditor();
+    forgetHandwritingDocument();
     if (m_doc != nullptr)
         releaseDocument();
     delete m_doc;
@@ -231,6 +235,9 @@ bool QelScoreWindow::createViews()
     if (!view->create(*m_frame->m_display, *m_frame->m_window, win::Rect{0, 0, 100, 100}))
         return false;
     m_frame->m_view = std::move(view);
+    // The handwriting panel: a hidden child until the state shows it.
+    m_frame->m_handwriting = makeHandwritingView(*this, *m_frame->m_window);
+    m_handwriting_view = m_frame->m_handwriting.get();
     m_frame->m_window->acceptFileDrops(true);
     armScreenshot();
     return true;
@@ -270,9 +277,18 @@ void QelScoreWindow::UpdateLayout()
         toolbar->resize(size.width, m_toolbar_view->hostHeight());
         top += m_toolbar_view->hostHeight();
     }
+    int bottom = size.height;
+    if (m_handwriting_view != nullptr && m_handwriting_view->isVisible()) {
+        if (win::Window* strip = m_handwriting_view->hostWindow()) {
+            const int height = m_handwriting_view->hostHeight();
+            bottom = std::max(top + 1, size.height - height);
+            strip->moveTo(0, bottom);
+            strip->resize(size.width, std::max(1, size.height - bottom));
+        }
+    }
     if (win::Window* client = scoreClient()) {
         client->moveTo(0, top);
-        client->resize(size.width, std::max(1, size.height - top));
+        client->resize(size.width, std::max(1, bottom - top));
     }
 }
 

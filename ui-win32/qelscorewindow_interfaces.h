@@ -125,6 +125,9 @@ class QelScoreWindow;
 // The toolbar's view on a child window of parent, hidden until laid out;
 // null when the window cannot be made.
 std::unique_ptr<QelDockedInterfaceView> makeToolbarView(QelScoreWindow& window, platform::window::Window& parent);
+// The handwriting panel's view on a hidden child window of parent; null
+// when the window cannot be made.
+std::unique_ptr<QelDockedInterfaceView> makeHandwritingView(QelScoreWindow& window, platform::window::Window& parent);
 
 // The handwriting recogniser of the window.
 class QelHandwritingRecognizer {

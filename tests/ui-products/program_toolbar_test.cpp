@@ -52,7 +52,7 @@ struct Toolbar_box {
 // panel laid out with the same images, its y axis turned down and placed
 // under the menu bar.
 struct Toolbar_layout {
-    Toolbar_box play, stop, rehearsal, piano, meter;
+    Toolbar_box play, stop, rehearsal, piano, meter, handwriting, handwriting_view;
     std::vector<Toolbar_box> counter;
     std::vector<int> ticks;
 };
@@ -82,6 +82,13 @@ Toolbar_layout toolbarAt(int width)
     out.rehearsal = toolbarBoxOf(*bar.m_rehearsal_button);
     out.piano = toolbarBoxOf(*bar.m_piano_button);
     out.meter = toolbarBoxOf(*bar.m_meter);
+    out.handwriting = toolbarBoxOf(*bar.m_hand_button);
+    // The panel's button shows in handwriting mode.
+    bar.m_hand_zoom_button->m_hidden = false;
+    bar.layout(&canvas);
+    out.handwriting_view = toolbarBoxOf(*bar.m_hand_zoom_button);
+    bar.m_hand_zoom_button->m_hidden = true;
+    bar.layout(&canvas);
     for (const auto& field : bar.m_counter)
         if (field && !field->m_hidden)
             out.counter.push_back(toolbarBoxOf(*field));
@@ -198,6 +205,43 @@ TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
     auto last = session->screenshot();
     ASSERT_TRUE(last);
     EXPECT_EQ(toolbarChangedIn(*last, *still, layout.meter), 0u) << "the meter falls back";
+}
+
+// The handwriting button turns handwriting mode on and brings out the
+// panel's button, which shows the panel along the bottom (234 pixels high
+// at scale 1, some 250000 pixels changed); a stroke drawn on it shows its
+// ink (a few hundred pixels) and, with no recogniser, the pen's rest clears
+// the ink and leaves the score as it was. The goldens allow under half of
+// the ink's change.
+TEST_F(ProgramToolbar, TheHandwritingButtonShowsThePanelWhoseInkThePausesClears)
+{
+    const std::string before = program_tests::dumpScore(session->scorePath());
+    click(layout.handwriting);
+    auto handMode = session->waitForChange(*still);
+    ASSERT_TRUE(handMode) << "no handwriting mode";
+    click(layout.handwriting_view);
+    ASSERT_TRUE(session->waitForPicture([&](Surface& s) { return test_support::differingPixels(s, *still, 24) > 50000; }))
+        << "no panel; " << session->errorOutput();
+    std::unique_ptr<Surface> shown;
+    ASSERT_TRUE(program_tests::showsGolden(*session, "program_handwriting_panel.png", toolbarTolerance(80), *still,
+                                           &shown));
+    ASSERT_TRUE(shown);
+    // The panel's rows differ, the toolbar's and the menu's do not.
+    const int panelTop = shown->height() - 234;
+    EXPECT_GT(toolbarChangedIn(*shown, *still, {0, panelTop, shown->width(), shown->height()}), 100000u);
+
+    // A stroke across the strip: its ink shows until the pen has rested.
+    const int y = panelTop + 120;
+    const Toolbar_box stroke{280, panelTop, 500, shown->height()};
+    session->drag({300, y}, {460, y - 40}, win::Button::left, 20);
+    auto inked = session->waitForFirstPicture([&](Surface& s) { return toolbarChangedIn(s, *shown, stroke) > 160; });
+    ASSERT_TRUE(inked) << "no ink";
+    // No recogniser here: the ink goes unrecognised and the score stays.
+    ASSERT_TRUE(session->waitForPicture([&](Surface& s) { return toolbarChangedIn(s, *shown, stroke) == 0; }))
+        << "the ink stays";
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_handwriting_panel.png", toolbarTolerance(80), *still));
+    EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "nothing was pasted";
+    EXPECT_EQ(program_tests::dumpScore(session->scorePath()), before);
 }
 
 }  // namespace
