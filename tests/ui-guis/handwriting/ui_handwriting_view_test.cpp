@@ -3,13 +3,20 @@
 // ink, paints while the strip is rebuilt and the panel's height.
 #include "ui-guis/handwriting/qel_handwriting_interface_view.h"
 
+#include "core/core_storage.h"
+#include "score/check/score_open.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_system.h"
 #include "score/model/score_model.h"
+#include "text/text_convert.h"
+#include "ui/geometry/ui_geometry.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "tests/ui-interface/ui_view_fakes.h"
 #include "ui/state/ui_state.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -158,4 +165,41 @@ TEST(HandwritingPanel, TheShownPanelIs234HighAtScaleOne)
     EXPECT_EQ(handwritingPanelHeight(1.0f), 234);
     EXPECT_EQ(handwritingPanelHeight(2.0f), 468);
     EXPECT_EQ(handwritingPanelHeight(1.25f), 293) << "292.5 rounds away from zero";
+}
+
+// The demo's strip pasted up: the cursor's first measure scrolls the strip
+// to its start, another measure to 40 pixels before its left edge, both
+// scaled by the view's scale.
+TEST(HandwritingPanel, ScrollToCursorLeadsTheMeasureByFortyPixelsAtTheViewScale)
+{
+    Hand_rig rig;
+    Core_storage context;
+    ASSERT_TRUE(openScoreFile(context, utf8StringToWide(SCRIVO_DEMO_FOLDER "/etude-for-two.scrivo"), rig.model));
+    ASSERT_TRUE(rig.model.rebuildLayouts());
+    ASSERT_GT(rig.model.partCount(), 0u);
+    rig.state.m_sel_part_id = std::int32_t(rig.model.partAt(0)->partId());
+    Ui_test_canvas canvas;
+    rig.hand().rebuildStrip(canvas);
+    Score_layout& strip = rig.model.handwritingLayout();
+    ASSERT_GT(strip.systemCount(), 0u);
+    EXPECT_TRUE(rig.hand().ready());
+    const std::uint32_t first = std::uint32_t(strip.m_systems.front().m_first_marker);
+    const auto& markers = rig.model.metapart().markerCache();
+    ASSERT_GE(markers.size(), 3u);
+    const std::uint32_t third = std::next(markers.begin(), 2)->first;
+    const float left = getBarBounds(strip, Score_pos(third, 0, 1), false, UI_staff_id{0, 0}, false).x;
+    ASSERT_GT(left, 40.0f);
+
+    for (const float zoom : {1.0f, 2.0f}) {
+        rig.view.setZoom(zoom);
+        rig.view.onSize(300, 234);
+        rig.hand().requestResize();
+        rig.view.processRequests();
+        rig.state.m_play_pos = Score_pos(third, 1, 4);
+        rig.view.scrollToCursor();
+        EXPECT_EQ(rig.view.scrollWindow().offsetX(), std::int32_t((left - 40.0f) * zoom)) << "zoom " << zoom;
+        rig.state.m_play_pos = Score_pos(first, 3, 4);
+        rig.view.scrollToCursor();
+        EXPECT_EQ(rig.view.scrollWindow().offsetX(), 0) << "zoom " << zoom;
+    }
 }
