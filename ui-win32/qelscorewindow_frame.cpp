@@ -3,6 +3,8 @@
 // full screen and the close of the frame; the window record's constructor and
 // destructor, which hold the frame.
 #include "ui-win32/qelscorewindow.h"
+
+#include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-win32/qelscorewindow_packet_editor.h"
 
 #include "ui-win32/dialogs/qelprefsdlg.h"
@@ -149,6 +151,7 @@ QelScoreWindow::~QelScoreWindow()
 {
     releasePacketEditor();
     forgetHandwritingDocument();
+    stopRecognizer();
     if (m_doc != nullptr)
         releaseDocument();
     delete m_doc;
@@ -238,6 +241,7 @@ bool QelScoreWindow::createViews()
     // The handwriting panel: a hidden child until the state shows it.
     m_frame->m_handwriting = makeHandwritingView(*this, *m_frame->m_window);
     m_handwriting_view = m_frame->m_handwriting.get();
+    startRecognizer();
     m_frame->m_window->acceptFileDrops(true);
     armScreenshot();
     return true;

@@ -6,7 +6,9 @@
 #include "graphics/canvas_output.h"
 #include "platform/window/window.h"
 #include "score/model/score_model.h"
+#include "platform/handwriting/handwriting_engine.h"
 #include "ui-guis/handwriting/qel_handwriting_interface_view.h"
+#include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_view_host.h"
 #include "ui-win32/dialogs/crash_guard.h"
@@ -17,6 +19,7 @@
 #include "ui-win32/qelscorewindow_view_app.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
+#include "util/app_services.h"
 
 #include <cmath>
 
@@ -194,4 +197,21 @@ void QelScoreWindow::forgetHandwritingDocument()
         m_ui_state->m_show_handwriting_panel = false;
         UpdateLayout();
     }
+}
+
+void QelScoreWindow::startRecognizer()
+{
+    if (m_recognizer)
+        return;
+    m_recognizer = std::make_unique<UI_myscript_recognizer>(platform::handwriting::makeSystemEngine(),
+                                                            appServices().supportFolder());
+    // Without an engine every recognition answers false: the ink is cleared.
+    m_recognizer->startEngine();
+}
+
+void QelScoreWindow::stopRecognizer()
+{
+    if (m_recognizer)
+        m_recognizer->stopEngine();
+    m_recognizer.reset();
 }

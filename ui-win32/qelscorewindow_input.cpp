@@ -4,6 +4,8 @@
 // and a toolbar field. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
+#include "ui-guis/handwriting/ui_myscript_recognizer.h"
+
 #include "graphics/canvas_output.h"
 #include "platform/window/window.h"
 #include "playback/destination/ply_midi_in.h"
@@ -85,7 +87,7 @@ void QelScoreWindow::applyHandwritingResult(const UI_stroke_list& strokes, Score
     const std::uint8_t voice = m_ui_state->m_entry_voices.empty() ? 1 : m_ui_state->m_entry_voices.front();
     if (!m_recognizer->recognize(m_doc->model(), layout, canvas.get(), strokes, voice))
         return;
-    m_recognizer->finishRecognition(voice);
+    m_recognizer->pasteRecognized(m_doc->model(), voice);
     documentChanged();
     refreshLayoutAndView();
 }

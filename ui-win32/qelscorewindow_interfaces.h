@@ -129,16 +129,6 @@ std::unique_ptr<QelDockedInterfaceView> makeToolbarView(QelScoreWindow& window, 
 // when the window cannot be made.
 std::unique_ptr<QelDockedInterfaceView> makeHandwritingView(QelScoreWindow& window, platform::window::Window& parent);
 
-// The handwriting recogniser of the window.
-class QelHandwritingRecognizer {
-public:
-    virtual ~QelHandwritingRecognizer() = default;
-    // True when it recognised something.
-    virtual bool recognize(Score_model& model, Score_layout& layout, Canvas_output* canvas,
-                           const UI_stroke_list& strokes, std::uint8_t voice) = 0;
-    virtual void finishRecognition(std::uint8_t voice) = 0;
-};
-
 // The rehearsal playlist's height: the greater of 450 and its rows.
 float playlistPanelHeight(std::size_t rows);
 // Whether scrolling to a position's bounds is needed: with force always;

@@ -7,6 +7,7 @@
 // texts added through the dialog are typed in place or cancelled, and
 // dragged; Space or Tab in a lyric goes on to the next syllable, Enter does
 // not; texts are offered to the text-format bar.
+#include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-win32/qelscoreview.h"
 
 #include "app/app_startup.h"
@@ -438,14 +439,16 @@ TEST_F(ScoreViewInputTest, DrawnPanelsKeepTheirPressesAndStrokesTimeAtTheRelease
 namespace {
 
 // The window's recogniser: the strokes it was handed, each time.
-class Recording_recognizer final : public QelHandwritingRecognizer {
+class Recording_recognizer final : public UI_myscript_recognizer_protocol {
 public:
+    bool startEngine() override { return true; }
+    void stopEngine() override {}
     bool recognize(Score_model&, Score_layout&, Canvas_output*, const UI_stroke_list& strokes, std::uint8_t) override
     {
         handed.push_back(strokes.strokes());
         return false;
     }
-    void finishRecognition(std::uint8_t) override {}
+    bool pasteRecognized(Score_model&, std::uint8_t) override { return true; }
     std::vector<std::vector<UI_stroke>> handed;
 };
 

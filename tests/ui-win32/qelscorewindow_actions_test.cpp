@@ -3,6 +3,7 @@
 // handwriting results and the play commands, without a display: the
 // dispatcher, the panels, the MIDI input and the recogniser are recording
 // fakes.
+#include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "score/layout/score_layout.h"
@@ -554,8 +555,10 @@ namespace {
 
 // Records what the window hands it; finishing touches the first system, as
 // placing recognised objects would.
-class Recording_recognizer final : public QelHandwritingRecognizer {
+class Recording_recognizer final : public UI_myscript_recognizer_protocol {
 public:
+    bool startEngine() override { return true; }
+    void stopEngine() override {}
     bool recognize(Score_model&, Score_layout& layout, Canvas_output*, const UI_stroke_list& strokes,
                    std::uint8_t voice) override
     {
@@ -564,10 +567,11 @@ public:
                       std::to_string(strokes.strokes().size()));
         return recognises;
     }
-    void finishRecognition(std::uint8_t voice) override
+    bool pasteRecognized(Score_model&, std::uint8_t voice) override
     {
         log.push_back("finish voice " + std::to_string(voice) + " count " + std::to_string(window->changeCount()));
         seen->invalidateSystem(0);
+        return true;
     }
 
     bool recognises = true;
