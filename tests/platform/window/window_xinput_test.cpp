@@ -7,6 +7,7 @@
 
 #include "platform/window/window_internal.h"
 
+#include <xcb/randr.h>
 #include <xcb/xinput.h>
 
 #include <cstring>
@@ -187,6 +188,24 @@ TEST_F(XInputTest, AFingerPansAlongTheAllowedAxisOnly)
         EXPECT_EQ(recorder.pans[1].root_x, 150 + (c.horizontal ? 2 * c.dx : 0));
         EXPECT_EQ(recorder.pans[1].root_y, 150 + (c.vertical ? 2 * c.dy : 0));
     }
+}
+
+}  // namespace window_tests
+
+namespace window_tests {
+
+// The screens' change notice (RandR) reaches every window's listener once.
+TEST_F(XInputTest, AScreenChangeReachesEveryWindow)
+{
+    ASSERT_TRUE(display->impl().randr_events);
+    Contact_recorder first, second;
+    auto a = openWindow(first);
+    auto b = openWindow(second, {300, 30, 100, 100});
+    xcb_generic_event_t notice{};
+    notice.response_type = std::uint8_t(display->impl().randr_first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY);
+    display->impl().handleEvent(&notice);
+    EXPECT_EQ(first.screen_changes, 1);
+    EXPECT_EQ(second.screen_changes, 1);
 }
 
 }  // namespace window_tests
