@@ -161,10 +161,12 @@ Engine_answer Scripted_engine::call(Engine_handle engine, const Engine_call& c)
         } else if (c.operation == kDocumentResult) {
             if (target->result < 0 || results.empty())
                 break;
-            if (!results[std::size_t(target->result)].has_result)
+            const std::int64_t index = target->result;
+            if (!results[std::size_t(index)].has_result)
                 break;
+            // make() may move the objects: target is not used after it.
             const Object_handle result = make(kInterfaceResult);
-            m_objects[result - 1].result = target->result;
+            m_objects[result - 1].result = index;
             answer.ok = true;
             answer.object = result;
         } else if (c.operation == kDocumentStrokeCount) {
