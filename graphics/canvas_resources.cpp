@@ -145,5 +145,9 @@ void Canvas_resources::copyThemeFrom(const Canvas_resources& other)
         return;
     m_theme_name = other.m_theme_name;
     m_theme_adjustments = other.m_theme_adjustments;
-    m_theme_colors = other.m_theme_colors;
+    // The other's colours win; an element it has none for (or only the
+    // stand-in a look-up left) keeps its own.
+    for (const auto& [element, colors] : other.m_theme_colors)
+        if (!(colors.m_stroke == kMissingThemeColor && colors.m_fill == kMissingThemeColor))
+            m_theme_colors[element] = colors;
 }

@@ -131,8 +131,12 @@ TEST(UiViewSetup, PerformCommandActsThenServicesTheRequests)
 TEST(UiViewSetup, InterfaceInfoFillsBothRecordsAndNullChangesNothing)
 {
     Input_rig rig;
+    // A colour the score view's theme does not name stays.
+    rig.view.resources().setThemeColors(9, {0, 0, 1, 1}, {0, 0, 1, 1});
+    rig.view.resources().setThemeColors(10, {0, 1, 0, 1}, {0, 1, 0, 1});
     Canvas_resources score;
     score.setThemeName(u"Dark");
+    score.themeColors(10);  // a look-up's stand-in, no theme colour
     score.setThemeColors(7, {0.1f, 0.2f, 0.3f, 1.0f}, {0.4f, 0.5f, 0.6f, 1.0f});
     score.themeAdjustments().m_image_brightness = 0.25f;
     rig.view.setInterfaceInfo(&score);
@@ -142,6 +146,9 @@ TEST(UiViewSetup, InterfaceInfoFillsBothRecordsAndNullChangesNothing)
         EXPECT_FLOAT_EQ(record->findThemeColors(7)->m_fill.green, 0.5f);
         EXPECT_FLOAT_EQ(record->themeAdjustments().m_image_brightness, 0.25f);
     }
+    ASSERT_NE(rig.view.resources().findThemeColors(9), nullptr);
+    EXPECT_FLOAT_EQ(rig.view.resources().findThemeColors(9)->m_fill.blue, 1.0f);
+    EXPECT_FLOAT_EQ(rig.view.resources().findThemeColors(10)->m_fill.green, 1.0f);
     rig.view.setInterfaceInfo(nullptr);
     EXPECT_EQ(rig.view.gdiplusResources().themeName(), u"Dark");
 }
