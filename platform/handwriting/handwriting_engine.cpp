@@ -1,6 +1,7 @@
 #include "platform/handwriting/handwriting_engine.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace platform::handwriting {
@@ -227,6 +228,120 @@ Engine_answer Scripted_engine::call(Engine_handle engine, const Engine_call& c)
 std::uint32_t Scripted_engine::getError(Engine_handle)
 {
     return error_code;
+}
+
+// ---- the script
+
+namespace {
+
+bool parseNumber(std::string_view text, std::int64_t& value)
+{
+    if (text.empty())
+        return false;
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && at == end;
+}
+
+std::vector<std::string_view> wordsOf(std::string_view line)
+{
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\r'))
+            ++at;
+        const std::size_t start = at;
+        while (at < line.size() && line[at] != ' ' && line[at] != '\t' && line[at] != '\r')
+            ++at;
+        if (at > start)
+            words.push_back(line.substr(start, at - start));
+    }
+    return words;
+}
+
+bool elementType(std::string_view word, std::uint32_t& type)
+{
+    static constexpr std::pair<std::string_view, std::uint32_t> kNames[] = {
+        {"bar", kTypeBar},   {"clef", kTypeClef}, {"time", kTypeTimeSignature},
+        {"note", kTypeNote}, {"rest", kTypeRest}, {"chord", kTypeChord}};
+    for (const auto& [name, value] : kNames)
+        if (word == name) {
+            type = value;
+            return true;
+        }
+    std::int64_t number = 0;
+    if (!parseNumber(word, number) || number <= 0 || number > 0xFFFFFFFFll)
+        return false;
+    type = std::uint32_t(number);
+    return true;
+}
+
+}  // namespace
+
+bool readHandwritingScript(std::string_view text, Handwriting_script& script, std::string& error)
+{
+    Handwriting_script out;
+    std::size_t elements = 0, number = 0;
+    const auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(number) + ": " + why;
+        return false;
+    };
+    while (!text.empty()) {
+        ++number;
+        const std::size_t newline = text.find('\n');
+        std::string_view line = text.substr(0, newline);
+        text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
+        if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+            line = line.substr(0, hash);
+        const std::vector<std::string_view> words = wordsOf(line);
+        if (words.empty())
+            continue;
+        const std::string_view command = words[0];
+        if (command == "result" || command == "noresult") {
+            if (words.size() != 1)
+                return fail("\"" + std::string(command) + "\" takes nothing after it");
+            if (out.results.size() >= kScriptMostResults)
+                return fail("more than " + std::to_string(kScriptMostResults) + " results");
+            Scripted_result result;
+            result.has_result = command == "result";
+            out.results.push_back(std::move(result));
+        } else if (command == "part") {
+            if (words.size() != 1)
+                return fail("\"part\" takes nothing after it");
+            if (out.results.empty() || !out.results.back().has_result)
+                return fail("a part needs a result before it");
+            out.results.back().parts.emplace_back();
+        } else if (command == "element") {
+            if (out.results.empty() || out.results.back().parts.empty())
+                return fail("an element needs a part before it");
+            if (words.size() < 2)
+                return fail("an element needs its type");
+            if (++elements > kScriptMostElements)
+                return fail("more than " + std::to_string(kScriptMostElements) + " elements");
+            Scripted_element element;
+            if (!elementType(words[1], element.type))
+                return fail("unknown element type \"" + std::string(words[1]) + "\"");
+            for (std::size_t i = 2; i < words.size(); ++i) {
+                const std::size_t equals = words[i].find('=');
+                std::int64_t property = 0, value = 0;
+                if (equals == std::string_view::npos || !parseNumber(words[i].substr(0, equals), property) ||
+                    property < 0 || property > 0xFFFFFFFFll || !parseNumber(words[i].substr(equals + 1), value))
+                    return fail("a property is NUMBER=NUMBER, not \"" + std::string(words[i]) + "\"");
+                element.properties.emplace_back(std::uint32_t(property), value);
+            }
+            out.results.back().parts.back().elements.push_back(std::move(element));
+        } else if (command == "live") {
+            std::int64_t count = 0;
+            if (words.size() != 2 || !parseNumber(words[1], count) || count < 0 || count > 0xFFFFFFFFll)
+                return fail("\"live\" takes one count");
+            out.live_elements = std::uint32_t(count);
+        } else {
+            return fail("unknown command \"" + std::string(command) + "\"");
+        }
+    }
+    script = std::move(out);
+    error.clear();
+    return true;
 }
 
 }  // namespace platform::handwriting

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::handwriting {
@@ -112,6 +113,24 @@ struct Scripted_result {
     bool has_result = true;
     std::vector<Scripted_part> parts;
 };
+
+// A script of answers (the developer option's file): one command a line,
+// "#" starts a comment.
+//   result            a result for the next processed document
+//   noresult          no result for it
+//   part              a part in the last result
+//   element TYPE [PROPERTY=VALUE]...
+//                     an element in the last part; TYPE a number or bar,
+//                     clef, time, note, rest, chord; properties numbers
+//   live N            the live-element count the engine answers
+struct Handwriting_script {
+    std::vector<Scripted_result> results;
+    std::uint32_t live_elements = 0;
+};
+inline constexpr std::size_t kScriptMostResults = 1000;
+inline constexpr std::size_t kScriptMostElements = 100000;
+// False with the line and the reason in error for text it cannot use.
+bool readHandwritingScript(std::string_view text, Handwriting_script& script, std::string& error);
 
 class Scripted_engine final : public Engine {
 public:
