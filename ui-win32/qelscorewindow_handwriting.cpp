@@ -22,10 +22,18 @@
 #include "util/app_services.h"
 
 #include <cmath>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
 
 namespace win = platform::window;
 
 namespace {
+
+// The scripted answers of the developer option, for every window thread.
+std::mutex g_script_lock;
+std::optional<platform::handwriting::Handwriting_script> g_script;
 
 // The host of the panel's child window: every event inside the crash guard.
 class Handwriting_host final : public UI_view_host {
@@ -199,12 +207,47 @@ void QelScoreWindow::forgetHandwritingDocument()
     }
 }
 
+bool loadHandwritingScript(const std::string& path, std::string& error)
+{
+    // Scripts are small: a larger file is refused before it is read.
+    constexpr std::streamoff kMostBytes = 4 << 20;
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) {
+        error = "cannot be read";
+        return false;
+    }
+    if (file.tellg() > kMostBytes) {
+        error = "is larger than 4 MB";
+        return false;
+    }
+    file.seekg(0);
+    std::ostringstream text;
+    text << file.rdbuf();
+    platform::handwriting::Handwriting_script script;
+    if (!platform::handwriting::readHandwritingScript(text.str(), script, error))
+        return false;
+    const std::lock_guard<std::mutex> guard(g_script_lock);
+    g_script = std::move(script);
+    return true;
+}
+
 void QelScoreWindow::startRecognizer()
 {
     if (m_recognizer)
         return;
-    m_recognizer = std::make_unique<UI_myscript_recognizer>(platform::handwriting::makeSystemEngine(),
-                                                            appServices().supportFolder());
+    std::unique_ptr<platform::handwriting::Engine> engine;
+    {
+        const std::lock_guard<std::mutex> guard(g_script_lock);
+        if (g_script) {
+            auto scripted = std::make_unique<platform::handwriting::Scripted_engine>();
+            scripted->results = g_script->results;
+            scripted->live_elements = g_script->live_elements;
+            engine = std::move(scripted);
+        }
+    }
+    if (!engine)
+        engine = platform::handwriting::makeSystemEngine();
+    m_recognizer = std::make_unique<UI_myscript_recognizer>(std::move(engine), appServices().supportFolder());
     // Without an engine every recognition answers false: the ink is cleared.
     m_recognizer->startEngine();
 }

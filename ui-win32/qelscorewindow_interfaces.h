@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Canvas_output;
@@ -125,6 +126,11 @@ class QelScoreWindow;
 // The toolbar's view on a child window of parent, hidden until laid out;
 // null when the window cannot be made.
 std::unique_ptr<QelDockedInterfaceView> makeToolbarView(QelScoreWindow& window, platform::window::Window& parent);
+// The developer option's script of handwriting answers: every window made
+// afterwards recognises with the scripted engine. False with the reason
+// when the file cannot be read or used (nothing changes then).
+bool loadHandwritingScript(const std::string& path, std::string& error);
+
 // The handwriting panel's view on a hidden child window of parent; null
 // when the window cannot be made.
 std::unique_ptr<QelDockedInterfaceView> makeHandwritingView(QelScoreWindow& window, platform::window::Window& parent);
