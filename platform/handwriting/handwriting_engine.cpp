@@ -213,13 +213,24 @@ Engine_answer Scripted_engine::call(Engine_handle engine, const Engine_call& c)
             answer.number = std::int64_t(part.elements.size());
         } else if (c.operation == 1 && !c.numbers.empty() && c.numbers[0] >= 0 &&
                    std::size_t(c.numbers[0]) < part.elements.size()) {
-            const Object_handle element = make(part.elements[std::size_t(c.numbers[0])].type);
+            const Scripted_element& scripted = part.elements[std::size_t(c.numbers[0])];
+            const Object_handle element = make(scripted.type);
+            m_objects[element - 1].properties = scripted.properties;
             answer.ok = true;
             answer.object = element;
         }
         break;
     }
     default:
+        // An element's interface: the answers its script gave the operation.
+        if (c.interface_id >= 9056 && c.interface_id <= 9074) {
+            for (const auto& [property, value] : target->properties)
+                if (property == c.operation)
+                    answer.values.push_back(value);
+            answer.ok = !answer.values.empty();
+            if (answer.ok)
+                answer.number = answer.values.front();
+        }
         break;
     }
     return answer;

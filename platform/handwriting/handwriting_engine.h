@@ -46,6 +46,10 @@ inline constexpr std::uint32_t kDocumentStrokeCount = 19;
 inline constexpr std::uint32_t kInterfaceMusicRecognizer = 9052;  // 0 process a document
 inline constexpr std::uint32_t kInterfaceResult = 9053;           // 0 part count, 1 part at
 inline constexpr std::uint32_t kInterfacePart = 9054;             // 0 element count, 1 element at
+inline constexpr std::uint32_t kInterfaceNote = 9063;             // 1 pitch record, 2 duration
+inline constexpr std::uint32_t kInterfaceRest = 9070;             // 1 duration
+// Durations are asked in this many parts of a quarter note.
+inline constexpr std::int64_t kDurationDivision = 480;
 
 // Properties.
 inline constexpr std::uint32_t kPropertyRecognizerSetting = 0x232B0000;
@@ -68,6 +72,8 @@ struct Engine_answer {
     bool ok = false;
     std::int64_t number = 0;
     Object_handle object = 0;
+    // A record answer (a pitch: letter, octave, alteration).
+    std::vector<std::int64_t> values;
 };
 
 class Engine {
@@ -97,7 +103,9 @@ std::unique_ptr<Engine> makeSystemEngine();
 
 // ---- the scripted fake
 
-// One recognised element: its type and named numeric properties.
+// One recognised element: its type and its answers, by operation: an
+// element interface's operation n answers the values of the properties
+// numbered n, in order (the first as its number).
 struct Scripted_element {
     std::uint32_t type = 0;
     std::vector<std::pair<std::uint32_t, std::int64_t>> properties;
@@ -173,7 +181,7 @@ private:
         std::int64_t strokes = 0;
         std::int64_t result = -1;
         std::int64_t part = -1;
-        std::int64_t element = -1;
+        std::vector<std::pair<std::uint32_t, std::int64_t>> properties;
     };
     Object* find(Object_handle handle);
     Object_handle make(std::uint32_t type);

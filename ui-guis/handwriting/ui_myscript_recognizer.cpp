@@ -1,11 +1,17 @@
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
 
+#include "core/core_packet.h"
+#include "core/core_property_ids.h"
+#include "score/document/score_document.h"
 #include "score/document/score_selection.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_layout_types.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
+#include "score/model/score_model.h"
+#include "score/records/score_note_items.h"
+#include "score/values/score_pitch.h"
 #include "text/text_convert.h"
 #include "util/log.h"
 
@@ -48,6 +54,23 @@ hw::Engine_call operation(std::uint32_t interfaceId, std::uint32_t op, std::vect
 }
 
 }  // namespace
+
+Score_pitch pitchFromEngine(std::int64_t letter, std::int64_t octave, std::int64_t alteration)
+{
+    // A B C D E F G as diatonic steps from C.
+    static constexpr std::int8_t kStepOfLetter[] = {5, 6, 0, 1, 2, 3, 4};
+    const std::int64_t step = letter >= 1 && letter <= 7 ? kStepOfLetter[letter - 1] : 0;
+    const std::int64_t diatone = std::clamp<std::int64_t>(step + 7 * octave - 28, -49, 49);
+    const std::int8_t chromat = alteration >= -2 && alteration <= 2 ? std::int8_t(alteration) : 0;
+    return Score_pitch(std::int8_t(diatone), chromat);
+}
+
+Score_dur durationFromEngine(std::int64_t count)
+{
+    Score_dur d(std::uint32_t(std::clamp<std::int64_t>(count, 0, 0x7FFFFFFF)), 4 * hw::kDurationDivision);
+    reduceDuration(d);
+    return d;
+}
 
 UI_myscript_recognizer::UI_myscript_recognizer(std::unique_ptr<hw::Engine> engine, ustring supportFolder)
     : m_api(std::move(engine)), m_support_folder(std::move(supportFolder))
@@ -164,6 +187,7 @@ bool UI_myscript_recognizer::recognize(Score_model&, Score_layout& layout, Canva
                                        const UI_stroke_list& strokes, std::uint8_t)
 {
     m_parts_walked = 0;
+    m_note_staves.clear();
     if (m_engine == 0 || !groupStrokesByStaff(layout, strokes))
         return false;
     const hw::Object_handle recogniser = m_api->createObject(m_engine, hw::kTypeMusicRecognizer);
@@ -218,15 +242,7 @@ bool UI_myscript_recognizer::recognizeGroup(hw::Object_handle recogniser, const 
             const hw::Engine_answer part = m_api->call(m_engine, operation(hw::kInterfaceResult, 1, {result.object}, {i}));
             if (!part.ok || part.object == 0)
                 continue;
-            // Each element is read and let go; their packets are not made yet.
-            const std::int64_t elements =
-                m_api->call(m_engine, operation(hw::kInterfacePart, 0, {part.object})).number;
-            for (std::int64_t k = 0; k < elements; ++k) {
-                const hw::Engine_answer element =
-                    m_api->call(m_engine, operation(hw::kInterfacePart, 1, {part.object}, {k}));
-                if (element.ok && element.object != 0)
-                    m_api->releaseObject(m_engine, element.object);
-            }
+            translateRecognizedPart(part.object, key);
             m_api->releaseObject(m_engine, part.object);
             ++m_parts_walked;
         }
@@ -250,7 +266,74 @@ bool UI_myscript_recognizer::recognizeGroup(hw::Object_handle recogniser, const 
     return succeeded;
 }
 
-bool UI_myscript_recognizer::pasteRecognized(Score_model&, std::uint8_t)
+void UI_myscript_recognizer::translateRecognizedPart(hw::Object_handle part, const RecognizerStrokeKey& key)
 {
+    const std::int64_t count = m_api->call(m_engine, operation(hw::kInterfacePart, 0, {part})).number;
+    if (count < 0)
+        return;
+    UI_clipboard_staff& staff = m_note_staves[key];
+    staff.m_from_handwriting = true;
+    staff.m_source = TStaff_ident(std::int32_t(key.part_id), key.staff_num);
+    staff.m_dest = staff.m_source;
+    if (staff.m_runs.empty())
+        staff.startRun(Score_dur(0, 1), 1);
+    for (std::int64_t k = 0; k < count; ++k) {
+        const hw::Engine_answer element = m_api->call(m_engine, operation(hw::kInterfacePart, 1, {part}, {k}));
+        if (!element.ok || element.object == 0)
+            continue;
+        const std::uint32_t type = m_api->getType(m_engine, element.object);
+        if (type == hw::kTypeBar) {
+            // The measure so far ends; the next starts.
+            staff.appendMeasureStart();
+            staff.startRun(Score_dur(0, 1), 1);
+        } else if (type == hw::kTypeNote || type == hw::kTypeRest) {
+            const bool note = type == hw::kTypeNote;
+            const hw::Engine_answer duration = m_api->call(
+                m_engine, operation(note ? hw::kInterfaceNote : hw::kInterfaceRest, note ? 2 : 1, {element.object},
+                                    {hw::kDurationDivision}));
+            const hw::Engine_answer pitch =
+                note ? m_api->call(m_engine, operation(hw::kInterfaceNote, 1, {element.object})) : hw::Engine_answer{};
+            // A failed answer adds nothing.
+            if (duration.ok && duration.number > 0 && (!note || (pitch.ok && pitch.values.size() >= 3))) {
+                const Score_dur length = durationFromEngine(duration.number);
+                Core_packet packet(note ? PACKET_NOTES : PACKET_REST);
+                packet.setUInt32(PROP_DURATION_COUNT, length.m_count);
+                packet.setUInt32(PROP_DURATION_DIVIS, length.m_divis);
+                if (note) {
+                    Score_note_items notes;
+                    Score_note_item item;
+                    item.m_pitch = pitchFromEngine(pitch.values[0], pitch.values[1], pitch.values[2]);
+                    item.m_intensity = -1.0f;
+                    notes.push_back(item);
+                    notes.writeToPacket(packet);
+                }
+                staff.m_runs.back().m_packets.pushBack(packet);
+            }
+        }
+        m_api->releaseObject(m_engine, element.object);
+    }
+}
+
+bool UI_myscript_recognizer::pasteRecognized(Score_model& document, std::uint8_t voice)
+{
+    bool first = true;
+    for (auto& [key, staff] : m_note_staves) {
+        const Score_part* part = document.findPart(std::int32_t(key.part_id));
+        if (key.first_measure == 0 || part == nullptr)
+            continue;
+        // Every measure ends with its start mark, as copied music does.
+        if (staff.m_runs.empty() || !staff.m_runs.back().m_measure_start)
+            staff.appendMeasureStart();
+        staff.m_data_staff_count = distinctDataStaves(*part);
+        UI_clipboard_set set;
+        set.m_paste_voice = voice;
+        if (!first)
+            set.continueUndoStep();
+        first = false;
+        set.addStaff(staff);
+        set.setTargetsToSource();
+        set.paste(document, Score_pos(key.first_measure, 0, 1, 0), false, true, true, false);
+    }
+    m_note_staves.clear();
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/handwriting/handwriting_engine.h"
 #include "text/ustring.h"
+#include "ui/entry/ui_clipboard_set.h"
 #include "ui/state/ui_stroke_list.h"
 
 #include <cstdint>
@@ -14,8 +15,10 @@
 #include <vector>
 
 class Canvas_output;
+class Score_document;
 class Score_layout;
 class Score_model;
+struct Score_pitch;
 
 // What the window calls.
 class UI_myscript_recognizer_protocol {
@@ -43,6 +46,12 @@ struct RecognizerStrokeKey {
     bool operator==(const RecognizerStrokeKey& other) const { return tied() == other.tied(); }
 };
 
+// The engine's pitch record (letter 1..7 for A..G, octave 4 from middle C,
+// alteration) as a pitch; an alteration outside -2..2 stays natural.
+Score_pitch pitchFromEngine(std::int64_t letter, std::int64_t octave, std::int64_t alteration);
+// An engine duration in 480ths of a quarter note, in whole notes, reduced.
+Score_dur durationFromEngine(std::int64_t count);
+
 // The resources under the Support folder's "MyScript".
 inline constexpr char16_t kKnowledgeResource[] = u"music-ak.res";
 inline constexpr char16_t kGrammarResource[] = u"music-grm-standard.res";
@@ -57,9 +66,13 @@ public:
     void stopEngine() override;
     bool recognize(Score_model& document, Score_layout& layout, Canvas_output* canvas, const UI_stroke_list& strokes,
                    std::uint8_t voice) override;
-    // Nothing is pasted yet: the translation of the engine's parts into
-    // packets is not built.
+    // Each group's recognised music pasted at the start of its first
+    // measure (a group of measure 0 is not pasted), all in one undo step.
     bool pasteRecognized(Score_model& document, std::uint8_t voice) override;
+
+    // A recognised part's bars, notes and rests into the group's note staff.
+    void translateRecognizedPart(platform::handwriting::Object_handle part, const RecognizerStrokeKey& key);
+    const std::map<RecognizerStrokeKey, UI_clipboard_staff>& noteStaves() const { return m_note_staves; }
 
     // The strokes by the staff they touch; true when one was placed.
     bool groupStrokesByStaff(const Score_layout& layout, const UI_stroke_list& strokes);
@@ -81,5 +94,6 @@ private:
     platform::handwriting::Object_handle m_knowledge = 0;
     platform::handwriting::Object_handle m_grammar = 0;
     std::map<RecognizerStrokeKey, std::vector<UI_stroke>> m_groups;
+    std::map<RecognizerStrokeKey, UI_clipboard_staff> m_note_staves;
     std::size_t m_parts_walked = 0;
 };

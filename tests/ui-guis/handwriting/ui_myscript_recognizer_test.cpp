@@ -13,6 +13,9 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/pasteup/score_pasteup_driver.h"
+#include "score/records/score_note_items.h"
+#include "score/document/score_part.h"
+#include "core/core_property_ids.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "text/text_convert.h"
 
@@ -193,4 +196,54 @@ TEST_F(RecognizerTest, LivingElementsAreLoggedAndTheRecognitionStillSucceeds)
     EXPECT_EQ(callsOf(*engine, "setProperty " + std::to_string(hw::kPropertyRecognizerSetting) + " 1.000000"), 1u);
     EXPECT_EQ(callsOf(*engine, "call 152.0"), 2u);
     EXPECT_EQ(callsOf(*engine, "call 152.1"), 2u);
+}
+
+TEST(RecognizedMusic, PitchesAndDurationsFromTheEngine)
+{
+    EXPECT_EQ(pitchFromEngine(3, 4, 0), Score_pitch(0, 0)) << "C4";
+    EXPECT_EQ(pitchFromEngine(1, 4, 1), Score_pitch(5, 1)) << "A#4";
+    EXPECT_EQ(pitchFromEngine(7, 5, -1), Score_pitch(11, -1)) << "Gb5";
+    EXPECT_EQ(pitchFromEngine(2, 3, 5), Score_pitch(-1, 0)) << "B3, an alteration out of range stays natural";
+    const Score_dur quarter = durationFromEngine(480);
+    EXPECT_EQ(quarter.m_count, 1u);
+    EXPECT_EQ(quarter.m_divis, 4u);
+    const Score_dur eighthTriplet = durationFromEngine(160);
+    EXPECT_EQ(eighthTriplet.m_count, 1u);
+    EXPECT_EQ(eighthTriplet.m_divis, 12u);
+}
+
+// A scripted quarter note written on the flute's first measure: pasted
+// there, one undo step, which takes it back.
+TEST_F(RecognizerTest, AScriptedQuarterNoteIsPastedAndOneUndoRestoresTheScore)
+{
+    hw::Handwriting_script script;
+    std::string error;
+    ASSERT_TRUE(hw::readHandwritingScript("result\npart\nelement note 2=480 1=3 1=5 1=0\n", script, error)) << error;
+    engine->results = script.results;
+    Score_part* flute = model.findPart(std::int32_t(partOf(0)));
+    ASSERT_NE(flute, nullptr);
+    const Core_packet_list before = flute->packetList();
+    const std::size_t undos = model.undoCount();
+    UI_stroke_list strokes;
+    strokes.addStroke(on(0, 0));
+    ASSERT_TRUE(recognizer->recognize(model, *layout, &canvas, strokes, 1));
+    ASSERT_EQ(recognizer->noteStaves().size(), 1u);
+    EXPECT_TRUE(recognizer->pasteRecognized(model, 1));
+    EXPECT_EQ(model.undoCount(), undos + 1) << "one undo step";
+    EXPECT_FALSE(flute->packetList() == before) << "the note is in the score";
+    bool found = false;
+    for (const Core_packet_node* node = flute->packetList().firstNode(); node != flute->packetList().endNode();
+         node = node->m_next) {
+        if (node->m_packet.type() != PACKET_NOTES)
+            continue;
+        Score_note_items notes;
+        notes.readFromPacket(node->m_packet);
+        std::uint32_t count = 0, divis = 0;
+        node->m_packet.getUInt32(PROP_DURATION_COUNT, count);
+        node->m_packet.getUInt32(PROP_DURATION_DIVIS, divis);
+        found = found || (notes.size() == 1 && notes.begin()->m_pitch == Score_pitch(7, 0) && count == 1 && divis == 4);
+    }
+    EXPECT_TRUE(found) << "a quarter C5";
+    ASSERT_TRUE(model.undo());
+    EXPECT_TRUE(flute->packetList() == before) << "undone";
 }
