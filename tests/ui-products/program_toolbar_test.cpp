@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <numeric>
+#include <unistd.h>
 
 namespace {
 
@@ -242,6 +245,76 @@ TEST_F(ProgramToolbar, TheHandwritingButtonShowsThePanelWhoseInkThePausesClears)
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_handwriting_panel.png", toolbarTolerance(80), *still));
     EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "nothing was pasted";
     EXPECT_EQ(program_tests::dumpScore(session->scorePath()), before);
+}
+
+// With the developer option's script (a quarter C5), a stroke written on
+// the panel's flute staff is recognised when the pen rests: the ink goes,
+// the note is in the score (some hundred pixels of the page change; the
+// golden allows under half of them), and one Ctrl+Z takes it out again.
+TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndoTakesItBack)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("scrivo-handwriting-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path script = folder / "quarter.txt";
+    std::ofstream(script) << "# a quarter C5\nresult\npart\nelement note 2=480 1=3 1=5 1=0\n";
+    std::string error;
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    options.arguments = {"--handwriting-script", script.string()};
+    options.screen_width = kToolbarScreenWidth;
+    options.screen_height = kToolbarScreenHeight;
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    auto still = session->settledPicture();
+    ASSERT_TRUE(still);
+    const Toolbar_layout layout = toolbarAt(still->width());
+    const std::string before = program_tests::dumpScore(session->scorePath());
+    const auto click = [&](const Toolbar_box& box) { session->click(box.centre().x, box.centre().y); };
+    click(layout.handwriting);
+    ASSERT_TRUE(session->waitForChange(*still)) << "no handwriting mode";
+    click(layout.handwriting_view);
+    auto shown = session->waitForPicture([&](Surface& s) { return test_support::differingPixels(s, *still, 24) > 50000; });
+    ASSERT_TRUE(shown) << "no panel; " << session->errorOutput();
+    const int panelTop = shown->height() - 234;
+    const Toolbar_box page{0, CCommandBarXPCtrl::kBarHeight + int(kToolbarHeight), shown->width(), panelTop};
+    const Toolbar_box stroke{280, panelTop, 500, shown->height()};
+
+    // A stroke over the flute's staff in the strip's first measure.
+    session->drag({300, panelTop + 110}, {420, panelTop + 130}, win::Button::left, 12);
+    ASSERT_TRUE(session->waitForTitle("etude-for-two* - Scrivo")) << session->title() << "; " << session->errorOutput();
+    auto pasted = session->waitForPicture([&](Surface& s) { return toolbarChangedIn(s, *shown, page) > 40; });
+    ASSERT_TRUE(pasted) << "the page shows no note";
+    EXPECT_EQ(toolbarChangedIn(*pasted, *shown, stroke) > 0, true) << "the strip shows the note too";
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_handwriting_pasted.png", toolbarTolerance(20), *shown));
+    // The saved flute part holds a packet more and its first measure a
+    // quarter more; after one undo the part holds as many as at the start.
+    const auto flutePackets = [](const std::string& dump) {
+        const std::size_t at = dump.find("Part 1 \"Flute\": ");
+        return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
+    };
+    const std::string start = flutePackets(before);
+    ASSERT_FALSE(start.empty()) << before;
+    ASSERT_TRUE(session->key('s', win::kControl));
+    std::string after;
+    ASSERT_TRUE(test_support::waitUntil([&] {
+        after = program_tests::dumpScore(session->scorePath());
+        return flutePackets(after) != start;
+    })) << "the saved flute part did not change";
+    const std::size_t flute = after.find("Part 1 \"Flute\": ");
+    EXPECT_NE(after.find("Rhythmic total: 10", flute), std::string::npos) << "a quarter more in the first measure";
+    ASSERT_TRUE(session->key('z', win::kControl));
+    ASSERT_TRUE(session->key('s', win::kControl));
+    std::string undone;
+    EXPECT_TRUE(test_support::waitUntil([&] {
+        undone = program_tests::dumpScore(session->scorePath());
+        return flutePackets(undone) == start;
+    })) << "one undo restores the flute: " << flutePackets(undone) << " against " << start;
+    EXPECT_EQ(undone.find("Rhythmic total: 10", undone.find("Part 1 \"Flute\": ")), std::string::npos);
+    session->requestClose();
+    session->waitForExit(5000);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace
