@@ -290,7 +290,7 @@ TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndo
     // The saved flute part holds a packet more and its first measure a
     // quarter more; after one undo the part holds as many as at the start.
     const auto flutePackets = [](const std::string& dump) {
-        const std::size_t at = dump.find("Part 1 \"Flute\": ");
+        const std::size_t at = dump.find("\"Flute\": ");
         return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
     };
     const std::string start = flutePackets(before);
@@ -301,7 +301,7 @@ TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndo
         after = program_tests::dumpScore(session->scorePath());
         return flutePackets(after) != start;
     })) << "the saved flute part did not change";
-    const std::size_t flute = after.find("Part 1 \"Flute\": ");
+    const std::size_t flute = after.find("\"Flute\": ");
     EXPECT_NE(after.find("Rhythmic total: 10", flute), std::string::npos) << "a quarter more in the first measure";
     ASSERT_TRUE(session->key('z', win::kControl));
     ASSERT_TRUE(session->key('s', win::kControl));
@@ -310,7 +310,7 @@ TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndo
         undone = program_tests::dumpScore(session->scorePath());
         return flutePackets(undone) == start;
     })) << "one undo restores the flute: " << flutePackets(undone) << " against " << start;
-    EXPECT_EQ(undone.find("Rhythmic total: 10", undone.find("Part 1 \"Flute\": ")), std::string::npos);
+    EXPECT_EQ(undone.find("Rhythmic total: 10", undone.find("\"Flute\": ")), std::string::npos);
     session->requestClose();
     session->waitForExit(5000);
     std::error_code ignored;
