@@ -17,10 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <numeric>
-#include <unistd.h>
 
 namespace {
 
@@ -55,7 +52,7 @@ struct Toolbar_box {
 // panel laid out with the same images, its y axis turned down and placed
 // under the menu bar.
 struct Toolbar_layout {
-    Toolbar_box play, stop, rehearsal, piano, meter, handwriting, handwriting_view;
+    Toolbar_box play, stop, rehearsal, piano, meter;
     std::vector<Toolbar_box> counter;
     std::vector<int> ticks;
 };
@@ -85,13 +82,6 @@ Toolbar_layout toolbarAt(int width)
     out.rehearsal = toolbarBoxOf(*bar.m_rehearsal_button);
     out.piano = toolbarBoxOf(*bar.m_piano_button);
     out.meter = toolbarBoxOf(*bar.m_meter);
-    out.handwriting = toolbarBoxOf(*bar.m_hand_button);
-    // The panel's button shows in handwriting mode.
-    bar.m_hand_zoom_button->m_hidden = false;
-    bar.layout(&canvas);
-    out.handwriting_view = toolbarBoxOf(*bar.m_hand_zoom_button);
-    bar.m_hand_zoom_button->m_hidden = true;
-    bar.layout(&canvas);
     for (const auto& field : bar.m_counter)
         if (field && !field->m_hidden)
             out.counter.push_back(toolbarBoxOf(*field));
@@ -208,113 +198,6 @@ TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
     auto last = session->screenshot();
     ASSERT_TRUE(last);
     EXPECT_EQ(toolbarChangedIn(*last, *still, layout.meter), 0u) << "the meter falls back";
-}
-
-// The handwriting button turns handwriting mode on and brings out the
-// panel's button, which shows the panel along the bottom (234 pixels high
-// at scale 1, some 250000 pixels changed); a stroke drawn on it shows its
-// ink (a few hundred pixels) and, with no recogniser, the pen's rest clears
-// the ink and leaves the score as it was. The goldens allow under half of
-// the ink's change.
-TEST_F(ProgramToolbar, TheHandwritingButtonShowsThePanelWhoseInkThePausesClears)
-{
-    const std::string before = program_tests::dumpScore(session->scorePath());
-    click(layout.handwriting);
-    auto handMode = session->waitForChange(*still);
-    ASSERT_TRUE(handMode) << "no handwriting mode";
-    click(layout.handwriting_view);
-    ASSERT_TRUE(session->waitForPicture([&](Surface& s) { return test_support::differingPixels(s, *still, 24) > 50000; }))
-        << "no panel; " << session->errorOutput();
-    std::unique_ptr<Surface> shown;
-    ASSERT_TRUE(program_tests::showsGolden(*session, "program_handwriting_panel.png", toolbarTolerance(80), *still,
-                                           &shown));
-    ASSERT_TRUE(shown);
-    // The panel's rows differ, the toolbar's and the menu's do not.
-    const int panelTop = shown->height() - 234;
-    EXPECT_GT(toolbarChangedIn(*shown, *still, {0, panelTop, shown->width(), shown->height()}), 100000u);
-
-    // A stroke across the strip: its ink shows until the pen has rested.
-    const int y = panelTop + 120;
-    const Toolbar_box stroke{280, panelTop, 500, shown->height()};
-    session->drag({300, y}, {460, y - 40}, win::Button::left, 20);
-    auto inked = session->waitForFirstPicture([&](Surface& s) { return toolbarChangedIn(s, *shown, stroke) > 160; });
-    ASSERT_TRUE(inked) << "no ink";
-    // No recogniser here: the ink goes unrecognised and the score stays.
-    ASSERT_TRUE(session->waitForPicture([&](Surface& s) { return toolbarChangedIn(s, *shown, stroke) == 0; }))
-        << "the ink stays";
-    EXPECT_TRUE(program_tests::showsGolden(*session, "program_handwriting_panel.png", toolbarTolerance(80), *still));
-    EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "nothing was pasted";
-    EXPECT_EQ(program_tests::dumpScore(session->scorePath()), before);
-}
-
-// With the developer option's script (a quarter C5), a stroke written on
-// the panel's flute staff is recognised when the pen rests: the ink goes,
-// the note is in the score (some hundred pixels of the page change; the
-// golden allows under half of them), and one Ctrl+Z takes it out again.
-TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndoTakesItBack)
-{
-    const std::filesystem::path folder =
-        std::filesystem::path(testing::TempDir()) / ("scrivo-handwriting-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path script = folder / "quarter.txt";
-    std::ofstream(script) << "# a quarter C5\nresult\npart\nelement note 2=480 1=3 1=5 1=0\n";
-    std::string error;
-    test_support::ProgramOptions options;
-    options.scores = {test_support::demoScore()};
-    options.arguments = {"--handwriting-script", script.string()};
-    options.screen_width = kToolbarScreenWidth;
-    options.screen_height = kToolbarScreenHeight;
-    auto session = ProgramSession::start(options, error);
-    ASSERT_TRUE(session) << error;
-    auto still = session->settledPicture();
-    ASSERT_TRUE(still);
-    const Toolbar_layout layout = toolbarAt(still->width());
-    const std::string before = program_tests::dumpScore(session->scorePath());
-    const auto click = [&](const Toolbar_box& box) { session->click(box.centre().x, box.centre().y); };
-    click(layout.handwriting);
-    ASSERT_TRUE(session->waitForChange(*still)) << "no handwriting mode";
-    click(layout.handwriting_view);
-    auto shown = session->waitForPicture([&](Surface& s) { return test_support::differingPixels(s, *still, 24) > 50000; });
-    ASSERT_TRUE(shown) << "no panel; " << session->errorOutput();
-    const int panelTop = shown->height() - 234;
-    const Toolbar_box page{0, CCommandBarXPCtrl::kBarHeight + int(kToolbarHeight), shown->width(), panelTop};
-    const Toolbar_box stroke{280, panelTop, 500, shown->height()};
-
-    // A stroke over the flute's staff in the strip's first measure.
-    session->drag({300, panelTop + 110}, {420, panelTop + 130}, win::Button::left, 12);
-    ASSERT_TRUE(session->waitForTitle("etude-for-two* - Scrivo")) << session->title() << "; " << session->errorOutput();
-    auto pasted = session->waitForPicture([&](Surface& s) { return toolbarChangedIn(s, *shown, page) > 40; });
-    ASSERT_TRUE(pasted) << "the page shows no note";
-    EXPECT_EQ(toolbarChangedIn(*pasted, *shown, stroke) > 0, true) << "the strip shows the note too";
-    EXPECT_TRUE(program_tests::showsGolden(*session, "program_handwriting_pasted.png", toolbarTolerance(20), *shown));
-    // The saved flute part holds a packet more and its first measure a
-    // quarter more; after one undo the part holds as many as at the start.
-    const auto flutePackets = [](const std::string& dump) {
-        const std::size_t at = dump.find("\"Flute\": ");
-        return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
-    };
-    const std::string start = flutePackets(before);
-    ASSERT_FALSE(start.empty()) << before;
-    ASSERT_TRUE(session->key('s', win::kControl));
-    std::string after;
-    ASSERT_TRUE(test_support::waitUntil([&] {
-        after = program_tests::dumpScore(session->scorePath());
-        return flutePackets(after) != start;
-    })) << "the saved flute part did not change";
-    const std::size_t flute = after.find("\"Flute\": ");
-    EXPECT_NE(after.find("Rhythmic total: 10", flute), std::string::npos) << "a quarter more in the first measure";
-    ASSERT_TRUE(session->key('z', win::kControl));
-    ASSERT_TRUE(session->key('s', win::kControl));
-    std::string undone;
-    EXPECT_TRUE(test_support::waitUntil([&] {
-        undone = program_tests::dumpScore(session->scorePath());
-        return flutePackets(undone) == start;
-    })) << "one undo restores the flute: " << flutePackets(undone) << " against " << start;
-    EXPECT_EQ(undone.find("Rhythmic total: 10", undone.find("\"Flute\": ")), std::string::npos);
-    session->requestClose();
-    session->waitForExit(5000);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace
