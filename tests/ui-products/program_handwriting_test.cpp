@@ -6,6 +6,7 @@
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/ui-products/program_demo_fixture.h"
