@@ -138,3 +138,16 @@ const Canvas_image_record* Canvas_resources::addImage(std::unique_ptr<Container_
     m_image_records.push_back(std::move(record));
     return m_image_records.back().get();
 }
+
+void Canvas_resources::copyThemeFrom(const Canvas_resources& other)
+{
+    if (&other == this)
+        return;
+    m_theme_name = other.m_theme_name;
+    m_theme_adjustments = other.m_theme_adjustments;
+    // The other's colours win; an element it has none for (or only the
+    // stand-in a look-up left) keeps its own.
+    for (const auto& [element, colors] : other.m_theme_colors)
+        if (!(colors.m_stroke == kMissingThemeColor && colors.m_fill == kMissingThemeColor))
+            m_theme_colors[element] = colors;
+}

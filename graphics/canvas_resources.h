@@ -103,6 +103,9 @@ public:
     const Theme_adjustments& themeAdjustments() const { return m_theme_adjustments; }
     const ustring& themeName() const { return m_theme_name; }
     void setThemeName(ustring name) { m_theme_name = std::move(name); }
+    // Takes the other record's theme: its name, adjustments and colours (an
+    // element the other has no colours for keeps its own).
+    void copyThemeFrom(const Canvas_resources& other);
 
     const ustring& imageFolder() const { return m_image_folder; }
     void setImageFolder(ustring folder) { m_image_folder = std::move(folder); }

@@ -25,6 +25,8 @@ public:
 
     int pixelWidth() const;
     int pixelHeight() const;
+    // Pixels per unit.
+    float scale() const { return m_scale; }
     platform::gfx::RasterSurface& raster() { return *m_raster; }
     // Copies the whole bitmap to another canvas at (left, top).
     void blitTo(platform::gfx::Canvas& target);

@@ -3,8 +3,10 @@
 #include "graphics/canvas_fonts.h"
 #include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_path.h"
+#include "text/format.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_text_editing.h"
+#include "util/log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,10 @@ namespace {
 constexpr std::int32_t kMeasuringCanvasSize = 40;
 constexpr std::int32_t kButtonLeft = 1;
 constexpr std::int32_t kButtonRight = 3;
+// The second kind of canvas measures at this share of the zoom.
+constexpr float kGdiplusZoomFactor = 0.75f;
+// A held-back finger goes to the panel once it has moved this far up or down.
+constexpr float kTouchVerticalUnits = 10.0f;
 
 std::int32_t nearestPixel(float v)
 {
@@ -32,6 +38,7 @@ Canvas_device_rect deviceRectOf(const UI_pixel_rect& r)
 QelBaseInterfaceView::QelBaseInterfaceView(std::unique_ptr<UI_interface> panel) : m_panel(std::move(panel))
 {
     m_resources.setImageFolder(utf8StringToWide(graphicsDataFolder().string()));
+    m_gdiplus_resources.setImageFolder(m_resources.imageFolder());
 }
 
 QelBaseInterfaceView::~QelBaseInterfaceView() = default;
@@ -76,14 +83,79 @@ std::unique_ptr<Canvas_skia_win> QelBaseInterfaceView::makeRasterCanvas()
     return canvas;
 }
 
+std::unique_ptr<Canvas_skia_win> QelBaseInterfaceView::makeGdiplusCanvas()
+{
+    const float s = m_zoom * kGdiplusZoomFactor;
+    auto canvas = std::make_unique<Canvas_skia_win>(
+        &m_gdiplus_resources, nullptr, Canvas_device_rect{0, 0, kMeasuringCanvasSize, kMeasuringCanvasSize}, s);
+    canvas->setDevicePixel(1.0f / s);
+    return canvas;
+}
+
+void QelBaseInterfaceView::setInterfaceInfo(const Canvas_resources* resources)
+{
+    if (resources == nullptr)
+        return;
+    m_resources.copyThemeFrom(*resources);
+    m_gdiplus_resources.copyThemeFrom(*resources);
+    makeRasterCanvas()->resetOutelemColors();
+    makeGdiplusCanvas()->resetOutelemColors();
+}
+
+void QelBaseInterfaceView::performCommand(std::int32_t action)
+{
+    if (m_owner)
+        m_owner->performAction(action, 1);
+    processRequests();
+}
+
 // ---- window events
+
+float QelBaseInterfaceView::dpiScaleOfWindow() const
+{
+    UI_view_application* app = m_owner ? m_owner->application() : nullptr;
+    const float s = app ? app->dpiScaleForWindow(m_window ? m_window->windowId() : 0) : 1.0f;
+    return s > 0 && std::isfinite(s) ? s : 1.0f;
+}
 
 void QelBaseInterfaceView::onCreate()
 {
     m_scroll.setBars(m_horizontal_scroll, m_vertical_scroll);
-    if (m_owner)
+    m_display_scale = dpiScaleOfWindow();
+    UI_view_application* app = m_owner ? m_owner->application() : nullptr;
+    m_pen_digitizer = app && app->hasIntegratedPen();
+    if (m_owner) {
         m_owner->loadInterfaceTheme(m_resources);
+        m_owner->loadInterfaceTheme(m_gdiplus_resources);
+    }
     makeRasterCanvas()->resetOutelemColors();
+    makeGdiplusCanvas()->resetOutelemColors();
+}
+
+void QelBaseInterfaceView::onDestroy()
+{
+    makeRasterCanvas()->releaseStyleRefs();
+    makeGdiplusCanvas()->releaseStyleRefs();
+}
+
+void QelBaseInterfaceView::onDpiChanged()
+{
+    m_display_scale = dpiScaleOfWindow();
+    // The frame is in units of the scale: framed again as a resize does.
+    frameToClient();
+    if (m_window)
+        m_window->invalidateAll();
+}
+
+void QelBaseInterfaceView::rebuildWithCanvases()
+{
+    auto raster = makeRasterCanvas();
+    auto gdiplus = makeGdiplusCanvas();
+    m_panel->prepareCanvas(raster.get());
+    m_panel->prepareCanvas(gdiplus.get());
+    m_panel->rebuild(m_owner ? m_owner->interfaceSettings() : nullptr, raster.get());
+    m_panel->layout(raster.get());
+    closeOrphanedEditField();
 }
 
 void QelBaseInterfaceView::buildPanel()
@@ -92,11 +164,7 @@ void QelBaseInterfaceView::buildPanel()
         return;
     const float width = m_panel->preferredWidth(), height = m_panel->preferredHeight();
     m_panel->setFrame(0, -height, width, height);
-    auto canvas = makeRasterCanvas();
-    m_panel->rebuild(m_owner ? m_owner->interfaceSettings() : nullptr, canvas.get());
-    m_panel->layout(canvas.get());
-    closeOrphanedEditField();
-    canvas.reset();
+    rebuildWithCanvases();
     processRequests();
 }
 
@@ -104,10 +172,7 @@ void QelBaseInterfaceView::rebuildPanel()
 {
     if (!m_panel)
         return;
-    auto canvas = makeRasterCanvas();
-    m_panel->rebuild(m_owner ? m_owner->interfaceSettings() : nullptr, canvas.get());
-    m_panel->layout(canvas.get());
-    closeOrphanedEditField();
+    rebuildWithCanvases();
 }
 
 void QelBaseInterfaceView::onSize(std::int32_t width, std::int32_t height)
@@ -117,7 +182,13 @@ void QelBaseInterfaceView::onSize(std::int32_t width, std::int32_t height)
     m_scroll.setClientSize(width, height);
     if (m_scroll.contentWidth() < width || m_scroll.contentHeight() < height)
         m_scroll.setContentSize(std::max(m_scroll.contentWidth(), width), std::max(m_scroll.contentHeight(), height));
-    if (!m_panel)
+    frameToClient();
+}
+
+void QelBaseInterfaceView::frameToClient()
+{
+    const std::int32_t width = m_scroll.clientWidth(), height = m_scroll.clientHeight();
+    if (!m_panel || width <= 0 || height <= 0)
         return;
     const float s = scale();
     m_panel->setFrame(0, -float(height) / s, std::ceil(float(width) / s), float(height) / s);
@@ -430,4 +501,179 @@ void QelBaseInterfaceView::acceptEditField()
     if (const std::shared_ptr<UI_text_editing> edit = m_panel ? m_panel->m_text_edit : nullptr)
         edit->commit(text);
     m_window->closeEditField();
+}
+
+// ---- pen, touch and gestures
+
+namespace {
+
+using Contacts = std::vector<TPointer_event>;
+
+Contacts::iterator findContact(Contacts& list, std::int32_t id)
+{
+    return std::find_if(list.begin(), list.end(), [id](const TPointer_event& e) { return e.pointer_id == id; });
+}
+
+}  // namespace
+
+const char16_t* gestureName(std::int32_t id)
+{
+    switch (id) {
+    case kGestureBegin:
+        return u"GID_BEGIN";
+    case kGestureEnd:
+        return u"GID_END";
+    case kGestureZoom:
+        return u"GID_ZOOM";
+    case kGesturePan:
+        return u"GID_PAN";
+    case kGestureRotate:
+        return u"GID_ROTATE";
+    case kGestureTwoFingerTap:
+        return u"GID_TWOFINGERTAP";
+    case kGesturePressAndTap:
+        return u"GID_PRESSANDTAP";
+    default:
+        return u"GID_???";
+    }
+}
+
+const char16_t* gestureFlagsName(std::uint32_t flags)
+{
+    switch (flags) {
+    case 0:
+        return u"GF_NONE";
+    case kGestureFlagBegin:
+        return u"GF_BEGIN";
+    case kGestureFlagInertia:
+        return u"GF_INERTIA";
+    case kGestureFlagEnd:
+        return u"GF_END";
+    default:
+        return u"GF_???";
+    }
+}
+
+TPointer_event QelBaseInterfaceView::readPointer(std::int32_t kind, std::int32_t pointerId, float px, float py,
+                                                 bool secondary, bool inverted) const
+{
+    TPointer_event event;
+    event.kind = kind >= kPointerGeneric && kind <= kPointerTouchpad ? kind : kPointerGeneric;
+    event.pointer_id = pointerId;
+    const UI_point p = toUnits(px, py);
+    event.x = p.x;
+    event.y = p.y;
+    event.click_count = 1;
+    event.secondary = secondary;
+    event.inverted = inverted;
+    return event;
+}
+
+void QelBaseInterfaceView::pointerDownToPanel(const TPointer_event& event)
+{
+    if (!m_panel)
+        return;
+    // Contacts carry no key state: the snapshot is cleared.
+    m_panel->m_shift_down = m_panel->m_control_down = m_panel->m_alt_down = false;
+    m_panel->m_modifier_count = 0;
+    m_panel->m_caps_lock = false;
+    m_panel->onPointerDown(event.x, event.y, event.click_count, event.secondary ? 1 : 0);
+    processRequests();
+}
+
+void QelBaseInterfaceView::onContactDown(const TPointer_event& event)
+{
+    m_last_pointer = event;
+    if (event.kind == kPointerTouch) {
+        UI_view_application* app = m_owner ? m_owner->application() : nullptr;
+        const bool touchRefused = m_pen_only && m_pen_digitizer && !(app && app->singleTouchEntry());
+        if (m_gesture_active || touchRefused)
+            return;
+        m_pending_touches.push_back(event);
+        return;
+    }
+    pointerDownToPanel(event);
+    m_active_contacts.push_back(event);
+}
+
+void QelBaseInterfaceView::onContactUpdate(const TPointer_event& event)
+{
+    if (auto pending = findContact(m_pending_touches, event.pointer_id); pending != m_pending_touches.end()) {
+        if (std::fabs(event.y - pending->y) > kTouchVerticalUnits) {
+            TPointer_event first = *pending;
+            m_pending_touches.erase(pending);
+            first.promoted = true;
+            pointerDownToPanel(first);
+            m_active_contacts.push_back(first);
+        }
+    }
+    if (findContact(m_active_contacts, event.pointer_id) != m_active_contacts.end() && m_panel) {
+        m_panel->onPointerMove(event.x, event.y, scale());
+        processRequests();
+        if (m_owner)
+            m_owner->updateFromState();
+    }
+}
+
+void QelBaseInterfaceView::onContactUp(const TPointer_event& event)
+{
+    if (auto pending = findContact(m_pending_touches, event.pointer_id); pending != m_pending_touches.end()) {
+        // A tap: down and up where the finger lifted.
+        TPointer_event tap = event;
+        tap.click_count = pending->click_count;
+        tap.secondary = pending->secondary;
+        m_pending_touches.erase(pending);
+        pointerDownToPanel(tap);
+        if (m_panel) {
+            m_panel->onPointerUp(tap.x, tap.y, scale());
+            processRequests();
+        }
+        return;
+    }
+    if (auto active = findContact(m_active_contacts, event.pointer_id); active != m_active_contacts.end()) {
+        m_active_contacts.erase(active);
+        if (m_panel) {
+            m_panel->onPointerUp(event.x, event.y, scale());
+            processRequests();
+        }
+    }
+}
+
+void QelBaseInterfaceView::logGesture(const ustring& line)
+{
+    logMessage(0, u"%s", line.c_str());
+}
+
+void QelBaseInterfaceView::onGestureNotify()
+{
+    // A finger pans along the axes the view scrolls; a pen never pans.
+    if (m_window)
+        m_window->configurePan(m_last_pointer.kind != kPointerPen, m_horizontal_scroll, m_vertical_scroll);
+}
+
+bool QelBaseInterfaceView::onGesture(const UI_gesture_event& gesture)
+{
+    logGesture(formatWideString(u"Gesture %s %s (%d,%d %d)", gestureName(gesture.id), gestureFlagsName(gesture.flags),
+                                gesture.x, gesture.y, std::int32_t(std::uint32_t(gesture.argument))));
+    if (gesture.flags & kGestureFlagBegin) {
+        m_gesture_active = true;
+        // A touch that began a gesture never reaches the panel.
+        m_pending_touches.clear();
+    }
+    if (gesture.flags & kGestureFlagEnd)
+        m_gesture_active = false;
+    if (gesture.id != kGesturePan)
+        return false;
+    if (m_panel)
+        m_panel->mouseLeave();
+    if (gesture.flags & kGestureFlagBegin) {
+        m_pan_x = gesture.x;
+        m_pan_y = gesture.y;
+        m_pan_scroll_x = m_scroll.offsetX();
+        m_pan_scroll_y = m_scroll.offsetY();
+        return false;
+    }
+    if (m_scroll.scrollTo(m_pan_scroll_x + m_pan_x - gesture.x, m_pan_scroll_y + m_pan_y - gesture.y) && m_window)
+        m_window->invalidateAll();
+    return true;
 }

@@ -45,7 +45,8 @@ UI_view_host::~UI_view_host()
     m_view.setWindow(nullptr);
 }
 
-std::unique_ptr<win::Window> UI_view_host::open(win::Display& display, const win::WindowOptions& options)
+std::unique_ptr<win::Window> UI_view_host::open(win::Display& display, const win::WindowOptions& options,
+                                                const Canvas_resources* interfaceInfo)
 {
     win::WindowOptions sized = options;
     const float s = m_view.scale();
@@ -62,7 +63,9 @@ std::unique_ptr<win::Window> UI_view_host::open(win::Display& display, const win
     }
     auto window = display.createWindow(sized, this);
     m_window = window.get();
+    m_window->setContactInput(true);
     m_view.onCreate();
+    m_view.setInterfaceInfo(interfaceInfo);
     m_view.buildPanel();
     m_view.onSize(sized.frame.width, sized.frame.height);
     m_window->setTimer(kInterfaceTimer, kInterfaceTimerMs);
@@ -71,16 +74,26 @@ std::unique_ptr<win::Window> UI_view_host::open(win::Display& display, const win
 
 void UI_view_host::onPaint(win::Window&, win::PaintContext& paint)
 {
+    runEvent([&] { onPaintNow(paint); });
+}
+
+void UI_view_host::onPaintNow(win::PaintContext& paint)
+{
     const win::Rect& d = paint.damage;
     m_view.paint(paint.canvas, {d.x, d.y, d.right(), d.bottom()});
 }
 
 void UI_view_host::onResize(win::Window&, win::Size size)
 {
-    m_view.onSize(size.width, size.height);
+    runEvent([&] { m_view.onSize(size.width, size.height); });
 }
 
 void UI_view_host::onPointer(win::Window&, const win::PointerEvent& event)
+{
+    runEvent([&] { onPointerNow(event); });
+}
+
+void UI_view_host::onPointerNow(const win::PointerEvent& event)
 {
     switch (event.action) {
     case win::PointerAction::down:
@@ -102,13 +115,20 @@ void UI_view_host::onPointer(win::Window&, const win::PointerEvent& event)
 
 void UI_view_host::onWheel(win::Window&, const win::WheelEvent& event)
 {
-    if (event.dy != 0)
-        m_view.onWheel(event.dy, false);
-    if (event.dx != 0)
-        m_view.onWheel(-event.dx, true);
+    runEvent([&] {
+        if (event.dy != 0)
+            m_view.onWheel(event.dy, false);
+        if (event.dx != 0)
+            m_view.onWheel(-event.dx, true);
+    });
 }
 
 void UI_view_host::onKey(win::Window&, const win::KeyEvent& event)
+{
+    runEvent([&] { onKeyNow(event); });
+}
+
+void UI_view_host::onKeyNow(const win::KeyEvent& event)
 {
     if (!event.down) {
         m_view.onKeyUp(event.keysym);
@@ -122,13 +142,83 @@ void UI_view_host::onKey(win::Window&, const win::KeyEvent& event)
 
 void UI_view_host::onCloseRequest(win::Window&)
 {
-    m_view.onClose();
+    runEvent([&] { m_view.onClose(); });
 }
 
 void UI_view_host::onTimer(win::Window&, std::uint32_t timerId)
 {
     if (timerId == kInterfaceTimer)
-        m_view.tick();
+        runEvent([&] { m_view.tick(); });
+    else
+        runEvent([&] { m_view.onViewTimer(timerId); });
+}
+
+void UI_view_host::setTimer(std::uint32_t timerId, std::uint32_t intervalMs)
+{
+    if (m_window)
+        m_window->setTimer(timerId, intervalMs);
+}
+
+void UI_view_host::killTimer(std::uint32_t timerId)
+{
+    if (m_window)
+        m_window->killTimer(timerId);
+}
+
+void UI_view_host::onContact(win::Window&, const win::ContactEvent& event)
+{
+    runEvent([&] { onContactNow(event); });
+}
+
+void UI_view_host::onContactNow(const win::ContactEvent& event)
+{
+    const std::int32_t kind = event.kind == win::ContactKind::pen ? kPointerPen : kPointerTouch;
+    const TPointer_event pointer = m_view.readPointer(kind, std::int32_t(event.id), float(event.x), float(event.y),
+                                                      event.barrel, event.eraser);
+    switch (event.action) {
+    case win::PointerAction::down:
+        m_view.onContactDown(pointer);
+        break;
+    case win::PointerAction::move:
+        m_view.onContactUpdate(pointer);
+        break;
+    case win::PointerAction::up:
+        m_view.onContactUp(pointer);
+        break;
+    default:
+        break;
+    }
+}
+
+void UI_view_host::onGestureNotify(win::Window&)
+{
+    runEvent([&] { m_view.onGestureNotify(); });
+}
+
+void UI_view_host::onPan(win::Window&, const win::PanGesture& pan)
+{
+    UI_gesture_event gesture;
+    gesture.id = kGesturePan;
+    gesture.flags = (pan.begin ? kGestureFlagBegin : 0u) | (pan.end ? kGestureFlagEnd : 0u);
+    gesture.x = pan.root_x;
+    gesture.y = pan.root_y;
+    runEvent([&] { m_view.onGesture(gesture); });
+}
+
+void UI_view_host::onScreensChanged(win::Window&)
+{
+    runEvent([&] { m_view.onDpiChanged(); });
+}
+
+std::uint32_t UI_view_host::windowId() const
+{
+    return m_window ? m_window->id() : 0;
+}
+
+void UI_view_host::configurePan(bool on, bool horizontal, bool vertical)
+{
+    if (m_window)
+        m_window->setPanConfig(on, horizontal, vertical);
 }
 
 void UI_view_host::invalidateRect(const UI_pixel_rect& rect)

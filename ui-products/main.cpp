@@ -13,6 +13,7 @@ namespace {
 constexpr char kUsage[] = "usage: scrivo [FILE...]\n"
                           "       scrivo --screenshot PNG [FILE...]\n"
                           "       scrivo --midi-pipe PATH [FILE...]\n"
+                          "       scrivo --handwriting-script FILE [FILE...]\n"
                           "       scrivo /install\n";
 
 constexpr char kHelp[] =
@@ -23,6 +24,9 @@ constexpr char kHelp[] =
     "  --screenshot PNG  write the first window's first paint to PNG and end (the first option only)\n"
     "  --midi-pipe PATH  read the MIDI input as raw bytes from the named pipe PATH, not from the sequencer\n"
     "                    (first, or second after --screenshot PNG)\n"
+    "  --handwriting-script FILE\n"
+    "                    a developer's stand-in for the handwriting engine: recognitions answer from FILE\n"
+    "                    (one command a line: result, noresult, part, element TYPE [N=V]..., live N)\n"
     "  /install          make Scrivo the handler of its file types for this user, print what changed, end\n"
     "  --help            show this text and end\n"
     "  --version         show the version and the source commit and end\n"
@@ -40,9 +44,14 @@ constexpr char kHelp[] =
     "Exit status: 0 when the run ended normally, 1 when a file could not be read or written (--screenshot)\n"
     "or the display could not be opened, 2 for an unknown option.\n";
 
+bool isLeadingOption(std::string_view word)
+{
+    return word == "--screenshot" || word == "--midi-pipe" || word == "--handwriting-script";
+}
+
 bool isUnknownOption(std::string_view word)
 {
-    return word.size() > 1 && word[0] == '-' && word != "--screenshot" && word != "--midi-pipe";
+    return word.size() > 1 && word[0] == '-' && !isLeadingOption(word);
 }
 
 }  // namespace
@@ -50,12 +59,12 @@ bool isUnknownOption(std::string_view word)
 int main(int argc, char** argv)
 {
     // The leading options, each once, whose paths may begin with anything.
-    bool screenshot = false, pipe = false;
+    bool screenshot = false, pipe = false, script = false;
     int first = 1;
     while (first < argc) {
         const std::string_view word(argv[first]);
-        bool& seen = word == "--screenshot" ? screenshot : pipe;
-        if ((word != "--screenshot" && word != "--midi-pipe") || seen)
+        bool& seen = word == "--screenshot" ? screenshot : word == "--midi-pipe" ? pipe : script;
+        if (!isLeadingOption(word) || seen)
             break;
         seen = true;
         first += 2;

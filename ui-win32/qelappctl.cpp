@@ -218,7 +218,7 @@ float QelAppCtl::monitorDpiForWindow(Window_handle) const
 
 bool QelAppCtl::hasIntegratedPen() const
 {
-    return false;
+    return platform::window::anyPenDevicePresent();
 }
 
 ustring QelAppCtl::osVersionText() const

@@ -20,6 +20,7 @@
 #include "ui-win32/dialogs/drawn_presenter.h"
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/actions/ui_action_respell.h"
 #include "ui/edit/ui_edit_command.h"
@@ -52,6 +53,7 @@ constexpr char kScreenshotNeedsOwnRunMessage[] =
 constexpr char kNoScreenshotPathMessage[] = "scrivo: --screenshot needs the path of the PNG file to write\n";
 constexpr char kMidiPipeOption[] = "--midi-pipe";
 constexpr char kNoMidiPipePathMessage[] = "scrivo: --midi-pipe needs the path of the pipe to read\n";
+constexpr char kHandwritingScriptOption[] = "--handwriting-script";
 constexpr char16_t kDefaultLanguage[] = u"en-US";
 // How the system version reads to a program that declares no compatibility.
 constexpr std::int32_t kReportedOsMajor = 6;
@@ -85,7 +87,8 @@ Run_arguments classifyRunArguments(const std::vector<std::string>& given)
         return true;
     };
     while (takeOption(kScreenshotOption, out.screenshot, out.screenshotPath) ||
-           takeOption(kMidiPipeOption, out.midiPipe, out.midiPipePath)) {
+           takeOption(kMidiPipeOption, out.midiPipe, out.midiPipePath) ||
+           takeOption(kHandwritingScriptOption, out.handwritingScript, out.handwritingScriptPath)) {
     }
     if (args.size() < 2)
         return out;
@@ -146,6 +149,15 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
             return false;
         }
         m_midi_pipe_path = arguments.midiPipePath;
+    }
+    if (arguments.handwritingScript) {
+        std::string error;
+        if (!loadHandwritingScript(arguments.handwritingScriptPath, error)) {
+            std::fprintf(stderr, "scrivo: --handwriting-script %s: %s\n", arguments.handwritingScriptPath.c_str(),
+                         error.c_str());
+            exitCode = 1;
+            return false;
+        }
     }
     readAppVersionInfo(shell.version);
     const ustring& product = shell.version.productName;

@@ -45,6 +45,10 @@ struct Run_arguments {
     // named pipe in place of the system's sequencer.
     bool midiPipe = false;
     std::string midiPipePath;
+    // The developer option "--handwriting-script FILE": the handwriting
+    // engine is the scripted fake answering from the file.
+    bool handwritingScript = false;
+    std::string handwritingScriptPath;
 };
 // The developer options "--screenshot PNG" and "--midi-pipe PATH" as the
 // first arguments, in either order, are taken out (an empty path when one

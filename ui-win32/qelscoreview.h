@@ -8,6 +8,7 @@
 #include "score/document/score_selection.h"
 #include "score/layout/score_layout_types.h"
 #include "text/ustring.h"
+#include "ui-interface/ui_pointer_event.h"
 #include "ui-interface/ui_scroll_window.h"
 
 #include <cstdint>
@@ -96,22 +97,6 @@ struct QelScorePoint {
     float y = 0.0f;
 };
 
-// A press, move or release as the pointer handlers get it.
-struct TPointer_event {
-    // 1 mouse, 2 pen, 3 touch, 4 touchpad.
-    std::int32_t kind = 1;
-    std::uint16_t pointer_id = 0;
-    // Score units.
-    float x = 0.0f;
-    float y = 0.0f;
-    std::int32_t click_count = 1;
-    bool right_button = false;
-    bool barrel = false;
-    bool inverted = false;
-};
-inline constexpr std::int32_t kPointerMouse = 1;
-inline constexpr std::int32_t kPointerPen = 2;
-inline constexpr std::int32_t kPointerTouch = 3;
 
 // The window's drawn panels as the view's pointer handling sees them. Points
 // are score units. The panel set installs one; without it no panel lies
@@ -375,6 +360,8 @@ public:
     void onKey(platform::window::Window& window, const platform::window::KeyEvent& event) override;
     void onTimer(platform::window::Window& window, std::uint32_t timerId) override;
     void onMessage(platform::window::Window& window, const platform::window::Message& message) override;
+    // The screens changed: the display scale is taken again.
+    void onScreensChanged(platform::window::Window& window) override;
 
 private:
     // Runs one message's handling with the handled flag set first and the

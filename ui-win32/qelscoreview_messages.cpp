@@ -479,3 +479,8 @@ void QelScoreView::onMessage(win::Window& window, const win::Message& message)
         }
     });
 }
+
+void QelScoreView::onScreensChanged(win::Window& window)
+{
+    onMessage(window, win::Message{kMsgResolutionChanged, 0, 0});
+}

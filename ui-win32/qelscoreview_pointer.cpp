@@ -162,7 +162,7 @@ void QelScoreView::selectAtPointer(const TPointer_event& event)
     const float y = state.m_pointer_y;
     std::vector<Score_selection> hits;
     objectsAt(x, y, hits);
-    bool wish = event.right_button || event.barrel;
+    bool wish = event.right_button || event.secondary;
     if (!state.hasSelectedObjects() && !state.hasRangeSelection() && !state.m_show_docked_palette)
         wish = wish && !hits.empty();
     const bool menu = state.m_keymod_cmdctl || wish;

@@ -250,6 +250,7 @@ bool QelScoreWindow::finishWindowSetup()
     }
     loadTheme();
     setUpToolbar();
+    setUpHandwritingView();
     showProgressText(translate(u"Finishing...", kWindowSource));
     serviceInterfaces();
     updateFromState();
@@ -436,6 +437,7 @@ bool QelScoreWindow::closeDocument(int mode)
             m_doc->recordUsageHistory();
         m_doc->closeRecovery();
         releasePacketEditor();
+        forgetHandwritingDocument();
         closeEffectWindowsOfDocument(m_doc->model().documentId());
         closeVideoWindow();
         releaseDocument();

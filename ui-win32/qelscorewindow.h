@@ -28,9 +28,9 @@ struct QelWindowMenus;
 struct Window_command;
 class UI_edit_command;
 class UI_part_setup;
-class UI_ink_strokes;
+class UI_stroke_list;
 class QelAppWindow;
-class QelHandwritingRecognizer;
+class UI_myscript_recognizer_protocol;
 class QelDockedInterfaceView;
 class QelWindowInterfaces;
 class Canvas_output;
@@ -209,6 +209,14 @@ public:
     // the set-up with the document, the volume and the theme.
     void createToolbar();
     void setUpToolbar();
+    // The handwriting panel gets the document and the editing state.
+    void setUpHandwritingView();
+    // A closed document: the panel forgets it and hides.
+    void forgetHandwritingDocument();
+    // The window's recogniser: made and its engine started once (a window
+    // that has one keeps it); stopped before it goes.
+    void startRecognizer();
+    void stopRecognizer();
     // Command bar at the top, the toolbar under it, the score view below
     // to the bottom.
     void UpdateLayout();
@@ -447,7 +455,7 @@ public:
     // ---- MIDI, handwriting, toolbar focus (qelscorewindow_input.cpp)
     // WM_USER+12.
     void processMidiInput();
-    void applyHandwritingResult(const UI_ink_strokes& strokes, Score_layout& layout);
+    void applyHandwritingResult(const UI_stroke_list& strokes, Score_layout& layout);
     void focusToolbarField();
     void returnFocusToScore();
 
@@ -653,7 +661,8 @@ public:
     UI_state* m_ui_state = nullptr;
     // Owned; none until the panel issues build them.
     std::unique_ptr<QelWindowInterfaces> m_interfaces;
-    std::unique_ptr<QelHandwritingRecognizer> m_recognizer;
+    // The handwriting recogniser, its engine started with the window.
+    std::unique_ptr<UI_myscript_recognizer_protocol> m_recognizer;
     // Not owned; each goes with its own window.
     QelDockedInterfaceView* m_toolbar_view = nullptr;
     QelDockedInterfaceView* m_handwriting_view = nullptr;

@@ -3,6 +3,8 @@
 // full screen and the close of the frame; the window record's constructor and
 // destructor, which hold the frame.
 #include "ui-win32/qelscorewindow.h"
+
+#include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-win32/qelscorewindow_packet_editor.h"
 
 #include "ui-win32/dialogs/qelprefsdlg.h"
@@ -122,6 +124,8 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
     {
         stopIdle();
         m_owner.m_toolbar_view = nullptr;
+        m_owner.m_handwriting_view = nullptr;
+        m_handwriting.reset();
         m_toolbar.reset();
         m_view.reset();
         m_bar.reset();
@@ -136,6 +140,7 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
     std::unique_ptr<CCommandBarXPCtrl> m_bar;
     std::unique_ptr<QelScoreView> m_view;
     std::unique_ptr<QelDockedInterfaceView> m_toolbar;
+    std::unique_ptr<QelDockedInterfaceView> m_handwriting;
     QelCommandBarColours m_colours;
 };
 
@@ -147,6 +152,8 @@ QelScoreWindow::~QelScoreWindow()
     // Its window on the video thread goes with the score window.
     closeVideoWindow();
     releasePacketEditor();
+    forgetHandwritingDocument();
+    stopRecognizer();
     if (m_doc != nullptr)
         releaseDocument();
     delete m_doc;
@@ -233,6 +240,10 @@ bool QelScoreWindow::createViews()
     if (!view->create(*m_frame->m_display, *m_frame->m_window, win::Rect{0, 0, 100, 100}))
         return false;
     m_frame->m_view = std::move(view);
+    // The handwriting panel: a hidden child until the state shows it.
+    m_frame->m_handwriting = makeHandwritingView(*this, *m_frame->m_window);
+    m_handwriting_view = m_frame->m_handwriting.get();
+    startRecognizer();
     m_frame->m_window->acceptFileDrops(true);
     armScreenshot();
     return true;
@@ -272,9 +283,18 @@ void QelScoreWindow::UpdateLayout()
         toolbar->resize(size.width, m_toolbar_view->hostHeight());
         top += m_toolbar_view->hostHeight();
     }
+    int bottom = size.height;
+    if (m_handwriting_view != nullptr && m_handwriting_view->isVisible()) {
+        if (win::Window* strip = m_handwriting_view->hostWindow()) {
+            const int height = m_handwriting_view->hostHeight();
+            bottom = std::max(top + 1, size.height - height);
+            strip->moveTo(0, bottom);
+            strip->resize(size.width, std::max(1, size.height - bottom));
+        }
+    }
     if (win::Window* client = scoreClient()) {
         client->moveTo(0, top);
-        client->resize(size.width, std::max(1, size.height - top));
+        client->resize(size.width, std::max(1, bottom - top));
     }
 }
 

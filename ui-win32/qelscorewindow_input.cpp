@@ -4,6 +4,8 @@
 // and a toolbar field. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
+#include "ui-guis/handwriting/ui_myscript_recognizer.h"
+
 #include "graphics/canvas_output.h"
 #include "platform/window/window.h"
 #include "playback/destination/ply_midi_in.h"
@@ -77,7 +79,7 @@ bool QelScoreWindow::checkMidiInput()
     return true;
 }
 
-void QelScoreWindow::applyHandwritingResult(const UI_ink_strokes& strokes, Score_layout& layout)
+void QelScoreWindow::applyHandwritingResult(const UI_stroke_list& strokes, Score_layout& layout)
 {
     if (m_doc == nullptr || !m_recognizer)
         return;
@@ -85,7 +87,7 @@ void QelScoreWindow::applyHandwritingResult(const UI_ink_strokes& strokes, Score
     const std::uint8_t voice = m_ui_state->m_entry_voices.empty() ? 1 : m_ui_state->m_entry_voices.front();
     if (!m_recognizer->recognize(m_doc->model(), layout, canvas.get(), strokes, voice))
         return;
-    m_recognizer->finishRecognition(voice);
+    m_recognizer->pasteRecognized(m_doc->model(), voice);
     documentChanged();
     refreshLayoutAndView();
 }

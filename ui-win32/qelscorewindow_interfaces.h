@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Canvas_output;
@@ -17,7 +18,7 @@ class Canvas_resources;
 class Score_layout;
 class Score_model;
 class UI_interface;
-class UI_ink_strokes;
+class UI_stroke_list;
 class UI_panel_set;
 class UI_state;
 struct Ply_display;
@@ -125,16 +126,14 @@ class QelScoreWindow;
 // The toolbar's view on a child window of parent, hidden until laid out;
 // null when the window cannot be made.
 std::unique_ptr<QelDockedInterfaceView> makeToolbarView(QelScoreWindow& window, platform::window::Window& parent);
+// The developer option's script of handwriting answers: every window made
+// afterwards recognises with the scripted engine. False with the reason
+// when the file cannot be read or used (nothing changes then).
+bool loadHandwritingScript(const std::string& path, std::string& error);
 
-// The handwriting recogniser of the window.
-class QelHandwritingRecognizer {
-public:
-    virtual ~QelHandwritingRecognizer() = default;
-    // True when it recognised something.
-    virtual bool recognize(Score_model& model, Score_layout& layout, Canvas_output* canvas,
-                           const UI_ink_strokes& strokes, std::uint8_t voice) = 0;
-    virtual void finishRecognition(std::uint8_t voice) = 0;
-};
+// The handwriting panel's view on a hidden child window of parent; null
+// when the window cannot be made.
+std::unique_ptr<QelDockedInterfaceView> makeHandwritingView(QelScoreWindow& window, platform::window::Window& parent);
 
 // The rehearsal playlist's height: the greater of 450 and its rows.
 float playlistPanelHeight(std::size_t rows);

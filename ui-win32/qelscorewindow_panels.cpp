@@ -17,6 +17,7 @@
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow_view_app.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
@@ -93,6 +94,7 @@ public:
     }
     bool flashScreenUpdates() const override { return m_window.m_flash_updates; }
     void updateFromState() override { m_window.updateFromState(); }
+    UI_view_application* application() override { return &m_application; }
 
 private:
     bool forwardKey(std::uint32_t key, bool down, std::uint32_t flags)
@@ -109,6 +111,7 @@ private:
     }
 
     QelScoreWindow& m_window;
+    Window_view_application m_application;
     Floating_panel& m_panel;
     bool m_character_taken = false;
 };
@@ -125,7 +128,8 @@ public:
     bool open(win::Display& display, win::WindowOptions options, float scale)
     {
         m_view.setDisplayScale(scale);
-        m_window = m_host.open(display, options);
+        QelScoreView* scoreView = m_owner.view();
+        m_window = m_host.open(display, options, scoreView != nullptr ? &scoreView->screenResources() : nullptr);
         return m_window != nullptr;
     }
 
@@ -134,6 +138,8 @@ public:
     {
         // The score window hears of it while the window still stands.
         m_owner.onPanelClosed(this);
+        if (m_window)
+            m_view.onDestroy();
         m_window.reset();
         delete this;
     }

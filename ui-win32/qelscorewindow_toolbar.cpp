@@ -12,6 +12,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow_view_app.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
@@ -70,6 +71,7 @@ public:
     }
     bool flashScreenUpdates() const override { return false; }
     void updateFromState() override { m_window.updateFromState(); }
+    UI_view_application* application() override { return &m_application; }
 
 private:
     bool forwardKey(std::uint32_t key, bool down, std::uint32_t flags)
@@ -86,6 +88,7 @@ private:
     }
 
     QelScoreWindow& m_window;
+    Window_view_application m_application;
     bool m_character_taken = false;
 };
 

@@ -169,6 +169,8 @@ std::unique_ptr<Display> Display::open(const char* name, std::string& error)
     }
     if (xcb_cursor_context_new(conn, impl->screen, &impl->cursor_ctx) < 0)
         impl->cursor_ctx = nullptr;
+    impl->setUpInputExtension();
+    impl->selectScreenChanges();
     return std::unique_ptr<Display>(new Display(std::move(impl)));
 }
 

@@ -25,6 +25,9 @@ namespace platform::window {
 class Display;
 class Window;
 
+// A pen device was attached on the last display that looked (any thread).
+bool anyPenDevicePresent();
+
 // What a paint hands the listener: a canvas over the window and the part of
 // the window to repaint. The canvas is clipped to the damage; its device
 // space is window pixels shifted by the window's paint offset.
@@ -63,6 +66,14 @@ public:
     virtual void onMessage(Window& window, const Message& message);
     // Files another program dropped on the window (acceptFileDrops).
     virtual void onFileDrop(Window& window, const FileDrop& drop);
+    // Pen and touch input (setContactInput).
+    virtual void onContact(Window& window, const ContactEvent& event);
+    // A finger came down: the pan the window may make is configured now
+    // (setPanConfig).
+    virtual void onGestureNotify(Window& window);
+    virtual void onPan(Window& window, const PanGesture& pan);
+    // The screens changed (monitors, their sizes or resolutions).
+    virtual void onScreensChanged(Window& window);
 };
 
 enum class WindowKind : std::uint8_t {
@@ -189,6 +200,14 @@ public:
     // Moves the pointer to a point of the window.
     void warpPointer(int x, int y);
 
+    // Mouse, pen and touch through the input extension (XInput2) when the
+    // server has it: pens and fingers reach onContact, only real mouse
+    // input onPointer. False (mouse input only) without the extension.
+    bool setContactInput(bool on);
+    bool contactInput() const;
+    // The one-finger pan of a touch: off, or along the axes named.
+    void setPanConfig(bool on, bool horizontal, bool vertical);
+
     // The window's pixels as the server holds them (opaque), or null when
     // the window is not viewable.
     std::unique_ptr<gfx::RasterSurface> readPixels();
@@ -259,6 +278,10 @@ public:
     Modifiers modifiersNow() const;
     // Everything the screen shows (opaque), or null.
     std::unique_ptr<gfx::RasterSurface> readRootPixels();
+    // The server has the input extension's touch version (XInput 2.2).
+    bool hasInputExtension() const;
+    // A pen (stylus or eraser) device is attached.
+    bool hasPenDevice() const;
 
     struct Impl;
     Impl& impl() const { return *m_impl; }

@@ -75,6 +75,38 @@ struct PointerEvent {
     std::uint32_t time = 0;
 };
 
+// A pen or finger on a window, from the input extension (XInput2). The
+// pointer events the server derives from it are not delivered as mouse
+// input.
+enum class ContactKind : std::uint8_t { pen, touch };
+
+struct ContactEvent {
+    // down, move or up.
+    PointerAction action = PointerAction::move;
+    ContactKind kind = ContactKind::touch;
+    // A touch's number while it lasts; the pen's device number.
+    std::uint32_t id = 0;
+    int x = 0, y = 0;
+    int root_x = 0, root_y = 0;
+    // The pen's barrel button is held; the pen's eraser end touches.
+    bool barrel = false;
+    bool eraser = false;
+    Modifiers modifiers = 0;
+    std::uint32_t time = 0;
+};
+
+// The one-finger pan the window layer makes of a touch (X has no touch
+// gestures): a begin at the point where the finger had moved far enough,
+// then moves, then an end, all on the root window's pixels.
+struct PanGesture {
+    bool begin = false;
+    bool end = false;
+    int root_x = 0, root_y = 0;
+};
+
+// How far (pixels) a finger moves along an allowed axis before it pans.
+inline constexpr int kPanStartDistance = 6;
+
 // Wheel steps come as multiples of kWheelNotch; dy > 0 turns away from the
 // user (up), dx > 0 to the right.
 inline constexpr int kWheelNotch = 120;

@@ -9,6 +9,7 @@
 #include <xcb/xkb.h>
 #undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
+#include <xcb/randr.h>
 
 #include <cstdlib>
 
@@ -215,6 +216,20 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
         return;
     if (type == xkb_first_event) {
         handleXkbEvent(event);
+        return;
+    }
+    if (type == XCB_GE_GENERIC) {
+        handleInputExtensionEvent(event);
+        return;
+    }
+    if (randr_events && type == randr_first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
+        // Every window hears it; a handler may close windows, so by number.
+        std::vector<WindowId> ids;
+        for (const auto& entry : windows)
+            ids.push_back(entry.first);
+        for (WindowId id : ids)
+            if (Window* w = windowOf(id); w && w->listener())
+                w->listener()->onScreensChanged(*w);
         return;
     }
     switch (type) {

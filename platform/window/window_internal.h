@@ -147,6 +147,17 @@ struct Display::Impl {
     bool inputAllowed(Window* window) const;
     std::uint32_t cursorFor(Cursor cursor);
 
+    // The input extension (XInput2): its major opcode, 0 without it; the
+    // pen devices by number (true: an eraser).
+    std::uint8_t xi_opcode = 0;
+    std::map<std::uint16_t, bool> pen_devices;
+    std::uint8_t randr_first_event = 0;
+    bool randr_events = false;
+    void setUpInputExtension();
+    void queryInputDevices();
+    void handleInputExtensionEvent(xcb_generic_event_t* event);
+    void selectScreenChanges();
+
     DropState drop;
     // XDND client messages and the drop's data; true when the event was one.
     bool handleDropMessage(const xcb_client_message_event_t& event);
@@ -177,6 +188,15 @@ struct Window::Impl {
     bool accepts_drops = false;
     // The frame before full screen or maximising, on the root window.
     Rect restore_frame;
+    // Input through the input extension; the pan set; the finger that may
+    // pan (its touch number, where it came down, whether it pans).
+    bool contact_input = false;
+    bool pan_on = false, pan_horizontal = false, pan_vertical = false;
+    bool pan_tracking = false, panning = false;
+    std::uint32_t pan_touch = 0;
+    int pan_start_x = 0, pan_start_y = 0;
+    // The pen's tip is down.
+    bool pen_down = false;
 
     void paint();
     // A cairo context over the window with the paint offset applied.

@@ -229,3 +229,78 @@ TEST_F(EffectWindowXTest, PanelsDrawInTheirWindowsAndTakeDragsAndTypedValues)
     window.closeDocument(kCloseKeepWindow);
     registerDispatcher(nullptr);
 }
+
+// The compressor's window takes its input through the input extension: an
+// XTest click on Soft Knee toggles it once (a second delivery would toggle
+// it back) and a drag on the gain knob moves it once, step by step; the
+// stored settings and the picture are checked.
+TEST_F(EffectWindowXTest, InputExtensionClickAndDragEachArriveOnce)
+{
+    ASSERT_TRUE(display->hasInputExtension()) << "the test server has XInput 2.2";
+    Effect_recorder recorder;
+    registerDispatcher(&recorder);
+    QelScoreWindow window;
+    ASSERT_TRUE(window.onCreate(*display));
+    ASSERT_TRUE(window.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
+    Score_model& model = window.m_doc->model();
+    const std::int32_t id = model.documentId();
+    const std::uint32_t track = slotTrack(model);
+    ASSERT_NE(track, 0u);
+    window.m_popup_sources->storeInsertEffect(id, track, 1, true, kEffectCompressor);
+    QelPanelView* view = findEffectWindow(id, track, 1);
+    ASSERT_NE(view, nullptr);
+    auto* compressor = dynamic_cast<UI_qfx_compressor*>(view->panel());
+    ASSERT_NE(compressor, nullptr);
+    win::Window& frame = *view->window();
+    EXPECT_TRUE(frame.contactInput()) << "the view's window takes pens and fingers";
+    ASSERT_TRUE(display->runUntil([&] { return frame.size().width == 575 && frame.size().height == 200; }, 5000));
+    test_support::settle(*display);
+    ASSERT_TRUE(matchesPicture(frame, "effect_compressor_input_before.png", kPanelTolerance));
+    const auto pixelOf = [&](const UI_interface_area* area) {
+        const float top = compressor->m_origin_y + compressor->m_height;
+        return std::pair<int, int>{int(area->m_bounds.x - compressor->m_origin_x + area->m_bounds.width / 2),
+                                   int(top - (area->m_bounds.y + area->m_bounds.height / 2))};
+    };
+    const auto stored = [&](std::uint32_t parameter) {
+        Score_effect_settings settings;
+        getPluginSetting(model, track, 1, settings);
+        return settings.getParameter(parameter);
+    };
+    constexpr std::uint32_t kSoftKnee = 211, kGain = 217;
+
+    const float knee = stored(kSoftKnee);
+    const auto [kx, ky] = pixelOf(compressor->m_soft_knee);
+    input->moveToWindow(frame, kx, ky);
+    input->click(win::Button::left);
+    ASSERT_TRUE(display->runUntil([&] { return stored(kSoftKnee) != knee; }, 5000)) << "the click toggles";
+    test_support::settle(*display);
+    EXPECT_NE(stored(kSoftKnee), knee) << "and only once";
+    EXPECT_TRUE(matchesPicture(frame, "effect_compressor_input_knee.png", kPanelTolerance));
+    EXPECT_TRUE(differsFromPicture(frame, "effect_compressor_input_before.png", kPanelTolerance))
+        << "the toggled button fails the first golden";
+
+    // The gain knob dragged up pixel by pixel: each step raises it once.
+    const float gain = stored(kGain);
+    const auto [gx, gy] = pixelOf(compressor->m_gain);
+    input->moveToWindow(frame, gx, gy);
+    input->button(win::Button::left, true);
+    float last = gain;
+    for (int step = 1; step <= 6; ++step) {
+        input->moveToWindow(frame, gx, gy - step);
+        ASSERT_TRUE(display->runUntil([&] { return stored(kGain) > last; }, 5000)) << step;
+        last = stored(kGain);
+    }
+    input->button(win::Button::left, false);
+    test_support::settle(*display);
+    EXPECT_EQ(stored(kGain), last) << "the release moves nothing";
+    EXPECT_EQ(stored(kSoftKnee), 1.0f - knee) << "the drag presses no button";
+    EXPECT_FALSE(recorder.m_calls.empty());
+
+    // Its close box closes it cleanly.
+    frame.listener()->onCloseRequest(frame);
+    ASSERT_TRUE(display->runUntil([&] { return findEffectWindow(id, track, 1) == nullptr; }, 5000));
+    EXPECT_TRUE(window.m_panels.empty());
+    prompts.answers = {QelAnswer::No};
+    window.closeDocument(kCloseKeepWindow);
+    registerDispatcher(nullptr);
+}

@@ -7,6 +7,7 @@
 // texts added through the dialog are typed in place or cancelled, and
 // dragged; Space or Tab in a lyric goes on to the next syllable, Enter does
 // not; texts are offered to the text-format bar.
+#include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-win32/qelscoreview.h"
 
 #include "app/app_startup.h"
@@ -39,7 +40,7 @@
 #include "ui-win32/qelscorewindow_panel_set.h"
 #include "ui/entry/ui_inplace.h"
 #include "ui/setup/ui_layout_styles.h"
-#include "ui/state/ui_ink_strokes.h"
+#include "ui/state/ui_stroke_list.h"
 #include "ui/state/ui_state.h"
 
 #include <memory>
@@ -438,15 +439,17 @@ TEST_F(ScoreViewInputTest, DrawnPanelsKeepTheirPressesAndStrokesTimeAtTheRelease
 namespace {
 
 // The window's recogniser: the strokes it was handed, each time.
-class Recording_recognizer final : public QelHandwritingRecognizer {
+class Recording_recognizer final : public UI_myscript_recognizer_protocol {
 public:
-    bool recognize(Score_model&, Score_layout&, Canvas_output*, const UI_ink_strokes& strokes, std::uint8_t) override
+    bool startEngine() override { return true; }
+    void stopEngine() override {}
+    bool recognize(Score_model&, Score_layout&, Canvas_output*, const UI_stroke_list& strokes, std::uint8_t) override
     {
         handed.push_back(strokes.strokes());
         return false;
     }
-    void finishRecognition(std::uint8_t) override {}
-    std::vector<std::vector<UI_ink_stroke>> handed;
+    bool pasteRecognized(Score_model&, std::uint8_t) override { return true; }
+    std::vector<std::vector<UI_stroke>> handed;
 };
 
 }  // namespace

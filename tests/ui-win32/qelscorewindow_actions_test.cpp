@@ -3,6 +3,7 @@
 // handwriting results and the play commands, without a display: the
 // dispatcher, the panels, the MIDI input and the recogniser are recording
 // fakes.
+#include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "score/layout/score_layout.h"
@@ -18,7 +19,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_menus.h"
-#include "ui/state/ui_ink_strokes.h"
+#include "ui/state/ui_stroke_list.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "tests/ui-win32/window_playback_fakes.h"
 
@@ -554,9 +555,11 @@ namespace {
 
 // Records what the window hands it; finishing touches the first system, as
 // placing recognised objects would.
-class Recording_recognizer final : public QelHandwritingRecognizer {
+class Recording_recognizer final : public UI_myscript_recognizer_protocol {
 public:
-    bool recognize(Score_model&, Score_layout& layout, Canvas_output*, const UI_ink_strokes& strokes,
+    bool startEngine() override { return true; }
+    void stopEngine() override {}
+    bool recognize(Score_model&, Score_layout& layout, Canvas_output*, const UI_stroke_list& strokes,
                    std::uint8_t voice) override
     {
         seen = &layout;
@@ -564,10 +567,11 @@ public:
                       std::to_string(strokes.strokes().size()));
         return recognises;
     }
-    void finishRecognition(std::uint8_t voice) override
+    bool pasteRecognized(Score_model&, std::uint8_t voice) override
     {
         log.push_back("finish voice " + std::to_string(voice) + " count " + std::to_string(window->changeCount()));
         seen->invalidateSystem(0);
+        return true;
     }
 
     bool recognises = true;
@@ -590,7 +594,7 @@ TEST_F(WindowActionsTest, HandwritingResultFinishesInTheFirstEntryVoiceThenCount
         window.m_recognizer = std::move(owned);
         window.m_ui_state->m_entry_voices = {3, 1};
         Score_layout& layout = *window.currentLayout();
-        UI_ink_strokes strokes;
+        UI_stroke_list strokes;
         strokes.addStroke({{1.0f, 2.0f, 0.5f}, {3.0f, 4.0f, 0.5f}});
         strokes.addStroke({{5.0f, 6.0f, 0.5f}});
 

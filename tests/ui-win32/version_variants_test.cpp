@@ -117,6 +117,17 @@ TEST(RunArguments, TheScreenshotOptionIsTakenOutFirst)
     }
 }
 
+TEST(RunArguments, TheHandwritingScriptOptionIsTakenOutBeforeThePaths)
+{
+    const Run_arguments arguments =
+        classifyRunArguments({"scrivo", "--handwriting-script", "answers.txt", "--screenshot", "out.png", "a.scrivo"});
+    EXPECT_TRUE(arguments.handwritingScript);
+    EXPECT_EQ(arguments.handwritingScriptPath, "answers.txt");
+    EXPECT_EQ(arguments.screenshotPath, "out.png");
+    EXPECT_EQ(arguments.paths, (std::vector<std::string>{"a.scrivo"}));
+    EXPECT_FALSE(classifyRunArguments({"scrivo", "a.scrivo"}).handwritingScript);
+}
+
 TEST(RunArguments, TheMidiPipeOptionIsTakenOutWithTheScreenshotInEitherOrder)
 {
     struct Case {

@@ -1,5 +1,7 @@
 #include "ui-win32/dialogs/interface_view_commands.h"
 
+#include "ui-win32/dialogs/crash_guard.h"
+
 #include "platform/graphics/gfx_canvas.h"
 #include "platform/graphics/gfx_path.h"
 #include "text/format.h"
@@ -209,10 +211,19 @@ void QelInterfaceViewHost::closeEditField()
 
 void QelInterfaceViewHost::onMessage(win::Window&, const win::Message& message)
 {
-    if (message.number == kMsgCommitEdit && editFieldOpen())
-        m_iview.acceptNumberEditor();
-    else if (message.number == kMsgCancelEdit && editFieldOpen())
-        m_iview.cancelNumberEditor();
+    runEvent([&] {
+        if (message.number == kMsgCommitEdit && editFieldOpen())
+            m_iview.acceptNumberEditor();
+        else if (message.number == kMsgCancelEdit && editFieldOpen())
+            m_iview.cancelNumberEditor();
+        else if (message.number == kMsgViewRescale)
+            m_iview.onDpiChanged();
+    });
+}
+
+void QelInterfaceViewHost::runEvent(const std::function<void()>& handler)
+{
+    guardedCall(handler);
 }
 
 // ---- file target and message

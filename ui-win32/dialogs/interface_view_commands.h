@@ -41,7 +41,13 @@ private:
     std::shared_ptr<Flat_menu> m_choice_menu;
 };
 
-// The host window of a QelInterfaceView with a real edit box.
+// The view's message that its display scale changed: taken again, the panel
+// framed anew. The screens' change notice calls the handler itself.
+inline constexpr std::uint32_t kMsgViewRescale = platform::window::kUserMessage + 35;
+
+// The host window of a QelInterfaceView with a real edit box. Every event
+// runs inside the crash guard: an exception is logged with its text, that
+// event's handling ends and the view serves the next.
 class QelInterfaceViewHost : public UI_view_host {
 public:
     explicit QelInterfaceViewHost(QelInterfaceView& view);
@@ -55,6 +61,9 @@ public:
     ustring editFieldText() const override;
     void closeEditField() override;
     void onMessage(platform::window::Window& window, const platform::window::Message& message) override;
+
+protected:
+    void runEvent(const std::function<void()>& handler) override;
 
 private:
     QelInterfaceView& m_iview;

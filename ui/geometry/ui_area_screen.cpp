@@ -178,22 +178,22 @@ void drawMarginNames(Score_document& document, Score_layout& layout, Canvas_outp
 }
 
 // The pen's strokes, each segment as wide as its point asks.
-void drawInkStrokes(Canvas_output& canvas, const UI_ink_strokes& ink)
+void drawInkStrokes(Canvas_output& canvas, const UI_stroke_list& ink)
 {
     const float line = canvas.defaultLineWidth();
     canvas.setElementColor(ENUM_OUTPUT_ELEMENT_HWST);
-    const auto strokeOf = [&](const UI_ink_stroke& points) {
+    const auto strokeOf = [&](const UI_stroke& points) {
         for (std::size_t k = 1; k < points.size(); ++k) {
-            const UI_ink_point& a = points[k - 1];
-            const UI_ink_point& b = points[k];
-            canvas.setLineWidth(b.z > 0.0f ? b.z * line : 2.0f * line);
+            const UI_stroke_point& a = points[k - 1];
+            const UI_stroke_point& b = points[k];
+            canvas.setLineWidth(b.width > 0.0f ? b.width * line : 2.0f * line);
             canvas.beginPath();
             canvas.moveTo(a.x, a.y);
             canvas.lineTo(b.x, b.y);
             canvas.stroke();
         }
     };
-    for (const UI_ink_stroke& stroke : ink.strokes())
+    for (const UI_stroke& stroke : ink.strokes())
         strokeOf(stroke);
     strokeOf(ink.currentStroke());
 }
@@ -487,6 +487,19 @@ void drawArea(Score_document* document, Score_layout& layout, Canvas_output& can
         drawAreaScreen(document, layout, canvas, state, area, view, overlays_only);
     else
         drawAreaPrint(document, layout, canvas, area);
+}
+
+void drawStrokeList(Canvas_output& canvas, const UI_stroke_list& ink)
+{
+    drawInkStrokes(canvas, ink);
+}
+
+void fillAndDrawAreaScreen(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
+                           const TRect& area)
+{
+    canvas.setElementColor(kElementPageBackground);
+    canvas.fillRect(area.x, area.y, area.width, area.height);
+    drawAreaScreeniOS(document, layout, canvas, state, area);
 }
 
 void drawAreaScreeniOS(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,

@@ -17,6 +17,7 @@ class Score_document;
 class Score_layout;
 class Score_model;
 class UI_state;
+class UI_stroke_list;
 
 inline constexpr const char* kLockDrawAreaScreen = "drawAreaScreen";
 inline constexpr const char* kLockDrawAreaScreeniOS = "drawAreaScreeniOS";
@@ -48,6 +49,13 @@ void drawAreaScreenCursor(Score_layout& layout, Canvas_output& canvas, UI_state&
 // The handwriting view's reduced screen path.
 void drawAreaScreeniOS(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
                        const TRect& area);
+// The area filled with the page background's colour, then the reduced
+// screen path over it (the handwriting strip).
+void fillAndDrawAreaScreen(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
+                           const TRect& area);
+// The ink: committed strokes, then the one being written, each segment as
+// wide as its point asks.
+void drawStrokeList(Canvas_output& canvas, const UI_stroke_list& ink);
 // The continuous view's margin: its background and the instrument names and
 // tempo unless told not to, the header system. Returns the margin's right
 // edge.

@@ -26,7 +26,7 @@
 #include "ui-interface/ui_interface_area.h"
 #include "ui-interface/ui_toolkit_preferences.h"
 #include "ui/state/ui_debug_options.h"
-#include "ui/state/ui_ink_strokes.h"
+#include "ui/state/ui_stroke_list.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_point_info.h"
 #include "ui/state/ui_preset_list.h"
@@ -460,14 +460,14 @@ public:
     // replacing an entry of the same object number or an equal chord.
     void collectUsedChords(Score_document& document);
     void addInkPoint(float x, float y, float z) { m_ink.addPoint(x, y, z); }
-    void addInkStroke(const UI_ink_stroke& points) { m_ink.addStroke(points); }
-    std::size_t finishInkStroke() { return m_ink.finishStroke(); }
+    void addInkStroke(const UI_stroke& points) { m_ink.addStroke(points); }
+    std::size_t finishInkStroke() { return m_ink.commitCurrentStroke(); }
     void clearInkStroke() { m_ink.clearCurrentStroke(); }
-    void clearInk() { m_ink.clear(); }
+    void clearInk() { m_ink.clearStrokes(); }
     void removeLastInkStroke() { m_ink.removeLastStroke(); }
     bool hasInkStrokes() const { return m_ink.hasStrokes(); }
     bool hasInkStroke() const { return m_ink.hasCurrentStroke(); }
-    const UI_ink_strokes& ink() const { return m_ink; }
+    const UI_stroke_list& ink() const { return m_ink; }
     void clearScratchPackets() { m_scratch_packets.clear(); }
     // The chosen preset technique (m_chosen_preset of the preset group
     // m_chosen_preset_group) looked up in the window's preset list.
@@ -810,7 +810,7 @@ public:
     std::set<std::uint8_t> m_learn_notes;
     // The chord symbols of the score, in the order collectUsedChords met them.
     std::vector<UI_used_chord> m_used_chords;
-    UI_ink_strokes m_ink;
+    UI_stroke_list m_ink;
     // Packets the part set-up prepares for an action.
     Core_packet_list m_scratch_packets;
     // Display toggles of the view: voice colours, notes out of the

@@ -17,6 +17,10 @@
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/interface_view_commands.h"
+#include "ui-win32/dialogs/crash_guard.h"
+#include "platform/crash_log.h"
+
+#include <stdexcept>
 
 using namespace platform::window;
 
@@ -293,4 +297,58 @@ TEST_F(DialogWindowTest, PanelMessageShowsCaptionTextAndOneButton)
     });
     showPanelMessageBox(nullptr, u"Audio Export", u"The file could not be written.");
     EXPECT_TRUE(script->finished());
+}
+
+namespace {
+
+// Its first press throws; each press is counted first.
+class Faulty_panel final : public UI_interface {
+public:
+    Faulty_panel() : UI_interface(false) {}
+    float preferredWidth() const override { return 120; }
+    float preferredHeight() const override { return 60; }
+    void buildContents(const void*, Canvas_output*) override {}
+    void onPointerDown(float, float, std::int32_t, std::int32_t) override
+    {
+        if (++downs == 1)
+            throw std::runtime_error("faulty panel press 7f3a");
+    }
+    void onPointerUp(float, float, float) override { ++ups; }
+    int downs = 0, ups = 0;
+};
+
+std::size_t logEntriesWith(const std::u16string& text)
+{
+    std::size_t count = 0;
+    for (const platform::CrashLogEntry& entry : platform::CrashLog::instance().entries())
+        count += entry.text.find(text) != std::u16string::npos ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+TEST_F(DialogWindowTest, AHandlersExceptionIsLoggedOnceAndTheNextEventServed)
+{
+    auto owned = std::make_unique<Faulty_panel>();
+    Faulty_panel& panel = *owned;
+    Panel_owner owner;
+    QelInterfaceView view(std::move(owned));
+    view.setOwner(&owner);
+    QelInterfaceViewHost host(view);
+    WindowOptions options;
+    options.title = "faulty";
+    auto window = host.open(*display, options);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(display->runUntil([&] { return window->visible(); }, 3000));
+    test_support::settle(*display);
+    const std::size_t before = logEntriesWith(u"faulty panel press 7f3a");
+    input->moveToWindow(*window, 30, 30);
+    input->click(Button::left);
+    ASSERT_TRUE(display->runUntil([&] { return panel.downs == 1 && panel.ups == 1; }, 3000));
+    EXPECT_EQ(logEntriesWith(u"faulty panel press 7f3a"), before + 1);
+    EXPECT_EQ(crash_guard::userMessage(), u"faulty panel press 7f3a");
+    input->click(Button::left);
+    ASSERT_TRUE(display->runUntil([&] { return panel.downs == 2 && panel.ups == 2; }, 3000))
+        << "the view serves the next press";
+    EXPECT_EQ(logEntriesWith(u"faulty panel press 7f3a"), before + 1);
 }

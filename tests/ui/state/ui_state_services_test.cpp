@@ -182,7 +182,7 @@ TEST(UiStateServices, InkKeepsStrokesAndTheStrokeBeingDrawn)
     EXPECT_FALSE(state.hasInkStroke());
     state.addInkStroke({{5, 6, 0}});
     ASSERT_EQ(state.ink().strokes().size(), 2u);
-    EXPECT_EQ(state.ink().strokes()[0], (UI_ink_stroke{{1, 2, 0.5f}, {3, 4, 0.7f}}));
+    EXPECT_EQ(state.ink().strokes()[0], (UI_stroke{{1, 2, 0.5f}, {3, 4, 0.7f}}));
     state.removeLastInkStroke();
     EXPECT_EQ(state.ink().strokes().size(), 1u);
     state.clearInk();
