@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace Zyn {
 
@@ -89,7 +90,7 @@ AutoPtr<MemoryStream> memoryOver(const void* bytes, std::size_t size)
 
 }  // namespace
 
-const PackageFile::Guid PackageFile::kZlibMethod = {0x62, 0x76, 0x67, 0x0F, 0xA7, 0xCD, 0xB0, 0x40,
+const Guid FileArchive::kZlibMethod = {0x62, 0x76, 0x67, 0x0F, 0xA7, 0xCD, 0xB0, 0x40,
                                                     0x95, 0x0A, 0x88, 0xB1, 0xBF, 0xFC, 0xC6, 0xFB};
 
 bool isSafeItemName(const String& name)
@@ -148,16 +149,6 @@ bool PackageFile::setReservedBlockSize(std::int32_t size)
         return false;
     m_reservedBlockSize = size;
     return true;
-}
-
-void PackageFile::setCompressed(bool compressed)
-{
-    m_method = compressed ? kZlibMethod : Guid{};
-}
-
-void PackageFile::setCompressionLevel(float level)
-{
-    m_compressionLevel = std::clamp(level, 0.0f, 1.0f);
 }
 
 bool PackageFile::readContents(IStream& stream)
@@ -303,12 +294,7 @@ bool PackageFile::writeContents(IStream& stream, IProgressNotify* progress)
         if (!writeAll(stream, block.data(), static_cast<std::size_t>(m_reservedBlockSize)))
             return false;
     }
-    if (progress != nullptr)
-        progress->beginProgress();
-    const bool dataWritten = writeData(stream, m_root, progress);
-    if (progress != nullptr)
-        progress->endProgress();
-    if (!dataWritten)
+    if (!writeAllData(stream, progress))
         return false;
 
     const std::int64_t treeOffset = stream.tell();
@@ -327,48 +313,42 @@ bool PackageFile::writeContents(IStream& stream, IProgressNotify* progress)
            streamer.writeUInt32(kPackageTrailerLength) && writeId(stream, "PACK") && writeId(stream, "AGEF");
 }
 
-bool PackageFile::writeData(IStream& stream, FolderItem& folder, IProgressNotify* progress)
-{
-    for (std::int32_t i = 0; i < folder.countChildren(); ++i) {
-        FileSystemItem* child = folder.getChild(i);
-        if (progress != nullptr && progress->isCanceled())
-            return false;
-        const bool written = child->isFolder() ? writeData(stream, *static_cast<FolderItem*>(child), progress)
-                                               : writeItemData(stream, *static_cast<FileStreamItem*>(child));
-        if (!written)
-            return false;
-    }
-    return true;
-}
-
-bool PackageFile::writeItemData(IStream& stream, FileStreamItem& item)
+bool PackageFile::writeItem(IStream& stream, FileStreamItem& item)
 {
     const std::int64_t offset = stream.tell();
     if (offset < 0)
         return false;
-    const std::vector<std::uint8_t>& data = item.getData();
-    const auto size = static_cast<std::int64_t>(data.size());
-    if (!isCompressed()) {
-        item.setFlags(item.getFlags() & ~kItemCompressed);
-        if (!writeAll(stream, data.data(), data.size()))
+    if ((item.getFlags() & kItemCopied) != 0) {
+        const std::vector<std::uint8_t>& raw = item.getRawCopy();
+        if (!writeAll(stream, raw.data(), raw.size()))
             return false;
-        item.setPlacement(offset, size, size);
+        item.setPlacement(offset, static_cast<std::int64_t>(raw.size()), item.getUncompressedSize());
         return true;
     }
-    AutoPtr<MemoryStream> packed(new MemoryStream);
-    {
-        AutoPtr<ZlibCompressor> compressor(new ZlibCompressor);
-        compressor->setLevel(m_compressionLevel);
-        AutoPtr<TransformWriteStream> encoder(new TransformWriteStream);
-        if (encoder->attach(compressor.get(), packed.get()) != kResultOk || !writeAll(*encoder.get(), data.data(), data.size()))
+    std::int64_t total = 0;
+    if (!isCompressed()) {
+        item.setFlags(item.getFlags() & ~kItemCompressed);
+        if (!readSource(item, [&](const std::uint8_t* bytes, std::size_t size) { return writeAll(stream, bytes, size); },
+                        total))
             return false;
-        encoder->finish();
+        item.setPlacement(offset, total, total);
+        return true;
     }
-    const auto packedSize = static_cast<std::size_t>(packed->getSize());
-    if (!writeAll(stream, packed->getMemory(), packedSize))
+    AutoPtr<ZlibCompressor> compressor(new ZlibCompressor);
+    compressor->setLevel(m_compressionLevel);
+    AutoPtr<TransformWriteStream> encoder(new TransformWriteStream);
+    if (encoder->attach(compressor.get(), &stream) != kResultOk)
+        return false;
+    if (!readSource(item, [&](const std::uint8_t* bytes, std::size_t size) { return writeAll(*encoder.get(), bytes, size); },
+                    total))
+        return false;
+    encoder->finish();
+    encoder.reset();
+    const std::int64_t end = stream.tell();
+    if (end < offset)
         return false;
     item.setFlags(item.getFlags() | kItemCompressed);
-    item.setPlacement(offset, static_cast<std::int64_t>(packedSize), size);
+    item.setPlacement(offset, end - offset, total);
     return true;
 }
 
@@ -483,6 +463,28 @@ bool readFolderPackageMarker(IStream& stream)
     Streamer streamer(*units.get(), byteSwap);
     String text;
     return streamer.readString(text) && text.compare(String(kMarkerText)) == 0;
+}
+
+Result PackageFile::setOption(const char* name, double value)
+{
+    const std::string option(name);
+    if (option == "formatVersion")
+        return setFormatVersion(static_cast<std::int32_t>(value)) ? kResultOk : kResultInvalidArgument;
+    if (option == "reservedblocksize")
+        return setReservedBlockSize(static_cast<std::int32_t>(value)) ? kResultOk : kResultInvalidArgument;
+    return FileArchive::setOption(name, value);
+}
+
+Result PackageFile::getOption(const char* name, double& value) const
+{
+    const std::string option(name);
+    if (option == "formatVersion")
+        value = m_formatVersion;
+    else if (option == "reservedblocksize")
+        value = m_reservedBlockSize;
+    else
+        return FileArchive::getOption(name, value);
+    return kResultOk;
 }
 
 String folderPackageDataName(const String& markerName)

@@ -9,7 +9,10 @@
 #include "cloud/base/zyn_string.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +20,10 @@ namespace Zyn {
 
 inline constexpr std::int32_t kItemCompressed = 2;
 inline constexpr std::int32_t kItemHidden = 16;
+// In memory only: treated as absent, dropped when written.
+inline constexpr std::int32_t kItemDeleted = 1024;
+// In memory only: the stored bytes are a raw copy from another archive.
+inline constexpr std::int32_t kItemCopied = 2048;
 inline constexpr std::int32_t kPackageHasReservedBlock = 2;
 inline constexpr std::int32_t kPackageTrailerLength = 64;
 // Folders nested deeper are refused when read.
@@ -75,15 +82,27 @@ public:
         m_uncompressedSize = uncompressedSize;
     }
 
-    // The bytes written for this item by the next writeContents.
+    // The bytes written for this item by the next writeContents, unless it
+    // has a source file or a raw copy.
     void setData(std::vector<std::uint8_t> data) { m_data = std::move(data); }
     const std::vector<std::uint8_t>& getData() const { return m_data; }
+    // Read at the next write; its modification time becomes the item's.
+    void setSourceFile(const std::filesystem::path& file) { m_sourceFile = file; }
+    const std::filesystem::path& getSourceFile() const { return m_sourceFile; }
+    // Stored bytes taken as they are (with kItemCopied set).
+    void setRawCopy(std::vector<std::uint8_t> stored) { m_raw = std::move(stored); }
+    const std::vector<std::uint8_t>& getRawCopy() const { return m_raw; }
+    std::uint32_t getCrc32() const { return m_crc32; }
+    void setCrc32(std::uint32_t crc) { m_crc32 = crc; }
 
 private:
     std::int64_t m_offset = 0;
     std::int64_t m_storedSize = 0;
     std::int64_t m_uncompressedSize = 0;
+    std::uint32_t m_crc32 = 0;
     std::vector<std::uint8_t> m_data;
+    std::vector<std::uint8_t> m_raw;
+    std::filesystem::path m_sourceFile;
 };
 
 class FolderItem : public FileSystemItem {
@@ -98,6 +117,8 @@ public:
     FolderItem* addFolder(const String& name);
     FileStreamItem* addFile(const String& name);
     void removeAll() { m_children.clear(); }
+    // Drops the items marked deleted, depth first.
+    void removeDeleted();
     void append(std::unique_ptr<FileSystemItem> item) { m_children.push_back(std::move(item)); }
 
 private:
@@ -109,27 +130,126 @@ public:
     RootFolderItem() : FolderItem(String()) {}
 };
 
-class PackageFile {
+using Guid = std::array<std::uint8_t, 16>;
+
+// A single-file archive: its item tree, options, and the file it was read
+// from or is written to. A created archive is written only by flush, through
+// a temporary file beside the target that replaces it once complete.
+class FileArchive {
 public:
-    using Guid = std::array<std::uint8_t, 16>;
     // The zlib filter's identifier as a Windows GUID lies in memory.
     static const Guid kZlibMethod;
 
-    PackageFile() = default;
+    FileArchive() = default;
+    virtual ~FileArchive();
+    FileArchive(const FileArchive&) = delete;
+    FileArchive& operator=(const FileArchive&) = delete;
 
-    // Reads a package from a seekable stream at its first byte; false (and
-    // an empty tree) for anything that is not a whole, sound package.
-    bool readContents(IStream& stream);
-    // Writes header, reserved block, the items' data, tree and trailer from
-    // the stream's start. The result is that of every write, tree and
-    // trailer included.
-    bool writeContents(IStream& stream, IProgressNotify* progress = nullptr);
+    // Reads from a seekable stream at its first byte; false (and an empty
+    // tree) for anything that is not a whole, sound archive.
+    virtual bool readContents(IStream& stream) = 0;
+    // Writes the whole archive from the stream's start; false when any write
+    // fails (or, with "failOnInvalid", any item's data).
+    virtual bool writeContents(IStream& stream, IProgressNotify* progress) = 0;
     // The item's data, decompressed when stored so, at most its uncompressed
     // size; false when it lies outside the file or does not decode whole.
-    bool readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const;
+    virtual bool readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const = 0;
+
+    // Opens the file read-only and reads it; false leaves the archive closed.
+    bool open(const std::filesystem::path& file);
+    // Makes a new, writable archive for the file; the file is untouched
+    // until flush.
+    bool create(const std::filesystem::path& file);
+    // Drops the tree; an unflushed archive leaves its file as it was.
+    bool close();
+    bool isOpen() const { return m_open; }
+    bool isReadOnly() const { return m_readOnly; }
+    // Writes the file anew (a created archive only); the old file stays
+    // whole until the new one replaces it.
+    bool flush(IProgressNotify* progress = nullptr);
+
+    // kResultOk, or kResultInvalidArgument for an unknown name or value.
+    virtual Result setOption(const char* name, double value);
+    virtual Result getOption(const char* name, double& value) const;
+    // Answers 1: "create" (no arguments), "flush", "close" (bool), "embedd",
+    // "extract", "extractAll" (a folder, recursive: the count). False for
+    // any other name.
+    bool invokeMethod(const char* method, const std::filesystem::path* folder, bool recursive, std::int64_t& result);
+
+    // Paths are "/"-separated below the root; a deleted item is found only
+    // when creating, and then revived.
+    FileSystemItem* lookUp(const String& path, bool folder, bool create);
+    bool fileExists(const String& path);
+    bool removeFile(const String& path);
+    bool removeFolder(const String& path);
+    // The names below the folder at the path (deleted ones included).
+    std::vector<String> listFolder(const String& path);
+
+    FileStreamItem* addFile(const String& path, const std::filesystem::path& source);
+    FileStreamItem* addData(const String& path, std::vector<std::uint8_t> data);
+    // The count of items added, folders included; entries that are not
+    // plain files or folders, or whose names are unsafe, are left out.
+    std::int32_t addFolder(const std::filesystem::path& folder, bool recursive);
+    // A raw copy of the other archive's item, keeping its bytes, flags,
+    // time and size; none when it is no file or compressed otherwise.
+    FileStreamItem* addFromArchive(FileArchive& other, const String& pathThere, const String& pathHere);
+    // The count of files written below the folder, each through a temporary
+    // file; targets outside the folder are refused.
+    std::int32_t extractAll(const std::filesystem::path& folder, bool recursive);
+    // An item's data from the open archive's file.
+    bool readItem(const FileStreamItem& item, std::vector<std::uint8_t>& data);
 
     RootFolderItem& root() { return m_root; }
     const RootFolderItem& root() const { return m_root; }
+    bool isCompressed() const { return m_method == kZlibMethod; }
+    void setCompressed(bool compressed);
+    float getCompressionLevel() const { return m_compressionLevel; }
+    void setCompressionLevel(float level);
+    const Guid& getCompressionMethod() const { return m_method; }
+    bool failsOnInvalid() const { return m_failOnInvalid; }
+
+protected:
+    // Writes every item's data with writeItem, dropping the items that fail
+    // (and failing at once with "failOnInvalid").
+    bool writeAllData(IStream& stream, IProgressNotify* progress);
+    virtual bool writeItem(IStream& stream, FileStreamItem& item) = 0;
+    // Hands the item's data (its source file, else its bytes) to take in
+    // chunks; a source file's modification time becomes the item's time.
+    // False when the source cannot be read or take refuses.
+    static bool readSource(FileStreamItem& item, const std::function<bool(const std::uint8_t*, std::size_t)>& take,
+                           std::int64_t& total);
+
+    RootFolderItem m_root;
+    float m_compressionLevel = 1.0f;
+    Guid m_method{};
+
+private:
+    bool writeData(IStream& stream, FolderItem& folder, IProgressNotify* progress);
+    std::int32_t addEntries(FolderItem& target, const std::filesystem::path& folder, bool recursive);
+    std::int32_t extractFolder(const FolderItem& folder, const std::filesystem::path& target,
+                               const std::filesystem::path& base, bool recursive);
+
+    std::filesystem::path m_file;
+    IStream* m_stream = nullptr;
+    std::FILE* m_handle = nullptr;
+    bool m_open = false;
+    bool m_readOnly = false;
+    bool m_created = false;
+    bool m_failOnInvalid = false;
+    bool m_threadSafe = false;
+    bool m_detailedProgress = false;
+};
+
+class PackageFile final : public FileArchive {
+public:
+    PackageFile() = default;
+
+    bool readContents(IStream& stream) override;
+    // Header, reserved block, the items' data, tree and trailer.
+    bool writeContents(IStream& stream, IProgressNotify* progress = nullptr) override;
+    bool readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const override;
+    Result setOption(const char* name, double value) override;
+    Result getOption(const char* name, double& value) const override;
 
     std::int32_t getFormatVersion() const { return m_formatVersion; }
     // 1 (UTF-16LE names), 2 or 3 (UTF-8 names).
@@ -138,25 +258,19 @@ public:
     std::int32_t getReservedBlockSize() const { return m_reservedBlockSize; }
     // 0 for none, else at least 14, the block's own fields.
     bool setReservedBlockSize(std::int32_t size);
-    bool isCompressed() const { return m_method == kZlibMethod; }
-    void setCompressed(bool compressed);
-    float getCompressionLevel() const { return m_compressionLevel; }
-    void setCompressionLevel(float level);
     const Guid& getReservedField() const { return m_reservedField; }
+
+protected:
+    bool writeItem(IStream& stream, FileStreamItem& item) override;
 
 private:
     bool readChildren(IStream& stream, FolderItem& folder, std::int32_t depth, std::int64_t treeEnd);
     bool writeChildren(IStream& stream, const FolderItem& folder);
-    bool writeData(IStream& stream, FolderItem& folder, IProgressNotify* progress);
-    bool writeItemData(IStream& stream, FileStreamItem& item);
 
-    RootFolderItem m_root;
     std::int32_t m_formatVersion = 1;
     std::int32_t m_packageFlags = 0;
     std::int32_t m_reservedBlockSize = 0;
-    float m_compressionLevel = 1.0f;
     Guid m_reservedField{};
-    Guid m_method{};
 };
 
 // The marker file of the folder form: FF FE, the fixed text as UTF-16LE

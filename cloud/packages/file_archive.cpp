@@ -1,0 +1,561 @@
+// The archive's file, tree look-ups, adding, extracting and flushing.
+#include "cloud/base/auto_ptr.h"
+#include "cloud/base/cstring.h"
+#include "cloud/base/text_encoding.h"
+#include "cloud/io/filter_streams.h"
+#include "cloud/packages/package_file.h"
+#include "platform/safe_file.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+namespace Zyn {
+
+namespace {
+
+constexpr std::int32_t kFlushBufferSize = 131072;
+constexpr std::size_t kCopyChunk = 65536;
+
+// A framework stream over a C file it does not own.
+class StdioStream final : public Unknown, public IStream {
+public:
+    explicit StdioStream(std::FILE* file) : m_file(file) {}
+
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (object == nullptr)
+            return kResultInvalidPointer;
+        if (iid == kIidStream || iid == kIidUnknown) {
+            retain();
+            *object = static_cast<IStream*>(this);
+            return kResultOk;
+        }
+        *object = nullptr;
+        return kResultNoInterface;
+    }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
+    std::int32_t read(void* buffer, std::int32_t size) override
+    {
+        if (size < 0)
+            return -1;
+        const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(size), m_file);
+        return got == 0 && std::ferror(m_file) != 0 ? -1 : static_cast<std::int32_t>(got);
+    }
+    std::int32_t write(const void* buffer, std::int32_t size) override
+    {
+        if (size < 0)
+            return -1;
+        const std::size_t put = std::fwrite(buffer, 1, static_cast<std::size_t>(size), m_file);
+        return put == 0 && size > 0 ? -1 : static_cast<std::int32_t>(put);
+    }
+    std::int64_t tell() override { return ::ftello(m_file); }
+    bool isSeekable() override { return true; }
+    std::int64_t seek(std::int64_t offset, std::int32_t mode) override
+    {
+        const int whence = mode == kSeekEnd ? SEEK_END : mode == kSeekCurrent ? SEEK_CUR : SEEK_SET;
+        if (::fseeko(m_file, static_cast<off_t>(offset), whence) != 0)
+            return -1;
+        return ::ftello(m_file);
+    }
+
+private:
+    std::FILE* m_file;
+};
+
+std::string utf8(const String& text)
+{
+    CString bytes;
+    bytes.fromString(text, kEncodingUtf8);
+    return bytes.chars();
+}
+
+std::vector<String> components(const String& path)
+{
+    std::vector<String> parts;
+    const char16_t* chars = path.chars();
+    std::int32_t start = 0;
+    for (std::int32_t i = 0; i <= path.length(); ++i) {
+        if (i == path.length() || chars[i] == u'/') {
+            if (i > start)
+                parts.push_back(path.subString(start, i - start));
+            start = i + 1;
+        }
+    }
+    return parts;
+}
+
+ItemTime localNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0};
+}
+
+// The file's bytes through a temporary file beside it.
+bool writeFileSafely(const std::filesystem::path& target, const std::vector<std::uint8_t>& data)
+{
+    return platform::replaceFileContents(target, data.data(), data.size());
+}
+
+}  // namespace
+
+void FolderItem::removeDeleted()
+{
+    std::erase_if(m_children, [](const std::unique_ptr<FileSystemItem>& child) {
+        return (child->getFlags() & kItemDeleted) != 0;
+    });
+    for (auto& child : m_children)
+        if (child->isFolder())
+            static_cast<FolderItem*>(child.get())->removeDeleted();
+}
+
+FileArchive::~FileArchive()
+{
+    // A derived class has gone already; closing needs none of it.
+    close();
+}
+
+void FileArchive::setCompressed(bool compressed)
+{
+    m_method = compressed ? kZlibMethod : Guid{};
+}
+
+void FileArchive::setCompressionLevel(float level)
+{
+    m_compressionLevel = std::clamp(level, 0.0f, 1.0f);
+}
+
+bool FileArchive::open(const std::filesystem::path& file)
+{
+    if (m_open || file.empty())
+        return false;
+    std::FILE* handle = std::fopen(file.c_str(), "rb");
+    if (handle == nullptr)
+        return false;
+    auto* stream = new StdioStream(handle);
+    if (!readContents(*stream)) {
+        stream->release();
+        std::fclose(handle);
+        m_root.removeAll();
+        return false;
+    }
+    m_stream = stream;
+    m_handle = handle;
+    m_file = file;
+    m_open = true;
+    m_readOnly = true;
+    m_created = false;
+    return true;
+}
+
+bool FileArchive::create(const std::filesystem::path& file)
+{
+    if (m_open || file.empty())
+        return false;
+    m_root.removeAll();
+    m_file = file;
+    m_open = true;
+    m_readOnly = false;
+    m_created = true;
+    return true;
+}
+
+bool FileArchive::close()
+{
+    if (!m_open)
+        return true;
+    m_root.removeAll();
+    if (m_stream != nullptr) {
+        m_stream->release();
+        m_stream = nullptr;
+    }
+    if (m_handle != nullptr) {
+        std::fclose(m_handle);
+        m_handle = nullptr;
+    }
+    m_open = false;
+    m_readOnly = true;
+    m_created = false;
+    return true;
+}
+
+bool FileArchive::flush(IProgressNotify* progress)
+{
+    if (!m_open || !m_created)
+        return false;
+    platform::SafeFileWriter writer(m_file);
+    if (!writer.open())
+        return false;
+    bool written = false;
+    {
+        AutoPtr<StdioStream> file(new StdioStream(writer.file()));
+        AutoPtr<BufferedStream> buffered(BufferedStream::create(file.get(), kFlushBufferSize));
+        if (buffered)
+            written = writeContents(*buffered.get(), progress) && buffered->flush();
+    }
+    if (!written) {
+        writer.abandon();
+        return false;
+    }
+    return writer.commit();
+}
+
+Result FileArchive::setOption(const char* name, double value)
+{
+    const std::string option(name);
+    if (option == "compressed")
+        setCompressed(value != 0.0);
+    else if (option == "compressionLevel")
+        setCompressionLevel(static_cast<float>(value));
+    else if (option == "threadsafe")
+        m_threadSafe = value != 0.0;
+    else if (option == "failOnInvalid")
+        m_failOnInvalid = value != 0.0;
+    else if (option == "detailedProgressEnabled")
+        m_detailedProgress = value != 0.0;
+    else
+        return kResultInvalidArgument;
+    return kResultOk;
+}
+
+Result FileArchive::getOption(const char* name, double& value) const
+{
+    const std::string option(name);
+    if (option == "compressed")
+        value = isCompressed() ? 1.0 : 0.0;
+    else if (option == "compressionLevel")
+        value = m_compressionLevel;
+    else if (option == "threadsafe")
+        value = m_threadSafe ? 1.0 : 0.0;
+    else
+        return kResultInvalidArgument;
+    return kResultOk;
+}
+
+bool FileArchive::invokeMethod(const char* method, const std::filesystem::path* folder, bool recursive,
+                               std::int64_t& result)
+{
+    const std::string name(method);
+    if (name == "create") {
+        result = create(m_file) ? 1 : 0;
+    } else if (name == "embedd") {
+        result = folder == nullptr ? -1 : addFolder(*folder, recursive);
+    } else if (name == "extract" || name == "extractAll") {
+        result = folder == nullptr ? -1 : extractAll(*folder, recursive);
+    } else if (name == "flush") {
+        result = flush() ? 1 : 0;
+    } else if (name == "close") {
+        result = close() ? 1 : 0;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+FileSystemItem* FileArchive::lookUp(const String& path, bool folder, bool create)
+{
+    // A path that starts at a file system's root names nothing here.
+    if (path.length() > 0 && (path.chars()[0] == u'/' || path.chars()[0] == u'\\'))
+        return nullptr;
+    const std::vector<String> parts = components(path);
+    if (parts.empty())
+        return folder ? &m_root : nullptr;
+    FolderItem* at = &m_root;
+    FileSystemItem* found = nullptr;
+    for (std::size_t i = 0; i < parts.size() && at != nullptr; ++i) {
+        const bool last = i + 1 == parts.size();
+        FileSystemItem* match = nullptr;
+        for (std::int32_t c = 0; c < at->countChildren(); ++c) {
+            FileSystemItem* child = at->getChild(c);
+            if (child->getName().compare(parts[i]) == 0 && child->isFolder() == (!last || folder)) {
+                match = child;
+                break;
+            }
+        }
+        if (match != nullptr && (match->getFlags() & kItemDeleted) != 0) {
+            if (!create)
+                return nullptr;
+            match->setFlags(match->getFlags() & ~kItemDeleted);
+        }
+        if (match == nullptr) {
+            if (!create || m_readOnly || !isSafeItemName(parts[i]))
+                return nullptr;
+            std::unique_ptr<FileSystemItem> made;
+            if (last && !folder)
+                made = std::make_unique<FileStreamItem>(parts[i]);
+            else
+                made = std::make_unique<FolderItem>(parts[i]);
+            match = made.get();
+            at->append(std::move(made));
+        }
+        found = match;
+        at = match->isFolder() ? static_cast<FolderItem*>(match) : nullptr;
+    }
+    return found;
+}
+
+bool FileArchive::fileExists(const String& path)
+{
+    return components(path).empty() || lookUp(path, false, false) != nullptr || lookUp(path, true, false) != nullptr;
+}
+
+bool FileArchive::removeFile(const String& path)
+{
+    FileSystemItem* item = lookUp(path, false, false);
+    if (item == nullptr)
+        return false;
+    item->setFlags(item->getFlags() | kItemDeleted);
+    return true;
+}
+
+bool FileArchive::removeFolder(const String& path)
+{
+    FileSystemItem* item = lookUp(path, true, false);
+    if (item == nullptr || item == &m_root)
+        return false;
+    item->setFlags(item->getFlags() | kItemDeleted);
+    return true;
+}
+
+std::vector<String> FileArchive::listFolder(const String& path)
+{
+    std::vector<String> names;
+    FolderItem* folder = &m_root;
+    for (const String& part : components(path)) {
+        FileSystemItem* next = folder->findChild(part);
+        if (next == nullptr || !next->isFolder())
+            return names;
+        folder = static_cast<FolderItem*>(next);
+    }
+    for (std::int32_t i = 0; i < folder->countChildren(); ++i)
+        names.push_back(folder->getChild(i)->getName());
+    return names;
+}
+
+FileStreamItem* FileArchive::addFile(const String& path, const std::filesystem::path& source)
+{
+    auto* item = static_cast<FileStreamItem*>(lookUp(path, false, true));
+    if (item == nullptr)
+        return nullptr;
+    item->setSourceFile(source);
+    item->setFlags(isCompressed() ? kItemCompressed : 0);
+    return item;
+}
+
+FileStreamItem* FileArchive::addData(const String& path, std::vector<std::uint8_t> data)
+{
+    auto* item = static_cast<FileStreamItem*>(lookUp(path, false, true));
+    if (item == nullptr)
+        return nullptr;
+    item->setData(std::move(data));
+    item->setSourceFile({});
+    item->setTime(localNow());
+    item->setFlags(isCompressed() ? kItemCompressed : 0);
+    return item;
+}
+
+std::int32_t FileArchive::addFolder(const std::filesystem::path& folder, bool recursive)
+{
+    if (!m_open || m_readOnly)
+        return 0;
+    return addEntries(m_root, folder, recursive);
+}
+
+std::int32_t FileArchive::addEntries(FolderItem& target, const std::filesystem::path& folder, bool recursive)
+{
+    std::error_code error;
+    std::vector<std::filesystem::directory_entry> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(),
+              [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+    std::int32_t count = 0;
+    for (const auto& entry : entries) {
+        const String name(entry.path().filename().c_str(), kEncodingUtf8);
+        if (entry.is_symlink(error) || !isSafeItemName(name) || target.findChild(name) != nullptr)
+            continue;
+        if (entry.is_directory(error)) {
+            if (!recursive)
+                continue;
+            auto child = std::make_unique<FolderItem>(name);
+            const std::int32_t below = addEntries(*child, entry.path(), recursive);
+            target.append(std::move(child));
+            count += below + 1;
+        } else if (entry.is_regular_file(error)) {
+            auto child = std::make_unique<FileStreamItem>(name);
+            child->setSourceFile(entry.path());
+            child->setFlags(isCompressed() ? kItemCompressed : 0);
+            target.append(std::move(child));
+            ++count;
+        }
+    }
+    return count;
+}
+
+FileStreamItem* FileArchive::addFromArchive(FileArchive& other, const String& pathThere, const String& pathHere)
+{
+    auto* source = static_cast<FileStreamItem*>(other.lookUp(pathThere, false, false));
+    if (source == nullptr || other.m_stream == nullptr)
+        return nullptr;
+    if ((source->getFlags() & kItemCompressed) != 0 && other.m_method != m_method)
+        return nullptr;
+    std::vector<std::uint8_t> stored;
+    const std::int64_t length = other.m_stream->seek(0, kSeekEnd);
+    if (length < 0 || source->getOffset() < 0 || source->getStoredSize() > length - source->getOffset() ||
+        other.m_stream->seek(source->getOffset(), kSeekSet) != source->getOffset())
+        return nullptr;
+    stored.resize(static_cast<std::size_t>(source->getStoredSize()));
+    std::size_t got = 0;
+    while (got < stored.size()) {
+        const auto step = static_cast<std::int32_t>(std::min(stored.size() - got, kCopyChunk));
+        if (other.m_stream->read(stored.data() + got, step) != step)
+            return nullptr;
+        got += static_cast<std::size_t>(step);
+    }
+    auto* item = static_cast<FileStreamItem*>(lookUp(pathHere.isEmpty() ? pathThere : pathHere, false, true));
+    if (item == nullptr)
+        return nullptr;
+    item->setRawCopy(std::move(stored));
+    item->setSourceFile({});
+    item->setFlags((source->getFlags() & ~kItemDeleted) | kItemCopied);
+    item->setTime(source->getTime());
+    item->setPlacement(0, source->getStoredSize(), source->getUncompressedSize());
+    item->setCrc32(source->getCrc32());
+    return item;
+}
+
+bool FileArchive::readItem(const FileStreamItem& item, std::vector<std::uint8_t>& data)
+{
+    if (m_stream == nullptr)
+        return false;
+    return readItemData(*m_stream, item, data);
+}
+
+std::int32_t FileArchive::extractAll(const std::filesystem::path& folder, bool recursive)
+{
+    if (!m_open || m_stream == nullptr)
+        return 0;
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, error), error);
+    if (error)
+        return 0;
+    return extractFolder(m_root, base, base, recursive);
+}
+
+std::int32_t FileArchive::extractFolder(const FolderItem& folder, const std::filesystem::path& target,
+                                        const std::filesystem::path& base, bool recursive)
+{
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < folder.countChildren(); ++i) {
+        const FileSystemItem* child = folder.getChild(i);
+        if ((child->getFlags() & kItemDeleted) != 0 || !isSafeItemName(child->getName()))
+            continue;
+        const std::filesystem::path path = (target / utf8(child->getName())).lexically_normal();
+        // Each target stays inside the folder, whatever the names hold.
+        const auto [end, unused] = std::mismatch(base.begin(), base.end(), path.begin(), path.end());
+        if (end != base.end() || path == base)
+            continue;
+        std::error_code error;
+        if (child->isFolder()) {
+            if (!recursive)
+                continue;
+            std::filesystem::create_directories(path, error);
+            if (std::filesystem::is_symlink(path, error))
+                continue;
+            count += extractFolder(*static_cast<const FolderItem*>(child), path, base, recursive);
+            continue;
+        }
+        std::vector<std::uint8_t> data;
+        std::filesystem::create_directories(target, error);
+        if (readItem(*static_cast<const FileStreamItem*>(child), data) && writeFileSafely(path, data))
+            ++count;
+    }
+    return count;
+}
+
+bool FileArchive::writeAllData(IStream& stream, IProgressNotify* progress)
+{
+    m_root.removeDeleted();
+    if (progress != nullptr)
+        progress->beginProgress();
+    const bool written = writeData(stream, m_root, progress);
+    if (progress != nullptr)
+        progress->endProgress();
+    m_root.removeDeleted();
+    return written;
+}
+
+bool FileArchive::writeData(IStream& stream, FolderItem& folder, IProgressNotify* progress)
+{
+    const std::int32_t count = folder.countChildren();
+    std::int32_t done = 0;
+    for (std::int32_t i = 0; i < count; ++i) {
+        FileSystemItem* child = folder.getChild(i);
+        if (child->isFolder()) {
+            if (!writeData(stream, *static_cast<FolderItem*>(child), progress))
+                return false;
+            continue;
+        }
+        if (progress != nullptr) {
+            if (progress->isCanceled())
+                return false;
+            progress->setProgress(m_detailedProgress ? static_cast<double>(done) / count : -1.0);
+        }
+        if (!writeItem(stream, *static_cast<FileStreamItem*>(child))) {
+            child->setFlags(child->getFlags() | kItemDeleted);
+            if (m_failOnInvalid)
+                return false;
+            continue;
+        }
+        ++done;
+    }
+    return true;
+}
+
+bool FileArchive::readSource(FileStreamItem& item, const std::function<bool(const std::uint8_t*, std::size_t)>& take,
+                             std::int64_t& total)
+{
+    total = 0;
+    if (item.getSourceFile().empty()) {
+        const std::vector<std::uint8_t>& data = item.getData();
+        total = static_cast<std::int64_t>(data.size());
+        return take(data.data(), data.size());
+    }
+    std::FILE* file = std::fopen(item.getSourceFile().c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
+    std::tm local{};
+    ::localtime_r(&info.st_mtime, &local);
+    item.setTime({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0});
+    std::vector<std::uint8_t> chunk(kCopyChunk);
+    bool good = true;
+    for (;;) {
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file);
+        if (got > 0 && !take(chunk.data(), got)) {
+            good = false;
+            break;
+        }
+        total += static_cast<std::int64_t>(got);
+        if (got < chunk.size()) {
+            good = std::ferror(file) == 0;
+            break;
+        }
+    }
+    std::fclose(file);
+    return good;
+}
+
+}  // namespace Zyn
