@@ -141,10 +141,12 @@ bool FileArchive::open(const std::filesystem::path& file)
     if (handle == nullptr)
         return false;
     auto* stream = new StdioStream(handle);
+    m_readOnly = false;
     if (!readContents(*stream)) {
         stream->release();
         std::fclose(handle);
         m_root.removeAll();
+        m_readOnly = true;
         return false;
     }
     m_stream = stream;
@@ -486,21 +488,32 @@ bool FileArchive::writeAllData(IStream& stream, IProgressNotify* progress)
     m_root.removeDeleted();
     if (progress != nullptr)
         progress->beginProgress();
-    const bool written = writeData(stream, m_root, progress);
+    const bool written = writeData(stream, m_root, String(), progress);
     if (progress != nullptr)
         progress->endProgress();
     m_root.removeDeleted();
     return written;
 }
 
-bool FileArchive::writeData(IStream& stream, FolderItem& folder, IProgressNotify* progress)
+bool FileArchive::writeFolderEntry(IStream&, FolderItem&, const String&)
+{
+    return true;
+}
+
+bool FileArchive::writeData(IStream& stream, FolderItem& folder, const String& path, IProgressNotify* progress)
 {
     const std::int32_t count = folder.countChildren();
     std::int32_t done = 0;
     for (std::int32_t i = 0; i < count; ++i) {
         FileSystemItem* child = folder.getChild(i);
+        String childPath = path;
+        if (!childPath.isEmpty())
+            childPath.append(String("/"));
+        childPath.append(child->getName());
         if (child->isFolder()) {
-            if (!writeData(stream, *static_cast<FolderItem*>(child), progress))
+            auto* childFolder = static_cast<FolderItem*>(child);
+            if (!writeFolderEntry(stream, *childFolder, childPath) ||
+                !writeData(stream, *childFolder, childPath, progress))
                 return false;
             continue;
         }
@@ -509,7 +522,7 @@ bool FileArchive::writeData(IStream& stream, FolderItem& folder, IProgressNotify
                 return false;
             progress->setProgress(m_detailedProgress ? static_cast<double>(done) / count : -1.0);
         }
-        if (!writeItem(stream, *static_cast<FileStreamItem*>(child))) {
+        if (!writeItem(stream, *static_cast<FileStreamItem*>(child), childPath)) {
             child->setFlags(child->getFlags() | kItemDeleted);
             if (m_failOnInvalid)
                 return false;

@@ -313,7 +313,7 @@ bool PackageFile::writeContents(IStream& stream, IProgressNotify* progress)
            streamer.writeUInt32(kPackageTrailerLength) && writeId(stream, "PACK") && writeId(stream, "AGEF");
 }
 
-bool PackageFile::writeItem(IStream& stream, FileStreamItem& item)
+bool PackageFile::writeItem(IStream& stream, FileStreamItem& item, const String&)
 {
     const std::int64_t offset = stream.tell();
     if (offset < 0)

@@ -92,6 +92,13 @@ public:
     // Stored bytes taken as they are (with kItemCopied set).
     void setRawCopy(std::vector<std::uint8_t> stored) { m_raw = std::move(stored); }
     const std::vector<std::uint8_t>& getRawCopy() const { return m_raw; }
+    // Zip: the offset names the local header, whose length comes first.
+    bool isOffsetLocalHeader() const { return m_offsetIsLocalHeader; }
+    void setOffsetIsLocalHeader(bool local) { m_offsetIsLocalHeader = local; }
+    bool hasCrc32() const { return m_hasCrc32; }
+    void setHasCrc32(bool known) { m_hasCrc32 = known; }
+    std::int64_t getLocalHeaderLength() const { return m_localHeaderLength; }
+    void setLocalHeaderLength(std::int64_t length) { m_localHeaderLength = length; }
     std::uint32_t getCrc32() const { return m_crc32; }
     void setCrc32(std::uint32_t crc) { m_crc32 = crc; }
 
@@ -100,6 +107,9 @@ private:
     std::int64_t m_storedSize = 0;
     std::int64_t m_uncompressedSize = 0;
     std::uint32_t m_crc32 = 0;
+    bool m_hasCrc32 = false;
+    bool m_offsetIsLocalHeader = false;
+    std::int64_t m_localHeaderLength = 0;
     std::vector<std::uint8_t> m_data;
     std::vector<std::uint8_t> m_raw;
     std::filesystem::path m_sourceFile;
@@ -119,10 +129,14 @@ public:
     void removeAll() { m_children.clear(); }
     // Drops the items marked deleted, depth first.
     void removeDeleted();
+    // Zip: the position of the folder's own entry, -1 for none.
+    std::int64_t getEntryOffset() const { return m_entryOffset; }
+    void setEntryOffset(std::int64_t offset) { m_entryOffset = offset; }
     void append(std::unique_ptr<FileSystemItem> item) { m_children.push_back(std::move(item)); }
 
 private:
     std::vector<std::unique_ptr<FileSystemItem>> m_children;
+    std::int64_t m_entryOffset = -1;
 };
 
 class RootFolderItem final : public FolderItem {
@@ -212,7 +226,9 @@ protected:
     // Writes every item's data with writeItem, dropping the items that fail
     // (and failing at once with "failOnInvalid").
     bool writeAllData(IStream& stream, IProgressNotify* progress);
-    virtual bool writeItem(IStream& stream, FileStreamItem& item) = 0;
+    // path: the item's path in the archive, "/" between its names.
+    virtual bool writeItem(IStream& stream, FileStreamItem& item, const String& path) = 0;
+    virtual bool writeFolderEntry(IStream& stream, FolderItem& folder, const String& path);
     // Hands the item's data (its source file, else its bytes) to take in
     // chunks; a source file's modification time becomes the item's time.
     // False when the source cannot be read or take refuses.
@@ -224,7 +240,7 @@ protected:
     Guid m_method{};
 
 private:
-    bool writeData(IStream& stream, FolderItem& folder, IProgressNotify* progress);
+    bool writeData(IStream& stream, FolderItem& folder, const String& path, IProgressNotify* progress);
     std::int32_t addEntries(FolderItem& target, const std::filesystem::path& folder, bool recursive);
     std::int32_t extractFolder(const FolderItem& folder, const std::filesystem::path& target,
                                const std::filesystem::path& base, bool recursive);
@@ -261,7 +277,7 @@ public:
     const Guid& getReservedField() const { return m_reservedField; }
 
 protected:
-    bool writeItem(IStream& stream, FileStreamItem& item) override;
+    bool writeItem(IStream& stream, FileStreamItem& item, const String& path) override;
 
 private:
     bool readChildren(IStream& stream, FolderItem& folder, std::int32_t depth, std::int64_t treeEnd);
