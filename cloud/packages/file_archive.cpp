@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <typeinfo>
 
 namespace Zyn {
 
@@ -407,12 +408,15 @@ FileStreamItem* FileArchive::addFromArchive(FileArchive& other, const String& pa
     auto* source = static_cast<FileStreamItem*>(other.lookUp(pathThere, false, false));
     if (source == nullptr || other.m_stream == nullptr)
         return nullptr;
-    if ((source->getFlags() & kItemCompressed) != 0 && other.m_method != m_method)
+    // Compressed bytes are framed by their format (zlib in packages, raw
+    // deflate in zip files): they move only between archives of one class.
+    if ((source->getFlags() & kItemCompressed) != 0 && (other.m_method != m_method || typeid(other) != typeid(*this)))
         return nullptr;
     std::vector<std::uint8_t> stored;
     const std::int64_t length = other.m_stream->seek(0, kSeekEnd);
-    if (length < 0 || source->getOffset() < 0 || source->getStoredSize() > length - source->getOffset() ||
-        other.m_stream->seek(source->getOffset(), kSeekSet) != source->getOffset())
+    const std::int64_t start = other.dataStart(*other.m_stream, *source);
+    if (length < 0 || start < 0 || start > length || source->getStoredSize() > length - start ||
+        other.m_stream->seek(start, kSeekSet) != start)
         return nullptr;
     stored.resize(static_cast<std::size_t>(source->getStoredSize()));
     std::size_t got = 0;
@@ -432,6 +436,11 @@ FileStreamItem* FileArchive::addFromArchive(FileArchive& other, const String& pa
     item->setPlacement(0, source->getStoredSize(), source->getUncompressedSize());
     item->setCrc32(source->getCrc32());
     return item;
+}
+
+std::int64_t FileArchive::dataStart(IStream&, const FileStreamItem& item) const
+{
+    return item.getOffset();
 }
 
 bool FileArchive::readItem(const FileStreamItem& item, std::vector<std::uint8_t>& data)

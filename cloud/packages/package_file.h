@@ -169,6 +169,9 @@ public:
     // size; false when it lies outside the file or does not decode whole.
     virtual bool readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const = 0;
 
+    // Where the item's stored bytes begin in the stream; -1 when unknown.
+    virtual std::int64_t dataStart(IStream& stream, const FileStreamItem& item) const;
+
     // Opens the file read-only and reads it; false leaves the archive closed.
     bool open(const std::filesystem::path& file);
     // Makes a new, writable archive for the file; the file is untouched

@@ -311,20 +311,25 @@ bool ZipFile::scanLocalHeaders(IStream& stream, std::int64_t length)
     return any;
 }
 
+std::int64_t ZipFile::dataStart(IStream& stream, const FileStreamItem& item) const
+{
+    const std::int64_t offset = item.getOffset();
+    if (!item.isOffsetLocalHeader())
+        return offset;
+    Streamer in(stream);
+    ZipLocalHeader header;
+    if (offset < 0 || stream.seek(offset, kSeekSet) != offset || !header.read(in))
+        return -1;
+    return offset + ZipLocalHeader::kSize + header.nameLength + header.extraLength;
+}
+
 bool ZipFile::readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const
 {
     data.clear();
     const std::int64_t length = zipLength(stream);
-    std::int64_t start = item.getOffset();
+    const std::int64_t start = dataStart(stream, item);
     if (length < 0 || start < 0 || start > length)
         return false;
-    if (item.isOffsetLocalHeader()) {
-        Streamer in(stream);
-        ZipLocalHeader header;
-        if (stream.seek(start, kSeekSet) != start || !header.read(in))
-            return false;
-        start += ZipLocalHeader::kSize + header.nameLength + header.extraLength;
-    }
     const std::int64_t stored = item.getStoredSize();
     const std::int64_t wanted = item.getUncompressedSize();
     if (start > length || stored < 0 || stored > length - start || wanted < 0 ||

@@ -18,6 +18,8 @@ public:
     bool writeContents(IStream& stream, IProgressNotify* progress = nullptr) override;
     // Raw inflate for compressed items; the data's CRC-32, when known, must match.
     bool readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const override;
+    // Past the local header when the offset names it.
+    std::int64_t dataStart(IStream& stream, const FileStreamItem& item) const override;
 
     // Set while reading a file with a zip64 locator, and while writing once
     // an offset or size passes 0xFFFFFFFE or the entries pass 65,535.

@@ -214,6 +214,45 @@ TEST_F(ZipFileTest, DamagedDataAndBoundsAreCaught)
     EXPECT_FALSE(junk.open(m_folder / "junk.zip"));
 }
 
+TEST_F(ZipFileTest, RawCopiesKeepCrcAndStayWithinTheirFormat)
+{
+    const fs::path first = m_folder / "first.zip";
+    {
+        ZipFile zip;
+        ASSERT_TRUE(zip.create(first));
+        zip.setCompressed(true);
+        zip.addData(String("a.txt"), bytesOf(std::string(4000, 'q')));
+        ASSERT_TRUE(zip.flush());
+    }
+    ZipFile source;
+    ASSERT_TRUE(source.open(first));
+    const auto* original = static_cast<const FileStreamItem*>(source.lookUp(String("a.txt"), false, false));
+    ASSERT_NE(original, nullptr);
+    const fs::path second = m_folder / "second.zip";
+    {
+        ZipFile zip;
+        ASSERT_TRUE(zip.create(second));
+        zip.setCompressed(true);
+        ASSERT_NE(zip.addFromArchive(source, String("a.txt"), String("copy/a.txt")), nullptr);
+        ASSERT_TRUE(zip.flush());
+        PackageFile package;
+        ASSERT_TRUE(package.create(m_folder / "x.package"));
+        package.setCompressed(true);
+        EXPECT_EQ(package.addFromArchive(source, String("a.txt"), String()), nullptr);
+    }
+    ZipFile copy;
+    ASSERT_TRUE(copy.open(second));
+    const auto* item = static_cast<const FileStreamItem*>(copy.lookUp(String("copy/a.txt"), false, false));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getCrc32(), original->getCrc32());
+    EXPECT_EQ(item->getStoredSize(), original->getStoredSize());
+    EXPECT_EQ(item->getUncompressedSize(), 4000);
+    EXPECT_EQ(item->getTime(), original->getTime());
+    EXPECT_EQ(itemText(copy, "copy/a.txt"), std::string(4000, 'q'));
+    const std::string test = "unzip -tq '" + second.string() + "' > /dev/null";
+    EXPECT_EQ(std::system(test.c_str()), 0);
+}
+
 TEST_F(ZipFileTest, MoreThan65535EntriesSetTheZip64Mark)
 {
     const fs::path file = m_folder / "many.zip";
