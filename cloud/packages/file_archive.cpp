@@ -7,6 +7,7 @@
 #include "platform/safe_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -49,12 +50,29 @@ public:
         const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(size), m_file);
         return got == 0 && std::ferror(m_file) != 0 ? -1 : static_cast<std::int32_t>(got);
     }
+    // With sparse writing, a run of zeros past the file's end is passed over
+    // (the file keeps a hole there); the end is fixed by finishSparse.
     std::int32_t write(const void* buffer, std::int32_t size) override
     {
         if (size < 0)
             return -1;
+        const std::int64_t at = ::ftello(m_file);
+        if (m_sparse && size >= kSparseRun && at >= m_end && isZero(buffer, size)) {
+            if (::fseeko(m_file, static_cast<off_t>(at + size), SEEK_SET) != 0)
+                return -1;
+            m_end = std::max(m_end, at + size);
+            return size;
+        }
         const std::size_t put = std::fwrite(buffer, 1, static_cast<std::size_t>(size), m_file);
+        if (put > 0)
+            m_end = std::max(m_end, at + static_cast<std::int64_t>(put));
         return put == 0 && size > 0 ? -1 : static_cast<std::int32_t>(put);
+    }
+    void setSparse() { m_sparse = true; }
+    // Gives the file its full length when it ends in a passed-over run.
+    bool finishSparse()
+    {
+        return std::fflush(m_file) == 0 && ::ftruncate(::fileno(m_file), static_cast<off_t>(m_end)) == 0;
     }
     std::int64_t tell() override { return ::ftello(m_file); }
     bool isSeekable() override { return true; }
@@ -67,7 +85,17 @@ public:
     }
 
 private:
+    static constexpr std::int32_t kSparseRun = 4096;
+
+    static bool isZero(const void* buffer, std::int32_t size)
+    {
+        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+        return bytes[0] == 0 && std::memcmp(bytes, bytes + 1, static_cast<std::size_t>(size - 1)) == 0;
+    }
+
     std::FILE* m_file;
+    bool m_sparse = false;
+    std::int64_t m_end = 0;
 };
 
 std::string utf8(const String& text)
@@ -200,9 +228,11 @@ bool FileArchive::flush(IProgressNotify* progress)
     bool written = false;
     {
         AutoPtr<StdioStream> file(new StdioStream(writer.file()));
+        if (m_sparseWrite)
+            file->setSparse();
         AutoPtr<BufferedStream> buffered(BufferedStream::create(file.get(), kFlushBufferSize));
         if (buffered)
-            written = writeContents(*buffered.get(), progress) && buffered->flush();
+            written = writeContents(*buffered.get(), progress) && buffered->flush() && file->finishSparse();
     }
     if (!written) {
         writer.abandon();

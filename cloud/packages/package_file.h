@@ -224,6 +224,8 @@ public:
     void setCompressionLevel(float level);
     const Guid& getCompressionMethod() const { return m_method; }
     bool failsOnInvalid() const { return m_failOnInvalid; }
+    // Flush leaves holes for long runs of zeros (the bytes read back the same).
+    void setSparseWrite(bool sparse) { m_sparseWrite = sparse; }
 
 protected:
     // Writes every item's data with writeItem, dropping the items that fail
@@ -257,6 +259,7 @@ private:
     bool m_failOnInvalid = false;
     bool m_threadSafe = false;
     bool m_detailedProgress = false;
+    bool m_sparseWrite = false;
 };
 
 class PackageFile final : public FileArchive {

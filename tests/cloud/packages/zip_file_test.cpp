@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -251,6 +252,49 @@ TEST_F(ZipFileTest, RawCopiesKeepCrcAndStayWithinTheirFormat)
     EXPECT_EQ(itemText(copy, "copy/a.txt"), std::string(4000, 'q'));
     const std::string test = "unzip -tq '" + second.string() + "' > /dev/null";
     EXPECT_EQ(std::system(test.c_str()), 0);
+}
+
+TEST_F(ZipFileTest, EntryPast4GiBSwitchesToZip64)
+{
+    // A sparse source of zeros just over 4 GiB, stored, then a small entry
+    // whose local header lies past 4 GiB.
+    constexpr std::int64_t kBig = (std::int64_t(1) << 32) + 4096;
+    const fs::path source = m_folder / "zeros";
+    {
+        std::FILE* file = std::fopen(source.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(::ftruncate(::fileno(file), static_cast<off_t>(kBig)), 0);
+        std::fclose(file);
+    }
+    const fs::path file = m_folder / "big.zip";
+    {
+        ZipFile zip;
+        ASSERT_TRUE(zip.create(file));
+        zip.setSparseWrite(true);
+        ASSERT_NE(zip.addFile(String("zeros"), source), nullptr);
+        zip.addData(String("after.txt"), bytesOf("after"));
+        ASSERT_TRUE(zip.flush());
+        EXPECT_TRUE(zip.hasZip64Mark());
+    }
+    fs::remove(source);
+    EXPECT_GT(static_cast<std::int64_t>(fs::file_size(file)), kBig);
+    EXPECT_EQ(python("import zipfile\n"
+                     "z = zipfile.ZipFile('big.zip')\n"
+                     "i = z.getinfo('zeros')\n"
+                     "assert i.file_size == 4294971392 and i.compress_size == 4294971392, i\n"
+                     "assert z.getinfo('after.txt').header_offset > 4294967296\n"
+                     "assert z.read('after.txt') == b'after'\n"
+                     "with z.open('zeros') as f:\n"
+                     "    assert f.read(65536) == bytes(65536)\n"),
+              0)
+        << readFile(m_folder / "python.out");
+    ZipFile zip;
+    ASSERT_TRUE(zip.open(file));
+    EXPECT_TRUE(zip.hasZip64Mark());
+    const auto* big = static_cast<const FileStreamItem*>(zip.lookUp(String("zeros"), false, false));
+    ASSERT_NE(big, nullptr);
+    EXPECT_EQ(big->getUncompressedSize(), kBig);
+    EXPECT_EQ(itemText(zip, "after.txt"), "after");
 }
 
 TEST_F(ZipFileTest, MoreThan65535EntriesSetTheZip64Mark)
