@@ -20,13 +20,20 @@ namespace Zyn {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr std::int32_t kFlushBufferSize = 131072;
 constexpr std::size_t kCopyChunk = 65536;
 
 // A framework stream over a C file it does not own.
 class StdioStream final : public Unknown, public IStream {
 public:
-    explicit StdioStream(std::FILE* file) : m_file(file) {}
+    explicit StdioStream(std::FILE* file, bool owned = false) : m_file(file), m_owned(owned) {}
+    ~StdioStream() override
+    {
+        if (m_owned)
+            std::fclose(m_file);
+    }
 
     Result queryInterface(const Iid& iid, void** object) override
     {
@@ -94,6 +101,7 @@ private:
     }
 
     std::FILE* m_file;
+    bool m_owned;
     bool m_sparse = false;
     std::int64_t m_end = 0;
 };
@@ -199,10 +207,44 @@ bool FileArchive::create(const std::filesystem::path& file)
     return true;
 }
 
+IStream* FileArchive::createItemStream(const String& path)
+{
+    if (!m_open || m_readOnly)
+        return nullptr;
+    auto* item = static_cast<FileStreamItem*>(lookUp(path, false, true));
+    if (item == nullptr)
+        return nullptr;
+    std::error_code error;
+    if (m_temporaryFolder.empty()) {
+        char pattern[] = "archive.XXXXXX";
+        const std::string folder = (fs::temp_directory_path(error) / pattern).string();
+        std::vector<char> name(folder.begin(), folder.end());
+        name.push_back('\0');
+        if (error || ::mkdtemp(name.data()) == nullptr)
+            return nullptr;
+        m_temporaryFolder = name.data();
+    }
+    const fs::path file = m_temporaryFolder / ("item" + std::to_string(++m_temporaryCount));
+    std::FILE* handle = std::fopen(file.c_str(), "w+b");
+    if (handle == nullptr)
+        return nullptr;
+    item->setSourceFile(file);
+    item->setTemporary(true);
+    item->setData({});
+    item->setFlags(isCompressed() ? kItemCompressed : 0);
+    auto* stream = new StdioStream(handle, true);
+    return stream;
+}
+
 bool FileArchive::close()
 {
     if (!m_open)
         return true;
+    if (!m_temporaryFolder.empty()) {
+        std::error_code error;
+        fs::remove_all(m_temporaryFolder, error);
+        m_temporaryFolder.clear();
+    }
     m_root.removeAll();
     if (m_stream != nullptr) {
         m_stream->release();
@@ -561,7 +603,16 @@ bool FileArchive::writeData(IStream& stream, FolderItem& folder, const String& p
                 return false;
             progress->setProgress(m_detailedProgress ? static_cast<double>(done) / count : -1.0);
         }
-        if (!writeItem(stream, *static_cast<FileStreamItem*>(child), childPath)) {
+        auto* file = static_cast<FileStreamItem*>(child);
+        const bool written = writeItem(stream, *file, childPath);
+        if (written && file->isTemporary()) {
+            // The data now lives in the archive being written.
+            std::error_code error;
+            fs::remove(file->getSourceFile(), error);
+            file->setTemporary(false);
+            file->setSourceFile({});
+        }
+        if (!written) {
             child->setFlags(child->getFlags() | kItemDeleted);
             if (m_failOnInvalid)
                 return false;

@@ -88,6 +88,9 @@ public:
     const std::vector<std::uint8_t>& getData() const { return m_data; }
     // Read at the next write; its modification time becomes the item's.
     void setSourceFile(const std::filesystem::path& file) { m_sourceFile = file; }
+    // The source file is the archive's own temporary file.
+    bool isTemporary() const { return m_temporary; }
+    void setTemporary(bool temporary) { m_temporary = temporary; }
     const std::filesystem::path& getSourceFile() const { return m_sourceFile; }
     // Stored bytes taken as they are (with kItemCopied set).
     void setRawCopy(std::vector<std::uint8_t> stored) { m_raw = std::move(stored); }
@@ -109,6 +112,7 @@ private:
     std::uint32_t m_crc32 = 0;
     bool m_hasCrc32 = false;
     bool m_offsetIsLocalHeader = false;
+    bool m_temporary = false;
     std::int64_t m_localHeaderLength = 0;
     std::vector<std::uint8_t> m_data;
     std::vector<std::uint8_t> m_raw;
@@ -213,6 +217,10 @@ public:
     // The count of files written below the folder, each through a temporary
     // file; targets outside the folder are refused.
     std::int32_t extractAll(const std::filesystem::path& folder, bool recursive);
+    // A new stream (the caller releases it) writing the item's data into a
+    // temporary file, taken at the next flush and then removed; none for a
+    // read-only archive.
+    IStream* createItemStream(const String& path);
     // An item's data from the open archive's file.
     bool readItem(const FileStreamItem& item, std::vector<std::uint8_t>& data);
 
@@ -260,6 +268,8 @@ private:
     bool m_threadSafe = false;
     bool m_detailedProgress = false;
     bool m_sparseWrite = false;
+    std::filesystem::path m_temporaryFolder;
+    std::int32_t m_temporaryCount = 0;
 };
 
 class PackageFile final : public FileArchive {

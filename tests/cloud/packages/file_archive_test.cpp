@@ -130,6 +130,39 @@ TEST_F(FileArchiveTest, RemovedFileIsListedAndRevived)
     EXPECT_TRUE(again.fileExists(String("docs")));
 }
 
+TEST_F(FileArchiveTest, ItemStreamsWriteThroughTemporaryFiles)
+{
+    const fs::path file = m_folder / "x.package";
+    fs::path temporary;
+    {
+        PackageFile package;
+        ASSERT_TRUE(package.create(file));
+        IStream* stream = package.createItemStream(String("notes/n.txt"));
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->write("written", 7), 7);
+        stream->release();
+        const auto* item = static_cast<const FileStreamItem*>(package.lookUp(String("notes/n.txt"), false, false));
+        ASSERT_NE(item, nullptr);
+        temporary = item->getSourceFile();
+        EXPECT_EQ(readFile(temporary), "written");
+        EXPECT_FALSE(fs::exists(file));
+        ASSERT_TRUE(package.flush());
+        EXPECT_FALSE(fs::exists(temporary));
+        IStream* another = package.createItemStream(String("later.txt"));
+        ASSERT_NE(another, nullptr);
+        another->release();
+    }
+    EXPECT_FALSE(fs::exists(temporary.parent_path()));  // closing removes the folder
+    PackageFile package;
+    ASSERT_TRUE(package.open(file));
+    EXPECT_EQ(package.createItemStream(String("more.txt")), nullptr);
+    const auto* item = static_cast<const FileStreamItem*>(package.lookUp(String("notes/n.txt"), false, false));
+    ASSERT_NE(item, nullptr);
+    Bytes data;
+    ASSERT_TRUE(package.readItem(*item, data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "written");
+}
+
 TEST_F(FileArchiveTest, UnsafePathsAreRefused)
 {
     PackageFile package;
