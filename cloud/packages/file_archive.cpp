@@ -3,10 +3,12 @@
 #include "cloud/base/cstring.h"
 #include "cloud/base/text_encoding.h"
 #include "cloud/io/filter_streams.h"
+#include "cloud/io/zlib_transformer.h"
 #include "cloud/packages/package_file.h"
 #include "platform/safe_file.h"
 
 #include <sys/stat.h>
+#include <zlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -134,12 +136,6 @@ ItemTime localNow()
     std::tm local{};
     ::localtime_r(&now, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, 0};
-}
-
-// The file's bytes through a temporary file beside it.
-bool writeFileSafely(const std::filesystem::path& target, const std::vector<std::uint8_t>& data)
-{
-    return platform::replaceFileContents(target, data.data(), data.size());
 }
 
 }  // namespace
@@ -556,10 +552,19 @@ std::int32_t FileArchive::extractFolder(const FolderItem& folder, const std::fil
             count += extractFolder(*static_cast<const FolderItem*>(child), path, base, recursive);
             continue;
         }
-        std::vector<std::uint8_t> data;
         std::filesystem::create_directories(target, error);
-        if (readItem(*static_cast<const FileStreamItem*>(child), data) && writeFileSafely(path, data))
+        platform::SafeFileWriter writer(path);
+        if (m_stream == nullptr || !writer.open())
+            continue;
+        std::FILE* out = writer.file();
+        const bool read = readItemChunks(*m_stream, *static_cast<const FileStreamItem*>(child),
+                                         [out](const std::uint8_t* bytes, std::size_t size) {
+                                             return std::fwrite(bytes, 1, size, out) == size;
+                                         });
+        if (read && writer.commit())
             ++count;
+        else
+            writer.abandon();
     }
     return count;
 }
@@ -623,8 +628,54 @@ bool FileArchive::writeData(IStream& stream, FolderItem& folder, const String& p
     return true;
 }
 
-bool FileArchive::readSource(FileStreamItem& item, const std::function<bool(const std::uint8_t*, std::size_t)>& take,
-                             std::int64_t& total)
+bool FileArchive::readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const
+{
+    data.clear();
+    const bool read = readItemChunks(stream, item, [&data](const std::uint8_t* bytes, std::size_t size) {
+        data.insert(data.end(), bytes, bytes + size);
+        return true;
+    });
+    if (!read)
+        data.clear();
+    return read;
+}
+
+bool FileArchive::readStored(IStream& stream, std::int64_t start, std::int64_t stored, std::int64_t wanted,
+                             bool compressed, std::int32_t windowBits, const Take& take, std::uint32_t& crc)
+{
+    crc = static_cast<std::uint32_t>(::crc32(0, nullptr, 0));
+    if (start < 0 || stored < 0 || wanted < 0 || (!compressed && stored != wanted))
+        return false;
+    AutoPtr<SectionStream> section(new SectionStream(&stream, start, stored, false));
+    AutoPtr<ZlibDecompressor> inflater;
+    AutoPtr<TransformReadStream> decoder;
+    IStream* source = section.get();
+    if (compressed) {
+        inflater.reset(new ZlibDecompressor);
+        inflater->setWindowBits(windowBits);
+        decoder.reset(new TransformReadStream);
+        if (decoder->attach(inflater.get(), section.get()) != kResultOk)
+            return false;
+        source = decoder.get();
+    }
+    std::vector<std::uint8_t> chunk(kCopyChunk);
+    std::int64_t delivered = 0;
+    while (delivered < wanted) {
+        const auto step = static_cast<std::int32_t>(std::min<std::int64_t>(wanted - delivered, kCopyChunk));
+        const std::int32_t got = source->read(chunk.data(), step);
+        if (got <= 0 || got > step)
+            return false;
+        crc = static_cast<std::uint32_t>(::crc32(crc, chunk.data(), static_cast<uInt>(got)));
+        if (!take(chunk.data(), static_cast<std::size_t>(got)))
+            return false;
+        delivered += got;
+    }
+    // A compressed stream must still end whole, its own check included;
+    // bytes beyond the uncompressed size are left unread.
+    return !compressed || decoder->read(chunk.data(), 1) >= 0;
+}
+
+bool FileArchive::readSource(FileStreamItem& item, const Take& take, std::int64_t& total)
 {
     total = 0;
     if (item.getSourceFile().empty()) {

@@ -381,56 +381,16 @@ bool PackageFile::writeChildren(IStream& stream, const FolderItem& folder)
     return true;
 }
 
-bool PackageFile::readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const
+bool PackageFile::readItemChunks(IStream& stream, const FileStreamItem& item, const Take& take) const
 {
-    data.clear();
     const std::int64_t length = streamLength(stream);
     const std::int64_t offset = item.getOffset();
     const std::int64_t stored = item.getStoredSize();
-    const std::int64_t wanted = item.getUncompressedSize();
-    if (length < 0 || offset < 0 || stored < 0 || wanted < 0 || offset > length || stored > length - offset)
+    if (length < 0 || offset < 0 || stored < 0 || offset > length || stored > length - offset)
         return false;
-    if (stream.seek(offset, kSeekSet) != offset)
-        return false;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stored));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const auto step = static_cast<std::int32_t>(std::min<std::size_t>(bytes.size() - got, kChunk));
-        if (stream.read(bytes.data() + got, step) != step)
-            return false;
-        got += static_cast<std::size_t>(step);
-    }
-    if ((item.getFlags() & kItemCompressed) == 0) {
-        if (stored != wanted)
-            return false;
-        data = std::move(bytes);
-        return true;
-    }
-    AutoPtr<MemoryStream> source = memoryOver(bytes.data(), bytes.size());
-    if (!source)
-        return false;
-    AutoPtr<ZlibDecompressor> decompressor(new ZlibDecompressor);
-    AutoPtr<TransformReadStream> decoder(new TransformReadStream);
-    if (decoder->attach(decompressor.get(), source.get()) != kResultOk)
-        return false;
-    std::uint8_t chunk[kChunk];
-    while (static_cast<std::int64_t>(data.size()) < wanted) {
-        const auto step = static_cast<std::int32_t>(
-            std::min<std::int64_t>(wanted - static_cast<std::int64_t>(data.size()), kChunk));
-        const std::int32_t read = decoder->read(chunk, step);
-        if (read <= 0) {
-            data.clear();
-            return false;
-        }
-        data.insert(data.end(), chunk, chunk + read);
-    }
-    // The stream must still end whole, its check value included; bytes
-    // beyond the uncompressed size are left unread.
-    if (decoder->read(chunk, 1) < 0) {
-        data.clear();
-        return false;
-    }
-    return true;
+    std::uint32_t crc = 0;
+    return readStored(stream, offset, stored, item.getUncompressedSize(), (item.getFlags() & kItemCompressed) != 0,
+                      kZlibMaxWindowBits, take, crc);
 }
 
 bool writeFolderPackageMarker(IStream& stream)

@@ -169,9 +169,13 @@ public:
     // Writes the whole archive from the stream's start; false when any write
     // fails (or, with "failOnInvalid", any item's data).
     virtual bool writeContents(IStream& stream, IProgressNotify* progress) = 0;
-    // The item's data, decompressed when stored so, at most its uncompressed
-    // size; false when it lies outside the file or does not decode whole.
-    virtual bool readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const = 0;
+    using Take = std::function<bool(const std::uint8_t*, std::size_t)>;
+    // The item's data in chunks, decompressed when stored so, at most its
+    // uncompressed size; false when it lies outside the file, does not decode
+    // whole or fails its check (the chunks so far were given already).
+    virtual bool readItemChunks(IStream& stream, const FileStreamItem& item, const Take& take) const = 0;
+    // The same, whole; empty on failure.
+    bool readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const;
 
     // Where the item's stored bytes begin in the stream; -1 when unknown.
     virtual std::int64_t dataStart(IStream& stream, const FileStreamItem& item) const;
@@ -245,8 +249,12 @@ protected:
     // Hands the item's data (its source file, else its bytes) to take in
     // chunks; a source file's modification time becomes the item's time.
     // False when the source cannot be read or take refuses.
-    static bool readSource(FileStreamItem& item, const std::function<bool(const std::uint8_t*, std::size_t)>& take,
-                           std::int64_t& total);
+    static bool readSource(FileStreamItem& item, const Take& take, std::int64_t& total);
+    // Reads stored bytes at start of the stream (raw deflate with window bits
+    // -15, zlib with 15) up to the uncompressed size; the stream must end
+    // whole. The CRC-32 of the delivered data goes to crc.
+    static bool readStored(IStream& stream, std::int64_t start, std::int64_t stored, std::int64_t wanted,
+                           bool compressed, std::int32_t windowBits, const Take& take, std::uint32_t& crc);
 
     RootFolderItem m_root;
     float m_compressionLevel = 1.0f;
@@ -279,7 +287,7 @@ public:
     bool readContents(IStream& stream) override;
     // Header, reserved block, the items' data, tree and trailer.
     bool writeContents(IStream& stream, IProgressNotify* progress = nullptr) override;
-    bool readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const override;
+    bool readItemChunks(IStream& stream, const FileStreamItem& item, const Take& take) const override;
     Result setOption(const char* name, double value) override;
     Result getOption(const char* name, double& value) const override;
 

@@ -323,52 +323,19 @@ std::int64_t ZipFile::dataStart(IStream& stream, const FileStreamItem& item) con
     return offset + ZipLocalHeader::kSize + header.nameLength + header.extraLength;
 }
 
-bool ZipFile::readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const
+bool ZipFile::readItemChunks(IStream& stream, const FileStreamItem& item, const Take& take) const
 {
-    data.clear();
     const std::int64_t length = zipLength(stream);
     const std::int64_t start = dataStart(stream, item);
-    if (length < 0 || start < 0 || start > length)
-        return false;
     const std::int64_t stored = item.getStoredSize();
-    const std::int64_t wanted = item.getUncompressedSize();
-    if (start > length || stored < 0 || stored > length - start || wanted < 0 ||
-        stream.seek(start, kSeekSet) != start)
+    if (length < 0 || start < 0 || start > length || stored < 0 || stored > length - start)
         return false;
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(stored));
-    if (!readExactly(stream, bytes.data(), bytes.size()))
+    std::uint32_t crc = 0;
+    if (!readStored(stream, start, stored, item.getUncompressedSize(), (item.getFlags() & kItemCompressed) != 0,
+                    -kZlibMaxWindowBits, take, crc))
         return false;
-    if ((item.getFlags() & kItemCompressed) == 0) {
-        if (stored != wanted)
-            return false;
-        data = std::move(bytes);
-    } else {
-        AutoPtr<MemoryStream> source(new MemoryStream);
-        if (!bytes.empty() && !writeExactly(*source.get(), bytes.data(), bytes.size()))
-            return false;
-        source->seek(0, kSeekSet);
-        AutoPtr<ZlibDecompressor> inflater(new ZlibDecompressor);
-        inflater->setWindowBits(-kZlibMaxWindowBits);
-        AutoPtr<TransformReadStream> decoder(new TransformReadStream);
-        if (decoder->attach(inflater.get(), source.get()) != kResultOk)
-            return false;
-        std::vector<std::uint8_t> chunk(kZipChunk);
-        while (static_cast<std::int64_t>(data.size()) < wanted) {
-            const auto step = static_cast<std::int32_t>(
-                std::min<std::int64_t>(wanted - static_cast<std::int64_t>(data.size()), kZipChunk));
-            const std::int32_t got = decoder->read(chunk.data(), step);
-            if (got <= 0) {
-                data.clear();
-                return false;
-            }
-            data.insert(data.end(), chunk.begin(), chunk.begin() + got);
-        }
-    }
-    if (item.hasCrc32() && ::crc32(::crc32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())) != item.getCrc32()) {
-        data.clear();
-        return false;
-    }
-    return true;
+    // An item read to its end must match its CRC-32.
+    return !item.hasCrc32() || crc == item.getCrc32();
 }
 
 bool ZipFile::writeFolderEntry(IStream& stream, FolderItem& folder, const String& path)

@@ -17,7 +17,7 @@ public:
     bool readContents(IStream& stream) override;
     bool writeContents(IStream& stream, IProgressNotify* progress = nullptr) override;
     // Raw inflate for compressed items; the data's CRC-32, when known, must match.
-    bool readItemData(IStream& stream, const FileStreamItem& item, std::vector<std::uint8_t>& data) const override;
+    bool readItemChunks(IStream& stream, const FileStreamItem& item, const Take& take) const override;
     // Past the local header when the offset names it.
     std::int64_t dataStart(IStream& stream, const FileStreamItem& item) const override;
 

@@ -198,6 +198,10 @@ TEST_F(ZipFileTest, DamagedDataAndBoundsAreCaught)
     ZipFile zip;
     ASSERT_TRUE(zip.open(file));
     EXPECT_EQ(itemText(zip, "a.txt"), "<unreadable>");
+    // Extracting it writes nothing: no file, no half-written one.
+    fs::create_directories(m_folder / "out");
+    EXPECT_EQ(zip.extractAll(m_folder / "out", true), 0);
+    EXPECT_TRUE(fs::is_empty(m_folder / "out"));
     // A directory said to lie beyond the file is refused before any read.
     std::string far = bytes;
     for (int i = 0; i < 4; ++i)
