@@ -60,7 +60,12 @@ const fs::path& sourceFolder()
                 std::abort();
             std::fclose(file);
         }
-        std::atexit([] { fs::remove_all(sourceFolder().parent_path()); });
+        // Kept apart from the function's static, which is gone by exit time.
+        static const std::string* removed = new std::string(root.string());
+        std::atexit([] {
+            std::error_code error;
+            fs::remove_all(*removed, error);
+        });
         return root / "source";
     }();
     return folder;
