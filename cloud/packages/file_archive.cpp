@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -173,17 +175,16 @@ bool FileArchive::open(const std::filesystem::path& file)
     std::FILE* handle = std::fopen(file.c_str(), "rb");
     if (handle == nullptr)
         return false;
-    auto* stream = new StdioStream(handle);
+    // The stream owns the file: item streams may keep it past close.
+    auto* stream = new StdioStream(handle, true);
     m_readOnly = false;
     if (!readContents(*stream)) {
         stream->release();
-        std::fclose(handle);
         m_root.removeAll();
         m_readOnly = true;
         return false;
     }
     m_stream = stream;
-    m_handle = handle;
     m_file = file;
     m_open = true;
     m_readOnly = true;
@@ -232,6 +233,63 @@ IStream* FileArchive::createItemStream(const String& path)
     return stream;
 }
 
+namespace {
+
+// An item's read stream: counted by its archive while it lives.
+class ItemStream final : public StreamWrapper {
+public:
+    ItemStream(IStream* inner, std::shared_ptr<std::atomic<std::int32_t>> count)
+        : StreamWrapper(inner), m_count(std::move(count))
+    {
+        m_count->fetch_add(1);
+    }
+    ~ItemStream() override { m_count->fetch_sub(1); }
+
+private:
+    std::shared_ptr<std::atomic<std::int32_t>> m_count;
+};
+
+}  // namespace
+
+IStream* FileArchive::openItemStream(const FileStreamItem& item)
+{
+    if (!m_open)
+        return nullptr;
+    AutoPtr<IStream> base;
+    if (!item.getSourceFile().empty()) {
+        std::FILE* handle = std::fopen(item.getSourceFile().c_str(), "rb");
+        if (handle == nullptr)
+            return nullptr;
+        base.reset(new StdioStream(handle, true));
+        return new ItemStream(base.get(), m_openStreams);
+    }
+    if (m_stream == nullptr)
+        return nullptr;
+    if (m_threadSafe) {
+        std::FILE* handle = std::fopen(m_file.c_str(), "rb");
+        if (handle == nullptr)
+            return nullptr;
+        base.reset(new StdioStream(handle, true));
+    } else {
+        m_stream->retain();
+        base.reset(m_stream);
+    }
+    const std::int64_t length = base->seek(0, kSeekEnd);
+    const std::int64_t start = dataStart(*base.get(), item);
+    if (length < 0 || start < 0 || start > length || item.getStoredSize() < 0 ||
+        item.getStoredSize() > length - start)
+        return nullptr;
+    AutoPtr<SectionStream> section(new SectionStream(base.get(), start, item.getStoredSize(), false));
+    if ((item.getFlags() & kItemCompressed) == 0)
+        return new ItemStream(section.get(), m_openStreams);
+    AutoPtr<ZlibDecompressor> inflater(new ZlibDecompressor);
+    inflater->setWindowBits(decoderWindowBits());
+    AutoPtr<TransformReadStream> decoder(new TransformReadStream);
+    if (decoder->attach(inflater.get(), section.get()) != kResultOk)
+        return nullptr;
+    return new ItemStream(decoder.get(), m_openStreams);
+}
+
 bool FileArchive::close()
 {
     if (!m_open)
@@ -245,10 +303,6 @@ bool FileArchive::close()
     if (m_stream != nullptr) {
         m_stream->release();
         m_stream = nullptr;
-    }
-    if (m_handle != nullptr) {
-        std::fclose(m_handle);
-        m_handle = nullptr;
     }
     m_open = false;
     m_readOnly = true;

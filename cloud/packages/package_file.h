@@ -9,6 +9,7 @@
 #include "cloud/base/zyn_string.h"
 
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstdint>
 #include <filesystem>
@@ -225,6 +226,13 @@ public:
     // temporary file, taken at the next flush and then removed; none for a
     // read-only archive.
     IStream* createItemStream(const String& path);
+    // A read stream (the caller releases it) over the item's data, decoded
+    // when compressed: from its source file, else from the archive's file
+    // (with "threadsafe" a file opened anew for each stream). It stays
+    // readable after the archive closes.
+    IStream* openItemStream(const FileStreamItem& item);
+    // Item streams not yet released.
+    std::int32_t countOpenItemStreams() const { return m_openStreams->load(); }
     // An item's data from the open archive's file.
     bool readItem(const FileStreamItem& item, std::vector<std::uint8_t>& data);
 
@@ -246,6 +254,8 @@ protected:
     // path: the item's path in the archive, "/" between its names.
     virtual bool writeItem(IStream& stream, FileStreamItem& item, const String& path) = 0;
     virtual bool writeFolderEntry(IStream& stream, FolderItem& folder, const String& path);
+    // The window bits of the format's compressed items: zlib 15, raw -15.
+    virtual std::int32_t decoderWindowBits() const { return 15; }
     // Hands the item's data (its source file, else its bytes) to take in
     // chunks; a source file's modification time becomes the item's time.
     // False when the source cannot be read or take refuses.
@@ -268,7 +278,7 @@ private:
 
     std::filesystem::path m_file;
     IStream* m_stream = nullptr;
-    std::FILE* m_handle = nullptr;
+    std::shared_ptr<std::atomic<std::int32_t>> m_openStreams = std::make_shared<std::atomic<std::int32_t>>(0);
     bool m_open = false;
     bool m_readOnly = false;
     bool m_created = false;

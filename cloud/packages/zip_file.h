@@ -28,6 +28,7 @@ public:
 protected:
     bool writeItem(IStream& stream, FileStreamItem& item, const String& path) override;
     bool writeFolderEntry(IStream& stream, FolderItem& folder, const String& path) override;
+    std::int32_t decoderWindowBits() const override { return -15; }
 
 private:
     bool readDirectory(IStream& stream, std::int64_t length, std::uint64_t offset, std::uint64_t size,

@@ -163,6 +163,55 @@ TEST_F(FileArchiveTest, ItemStreamsWriteThroughTemporaryFiles)
     EXPECT_EQ(std::string(data.begin(), data.end()), "written");
 }
 
+std::string readStream(IStream& stream, std::int32_t step)
+{
+    std::string out;
+    std::vector<char> chunk(static_cast<std::size_t>(step));
+    std::int32_t got = 0;
+    while ((got = stream.read(chunk.data(), step)) > 0)
+        out.append(chunk.data(), static_cast<std::size_t>(got));
+    return out;
+}
+
+TEST_F(FileArchiveTest, ItemStreamsAreCountedAndOutliveTheArchive)
+{
+    const fs::path file = m_folder / "x.package";
+    const std::string first(70000, 'f');
+    const std::string second = "second item";
+    for (const bool compressed : {false, true}) {
+        {
+            PackageFile package;
+            ASSERT_TRUE(package.create(file));
+            package.setCompressed(compressed);
+            package.addData(String("a"), Bytes(first.begin(), first.end()));
+            package.addData(String("b"), Bytes(second.begin(), second.end()));
+            ASSERT_TRUE(package.flush());
+        }
+        for (const bool threadSafe : {false, true}) {
+            IStream* a = nullptr;
+            IStream* b = nullptr;
+            char head[5];
+            {
+                PackageFile package;
+                ASSERT_TRUE(package.open(file));
+                package.setOption("threadsafe", threadSafe ? 1 : 0);
+                a = package.openItemStream(*static_cast<const FileStreamItem*>(package.lookUp(String("a"), false, false)));
+                b = package.openItemStream(*static_cast<const FileStreamItem*>(package.lookUp(String("b"), false, false)));
+                ASSERT_TRUE(a != nullptr && b != nullptr);
+                EXPECT_EQ(package.countOpenItemStreams(), 2);
+                // Reads of the two interleave over one file.
+                ASSERT_EQ(a->read(head, 5), 5);
+                EXPECT_EQ(readStream(*b, 3), second);
+                b->release();
+                EXPECT_EQ(package.countOpenItemStreams(), 1);
+            }
+            // The archive is gone; its stream still reads the rest.
+            EXPECT_EQ(std::string(head, 5) + readStream(*a, 4096), first);
+            a->release();
+        }
+    }
+}
+
 TEST_F(FileArchiveTest, UnsafePathsAreRefused)
 {
     PackageFile package;

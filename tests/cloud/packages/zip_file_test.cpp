@@ -101,6 +101,15 @@ TEST_F(ZipFileTest, OursPassOtherToolsAndReadBack)
         EXPECT_EQ(zip.isCompressed(), compressed);
         EXPECT_EQ(itemText(zip, "readme.txt"), "hello zip\n");
         EXPECT_EQ(itemText(zip, "docs/a.txt"), std::string(20000, 'a'));
+        IStream* stream = zip.openItemStream(*static_cast<const FileStreamItem*>(zip.lookUp(String("docs/a.txt"), false, false)));
+        ASSERT_NE(stream, nullptr);
+        std::string streamed;
+        char chunk[1000];
+        std::int32_t got = 0;
+        while ((got = stream->read(chunk, 1000)) > 0)
+            streamed.append(chunk, static_cast<std::size_t>(got));
+        stream->release();
+        EXPECT_EQ(streamed, std::string(20000, 'a'));
         EXPECT_TRUE(zip.fileExists(String(utf8(u8"音楽.txt").c_str(), kEncodingUtf8)));
         EXPECT_TRUE(zip.fileExists(String("empty")));
         EXPECT_EQ(zip.lookUp(String("secret"), true, false)->getFlags(), kItemHidden);
