@@ -18,11 +18,6 @@ namespace Core::Portable {
 namespace {
 
 constexpr std::int32_t kMaxStoredName = CString256::kMaxLength;
-// Bytes looked at per step of the end-record search: one record's length
-// plus the first bytes of the next step's window, so that a signature
-// crossing the boundary between two windows is found.
-constexpr std::int32_t kSignatureLength = 4;
-constexpr std::int32_t kSearchWindow = ZipEndRecord::kSize + kSignatureLength;
 
 unsigned char lowerAscii(char c)
 {
@@ -40,12 +35,6 @@ int compareIgnoringCase(const char* a, const char* b)
         if (ca == 0)
             return 0;
     }
-}
-
-std::uint32_t readLittleEndian32(const std::uint8_t* bytes)
-{
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
-           std::uint32_t(bytes[3]) << 24;
 }
 
 std::uint32_t crcOf(const std::uint8_t* data, std::uint32_t size)
@@ -139,34 +128,18 @@ void ZipPackage::close()
     m_lastError = Error::kNotOpen;
 }
 
-// Walks back from the end in windows of one record's length, each window
-// tested from its first byte on, until a window starts within
-// kEndSearchSpan bytes of the start of the search.
+// The shared backwards search, within kEndSearchSpan bytes of the end.
 bool ZipPackage::findEndRecord(ZipEndRecord& record, std::int64_t& position)
 {
     m_archiveSize = m_source->setPosition(0, IO::kSeekFromEnd);
-    if (m_archiveSize < ZipEndRecord::kSize)
+    position = findZipRecordFromEnd(ZipEndRecord::kSignature, ZipEndRecord::kSize, m_archiveSize, kEndSearchSpan,
+                                    [this](std::int64_t at, std::uint8_t* bytes, std::int32_t count) {
+                                        return seekSource(at) ? m_source->readBytes(bytes, count) : -1;
+                                    });
+    if (position < 0)
         return false;
-    const std::int64_t limit = std::max<std::int64_t>(m_archiveSize - kEndSearchSpan, 0);
-    std::uint8_t window[kSearchWindow];
-    std::int64_t start = m_archiveSize - ZipEndRecord::kSize;
-    for (;;) {
-        if (!seekSource(start))
-            return false;
-        const std::int32_t got = m_source->readBytes(window, kSearchWindow);
-        if (got < ZipEndRecord::kSize)
-            return false;
-        for (std::int32_t p = 0; p + kSignatureLength <= got && p < ZipEndRecord::kSize; ++p) {
-            if (readLittleEndian32(window + p) == ZipEndRecord::kSignature) {
-                position = start + p;
-                IO::BinaryStreamAccessor in(*m_source, 0);
-                return seekSource(position) && record.read(in);
-            }
-        }
-        if (start <= limit)
-            return false;
-        start = std::max<std::int64_t>(start - ZipEndRecord::kSize, 0);
-    }
+    IO::BinaryStreamAccessor in(*m_source, 0);
+    return seekSource(position) && record.read(in);
 }
 
 bool ZipPackage::readDirectory()

@@ -1,5 +1,9 @@
 #include "framework/portable/zip_records.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace Core::Portable {
 
 namespace {
@@ -107,6 +111,47 @@ bool Zip64ExtendedInfo::read(IO::BinaryAccessor& in, std::int32_t blockSize)
         return false;
     diskNumberStart = 0;
     return blockSize <= kBaseSize || in.readUInt32(diskNumberStart);
+}
+
+bool Zip64ExtendedInfo::readPresent(IO::BinaryAccessor& in, std::int32_t blockSize, bool uncompressed,
+                                    bool compressed, bool offset)
+{
+    std::int32_t left = blockSize;
+    for (auto [wanted, value] : {std::pair{uncompressed, &uncompressedSize}, std::pair{compressed, &compressedSize},
+                                 std::pair{offset, &localHeaderOffset}}) {
+        if (!wanted)
+            continue;
+        if (left < 8 || !in.readUInt64(*value))
+            return false;
+        left -= 8;
+    }
+    return true;
+}
+
+std::int64_t findZipRecordFromEnd(std::uint32_t signature, std::int32_t recordSize, std::int64_t fileSize,
+                                  std::int64_t span, const ZipReadAt& readAt)
+{
+    constexpr std::int32_t kSignatureLength = 4;
+    if (recordSize < kSignatureLength || fileSize < recordSize)
+        return -1;
+    const std::int64_t limit = std::max<std::int64_t>(fileSize - span, 0);
+    std::vector<std::uint8_t> window(static_cast<std::size_t>(recordSize + kSignatureLength));
+    std::int64_t start = fileSize - recordSize;
+    for (;;) {
+        const std::int32_t got = readAt(start, window.data(), static_cast<std::int32_t>(window.size()));
+        if (got < recordSize)
+            return -1;
+        for (std::int32_t p = 0; p + kSignatureLength <= got && p < recordSize; ++p) {
+            const std::uint8_t* at = window.data() + p;
+            const std::uint32_t value = std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 |
+                                        std::uint32_t(at[3]) << 24;
+            if (value == signature)
+                return start + p;
+        }
+        if (start <= limit)
+            return -1;
+        start = std::max<std::int64_t>(start - recordSize, 0);
+    }
 }
 
 bool Zip64ExtendedInfo::write(IO::BinaryAccessor& out, bool withDiskNumber) const

@@ -9,8 +9,21 @@
 #include "framework/threads/binary_accessor.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace Core::Portable {
+
+// Reads up to count bytes at a position of the file, answering how many.
+using ZipReadAt = std::function<std::int32_t(std::int64_t position, std::uint8_t* bytes, std::int32_t count)>;
+
+// Walks back from the end of a file of fileSize bytes in windows of one
+// record's length (each read with the next window's first four bytes, so that
+// a signature across their boundary is found), each tested from its first
+// byte on, for the signature of
+// a record of recordSize bytes, until a window starts within span bytes of
+// the end. The record's position, or -1.
+std::int64_t findZipRecordFromEnd(std::uint32_t signature, std::int32_t recordSize, std::int64_t fileSize,
+                                  std::int64_t span, const ZipReadAt& readAt);
 
 struct ZipEndRecord {
     static constexpr std::uint32_t kSignature = 0x06054b50;
@@ -133,6 +146,11 @@ struct Zip64ExtendedInfo {
 
     // The disk number is read only when the block is longer than 24 bytes.
     bool read(IO::BinaryAccessor& in, std::int32_t blockSize);
+    // As the format has it: only the values whose 32-bit fields hold
+    // 0xFFFFFFFF are present, in this order, and only as far as the block
+    // holds them; the others keep what the caller set.
+    bool readPresent(IO::BinaryAccessor& in, std::int32_t blockSize, bool uncompressed, bool compressed,
+                     bool offset);
     bool write(IO::BinaryAccessor& out, bool withDiskNumber) const;
 };
 

@@ -460,3 +460,77 @@ TEST(ZipRecords, WriteTheLayoutTheReaderReads)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ZipRecords, BackwardsSearchFindsTheSignatureWithinItsSpan)
+{
+    struct Case {
+        std::size_t recordAt;
+        std::size_t fileSize;
+        std::int64_t span;
+        std::int64_t expected;
+    };
+    // A 22-byte record whose signature lies at recordAt of a file of zeros.
+    const Case cases[] = {
+        {78, 100, 1024, 78},  // right at the end
+        {10, 100, 1024, 10},  // far back, windows overlapping its boundary
+        {0, 22, 1024, 0},  // the file is the record
+        {10, 2000, 1024, -1},  // beyond the span
+        {0, 21, 1024, -1},  // shorter than a record
+    };
+    for (const Case& test : cases) {
+        std::vector<std::uint8_t> file(test.fileSize, 0);
+        if (test.recordAt + 4 <= file.size()) {
+            const std::uint8_t signature[] = {0x50, 0x4B, 0x05, 0x06};
+            std::copy(signature, signature + 4, file.begin() + static_cast<std::ptrdiff_t>(test.recordAt));
+        }
+        const auto readAt = [&file](std::int64_t at, std::uint8_t* bytes, std::int32_t count) {
+            const auto from = static_cast<std::size_t>(at);
+            const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(count), file.size() - from);
+            std::copy(file.begin() + static_cast<std::ptrdiff_t>(from),
+                      file.begin() + static_cast<std::ptrdiff_t>(from + n), bytes);
+            return static_cast<std::int32_t>(n);
+        };
+        EXPECT_EQ(Core::Portable::findZipRecordFromEnd(Core::Portable::ZipEndRecord::kSignature, 22,
+                                                       static_cast<std::int64_t>(file.size()), test.span, readAt),
+                  test.expected)
+            << test.recordAt << " " << test.fileSize;
+    }
+}
+
+TEST(ZipRecords, Zip64InfoReadsOnlyThePresentValues)
+{
+    struct Case {
+        bool uncompressed, compressed, offset;
+        std::int32_t blockSize;
+        bool read;
+        std::uint64_t u, c, o;
+    };
+    // The block holds 1, 2, 3 in this order; absent values keep 7.
+    const Case cases[] = {
+        {true, true, true, 24, true, 1, 2, 3},
+        {false, true, false, 8, true, 7, 1, 7},
+        {false, false, true, 8, true, 7, 7, 1},
+        {true, false, true, 16, true, 1, 7, 2},
+        {true, true, false, 8, false, 1, 7, 7},  // the block is too short
+    };
+    for (const Case& test : cases) {
+        std::vector<std::uint8_t> block;
+        for (std::uint64_t value : {1, 2, 3})
+            for (int i = 0; i < 8; ++i)
+                block.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+        Core::IO::MemoryStream stream(block.data(), static_cast<std::int32_t>(block.size()));
+        Core::IO::BinaryStreamAccessor in(stream, 0);
+        Core::Portable::Zip64ExtendedInfo info;
+        info.uncompressedSize = info.compressedSize = info.localHeaderOffset = 7;
+        EXPECT_EQ(info.readPresent(in, test.blockSize, test.uncompressed, test.compressed, test.offset), test.read);
+        if (!test.read)
+            continue;
+        EXPECT_EQ(info.uncompressedSize, test.u);
+        EXPECT_EQ(info.compressedSize, test.c);
+        EXPECT_EQ(info.localHeaderOffset, test.o);
+    }
+}
+
+}  // namespace

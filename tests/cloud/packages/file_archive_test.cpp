@@ -1,0 +1,428 @@
+#include "cloud/packages/package_file.h"
+#include "tests/cloud/cloud_files.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace file_archive_test {
+
+using namespace Zyn;
+using cloud_test::readFile;
+using cloud_test::writeFile;
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+class FileArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/file_archive_test.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_folder); }
+
+    // source/readme.txt, source/docs/a.txt, source/docs/deep/b.bin, source/empty/
+    fs::path makeSource()
+    {
+        const fs::path source = m_folder / "source";
+        fs::create_directories(source / "docs" / "deep");
+        fs::create_directories(source / "empty");
+        writeFile(source / "readme.txt", "read me first\n");
+        writeFile(source / "docs" / "a.txt", std::string(5000, 'a') + "end");
+        std::string binary;
+        for (int i = 0; i < 4096; ++i)
+            binary.push_back(static_cast<char>((i * 7919) >> 3));
+        writeFile(source / "docs" / "deep" / "b.bin", binary);
+        return source;
+    }
+
+    fs::path m_folder;
+};
+
+// Every regular file below the folder, by relative path.
+std::map<std::string, std::string> filesBelow(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = readFile(entry.path());
+    return files;
+}
+
+TEST_F(FileArchiveTest, FolderToPackageToExtractIsIdentical)
+{
+    const fs::path source = makeSource();
+    for (const bool compressed : {false, true}) {
+        for (const char* method : {"extract", "extractAll"}) {
+            const fs::path file = m_folder / "out.package";
+            {
+                PackageFile package;
+                ASSERT_TRUE(package.create(file));
+                package.setCompressed(compressed);
+                std::int64_t count = 0;
+                ASSERT_TRUE(package.invokeMethod("embedd", &source, true, count));
+                EXPECT_EQ(count, 6);  // three files, three folders
+                ASSERT_TRUE(package.flush());
+            }
+            PackageFile package;
+            ASSERT_TRUE(package.open(file));
+            const fs::path target = m_folder / (std::string("target-") + method);
+            std::int64_t count = 0;
+            ASSERT_TRUE(package.invokeMethod(method, &target, true, count));
+            EXPECT_EQ(count, 3) << method;
+            EXPECT_EQ(filesBelow(target), filesBelow(source)) << method << compressed;
+            fs::remove_all(target);
+        }
+    }
+}
+
+TEST_F(FileArchiveTest, EmbeddCountsFoldersOnlyWhenRecursive)
+{
+    const fs::path source = makeSource();
+    for (const bool recursive : {false, true}) {
+        PackageFile package;
+        ASSERT_TRUE(package.create(m_folder / "x.package"));
+        std::int64_t count = 0;
+        ASSERT_TRUE(package.invokeMethod("embedd", &source, recursive, count));
+        EXPECT_EQ(count, recursive ? 6 : 1);
+        EXPECT_EQ(package.fileExists(String("docs/deep/b.bin")), recursive);
+        EXPECT_TRUE(package.fileExists(String("readme.txt")));
+        std::int64_t none = 0;
+        ASSERT_TRUE(package.invokeMethod("embedd", nullptr, recursive, none));
+        EXPECT_EQ(none, -1);
+    }
+    PackageFile package;
+    std::int64_t result = 0;
+    EXPECT_FALSE(package.invokeMethod("embed", &source, true, result));
+}
+
+TEST_F(FileArchiveTest, RemovedFileIsListedAndRevived)
+{
+    PackageFile package;
+    ASSERT_TRUE(package.create(m_folder / "x.package"));
+    FileStreamItem* item = package.addData(String("docs/a.txt"), Bytes{'a', 'b'});
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(package.removeFile(String("docs/a.txt")));
+    EXPECT_FALSE(package.fileExists(String("docs/a.txt")));
+    EXPECT_EQ(package.lookUp(String("docs/a.txt"), false, false), nullptr);
+    const std::vector<String> listed = package.listFolder(String("docs"));
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].compare(String("a.txt")), 0);
+    EXPECT_EQ(package.lookUp(String("docs/a.txt"), false, true), item);
+    EXPECT_TRUE(package.fileExists(String("docs/a.txt")));
+    EXPECT_EQ(item->getData(), (Bytes{'a', 'b'}));
+    // Removed items are not written.
+    ASSERT_TRUE(package.removeFile(String("docs/a.txt")));
+    ASSERT_TRUE(package.flush());
+    PackageFile again;
+    ASSERT_TRUE(again.open(m_folder / "x.package"));
+    EXPECT_FALSE(again.fileExists(String("docs/a.txt")));
+    EXPECT_TRUE(again.fileExists(String("docs")));
+}
+
+TEST_F(FileArchiveTest, ItemStreamsWriteThroughTemporaryFiles)
+{
+    const fs::path file = m_folder / "x.package";
+    fs::path temporary;
+    {
+        PackageFile package;
+        ASSERT_TRUE(package.create(file));
+        IStream* stream = package.createItemStream(String("notes/n.txt"));
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(stream->write("written", 7), 7);
+        stream->release();
+        const auto* item = static_cast<const FileStreamItem*>(package.lookUp(String("notes/n.txt"), false, false));
+        ASSERT_NE(item, nullptr);
+        temporary = item->getSourceFile();
+        EXPECT_EQ(readFile(temporary), "written");
+        EXPECT_FALSE(fs::exists(file));
+        ASSERT_TRUE(package.flush());
+        EXPECT_FALSE(fs::exists(temporary));
+        IStream* another = package.createItemStream(String("later.txt"));
+        ASSERT_NE(another, nullptr);
+        another->release();
+    }
+    EXPECT_FALSE(fs::exists(temporary.parent_path()));  // closing removes the folder
+    PackageFile package;
+    ASSERT_TRUE(package.open(file));
+    EXPECT_EQ(package.createItemStream(String("more.txt")), nullptr);
+    const auto* item = static_cast<const FileStreamItem*>(package.lookUp(String("notes/n.txt"), false, false));
+    ASSERT_NE(item, nullptr);
+    Bytes data;
+    ASSERT_TRUE(package.readItem(*item, data));
+    EXPECT_EQ(std::string(data.begin(), data.end()), "written");
+}
+
+std::string readStream(IStream& stream, std::int32_t step)
+{
+    std::string out;
+    std::vector<char> chunk(static_cast<std::size_t>(step));
+    std::int32_t got = 0;
+    while ((got = stream.read(chunk.data(), step)) > 0)
+        out.append(chunk.data(), static_cast<std::size_t>(got));
+    return out;
+}
+
+TEST_F(FileArchiveTest, ItemStreamsAreCountedAndOutliveTheArchive)
+{
+    const fs::path file = m_folder / "x.package";
+    const std::string first(70000, 'f');
+    const std::string second = "second item";
+    for (const bool compressed : {false, true}) {
+        {
+            PackageFile package;
+            ASSERT_TRUE(package.create(file));
+            package.setCompressed(compressed);
+            package.addData(String("a"), Bytes(first.begin(), first.end()));
+            package.addData(String("b"), Bytes(second.begin(), second.end()));
+            ASSERT_TRUE(package.flush());
+        }
+        for (const bool threadSafe : {false, true}) {
+            IStream* a = nullptr;
+            IStream* b = nullptr;
+            char head[5];
+            {
+                PackageFile package;
+                ASSERT_TRUE(package.open(file));
+                package.setOption("threadsafe", threadSafe ? 1 : 0);
+                a = package.openItemStream(*static_cast<const FileStreamItem*>(package.lookUp(String("a"), false, false)));
+                b = package.openItemStream(*static_cast<const FileStreamItem*>(package.lookUp(String("b"), false, false)));
+                ASSERT_TRUE(a != nullptr && b != nullptr);
+                EXPECT_EQ(package.countOpenItemStreams(), 2);
+                // Reads of the two interleave over one file.
+                ASSERT_EQ(a->read(head, 5), 5);
+                EXPECT_EQ(readStream(*b, 3), second);
+                b->release();
+                EXPECT_EQ(package.countOpenItemStreams(), 1);
+            }
+            // The archive is gone; its stream still reads the rest.
+            EXPECT_EQ(std::string(head, 5) + readStream(*a, 4096), first);
+            a->release();
+        }
+    }
+}
+
+TEST_F(FileArchiveTest, UnsafePathsAreRefused)
+{
+    PackageFile package;
+    ASSERT_TRUE(package.create(m_folder / "x.package"));
+    for (const char* path : {"../x", "/etc/x", "C:x", "a/../../x", "\\x", "a\\..\\x", "./x"})
+        EXPECT_EQ(package.addData(String(path), Bytes{'x'}), nullptr) << path;
+    EXPECT_NE(package.addData(String("a/b/x"), Bytes{'x'}), nullptr);
+}
+
+TEST_F(FileArchiveTest, FlushWritesOnlyCreatedArchivesAndReplacesWhole)
+{
+    const fs::path file = m_folder / "x.package";
+    writeFile(file, "old contents");
+    {
+        PackageFile package;
+        ASSERT_TRUE(package.create(file));
+        EXPECT_EQ(readFile(file), "old contents");  // creating truncates nothing
+        package.addData(String("a"), Bytes{'1'});
+        ASSERT_TRUE(package.close());
+    }
+    EXPECT_EQ(readFile(file), "old contents");  // closed unflushed
+    std::string first;
+    {
+        PackageFile package;
+        ASSERT_TRUE(package.create(file));
+        package.addData(String("a"), Bytes{'1'});
+        ASSERT_TRUE(package.flush());
+        first = readFile(file);
+        ASSERT_TRUE(package.flush());  // a second flush writes the file anew
+        EXPECT_EQ(readFile(file).size(), first.size());
+    }
+    for (const auto& entry : fs::directory_iterator(m_folder))
+        EXPECT_EQ(entry.path(), file) << "left behind";
+    PackageFile package;
+    ASSERT_TRUE(package.open(file));
+    EXPECT_TRUE(package.fileExists(String("a")));
+    EXPECT_FALSE(package.flush());
+    EXPECT_EQ(package.addData(String("b"), Bytes{'2'}), nullptr);
+    EXPECT_EQ(readFile(file), first);
+    PackageFile damaged;
+    writeFile(m_folder / "bad.package", "PACKAGEF and nothing else");
+    EXPECT_FALSE(damaged.open(m_folder / "bad.package"));
+    EXPECT_FALSE(damaged.isOpen());
+}
+
+TEST_F(FileArchiveTest, FailOnInvalidDecidesAboutVanishedSources)
+{
+    for (const bool failOnInvalid : {false, true}) {
+        const fs::path source = m_folder / "gone.txt";
+        const fs::path kept = m_folder / "kept.txt";
+        writeFile(source, "soon gone");
+        writeFile(kept, "stays");
+        const fs::path file = m_folder / "x.package";
+        writeFile(file, "previous");
+        PackageFile package;
+        ASSERT_TRUE(package.create(file));
+        ASSERT_EQ(package.setOption("failOnInvalid", failOnInvalid ? 1 : 0), kResultOk);
+        ASSERT_NE(package.addFile(String("gone.txt"), source), nullptr);
+        ASSERT_NE(package.addFile(String("kept.txt"), kept), nullptr);
+        fs::remove(source);
+        EXPECT_EQ(package.flush(), !failOnInvalid);
+        if (failOnInvalid) {
+            EXPECT_EQ(readFile(file), "previous");
+            continue;
+        }
+        PackageFile again;
+        ASSERT_TRUE(again.open(file));
+        EXPECT_FALSE(again.fileExists(String("gone.txt")));
+        const auto* item = static_cast<const FileStreamItem*>(again.lookUp(String("kept.txt"), false, false));
+        ASSERT_NE(item, nullptr);
+        Bytes data;
+        ASSERT_TRUE(again.readItem(*item, data));
+        EXPECT_EQ(std::string(data.begin(), data.end()), "stays");
+    }
+}
+
+TEST_F(FileArchiveTest, OptionsAnswerByName)
+{
+    PackageFile package;
+    double value = 0;
+    struct Case {
+        const char* name;
+        double set;
+        Result setResult;
+        Result getResult;
+        double got;
+    };
+    const Case cases[] = {
+        {"compressed", 1, kResultOk, kResultOk, 1},
+        {"compressionLevel", 0.25, kResultOk, kResultOk, 0.25},
+        {"threadsafe", 1, kResultOk, kResultOk, 1},
+        {"failOnInvalid", 1, kResultOk, kResultInvalidArgument, 0},
+        {"detailedProgressEnabled", 1, kResultOk, kResultInvalidArgument, 0},
+        {"formatVersion", 3, kResultOk, kResultOk, 3},
+        {"formatVersion", 4, kResultInvalidArgument, kResultOk, 3},
+        {"reservedblocksize", 32, kResultOk, kResultOk, 32},
+        {"Compressed", 1, kResultInvalidArgument, kResultInvalidArgument, 0},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(package.setOption(test.name, test.set), test.setResult) << test.name;
+        value = 0;
+        EXPECT_EQ(package.getOption(test.name, value), test.getResult) << test.name;
+        EXPECT_EQ(value, test.got) << test.name;
+    }
+}
+
+TEST_F(FileArchiveTest, AddFromArchiveKeepsTheStoredItem)
+{
+    const fs::path first = m_folder / "first.package";
+    {
+        PackageFile package;
+        ASSERT_TRUE(package.create(first));
+        package.setCompressed(true);
+        package.addData(String("docs/a.txt"), Bytes(3000, 'z'))->setFlags(kItemCompressed | kItemHidden);
+        ASSERT_TRUE(package.flush());
+    }
+    PackageFile source;
+    ASSERT_TRUE(source.open(first));
+    const auto* original = static_cast<const FileStreamItem*>(source.lookUp(String("docs/a.txt"), false, false));
+    ASSERT_NE(original, nullptr);
+    PackageFile plain;
+    ASSERT_TRUE(plain.create(m_folder / "plain.package"));
+    EXPECT_EQ(plain.addFromArchive(source, String("docs/a.txt"), String()), nullptr);  // another method
+    const fs::path second = m_folder / "second.package";
+    {
+        PackageFile package;
+        ASSERT_TRUE(package.create(second));
+        package.setCompressed(true);
+        ASSERT_NE(package.addFromArchive(source, String("docs/a.txt"), String("copy.txt")), nullptr);
+        EXPECT_EQ(package.addFromArchive(source, String("docs/none"), String()), nullptr);
+        ASSERT_TRUE(package.flush());
+    }
+    PackageFile copy;
+    ASSERT_TRUE(copy.open(second));
+    const auto* item = static_cast<const FileStreamItem*>(copy.lookUp(String("copy.txt"), false, false));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getFlags(), original->getFlags());
+    EXPECT_EQ(item->getTime(), original->getTime());
+    EXPECT_EQ(item->getStoredSize(), original->getStoredSize());
+    EXPECT_EQ(item->getUncompressedSize(), original->getUncompressedSize());
+    const std::string a = readFile(first);
+    const std::string b = readFile(second);
+    EXPECT_EQ(a.substr(static_cast<std::size_t>(original->getOffset()), static_cast<std::size_t>(original->getStoredSize())),
+              b.substr(static_cast<std::size_t>(item->getOffset()), static_cast<std::size_t>(item->getStoredSize())));
+    Bytes data;
+    ASSERT_TRUE(copy.readItem(*item, data));
+    EXPECT_EQ(data, Bytes(3000, 'z'));
+}
+
+// Stops the flush for good at its first item, once it has told the parent.
+class Halting final : public IProgressNotify {
+public:
+    explicit Halting(int pipe) : m_pipe(pipe) {}
+    Result queryInterface(const Iid&, void**) override { return kResultNoInterface; }
+    std::uint32_t retain() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    void beginProgress() override {}
+    void endProgress() override {}
+    void setProgress(double) override {}
+    bool isCanceled() override
+    {
+        if (++m_calls == 2) {
+            const char reached = 'r';
+            [[maybe_unused]] const auto written = ::write(m_pipe, &reached, 1);
+            for (;;)
+                ::pause();
+        }
+        return false;
+    }
+
+private:
+    int m_pipe;
+    int m_calls = 0;
+};
+
+TEST_F(FileArchiveTest, FlushKilledMidwayLeavesTheOldFileReadable)
+{
+    const fs::path file = m_folder / "x.package";
+    {
+        PackageFile package;
+        ASSERT_TRUE(package.create(file));
+        package.addData(String("old.txt"), Bytes{'o', 'l', 'd'});
+        ASSERT_TRUE(package.flush());
+    }
+    const std::string old = readFile(file);
+    int pipes[2];
+    ASSERT_EQ(::pipe(pipes), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PackageFile package;
+        if (package.create(file)) {
+            package.addData(String("first"), Bytes(400000, 'f'));
+            package.addData(String("second"), Bytes(10, 's'));
+            Halting halting(pipes[1]);
+            package.flush(&halting);
+        }
+        ::_exit(1);
+    }
+    char reached = 0;
+    ASSERT_EQ(::read(pipes[0], &reached, 1), 1);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(pipes[0]);
+    ::close(pipes[1]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(readFile(file), old);
+    PackageFile package;
+    ASSERT_TRUE(package.open(file));
+    EXPECT_TRUE(package.fileExists(String("old.txt")));
+}
+
+}  // namespace file_archive_test
