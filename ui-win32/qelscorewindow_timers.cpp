@@ -49,5 +49,6 @@ void QelScoreWindow::onWindowTimer(std::uint32_t timerId)
             m_toolbar_view->serviceRequests();
         }
         refreshEffectWindows(*this);
+        refreshMixerMeters();
     }
 }

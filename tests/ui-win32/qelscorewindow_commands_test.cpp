@@ -192,8 +192,10 @@ TEST(CommandTableTest, HandlersBoundSoFar)
     };
     // Export MIDI.
     expected.push_back(32938);
-    // Window > Rehearsal Playlist.
+    // Window > Rehearsal Playlist, Show Mixer and Ctrl+/.
     expected.push_back(33519);
+    expected.push_back(33230);
+    expected.push_back(33231);
     // The user's scores.
     for (std::int32_t id = 32600; id <= 32650; ++id)
         expected.push_back(id);
