@@ -95,6 +95,12 @@ void UI_mixer_console::prepareCanvas(Canvas_output* canvas)
     }
 }
 
+void UI_mixer_console::draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass)
+{
+    prepareCanvas(canvas);
+    UI_interface::draw(canvas, rect, overlayPass);
+}
+
 // ---- build
 
 void UI_mixer_console::addSpacerSection(float width, float weight)

@@ -62,6 +62,8 @@ public:
     void refresh() override;
     // The meters' indexed colours.
     void prepareCanvas(Canvas_output* canvas) override;
+    // The meters' colours onto the canvas it draws on, then the panel.
+    void draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass) override;
     void buildContents(const void* context, Canvas_output* canvas) override;
     void onPointerDown(float x, float y, std::int32_t clicks, std::int32_t mode) override;
     void onPointerUp(float x, float y, float scale) override;
