@@ -38,7 +38,7 @@ void applyPlacement(win::Window& window)
 {
     QelAppPublic* app = QelAppCtl::instance();
     QelWindowPlacement placement;
-    if (app == nullptr || !app->initialWindowPlacement(kMixerPlacement, placement))
+    if (app == nullptr || !app->storedWindowPlacement(kMixerPlacement, placement))
         return;
     const int width = placement.right - placement.left;
     const int height = placement.bottom - placement.top;
