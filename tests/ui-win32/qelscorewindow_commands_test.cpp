@@ -439,6 +439,10 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
     EXPECT_TRUE(itemWithCommand(file, 32937)->grayed) << "Export Audio... is not bound yet";
     EXPECT_FALSE(itemWithCommand(file, 32803)->grayed) << "Open... is bound";
     EXPECT_FALSE(itemWithCommand(file, 32799)->grayed);
+    // Window > Show Mixer opens the mixer console.
+    Flat_menu& windows = menuHolding(*window.windowMenu(), 33231);
+    opened(windows);
+    EXPECT_FALSE(itemWithCommand(windows, 33231)->grayed) << "Show Mixer is bound";
     // Tools > Record Performance and Velocity Overdub run the overdubs.
     Flat_menu& tools = menuHolding(*window.windowMenu(), 33643);
     opened(tools);
