@@ -32,13 +32,14 @@ constexpr gfx::Argb kConsoleGroupLit = 0xFF7ED7F8u;
 constexpr gfx::Argb kConsoleGroove = 0xFF0A0C0Du;
 constexpr gfx::Argb kConsoleParam = 0xFFB8BEC2u;
 
-constexpr int kConsoleStripW = 85, kConsoleStripH = 722;
+// The strip panels are tiled down their strip: a rim at the sides only.
+constexpr int kConsoleStripW = 85, kConsoleStripH = 32;
 constexpr int kConsoleGroupW = 96, kConsoleGroupH = 22;
 constexpr int kConsoleSlotW = 76, kConsoleSlotH = 13;
 constexpr int kConsoleButtonW = 60, kConsoleButtonH = 16;
 
 constexpr Control_image kConsoleImages[] = {
-    {"mixer_frame_background.png", 16, 16},
+    {"mixer_frame_background.png", 256, 256},
     {"sm_mixer_panel_instrument.png", kConsoleStripW, kConsoleStripH},
     {"sm_mixer_panel_bus.png", kConsoleStripW, kConsoleStripH},
     {"sm_mixer_panel_master.png", kConsoleStripW, kConsoleStripH},
@@ -100,7 +101,8 @@ std::unique_ptr<gfx::RasterSurface> drawConsoleImage(const Control_image& image)
     } else if (hasWord(file, "sm_mixer_panel")) {
         const gfx::Argb ground = hasWord(file, "bus") ? kConsoleBusPanel : hasWord(file, "master") ? kConsoleMasterPanel
                                                                                             : kConsoleInstrumentPanel;
-        consolePlate(c, w, h, ground, kConsolePanelRim);
+        fillRect(c, 0, 0, w, h, kConsolePanelRim);
+        fillRect(c, 1, 0, w - 2, h, ground);
     } else if (hasWord(file, "name")) {
         consolePlate(c, w, h, hasWord(file, "err") ? kConsoleErrorPlate : kConsolePlate, kConsolePlateRim);
     } else if (hasWord(file, "Insert") && !hasWord(file, "Inserts")) {

@@ -98,10 +98,32 @@ void UI_mixer_console::prepareCanvas(Canvas_output* canvas)
 void UI_mixer_console::draw(Canvas_output* canvas, const UI_rect& rect, bool overlayPass)
 {
     prepareCanvas(canvas);
+    // Strips wholly outside the rectangle are not drawn (most lie beyond a
+    // narrow window's edge).
+    std::vector<std::size_t> skipped;
+    for (std::size_t i = 0; i < m_panes.size(); ++i) {
+        UI_interface_layout& pane = m_panes[i];
+        const float margin = kSpacerWidth;
+        if (!pane.m_hidden && rect.width > 0 &&
+            (pane.m_frame.x > rect.x + rect.width + margin || pane.m_frame.x + pane.m_frame.width < rect.x - margin)) {
+            pane.m_hidden = true;
+            skipped.push_back(i);
+        }
+    }
     UI_interface::draw(canvas, rect, overlayPass);
+    for (const std::size_t i : skipped)
+        m_panes[i].m_hidden = false;
 }
 
 // ---- build
+
+const Canvas_image_record* UI_mixer_console::buildImage(Canvas_output* canvas, const ustring& name)
+{
+    const auto found = m_build_images.find(name);
+    if (found != m_build_images.end())
+        return found->second;
+    return m_build_images[name] = consoleImage(canvas, name);
+}
 
 void UI_mixer_console::addSpacerSection(float width, float weight)
 {
@@ -136,8 +158,14 @@ void UI_mixer_console::buildContents(const void*, Canvas_output* canvas)
     m_page_buttons = {};
     m_bus_separator = m_master_separator = -1;
     setBackgroundImage(consoleImage(canvas, u"Mixer/mixer_frame_background.png"));
+    // Tiled at its own size: a stretched image costs more than the strips.
+    m_layout.m_stretch_across = m_layout.m_stretch_down = false;
+    m_layout.m_tile_across = m_layout.m_tile_down = true;
 
+    m_build_channels.clear();
+    m_build_images.clear();
     if (m_document && canvas) {
+        copyChannels(*m_document, m_build_channels);
         std::list<Score_instrument> used;
         usedInstruments(*m_document, used);
         std::vector<Score_instrument> taking;
@@ -182,8 +210,7 @@ void UI_mixer_console::buildContents(const void*, Canvas_output* canvas)
             m_groups.insert(name);
             m_group_members[name];
         }
-        std::vector<Score_channel> channels;
-        copyChannels(*m_document, channels);
+        const std::vector<Score_channel>& channels = m_build_channels;
         for (const Score_channel& channel : channels)
             if (channel.isPluginSource())
                 buildStrip(canvas, channel, kStripPluginChannel);
@@ -212,7 +239,12 @@ void UI_mixer_console::buildContents(const void*, Canvas_output* canvas)
 
     m_strips.refreshInserts(m_document);
     m_strips.refreshStates(m_document);
-    selectGroup(m_selected_group);
+    m_build_channels.clear();
+    m_build_images.clear();
+    // selectGroup without its requests: the build's own layout follows.
+    if (m_groups.count(m_selected_group) == 0)
+        m_selected_group = kGroupAll;
+    applyVisibility();
 }
 
 std::shared_ptr<UI_interface_area> UI_mixer_console::makeGroupButton(Canvas_output* canvas, const ustring& label,
@@ -228,10 +260,10 @@ std::shared_ptr<UI_interface_area> UI_mixer_console::makeGroupButton(Canvas_outp
     area->m_layout_vertalign = 2;
     area->m_uicmd = kCommandNone;
     auto picture = std::make_shared<UI_item_image>(canvas);
-    picture->setImage(consoleImage(canvas, offImage));
-    picture->setSelectedImage(consoleImage(canvas, onImage));
-    picture->setHighlightedImage(consoleImage(canvas, onImage));
-    picture->setSelectedHighlightedImage(consoleImage(canvas, onImage));
+    picture->setImage(buildImage(canvas, offImage));
+    picture->setSelectedImage(buildImage(canvas, onImage));
+    picture->setHighlightedImage(buildImage(canvas, onImage));
+    picture->setSelectedHighlightedImage(buildImage(canvas, onImage));
     picture->m_selected_box_stroke = picture->m_selected_box_fill = false;
     area->addItem(picture);
     if (!label.empty()) {

@@ -99,8 +99,9 @@ public:
     static ustring stripName(const Score_track& track, std::int32_t kind);
     // The output label's text.
     static ustring outputLabel(const Score_track& track, bool through_plugin_channel);
-    // Whether an instrument strip sounds through one of the document's plug-in channels.
-    static bool soundsThroughPluginChannel(Score_model& document, const Score_track& track, std::int32_t kind);
+    // Whether an instrument strip sounds through one of the channels' plug-in sources.
+    static bool soundsThroughPluginChannel(const std::vector<Score_channel>& channels, const Score_track& track,
+                                           std::int32_t kind);
 
     // Null: the plug-in host's list.
     static UI_plugin_lister s_plugin_lister;
@@ -124,6 +125,11 @@ public:
     std::uint32_t m_group_rows = 14;
     float m_strip_width = 85;
     float m_desired_width = 0;
+    // The document's channels, read once per build.
+    std::vector<Score_channel> m_build_channels;
+    // The images asked for during a build, by name.
+    std::map<ustring, const Canvas_image_record*> m_build_images;
+    const Canvas_image_record* buildImage(Canvas_output* canvas, const ustring& name);
 
 private:
     std::shared_ptr<UI_interface_area> makeGroupButton(Canvas_output* canvas, const ustring& label,

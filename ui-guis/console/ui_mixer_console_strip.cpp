@@ -28,11 +28,6 @@ ustring stripUnitsText(const unit_vector& units)
     return ustring(units.begin(), units.end());
 }
 
-const Canvas_image_record* stripImage(Canvas_output* canvas, const ustring& name)
-{
-    return canvas && !name.empty() ? canvas->imageNamed(name) : nullptr;
-}
-
 Canvas_color stripTheme(Canvas_output* canvas, std::int32_t id)
 {
     return canvas ? canvas->colorForId(id) : Canvas_color{1, 1, 1, 1};
@@ -81,12 +76,13 @@ std::shared_ptr<UI_interface_area> stripArea(Canvas_output* canvas)
     return area;
 }
 
-std::shared_ptr<UI_item_image> imageItem(Canvas_output* canvas, const ustring& normal, const ustring& selected)
+std::shared_ptr<UI_item_image> imageItem(UI_mixer_console& console, Canvas_output* canvas, const ustring& normal,
+                                         const ustring& selected)
 {
     auto item = std::make_shared<UI_item_image>(canvas);
-    item->setImage(stripImage(canvas, normal));
+    item->setImage(console.buildImage(canvas, normal));
     if (!selected.empty())
-        item->setSelectedImage(stripImage(canvas, selected));
+        item->setSelectedImage(console.buildImage(canvas, selected));
     item->m_selected_box_stroke = item->m_selected_box_fill = false;
     return item;
 }
@@ -103,10 +99,8 @@ std::shared_ptr<UI_item_text> textItem(Canvas_output* canvas, const ustring& tex
 }
 
 // The buses by name, ascending; of two with one name the later.
-std::map<ustring, Score_channel> busesByName(Score_model& document)
+std::map<ustring, Score_channel> busesByName(const std::vector<Score_channel>& channels)
 {
-    std::vector<Score_channel> channels;
-    copyChannels(document, channels);
     std::map<ustring, Score_channel> buses;
     for (const Score_channel& channel : channels)
         if (channel.isBus())
@@ -154,15 +148,13 @@ ustring UI_mixer_console::outputLabel(const Score_track& track, bool through_plu
     return mixerText(u"Output");
 }
 
-bool UI_mixer_console::soundsThroughPluginChannel(Score_model& document, const Score_track& track,
-                                                  std::int32_t kind)
+bool UI_mixer_console::soundsThroughPluginChannel(const std::vector<Score_channel>& channels,
+                                                  const Score_track& track, std::int32_t kind)
 {
     const auto* instrument = dynamic_cast<const Score_instrument*>(&track);
     if (kind != kStripInstrument || instrument == nullptr || instrument->m_playback_link < 5 ||
         instrument->m_playback_link > 14)
         return false;
-    std::vector<Score_channel> channels;
-    copyChannels(document, channels);
     for (const Score_channel& channel : channels)
         if (channel.isPluginSource() && channel.m_source_ref == track.m_track_ref)
             return true;
@@ -173,6 +165,11 @@ void UI_mixer_console::buildStrip(Canvas_output* canvas, const Score_track& trac
 {
     if (!canvas || !m_document)
         return;
+    // Called outside a build, the strip reads the channels itself.
+    std::vector<Score_channel> own_channels;
+    if (m_build_channels.empty())
+        copyChannels(*m_document, own_channels);
+    const std::vector<Score_channel>& channels = m_build_channels.empty() ? own_channels : m_build_channels;
     UI_interface_layout section;
     UI_mixer_strip strip;
     if (const auto* instrument = dynamic_cast<const Score_instrument*>(&track))
@@ -195,11 +192,13 @@ void UI_mixer_console::buildStrip(Canvas_output* canvas, const Score_track& trac
     section.m_align = 2;
     const bool error_look = m_error_tracks.count(track.m_track_ref) != 0;
     section.m_background_image =
-        stripImage(canvas, kind == kStripBus      ? u"Mixer/sm_mixer_panel_bus.png"
+        buildImage(canvas, kind == kStripBus      ? u"Mixer/sm_mixer_panel_bus.png"
                       : kind == kStripMaster ? u"Mixer/sm_mixer_panel_master.png"
                                              : u"Mixer/sm_mixer_panel_instrument.png");
+    // Drawn at its own size (a stretched image is slow to draw).
+    section.m_stretch_across = section.m_stretch_down = false;
     const ustring full_name = stripName(track, kind);
-    const bool through_plugin = soundsThroughPluginChannel(*m_document, track, kind);
+    const bool through_plugin = soundsThroughPluginChannel(channels, track, kind);
     const ustring shown = full_name.size() > kNameLimit ? full_name.substr(0, kNameLimit) + u"." : full_name;
 
     std::int32_t name_command = kCommandNone, name_value = 0;
@@ -218,7 +217,7 @@ void UI_mixer_console::buildStrip(Canvas_output* canvas, const Score_track& trac
 
     // 1. the top name
     auto top = stripArea(canvas);
-    top->addItem(imageItem(canvas, error_look ? u"Mixer/mixer_top_name_err.png" : u"Mixer/mixer_top_name_bg.png",
+    top->addItem(imageItem(*this, canvas, error_look ? u"Mixer/mixer_top_name_err.png" : u"Mixer/mixer_top_name_bg.png",
                            {}));
     top->addItem(textItem(canvas, shown, 12, text_color, text_color, text_color, 0, 3));
     top->m_margin_bottom = 4;
@@ -239,7 +238,7 @@ void UI_mixer_console::buildStrip(Canvas_output* canvas, const Score_track& trac
         (kind == kStripInstrument || kind == kStripPluginChannel || kind == kStripReWireChannel) && !through_plugin;
     if (has_sends) {
         section.addSpacer(canvas, 5);
-        const std::map<ustring, Score_channel> buses = busesByName(*m_document);
+        const std::map<ustring, Score_channel> buses = busesByName(channels);
         std::vector<const Score_channel*> ordered;
         for (const auto& [name, bus] : buses)
             ordered.push_back(&bus);
@@ -296,7 +295,7 @@ void UI_mixer_console::buildStrip(Canvas_output* canvas, const Score_track& trac
             strip.m_distortion_knobs[0] = drive;
             section.addArea(drive);
             auto label = stripArea(canvas);
-            label->addItem(imageItem(canvas, u"Mixer/mixer_param_bg.png", {}));
+            label->addItem(imageItem(*this, canvas, u"Mixer/mixer_param_bg.png", {}));
             label->addItem(textItem(canvas, mixerText(u"Drive"), 9, black, black, black, 0, 0));
             section.addArea(label);
             section.addBreak();
@@ -375,7 +374,7 @@ void UI_mixer_console::buildStrip(Canvas_output* canvas, const Score_track& trac
 
     // 13. the output label
     auto output = stripArea(canvas);
-    output->addItem(imageItem(canvas, u"Mixer/mixer_bottom_name_bg.png", {}));
+    output->addItem(imageItem(*this, canvas, u"Mixer/mixer_bottom_name_bg.png", {}));
     output->addItem(textItem(canvas, outputLabel(strip.m_track, through_plugin), 12, text_color, text_color,
                              text_color, 0, 2));
     output->m_uicmd = through_plugin ? kCommandNone : kCommandOutputMenu;
@@ -420,12 +419,12 @@ void UI_mixer_console::addInsertSlots(Canvas_output* canvas, UI_mixer_strip& str
         }
         std::shared_ptr<UI_item_image> picture;
         if (occupied) {
-            picture = imageItem(canvas, bus ? u"Mixer/InsertBtnBusOff.png" : u"Mixer/InsertBtnInstOff.png",
+            picture = imageItem(*this, canvas, bus ? u"Mixer/InsertBtnBusOff.png" : u"Mixer/InsertBtnInstOff.png",
                                 u"Mixer/InsertBtnOn.png");
         } else {
             const ustring empty = bus ? u"Mixer/BusInsertBtnOff.png" : u"Mixer/InsertBtnOff.png";
-            picture = imageItem(canvas, empty, empty);
-            picture->setHighlightedImage(stripImage(canvas, empty));
+            picture = imageItem(*this, canvas, empty, empty);
+            picture->setHighlightedImage(buildImage(canvas, empty));
         }
         area->addItem(picture);
         const Canvas_color normal = stripTheme(canvas, kStripText), on = stripTheme(canvas, kStripTextOn);
@@ -444,7 +443,7 @@ void UI_mixer_console::addMuteSoloButtons(Canvas_output* canvas, UI_mixer_strip&
     for (const bool solo : {true, false}) {
         auto area = stripArea(canvas);
         area->m_uicmd = solo ? kMixerSolo : kMixerMute;
-        area->addItem(imageItem(canvas,
+        area->addItem(imageItem(*this, canvas,
                                 bus ? u"Mixer/mixer_mutesolo_bus_button_off.png"
                                     : u"Mixer/mixer_mutesolo_inst_button_off.png",
                                 solo ? u"Mixer/mixer_solo_button_on.png" : u"Mixer/mixer_mute_button_on.png"));
