@@ -24,12 +24,18 @@ using test_support::ProgramWindow;
 constexpr win::Point kFluteFader{166, 400};
 constexpr win::Point kFluteFaderRaised{166, 380};
 constexpr win::Point kFluteMute{158, 143};
+// The flute's first insert slot, under its name.
+constexpr win::Point kFluteSlot1{158, 51};
 
 // The console's window is 800 x 750 pixels. A fader moved twenty points
 // repaints its handle (some 24 x 40 pixels) twice over; a lit mute button
 // some 60 x 16. Each golden allows a fifth of the smaller change.
 constexpr double kConsolePixels = 800.0 * 750.0;
 const test_support::PixelTolerance kConsoleTolerance = program_tests::atMost(190, 24, kConsolePixels);
+
+// The reverb's window is 575 x 200 pixels; it differs wholly from the
+// console's picture, its twin. A knob's ring of a step is some ten pixels.
+const test_support::PixelTolerance kReverbTolerance = program_tests::atMost(6, 24, 575.0 * 200.0);
 
 class ProgramMixer : public program_tests::ProgramOnTheDemo {
 protected:
@@ -52,6 +58,19 @@ protected:
         const std::size_t end = dump.find("\n\n", at);
         return dump.substr(begin == std::string::npos ? at : begin,
                            end == std::string::npos ? std::string::npos : end - begin);
+    }
+    // The program's pop-up menus now open (windows neither a score window
+    // nor titled).
+    std::size_t menusOpen()
+    {
+        std::size_t count = 0;
+        for (const ProgramWindow& w : session->windows())
+            count += !w.normal && w.title.empty() ? 1 : 0;
+        return count;
+    }
+    bool waitForMenus(std::size_t count)
+    {
+        return session->waitForWindow([&](const ProgramWindow&) { return menusOpen() == count; }).has_value();
     }
     bool mixerShown()
     {
@@ -111,6 +130,31 @@ TEST_F(ProgramMixer, ShortcutOpensTheConsoleAFaderAndAMuteChangeTheTrackAndCtrlS
     session->useWindow(main);
     ASSERT_TRUE(session->key('/', win::kControl));
     EXPECT_TRUE(waitForMixerGone()) << "Ctrl+/ hides the mixer";
+}
+
+// The effect windows' test left open: a reverb put into an insert slot
+// through the console's menu opens its window, titled with the effect.
+TEST_F(ProgramMixer, AReverbChosenForAnInsertSlotOpensItsEffectWindow)
+{
+    ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
+    const auto mixer =
+        session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
+    ASSERT_TRUE(mixer) << session->errorOutput();
+    session->useWindow(mixer->id);
+    now = session->settledPicture();
+    ASSERT_TRUE(now);
+    session->click(kFluteSlot1.x, kFluteSlot1.y);
+    ASSERT_TRUE(waitForMenus(1)) << "the slot's insert menu opens; " << session->errorOutput();
+    // None, the three dynamics and equaliser effects, then the reverb.
+    for (int down = 0; down < 5; ++down)
+        ASSERT_TRUE(session->key(win::kKeyDown));
+    ASSERT_TRUE(session->key(win::kKeyReturn));
+    ASSERT_TRUE(waitForMenus(0)) << "the menu closes";
+    const auto reverb = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Reverb"; });
+    ASSERT_TRUE(reverb) << "the reverb's effect window opens; " << session->errorOutput();
+    session->useWindow(reverb->id);
+    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_window.png", kReverbTolerance, *now))
+        << "the reverb's panel at the effect's defaults";
 }
 
 }  // namespace
