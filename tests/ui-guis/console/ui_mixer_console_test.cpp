@@ -20,7 +20,7 @@
 
 namespace {
 
-struct Instrument_spec {
+struct Instrument_setup {
     const char16_t* name = u"";
     const char16_t* group = u"";
     bool hidden = false;
@@ -64,13 +64,13 @@ protected:
         UI_mixer_console::s_plugin_lister = nullptr;
     }
 
-    std::uint32_t addUsedInstrument(const Instrument_spec& spec)
+    std::uint32_t addUsedInstrument(const Instrument_setup& setup)
     {
         Score_instrument instrument;
-        instrument.m_track_name = wideToUnits(spec.name);
-        instrument.m_track_abbr = wideToUnits(spec.abbr);
-        instrument.m_mixer_group = wideToUnits(spec.group);
-        instrument.m_hide_in_mixer = spec.hidden;
+        instrument.m_track_name = wideToUnits(setup.name);
+        instrument.m_track_abbr = wideToUnits(setup.abbr);
+        instrument.m_mixer_group = wideToUnits(setup.group);
+        instrument.m_hide_in_mixer = setup.hidden;
         instrument.m_base_id = instrument.m_instrument_id = 2000;
         const std::uint32_t ref = addInstrument(*m_document, instrument, 0);
         instrument.m_track_ref = ref;
