@@ -1,19 +1,17 @@
 // The score window's mixer console: its window shown, hidden and fed with
 // the document and the load report's error set, the commands its strips
 // post, and the report of what loading the playback found missing.
-#include "ui-win32/qelscorewindow_mixer_console.h"
-
 #include "platform/window/window.h"
 #include "playback/dispatcher/ply_control.h"
 #include "playback/dispatcher/ply_play_options.h"
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
 #include "ui-guis/console/ui_mixer_console.h"
-#include "ui-win32/dialogs/qelrtfmsgdlg.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_prompts.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
@@ -25,13 +23,6 @@ namespace {
 
 constexpr char kMixerSource[] = "qelscorewindow";
 constexpr char16_t kMixerPlacement[] = u"MixerWindow";
-
-Mixer_message_shower g_message_shower = nullptr;
-
-void showMessage(const ustring& caption, const ustring& text, bool* alwaysShow)
-{
-    (g_message_shower ? g_message_shower : showRichMessage)(caption.c_str(), text.c_str(), alwaysShow);
-}
 
 // The stored placement, when there is one, onto the window.
 void applyPlacement(win::Window& window)
@@ -49,11 +40,6 @@ void applyPlacement(win::Window& window)
 }
 
 }  // namespace
-
-void setMixerMessageShower(Mixer_message_shower shower)
-{
-    g_message_shower = shower;
-}
 
 bool QelPanelView::mixerSwitches(bool& showBuses, bool& showMaster) const
 {
@@ -144,7 +130,7 @@ void QelScoreWindow::showMixerErrorsCommand()
     text += u"\r\n";
     text += report.missingItemsText();
     bool always = lockedAppPreferences()->m_alert_mixer_errors;
-    showMessage(productTitle(), text, &always);
+    windowPrompts().showWarningWithBox(text, productTitle(), always);
     lockedAppPreferences()->m_alert_mixer_errors = always;
 }
 
@@ -207,7 +193,7 @@ void QelScoreWindow::showLoadWarnings()
             logMessage(kLogErrors, u"%s", text.c_str());
         } else {
             bool always = true;
-            showMessage(caption, text, &always);
+            windowPrompts().showWarningWithBox(text, caption, always);
             lockedAppPreferences()->m_alert_mixer_errors = always;
         }
     }
@@ -216,7 +202,7 @@ void QelScoreWindow::showLoadWarnings()
             logMessage(kLogErrors, u"%s", report.m_plugin_warnings.c_str());
         } else {
             bool always = true;
-            showMessage(caption, report.m_plugin_warnings, &always);
+            windowPrompts().showWarningWithBox(report.m_plugin_warnings, caption, always);
             lockedAppPreferences()->m_alert_plugin_warnings = always;
         }
     }

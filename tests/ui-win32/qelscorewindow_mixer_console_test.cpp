@@ -1,7 +1,5 @@
 // The load report a document's playback leaves in the editing state, the
 // warning it raises, and the mixer's list of missing items.
-#include "ui-win32/qelscorewindow_mixer_console.h"
-
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
 #include "tests/ui-win32/window_fakes.h"
@@ -21,36 +19,16 @@
 
 namespace {
 
-struct Shown_message {
-    std::string caption, text;
-    bool had_box = false;
-    bool box_at_start = false;
-};
-
-std::vector<Shown_message> g_shown;
-bool g_answer = true;
-
-void recordMessage(const char16_t* caption, const char16_t* text, bool* alwaysShow)
-{
-    g_shown.push_back({toUtf8(caption), toUtf8(text), alwaysShow != nullptr, alwaysShow != nullptr && *alwaysShow});
-    if (alwaysShow != nullptr)
-        *alwaysShow = g_answer;
-}
-
 class MixerReportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         resetLaunchScreenShown(true);
-        setMixerMessageShower(recordMessage);
-        g_shown.clear();
-        g_answer = true;
         saved_alert = lockedAppPreferences()->m_alert_mixer_errors;
         lockedAppPreferences()->m_alert_mixer_errors = true;
     }
     void TearDown() override
     {
-        setMixerMessageShower(nullptr);
         lockedAppPreferences()->m_alert_mixer_errors = saved_alert;
     }
     static std::uint32_t firstInstrument(QelScoreWindow& window)
@@ -65,6 +43,8 @@ protected:
     Fake_app app;
     Recording_control control;
     bool saved_alert = true;
+    const std::vector<Scripted_prompts::Boxed_warning>& shown() const { return prompts.boxedWarnings; }
+    static std::string textOf(const Scripted_prompts::Boxed_warning& w) { return toUtf8(w.text); }
 };
 
 }  // namespace
@@ -78,7 +58,7 @@ TEST_F(MixerReportTest, AMissingInstrumentWarnsOnceListsItAndAReloadClearsIt)
     Score_instrument instrument;
     ASSERT_TRUE(getInstrument(window.m_doc->model(), track, instrument));
     const std::string label = toUtf8(instrument.labelWithRef());
-    EXPECT_TRUE(g_shown.empty()) << "nothing missing: no warning";
+    EXPECT_TRUE(shown().empty()) << "nothing missing: no warning";
     EXPECT_FALSE(window.m_ui_state->m_load_report.hasErrors());
 
     // The link assignment finds the instrument without sounds; the box is
@@ -86,12 +66,12 @@ TEST_F(MixerReportTest, AMissingInstrumentWarnsOnceListsItAndAReloadClearsIt)
     control.missing.missing_tracks = {std::int32_t(track)};
     control.missing.missing_instruments = {std::int32_t(instrument.m_instrument_id)};
     control.missing.message = u"Flute sounds are not available.\r\n";
-    g_answer = false;
+    prompts.boxAnswer = false;
     window.loadDocumentPlayback();
-    ASSERT_EQ(g_shown.size(), 1u) << "the two refreshes report once";
-    EXPECT_TRUE(g_shown[0].had_box);
-    EXPECT_TRUE(g_shown[0].box_at_start);
-    EXPECT_EQ(g_shown[0].text,
+    ASSERT_EQ(shown().size(), 1u) << "the two refreshes report once";
+        EXPECT_TRUE(shown()[0].box_at_start);
+    EXPECT_EQ(shown()[0].caption, productTitle());
+    EXPECT_EQ(textOf(shown()[0]),
               "Plug-ins/Instruments missing or disabled.\r\nFlute sounds are not available.\r\n");
     EXPECT_FALSE(lockedAppPreferences()->m_alert_mixer_errors) << "the cleared box is stored";
     const UI_load_report& report = window.m_ui_state->m_load_report;
@@ -101,14 +81,14 @@ TEST_F(MixerReportTest, AMissingInstrumentWarnsOnceListsItAndAReloadClearsIt)
 
     // With the preference off a reload warns no more.
     window.loadDocumentPlayback();
-    EXPECT_EQ(g_shown.size(), 1u);
+    EXPECT_EQ(shown().size(), 1u);
 
     // 269 lists the missing instrument; its box sets the preference again.
-    g_answer = true;
+    prompts.boxAnswer = true;
     window.performAction(269, true);
-    ASSERT_EQ(g_shown.size(), 2u);
-    EXPECT_EQ(g_shown[1].text, "Plug-ins/Instruments missing or disabled.\r\n" + label + "\r\n");
-    EXPECT_FALSE(g_shown[1].box_at_start);
+    ASSERT_EQ(shown().size(), 2u);
+    EXPECT_EQ(textOf(shown()[1]), "Plug-ins/Instruments missing or disabled.\r\n" + label + "\r\n");
+    EXPECT_FALSE(shown()[1].box_at_start);
     EXPECT_TRUE(lockedAppPreferences()->m_alert_mixer_errors);
 
     // The instrument found again: the next load clears the report.
@@ -116,10 +96,10 @@ TEST_F(MixerReportTest, AMissingInstrumentWarnsOnceListsItAndAReloadClearsIt)
     window.loadDocumentPlayback();
     EXPECT_FALSE(window.m_ui_state->m_load_report.hasErrors());
     EXPECT_TRUE(window.m_ui_state->m_load_report.m_detail_text.empty());
-    EXPECT_EQ(g_shown.size(), 2u);
+    EXPECT_EQ(shown().size(), 2u);
     window.performAction(269, true);
-    ASSERT_EQ(g_shown.size(), 3u);
-    EXPECT_EQ(g_shown[2].text, "Plug-ins/Instruments missing or disabled.\r\n");
+    ASSERT_EQ(shown().size(), 3u);
+    EXPECT_EQ(textOf(shown()[2]), "Plug-ins/Instruments missing or disabled.\r\n");
 }
 
 TEST(LoadReport, ACopyIsIndependentAndClearEmptiesEverything)

@@ -19,6 +19,7 @@
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui/prefs/app_preferences.h"
+#include "util/app_data_folder.h"
 
 #include <list>
 #include <utility>
@@ -37,6 +38,22 @@ class MixerWindowXTest : public DialogWindowTest {
 protected:
     // The whole console on the screen, whatever the frame's size.
     MixerWindowXTest() { screenSize = {1600, 1000}; }
+    // The shipped default theme from the resources, whatever a test before left.
+    void SetUp() override
+    {
+        DialogWindowTest::SetUp();
+        saved_folder = appDataFolder();
+        setAppDataFolder(SCRIVO_RESOURCES_FOLDER_U);
+        saved_theme = lockedAppPreferences()->m_theme;
+        lockedAppPreferences()->m_theme = u"Default";
+    }
+    void TearDown() override
+    {
+        lockedAppPreferences()->m_theme = saved_theme;
+        setAppDataFolder(saved_folder);
+        DialogWindowTest::TearDown();
+    }
+    ustring saved_folder, saved_theme;
     // The score with the master and eight buses; the console opens at the
     // screen's top left, wholly on the screen.
     void open(QelScoreWindow& window)
