@@ -14,9 +14,11 @@
 #include "tests/ui-win32/window_fakes.h"
 #include "ui-guis/console/ui_mixer_console.h"
 #include "ui-guis/console/ui_reverb.h"
+#include "ui-guis/panels/ui_toolbar.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/app_data_folder.h"
@@ -142,6 +144,14 @@ TEST_F(MixerWindowXTest, ShowToggleShowKeepsOneWindowAtItsStoredPlacement)
     window.toggleMixerCommand();
     EXPECT_EQ(window.m_mixer_view, view);
     EXPECT_EQ(window.m_panels.size(), 1u);
+
+    // The toolbar takes a copy of the load report of its own.
+    auto* bar = dynamic_cast<UI_toolbar*>(window.m_toolbar_view->panel());
+    ASSERT_NE(bar, nullptr);
+    window.m_ui_state->m_load_report.noteMissingTrack(77, u"Horn");
+    window.setUpToolbar();
+    window.m_ui_state->m_load_report.clear();
+    EXPECT_EQ(bar->loadReport().m_mixer_errors, (std::set<std::uint32_t>{77}));
 
     // Closing the document closes the console and stores its switches.
     console->setShowBuses(false);
