@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -39,13 +40,23 @@ const test_support::PixelTolerance kReverbTolerance = program_tests::atMost(6, 2
 
 class ProgramMixer : public program_tests::ProgramOnTheDemo {
 protected:
-    // The flute's instrument packet as scrivo-dump shows it, after a save.
+    // The flute's instrument packet as scrivo-dump shows it, once a save
+    // has rewritten the file (the title shows no change to wait on: the
+    // mixer's changes are settings).
     std::string savedFlute(std::uint32_t main)
     {
+        namespace fs = std::filesystem;
+        const fs::path path = session->scorePath();
+        std::error_code error;
+        const auto written = fs::last_write_time(path, error);
         session->useWindow(main);
         session->key('s', win::kControl);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_support::ProgramSession::kWaitMs);
+        while (fs::last_write_time(path, error) == written && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(fs::last_write_time(path, error), written) << "the save rewrote the file";
         EXPECT_TRUE(session->waitForTitle("etude-for-two - Scrivo")) << session->title();
-        return instrumentPacket(program_tests::dumpScore(session->scorePath()), "Flute");
+        return instrumentPacket(program_tests::dumpScore(path), "Flute");
     }
     static std::string instrumentPacket(const std::string& dump, const std::string& name)
     {
