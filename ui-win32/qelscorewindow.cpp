@@ -300,18 +300,26 @@ void QelScoreWindow::applyDebuggingFlags()
 
 void QelScoreWindow::loadDocumentPlayback()
 {
-    QelDocumentPlayback* playback = documentPlayback();
-    if (playback == nullptr || m_doc == nullptr)
+    if (m_doc == nullptr)
         return;
-    const ustring text = translate(u"Loading samples...", kWindowSource);
-    showProgressText(text);
-    if (m_doc->model().partCount() != 0)
-        playback->loadDocumentSamples(m_doc->model().documentId());
-    // The loader ends the wait; the window answers its messages meanwhile.
-    while (playback->isLoadingSamples()) {
+    // The report fills as the dispatcher rebuilds the mixer and the instruments.
+    m_ui_state->m_load_report.clear();
+    showProgressText(translate(u"Loading plug-ins...", kWindowSource));
+    refreshPlaybackInstruments();
+    showProgressText(translate(u"Loading instruments...", kWindowSource));
+    refreshPlaybackOutputs();
+    if (QelDocumentPlayback* playback = documentPlayback()) {
+        const ustring text = translate(u"Loading samples...", kWindowSource);
         showProgressText(text);
-        serveMessages(kSampleWaitMs);
+        if (m_doc->model().partCount() != 0)
+            playback->loadDocumentSamples(m_doc->model().documentId());
+        // The loader ends the wait; the window answers its messages meanwhile.
+        while (playback->isLoadingSamples()) {
+            showProgressText(text);
+            serveMessages(kSampleWaitMs);
+        }
     }
+    showLoadWarnings();
 }
 
 bool QelScoreWindow::mergeScore(const Score_model& other)
@@ -480,8 +488,8 @@ void QelScoreWindow::resetForReopen()
     if (m_doc != nullptr)
         closeEffectWindowsOfDocument(m_doc->model().documentId());
     closeVideoWindow();
-    m_mixer_view = nullptr;
-    // Destroying a panel ends in onPanelClosed, which erases it from the set.
+    // Destroying a panel ends in onPanelClosed, which erases it from the set
+    // (the mixer's switches and placement are stored there).
     const std::vector<QelPanelView*> panels(m_panels.begin(), m_panels.end());
     for (QelPanelView* panel : panels)
         panel->destroy();

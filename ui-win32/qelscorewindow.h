@@ -47,6 +47,8 @@ class QelScoreView;
 class QelVideoWindow;
 class QelUseRulesDlg;
 class UI_interface;
+class UI_mixer_console;
+struct Ply_play_options;
 class Score_layout;
 struct Pgtext_choice;
 class Dialog;
@@ -92,12 +94,7 @@ public:
     virtual void syncFromState() {}
     // The mixer console's show-buses and show-master switches; false for
     // any other panel.
-    virtual bool mixerSwitches(bool& showBuses, bool& showMaster) const
-    {
-        (void)showBuses;
-        (void)showMaster;
-        return false;
-    }
+    virtual bool mixerSwitches(bool& showBuses, bool& showMaster) const;
     // The hosted panel; null for a view without one.
     virtual UI_interface* panel() const { return nullptr; }
     // Serves what the panel asked for (a rebuild, a relayout) now.
@@ -447,10 +444,30 @@ public:
     void serviceInterfaces();
     // A 40 by 40 pixel measuring canvas at the view's zoom; the caller owns it.
     std::unique_ptr<Canvas_output> makeMeasuringCanvas();
-    // The palette update of the on-screen instruments; the mixer console
-    // waits for its panel.
+    // The palette update of the on-screen instruments.
     void refreshFretboard();
+
+    // ---- the mixer console window (qelscorewindow_mixer_console.cpp)
+    // The console rebuilt over the document and the load report's error set.
     void refreshMixerConsole();
+    // Shows the open console (at its stored placement) or opens a new one.
+    void showMixerCommand();
+    // Hides a shown console (keeping it), else showMixerCommand.
+    void toggleMixerCommand();
+    // Action 269: the missing items and the "AlertMixerErrors" box.
+    void showMixerErrorsCommand();
+    // Actions 859 and 862 from the console's last pointer-down on a strip.
+    void mixerInsertSlotCommand();
+    void mixerTrackOutputsCommand();
+    // The console's meters and changed areas (the fast timer).
+    void refreshMixerMeters();
+    // The console of the mixer window; null while none is open.
+    UI_mixer_console* mixerConsole() const;
+    // The load report from what the dispatcher's link assignment found.
+    void noteMissingInstruments(const Ply_play_options& options);
+    // Step 6 of loading the playback: the report's warnings, each with the
+    // box of its preference.
+    void showLoadWarnings();
 
     // ---- MIDI, handwriting, toolbar focus (qelscorewindow_input.cpp)
     // WM_USER+12.

@@ -168,6 +168,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         return true;
     case Window_action::effect_editor:
         refreshPlaybackSetup();
+        refreshMixerConsole();
         openEffectEditor(state.m_custom_data_from_ui, 0);
         return true;
     case Window_action::preset_menu:
@@ -291,6 +292,21 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         return true;
     case Window_action::export_rules:
         saveRulesCommand();
+        return true;
+    case Window_action::toggle_mixer:
+        toggleMixerCommand();
+        return true;
+    case Window_action::show_mixer:
+        showMixerCommand();
+        return true;
+    case Window_action::mixer_errors:
+        showMixerErrorsCommand();
+        return true;
+    case Window_action::mixer_insert_slot:
+        mixerInsertSlotCommand();
+        return true;
+    case Window_action::mixer_track_outputs:
+        mixerTrackOutputsCommand();
         return true;
     case Window_action::nothing:
     case Window_action::later:

@@ -353,6 +353,12 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::rehearsal_playlist:
         showPlaylistCommand();
         return true;
+    case Command_handler::show_mixer:
+        showMixerCommand();
+        return true;
+    case Command_handler::toggle_mixer:
+        toggleMixerCommand();
+        return true;
     case Command_handler::later:
         return true;
     }

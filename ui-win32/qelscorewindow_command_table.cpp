@@ -143,7 +143,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     run(32911, H::page_text, true, 257),
     runRange(33001, 33200, H::select_layout_view, true, 0, 0),
     // Window
-    later(33231),
+    run(33231, H::show_mixer, true),
     run(33550, H::show_video, true),
     act(32995, 275, false),
     act(32996, 276, false),
@@ -243,7 +243,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     run(32867, H::midi_entry_at_point, true),
     runRange(32816, 32818, H::at_point_invalidate, true, 37),
     run(32821, H::at_point_invalidate, true, 36),
-    later(33230),
+    run(33230, H::toggle_mixer, true),
     run(33600, H::toggle_video),
     run(32936, H::full_screen),
     actRange(33596, 33599, 217),
@@ -307,16 +307,17 @@ constexpr Window_action_range kWindowActions[] = {
     one(ENUM_UI_COMMAND_OVTM, W::plugin_manager),
     one(ENUM_UI_COMMAND_OPVI, W::effect_editor),
     // The missing plug-ins message and the rules editor.
-    one(ENUM_UI_COMMAND_OMER, W::later),
+    one(ENUM_UI_COMMAND_OMER, W::mixer_errors),
     one(ENUM_UI_COMMAND_OPRE, W::rules_editor),
     one(ENUM_UI_COMMAND_PXPM, W::preset_menu),
     one(ENUM_UI_COMMAND_UEBS, W::toolbar_focus),
     one(ENUM_UI_COMMAND_UEBQ, W::score_focus),
-    {ENUM_UI_COMMAND_TGMX, ENUM_UI_COMMAND_OPMC, W::later},  // the mixer window
+    one(ENUM_UI_COMMAND_TGMX, W::toggle_mixer),  // the mixer window
+    one(ENUM_UI_COMMAND_OPMC, W::show_mixer),
     one(ENUM_UI_COMMAND_OVIM, W::instrument_outputs_menu),
     one(ENUM_UI_COMMAND_ORIM, W::rewire_outputs_menu),
-    one(ENUM_UI_COMMAND_UMFX, W::later),  // the mixer console's insert slot
-    one(ENUM_UI_COMMAND_UMOT, W::later),  // and its outputs
+    one(ENUM_UI_COMMAND_UMFX, W::mixer_insert_slot),  // the mixer console's insert slot
+    one(ENUM_UI_COMMAND_UMOT, W::mixer_track_outputs),  // and its outputs
     one(ENUM_UI_COMMAND_PCEP, W::staff_settings),
     one(ENUM_UI_COMMAND_LSNS, W::score_setup_new),
     {ENUM_UI_COMMAND_LST1, ENUM_UI_COMMAND_LS16, W::scores_item},

@@ -98,6 +98,8 @@ enum class Command_handler : std::uint8_t {
     debug_switch,
     store_debug_flags,
     rehearsal_playlist,  // a new playlist in the panel set (qelscorewindow_playlist.cpp)
+    show_mixer,          // the mixer console window (qelscorewindow_mixer_console.cpp)
+    toggle_mixer,
     later                // built with the handler's own Part: unbound
 };
 
@@ -172,6 +174,12 @@ enum class Window_action : std::uint8_t {
     rules_edited,
     import_rules,  // ".prules" files
     export_rules,
+    // The mixer console window (qelscorewindow_mixer_console.cpp).
+    toggle_mixer,
+    show_mixer,
+    mixer_errors,
+    mixer_insert_slot,
+    mixer_track_outputs,
     nothing,               // does nothing
     later                  // its handler is not built yet: does nothing
 };

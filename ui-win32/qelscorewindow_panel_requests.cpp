@@ -137,8 +137,3 @@ void QelScoreWindow::refreshFretboard()
     m_interfaces->refreshInstrumentPanels(
         *m_ui_state, !m_ui_state->m_needs_ui_instrument_update && m_ui_state->m_held_notes_changed);
 }
-
-void QelScoreWindow::refreshMixerConsole()
-{
-    // The console panel takes the model once its issue builds it.
-}

@@ -208,6 +208,7 @@ void QelScoreWindow::refreshPlaybackInstruments()
     dispatcher->updateMixerChannels(channels);
     Ply_play_options options;
     dispatcher->assignInstruments(model, options);
+    noteMissingInstruments(options);
     dispatcher->applyPluginStates(model);
 }
 
@@ -219,6 +220,7 @@ void QelScoreWindow::refreshPlaybackOutputs()
     Score_model& model = m_doc->model();
     Ply_play_options options;
     dispatcher->assignInstruments(model, options);
+    noteMissingInstruments(options);
     if (!dispatcher->isPlaying()) {
         std::vector<Score_channel> channels;
         copyChannels(model, channels);

@@ -148,7 +148,7 @@ public:
         std::unique_ptr<QelMixerPopupSources> mixer = mixerSources();
         return mixer && mixer->outputsAreReWirePairs();
     }
-    void refreshMixerConsole() override {}
+    void refreshMixerConsole() override { m_window.refreshMixerConsole(); }
 
     bool instrumentTrackAtCursor(std::uint32_t& track) override
     {

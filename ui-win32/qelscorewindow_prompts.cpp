@@ -1,5 +1,7 @@
 #include "ui-win32/qelscorewindow_prompts.h"
 
+#include "ui-win32/dialogs/qelrtfmsgdlg.h"
+
 #include "ui-win32/qelscoredoc.h"
 
 #include "ui-win32/dialogs/dialog_thread.h"
@@ -115,6 +117,11 @@ std::unique_ptr<QelMessageBox> QelWindowPrompts::showNotice(const ustring& text,
 {
     showWarning(text, caption);
     return nullptr;
+}
+
+void QelWindowPrompts::showWarningWithBox(const ustring& text, const ustring& caption, bool& alwaysShow)
+{
+    showRichMessage(caption.c_str(), text.c_str(), &alwaysShow);
 }
 
 bool QelWindowPrompts::askFirstOrSecond(const ustring& text, const ustring& caption, const ustring& first,

@@ -41,6 +41,9 @@ public:
     // paths appended to paths.
     virtual bool chooseOpenPaths(const ustring& filterName, const ustring& patterns, const ustring& defaultExtension,
                                  std::vector<ustring>& paths);
+    // A rich-text warning with the check box "Always show this warning",
+    // which starts as alwaysShow and leaves its final state there.
+    virtual void showWarningWithBox(const ustring& text, const ustring& caption, bool& alwaysShow);
     // Two buttons; true for the first, false for the second or Esc.
     virtual bool askFirstOrSecond(const ustring& text, const ustring& caption, const ustring& first,
                                   const ustring& second);

@@ -48,5 +48,6 @@ void QelScoreWindow::onWindowTimer(std::uint32_t timerId)
             m_toolbar_view->serviceRequests();
         }
         refreshPanelWindows();
+        refreshMixerMeters();
     }
 }

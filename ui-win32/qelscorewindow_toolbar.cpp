@@ -265,6 +265,7 @@ void QelScoreWindow::setUpToolbar()
         dispatcher->enableMeterFeed(true);
     bar->setMasterVolume(dispatcher != nullptr ? dispatcher->masterVolume() : lockedAppPreferences()->m_volume);
     bar->setTitle(m_toolbar_title);
+    bar->setLoadReport(m_ui_state->m_load_report);
     if (QelScoreView* v = view())
         m_toolbar_view->takeTheme(v->screenResources());
     m_toolbar_view->serviceRequests();

@@ -166,6 +166,25 @@ bool getPluginSetting(Score_document& document, std::uint32_t ref, std::uint32_t
     return true;
 }
 
+void pluginSlotStates(Score_document& document, std::uint32_t ref, std::map<std::uint32_t, Plugin_slot_state>& out)
+{
+    out.clear();
+    const Core_packet_list& list = document.headerPackets();
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        std::uint32_t packet_ref = 0, slot = 0;
+        if (packet.type() != PACKET_PLUGIN_SETTING || packet.getUInt32(PROP_TRACK_REFERENCE, packet_ref) != kPacketOk ||
+            packet_ref != ref || packet.getUInt32(PROP_PLUGIN_SLOT, slot) != kPacketOk || out.count(slot) != 0)
+            continue;
+        Plugin_slot_state& state = out[slot];
+        state.enabled = readPacketBool(packet, PROP_PLUGIN_ENABLED).value_or(false);
+        state.bypassed = readPacketBool(packet, PROP_PLUGIN_BYPASS).value_or(false);
+        state.builtin = builtinEffectOf(packet) != kEffectNone;
+        if (state.builtin)
+            state.effect.readProperties(packet);
+    }
+}
+
 void pluginDisplayName(Score_document& document, std::uint32_t ref, std::uint32_t slot, ustring& out)
 {
     setNameFromSlot(document, ref, slot, out, false);

@@ -34,6 +34,16 @@ bool isPluginBypassed(Score_document& document, std::uint32_t ref, std::uint32_t
 bool hasBuiltinEffect(Score_document& document, std::uint32_t ref, std::uint32_t slot);
 // True with the effect read when the slot holds a built-in effect.
 bool getPluginSetting(Score_document& document, std::uint32_t ref, std::uint32_t slot, Score_effect_settings& effect);
+// What one slot of a track holds, as the three readers above give it.
+struct Plugin_slot_state {
+    bool enabled = false;
+    bool bypassed = false;
+    bool builtin = false;  // effect holds the slot's built-in effect
+    Score_effect_settings effect;
+};
+// Every slot of the track in one pass over the header list: for each slot
+// number its first "Plugin setting", as findPluginSlot finds it.
+void pluginSlotStates(Score_document& document, std::uint32_t ref, std::map<std::uint32_t, Plugin_slot_state>& out);
 // The effect's name (or abbreviation), replaced by "Plugin display name"
 // when present; out stays as it is without a slot.
 void pluginDisplayName(Score_document& document, std::uint32_t ref, std::uint32_t slot, ustring& out);

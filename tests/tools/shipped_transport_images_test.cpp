@@ -1,6 +1,7 @@
 // The shipped images of the transport toolbar, the mixer widgets and the
 // insert-effect panels: every name the panels load, at their generator's
 // size and pixels.
+#include "tools/make-resources/console_images.h"
 #include "tools/make-resources/insert_images.h"
 #include "tools/make-resources/transport_images.h"
 
@@ -32,6 +33,15 @@ TEST(ShippedTransportImages, MixerImagesShipAsTheirGeneratorDrawsThem)
     ASSERT_TRUE(writeMixerImages(folder.path(), error)) << toUtf8(error);
     EXPECT_EQ(mixerImages().size(), 8u);
     shipped_images::expectShippedAsDrawn(kShippedResources / "Mixer", folder.path() / "Mixer", mixerImages());
+}
+
+TEST(ShippedTransportImages, ConsoleImagesShipAsTheirGeneratorDrawsThem)
+{
+    Temp_folder folder;
+    ASSERT_FALSE(folder.path().empty());
+    ustring error;
+    ASSERT_TRUE(writeConsoleImages(folder.path(), error)) << toUtf8(error);
+    shipped_images::expectShippedAsDrawn(kShippedResources / "Mixer", folder.path() / "Mixer", consoleImages());
 }
 
 TEST(ShippedTransportImages, InsertImagesShipAsTheirGeneratorDrawsThem)

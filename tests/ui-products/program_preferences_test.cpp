@@ -46,6 +46,9 @@ protected:
         const std::u16string key = std::u16string(kRoot) + u"/SamplePaths";
         ASSERT_TRUE(hive.createKey(key));
         ASSERT_TRUE(hive.setText(key, u"0", u"/srv/scrivo/Sounds"));
+        // That folder holds no sounds: the open's warning about the demo's
+        // instruments without them is switched off.
+        ASSERT_TRUE(hive.setDword(std::u16string(kRoot) + u"/Preferences", u"AlertMixerErrors", 0));
         ASSERT_TRUE(hive.save());
         std::string error;
         test_support::ProgramOptions options;

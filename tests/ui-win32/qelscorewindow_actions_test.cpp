@@ -46,6 +46,8 @@ protected:
         window.refreshLayoutAndView();
         window.wholeInvalidations = 0;
         window.rects.clear();
+        // The open's own playback set-up (the link assignment) is not watched.
+        control.calls.clear();
     }
     std::string joined(const std::vector<std::string>& items)
     {
@@ -325,6 +327,7 @@ TEST_F(WindowActionsTest, PieceAndRehearsalJumpsWhilePlayingReachTheDispatcher)
 {
     QelScoreWindow window;
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+    control.calls.clear();
     window.m_ui_state->m_is_playing = true;
     control.playing = true;
     std::intptr_t result = 0;

@@ -74,16 +74,17 @@ constexpr Window_route kWindowRoutes[] = {
     {266, 266, W::tuplet},
     {267, 267, W::plugin_manager},
     {268, 268, W::effect_editor},
-    {269, 269, W::later},  // missing plug-ins
+    {269, 269, W::mixer_errors},  // missing plug-ins
     {270, 270, W::rules_editor},
     {271, 271, W::preset_menu},
     {302, 302, W::toolbar_focus},
     {303, 303, W::score_focus},
-    {846, 847, W::later},  // the mixer window
+    {846, 846, W::toggle_mixer},  // the mixer window
+    {847, 847, W::show_mixer},
     {849, 849, W::instrument_outputs_menu},
     {850, 850, W::rewire_outputs_menu},
-    {859, 859, W::later},  // the mixer console's insert slot
-    {862, 862, W::later},  // and its outputs
+    {859, 859, W::mixer_insert_slot},  // the mixer console's insert slot
+    {862, 862, W::mixer_track_outputs},  // and its outputs
     {880, 880, W::staff_settings},
     {884, 884, W::score_setup_new},
     {885, 900, W::scores_item},
@@ -171,6 +172,11 @@ const char* nameOf(W handler)
     case W::rules_edited: return "rules edited";
     case W::import_rules: return "import rules";
     case W::export_rules: return "export rules";
+    case W::toggle_mixer: return "toggle mixer";
+    case W::show_mixer: return "show mixer";
+    case W::mixer_errors: return "mixer errors";
+    case W::mixer_insert_slot: return "mixer insert slot";
+    case W::mixer_track_outputs: return "mixer track outputs";
     case W::nothing: return "nothing";
     case W::later: return "later";
     }
@@ -480,6 +486,9 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::store_debug_flags, fixed("")},
     // This window has no panel set: no playlist opens.
     {H::rehearsal_playlist, fixed("")},
+    // This window has no frame: no mixer window opens.
+    {H::show_mixer, fixed("")},
+    {H::toggle_mixer, fixed("")},
     {H::later, fixed("")},
 };
 

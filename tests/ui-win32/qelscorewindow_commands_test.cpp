@@ -194,8 +194,10 @@ TEST(CommandTableTest, HandlersBoundSoFar)
     expected.push_back(32938);
     // Export Audio...
     expected.push_back(32937);
-    // Window > Rehearsal Playlist.
+    // Window > Rehearsal Playlist, Show Mixer and Ctrl+/.
     expected.push_back(33519);
+    expected.push_back(33230);
+    expected.push_back(33231);
     // Window > Show Video, and its toggle (Ctrl+' and Ctrl+`).
     expected.push_back(33550);
     expected.push_back(33600);
@@ -442,6 +444,10 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
     EXPECT_FALSE(itemWithCommand(file, 32937)->grayed) << "Export Audio... is bound";
     EXPECT_FALSE(itemWithCommand(file, 32803)->grayed) << "Open... is bound";
     EXPECT_FALSE(itemWithCommand(file, 32799)->grayed);
+    // Window > Show Mixer opens the mixer console.
+    Flat_menu& windows = menuHolding(*window.windowMenu(), 33231);
+    opened(windows);
+    EXPECT_FALSE(itemWithCommand(windows, 33231)->grayed) << "Show Mixer is bound";
     // Tools > Record Performance and Velocity Overdub run the overdubs.
     Flat_menu& tools = menuHolding(*window.windowMenu(), 33643);
     opened(tools);

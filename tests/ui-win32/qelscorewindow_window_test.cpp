@@ -2,6 +2,7 @@
 // and the score view showing the demo, its caption, the close question answered through the test
 // extension, and the command-bar colours.
 #include "ui-win32/qelscorewindow.h"
+#include "ui/prefs/app_preferences.h"
 
 #include "app/app_engine.h"
 #include "app/app_startup.h"
@@ -86,6 +87,14 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
             engineError = toUtf8(error);
         return true;  // a failure is reported above, not in a box nobody answers
     };
+    // The engine has no sounds: the open's warning about the instruments
+    // without them is not what this test answers.
+    const bool alerted = lockedAppPreferences()->m_alert_mixer_errors;
+    lockedAppPreferences()->m_alert_mixer_errors = false;
+    struct Alert_restore {
+        bool value;
+        ~Alert_restore() { lockedAppPreferences()->m_alert_mixer_errors = value; }
+    } restore{alerted};
     QelScoreWindow window;
     window.setFirstWindow(true);
     ASSERT_TRUE(window.onCreate(*display));
@@ -198,8 +207,9 @@ TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
     }
     ASSERT_TRUE(window.openDocument(path, false, false));
     EXPECT_EQ(texts, (std::vector<std::string>{"Unpacking score...", "Updating score...", "Making layouts...",
-                                               "Unpacking layouts...", "Creating systems...", "Warnings...",
-                                               "Loading presets...", "Setting up toolbar...", "Finishing..."}));
+                                               "Unpacking layouts...", "Loading plug-ins...", "Loading instruments...",
+                                               "Creating systems...", "Warnings...", "Loading presets...",
+                                               "Setting up toolbar...", "Finishing..."}));
     ASSERT_EQ(prompts.warnings.size(), 1u) << "every warning in one box";
     EXPECT_NE(toUtf8(prompts.warnings[0]).find("A chunk of unknown kind \"pzrt\""), std::string::npos)
         << toUtf8(prompts.warnings[0]);
@@ -211,7 +221,7 @@ TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
     ASSERT_TRUE(second.onCreate(*display));
     second.m_on_progress_text = [&](const ustring& text) { texts.push_back(toUtf8(text)); };
     ASSERT_TRUE(second.openDocument(support.scratchCopy("Clean.scrivo"), false, false));
-    EXPECT_EQ(texts.size(), 8u);
+    EXPECT_EQ(texts.size(), 10u);
     EXPECT_EQ(prompts.warnings.size(), 1u);
 }
 

@@ -50,6 +50,13 @@ void Scripted_prompts::showWarning(const ustring& text, const ustring&)
     warnings.push_back(text);
 }
 
+void Scripted_prompts::showWarningWithBox(const ustring& text, const ustring& caption, bool& alwaysShow)
+{
+    boxedWarnings.push_back({text, caption, alwaysShow});
+    if (boxAnswer)
+        alwaysShow = *boxAnswer;
+}
+
 bool Scripted_prompts::chooseSavePath(const TFilter_spec*, const ustring& initialPath, ustring& path)
 {
     offeredPaths.push_back(initialPath);

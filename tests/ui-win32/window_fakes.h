@@ -8,6 +8,7 @@
 #include "util/app_services.h"
 
 #include <deque>
+#include <optional>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -186,8 +187,17 @@ public:
     // Answered from answers: Yes is the first button.
     bool askFirstOrSecond(const ustring& text, const ustring& caption, const ustring& first,
                           const ustring& second) override;
+    // Kept in boxedWarnings with the box's state as shown; the box then
+    // takes boxAnswer when one is set.
+    void showWarningWithBox(const ustring& text, const ustring& caption, bool& alwaysShow) override;
 
     std::deque<QelAnswer> answers;
+    struct Boxed_warning {
+        ustring text, caption;
+        bool box_at_start = false;
+    };
+    std::vector<Boxed_warning> boxedWarnings;
+    std::optional<bool> boxAnswer;
     // Empty: the open dialog is cancelled.
     std::deque<ustring> openPaths;
     // The files of each multiple-open dialog; an empty list cancels it.

@@ -4,6 +4,7 @@
 // the state's MIDI input; and a window that records what it hands the
 // action dispatcher and what it invalidates.
 #include "playback/dispatcher/ply_display.h"
+#include "playback/dispatcher/ply_play_options.h"
 #include "playback/dispatcher/ply_render_item.h"
 #include "tests/playback/quiet_control.h"
 #include "text/text_convert.h"
@@ -52,7 +53,13 @@ public:
         calls.push_back("stop-now");
         playing = false;
     }
-    void assignInstruments(Score_document&, Ply_play_options&) override { calls.push_back("assign"); }
+    void assignInstruments(Score_document&, Ply_play_options& options) override
+    {
+        calls.push_back("assign");
+        options.missing_tracks.insert(missing.missing_tracks.begin(), missing.missing_tracks.end());
+        options.missing_instruments.insert(missing.missing_instruments.begin(), missing.missing_instruments.end());
+        options.message += missing.message;
+    }
     void bindLinksToDocument(std::uint32_t) override { calls.push_back("bind"); }
     void applyPluginStates(Score_document&) override { calls.push_back("plugin-states"); }
     bool copyDisplay(Ply_display& out) override
@@ -70,6 +77,8 @@ public:
 
     // Calls not in calls: the ones that only set values.
     std::vector<std::string> calls;
+    // What the link assignment reports missing.
+    Ply_play_options missing;
     bool playing = false;
     std::int32_t playingId = 0;
     Ply_display display;

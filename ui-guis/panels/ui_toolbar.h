@@ -11,6 +11,7 @@
 #include "text/ustring.h"
 #include "ui-interface/mixer/ui_mixer_strips.h"
 #include "ui-interface/ui_interface.h"
+#include "ui/state/ui_load_report.h"
 
 #include <array>
 #include <cstdint>
@@ -66,6 +67,9 @@ public:
     // The name of the current part (empty for none).
     void setPartName(const ustring& name);
     void setMasterVolume(float decibels) { m_master_volume = decibels; }
+    // The toolbar's own copy of what loading the playback found missing.
+    void setLoadReport(const UI_load_report& report) { m_load_report = report; }
+    const UI_load_report& loadReport() const { return m_load_report; }
     void setTitle(const ustring& title);
     void setInfoText(const ustring& text);
     // A record with both tempos 0 is ignored.
@@ -132,6 +136,7 @@ private:
     ustring m_title, m_part_name, m_info_text;
     bool m_force = true;
     float m_master_volume = 0;
+    UI_load_report m_load_report;
     Canvas_color m_counter_field_color{0, 0, 0, 1};
     Canvas_fontspec m_counter_font;
     // What syncFromState saw, for the counter that runs between records.

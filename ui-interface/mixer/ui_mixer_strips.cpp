@@ -78,14 +78,15 @@ void UI_mixer_strip::refreshInserts(Score_model& document)
 {
     const std::uint32_t ref = trackRef();
     getTrack(document, ref, m_track);
+    // One pass over the header list for all the slots.
+    std::map<std::uint32_t, Plugin_slot_state> slots;
+    pluginSlotStates(document, ref, slots);
     for (const std::int32_t slot : m_insert_slots) {
-        const auto s = static_cast<std::uint32_t>(slot);
-        m_insert_enabled[slot] = isPluginEnabled(document, ref, s);
-        m_insert_bypassed[slot] = isPluginBypassed(document, ref, s);
-        Score_effect_settings effect;
-        if (!getPluginSetting(document, ref, s, effect))
-            effect = Score_effect_settings();
-        m_insert_effects[slot] = effect;
+        const auto found = slots.find(static_cast<std::uint32_t>(slot));
+        const bool held = found != slots.end();
+        m_insert_enabled[slot] = held && found->second.enabled;
+        m_insert_bypassed[slot] = held && found->second.bypassed;
+        m_insert_effects[slot] = held && found->second.builtin ? found->second.effect : Score_effect_settings();
     }
     m_master_mute = m_track.m_master_mute;
 }

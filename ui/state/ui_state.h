@@ -26,6 +26,7 @@
 #include "ui-interface/ui_interface_area.h"
 #include "ui-interface/ui_toolkit_preferences.h"
 #include "ui/state/ui_debug_options.h"
+#include "ui/state/ui_load_report.h"
 #include "ui/state/ui_stroke_list.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_point_info.h"
@@ -738,6 +739,8 @@ public:
     std::vector<std::uint32_t> m_show_resting_part_ids;
     // The instrument presets offered to this window.
     UI_preset_list m_preset_list;
+    // What the last playback load found missing; reset keeps it.
+    UI_load_report m_load_report;
     ustring m_keyboard_map_name;
     ustring m_numpad_map_name;
     ustring m_step_entry_map_name;

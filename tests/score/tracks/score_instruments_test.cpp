@@ -304,6 +304,37 @@ TEST(PluginSlots, SettersSwapPluginAndEffectProperties)
     EXPECT_TRUE(setPluginId(document, 999, 3, 7));  // no such slot: still true
 }
 
+TEST(PluginSlots, OnePassReadsEverySlotAsTheSingleReadersDo)
+{
+    Score_document document = documentWithHeader();
+    Core_packet bypassed = makePluginSetting(100, 1);
+    bypassed.setUInt32(PROP_PLUGIN_ID, 7);
+    bypassed.setBool(PROP_PLUGIN_BYPASS, true);
+    document.headerPackets().pushBack(bypassed);
+    document.headerPackets().pushBack(makePluginSetting(100, 2));
+    document.headerPackets().pushBack(makePluginSetting(200, 2));  // another track's
+    Core_packet later = makePluginSetting(100, 2);  // the first of a slot counts
+    later.setBool(PROP_PLUGIN_BYPASS, true);
+    document.headerPackets().pushBack(later);
+    const Score_effect_settings reverb(kEffectReverb);
+    ASSERT_TRUE(updatePluginSetting(document, 100, 2, &reverb, false));
+
+    std::map<std::uint32_t, Plugin_slot_state> slots;
+    pluginSlotStates(document, 100, slots);
+    ASSERT_EQ(slots.size(), 2u);
+    for (const std::uint32_t slot : {1u, 2u}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(slots[slot].enabled, isPluginEnabled(document, 100, slot));
+        EXPECT_EQ(slots[slot].bypassed, isPluginBypassed(document, 100, slot));
+        EXPECT_EQ(slots[slot].builtin, hasBuiltinEffect(document, 100, slot));
+    }
+    EXPECT_TRUE(slots[1].bypassed);
+    EXPECT_FALSE(slots[2].bypassed);
+    EXPECT_EQ(slots[2].effect.kind(), kEffectReverb);
+    pluginSlotStates(document, 300, slots);
+    EXPECT_TRUE(slots.empty()) << "a track without slots";
+}
+
 TEST(Rules, NextIdAndNames)
 {
     Score_document document = documentWithHeader();

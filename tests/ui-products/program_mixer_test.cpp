@@ -1,0 +1,171 @@
+// The built program on the demo, on a private X server: Ctrl+Shift+M opens
+// the "Mixer" window; a fader dragged up and a mute clicked through the
+// server change the flute's track packet (the saved score shows it, and
+// Ctrl+Z takes nothing back); Ctrl+/ hides the window.
+#include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/window/program_session.h"
+#include "tests/ui-products/program_demo_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace win = platform::window;
+using test_support::ProgramWindow;
+
+// In the console's window: the first strip (the flute) stands right of the
+// 106-point group column and a 10-point spacer; the demo has no buses, so
+// no send knobs stand above its solo and mute buttons. A press anywhere on
+// the fader drags it.
+constexpr win::Point kFluteFader{166, 400};
+constexpr win::Point kFluteFaderRaised{166, 380};
+constexpr win::Point kFluteMute{158, 143};
+// The flute's first insert slot, under its name.
+constexpr win::Point kFluteSlot1{158, 51};
+
+// The console's window is 800 x 750 pixels. A fader moved twenty points
+// repaints its handle (some 24 x 40 pixels) twice over; a lit mute button
+// some 60 x 16. Each golden allows a fifth of the smaller change.
+constexpr double kConsolePixels = 800.0 * 750.0;
+const test_support::PixelTolerance kConsoleTolerance = program_tests::atMost(190, 24, kConsolePixels);
+
+// The reverb's window is 575 x 200 pixels; it differs wholly from the
+// console's picture, its twin. A knob's ring of a step is some ten pixels.
+const test_support::PixelTolerance kReverbTolerance = program_tests::atMost(6, 24, 575.0 * 200.0);
+
+class ProgramMixer : public program_tests::ProgramOnTheDemo {
+protected:
+    // The flute's instrument packet as scrivo-dump shows it, once a save
+    // has rewritten the file (the title shows no change to wait on: the
+    // mixer's changes are settings).
+    std::string savedFlute(std::uint32_t main)
+    {
+        namespace fs = std::filesystem;
+        const fs::path path = session->scorePath();
+        std::error_code error;
+        const auto written = fs::last_write_time(path, error);
+        session->useWindow(main);
+        session->key('s', win::kControl);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_support::ProgramSession::kWaitMs);
+        while (fs::last_write_time(path, error) == written && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_NE(fs::last_write_time(path, error), written) << "the save rewrote the file";
+        EXPECT_TRUE(session->waitForTitle("etude-for-two - Scrivo")) << session->title();
+        return instrumentPacket(program_tests::dumpScore(path), "Flute");
+    }
+    static std::string instrumentPacket(const std::string& dump, const std::string& name)
+    {
+        std::size_t at = dump.find("Track name: " + name);
+        if (at == std::string::npos)
+            at = dump.find(name);
+        if (at == std::string::npos)
+            return std::string();
+        const std::size_t begin = dump.rfind("Instrument", at);
+        const std::size_t end = dump.find("\n\n", at);
+        return dump.substr(begin == std::string::npos ? at : begin,
+                           end == std::string::npos ? std::string::npos : end - begin);
+    }
+    // The program's pop-up menus now open (windows neither a score window
+    // nor titled).
+    std::size_t menusOpen()
+    {
+        std::size_t count = 0;
+        for (const ProgramWindow& w : session->windows())
+            count += !w.normal && w.title.empty() ? 1 : 0;
+        return count;
+    }
+    bool waitForMenus(std::size_t count)
+    {
+        return session->waitForWindow([&](const ProgramWindow&) { return menusOpen() == count; }).has_value();
+    }
+    bool mixerShown()
+    {
+        for (const ProgramWindow& w : session->windows())
+            if (w.title == "Mixer")
+                return true;
+        return false;
+    }
+    // Polls the program's windows until the mixer's is gone.
+    bool waitForMixerGone()
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_support::ProgramSession::kWaitMs);
+        while (std::chrono::steady_clock::now() < end) {
+            if (!mixerShown())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+};
+
+TEST_F(ProgramMixer, ShortcutOpensTheConsoleAFaderAndAMuteChangeTheTrackAndCtrlSlashHidesIt)
+{
+    const std::uint32_t main = session->window();
+    const std::string before = savedFlute(main);
+    ASSERT_FALSE(before.empty()) << "the demo's flute in the dump";
+
+    ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
+    const auto mixer =
+        session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
+    ASSERT_TRUE(mixer) << "Ctrl+Shift+M opens the mixer; " << session->errorOutput();
+    session->useWindow(mixer->id);
+    const program_tests::Picture scoreWindow = now;
+    now = session->settledPicture();
+    ASSERT_TRUE(now);
+    EXPECT_TRUE(looksLikeGolden("program_mixer_console.png", kConsoleTolerance, *scoreWindow))
+        << "the flute's and the cello's strips beside the group column";
+    const program_tests::Picture opened = now;
+
+    ASSERT_TRUE(step([&] { session->drag(kFluteFader, kFluteFaderRaised); })) << "the fader moves";
+    EXPECT_TRUE(looksLikeGolden("program_mixer_fader_raised.png", kConsoleTolerance, *opened))
+        << "the flute's fader stands higher";
+    const program_tests::Picture raised = now;
+    ASSERT_TRUE(step([&] { session->click(kFluteMute.x, kFluteMute.y); })) << "the mute lights";
+    EXPECT_TRUE(looksLikeGolden("program_mixer_muted.png", kConsoleTolerance, *raised)) << "the flute's mute is lit";
+
+    const std::string changed = savedFlute(main);
+    EXPECT_NE(changed, before) << "the track packet changed";
+    EXPECT_NE(changed.find("Track mute"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("Track gain"), std::string::npos) << changed;
+
+    // No undo step: Ctrl+Z in the score takes neither back.
+    ASSERT_TRUE(session->key('z', win::kControl));
+    EXPECT_EQ(savedFlute(main), changed);
+
+    // Ctrl+/ hides the console.
+    session->useWindow(main);
+    ASSERT_TRUE(session->key('/', win::kControl));
+    EXPECT_TRUE(waitForMixerGone()) << "Ctrl+/ hides the mixer";
+}
+
+// The effect windows' test left open: a reverb put into an insert slot
+// through the console's menu opens its window, titled with the effect.
+TEST_F(ProgramMixer, AReverbChosenForAnInsertSlotOpensItsEffectWindow)
+{
+    ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
+    const auto mixer =
+        session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
+    ASSERT_TRUE(mixer) << session->errorOutput();
+    session->useWindow(mixer->id);
+    now = session->settledPicture();
+    ASSERT_TRUE(now);
+    session->click(kFluteSlot1.x, kFluteSlot1.y);
+    ASSERT_TRUE(waitForMenus(1)) << "the slot's insert menu opens; " << session->errorOutput();
+    // None, the three dynamics and equaliser effects, then the reverb.
+    for (int down = 0; down < 5; ++down)
+        ASSERT_TRUE(session->key(win::kKeyDown));
+    ASSERT_TRUE(session->key(win::kKeyReturn));
+    ASSERT_TRUE(waitForMenus(0)) << "the menu closes";
+    const auto reverb = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Reverb"; });
+    ASSERT_TRUE(reverb) << "the reverb's effect window opens; " << session->errorOutput();
+    session->useWindow(reverb->id);
+    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_window.png", kReverbTolerance, *now))
+        << "the reverb's panel at the effect's defaults";
+}
+
+}  // namespace

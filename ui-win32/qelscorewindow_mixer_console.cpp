@@ -1,0 +1,209 @@
+// The score window's mixer console: its window shown, hidden and fed with
+// the document and the load report's error set, the commands its strips
+// post, and the report of what loading the playback found missing.
+#include "platform/window/window.h"
+#include "playback/dispatcher/ply_control.h"
+#include "playback/dispatcher/ply_play_options.h"
+#include "score/model/score_model.h"
+#include "score/tracks/score_instruments.h"
+#include "ui-guis/console/ui_mixer_console.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qeleffectwindow.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_prompts.h"
+#include "ui/prefs/app_preferences.h"
+#include "ui/state/ui_state.h"
+#include "util/log.h"
+#include "util/util_localization.h"
+
+namespace win = platform::window;
+
+namespace {
+
+constexpr char kMixerSource[] = "qelscorewindow";
+constexpr char16_t kMixerPlacement[] = u"MixerWindow";
+
+// The stored placement, when there is one, onto the window.
+void applyPlacement(win::Window& window)
+{
+    QelAppPublic* app = QelAppCtl::instance();
+    QelWindowPlacement placement;
+    if (app == nullptr || !app->storedWindowPlacement(kMixerPlacement, placement))
+        return;
+    const int width = placement.right - placement.left;
+    const int height = placement.bottom - placement.top;
+    if (width > 0 && height > 0) {
+        window.moveTo(placement.left, placement.top);
+        window.resize(width, height);
+    }
+}
+
+}  // namespace
+
+bool QelPanelView::mixerSwitches(bool& showBuses, bool& showMaster) const
+{
+    const auto* console = dynamic_cast<const UI_mixer_console*>(panel());
+    if (console == nullptr)
+        return false;
+    showBuses = console->showBuses();
+    showMaster = console->showMaster();
+    return true;
+}
+
+UI_mixer_console* QelScoreWindow::mixerConsole() const
+{
+    return m_mixer_view != nullptr ? dynamic_cast<UI_mixer_console*>(m_mixer_view->panel()) : nullptr;
+}
+
+void QelScoreWindow::showMixerCommand()
+{
+    if (m_doc == nullptr)
+        return;
+    if (m_mixer_view != nullptr) {
+        if (win::Window* window = m_mixer_view->window()) {
+            applyPlacement(*window);
+            window->show();
+            window->raise();
+            return;
+        }
+        m_mixer_view = nullptr;
+    }
+    auto console = std::make_unique<UI_mixer_console>();
+    console->setDocument(&m_doc->model());
+    console->setErrorTracks(m_ui_state->m_load_report.m_mixer_errors);
+    bool onTop = false;
+    {
+        const Locked_preferences prefs = lockedAppPreferences();
+        console->setShowBuses(prefs->m_mixer_show_buses);
+        console->setShowMaster(prefs->m_mixer_show_master);
+        onTop = prefs->m_keep_mixer_on_top;
+    }
+    QelPanelView* view = openPanel(std::move(console), true, false, onTop);
+    if (view == nullptr)
+        return;
+    m_mixer_view = view;
+    if (win::Window* window = view->window())
+        applyPlacement(*window);
+}
+
+void QelScoreWindow::toggleMixerCommand()
+{
+    if (m_doc == nullptr)
+        return;
+    if (m_mixer_view != nullptr) {
+        if (win::Window* window = m_mixer_view->window(); window != nullptr && window->visible()) {
+            savePlacement(*window, kMixerPlacement);
+            window->hide();
+            return;
+        }
+    }
+    showMixerCommand();
+}
+
+void QelScoreWindow::refreshMixerConsole()
+{
+    UI_mixer_console* console = mixerConsole();
+    if (console == nullptr)
+        return;
+    console->setDocument(m_doc != nullptr ? &m_doc->model() : nullptr);
+    console->setErrorTracks(m_ui_state->m_load_report.m_mixer_errors);
+    console->requestHostRelayout();
+    console->applyVisibility();
+    console->requestAreaUpdate();
+    console->requestLayout();
+    m_mixer_view->serviceRequests();
+}
+
+void QelScoreWindow::refreshMixerMeters()
+{
+    if (UI_mixer_console* console = mixerConsole()) {
+        console->refresh();
+        m_mixer_view->serviceRequests();
+    }
+}
+
+void QelScoreWindow::showMixerErrorsCommand()
+{
+    const UI_load_report& report = m_ui_state->m_load_report;
+    ustring text = translate(u"Plug-ins/Instruments missing or disabled.", kMixerSource);
+    text += u"\r\n";
+    text += report.missingItemsText();
+    bool always = lockedAppPreferences()->m_alert_mixer_errors;
+    windowPrompts().showWarningWithBox(text, productTitle(), always);
+    lockedAppPreferences()->m_alert_mixer_errors = always;
+}
+
+void QelScoreWindow::mixerInsertSlotCommand()
+{
+    UI_mixer_console* console = mixerConsole();
+    if (console == nullptr || m_doc == nullptr)
+        return;
+    const UI_mixer_strips& strips = console->m_strips;
+    const auto track = std::uint32_t(strips.m_hit_track);
+    const std::int32_t slot = strips.m_hit_slot;
+    if (!strips.m_hit_modified && isBuiltinEffectSlot(m_doc->model(), track, slot)) {
+        openEffectEditor(track, slot);
+        return;
+    }
+    showInsertEffectMenu(track, slot);
+}
+
+void QelScoreWindow::mixerTrackOutputsCommand()
+{
+    if (UI_mixer_console* console = mixerConsole())
+        showTrackOutputsMenu(std::uint32_t(console->m_strips.m_hit_track));
+}
+
+// ---- the load report
+
+void QelScoreWindow::noteMissingInstruments(const Ply_play_options& options)
+{
+    if (m_doc == nullptr)
+        return;
+    UI_load_report& report = m_ui_state->m_load_report;
+    bool added = false;
+    for (const std::int32_t ref : options.missing_tracks) {
+        const auto track = std::uint32_t(ref);
+        if (report.m_mixer_errors.count(track) != 0)
+            continue;
+        Score_instrument instrument;
+        const ustring name = getInstrument(m_doc->model(), track, instrument) ? instrument.labelWithRef()
+                                                                               : ustring();
+        report.noteMissingTrack(track, name);
+        added = true;
+    }
+    report.m_missing_instruments.insert(options.missing_instruments.begin(), options.missing_instruments.end());
+    if (added && !options.message.empty()) {
+        report.m_detail_text += options.message;
+        if (report.m_detail_text.back() != u'\n')
+            report.m_detail_text += u"\r\n";
+    }
+    if (report.hasErrors() && report.m_headline.empty())
+        report.m_headline = translate(u"Plug-ins/Instruments missing or disabled.", kMixerSource);
+}
+
+void QelScoreWindow::showLoadWarnings()
+{
+    const UI_load_report& report = m_ui_state->m_load_report;
+    const ustring caption = productTitle();
+    if (report.hasErrors() && lockedAppPreferences()->m_alert_mixer_errors) {
+        const ustring text = report.m_headline + u"\r\n" + report.m_detail_text;
+        if (screenshotRequested()) {
+            logMessage(kLogErrors, u"%s", text.c_str());
+        } else {
+            bool always = true;
+            windowPrompts().showWarningWithBox(text, caption, always);
+            lockedAppPreferences()->m_alert_mixer_errors = always;
+        }
+    }
+    if (report.hasPluginWarnings() && lockedAppPreferences()->m_alert_plugin_warnings) {
+        if (screenshotRequested()) {
+            logMessage(kLogErrors, u"%s", report.m_plugin_warnings.c_str());
+        } else {
+            bool always = true;
+            windowPrompts().showWarningWithBox(report.m_plugin_warnings, caption, always);
+            lockedAppPreferences()->m_alert_plugin_warnings = always;
+        }
+    }
+}
