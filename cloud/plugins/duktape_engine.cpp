@@ -172,8 +172,9 @@ duk_ret_t finalizeWrapper(duk_context* ctx)
     return 0;
 }
 
-// A method of a native object: the call goes to its invokeMethod.
-duk_ret_t callMethod(duk_context* ctx)
+// The call of a native method; false with the error's text when it failed.
+// Nothing here may throw past a C++ object: the engine's errors jump.
+bool invokeNative(duk_context* ctx, std::string& error)
 {
     const duk_idx_t count = duk_get_top(ctx);
     duk_push_current_function(ctx);
@@ -181,10 +182,12 @@ duk_ret_t callMethod(duk_context* ctx)
     IScriptObject* object = nativeOf(ctx, -1);
     duk_pop(ctx);
     duk_get_prop_string(ctx, -1, METHOD_KEY);
-    std::string name = duk_get_string(ctx, -1) != nullptr ? duk_get_string(ctx, -1) : "";
+    const std::string name = duk_get_string(ctx, -1) != nullptr ? duk_get_string(ctx, -1) : "";
     duk_pop_2(ctx);
-    if (object == nullptr)
-        return duk_error(ctx, DUK_ERR_REFERENCE_ERROR, "the object of \"%s\" is gone", name.c_str());
+    if (object == nullptr) {
+        error = "the object of \"" + name + "\" is gone";
+        return false;
+    }
     Message message(name.c_str());
     for (duk_idx_t index = 0; index < count && index < Message::kMaxArguments; ++index) {
         Variant argument;
@@ -192,10 +195,25 @@ duk_ret_t callMethod(duk_context* ctx)
         message.addArgument(argument);
     }
     Variant result;
-    if (!object->invokeMethod(result, message))
-        return duk_error(ctx, DUK_ERR_TYPE_ERROR, "\"%s\" is not a method of the object", name.c_str());
+    if (!object->invokeMethod(result, message)) {
+        error = "\"" + name + "\" is not a method of the object";
+        return false;
+    }
     pushValue(ctx, result);
-    return 1;
+    return true;
+}
+
+// A method of a native object: the call goes to its invokeMethod.
+duk_ret_t callMethod(duk_context* ctx)
+{
+    char text[256] = {};
+    {
+        std::string error;
+        if (invokeNative(ctx, error))
+            return 1;
+        error.copy(text, sizeof(text) - 1);
+    }
+    return duk_error(ctx, DUK_ERR_TYPE_ERROR, "%s", text);
 }
 
 // Proxy trap get (target, key, receiver): a property of the native object,

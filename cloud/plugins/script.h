@@ -7,7 +7,9 @@
 #include "cloud/io/url.h"
 #include "cloud/plugins/script_engine.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Zyn {
 
@@ -41,5 +43,39 @@ private:
     IUnknown* m_package = nullptr;
     std::u16string m_code;
 };
+
+// The stack of scripts being run (each held), most recent last.
+class ScriptRunStack {
+public:
+    ScriptRunStack() = default;
+    ~ScriptRunStack();
+    ScriptRunStack(const ScriptRunStack&) = delete;
+    ScriptRunStack& operator=(const ScriptRunStack&) = delete;
+
+    void push(IScript& script);
+    void pop();
+    // Null when empty.
+    IScript* top() const { return m_scripts.empty() ? nullptr : m_scripts.back(); }
+
+private:
+    std::vector<IScript*> m_scripts;
+};
+
+// Loading shared by the environments; each gives a new script with the
+// caller's reference, or null.
+namespace ScriptLoading {
+
+// Opened through the framework file system for reading, others may read.
+IScript* fromUrl(const IUrl& url, const String& packageId);
+// The path under the package's root location when it has one.
+IScript* fromStream(IStream& stream, const String& path, const String& packageId, IUnknown* package);
+// A path text resolved against the script on top of the run stack: inside
+// its package, beside its file, or (with a protocol) as it is; a "resource"
+// url whose host names a package gets that package's identifier as host.
+// packageIdOf names the packages by name (null: none known).
+IScript* importFrom(const ScriptRunStack& stack, const String& path,
+                    const std::function<const UID*(const char* name)>& packageIdOf);
+
+}  // namespace ScriptLoading
 
 }  // namespace Zyn

@@ -18,9 +18,6 @@ namespace {
 
 ScriptingManager* gInstance = nullptr;
 
-// Open mode: read, others may read.
-constexpr std::int32_t kOpenReadShared = 6;
-
 bool sameTextIgnoringCase(const String& first, const String& second)
 {
     String a(first);
@@ -93,27 +90,6 @@ ScriptEngineInstance::~ScriptEngineInstance()
         component->release();
     }
     m_registry.releaseInstance(m_engine);
-}
-
-ScriptRunStack::~ScriptRunStack()
-{
-    while (!m_scripts.empty())
-        pop();
-}
-
-void ScriptRunStack::push(IScript& script)
-{
-    script.retain();
-    m_scripts.push_back(&script);
-}
-
-void ScriptRunStack::pop()
-{
-    if (m_scripts.empty())
-        return;
-    IScript* script = m_scripts.back();
-    m_scripts.pop_back();
-    script->release();
 }
 
 ScriptingManager& ScriptingManager::instance()
@@ -212,29 +188,13 @@ bool ScriptingManager::canRun(const IUrl& url)
 
 IScript* ScriptingManager::loadScript(const IUrl& url, const String& packageId)
 {
-    IFileSystem* files = getFileSystem();
-    if (files == nullptr)
-        return nullptr;
-    IStream* stream = files->openStream(url, kOpenReadShared, nullptr);
-    if (stream == nullptr)
-        return nullptr;
-    auto* script = new (std::nothrow) Script(url, packageId);
-    if (script != nullptr)
-        script->readFrom(*stream);
-    stream->release();
-    return script;
+    return ScriptLoading::fromUrl(url, packageId);
 }
 
 IScript* ScriptingManager::loadScriptFromStream(IStream& stream, const String& path, const String& packageId,
                                                 IUnknown* package)
 {
-    Url location(path);
-    auto* script = new (std::nothrow) Script(location, packageId);
-    if (script == nullptr)
-        return nullptr;
-    script->readFrom(stream);
-    script->setPackage(package);
-    return script;
+    return ScriptLoading::fromStream(stream, path, packageId, package);
 }
 
 bool ScriptingManager::runScript(const Variant& argument, IScript& script)
@@ -374,9 +334,138 @@ std::int64_t ScriptingManager::forwardToEngine(const String& mimeType, Message& 
     return engine != nullptr ? engine->engine().handleRequest(request) : 0;
 }
 
-IScriptingEnvironment* ScriptingManager::createStandaloneEnvironment(const String&, const UID*, IAttributeList*)
+IScriptingEnvironment* ScriptingManager::createStandaloneEnvironment(const String& mimeType, const UID* packageId,
+                                                                     IAttributeList* attributes)
 {
-    return nullptr;
+    ScriptEngineInstance* running = findEngineForMimeType(mimeType);
+    if (running == nullptr)
+        return nullptr;
+    auto* environment = new (std::nothrow) StandaloneScriptEnvironment;
+    if (environment == nullptr)
+        return nullptr;
+    IPlugInManager& registry = m_registry != nullptr ? *m_registry : PlugInManager::instance();
+    ScriptEngineInstance* engine =
+        ScriptEngineInstance::create(registry, running->classID(), environment->hostServices(), attributes);
+    if (engine == nullptr) {
+        environment->release();
+        return nullptr;
+    }
+    const UID id = packageId != nullptr ? *packageId : UID{};
+    engine->context().addPackage(id);
+    engine->context().setRelay(relay());
+    environment->setEngine(engine, id);
+    return environment;
+}
+
+// Passes the host services to its environment, which it does not hold.
+class StandaloneHostForwarder final : public Unknown, public IScriptHostServices {
+public:
+    explicit StandaloneHostForwarder(StandaloneScriptEnvironment* environment) : m_environment(environment) {}
+    void detach() { m_environment = nullptr; }
+
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (iid == kIidScriptHostServices) {
+            retain();
+            *object = static_cast<IScriptHostServices*>(this);
+            return kResultOk;
+        }
+        return Unknown::queryInterface(iid, object);
+    }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
+    IScriptObject* wrapScriptObject(IUnknown*) override { return nullptr; }
+    IScript* importScript(const String& path) override
+    {
+        return m_environment != nullptr ? m_environment->importScript(path) : nullptr;
+    }
+
+private:
+    StandaloneScriptEnvironment* m_environment;
+};
+
+StandaloneScriptEnvironment::StandaloneScriptEnvironment()
+    : m_forwarder(new StandaloneHostForwarder(this))
+{
+}
+
+StandaloneScriptEnvironment::~StandaloneScriptEnvironment()
+{
+    if (m_engine != nullptr) {
+        m_engine->context().removePackage(m_packageId);
+        delete m_engine;
+    }
+    m_forwarder->detach();
+    m_forwarder->release();
+}
+
+Result StandaloneScriptEnvironment::queryInterface(const Iid& iid, void** object)
+{
+    if (iid == kIidScriptingEnvironment) {
+        retain();
+        *object = static_cast<IScriptingEnvironment*>(this);
+        return kResultOk;
+    }
+    if (iid == kIidEngineSpecific && m_engine != nullptr)
+        return m_engine->context().queryInterface(iid, object);
+    return Object::queryInterface(iid, object);
+}
+
+IScriptHostServices* StandaloneScriptEnvironment::hostServices()
+{
+    return m_forwarder;
+}
+
+void StandaloneScriptEnvironment::setEngine(ScriptEngineInstance* engine, const UID& packageId)
+{
+    delete m_engine;
+    m_engine = engine;
+    m_packageId = packageId;
+}
+
+bool StandaloneScriptEnvironment::canRun(const IUrl&)
+{
+    return m_engine != nullptr;
+}
+
+IScript* StandaloneScriptEnvironment::loadScript(const IUrl& url, const String& packageId)
+{
+    return ScriptLoading::fromUrl(url, packageId);
+}
+
+IScript* StandaloneScriptEnvironment::loadScriptFromStream(IStream& stream, const String& path,
+                                                           const String& packageId, IUnknown* package)
+{
+    return ScriptLoading::fromStream(stream, path, packageId, package);
+}
+
+bool StandaloneScriptEnvironment::runScript(const Variant& argument, IScript& script)
+{
+    if (m_engine == nullptr)
+        return false;
+    m_runStack.push(script);
+    const Result result = m_engine->context().runScript(argument, script);
+    m_runStack.pop();
+    return result == kResultOk;
+}
+
+IUnknown* StandaloneScriptEnvironment::executeScript(IScript& script)
+{
+    if (m_engine == nullptr)
+        return nullptr;
+    m_runStack.push(script);
+    IUnknown* module = m_engine->context().executeScript(script);
+    m_runStack.pop();
+    return module;
+}
+
+IScript* StandaloneScriptEnvironment::importScript(const String& path)
+{
+    ScriptingManager* manager = ScriptingManager::existing();
+    return ScriptLoading::importFrom(m_runStack, path, [manager](const char* name) {
+        return manager != nullptr ? manager->findPackage(name) : nullptr;
+    });
 }
 
 IScriptObject* ScriptingManager::wrapScriptObject(IUnknown*)
@@ -384,9 +473,9 @@ IScriptObject* ScriptingManager::wrapScriptObject(IUnknown*)
     return nullptr;
 }
 
-IScript* ScriptingManager::importScript(const String&)
+IScript* ScriptingManager::importScript(const String& path)
 {
-    return nullptr;
+    return ScriptLoading::importFrom(m_runStack, path, [this](const char* name) { return findPackage(name); });
 }
 
 Result ScriptingManager::reportEvent(const AlertEvent& event)

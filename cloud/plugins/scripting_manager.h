@@ -6,6 +6,7 @@
 
 #include "cloud/base/object.h"
 #include "cloud/io/file_type.h"
+#include "cloud/plugins/script.h"
 #include "cloud/plugins/script_engine.h"
 
 #include <string>
@@ -43,17 +44,41 @@ private:
     IScriptContext* m_context;
 };
 
-// The stack of scripts being run (each held), most recent last.
-class ScriptRunStack {
+class StandaloneHostForwarder;
+
+// An environment bound to one private engine instance, made by the
+// scripting manager. Its engine's host is a small forwarder that does not
+// keep the environment alive.
+class StandaloneScriptEnvironment final : public Object, public IScriptingEnvironment {
 public:
-    ~ScriptRunStack();
-    void push(IScript& script);
-    void pop();
-    // Null when empty.
-    IScript* top() const { return m_scripts.empty() ? nullptr : m_scripts.back(); }
+    StandaloneScriptEnvironment();
+    // The engine context forgets the package; the engine goes.
+    ~StandaloneScriptEnvironment() override;
+
+    // The engine-specific identifier is answered by the engine context.
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+
+    bool canRun(const IUrl& url) override;
+    IScript* loadScript(const IUrl& url, const String& packageId) override;
+    IScript* loadScriptFromStream(IStream& stream, const String& path, const String& packageId,
+                                  IUnknown* package) override;
+    bool runScript(const Variant& argument, IScript& script) override;
+    IUnknown* executeScript(IScript& script) override;
+
+    // The host services the engine is given (not retained by the caller).
+    IScriptHostServices* hostServices();
+    // Takes over the engine.
+    void setEngine(ScriptEngineInstance* engine, const UID& packageId);
+    ScriptEngineInstance* engine() const { return m_engine; }
+    IScript* importScript(const String& path);
 
 private:
-    std::vector<IScript*> m_scripts;
+    UID m_packageId;
+    ScriptEngineInstance* m_engine = nullptr;
+    StandaloneHostForwarder* m_forwarder;
+    ScriptRunStack m_runStack;
 };
 
 class ScriptingManager final : public Object,

@@ -66,7 +66,8 @@ TEST(Script, LinesEndInCrLfAndTheCodeInOneZeroUnit)
 }
 
 // A native object with a property "count", a read-only "name" and the
-// methods "add" (the sum of its arguments) and "log" (kept).
+// methods "add" (the sum of its arguments), "same" (1 when the argument is
+// this object) and "log" (kept).
 class Probe final : public Object {
 public:
     bool getProperty(Variant& value, const char* name) override
@@ -95,6 +96,10 @@ public:
             for (std::int32_t index = 0; index < message.argCount(); ++index)
                 sum += message.arg(index).toInt();
             result.setInt64(sum);
+            return true;
+        }
+        if (message.matches("same")) {
+            result.setBool(message.arg(0).objectValue() == static_cast<IScriptObject*>(this));
             return true;
         }
         if (message.matches("log")) {
@@ -174,11 +179,12 @@ TEST_F(EngineTest, ScriptsReadWriteAndCallANativeObject)
     AutoPtr<IScript> script = scriptOf(*m_manager.get(),
                                        "probe.count = probe.add(2, 3, probe.count) * 2;\n"
                                        "probe.log(probe.name + ':' + typeof probe.missing + ':' + 0.5);\n"
-                                       "probe.name = 'other';\n");
+                                       "probe.name = 'other';\n"
+                                       "probe.log(String(probe.same(probe)) + String(probe.same({})));\n");
     Variant argument;
     ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
     EXPECT_EQ(probe->count, 12);
-    EXPECT_EQ(probe->lines, (std::vector<std::string>{"probe \xC3\xA4:function:0.5"}));
+    EXPECT_EQ(probe->lines, (std::vector<std::string>{"probe \xC3\xA4:function:0.5", "10"}));
     EXPECT_TRUE(errors().empty());
 
     // Once the script drops the object, a collection gives its reference back.

@@ -6,6 +6,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/file_type.h"
+#include "cloud/io/url.h"
 #include "cloud/plugins/class_factory.h"
 #include "cloud/plugins/script_engine.h"
 
@@ -23,6 +24,9 @@ struct EngineRow {
     bool starts = true;
     // What runScript answers.
     Zyn::Result runResult = Zyn::kResultOk;
+    // Imported through the host while a script runs, logged as
+    // "imported:<url>|<package id>|<code>" or "imported:none".
+    const char* importPath = nullptr;
 };
 
 inline std::vector<std::string>& log()
@@ -40,7 +44,7 @@ inline std::string uidText(const Zyn::UID& id)
 
 class Context final : public Zyn::Unknown, public Zyn::IScriptContext {
 public:
-    explicit Context(const EngineRow& row) : m_row(row) {}
+    Context(const EngineRow& row, Zyn::IUnknown* host) : m_row(row), m_host(host) {}
     Zyn::Result queryInterface(const Zyn::Iid& iid, void** object) override
     {
         return Zyn::Unknown::queryInterface(iid, object);
@@ -64,6 +68,8 @@ public:
     Zyn::Result runScript(const Zyn::Variant&, Zyn::IScript&) override
     {
         add("runScript");
+        if (m_row.importPath != nullptr)
+            import();
         return m_row.runResult;
     }
     Zyn::IUnknown* executeScript(Zyn::IScript&) override
@@ -82,7 +88,39 @@ public:
 
 private:
     void add(const std::string& call) { log().push_back(std::string(m_row.name) + "." + call); }
+    void import()
+    {
+        Zyn::IScriptHostServices* services = nullptr;
+        if (m_host == nullptr ||
+            m_host->queryInterface(Zyn::kIidScriptHostServices, reinterpret_cast<void**>(&services)) !=
+                Zyn::kResultOk) {
+            add("imported:no host");
+            return;
+        }
+        Zyn::IScript* script = services->importScript(Zyn::String(m_row.importPath));
+        services->release();
+        if (script == nullptr) {
+            add("imported:none");
+            return;
+        }
+        Zyn::String url;
+        script->getPath().getUrl(url, false);
+        Zyn::ScriptCode code;
+        script->getCode(code);
+        add("imported:" + narrowText(url) + "|" + narrowText(script->getPackageId()) + "|" +
+            narrowText(code.text, code.length));
+        script->release();
+    }
+    static std::string narrowText(const char16_t* text, std::int32_t length)
+    {
+        std::string out;
+        for (std::int32_t index = 0; text != nullptr && index < length; ++index)
+            out.push_back(static_cast<char>(text[index]));
+        return out;
+    }
+    static std::string narrowText(const Zyn::String& text) { return narrowText(text.chars(), text.length()); }
     const EngineRow& m_row;
+    Zyn::IUnknown* m_host;
 };
 
 class Engine final : public Zyn::Unknown, public Zyn::IScriptEngine, public Zyn::IComponent {
@@ -117,7 +155,7 @@ public:
     {
         add(std::string("engine.setProperty:") + name + "=" + std::to_string(value.toInt()));
     }
-    Zyn::IScriptContext* createContext() override { return new Context(m_row); }
+    Zyn::IScriptContext* createContext() override { return new Context(m_row, m_host); }
     std::int64_t handleRequest(Zyn::Message& request) override
     {
         add(std::string("handleRequest:") + request.identifier());
@@ -126,6 +164,7 @@ public:
     Zyn::Result initialize(Zyn::IUnknown* host) override
     {
         add(host != nullptr ? "initialize" : "initialize:none");
+        m_host = host;
         return m_row.starts ? Zyn::kResultOk : Zyn::kResultFailed;
     }
     void terminate() override { add("terminate"); }
@@ -134,6 +173,7 @@ private:
     void add(const std::string& call) { log().push_back(std::string(m_row.name) + "." + call); }
     const EngineRow& m_row;
     Zyn::FileType m_type;
+    Zyn::IUnknown* m_host = nullptr;
 };
 
 inline Zyn::IUnknown* newEngine(const Zyn::UID&, void* row)
