@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -120,6 +121,131 @@ String stringAt(duk_context* ctx, duk_idx_t index)
 }
 
 void pushValue(duk_context* ctx, const Variant& value);
+void readValue(duk_context* ctx, duk_idx_t index, Variant& value);
+void reportError(duk_context* ctx, const String& sourceName, IScriptingRelay* relay);
+
+#define STATE_KEY DUK_HIDDEN_SYMBOL("state")
+#define REFS_KEY DUK_HIDDEN_SYMBOL("refs")
+
+// A context's heap as its script objects see it: gone once the context is.
+struct HeapState {
+    duk_context* ctx = nullptr;
+    IScriptingRelay* relay = nullptr;
+    double nextRef = 1;
+};
+
+// A script object seen from native code: its properties and methods are the
+// JavaScript object's. The object stays reachable in the heap's stash until
+// the last reference goes.
+class JsObject final : public Object {
+public:
+    JsObject(std::shared_ptr<HeapState> state, double ref) : m_state(std::move(state)), m_ref(ref) {}
+    ~JsObject() override
+    {
+        if (duk_context* ctx = m_state->ctx) {
+            pushRefs(ctx);
+            duk_del_prop_index(ctx, -1, static_cast<duk_uarridx_t>(m_ref));
+            duk_pop(ctx);
+        }
+    }
+
+    bool getProperty(Variant& value, const char* name) override
+    {
+        duk_context* ctx = m_state->ctx;
+        if (ctx == nullptr || name == nullptr)
+            return false;
+        pushSelf(ctx);
+        const bool found = duk_has_prop_string(ctx, -1, name) != 0;
+        if (found) {
+            duk_get_prop_string(ctx, -1, name);
+            readValue(ctx, -1, value);
+            duk_pop(ctx);
+        }
+        duk_pop(ctx);
+        return found;
+    }
+
+    bool setProperty(const char* name, const Variant& value) override
+    {
+        duk_context* ctx = m_state->ctx;
+        if (ctx == nullptr || name == nullptr)
+            return false;
+        pushSelf(ctx);
+        pushValue(ctx, value);
+        duk_put_prop_string(ctx, -2, name);
+        duk_pop(ctx);
+        return true;
+    }
+
+    // False when there is no such function or it threw (reported).
+    bool invokeMethod(Variant& result, Message& message) override
+    {
+        duk_context* ctx = m_state->ctx;
+        if (ctx == nullptr)
+            return false;
+        pushSelf(ctx);
+        duk_get_prop_string(ctx, -1, message.identifier());
+        if (!duk_is_callable(ctx, -1)) {
+            duk_pop_2(ctx);
+            return false;
+        }
+        duk_dup(ctx, -2);
+        for (std::int32_t index = 0; index < message.argCount(); ++index)
+            pushValue(ctx, message.arg(index));
+        const bool done = duk_pcall_method(ctx, message.argCount()) == DUK_EXEC_SUCCESS;
+        if (done)
+            readValue(ctx, -1, result);
+        else
+            reportError(ctx, String(message.identifier()), m_state->relay);
+        duk_pop_2(ctx);
+        return done;
+    }
+
+    // The JavaScript object of this native object, when it is one.
+    static bool pushIfSelf(duk_context* ctx, IScriptObject* object)
+    {
+        auto* self = dynamic_cast<JsObject*>(objectFrom(object));
+        if (self == nullptr || self->m_state->ctx != ctx)
+            return false;
+        self->pushSelf(ctx);
+        return true;
+    }
+
+    // A native object for the JavaScript object at the index (the caller's reference).
+    static JsObject* make(duk_context* ctx, duk_idx_t index)
+    {
+        duk_push_global_stash(ctx);
+        duk_get_prop_string(ctx, -1, STATE_KEY);
+        auto* state = static_cast<std::shared_ptr<HeapState>*>(duk_get_pointer(ctx, -1));
+        duk_pop_2(ctx);
+        if (state == nullptr)
+            return nullptr;
+        const double ref = (*state)->nextRef++;
+        index = duk_normalize_index(ctx, index);
+        pushRefs(ctx);
+        duk_dup(ctx, index);
+        duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(ref));
+        duk_pop(ctx);
+        return new (std::nothrow) JsObject(*state, ref);
+    }
+
+private:
+    static void pushRefs(duk_context* ctx)
+    {
+        duk_push_global_stash(ctx);
+        duk_get_prop_string(ctx, -1, REFS_KEY);
+        duk_remove(ctx, -2);
+    }
+    void pushSelf(duk_context* ctx) const
+    {
+        pushRefs(ctx);
+        duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(m_ref));
+        duk_remove(ctx, -2);
+    }
+
+    std::shared_ptr<HeapState> m_state;
+    double m_ref;
+};
 
 // The value at the index as a variant that owns its text or object.
 void readValue(duk_context* ctx, duk_idx_t index, Variant& value)
@@ -143,11 +269,19 @@ void readValue(duk_context* ctx, duk_idx_t index, Variant& value)
         value.share();
         break;
     }
-    case DUK_TYPE_OBJECT:
-        if (duk_get_prop_string(ctx, index, NATIVE_KEY) != 0)
+    case DUK_TYPE_OBJECT: {
+        const bool native = duk_get_prop_string(ctx, index, NATIVE_KEY) != 0;
+        if (native)
             value.takeObject(static_cast<IScriptObject*>(duk_get_pointer(ctx, -1)));
         duk_pop(ctx);
+        if (!native) {
+            if (JsObject* object = JsObject::make(ctx, index)) {
+                value.takeObject(object);
+                object->release();
+            }
+        }
         break;
+    }
     default:
         break;
     }
@@ -261,6 +395,8 @@ void pushObject(duk_context* ctx, IScriptObject* object)
         duk_push_null(ctx);
         return;
     }
+    if (JsObject::pushIfSelf(ctx, object))
+        return;
     object->retain();
     duk_push_object(ctx);
     duk_push_pointer(ctx, object);
@@ -309,9 +445,23 @@ void fatalError(void*, const char* message)
 
 class DuktapeContext final : public Unknown, public IScriptContext {
 public:
-    DuktapeContext() : m_ctx(duk_create_heap(nullptr, nullptr, nullptr, this, &fatalError)) {}
+    DuktapeContext()
+        : m_ctx(duk_create_heap(nullptr, nullptr, nullptr, this, &fatalError)),
+          m_state(std::make_shared<HeapState>())
+    {
+        if (m_ctx == nullptr)
+            return;
+        m_state->ctx = m_ctx;
+        duk_push_global_stash(m_ctx);
+        duk_push_pointer(m_ctx, &m_state);
+        duk_put_prop_string(m_ctx, -2, STATE_KEY);
+        duk_push_object(m_ctx);
+        duk_put_prop_string(m_ctx, -2, REFS_KEY);
+        duk_pop(m_ctx);
+    }
     ~DuktapeContext() override
     {
+        m_state->ctx = nullptr;
         if (m_ctx != nullptr)
             duk_destroy_heap(m_ctx);
     }
@@ -333,7 +483,11 @@ public:
             }
         }
     }
-    void setRelay(IScriptingRelay* relay) override { m_relay = relay; }
+    void setRelay(IScriptingRelay* relay) override
+    {
+        m_relay = relay;
+        m_state->relay = relay;
+    }
     void setGlobalObject(const char* name, IScriptObject* object) override
     {
         if (name == nullptr)
@@ -355,8 +509,10 @@ public:
     {
         if (!evaluate(script))
             return nullptr;
-        IScriptObject* object = duk_is_object(m_ctx, -1) ? nativeOf(m_ctx, -1) : nullptr;
+        Variant value;
+        readValue(m_ctx, -1, value);
         duk_pop(m_ctx);
+        IScriptObject* object = value.kind() == Variant::kObject ? value.objectValue() : nullptr;
         if (object != nullptr)
             object->retain();
         return object;
@@ -384,38 +540,43 @@ private:
         duk_push_lstring(m_ctx, name.data(), name.size());
         if (duk_pcompile_lstring_filename(m_ctx, 0, source.data(), source.size()) != 0 ||
             duk_pcall(m_ctx, 0) != DUK_EXEC_SUCCESS) {
-            report(code.sourceName);
+            reportError(m_ctx, code.sourceName, m_relay);
             duk_pop(m_ctx);
             return false;
         }
         return true;
     }
 
-    // The error on the stack top into the calling thread's error context
-    // and to the relay.
-    void report(const String& sourceName)
+    duk_context* m_ctx;
+    std::shared_ptr<HeapState> m_state;
+    IScriptingRelay* m_relay = nullptr;
+    std::vector<UID> m_packages;
+};
+
+// The error on the stack top into the calling thread's error context and to
+// the relay; the stack is left as it was.
+void reportError(duk_context* ctx, const String& sourceName, IScriptingRelay* relay)
+{
+    duk_dup_top(ctx);
     {
-        if (duk_is_error(m_ctx, -1)) {
-            duk_get_prop_string(m_ctx, -1, "stack");
-            if (duk_is_string(m_ctx, -1))
-                duk_replace(m_ctx, -2);
+        if (duk_is_error(ctx, -1)) {
+            duk_get_prop_string(ctx, -1, "stack");
+            if (duk_is_string(ctx, -1))
+                duk_replace(ctx, -2);
             else
-                duk_pop(m_ctx);
+                duk_pop(ctx);
         }
         duk_size_t length = 0;
-        const char* text = duk_safe_to_lstring(m_ctx, -1, &length);
+        const char* text = duk_safe_to_lstring(ctx, -1, &length);
         AlertEvent event(text != nullptr ? fromEngineText(text, length) : String(), AlertSeverity::error);
         event.resultCode = kResultFailed;
         event.file = sourceName;
         ErrorHandler::instance().reportEvent(event);
-        if (m_relay != nullptr)
-            m_relay->reportEvent(event);
+        if (relay != nullptr)
+            relay->reportEvent(event);
     }
-
-    duk_context* m_ctx;
-    IScriptingRelay* m_relay = nullptr;
-    std::vector<UID> m_packages;
-};
+    duk_pop(ctx);
+}
 
 class DuktapeEngine final : public Unknown, public IScriptEngine, public IComponent {
 public:

@@ -8,6 +8,7 @@
 #include "cloud/io/url.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/script.h"
+#include "cloud/plugins/script_stubs.h"
 #include "cloud/system/file_type_registry.h"
 
 #include <new>
@@ -468,9 +469,12 @@ IScript* StandaloneScriptEnvironment::importScript(const String& path)
     });
 }
 
-IScriptObject* ScriptingManager::wrapScriptObject(IUnknown*)
+IScriptObject* ScriptingManager::wrapScriptObject(IUnknown* scriptObject)
 {
-    return nullptr;
+    void* stub = nullptr;
+    if (StubRegistry::instance().createStub(kIidScriptObject, scriptObject, &stub) != kResultOk)
+        return nullptr;
+    return static_cast<IScriptObject*>(stub);
 }
 
 IScript* ScriptingManager::importScript(const String& path)
