@@ -1,6 +1,7 @@
 // Scripts read from streams, and the JavaScript engine: its start through
 // the class registry, native objects seen from scripts, the heap's
 // collection and throwing scripts reported into the error context.
+#include "cloud/base/atom.h"
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/main_thread.h"
 #include "cloud/base/message.h"
@@ -10,6 +11,7 @@
 #include "cloud/plugins/duktape_engine.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/script.h"
+#include "cloud/plugins/script_stubs.h"
 #include "cloud/plugins/scripting_manager.h"
 #include "cloud/system/error_handler.h"
 #include "cloud/system/file_type_registry.h"
@@ -67,7 +69,7 @@ TEST(Script, LinesEndInCrLfAndTheCodeInOneZeroUnit)
 
 // A native object with a property "count", a read-only "name" and the
 // methods "add" (the sum of its arguments), "same" (1 when the argument is
-// this object) and "log" (kept).
+// this object), "keep" (holds its argument) and "log" (kept).
 class Probe final : public Object {
 public:
     bool getProperty(Variant& value, const char* name) override
@@ -102,6 +104,11 @@ public:
             result.setBool(message.arg(0).objectValue() == static_cast<IScriptObject*>(this));
             return true;
         }
+        if (message.matches("keep")) {
+            kept = message.arg(0);
+            kept.share();
+            return true;
+        }
         if (message.matches("log")) {
             lines.push_back(narrow(message.arg(0).asString()));
             return true;
@@ -110,6 +117,7 @@ public:
     }
     std::int64_t count = 1;
     std::vector<std::string> lines;
+    Variant kept;
 
 private:
     String m_name{"probe \xC3\xA4", kEncodingUtf8};
@@ -227,6 +235,49 @@ TEST_F(EngineTest, AThrowingScriptIsReportedIntoTheErrorContextAndFails)
     EXPECT_TRUE(m_manager->runScript(argument, *script.get()));
     EXPECT_EQ(probe->count, 5);
     engine->context().setGlobalObject("probe", nullptr);
+}
+
+TEST_F(EngineTest, AScriptObserverThroughAGenericStubHearsTheRegistryChannel)
+{
+    registerFrameworkStubClasses();
+    ScriptEngineInstance* engine = m_manager->engineAt(0);
+    ASSERT_NE(engine, nullptr);
+    AutoPtr<Probe> probe(new Probe);
+    engine->context().setGlobalObject("probe", probe.get());
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "probe.keep({\n"
+                                       "  queryInterface: function (iid) { return this; },\n"
+                                       "  notify: function (channel, message) {\n"
+                                       "    probe.log(channel + ' ' + message.id + ' ' + message.argCount);\n"
+                                       "  }\n"
+                                       "});\n");
+    Variant argument;
+    ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
+    ASSERT_EQ(probe->kept.kind(), Variant::kObject);
+    AutoPtr<IScriptObject> stub(m_manager->wrapScriptObject(probe->kept.objectValue()));
+    ASSERT_NE(stub.get(), nullptr);
+    probe->kept.clear();
+    IObserver* observer = nullptr;
+    ASSERT_EQ(stub->queryInterface(kIidObserver, reinterpret_cast<void**>(&observer)), kResultOk);
+
+    ChannelObserver channel("Zyn.PlugIns", observer);
+    channel.setObserving(true);
+    ClassInfo info;
+    info.classID.fromCString("{6A5D2E10-0000-0000-0000-0000000000F1}");
+    info.name = String("Extra");
+    info.category = String("Extras");
+    m_factory->registerClass(info, &newDuktapeEngine, nullptr);
+    EXPECT_EQ(m_registry->updateFactory(m_factory.get()), kResultOk);
+    channel.setObserving(false);
+    EXPECT_EQ(probe->lines, (std::vector<std::string>{"zyn.plugins ClassCategoryChanged 1"}));
+    EXPECT_TRUE(errors().empty());
+
+    // Released: the stub, its interface stub and the script object go.
+    observer->release();
+    stub = AutoPtr<IScriptObject>();
+    engine->context().setGlobalObject("probe", nullptr);
+    m_manager->collectGarbage(true);
+    EXPECT_EQ(probe->referenceCount(), 1);
 }
 
 }  // namespace duktape_engine_test

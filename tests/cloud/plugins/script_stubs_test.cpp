@@ -149,9 +149,12 @@ TEST_F(StubTest, ANamedChannelIsPassedByItsName)
 
     ChannelObserver channel("test.stubs", observer.get());
     channel.setObserving(true);
-    SignalSource source("test.stubs");
+    AutoPtr<IAtom> atom(AtomTable::instance()->getAtom("test.stubs"));
+    ISubject* channelSubject = nullptr;
+    ASSERT_EQ(atom->queryInterface(kIidSubject, reinterpret_cast<void**>(&channelSubject)), kResultOk);
     AutoPtr<Message> message(new Message("changed"));
-    source.get()->signal(message.get());
+    channelSubject->signal(message.get());
+    channelSubject->release();
     channel.setObserving(false);
 
     // Any other subject is passed as itself.
