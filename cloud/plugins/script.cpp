@@ -129,8 +129,10 @@ IScript* fromStream(IStream& stream, const String& path, const String& packageId
         root->getRootLocation(location);
         root->release();
         location.descend(path, kUrlFile);
-    } else {
+    } else if (contains(path, u"//")) {
         location.setUrl(path, kUrlFile);
+    } else {
+        location.setPath(path, kUrlFile);
     }
     auto* script = new (std::nothrow) Script(location, packageId);
     if (script == nullptr)

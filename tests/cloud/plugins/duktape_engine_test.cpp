@@ -172,6 +172,9 @@ TEST_F(EngineTest, StartsThroughTheRegistryForItsFileType)
     AutoPtr<IScript> script = scriptOf(*m_manager.get(), "var x = 1 + 1;\n");
     Variant argument;
     EXPECT_TRUE(m_manager->runScript(argument, *script.get()));
+    // A bare path keeps its file type.
+    AutoPtr<IScript> bare = scriptOf(*m_manager.get(), "var y = 2;\n", "main.js");
+    EXPECT_TRUE(m_manager->runScript(argument, *bare.get()));
     EXPECT_TRUE(errors().empty());
 }
 
