@@ -35,6 +35,7 @@
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/code_resource.h"
 #include "cloud/plugins/plugin_manager.h"
+#include "cloud/plugins/scripting_host.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
 #include "cloud/system/error_handler.h"
@@ -80,12 +81,6 @@ constinit Zyn::MetaClass scriptClassFactoryScriptClass;  // ScriptClassFactory::
 constinit Zyn::MetaClass scriptClassFactoryScriptMetaClass;  // ScriptClassFactory::ScriptMetaClass
 constinit Zyn::MetaClass packageFile;  // PackageFile
 constinit Zyn::MetaClass zipFile;  // ZipFile
-constinit Zyn::MetaClass scriptingHostInterfaceList;  // ScriptingHost::InterfaceList
-constinit Zyn::MetaClass scriptingHostResultsList;  // ScriptingHost::ResultsList
-constinit Zyn::MetaClass scriptingHostConsole;  // ScriptingHost::Console
-constinit Zyn::MetaClass scriptingHostSignals;  // ScriptingHost::Signals
-constinit Zyn::MetaClass scriptingHostScriptableIO;  // ScriptingHost::ScriptableIO
-constinit Zyn::MetaClass scriptingHost;  // ScriptingHost
 constinit Zyn::MetaClass logEvent;  // LogEvent
 constinit Zyn::MetaClass logEventList;  // LogEventList
 constinit Zyn::MetaClass linkable;  // Linkable
@@ -230,15 +225,15 @@ std::span<const ClassTableEntry> classTable()
          nullptr},
         {&StandIn::packageFile, &StandIn::fileArchive, "PackageFile", nullptr, nullptr},
         {&StandIn::zipFile, &StandIn::fileArchive, "ZipFile", nullptr, nullptr},
-        {&StandIn::scriptingHostInterfaceList, &Object::metaClassRecord(), "ScriptingHost::InterfaceList", nullptr,
+        {&Zyn::ScriptingHostInterfaceList::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost::InterfaceList", nullptr,
          nullptr},
-        {&StandIn::scriptingHostResultsList, &Object::metaClassRecord(), "ScriptingHost::ResultsList", nullptr,
+        {&Zyn::ScriptingHostResultsList::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost::ResultsList", nullptr,
          nullptr},
-        {&StandIn::scriptingHostConsole, &Object::metaClassRecord(), "ScriptingHost::Console", nullptr, nullptr},
-        {&StandIn::scriptingHostSignals, &Object::metaClassRecord(), "ScriptingHost::Signals", nullptr, nullptr},
-        {&StandIn::scriptingHostScriptableIO, &Object::metaClassRecord(), "ScriptingHost::ScriptableIO", nullptr,
+        {&Zyn::ScriptingHostConsole::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost::Console", nullptr, nullptr},
+        {&Zyn::ScriptingHostSignals::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost::Signals", nullptr, nullptr},
+        {&Zyn::ScriptingHostScriptableIO::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost::ScriptableIO", nullptr,
          nullptr},
-        {&StandIn::scriptingHost, &Object::metaClassRecord(), "ScriptingHost", nullptr, nullptr},
+        {&Zyn::ScriptingHost::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost", nullptr, nullptr},
         {&StandIn::logEvent, &Object::metaClassRecord(), "LogEvent", nullptr, nullptr},
         {&StandIn::logEventList, &StorableObject::metaClass(), "LogEventList", nullptr, nullptr},
         {&StandIn::linkable, &Object::metaClassRecord(), "Linkable", nullptr, nullptr},
@@ -399,10 +394,10 @@ std::vector<ScriptTables> scriptTables()
         {&Zyn::PlugInManager::metaClassRecord(), kPlugInManagerMethods, nullptr},
         {&StandIn::fileArchive, kFileArchiveMethods, nullptr},
         {&Zyn::XMLHttpRequest::metaClassRecord(), kXmlHttpRequestMethods, kXmlHttpRequestProperties},
-        {&StandIn::scriptingHost, kScriptingHostMethods, kScriptingHostProperties},
-        {&StandIn::scriptingHostScriptableIO, kScriptableIoMethods, nullptr},
-        {&StandIn::scriptingHostSignals, kSignalsMethods, nullptr},
-        {&StandIn::scriptingHostConsole, kConsoleMethods, nullptr},
+        {&Zyn::ScriptingHost::metaClassRecord(), kScriptingHostMethods, kScriptingHostProperties},
+        {&Zyn::ScriptingHostScriptableIO::metaClassRecord(), kScriptableIoMethods, nullptr},
+        {&Zyn::ScriptingHostSignals::metaClassRecord(), kSignalsMethods, nullptr},
+        {&Zyn::ScriptingHostConsole::metaClassRecord(), kConsoleMethods, nullptr},
     };
 }
 

@@ -305,6 +305,17 @@ StubCreateFunction StubRegistry::find(const Iid& iid) const
     return nullptr;
 }
 
+bool StubRegistry::findByName(const char* name, Iid& iid) const
+{
+    for (const Record& record : m_records) {
+        if (name != nullptr && record.name == name) {
+            iid = record.iid;
+            return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> StubRegistry::names() const
 {
     std::vector<std::string> list;

@@ -115,6 +115,8 @@ public:
     // stub lives as long as the interface handed out.
     Result createStub(const Iid& iid, IUnknown* scriptObject, void** object);
     StubCreateFunction find(const Iid& iid) const;
+    // The interface ID registered under exactly that name.
+    bool findByName(const char* name, Iid& iid) const;
     // The interface names, in registration order.
     std::vector<std::string> names() const;
 

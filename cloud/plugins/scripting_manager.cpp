@@ -9,6 +9,7 @@
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/script.h"
 #include "cloud/plugins/script_stubs.h"
+#include "cloud/plugins/scripting_host.h"
 #include "cloud/system/file_type_registry.h"
 
 #include <new>
@@ -302,8 +303,10 @@ void ScriptingManager::stopEngines()
 
 IUnknown* ScriptingManager::getHost()
 {
-    if (m_host == nullptr)
-        m_host = newPlainObject();
+    if (m_host == nullptr) {
+        m_host = &ScriptingHost::instance();
+        m_host->retain();
+    }
     return m_host != nullptr ? m_host->asUnknown() : nullptr;
 }
 
