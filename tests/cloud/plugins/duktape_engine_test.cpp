@@ -240,6 +240,43 @@ TEST_F(EngineTest, AThrowingScriptIsReportedIntoTheErrorContextAndFails)
     engine->context().setGlobalObject("probe", nullptr);
 }
 
+TEST_F(EngineTest, AnExecutedScriptGivesItsObjectToNativeCode)
+{
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "({ tempo: 120, name: 'andante',\n"
+                                       "   twice: function (n) { return n * 2; },\n"
+                                       "   fail: function () { throw new Error('inside'); } })\n");
+    IUnknown* result = m_manager->executeScript(*script.get());
+    ASSERT_NE(result, nullptr);
+    AutoPtr<IScriptObject> module(static_cast<IScriptObject*>(result));
+    Variant value;
+    ASSERT_TRUE(module->getProperty(value, "tempo"));
+    EXPECT_EQ(value.toInt(), 120);
+    ASSERT_TRUE(module->getProperty(value, "name"));
+    EXPECT_EQ(narrow(value.asString()), "andante");
+    EXPECT_FALSE(module->getProperty(value, "missing"));
+    Variant five;
+    five.setInt(5);
+    Message twice("twice", five);
+    Variant doubled;
+    ASSERT_TRUE(module->invokeMethod(doubled, twice));
+    EXPECT_EQ(doubled.toInt(), 10);
+    Message unknown("tempo");
+    EXPECT_FALSE(module->invokeMethod(doubled, unknown));
+    EXPECT_TRUE(errors().empty());
+    // A function that throws fails the call and is reported.
+    Message fail("fail");
+    EXPECT_FALSE(module->invokeMethod(doubled, fail));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("Error: inside"), std::string::npos);
+    // Written from native code, read back by a script.
+    Variant seven;
+    seven.setInt(7);
+    EXPECT_TRUE(module->setProperty("tempo", seven));
+    ASSERT_TRUE(module->getProperty(value, "tempo"));
+    EXPECT_EQ(value.toInt(), 7);
+}
+
 TEST_F(EngineTest, AScriptObserverThroughAGenericStubHearsTheRegistryChannel)
 {
     registerFrameworkStubClasses();
