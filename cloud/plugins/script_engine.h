@@ -32,7 +32,7 @@ inline constexpr Iid kIidScriptingRelay = kIidEventSink;
 // A package's root location, which scripts read from it are placed under.
 inline constexpr Iid kIidPackageLocation = iidFromText("{FF69B3B7-4BAE-4CFF-9A14-E89E11AF2697}");
 // Passed on by a standalone environment to its engine context.
-inline constexpr Iid kIidEngineSpecific = iidFromText("{D0EC6A01-3EEB-4CA6-B93D-7C51B81C8119}");
+inline constexpr Iid kIidEngineOwnInterface = iidFromText("{D0EC6A01-3EEB-4CA6-B93D-7C51B81C8119}");
 
 // The source of one script as the engine reads it.
 struct ScriptCode {

@@ -411,7 +411,7 @@ Result StandaloneScriptEnvironment::queryInterface(const Iid& iid, void** object
         *object = static_cast<IScriptingEnvironment*>(this);
         return kResultOk;
     }
-    if (iid == kIidEngineSpecific && m_engine != nullptr)
+    if (iid == kIidEngineOwnInterface && m_engine != nullptr)
         return m_engine->context().queryInterface(iid, object);
     return Object::queryInterface(iid, object);
 }

@@ -55,7 +55,7 @@ public:
     // The engine context forgets the package; the engine goes.
     ~StandaloneScriptEnvironment() override;
 
-    // The engine-specific identifier is answered by the engine context.
+    // The identifier of the engine's own interfaces is answered by the engine context.
     Result queryInterface(const Iid& iid, void** object) override;
     std::uint32_t retain() override { return Object::retain(); }
     std::uint32_t release() override { return Object::release(); }
