@@ -6,13 +6,27 @@
 #include "cloud/base/container.h"
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
+#include "cloud/plugins/class_factory.h"
 #include "cloud/plugins/scripting_manager.h"
+
+#include <vector>
 
 #include <new>
 
 namespace Zyn {
 
 namespace {
+
+template <typename Interface>
+Interface* stubInterfaceOf(const Variant& value, const Iid& iid)
+{
+    if (value.kind() != Variant::kObject || value.objectValue() == nullptr)
+        return nullptr;
+    Interface* found = nullptr;
+    if (value.objectValue()->queryInterface(iid, reinterpret_cast<void**>(&found)) != kResultOk)
+        return nullptr;
+    return found;
+}
 
 IScriptObject* scriptFaceOf(IUnknown* object)
 {
@@ -110,6 +124,139 @@ private:
             return kResultUnexpected;
         return resultOf(result);
     }
+};
+
+// The elements of a script object's container property, or false without one.
+bool containerItems(IScriptObject& script, const char* name, std::vector<IUnknown*>& items)
+{
+    Variant value;
+    if (!script.getProperty(value, name))
+        return false;
+    IContainer* container = stubInterfaceOf<IContainer>(value, kIidContainer);
+    if (container == nullptr)
+        return false;
+    if (IUnknownIterator* iterator = container->createIterator()) {
+        while (!iterator->done()) {
+            if (IUnknown* item = iterator->nextUnknown())
+                items.push_back(item);
+        }
+        iterator->release();
+    }
+    container->release();
+    return true;
+}
+
+String textProperty(IScriptObject& object, const char* name)
+{
+    Variant value;
+    String text;
+    if (object.getProperty(value, name))
+        value.toString(text);
+    return text;
+}
+
+class ClassFactoryStub final : public InterfaceStub, public IClassFactory {
+public:
+    using InterfaceStub::InterfaceStub;
+    void* face() override { return static_cast<IClassFactory*>(this); }
+    Result queryInterface(const Iid& iid, void** object) override { return outerQuery(iid, object); }
+    std::uint32_t retain() override { return outerRetain(); }
+    std::uint32_t release() override { return outerRelease(); }
+
+    Result createInstance(const UID& classID, const Iid& iid, void** object) override
+    {
+        *object = nullptr;
+        Variant id;
+        auto* boxed = new (std::nothrow) Boxed::UID(classID);
+        if (boxed != nullptr) {
+            id.takeObject(boxed);
+            boxed->release();
+        }
+        Variant result;
+        if (!call(result, "createInstance", {&id}) || result.kind() != Variant::kObject ||
+            result.objectValue() == nullptr)
+            return kResultClassNotFound;
+        return result.objectValue()->queryInterface(iid, object);
+    }
+
+    void getVersion(VersionInfo& version) override
+    {
+        Variant value;
+        if (m_script.getProperty(value, "version") && value.kind() == Variant::kObject &&
+            value.objectValue() != nullptr) {
+            IScriptObject& record = *value.objectValue();
+            version.name = textProperty(record, "name");
+            version.version = textProperty(record, "version");
+            version.vendor = textProperty(record, "vendor");
+            version.copyright = textProperty(record, "copyright");
+            version.url = textProperty(record, "url");
+            return;
+        }
+        auto* description = new (std::nothrow) VersionDescription;
+        if (description == nullptr)
+            return;
+        const Variant argument = objectVariant(description);
+        Variant result;
+        if (call(result, "getVersion", {&argument}))
+            description->toInfo(version);
+        description->release();
+    }
+
+    std::int32_t getNumClasses() override
+    {
+        std::vector<IUnknown*> classes;
+        if (containerItems(m_script, "classes", classes))
+            return static_cast<std::int32_t>(classes.size());
+        Variant result;
+        if (!call(result, "getNumClasses", {}))
+            return 0;
+        return result.kind() == Variant::kInt || result.kind() == Variant::kFloat
+                   ? static_cast<std::int32_t>(result.toInt())
+                   : 0;
+    }
+
+    bool getClassDescription(ClassInfo& info, std::int32_t index) override
+    {
+        std::vector<IUnknown*> classes;
+        if (containerItems(m_script, "classes", classes)) {
+            if (index < 0 || index >= static_cast<std::int32_t>(classes.size()))
+                return false;
+            IScriptObject* entry = scriptFaceOf(classes[static_cast<std::size_t>(index)]);
+            if (entry == nullptr)
+                return false;
+            info.category = textProperty(*entry, "category");
+            info.name = textProperty(*entry, "name");
+            Variant id;
+            if (entry->getProperty(id, "classID")) {
+                if (IBoxedUID* boxed = stubInterfaceOf<IBoxedUID>(id, kIidBoxedUID)) {
+                    boxed->get(info.classID);
+                    boxed->release();
+                }
+            }
+            return true;
+        }
+        auto* description = new (std::nothrow) ClassDescription(ClassInfo{});
+        if (description == nullptr)
+            return false;
+        const Variant argument = objectVariant(description);
+        Variant position;
+        position.setInt(index);
+        Variant result;
+        const bool answered = call(result, "getClassDescription", {&argument, &position}) &&
+                              (result.kind() == Variant::kInt || result.kind() == Variant::kFloat) &&
+                              result.toInt() != 0;
+        if (answered) {
+            info.classID = description->getClassID();
+            info.category = description->getCategory();
+            info.name = description->getName();
+            info.subCategory = description->getSubCategory();
+            info.description = description->getDescription();
+        }
+        description->release();
+        return answered;
+    }
+
+    bool getClassAttributes(IAttributeList&, const UID&, const String&) override { return false; }
 };
 
 template <typename Stub>
@@ -341,6 +488,7 @@ Result StubRegistry::createStub(const Iid& iid, IUnknown* scriptObject, void** o
 void registerFrameworkStubClasses()
 {
     StubRegistry& registry = StubRegistry::instance();
+    registry.registerStubClass(kIidClassFactory, "IClassFactory", &makeStub<ClassFactoryStub>);
     registry.registerStubClass(kIidComponent, "IComponent", &makeStub<ComponentStub>);
     registry.registerStubClass(kIidObserver, "IObserver", &makeStub<ObserverStub>);
     registry.registerStubClass(kIidPersistAttributes, "IPersistAttributes", &makeStub<PersistAttributesStub>);

@@ -34,7 +34,11 @@ public:
             value.setObject(interfaces);
             return true;
         }
-        return false;
+        auto found = properties.find(name);
+        if (found == properties.end())
+            return false;
+        value = found->second;
+        return true;
     }
     bool invokeMethod(Variant& result, Message& message) override
     {
@@ -56,6 +60,7 @@ public:
         return true;
     }
     ObjectList* interfaces = nullptr;
+    std::map<std::string, Variant> properties;
     std::map<std::string, std::string> answers;
     std::vector<std::string> calls;
 };
@@ -190,6 +195,74 @@ TEST_F(StubTest, StoringValuesAnswersTheScriptsResultOrUnexpected)
         EXPECT_EQ(persist->storeValues(*attributes.get()), row.store);
         EXPECT_EQ(persist->restoreValues(*attributes.get()), row.restore);
     }
+}
+
+Variant textValue(const char* text)
+{
+    Variant value;
+    value.assignText(String(text));
+    return value;
+}
+
+TEST_F(StubTest, AFactoryOfPlainClassObjectsIsServedWithoutMethodCalls)
+{
+    const UID firstId{0xC1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 1}};
+    const UID secondId{0xC1, 0, 0, {0, 0, 0, 0, 0, 0, 0, 2}};
+    AutoPtr<ObjectList> classes(new ObjectList);
+    classes->setOwnsObjects(true);
+    for (const auto& [id, name] : {std::pair{firstId, "Swing"}, std::pair{secondId, "Shuffle"}}) {
+        auto* entry = new FakeScript;
+        entry->properties["category"] = textValue("Grooves");
+        entry->properties["name"] = textValue(name);
+        auto* boxed = new Boxed::UID(id);
+        entry->properties["classID"].takeObject(boxed);
+        boxed->release();
+        classes->add(entry);
+    }
+    AutoPtr<FakeScript> script(new FakeScript);
+    script->properties["classes"].setObject(classes.get());
+    script->answers["queryInterface"] = "self";
+    void* object = nullptr;
+    ASSERT_EQ(StubRegistry::instance().createStub(kIidClassFactory, script->asUnknown(), &object), kResultOk);
+    AutoPtr<IClassFactory> factory(static_cast<IClassFactory*>(object));
+    script->calls.clear();
+
+    EXPECT_EQ(factory->getNumClasses(), 2);
+    ClassInfo info;
+    info.subCategory = String("stale");
+    ASSERT_TRUE(factory->getClassDescription(info, 1));
+    EXPECT_EQ(info.classID, secondId);
+    EXPECT_EQ(narrow(info.name), "Shuffle");
+    EXPECT_EQ(narrow(info.category), "Grooves");
+    EXPECT_EQ(narrow(info.subCategory), "stale");
+    EXPECT_TRUE(info.description.isEmpty());
+    EXPECT_FALSE(factory->getClassDescription(info, 2));
+    EXPECT_EQ(script->calls, (std::vector<std::string>{"get:classes", "get:classes", "get:classes"}));
+
+    // Instances come from the script's method; no object is no class.
+    void* instance = nullptr;
+    EXPECT_EQ(factory->createInstance(firstId, kIidClassFactory, &instance), kResultClassNotFound);
+    EXPECT_EQ(instance, nullptr);
+    script->answers["createInstance"] = "self";
+    ASSERT_EQ(factory->createInstance(firstId, kIidScriptObject, &instance), kResultOk);
+    EXPECT_EQ(instance, static_cast<IScriptObject*>(script.get()));
+    static_cast<IScriptObject*>(instance)->release();
+}
+
+TEST_F(StubTest, AFactoryWithoutAClassListAsksItsMethods)
+{
+    AutoPtr<FakeScript> script(new FakeScript);
+    script->answers["queryInterface"] = "self";
+    script->answers["getNumClasses"] = "3";
+    void* object = nullptr;
+    ASSERT_EQ(StubRegistry::instance().createStub(kIidClassFactory, script->asUnknown(), &object), kResultOk);
+    AutoPtr<IClassFactory> factory(static_cast<IClassFactory*>(object));
+    EXPECT_EQ(factory->getNumClasses(), 3);
+    ClassInfo info;
+    EXPECT_FALSE(factory->getClassDescription(info, 0));
+    VersionInfo version;
+    factory->getVersion(version);
+    EXPECT_TRUE(version.name.isEmpty());
 }
 
 TEST_F(StubTest, AStubClassRegisteredTwiceKeepsTheFirst)
