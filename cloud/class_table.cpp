@@ -35,6 +35,7 @@
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/code_resource.h"
 #include "cloud/plugins/plugin_manager.h"
+#include "cloud/plugins/script_class_factory.h"
 #include "cloud/plugins/scripting_host.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
@@ -77,7 +78,6 @@ constinit Zyn::MetaClass transfer;  // Transfer
 constinit Zyn::MetaClass mountPoint;  // MountPoint
 constinit Zyn::MetaClass persistentStore;  // PersistentStore
 constinit Zyn::MetaClass scriptClassResource;  // ScriptClassResource
-constinit Zyn::MetaClass scriptClassFactoryScriptClass;  // ScriptClassFactory::ScriptClass
 constinit Zyn::MetaClass scriptClassFactoryScriptMetaClass;  // ScriptClassFactory::ScriptMetaClass
 constinit Zyn::MetaClass packageFile;  // PackageFile
 constinit Zyn::MetaClass zipFile;  // ZipFile
@@ -214,9 +214,9 @@ std::span<const ClassTableEntry> classTable()
         {&PlugInCollection::metaClassRecord(), &Object::metaClassRecord(), "PlugInCollection", nullptr, nullptr},
         {&NativeModule::metaClassRecord(), &Module::metaClassRecord(), "NativeModule", &newNativeModule, nullptr},
         {&StandIn::scriptClassResource, &Object::metaClassRecord(), "ScriptClassResource", nullptr, nullptr},
-        {&StandIn::scriptClassFactoryScriptClass, &ClassDescription::metaClassRecord(), "ScriptClassFactory::ScriptClass",
-         nullptr, "ScriptClass"},
-        {&StandIn::scriptClassFactoryScriptMetaClass, &StandIn::scriptClassFactoryScriptClass,
+        {&Zyn::ScriptClass::metaClassRecord(), &ClassDescription::metaClassRecord(), "ScriptClassFactory::ScriptClass",
+         &Zyn::newScriptClass, "ScriptClass"},
+        {&StandIn::scriptClassFactoryScriptMetaClass, &Zyn::ScriptClass::metaClassRecord(),
          "ScriptClassFactory::ScriptMetaClass", nullptr, "ScriptMetaClass"},
         {&XmlNode::metaClassRecord(), &ObjectNode::metaClassRecord(), "XmlNode", &newXmlNode, nullptr},
         {&XmlTree::metaClassRecord(), &StorableObject::metaClass(), "XmlTree", &newXmlTree, nullptr},

@@ -88,7 +88,7 @@ const Expected kRegistered[] = {
     {"PlugInCollection", "Object", nullptr, false},
     {"NativeModule", "Module", nullptr, true},
     {"ScriptClassResource", "Object", nullptr, false},
-    {"ScriptClassFactory::ScriptClass", "ClassDescription", "ScriptClass", false},
+    {"ScriptClassFactory::ScriptClass", "ClassDescription", "ScriptClass", true},
     {"ScriptClassFactory::ScriptMetaClass", "ScriptClassFactory::ScriptClass", "ScriptMetaClass", false},
     {"XmlNode", "ObjectNode", nullptr, true},
     {"XmlTree", "StorableObject", nullptr, true},

@@ -1,0 +1,83 @@
+#pragma once
+// Zyn::ScriptClassFactory: the class factory of a script package described
+// by its "classfactory.xml": script classes (a source file and the function
+// that makes an instance) and the package's version. The file is untrusted:
+// only the factory's own element classes are made from it.
+
+#include "cloud/base/object.h"
+#include "cloud/plugins/class_description.h"
+#include "cloud/plugins/class_factory.h"
+
+#include <vector>
+
+namespace Zyn {
+
+class IPackageFileSystem;
+
+// One class of a script package.
+class ScriptClass : public ClassDescription {
+public:
+    ScriptClass() = default;
+
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+
+    // The class description, then "sourceFile" and "functionName"; a
+    // non-empty "metaClassID" becomes the class attribute "Class:MetaClassID".
+    bool load(Storage& storage) override;
+    bool save(Storage& storage) const override;
+
+    const String& sourceFile() const { return m_sourceFile; }
+    const String& functionName() const { return m_functionName; }
+
+private:
+    String m_sourceFile;
+    String m_functionName;
+};
+
+Object* newScriptClass();
+
+class ScriptClassFactory final : public Object, public IClassFactory {
+public:
+    // The factory read from the package's "classfactory.xml" with the caller's
+    // reference, or null (a file that opens but does not read warns once).
+    static ScriptClassFactory* createFromPackage(IPackageFileSystem* files, IUnknown* uplink);
+
+    ScriptClassFactory() = default;
+    ~ScriptClassFactory() override;
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+
+    // The root's script classes in file order and its last version.
+    bool load(Storage& storage) override;
+
+    // No script runs here yet: every class answers kResultClassNotFound.
+    Result createInstance(const UID& classID, const Iid& iid, void** object) override;
+    void getVersion(VersionInfo& version) override;
+    std::int32_t getNumClasses() override { return static_cast<std::int32_t>(m_classes.size()); }
+    bool getClassDescription(ClassInfo& info, std::int32_t index) override;
+    bool getClassAttributes(IAttributeList& list, const UID& classID, const String& language) override;
+
+    // "remove" (class-ID text): 1 when a class went, else 0.
+    bool invokeMethod(Variant& result, Message& message) override;
+
+    ScriptClass* classAt(std::int32_t index) const;
+
+private:
+    ScriptClass* find(const UID& classID) const;
+
+    IPackageFileSystem* m_files = nullptr;
+    IUnknown* m_uplink = nullptr;
+    std::vector<ScriptClass*> m_classes;
+    VersionDescription* m_version = nullptr;
+};
+
+Object* newScriptClassFactory();
+
+}  // namespace Zyn
