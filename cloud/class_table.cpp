@@ -77,8 +77,6 @@ constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
 constinit Zyn::MetaClass transfer;  // Transfer
 constinit Zyn::MetaClass mountPoint;  // MountPoint
 constinit Zyn::MetaClass persistentStore;  // PersistentStore
-constinit Zyn::MetaClass scriptClassResource;  // ScriptClassResource
-constinit Zyn::MetaClass scriptClassFactoryScriptMetaClass;  // ScriptClassFactory::ScriptMetaClass
 constinit Zyn::MetaClass packageFile;  // PackageFile
 constinit Zyn::MetaClass zipFile;  // ZipFile
 constinit Zyn::MetaClass logEvent;  // LogEvent
@@ -213,11 +211,12 @@ std::span<const ClassTableEntry> classTable()
          &newCodeResourceLoader, nullptr},
         {&PlugInCollection::metaClassRecord(), &Object::metaClassRecord(), "PlugInCollection", nullptr, nullptr},
         {&NativeModule::metaClassRecord(), &Module::metaClassRecord(), "NativeModule", &newNativeModule, nullptr},
-        {&StandIn::scriptClassResource, &Object::metaClassRecord(), "ScriptClassResource", nullptr, nullptr},
+        {&Zyn::ScriptClassResource::metaClassRecord(), &Object::metaClassRecord(), "ScriptClassResource",
+         &Zyn::newScriptClassResource, nullptr},
         {&Zyn::ScriptClass::metaClassRecord(), &ClassDescription::metaClassRecord(), "ScriptClassFactory::ScriptClass",
          &Zyn::newScriptClass, "ScriptClass"},
-        {&StandIn::scriptClassFactoryScriptMetaClass, &Zyn::ScriptClass::metaClassRecord(),
-         "ScriptClassFactory::ScriptMetaClass", nullptr, "ScriptMetaClass"},
+        {&Zyn::ScriptMetaClass::metaClassRecord(), &Zyn::ScriptClass::metaClassRecord(),
+         "ScriptClassFactory::ScriptMetaClass", &Zyn::newScriptMetaClass, "ScriptMetaClass"},
         {&XmlNode::metaClassRecord(), &ObjectNode::metaClassRecord(), "XmlNode", &newXmlNode, nullptr},
         {&XmlTree::metaClassRecord(), &StorableObject::metaClass(), "XmlTree", &newXmlTree, nullptr},
         {&ObjectNode::metaClassRecord(), &Object::metaClassRecord(), "ObjectNode", &newObjectNode, nullptr},

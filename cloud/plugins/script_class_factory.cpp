@@ -5,10 +5,12 @@
 #include "cloud/base/meta_class.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/archive_handler.h"
+#include "cloud/io/url.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 namespace Zyn {
 
@@ -17,7 +19,8 @@ namespace {
 // What "classfactory.xml" may make; every other element is skipped.
 const std::vector<std::string>& factoryElements()
 {
-    static const std::vector<std::string> names = {"ScriptClass", "Version"};
+    static const std::vector<std::string> names = {"ScriptClass", "ScriptMetaClass", "ScriptClassResource",
+                                                   "Attribute", "Version"};
     return names;
 }
 
@@ -77,6 +80,123 @@ bool ScriptClass::save(Storage& storage) const
     storage.attributes().setString("sourceFile", m_sourceFile);
     storage.attributes().setString("functionName", m_functionName);
     return true;
+}
+
+Object* newScriptClassResource()
+{
+    return new (std::nothrow) ScriptClassResource;
+}
+
+MetaClass& ScriptClassResource::metaClassRecord()
+{
+    static MetaClass record(&Object::metaClass(), &newScriptClassResource, "ScriptClassResource", nullptr);
+    return record;
+}
+
+const MetaClass& ScriptClassResource::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& ScriptClassResource::getMetaClass() const
+{
+    return metaClassRecord();
+}
+
+bool ScriptClassResource::load(Storage& storage)
+{
+    Attributes& list = storage.attributes();
+    id = CString();
+    language = CString();
+    id.appendString(list.getString("id"), kEncodingUtf8);
+    language.appendString(list.getString("language"), kEncodingUtf8);
+    url = list.getString("url");
+    return true;
+}
+
+Object* newScriptMetaClass()
+{
+    return new (std::nothrow) ScriptMetaClass;
+}
+
+MetaClass& ScriptMetaClass::metaClassRecord()
+{
+    static MetaClass record(&ScriptClass::metaClass(), &newScriptMetaClass, "ScriptClassFactory::ScriptMetaClass",
+                            "ScriptMetaClass");
+    return record;
+}
+
+const MetaClass& ScriptMetaClass::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& ScriptMetaClass::getMetaClass() const
+{
+    return metaClassRecord();
+}
+
+ScriptMetaClass::~ScriptMetaClass()
+{
+    for (ScriptClassResource* resource : m_resources)
+        resource->release();
+}
+
+bool ScriptMetaClass::load(Storage& storage)
+{
+    Attributes& list = storage.attributes();
+    const String idText = list.getString("classID");
+    UID classID;
+    if (!classID.fromString(idText))
+        return false;
+    setClassID(classID);
+    setName(idText);
+    setCategory(String("MetaClass"));
+    Variant value;
+    while (list.unqueueAttribute("", value)) {
+        Object* object = value.kind() == Variant::kObject ? objectFrom(value.objectValue()) : nullptr;
+        if (auto* resource = dynamic_cast<ScriptClassResource*>(object)) {
+            resource->retain();
+            m_resources.push_back(resource);
+        } else if (auto* attribute = dynamic_cast<Attribute*>(object)) {
+            if (attributes() == nullptr) {
+                if (auto* made = static_cast<PersistentAttributes*>(newPersistentAttributes())) {
+                    setAttributes(made);
+                    made->release();
+                }
+            }
+            if (PersistentAttributes* own = attributes())
+                own->setAttribute(attribute->getName().chars(), attribute->getValue(), 4);
+        }
+        value.clear();
+    }
+    return true;
+}
+
+Result ScriptMetaClass::resolveResource(IUrl& url, const char* id, const char* language,
+                                        const IUrl& packageRoot) const
+{
+    const ScriptClassResource* found = nullptr;
+    for (const ScriptClassResource* resource : m_resources) {
+        if (id != nullptr && std::strcmp(resource->id.chars(), id) == 0) {
+            found = resource;
+            break;
+        }
+    }
+    if (found == nullptr)
+        return kResultFalse;
+    if (!found->language.isEmpty() && (language == nullptr || std::strcmp(found->language.chars(), language) != 0))
+        return kResultFalse;
+    const std::u16string_view text = found->url.chars() != nullptr ? found->url.view() : std::u16string_view();
+    if (text.find(u"://") == std::u16string_view::npos) {
+        url.assign(packageRoot);
+        url.descend(found->url, 1);
+        return kResultOk;
+    }
+    url.setUrl(found->url, kUrlFile);
+    if (url.getHostName().view() == String("$package").view())
+        url.setHostName(packageRoot.getHostName());
+    return kResultOk;
 }
 
 Object* newScriptClassFactory()
@@ -148,6 +268,7 @@ bool ScriptClassFactory::load(Storage& storage)
     Variant value;
     while (list.unqueueAttribute("", value)) {
         Object* object = value.kind() == Variant::kObject ? objectFrom(value.objectValue()) : nullptr;
+        // A meta-class is a script class too.
         if (auto* scriptClass = dynamic_cast<ScriptClass*>(object)) {
             scriptClass->retain();
             m_classes.push_back(scriptClass);

@@ -38,6 +38,49 @@ private:
 
 Object* newScriptClass();
 
+// A resource of a script meta-class: an id, an optional language and a url
+// (a path inside the package or a full url).
+class ScriptClassResource final : public Object {
+public:
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+    // "id", "language", "url".
+    bool load(Storage& storage) override;
+
+    CString id;
+    CString language;
+    String url;
+};
+
+Object* newScriptClassResource();
+
+// A class that names resources; its name is its class-ID text and its
+// category "MetaClass".
+class ScriptMetaClass final : public ScriptClass {
+public:
+    ScriptMetaClass() = default;
+    ~ScriptMetaClass() override;
+
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+
+    // "classID" (a UID), then its resources and attributes in order.
+    bool load(Storage& storage) override;
+
+    // The first resource of the id: kResultFalse for none or for another
+    // language; a path goes under the package root, a full url whose host is
+    // "$package" gets the root's host.
+    Result resolveResource(IUrl& url, const char* id, const char* language, const IUrl& packageRoot) const;
+    std::int32_t resourceCount() const { return static_cast<std::int32_t>(m_resources.size()); }
+
+private:
+    std::vector<ScriptClassResource*> m_resources;
+};
+
+Object* newScriptMetaClass();
+
 class ScriptClassFactory final : public Object, public IClassFactory {
 public:
     // The factory read from the package's "classfactory.xml" with the caller's

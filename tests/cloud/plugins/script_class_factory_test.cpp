@@ -6,6 +6,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
 #include "cloud/class_registrations.h"
+#include "cloud/io/url.h"
 #include "cloud/plugins/script_class_factory.h"
 #include "tests/cloud/plugins/script_package_files.h"
 #include "tests/cloud/cloud_text.h"
@@ -110,6 +111,59 @@ TEST_F(FactoryFileTest, RemoveTakesOnlyABracedClassId)
         ASSERT_TRUE(factory->invokeMethod(result, message));
         EXPECT_EQ(result.toInt(), row.removed);
         EXPECT_EQ(factory->getNumClasses(), row.left);
+    }
+}
+
+TEST_F(FactoryFileTest, AMetaClassResolvesItsResourcesByIdAndLanguage)
+{
+    AutoPtr<ScriptClassFactory> factory = read(
+        "<ClassFactory>\n"
+        "  <ScriptMetaClass classID=\"{C1A55000-0000-0000-0000-0000000000FF}\">\n"
+        "    <ScriptClassResource id=\"help\" language=\"de\" url=\"help/de.html\"/>\n"
+        "    <ScriptClassResource id=\"help\" language=\"en\" url=\"help/en.html\"/>\n"
+        "    <ScriptClassResource id=\"icon\" url=\"images/icon.png\"/>\n"
+        "    <ScriptClassResource id=\"site\" url=\"package://$package/site/index.html\"/>\n"
+        "    <ScriptClassResource id=\"other\" url=\"https://example.org/x.html\"/>\n"
+        "    <Attribute id=\"Class:Hidden\" value=\"1\"/>\n"
+        "  </ScriptMetaClass>\n"
+        "  <ScriptMetaClass classID=\"not a class id\"/>\n"
+        "</ClassFactory>\n");
+    ASSERT_NE(factory.get(), nullptr);
+    ASSERT_EQ(factory->getNumClasses(), 1);
+    auto* metaClass = dynamic_cast<ScriptMetaClass*>(factory->classAt(0));
+    ASSERT_NE(metaClass, nullptr);
+    EXPECT_EQ(narrow(metaClass->getName()), "{C1A55000-0000-0000-0000-0000000000FF}");
+    EXPECT_EQ(narrow(metaClass->getCategory()), "MetaClass");
+    EXPECT_EQ(metaClass->resourceCount(), 5);
+    Variant hidden;
+    EXPECT_TRUE(metaClass->getClassAttribute(hidden, "Class:Hidden"));
+    EXPECT_EQ(hidden.toInt(), 1);
+
+    const Url root(String("package://pkg.id/"), kUrlFolder);
+    struct Row {
+        const char* id;
+        const char* language;
+        Result result;
+        const char* url;
+    };
+    const Row rows[] = {
+        {"help", "de", kResultOk, "package://pkg.id/help/de.html"},
+        // The first "help" names another language: the second is never asked.
+        {"help", "en", kResultFalse, nullptr},
+        {"icon", "fr", kResultOk, "package://pkg.id/images/icon.png"},
+        {"site", "", kResultOk, "package://pkg.id/site/index.html"},
+        {"other", "", kResultOk, "https://example.org/x.html"},
+        {"missing", "", kResultFalse, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id + std::string("/") + row.language);
+        Url resolved;
+        EXPECT_EQ(metaClass->resolveResource(resolved, row.id, row.language, root), row.result);
+        if (row.url != nullptr) {
+            String text;
+            resolved.getUrl(text, false);
+            EXPECT_EQ(narrow(text), row.url);
+        }
     }
 }
 
