@@ -82,9 +82,19 @@ protected:
         gWarnings.clear();
         ArchiveHandler::setWarningSink([](const char* text) { gWarnings.emplace_back(text); });
         PackageHandler::setWarningSink([](const char* text) { gWarnings.emplace_back(text); });
+        // Started, so that releasing a package gives its factory back.
+        ScriptingManager::instance().registerPackage("fixture", &m_fixture, true);
+        m_started = true;
+    }
+    void stopScripting()
+    {
+        if (m_started)
+            ScriptingManager::instance().unregisterPackage(&m_fixture, true);
+        m_started = false;
     }
     void TearDown() override
     {
+        stopScripting();
         ArchiveHandler::setWarningSink(nullptr);
         PackageHandler::setWarningSink(nullptr);
         fs::remove_all(m_root);
@@ -122,6 +132,8 @@ protected:
 
     fs::path m_root;
     WarningRecorder m_recorder;
+    UID m_fixture{0x5A, 0, 0, {0, 0, 0, 0, 0, 0, 0, 9}};
+    bool m_started = false;
 };
 
 TEST_F(ScriptPackageTest, ADescriptionFileNamesItsFolderAndTheFactoryComesFromTheFile)
@@ -137,23 +149,21 @@ TEST_F(ScriptPackageTest, ADescriptionFileNamesItsFolderAndTheFactoryComesFromTh
     EXPECT_TRUE(path.isEqualUrl(folderUrl(folder), false));
     ASSERT_NE(resource->getMetaInfo(), nullptr);
 
-    // The uplink the factory's scripts get: "path" is the folder, "Path" nothing.
-    auto* uplinkOwner = dynamic_cast<ScriptCodeResource*>(objectFrom(resource));
-    ASSERT_NE(uplinkOwner, nullptr);
-    ScriptingManager& manager = ScriptingManager::instance();
-    const UID started{0x5A, 0, 0, {0, 0, 0, 0, 0, 0, 0, 9}};
-    manager.registerPackage("started", &started, true);
     gWarnings.clear();
     resource->release();
     EXPECT_EQ(count("Detected Scripting Leak!"), 0u);
-    manager.unregisterPackage(&started, true);
+
     // Unmounted with it: the same ID loads again.
     ICodeResource* again = load(folderUrl(folder));
     ASSERT_NE(again, nullptr);
+    IClassFactory* kept = again->getClassFactory();
+    stopScripting();
     gWarnings.clear();
     again->release();
-    // The manager has stopped: the factory is reported and kept.
+    // The manager has stopped: the factory is reported once and not released.
     EXPECT_EQ(count("Detected Scripting Leak!"), 1u);
+    EXPECT_EQ(kept->getNumClasses(), 1);
+    kept->release();
 }
 
 TEST_F(ScriptPackageTest, TheUplinkAnswersPathAndPackageInfoOnly)
