@@ -10,8 +10,10 @@
 #include "cloud/io/archive_handler.h"
 #include "cloud/io/package_info.h"
 #include "cloud/io/url.h"
+#include "cloud/plugins/duktape_engine.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/script_package.h"
+#include "cloud/plugins/script_stubs.h"
 #include "cloud/plugins/scripting_manager.h"
 #include "cloud/system/package_handler.h"
 #include "tests/cloud/cloud_text.h"
@@ -164,6 +166,48 @@ TEST_F(ScriptPackageTest, ADescriptionFileNamesItsFolderAndTheFactoryComesFromTh
     EXPECT_EQ(count("Detected Scripting Leak!"), 1u);
     EXPECT_EQ(kept->getNumClasses(), 1);
     kept->release();
+}
+
+TEST_F(ScriptPackageTest, AnExecutableScriptBuildsTheFactoryAndFallsBackToTheFile)
+{
+    // The framework's stubs and the JavaScript engine in the registry, then
+    // the manager started again.
+    registerFrameworkStubClasses();
+    stopScripting();
+    AutoPtr<ClassFactory> engines(new ClassFactory);
+    registerDuktapeEngine(*engines.get());
+    ASSERT_EQ(PlugInManager::instance().registerFactory(engines.get()), kResultOk);
+    ScriptingManager::instance().registerPackage("fixture", &m_fixture, true);
+    m_started = true;
+    ASSERT_GT(ScriptingManager::instance().engineCount(), 0);
+    const fs::path folder =
+        package("executable", description("test.executable", "CodeResource:Executable=\"main.js\""), nullptr);
+    std::ofstream(folder / "main.js") << "({ ZynGetClassFactory: function (uplink) {\n"
+                                         "    return { queryInterface: function (iid) { return this; },\n"
+                                         "             getNumClasses: function () { return 2; },\n"
+                                         "             where: uplink.path };\n"
+                                         "} })\n";
+    ICodeResource* resource = load(folderUrl(folder));
+    ASSERT_NE(resource, nullptr);
+    ASSERT_NE(resource->getClassFactory(), nullptr);
+    EXPECT_EQ(resource->getClassFactory()->getNumClasses(), 2);
+    resource->release();
+
+    // A script that does not run: the description file serves.
+    const fs::path broken =
+        package("broken", description("test.broken", "CodeResource:Executable=\"main.js\""));
+    std::ofstream(broken / "main.js") << "this is not JavaScript";
+    ICodeResource* fallback = load(folderUrl(broken));
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->getClassFactory()->getNumClasses(), 1);
+    fallback->release();
+
+    // A factory function that gives nothing fails without the fallback.
+    const fs::path empty = package("empty", description("test.empty", "CodeResource:Executable=\"main.js\""));
+    std::ofstream(empty / "main.js") << "({ ZynGetClassFactory: function (uplink) { return 0; } })";
+    EXPECT_EQ(load(folderUrl(empty)), nullptr);
+    stopScripting();
+    PlugInManager::instance().unregisterFactory(engines.get());
 }
 
 TEST_F(ScriptPackageTest, TheUplinkAnswersPathAndPackageInfoOnly)
