@@ -5,7 +5,10 @@
 #include "cloud/base/meta_class.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/archive_handler.h"
+#include "cloud/io/package_info.h"
 #include "cloud/io/url.h"
+#include "cloud/plugins/script_package.h"
+#include "cloud/plugins/script_stubs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -242,6 +245,10 @@ ScriptClassFactory* ScriptClassFactory::createFromPackage(IPackageFileSystem* fi
 
 ScriptClassFactory::~ScriptClassFactory()
 {
+    for (ScriptEntry& entry : m_scripts) {
+        if (entry.object != nullptr)
+            entry.object->release();
+    }
     for (ScriptClass* entry : m_classes)
         entry->release();
     if (m_version != nullptr)
@@ -299,8 +306,54 @@ ScriptClass* ScriptClassFactory::find(const UID& classID) const
     return nullptr;
 }
 
-Result ScriptClassFactory::createInstance(const UID&, const Iid&, void** object)
+IUnknown* ScriptClassFactory::scriptFor(const String& sourceFile)
 {
+    ScriptEntry* entry = nullptr;
+    for (ScriptEntry& candidate : m_scripts) {
+        if (candidate.path.view() == sourceFile.view()) {
+            entry = &candidate;
+            break;
+        }
+    }
+    if (entry == nullptr) {
+        m_scripts.push_back({sourceFile, nullptr});
+        entry = &m_scripts.back();
+    }
+    if (entry->object == nullptr && m_files != nullptr) {
+        auto* uplink = dynamic_cast<ScriptUplink*>(objectFrom(m_uplink));
+        const String packageId = uplink != nullptr ? uplink->info().getString("Package:ID") : String();
+        entry->object = runPackageScript(*m_files, m_files, sourceFile, packageId);
+    }
+    return entry->object;
+}
+
+Result ScriptClassFactory::createInstance(const UID& classID, const Iid& iid, void** object)
+{
+    *object = nullptr;
+    ScriptClass* entry = find(classID);
+    if (entry == nullptr || dynamic_cast<ScriptMetaClass*>(entry) != nullptr)
+        return kResultClassNotFound;
+    IUnknown* script = scriptFor(entry->sourceFile());
+    IScriptObject* scriptObject = nullptr;
+    if (script == nullptr ||
+        script->queryInterface(kIidScriptObject, reinterpret_cast<void**>(&scriptObject)) != kResultOk)
+        return kResultClassNotFound;
+    CString function;
+    function.appendString(entry->functionName(), kEncodingAscii);
+    Variant argument;
+    if (auto* uplink = dynamic_cast<ScriptUplink*>(objectFrom(m_uplink)))
+        argument.setObject(static_cast<IScriptObject*>(uplink));
+    Message message(function.chars(), argument);
+    Variant result;
+    const bool called = scriptObject->invokeMethod(result, message);
+    scriptObject->release();
+    if (!called || result.kind() != Variant::kObject || result.objectValue() == nullptr)
+        return kResultClassNotFound;
+    if (result.objectValue()->queryInterface(iid, object) == kResultOk)
+        return kResultOk;
+    // A script's own object stands in through a stub.
+    if (StubRegistry::instance().createStub(iid, result.objectValue(), object) == kResultOk)
+        return kResultOk;
     *object = nullptr;
     return kResultClassNotFound;
 }

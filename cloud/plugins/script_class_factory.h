@@ -100,7 +100,8 @@ public:
     // The root's script classes in file order and its last version.
     bool load(Storage& storage) override;
 
-    // No script runs here yet: every class answers kResultClassNotFound.
+    // The class's source file run once per factory, then its function called
+    // with the uplink; kResultClassNotFound when any step gives nothing.
     Result createInstance(const UID& classID, const Iid& iid, void** object) override;
     void getVersion(VersionInfo& version) override;
     std::int32_t getNumClasses() override { return static_cast<std::int32_t>(m_classes.size()); }
@@ -115,6 +116,15 @@ public:
 private:
     ScriptClass* find(const UID& classID) const;
 
+    struct ScriptEntry {
+        String path;
+        // Held; null while not loaded.
+        IUnknown* object = nullptr;
+    };
+    // The script object of the source file, loaded on first use; not retained.
+    IUnknown* scriptFor(const String& sourceFile);
+
+    std::vector<ScriptEntry> m_scripts;
     IPackageFileSystem* m_files = nullptr;
     IUnknown* m_uplink = nullptr;
     std::vector<ScriptClass*> m_classes;

@@ -54,24 +54,6 @@ private:
     FolderPackage& m_package;
 };
 
-// The object the package's executable script returns, or null.
-IUnknown* runExecutable(PackageFiles& files, const String& path, const String& packageId)
-{
-    Url location;
-    location.setPath(path, kUrlFile);
-    IStream* stream = files.openStream(location, kOpenRead | kOpenShareRead);
-    if (stream == nullptr)
-        return nullptr;
-    ScriptingManager& manager = ScriptingManager::instance();
-    IScript* script = manager.loadScriptFromStream(*stream, path, packageId, static_cast<IPackageFile*>(&files));
-    stream->release();
-    if (script == nullptr)
-        return nullptr;
-    IUnknown* object = manager.executeScript(*script);
-    script->release();
-    return object;
-}
-
 // The class factory the executable script's "ZynGetClassFactory" gives.
 IClassFactory* factoryFromScript(IUnknown* executable, ScriptUplink& uplink)
 {
@@ -96,6 +78,24 @@ IClassFactory* factoryFromScript(IUnknown* executable, ScriptUplink& uplink)
 }
 
 }  // namespace
+
+IUnknown* runPackageScript(IPackageFileSystem& files, IUnknown* package, const String& path,
+                           const String& packageId)
+{
+    Url location;
+    location.setPath(path, kUrlFile);
+    IStream* stream = files.openStream(location, kOpenRead | kOpenShareRead);
+    if (stream == nullptr)
+        return nullptr;
+    ScriptingManager& manager = ScriptingManager::instance();
+    IScript* script = manager.loadScriptFromStream(*stream, path, packageId, package);
+    stream->release();
+    if (script == nullptr)
+        return nullptr;
+    IUnknown* object = manager.executeScript(*script);
+    script->release();
+    return object;
+}
 
 MetaClass& ScriptUplink::metaClassRecord()
 {
@@ -249,7 +249,7 @@ Result ScriptCodeLoader::createCodeResource(ICodeResource*& resource, const IUrl
     const String executablePath = info->getString("CodeResource:Executable");
     bool fallBack = executablePath.isEmpty();
     if (!fallBack) {
-        executable = runExecutable(*files, executablePath, packageId);
+        executable = runPackageScript(*files, static_cast<IPackageFile*>(files), executablePath, packageId);
         if (executable != nullptr)
             factory = factoryFromScript(executable, *uplink);
         else

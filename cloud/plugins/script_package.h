@@ -12,6 +12,7 @@
 namespace Zyn {
 
 class FolderPackage;
+class IPackageFileSystem;
 class PackageInfo;
 class ScriptCodeResource;
 
@@ -74,5 +75,10 @@ public:
     // ID is mounted already.
     Result createCodeResource(ICodeResource*& resource, const IUrl& url) override;
 };
+
+// Loads the script at the path inside the package and runs it through the
+// scripting manager: the object it gives (the caller's reference), or null.
+IUnknown* runPackageScript(IPackageFileSystem& files, IUnknown* package, const String& path,
+                           const String& packageId);
 
 }  // namespace Zyn

@@ -88,6 +88,19 @@ protected:
         ScriptingManager::instance().registerPackage("fixture", &m_fixture, true);
         m_started = true;
     }
+    // The framework's stubs and the JavaScript engine in the registry, then
+    // the manager started again; the caller unregisters the factory.
+    AutoPtr<ClassFactory> startWithJavaScript()
+    {
+        registerFrameworkStubClasses();
+        stopScripting();
+        AutoPtr<ClassFactory> engines(new ClassFactory);
+        registerDuktapeEngine(*engines.get());
+        PlugInManager::instance().registerFactory(engines.get());
+        ScriptingManager::instance().registerPackage("fixture", &m_fixture, true);
+        m_started = true;
+        return engines;
+    }
     void stopScripting()
     {
         if (m_started)
@@ -170,15 +183,7 @@ TEST_F(ScriptPackageTest, ADescriptionFileNamesItsFolderAndTheFactoryComesFromTh
 
 TEST_F(ScriptPackageTest, AnExecutableScriptBuildsTheFactoryAndFallsBackToTheFile)
 {
-    // The framework's stubs and the JavaScript engine in the registry, then
-    // the manager started again.
-    registerFrameworkStubClasses();
-    stopScripting();
-    AutoPtr<ClassFactory> engines(new ClassFactory);
-    registerDuktapeEngine(*engines.get());
-    ASSERT_EQ(PlugInManager::instance().registerFactory(engines.get()), kResultOk);
-    ScriptingManager::instance().registerPackage("fixture", &m_fixture, true);
-    m_started = true;
+    AutoPtr<ClassFactory> engines = startWithJavaScript();
     ASSERT_GT(ScriptingManager::instance().engineCount(), 0);
     const fs::path folder =
         package("executable", description("test.executable", "CodeResource:Executable=\"main.js\""), nullptr);
@@ -206,6 +211,60 @@ TEST_F(ScriptPackageTest, AnExecutableScriptBuildsTheFactoryAndFallsBackToTheFil
     const fs::path empty = package("empty", description("test.empty", "CodeResource:Executable=\"main.js\""));
     std::ofstream(empty / "main.js") << "({ ZynGetClassFactory: function (uplink) { return 0; } })";
     EXPECT_EQ(load(folderUrl(empty)), nullptr);
+    stopScripting();
+    PlugInManager::instance().unregisterFactory(engines.get());
+}
+
+TEST_F(ScriptPackageTest, TwoClassesOfOneSourceFileRunItOnce)
+{
+    AutoPtr<ClassFactory> engines = startWithJavaScript();
+    ASSERT_GT(ScriptingManager::instance().engineCount(), 0);
+    const fs::path folder = package(
+        "shared", description("test.shared"),
+        "<ClassFactory>\n"
+        "  <ScriptClass classID=\"{C1A55000-0000-0000-0000-000000000001}\" name=\"Swing\" category=\"Grooves\"\n"
+        "               sourceFile=\"grooves.js\" functionName=\"makeSwing\"/>\n"
+        "  <ScriptClass classID=\"{C1A55000-0000-0000-0000-000000000002}\" name=\"Shuffle\" category=\"Grooves\"\n"
+        "               sourceFile=\"grooves.js\" functionName=\"makeShuffle\"/>\n"
+        "  <ScriptClass classID=\"{C1A55000-0000-0000-0000-000000000003}\" name=\"Gone\" category=\"Grooves\"\n"
+        "               sourceFile=\"missing.js\" functionName=\"make\"/>\n"
+        "</ClassFactory>\n");
+    std::ofstream(folder / "grooves.js")
+        << "var global = (function () { return this; })();\n"
+           "global.runs = (global.runs || 0) + 1;\n"
+           "({ makeSwing: function (uplink) { return { kind: 'swing', runs: global.runs }; },\n"
+           "   makeShuffle: function (uplink) { return { kind: 'shuffle', runs: global.runs,\n"
+           "                                            home: uplink.packageInfo != null }; } })\n";
+    ICodeResource* resource = load(folderUrl(folder));
+    ASSERT_NE(resource, nullptr);
+    IClassFactory* factory = resource->getClassFactory();
+    ASSERT_NE(factory, nullptr);
+    struct Row {
+        const char* classID;
+        const char* kind;
+    };
+    const Row rows[] = {{"{C1A55000-0000-0000-0000-000000000001}", "swing"},
+                        {"{C1A55000-0000-0000-0000-000000000002}", "shuffle"},
+                        {"{C1A55000-0000-0000-0000-000000000001}", "swing"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.classID);
+        UID id;
+        ASSERT_TRUE(id.fromCString(row.classID));
+        void* object = nullptr;
+        ASSERT_EQ(factory->createInstance(id, kIidScriptObject, &object), kResultOk);
+        AutoPtr<IScriptObject> instance(static_cast<IScriptObject*>(object));
+        Variant value;
+        ASSERT_TRUE(instance->getProperty(value, "kind"));
+        EXPECT_EQ(narrow(value.asString()), row.kind);
+        ASSERT_TRUE(instance->getProperty(value, "runs"));
+        EXPECT_EQ(value.toInt(), 1);
+    }
+    UID gone;
+    ASSERT_TRUE(gone.fromCString("{C1A55000-0000-0000-0000-000000000003}"));
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(factory->createInstance(gone, kIidScriptObject, &object), kResultClassNotFound);
+    EXPECT_EQ(object, nullptr);
+    resource->release();
     stopScripting();
     PlugInManager::instance().unregisterFactory(engines.get());
 }
