@@ -12,6 +12,7 @@
 #include "cloud/plugins/script_class_factory.h"
 #include "cloud/plugins/script_stubs.h"
 #include "cloud/plugins/scripting_manager.h"
+#include "cloud/system/locale_manager.h"
 #include "cloud/system/package_handler.h"
 
 #include <cstring>
@@ -163,12 +164,29 @@ ScriptCodeResource::~ScriptCodeResource()
     }
     m_uplink->setCodeResource(nullptr);
     m_uplink->release();
+    if (m_translations != nullptr) {
+        LocaleManager::instance().releaseTable(m_translations);
+        m_translations = nullptr;
+    }
     if (m_package != nullptr) {
         PackageHandler::instance().unmountPackage(m_package);
         m_package->release();
     }
     if (manager != nullptr)
         manager->collectGarbage(true);
+}
+
+void ScriptCodeResource::loadTranslations()
+{
+    const String packageId = m_uplink->info().getString("Package:ID");
+    const String file = m_uplink->info().getString("Package:TranslationFile");
+    if (packageId.isEmpty() || file.isEmpty())
+        return;
+    CString name;
+    name.appendString(packageId, kEncodingAscii);
+    const Url url = Url::package(packageId, file, kUrlFile);
+    if (LocaleManager::instance().loadTable(m_translations, url, name.chars(), nullptr) != kResultOk)
+        reportWarning("Failed to load Translation Table of %s!\n", name.chars());
 }
 
 IAttributeList* ScriptCodeResource::getMetaInfo()
@@ -277,6 +295,7 @@ Result ScriptCodeLoader::createCodeResource(ICodeResource*& resource, const IUrl
         package->release();
         return kResultFailed;
     }
+    made->loadTranslations();
     resource = made;
     return kResultOk;
 }

@@ -13,6 +13,7 @@ namespace Zyn {
 
 class FolderPackage;
 class IPackageFileSystem;
+class ITranslationTable;
 class PackageInfo;
 class ScriptCodeResource;
 
@@ -51,6 +52,10 @@ public:
     ~ScriptCodeResource() override;
 
     const char* getType() override { return "Script"; }
+    // The package's "Package:TranslationFile" through the locale manager; a
+    // failure is a warning only.
+    void loadTranslations();
+    ITranslationTable* translations() const { return m_translations; }
     IAttributeList* getMetaInfo() override;
     bool getPath(IUrl& url) override;
 
@@ -58,6 +63,7 @@ private:
     FolderPackage* m_package;
     ScriptUplink* m_uplink;
     IUnknown* m_executable;
+    ITranslationTable* m_translations = nullptr;
 };
 
 class ScriptCodeLoader final : public Object, public ICodeResourceLoader {

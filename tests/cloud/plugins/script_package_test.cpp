@@ -269,6 +269,17 @@ TEST_F(ScriptPackageTest, TwoClassesOfOneSourceFileRunItOnce)
     PlugInManager::instance().unregisterFactory(engines.get());
 }
 
+TEST_F(ScriptPackageTest, ATranslationTableThatDoesNotLoadIsAWarningOnly)
+{
+    const fs::path folder =
+        package("translated", description("test.translated", "Package:TranslationFile=\"missing.mo\""));
+    gWarnings.clear();
+    ICodeResource* resource = load(folderUrl(folder));
+    ASSERT_NE(resource, nullptr);
+    EXPECT_LE(count("Failed to load Translation Table of test.translated!"), 1u);
+    resource->release();
+}
+
 TEST_F(ScriptPackageTest, TheUplinkAnswersPathAndPackageInfoOnly)
 {
     const fs::path folder = package("uplink", description("test.uplink"));
