@@ -16,6 +16,8 @@
 #include "cloud/io/url.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/script_stubs.h"
+#include "cloud/system/locale_manager.h"
+#include "cloud/system/system_information.h"
 #include "platform/threads.h"
 
 #include <cstdio>
@@ -381,6 +383,10 @@ bool ScriptingHost::getProperty(Variant& value, const char* name)
         part = m_io;
     else if (std::strcmp(name, "Classes") == 0)
         part = &PlugInManager::instance();
+    else if (std::strcmp(name, "Locales") == 0)
+        part = &LocaleManager::instance();
+    else if (std::strcmp(name, "SystemInfo") == 0)
+        part = &SystemInformation::instance();
     if (part != nullptr) {
         value.setObject(part);
         return true;

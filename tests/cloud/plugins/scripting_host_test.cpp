@@ -136,6 +136,25 @@ TEST_F(HostTest, ResultCodesReadAsSignedIntegers)
     EXPECT_FALSE(results->getProperty(missing, "kResultMaybe"));
 }
 
+TEST_F(HostTest, ServicesAndPartsAreProperties)
+{
+    for (const char* name : {"Interfaces", "Results", "Classes", "Console", "Signals", "Locales", "SystemInfo", "IO"}) {
+        SCOPED_TRACE(name);
+        const Variant value = property(host, name);
+        EXPECT_EQ(value.kind(), Variant::kObject);
+        EXPECT_NE(value.objectValue(), nullptr);
+        EXPECT_FALSE(value.isShared());
+    }
+    // Objects registered with the host are properties too, until unregistered.
+    AutoPtr<Object> mine(new Object);
+    host.registerObject("mine", mine.get());
+    EXPECT_EQ(property(host, "mine").objectValue(), static_cast<IScriptObject*>(mine.get()));
+    host.unregisterObject(mine.get());
+    Variant gone;
+    EXPECT_FALSE(host.getProperty(gone, "mine"));
+    EXPECT_FALSE(host.getProperty(gone, "Nothing"));
+}
+
 TEST_F(HostTest, InterfaceNamesGiveTheirIdentifiers)
 {
     IScriptObject* interfaces = property(host, "Interfaces").objectValue();
