@@ -13,6 +13,7 @@
 #include "cloud/io/storable_object.h"
 #include "cloud/io/value_formatters.h"
 #include "cloud/plugins/class_factory.h"
+#include "cloud/plugins/duktape_engine.h"
 #include "cloud/start_hooks.h"
 #include "cloud/system/deferred_write_stream.h"
 #include "cloud/system/file_type_registry.h"
@@ -90,6 +91,7 @@ void makeLibraryFactory()
     if (factory == nullptr)
         return;
     factory->setAttributeProvider(&gClassConstants);
+    Zyn::registerDuktapeEngine(*factory);
     Zyn::ClassFactory::setLibrary(factory);
     Zyn::Framework::setClassFactory(factory);
 }

@@ -40,6 +40,8 @@
 #include "cloud/plugins/persistent_store.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/sqlite_engine.h"
+#include "cloud/plugins/script_class_factory.h"
+#include "cloud/plugins/scripting_host.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
 #include "cloud/system/error_handler.h"
@@ -78,17 +80,8 @@ constinit Zyn::MetaClass storageItem;  // StorageItem
 constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
 constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
 constinit Zyn::MetaClass mountPoint;  // MountPoint
-constinit Zyn::MetaClass scriptClassResource;  // ScriptClassResource
-constinit Zyn::MetaClass scriptClassFactoryScriptClass;  // ScriptClassFactory::ScriptClass
-constinit Zyn::MetaClass scriptClassFactoryScriptMetaClass;  // ScriptClassFactory::ScriptMetaClass
 constinit Zyn::MetaClass packageFile;  // PackageFile
 constinit Zyn::MetaClass zipFile;  // ZipFile
-constinit Zyn::MetaClass scriptingHostInterfaceList;  // ScriptingHost::InterfaceList
-constinit Zyn::MetaClass scriptingHostResultsList;  // ScriptingHost::ResultsList
-constinit Zyn::MetaClass scriptingHostConsole;  // ScriptingHost::Console
-constinit Zyn::MetaClass scriptingHostSignals;  // ScriptingHost::Signals
-constinit Zyn::MetaClass scriptingHostScriptableIO;  // ScriptingHost::ScriptableIO
-constinit Zyn::MetaClass scriptingHost;  // ScriptingHost
 
 // Constant classes of later subsystems that registered classes name as parent.
 constinit Zyn::MetaClass containerItem;
@@ -220,11 +213,12 @@ std::span<const ClassTableEntry> classTable()
          &newCodeResourceLoader, nullptr},
         {&PlugInCollection::metaClassRecord(), &Object::metaClassRecord(), "PlugInCollection", nullptr, nullptr},
         {&NativeModule::metaClassRecord(), &Module::metaClassRecord(), "NativeModule", &newNativeModule, nullptr},
-        {&StandIn::scriptClassResource, &Object::metaClassRecord(), "ScriptClassResource", nullptr, nullptr},
-        {&StandIn::scriptClassFactoryScriptClass, &ClassDescription::metaClassRecord(), "ScriptClassFactory::ScriptClass",
-         nullptr, "ScriptClass"},
-        {&StandIn::scriptClassFactoryScriptMetaClass, &StandIn::scriptClassFactoryScriptClass,
-         "ScriptClassFactory::ScriptMetaClass", nullptr, "ScriptMetaClass"},
+        {&Zyn::ScriptClassResource::metaClassRecord(), &Object::metaClassRecord(), "ScriptClassResource",
+         &Zyn::newScriptClassResource, nullptr},
+        {&Zyn::ScriptClass::metaClassRecord(), &ClassDescription::metaClassRecord(), "ScriptClassFactory::ScriptClass",
+         &Zyn::newScriptClass, "ScriptClass"},
+        {&Zyn::ScriptMetaClass::metaClassRecord(), &Zyn::ScriptClass::metaClassRecord(),
+         "ScriptClassFactory::ScriptMetaClass", &Zyn::newScriptMetaClass, "ScriptMetaClass"},
         {&XmlNode::metaClassRecord(), &ObjectNode::metaClassRecord(), "XmlNode", &newXmlNode, nullptr},
         {&XmlTree::metaClassRecord(), &StorableObject::metaClass(), "XmlTree", &newXmlTree, nullptr},
         {&ObjectNode::metaClassRecord(), &Object::metaClassRecord(), "ObjectNode", &newObjectNode, nullptr},
@@ -232,15 +226,17 @@ std::span<const ClassTableEntry> classTable()
          nullptr},
         {&StandIn::packageFile, &StandIn::fileArchive, "PackageFile", nullptr, nullptr},
         {&StandIn::zipFile, &StandIn::fileArchive, "ZipFile", nullptr, nullptr},
-        {&StandIn::scriptingHostInterfaceList, &Object::metaClassRecord(), "ScriptingHost::InterfaceList", nullptr,
-         nullptr},
-        {&StandIn::scriptingHostResultsList, &Object::metaClassRecord(), "ScriptingHost::ResultsList", nullptr,
-         nullptr},
-        {&StandIn::scriptingHostConsole, &Object::metaClassRecord(), "ScriptingHost::Console", nullptr, nullptr},
-        {&StandIn::scriptingHostSignals, &Object::metaClassRecord(), "ScriptingHost::Signals", nullptr, nullptr},
-        {&StandIn::scriptingHostScriptableIO, &Object::metaClassRecord(), "ScriptingHost::ScriptableIO", nullptr,
-         nullptr},
-        {&StandIn::scriptingHost, &Object::metaClassRecord(), "ScriptingHost", nullptr, nullptr},
+        {&Zyn::ScriptingHostInterfaceList::metaClassRecord(), &Object::metaClassRecord(),
+         "ScriptingHost::InterfaceList", nullptr, nullptr},
+        {&Zyn::ScriptingHostResultsList::metaClassRecord(), &Object::metaClassRecord(),
+         "ScriptingHost::ResultsList", nullptr, nullptr},
+        {&Zyn::ScriptingHostConsole::metaClassRecord(), &Object::metaClassRecord(),
+         "ScriptingHost::Console", nullptr, nullptr},
+        {&Zyn::ScriptingHostSignals::metaClassRecord(), &Object::metaClassRecord(),
+         "ScriptingHost::Signals", nullptr, nullptr},
+        {&Zyn::ScriptingHostScriptableIO::metaClassRecord(), &Object::metaClassRecord(),
+         "ScriptingHost::ScriptableIO", nullptr, nullptr},
+        {&Zyn::ScriptingHost::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost", nullptr, nullptr},
         {&LogEvent::metaClassRecord(), &Object::metaClassRecord(), "LogEvent", &newLogEvent, nullptr},
         {&LogEventList::metaClassRecord(), &StorableObject::metaClass(), "LogEventList", &newLogEventList, nullptr},
         {&Linkable::metaClassRecord(), &Object::metaClassRecord(), "Linkable", &newLinkable, nullptr},
@@ -403,10 +399,10 @@ std::vector<ScriptTables> scriptTables()
         {&Zyn::PlugInManager::metaClassRecord(), kPlugInManagerMethods, nullptr},
         {&StandIn::fileArchive, kFileArchiveMethods, nullptr},
         {&Zyn::XMLHttpRequest::metaClassRecord(), kXmlHttpRequestMethods, kXmlHttpRequestProperties},
-        {&StandIn::scriptingHost, kScriptingHostMethods, kScriptingHostProperties},
-        {&StandIn::scriptingHostScriptableIO, kScriptableIoMethods, nullptr},
-        {&StandIn::scriptingHostSignals, kSignalsMethods, nullptr},
-        {&StandIn::scriptingHostConsole, kConsoleMethods, nullptr},
+        {&Zyn::ScriptingHost::metaClassRecord(), kScriptingHostMethods, kScriptingHostProperties},
+        {&Zyn::ScriptingHostScriptableIO::metaClassRecord(), kScriptableIoMethods, nullptr},
+        {&Zyn::ScriptingHostSignals::metaClassRecord(), kSignalsMethods, nullptr},
+        {&Zyn::ScriptingHostConsole::metaClassRecord(), kConsoleMethods, nullptr},
     };
 }
 

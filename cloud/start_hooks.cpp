@@ -6,6 +6,7 @@
 #include "cloud/base/thread_slots.h"
 #include "cloud/base/translated_texts.h"
 #include "cloud/io/builtin_file_types.h"
+#include "cloud/plugins/script_stubs.h"
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/system_information.h"
 
@@ -77,6 +78,7 @@ bool translateLanguagePackType()
 // yet; their steps succeed until they are.
 bool registerScriptStubs()
 {
+    Zyn::registerFrameworkStubClasses();
     return true;
 }
 

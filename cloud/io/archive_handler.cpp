@@ -52,12 +52,21 @@ IStream* ArchiveHandler::openFile(const char* path)
 
 bool ArchiveHandler::loadObject(const char* path, const char* rootName, Object& object)
 {
+    return loadObject(path, rootName, object, nullptr);
+}
+
+bool ArchiveHandler::loadObject(const char* path, const char* rootName, Object& object,
+                                const std::vector<std::string>* allowedClasses)
+{
     IStream* stream = openFile(path);
     if (stream == nullptr)
         return false;
     bool loaded = false;
     if (auto* attributes = new (std::nothrow) Attributes) {
-        if (XmlArchive(*stream).loadAttributes(rootName, *attributes)) {
+        XmlArchive archive(*stream);
+        if (allowedClasses != nullptr)
+            archive.allowClasses(*allowedClasses);
+        if (archive.loadAttributes(rootName, *attributes)) {
             Storage storage(*attributes);
             loaded = object.load(storage);
         }

@@ -9,6 +9,8 @@
 #include "cloud/base/unknown.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace Zyn {
 
@@ -49,6 +51,9 @@ public:
     IStream* openFile(const char* path);
     // The object's load slot over the attribute list the archive reads under the root name.
     bool loadObject(const char* path, const char* rootName, Object& object);
+    // The same, making only objects of the named classes (untrusted files).
+    bool loadObject(const char* path, const char* rootName, Object& object,
+                    const std::vector<std::string>* allowedClasses);
     // The object reads itself from the stream (a storable object's loadFrom).
     bool loadFromStream(const char* path, Object& object);
 

@@ -123,7 +123,7 @@ private:
 
 Object* newVersionDescription();
 
-class ClassDescription final : public Object, public IClassDescription {
+class ClassDescription : public Object, public IClassDescription {
 public:
     ClassDescription();
     explicit ClassDescription(const ClassInfo& info);

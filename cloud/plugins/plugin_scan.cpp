@@ -9,6 +9,7 @@
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/core_module.h"
 #include "cloud/plugins/plugin_manager.h"
+#include "cloud/plugins/script_package.h"
 #include "cloud/system/settings.h"
 
 #include <cstring>
@@ -242,6 +243,8 @@ std::int32_t PlugInManager::scanFolderForType(const IUrl& folder, const char* ty
     ICodeResourceLoader* loader = nullptr;
     if (typeName != nullptr && std::strcmp(typeName, "Core") == 0)
         loader = &CoreCodeLoader::instance();
+    else if (typeName != nullptr && std::strcmp(typeName, "Script") == 0)
+        loader = &ScriptCodeLoader::instance();
     return scanFolderWithLoader(folder, loader, flags, progress, fileFilter);
 }
 

@@ -177,4 +177,34 @@ TEST_F(PackageInfoTest, UnreadableDescriptionWarnsWithItsName)
     EXPECT_TRUE(info->getString("Package:ID").isEmpty());
 }
 
+TEST_F(PackageInfoTest, AnObjectReadsItselfFromAPackageFileOrTheFileIsNamed)
+{
+    write("notes.txt", "from the stream");
+    AutoPtr<FolderFiles> files(new FolderFiles(m_folder));
+    ArchiveHandler handler(files.get(), "");
+    struct Row {
+        const char* path;
+        bool storable;
+        bool loaded;
+        std::vector<std::string> warnings;
+    };
+    const Row rows[] = {
+        {"notes.txt", true, true, {}},
+        {"missing.txt", true, false, {}},
+        {"notes.txt", false, false, {"Failed to load \"notes.txt\" from package!\n"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        gWarnings.clear();
+        AutoPtr<TextResource> text(new TextResource);
+        AutoPtr<Object> plain(new Object);
+        Object& target = row.storable ? static_cast<Object&>(*text.get()) : *plain.get();
+        EXPECT_EQ(handler.loadFromStream(row.path, target), row.loaded);
+        EXPECT_EQ(gWarnings, row.warnings);
+        if (row.loaded) {
+            EXPECT_EQ(narrow(text->text), "from the stream");
+        }
+    }
+}
+
 }  // namespace package_info_test

@@ -1,0 +1,323 @@
+// Scripts read from streams, and the JavaScript engine: its start through
+// the class registry, native objects seen from scripts, the heap's
+// collection and throwing scripts reported into the error context.
+#include "cloud/base/atom.h"
+#include "cloud/base/auto_ptr.h"
+#include "cloud/base/main_thread.h"
+#include "cloud/base/message.h"
+#include "cloud/base/variant.h"
+#include "cloud/io/memory_stream.h"
+#include "cloud/io/url.h"
+#include "cloud/plugins/duktape_engine.h"
+#include "cloud/plugins/plugin_manager.h"
+#include "cloud/plugins/script.h"
+#include "cloud/plugins/script_stubs.h"
+#include "cloud/plugins/scripting_manager.h"
+#include "cloud/system/error_handler.h"
+#include "cloud/system/file_type_registry.h"
+#include "tests/cloud/cloud_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace duktape_engine_test {
+
+using namespace Zyn;
+using cloud_test::narrow;
+
+AutoPtr<MemoryStream> streamOf(const char* bytes)
+{
+    AutoPtr<MemoryStream> stream(new MemoryStream);
+    stream->write(bytes, static_cast<std::int32_t>(std::strlen(bytes)));
+    stream->seek(0, 0);
+    return stream;
+}
+
+AutoPtr<IScript> scriptOf(ScriptingManager& manager, const char* source, const char* path = "file:///s/main.js")
+{
+    AutoPtr<MemoryStream> stream = streamOf(source);
+    return AutoPtr<IScript>(manager.loadScriptFromStream(*stream.get(), String(path), String(), nullptr));
+}
+
+TEST(Script, LinesEndInCrLfAndTheCodeInOneZeroUnit)
+{
+    struct Row {
+        const char* bytes;
+        const char16_t* code;
+        bool hasText;
+    };
+    const Row rows[] = {
+        {"a\nb", u"a\r\nb\r\n", true},
+        {"a\r\nb\r\n", u"a\r\nb\r\n", true},
+        {"", u"", false},
+    };
+    AutoPtr<ScriptingManager> manager(new ScriptingManager);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        AutoPtr<IScript> script = scriptOf(*manager.get(), row.bytes);
+        ASSERT_NE(script.get(), nullptr);
+        ScriptCode code;
+        EXPECT_EQ(script->getCode(code), row.hasText);
+        EXPECT_EQ(std::u16string(code.text, static_cast<std::size_t>(code.length)), row.code);
+        EXPECT_EQ(code.text[code.length], u'\0');
+        EXPECT_EQ(narrow(code.sourceName), "file:///s/main.js");
+    }
+}
+
+// A native object with a property "count", a read-only "name" and the
+// methods "add" (the sum of its arguments), "same" (1 when the argument is
+// this object), "keep" (holds its argument) and "log" (kept).
+class Probe final : public Object {
+public:
+    bool getProperty(Variant& value, const char* name) override
+    {
+        if (std::strcmp(name, "count") == 0) {
+            value.setInt64(count);
+            return true;
+        }
+        if (std::strcmp(name, "name") == 0) {
+            value.setString(m_name);
+            return true;
+        }
+        return false;
+    }
+    bool setProperty(const char* name, const Variant& value) override
+    {
+        if (std::strcmp(name, "count") != 0)
+            return false;
+        count = value.toInt();
+        return true;
+    }
+    bool invokeMethod(Variant& result, Message& message) override
+    {
+        if (message.matches("add")) {
+            std::int64_t sum = 0;
+            for (std::int32_t index = 0; index < message.argCount(); ++index)
+                sum += message.arg(index).toInt();
+            result.setInt64(sum);
+            return true;
+        }
+        if (message.matches("same")) {
+            result.setBool(message.arg(0).objectValue() == static_cast<IScriptObject*>(this));
+            return true;
+        }
+        if (message.matches("keep")) {
+            kept = message.arg(0);
+            kept.share();
+            return true;
+        }
+        if (message.matches("log")) {
+            lines.push_back(narrow(message.arg(0).asString()));
+            return true;
+        }
+        return false;
+    }
+    std::int64_t count = 1;
+    std::vector<std::string> lines;
+    Variant kept;
+
+private:
+    String m_name{"probe \xC3\xA4", kEncodingUtf8};
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Threads::registerMainThread();
+        ASSERT_TRUE(registerDuktapeEngine(*m_factory.get()));
+        ASSERT_EQ(m_registry->registerFactory(m_factory.get()), kResultOk);
+        m_manager->registerPackage("test", &m_package, true);
+        ErrorHandler::instance().pushContext();
+    }
+    void TearDown() override
+    {
+        ErrorHandler::instance().popContext();
+        m_manager->unregisterPackage(&m_package, true);
+        m_registry->unregisterFactory(m_factory.get());
+    }
+    std::vector<std::string> errors()
+    {
+        std::vector<std::string> messages;
+        ErrorContext* context = ErrorHandler::instance().getCurrentContext();
+        for (std::int32_t index = 0; context != nullptr && index < context->getEventCount(); ++index)
+            messages.push_back(narrow(context->getEvent(index).message));
+        return messages;
+    }
+
+    UID m_package{0xBB, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
+    AutoPtr<PlugInManager> m_registry{new PlugInManager};
+    AutoPtr<ClassFactory> m_factory{new ClassFactory};
+    AutoPtr<ScriptingManager> m_manager{new ScriptingManager(m_registry.get())};
+};
+
+TEST_F(EngineTest, StartsThroughTheRegistryForItsFileType)
+{
+    ASSERT_EQ(m_manager->engineCount(), 1);
+    ScriptEngineInstance* engine = m_manager->findEngineForMimeType(String("application/javascript"));
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->classID(), [] {
+        UID id;
+        id.fromCString(kDuktapeEngineClassId);
+        return id;
+    }());
+    EXPECT_EQ(m_manager->findEngineForExtension(String("JS")), engine);
+    FileType registered;
+    EXPECT_TRUE(FileTypeRegistry::instance().findFileTypeByExtension(String("js"), registered));
+    EXPECT_EQ(narrow(registered.mimeType), "application/javascript");
+
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(), "var x = 1 + 1;\n");
+    Variant argument;
+    EXPECT_TRUE(m_manager->runScript(argument, *script.get()));
+    // A bare path keeps its file type.
+    AutoPtr<IScript> bare = scriptOf(*m_manager.get(), "var y = 2;\n", "main.js");
+    EXPECT_TRUE(m_manager->runScript(argument, *bare.get()));
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(EngineTest, ScriptsReadWriteAndCallANativeObject)
+{
+    ScriptEngineInstance* engine = m_manager->engineAt(0);
+    ASSERT_NE(engine, nullptr);
+    AutoPtr<Probe> probe(new Probe);
+    const std::int32_t baseline = probe->referenceCount();
+    engine->context().setGlobalObject("probe", probe.get());
+    EXPECT_GT(probe->referenceCount(), baseline);
+
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "probe.count = probe.add(2, 3, probe.count) * 2;\n"
+                                       "probe.log(probe.name + ':' + typeof probe.missing + ':' + 0.5);\n"
+                                       "probe.name = 'other';\n"
+                                       "probe.log(String(probe.same(probe)) + String(probe.same({})));\n");
+    Variant argument;
+    ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
+    EXPECT_EQ(probe->count, 12);
+    EXPECT_EQ(probe->lines, (std::vector<std::string>{"probe \xC3\xA4:function:0.5", "10"}));
+    EXPECT_TRUE(errors().empty());
+
+    // Once the script drops the object, a collection gives its reference back.
+    engine->context().setGlobalObject("probe", nullptr);
+    m_manager->collectGarbage(true);
+    EXPECT_EQ(probe->referenceCount(), baseline);
+}
+
+TEST_F(EngineTest, AThrowingScriptIsReportedIntoTheErrorContextAndFails)
+{
+    ScriptEngineInstance* engine = m_manager->engineAt(0);
+    ASSERT_NE(engine, nullptr);
+    AutoPtr<Probe> probe(new Probe);
+    engine->context().setGlobalObject("probe", probe.get());
+    struct Row {
+        const char* source;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"throw new Error('bad thing');", "Error: bad thing"},
+        {"var = ;", "SyntaxError"},
+        {"probe.fly(1);", "TypeError: \"fly\" is not a method of the object"},
+        {"throw 42;", "42"},
+        {"undefinedFunction();", "ReferenceError"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.source);
+        ErrorHandler::instance().pushContext();
+        AutoPtr<IScript> script = scriptOf(*m_manager.get(), row.source);
+        Variant argument;
+        EXPECT_FALSE(m_manager->runScript(argument, *script.get()));
+        const std::vector<std::string> messages = errors();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find(row.message), std::string::npos) << messages[0];
+        ErrorHandler::instance().popContext();
+    }
+    // The heap is still usable after every failure.
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(), "probe.count = 5;");
+    Variant argument;
+    EXPECT_TRUE(m_manager->runScript(argument, *script.get()));
+    EXPECT_EQ(probe->count, 5);
+    engine->context().setGlobalObject("probe", nullptr);
+}
+
+TEST_F(EngineTest, AnExecutedScriptGivesItsObjectToNativeCode)
+{
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "({ tempo: 120, name: 'andante',\n"
+                                       "   twice: function (n) { return n * 2; },\n"
+                                       "   fail: function () { throw new Error('inside'); } })\n");
+    IUnknown* result = m_manager->executeScript(*script.get());
+    ASSERT_NE(result, nullptr);
+    AutoPtr<IScriptObject> module(static_cast<IScriptObject*>(result));
+    Variant value;
+    ASSERT_TRUE(module->getProperty(value, "tempo"));
+    EXPECT_EQ(value.toInt(), 120);
+    ASSERT_TRUE(module->getProperty(value, "name"));
+    EXPECT_EQ(narrow(value.asString()), "andante");
+    EXPECT_FALSE(module->getProperty(value, "missing"));
+    Variant five;
+    five.setInt(5);
+    Message twice("twice", five);
+    Variant doubled;
+    ASSERT_TRUE(module->invokeMethod(doubled, twice));
+    EXPECT_EQ(doubled.toInt(), 10);
+    Message unknown("tempo");
+    EXPECT_FALSE(module->invokeMethod(doubled, unknown));
+    EXPECT_TRUE(errors().empty());
+    // A function that throws fails the call and is reported.
+    Message fail("fail");
+    EXPECT_FALSE(module->invokeMethod(doubled, fail));
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_NE(errors()[0].find("Error: inside"), std::string::npos);
+    // Written from native code, read back by a script.
+    Variant seven;
+    seven.setInt(7);
+    EXPECT_TRUE(module->setProperty("tempo", seven));
+    ASSERT_TRUE(module->getProperty(value, "tempo"));
+    EXPECT_EQ(value.toInt(), 7);
+}
+
+TEST_F(EngineTest, AScriptObserverThroughAGenericStubHearsTheRegistryChannel)
+{
+    registerFrameworkStubClasses();
+    ScriptEngineInstance* engine = m_manager->engineAt(0);
+    ASSERT_NE(engine, nullptr);
+    AutoPtr<Probe> probe(new Probe);
+    engine->context().setGlobalObject("probe", probe.get());
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "probe.keep({\n"
+                                       "  queryInterface: function (iid) { return this; },\n"
+                                       "  notify: function (channel, message) {\n"
+                                       "    probe.log(channel + ' ' + message.id + ' ' + message.argCount);\n"
+                                       "  }\n"
+                                       "});\n");
+    Variant argument;
+    ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
+    ASSERT_EQ(probe->kept.kind(), Variant::kObject);
+    AutoPtr<IScriptObject> stub(m_manager->wrapScriptObject(probe->kept.objectValue()));
+    ASSERT_NE(stub.get(), nullptr);
+    probe->kept.clear();
+    IObserver* observer = nullptr;
+    ASSERT_EQ(stub->queryInterface(kIidObserver, reinterpret_cast<void**>(&observer)), kResultOk);
+
+    ChannelObserver channel("Zyn.PlugIns", observer);
+    channel.setObserving(true);
+    ClassInfo info;
+    info.classID.fromCString("{6A5D2E10-0000-0000-0000-0000000000F1}");
+    info.name = String("Extra");
+    info.category = String("Extras");
+    m_factory->registerClass(info, &newDuktapeEngine, nullptr);
+    EXPECT_EQ(m_registry->updateFactory(m_factory.get()), kResultOk);
+    channel.setObserving(false);
+    EXPECT_EQ(probe->lines, (std::vector<std::string>{"zyn.plugins ClassCategoryChanged 1"}));
+    EXPECT_TRUE(errors().empty());
+
+    // Released: the stub, its interface stub and the script object go.
+    observer->release();
+    stub = AutoPtr<IScriptObject>();
+    engine->context().setGlobalObject("probe", nullptr);
+    m_manager->collectGarbage(true);
+    EXPECT_EQ(probe->referenceCount(), 1);
+}
+
+}  // namespace duktape_engine_test

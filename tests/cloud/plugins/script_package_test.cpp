@@ -1,0 +1,348 @@
+// Script packages through the "Script" loader: trusted folders only, the
+// description and its ID, the uplink, the class factory, mounting and the
+// ordered tear-down with its leak report.
+#include "cloud/base/alert_event.h"
+#include "cloud/base/auto_ptr.h"
+#include "cloud/base/log_event_broadcaster.h"
+#include "cloud/base/main_thread.h"
+#include "cloud/base/variant.h"
+#include "cloud/class_registrations.h"
+#include "cloud/io/archive_handler.h"
+#include "cloud/io/package_info.h"
+#include "cloud/io/url.h"
+#include "cloud/plugins/duktape_engine.h"
+#include "cloud/plugins/plugin_manager.h"
+#include "cloud/plugins/script_package.h"
+#include "cloud/plugins/script_stubs.h"
+#include "cloud/plugins/scripting_manager.h"
+#include "cloud/system/package_handler.h"
+#include "tests/cloud/cloud_text.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace script_package_test {
+
+using namespace Zyn;
+namespace fs = std::filesystem;
+using cloud_test::narrow;
+
+std::vector<std::string> gWarnings;
+
+class WarningRecorder final : public IEventSink {
+public:
+    WarningRecorder() { getLogEventBroadcaster()->addListener(this); }
+    ~WarningRecorder() { getLogEventBroadcaster()->removeListener(this); }
+    Result queryInterface(const Iid&, void** object) override
+    {
+        *object = nullptr;
+        return kResultNoInterface;
+    }
+    std::uint32_t retain() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    Result reportEvent(const AlertEvent& event) override
+    {
+        if (event.severity == AlertSeverity::warning)
+            gWarnings.push_back(narrow(event.message));
+        return kResultOk;
+    }
+};
+
+Url folderUrl(const fs::path& path, std::int32_t type = kUrlFolder)
+{
+    Url url;
+    url.fromPosixPath(path.c_str(), type);
+    return url;
+}
+
+constexpr const char* kFactory =
+    "<ClassFactory>\n"
+    "  <ScriptClass classID=\"{C1A55000-0000-0000-0000-000000000001}\" name=\"Swing\" category=\"Grooves\"\n"
+    "               sourceFile=\"grooves.js\" functionName=\"makeSwing\"/>\n"
+    "</ClassFactory>\n";
+
+class ScriptPackageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Korvanta::loadCloudLibrary();
+        Threads::registerMainThread();
+        m_root = fs::path(SCRIPT_PACKAGE_ROOT) /
+                 (std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root);
+        fs::permissions(m_root.parent_path(), fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        fs::permissions(m_root, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+        PlugInManager::instance().addTrustedFolder(folderUrl(m_root));
+        gWarnings.clear();
+        ArchiveHandler::setWarningSink([](const char* text) { gWarnings.emplace_back(text); });
+        PackageHandler::setWarningSink([](const char* text) { gWarnings.emplace_back(text); });
+        // Started, so that releasing a package gives its factory back.
+        ScriptingManager::instance().registerPackage("fixture", &m_fixture, true);
+        m_started = true;
+    }
+    // The framework's stubs and the JavaScript engine in the registry, then
+    // the manager started again; the caller unregisters the factory.
+    AutoPtr<ClassFactory> startWithJavaScript()
+    {
+        registerFrameworkStubClasses();
+        stopScripting();
+        AutoPtr<ClassFactory> engines(new ClassFactory);
+        registerDuktapeEngine(*engines.get());
+        PlugInManager::instance().registerFactory(engines.get());
+        ScriptingManager::instance().registerPackage("fixture", &m_fixture, true);
+        m_started = true;
+        return engines;
+    }
+    void stopScripting()
+    {
+        if (m_started)
+            ScriptingManager::instance().unregisterPackage(&m_fixture, true);
+        m_started = false;
+    }
+    void TearDown() override
+    {
+        stopScripting();
+        ArchiveHandler::setWarningSink(nullptr);
+        PackageHandler::setWarningSink(nullptr);
+        fs::remove_all(m_root);
+    }
+    fs::path package(const std::string& name, const std::string& metainfo, const char* factory = kFactory)
+    {
+        const fs::path folder = m_root / name;
+        fs::create_directories(folder);
+        fs::permissions(folder, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
+        if (!metainfo.empty())
+            std::ofstream(folder / "metainfo.xml") << metainfo;
+        if (factory != nullptr)
+            std::ofstream(folder / "classfactory.xml") << factory;
+        return folder;
+    }
+    static std::string description(const char* id, const char* more = "")
+    {
+        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MetaInformation Package:ID=\"") + id +
+               "\" " + more + "/>\n";
+    }
+    ICodeResource* load(const Url& url)
+    {
+        ICodeResource* resource = reinterpret_cast<ICodeResource*>(1);
+        const Result result = ScriptCodeLoader::instance().createCodeResource(resource, url);
+        EXPECT_EQ(result == kResultOk, resource != nullptr);
+        return resource;
+    }
+    std::size_t count(const std::string& part) const
+    {
+        std::size_t found = 0;
+        for (const std::string& warning : gWarnings)
+            found += warning.find(part) != std::string::npos ? 1 : 0;
+        return found;
+    }
+
+    fs::path m_root;
+    WarningRecorder m_recorder;
+    UID m_fixture{0x5A, 0, 0, {0, 0, 0, 0, 0, 0, 0, 9}};
+    bool m_started = false;
+};
+
+TEST_F(ScriptPackageTest, ADescriptionFileNamesItsFolderAndTheFactoryComesFromTheFile)
+{
+    const fs::path folder = package("grooves", description("test.grooves"));
+    ICodeResource* resource = load(folderUrl(folder / "metainfo.xml", kUrlFile));
+    ASSERT_NE(resource, nullptr);
+    EXPECT_STREQ(resource->getType(), "Script");
+    ASSERT_NE(resource->getClassFactory(), nullptr);
+    EXPECT_EQ(resource->getClassFactory()->getNumClasses(), 1);
+    Url path;
+    ASSERT_TRUE(resource->getPath(path));
+    EXPECT_TRUE(path.isEqualUrl(folderUrl(folder), false));
+    ASSERT_NE(resource->getMetaInfo(), nullptr);
+
+    gWarnings.clear();
+    resource->release();
+    EXPECT_EQ(count("Detected Scripting Leak!"), 0u);
+
+    // Unmounted with it: the same ID loads again.
+    ICodeResource* again = load(folderUrl(folder));
+    ASSERT_NE(again, nullptr);
+    IClassFactory* kept = again->getClassFactory();
+    stopScripting();
+    gWarnings.clear();
+    again->release();
+    // The manager has stopped: the factory is reported once and not released.
+    EXPECT_EQ(count("Detected Scripting Leak!"), 1u);
+    EXPECT_EQ(kept->getNumClasses(), 1);
+    kept->release();
+}
+
+TEST_F(ScriptPackageTest, AnExecutableScriptBuildsTheFactoryAndFallsBackToTheFile)
+{
+    AutoPtr<ClassFactory> engines = startWithJavaScript();
+    ASSERT_GT(ScriptingManager::instance().engineCount(), 0);
+    const fs::path folder =
+        package("executable", description("test.executable", "CodeResource:Executable=\"main.js\""), nullptr);
+    std::ofstream(folder / "main.js") << "({ ZynGetClassFactory: function (uplink) {\n"
+                                         "    return { queryInterface: function (iid) { return this; },\n"
+                                         "             getNumClasses: function () { return 2; },\n"
+                                         "             where: uplink.path };\n"
+                                         "} })\n";
+    ICodeResource* resource = load(folderUrl(folder));
+    ASSERT_NE(resource, nullptr);
+    ASSERT_NE(resource->getClassFactory(), nullptr);
+    EXPECT_EQ(resource->getClassFactory()->getNumClasses(), 2);
+    resource->release();
+
+    // A script that does not run: the description file serves.
+    const fs::path broken =
+        package("broken", description("test.broken", "CodeResource:Executable=\"main.js\""));
+    std::ofstream(broken / "main.js") << "this is not JavaScript";
+    ICodeResource* fallback = load(folderUrl(broken));
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback->getClassFactory()->getNumClasses(), 1);
+    fallback->release();
+
+    // A factory function that gives nothing fails without the fallback.
+    const fs::path empty = package("empty", description("test.empty", "CodeResource:Executable=\"main.js\""));
+    std::ofstream(empty / "main.js") << "({ ZynGetClassFactory: function (uplink) { return 0; } })";
+    EXPECT_EQ(load(folderUrl(empty)), nullptr);
+    stopScripting();
+    PlugInManager::instance().unregisterFactory(engines.get());
+}
+
+TEST_F(ScriptPackageTest, TwoClassesOfOneSourceFileRunItOnce)
+{
+    AutoPtr<ClassFactory> engines = startWithJavaScript();
+    ASSERT_GT(ScriptingManager::instance().engineCount(), 0);
+    const fs::path folder = package(
+        "shared", description("test.shared"),
+        "<ClassFactory>\n"
+        "  <ScriptClass classID=\"{C1A55000-0000-0000-0000-000000000001}\" name=\"Swing\" category=\"Grooves\"\n"
+        "               sourceFile=\"grooves.js\" functionName=\"makeSwing\"/>\n"
+        "  <ScriptClass classID=\"{C1A55000-0000-0000-0000-000000000002}\" name=\"Shuffle\" category=\"Grooves\"\n"
+        "               sourceFile=\"grooves.js\" functionName=\"makeShuffle\"/>\n"
+        "  <ScriptClass classID=\"{C1A55000-0000-0000-0000-000000000003}\" name=\"Gone\" category=\"Grooves\"\n"
+        "               sourceFile=\"missing.js\" functionName=\"make\"/>\n"
+        "</ClassFactory>\n");
+    std::ofstream(folder / "grooves.js")
+        << "var global = (function () { return this; })();\n"
+           "global.runs = (global.runs || 0) + 1;\n"
+           "({ makeSwing: function (uplink) { return { kind: 'swing', runs: global.runs }; },\n"
+           "   makeShuffle: function (uplink) { return { kind: 'shuffle', runs: global.runs,\n"
+           "                                            home: uplink.packageInfo != null }; } })\n";
+    ICodeResource* resource = load(folderUrl(folder));
+    ASSERT_NE(resource, nullptr);
+    IClassFactory* factory = resource->getClassFactory();
+    ASSERT_NE(factory, nullptr);
+    struct Row {
+        const char* classID;
+        const char* kind;
+    };
+    const Row rows[] = {{"{C1A55000-0000-0000-0000-000000000001}", "swing"},
+                        {"{C1A55000-0000-0000-0000-000000000002}", "shuffle"},
+                        {"{C1A55000-0000-0000-0000-000000000001}", "swing"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.classID);
+        UID id;
+        ASSERT_TRUE(id.fromCString(row.classID));
+        void* object = nullptr;
+        ASSERT_EQ(factory->createInstance(id, kIidScriptObject, &object), kResultOk);
+        AutoPtr<IScriptObject> instance(static_cast<IScriptObject*>(object));
+        Variant value;
+        ASSERT_TRUE(instance->getProperty(value, "kind"));
+        EXPECT_EQ(narrow(value.asString()), row.kind);
+        ASSERT_TRUE(instance->getProperty(value, "runs"));
+        EXPECT_EQ(value.toInt(), 1);
+    }
+    UID gone;
+    ASSERT_TRUE(gone.fromCString("{C1A55000-0000-0000-0000-000000000003}"));
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(factory->createInstance(gone, kIidScriptObject, &object), kResultClassNotFound);
+    EXPECT_EQ(object, nullptr);
+    resource->release();
+    stopScripting();
+    PlugInManager::instance().unregisterFactory(engines.get());
+}
+
+TEST_F(ScriptPackageTest, ATranslationTableThatDoesNotLoadIsAWarningOnly)
+{
+    const fs::path folder =
+        package("translated", description("test.translated", "Package:TranslationFile=\"missing.mo\""));
+    gWarnings.clear();
+    ICodeResource* resource = load(folderUrl(folder));
+    ASSERT_NE(resource, nullptr);
+    EXPECT_LE(count("Failed to load Translation Table of test.translated!"), 1u);
+    resource->release();
+}
+
+TEST_F(ScriptPackageTest, TheUplinkAnswersPathAndPackageInfoOnly)
+{
+    const fs::path folder = package("uplink", description("test.uplink"));
+    PackageHandler& packages = PackageHandler::instance();
+    AutoPtr<FolderPackage> opened(packages.openPackage(folderUrl(folder)));
+    ASSERT_NE(opened.get(), nullptr);
+    AutoPtr<PackageInfo> info(static_cast<PackageInfo*>(newPackageInfo()));
+    AutoPtr<ScriptUplink> uplink(new ScriptUplink(*info.get(), folderUrl(folder)));
+    Variant value;
+    EXPECT_TRUE(uplink->getProperty(value, "path"));
+    EXPECT_EQ(value.kind(), Variant::kObject);
+    EXPECT_TRUE(uplink->getProperty(value, "packageInfo"));
+    EXPECT_FALSE(uplink->getProperty(value, "Path"));
+    EXPECT_FALSE(uplink->getProperty(value, "packageinfo"));
+}
+
+TEST_F(ScriptPackageTest, ASecondPackageOfOneIdStaysUnmounted)
+{
+    const fs::path first = package("first", description("test.same"));
+    const fs::path second = package("second", description("test.same"));
+    ICodeResource* one = load(folderUrl(first));
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(load(folderUrl(second)), nullptr);
+    EXPECT_EQ(count("A package with the same ID already exists: test.same"), 1u);
+    EXPECT_FALSE(PackageHandler::instance().isMountedLocation(folderUrl(second / "classfactory.xml", kUrlFile)));
+    one->release();
+}
+
+TEST_F(ScriptPackageTest, PackagesThatDoNotLoad)
+{
+    struct Row {
+        const char* name;
+        std::string metainfo;
+        const char* factory;
+        std::vector<std::string> warnings;
+    };
+    const Row rows[] = {
+        {"empty-id", description("", "Package:TranslationFile=\"strings.mo\""), kFactory, {}},
+        {"no-description", "", kFactory, {}},
+        {"wrong-root", "<Description Package:ID=\"x\"/>", kFactory, {"Failed to load \"metainfo.xml\" from package!\n"}},
+        {"no-factory", description("test.nofactory"), nullptr, {}},
+        {"bad-factory", description("test.badfactory"), "<Factory/>",
+         {"Failed to load \"classfactory.xml\" from package!\n"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path folder = package(row.name, row.metainfo, row.factory);
+        gWarnings.clear();
+        EXPECT_EQ(load(folderUrl(folder)), nullptr);
+        EXPECT_EQ(gWarnings, row.warnings);
+    }
+}
+
+TEST_F(ScriptPackageTest, APackageOutsideTheTrustedFoldersIsRefused)
+{
+    const fs::path temp = fs::temp_directory_path() / ("script-package-" + std::to_string(::getpid()));
+    fs::create_directories(temp);
+    std::ofstream(temp / "metainfo.xml") << description("test.temp");
+    std::ofstream(temp / "classfactory.xml") << kFactory;
+    gWarnings.clear();
+    EXPECT_EQ(load(folderUrl(temp)), nullptr);
+    EXPECT_EQ(count("refused"), 1u);
+    fs::remove_all(temp);
+}
+
+}  // namespace script_package_test
