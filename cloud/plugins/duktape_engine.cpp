@@ -625,6 +625,7 @@ public:
         return kResultOk;
     }
     void terminate() override { m_initialized = false; }
+    bool canTerminate() override { return true; }
 
 private:
     FileType m_type;

@@ -9,6 +9,7 @@
 #include "cloud/base/object.h"
 #include "cloud/base/uid.h"
 #include "cloud/base/zyn_string.h"
+#include "cloud/plugins/component.h"
 
 #include <cstdint>
 
@@ -22,7 +23,6 @@ class Message;
 class Variant;
 
 inline constexpr Iid kIidScriptEngine = iidFromText("{24D03483-AC99-41EA-9708-E6FAF02F43B2}");
-inline constexpr Iid kIidComponent = iidFromText("{11688BDB-F961-4535-ACDA-1D29758EC6C8}");
 inline constexpr Iid kIidScript = iidFromText("{8283AFEE-0712-4F07-86C4-CD3AD80B83A6}");
 inline constexpr Iid kIidScriptingEnvironment = iidFromText("{2D3300FD-0009-4BC9-B75B-9CB41B5B4B4F}");
 inline constexpr Iid kIidScriptHostServices = iidFromText("{2DDB7BF9-89A9-494D-8525-67CC6B5C50BF}");
@@ -63,16 +63,6 @@ public:
 
 protected:
     ~IPackageLocation() = default;
-};
-
-class IComponent : public IUnknown {
-public:
-    // 0 on success.
-    virtual Result initialize(IUnknown* host) = 0;
-    virtual void terminate() = 0;
-
-protected:
-    ~IComponent() = default;
 };
 
 // One engine's running state.

@@ -72,6 +72,8 @@ public:
         Variant result;
         call(result, "terminate", {});
     }
+    // The script is not asked.
+    bool canTerminate() override { return true; }
 };
 
 class ObserverStub final : public InterfaceStub, public IObserver {

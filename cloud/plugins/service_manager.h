@@ -8,6 +8,7 @@
 #include "cloud/base/object.h"
 #include "cloud/base/uid.h"
 #include "cloud/base/zyn_string.h"
+#include "cloud/plugins/component.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,19 +21,8 @@ class IClassFactory;
 class Settings;
 class XmlSettings;
 
-inline constexpr Iid kIidComponent = iidFromText("{11688BDB-F961-4535-ACDA-1D29758EC6C8}");
 inline constexpr Iid kIidServiceDescription = iidFromText("{5FAF6E77-C827-4A53-8AB6-8984D7560458}");
 inline constexpr Iid kIidServiceManager = iidFromText("{6BFCF21F-1D40-4DA5-8F34-B92CF432E65E}");
-
-class IComponent : public IUnknown {
-public:
-    virtual Result initialize(IUnknown* context) = 0;
-    virtual void terminate() = 0;
-    virtual bool canTerminate() = 0;
-
-protected:
-    ~IComponent() = default;
-};
 
 // Service kinds.
 inline constexpr std::int32_t kProgramService = 0;

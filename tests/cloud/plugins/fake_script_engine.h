@@ -168,6 +168,7 @@ public:
         return m_row.starts ? Zyn::kResultOk : Zyn::kResultFailed;
     }
     void terminate() override { add("terminate"); }
+    bool canTerminate() override { return true; }
 
 private:
     void add(const std::string& call) { log().push_back(std::string(m_row.name) + "." + call); }
