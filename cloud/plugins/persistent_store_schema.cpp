@@ -1,0 +1,339 @@
+// The persistent store's mapping: the class table read, tables, link tables,
+// indexes and views made or extended, and the statements of each class.
+#include "cloud/plugins/persistent_store.h"
+
+#include "cloud/plugins/persistent_store_helpers.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace Zyn {
+
+using namespace store_detail;
+
+void PersistentStore::readClassTable()
+{
+    ISqlConnection& connection = *m_connection.get();
+    if (!connection.tableExists("_classes")) {
+        connection.execute("create table _classes (cid INTEGER PRIMARY KEY, class TEXT)");
+        return;
+    }
+    AutoPtr<ISqlStatement> statement(connection.prepare("select cid, class from _classes"));
+    ISqlCursor* raw = nullptr;
+    if (!statement || !statement->executeQuery(raw) || raw == nullptr)
+        return;
+    AutoPtr<ISqlCursor> cursor(raw);
+    while (cursor->next()) {
+        const std::int64_t cid = cursor->getInt64(0);
+        const CString name = cursor->getText(1);
+        if (PersistentClass* type = findClass(name.chars()))
+            type->cid = cid;
+    }
+}
+
+void PersistentStore::buildMapping()
+{
+    readClassTable();
+    for (PersistentClass* type : m_classes) {
+        if (const MetaClass* parentType = type->classType->parent) {
+            type->parent = findClass(parentType->getClassName());
+            if (type->parent == type)
+                type->parent = nullptr;
+            if (type->parent != nullptr)
+                type->parent->subclasses.push_back(type);
+        }
+        for (auto& member : type->members) {
+            if ((member->kind() == kMemberReference || member->kind() == kMemberContainer) &&
+                !member->referencedName.isEmpty())
+                member->referenced = findClass(member->referencedName.chars());
+        }
+        if (type->cid != -1)
+            continue;
+        if (!m_classInsert)
+            m_classInsert.reset(m_connection->prepare("insert into _classes (class) values (?)"));
+        if (!m_classInsert)
+            continue;
+        m_classInsert->bindText(0, type->storageName());
+        type->cid = m_classInsert->executeInsert();
+    }
+    for (PersistentClass* type : m_classes) {
+        if (type->mode != kMapAsBase)
+            continue;
+        std::int32_t resolved = kMapOwnTable;
+        for (PersistentClass* up = type->parent; up != nullptr; up = up->parent) {
+            if (up->mode != kMapAsBase) {
+                resolved = up->mode;
+                break;
+            }
+        }
+        type->mode = resolved;
+    }
+    for (PersistentClass* type : m_classes) {
+        if (type->mode == kMapOwnTable) {
+            PersistentTable& table = findOrCreateTable(type->storageName(), false);
+            auto ref = std::make_unique<PersistentTableRef>();
+            ref->tableName = table.name;
+            PersistentTableRef& reference = *ref;
+            type->tables.push_back(std::move(ref));
+            std::vector<const PersistentClass*> chain;
+            for (const PersistentClass* up = type->parent; up != nullptr; up = up->parent)
+                chain.insert(chain.begin(), up);
+            for (const PersistentClass* owner : chain)
+                addMembers(*type, *owner, table, reference);
+            addMembers(*type, *type, table, reference);
+        } else if (type->mode == kMapSplitTables) {
+            if (type->parent != nullptr) {
+                for (const auto& parentRef : type->parent->tables) {
+                    auto ref = std::make_unique<PersistentTableRef>();
+                    ref->tableName = parentRef->tableName;
+                    type->tables.push_back(std::move(ref));
+                }
+                for (const auto& parentBinding : type->parent->bindings) {
+                    auto binding = std::make_unique<PersistentColumnBinding>();
+                    binding->member = parentBinding->member;
+                    for (auto& ref : type->tables) {
+                        if (same(ref->tableName, parentBinding->table->tableName.chars())) {
+                            binding->table = ref.get();
+                            break;
+                        }
+                    }
+                    type->bindings.push_back(std::move(binding));
+                }
+            }
+            if (!type->members.empty()) {
+                PersistentTable& table = findOrCreateTable(type->storageName(), false);
+                auto ref = std::make_unique<PersistentTableRef>();
+                ref->tableName = table.name;
+                PersistentTableRef& reference = *ref;
+                type->tables.push_back(std::move(ref));
+                addMembers(*type, *type, table, reference);
+            }
+        }
+    }
+}
+
+void PersistentStore::addMembers(PersistentClass& type, const PersistentClass& owner, PersistentTable& table,
+                                 PersistentTableRef& ref)
+{
+    for (const auto& member : owner.members) {
+        const bool indexed = (member->flags & kMemberIndexed) != 0;
+        switch (member->kind()) {
+        case kMemberReference: {
+            std::string cidColumn = "c";
+            cidColumn += member->columnName.chars();
+            addColumn(table, cidColumn.c_str(), 2, false);
+            addColumn(table, member->columnName.chars(), 2, indexed);
+            break;
+        }
+        case kMemberContainer:
+            break;
+        default:
+            addColumn(table, member->columnName.chars(), columnTypeOf(member->typeCode), indexed);
+            break;
+        }
+        auto binding = std::make_unique<PersistentColumnBinding>();
+        binding->member = member.get();
+        binding->table = &ref;
+        type.bindings.push_back(std::move(binding));
+        if (member->kind() == kMemberContainer) {
+            std::string name = "_";
+            name += table.name.chars();
+            name += member->columnName.chars();
+            member->linkTable = &findOrCreateTable(name.c_str(), true);
+        }
+    }
+}
+
+PersistentTable& PersistentStore::findOrCreateTable(const char* name, bool link)
+{
+    for (auto& table : m_tables) {
+        if (same(table->name, name))
+            return *table;
+    }
+    auto table = std::make_unique<PersistentTable>();
+    table->name = CString(name);
+    if (link) {
+        for (const char* column : {"owner_oid", "owner_cid", "oid", "cid"})
+            addColumn(*table, column, 2, false);
+    } else {
+        addColumn(*table, "oid", 1, false);
+        addColumn(*table, "cid", 2, false);
+    }
+    m_tables.push_back(std::move(table));
+    return *m_tables.back();
+}
+
+void PersistentStore::createOrExtend(PersistentTable& table)
+{
+    ISqlConnection& connection = *m_connection.get();
+    const char* name = table.name.chars();
+    if (connection.tableExists(name)) {
+        for (const PersistentColumn& column : table.columns) {
+            if (connection.columnExists(name, column.name.chars()))
+                continue;
+            std::string sql = "alter table ";
+            sql += name;
+            sql += " add column ";
+            sql += column.name.chars();
+            sql += columnTypeText(column.type);
+            connection.execute(sql.c_str());
+        }
+    } else {
+        std::string sql = "create table ";
+        sql += name;
+        sql += " (";
+        for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            if (i > 0)
+                sql += ",";
+            sql += table.columns[i].name.chars();
+            sql += columnTypeText(table.columns[i].type);
+        }
+        sql += ")";
+        connection.execute(sql.c_str());
+    }
+    for (std::size_t index : table.indexed) {
+        const char* column = table.columns[index].name.chars();
+        std::string sql = "create index if not exists ";
+        sql += name;
+        sql += column;
+        sql += " on ";
+        sql += name;
+        sql += " (";
+        sql += column;
+        sql += ")";
+        connection.execute(sql.c_str());
+    }
+}
+
+void PersistentStore::buildView(PersistentClass& type)
+{
+    if (type.tables.empty() || m_connection->viewExists(type.viewName.chars()))
+        return;
+    std::string members;
+    for (const auto& binding : type.bindings) {
+        const PersistentMember& member = *binding->member;
+        if (member.kind() == kMemberContainer)
+            continue;
+        if (member.kind() == kMemberReference) {
+            members += ",c";
+            members += member.columnName.chars();
+        }
+        members += ",";
+        members += member.columnName.chars();
+    }
+    std::string sql = "create view ";
+    sql += type.viewName.chars();
+    if (type.tables.size() == 1) {
+        sql += " as select oid, cid";
+        sql += members;
+        sql += " from ";
+        sql += type.tables[0]->tableName.chars();
+        sql += " where cid=";
+        SqlConditionWriter writer;
+        Variant cid;
+        cid.setInt64(type.cid);
+        writer.writeValue(cid);
+        sql += writer.text().chars();
+    } else {
+        sql += " as select a.oid as oid, a.cid as cid";
+        sql += members;
+        sql += " from ";
+        for (std::size_t i = 0; i < type.tables.size(); ++i) {
+            if (i > 0)
+                sql += ",";
+            sql += type.tables[i]->tableName.chars();
+            sql += " ";
+            sql += static_cast<char>('a' + i % 26);
+        }
+        sql += " where";
+        for (std::size_t i = 1; i < type.tables.size(); ++i) {
+            if (i > 1)
+                sql += " AND";
+            sql += " a.oid= ";
+            sql += static_cast<char>('a' + i % 26);
+            sql += ".oid";
+        }
+    }
+    m_connection->execute(sql.c_str());
+}
+
+void PersistentStore::buildStatements(PersistentClass& type)
+{
+    ISqlConnection& connection = *m_connection.get();
+    std::string load = "select * from ";
+    load += type.viewName.chars();
+    load += " where oid=?";
+    type.load.reset(connection.prepare(load.c_str()));
+    for (auto& ref : type.tables) {
+        std::string insert = "insert into ";
+        insert += ref->tableName.chars();
+        insert += "(oid,cid";
+        std::string values = ")values(?,?";
+        std::string update = "update ";
+        update += ref->tableName.chars();
+        update += " set ";
+        std::int32_t n = 0;
+        bool any = false;
+        for (auto& binding : type.bindings) {
+            if (binding->table != ref.get())
+                continue;
+            any = true;
+            PersistentMember& member = *binding->member;
+            if (member.kind() == kMemberContainer) {
+                type.hasContainers = true;
+                if (PersistentTable* link = member.linkTable) {
+                    if (!link->insert) {
+                        std::string sql = "insert into ";
+                        sql += link->name.chars();
+                        sql += "(owner_oid,owner_cid,oid,cid)values(?,?,?,?)";
+                        link->insert.reset(connection.prepare(sql.c_str()));
+                    }
+                    if (!link->select) {
+                        std::string sql = "select oid,cid from ";
+                        sql += link->name.chars();
+                        sql += " where owner_oid=? and owner_cid=?";
+                        link->select.reset(connection.prepare(sql.c_str()));
+                    }
+                }
+                binding->parameterIndex = n;
+                type.memberNames.push_back(member.name);
+                continue;
+            }
+            if (member.kind() == kMemberReference) {
+                insert += ",c";
+                insert += member.columnName.chars();
+                values += ",?";
+                if (n > 0)
+                    update += ",";
+                update += "c";
+                update += member.columnName.chars();
+                update += "=?";
+                ++n;
+            }
+            insert += ",";
+            insert += member.columnName.chars();
+            values += ",?";
+            if (n > 0)
+                update += ",";
+            update += member.columnName.chars();
+            update += "=?";
+            binding->parameterIndex = n;
+            type.memberNames.push_back(member.name);
+            ++n;
+        }
+        // Every table takes its row, also one that holds none of the class's columns.
+        ref->insert.reset(connection.prepare((insert + values + ")").c_str()));
+        if (any && n > 0)
+            ref->update.reset(connection.prepare((update + " where oid=?").c_str()));
+        ref->setColumnCount = n;
+    }
+    for (auto& ref : type.tables) {
+        std::string sql = "delete from ";
+        sql += ref->tableName.chars();
+        sql += " where oid=?";
+        ref->remove.reset(connection.prepare(sql.c_str()));
+    }
+}
+
+}  // namespace Zyn
