@@ -16,7 +16,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
-#include "ui-win32/qelscorewindow_view_app.h"
+#include "ui-win32/qelscorewindow_view_owner.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/app_services.h"
@@ -44,24 +44,11 @@ protected:
     void runEvent(const std::function<void()>& handler) override { guardedCall(handler); }
 };
 
-// What the panel's view asks of the score window.
-class Handwriting_owner final : public UI_view_owner, public UI_handwriting_owner {
+// What the panel's view asks of the score window: a key pressed on it goes
+// to the score view as it is; releases and characters go nowhere.
+class Handwriting_owner final : public Score_window_view_owner, public UI_handwriting_owner {
 public:
-    explicit Handwriting_owner(QelScoreWindow& window) : m_window(window) {}
-    UI_state* editingState() override { return m_window.m_ui_state; }
-    Score_document* document() override { return m_window.m_doc != nullptr ? &m_window.m_doc->model() : nullptr; }
-    Score_part* currentPartStream() override { return nullptr; }
-    UI_preferences* interfacePreferences() override { return nullptr; }
-    void publishInterfacePreferences() override {}
-    void setCommandArgument(std::int32_t value) override
-    {
-        if (m_window.m_ui_state != nullptr)
-            m_window.m_ui_state->m_custom_data_from_ui = static_cast<std::uint32_t>(value);
-    }
-    void performAction(std::int32_t command, std::int32_t refresh) override
-    {
-        m_window.performAction(command, refresh != 0);
-    }
+    using Score_window_view_owner::Score_window_view_owner;
     void forwardKeyDown(std::uint32_t key, std::uint32_t, std::uint32_t flags) override
     {
         if (QelScoreView* view = m_window.view()) {
@@ -73,28 +60,11 @@ public:
     }
     void forwardKeyUp(std::uint32_t) override {}
     void forwardChar(char32_t, std::uint32_t, std::uint32_t) override {}
-    void closeView(QelBaseInterfaceView*) override {}
-    void viewClosed(QelBaseInterfaceView*) override {}
-    void showPanelMessage(const ustring&, const ustring&) override {}
-    ustring chooseFileTarget(const UI_interface&) override { return {}; }
-    const void* interfaceSettings() override { return nullptr; }
-    void loadInterfaceTheme(Canvas_resources& resources) override
-    {
-        const ustring theme = lockedAppPreferences()->m_theme;
-        ::loadInterfaceTheme(nullptr, resources, theme);
-    }
-    bool flashScreenUpdates() const override { return false; }
-    void updateFromState() override { m_window.updateFromState(); }
-    UI_view_application* application() override { return &m_application; }
     // The pen rested on the panel.
     void recognizeInk(const UI_stroke_list& strokes, Score_layout& strip) override
     {
         m_window.applyHandwritingResult(strokes, strip);
     }
-
-private:
-    QelScoreWindow& m_window;
-    Window_view_application m_application;
 };
 
 class Handwriting_view final : public QelDockedInterfaceView {

@@ -17,7 +17,7 @@
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui-win32/qelscoreview.h"
-#include "ui-win32/qelscorewindow_view_app.h"
+#include "ui-win32/qelscorewindow_view_owner.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
@@ -34,11 +34,9 @@ namespace {
 class Floating_panel;
 
 // What a panel's view asks of the score window.
-class Panel_owner final : public UI_view_owner {
+class Panel_owner final : public Score_window_view_owner {
 public:
-    Panel_owner(QelScoreWindow& window, Floating_panel& panel) : m_window(window), m_panel(panel) {}
-    UI_state* editingState() override { return m_window.m_ui_state; }
-    Score_document* document() override { return m_window.m_doc != nullptr ? &m_window.m_doc->model() : nullptr; }
+    Panel_owner(QelScoreWindow& window, Floating_panel& panel) : Score_window_view_owner(window), m_panel(panel) {}
     // The part of the selection, null without a document or such a part.
     Score_part* currentPartStream() override
     {
@@ -55,29 +53,6 @@ public:
         if (m_window.m_ui_state != nullptr)
             m_window.m_ui_state->publishInterfacePreferences();
     }
-    void setCommandArgument(std::int32_t value) override
-    {
-        if (m_window.m_ui_state != nullptr)
-            m_window.m_ui_state->m_custom_data_from_ui = static_cast<std::uint32_t>(value);
-    }
-    void performAction(std::int32_t command, std::int32_t refresh) override
-    {
-        m_window.performAction(command, refresh != 0);
-    }
-    // Keys the panel does not use act on the score, shortcuts among them.
-    void forwardKeyDown(std::uint32_t key, std::uint32_t, std::uint32_t flags) override
-    {
-        m_character_taken = forwardKey(key, true, flags);
-    }
-    void forwardKeyUp(std::uint32_t key) override { forwardKey(key, false, 0); }
-    void forwardChar(char32_t character, std::uint32_t, std::uint32_t flags) override
-    {
-        // A press an accelerator took types nothing.
-        if (std::exchange(m_character_taken, false))
-            return;
-        if (QelScoreView* view = m_window.view())
-            view->takeCharacter(character, flags & ~kViewKeyRepeat);
-    }
     void closeView(QelBaseInterfaceView*) override;
     void viewClosed(QelBaseInterfaceView*) override;
     void showPanelMessage(const ustring& caption, const ustring& text) override
@@ -87,33 +62,10 @@ public:
     ustring chooseFileTarget(const UI_interface& panel) override { return chooseFileTargetPath(panel); }
     // The editing state's interface preferences: what the panels build from.
     const void* interfaceSettings() override { return interfacePreferences(); }
-    void loadInterfaceTheme(Canvas_resources& resources) override
-    {
-        const ustring theme = lockedAppPreferences()->m_theme;
-        ::loadInterfaceTheme(nullptr, resources, theme);
-    }
     bool flashScreenUpdates() const override { return m_window.m_flash_updates; }
-    void updateFromState() override { m_window.updateFromState(); }
-    UI_view_application* application() override { return &m_application; }
 
 private:
-    bool forwardKey(std::uint32_t key, bool down, std::uint32_t flags)
-    {
-        QelScoreView* view = m_window.view();
-        if (view == nullptr)
-            return false;
-        win::KeyEvent event;
-        event.down = down;
-        event.keysym = key;
-        event.repeat = (flags & kViewKeyRepeat) != 0;
-        event.modifiers = flags & ~kViewKeyRepeat;
-        return view->takeKey(event);
-    }
-
-    QelScoreWindow& m_window;
-    Window_view_application m_application;
     Floating_panel& m_panel;
-    bool m_character_taken = false;
 };
 
 class Floating_panel final : public QelPanelView {

@@ -12,8 +12,8 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
-#include "ui-win32/qelscorewindow_view_app.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
+#include "ui-win32/qelscorewindow_view_owner.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/util_localization.h"
@@ -26,71 +26,6 @@ namespace win = platform::window;
 namespace {
 
 constexpr char kToolbarSource[] = "qelscorewindow";
-
-// What the toolbar's view asks of the score window.
-class Toolbar_owner final : public UI_view_owner {
-public:
-    explicit Toolbar_owner(QelScoreWindow& window) : m_window(window) {}
-    UI_state* editingState() override { return m_window.m_ui_state; }
-    Score_document* document() override { return m_window.m_doc != nullptr ? &m_window.m_doc->model() : nullptr; }
-    Score_part* currentPartStream() override { return nullptr; }
-    UI_preferences* interfacePreferences() override { return nullptr; }
-    void publishInterfacePreferences() override {}
-    void setCommandArgument(std::int32_t value) override
-    {
-        if (m_window.m_ui_state != nullptr)
-            m_window.m_ui_state->m_custom_data_from_ui = static_cast<std::uint32_t>(value);
-    }
-    void performAction(std::int32_t command, std::int32_t refresh) override
-    {
-        m_window.performAction(command, refresh != 0);
-    }
-    // Keys go to the score, shortcuts among them.
-    void forwardKeyDown(std::uint32_t key, std::uint32_t, std::uint32_t flags) override
-    {
-        m_character_taken = forwardKey(key, true, flags);
-    }
-    void forwardKeyUp(std::uint32_t key) override { forwardKey(key, false, 0); }
-    void forwardChar(char32_t character, std::uint32_t, std::uint32_t flags) override
-    {
-        if (std::exchange(m_character_taken, false))
-            return;
-        if (QelScoreView* view = m_window.view())
-            view->takeCharacter(character, flags & ~kViewKeyRepeat);
-    }
-    // The toolbar is never closed on its own.
-    void closeView(QelBaseInterfaceView*) override {}
-    void viewClosed(QelBaseInterfaceView*) override {}
-    void showPanelMessage(const ustring&, const ustring&) override {}
-    ustring chooseFileTarget(const UI_interface&) override { return {}; }
-    const void* interfaceSettings() override { return nullptr; }
-    void loadInterfaceTheme(Canvas_resources& resources) override
-    {
-        const ustring theme = lockedAppPreferences()->m_theme;
-        ::loadInterfaceTheme(nullptr, resources, theme);
-    }
-    bool flashScreenUpdates() const override { return false; }
-    void updateFromState() override { m_window.updateFromState(); }
-    UI_view_application* application() override { return &m_application; }
-
-private:
-    bool forwardKey(std::uint32_t key, bool down, std::uint32_t flags)
-    {
-        QelScoreView* view = m_window.view();
-        if (view == nullptr)
-            return false;
-        win::KeyEvent event;
-        event.down = down;
-        event.keysym = key;
-        event.repeat = (flags & kViewKeyRepeat) != 0;
-        event.modifiers = flags & ~kViewKeyRepeat;
-        return view->takeKey(event);
-    }
-
-    QelScoreWindow& m_window;
-    Window_view_application m_application;
-    bool m_character_taken = false;
-};
 
 // The strip takes the window's width and never scrolls: its content is
 // kept to the window before each event and paint.
@@ -230,7 +165,8 @@ private:
     QelScoreWindow& m_window;
     QelInterfaceView m_view;
     Toolbar_host m_host;
-    Toolbar_owner m_owner;
+    // The toolbar is never closed on its own.
+    Score_window_view_owner m_owner;
     std::unique_ptr<win::Window> m_child;
     std::vector<std::int32_t> m_markers;
     float m_scale = 1.0f;
