@@ -71,6 +71,10 @@ protected:
         setenv(plugin_probe::kLogVariable, m_log.c_str(), 1);
         set("HOME", (root / "home").string());
         set("XDG_CONFIG_HOME", std::nullopt);
+        // A temporary folder of the test's own: the build, and so the scan root,
+        // may itself lie below the system's.
+        fs::create_directories(root / "tmp");
+        set("TMPDIR", (root / "tmp").string());
         information.setApplicationInfo(String("Korvanta Music"), String("Scrivo"), 5);
         m_previousInformation = getSystemInformation();
         setSystemInformation(&information);
