@@ -37,11 +37,13 @@
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/code_resource.h"
 #include "cloud/plugins/log_file.h"
+#include "cloud/plugins/object_table.h"
 #include "cloud/plugins/persistent_store.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/sqlite_engine.h"
 #include "cloud/plugins/script_class_factory.h"
 #include "cloud/plugins/scripting_host.h"
+#include "cloud/plugins/service_manager.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
 #include "cloud/system/error_handler.h"
@@ -284,6 +286,10 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::Message::metaClass(),
         // Subsystem 29, as far as it has code.
         &Zyn::ServiceInstance::metaClass(),
+        &Zyn::LogFile::metaClass(),
+        &Zyn::ObjectTable::metaClass(),
+        &Zyn::ServiceManager::metaClass(),
+        &Zyn::ServiceDescription::metaClass(),
         // Subsystems 30 and 31, as far as they have code.
         &Zyn::Cipher::metaClass(),
         &Zyn::TransferManager::metaClass(),

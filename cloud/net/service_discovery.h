@@ -19,7 +19,7 @@ inline constexpr Iid kIidServiceInstance = iidFromText("{FF8E73DD-5A02-45B0-B7C3
 inline constexpr Iid kIidDiscoveryPollingTask = iidFromText("{2BE33E57-C555-4D7C-AAB1-0F0409F9CD23}");
 
 // The numbers' meanings are the discovery layer's.
-struct ServiceDescription {
+struct ServiceInstanceDescription {
     String name;
     CString type;
     std::int32_t number = 6;
@@ -29,7 +29,7 @@ struct ServiceDescription {
 
 class IServiceInstance : public IUnknown {
 public:
-    virtual ServiceDescription& description() = 0;
+    virtual ServiceInstanceDescription& description() = 0;
     virtual CStringDictionary& properties() = 0;
 
 protected:
@@ -52,7 +52,7 @@ public:
     bool equals(const Object& other) const override;
     Object* clone() const override;
 
-    ServiceDescription& description() override { return m_description; }
+    ServiceInstanceDescription& description() override { return m_description; }
     CStringDictionary& properties() override { return m_properties; }
 
     // References the discovery layer keeps.
@@ -60,7 +60,7 @@ public:
     std::uint64_t secondReference = 0;
 
 private:
-    ServiceDescription m_description;
+    ServiceInstanceDescription m_description;
     CStringDictionary m_properties;
 };
 
