@@ -22,8 +22,10 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,13 @@ protected:
                  (std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         fs::create_directories(m_root);
+        // A temporary folder of the test's own, beside the root: the build, and so
+        // the root, may itself lie below the system's.
+        m_temp = m_root.string() + "-tmp";
+        fs::create_directories(m_temp);
+        const char* before = std::getenv("TMPDIR");
+        m_savedTemp = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+        setenv("TMPDIR", m_temp.c_str(), 1);
         fs::permissions(m_root.parent_path(), fs::perms::group_write | fs::perms::others_write,
                         fs::perm_options::remove);
         fs::permissions(m_root, fs::perms::group_write | fs::perms::others_write, fs::perm_options::remove);
@@ -113,6 +122,11 @@ protected:
         ArchiveHandler::setWarningSink(nullptr);
         PackageHandler::setWarningSink(nullptr);
         fs::remove_all(m_root);
+        fs::remove_all(m_temp);
+        if (m_savedTemp)
+            setenv("TMPDIR", m_savedTemp->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
     }
     fs::path package(const std::string& name, const std::string& metainfo, const char* factory = kFactory)
     {
@@ -146,6 +160,8 @@ protected:
     }
 
     fs::path m_root;
+    fs::path m_temp;
+    std::optional<std::string> m_savedTemp;
     WarningRecorder m_recorder;
     UID m_fixture{0x5A, 0, 0, {0, 0, 0, 0, 0, 0, 0, 9}};
     bool m_started = false;
