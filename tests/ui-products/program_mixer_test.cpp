@@ -3,15 +3,14 @@
 // server change the flute's track packet (the saved score shows it, and
 // Ctrl+Z takes nothing back); Ctrl+/ hides the window.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/window/program_session.h"
 #include "tests/ui-products/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -51,10 +50,8 @@ protected:
         const auto written = fs::last_write_time(path, error);
         session->useWindow(main);
         session->key('s', win::kControl);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_support::ProgramSession::kWaitMs);
-        while (fs::last_write_time(path, error) == written && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_NE(fs::last_write_time(path, error), written) << "the save rewrote the file";
+        EXPECT_TRUE(test_support::waitUntil([&] { return fs::last_write_time(path, error) != written; }))
+            << "the save rewrote the file";
         EXPECT_TRUE(session->waitForTitle("etude-for-two - Scrivo")) << session->title();
         return instrumentPacket(program_tests::dumpScore(path), "Flute");
     }
@@ -93,13 +90,7 @@ protected:
     // Polls the program's windows until the mixer's is gone.
     bool waitForMixerGone()
     {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(test_support::ProgramSession::kWaitMs);
-        while (std::chrono::steady_clock::now() < end) {
-            if (!mixerShown())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return test_support::waitUntil([&] { return !mixerShown(); });
     }
 };
 

@@ -11,6 +11,7 @@
 #include "core/core_property_ids.h"
 #include "platform/window/window.h"
 #include "score/model/score_model.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/window/test_input.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
@@ -27,7 +28,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 
 namespace win = platform::window;
 using namespace video_window;
@@ -41,13 +41,7 @@ constexpr std::uint32_t kVideoEscape = 0xff1b;
 template <class Done>
 bool waitFor(Done done, int timeoutMs = kWaitMs)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return test_support::waitUntil(done, timeoutMs / 1000.0);
 }
 
 // What a video window hands its score window, from the video thread.

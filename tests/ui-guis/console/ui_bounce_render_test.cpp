@@ -7,6 +7,7 @@
 #include "app/app_engine.h"
 #include "score/check/score_document_check.h"
 #include "score/model/score_model.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
@@ -17,12 +18,10 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -131,12 +130,13 @@ protected:
         ASSERT_TRUE(panel.m_want_edit);
         panel.performEdit(&m_model, nullptr, &m_state);
         panel.clearRequests();
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (panel.m_state != kBounceDone && std::chrono::steady_clock::now() < giveUp) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(33));
-            panel.refresh();
-        }
-        ASSERT_EQ(panel.m_state, kBounceDone) << "the render did not end";
+        ASSERT_TRUE(test_support::waitUntil(
+            [&] {
+                panel.refresh();
+                return panel.m_state == kBounceDone;
+            },
+            60.0))
+            << "the render did not end";
     }
 
     void expectWholeRender(const fs::path& path)
