@@ -9,18 +9,16 @@
 #include "score/model/score_model.h"
 #include "score/tracks/score_plugins.h"
 #include "tests/support/window/display_settle.h"
-#include "text/text_convert.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_menus.h"
 
+#include "bench/demo_window_bench.h"
 #include "bench/dialog_bench_display.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -31,14 +29,7 @@ struct Bench_window : Bench_x_server {
 
     Bench_window()
     {
-        resetLaunchScreenShown(true);
-        window = std::make_unique<QelScoreWindow>();
-        if (!window->onCreate(*display) ||
-            !window->openDocument(utf8StringToWide(SCRIVO_RESOURCES_FOLDER "/demo/etude-for-two.scrivo"), false,
-                                  false)) {
-            std::fprintf(stderr, "no score window\n");
-            std::abort();
-        }
+        window = openDemoWindow(*display);
         Score_model& model = window->m_doc->model();
         ensurePluginSlots(model);
         const Core_packet_list& header = model.headerPackets();

@@ -11,6 +11,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 
+#include "bench/demo_window_bench.h"
 #include "bench/dialog_bench_display.h"
 
 #include <benchmark/benchmark.h>
@@ -29,14 +30,7 @@ struct Bench_window : Bench_x_server {
 
     Bench_window()
     {
-        resetLaunchScreenShown(true);
-        window = std::make_unique<QelScoreWindow>();
-        if (!window->onCreate(*display) ||
-            !window->openDocument(utf8StringToWide(SCRIVO_RESOURCES_FOLDER "/demo/etude-for-two.scrivo"), false,
-                                  false)) {
-            std::fprintf(stderr, "no score window\n");
-            std::abort();
-        }
+        window = openDemoWindow(*display);
         // The demo's two instruments and 62 more, each used by the first
         // part; the master and eight buses.
         Score_model& model = window->m_doc->model();

@@ -18,6 +18,7 @@
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "util/app_data_folder.h"
 
+#include "bench/demo_window_bench.h"
 #include "bench/dialog_bench_display.h"
 
 #include <benchmark/benchmark.h>
@@ -81,14 +82,7 @@ struct Bench_window : Bench_x_server {
     Bench_window()
     {
         setAppDataFolder(utf8StringToWide(benchDataFolder().string()));
-        resetLaunchScreenShown(true);
-        window = std::make_unique<QelScoreWindow>();
-        if (!window->onCreate(*display) ||
-            !window->openDocument(utf8StringToWide(SCRIVO_RESOURCES_FOLDER "/demo/etude-for-two.scrivo"), false,
-                                  false)) {
-            std::fprintf(stderr, "no score window\n");
-            std::abort();
-        }
+        window = openDemoWindow(*display);
         test_support::settle(*display);
     }
 
