@@ -198,6 +198,12 @@ void Score_con_slur::choosePlacement(const Score_system& system)
     }
     m_staff_side = kStaffSideNone;
     m_conn_above = !(down == 0 && up > 0);
+    // A slur from a grace note leaves its head, on the side away from its stem.
+    if (m_start.cp_pos.m_grace_num != 0) {
+        const Score_object* grace = startObject(system);
+        if (grace != nullptr && grace->isNoteObject())
+            m_conn_above = !grace->isStemUp();
+    }
     sharedStaffSide(system);
 }
 
@@ -305,6 +311,7 @@ TPoint Score_con_slur::endPoint(Score_pasteup_ctx& ctx, const TPoint& start)
         float x = 0.0f;
         float y = 0.0f;
         Score_attach_request request = slurRequest(Score_attach_kind::OuterItem, m_conn_above, false);
+        request.m_from_grace = m_start.cp_pos.m_grace_num != 0 && m_end.cp_pos.m_grace_num == 0;
         object->attachPoint(ctx, request, x, y);
         x += frame->m_x;
         // A note straight above or below the start gives a level chord, not

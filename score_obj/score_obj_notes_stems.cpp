@@ -597,6 +597,8 @@ void Score_obj_notes::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_req
                 x = x0 + xc;
                 if (up_side)
                     x += 0.5f * xc;
+                else if (request.m_from_grace)
+                    x = x0 - 0.25f * S;  // clear of the stem below the head
                 else if (!beamed)
                     x -= 0.5f * S;
             }

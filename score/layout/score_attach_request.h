@@ -51,6 +51,8 @@ struct Score_attach_request {
     bool m_under_head = false;
     bool m_beside_head = false;
     bool m_avoid_collisions = false;
+    // Slurs: the curve comes from a grace note before this one.
+    bool m_from_grace = false;
     // Its corner relative to the attach point; an object may move it clear
     // of its own regions.
     TRect m_rect;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -247,4 +248,60 @@ TEST(EngravingCurves, ASlurOfAVoiceSharingItsStaffStaysOnItsStemSide)
         EXPECT_EQ(slurs, 2u);
     });
     curves::expectSystemsLikeGolden("slurs-two-voices", 110.0f, 130.0f, 40);
+}
+
+TEST(EngravingCurves, SlursFromGraceNotesLeaveTheGraceHeadAwayFromItsStem)
+{
+    // Four graces, stems up, each slurred to its main note: D5 and E5 with
+    // stems down, C5 after two beamed graces, A4 with its stem up. Every
+    // slur runs below, starts under its first grace's head and ends under
+    // its main head, left of a down stem and about level with its start.
+    layOutFixture("marks-grace-slurs", [](Score_model&, Score_layout& layout) {
+        std::vector<Placed_object> graces;
+        std::vector<Placed_object> mains;
+        for (const Placed_object& chord : objectsNamed(layout, "notes"))
+            (chord.object->m_grace_num != 0 ? graces : mains).push_back(chord);
+        ASSERT_EQ(graces.size(), 5u);
+        ASSERT_EQ(mains.size(), 4u);
+        const std::vector<std::size_t> first_grace = {0, 1, 2, 4};
+        std::size_t slurs = 0;
+        for (Score_system& system : layout.m_systems)
+            for (const auto& connector : system.m_connectors) {
+                auto* slur = dynamic_cast<Score_con_slur*>(connector.get());
+                if (slur == nullptr)
+                    continue;
+                ASSERT_LT(slurs, mains.size());
+                SCOPED_TRACE(slurs);
+                const Score_sys_staff& staff = system.m_staves[slur->m_staff_idx];
+                Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, slur->m_staff_idx);
+                Score_draw_opts options;
+                options.m_outline_only = true;
+                slur->draw(ctx, options);
+                ASSERT_FALSE(options.m_outline.empty());
+                EXPECT_FALSE(slur->m_conn_above) << "the slur stands over the grace's stem";
+                const Placed_object& grace = graces[first_grace[slurs]];
+                const Placed_object& main = mains[slurs];
+                const auto grace_head = curves::regionOf(layout, grace, kObjsubHead);
+                const auto main_head = curves::regionOf(layout, main, kObjsubHead);
+                ASSERT_TRUE(grace_head.has_value());
+                ASSERT_TRUE(main_head.has_value());
+                const float grace_x = grace.frame->m_x;
+                const float main_x = main.frame->m_x;
+                const TPoint start = options.m_outline.front();
+                const TPoint end = options.m_outline.back();
+                EXPECT_GE(start.x, grace_x + grace_head->x - 0.25f * staff.m_spc);
+                EXPECT_LE(start.x, grace_x + grace_head->x + grace_head->width + 0.25f * staff.m_spc);
+                EXPECT_LT(start.y, staff.m_center + grace_head->y) << "the slur starts above the grace head";
+                EXPECT_LT(end.y, staff.m_center + main_head->y) << "the slur ends above the main head";
+                if (main.object->isStemUp()) {
+                    EXPECT_GT(end.y, staff.m_center + main_head->y - 2.0f * staff.m_spc);
+                } else {
+                    EXPECT_LE(end.x, main_x + main_head->x) << "the slur ends across the main note's stem";
+                    EXPECT_LE(std::abs(end.y - start.y), staff.m_spc) << "the slur drops to the stem's tip";
+                }
+                ++slurs;
+            }
+        EXPECT_EQ(slurs, 4u);
+    });
+    curves::expectSystemsLikeGolden("marks-grace-slurs", 110.0f, 130.0f, 40);
 }
