@@ -699,6 +699,11 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
                 part.m_staves == 2 && !part.m_has_tab_staff && convByteProperty(*prev, PROP_STAFF, 1) != note.m_staff;
             items.push_back(note.m_item);
             items.writeToPacket(*prev);
+            // Marks of the whole chord written on a later member of it.
+            for (const std::int32_t id : {PROP_TREMOLO_TYPE, PROP_TREMOLO_NUMBER, PROP_ARTICULATION,
+                                          PROP_ARTICULATION_SIDE, PROP_ARPEGGIO})
+                if (note.m_packet.hasProperty(id) && !prev->hasProperty(id))
+                    prev->copyPropertyFrom(id, note.m_packet);
         } else {
             logMessage(kLogErrors, u"MusicXML: a chord note without a note before it was not imported");
         }

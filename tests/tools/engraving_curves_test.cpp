@@ -305,3 +305,22 @@ TEST(EngravingCurves, SlursFromGraceNotesLeaveTheGraceHeadAwayFromItsStem)
     });
     curves::expectSystemsLikeGolden("marks-grace-slurs", 110.0f, 130.0f, 40);
 }
+
+TEST(EngravingCurves, MarksOfAChordWrittenOnALaterNoteOfItAreKept)
+{
+    // Tremolos of 3 and 2 strokes written on the second and third notes of
+    // their chords and a staccato on the second: each chord draws its mark;
+    // the last chord's tremolo of 1 stroke, on its first note, as before.
+    layOutFixture("marks-chord-member-marks", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> chords = objectsNamed(layout, "notes");
+        ASSERT_EQ(chords.size(), 4u);
+        const std::int32_t strokes[] = {3, 2, 0, 1};
+        for (std::size_t i = 0; i < chords.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(chords[i].object->tremoloNumber(), strokes[i]);
+            EXPECT_EQ(curves::regionOf(layout, chords[i], kObjsubTremolo).has_value(), strokes[i] != 0);
+            EXPECT_EQ(curves::regionOf(layout, chords[i], kObjsubArticulation).has_value(), i == 2);
+        }
+    });
+    curves::expectSystemsLikeGolden("marks-chord-member-marks", 110.0f, 130.0f, 40);
+}
