@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 class Canvas_output;
@@ -72,6 +73,11 @@ struct Score_frame {
     std::map<std::int16_t, float> m_suborder_x;
     // Sorted by count (unsigned), staff index, suborder.
     std::vector<TPosition_info> m_positions;
+    // A frame crunched below its natural width: (natural x, actual x) at the
+    // frame's start, each count and the natural width; empty when the frame
+    // maps linearly. Made from the members above by updateCrunch; a new width
+    // or spacing clears it.
+    std::vector<std::pair<float, float>> m_crunch;
     // One per staff of the system, in staff order.
     std::vector<Score_box> m_boxes;
 
@@ -105,6 +111,23 @@ struct Score_frame {
     // The actual x of a natural x: m_fixed_left stays, m_natural_width lands
     // on W, linear between and beyond.
     float stretchX(float natural_x) const;
+    // The least x of each count: where what its items reach on the left
+    // clears what the counts before reach on the right, the counts standing
+    // at their natural x (from m_positions and m_xmap).
+    std::map<std::uint32_t, float> leastCountXs() const;
+    // How much narrower than its natural width the frame may be laid out
+    // with every count at least at its least x; 0 for a frame of a user
+    // width or without counts.
+    float crunchRoom() const;
+    // Fills m_crunch: a frame narrower than its natural width takes the room
+    // from the space each count has beyond its least x, so that crowded
+    // counts keep clear of each other. It stays linear when that keeps every
+    // count within `slack` (page units) of its least x, or when the room is
+    // too small.
+    void updateCrunch(float slack);
+    // The stretches of crunchRoom: (natural x at its end, the part of it that
+    // may give way); answers their sum.
+    float crunchSpans(std::vector<std::pair<float, float>>& spans) const;
     // The x of a count (-1 the start, -2 the end) for an item of a suborder
     // on a staff: a special suborder (below -999) has its own x, which starts
     // at 0 when first asked for; an unplaced count lies at the end (count 0

@@ -383,6 +383,7 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
     if (m_natural_width > 0.0f && !m_is_system_header && !m_is_system_trailer)
         m_natural_width += layout.spacesToUnits(layout.glyphSet(false).m_meas_end_space);
     m_positions = positions;
+    m_crunch.clear();
 }
 
 void Score_frame::setSuborderLeftSpace(float x, std::int16_t suborder)
@@ -393,10 +394,53 @@ void Score_frame::setSuborderLeftSpace(float x, std::int16_t suborder)
     }
 }
 
+std::map<std::uint32_t, float> Score_frame::leastCountXs() const
+{
+    std::map<std::uint32_t, float> least;
+    std::vector<float> reach;
+    std::vector<float> pending;
+    bool has_previous = false;
+    std::uint32_t previous = 0;
+    float previous_x = 0.0f;
+    for (const TPosition_info& entry : m_positions) {
+        if (!isMain(entry) || entry.m_staff_idx < 0 ||
+            (entry.m_kind != kPositionKindRhythmic && entry.m_kind != kPositionKindRhythmicAlt))
+            continue;
+        const auto count = static_cast<std::uint32_t>(entry.m_count);
+        const auto staff = static_cast<std::size_t>(entry.m_staff_idx);
+        if (staff >= reach.size()) {
+            reach.resize(staff + 1, 0.0f);
+            pending.resize(staff + 1, 0.0f);
+        }
+        if (has_previous && count != previous) {
+            for (std::size_t k = 0; k < reach.size(); ++k) {
+                if (pending[k] != 0.0f) {
+                    reach[k] = std::max(reach[k], pending[k] + previous_x);
+                    pending[k] = 0.0f;
+                }
+            }
+        }
+        const auto natural = m_xmap.find(count);
+        if (natural == m_xmap.end())
+            continue;
+        const float need = std::max(std::max(entry.m_left_space, entry.left_reaching) + reach[staff],
+                                    entry.left_frame_min);
+        auto [slot, added] = least.try_emplace(count, need);
+        if (!added)
+            slot->second = std::max(slot->second, need);
+        pending[staff] = std::max(pending[staff], entry.m_right_space);
+        has_previous = true;
+        previous = count;
+        previous_x = natural->second;
+    }
+    return least;
+}
+
 void Score_frame::setWidth(float width)
 {
     m_width = width;
     refreshBoxWidths();
+    m_crunch.clear();
 }
 
 void Score_frame::refreshBoxWidths()

@@ -31,8 +31,90 @@ double interpolate(double q, double lo_pos, double lo_x, double hi_pos, double h
 
 }  // namespace
 
+float Score_frame::crunchSpans(std::vector<std::pair<float, float>>& spans) const
+{
+    spans.clear();
+    const float fixed = m_fixed_left;
+    if (m_fixed_width > 0.0f || m_xmap.empty() || !(m_natural_width > fixed))
+        return 0.0f;
+    const std::map<std::uint32_t, float> least = leastCountXs();
+    float previous = fixed;
+    float room = 0.0f;
+    for (const auto& [count, x] : m_xmap) {
+        if (x < previous) {
+            spans.clear();
+            return 0.0f;
+        }
+        const auto it = least.find(count);
+        const float fixed_part = it != least.end() ? std::clamp(it->second - previous, 0.0f, x - previous) : 0.0f;
+        spans.emplace_back(x, x - previous - fixed_part);
+        room += spans.back().second;
+        previous = x;
+    }
+    if (m_natural_width < previous) {
+        spans.clear();
+        return 0.0f;
+    }
+    spans.emplace_back(m_natural_width, m_natural_width - previous);
+    return room + spans.back().second;
+}
+
+float Score_frame::crunchRoom() const
+{
+    std::vector<std::pair<float, float>> spans;
+    return crunchSpans(spans);
+}
+
+void Score_frame::updateCrunch(float slack)
+{
+    m_crunch.clear();
+    const float width = actualWidth();
+    if (m_scale != 1.0f || !(width < m_natural_width))
+        return;
+    // Each stretch from the start over the counts to the natural width, with
+    // the part of it that may give way.
+    std::vector<std::pair<float, float>> spans;
+    const float room = crunchSpans(spans);
+    const float shrink = m_natural_width - width;
+    if (!(room > 0.0f) || shrink > room)
+        return;
+    // Where narrowing every stretch alike keeps each count clear, it stays.
+    const float fixed = m_fixed_left;
+    const float ratio = (width - fixed) / (m_natural_width - fixed);
+    float natural_from = fixed;
+    bool clear = true;
+    for (const auto& [x, soft] : spans) {
+        const float span = x - natural_from;
+        clear = clear && span * ratio >= span - soft - slack;
+        natural_from = x;
+    }
+    if (clear)
+        return;
+    const float give = shrink / room;
+    m_crunch.reserve(spans.size() + 1);
+    m_crunch.emplace_back(fixed, fixed);
+    natural_from = fixed;
+    float actual = fixed;
+    for (const auto& [x, soft] : spans) {
+        actual += x - natural_from - soft * give;
+        m_crunch.emplace_back(x, actual);
+        natural_from = x;
+    }
+}
+
 float Score_frame::stretchX(float natural_x) const
 {
+    if (m_crunch.size() > 1 && natural_x >= m_crunch.front().first && natural_x <= m_crunch.back().first) {
+        const auto after = std::lower_bound(m_crunch.begin(), m_crunch.end(), natural_x,
+                                            [](const std::pair<float, float>& point, float x) { return point.first < x; });
+        if (after == m_crunch.begin())
+            return after->second;
+        const auto before = std::prev(after);
+        const float span = after->first - before->first;
+        if (span <= 0.0f)
+            return after->second;
+        return before->second + (after->second - before->second) * (natural_x - before->first) / span;
+    }
     const float fixed = m_fixed_left;
     const float natural_span = m_natural_width - fixed;
     // A frame with nothing stretchable beyond its fixed part keeps natural x.

@@ -9,7 +9,9 @@
 #include "score/check/score_document_check.h"
 #include "score/check/score_recount.h"
 #include "score/check/score_repair.h"
+#include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
+#include "score/layout/score_system.h"
 #include "text/text_convert.h"
 #include "util/log.h"
 
@@ -158,6 +160,10 @@ bool Score_model::unpickleLayout(std::uint32_t view_index)
         view->setRebuildFlag(true);
         return false;
     }
+    // Not stored: the uneven crunch of each frame, made again from its spacing.
+    for (Score_system& system : view->m_systems)
+        for (Score_frame& frame : system.m_frames)
+            frame.updateCrunch(view->crunchSlack());
     return true;
 }
 

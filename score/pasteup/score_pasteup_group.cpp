@@ -32,6 +32,14 @@ float Score_pasteup_group::stretchCapacity() const
     return sum;
 }
 
+float Score_pasteup_group::crunchRoom() const
+{
+    float sum = 0.0f;
+    for (const Score_frame& frame : m_frames)
+        sum += frame.crunchRoom();
+    return sum;
+}
+
 std::uint32_t Score_pasteup_group::measureFrameCount() const
 {
     return static_cast<std::uint32_t>(
@@ -103,6 +111,14 @@ float Score_pasteup_line::stretchCapacity() const
     float sum = 0.0f;
     for (const Score_pasteup_group& group : m_groups)
         sum += group.stretchCapacity();
+    return sum;
+}
+
+float Score_pasteup_line::crunchRoom() const
+{
+    float sum = 0.0f;
+    for (const Score_pasteup_group& group : m_groups)
+        sum += group.crunchRoom();
     return sum;
 }
 

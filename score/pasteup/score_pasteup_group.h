@@ -48,6 +48,8 @@ struct Score_pasteup_group {
     // Sums over the frames of Score_frame::baseWidth and stretchCapacity.
     float width() const;
     float stretchCapacity() const;
+    // Sum over the frames of Score_frame::crunchRoom.
+    float crunchRoom() const;
     std::uint32_t measureFrameCount() const;
     // The smallest nonzero m_marker; 0 when none.
     std::int32_t firstMarker() const;
@@ -73,6 +75,7 @@ struct Score_pasteup_line {
 
     float width() const;
     float stretchCapacity() const;
+    float crunchRoom() const;
     std::uint32_t measureFrameCount() const;
     // The largest of the groups' last markers (moved ones included); 0 for
     // an empty line.

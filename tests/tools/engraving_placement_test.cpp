@@ -19,6 +19,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_obj_basic.h"
+#include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_objsub.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/tools/engraving_pictures.h"
@@ -350,4 +351,42 @@ TEST(EngravingPlacement, DynamicsAtABarsFirstNoteStandClearOfItsBarline)
         }
     });
     placement::expectPageLikeGolden("marks-dynamic-bar-start", 60);
+}
+
+TEST(EngravingPlacement, WideSyllablesKeepTheirGapsWhereTheirLineWouldBeCrunched)
+{
+    // On an A4 page both measures of the crowded lyrics fit one system only
+    // if the first, whose counts stand where their wide syllables put them,
+    // were narrowed: the second measure starts the next system instead, and
+    // no syllable of a verse comes within half a space of the next.
+    layOutFixture("marks-lyrics-crunched", [](Score_model&, Score_layout& layout) {
+        EXPECT_EQ(layout.m_systems.size(), 2u);
+        const float space = layout.spaceSize();
+        std::size_t gaps = 0;
+        for (Score_system& system : layout.m_systems) {
+            std::vector<std::pair<std::uint32_t, TBounds>> syllables;
+            for (const Placed_object& placed : objectsNamed(layout, "lyric")) {
+                if (placed.system != &system)
+                    continue;
+                const auto* lyric = dynamic_cast<const Score_obj_lyric*>(placed.object);
+                ASSERT_NE(lyric, nullptr);
+                TBounds box = placement::boundsOf(layout, placed);
+                box.left += placed.frame->m_x;
+                box.right += placed.frame->m_x;
+                syllables.emplace_back(lyric->m_verse_num, box);
+            }
+            std::sort(syllables.begin(), syllables.end(),
+                      [](const auto& a, const auto& b) { return a.second.left < b.second.left; });
+            for (std::size_t i = 0; i < syllables.size(); ++i)
+                for (std::size_t j = i + 1; j < syllables.size(); ++j)
+                    if (syllables[j].first == syllables[i].first) {
+                        ++gaps;
+                        EXPECT_GE(syllables[j].second.left - syllables[i].second.right, 0.5f * space)
+                            << "verse " << syllables[i].first << ", syllable " << i;
+                        break;
+                    }
+        }
+        EXPECT_GT(gaps, 10u);
+    });
+    placement::expectPageLikeGolden("marks-lyrics-crunched", 60);
 }

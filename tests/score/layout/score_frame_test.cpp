@@ -230,4 +230,51 @@ TEST(ScoreFrameStretch, UnstretchedFrameKeepsNaturalX)
     EXPECT_EQ(empty.stretchX(3.0f), 3.0f);
 }
 
+// Three counts at natural x 10, 40 and 50 (the end): the second stands where
+// the first's items reach (right space 25 from x 10, what a wide syllable
+// asks), the others have room beyond what they need.
+Score_frame crowdedFrame()
+{
+    Score_frame frame;
+    frame.m_natural_width = 60.0f;
+    frame.m_xmap = {{0, 10.0f}, {4, 40.0f}, {8, 50.0f}};
+    const auto entry = [](std::int32_t count, float left, float right) {
+        TPosition_info info;
+        info.m_count = count;
+        info.m_left_space = left;
+        info.m_right_space = right;
+        info.m_kind = kPositionKindRhythmic;
+        return info;
+    };
+    frame.m_positions = {entry(0, 2.0f, 25.0f), entry(4, 5.0f, 3.0f), entry(8, 1.0f, 0.0f)};
+    return frame;
+}
+
+TEST(ScoreFrameStretch, ACrunchedFrameTakesItsRoomWhereCountsHaveSomeToSpare)
+{
+    Score_frame frame = crowdedFrame();
+    // Room: 8 before the first count, none before the second (10 + 25 + 5 =
+    // 40), 6 before the end count (40 + 3 + 1 = 44) and 10 after it.
+    EXPECT_FLOAT_EQ(frame.crunchRoom(), 24.0f);
+    frame.setWidth(54.0f);
+    frame.updateCrunch(0.5f);
+    ASSERT_FALSE(frame.m_crunch.empty()) << "narrowed alike, the second count would lose 3 of its 30";
+    const float first = frame.stretchX(10.0f);
+    const float second = frame.stretchX(40.0f);
+    EXPECT_FLOAT_EQ(second - first, 30.0f) << "the crowded stretch keeps its length";
+    EXPECT_FLOAT_EQ(frame.stretchX(60.0f), 54.0f);
+    EXPECT_LT(frame.stretchX(50.0f), 50.0f);
+    EXPECT_FLOAT_EQ(frame.stretchX(0.0f), 0.0f);
+
+    // A small crunch that narrows every stretch alike within the slack, a
+    // crunch beyond the room, and a stretched frame all stay linear.
+    for (const float width : {59.9f, 30.0f, 70.0f}) {
+        SCOPED_TRACE(width);
+        frame.setWidth(width);
+        frame.updateCrunch(0.5f);
+        EXPECT_TRUE(frame.m_crunch.empty());
+        EXPECT_FLOAT_EQ(frame.stretchX(40.0f), 40.0f * width / 60.0f);
+    }
+}
+
 }  // namespace
