@@ -506,6 +506,27 @@ TEST(RewireAdapterEvents, OnlyMidiMessagesOfTwentyEightBytesArrive)
     EXPECT_EQ(block.eventType(0), 10);
 }
 
+// A chord's worth of note-ons at once, more than a socket pipe queues.
+TEST(RewireAdapterEvents, BurstOfMidiArrivesWhole)
+{
+    Adapter_rig rig;
+    ASSERT_EQ(rig.open(), 1);
+    ASSERT_TRUE(rig.connectPanel());
+    Rewire_midi_event event;
+    event.status = 0x90;
+    for (std::uint16_t note = 50; note < 70; ++note) {
+        event.data1 = note;
+        const auto bytes = encodeRewireMidiMessage(event);
+        rig.sendFromPanel(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+    ASSERT_TRUE(rig.waitForPanelBytes(20 * 30));
+    Host_block block(64);
+    ASSERT_TRUE(rig.drive(block));
+    ASSERT_EQ(block.out.events.count, 20u);
+    for (std::uint32_t i = 0; i < 20; ++i)
+        EXPECT_EQ(block.events[i].bytes[18], 50 + i);
+}
+
 TEST(RewireAdapterEvents, FullEventListKeepsTheTransport)
 {
     Adapter_rig rig;
