@@ -42,7 +42,11 @@ struct Rig {
         names.buffer += "-fuzz-" + std::to_string(getpid());
         device = std::make_unique<Rewire_device>(library, names);
         opened = device->open(Rewire_open_info{48000, 512}, "/fuzz/libRewireAdapter.so") == kRewireDeviceOk;
-        std::atexit([] { Panel_mapping::removeAll(rig().names); });
+    }
+    ~Rig()
+    {
+        device.reset();
+        Panel_mapping::removeAll(names);
     }
     static Rig& rig();
 
