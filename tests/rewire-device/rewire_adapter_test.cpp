@@ -407,7 +407,7 @@ TEST(RewireAdapterStream, FramesAreTheRenderedCountBoundedByTheBlock)
     rig.hostBlock(small);
     // Exactly 256 floats of buffer: a longer copy is caught by the sanitizer.
     EXPECT_EQ(small.untouched(0), 0u);
-    EXPECT_EQ(loadShared(rig.area().bankFrames0) == 4096 || loadShared(rig.area().bankFrames1) == 4096, true);
+    EXPECT_TRUE(loadShared(rig.area().bankFrames0) == 4096 || loadShared(rig.area().bankFrames1) == 4096);
 }
 
 TEST(RewireAdapterStream, HostTransportReachesThePanel)
