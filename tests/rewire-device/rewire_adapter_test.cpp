@@ -20,11 +20,13 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -549,6 +551,52 @@ TEST(RewireAdapterEvents, FullEventListKeepsTheTransport)
     EXPECT_EQ(block.eventType(3), 11);
     EXPECT_EQ(block.eventPosition(3), 61440);
     EXPECT_EQ(block.eventType(4), 15);
+}
+
+// The host's idle thread drains pipe 0 while its audio thread streams and
+// reads pipe 1: each pipe keeps its own messages.
+TEST(RewireAdapterThreads, IdleAndAudioThreadsReadTheirOwnPipes)
+{
+    Adapter_rig rig;
+    ASSERT_EQ(rig.open(), 1);
+    ASSERT_TRUE(rig.connectPanel());
+    constexpr int kBlocks = 400;
+    constexpr int kEvery = 4;
+    std::atomic<bool> streaming{true};
+    std::thread idle([&] {
+        while (streaming.load())
+            rig.host.idle();
+    });
+    std::uint32_t received = 0;
+    std::thread audio([&] {
+        Rewire_midi_event event;
+        event.status = 0x80;
+        const auto midi = encodeRewireMidiMessage(event);
+        const std::uint8_t stray[3] = {9, 9, 9};
+        Host_block block(64, 64);
+        for (int i = 0; i < kBlocks; ++i) {
+            if (i % kEvery == 0) {
+                rig.library.comSend(kRewirePipeToDevice, midi.data(), midi.size());
+                rig.library.comSend(kRewirePipeToPanel, stray, sizeof stray);
+            }
+            block.out.events.count = 0;
+            if (!rig.drive(block))
+                break;
+            received += block.out.events.count;
+            rig.dest.blockStep();
+        }
+    });
+    audio.join();
+    Host_block last(64, 512);
+    test_support::waitUntil([&] {
+        last.out.events.count = 0;
+        rig.host.drive(&last.in, &last.out);
+        received += last.out.events.count;
+        return received >= kBlocks / kEvery;
+    });
+    streaming.store(false);
+    idle.join();
+    EXPECT_EQ(received, std::uint32_t(kBlocks / kEvery));
 }
 
 TEST(RewireAdapterSync, AtMostOneWakeUpWaitsForABusyPanel)
