@@ -99,7 +99,8 @@ inline std::int32_t comRead(Rewire_comm_handle, std::uint16_t pipe, std::uint16_
         return 1;
     }
     const std::vector<std::uint8_t>& message = fake.pipe[pipe][fake.next[pipe]++];
-    std::memcpy(buffer, message.data(), std::min<std::size_t>(message.size(), *size));
+    if (!message.empty())
+        std::memcpy(buffer, message.data(), std::min<std::size_t>(message.size(), *size));
     *size = std::uint16_t(std::min<std::size_t>(message.size(), 0xFFFF));
     return 1;
 }
