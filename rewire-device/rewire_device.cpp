@@ -207,8 +207,7 @@ void Rewire_device::idle()
         return;
     for (int reads = 0; reads < kMaxReadsPerCall; ++reads) {
         std::uint16_t size = std::uint16_t(m_pipe0.size());
-        if (m_entries.comRead(m_handle, std::uint16_t(kRewirePipeToPanel), &size, m_pipe0.data()) != 1 ||
-            size == 0)
+        if (m_entries.comRead(m_handle, std::uint16_t(kRewirePipeToPanel), &size, m_pipe0.data()) != 1 || size == 0)
             return;
     }
 }
@@ -255,8 +254,7 @@ void Rewire_device::driveAudio(const Rewire_drive_audio_input& in, Rewire_drive_
     bool reposition = false;
     for (int reads = 0; reads < kMaxReadsPerCall; ++reads) {
         std::uint16_t size = std::uint16_t(m_pipe1.size());
-        if (m_entries.comRead(m_handle, std::uint16_t(kRewirePipeToDevice), &size, m_pipe1.data()) != 1 ||
-            size == 0)
+        if (m_entries.comRead(m_handle, std::uint16_t(kRewirePipeToDevice), &size, m_pipe1.data()) != 1 || size == 0)
             break;
         if (size > m_pipe1.size() || !deviceMessageValid(m_pipe1.data(), size))
             continue;
@@ -269,10 +267,17 @@ void Rewire_device::driveAudio(const Rewire_drive_audio_input& in, Rewire_drive_
                 m_dropped.fetch_add(1, std::memory_order_relaxed);
             }
             break;
-        case kRewireMessageRepositionAndPlay: repositionAndPlay = true; break;
-        case kRewireMessageStop: stop = true; break;
-        case kRewireMessageReposition: reposition = true; break;
-        default: break;
+        case kRewireMessageRepositionAndPlay:
+            repositionAndPlay = true;
+            break;
+        case kRewireMessageStop:
+            stop = true;
+            break;
+        case kRewireMessageReposition:
+            reposition = true;
+            break;
+        default:
+            break;
         }
     }
     if (listUsable)

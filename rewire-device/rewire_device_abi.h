@@ -107,8 +107,7 @@ typedef std::int32_t (*Rewire_com_send_entry)(Rewire_comm_handle handle, std::ui
                                               const void* bytes);
 typedef std::int32_t (*Rewire_com_read_entry)(Rewire_comm_handle handle, std::uint16_t pipe, std::uint16_t* size,
                                               void* buffer);
-typedef std::int32_t (*Rewire_com_available_entry)(Rewire_comm_handle handle, std::uint16_t pipe,
-                                                   std::uint32_t* bytes);
+typedef std::int32_t (*Rewire_com_available_entry)(Rewire_comm_handle handle, std::uint16_t pipe, std::uint32_t* bytes);
 // "RWGetLibraryVersionImp": the library's version as major and minor.
 typedef void (*Rewire_version_entry)(std::int32_t* major, std::int32_t* minor);
 

@@ -17,7 +17,9 @@ constexpr int kUnknownFailure = 125;
 
 class Spawn_setup {
 public:
-    Spawn_setup() : m_attr_ok(posix_spawnattr_init(&m_attr) == 0), m_actions_ok(posix_spawn_file_actions_init(&m_actions) == 0) {}
+    Spawn_setup()
+        : m_attr_ok(posix_spawnattr_init(&m_attr) == 0), m_actions_ok(posix_spawn_file_actions_init(&m_actions) == 0)
+    {}
     ~Spawn_setup()
     {
         if (m_attr_ok)
@@ -37,8 +39,8 @@ public:
         sigset_t all;
         sigemptyset(&none);
         sigfillset(&all);
-        int result = posix_spawnattr_setflags(
-            &m_attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        int result =
+            posix_spawnattr_setflags(&m_attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         if (result == 0)
             result = posix_spawnattr_setpgroup(&m_attr, 0);
         if (result == 0)

@@ -72,17 +72,16 @@ std::int32_t Rewire_system_library::bind(Rewire_library_entries& entries)
         ++m_use_count;
     }
     Rewire_library_entries found;
-    const bool all = resolve(m_handle, "RWDOpenImp", found.open) &&
-                     resolve(m_handle, "RWDIsCloseOKImp", found.isCloseOK) &&
-                     resolve(m_handle, "RWDCloseImp", found.close) &&
-                     resolve(m_handle, "RWIsReWireMixerAppRunningImp", found.isMixerAppRunning) &&
-                     resolve(m_handle, "RWDComCreateImp", found.comCreate) &&
-                     resolve(m_handle, "RWDComCheckConnectionImp", found.comCheckConnection) &&
-                     resolve(m_handle, "RWDComDestroyImp", found.comDestroy) &&
-                     resolve(m_handle, "RWDComDoesMessageFitImp", found.comDoesMessageFit) &&
-                     resolve(m_handle, "RWDComSendImp", found.comSend) &&
-                     resolve(m_handle, "RWDComReadImp", found.comRead) &&
-                     resolve(m_handle, "RWDComBytesAvailableImp", found.comBytesAvailable);
+    const bool all =
+        resolve(m_handle, "RWDOpenImp", found.open) && resolve(m_handle, "RWDIsCloseOKImp", found.isCloseOK) &&
+        resolve(m_handle, "RWDCloseImp", found.close) &&
+        resolve(m_handle, "RWIsReWireMixerAppRunningImp", found.isMixerAppRunning) &&
+        resolve(m_handle, "RWDComCreateImp", found.comCreate) &&
+        resolve(m_handle, "RWDComCheckConnectionImp", found.comCheckConnection) &&
+        resolve(m_handle, "RWDComDestroyImp", found.comDestroy) &&
+        resolve(m_handle, "RWDComDoesMessageFitImp", found.comDoesMessageFit) &&
+        resolve(m_handle, "RWDComSendImp", found.comSend) && resolve(m_handle, "RWDComReadImp", found.comRead) &&
+        resolve(m_handle, "RWDComBytesAvailableImp", found.comBytesAvailable);
     if (!all) {
         entries = Rewire_library_entries{};
         release();

@@ -71,8 +71,7 @@ Rewire_standin_comm::Rewire_standin_comm(std::unique_ptr<Rewire_port_listener> l
     : m_listener(std::move(listener))
 {}
 
-std::unique_ptr<Rewire_standin_comm> Rewire_standin_comm::create(const Rewire_link_names& names,
-                                                                 std::string& error)
+std::unique_ptr<Rewire_standin_comm> Rewire_standin_comm::create(const Rewire_link_names& names, std::string& error)
 {
     auto listener = Rewire_port_listener::listen(names, error);
     if (!listener)

@@ -61,7 +61,7 @@ SCRIVO_EXPORT std::int32_t RWIsReWireMixerAppRunningImp(void)
 
 // The port's name: the signature, then the link's suffix of this run.
 SCRIVO_EXPORT std::int32_t RWDComCreateImp(const char* signature, std::uint32_t pipeCount,
-                                          const Rewire_pipe_info* pipes, Rewire_comm_handle* handle)
+                                           const Rewire_pipe_info* pipes, Rewire_comm_handle* handle)
 {
     if (signature == nullptr || handle == nullptr || pipes == nullptr || pipeCount != kRewirePipeCount)
         return kBadArgument;
@@ -106,7 +106,7 @@ SCRIVO_EXPORT std::int32_t RWDComDoesMessageFitImp(Rewire_comm_handle /*handle*/
 
 #ifndef SCRIVO_REWIRE_STANDIN_WITHOUT_SEND
 SCRIVO_EXPORT std::int32_t RWDComSendImp(Rewire_comm_handle handle, std::uint16_t pipe, std::uint16_t size,
-                                        const void* bytes)
+                                         const void* bytes)
 {
     if (handle == nullptr || bytes == nullptr)
         return kBadArgument;
@@ -115,7 +115,7 @@ SCRIVO_EXPORT std::int32_t RWDComSendImp(Rewire_comm_handle handle, std::uint16_
 #endif
 
 SCRIVO_EXPORT std::int32_t RWDComReadImp(Rewire_comm_handle handle, std::uint16_t pipe, std::uint16_t* size,
-                                        void* buffer)
+                                         void* buffer)
 {
     if (handle == nullptr || size == nullptr || buffer == nullptr)
         return kBadArgument;
@@ -126,8 +126,7 @@ SCRIVO_EXPORT std::int32_t RWDComReadImp(Rewire_comm_handle handle, std::uint16_
     return kOk;
 }
 
-SCRIVO_EXPORT std::int32_t RWDComBytesAvailableImp(Rewire_comm_handle handle, std::uint16_t pipe,
-                                                  std::uint32_t* bytes)
+SCRIVO_EXPORT std::int32_t RWDComBytesAvailableImp(Rewire_comm_handle handle, std::uint16_t pipe, std::uint32_t* bytes)
 {
     if (handle == nullptr || bytes == nullptr)
         return kBadArgument;

@@ -57,7 +57,7 @@ inline std::int32_t close()
     return fakeRewire().closeResult;
 }
 inline std::int32_t comCreate(const char* signature, std::uint32_t pipes, const Rewire_pipe_info* info,
-                                         Rewire_comm_handle* handle)
+                              Rewire_comm_handle* handle)
 {
     Fake_rewire_system& fake = fakeRewire();
     ++fake.creates;

@@ -42,7 +42,8 @@ struct Host_block {
     }
     std::size_t untouched(int channel) const
     {
-        return std::size_t(std::count(buffers[std::size_t(channel)].begin(), buffers[std::size_t(channel)].end(), 9.0f));
+        return std::size_t(
+            std::count(buffers[std::size_t(channel)].begin(), buffers[std::size_t(channel)].end(), 9.0f));
     }
 
     std::vector<std::vector<float>> buffers;
@@ -50,4 +51,3 @@ struct Host_block {
     Rewire_drive_audio_input in{};
     Rewire_drive_audio_output out{};
 };
-

@@ -5,10 +5,10 @@
 #include "rewire-device/rewire_device_abi.h"
 #include "rewire-device/rewire_link.h"
 
+#include "host_block.h"
 #include "playback/dispatcher/ply_playback_settings.h"
 #include "playback/rewire/ply_rewire_dest.h"
 #include "playback/rewire/ply_rewire_panel_library.h"
-#include "host_block.h"
 #include "rewire_device_fixture.h"
 #include "tests/support/allocation_count.h"
 #include "tests/support/wait_until.h"
@@ -125,11 +125,11 @@ Rewire_link_names runNames()
 // Bytes of panel messages waiting in the stand-in for the device's reads.
 std::uint32_t pendingForDevice()
 {
-    static void* standin = dlopen((fs::path(SCRIVO_REWIRE_STANDIN_FOLDER) / "libReWire.so").c_str(),
-                                  RTLD_NOW | RTLD_NOLOAD);
-    static auto pending = standin != nullptr
-                              ? reinterpret_cast<std::uint32_t (*)(std::uint16_t)>(dlsym(standin, "RWStandinPendingImp"))
-                              : nullptr;
+    static void* standin =
+        dlopen((fs::path(SCRIVO_REWIRE_STANDIN_FOLDER) / "libReWire.so").c_str(), RTLD_NOW | RTLD_NOLOAD);
+    static auto pending =
+        standin != nullptr ? reinterpret_cast<std::uint32_t (*)(std::uint16_t)>(dlsym(standin, "RWStandinPendingImp"))
+                           : nullptr;
     return pending != nullptr ? pending(kRewirePipeToDevice) : 0;
 }
 
@@ -252,13 +252,22 @@ TEST(RewireAdapterLibrary, ExportsTheSixteenEntriesAlone)
             exported.insert(std::string(1, type) + " " + name);
     }
     EXPECT_EQ(pclose(pipe), 0);
-    const std::set<std::string> expected = {
-        "T RWDEFGetDeviceNameAndVersion", "T RWDEFGetDeviceInfo",       "T RWDEFOpenDevice",
-        "T RWDEFSetAudioInfo",            "T RWDEFIsCloseOK",           "T RWDEFCloseDevice",
-        "T RWDEFLaunchPanelApp",          "T RWDEFIsPanelAppLaunched",  "T RWDEFQuitPanelApp",
-        "T RWDEFGetEventInfo",            "T RWDEFGetEventBusInfo",     "T RWDEFGetEventChannelInfo",
-        "T RWDEFGetEventControllerInfo",  "T RWDEFGetEventNoteInfo",    "T RWDEFIdle",
-        "T RWDEFDriveAudio"};
+    const std::set<std::string> expected = {"T RWDEFGetDeviceNameAndVersion",
+                                            "T RWDEFGetDeviceInfo",
+                                            "T RWDEFOpenDevice",
+                                            "T RWDEFSetAudioInfo",
+                                            "T RWDEFIsCloseOK",
+                                            "T RWDEFCloseDevice",
+                                            "T RWDEFLaunchPanelApp",
+                                            "T RWDEFIsPanelAppLaunched",
+                                            "T RWDEFQuitPanelApp",
+                                            "T RWDEFGetEventInfo",
+                                            "T RWDEFGetEventBusInfo",
+                                            "T RWDEFGetEventChannelInfo",
+                                            "T RWDEFGetEventControllerInfo",
+                                            "T RWDEFGetEventNoteInfo",
+                                            "T RWDEFIdle",
+                                            "T RWDEFDriveAudio"};
     EXPECT_EQ(exported, expected);
 }
 
@@ -296,9 +305,8 @@ TEST(RewireAdapterOpen, BindingRefusesMissingOldAndIncompleteLibraries)
         std::string folder;
         std::int32_t result;
     };
-    const Case cases[] = {{empty.string(), 100},
-                          {SCRIVO_REWIRE_STANDIN_OLD_FOLDER, 101},
-                          {SCRIVO_REWIRE_STANDIN_UNSENDABLE_FOLDER, 101}};
+    const Case cases[] = {
+        {empty.string(), 100}, {SCRIVO_REWIRE_STANDIN_OLD_FOLDER, 101}, {SCRIVO_REWIRE_STANDIN_UNSENDABLE_FOLDER, 101}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         Adapter_rig rig;
@@ -422,8 +430,8 @@ TEST(RewireAdapterStream, HostTransportReachesThePanel)
         double position, wholeNoteSeconds;
         bool playing;
     };
-    const Case cases[] = {{1, 30720, 90000, 0.5, 2.6667, true}, {0, -100, 120000, 0.0, 2.0, false},
-                          {2, 61440, 60000, 1.0, 4.0, true}};
+    const Case cases[] = {
+        {1, 30720, 90000, 0.5, 2.6667, true}, {0, -100, 120000, 0.0, 2.0, false}, {2, 61440, 60000, 1.0, 4.0, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pulses);
         Host_block block(64);
@@ -625,9 +633,8 @@ TEST(RewireAdapterQuit, QuitWithoutPanelSendsNothingAndWithOneReachesIt)
     EXPECT_EQ(rig.host.quit(), 1);
     std::vector<std::uint8_t> bytes(kRewireMaxMessageBytes);
     std::size_t size = 0;
-    ASSERT_TRUE(test_support::waitUntil([&] {
-        return rig.library.comRead(kRewirePipeToPanel, bytes.data(), bytes.size(), size) == kRewireResultOk;
-    }));
+    ASSERT_TRUE(test_support::waitUntil(
+        [&] { return rig.library.comRead(kRewirePipeToPanel, bytes.data(), bytes.size(), size) == kRewireResultOk; }));
     EXPECT_EQ(size, 1u);
     EXPECT_EQ(bytes[0], kRewireMessageQuit);
     EXPECT_NE(rig.library.comRead(kRewirePipeToPanel, bytes.data(), bytes.size(), size), kRewireResultOk);

@@ -230,8 +230,7 @@ TEST(RewireDeviceOpen, PathSlotHoldsTheModulePathOnlyUnderItsOwnName)
     platform::Debug_output_capture capture;
     ASSERT_EQ(rig.device.open(Rewire_open_info{48000, 512}, "/opt/scrivo/lib/libOther.so"), 1);
     EXPECT_EQ(rig.area().devicePath[0], u'\0');
-    EXPECT_EQ(capture.lastWrite(),
-              "[RW] FillCommDevicePath: could not get module from GetModuleHandle() (error 0)");
+    EXPECT_EQ(capture.lastWrite(), "[RW] FillCommDevicePath: could not get module from GetModuleHandle() (error 0)");
 }
 
 TEST(RewireDeviceDrive, NothingMovesUntilThePanelIsConnectedAndRunning)
@@ -259,8 +258,8 @@ TEST(RewireDeviceDrive, CopiedFramesAreBoundedByTheBlockAndTheBanks)
         std::int32_t hostFrames;
         std::int32_t copied;
     };
-    for (const Case& c : {Case{4096, 256, 256}, Case{-5, 256, 0}, Case{100000, 4096, 4096}, Case{128, 512, 128},
-                          Case{300, -1, 0}}) {
+    for (const Case& c :
+         {Case{4096, 256, 256}, Case{-5, 256, 0}, Case{100000, 4096, 4096}, Case{128, 512, 128}, Case{300, -1, 0}}) {
         SCOPED_TRACE(c.bankFrames);
         Device_rig rig;
         ASSERT_EQ(rig.open(), 1);
@@ -436,8 +435,7 @@ TEST(RewireDeviceLaunch, FailuresReturn666WithTheirTexts)
     Device_rig rig;
     platform::Debug_output_capture capture;
     EXPECT_EQ(rig.device.launchPanelApp(launch.folder / "libRenamed.so"), 666);
-    EXPECT_EQ(capture.lastWrite(),
-              "[RW] RWDEFLaunchPanelApp: could not get module from GetModuleHandle() (error 0)");
+    EXPECT_EQ(capture.lastWrite(), "[RW] RWDEFLaunchPanelApp: could not get module from GetModuleHandle() (error 0)");
     EXPECT_EQ(rig.device.launchPanelApp(launch.folder / "libRewireAdapter.so"), 666);
     EXPECT_EQ(capture.lastWrite(), "[RW] RWDEFLaunchPanelApp: could not start process (error 2)");
 }
