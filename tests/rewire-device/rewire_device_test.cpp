@@ -413,7 +413,12 @@ TEST(RewireDeviceLaunch, StartsThePanelBesideTheLibraryAndLeavesNoChild)
     Launch_folder launch;
     launch.writeProgram();
     Device_rig rig;
+    const auto threads = [] {
+        return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+    };
+    const auto before = threads();
     EXPECT_EQ(rig.device.launchPanelApp(launch.folder / "libRewireAdapter.so"), 1);
+    EXPECT_EQ(threads(), before);
     const fs::path marker = launch.folder / "started";
     ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(marker); }));
     std::ifstream in(marker);
