@@ -94,13 +94,22 @@ const std::string& runSuffix()
 // the link's names and the stand-in's folder.
 void prepareEnvironment(const char* libraryFolder)
 {
-    static const fs::path runtime = [] {
-        const fs::path folder = fs::temp_directory_path() / ("scrivo-adapter-" + std::to_string(getpid()));
-        fs::create_directories(folder);
-        fs::permissions(folder, fs::perms::owner_all);
-        return folder;
-    }();
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // The folder goes when the program ends.
+    struct Runtime_folder {
+        Runtime_folder() : path(fs::temp_directory_path() / ("scrivo-adapter-" + std::to_string(getpid())))
+        {
+            fs::create_directories(path);
+            fs::permissions(path, fs::perms::owner_all);
+        }
+        ~Runtime_folder()
+        {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+        fs::path path;
+    };
+    static const Runtime_folder runtime;
+    setenv("XDG_RUNTIME_DIR", runtime.path.c_str(), 1);
     setenv("SCRIVO_REWIRE_LINK_SUFFIX", runSuffix().c_str(), 1);
     setenv("SCRIVO_REWIRE_LIBRARY_FOLDER", libraryFolder, 1);
 }
