@@ -312,12 +312,13 @@ void Rewire_socket_port::pull()
         std::uint32_t pipe = 0;
         const std::uint8_t* bytes = nullptr;
         std::size_t size = 0;
-        while (m_reader.next(pipe, bytes, size)) {
-            if (m_count[pipe] == kQueuedPerPipe) {
-                // The oldest waiting message of that pipe makes room.
-                m_head[pipe] = (m_head[pipe] + 1) % kQueuedPerPipe;
-                --m_count[pipe];
-            }
+        // A full queue stops the pull: the frames wait in the reader and the
+        // socket until the pipes are read, so a burst loses nothing.
+        for (;;) {
+            if (m_count[0] == kQueuedPerPipe || m_count[1] == kQueuedPerPipe)
+                return;
+            if (!m_reader.next(pipe, bytes, size))
+                break;
             Queued& slot = m_queue[pipe][(m_head[pipe] + m_count[pipe]) % kQueuedPerPipe];
             std::memcpy(slot.bytes.data(), bytes, size);
             slot.size = size;

@@ -239,6 +239,38 @@ TEST(RewirePort, CarriesMessagesBothWaysAndSeesTheOtherSideGo)
     EXPECT_NE(panel->checkConnection(), kRewireConnected);
 }
 
+// A burst of more messages than a pipe's queue holds, on both pipes at
+// once: every one arrives, in order, however the reads interleave.
+TEST(RewirePort, BurstBeyondTheQueueLosesNothing)
+{
+    Port_pair ports;
+    ASSERT_TRUE(ports.connect()) << ports.error;
+    constexpr int kBurst = 3 * int(Rewire_socket_port::kQueuedPerPipe);
+    for (int i = 0; i < kBurst; ++i) {
+        Rewire_midi_event event;
+        event.data1 = std::uint16_t(i);
+        const auto midi = encodeRewireMidiMessage(event);
+        ASSERT_TRUE(ports.panel->send(kRewirePipeToDevice, midi.data(), midi.size()));
+        const std::uint8_t reset[2] = {kRewireMessageAudioReset, std::uint8_t(i)};
+        ASSERT_TRUE(ports.panel->send(kRewirePipeToPanel, reset, 2));
+    }
+    std::uint8_t buffer[kRewireMaxMessageBytes];
+    std::size_t size = 0;
+    int midi = 0;
+    int other = 0;
+    for (int pass = 0; pass < 100000 && (midi < kBurst || other < kBurst); ++pass) {
+        while (ports.device->read(kRewirePipeToDevice, buffer, sizeof(buffer), size)) {
+            ASSERT_EQ(size, kRewireMidiMessageBytes);
+            EXPECT_EQ(buffer[22], midi++);
+        }
+        if (ports.device->read(kRewirePipeToPanel, buffer, sizeof(buffer), size)) {
+            EXPECT_EQ(buffer[1], other++);
+        }
+    }
+    EXPECT_EQ(midi, kBurst);
+    EXPECT_EQ(other, kBurst);
+}
+
 // Whole frames or nothing: a frame cut short by a full socket must not leave
 // the sender spinning until the peer reads again.
 TEST(RewirePort, SendingToAPeerThatNeverReadsEnds)
