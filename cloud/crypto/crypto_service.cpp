@@ -4,6 +4,7 @@
 #include "cloud/base/meta_class.h"
 #include "cloud/base/stream.h"
 #include "cloud/crypto/crypto_stream.h"
+#include "cloud/system/virtual_file_system.h"
 
 #define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
 #include <cryptopp/aes.h>

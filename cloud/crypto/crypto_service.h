@@ -20,9 +20,6 @@ class IStream;
 
 inline constexpr Iid kIidCryptoService = iidFromText("{B7EC4A26-344C-479D-B3DD-B9820D6D093A}");
 
-// The answer of a digest cancelled through its progress interface.
-inline constexpr Result kResultAborted = static_cast<Result>(0x80004004u);
-
 // Chaining modes.
 inline constexpr std::int32_t kCipherModeCTR = 0;
 inline constexpr std::int32_t kCipherModeCBC = 1;
@@ -47,7 +44,8 @@ public:
     virtual Result generateRandom(CryptoBlock output) = 0;
     // The digest of the source from its position to its end. With a
     // progress interface, every 65,536 bytes or so: progress -1 and the
-    // question whether to stop (kResultAborted, digest not written).
+    // question whether to stop (kResultAborted, 0x80004004, of the virtual
+    // file system; the digest not written).
     virtual Result md5(CryptoBlock digest, IStream* source, IProgressNotify* progress) = 0;
     virtual Result sha1(CryptoBlock digest, IStream* source, IProgressNotify* progress) = 0;
     virtual Result sha256(CryptoBlock digest, IStream* source, IProgressNotify* progress) = 0;

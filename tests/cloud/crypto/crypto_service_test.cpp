@@ -3,6 +3,7 @@
 // signatures and OAEP within the service.
 #include "cloud/base/file_system.h"
 #include "cloud/crypto/crypto_service.h"
+#include "cloud/system/virtual_file_system.h"
 #include "crypto_bytes.h"
 
 #include <gtest/gtest.h>
