@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace crypto_service_test {
@@ -356,6 +358,28 @@ TEST(CryptoServiceRandom, FillsTheBlockFromThePool)
     EXPECT_NE(first, std::string(32, '\0'));
     EXPECT_NE(first, second);
     EXPECT_EQ(service().generateRandom(CryptoBlock{nullptr, 4}), kResultInvalidArgument);
+}
+
+TEST(CryptoServiceRandom, ThreadsShareThePoolInTurn)
+{
+    constexpr int kThreads = 4;
+    constexpr int kDraws = 500;
+    std::vector<std::vector<std::string>> drawn(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&drawn, t] {
+            for (int i = 0; i < kDraws; ++i) {
+                std::string bytes(16, '\0');
+                service().generateRandom(blockOf(bytes));
+                drawn[static_cast<std::size_t>(t)].push_back(bytes);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    std::set<std::string> distinct;
+    for (const auto& list : drawn)
+        distinct.insert(list.begin(), list.end());
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kThreads * kDraws));
 }
 
 // One key pair for the suite: generating one takes a moment.
