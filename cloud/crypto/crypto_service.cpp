@@ -45,9 +45,13 @@ constexpr long kPublicExponent = 17;
 // Operating-system bytes mixed into every per-call pool beside the caller's seed.
 constexpr std::size_t kFreshEntropy = 32;
 
+// The transforms move their source on in pieces of this size, so that
+// neither the adaptor nor a filter holds the whole input at once.
+constexpr CryptoPP::lword kPumpPiece = 65536;
+
 // The framework-stream source: the store over the stream, which it reads
 // from its first byte; with pumpAll the whole stream goes through the
-// attachment at construction, else it waits for PumpAll. Without an
+// attachment at construction, else it waits for pumpInPieces. Without an
 // attachment the bytes wait in the default queue.
 class StreamSource final : public CryptoPP::SourceTemplate<CryptoStreamSource> {
 public:
@@ -56,7 +60,23 @@ public:
     {
         SourceInitialize(pumpAll, CryptoPP::MakeParameters(kCryptoStreamParameter, stream));
     }
+
+    // The whole stream through the attachment, then the message's end.
+    void pumpInPieces()
+    {
+        while (Pump(kPumpPiece) != 0) {
+        }
+        PumpAll();
+    }
 };
+
+// The source stream through the filter (which the chain owns) from its
+// first byte to its end.
+void runChain(IStream* source, CryptoPP::BufferedTransformation* filter)
+{
+    StreamSource pump(source, false, filter);
+    pump.pumpInPieces();
+}
 
 // The shared pool of random bytes, RSA decryption and signing; not safe for
 // two threads at once, so taken under its lock.
@@ -165,15 +185,14 @@ Result hmacOf(IStream* destination, CryptoBlock key, IStream* source)
     return guarded([&] {
         static const CryptoPP::byte kNoKey = 0;
         CryptoPP::HMAC<Hash> mac(key.length > 0 ? key.bytes : &kNoKey, key.length);
-        StreamSource pump(source, true, new CryptoPP::HashFilter(mac, new CryptoStreamSink(destination)));
+        runChain(source, new CryptoPP::HashFilter(mac, new CryptoStreamSink(destination)));
         return kResultOk;
     });
 }
 
 Result runTransformation(CryptoPP::StreamTransformation& transformation, IStream* destination, IStream* source)
 {
-    StreamSource pump(source, true,
-                      new CryptoPP::StreamTransformationFilter(transformation, new CryptoStreamSink(destination)));
+    runChain(source, new CryptoPP::StreamTransformationFilter(transformation, new CryptoStreamSink(destination)));
     return kResultOk;
 }
 
@@ -214,7 +233,7 @@ Result signWith(IStream* signature, IStream* privateKey, IStream* message)
     typename CryptoPP::RSASS<CryptoPP::PKCS1v15, Hash>::Signer signer(key);
     SharedPool& shared = sharedPool();
     const std::lock_guard<std::mutex> hold(shared.lock);
-    StreamSource pump(message, true, new CryptoPP::SignerFilter(shared.pool, signer, new CryptoStreamSink(signature)));
+    runChain(message, new CryptoPP::SignerFilter(shared.pool, signer, new CryptoStreamSink(signature)));
     return kResultOk;
 }
 
@@ -235,7 +254,7 @@ Result verifyWith(IStream* message, IStream* publicKey, IStream* signature)
         verifier, nullptr, CryptoPP::SignatureVerificationFilter::SIGNATURE_AT_BEGIN);
     StreamSource pump(message, false, filter);
     filter->Put(bytes, length);
-    pump.PumpAll();
+    pump.pumpInPieces();
     return filter->GetLastResult() ? kResultOk : kResultFalse;
 }
 
@@ -368,8 +387,7 @@ Result CryptoService::encryptRSA(IStream* destination, IStream* publicKey, Crypt
         CryptoPP::RandomPool pool;
         seedFreshPool(pool, seed);
         CryptoPP::RSAES_OAEP_SHA_Encryptor encryptor(key);
-        StreamSource pump(source, true,
-                          new CryptoPP::PK_EncryptorFilter(pool, encryptor, new CryptoStreamSink(destination)));
+        runChain(source, new CryptoPP::PK_EncryptorFilter(pool, encryptor, new CryptoStreamSink(destination)));
         return kResultOk;
     });
 }
@@ -387,8 +405,7 @@ Result CryptoService::decryptRSA(IStream* destination, IStream* privateKey, IStr
             return kResultFailed;
         SharedPool& shared = sharedPool();
         const std::lock_guard<std::mutex> hold(shared.lock);
-        StreamSource pump(source, true,
-                          new CryptoPP::PK_DecryptorFilter(shared.pool, decryptor, new CryptoStreamSink(destination)));
+        runChain(source, new CryptoPP::PK_DecryptorFilter(shared.pool, decryptor, new CryptoStreamSink(destination)));
         return kResultOk;
     });
 }
