@@ -459,7 +459,7 @@ TEST_F(CryptoServiceRsa, OaepRoundTripsAndRefusesWhatDoesNotFit)
     Bytes cipher;
     ASSERT_EQ(service().encryptRSA(cipher.get(), publicKey.get(), blockOf(seed), plain.get()), kResultOk);
     EXPECT_EQ(cipher->getSize(), 128);
-    // A fresh pool each call, never the seed alone: the same seed encrypts differently.
+    // The seed is mixed into fresh randomness: the same seed encrypts differently.
     Bytes again;
     publicKey.rewind();
     ASSERT_EQ(service().encryptRSA(again.get(), publicKey.get(), blockOf(seed), plain.get()), kResultOk);

@@ -9,6 +9,7 @@
 #include <openssl/bn.h>
 #include <openssl/core_names.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/provider.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
@@ -150,7 +151,8 @@ TEST_F(CryptoServiceAgainstOpenSsl, SignaturesVerifyBothWays)
     const Key privateKey = privateKeyOf(s_private);
     const Key publicKey = publicKeyOf(s_public);
     ASSERT_NE(privateKey, nullptr);
-    const std::string message = randomBytes(1000);
+    // Longer than the pieces the service moves its source on in.
+    const std::string message = randomBytes(150000);
     struct Case {
         std::int32_t kind;
         const EVP_MD* digest;
@@ -231,6 +233,25 @@ TEST(CryptoServiceOpenSslKeys, KeysOpenSslMakesServeTheService)
     EXPECT_EQ(opensslOaep(key.get(), sealed.bytes(), false), "sealed");
 }
 
+TEST(CryptoServiceOpenSslMacs, HmacOfALongStreamAgrees)
+{
+    const std::string message = randomBytes(200001);
+    std::string key = randomBytes(40);
+    for (const bool sha256 : {false, true}) {
+        SCOPED_TRACE(sha256);
+        Bytes source(message);
+        Bytes mac;
+        ASSERT_EQ(sha256 ? service().hmacSha256(mac.get(), blockOf(key), source.get())
+                         : service().hmacSha1(mac.get(), blockOf(key), source.get()),
+                  kResultOk);
+        unsigned char expected[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        HMAC(sha256 ? EVP_sha256() : EVP_sha1(), key.data(), static_cast<int>(key.size()),
+             reinterpret_cast<const unsigned char*>(message.data()), message.size(), expected, &length);
+        EXPECT_EQ(mac.bytes(), std::string(reinterpret_cast<const char*>(expected), length));
+    }
+}
+
 std::string opensslCipher(const EVP_CIPHER* cipher, const std::string& key, const std::string& vector,
                           const std::string& input, bool encrypt)
 {
@@ -270,7 +291,7 @@ TEST(CryptoServiceOpenSslCiphers, AesAndBlowfishAgreeInBothModes)
         {true, kCipherModeCBC, EVP_bf_cbc()},
     };
     for (const Case& c : cases) {
-        for (const std::size_t length : {0u, 5u, 64u, 1000u}) {
+        for (const std::size_t length : {0u, 5u, 64u, 1000u, 200001u}) {
             SCOPED_TRACE(testing::Message() << c.blowfish << " " << c.mode << " " << length);
             std::string key = randomBytes(16);
             std::string vector = randomBytes(c.blowfish ? 8 : 16);
