@@ -22,8 +22,8 @@ namespace {
 constexpr const char* kDefaultRoot = "Signature";
 constexpr const char* kDataElement = "SignedData";
 constexpr const char* kSignatureElement = "SignatureValue";
-// The writer's line format for the document: line feeds.
-constexpr std::int32_t kDocumentLineFormat = 3;
+// The writer's option word for the document (3: line feeds).
+constexpr std::int32_t kDocumentLineFormat = kLineEndLf;
 
 String nameText(const char* name)
 {
