@@ -13,6 +13,8 @@
 #include "cloud/base/string_dictionary.h"
 #include "cloud/crypto/cipher.h"
 #include "cloud/crypto/crypto_key_store.h"
+#include "cloud/crypto/crypto_service.h"
+#include "cloud/crypto/signed_message.h"
 #include "cloud/io/file.h"
 #include "cloud/io/file_type.h"
 #include "cloud/io/material.h"
@@ -293,6 +295,10 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         // Subsystems 30 and 31, as far as they have code.
         &Zyn::Cipher::metaClass(),
         &Zyn::TransferManager::metaClass(),
+        &Zyn::SignedMessage::metaClass(),
+        &Zyn::SignedXmlMessage::metaClass(),
+        &Zyn::Signer::metaClass(),
+        &Zyn::Verifier::metaClass(),
         &Zyn::LocalClient::metaClass(),
         &Zyn::WebServer::metaClass(),
         &Zyn::Http::Server::metaClass(),
@@ -301,6 +307,7 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::Http::Connection::metaClass(),
         &Zyn::WebStream::metaClass(),
         &Zyn::Stream::metaClass(),
+        &Zyn::CryptoService::metaClass(),
         &Zyn::WebRequest::metaClass(),
         &Zyn::Http::Request::metaClass(),
         &Zyn::WebResponse::metaClass(),
