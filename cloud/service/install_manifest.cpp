@@ -19,9 +19,11 @@ namespace {
 constexpr const char* kUnnamedChildren = "";
 constexpr std::int32_t kQueueBorrowed = 0;
 
+// Nothing for an empty list, so that an element without children stays empty.
 void queueChildren(Attributes& attributes, const OwnedObjects& list)
 {
-    attributes.queueObjects(kUnnamedChildren, const_cast<OwnedObjects&>(list), kQueueBorrowed);
+    if (list.count() > 0)
+        attributes.queueObjects(kUnnamedChildren, const_cast<OwnedObjects&>(list), kQueueBorrowed);
 }
 
 // The next unnamed child item, with the caller's reference; null at the end.

@@ -217,7 +217,8 @@ TEST_F(ClassTable, NameLookUpUsesThePersistentName)
     for (const Record& record :
          {Record{"Configuration", "Loader", true}, Record{"Locales", "LocaleInfoList", true},
           Record{"Section", "Settings::Section", true}, Record{"Version", "VersionDescription", true},
-          Record{"WebTransfer", "Transfer", true}, Record{"InstallFile", "Install::File", false}}) {
+          Record{"WebTransfer", "Transfer", true}, Record{"InstallFile", "Install::File", true},
+          Record{"MountPoint", "MountPoint", false}}) {
         const MetaClass* found = classes().findByName(record.key);
         ASSERT_NE(found, nullptr) << record.key;
         EXPECT_STREQ(found->className, record.className);
