@@ -283,7 +283,8 @@ bool Product::save(Storage& storage) const
         if (document != nullptr)
             document->release();
     }
-    attributes.queueObjects(kItemQueue, const_cast<OwnedObjects&>(m_contents), kQueueShared);
+    if (m_contents.count() > 0)
+        attributes.queueObjects(kItemQueue, const_cast<OwnedObjects&>(m_contents), kQueueShared);
     return true;
 }
 
@@ -488,7 +489,8 @@ bool ResultList::load(Storage&)
 
 bool ResultList::save(Storage& storage) const
 {
-    storage.attributes().queueObjects(kItemQueue, const_cast<OwnedObjects&>(m_items), kQueueShared);
+    if (m_items.count() > 0)
+        storage.attributes().queueObjects(kItemQueue, const_cast<OwnedObjects&>(m_items), kQueueShared);
     return true;
 }
 

@@ -48,6 +48,25 @@ inline bool loadDocument(Zyn::StorableObject& object, const std::string& bytes)
     return loaded;
 }
 
+// The document on one line: a line break with the indentation after it goes,
+// inside a tag it becomes one blank.
+inline std::string oneLine(const std::string& document)
+{
+    std::string line;
+    for (std::size_t i = 0; i < document.size(); ++i) {
+        const char c = document[i];
+        if (c != '\r' && c != '\n') {
+            line += c;
+            continue;
+        }
+        while (i + 1 < document.size() && std::string(" \t\r\n").find(document[i + 1]) != std::string::npos)
+            ++i;
+        if (!line.empty() && line.back() != '>')
+            line += ' ';
+    }
+    return line;
+}
+
 inline std::string base64Of(const std::string& bytes)
 {
     const Zyn::Material material(bytes.data(), static_cast<std::int32_t>(bytes.size()));
