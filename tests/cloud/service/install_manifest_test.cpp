@@ -2,6 +2,8 @@
 #include "cloud/base/kernel.h"
 #include "cloud/service/install_manifest.h"
 #include "cloud/service/size_text.h"
+#include "cloud/system/locale_info.h"
+#include "cloud/system/value_formatters.h"
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,10 @@ TEST_F(InstallManifest, FileSizesReadByTheSizeRuleAndSaveWithEnglishUnits)
         ScopedLocale locale(otherWords ? "fr" : "en", otherWords ? std::map<std::string, std::string>{
                                                                       {"bytes", "octets"}, {"KB", "Ko"}, {"MB", "Mo"}}
                                                                 : std::map<std::string, std::string>{});
+        // The locale's own formatter uses its words.
+        String localeText;
+        getCurrentLocaleInfo().formatByteSize(localeText, 1536);
+        EXPECT_EQ(utf8Of(localeText), otherWords ? "1.50 Ko" : "1.50 KB");
         for (const Write& c : writes) {
             Install::File file;
             file.setSize(c.bytes);

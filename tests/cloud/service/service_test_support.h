@@ -5,6 +5,7 @@
 
 #include "cloud/base/attributes.h"
 #include "cloud/base/translated_string.h"
+#include "cloud/base/translated_texts.h"
 #include "cloud/class_registrations.h"
 #include "cloud/io/material.h"
 #include "cloud/io/memory_stream.h"
@@ -87,15 +88,21 @@ inline Zyn::String text(const char* utf8)
     return Zyn::String(utf8, Zyn::kEncodingUtf8);
 }
 
-// Installed for its lifetime; the one before comes back afterwards.
+// Installed for its lifetime; the one before comes back afterwards. The
+// size unit words are translated again under each.
 class ScopedLocale final : public Zyn::ILocaleManager {
 public:
     ScopedLocale(const char* language, std::map<std::string, std::string> words)
         : m_language(language), m_words(std::move(words)), m_previous(Zyn::getLocaleManager())
     {
         Zyn::setLocaleManager(this);
+        forgetUnitWords();
     }
-    ~ScopedLocale() { Zyn::setLocaleManager(m_previous); }
+    ~ScopedLocale()
+    {
+        Zyn::setLocaleManager(m_previous);
+        forgetUnitWords();
+    }
     ScopedLocale(const ScopedLocale&) = delete;
     ScopedLocale& operator=(const ScopedLocale&) = delete;
 
@@ -107,6 +114,14 @@ public:
     Zyn::CString getLanguage() override { return Zyn::CString(m_language.c_str()); }
 
 private:
+    static void forgetUnitWords()
+    {
+        using namespace Zyn::Texts;
+        for (Zyn::TranslatedString* word :
+             {&localesBytes, &localesKilobytes, &localesMegabytes, &localesGigabytes, &localesTerabytes})
+            word->reset();
+    }
+
     std::string m_language;
     std::map<std::string, std::string> m_words;
     Zyn::ILocaleManager* m_previous;
