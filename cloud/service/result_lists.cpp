@@ -1,5 +1,6 @@
 #include "cloud/service/result_lists.h"
 
+#include "cloud/base/warning_output.h"
 #include "cloud/io/json_archive.h"
 #include "cloud/io/material.h"
 #include "cloud/io/memory_stream.h"
@@ -12,7 +13,6 @@ namespace Zyn {
 
 namespace {
 
-constexpr const char* kItemQueue = "";
 // Result lists retain the objects they queue.
 constexpr std::int32_t kQueueShared = 4;
 
@@ -210,10 +210,15 @@ void Product::takeManifestText(const String& text)
     auto* manifest = new (std::nothrow) Manifest;
     if (manifest == nullptr)
         return;
-    if (manifest->loadFromBase64Text(text))
+    if (manifest->loadFromBase64Text(text)) {
         setManifest(manifest);
-    else
-        manifest->release();
+        return;
+    }
+    manifest->release();
+    CString name;
+    name.appendString(id(), kEncodingUtf8);
+    reportWarning("Product \"%s\": its install manifest could not be read; it is listed without one\n",
+                  name.chars() != nullptr ? name.chars() : "");
 }
 
 Product* Product::fromReply(const Attributes& element)
@@ -262,7 +267,7 @@ bool Product::load(Storage& storage)
     setId(storedText(attributes, "versionIdentity"));
     m_version = storedText(attributes, "version");
     takeManifestText(storedText(attributes, "manifest"));
-    while (Object* content = attributes.getObject(kItemQueue, Content::metaClass()))
+    while (Object* content = attributes.getObject(kUnnamedChildren, Content::metaClass()))
         m_contents.add(content);
     return true;
 }
@@ -283,8 +288,7 @@ bool Product::save(Storage& storage) const
         if (document != nullptr)
             document->release();
     }
-    if (m_contents.count() > 0)
-        attributes.queueObjects(kItemQueue, const_cast<OwnedObjects&>(m_contents), kQueueShared);
+    queueChildren(attributes, m_contents, kQueueShared);
     return true;
 }
 
@@ -489,8 +493,7 @@ bool ResultList::load(Storage&)
 
 bool ResultList::save(Storage& storage) const
 {
-    if (m_items.count() > 0)
-        storage.attributes().queueObjects(kItemQueue, const_cast<OwnedObjects&>(m_items), kQueueShared);
+    queueChildren(storage.attributes(), m_items, kQueueShared);
     return true;
 }
 
@@ -507,7 +510,7 @@ bool ResultList::loadFrom(IStream& stream)
 
 void ResultList::takeChildren(Storage& storage, const MetaClass& itemClass)
 {
-    while (Object* item = storage.attributes().getObject(kItemQueue, itemClass))
+    while (Object* item = storage.attributes().getObject(kUnnamedChildren, itemClass))
         m_items.add(item);
 }
 

@@ -19,7 +19,7 @@ constexpr const char* kNames[ServerProduct::kFieldCount] = {
 
 const char* ServerProduct::attributeName(Field field)
 {
-    return kNames[field];
+    return kNames[static_cast<int>(field)];
 }
 
 MetaClass& ServerProduct::metaClassRecord()

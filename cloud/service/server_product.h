@@ -11,19 +11,19 @@ namespace Zyn {
 class ServerProduct final : public Object {
 public:
     // In stored order.
-    enum Field {
-        kProductType,
-        kIdentifier,
-        kFeatureSet,
-        kVersion,
-        kTitle,
-        kExtensionType,
-        kPolicy,
-        kManifest,
-        kShortDescription,
-        kDescription,
-        kFieldCount
+    enum class Field {
+        productType,
+        identifier,
+        featureSet,
+        version,
+        title,
+        extensionType,
+        policy,
+        manifest,
+        shortDescription,
+        description
     };
+    static constexpr int kFieldCount = 10;
     static const char* attributeName(Field field);
 
     ServerProduct() = default;
@@ -39,8 +39,8 @@ public:
     // The ten texts, empty ones too; always true.
     bool save(Storage& storage) const override;
 
-    const String& field(Field which) const { return m_fields[which]; }
-    void setField(Field which, const String& value) { m_fields[which] = value; }
+    const String& field(Field which) const { return m_fields[static_cast<int>(which)]; }
+    void setField(Field which, const String& value) { m_fields[static_cast<int>(which)] = value; }
 
 private:
     String m_fields[kFieldCount];

@@ -258,7 +258,7 @@ TEST_F(InstallManifest, AnInstallFileDescribesItselfAsAFile)
 {
     Install::File file(String("pkg-1"));
     file.setTitle(String("Strings"));
-    file.setText(Install::File::kFile, String("Strings.zip"));
+    file.setText(Install::File::Text::file, String("Strings.zip"));
     file.setSize(1.9);
     IFileDescriptor* descriptor = nullptr;
     ASSERT_EQ(file.queryInterface(kIidFileDescriptor, reinterpret_cast<void**>(&descriptor)), kResultOk);
@@ -543,7 +543,7 @@ Manifest* everyClass()
     manifest->files().add(file);
     auto* executable = new Executable;
     executable->setId(String("setup"));
-    executable->setText(Install::File::kFile, String("setup.sh"));
+    executable->setText(Install::File::Text::file, String("setup.sh"));
     manifest->files().add(executable);
     auto* action = new Action;
     action->setId(String("register"));

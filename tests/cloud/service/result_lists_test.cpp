@@ -1,6 +1,7 @@
 #include "cloud/base/attributes.h"
 #include "cloud/base/container.h"
 #include "cloud/service/result_lists.h"
+#include "platform/debug_output.h"
 #include "service_test_support.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,7 @@ TEST_F(ResultLists, ABase64ManifestAttachesAndJunkLeavesTheProductWithoutOne)
 {
     const std::string manifest = manifestBase64();
     ProductList list;
+    platform::Debug_output_capture warnings;
     ASSERT_TRUE(loadJson(list, "[{\"id\": \"good\", \"title\": \"G\", \"manifest\": \"" + manifest +
                                    "\"}, {\"id\": \"junk\", \"title\": \"J\", \"manifest\": \"@@not base64@@\"},"
                                    "{\"id\": \"history\", \"title\": \"H\", \"manifest\": \"" +
@@ -100,6 +102,10 @@ TEST_F(ResultLists, ABase64ManifestAttachesAndJunkLeavesTheProductWithoutOne)
     EXPECT_EQ(productAt(list, 0).manifest()->files().count(), 1);
     for (std::int32_t i = 1; i < 4; ++i)
         EXPECT_EQ(productAt(list, i).manifest(), nullptr) << i;
+    // Each refused manifest is told once, by its product.
+    EXPECT_EQ(warnings.writeCount(), 3);
+    EXPECT_NE(warnings.text().find("Product \"junk\": its install manifest could not be read"), std::string::npos)
+        << warnings.text();
 }
 
 TEST_F(ResultLists, AProductSavesItsIdentitiesButNotItsDescriptionOrType)

@@ -48,21 +48,21 @@ TEST(ServerProduct, SavingAndLoadingKeepsEveryTextExactly)
     numbers.setInt("version", 7);
     Storage numberStorage(numbers);
     back.load(numberStorage);
-    EXPECT_EQ(utf8Of(back.field(ServerProduct::kVersion)), "7");
+    EXPECT_EQ(utf8Of(back.field(ServerProduct::Field::version)), "7");
 }
 
 TEST(ServerProduct, ACopyIsIndependentOfItsSource)
 {
     ServerProduct source;
-    source.setField(ServerProduct::kTitle, String("Original"));
-    source.setField(ServerProduct::kPolicy, String("paid"));
+    source.setField(ServerProduct::Field::title, String("Original"));
+    source.setField(ServerProduct::Field::policy, String("paid"));
     Object* made = source.clone();
     auto* copy = dynamic_cast<ServerProduct*>(made);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(utf8Of(copy->field(ServerProduct::kPolicy)), "paid");
-    copy->setField(ServerProduct::kTitle, String("Changed"));
-    EXPECT_EQ(utf8Of(source.field(ServerProduct::kTitle)), "Original");
-    EXPECT_EQ(utf8Of(copy->field(ServerProduct::kTitle)), "Changed");
+    EXPECT_EQ(utf8Of(copy->field(ServerProduct::Field::policy)), "paid");
+    copy->setField(ServerProduct::Field::title, String("Changed"));
+    EXPECT_EQ(utf8Of(source.field(ServerProduct::Field::title)), "Original");
+    EXPECT_EQ(utf8Of(copy->field(ServerProduct::Field::title)), "Changed");
     EXPECT_TRUE(copy->isClass(ServerProduct::metaClass()));
     copy->release();
     Object* direct = ServerProduct::metaClass().createObject();
