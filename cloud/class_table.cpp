@@ -46,6 +46,9 @@
 #include "cloud/plugins/script_class_factory.h"
 #include "cloud/plugins/scripting_host.h"
 #include "cloud/plugins/service_manager.h"
+#include "cloud/service/install_manifest.h"
+#include "cloud/service/result_lists.h"
+#include "cloud/service/server_product.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
 #include "cloud/system/error_handler.h"
@@ -63,24 +66,6 @@ using Zyn::ScriptMember;
 namespace StandIn {
 
 // Registered classes whose code has not landed: no factory.
-constinit Zyn::MetaClass item;  // Item
-constinit Zyn::MetaClass medium;  // Medium
-constinit Zyn::MetaClass package;  // Package
-constinit Zyn::MetaClass installFile;  // Install::File
-constinit Zyn::MetaClass executable;  // Executable
-constinit Zyn::MetaClass dependentItem;  // DependentItem
-constinit Zyn::MetaClass requiredApp;  // RequiredApp
-constinit Zyn::MetaClass excludedApp;  // ExcludedApp
-constinit Zyn::MetaClass requiredFramework;  // RequiredFramework
-constinit Zyn::MetaClass action;  // Action
-constinit Zyn::MetaClass includeItem;  // IncludeItem
-constinit Zyn::MetaClass manifest;  // Manifest
-constinit Zyn::MetaClass historyEntry;  // HistoryEntry
-constinit Zyn::MetaClass history;  // History
-constinit Zyn::MetaClass product;  // Product
-constinit Zyn::MetaClass productContent;  // Product::Content
-constinit Zyn::MetaClass productList;  // ProductList
-constinit Zyn::MetaClass storageItem;  // StorageItem
 constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
 constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
 constinit Zyn::MetaClass mountPoint;  // MountPoint
@@ -88,20 +73,11 @@ constinit Zyn::MetaClass packageFile;  // PackageFile
 constinit Zyn::MetaClass zipFile;  // ZipFile
 
 // Constant classes of later subsystems that registered classes name as parent.
-constinit Zyn::MetaClass containerItem;
-constinit Zyn::MetaClass resultItem;
-constinit Zyn::MetaClass resultList;
 constinit Zyn::MetaClass fileResource;
 constinit Zyn::MetaClass fileArchive;
 
 void fillConstants()
 {
-    containerItem.parent = &item;
-    containerItem.className = "ContainerItem";
-    resultItem.parent = &Zyn::Object::metaClass();
-    resultItem.className = "ResultItem";
-    resultList.parent = &Zyn::StorableObject::metaClass();
-    resultList.className = "ResultList";
     fileResource.parent = &Zyn::Object::metaClass();
     fileResource.className = "FileResource";
     fileArchive.parent = &fileResource;
@@ -143,24 +119,34 @@ std::span<const ClassTableEntry> classTable()
     using namespace Zyn;
     // Registration order; a parent may come after its child.
     static const std::vector<ClassTableEntry> table = {
-        {&StandIn::item, &Object::metaClassRecord(), "Item", nullptr, "InstallItem"},
-        {&StandIn::medium, &StandIn::item, "Medium", nullptr, "InstallMedium"},
-        {&StandIn::package, &StandIn::containerItem, "Package", nullptr, "InstallPackage"},
-        {&StandIn::installFile, &StandIn::item, "Install::File", nullptr, "InstallFile"},
-        {&StandIn::executable, &StandIn::installFile, "Executable", nullptr, "InstallExecute"},
-        {&StandIn::dependentItem, &StandIn::item, "DependentItem", nullptr, "InstallDependent"},
-        {&StandIn::requiredApp, &StandIn::item, "RequiredApp", nullptr, nullptr},
-        {&StandIn::excludedApp, &StandIn::requiredApp, "ExcludedApp", nullptr, nullptr},
-        {&StandIn::requiredFramework, &StandIn::requiredApp, "RequiredFramework", nullptr, nullptr},
-        {&StandIn::action, &StandIn::containerItem, "Action", nullptr, "InstallAction"},
-        {&StandIn::includeItem, &StandIn::item, "IncludeItem", nullptr, "InstallInclude"},
-        {&StandIn::manifest, &StorableObject::metaClass(), "Manifest", nullptr, "InstallManifest"},
-        {&StandIn::historyEntry, &StandIn::item, "HistoryEntry", nullptr, "InstallEntry"},
-        {&StandIn::history, &StorableObject::metaClass(), "History", nullptr, "InstallHistory"},
-        {&StandIn::product, &StandIn::resultItem, "Product", nullptr, "Licenser.Product"},
-        {&StandIn::productContent, &StandIn::resultItem, "Product::Content", nullptr, "Licenser.Product.Content"},
-        {&StandIn::productList, &StandIn::resultList, "ProductList", nullptr, "Licenser.ProductList"},
-        {&StandIn::storageItem, &StandIn::resultList, "StorageItem", nullptr, "Licenser.StorageItem"},
+        {&Item::metaClassRecord(), &Object::metaClassRecord(), "Item", &newItem, "InstallItem"},
+        {&Medium::metaClassRecord(), &Item::metaClassRecord(), "Medium", &newMedium, "InstallMedium"},
+        {&Package::metaClassRecord(), &ContainerItem::metaClass(), "Package", &newPackage, "InstallPackage"},
+        {&Install::File::metaClassRecord(), &Item::metaClassRecord(), "Install::File", &newInstallFile,
+         "InstallFile"},
+        {&Executable::metaClassRecord(), &Install::File::metaClassRecord(), "Executable", &newExecutable,
+         "InstallExecute"},
+        {&DependentItem::metaClassRecord(), &Item::metaClassRecord(), "DependentItem", &newDependentItem,
+         "InstallDependent"},
+        {&RequiredApp::metaClassRecord(), &Item::metaClassRecord(), "RequiredApp", &newRequiredApp, nullptr},
+        {&ExcludedApp::metaClassRecord(), &RequiredApp::metaClassRecord(), "ExcludedApp", &newExcludedApp, nullptr},
+        {&RequiredFramework::metaClassRecord(), &RequiredApp::metaClassRecord(), "RequiredFramework",
+         &newRequiredFramework, nullptr},
+        {&Action::metaClassRecord(), &ContainerItem::metaClass(), "Action", &newAction, "InstallAction"},
+        {&IncludeItem::metaClassRecord(), &Item::metaClassRecord(), "IncludeItem", &newIncludeItem,
+         "InstallInclude"},
+        {&Manifest::metaClassRecord(), &StorableObject::metaClass(), "Manifest", &newManifest, "InstallManifest"},
+        {&HistoryEntry::metaClassRecord(), &Item::metaClassRecord(), "HistoryEntry", &newHistoryEntry,
+         "InstallEntry"},
+        {&History::metaClassRecord(), &StorableObject::metaClass(), "History", &newHistory, "InstallHistory"},
+        {&Product::metaClassRecord(), &ResultItem::metaClass(), "Product", &newProduct, "Licenser.Product"},
+        {&Product::Content::metaClassRecord(), &ResultItem::metaClass(), "Product::Content", &newProductContent,
+         "Licenser.Product.Content"},
+        {&ProductList::metaClassRecord(), &ResultList::metaClass(), "ProductList", &newProductList,
+         "Licenser.ProductList"},
+        // A storage item is a result item, as its list and its equality need.
+        {&StorageItem::metaClassRecord(), &ResultItem::metaClass(), "StorageItem", &newStorageItem,
+         "Licenser.StorageItem"},
         {&UrlWithTitle::metaClassRecord(), &Url::metaClassRecord(), "UrlWithTitle", &newUrlWithTitle, nullptr},
         {&Url::metaClassRecord(), &Object::metaClassRecord(), "Url", &newUrl, nullptr},
         {&Boxed::FileType::metaClassRecord(), &Object::metaClassRecord(), "Boxed::FileType", &Boxed::newFileType,
@@ -315,6 +301,11 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::WebHeaderCollection::metaClass(),
         &Zyn::HeaderList::metaClass(),
         &Zyn::WebClientProtocol::metaClass(),
+        &Zyn::ContainerItem::metaClass(),
+        &Zyn::ServerProduct::metaClass(),
+        &Zyn::ResultItem::metaClass(),
+        &Zyn::ResultList::metaClass(),
+        &Zyn::StorageList::metaClass(),
     };
     return classes;
 }

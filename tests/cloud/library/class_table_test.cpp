@@ -29,24 +29,24 @@ struct Expected {
 
 // The registered classes in registration order.
 const Expected kRegistered[] = {
-    {"Item", "Object", "InstallItem", false},
-    {"Medium", "Item", "InstallMedium", false},
-    {"Package", "ContainerItem", "InstallPackage", false},
-    {"Install::File", "Item", "InstallFile", false},
-    {"Executable", "Install::File", "InstallExecute", false},
-    {"DependentItem", "Item", "InstallDependent", false},
-    {"RequiredApp", "Item", nullptr, false},
-    {"ExcludedApp", "RequiredApp", nullptr, false},
-    {"RequiredFramework", "RequiredApp", nullptr, false},
-    {"Action", "ContainerItem", "InstallAction", false},
-    {"IncludeItem", "Item", "InstallInclude", false},
-    {"Manifest", "StorableObject", "InstallManifest", false},
-    {"HistoryEntry", "Item", "InstallEntry", false},
-    {"History", "StorableObject", "InstallHistory", false},
-    {"Product", "ResultItem", "Licenser.Product", false},
-    {"Product::Content", "ResultItem", "Licenser.Product.Content", false},
-    {"ProductList", "ResultList", "Licenser.ProductList", false},
-    {"StorageItem", "ResultList", "Licenser.StorageItem", false},
+    {"Item", "Object", "InstallItem", true},
+    {"Medium", "Item", "InstallMedium", true},
+    {"Package", "ContainerItem", "InstallPackage", true},
+    {"Install::File", "Item", "InstallFile", true},
+    {"Executable", "Install::File", "InstallExecute", true},
+    {"DependentItem", "Item", "InstallDependent", true},
+    {"RequiredApp", "Item", nullptr, true},
+    {"ExcludedApp", "RequiredApp", nullptr, true},
+    {"RequiredFramework", "RequiredApp", nullptr, true},
+    {"Action", "ContainerItem", "InstallAction", true},
+    {"IncludeItem", "Item", "InstallInclude", true},
+    {"Manifest", "StorableObject", "InstallManifest", true},
+    {"HistoryEntry", "Item", "InstallEntry", true},
+    {"History", "StorableObject", "InstallHistory", true},
+    {"Product", "ResultItem", "Licenser.Product", true},
+    {"Product::Content", "ResultItem", "Licenser.Product.Content", true},
+    {"ProductList", "ResultList", "Licenser.ProductList", true},
+    {"StorageItem", "ResultItem", "Licenser.StorageItem", true},
     {"UrlWithTitle", "Url", nullptr, true},
     {"Url", "Object", nullptr, true},
     {"Boxed::FileType", "Object", "FileType", true},
@@ -217,7 +217,8 @@ TEST_F(ClassTable, NameLookUpUsesThePersistentName)
     for (const Record& record :
          {Record{"Configuration", "Loader", true}, Record{"Locales", "LocaleInfoList", true},
           Record{"Section", "Settings::Section", true}, Record{"Version", "VersionDescription", true},
-          Record{"WebTransfer", "Transfer", true}, Record{"InstallFile", "Install::File", false}}) {
+          Record{"WebTransfer", "Transfer", true}, Record{"InstallFile", "Install::File", true},
+          Record{"MountPoint", "MountPoint", false}}) {
         const MetaClass* found = classes().findByName(record.key);
         ASSERT_NE(found, nullptr) << record.key;
         EXPECT_STREQ(found->className, record.className);
