@@ -157,6 +157,14 @@ void QelScoreWindow::mixerTrackOutputsCommand()
 
 // ---- the load report
 
+void QelScoreWindow::notePluginWarnings(const std::vector<ustring>& messages)
+{
+    ustring& warnings = m_ui_state->m_load_report.m_plugin_warnings;
+    for (const ustring& message : messages)
+        if (warnings.find(message) == ustring::npos)
+            warnings += message;
+}
+
 void QelScoreWindow::noteMissingInstruments(const Ply_play_options& options)
 {
     if (m_doc == nullptr)

@@ -1,0 +1,186 @@
+// The built program on the ensemble demo, whose master has insert slots:
+// the mixer console puts effects into slots through the server's input
+// and opens their windows.
+#include "platform/graphics/gfx_surfaces.h"
+#include "platform/registry.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/support/window/program_session.h"
+#include "tests/ui-products/program_demo_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace win = platform::window;
+using test_support::ProgramSession;
+using test_support::ProgramWindow;
+
+// In the console's window: the group column's Bus toggle; with the buses
+// hidden, the master's strip stands right of the five instruments, its
+// insert slots 1 to 4 under its name (slot 1 holds the demo's limiter).
+constexpr win::Point kBusToggle{53, 63};
+constexpr win::Point kMasterSlot2{592, 64};
+// In the reverb's window (575 x 200): the centres of the Dry/Wet and the
+// Pre-delay knobs.
+constexpr win::Point kDryWetKnob{100, 112};
+constexpr win::Point kPreDelayKnob{475, 112};
+// A knob's ring of a step is some ten pixels, a value text's digit more.
+const test_support::PixelTolerance kReverbTolerance = program_tests::atMost(6, 24, 575.0 * 200.0);
+
+class ProgramMixerSlots : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        config = fs::temp_directory_path() / ("scrivo-slots-test-" + std::to_string(::getpid())) / "config";
+        fs::remove_all(config.parent_path());
+        fs::create_directories(config / "Scrivo Music");
+        platform::RegistryHive hive = platform::RegistryHive::fromFile(config / "Scrivo Music" / "registry", false);
+        ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"AppLogMask", 1 | 2048));
+        ASSERT_TRUE(hive.save());
+        std::string error;
+        test_support::ProgramOptions options;
+        options.scores = {test_support::demoScore("evening-promenade.scrivo")};
+        options.environment["XDG_CONFIG_HOME"] = config.string();
+        session = ProgramSession::start(options, error);
+        ASSERT_TRUE(session) << error;
+        now = session->settledPicture();
+        ASSERT_TRUE(now);
+    }
+    void TearDown() override
+    {
+        session.reset();
+        std::error_code ignored;
+        fs::remove_all(config.parent_path(), ignored);
+    }
+
+    // The console's window on the master's strip: Bus hides the buses, so
+    // the master stands right of the five instruments.
+    void openConsoleWithTheMaster()
+    {
+        ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
+        const auto mixer = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
+        ASSERT_TRUE(mixer) << session->errorOutput();
+        session->useWindow(mixer->id);
+        now = session->settledPicture();
+        ASSERT_TRUE(now);
+        ASSERT_TRUE(step([&] { session->click(kBusToggle.x, kBusToggle.y); })) << "the buses hide";
+    }
+    // The program's pop-up menus now open (windows neither a score window
+    // nor titled).
+    std::size_t menusOpen()
+    {
+        std::size_t count = 0;
+        for (const ProgramWindow& w : session->windows())
+            count += !w.normal && w.title.empty() ? 1 : 0;
+        return count;
+    }
+    bool waitForMenus(std::size_t count)
+    {
+        return session->waitForWindow([&](const ProgramWindow&) { return menusOpen() == count; }).has_value();
+    }
+    testing::AssertionResult step(const std::function<void()>& input)
+    {
+        auto next = program_tests::changedBy(*session, *now, input);
+        if (!next)
+            return testing::AssertionFailure() << "the input changed nothing";
+        now = std::move(next);
+        return testing::AssertionSuccess();
+    }
+    testing::AssertionResult looksLikeGolden(const char* golden, const test_support::PixelTolerance& tolerance,
+                                             platform::gfx::RasterSurface& twin)
+    {
+        std::unique_ptr<platform::gfx::RasterSurface> shown;
+        auto result = program_tests::showsGolden(*session, golden, tolerance, twin, &shown);
+        if (shown)
+            now = std::move(shown);
+        return result;
+    }
+    bool logShows(const std::string& pattern)
+    {
+        const std::regex wanted(pattern);
+        return test_support::waitUntil([&] { return std::regex_search(session->errorOutput(), wanted); });
+    }
+    // Ctrl+S in the score window, then the slot's "Plugin setting" packet
+    // as scrivo-dump shows it once the file was rewritten.
+    std::string savedSlot(std::uint32_t main, int track, int slot)
+    {
+        const fs::path path = session->scorePath();
+        std::error_code error;
+        const auto written = fs::last_write_time(path, error);
+        session->useWindow(main);
+        session->key('s', win::kControl);
+        EXPECT_TRUE(test_support::waitUntil([&] { return fs::last_write_time(path, error) != written; }))
+            << "the save rewrote the file; " << session->errorOutput();
+        const std::string dump = program_tests::dumpScore(path);
+        const std::string head = "  Plugin setting packet\n    Track reference: " + std::to_string(track) +
+                                 "\n    Plugin slot: " + std::to_string(slot) + "\n";
+        const std::size_t at = dump.find(head);
+        if (at == std::string::npos)
+            return "no such slot in: " + dump.substr(0, 2000);
+        std::size_t end = at + head.size() - 1;
+        while ((end = dump.find("\n  ", end + 1)) != std::string::npos && dump.compare(end, 5, "\n    ") == 0) {
+        }
+        return dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+
+    fs::path config;
+    std::unique_ptr<ProgramSession> session;
+    program_tests::Picture now;
+};
+
+// The reverb put into the master's second insert slot through the
+// console's menu opens its window; Dry/Wet dragged ten points up shows
+// 55.0 and Pre-delay typed 80 shows 80.0 ms. The saved slot holds both and
+// the host queued both for the running effect.
+TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
+{
+    const std::uint32_t main = session->window();
+    openConsoleWithTheMaster();
+    session->click(kMasterSlot2.x, kMasterSlot2.y);
+    ASSERT_TRUE(waitForMenus(1)) << "the slot's insert menu opens; " << session->errorOutput();
+    // None, the three dynamics and equaliser effects, then the reverb.
+    for (int down = 0; down < 5; ++down)
+        ASSERT_TRUE(session->key(win::kKeyDown));
+    ASSERT_TRUE(session->key(win::kKeyReturn));
+    ASSERT_TRUE(waitForMenus(0)) << "the menu closes";
+    const auto reverb = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Reverb"; });
+    ASSERT_TRUE(reverb) << "the reverb's effect window opens; " << session->errorOutput();
+    session->useWindow(reverb->id);
+    const program_tests::Picture console = now;
+    ASSERT_TRUE(looksLikeGolden("program_mixer_reverb_window.png", kReverbTolerance, *console))
+        << "the reverb's panel at the effect's defaults";
+    const program_tests::Picture opened = now;
+
+    ASSERT_TRUE(step([&] { session->drag(kDryWetKnob, {kDryWetKnob.x, kDryWetKnob.y - 10}, win::Button::left, 10); }))
+        << "the knob turns";
+    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_dry_wet.png", kReverbTolerance, *opened))
+        << "Dry/Wet at 55.0";
+    const program_tests::Picture turned = now;
+    ASSERT_TRUE(step([&] { session->doubleClick(kPreDelayKnob.x, kPreDelayKnob.y); })) << "the value box opens";
+    ASSERT_TRUE(session->type(U"80"));
+    ASSERT_TRUE(session->key(win::kKeyReturn));
+    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_pre_delay.png", kReverbTolerance, *turned))
+        << "Pre-delay at 80.0 ms";
+
+    // Saved from the score window: the slot holds the reverb with both.
+    const std::string slot = savedSlot(main, 100, 2);
+    EXPECT_NE(slot.find("Builtin effect: revb"), std::string::npos) << slot;
+    EXPECT_NE(slot.find("Effect keys: 100 101 102 103"), std::string::npos) << slot;
+    EXPECT_TRUE(std::regex_search(slot, std::regex("Effect values: 0\\.55[0-9]* 80 "))) << slot;
+    // What the host queued for the running effect, last the typed value.
+    EXPECT_TRUE(logShows("Built-in effect of track 100 slot 2 queued: 100=0\\.55 101=25 "))
+        << session->errorOutput();
+    EXPECT_TRUE(logShows("Built-in effect of track 100 slot 2 queued: 100=0\\.55 101=80 "))
+        << session->errorOutput();
+}
+
+}  // namespace
