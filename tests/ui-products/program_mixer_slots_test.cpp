@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
@@ -28,11 +29,18 @@ using test_support::ProgramWindow;
 // hidden, the master's strip stands right of the five instruments, its
 // insert slots 1 to 4 under its name (slot 1 holds the demo's limiter).
 constexpr win::Point kBusToggle{53, 63};
+// The score window's lower right corner, on no control.
+constexpr win::Point kScoreCorner{1000, 744};
 constexpr win::Point kMasterSlot2{592, 64};
+constexpr win::Point kMasterSlot3{592, 77};
 // In the reverb's window (575 x 200): the centres of the Dry/Wet and the
 // Pre-delay knobs.
 constexpr win::Point kDryWetKnob{100, 112};
 constexpr win::Point kPreDelayKnob{475, 112};
+// The test plug-in's editor asks for {top 0, left 0, bottom 300, right 400}.
+constexpr int kEditorWidth = 400, kEditorHeight = 300;
+// A slot's name is some hundred pixels of the console's 800 x 750.
+const test_support::PixelTolerance kSlotTolerance = program_tests::atMost(30, 24, 800.0 * 750.0);
 // A knob's ring of a step is some ten pixels, a value text's digit more.
 const test_support::PixelTolerance kReverbTolerance = program_tests::atMost(6, 24, 575.0 * 200.0);
 
@@ -50,6 +58,21 @@ protected:
         test_support::ProgramOptions options;
         options.scores = {test_support::demoScore("evening-promenade.scrivo")};
         options.environment["XDG_CONFIG_HOME"] = config.string();
+        const fs::path plugins = config.parent_path() / "plugins";
+        fs::create_directories(plugins);
+        fs::copy_file(fs::path(SCRIVO_TEST_PLUGIN_DIR) / "test_fx_chunks.so", plugins / "test_fx_chunks.so");
+        options.environment["VST_PATH"] = plugins.string();
+        // The plug-in as the manager's probe of an earlier run listed it:
+        // the start lists the folders and reads this, probing nothing.
+        const fs::path data = config.parent_path() / "data";
+        const fs::path support = data / "Scrivo Music" / "Support";
+        fs::create_directories(support);
+        std::ofstream(support / "PlugInsAvailable64.cache")
+            << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plugin-cache>\n  <plugin>\n"
+            << "    <unique>0x54667863</unique>\n    <name>Chunky</name>\n    <vendor>Test Works</vendor>\n"
+            << "    <product>Test Product</product>\n    <path>" << (plugins / "test_fx_chunks.so").string()
+            << "</path>\n    <subdir></subdir>\n    <effect>yes</effect>\n  </plugin>\n</plugin-cache>\n";
+        options.environment["XDG_DATA_HOME"] = data.string();
         session = ProgramSession::start(options, error);
         ASSERT_TRUE(session) << error;
         now = session->settledPicture();
@@ -81,6 +104,13 @@ protected:
         std::size_t count = 0;
         for (const ProgramWindow& w : session->windows())
             count += !w.normal && w.title.empty() ? 1 : 0;
+        return count;
+    }
+    std::size_t editorsOpen(const std::function<bool(const ProgramWindow&)>& isEditor)
+    {
+        std::size_t count = 0;
+        for (const ProgramWindow& w : session->windows())
+            count += isEditor(w) ? 1 : 0;
         return count;
     }
     bool waitForMenus(std::size_t count)
@@ -116,7 +146,10 @@ protected:
         const fs::path path = session->scorePath();
         std::error_code error;
         const auto written = fs::last_write_time(path, error);
+        // No window manager gives the score window the keyboard: with no
+        // window focused, keys go to the one under the pointer.
         session->useWindow(main);
+        session->moveTo(kScoreCorner.x, kScoreCorner.y);
         session->key('s', win::kControl);
         EXPECT_TRUE(test_support::waitUntil([&] { return fs::last_write_time(path, error) != written; }))
             << "the save rewrote the file; " << session->errorOutput();
@@ -181,6 +214,63 @@ TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
         << session->errorOutput();
     EXPECT_TRUE(logShows("Built-in effect of track 100 slot 2 queued: 100=0\\.55 101=80 "))
         << session->errorOutput();
+}
+
+// The test plug-in (found on VST_PATH) put into the master's third slot
+// through the console's menu: its editor window opens at the size it asks
+// for, titled with its name; Escape closes it; a click on the filled slot
+// opens it again, one window. The saved slot names the plug-in.
+TEST_F(ProgramMixerSlots, ATestPlugInInAMasterSlotOpensItsEditor)
+{
+    const std::uint32_t main = session->window();
+    openConsoleWithTheMaster();
+    const std::uint32_t console = session->window();
+    const program_tests::Picture bare = now;
+    session->click(kMasterSlot3.x, kMasterSlot3.y);
+    ASSERT_TRUE(waitForMenus(1)) << "the slot's insert menu opens; " << session->errorOutput();
+    // None, the three dynamics and equaliser effects, the reverb, the
+    // built-in plug-in, then the one found.
+    for (int down = 0; down < 7; ++down)
+        ASSERT_TRUE(session->key(win::kKeyDown));
+    ASSERT_TRUE(session->key(win::kKeyReturn));
+    ASSERT_TRUE(waitForMenus(0)) << "the menu closes";
+    const auto isEditor = [](const ProgramWindow& w) { return w.title == "VST Chunky - Scrivo"; };
+    const auto editor = session->waitForWindow(isEditor);
+    ASSERT_TRUE(editor) << "the plug-in's editor opens; " << session->errorOutput();
+    EXPECT_EQ(editor->frame.width, kEditorWidth);
+    EXPECT_EQ(editor->frame.height, kEditorHeight);
+    // The console's slot names the plug-in.
+    session->useWindow(console);
+    EXPECT_TRUE(looksLikeGolden("program_mixer_master_plugin_slot.png", kSlotTolerance, *bare))
+        << "the master's third slot shows Chunky";
+    session->useWindow(console);
+
+    // Escape in the editor closes it.
+    session->useWindow(editor->id);
+    ASSERT_TRUE(session->waitForFocus(editor->id)) << "the editor has the keyboard";
+    ASSERT_TRUE(session->key(win::kKeyEscape));
+    EXPECT_TRUE(test_support::waitUntil([&] { return editorsOpen(isEditor) == 0; })) << "Escape closes the editor";
+
+    // A click on the filled slot opens it again, once.
+    session->useWindow(console);
+    session->click(kMasterSlot3.x, kMasterSlot3.y);
+    ASSERT_TRUE(session->waitForWindow(isEditor)) << "the slot's click opens the editor; " << session->errorOutput();
+    session->click(kMasterSlot3.x, kMasterSlot3.y);
+    ASSERT_TRUE(session->settledPicture());
+    EXPECT_EQ(editorsOpen(isEditor), 1u) << "the same slot again raises the one editor";
+    EXPECT_EQ(menusOpen(), 0u) << "a filled slot opens no menu";
+    // The editor keeps the keyboard, and takes Escape alone.
+    const auto reopened = session->waitForWindow(isEditor);
+    ASSERT_TRUE(reopened);
+    session->useWindow(reopened->id);
+    ASSERT_TRUE(session->key(win::kKeyEscape));
+    EXPECT_TRUE(test_support::waitUntil([&] { return editorsOpen(isEditor) == 0; })) << "Escape closes it again";
+
+    const std::string slot = savedSlot(main, 100, 3);
+    EXPECT_NE(slot.find("Plugin enabled: True"), std::string::npos) << slot;
+    // The test plug-in's id, "Tfxc".
+    EXPECT_NE(slot.find("Plugin ID: 1416001635"), std::string::npos) << slot;
+    EXPECT_EQ(slot.find("Builtin effect"), std::string::npos) << slot;
 }
 
 }  // namespace
