@@ -159,4 +159,51 @@ TEST_F(ProgramMixer, AReverbChosenForAnInsertSlotOpensItsEffectWindow)
         << "the reverb's panel at the effect's defaults";
 }
 
+// With the input extension on the server, the console's window takes its
+// pointer through it: a fader dragged twenty points and a mute clicked once
+// each arrive once (a second delivery would mute and unmute again); the
+// saved track shows both. Closing the console by its close box leaves the
+// program running, and it exits cleanly.
+TEST_F(ProgramMixer, ThroughTheInputExtensionADragAndAMuteArriveOnceAndTheConsoleClosesCleanly)
+{
+    std::string error;
+    const auto display = win::Display::open(session->displayName().c_str(), error);
+    ASSERT_TRUE(display) << error;
+    ASSERT_TRUE(display->hasInputExtension()) << "the server has XInput 2.2, so the console's window selects it";
+
+    const std::uint32_t main = session->window();
+    const std::string before = savedFlute(main);
+    ASSERT_NE(before.find("Track mute: False"), std::string::npos) << before;
+    ASSERT_NE(before.find("Track gain: 0\n"), std::string::npos) << before;
+
+    ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
+    const auto mixer = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
+    ASSERT_TRUE(mixer) << session->errorOutput();
+    session->useWindow(mixer->id);
+    const program_tests::Picture scoreWindow = now;
+    ASSERT_TRUE(looksLikeGolden("program_mixer_console.png", kConsoleTolerance, *scoreWindow));
+    const program_tests::Picture opened = now;
+    ASSERT_TRUE(step([&] { session->drag(kFluteFader, kFluteFaderRaised); })) << "the fader moves";
+    EXPECT_TRUE(looksLikeGolden("program_mixer_fader_raised.png", kConsoleTolerance, *opened));
+    const program_tests::Picture raised = now;
+    ASSERT_TRUE(step([&] { session->click(kFluteMute.x, kFluteMute.y); })) << "the mute lights";
+    EXPECT_TRUE(looksLikeGolden("program_mixer_muted.png", kConsoleTolerance, *raised));
+
+    const std::string changed = savedFlute(main);
+    EXPECT_NE(changed.find("Track mute: True"), std::string::npos) << "toggled once: " << changed;
+    // Twenty points of 0.005 move the fader from 0 dB (at 0.747 of its
+    // travel) to 0.847, 0.1 / 0.131 of the way to +5 dB (at 0.878): 3.82 dB.
+    // Twice would reach 0.947, some 7.9 dB.
+    EXPECT_NE(changed.find("Track gain: 3.816"), std::string::npos) << "twenty points once: " << changed;
+
+    // The console's close box: its window goes, the program runs on.
+    session->useWindow(mixer->id);
+    session->requestClose();
+    EXPECT_TRUE(waitForMixerGone()) << "the close box closes the console";
+    EXPECT_TRUE(session->running()) << session->errorOutput();
+    session->useWindow(main);
+    session->requestClose();
+    EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
+}
+
 }  // namespace
