@@ -113,6 +113,17 @@ protected:
             count += isEditor(w) ? 1 : 0;
         return count;
     }
+    // A click on an insert slot opens its menu; true once the menu is
+    // painted, so that it holds the keyboard (it grabs it before its first
+    // paint) and keys sent next reach it.
+    bool openSlotMenu(win::Point slot)
+    {
+        const program_tests::Picture before = session->settledPicture();
+        session->click(slot.x, slot.y);
+        if (!before || !waitForMenus(1))
+            return false;
+        return session->waitForChange(*before) != nullptr;
+    }
     bool waitForMenus(std::size_t count)
     {
         return session->waitForWindow([&](const ProgramWindow&) { return menusOpen() == count; }).has_value();
@@ -178,8 +189,7 @@ TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
 {
     const std::uint32_t main = session->window();
     openConsoleWithTheMaster();
-    session->click(kMasterSlot2.x, kMasterSlot2.y);
-    ASSERT_TRUE(waitForMenus(1)) << "the slot's insert menu opens; " << session->errorOutput();
+    ASSERT_TRUE(openSlotMenu(kMasterSlot2)) << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, then the reverb.
     for (int down = 0; down < 5; ++down)
         ASSERT_TRUE(session->key(win::kKeyDown));
@@ -193,10 +203,10 @@ TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
         << "the reverb's panel at the effect's defaults";
     const program_tests::Picture opened = now;
 
-    ASSERT_TRUE(step([&] { session->drag(kDryWetKnob, {kDryWetKnob.x, kDryWetKnob.y - 10}, win::Button::left, 10); }))
-        << "the knob turns";
-    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_dry_wet.png", kReverbTolerance, *opened))
-        << "Dry/Wet at 55.0";
+    ASSERT_TRUE(step([&] {
+        session->drag(kDryWetKnob, {kDryWetKnob.x, kDryWetKnob.y - 10}, win::Button::left, 10);
+    })) << "the knob turns";
+    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_dry_wet.png", kReverbTolerance, *opened)) << "Dry/Wet at 55.0";
     const program_tests::Picture turned = now;
     ASSERT_TRUE(step([&] { session->doubleClick(kPreDelayKnob.x, kPreDelayKnob.y); })) << "the value box opens";
     ASSERT_TRUE(session->type(U"80"));
@@ -210,10 +220,8 @@ TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
     EXPECT_NE(slot.find("Effect keys: 100 101 102 103"), std::string::npos) << slot;
     EXPECT_TRUE(std::regex_search(slot, std::regex("Effect values: 0\\.55[0-9]* 80 "))) << slot;
     // What the host queued for the running effect, last the typed value.
-    EXPECT_TRUE(logShows("Built-in effect of track 100 slot 2 queued: 100=0\\.55 101=25 "))
-        << session->errorOutput();
-    EXPECT_TRUE(logShows("Built-in effect of track 100 slot 2 queued: 100=0\\.55 101=80 "))
-        << session->errorOutput();
+    EXPECT_TRUE(logShows("Built-in effect of track 100 slot 2 queued: 100=0\\.55 101=25 ")) << session->errorOutput();
+    EXPECT_TRUE(logShows("Built-in effect of track 100 slot 2 queued: 100=0\\.55 101=80 ")) << session->errorOutput();
 }
 
 // The test plug-in (found on VST_PATH) put into the master's third slot
@@ -226,8 +234,7 @@ TEST_F(ProgramMixerSlots, ATestPlugInInAMasterSlotOpensItsEditor)
     openConsoleWithTheMaster();
     const std::uint32_t console = session->window();
     const program_tests::Picture bare = now;
-    session->click(kMasterSlot3.x, kMasterSlot3.y);
-    ASSERT_TRUE(waitForMenus(1)) << "the slot's insert menu opens; " << session->errorOutput();
+    ASSERT_TRUE(openSlotMenu(kMasterSlot3)) << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, the reverb, the
     // built-in plug-in, then the one found.
     for (int down = 0; down < 7; ++down)

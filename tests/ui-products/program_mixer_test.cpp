@@ -76,6 +76,17 @@ protected:
             count += !w.normal && w.title.empty() ? 1 : 0;
         return count;
     }
+    // A click on an insert slot opens its menu; true once the menu is
+    // painted, so that it holds the keyboard (it grabs it before its first
+    // paint) and keys sent next reach it.
+    bool openSlotMenu(win::Point slot)
+    {
+        const program_tests::Picture before = session->settledPicture();
+        session->click(slot.x, slot.y);
+        if (!before || !waitForMenus(1))
+            return false;
+        return session->waitForChange(*before) != nullptr;
+    }
     bool waitForMenus(std::size_t count)
     {
         return session->waitForWindow([&](const ProgramWindow&) { return menusOpen() == count; }).has_value();
@@ -101,8 +112,7 @@ TEST_F(ProgramMixer, ShortcutOpensTheConsoleAFaderAndAMuteChangeTheTrackAndCtrlS
     ASSERT_FALSE(before.empty()) << "the demo's flute in the dump";
 
     ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
-    const auto mixer =
-        session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
+    const auto mixer = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
     ASSERT_TRUE(mixer) << "Ctrl+Shift+M opens the mixer; " << session->errorOutput();
     session->useWindow(mixer->id);
     const program_tests::Picture scoreWindow = now;
@@ -139,14 +149,12 @@ TEST_F(ProgramMixer, ShortcutOpensTheConsoleAFaderAndAMuteChangeTheTrackAndCtrlS
 TEST_F(ProgramMixer, AReverbChosenForAnInsertSlotOpensItsEffectWindow)
 {
     ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
-    const auto mixer =
-        session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
+    const auto mixer = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
     ASSERT_TRUE(mixer) << session->errorOutput();
     session->useWindow(mixer->id);
     now = session->settledPicture();
     ASSERT_TRUE(now);
-    session->click(kFluteSlot1.x, kFluteSlot1.y);
-    ASSERT_TRUE(waitForMenus(1)) << "the slot's insert menu opens; " << session->errorOutput();
+    ASSERT_TRUE(openSlotMenu(kFluteSlot1)) << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, then the reverb.
     for (int down = 0; down < 5; ++down)
         ASSERT_TRUE(session->key(win::kKeyDown));
@@ -204,6 +212,56 @@ TEST_F(ProgramMixer, ThroughTheInputExtensionADragAndAMuteArriveOnceAndTheConsol
     session->useWindow(main);
     session->requestClose();
     EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
+}
+
+// The other four panels in their windows, each chosen for one of the
+// flute's insert slots through the slot's menu and closed by its close box
+// before the next: the equaliser, the compressor, the limiter and the amp
+// simulator (an instrument's slot offers it) at the effect's defaults.
+TEST_F(ProgramMixer, EveryEffectPanelOpensFromAnInsertSlotAtItsDefaults)
+{
+    ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
+    const auto mixer = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
+    ASSERT_TRUE(mixer) << session->errorOutput();
+    session->useWindow(mixer->id);
+    now = session->settledPicture();
+    ASSERT_TRUE(now);
+    // The menu's rows: None, the equaliser, compressor and limiter, the
+    // reverb, the distortion, the amp simulator.
+    const struct {
+        int slotY, downs;
+        const char* title;
+        const char* golden;
+    } effects[] = {{51, 2, "EQ", "program_mixer_equaliser_window.png"},
+                   {64, 3, "Compressor", "program_mixer_compressor_window.png"},
+                   {77, 4, "Limiter", "program_mixer_limiter_window.png"},
+                   {90, 7, "Amp Simulator", "program_mixer_amp_simulator_window.png"}};
+    program_tests::Picture twin = now;
+    for (const auto& effect : effects) {
+        SCOPED_TRACE(effect.title);
+        session->useWindow(mixer->id);
+        ASSERT_TRUE(openSlotMenu({kFluteSlot1.x, effect.slotY}))
+            << "the slot's insert menu opens; " << session->errorOutput();
+        for (int down = 0; down < effect.downs; ++down)
+            ASSERT_TRUE(session->key(win::kKeyDown));
+        ASSERT_TRUE(session->key(win::kKeyReturn));
+        ASSERT_TRUE(waitForMenus(0)) << "the menu closes";
+        const std::string title = effect.title;
+        const auto window = session->waitForWindow([&](const ProgramWindow& w) { return w.title == title; });
+        ASSERT_TRUE(window) << "the effect window opens; " << session->errorOutput();
+        session->useWindow(window->id);
+        // A knob's ring of a step and a digit: at most six pixels of the panel.
+        const double pixels = double(window->frame.width) * double(window->frame.height);
+        EXPECT_TRUE(looksLikeGolden(effect.golden, program_tests::atMost(6, 24, pixels), *twin)) << effect.golden;
+        twin = now;
+        session->requestClose();
+        EXPECT_TRUE(test_support::waitUntil([&] {
+            for (const ProgramWindow& w : session->windows())
+                if (w.title == title)
+                    return false;
+            return true;
+        })) << "its close box closes it";
+    }
 }
 
 }  // namespace
