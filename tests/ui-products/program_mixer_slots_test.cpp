@@ -92,6 +92,7 @@ protected:
         ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
         const auto mixer = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
         ASSERT_TRUE(mixer) << session->errorOutput();
+        mixerId = mixer->id;
         session->useWindow(mixer->id);
         now = session->settledPicture();
         ASSERT_TRUE(now);
@@ -176,7 +177,16 @@ protected:
         return dump.substr(at, end == std::string::npos ? std::string::npos : end - at);
     }
 
+    std::size_t windowsTitled(const std::string& title)
+    {
+        std::size_t count = 0;
+        for (const ProgramWindow& w : session->windows())
+            count += w.title == title ? 1 : 0;
+        return count;
+    }
+
     fs::path config;
+    std::uint32_t mixerId = 0;
     std::unique_ptr<ProgramSession> session;
     program_tests::Picture now;
 };
@@ -214,6 +224,19 @@ TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
     EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_pre_delay.png", kReverbTolerance, *turned))
         << "Pre-delay at 80.0 ms";
 
+    // Closed by its close box, the window opens again from a click on the
+    // filled slot, built from the packet.
+    session->requestClose();
+    ASSERT_TRUE(test_support::waitUntil([&] { return windowsTitled("Reverb") == 0; })) << "the close box closes it";
+    session->useWindow(mixerId);
+    session->click(kMasterSlot2.x, kMasterSlot2.y);
+    const auto again = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Reverb"; });
+    ASSERT_TRUE(again) << "a click on the filled slot opens its window; " << session->errorOutput();
+    session->useWindow(again->id);
+    EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_pre_delay.png", kReverbTolerance, *opened))
+        << "the values read back: 55.0 and 80.0 ms";
+    EXPECT_EQ(menusOpen(), 0u) << "a filled slot opens no menu";
+
     // Saved from the score window: the slot holds the reverb with both.
     const std::string slot = savedSlot(main, 100, 2);
     EXPECT_NE(slot.find("Builtin effect: revb"), std::string::npos) << slot;
@@ -232,7 +255,7 @@ TEST_F(ProgramMixerSlots, ATestPlugInInAMasterSlotOpensItsEditor)
 {
     const std::uint32_t main = session->window();
     openConsoleWithTheMaster();
-    const std::uint32_t console = session->window();
+    const std::uint32_t console = mixerId;
     const program_tests::Picture bare = now;
     ASSERT_TRUE(openSlotMenu(kMasterSlot3)) << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, the reverb, the
