@@ -3,12 +3,14 @@
 // the slot runs it), to the effect window's first paint: the panel made,
 // built from the slot's packet, laid out in its window and painted. Each
 // iteration closes the window untimed. Run for the reverb and for the
-// equaliser, the panel with the most areas. The target is 50 ms.
+// equaliser, the panel with the most areas; and from the console's slot
+// command. The target is 50 ms.
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/model/score_model.h"
 #include "score/tracks/score_plugins.h"
 #include "tests/support/window/display_settle.h"
+#include "ui-guis/console/ui_mixer_console.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
@@ -71,5 +73,40 @@ void BM_EffectEditorToFirstPaint(benchmark::State& state)
 }
 // Slot 1 holds the reverb, slot 2 the equaliser.
 BENCHMARK(BM_EffectEditorToFirstPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The same from the console's slot command, as a click on the filled slot
+// leaves it (the strip list's hit record), through the window's choice
+// between a plug-in's editor and the effect window.
+void BM_SlotCommandToFirstPaint(benchmark::State& state)
+{
+    Bench_window& w = benchWindow();
+    const std::int32_t slot = std::int32_t(state.range(0));
+    const std::int32_t id = w.window->m_doc->model().documentId();
+    if (w.window->mixerConsole() == nullptr) {
+        w.window->showMixerCommand();
+        test_support::settle(*w.display);
+    }
+    UI_mixer_console* console = w.window->mixerConsole();
+    if (console == nullptr) {
+        state.SkipWithError("no console");
+        return;
+    }
+    for (auto _ : state) {
+        console->m_strips.m_hit_track = std::int32_t(w.track);
+        console->m_strips.m_hit_slot = slot;
+        console->m_strips.m_hit_modified = false;
+        w.window->mixerInsertSlotCommand();
+        test_support::settle(*w.display);
+        if (findEffectWindow(id, w.track, slot) == nullptr) {
+            state.SkipWithError("no effect window");
+            return;
+        }
+        state.PauseTiming();
+        closeEffectWindowsOfSlot(id, w.track, slot);
+        test_support::settle(*w.display);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SlotCommandToFirstPaint)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -465,6 +465,8 @@ public:
     UI_mixer_console* mixerConsole() const;
     // The load report from what the dispatcher's link assignment found.
     void noteMissingInstruments(const Ply_play_options& options);
+    // The texts about missing or newer plug-ins, each once.
+    void notePluginWarnings(const std::vector<ustring>& messages);
     // Step 6 of loading the playback: the report's warnings, each with the
     // box of its preference.
     void showLoadWarnings();

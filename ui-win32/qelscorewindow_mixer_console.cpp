@@ -12,6 +12,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_prompts.h"
+#include "ui-win32/qelvstwindow.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
@@ -142,7 +143,9 @@ void QelScoreWindow::mixerInsertSlotCommand()
     const UI_mixer_strips& strips = console->m_strips;
     const auto track = std::uint32_t(strips.m_hit_track);
     const std::int32_t slot = strips.m_hit_slot;
-    if (!strips.m_hit_modified && isBuiltinEffectSlot(m_doc->model(), track, slot)) {
+    // A slot's plug-in instance or built-in effect opens its editor.
+    const QelEditorKey key{m_doc->model().documentId(), std::int32_t(track), slot};
+    if (!strips.m_hit_modified && (isVstInstance(key) || isBuiltinEffectSlot(m_doc->model(), track, slot))) {
         openEffectEditor(track, slot);
         return;
     }
@@ -156,6 +159,14 @@ void QelScoreWindow::mixerTrackOutputsCommand()
 }
 
 // ---- the load report
+
+void QelScoreWindow::notePluginWarnings(const std::vector<ustring>& messages)
+{
+    ustring& warnings = m_ui_state->m_load_report.m_plugin_warnings;
+    for (const ustring& message : messages)
+        if (warnings.find(message) == ustring::npos)
+            warnings += message;
+}
 
 void QelScoreWindow::noteMissingInstruments(const Ply_play_options& options)
 {

@@ -206,6 +206,12 @@ void QelScoreWindow::refreshPlaybackInstruments()
     std::vector<Score_channel> channels;
     copyChannels(model, channels);
     dispatcher->updateMixerChannels(channels);
+    // The insert slots' plug-ins and built-in effects, so that playback and
+    // the effect windows reach what the document names.
+    std::vector<ustring> messages;
+    dispatcher->loadPlugins(model, messages);
+    dispatcher->loadBuiltinEffects(model);
+    notePluginWarnings(messages);
     Ply_play_options options;
     dispatcher->assignInstruments(model, options);
     noteMissingInstruments(options);

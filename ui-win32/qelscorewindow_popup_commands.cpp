@@ -128,6 +128,8 @@ void QelScoreWindow::setInsertEffect(std::uint32_t trackRef, std::int32_t slot, 
     if (m_doc == nullptr || m_popup_sources == nullptr)
         return;
     m_popup_sources->storeInsertEffect(m_doc->model().documentId(), trackRef, slot, builtin, value);
+    refreshPlaybackInstruments();
+    refreshPlaybackOutputs();
     m_popup_sources->refreshMixerConsole();
     if (builtin)
         m_popup_sources->refreshMixerConsole();

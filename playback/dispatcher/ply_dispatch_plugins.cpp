@@ -347,6 +347,14 @@ void Ply_dispatcher::setInsertBypass(std::int32_t document_id, std::int32_t trac
 void Ply_dispatcher::updateBuiltinEffect(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot,
                                          const Score_effect_settings& effect)
 {
-    if (Ply_vst_host* host = getVstHost())
-        host->setBuiltinEffectParameters({document_id, track_ref, slot}, effect);
+    Ply_vst_host* host = getVstHost();
+    if (host == nullptr || !host->setBuiltinEffectParameters({document_id, track_ref, slot}, effect))
+        return;
+    if (!isLogCategoryEnabled(kLogAudioPlugins))
+        return;
+    ustring values;
+    for (const auto& [id, value] : effect.parameters())
+        values += formatWideString(u" %u=%g", id, double(value));
+    logMessage(kLogAudioPlugins, u"Built-in effect of track %d slot %d queued:%s", int(track_ref), int(slot),
+               values.c_str());
 }

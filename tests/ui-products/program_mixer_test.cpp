@@ -76,6 +76,17 @@ protected:
             count += !w.normal && w.title.empty() ? 1 : 0;
         return count;
     }
+    // A click on an insert slot opens its menu; true once the menu is
+    // painted, so that it holds the keyboard (it grabs it before its first
+    // paint) and keys sent next reach it.
+    bool openSlotMenu(win::Point slot)
+    {
+        const program_tests::Picture before = session->settledPicture();
+        session->click(slot.x, slot.y);
+        if (!before || !waitForMenus(1))
+            return false;
+        return session->waitForChange(*before) != nullptr;
+    }
     bool waitForMenus(std::size_t count)
     {
         return session->waitForWindow([&](const ProgramWindow&) { return menusOpen() == count; }).has_value();
@@ -101,8 +112,7 @@ TEST_F(ProgramMixer, ShortcutOpensTheConsoleAFaderAndAMuteChangeTheTrackAndCtrlS
     ASSERT_FALSE(before.empty()) << "the demo's flute in the dump";
 
     ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
-    const auto mixer =
-        session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
+    const auto mixer = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
     ASSERT_TRUE(mixer) << "Ctrl+Shift+M opens the mixer; " << session->errorOutput();
     session->useWindow(mixer->id);
     const program_tests::Picture scoreWindow = now;
@@ -139,14 +149,12 @@ TEST_F(ProgramMixer, ShortcutOpensTheConsoleAFaderAndAMuteChangeTheTrackAndCtrlS
 TEST_F(ProgramMixer, AReverbChosenForAnInsertSlotOpensItsEffectWindow)
 {
     ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
-    const auto mixer =
-        session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
+    const auto mixer = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
     ASSERT_TRUE(mixer) << session->errorOutput();
     session->useWindow(mixer->id);
     now = session->settledPicture();
     ASSERT_TRUE(now);
-    session->click(kFluteSlot1.x, kFluteSlot1.y);
-    ASSERT_TRUE(waitForMenus(1)) << "the slot's insert menu opens; " << session->errorOutput();
+    ASSERT_TRUE(openSlotMenu(kFluteSlot1)) << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, then the reverb.
     for (int down = 0; down < 5; ++down)
         ASSERT_TRUE(session->key(win::kKeyDown));
@@ -157,6 +165,103 @@ TEST_F(ProgramMixer, AReverbChosenForAnInsertSlotOpensItsEffectWindow)
     session->useWindow(reverb->id);
     EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_window.png", kReverbTolerance, *now))
         << "the reverb's panel at the effect's defaults";
+}
+
+// With the input extension on the server, the console's window takes its
+// pointer through it: a fader dragged twenty points and a mute clicked once
+// each arrive once (a second delivery would mute and unmute again); the
+// saved track shows both. Closing the console by its close box leaves the
+// program running, and it exits cleanly.
+TEST_F(ProgramMixer, ThroughTheInputExtensionADragAndAMuteArriveOnceAndTheConsoleClosesCleanly)
+{
+    std::string error;
+    const auto display = win::Display::open(session->displayName().c_str(), error);
+    ASSERT_TRUE(display) << error;
+    ASSERT_TRUE(display->hasInputExtension()) << "the server has XInput 2.2, so the console's window selects it";
+
+    const std::uint32_t main = session->window();
+    const std::string before = savedFlute(main);
+    ASSERT_NE(before.find("Track mute: False"), std::string::npos) << before;
+    ASSERT_NE(before.find("Track gain: 0\n"), std::string::npos) << before;
+
+    ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
+    const auto mixer = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
+    ASSERT_TRUE(mixer) << session->errorOutput();
+    session->useWindow(mixer->id);
+    const program_tests::Picture scoreWindow = now;
+    ASSERT_TRUE(looksLikeGolden("program_mixer_console.png", kConsoleTolerance, *scoreWindow));
+    const program_tests::Picture opened = now;
+    ASSERT_TRUE(step([&] { session->drag(kFluteFader, kFluteFaderRaised); })) << "the fader moves";
+    EXPECT_TRUE(looksLikeGolden("program_mixer_fader_raised.png", kConsoleTolerance, *opened));
+    const program_tests::Picture raised = now;
+    ASSERT_TRUE(step([&] { session->click(kFluteMute.x, kFluteMute.y); })) << "the mute lights";
+    EXPECT_TRUE(looksLikeGolden("program_mixer_muted.png", kConsoleTolerance, *raised));
+
+    const std::string changed = savedFlute(main);
+    EXPECT_NE(changed.find("Track mute: True"), std::string::npos) << "toggled once: " << changed;
+    // Twenty points of 0.005 move the fader from 0 dB (at 0.747 of its
+    // travel) to 0.847, 0.1 / 0.131 of the way to +5 dB (at 0.878): 3.82 dB.
+    // Twice would reach 0.947, some 7.9 dB.
+    EXPECT_NE(changed.find("Track gain: 3.816"), std::string::npos) << "twenty points once: " << changed;
+
+    // The console's close box: its window goes, the program runs on.
+    session->useWindow(mixer->id);
+    session->requestClose();
+    EXPECT_TRUE(waitForMixerGone()) << "the close box closes the console";
+    EXPECT_TRUE(session->running()) << session->errorOutput();
+    session->useWindow(main);
+    session->requestClose();
+    EXPECT_EQ(session->waitForExit(), 0) << session->errorOutput();
+}
+
+// The other four panels in their windows, each chosen for one of the
+// flute's insert slots through the slot's menu and closed by its close box
+// before the next: the equaliser, the compressor, the limiter and the amp
+// simulator (an instrument's slot offers it) at the effect's defaults.
+TEST_F(ProgramMixer, EveryEffectPanelOpensFromAnInsertSlotAtItsDefaults)
+{
+    ASSERT_TRUE(session->key('m', win::kControl | win::kShift));
+    const auto mixer = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Mixer"; });
+    ASSERT_TRUE(mixer) << session->errorOutput();
+    session->useWindow(mixer->id);
+    now = session->settledPicture();
+    ASSERT_TRUE(now);
+    // The menu's rows: None, the equaliser, compressor and limiter, the
+    // reverb, the distortion, the amp simulator.
+    const struct {
+        int slotY, downs;
+        const char* title;
+        const char* golden;
+    } effects[] = {{51, 2, "EQ", "program_mixer_equaliser_window.png"},
+                   {64, 3, "Compressor", "program_mixer_compressor_window.png"},
+                   {77, 4, "Limiter", "program_mixer_limiter_window.png"},
+                   {90, 7, "Amp Simulator", "program_mixer_amp_simulator_window.png"}};
+    program_tests::Picture twin = now;
+    for (const auto& effect : effects) {
+        SCOPED_TRACE(effect.title);
+        session->useWindow(mixer->id);
+        ASSERT_TRUE(openSlotMenu({kFluteSlot1.x, effect.slotY}))
+            << "the slot's insert menu opens; " << session->errorOutput();
+        for (int down = 0; down < effect.downs; ++down)
+            ASSERT_TRUE(session->key(win::kKeyDown));
+        ASSERT_TRUE(session->key(win::kKeyReturn));
+        ASSERT_TRUE(waitForMenus(0)) << "the menu closes";
+        const std::string title = effect.title;
+        const auto window = session->waitForWindow([&](const ProgramWindow& w) { return w.title == title; });
+        ASSERT_TRUE(window) << "the effect window opens; " << session->errorOutput();
+        session->useWindow(window->id);
+        // A knob's ring of a step and a digit: at most six pixels of the panel.
+        const double pixels = double(window->frame.width) * double(window->frame.height);
+        EXPECT_TRUE(looksLikeGolden(effect.golden, program_tests::atMost(6, 24, pixels), *twin)) << effect.golden;
+        twin = now;
+        session->requestClose();
+        EXPECT_TRUE(test_support::waitUntil([&] {
+            for (const ProgramWindow& w : session->windows())
+                if (w.title == title)
+                    return false;
+            return true;
+        })) << "its close box closes it";
+    }
 }
 
 }  // namespace
