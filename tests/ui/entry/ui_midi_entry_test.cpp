@@ -531,6 +531,49 @@ TEST_F(StepEntry, ChordTemplateReplacesTheNotesThereAndEntryStays)
     EXPECT_EQ(notesOf(*model)[0].pitches, codesOf({u"C4", u"Eb4", u"G4", u"Bb4"}));
 }
 
+// Entry standing before the first grace slot of a beat that has no grace
+// note writes over the beat's own rest or notes, from the template and from
+// MIDI alike; nothing is written as a new grace item.
+TEST_F(StepEntry, AtAFirstGraceSlotTheBeatsRestOrNotesAreReplaced)
+{
+    const struct {
+        Score_pos slot;
+        bool from_midi;
+        std::vector<std::vector<std::uint16_t>> pitches;
+    } cases[] = {
+        {{1, 0, 1, 1}, false, {codesOf({u"E4"}), codesOf({u"D4"})}},
+        {{1, 1, 4, 1}, true, {codesOf({u"E4"})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from_midi ? "from MIDI" : "from the template");
+        open(2, {{rest(1, 4), chord(1, 4, {u"D4"}), rest(1, 2)}});
+        state.m_sel_start = c.slot;
+        entry.followUndo(state);
+        ASSERT_TRUE(positionsEqual(entry.stepPosition(), c.slot));
+        if (c.from_midi) {
+            midi.on(64, 0);
+            midi.off(64, 200);
+            EXPECT_TRUE(drain());
+        } else {
+            entry.setEntryTemplate(notesTemplate({u"E4"}));
+            EXPECT_TRUE(entry.stepInputTemplate(*model, state));
+        }
+        const std::vector<Placed> placed = notesOf(*model);
+        std::vector<std::vector<std::uint16_t>> pitches;
+        for (const Placed& p : placed) {
+            pitches.push_back(p.pitches);
+            EXPECT_TRUE(sameDur(p.duration, {1, 4}));
+        }
+        EXPECT_EQ(pitches, c.pitches);
+        std::uint32_t rests = 0;
+        for (const Core_packet_node* n = firstPart(*model).packetList().firstNode();
+             n != firstPart(*model).packetList().endNode(); n = n->m_next)
+            rests += n->m_packet.type() == PACKET_REST ? 1 : 0;
+        EXPECT_EQ(rests, c.from_midi ? 2u : 1u) << "the first quarter's rest is replaced";
+        EXPECT_EQ(model->undoCount(), 1u);
+    }
+}
+
 // On a tablature part the fretboard's strings are kept; notes from the
 // keyboard are given strings on the tuning (standard guitar here: E4 is the
 // open first string).
