@@ -687,6 +687,71 @@ TEST(StepEntryActions, TheFretboardFollowsItsOwnMelodyMode)
     EXPECT_EQ(placed[0].pitches, codesOf({u"B4"})) << "the single note replaces the chord there";
 }
 
+// "Engage step" with a rest of another part selected (a click on it leaves
+// the caret in the first part): entry starts at that rest, in its part, and
+// a played note replaces it there; with nothing selected, at the caret.
+TEST(StepEntryActions, EngageStepStartsAtTheSelectedRestOfAnotherPart)
+{
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "a rest selected" : "nothing selected");
+        Score_packets_builder builder(nullptr);
+        Core_packet meter(PACKET_TIME_SIGNATURE);
+        meter.setUInt32Vector(PROP_METER_COUNTS, {4});
+        meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
+        builder.measure({meter});
+        builder.measure();
+        builder.addPart(u"Upper", {{rest(1, 1)}, {rest(1, 1)}}, 1, {});
+        builder.addPart(u"Drums", {{rest(1, 1)}, {rest(1, 1)}}, 1, {});
+        auto model = std::make_unique<Score_model>();
+        static_cast<Score_document&>(*model) = builder.finish();
+        const auto upper = static_cast<std::int32_t>(model->partAt(0)->partId());
+        const auto drums = static_cast<std::int32_t>(model->partAt(1)->partId());
+        const std::uint32_t second = std::next(model->metapart().markerCache().begin())->first;
+
+        Score_layout layout;
+        UI_state state;
+        state.m_is_score_empty = false;
+        Fake_midi_in midi;
+        auto owned = std::make_unique<UI_midi_entry>([&midi] { return static_cast<Ply_midi_in*>(&midi); });
+        UI_midi_entry& entry = *owned;
+        state.m_midi_input = std::move(owned);
+        state.m_sel_part_id = upper;
+        state.m_sel_staff_num = 1;
+        state.m_sel_start = state.m_sel_end = Score_pos(model->metapart().firstMarker(), 0, 1, 0);
+        state.m_entry_duration = {1, 4};
+        if (selected) {
+            Score_selection rest_hit;
+            rest_hit.m_sel_type = kSelectionPartPacket;
+            rest_hit.m_part_id = drums;
+            rest_hit.m_staff_num = 1;
+            rest_hit.m_data_staff_num = 1;
+            rest_hit.m_from_pos = Score_pos(second, 0, 1, 0);
+            rest_hit.m_score_obj_type = 3;
+            state.addSelectedObject(rest_hit);
+        }
+        performAction(*model, &layout, state, nullptr, 225);
+        ASSERT_EQ(state.m_uimode, kModeStep);
+        EXPECT_EQ(state.m_sel_part_id, selected ? drums : upper);
+        EXPECT_EQ(entry.stepPosition().m_marker, selected ? second : model->metapart().firstMarker());
+        EXPECT_FALSE(state.hasSelectedObjects());
+
+        midi.on(65, 0);
+        midi.off(65, 200);
+        std::vector<std::int32_t> actions;
+        EXPECT_TRUE(entry.receiveMidi(*model, state, actions));
+        Score_part& written = *model->partAt(selected ? 1 : 0);
+        Score_part& kept = *model->partAt(selected ? 0 : 1);
+        const auto notes = [](Score_part& part) {
+            std::size_t n = 0;
+            for (auto c = part.packetList().cursor(); c.next();)
+                n += c.packet()->type() == PACKET_NOTES ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(notes(written), 1u);
+        EXPECT_EQ(notes(kept), 0u);
+    }
+}
+
 TEST(MidiEntryMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCursor)
 {
     registerMidiEntryMaker();
