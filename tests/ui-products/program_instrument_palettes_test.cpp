@@ -43,17 +43,16 @@ constexpr win::Point kMinorSeventhKeys[] = {{494, 660}, {550, kWhiteKeysY}};
 // its melody-mode button.
 constexpr win::Point kFretBFlat4 = program_tests::inScoreView(981, 318);
 constexpr win::Point kFretMelodyButton{906, 77};
-// The key C5, the oboe's rest in its first measure, and the drum pad's
+// The key C5, the drum set's rest in its first measure, and the drum pad's
 // first pads: the kick, the snare and the fourth, the ride (without the
 // fretboard beside it).
 constexpr win::Point kKeyC5{458, kWhiteKeysY};
-constexpr win::Point kOboeFirstRest = program_tests::inScoreView(172, 203);
+constexpr win::Point kDrumFirstRest = program_tests::inScoreView(172, 356);
 constexpr win::Point kKickPad{150, 622};
 constexpr win::Point kRidePad{312, 622};
 constexpr win::Point kSnarePad{204, 622};
 // X key symbols.
 constexpr std::uint32_t kReturnKey = 0xff0d;
-constexpr std::uint32_t kDownKey = 0xff54;
 
 // The images the build draws: a white key's normal and pressed colours.
 constexpr std::uint32_t kWhiteKey = 0xFFFAFAF7u;
@@ -300,15 +299,13 @@ TEST_F(ProgramInstrumentPalettes, StepEntryWritesAKeyAndAFretAtTheEntryPosition)
     EXPECT_EQ(oboe[2], "[Notes v1 1/4 C5]") << "the third measure as it was";
 }
 
-// The caret taken down to the drum set at the score's start, the drum pad
-// shown and Ctrl+E: the first pad (the kick) and the fourth (the ride, a
+// The drum set's first rest clicked (the caret stays on the oboe), the drum
+// pad shown and Ctrl+E: the first pad (the kick) and the fourth (the ride, a
 // cymbal, with the x note head) replace the first two measures' rests; the
-// saved score holds both with their note heads.
+// saved score holds both with their note heads, the oboe its rests.
 TEST_F(ProgramInstrumentPalettes, StepEntryWritesDrumPadsWithTheirNoteHeads)
 {
-    ASSERT_TRUE(step([&] { session->click(kOboeFirstRest.x, kOboeFirstRest.y); })) << "the oboe's rest chosen";
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(step([&] { session->key(kDownKey); })) << "down to staff " << i + 2;
+    ASSERT_TRUE(step([&] { session->click(kDrumFirstRest.x, kDrumFirstRest.y); })) << "the drum set's rest chosen";
     ASSERT_TRUE(chooseFromWindowMenu(kShowDrumLibraryY));
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry on the drum set";
     ASSERT_TRUE(step([&] { session->click(kKickPad.x, kKickPad.y); })) << "the kick's note drawn";
@@ -333,6 +330,10 @@ TEST_F(ProgramInstrumentPalettes, StepEntryWritesDrumPadsWithTheirNoteHeads)
     ASSERT_GE(items.size(), 2u);
     EXPECT_EQ(items[0], "[Notes 1/1 F4]") << "the kick in place of the first rest";
     EXPECT_EQ(items[1], "[Notes 1/1 F5]") << "the ride in place of the second";
+    const std::vector<std::string> oboe = itemsOf(savedPart("Oboe"));
+    ASSERT_GE(oboe.size(), 2u);
+    EXPECT_EQ(oboe[0], "[Rest v1 1/1]") << "the oboe keeps its rests";
+    EXPECT_EQ(oboe[1], "[Rest v1 1/1]");
 }
 
 // Step entry at the oboe's first measure with the keyboard in chord mode:
