@@ -212,13 +212,23 @@ TEST_F(StepEntry, ChordGapSplitsOffTheFirstNoteWhenTheThirdComesSoonAfterTheSeco
 
 TEST_F(StepEntry, ShortReleaseIsDroppedAndARepeatedNoteGatheredOnce)
 {
-    open(2);
-    midi.on(62, 1000);
-    midi.off(62, 1030);
-    EXPECT_FALSE(drain());
-    EXPECT_TRUE(notesOf(*model).empty());
-    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+    // Held 1 to 59 ms: dropped; 0 ms (down and up in one packet) and 60 ms
+    // are written.
+    const struct {
+        std::uint32_t held;
+        bool written;
+    } releases[] = {{0, true}, {1, false}, {30, false}, {59, false}, {60, true}};
+    for (const auto& r : releases) {
+        SCOPED_TRACE(r.held);
+        open(2);
+        midi.on(62, 1000);
+        midi.off(62, 1000 + r.held);
+        EXPECT_EQ(drain(), r.written);
+        EXPECT_EQ(notesOf(*model).size(), r.written ? 1u : 0u);
+        EXPECT_EQ(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)), !r.written);
+    }
 
+    open(2);
     midi.on(62, 2000);
     midi.push(144, 1, 62, 90, 2001);
     midi.off(62, 2300);
