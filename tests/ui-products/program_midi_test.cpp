@@ -2,7 +2,9 @@
 // read from a pipe the test writes raw MIDI bytes into: Ctrl+E and notes
 // played step-enter into the flute; Ctrl+R, Space and a held note record a
 // take that one undo takes back; a note learned in the MIDI Device Commands
-// panel runs its command. Checked on the pictures and the saved score.
+// panel runs its command; where the machine has a sequencer, a chord from a
+// keyboard port of ours step-enters too. Checked on the pictures and the
+// saved score.
 #include "platform/midi/midi_sequencer.h"
 #include "platform/registry.h"
 #include "tests/support/test_data.h"
