@@ -43,17 +43,20 @@ constexpr win::Point kMinorSeventhKeys[] = {{494, 660}, {550, kWhiteKeysY}};
 // its melody-mode button.
 constexpr win::Point kFretBFlat4 = program_tests::inScoreView(981, 318);
 constexpr win::Point kFretMelodyButton{906, 77};
-// The key C5, the oboe's rest in its first measure, and the drum pad's
+// The key C5, the drum set's rest in its first measure, and the drum pad's
 // first pads: the kick, the snare and the fourth, the ride (without the
 // fretboard beside it).
 constexpr win::Point kKeyC5{458, kWhiteKeysY};
-constexpr win::Point kOboeFirstRest = program_tests::inScoreView(172, 203);
+constexpr win::Point kDrumFirstRest = program_tests::inScoreView(172, 356);
+// The chord library's "Cm7" quality button, and the oboe's first measure
+// just above its staff, where the chord stands.
+constexpr win::Point kChordMinorSeventh{232, 686};
+constexpr win::Point kAboveTheChord = program_tests::inScoreView(162, 187);
 constexpr win::Point kKickPad{150, 622};
 constexpr win::Point kRidePad{312, 622};
 constexpr win::Point kSnarePad{204, 622};
 // X key symbols.
 constexpr std::uint32_t kReturnKey = 0xff0d;
-constexpr std::uint32_t kDownKey = 0xff54;
 
 // The images the build draws: a white key's normal and pressed colours.
 constexpr std::uint32_t kWhiteKey = 0xFFFAFAF7u;
@@ -72,6 +75,9 @@ const test_support::PixelTolerance kLastKeyAdded = program_tests::atMost(30);
 // changes 714 pixels, the ride's 670, the chord written 8,459; each golden
 // allows 100.
 const test_support::PixelTolerance kStepNote = program_tests::atMost(100);
+// Measured at channel 24: the placed symbol, with the systems moved down to
+// make room for it, changes some 70,000 pixels; the golden allows 100.
+const test_support::PixelTolerance kSymbolPlaced = program_tests::atMost(100);
 
 class ProgramInstrumentPalettes : public testing::Test {
 protected:
@@ -300,15 +306,13 @@ TEST_F(ProgramInstrumentPalettes, StepEntryWritesAKeyAndAFretAtTheEntryPosition)
     EXPECT_EQ(oboe[2], "[Notes v1 1/4 C5]") << "the third measure as it was";
 }
 
-// The caret taken down to the drum set at the score's start, the drum pad
-// shown and Ctrl+E: the first pad (the kick) and the fourth (the ride, a
+// The drum set's first rest clicked (the caret stays on the oboe), the drum
+// pad shown and Ctrl+E: the first pad (the kick) and the fourth (the ride, a
 // cymbal, with the x note head) replace the first two measures' rests; the
-// saved score holds both with their note heads.
+// saved score holds both with their note heads, the oboe its rests.
 TEST_F(ProgramInstrumentPalettes, StepEntryWritesDrumPadsWithTheirNoteHeads)
 {
-    ASSERT_TRUE(step([&] { session->click(kOboeFirstRest.x, kOboeFirstRest.y); })) << "the oboe's rest chosen";
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(step([&] { session->key(kDownKey); })) << "down to staff " << i + 2;
+    ASSERT_TRUE(step([&] { session->click(kDrumFirstRest.x, kDrumFirstRest.y); })) << "the drum set's rest chosen";
     ASSERT_TRUE(chooseFromWindowMenu(kShowDrumLibraryY));
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry on the drum set";
     ASSERT_TRUE(step([&] { session->click(kKickPad.x, kKickPad.y); })) << "the kick's note drawn";
@@ -333,12 +337,19 @@ TEST_F(ProgramInstrumentPalettes, StepEntryWritesDrumPadsWithTheirNoteHeads)
     ASSERT_GE(items.size(), 2u);
     EXPECT_EQ(items[0], "[Notes 1/1 F4]") << "the kick in place of the first rest";
     EXPECT_EQ(items[1], "[Notes 1/1 F5]") << "the ride in place of the second";
+    const std::vector<std::string> oboe = itemsOf(savedPart("Oboe"));
+    ASSERT_GE(oboe.size(), 2u);
+    EXPECT_EQ(oboe[0], "[Rest v1 1/1]") << "the oboe keeps its rests";
+    EXPECT_EQ(oboe[1], "[Rest v1 1/1]");
 }
 
 // Step entry at the oboe's first measure with the keyboard in chord mode:
 // the fretboard's B flat 4 and the keys C5, E flat 5 and G5 build the chord,
 // which stays unwritten until Return enters it in place of the rest: C minor
 // seventh over B flat. Entry stays at the chord: the second rest is left.
+// Then the chord library, shown in the keyboard's place: its "Cm7" becomes
+// the entry chord (leaving step entry for chord-symbol placement), and a
+// click above the chord places the symbol there.
 TEST_F(ProgramInstrumentPalettes, StepEntryBuildsCMinorSeventhFromAFretAndThreeKeys)
 {
     ASSERT_TRUE(chooseFromWindowMenu(kShowFretboardY));
@@ -357,10 +368,28 @@ TEST_F(ProgramInstrumentPalettes, StepEntryBuildsCMinorSeventhFromAFretAndThreeK
     EXPECT_TRUE(looksLikeGolden("program_step_minor_seventh.png", kStepNote, *built))
         << "C minor seventh over B flat in the oboe's first measure";
 
-    const std::vector<std::string> oboe = itemsOf(savedPart("Oboe"));
+    ASSERT_TRUE(chooseFromWindowMenu(kShowChordLibraryY));
+    ASSERT_TRUE(step([&] { session->click(kChordMinorSeventh.x, kChordMinorSeventh.y); })) << "Cm7 chosen";
+    const Picture chosen = now;
+    ASSERT_TRUE(step([&] { session->click(kAboveTheChord.x, kAboveTheChord.y); })) << "the symbol drawn";
+    EXPECT_TRUE(looksLikeGolden("program_step_minor_seventh_symbol.png", kSymbolPlaced, *chosen))
+        << "Cm7 over the oboe's chord";
+
+    const std::string part = savedPart("Oboe");
+    const std::vector<std::string> oboe = itemsOf(part);
     ASSERT_GE(oboe.size(), 2u);
     EXPECT_EQ(oboe[0], "[Notes 1/1 Bb4 C5 Eb5 G5]");
     EXPECT_EQ(oboe[1], "[Rest v1 1/1]") << "entry stayed: the second rest is left";
+    // The symbol at the chord: the first measure's start, root C, minor
+    // flavour with the seventh.
+    const std::size_t first = part.find("[Marker 1]");
+    const std::string measure = part.substr(first, part.find("[Marker 2]") - first);
+    std::smatch symbol;
+    ASSERT_TRUE(std::regex_search(measure, symbol, std::regex(R"(Chord symbol packet[^\n]*)"))) << part;
+    EXPECT_NE(symbol.str().find("Rhythmic count: 0 "), std::string::npos) << symbol.str();
+    EXPECT_NE(symbol.str().find("Chord root: c Chord flavor: cfmn "), std::string::npos) << symbol.str();
+    EXPECT_NE(symbol.str().find("Chord extensions: 7 "), std::string::npos) << symbol.str();
 }
 
 }  // namespace
+

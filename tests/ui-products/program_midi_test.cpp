@@ -2,7 +2,10 @@
 // read from a pipe the test writes raw MIDI bytes into: Ctrl+E and notes
 // played step-enter into the flute; Ctrl+R, Space and a held note record a
 // take that one undo takes back; a note learned in the MIDI Device Commands
-// panel runs its command. Checked on the pictures and the saved score.
+// panel runs its command; where the machine has a sequencer, a chord from a
+// keyboard port of ours step-enters too. Checked on the pictures and the
+// saved score.
+#include "platform/midi/midi_sequencer.h"
 #include "platform/registry.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
@@ -49,21 +52,28 @@ const test_support::PixelTolerance kLearned = program_tests::atMost(200, 24, 721
 
 class ProgramMidi : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { startProgram(u""); }
+    // The program on the demo, its MIDI input the session's pipe, or with a
+    // source port name the sequencer's port of that name.
+    void startProgram(const std::u16string& source)
     {
         config = fs::temp_directory_path() / ("scrivo-midi-test-" + std::to_string(::getpid())) / "config";
         fs::remove_all(config.parent_path());
         fs::create_directories(config / "Scrivo Music");
         platform::RegistryHive hive = platform::RegistryHive::fromFile(config / "Scrivo Music" / "registry", false);
-        ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"AppLogMask", 1 | 256 | 512));
+        const char16_t* const preferences = u"Software/Scrivo Music/Scrivo 0/Preferences";
+        ASSERT_TRUE(hive.setDword(preferences, u"AppLogMask", 1 | 256 | 512));
         // Notes on channel 1 tap tempo and run the performance commands.
-        ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"STempoChannel", 1));
+        ASSERT_TRUE(hive.setDword(preferences, u"STempoChannel", 1));
+        if (!source.empty()) {
+            ASSERT_TRUE(hive.setText(preferences, u"MIDIInputA", source));
+        }
         ASSERT_TRUE(hive.save());
         std::string error;
         test_support::ProgramOptions options;
         options.scores = {test_support::demoScore()};
         options.environment["XDG_CONFIG_HOME"] = config.string();
-        options.midi_pipe = true;
+        options.midi_pipe = source.empty();
         session = ProgramSession::start(options, error);
         ASSERT_TRUE(session) << error;
         now = session->settledPicture();
@@ -71,6 +81,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!session)
+            return;
         session.reset();
         std::error_code ignored;
         fs::remove_all(config.parent_path(), ignored);
@@ -231,6 +243,58 @@ TEST_F(ProgramMidi, ALearnedNoteRunsItsCommandOnceThePanelIsClosed)
     // picture holds still long before the end, which is never reached.
     EXPECT_TRUE(session->holdsStill(kStillMs)) << session->errorOutput();
     EXPECT_EQ(session->errorOutput().find("Reached end position"), std::string::npos) << session->errorOutput();
+}
+
+// The program's input on the system's sequencer: a client of ours with a
+// source port, the virtual keyboard, named in "MIDIInputA" before the
+// start. Only where the machine has a sequencer.
+class ProgramMidiKeyboardPort : public ProgramMidi {
+protected:
+    void SetUp() override
+    {
+        if (!platform::hasSystemSequencer())
+            GTEST_SKIP() << "No ALSA sequencer here (/dev/snd/seq is missing or closed to us): the virtual "
+                            "keyboard port case needs one; the MIDI pipe cases cover the program's input";
+        keyboard = platform::makeAlsaSequencer();
+        ASSERT_TRUE(keyboard);
+        ASSERT_TRUE(keyboard->open("Scrivo test keyboard")) << keyboard->errorText();
+        startProgram(u"Out");
+    }
+    void TearDown() override
+    {
+        ProgramMidi::TearDown();
+        if (keyboard)
+            keyboard->close();
+    }
+    // Each message as status | data1 << 8 | data2 << 16.
+    bool play(std::initializer_list<std::uint32_t> messages)
+    {
+        for (const std::uint32_t m : messages)
+            if (!keyboard->sendShort(m))
+                return false;
+        return true;
+    }
+    static constexpr std::uint32_t message(std::uint8_t status, std::uint8_t key, std::uint8_t velocity)
+    {
+        return status | std::uint32_t(key) << 8 | std::uint32_t(velocity) << 16;
+    }
+
+    std::unique_ptr<platform::MidiSequencer> keyboard;
+};
+
+// Ctrl+E and a G-B-D chord from the keyboard port step-enter the chord in
+// place of the flute's first note, as through the pipe.
+TEST_F(ProgramMidiKeyboardPort, CtrlEAndAChordFromTheKeyboardPortAreStepEntered)
+{
+    ASSERT_TRUE(logShows("Opened MIDI input device 0x[0-9a-f]+: Out")) << session->errorOutput();
+    ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry shows its cursor";
+    ASSERT_TRUE(step([&] {
+        play({message(0x90, 67, 100), message(0x90, 71, 100), message(0x90, 74, 100), message(0x80, 67, 0),
+              message(0x80, 71, 0), message(0x80, 74, 0)});
+    })) << "the chord drawn";
+    session->key('e', win::kControl);
+    const std::string saved = savedMusic();
+    EXPECT_NE(saved.find("[Notes v1 1/4 G4 B4 D5]"), std::string::npos) << saved;
 }
 
 }  // namespace program_midi_test

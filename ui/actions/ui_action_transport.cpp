@@ -110,8 +110,9 @@ void returnPlayback(Ply_control& dispatcher, Score_model& document, UI_state& st
     state.m_return_pos = target;
 }
 
-// "Engage step": step entry at the caret, or, in step entry, the gathered
-// chord written and entry left.
+// "Engage step": step entry at the caret, or at the first selected object
+// of a part (a clicked note or rest leaves the caret where it was); in step
+// entry, the gathered chord written and entry left.
 bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& state)
 {
     UI_midi_input* input = state.m_midi_input.get();
@@ -122,8 +123,18 @@ bool toggleStepEntry(Score_model& document, Score_layout* layout, UI_state& stat
         state.setUIMode(kModeSelect);
         return changed;
     }
-    input->startStepEntry(document, state, state.m_sel_part_id, state.m_entry_voices, state.m_sel_staff_num,
-                          state.m_sel_start);
+    std::int32_t part_id = state.m_sel_part_id;
+    std::uint8_t staff = state.m_sel_staff_num;
+    Score_pos at = state.m_sel_start;
+    if (state.hasSelectedObjects()) {
+        const Score_selection& first = state.m_sel_objects.front();
+        if (first.m_sel_type == kSelectionPartPacket && first.m_part_id > 0 && first.m_from_pos.m_marker != 0) {
+            part_id = first.m_part_id;
+            staff = first.m_data_staff_num != 0 ? first.m_data_staff_num : first.m_staff_num;
+            at = first.m_from_pos;
+        }
+    }
+    input->startStepEntry(document, state, part_id, state.m_entry_voices, staff, at);
     return false;
 }
 

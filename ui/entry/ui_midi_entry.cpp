@@ -532,12 +532,28 @@ bool UI_midi_entry::writeEntryNotes(Score_model& document, UI_state& state, Scor
 {
     std::size_t index = 0;
     bool measure_missing = false;
-    const bool found_notes = indexOfTypeAtPos(part, m_entry_pos, m_voice, PACKET_NOTES, index, measure_missing);
+    bool found_notes = indexOfTypeAtPos(part, m_entry_pos, m_voice, PACKET_NOTES, index, measure_missing);
     bool found_rest = false;
     Score_pos at = m_entry_pos;
     const Core_packet* replaced = nullptr;
-    if (!found_notes)
+    if (!found_notes && m_entry_pos.m_grace_num == 1) {
+        // Before the first grace slot of a beat with none there: the beat's
+        // own notes or rest.
+        std::size_t beat_index = 0;
+        bool beat_missing = false;
+        Score_pos beat = m_entry_pos;
+        beat.m_grace_num = 0;
+        found_notes = indexOfTypeAtPos(part, beat, m_voice, PACKET_NOTES, beat_index, beat_missing);
+        if (!found_notes)
+            found_rest = indexOfTypeAtPos(part, beat, m_voice, PACKET_REST, beat_index, beat_missing);
+        if (found_notes || found_rest) {
+            at = beat;
+            index = beat_index;
+            measure_missing = beat_missing;
+        }
+    } else if (!found_notes) {
         found_rest = indexOfTypeAtPos(part, at, m_voice, PACKET_REST, index, measure_missing);
+    }
     if (found_notes || found_rest) {
         Core_packet_node* node = part.packetList().firstNode();
         for (std::size_t k = 0; k < index && node != part.packetList().endNode(); ++k)

@@ -212,13 +212,23 @@ TEST_F(StepEntry, ChordGapSplitsOffTheFirstNoteWhenTheThirdComesSoonAfterTheSeco
 
 TEST_F(StepEntry, ShortReleaseIsDroppedAndARepeatedNoteGatheredOnce)
 {
-    open(2);
-    midi.on(62, 1000);
-    midi.off(62, 1030);
-    EXPECT_FALSE(drain());
-    EXPECT_TRUE(notesOf(*model).empty());
-    EXPECT_TRUE(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)));
+    // Held 1 to 59 ms: dropped; 0 ms (down and up in one packet) and 60 ms
+    // are written.
+    const struct {
+        std::uint32_t held;
+        bool written;
+    } releases[] = {{0, true}, {1, false}, {30, false}, {59, false}, {60, true}};
+    for (const auto& r : releases) {
+        SCOPED_TRACE(r.held);
+        open(2);
+        midi.on(62, 1000);
+        midi.off(62, 1000 + r.held);
+        EXPECT_EQ(drain(), r.written);
+        EXPECT_EQ(notesOf(*model).size(), r.written ? 1u : 0u);
+        EXPECT_EQ(positionsEqual(entry.stepPosition(), Score_pos(1, 0, 1, 0)), !r.written);
+    }
 
+    open(2);
     midi.on(62, 2000);
     midi.push(144, 1, 62, 90, 2001);
     midi.off(62, 2300);
@@ -531,6 +541,49 @@ TEST_F(StepEntry, ChordTemplateReplacesTheNotesThereAndEntryStays)
     EXPECT_EQ(notesOf(*model)[0].pitches, codesOf({u"C4", u"Eb4", u"G4", u"Bb4"}));
 }
 
+// Entry standing before the first grace slot of a beat that has no grace
+// note writes over the beat's own rest or notes, from the template and from
+// MIDI alike; nothing is written as a new grace item.
+TEST_F(StepEntry, AtAFirstGraceSlotTheBeatsRestOrNotesAreReplaced)
+{
+    const struct {
+        Score_pos slot;
+        bool from_midi;
+        std::vector<std::vector<std::uint16_t>> pitches;
+    } cases[] = {
+        {{1, 0, 1, 1}, false, {codesOf({u"E4"}), codesOf({u"D4"})}},
+        {{1, 1, 4, 1}, true, {codesOf({u"E4"})}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from_midi ? "from MIDI" : "from the template");
+        open(2, {{rest(1, 4), chord(1, 4, {u"D4"}), rest(1, 2)}});
+        state.m_sel_start = c.slot;
+        entry.followUndo(state);
+        ASSERT_TRUE(positionsEqual(entry.stepPosition(), c.slot));
+        if (c.from_midi) {
+            midi.on(64, 0);
+            midi.off(64, 200);
+            EXPECT_TRUE(drain());
+        } else {
+            entry.setEntryTemplate(notesTemplate({u"E4"}));
+            EXPECT_TRUE(entry.stepInputTemplate(*model, state));
+        }
+        const std::vector<Placed> placed = notesOf(*model);
+        std::vector<std::vector<std::uint16_t>> pitches;
+        for (const Placed& p : placed) {
+            pitches.push_back(p.pitches);
+            EXPECT_TRUE(sameDur(p.duration, {1, 4}));
+        }
+        EXPECT_EQ(pitches, c.pitches);
+        std::uint32_t rests = 0;
+        for (const Core_packet_node* n = firstPart(*model).packetList().firstNode();
+             n != firstPart(*model).packetList().endNode(); n = n->m_next)
+            rests += n->m_packet.type() == PACKET_REST ? 1 : 0;
+        EXPECT_EQ(rests, c.from_midi ? 2u : 1u) << "the first quarter's rest is replaced";
+        EXPECT_EQ(model->undoCount(), 1u);
+    }
+}
+
 // On a tablature part the fretboard's strings are kept; notes from the
 // keyboard are given strings on the tuning (standard guitar here: E4 is the
 // open first string).
@@ -642,6 +695,71 @@ TEST(StepEntryActions, TheFretboardFollowsItsOwnMelodyMode)
     placed = notesOf(*model);
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_EQ(placed[0].pitches, codesOf({u"B4"})) << "the single note replaces the chord there";
+}
+
+// "Engage step" with a rest of another part selected (a click on it leaves
+// the caret in the first part): entry starts at that rest, in its part, and
+// a played note replaces it there; with nothing selected, at the caret.
+TEST(StepEntryActions, EngageStepStartsAtTheSelectedRestOfAnotherPart)
+{
+    for (const bool selected : {true, false}) {
+        SCOPED_TRACE(selected ? "a rest selected" : "nothing selected");
+        Score_packets_builder builder(nullptr);
+        Core_packet meter(PACKET_TIME_SIGNATURE);
+        meter.setUInt32Vector(PROP_METER_COUNTS, {4});
+        meter.setUInt32Vector(PROP_METER_DIVISORS, {4});
+        builder.measure({meter});
+        builder.measure();
+        builder.addPart(u"Upper", {{rest(1, 1)}, {rest(1, 1)}}, 1, {});
+        builder.addPart(u"Drums", {{rest(1, 1)}, {rest(1, 1)}}, 1, {});
+        auto model = std::make_unique<Score_model>();
+        static_cast<Score_document&>(*model) = builder.finish();
+        const auto upper = static_cast<std::int32_t>(model->partAt(0)->partId());
+        const auto drums = static_cast<std::int32_t>(model->partAt(1)->partId());
+        const std::uint32_t second = std::next(model->metapart().markerCache().begin())->first;
+
+        Score_layout layout;
+        UI_state state;
+        state.m_is_score_empty = false;
+        Fake_midi_in midi;
+        auto owned = std::make_unique<UI_midi_entry>([&midi] { return static_cast<Ply_midi_in*>(&midi); });
+        UI_midi_entry& entry = *owned;
+        state.m_midi_input = std::move(owned);
+        state.m_sel_part_id = upper;
+        state.m_sel_staff_num = 1;
+        state.m_sel_start = state.m_sel_end = Score_pos(model->metapart().firstMarker(), 0, 1, 0);
+        state.m_entry_duration = {1, 4};
+        if (selected) {
+            Score_selection rest_hit;
+            rest_hit.m_sel_type = kSelectionPartPacket;
+            rest_hit.m_part_id = drums;
+            rest_hit.m_staff_num = 1;
+            rest_hit.m_data_staff_num = 1;
+            rest_hit.m_from_pos = Score_pos(second, 0, 1, 0);
+            rest_hit.m_score_obj_type = 3;
+            state.addSelectedObject(rest_hit);
+        }
+        performAction(*model, &layout, state, nullptr, 225);
+        ASSERT_EQ(state.m_uimode, kModeStep);
+        EXPECT_EQ(state.m_sel_part_id, selected ? drums : upper);
+        EXPECT_EQ(entry.stepPosition().m_marker, selected ? second : model->metapart().firstMarker());
+        EXPECT_FALSE(state.hasSelectedObjects());
+
+        midi.on(65, 0);
+        midi.off(65, 200);
+        std::vector<std::int32_t> actions;
+        EXPECT_TRUE(entry.receiveMidi(*model, state, actions));
+        Score_part& written = *model->partAt(selected ? 1 : 0);
+        Score_part& kept = *model->partAt(selected ? 0 : 1);
+        const auto notes = [](Score_part& part) {
+            std::size_t n = 0;
+            for (auto c = part.packetList().cursor(); c.next();)
+                n += c.packet()->type() == PACKET_NOTES ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(notes(written), 1u);
+        EXPECT_EQ(notes(kept), 0u);
+    }
 }
 
 TEST(MidiEntryMaker, EveryNewStateGetsTheControllerAndUndoMovesItsEntryToTheCursor)
