@@ -578,7 +578,15 @@ void UI_myscript_recognizer::readSlurs(Translation& t, std::uint32_t interfaceId
         m_open_slurs.clear();
     });
     each(startsOp, [&] {
-        const std::uint16_t id = m_used_region_ids.freeRegionId(m_draw_region_id);
+        // Neither an id handed out before nor one of the part's slurs.
+        Score_region_list taken = m_used_region_ids;
+        if (const Score_part* part = t.document.findPart(std::int32_t(t.key.part_id))) {
+            TRegion_set slurs;
+            part->maps().collectSlurRegions(slurs);
+            for (const TRegion_pair& pair : slurs)
+                taken.reserveRegionId(pair.m_region_id);
+        }
+        const std::uint16_t id = taken.freeRegionId(m_draw_region_id);
         if (id == 0) {
             logMessage(kLogErrors, u"No free region id for a recognised slur");
             return;

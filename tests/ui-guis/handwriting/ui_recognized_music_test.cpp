@@ -542,3 +542,24 @@ TEST_F(RecognizerTest, AnEmptyRecognisedMeasureKeepsItsMeasureInEveryPart)
     for (std::size_t p = 0; p < model.partCount(); ++p)
         EXPECT_TRUE(model.partAt(p)->packetList() == before.partAt(p)->packetList()) << p;
 }
+
+// A recognised slur never takes the id of a slur already in the part.
+TEST_F(RecognizerTest, ASlurStartAvoidsTheIdsOfThePartsSlurs)
+{
+    std::int32_t existing = 0;
+    const Score_part* flute = model.findPart(std::int32_t(partOf(0)));
+    ASSERT_NE(flute, nullptr);
+    for (const Core_packet_node* node = flute->packetList().firstNode(); node != flute->packetList().endNode();
+         node = node->m_next)
+        if (node->m_packet.type() == PACKET_SLUR && existing == 0)
+            existing = smallOf(node->m_packet, PROP_REGION_ID);
+    ASSERT_GT(existing, 0) << "the demo's flute has a slur";
+    // The first draw names the existing id.
+    g_next_draw = std::uint32_t(existing - 1);
+    recognizer->setRegionIdDraw(countingDraw);
+    answer("result\npart\nelement note 2=480 1=3 1=5 1=0\nsub 15 slur\n");
+    ASSERT_TRUE(recognizeOn());
+    const std::vector<const Core_packet*> slurs = itemsOfType(recognizer->noteStaves().begin()->second, PACKET_SLUR);
+    ASSERT_EQ(slurs.size(), 1u);
+    EXPECT_EQ(smallOf(*slurs[0], PROP_REGION_ID), existing + 1);
+}
