@@ -144,6 +144,7 @@ bool Scripted_engine::setProperty(Engine_handle, Object_handle handle, std::uint
 Engine_answer Scripted_engine::call(Engine_handle engine, const Engine_call& c)
 {
     log.push_back("call " + number(c.interface_id) + "." + number(c.operation));
+    calls.push_back(c);
     Engine_answer answer;
     if (engine != kScriptedEngine || !m_engine || c.objects.empty())
         return answer;

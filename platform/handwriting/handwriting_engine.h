@@ -192,6 +192,8 @@ public:
     std::uint32_t error_code = 0x80000001u;
     // Every call, in order, as text ("createObject 9003", "call 9050.2 ...").
     std::vector<std::string> log;
+    // Every interface call with its arguments.
+    std::vector<Engine_call> calls;
 
     Engine_handle createEngine(std::uint32_t version) override;
     void destroyEngine(Engine_handle engine) override;

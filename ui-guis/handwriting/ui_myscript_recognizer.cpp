@@ -240,7 +240,7 @@ bool UI_myscript_recognizer::groupStrokesByStaff(const Score_layout& layout, con
 }
 
 bool UI_myscript_recognizer::recognize(Score_model& document, Score_layout& layout, Canvas_output* canvas,
-                                       const UI_stroke_list& strokes, std::uint8_t)
+                                       const UI_stroke_list& strokes, std::uint8_t voice)
 {
     m_parts_walked = 0;
     m_layout = &layout;
@@ -258,7 +258,7 @@ bool UI_myscript_recognizer::recognize(Score_model& document, Score_layout& layo
     m_api->setProperty(m_engine, recogniser, hw::kPropertyRecognizerSetting, &one, sizeof one);
     bool any = false, failed = false;
     for (const auto& [key, group] : m_groups) {
-        any |= recognizeGroup(recogniser, document, layout, canvas, key, group, failed);
+        any |= recognizeGroup(recogniser, document, layout, canvas, key, group, voice, failed);
         if (failed) {
             any = false;
             break;
@@ -271,15 +271,16 @@ bool UI_myscript_recognizer::recognize(Score_model& document, Score_layout& layo
 }
 
 bool UI_myscript_recognizer::recognizeGroup(hw::Object_handle recogniser, const Score_document& score,
-                                            const Score_layout& layout, Canvas_output* canvas,
+                                            Score_layout& layout, Canvas_output* canvas,
                                             const RecognizerStrokeKey& key, const std::vector<UI_stroke>& strokes,
-                                            bool& failed)
+                                            std::uint8_t voice, bool& failed)
 {
     const hw::Object_handle document = m_api->createObject(m_engine, hw::kTypeMusicDocument);
     if (document == 0) {
         failed = true;
         return false;
     }
+    addLayoutToDocument(document, score, layout, key, canvas, voice);
     for (const UI_stroke& stroke : strokes) {
         if (stroke.empty())
             continue;
@@ -319,7 +320,7 @@ bool UI_myscript_recognizer::recognizeGroup(hw::Object_handle recogniser, const 
     }
     // Without music the strokes may cross existing noteheads.
     if (!succeeded)
-        succeeded = collectCrossedNoteheads(document, score, *m_layout, canvas, strokes);
+        succeeded = collectCrossedNoteheads(document, score, layout, canvas, strokes);
     std::uint32_t living = 0;
     if (m_api->getTypeProperty(m_engine, hw::kTypeMusicElement, hw::kPropertyLiveElements, &living, sizeof living) &&
         living != 0)

@@ -94,6 +94,11 @@ public:
                                  const Score_layout& layout, Canvas_output* canvas,
                                  const std::vector<UI_stroke>& strokes);
     const std::vector<Score_selection>& crossedNoteheads() const { return m_targets; }
+    // The staff of the group and the notation on it in the group's
+    // measures, in voice (0: every voice), told to the engine's document.
+    void addLayoutToDocument(platform::handwriting::Object_handle document, const Score_document& score,
+                             Score_layout& layout, const RecognizerStrokeKey& key, Canvas_output* canvas,
+                             std::uint8_t voice);
     // Where slur region ids are drawn from (tests make it predictable).
     void setRegionIdDraw(Region_id_draw draw) { m_draw_region_id = draw; }
     std::size_t openSlurCount() const { return m_open_slurs.size(); }
@@ -111,13 +116,14 @@ private:
     // One group: document, strokes, processing, the answer; true when it
     // gave a part.
     bool recognizeGroup(platform::handwriting::Object_handle recogniser, const Score_document& score,
-                        const Score_layout& layout, Canvas_output* canvas, const RecognizerStrokeKey& key,
-                        const std::vector<UI_stroke>& strokes, bool& failed);
+                        Score_layout& layout, Canvas_output* canvas, const RecognizerStrokeKey& key,
+                        const std::vector<UI_stroke>& strokes, std::uint8_t voice, bool& failed);
     void logError(const char16_t* format);
 
     // The element translators (ui_recognized_music.cpp); false, adding
     // nothing, when an answer they need fails.
     struct Translation;
+    struct Context_writer;
     platform::handwriting::Engine_answer ask(std::uint32_t interfaceId, std::uint32_t op,
                                              platform::handwriting::Object_handle object,
                                              std::vector<std::int64_t> numbers = {});
