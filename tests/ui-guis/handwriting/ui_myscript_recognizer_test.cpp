@@ -192,3 +192,32 @@ TEST_F(RecognizerTest, AScriptedQuarterNoteIsPastedAndOneUndoRestoresTheScore)
     ASSERT_TRUE(model.undo());
     EXPECT_TRUE(flute->packetList() == before) << "undone";
 }
+
+// A stroke down across two systems of a page: the smaller system index and
+// the measures of both systems.
+TEST(RecognizerGrouping, AStrokeOverTwoSystemsTakesTheSmallerIndexAndBothRanges)
+{
+    Score_model model;
+    Core_storage context;
+    ASSERT_TRUE(openScoreFile(context, utf8StringToWide(SCRIVO_DEMO_FOLDER "/evening-promenade.scrivo"), model));
+    ASSERT_TRUE(model.rebuildLayouts());
+    Score_layout* layout = model.layoutAt(0);
+    ASSERT_NE(layout, nullptr);
+    Ui_test_canvas canvas;
+    runPasteup(model, *layout, canvas, false, false);
+    ASSERT_GE(layout->systemCount(), 2u) << "the demo has two systems";
+    const Score_system& upper = layout->m_systems[0];
+    const Score_system& lower = layout->m_systems[1];
+    ASSERT_GT(upper.m_frames.size(), 2u);
+    const float x = upper.m_frames[2].m_x + 4;
+    UI_stroke_list strokes;
+    strokes.addStroke({{x, upper.m_staves[0].m_center, 3}, {x, lower.m_staves[0].m_center, 3}});
+    UI_myscript_recognizer recognizer(std::make_unique<hw::Scripted_engine>(), u"/support");
+    ASSERT_TRUE(recognizer.groupStrokesByStaff(*layout, strokes));
+    ASSERT_FALSE(recognizer.strokeGroups().empty());
+    const RecognizerStrokeKey key = recognizer.strokeGroups().begin()->first;
+    EXPECT_EQ(key.system_idx, 0u);
+    EXPECT_EQ(key.first_measure, std::uint32_t(upper.m_first_marker));
+    EXPECT_EQ(key.last_measure, std::uint32_t(lower.m_last_marker));
+    EXPECT_GT(key.last_measure, std::uint32_t(upper.m_last_marker)) << "the lower system's measures too";
+}
