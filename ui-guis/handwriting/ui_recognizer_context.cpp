@@ -1,8 +1,8 @@
 // What of the score the engine is told before it reads a stroke group: the
 // staff, the clef and key in force, and the notation in the group's measures
 // (noteheads, accidentals, stems, dots, ledger lines, articulations, rests,
-// barlines, slurs and ties, some expressions and pauses), in the engine's
-// coordinates. The layout is read under its lock and not changed.
+// barlines, beams, tuplets, slurs and ties, some expressions and pauses), in
+// the engine's coordinates. The layout is read under its lock and not changed.
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
 
 #include "core/core_enum_codes.h"
@@ -19,6 +19,8 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score_obj/score_con_barline.h"
+#include "score_obj/score_con_beam.h"
+#include "score_obj/score_con_tuplet.h"
 #include "score_obj/score_con_slur.h"
 #include "score_obj/score_con_tie.h"
 #include "score_obj/score_obj_clef.h"
@@ -27,6 +29,7 @@
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_pause.h"
 #include "score_obj/score_obj_rest.h"
+#include "text/text_convert.h"
 
 #include <algorithm>
 
@@ -37,7 +40,7 @@ namespace {
 // The music document's context items.
 constexpr std::uint32_t kAddStaff = 1, kAddDecoration = 3, kAddBarline = 4, kAddClef = 5, kAddAccidental = 6,
                         kAddNotehead = 8, kAddStem = 9, kAddDots = 11, kAddSlur = 12, kAddLedgerLine = 13,
-                        kAddRest = 14, kAddArpeggio = 21;
+                        kAddBeam = 10, kAddRest = 14, kAddText = 15, kAddArpeggio = 21, kAddTupletBracket = 22;
 
 bool inRange(std::int32_t code, std::int32_t first, std::int32_t last)
 {
@@ -342,12 +345,105 @@ struct UI_myscript_recognizer::Context_writer {
             !(start == 0 || (start >= key.first_measure && start <= key.last_measure)) ||
             !(connectorVoice == 0 || connectorVoice == voice))
             return;
-        if (auto* tie = dynamic_cast<Score_con_tie*>(&connector)) {
+        if (auto* beam = dynamic_cast<Score_con_beam*>(&connector)) {
+            addBeam(ctx, *beam);
+        } else if (auto* tuplet = dynamic_cast<Score_con_tuplet*>(&connector)) {
+            addTuplet(ctx, *tuplet);
+        } else if (auto* tie = dynamic_cast<Score_con_tie*>(&connector)) {
             // A tie without both its ends is not told.
             if (tie->m_objnum_start != 0 && tie->m_objnum_end != 0)
                 add(kAddSlur, {connector.m_conn_above ? 0 : 1}, {}, outline());
         } else if (dynamic_cast<Score_con_slur*>(&connector) != nullptr) {
             add(kAddSlur, {connector.m_conn_above ? 0 : 1}, {}, outline());
+        }
+    }
+
+    // The object a beam's position names; null outside the system.
+    static Score_object* objectAt(Score_system& system, const Score_connector::Pos& at)
+    {
+        if (at.cp_nframe >= system.m_frames.size())
+            return nullptr;
+        Score_frame& frame = system.m_frames[at.cp_nframe];
+        if (at.cp_staff_idx >= frame.m_boxes.size() || at.cp_nobj >= frame.m_boxes[at.cp_staff_idx].m_objects.size())
+            return nullptr;
+        return frame.m_boxes[at.cp_staff_idx].m_objects[at.cp_nobj].get();
+    }
+
+    // Connectors draw in layout coordinates.
+    std::vector<Score_draw_region> connectorElements(Score_pasteup_ctx& ctx, Score_connector& connector) const
+    {
+        Score_draw_opts options;
+        options.m_collect_regions = true;
+        connector.draw(ctx, options);
+        return options.m_regions;
+    }
+
+    void addBeam(Score_pasteup_ctx& ctx, Score_con_beam& beam)
+    {
+        std::vector<TRect> segments;
+        for (const Score_draw_region& region : connectorElements(ctx, beam)) {
+            if (region.m_objsub == kBeamStemRecord)
+                add(kAddStem, {beam.m_conn_above ? 0 : 5}, {}, region.m_rect);
+            else if (region.m_objsub == kBeamSegmentsRecord)
+                segments.push_back(region.m_rect);
+        }
+        if (ctx.m_system == nullptr)
+            return;
+        const std::int64_t slope = beam.m_start_qspc == beam.m_end_qspc ? 0 : beam.m_end_qspc > beam.m_start_qspc ? 1 : 2;
+        const float spacing = layout.glyphSet(beam.m_is_small).m_beam_spacing;
+        const auto isNote = [](const Score_object* object) {
+            return object != nullptr && object->isNoteObject() && !object->isGrace();
+        };
+        for (std::size_t i = 0; i + 1 < beam.m_conn_positions.size(); ++i) {
+            Score_object* object = objectAt(*ctx.m_system, beam.m_conn_positions[i]);
+            if (!isNote(object) || i >= segments.size())
+                continue;
+            // The next note's flags; 0 when rests end the beam.
+            std::int64_t next = 0;
+            for (std::size_t j = i + 1; j < beam.m_conn_positions.size(); ++j)
+                if (Score_object* later = objectAt(*ctx.m_system, beam.m_conn_positions[j]); isNote(later)) {
+                    next = later->flagCount();
+                    break;
+                }
+            add(kAddBeam, {beam.m_conn_above ? 0 : 1, object->flagCount(), next, slope}, {spacing}, segments[i]);
+        }
+    }
+
+    void addTuplet(Score_pasteup_ctx& ctx, Score_con_tuplet& tuplet)
+    {
+        for (const Score_draw_region& region : connectorElements(ctx, tuplet)) {
+            if (region.m_objsub == kTupletTextRecord) {
+                // One text item a byte of the text, each on its strip.
+                const std::string text = toUtf8(tuplet.m_tuplet_text);
+                const float strip = region.m_rect.width / float(std::max<std::size_t>(1, text.size()));
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    const hw::Object_handle string = recognizer.m_api->createObject(recognizer.m_engine, hw::kTypeString);
+                    if (string == 0)
+                        continue;
+                    static constexpr char kCharset[8] = {'U', 'T', 'F', '-', '8', 0, 0, 0};
+                    const hw::Object_handle charset =
+                        recognizer.m_api->createObjectEx(recognizer.m_engine, hw::kTypeCharset, kCharset, sizeof kCharset);
+                    hw::Engine_call set;
+                    set.interface_id = hw::kInterfaceString;
+                    set.operation = 1;
+                    set.objects = {string, charset};
+                    set.text = std::string(1, text[i]);
+                    set.xs = {1.0f};
+                    recognizer.m_api->call(recognizer.m_engine, set);
+                    recognizer.release(charset);
+                    hw::Engine_call item;
+                    item.interface_id = hw::kInterfaceMusicDocument;
+                    item.operation = kAddText;
+                    item.objects = {document, string};
+                    const TRect rect{region.m_rect.x + float(i) * strip, region.m_rect.y, strip, region.m_rect.height};
+                    item.xs = {rect.x, -(rect.y + rect.height), rect.width, rect.height};
+                    recognizer.m_api->call(recognizer.m_engine, item);
+                    recognizer.release(string);
+                }
+            } else if (region.m_objsub == kTupletLeftBracketRecord || region.m_objsub == kTupletRightBracketRecord) {
+                const std::int64_t kind = (region.m_objsub == kTupletLeftBracketRecord ? 0 : 1) + (tuplet.m_conn_above ? 0 : 2);
+                add(kAddTupletBracket, {kind}, {}, region.m_rect);
+            }
         }
     }
 

@@ -48,8 +48,13 @@ protected:
         key.staff_idx = std::uint32_t(staff);
         key.first_measure = first;
         key.last_measure = last;
+        // The scripted engine's handle is 1.
+        const hw::Object_handle document = engine->createObject(1, hw::kTypeMusicDocument);
         engine->calls.clear();
-        recognizer->addLayoutToDocument(1, model, on, key, &canvas, voice);
+        recognizer->addLayoutToDocument(document, model, on, key, &canvas, voice);
+        engine->releaseObject(1, document);
+        for (const hw::Engine_call& call : engine->calls)
+            EXPECT_EQ(call.interface_id != hw::kInterfaceMusicDocument || call.objects.front() == document, true);
         return itemCalls(*engine);
     }
     std::uint32_t measureOfFrame(std::size_t frame) const
@@ -185,4 +190,47 @@ TEST_F(RecognizerContextTest, ATieWithoutItsEndAndPercussionBlockAndTabClefsAreL
     const std::vector<hw::Engine_call> told = toldFor(*layout, 0, measure, measure);
     EXPECT_EQ(countOf(told, 12), slurs) << "the tie without its end is not told";
     EXPECT_EQ(countOf(told, 5), clefs + 1) << "only the bass clef is told";
+}
+
+// The flute's beamed eighths (second measure) and a pasted triplet under a
+// bracketed "3": beam segments with both notes' flags, the tuplet's text
+// item and its two bracket halves.
+TEST_F(RecognizerContextTest, BeamsAndTupletsAreToldWithTheirSegmentsTextAndBrackets)
+{
+    const std::vector<hw::Engine_call> beamed = toldFor(*layout, 0, measureOfFrame(3), measureOfFrame(3));
+    const auto beam = std::find_if(beamed.begin(), beamed.end(), [](const auto& c) { return c.operation == 10; });
+    ASSERT_NE(beam, beamed.end()) << "the eighths' beam";
+    ASSERT_EQ(beam->numbers.size(), 4u);
+    EXPECT_EQ(beam->numbers[1], 1) << "an eighth's flag";
+    EXPECT_EQ(beam->numbers[2], 1) << "the next eighth's";
+    ASSERT_EQ(beam->xs.size(), 5u) << "the spacing and the segment";
+    EXPECT_GT(beam->xs[3], 0.0f) << "the segment's width";
+
+    answer("result\npart\n"
+           "element note 2=160 1=3 1=5 1=0 24=0 24=3 24=2\nsub 22 mark 1=1\ntext 3 3\n"
+           "element note 2=160 1=4 1=5 1=0 24=0 24=3 24=2\n"
+           "element note 2=160 1=5 1=5 1=0 24=0 24=3 24=2\n"
+           "element rest 1=1440\n");
+    ASSERT_TRUE(recognizeOn(1, 0));
+    const std::uint32_t measure = recognizer->noteStaves().begin()->first.first_measure;
+    ASSERT_TRUE(recognizer->pasteRecognized(model, 1));
+    ASSERT_TRUE(model.rebuildLayouts());
+    layout = model.layoutAt(0);
+    runPasteup(model, *layout, canvas, false, false);
+    const std::vector<hw::Engine_call> told = toldFor(*layout, 0, measure, measure);
+    const auto text = std::find_if(told.begin(), told.end(), [](const auto& c) { return c.operation == 15; });
+    ASSERT_NE(text, told.end()) << "the tuplet's number";
+    EXPECT_EQ(countOf(told, 15), 1u) << "one byte, one item";
+    std::vector<std::string> set;
+    for (const hw::Engine_call& call : engine->calls)
+        if (call.interface_id == hw::kInterfaceString && call.operation == 1)
+            set.push_back(call.text);
+    EXPECT_EQ(set, std::vector<std::string>{"3"});
+    std::vector<std::int64_t> halves;
+    for (const hw::Engine_call& call : told)
+        if (call.operation == 22)
+            halves.push_back(call.numbers[0]);
+    ASSERT_EQ(halves.size(), 2u);
+    EXPECT_EQ(halves[1] - halves[0], 1) << "left then right half, on one side";
+    EXPECT_EQ(engine->liveObjects(), 2u) << "each string object released";
 }
