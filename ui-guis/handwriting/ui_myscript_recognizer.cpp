@@ -295,29 +295,7 @@ bool UI_myscript_recognizer::recognizeGroup(hw::Object_handle recogniser, const 
         m_api->call(m_engine, add);
     }
     m_api->call(m_engine, operation(hw::kInterfaceMusicRecognizer, 0, {recogniser, document}));
-    const hw::Engine_answer result =
-        m_api->call(m_engine, operation(hw::kInterfaceMusicDocument, hw::kDocumentResult, {document}));
-    bool succeeded = false;
-    if (result.ok && result.object != 0) {
-        const std::int64_t parts = m_api->call(m_engine, operation(hw::kInterfaceResult, 0, {result.object})).number;
-        for (std::int64_t i = 0; i < parts; ++i) {
-            const hw::Engine_answer part = m_api->call(m_engine, operation(hw::kInterfaceResult, 1, {result.object}, {i}));
-            if (!part.ok || part.object == 0)
-                continue;
-            translateRecognizedPart(part.object, score, layout, key);
-            m_api->releaseObject(m_engine, part.object);
-            ++m_parts_walked;
-        }
-        if (parts >= 1) {
-            m_api->call(m_engine, operation(hw::kInterfaceMusicDocument, hw::kDocumentWalked, {document}));
-            succeeded = true;
-        }
-        m_api->releaseObject(m_engine, result.object);
-    } else {
-        logError(u"translateRecognizedDocument failed (0x%x)");
-        logMessage(kLogErrors, u"system %u (%u to %u)", key.system_idx, key.first_measure, key.last_measure);
-        logMessage(kLogErrors, u"part %u staff %u staffidx %u", key.part_id, unsigned(key.staff_num), key.staff_idx);
-    }
+    bool succeeded = translateRecognizedDocument(document, score, layout, key);
     // Without music the strokes may cross existing noteheads.
     if (!succeeded)
         succeeded = collectCrossedNoteheads(document, score, layout, canvas, strokes);
@@ -327,6 +305,33 @@ bool UI_myscript_recognizer::recognizeGroup(hw::Object_handle recogniser, const 
         logMessage(kLogErrors, u"Leaking: musicElementCount = %d", std::int32_t(living));
     m_api->releaseObject(m_engine, document);
     return succeeded;
+}
+
+bool UI_myscript_recognizer::translateRecognizedDocument(hw::Object_handle document, const Score_document& score,
+                                                         const Score_layout& layout, const RecognizerStrokeKey& key)
+{
+    const hw::Engine_answer result =
+        m_api->call(m_engine, operation(hw::kInterfaceMusicDocument, hw::kDocumentResult, {document}));
+    if (!result.ok || result.object == 0) {
+        logError(u"translateRecognizedDocument failed (0x%x)");
+        logMessage(kLogErrors, u"system %u (%u to %u)", key.system_idx, key.first_measure, key.last_measure);
+        logMessage(kLogErrors, u"part %u staff %u staffidx %u", key.part_id, unsigned(key.staff_num), key.staff_idx);
+        return false;
+    }
+    const std::int64_t parts = m_api->call(m_engine, operation(hw::kInterfaceResult, 0, {result.object})).number;
+    for (std::int64_t i = 0; i < parts; ++i) {
+        const hw::Engine_answer part = m_api->call(m_engine, operation(hw::kInterfaceResult, 1, {result.object}, {i}));
+        // A part the engine cannot give ends the walk.
+        if (!part.ok || part.object == 0)
+            break;
+        translateRecognizedPart(part.object, score, layout, key);
+        m_api->releaseObject(m_engine, part.object);
+        ++m_parts_walked;
+    }
+    if (parts >= 1)
+        m_api->call(m_engine, operation(hw::kInterfaceMusicDocument, hw::kDocumentWalked, {document}));
+    m_api->releaseObject(m_engine, result.object);
+    return parts >= 1;
 }
 
 bool UI_myscript_recognizer::collectCrossedNoteheads(hw::Object_handle document, const Score_document&,

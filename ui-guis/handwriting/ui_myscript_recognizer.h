@@ -82,6 +82,10 @@ public:
     // measure (a group of measure 0 is not pasted), all in one undo step.
     bool pasteRecognized(Score_model& document, std::uint8_t voice) override;
 
+    // The engine's result for the document, part by part; true when it
+    // held a part. Without a result the failure is logged.
+    bool translateRecognizedDocument(platform::handwriting::Object_handle document, const Score_document& score,
+                                     const Score_layout& layout, const RecognizerStrokeKey& key);
     // A recognised part's elements into the group's note staff and meta
     // staff.
     void translateRecognizedPart(platform::handwriting::Object_handle part, const Score_document& document,
