@@ -563,3 +563,44 @@ TEST_F(RecognizerTest, ASlurStartAvoidsTheIdsOfThePartsSlurs)
     ASSERT_EQ(slurs.size(), 1u);
     EXPECT_EQ(smallOf(*slurs[0], PROP_REGION_ID), existing + 1);
 }
+
+// On a part with a tablature staff a recognised note keeps the string the
+// same note of the same measure has in the score.
+TEST_F(RecognizerTest, RecognisedNotesKeepTheTabStringsOfTheSameNotesInTheScore)
+{
+    Score_part* flute = model.findPart(std::int32_t(partOf(0)));
+    ASSERT_NE(flute, nullptr);
+    flute->setTabStaff(1);
+    // The first measure's first note, G4, on string 5 in the score.
+    Core_packet* first = nullptr;
+    for (Core_packet_node* node = flute->cachedMarkerNode(1); node != flute->packetList().endNode();
+         node = node->m_next)
+        if (node->m_packet.type() == PACKET_NOTES) {
+            first = &node->m_packet;
+            break;
+        }
+    ASSERT_NE(first, nullptr);
+    Score_note_items items;
+    items.readFromPacket(*first);
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items.begin()->m_pitch, Score_pitch(4, 0)) << "G4";
+    first->setUInt8Vector(PROP_TAB_STRINGS, {5});
+    // G4 then A4: the first matches the score's first note, the second does not match its second (B4).
+    answer("result\npart\nelement note 2=480 1=7 1=4 1=0\nelement note 2=480 1=1 1=4 1=0\n");
+    ASSERT_TRUE(recognizeOn(1, 0));
+    ASSERT_TRUE(recognizer->pasteRecognized(model, 1));
+    std::vector<std::vector<std::uint8_t>> strings;
+    for (Core_packet_node* node = flute->cachedMarkerNode(1); node != flute->packetList().endNode();
+         node = node->m_next) {
+        if (node->m_packet.type() == PACKET_MARKER_POINT && node != flute->cachedMarkerNode(1))
+            break;
+        if (node->m_packet.type() == PACKET_NOTES) {
+            std::vector<std::uint8_t> s;
+            node->m_packet.getUInt8Vector(PROP_TAB_STRINGS, s);
+            strings.push_back(s);
+        }
+    }
+    ASSERT_EQ(strings.size(), 2u);
+    EXPECT_EQ(strings[0], std::vector<std::uint8_t>{5}) << "the score's string";
+    EXPECT_NE(strings[1], std::vector<std::uint8_t>{5});
+}
