@@ -12,6 +12,7 @@
 #include "score/layout/score_object.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/records/score_note_items.h"
+#include "score_tools/score_transposition.h"
 #include "tests/graphics/golden_dump.h"
 
 #include <map>
@@ -603,4 +604,23 @@ TEST_F(RecognizerTest, RecognisedNotesKeepTheTabStringsOfTheSameNotesInTheScore)
     ASSERT_EQ(strings.size(), 2u);
     EXPECT_EQ(strings[0], std::vector<std::uint8_t>{5}) << "the score's string";
     EXPECT_NE(strings[1], std::vector<std::uint8_t>{5});
+}
+
+// Under a transposed score the engine reads written pitches: a D5 written
+// for a B-flat instrument is stored as the sounding C5.
+TEST_F(RecognizerTest, PitchesAreReadAsWrittenUnderATransposedScore)
+{
+    Score_part* flute = model.findPart(std::int32_t(partOf(0)));
+    ASSERT_NE(flute, nullptr);
+    RecognizerStrokeKey key;
+    key.part_id = partOf(0);
+    key.staff_num = 1;
+    key.first_measure = 1;
+    EXPECT_EQ(pitchFromEngine(4, 5, 0, model, *layout, key), Score_pitch(8, 0)) << "concert: as written";
+    Score_instrument clarinet;
+    clarinet.m_sounding_pitch = ENUM_TONIC_B_FLAT;
+    flute->maps().instrumentMap(1).clear();
+    flute->maps().instrumentMap(1).setValue(Score_pos(0, 0, 1, 0), clarinet);
+    layout->m_score_transposition = std::uint32_t(kScoreTranspositionTransposed);
+    EXPECT_EQ(pitchFromEngine(4, 5, 0, model, *layout, key), Score_pitch(7, 0)) << "D5 written, C5 sounding";
 }
