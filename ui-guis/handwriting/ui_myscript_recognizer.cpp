@@ -335,7 +335,7 @@ bool UI_myscript_recognizer::translateRecognizedDocument(hw::Object_handle docum
 }
 
 bool UI_myscript_recognizer::collectCrossedNoteheads(hw::Object_handle document, const Score_document&,
-                                                     const Score_layout& layout, Canvas_output* canvas,
+                                                     Score_layout& layout, Canvas_output* canvas,
                                                      const std::vector<UI_stroke>& strokes)
 {
     const hw::Engine_answer counted =
@@ -343,7 +343,7 @@ bool UI_myscript_recognizer::collectCrossedNoteheads(hw::Object_handle document,
     if (!counted.ok || counted.number != std::int64_t(strokes.size()))
         return false;
     // Drawing with element collection changes nothing in the layout.
-    Score_layout& drawn = const_cast<Score_layout&>(layout);
+    Score_layout& drawn = layout;
     bool any = false;
     for (const UI_stroke& stroke : strokes) {
         const Stroke_box box = boxOf(stroke);

@@ -95,11 +95,11 @@ public:
     // The existing noteheads the group's strokes cross, for an answer
     // without music; true when one was collected.
     bool collectCrossedNoteheads(platform::handwriting::Object_handle document, const Score_document& score,
-                                 const Score_layout& layout, Canvas_output* canvas,
+                                 Score_layout& layout, Canvas_output* canvas,
                                  const std::vector<UI_stroke>& strokes);
     const std::vector<Score_selection>& crossedNoteheads() const { return m_targets; }
     // The staff of the group and the notation on it in the group's
-    // measures, in voice (0: every voice), told to the engine's document.
+    // measures, of the voice or of no voice, told to the engine's document.
     void addLayoutToDocument(platform::handwriting::Object_handle document, const Score_document& score,
                              Score_layout& layout, const RecognizerStrokeKey& key, Canvas_output* canvas,
                              std::uint8_t voice);
