@@ -417,6 +417,14 @@ TEST_F(RecognizerTest, AStrokeThroughAChordGivesOneTargetPerNotehead)
         EXPECT_EQ(targets[i].m_packet_objsub, 1000 + i);
     }
 
+    // Pasting the targets alone changes nothing in the score.
+    const Core_packet_list flute = model.findPart(system.m_staves[staffIndex].m_part_id)->packetList();
+    const std::size_t undos = model.undoCount();
+    EXPECT_TRUE(recognizer->pasteRecognized(model, 1));
+    EXPECT_TRUE(recognizer->crossedNoteheads().empty()) << "the targets are used up";
+    EXPECT_EQ(model.undoCount(), undos);
+    EXPECT_TRUE(model.findPart(system.m_staves[staffIndex].m_part_id)->packetList() == flute);
+
     // The engine counting other strokes than were written: nothing collected.
     engine->stroke_count = 5;
     EXPECT_FALSE(recognizer->recognize(model, *layout, &canvas, strokes, 1));
