@@ -310,10 +310,16 @@ std::vector<std::string_view> wordsOf(std::string_view line)
 
 bool elementType(std::string_view word, std::uint32_t& type)
 {
-    static constexpr std::pair<std::string_view, std::uint32_t> kNames[] = {
-        {"bar", kTypeBar},   {"clef", kTypeClef}, {"time", kTypeTimeSignature},
-        {"note", kTypeNote}, {"rest", kTypeRest}, {"chord", kTypeChord},
-        {"decoration", kTypeDecoration}, {"accidental", kTypeAccidental}, {"mark", kTypeTupletMark}, {"slur", kTypeSlur}};
+    static constexpr std::pair<std::string_view, std::uint32_t> kNames[] = {{"bar", kTypeBar},
+                                                                            {"clef", kTypeClef},
+                                                                            {"time", kTypeTimeSignature},
+                                                                            {"note", kTypeNote},
+                                                                            {"rest", kTypeRest},
+                                                                            {"chord", kTypeChord},
+                                                                            {"decoration", kTypeDecoration},
+                                                                            {"accidental", kTypeAccidental},
+                                                                            {"mark", kTypeTupletMark},
+                                                                            {"slur", kTypeSlur}};
     for (const auto& [name, value] : kNames)
         if (word == name) {
             type = value;

@@ -434,8 +434,8 @@ bool UI_myscript_recognizer::translateNote(Translation& t, hw::Object_handle ele
                                            ENUM_TONIC_MODE_MAJOR, 0);
     }
     Core_packet packet(PACKET_NOTES);
-    const bool tuplet = readTuplet(t, askNumber(hw::kInterfaceNote, 24, element), hw::kInterfaceNote, 22, element,
-                                   duration, packet);
+    const bool tuplet =
+        readTuplet(t, askNumber(hw::kInterfaceNote, 24, element), hw::kInterfaceNote, 22, element, duration, packet);
     const std::uint16_t articulation = readDecorations(t, hw::kInterfaceNote, 20, element);
     readTie(t, element);
     const hw::Engine_answer decorations = askNumber(hw::kInterfaceNote, 20, element);
@@ -525,8 +525,8 @@ bool UI_myscript_recognizer::translateRest(Translation& t, hw::Object_handle ele
         return false;
     duration = durationFromEngine(length.number);
     Core_packet packet(PACKET_REST);
-    const bool tuplet = readTuplet(t, askNumber(hw::kInterfaceRest, 11, element), hw::kInterfaceRest, 9, element,
-                                   duration, packet);
+    const bool tuplet =
+        readTuplet(t, askNumber(hw::kInterfaceRest, 11, element), hw::kInterfaceRest, 9, element, duration, packet);
     packet.setUInt32(PROP_DURATION_COUNT, duration.m_count);
     packet.setUInt32(PROP_DURATION_DIVIS, duration.m_divis);
     t.notes.m_runs.back().m_packets.pushBack(packet);
@@ -545,9 +545,9 @@ bool UI_myscript_recognizer::readTie(Translation& t, hw::Object_handle note)
     if (!pitch.ok || pitch.values.size() < 3)
         return false;
     Core_packet packet(PACKET_TIE);
-    packet.setUInt16(PROP_ATTACHED_PITCH,
-                     pitchFromEngine(pitch.values[0], pitch.values[1], pitch.values[2], t.document, t.layout, t.key)
-                         .toCode());
+    packet.setUInt16(
+        PROP_ATTACHED_PITCH,
+        pitchFromEngine(pitch.values[0], pitch.values[1], pitch.values[2], t.document, t.layout, t.key).toCode());
     t.notes.appendItem(t.position, packet);
     return true;
 }

@@ -20,9 +20,9 @@
 #include "score/layout/score_system.h"
 #include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_beam.h"
-#include "score_obj/score_con_tuplet.h"
 #include "score_obj/score_con_slur.h"
 #include "score_obj/score_con_tie.h"
+#include "score_obj/score_con_tuplet.h"
 #include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_expression.h"
 #include "score_obj/score_obj_keysig.h"
@@ -78,8 +78,8 @@ TRect aroundPoints(const std::vector<TPoint>& points)
 // An articulation glyph's decoration kinds, upper first.
 std::vector<std::int64_t> articulationKinds(std::int32_t glyph)
 {
-    static const std::vector<std::int64_t> kKinds[] = {{5},    {4},    {6},    {4, 5}, {3},    {3, 5},
-                                                       {3, 4}, {3, 6}, {7},    {7, 5}, {7, 4}, {7, 6}};
+    static const std::vector<std::int64_t> kKinds[] = {{5},    {4},    {6}, {4, 5}, {3},    {3, 5},
+                                                       {3, 4}, {3, 6}, {7}, {7, 5}, {7, 4}, {7, 6}};
     if (glyph < 115 || glyph > 138)
         return {};
     return kKinds[(glyph - 115) / 2];
@@ -389,7 +389,9 @@ struct UI_myscript_recognizer::Context_writer {
         }
         if (ctx.m_system == nullptr)
             return;
-        const std::int64_t slope = beam.m_start_qspc == beam.m_end_qspc ? 0 : beam.m_end_qspc > beam.m_start_qspc ? 1 : 2;
+        const std::int64_t slope = beam.m_start_qspc == beam.m_end_qspc  ? 0
+                                   : beam.m_end_qspc > beam.m_start_qspc ? 1
+                                                                         : 2;
         const float spacing = layout.glyphSet(beam.m_is_small).m_beam_spacing;
         const auto isNote = [](const Score_object* object) {
             return object != nullptr && object->isNoteObject() && !object->isGrace();
@@ -417,12 +419,13 @@ struct UI_myscript_recognizer::Context_writer {
                 const std::string text = toUtf8(tuplet.m_tuplet_text);
                 const float strip = region.m_rect.width / float(std::max<std::size_t>(1, text.size()));
                 for (std::size_t i = 0; i < text.size(); ++i) {
-                    const hw::Object_handle string = recognizer.m_api->createObject(recognizer.m_engine, hw::kTypeString);
+                    const hw::Object_handle string =
+                        recognizer.m_api->createObject(recognizer.m_engine, hw::kTypeString);
                     if (string == 0)
                         continue;
                     static constexpr char kCharset[8] = {'U', 'T', 'F', '-', '8', 0, 0, 0};
-                    const hw::Object_handle charset =
-                        recognizer.m_api->createObjectEx(recognizer.m_engine, hw::kTypeCharset, kCharset, sizeof kCharset);
+                    const hw::Object_handle charset = recognizer.m_api->createObjectEx(
+                        recognizer.m_engine, hw::kTypeCharset, kCharset, sizeof kCharset);
                     hw::Engine_call set;
                     set.interface_id = hw::kInterfaceString;
                     set.operation = 1;
@@ -441,7 +444,8 @@ struct UI_myscript_recognizer::Context_writer {
                     recognizer.release(string);
                 }
             } else if (region.m_objsub == kTupletLeftBracketRecord || region.m_objsub == kTupletRightBracketRecord) {
-                const std::int64_t kind = (region.m_objsub == kTupletLeftBracketRecord ? 0 : 1) + (tuplet.m_conn_above ? 0 : 2);
+                const std::int64_t kind =
+                    (region.m_objsub == kTupletLeftBracketRecord ? 0 : 1) + (tuplet.m_conn_above ? 0 : 2);
                 add(kAddTupletBracket, {kind}, {}, region.m_rect);
             }
         }

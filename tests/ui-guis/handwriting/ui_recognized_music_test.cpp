@@ -90,7 +90,7 @@ TEST_F(RecognizerTest, ClefsAndTimeSignaturesLandAtTheMeasureStart)
 {
     answer("result\npart\n"
            "element time 0=0\ntext 1 3\ntext 2 4\n"  // 3/4 before any note: kept
-           "element clef 0=2 1=3\n"                  // C clef, line 3
+           "element clef 0=2 1=3\n"  // C clef, line 3
            "element note 2=480 1=3 1=5 1=0\n"
            "element time 0=1\n"  // after a note: ignored
            "element bar\n"
@@ -149,26 +149,29 @@ TEST(RecognizedMusic, ArticulationSetsFoldIntoOneValue)
     } cases[] = {
         {{}, 0, ENUM_ARTICULATION_NONE},
         {{ENUM_ARTICULATION_ACCENT}, ENUM_ARTICULATION_ACCENT, ENUM_ARTICULATION_ACCENT},
-        {{ENUM_ARTICULATION_STACCATO, ENUM_ARTICULATION_DASH}, ENUM_ARTICULATION_DASH,
+        {{ENUM_ARTICULATION_STACCATO, ENUM_ARTICULATION_DASH},
+         ENUM_ARTICULATION_DASH,
          ENUM_ARTICULATION_MEZZO_STACCATO},
-        {{ENUM_ARTICULATION_ACCENT, ENUM_ARTICULATION_DASH}, ENUM_ARTICULATION_ACCENT,
-         ENUM_ARTICULATION_LEGATO_ACCENT},
-        {{ENUM_ARTICULATION_ACCENT, ENUM_ARTICULATION_STACCATO}, ENUM_ARTICULATION_ACCENT,
+        {{ENUM_ARTICULATION_ACCENT, ENUM_ARTICULATION_DASH}, ENUM_ARTICULATION_ACCENT, ENUM_ARTICULATION_LEGATO_ACCENT},
+        {{ENUM_ARTICULATION_ACCENT, ENUM_ARTICULATION_STACCATO},
+         ENUM_ARTICULATION_ACCENT,
          ENUM_ARTICULATION_STACCATO_ACCENT},
-        {{ENUM_ARTICULATION_ACCENT, ENUM_ARTICULATION_STACCATISSIMO}, ENUM_ARTICULATION_ACCENT,
+        {{ENUM_ARTICULATION_ACCENT, ENUM_ARTICULATION_STACCATISSIMO},
+         ENUM_ARTICULATION_ACCENT,
          ENUM_ARTICULATION_STACCIS_ACCENT},
-        {{ENUM_ARTICULATION_ACCENT2, ENUM_ARTICULATION_DASH}, ENUM_ARTICULATION_DASH,
-         ENUM_ARTICULATION_LEGATO_ACCENT2},
-        {{ENUM_ARTICULATION_ACCENT2, ENUM_ARTICULATION_STACCATO}, ENUM_ARTICULATION_DASH,
+        {{ENUM_ARTICULATION_ACCENT2, ENUM_ARTICULATION_DASH}, ENUM_ARTICULATION_DASH, ENUM_ARTICULATION_LEGATO_ACCENT2},
+        {{ENUM_ARTICULATION_ACCENT2, ENUM_ARTICULATION_STACCATO},
+         ENUM_ARTICULATION_DASH,
          ENUM_ARTICULATION_STACCATO_ACCENT2},
-        {{ENUM_ARTICULATION_ACCENT2, ENUM_ARTICULATION_STACCATISSIMO}, ENUM_ARTICULATION_DASH,
+        {{ENUM_ARTICULATION_ACCENT2, ENUM_ARTICULATION_STACCATISSIMO},
+         ENUM_ARTICULATION_DASH,
          ENUM_ARTICULATION_STACCIS_ACCENT2},
         // The first pair that matches wins: staccato with dash before accent.
-        {{ENUM_ARTICULATION_ACCENT, ENUM_ARTICULATION_STACCATO, ENUM_ARTICULATION_DASH}, ENUM_ARTICULATION_ACCENT,
+        {{ENUM_ARTICULATION_ACCENT, ENUM_ARTICULATION_STACCATO, ENUM_ARTICULATION_DASH},
+         ENUM_ARTICULATION_ACCENT,
          ENUM_ARTICULATION_MEZZO_STACCATO},
         // No pair: the last read stays.
-        {{ENUM_ARTICULATION_NONE, ENUM_ARTICULATION_STACCATO}, ENUM_ARTICULATION_STACCATO,
-         ENUM_ARTICULATION_STACCATO},
+        {{ENUM_ARTICULATION_NONE, ENUM_ARTICULATION_STACCATO}, ENUM_ARTICULATION_STACCATO, ENUM_ARTICULATION_STACCATO},
         {{ENUM_ARTICULATION_STACCATISSIMO, ENUM_ARTICULATION_DASH}, ENUM_ARTICULATION_DASH, ENUM_ARTICULATION_DASH},
     };
     for (const auto& c : cases)
@@ -182,7 +185,7 @@ TEST_F(RecognizerTest, DecorationsGiveArticulationsPausesAndExpressions)
            "element chord 0=480\nsub 13 decoration 0=4\nsub 13 decoration 0=5\n"
            "sub 15 note 1=3 1=5 1=0\nsub 15 note 1=5 1=5 1=0\nsub 15 note 1=3 1=5 1=0\n"
            "element note 2=480 1=3 1=5 1=0\nsub 21 decoration 0=3\n"  // only an accent
-           "element note 2=480 1=3 1=5 1=0\n"                         // none
+           "element note 2=480 1=3 1=5 1=0\n"  // none
            // A fermata (kind 0) then an up-bow (13): no articulation.
            "element note 2=480 1=3 1=5 1=0\nsub 21 decoration 0=0\nsub 21 decoration 0=13\n");
     ASSERT_TRUE(recognizeOn());
@@ -265,10 +268,10 @@ TEST_F(RecognizerTest, TwoSlurStartsAndOneEndGiveTwoEndsAndASlurMayEndLater)
         slurs.emplace_back(enumOf(*slur, PROP_START_OR_END), id);
     }
     EXPECT_EQ(slurs, (std::vector<std::pair<std::uint16_t, std::uint16_t>>{{ENUM_START_OR_END_START, 100},
-                                                                            {ENUM_START_OR_END_START, 101},
-                                                                            {ENUM_START_OR_END_END, 100},
-                                                                            {ENUM_START_OR_END_END, 101},
-                                                                            {ENUM_START_OR_END_START, 102}}))
+                                                                           {ENUM_START_OR_END_START, 101},
+                                                                           {ENUM_START_OR_END_END, 100},
+                                                                           {ENUM_START_OR_END_END, 101},
+                                                                           {ENUM_START_OR_END_START, 102}}))
         << "both open slurs end, earliest first";
     EXPECT_EQ(recognizer->openSlurCount(), 1u);
 
@@ -372,29 +375,29 @@ TEST_F(RecognizerTest, AStrokeThroughAChordGivesOneTargetPerNotehead)
     std::size_t systemIndex = 0, frameIndex = 0, staffIndex = 0;
     std::vector<TRect> heads;
     for (std::size_t y = 0; y < layout->m_systems.size() && chord == nullptr; ++y)
-    for (std::size_t f = 0; f < layout->m_systems[y].m_frames.size() && chord == nullptr; ++f)
-        for (std::size_t s = 0; s < layout->m_systems[y].m_frames[f].m_boxes.size() && chord == nullptr; ++s)
-            for (const auto& object : layout->m_systems[y].m_frames[f].m_boxes[s].m_objects) {
-                if (!object || !object->isNoteObject())
-                    continue;
-                Score_pasteup_ctx ctx =
-                    layout->m_systems[y].boxContext(&canvas, *layout, layout->m_systems[y].m_frames[f], std::uint32_t(s));
-                Score_draw_opts options;
-                options.m_collect_regions = true;
-                object->draw(ctx, options);
-                std::vector<TRect> found;
-                for (const Score_draw_region& region : options.m_regions)
-                    if (region.m_objsub >= 1000 && region.m_objsub < 1250)
-                        found.push_back(region.m_rect);
-                if (found.size() >= 3) {
-                    chord = object.get();
-                    systemIndex = y;
-                    frameIndex = f;
-                    staffIndex = s;
-                    heads = found;
-                    break;
+        for (std::size_t f = 0; f < layout->m_systems[y].m_frames.size() && chord == nullptr; ++f)
+            for (std::size_t s = 0; s < layout->m_systems[y].m_frames[f].m_boxes.size() && chord == nullptr; ++s)
+                for (const auto& object : layout->m_systems[y].m_frames[f].m_boxes[s].m_objects) {
+                    if (!object || !object->isNoteObject())
+                        continue;
+                    Score_pasteup_ctx ctx = layout->m_systems[y].boxContext(
+                        &canvas, *layout, layout->m_systems[y].m_frames[f], std::uint32_t(s));
+                    Score_draw_opts options;
+                    options.m_collect_regions = true;
+                    object->draw(ctx, options);
+                    std::vector<TRect> found;
+                    for (const Score_draw_region& region : options.m_regions)
+                        if (region.m_objsub >= 1000 && region.m_objsub < 1250)
+                            found.push_back(region.m_rect);
+                    if (found.size() >= 3) {
+                        chord = object.get();
+                        systemIndex = y;
+                        frameIndex = f;
+                        staffIndex = s;
+                        heads = found;
+                        break;
+                    }
                 }
-            }
     ASSERT_NE(chord, nullptr) << "the pasted chord is laid out";
     const Score_system& system = layout->m_systems[systemIndex];
     const float x = system.m_frames[frameIndex].m_x + heads[0].x + heads[0].width / 2;
@@ -457,7 +460,8 @@ TEST_F(RecognizerTest, ABarClefTripletAndSlurPastedAsTheGoldenShows)
 
     // The measure and the one after it, of the flute and of the metapart.
     std::ostringstream dump;
-    for (const Score_part* part : {static_cast<const Score_part*>(flute), static_cast<const Score_part*>(&model.metapart())}) {
+    for (const Score_part* part :
+         {static_cast<const Score_part*>(flute), static_cast<const Score_part*>(&model.metapart())}) {
         dump << (part == flute ? "flute\n" : "metapart\n");
         const Core_packet_node* node = part->cachedMarkerNode(measure);
         ASSERT_NE(node, nullptr);
@@ -532,7 +536,6 @@ TEST_F(RecognizerTest, RandomElementTreesNeverCrashAndLeaveEverySlurPaired)
     EXPECT_EQ(recognizer->openSlurCount(), 0u);
     EXPECT_EQ(starts.size(), ends.size()) << "every slur started has its end";
 }
-
 
 // Two bars written in a row leave a measure empty: pasted, every part still
 // has every measure, and one undo restores the score.
