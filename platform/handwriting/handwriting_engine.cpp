@@ -127,7 +127,14 @@ bool Scripted_engine::getTypeProperty(Engine_handle, std::uint32_t type, std::ui
     log.push_back("getTypeProperty " + number(type) + " " + number(property));
     if (type != kTypeMusicElement || property != kPropertyLiveElements || out == nullptr || size != 4)
         return false;
-    std::memcpy(out, &live_elements, 4);
+    // The elements and the objects they answered still alive, and the
+    // scripted extra.
+    std::uint32_t living = live_elements;
+    for (const Object& object : m_objects)
+        if (object.alive && object.type >= kTypeBar && object.type <= kTypeTupletMark &&
+            object.type != kInterfaceResult && object.type != kInterfacePart)
+            ++living;
+    std::memcpy(out, &living, 4);
     return true;
 }
 

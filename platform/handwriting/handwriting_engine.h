@@ -182,7 +182,8 @@ bool readHandwritingScript(std::string_view text, Handwriting_script& script, st
 class Scripted_engine final : public Engine {
 public:
     // Results handed out in order, one per processed document; the last
-    // repeats. live_elements answers the live-element property.
+    // repeats. The live-element property answers the element objects (and
+    // the objects they answered) not released, plus live_elements.
     std::vector<Scripted_result> results;
     std::uint32_t live_elements = 0;
     // The stroke count operation 19 answers; -1: the strokes added.

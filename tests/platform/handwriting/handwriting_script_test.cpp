@@ -162,7 +162,13 @@ TEST(HandwritingScript, SubObjectsAndTextsAnswerTheirOperations)
     EXPECT_TRUE(read.ok);
     EXPECT_EQ(read.text, "3:2");
     EXPECT_FALSE(ask(hw::kInterfaceText, 0, mark).ok) << "a mark is no text";
+    // Elements and what they answered, still held, count as living.
+    std::uint32_t living = 0;
+    ASSERT_TRUE(engine.getTypeProperty(e, hw::kTypeMusicElement, hw::kPropertyLiveElements, &living, 4));
+    EXPECT_EQ(living, 4u) << "text, mark, decoration and note";
     for (const hw::Object_handle object : {text, mark, second, note, part, result, document, recogniser})
         EXPECT_TRUE(engine.releaseObject(e, object));
     EXPECT_EQ(engine.liveObjects(), 0u);
+    ASSERT_TRUE(engine.getTypeProperty(e, hw::kTypeMusicElement, hw::kPropertyLiveElements, &living, 4));
+    EXPECT_EQ(living, 0u);
 }

@@ -494,6 +494,7 @@ TEST_F(RecognizerTest, RandomElementTreesNeverCrashAndLeaveEverySlurPaired)
     const char* types[] = {"bar", "clef", "time", "note", "rest", "chord", "9999"};
     const char* subs[] = {"decoration", "accidental", "mark", "note", "slur"};
     std::map<std::uint16_t, int> starts, ends;
+    const std::size_t leaks = logLinesWith(u"Leaking: musicElementCount");
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         std::string text = "result\npart\n";
@@ -535,6 +536,7 @@ TEST_F(RecognizerTest, RandomElementTreesNeverCrashAndLeaveEverySlurPaired)
     }
     EXPECT_EQ(recognizer->openSlurCount(), 0u);
     EXPECT_EQ(starts.size(), ends.size()) << "every slur started has its end";
+    EXPECT_EQ(logLinesWith(u"Leaking: musicElementCount"), leaks) << "every element released";
 }
 
 // Two bars written in a row leave a measure empty: pasted, every part still
