@@ -237,3 +237,26 @@ TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndo
     std::filesystem::remove_all(folder, ignored);
 }
 
+
+// With the panel shown, the cursor moved by the arrow keys to the second
+// measure's last note: the strip scrolls towards that measure, as far as
+// its range allows (some 100000 of its pixels change; the golden allows
+// 2000).
+TEST_F(ProgramHandwritingPanel, TheStripScrollsToTheMeasureTheCursorMovesTo)
+{
+    click(layout.handwriting);
+    auto handMode = session->waitForChange(*still);
+    ASSERT_TRUE(handMode) << "no handwriting mode";
+    click(layout.handwriting_view);
+    auto shown =
+        session->waitForPicture([&](Surface& s) { return test_support::differingPixels(s, *still, 24) > 50000; });
+    ASSERT_TRUE(shown) << "no panel; " << session->errorOutput();
+    const int panelTop = shown->height() - 234;
+    const Hand_box strip{0, panelTop + 40, shown->width(), shown->height() - 20};
+    // Eight steps right from the first note.
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(session->key(win::kKeyRight));
+    auto scrolled = session->waitForPicture([&](Surface& s) { return handChangedIn(s, *shown, strip) > 20000; });
+    ASSERT_TRUE(scrolled) << "the strip did not scroll; " << session->errorOutput();
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_handwriting_scrolled.png", handTolerance(2000), *shown));
+}
