@@ -210,6 +210,8 @@ public:
     void setUpHandwritingView();
     // A closed document: the panel forgets it and hides.
     void forgetHandwritingDocument();
+    // A shown handwriting strip scrolls to the cursor's measure.
+    void showHandwritingPosition();
     // The window's recogniser: made and its engine started once (a window
     // that has one keeps it); stopped before it goes.
     void startRecognizer();

@@ -177,6 +177,13 @@ void QelScoreWindow::forgetHandwritingDocument()
     }
 }
 
+void QelScoreWindow::showHandwritingPosition()
+{
+    auto* host = dynamic_cast<Handwriting_view*>(m_handwriting_view);
+    if (host != nullptr && host->isVisible())
+        host->view().scrollToCursor();
+}
+
 bool loadHandwritingScript(const std::string& path, std::string& error)
 {
     // Scripts are small: a larger file is refused before it is read.

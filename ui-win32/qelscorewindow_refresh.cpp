@@ -119,6 +119,7 @@ void QelScoreWindow::updateFromState()
     if (state.m_play_pos_changed) {
         state.m_play_pos_changed = false;
         state.setPlayTime(realTimeAtPos(model, state.m_play_pos));
+        showHandwritingPosition();
         // Every window's video window shows the frame at its edit position.
         if (QelAppPublic* app = QelAppCtl::instance(); app != nullptr && m_video_window)
             app->postToAllWindows(kMsgVideoForward, std::uint64_t(model.documentId()), 0);

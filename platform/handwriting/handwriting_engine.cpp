@@ -127,7 +127,14 @@ bool Scripted_engine::getTypeProperty(Engine_handle, std::uint32_t type, std::ui
     log.push_back("getTypeProperty " + number(type) + " " + number(property));
     if (type != kTypeMusicElement || property != kPropertyLiveElements || out == nullptr || size != 4)
         return false;
-    std::memcpy(out, &live_elements, 4);
+    // The elements and the objects they answered still alive, and the
+    // scripted extra.
+    std::uint32_t living = live_elements;
+    for (const Object& object : m_objects)
+        if (object.alive && object.type >= kTypeBar && object.type <= kTypeTupletMark &&
+            object.type != kInterfaceResult && object.type != kInterfacePart)
+            ++living;
+    std::memcpy(out, &living, 4);
     return true;
 }
 
@@ -144,6 +151,7 @@ bool Scripted_engine::setProperty(Engine_handle, Object_handle handle, std::uint
 Engine_answer Scripted_engine::call(Engine_handle engine, const Engine_call& c)
 {
     log.push_back("call " + number(c.interface_id) + "." + number(c.operation));
+    calls.push_back(c);
     Engine_answer answer;
     if (engine != kScriptedEngine || !m_engine || c.objects.empty())
         return answer;
@@ -215,23 +223,60 @@ Engine_answer Scripted_engine::call(Engine_handle engine, const Engine_call& c)
                    std::size_t(c.numbers[0]) < part.elements.size()) {
             const Scripted_element& scripted = part.elements[std::size_t(c.numbers[0])];
             const Object_handle element = make(scripted.type);
-            m_objects[element - 1].properties = scripted.properties;
+            m_objects[element - 1].element = scripted;
             answer.ok = true;
             answer.object = element;
         }
         break;
     }
     default:
-        // An element's interface: the answers its script gave the operation.
         if (c.interface_id >= 9056 && c.interface_id <= 9074) {
-            for (const auto& [property, value] : target->properties)
-                if (property == c.operation)
-                    answer.values.push_back(value);
-            answer.ok = !answer.values.empty();
-            if (answer.ok)
-                answer.number = answer.values.front();
+            // The element is copied: make() may move the objects.
+            const Scripted_element element = target->element;
+            answer = elementCall(element, c);
         }
         break;
+    }
+    return answer;
+}
+
+Engine_answer Scripted_engine::elementCall(const Scripted_element& element, const Engine_call& c)
+{
+    Engine_answer answer;
+    if (c.interface_id == kInterfaceText && c.operation == 0) {
+        answer.ok = element.type == kTypeText;
+        answer.text = element.text;
+        return answer;
+    }
+    for (const auto& [property, value] : element.properties)
+        if (property == c.operation)
+            answer.values.push_back(value);
+    if (!answer.values.empty()) {
+        answer.ok = true;
+        answer.number = answer.values.front();
+        return answer;
+    }
+    std::vector<const Scripted_element*> items, following;
+    for (const Scripted_child& child : element.children) {
+        if (child.operation == c.operation)
+            items.push_back(&child.element);
+        else if (child.operation == c.operation + 1)
+            following.push_back(&child.element);
+    }
+    if (!items.empty()) {
+        const std::int64_t index = c.numbers.empty() ? 0 : c.numbers[0];
+        if (index < 0 || std::size_t(index) >= items.size())
+            return answer;
+        const Scripted_element chosen = *items[std::size_t(index)];
+        const Object_handle object = make(chosen.type);
+        m_objects[object - 1].element = chosen;
+        answer.ok = true;
+        answer.object = object;
+        return answer;
+    }
+    if (!following.empty()) {
+        answer.ok = true;
+        answer.number = std::int64_t(following.size());
     }
     return answer;
 }
@@ -272,9 +317,16 @@ std::vector<std::string_view> wordsOf(std::string_view line)
 
 bool elementType(std::string_view word, std::uint32_t& type)
 {
-    static constexpr std::pair<std::string_view, std::uint32_t> kNames[] = {
-        {"bar", kTypeBar},   {"clef", kTypeClef}, {"time", kTypeTimeSignature},
-        {"note", kTypeNote}, {"rest", kTypeRest}, {"chord", kTypeChord}};
+    static constexpr std::pair<std::string_view, std::uint32_t> kNames[] = {{"bar", kTypeBar},
+                                                                            {"clef", kTypeClef},
+                                                                            {"time", kTypeTimeSignature},
+                                                                            {"note", kTypeNote},
+                                                                            {"rest", kTypeRest},
+                                                                            {"chord", kTypeChord},
+                                                                            {"decoration", kTypeDecoration},
+                                                                            {"accidental", kTypeAccidental},
+                                                                            {"mark", kTypeTupletMark},
+                                                                            {"slur", kTypeSlur}};
     for (const auto& [name, value] : kNames)
         if (word == name) {
             type = value;
@@ -287,14 +339,34 @@ bool elementType(std::string_view word, std::uint32_t& type)
     return true;
 }
 
+bool readProperties(const std::vector<std::string_view>& words, std::size_t from, Scripted_element& element,
+                    std::string& why)
+{
+    for (std::size_t i = from; i < words.size(); ++i) {
+        const std::size_t equals = words[i].find('=');
+        std::int64_t property = 0, value = 0;
+        if (equals == std::string_view::npos || !parseNumber(words[i].substr(0, equals), property) || property < 0 ||
+            property > 0xFFFFFFFFll || !parseNumber(words[i].substr(equals + 1), value)) {
+            why = "a property is NUMBER=NUMBER, not \"" + std::string(words[i]) + "\"";
+            return false;
+        }
+        element.properties.emplace_back(std::uint32_t(property), value);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool readHandwritingScript(std::string_view text, Handwriting_script& script, std::string& error)
 {
     Handwriting_script out;
     std::size_t elements = 0, number = 0;
-    const auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(number) + ": " + why;
+    // The last sub of the last element, which a text joins; null after an
+    // element.
+    Scripted_element* last_sub = nullptr;
+    std::string why;
+    const auto fail = [&](const std::string& reason) {
+        error = "line " + std::to_string(number) + ": " + reason;
         return false;
     };
     while (!text.empty()) {
@@ -316,12 +388,14 @@ bool readHandwritingScript(std::string_view text, Handwriting_script& script, st
             Scripted_result result;
             result.has_result = command == "result";
             out.results.push_back(std::move(result));
+            last_sub = nullptr;
         } else if (command == "part") {
             if (words.size() != 1)
                 return fail("\"part\" takes nothing after it");
             if (out.results.empty() || !out.results.back().has_result)
                 return fail("a part needs a result before it");
             out.results.back().parts.emplace_back();
+            last_sub = nullptr;
         } else if (command == "element") {
             if (out.results.empty() || out.results.back().parts.empty())
                 return fail("an element needs a part before it");
@@ -332,15 +406,37 @@ bool readHandwritingScript(std::string_view text, Handwriting_script& script, st
             Scripted_element element;
             if (!elementType(words[1], element.type))
                 return fail("unknown element type \"" + std::string(words[1]) + "\"");
-            for (std::size_t i = 2; i < words.size(); ++i) {
-                const std::size_t equals = words[i].find('=');
-                std::int64_t property = 0, value = 0;
-                if (equals == std::string_view::npos || !parseNumber(words[i].substr(0, equals), property) ||
-                    property < 0 || property > 0xFFFFFFFFll || !parseNumber(words[i].substr(equals + 1), value))
-                    return fail("a property is NUMBER=NUMBER, not \"" + std::string(words[i]) + "\"");
-                element.properties.emplace_back(std::uint32_t(property), value);
-            }
+            if (!readProperties(words, 2, element, why))
+                return fail(why);
             out.results.back().parts.back().elements.push_back(std::move(element));
+            last_sub = nullptr;
+        } else if (command == "sub" || command == "text") {
+            if (out.results.empty() || out.results.back().parts.empty() ||
+                out.results.back().parts.back().elements.empty())
+                return fail("\"" + std::string(command) + "\" needs an element before it");
+            if (++elements > kScriptMostElements)
+                return fail("more than " + std::to_string(kScriptMostElements) + " elements");
+            std::int64_t op = 0;
+            if (words.size() < 3 || !parseNumber(words[1], op) || op < 0 || op > 0xFFFFFFFFll)
+                return fail("\"" + std::string(command) + "\" takes an operation number and a " +
+                            (command == "sub" ? "type" : "text"));
+            Scripted_element& element = out.results.back().parts.back().elements.back();
+            Scripted_child child;
+            child.operation = std::uint32_t(op);
+            if (command == "sub") {
+                if (!elementType(words[2], child.element.type))
+                    return fail("unknown element type \"" + std::string(words[2]) + "\"");
+                if (!readProperties(words, 3, child.element, why))
+                    return fail(why);
+                element.children.push_back(std::move(child));
+                last_sub = &element.children.back().element;
+            } else {
+                if (words.size() != 3)
+                    return fail("a text is one word");
+                child.element.type = kTypeText;
+                child.element.text = std::string(words[2]);
+                (last_sub != nullptr ? *last_sub : element).children.push_back(std::move(child));
+            }
         } else if (command == "live") {
             std::int64_t count = 0;
             if (words.size() != 2 || !parseNumber(words[1], count) || count < 0 || count > 0xFFFFFFFFll)

@@ -33,6 +33,12 @@ inline constexpr std::uint32_t kTypeTimeSignature = 9013;
 inline constexpr std::uint32_t kTypeNote = 9014;
 inline constexpr std::uint32_t kTypeRest = 9022;
 inline constexpr std::uint32_t kTypeChord = 9023;
+// The fake's types of the objects elements answer.
+inline constexpr std::uint32_t kTypeDecoration = 9056;
+inline constexpr std::uint32_t kTypeAccidental = 9059;
+inline constexpr std::uint32_t kTypeSlur = 9060;
+inline constexpr std::uint32_t kTypeText = 9061;
+inline constexpr std::uint32_t kTypeTupletMark = 9074;
 
 // Interfaces and the operations of them that are used.
 inline constexpr std::uint32_t kInterfaceResources = 152;  // 0 attach, 1 detach
@@ -46,8 +52,20 @@ inline constexpr std::uint32_t kDocumentStrokeCount = 19;
 inline constexpr std::uint32_t kInterfaceMusicRecognizer = 9052;  // 0 process a document
 inline constexpr std::uint32_t kInterfaceResult = 9053;           // 0 part count, 1 part at
 inline constexpr std::uint32_t kInterfacePart = 9054;             // 0 element count, 1 element at
-inline constexpr std::uint32_t kInterfaceNote = 9063;             // 1 pitch record, 2 duration
-inline constexpr std::uint32_t kInterfaceRest = 9070;             // 1 duration
+// Element interfaces. A list is two operations: its count, then the item
+// at an index.
+inline constexpr std::uint32_t kInterfaceDecoration = 9056;     // 0 kind
+inline constexpr std::uint32_t kInterfaceBar = 9057;            // 0 style, 1 repeat
+inline constexpr std::uint32_t kInterfaceClef = 9058;           // 0 symbol, 1 line, 2 octave
+inline constexpr std::uint32_t kInterfaceAccidental = 9059;     // 0 kind
+inline constexpr std::uint32_t kInterfaceText = 9061;           // 0 the text (charset, size)
+inline constexpr std::uint32_t kInterfaceTimeSignature = 9062;  // 0 kind, 1 and 2 the numbers' texts
+inline constexpr std::uint32_t kInterfaceNote = 9063;
+inline constexpr std::uint32_t kInterfaceRest = 9070;
+inline constexpr std::uint32_t kInterfaceChord = 9071;
+inline constexpr std::uint32_t kInterfaceTupletMark = 9074;  // 1 bracket, 3 the text
+// Text is read into a buffer of this size.
+inline constexpr std::int64_t kTextBufferSize = 1024;
 // Durations are asked in this many parts of a quarter note.
 inline constexpr std::int64_t kDurationDivision = 480;
 
@@ -74,6 +92,8 @@ struct Engine_answer {
     Object_handle object = 0;
     // A record answer (a pitch: letter, octave, alteration).
     std::vector<std::int64_t> values;
+    // A text read (UTF-8).
+    std::string text;
 };
 
 class Engine {
@@ -103,12 +123,25 @@ std::unique_ptr<Engine> makeSystemEngine();
 
 // ---- the scripted fake
 
-// One recognised element: its type and its answers, by operation: an
-// element interface's operation n answers the values of the properties
-// numbered n, in order (the first as its number).
+struct Scripted_child;
+
+// One recognised element (or an object it answers: a decoration, an
+// accidental, a tuplet mark, a text, a chord's note): its type and its
+// answers, by operation. An element interface's operation n answers the
+// values of the properties numbered n, in order (the first as its number);
+// else the child objects of operation n, a fresh object each call (the one
+// at the index the call gives, the first without one); else, when operation
+// n + 1 has children, their count. A text object answers its text.
 struct Scripted_element {
     std::uint32_t type = 0;
     std::vector<std::pair<std::uint32_t, std::int64_t>> properties;
+    std::vector<Scripted_child> children;
+    std::string text;
+};
+
+struct Scripted_child {
+    std::uint32_t operation = 0;
+    Scripted_element element;
 };
 
 struct Scripted_part {
@@ -130,12 +163,18 @@ struct Scripted_result {
 //   element TYPE [PROPERTY=VALUE]...
 //                     an element in the last part; TYPE a number or bar,
 //                     clef, time, note, rest, chord; properties numbers
+//   sub OPERATION TYPE [PROPERTY=VALUE]...
+//                     an object the last element answers to the operation;
+//                     TYPE also decoration, accidental, mark, slur
+//   text OPERATION WORD
+//                     a text object the last element or sub answers
 //   live N            the live-element count the engine answers
 struct Handwriting_script {
     std::vector<Scripted_result> results;
     std::uint32_t live_elements = 0;
 };
 inline constexpr std::size_t kScriptMostResults = 1000;
+// Elements, subs and texts together.
 inline constexpr std::size_t kScriptMostElements = 100000;
 // False with the line and the reason in error for text it cannot use.
 bool readHandwritingScript(std::string_view text, Handwriting_script& script, std::string& error);
@@ -143,7 +182,8 @@ bool readHandwritingScript(std::string_view text, Handwriting_script& script, st
 class Scripted_engine final : public Engine {
 public:
     // Results handed out in order, one per processed document; the last
-    // repeats. live_elements answers the live-element property.
+    // repeats. The live-element property answers the element objects (and
+    // the objects they answered) not released, plus live_elements.
     std::vector<Scripted_result> results;
     std::uint32_t live_elements = 0;
     // The stroke count operation 19 answers; -1: the strokes added.
@@ -153,6 +193,8 @@ public:
     std::uint32_t error_code = 0x80000001u;
     // Every call, in order, as text ("createObject 9003", "call 9050.2 ...").
     std::vector<std::string> log;
+    // Every interface call with its arguments.
+    std::vector<Engine_call> calls;
 
     Engine_handle createEngine(std::uint32_t version) override;
     void destroyEngine(Engine_handle engine) override;
@@ -181,10 +223,11 @@ private:
         std::int64_t strokes = 0;
         std::int64_t result = -1;
         std::int64_t part = -1;
-        std::vector<std::pair<std::uint32_t, std::int64_t>> properties;
+        Scripted_element element;
     };
     Object* find(Object_handle handle);
     Object_handle make(std::uint32_t type);
+    Engine_answer elementCall(const Scripted_element& element, const Engine_call& call);
     std::vector<Object> m_objects;
     std::size_t m_next_result = 0;
     bool m_engine = false;

@@ -9,6 +9,30 @@
 
 namespace hw = platform::handwriting;
 
+namespace {
+
+// Every element operation of the object, the objects they answer in turn
+// down to depth, each released.
+void askEveryOperation(hw::Scripted_engine& engine, hw::Engine_handle e, hw::Object_handle object, int depth)
+{
+    if (object == 0 || depth < 0)
+        return;
+    for (std::uint32_t interfaceId : {9056u, 9061u, 9063u}) {
+        for (std::uint32_t op = 0; op < 26; ++op) {
+            hw::Engine_call call;
+            call.interface_id = interfaceId;
+            call.operation = op;
+            call.objects = {object};
+            call.numbers = {std::int64_t(op % 3)};
+            const hw::Engine_answer answer = engine.call(e, call);
+            askEveryOperation(engine, e, answer.object, depth - 1);
+            engine.releaseObject(e, answer.object);
+        }
+    }
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     hw::Handwriting_script script;
@@ -48,7 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 hw::Engine_call element = elements;
                 element.operation = 1;
                 element.numbers = {k};
-                engine.releaseObject(e, engine.call(e, element).object);
+                const hw::Object_handle object = engine.call(e, element).object;
+                askEveryOperation(engine, e, object, 2);
+                engine.releaseObject(e, object);
             }
             engine.releaseObject(e, part.object);
         }

@@ -163,8 +163,9 @@ TEST_F(ProgramHandwritingPanel, TheHandwritingButtonShowsThePanelWhoseInkThePaus
 
 // With the developer option's script (a quarter C5), a stroke written on
 // the panel's flute staff is recognised when the pen rests: the ink goes,
-// the note is in the score (some hundred pixels of the page change; the
-// golden allows under half of them), and one Ctrl+Z takes it out again.
+// the recognised measure (the quarter) replaces the flute's first measure
+// in the score (some thousand pixels of the page change; the golden allows
+// under a twentieth of them), and one Ctrl+Z takes it out again.
 TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndoTakesItBack)
 {
     const std::filesystem::path folder =
@@ -201,8 +202,8 @@ TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndo
     ASSERT_TRUE(pasted) << "the page shows no note";
     EXPECT_EQ(handChangedIn(*pasted, *shown, stroke) > 0, true) << "the strip shows the note too";
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_handwriting_pasted.png", handTolerance(20), *shown));
-    // The saved flute part holds a packet more and its first measure a
-    // quarter more; after one undo the part holds as many as at the start.
+    // The saved flute part's first measure holds the quarter alone; after
+    // one undo the part is as it was.
     const auto flutePackets = [](const std::string& dump) {
         const std::size_t at = dump.find("\"Flute\": ");
         return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
@@ -215,8 +216,14 @@ TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndo
         after = program_tests::dumpScore(session->scorePath());
         return flutePackets(after) != start;
     })) << "the saved flute part did not change";
+    // The recognised measure replaces the flute's first measure.
     const std::size_t flute = after.find("\"Flute\": ");
-    EXPECT_NE(after.find("Rhythmic total: 10", flute), std::string::npos) << "a quarter more in the first measure";
+    const std::size_t first = after.find("[Marker 1]", flute), second = after.find("[Marker 2]", flute);
+    ASSERT_NE(first, std::string::npos);
+    const std::string measure = after.substr(first, second - first);
+    EXPECT_NE(measure.find("Notes packet [Notes v1 1/4 C5]"), std::string::npos) << measure;
+    EXPECT_EQ(measure.find("Notes packet", measure.find("Notes packet") + 1), std::string::npos)
+        << "the scripted quarter alone: " << measure;
     ASSERT_TRUE(session->key('z', win::kControl));
     ASSERT_TRUE(session->key('s', win::kControl));
     std::string undone;
@@ -224,10 +231,32 @@ TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndo
         undone = program_tests::dumpScore(session->scorePath());
         return flutePackets(undone) == start;
     })) << "one undo restores the flute: " << flutePackets(undone) << " against " << start;
-    EXPECT_EQ(undone.find("Rhythmic total: 10", undone.find("\"Flute\": ")), std::string::npos);
     session->requestClose();
     session->waitForExit(5000);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
 
+
+// With the panel shown, the cursor moved by the arrow keys to the second
+// measure's last note: the strip scrolls towards that measure, as far as
+// its range allows (some 100000 of its pixels change; the golden allows
+// 2000).
+TEST_F(ProgramHandwritingPanel, TheStripScrollsToTheMeasureTheCursorMovesTo)
+{
+    click(layout.handwriting);
+    auto handMode = session->waitForChange(*still);
+    ASSERT_TRUE(handMode) << "no handwriting mode";
+    click(layout.handwriting_view);
+    auto shown =
+        session->waitForPicture([&](Surface& s) { return test_support::differingPixels(s, *still, 24) > 50000; });
+    ASSERT_TRUE(shown) << "no panel; " << session->errorOutput();
+    const int panelTop = shown->height() - 234;
+    const Hand_box strip{0, panelTop + 40, shown->width(), shown->height() - 20};
+    // Eight steps right from the first note.
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(session->key(win::kKeyRight));
+    auto scrolled = session->waitForPicture([&](Surface& s) { return handChangedIn(s, *shown, strip) > 20000; });
+    ASSERT_TRUE(scrolled) << "the strip did not scroll; " << session->errorOutput();
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_handwriting_scrolled.png", handTolerance(2000), *shown));
+}

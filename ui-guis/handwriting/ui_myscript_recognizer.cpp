@@ -3,10 +3,15 @@
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_document.h"
+#include "score/document/score_part.h"
 #include "score/document/score_selection.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_layout_types.h"
+#include "score/layout/score_box.h"
+#include "score/layout/score_draw_opts.h"
 #include "score/layout/score_frame.h"
+#include "score/layout/score_object.h"
+#include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
@@ -21,6 +26,10 @@
 namespace hw = platform::handwriting;
 
 namespace {
+
+// The element codes of noteheads in an object's collected elements.
+constexpr std::int32_t kNoteheadFirst = 1000;
+constexpr std::int32_t kNoteheadLast = 1249;
 
 struct Stroke_box {
     float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
@@ -51,6 +60,53 @@ hw::Engine_call operation(std::uint32_t interfaceId, std::uint32_t op, std::vect
     call.objects = std::move(objects);
     call.numbers = std::move(numbers);
     return call;
+}
+
+// Copied music ends with the start mark of the measure after it. A bar
+// written last opens no measure of its own: its empty measure would
+// replace the next one.
+void closeLastMeasure(UI_clipboard_staff& staff)
+{
+    if (staff.m_runs.size() >= 2 && !staff.m_runs.back().m_measure_start && staff.m_runs.back().m_packets.empty() &&
+        std::prev(staff.m_runs.end(), 2)->m_measure_start) {
+        const bool itemsAfter = !staff.m_items.empty() && !staff.m_items.back().m_measure_start;
+        if (!itemsAfter) {
+            staff.m_runs.pop_back();
+            return;
+        }
+    }
+    if (staff.m_runs.empty() || !staff.m_runs.back().m_measure_start)
+        staff.appendMeasureStart();
+}
+
+// The paste rebuilds a part's measures from what it holds, so a measure left
+// empty loses its marker, and measures it adds reach the metapart only. Every
+// part gets the metapart's markers back, in the paste's undo step.
+void keepEveryMeasure(Score_model& document, UI_clipboard_set& set)
+{
+    std::vector<std::uint32_t> markers;
+    for (const auto& [marker, node] : document.metapart().markerCache())
+        markers.push_back(marker);
+    for (std::size_t i = 0; i < document.partCount(); ++i) {
+        Core_packet_list delta;
+        if (document.partAt(i)->appendMissingMarkerPoints(markers, delta)) {
+            set.continueUndoStep();
+            set.applyDelta(document, delta);
+        }
+    }
+}
+
+// The kinds of what the engine writes; the voice's side.
+UI_target_types recognizedPasteFilter(std::uint8_t voice)
+{
+    UI_target_types filter;
+    filter.m_dynamics = filter.m_endings_repeats = filter.m_rehearsals = false;
+    filter.m_tempo_marks = filter.m_tempo_changes = filter.m_tempo_overdubs = false;
+    filter.m_text_boxes = filter.m_instrument_changes = filter.m_bar_rests = filter.m_lyrics = false;
+    filter.m_chord_symbols = filter.m_pedal_markings = filter.m_basic = false;
+    filter.m_lower_voice = voice == 2 || voice == 6;
+    filter.m_upper_voice = voice == 1 || voice == 5;
+    return filter;
 }
 
 }  // namespace
@@ -183,11 +239,11 @@ bool UI_myscript_recognizer::groupStrokesByStaff(const Score_layout& layout, con
     return placedAny;
 }
 
-bool UI_myscript_recognizer::recognize(Score_model&, Score_layout& layout, Canvas_output*,
-                                       const UI_stroke_list& strokes, std::uint8_t)
+bool UI_myscript_recognizer::recognize(Score_model& document, Score_layout& layout, Canvas_output* canvas,
+                                       const UI_stroke_list& strokes, std::uint8_t voice)
 {
     m_parts_walked = 0;
-    m_note_staves.clear();
+    m_layout = &layout;
     if (m_engine == 0 || !groupStrokesByStaff(layout, strokes))
         return false;
     const hw::Object_handle recogniser = m_api->createObject(m_engine, hw::kTypeMusicRecognizer);
@@ -195,11 +251,14 @@ bool UI_myscript_recognizer::recognize(Score_model&, Score_layout& layout, Canva
         return false;
     m_api->call(m_engine, operation(hw::kInterfaceResources, 0, {recogniser, m_knowledge}));
     m_api->call(m_engine, operation(hw::kInterfaceResources, 0, {recogniser, m_grammar}));
+    m_note_staves.clear();
+    m_meta_staves.clear();
+    m_targets.clear();
     const float one = 1.0f;
     m_api->setProperty(m_engine, recogniser, hw::kPropertyRecognizerSetting, &one, sizeof one);
     bool any = false, failed = false;
     for (const auto& [key, group] : m_groups) {
-        any |= recognizeGroup(recogniser, key, group, failed);
+        any |= recognizeGroup(recogniser, document, layout, canvas, key, group, voice, failed);
         if (failed) {
             any = false;
             break;
@@ -211,14 +270,17 @@ bool UI_myscript_recognizer::recognize(Score_model&, Score_layout& layout, Canva
     return any;
 }
 
-bool UI_myscript_recognizer::recognizeGroup(hw::Object_handle recogniser, const RecognizerStrokeKey& key,
-                                            const std::vector<UI_stroke>& strokes, bool& failed)
+bool UI_myscript_recognizer::recognizeGroup(hw::Object_handle recogniser, const Score_document& score,
+                                            Score_layout& layout, Canvas_output* canvas,
+                                            const RecognizerStrokeKey& key, const std::vector<UI_stroke>& strokes,
+                                            std::uint8_t voice, bool& failed)
 {
     const hw::Object_handle document = m_api->createObject(m_engine, hw::kTypeMusicDocument);
     if (document == 0) {
         failed = true;
         return false;
     }
+    addLayoutToDocument(document, score, layout, key, canvas, voice);
     for (const UI_stroke& stroke : strokes) {
         if (stroke.empty())
             continue;
@@ -233,31 +295,10 @@ bool UI_myscript_recognizer::recognizeGroup(hw::Object_handle recogniser, const 
         m_api->call(m_engine, add);
     }
     m_api->call(m_engine, operation(hw::kInterfaceMusicRecognizer, 0, {recogniser, document}));
-    const hw::Engine_answer result =
-        m_api->call(m_engine, operation(hw::kInterfaceMusicDocument, hw::kDocumentResult, {document}));
-    bool succeeded = false;
-    if (result.ok && result.object != 0) {
-        const std::int64_t parts = m_api->call(m_engine, operation(hw::kInterfaceResult, 0, {result.object})).number;
-        for (std::int64_t i = 0; i < parts; ++i) {
-            const hw::Engine_answer part = m_api->call(m_engine, operation(hw::kInterfaceResult, 1, {result.object}, {i}));
-            if (!part.ok || part.object == 0)
-                continue;
-            translateRecognizedPart(part.object, key);
-            m_api->releaseObject(m_engine, part.object);
-            ++m_parts_walked;
-        }
-        if (parts >= 1) {
-            m_api->call(m_engine, operation(hw::kInterfaceMusicDocument, hw::kDocumentWalked, {document}));
-            succeeded = true;
-        }
-        m_api->releaseObject(m_engine, result.object);
-    } else {
-        logError(u"translateRecognizedDocument failed (0x%x)");
-        logMessage(kLogErrors, u"system %u (%u to %u)", key.system_idx, key.first_measure, key.last_measure);
-        logMessage(kLogErrors, u"part %u staff %u staffidx %u", key.part_id, unsigned(key.staff_num), key.staff_idx);
-    }
-    // Without parts the crossed noteheads would be collected; that fallback
-    // is not built, so such a group gives nothing.
+    bool succeeded = translateRecognizedDocument(document, score, layout, key);
+    // Without music the strokes may cross existing noteheads.
+    if (!succeeded)
+        succeeded = collectCrossedNoteheads(document, score, layout, canvas, strokes);
     std::uint32_t living = 0;
     if (m_api->getTypeProperty(m_engine, hw::kTypeMusicElement, hw::kPropertyLiveElements, &living, sizeof living) &&
         living != 0)
@@ -266,74 +307,130 @@ bool UI_myscript_recognizer::recognizeGroup(hw::Object_handle recogniser, const 
     return succeeded;
 }
 
-void UI_myscript_recognizer::translateRecognizedPart(hw::Object_handle part, const RecognizerStrokeKey& key)
+bool UI_myscript_recognizer::translateRecognizedDocument(hw::Object_handle document, const Score_document& score,
+                                                         const Score_layout& layout, const RecognizerStrokeKey& key)
 {
-    const std::int64_t count = m_api->call(m_engine, operation(hw::kInterfacePart, 0, {part})).number;
-    if (count < 0)
-        return;
-    UI_clipboard_staff& staff = m_note_staves[key];
-    staff.m_from_handwriting = true;
-    staff.m_source = TStaff_ident(std::int32_t(key.part_id), key.staff_num);
-    staff.m_dest = staff.m_source;
-    if (staff.m_runs.empty())
-        staff.startRun(Score_dur(0, 1), 1);
-    for (std::int64_t k = 0; k < count; ++k) {
-        const hw::Engine_answer element = m_api->call(m_engine, operation(hw::kInterfacePart, 1, {part}, {k}));
-        if (!element.ok || element.object == 0)
-            continue;
-        const std::uint32_t type = m_api->getType(m_engine, element.object);
-        if (type == hw::kTypeBar) {
-            // The measure so far ends; the next starts.
-            staff.appendMeasureStart();
-            staff.startRun(Score_dur(0, 1), 1);
-        } else if (type == hw::kTypeNote || type == hw::kTypeRest) {
-            const bool note = type == hw::kTypeNote;
-            const hw::Engine_answer duration = m_api->call(
-                m_engine, operation(note ? hw::kInterfaceNote : hw::kInterfaceRest, note ? 2 : 1, {element.object},
-                                    {hw::kDurationDivision}));
-            const hw::Engine_answer pitch =
-                note ? m_api->call(m_engine, operation(hw::kInterfaceNote, 1, {element.object})) : hw::Engine_answer{};
-            // A failed answer adds nothing.
-            if (duration.ok && duration.number > 0 && (!note || (pitch.ok && pitch.values.size() >= 3))) {
-                const Score_dur length = durationFromEngine(duration.number);
-                Core_packet packet(note ? PACKET_NOTES : PACKET_REST);
-                packet.setUInt32(PROP_DURATION_COUNT, length.m_count);
-                packet.setUInt32(PROP_DURATION_DIVIS, length.m_divis);
-                if (note) {
-                    Score_note_items notes;
-                    Score_note_item item;
-                    item.m_pitch = pitchFromEngine(pitch.values[0], pitch.values[1], pitch.values[2]);
-                    item.m_intensity = -1.0f;
-                    notes.push_back(item);
-                    notes.writeToPacket(packet);
+    const hw::Engine_answer result =
+        m_api->call(m_engine, operation(hw::kInterfaceMusicDocument, hw::kDocumentResult, {document}));
+    if (!result.ok || result.object == 0) {
+        logError(u"translateRecognizedDocument failed (0x%x)");
+        logMessage(kLogErrors, u"system %u (%u to %u)", key.system_idx, key.first_measure, key.last_measure);
+        logMessage(kLogErrors, u"part %u staff %u staffidx %u", key.part_id, unsigned(key.staff_num), key.staff_idx);
+        return false;
+    }
+    const std::int64_t parts = m_api->call(m_engine, operation(hw::kInterfaceResult, 0, {result.object})).number;
+    for (std::int64_t i = 0; i < parts; ++i) {
+        const hw::Engine_answer part = m_api->call(m_engine, operation(hw::kInterfaceResult, 1, {result.object}, {i}));
+        // A part the engine cannot give ends the walk.
+        if (!part.ok || part.object == 0)
+            break;
+        translateRecognizedPart(part.object, score, layout, key);
+        m_api->releaseObject(m_engine, part.object);
+        ++m_parts_walked;
+    }
+    if (parts >= 1)
+        m_api->call(m_engine, operation(hw::kInterfaceMusicDocument, hw::kDocumentWalked, {document}));
+    m_api->releaseObject(m_engine, result.object);
+    return parts >= 1;
+}
+
+bool UI_myscript_recognizer::collectCrossedNoteheads(hw::Object_handle document, const Score_document&,
+                                                     Score_layout& layout, Canvas_output* canvas,
+                                                     const std::vector<UI_stroke>& strokes)
+{
+    const hw::Engine_answer counted =
+        m_api->call(m_engine, operation(hw::kInterfaceMusicDocument, hw::kDocumentStrokeCount, {document}));
+    if (!counted.ok || counted.number != std::int64_t(strokes.size()))
+        return false;
+    // Drawing with element collection changes nothing in the layout.
+    Score_layout& drawn = layout;
+    bool any = false;
+    for (const UI_stroke& stroke : strokes) {
+        const Stroke_box box = boxOf(stroke);
+        std::vector<TBox_locator> refs;
+        layout.boxesInRect(TRect{box.min_x, box.min_y, box.max_x - box.min_x, box.max_y - box.min_y}, refs);
+        for (const TBox_locator& ref : refs) {
+            Score_system* system = drawn.systemAtRef(ref);
+            Score_frame* frame = drawn.frameAtRef(ref);
+            Score_box* staffBox = drawn.boxAtRef(ref);
+            const Score_sys_staff* staff = drawn.staffAtRef(ref);
+            if (system == nullptr || frame == nullptr || staffBox == nullptr || staff == nullptr)
+                continue;
+            for (const auto& object : staffBox->m_objects) {
+                if (!object || !object->isNoteObject())
+                    continue;
+                Score_pasteup_ctx ctx = system->boxContext(canvas, drawn, *frame, std::uint32_t(ref.m_staff_idx));
+                Score_draw_opts options;
+                options.m_collect_regions = true;
+                object->draw(ctx, options);
+                std::uint16_t head = 0;
+                for (const Score_draw_region& region : options.m_regions) {
+                    if (region.m_objsub < kNoteheadFirst || region.m_objsub > kNoteheadLast)
+                        continue;
+                    const float x = frame->m_x + region.m_rect.x, y = staff->m_center + region.m_rect.y;
+                    const bool meets = x <= box.max_x && box.min_x <= x + region.m_rect.width && y <= box.max_y &&
+                                       box.min_y <= y + region.m_rect.height;
+                    if (meets) {
+                        Score_selection target;
+                        target.m_sel_type = 1;
+                        target.m_part_id = staff->m_part_id;
+                        target.m_packet_objnum = std::uint32_t(object->m_score_objnum);
+                        target.m_packet_objsub = std::uint16_t(kNoteheadFirst + head);
+                        target.m_from_pos = target.m_to_pos = Score_pos(0, 0, 1, 0);
+                        m_targets.push_back(target);
+                        any = true;
+                    }
+                    ++head;
                 }
-                staff.m_runs.back().m_packets.pushBack(packet);
             }
         }
-        m_api->releaseObject(m_engine, element.object);
     }
+    return any;
 }
 
 bool UI_myscript_recognizer::pasteRecognized(Score_model& document, std::uint8_t voice)
 {
+    UI_clipboard_set targets;
+    targets.m_paste_voice = voice;
+    if (m_layout != nullptr)
+        for (const Score_selection& target : m_targets)
+            targets.copyTarget(document, *m_layout, target);
+    m_targets.clear();
+
+    const UI_target_types filter = recognizedPasteFilter(voice);
+
     bool first = true;
-    for (auto& [key, staff] : m_note_staves) {
+    for (auto& [key, notes] : m_note_staves) {
         const Score_part* part = document.findPart(std::int32_t(key.part_id));
         if (key.first_measure == 0 || part == nullptr)
             continue;
-        // Every measure ends with its start mark, as copied music does.
-        if (staff.m_runs.empty() || !staff.m_runs.back().m_measure_start)
-            staff.appendMeasureStart();
-        staff.m_data_staff_count = distinctDataStaves(*part);
         UI_clipboard_set set;
         set.m_paste_voice = voice;
+        set.setFilter(filter);
+        set.m_quantize_settings = UI_quantize_settings{true, 60, 2, false, false};
+        // A slur may end in a later paste: its ends keep the ids given them.
+        set.m_keep_region_ids = true;
         if (!first)
             set.continueUndoStep();
         first = false;
+        UI_clipboard_staff staff = notes;
+        closeLastMeasure(staff);
+        staff.m_data_staff_count = 1;
+        staff.m_source = staff.m_dest = TStaff_ident(std::int32_t(key.part_id), key.staff_num);
+        if (part->tabStaff() != 0)
+            copyTabStrings(document, key, staff);
         set.addStaff(staff);
-        set.setTargetsToSource();
-        set.paste(document, Score_pos(key.first_measure, 0, 1, 0), false, true, true, false);
+        set.setTarget(staff.m_source, staff.m_source);
+        UI_clipboard_staff meta;
+        if (const auto it = m_meta_staves.find(key); it != m_meta_staves.end())
+            meta = it->second;
+        meta.m_from_handwriting = true;
+        closeLastMeasure(meta);
+        meta.m_source = meta.m_dest = TStaff_ident(0, 0);
+        set.addStaff(meta);
+        set.setTarget(meta.m_source, meta.m_source);
+        set.paste(document, Score_pos(key.first_measure, 0, 1, 1), false, false, false, true);
+        keepEveryMeasure(document, set);
     }
-    m_note_staves.clear();
     return true;
 }

@@ -50,6 +50,13 @@ TEST(HandwritingScript, RefusesWhatItCannotUseWithTheLineAndKeepsTheOldScript)
         {"live -1\n", "line 1: \"live\" takes one count"},
         {"result extra\n", "line 1: \"result\" takes nothing after it"},
         {"paste\n", "line 1: unknown command \"paste\""},
+        {"result\npart\nsub 1 mark\n", "line 3: \"sub\" needs an element before it"},
+        {"result\npart\nelement note\nsub x mark\n", "line 4: \"sub\" takes an operation number and a type"},
+        {"result\npart\nelement note\nsub 3\n", "line 4: \"sub\" takes an operation number and a type"},
+        {"result\npart\nelement note\nsub 3 harp\n", "line 4: unknown element type \"harp\""},
+        {"result\npart\nelement note\nsub 3 mark 1\n", "line 4: a property is NUMBER=NUMBER, not \"1\""},
+        {"result\npart\nelement time\ntext 1\n", "line 4: \"text\" takes an operation number and a text"},
+        {"result\npart\nelement time\ntext 1 3 4\n", "line 4: a text is one word"},
     };
     for (const auto& c : cases) {
         hw::Handwriting_script script;
@@ -101,4 +108,67 @@ TEST(HandwritingScript, TheFakeAnswersFromTheScriptAndTheLastResultRepeats)
     EXPECT_EQ(partCounts, (std::vector<std::int64_t>{1, 0, 0}));
     engine.releaseObject(e, recogniser);
     EXPECT_EQ(engine.liveObjects(), 0u);
+}
+
+// An element's sub-objects and texts: a list's count, the item at an index
+// (a fresh object each time), a text read through the text interface, and a
+// text given after a sub belongs to that sub.
+TEST(HandwritingScript, SubObjectsAndTextsAnswerTheirOperations)
+{
+    hw::Handwriting_script script;
+    std::string error;
+    ASSERT_TRUE(hw::readHandwritingScript("result\npart\n"
+                                          "element note 2=480\n"
+                                          "sub 21 decoration 0=4\nsub 21 decoration 0=5\n"
+                                          "sub 22 mark 1=1\ntext 3 3:2\n"
+                                          "element time 0=0\ntext 1 6\ntext 2 8\n",
+                                          script, error))
+        << error;
+    const auto& elements = script.results[0].parts[0].elements;
+    ASSERT_EQ(elements.size(), 2u);
+    ASSERT_EQ(elements[0].children.size(), 3u);
+    EXPECT_EQ(elements[0].children[2].element.children.size(), 1u) << "the text is the mark's";
+    EXPECT_EQ(elements[1].children.size(), 2u);
+
+    hw::Scripted_engine engine;
+    engine.results = script.results;
+    const hw::Engine_handle e = engine.createEngine(hw::kEngineVersion);
+    const hw::Object_handle recogniser = engine.createObject(e, hw::kTypeMusicRecognizer);
+    const hw::Object_handle document = engine.createObject(e, hw::kTypeMusicDocument);
+    const auto ask = [&](std::uint32_t interfaceId, std::uint32_t op, hw::Object_handle object,
+                         std::vector<std::int64_t> numbers = {}) {
+        hw::Engine_call call;
+        call.interface_id = interfaceId;
+        call.operation = op;
+        call.objects = {object};
+        call.numbers = std::move(numbers);
+        return engine.call(e, call);
+    };
+    hw::Engine_call process;
+    process.interface_id = hw::kInterfaceMusicRecognizer;
+    process.objects = {recogniser, document};
+    ASSERT_TRUE(engine.call(e, process).ok);
+    const hw::Object_handle result = ask(hw::kInterfaceMusicDocument, hw::kDocumentResult, document).object;
+    const hw::Object_handle part = ask(hw::kInterfaceResult, 1, result, {0}).object;
+    const hw::Object_handle note = ask(hw::kInterfacePart, 1, part, {0}).object;
+    EXPECT_EQ(ask(hw::kInterfaceNote, 20, note).number, 2) << "the count of operation 21's items";
+    const hw::Object_handle second = ask(hw::kInterfaceNote, 21, note, {1}).object;
+    EXPECT_EQ(ask(hw::kInterfaceDecoration, 0, second).number, 5);
+    EXPECT_FALSE(ask(hw::kInterfaceNote, 21, note, {2}).ok) << "no third";
+    EXPECT_FALSE(ask(hw::kInterfaceNote, 12, note).ok) << "nothing scripted";
+    const hw::Object_handle mark = ask(hw::kInterfaceNote, 22, note).object;
+    const hw::Object_handle text = ask(hw::kInterfaceTupletMark, 3, mark).object;
+    const hw::Engine_answer read = ask(hw::kInterfaceText, 0, text);
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.text, "3:2");
+    EXPECT_FALSE(ask(hw::kInterfaceText, 0, mark).ok) << "a mark is no text";
+    // Elements and what they answered, still held, count as living.
+    std::uint32_t living = 0;
+    ASSERT_TRUE(engine.getTypeProperty(e, hw::kTypeMusicElement, hw::kPropertyLiveElements, &living, 4));
+    EXPECT_EQ(living, 4u) << "text, mark, decoration and note";
+    for (const hw::Object_handle object : {text, mark, second, note, part, result, document, recogniser})
+        EXPECT_TRUE(engine.releaseObject(e, object));
+    EXPECT_EQ(engine.liveObjects(), 0u);
+    ASSERT_TRUE(engine.getTypeProperty(e, hw::kTypeMusicElement, hw::kPropertyLiveElements, &living, 4));
+    EXPECT_EQ(living, 0u);
 }

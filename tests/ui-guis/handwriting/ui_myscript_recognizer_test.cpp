@@ -2,7 +2,7 @@
 // the engine's start and stop, strokes grouped by staff, the recognition
 // run's calls, a result without parts, the live-element check, and the
 // system back-end that has no engine.
-#include "ui-guis/handwriting/ui_myscript_recognizer.h"
+#include "tests/ui-guis/handwriting/recognizer_fixture.h"
 
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
@@ -25,62 +25,7 @@
 #include <string>
 
 namespace hw = platform::handwriting;
-
-namespace {
-
-std::size_t logLinesWith(const std::u16string& text)
-{
-    std::size_t n = 0;
-    for (const platform::CrashLogEntry& entry : platform::CrashLog::instance().entries())
-        n += entry.text.find(text) != std::u16string::npos ? 1 : 0;
-    return n;
-}
-
-std::size_t callsOf(const hw::Scripted_engine& engine, const std::string& name)
-{
-    return std::size_t(std::count(engine.log.begin(), engine.log.end(), name));
-}
-
-class RecognizerTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        Core_storage context;
-        ASSERT_TRUE(openScoreFile(context, utf8StringToWide(SCRIVO_DEMO_FOLDER "/etude-for-two.scrivo"), model));
-        ASSERT_TRUE(model.rebuildLayouts());
-        layout = model.layoutAt(0);
-        ASSERT_NE(layout, nullptr);
-        runPasteup(model, *layout, canvas, false, false);
-        ASSERT_GT(layout->systemCount(), 0u);
-        ASSERT_GE(layout->m_systems[0].m_staves.size(), 2u);
-        auto owned = std::make_unique<hw::Scripted_engine>();
-        engine = owned.get();
-        recognizer = std::make_unique<UI_myscript_recognizer>(std::move(owned), u"/support");
-        ASSERT_TRUE(recognizer->startEngine());
-        engine->log.clear();
-    }
-
-    // A short stroke over a staff of a measure of the first system.
-    UI_stroke on(std::size_t frame, std::size_t staff) const
-    {
-        const Score_system& system = layout->m_systems[0];
-        const float x = system.m_frames[frame].m_x, y = system.m_staves[staff].m_center;
-        return {{x + 4, y - 1, 3}, {x + 8, y + 1, 3}};
-    }
-    static UI_stroke offStaff() { return {{-5000, 90000, 3}, {-4990, 90010, 3}}; }
-    std::uint32_t partOf(std::size_t staff) const
-    {
-        return std::uint32_t(layout->m_systems[0].m_staves[staff].m_part_id);
-    }
-
-    Score_model model;
-    Score_layout* layout = nullptr;
-    Ui_test_canvas canvas;
-    hw::Scripted_engine* engine = nullptr;
-    std::unique_ptr<UI_myscript_recognizer> recognizer;
-};
-
-}  // namespace
+using namespace recognizer_test;
 
 TEST_F(RecognizerTest, StartLoadsBothResourcesAndStopReleasesThem)
 {
@@ -150,7 +95,7 @@ TEST_F(RecognizerTest, UnplacedStrokesJoinTheirNeighboursGroup)
 
 TEST_F(RecognizerTest, TwoStavesGiveTwoGroupsRecognisedInKeyOrder)
 {
-    engine->results = {{true, {{{{hw::kTypeNote, {}}}}}}};
+    answer("result\npart\nelement note\n");
     UI_stroke_list strokes;
     strokes.addStroke(on(0, 1));
     strokes.addStroke(on(2, 0));
@@ -185,7 +130,7 @@ TEST_F(RecognizerTest, AResultWithoutPartsFallsBackSilentlyAndNoResultIsLogged)
 
 TEST_F(RecognizerTest, LivingElementsAreLoggedAndTheRecognitionStillSucceeds)
 {
-    engine->results = {{true, {{{{hw::kTypeClef, {}}, {hw::kTypeNote, {}}}}}}};
+    answer("result\npart\nelement clef\nelement note\n");
     engine->live_elements = 3;
     UI_stroke_list strokes;
     strokes.addStroke(on(0, 0));
@@ -246,4 +191,33 @@ TEST_F(RecognizerTest, AScriptedQuarterNoteIsPastedAndOneUndoRestoresTheScore)
     EXPECT_TRUE(found) << "a quarter C5";
     ASSERT_TRUE(model.undo());
     EXPECT_TRUE(flute->packetList() == before) << "undone";
+}
+
+// A stroke down across two systems of a page: the smaller system index and
+// the measures of both systems.
+TEST(RecognizerGrouping, AStrokeOverTwoSystemsTakesTheSmallerIndexAndBothRanges)
+{
+    Score_model model;
+    Core_storage context;
+    ASSERT_TRUE(openScoreFile(context, utf8StringToWide(SCRIVO_DEMO_FOLDER "/evening-promenade.scrivo"), model));
+    ASSERT_TRUE(model.rebuildLayouts());
+    Score_layout* layout = model.layoutAt(0);
+    ASSERT_NE(layout, nullptr);
+    Ui_test_canvas canvas;
+    runPasteup(model, *layout, canvas, false, false);
+    ASSERT_GE(layout->systemCount(), 2u) << "the demo has two systems";
+    const Score_system& upper = layout->m_systems[0];
+    const Score_system& lower = layout->m_systems[1];
+    ASSERT_GT(upper.m_frames.size(), 2u);
+    const float x = upper.m_frames[2].m_x + 4;
+    UI_stroke_list strokes;
+    strokes.addStroke({{x, upper.m_staves[0].m_center, 3}, {x, lower.m_staves[0].m_center, 3}});
+    UI_myscript_recognizer recognizer(std::make_unique<hw::Scripted_engine>(), u"/support");
+    ASSERT_TRUE(recognizer.groupStrokesByStaff(*layout, strokes));
+    ASSERT_FALSE(recognizer.strokeGroups().empty());
+    const RecognizerStrokeKey key = recognizer.strokeGroups().begin()->first;
+    EXPECT_EQ(key.system_idx, 0u);
+    EXPECT_EQ(key.first_measure, std::uint32_t(upper.m_first_marker));
+    EXPECT_EQ(key.last_measure, std::uint32_t(lower.m_last_marker));
+    EXPECT_GT(key.last_measure, std::uint32_t(upper.m_last_marker)) << "the lower system's measures too";
 }
