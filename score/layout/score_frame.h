@@ -111,10 +111,10 @@ struct Score_frame {
     // The actual x of a natural x: m_fixed_left stays, m_natural_width lands
     // on W, linear between and beyond.
     float stretchX(float natural_x) const;
-    // The least x of each count: where what its items reach on the left
-    // clears what the counts before reach on the right, the counts standing
-    // at their natural x (from m_positions and m_xmap).
-    std::map<std::uint32_t, float> leastCountXs() const;
+    // The least x of each count, in count order: where what its items reach
+    // on the left clears what the counts before reach on the right, the
+    // counts standing at their natural x (from m_positions and m_xmap).
+    std::vector<std::pair<std::uint32_t, float>> leastCountXs() const;
     // How much narrower than its natural width the frame may be laid out
     // with every count at least at its least x; 0 for a frame of a user
     // width or without counts.

@@ -394,9 +394,10 @@ void Score_frame::setSuborderLeftSpace(float x, std::int16_t suborder)
     }
 }
 
-std::map<std::uint32_t, float> Score_frame::leastCountXs() const
+std::vector<std::pair<std::uint32_t, float>> Score_frame::leastCountXs() const
 {
-    std::map<std::uint32_t, float> least;
+    std::vector<std::pair<std::uint32_t, float>> least;
+    least.reserve(m_xmap.size());
     std::vector<float> reach;
     std::vector<float> pending;
     bool has_previous = false;
@@ -425,9 +426,11 @@ std::map<std::uint32_t, float> Score_frame::leastCountXs() const
             continue;
         const float need = std::max(std::max(entry.m_left_space, entry.left_reaching) + reach[staff],
                                     entry.left_frame_min);
-        auto [slot, added] = least.try_emplace(count, need);
-        if (!added)
-            slot->second = std::max(slot->second, need);
+        // Entries come sorted by count.
+        if (!least.empty() && least.back().first == count)
+            least.back().second = std::max(least.back().second, need);
+        else
+            least.emplace_back(count, need);
         pending[staff] = std::max(pending[staff], entry.m_right_space);
         has_previous = true;
         previous = count;

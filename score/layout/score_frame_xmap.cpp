@@ -37,16 +37,20 @@ float Score_frame::crunchSpans(std::vector<std::pair<float, float>>& spans) cons
     const float fixed = m_fixed_left;
     if (m_fixed_width > 0.0f || m_xmap.empty() || !(m_natural_width > fixed))
         return 0.0f;
-    const std::map<std::uint32_t, float> least = leastCountXs();
+    const std::vector<std::pair<std::uint32_t, float>> least = leastCountXs();
+    auto it = least.begin();
     float previous = fixed;
     float room = 0.0f;
+    spans.reserve(m_xmap.size() + 1);
     for (const auto& [count, x] : m_xmap) {
         if (x < previous) {
             spans.clear();
             return 0.0f;
         }
-        const auto it = least.find(count);
-        const float fixed_part = it != least.end() ? std::clamp(it->second - previous, 0.0f, x - previous) : 0.0f;
+        while (it != least.end() && it->first < count)
+            ++it;
+        const bool has_least = it != least.end() && it->first == count;
+        const float fixed_part = has_least ? std::clamp(it->second - previous, 0.0f, x - previous) : 0.0f;
         spans.emplace_back(x, x - previous - fixed_part);
         room += spans.back().second;
         previous = x;

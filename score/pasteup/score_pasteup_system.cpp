@@ -209,21 +209,6 @@ void Score_pasteup_reuse::takeTables(Score_pasteup_run& run)
     m_valid = true;
 }
 
-namespace {
-
-// Whether a line crunched by `shrink`, each frame narrowed by its share of
-// the stretch capacity, leaves some frame less room than it needs to keep its
-// counts clear of each other.
-bool capacityShareOverrunsRoom(const std::vector<Score_frame>& frames, float capacity, float shrink)
-{
-    return std::any_of(frames.begin(), frames.end(), [&](const Score_frame& frame) {
-        const float own = frame.stretchCapacity();
-        return own > 0.0f && own / capacity * shrink > frame.crunchRoom();
-    });
-}
-
-}  // namespace
-
 void pasteupCloseLine(Score_pasteup_run& run)
 {
     Score_pasteup_params& params = run.params;
@@ -233,9 +218,11 @@ void pasteupCloseLine(Score_pasteup_run& run)
     if (!run.group.empty()) {
         const float total = line.width() + run.group.width();
         // A crunched line keeps every count clear of the counts before it.
-        const bool fits = total <= width || total - width <= line.crunchRoom() + run.group.crunchRoom();
+        const auto fits = [&] {
+            return total <= width || total - width <= line.crunchRoom() + run.group.crunchRoom();
+        };
         if (line.m_groups.empty() ||
-            (total > 0.0f && 1.0f - width / total < run.layout.m_max_crunching && fits)) {
+            (total > 0.0f && 1.0f - width / total < run.layout.m_max_crunching && fits())) {
             line.append(std::move(run.group));
         } else {
             run.group.clear();
@@ -275,17 +262,27 @@ void pasteupJustify(Score_pasteup_run& run)
     }
     const float room = run.params.m_width - line_width;
     const bool stretch = capacity > 0.0f && run.params.m_no_justify == 0;
-    // A crunched line whose frames would not all keep their counts clear
-    // narrows the frames by their shares of the room they have for it.
+    // A crunched line whose frames would not all keep their counts clear,
+    // each narrowed by its share of the stretch capacity, narrows them by
+    // their shares of the room they have for it.
+    std::vector<float> rooms;
     float crunch_room = 0.0f;
-    if (stretch && room < 0.0f && capacityShareOverrunsRoom(system.m_frames, capacity, -room))
-        for (const Score_frame& frame : system.m_frames)
-            crunch_room += frame.crunchRoom();
-    const bool by_room = crunch_room > 0.0f && -room <= crunch_room;
-    for (Score_frame& frame : system.m_frames) {
+    bool overruns = false;
+    if (stretch && room < 0.0f) {
+        rooms.reserve(system.m_frames.size());
+        for (const Score_frame& frame : system.m_frames) {
+            rooms.push_back(frame.crunchRoom());
+            crunch_room += rooms.back();
+            const float own = frame.stretchCapacity();
+            overruns = overruns || (own > 0.0f && own / capacity * -room > rooms.back());
+        }
+    }
+    const bool by_room = overruns && crunch_room > 0.0f && -room <= crunch_room;
+    for (std::size_t f = 0; f < system.m_frames.size(); ++f) {
+        Score_frame& frame = system.m_frames[f];
         float extra = 0.0f;
         if (by_room) {
-            extra = room * frame.crunchRoom() / crunch_room;
+            extra = room * rooms[f] / crunch_room;
         } else if (stretch) {
             const float own = frame.stretchCapacity();
             extra = std::min(own / capacity * room, own);
