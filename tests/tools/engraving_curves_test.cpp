@@ -68,6 +68,16 @@ std::optional<Placed_object> tiedChord(Score_layout& layout, Score_system& syste
     return Placed_object{&system, ctx.m_frame, ctx.m_staff_idx, object};
 }
 
+// The outer curve of a slur as it is drawn (page units).
+std::vector<TPoint> slurOutline(Score_layout& layout, Score_system& system, Score_con_slur& slur)
+{
+    Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, slur.m_staff_idx);
+    Score_draw_opts options;
+    options.m_outline_only = true;
+    slur.draw(ctx, options);
+    return options.m_outline;
+}
+
 struct Placed_tie {
     Score_system* system = nullptr;
     Score_con_tie* tie = nullptr;
@@ -131,13 +141,10 @@ TEST(EngravingCurves, ArticulationsOfALoneVoiceStandAtItsHeads)
                 if (slur == nullptr)
                     continue;
                 const Score_sys_staff& staff = system.m_staves[slur->m_staff_idx];
-                Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, slur->m_staff_idx);
-                Score_draw_opts options;
-                options.m_outline_only = true;
-                slur->draw(ctx, options);
-                ASSERT_FALSE(options.m_outline.empty());
+                const std::vector<TPoint> outline = curves::slurOutline(layout, system, *slur);
+                ASSERT_FALSE(outline.empty());
                 EXPECT_FALSE(slur->m_conn_above);
-                for (const TPoint& end : {options.m_outline.front(), options.m_outline.back()})
+                for (const TPoint& end : {outline.front(), outline.back()})
                     EXPECT_GT(end.y - staff.m_center, -5.0f * staff.m_spc) << "the slur's end bends away";
             }
     });
@@ -235,13 +242,10 @@ TEST(EngravingCurves, ASlurOfAVoiceSharingItsStaffStaysOnItsStemSide)
                 ++slurs;
                 SCOPED_TRACE(slurs);
                 const Score_sys_staff& staff = system.m_staves[slur->m_staff_idx];
-                Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, slur->m_staff_idx);
-                Score_draw_opts options;
-                options.m_outline_only = true;
-                slur->draw(ctx, options);
-                ASSERT_FALSE(options.m_outline.empty());
+                const std::vector<TPoint> outline = curves::slurOutline(layout, system, *slur);
+                ASSERT_FALSE(outline.empty());
                 EXPECT_TRUE(slur->m_conn_above);
-                const auto lowest = std::min_element(options.m_outline.begin(), options.m_outline.end(),
+                const auto lowest = std::min_element(outline.begin(), outline.end(),
                                                      [](const TPoint& a, const TPoint& b) { return a.y < b.y; });
                 EXPECT_GT(lowest->y, staff.m_center) << "the slur runs through the lower voice";
             }
@@ -273,11 +277,8 @@ TEST(EngravingCurves, SlursFromGraceNotesLeaveTheGraceHeadAwayFromItsStem)
                 ASSERT_LT(slurs, mains.size());
                 SCOPED_TRACE(slurs);
                 const Score_sys_staff& staff = system.m_staves[slur->m_staff_idx];
-                Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, slur->m_staff_idx);
-                Score_draw_opts options;
-                options.m_outline_only = true;
-                slur->draw(ctx, options);
-                ASSERT_FALSE(options.m_outline.empty());
+                const std::vector<TPoint> outline = curves::slurOutline(layout, system, *slur);
+                ASSERT_FALSE(outline.empty());
                 EXPECT_FALSE(slur->m_conn_above) << "the slur stands over the grace's stem";
                 const Placed_object& grace = graces[first_grace[slurs]];
                 const Placed_object& main = mains[slurs];
@@ -287,8 +288,8 @@ TEST(EngravingCurves, SlursFromGraceNotesLeaveTheGraceHeadAwayFromItsStem)
                 ASSERT_TRUE(main_head.has_value());
                 const float grace_x = grace.frame->m_x;
                 const float main_x = main.frame->m_x;
-                const TPoint start = options.m_outline.front();
-                const TPoint end = options.m_outline.back();
+                const TPoint start = outline.front();
+                const TPoint end = outline.back();
                 EXPECT_GE(start.x, grace_x + grace_head->x - 0.25f * staff.m_spc);
                 EXPECT_LE(start.x, grace_x + grace_head->x + grace_head->width + 0.25f * staff.m_spc);
                 EXPECT_LT(start.y, staff.m_center + grace_head->y) << "the slur starts above the grace head";

@@ -33,6 +33,34 @@ inline constexpr platform::window::Point inScoreView(int x, int y)
     return {x, y + kToolbarStrip};
 }
 
+// The program's pop-up menus now open (windows neither a score window nor
+// titled).
+inline std::size_t popupMenusOpen(test_support::ProgramSession& session)
+{
+    std::size_t count = 0;
+    for (const test_support::ProgramWindow& w : session.windows())
+        count += !w.normal && w.title.empty() ? 1 : 0;
+    return count;
+}
+
+inline bool waitForPopupMenus(test_support::ProgramSession& session, std::size_t count)
+{
+    return session.waitForWindow([&](const test_support::ProgramWindow&) { return popupMenusOpen(session) == count; })
+        .has_value();
+}
+
+// A click that opens a pop-up menu; true once the menu is painted, so that it
+// holds the keyboard (it grabs it before its first paint) and keys sent next
+// reach it.
+inline bool openPopupMenuAt(test_support::ProgramSession& session, platform::window::Point at)
+{
+    const auto before = session.settledPicture();
+    session.click(at.x, at.y);
+    if (!before || !waitForPopupMenus(session, 1))
+        return false;
+    return session.waitForChange(*before) != nullptr;
+}
+
 // At most `pixels` of a picture of `of` pixels may differ by more than channel.
 inline test_support::PixelTolerance atMost(double pixels, int channel = 24, double of = kWindowPixels)
 {

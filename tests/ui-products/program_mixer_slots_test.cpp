@@ -98,36 +98,12 @@ protected:
         ASSERT_TRUE(now);
         ASSERT_TRUE(step([&] { session->click(kBusToggle.x, kBusToggle.y); })) << "the buses hide";
     }
-    // The program's pop-up menus now open (windows neither a score window
-    // nor titled).
-    std::size_t menusOpen()
-    {
-        std::size_t count = 0;
-        for (const ProgramWindow& w : session->windows())
-            count += !w.normal && w.title.empty() ? 1 : 0;
-        return count;
-    }
     std::size_t editorsOpen(const std::function<bool(const ProgramWindow&)>& isEditor)
     {
         std::size_t count = 0;
         for (const ProgramWindow& w : session->windows())
             count += isEditor(w) ? 1 : 0;
         return count;
-    }
-    // A click on an insert slot opens its menu; true once the menu is
-    // painted, so that it holds the keyboard (it grabs it before its first
-    // paint) and keys sent next reach it.
-    bool openSlotMenu(win::Point slot)
-    {
-        const program_tests::Picture before = session->settledPicture();
-        session->click(slot.x, slot.y);
-        if (!before || !waitForMenus(1))
-            return false;
-        return session->waitForChange(*before) != nullptr;
-    }
-    bool waitForMenus(std::size_t count)
-    {
-        return session->waitForWindow([&](const ProgramWindow&) { return menusOpen() == count; }).has_value();
     }
     testing::AssertionResult step(const std::function<void()>& input)
     {
@@ -199,12 +175,12 @@ TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
 {
     const std::uint32_t main = session->window();
     openConsoleWithTheMaster();
-    ASSERT_TRUE(openSlotMenu(kMasterSlot2)) << "the slot's insert menu opens; " << session->errorOutput();
+    ASSERT_TRUE(program_tests::openPopupMenuAt(*session, kMasterSlot2)) << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, then the reverb.
     for (int down = 0; down < 5; ++down)
         ASSERT_TRUE(session->key(win::kKeyDown));
     ASSERT_TRUE(session->key(win::kKeyReturn));
-    ASSERT_TRUE(waitForMenus(0)) << "the menu closes";
+    ASSERT_TRUE(program_tests::waitForPopupMenus(*session, 0)) << "the menu closes";
     const auto reverb = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Reverb"; });
     ASSERT_TRUE(reverb) << "the reverb's effect window opens; " << session->errorOutput();
     session->useWindow(reverb->id);
@@ -235,7 +211,7 @@ TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
     session->useWindow(again->id);
     EXPECT_TRUE(looksLikeGolden("program_mixer_reverb_pre_delay.png", kReverbTolerance, *opened))
         << "the values read back: 55.0 and 80.0 ms";
-    EXPECT_EQ(menusOpen(), 0u) << "a filled slot opens no menu";
+    EXPECT_EQ(program_tests::popupMenusOpen(*session), 0u) << "a filled slot opens no menu";
 
     // Saved from the score window: the slot holds the reverb with both.
     const std::string slot = savedSlot(main, 100, 2);
@@ -257,13 +233,13 @@ TEST_F(ProgramMixerSlots, ATestPlugInInAMasterSlotOpensItsEditor)
     openConsoleWithTheMaster();
     const std::uint32_t console = mixerId;
     const program_tests::Picture bare = now;
-    ASSERT_TRUE(openSlotMenu(kMasterSlot3)) << "the slot's insert menu opens; " << session->errorOutput();
+    ASSERT_TRUE(program_tests::openPopupMenuAt(*session, kMasterSlot3)) << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, the reverb, the
     // built-in plug-in, then the one found.
     for (int down = 0; down < 7; ++down)
         ASSERT_TRUE(session->key(win::kKeyDown));
     ASSERT_TRUE(session->key(win::kKeyReturn));
-    ASSERT_TRUE(waitForMenus(0)) << "the menu closes";
+    ASSERT_TRUE(program_tests::waitForPopupMenus(*session, 0)) << "the menu closes";
     const auto isEditor = [](const ProgramWindow& w) { return w.title == "VST Chunky - Scrivo"; };
     const auto editor = session->waitForWindow(isEditor);
     ASSERT_TRUE(editor) << "the plug-in's editor opens; " << session->errorOutput();
@@ -288,7 +264,7 @@ TEST_F(ProgramMixerSlots, ATestPlugInInAMasterSlotOpensItsEditor)
     session->click(kMasterSlot3.x, kMasterSlot3.y);
     ASSERT_TRUE(session->settledPicture());
     EXPECT_EQ(editorsOpen(isEditor), 1u) << "the same slot again raises the one editor";
-    EXPECT_EQ(menusOpen(), 0u) << "a filled slot opens no menu";
+    EXPECT_EQ(program_tests::popupMenusOpen(*session), 0u) << "a filled slot opens no menu";
     // The editor keeps the keyboard, and takes Escape alone.
     const auto reopened = session->waitForWindow(isEditor);
     ASSERT_TRUE(reopened);

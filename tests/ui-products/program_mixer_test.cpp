@@ -67,30 +67,6 @@ protected:
         return dump.substr(begin == std::string::npos ? at : begin,
                            end == std::string::npos ? std::string::npos : end - begin);
     }
-    // The program's pop-up menus now open (windows neither a score window
-    // nor titled).
-    std::size_t menusOpen()
-    {
-        std::size_t count = 0;
-        for (const ProgramWindow& w : session->windows())
-            count += !w.normal && w.title.empty() ? 1 : 0;
-        return count;
-    }
-    // A click on an insert slot opens its menu; true once the menu is
-    // painted, so that it holds the keyboard (it grabs it before its first
-    // paint) and keys sent next reach it.
-    bool openSlotMenu(win::Point slot)
-    {
-        const program_tests::Picture before = session->settledPicture();
-        session->click(slot.x, slot.y);
-        if (!before || !waitForMenus(1))
-            return false;
-        return session->waitForChange(*before) != nullptr;
-    }
-    bool waitForMenus(std::size_t count)
-    {
-        return session->waitForWindow([&](const ProgramWindow&) { return menusOpen() == count; }).has_value();
-    }
     bool mixerShown()
     {
         for (const ProgramWindow& w : session->windows())
@@ -154,12 +130,12 @@ TEST_F(ProgramMixer, AReverbChosenForAnInsertSlotOpensItsEffectWindow)
     session->useWindow(mixer->id);
     now = session->settledPicture();
     ASSERT_TRUE(now);
-    ASSERT_TRUE(openSlotMenu(kFluteSlot1)) << "the slot's insert menu opens; " << session->errorOutput();
+    ASSERT_TRUE(program_tests::openPopupMenuAt(*session, kFluteSlot1)) << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, then the reverb.
     for (int down = 0; down < 5; ++down)
         ASSERT_TRUE(session->key(win::kKeyDown));
     ASSERT_TRUE(session->key(win::kKeyReturn));
-    ASSERT_TRUE(waitForMenus(0)) << "the menu closes";
+    ASSERT_TRUE(program_tests::waitForPopupMenus(*session, 0)) << "the menu closes";
     const auto reverb = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Reverb"; });
     ASSERT_TRUE(reverb) << "the reverb's effect window opens; " << session->errorOutput();
     session->useWindow(reverb->id);
@@ -240,12 +216,12 @@ TEST_F(ProgramMixer, EveryEffectPanelOpensFromAnInsertSlotAtItsDefaults)
     for (const auto& effect : effects) {
         SCOPED_TRACE(effect.title);
         session->useWindow(mixer->id);
-        ASSERT_TRUE(openSlotMenu({kFluteSlot1.x, effect.slotY}))
+        ASSERT_TRUE(program_tests::openPopupMenuAt(*session, {kFluteSlot1.x, effect.slotY}))
             << "the slot's insert menu opens; " << session->errorOutput();
         for (int down = 0; down < effect.downs; ++down)
             ASSERT_TRUE(session->key(win::kKeyDown));
         ASSERT_TRUE(session->key(win::kKeyReturn));
-        ASSERT_TRUE(waitForMenus(0)) << "the menu closes";
+        ASSERT_TRUE(program_tests::waitForPopupMenus(*session, 0)) << "the menu closes";
         const std::string title = effect.title;
         const auto window = session->waitForWindow([&](const ProgramWindow& w) { return w.title == title; });
         ASSERT_TRUE(window) << "the effect window opens; " << session->errorOutput();
