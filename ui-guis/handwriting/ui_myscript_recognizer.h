@@ -22,6 +22,8 @@ class Canvas_output;
 class Score_document;
 class Score_layout;
 class Score_model;
+class Score_note_items;
+struct Score_dur;
 struct Score_pitch;
 
 // What the window calls.
@@ -155,6 +157,10 @@ private:
     bool readTie(Translation& t, platform::handwriting::Object_handle note);
     void readSlurs(Translation& t, std::uint32_t interfaceId, std::uint32_t endsOp, std::uint32_t startsOp,
                    platform::handwriting::Object_handle element);
+    // The chord's notes, length and articulation into its packet, filed in
+    // the current run; a tuplet member stamps the group's span.
+    void fileNotes(Translation& t, Core_packet& packet, const Score_note_items& items, const Score_dur& duration,
+                   std::uint16_t articulation, bool tuplet);
     void stampTupletSpan(Translation& t);
     // Recognised notes keep the tablature strings of the same notes in the
     // score.

@@ -453,14 +453,7 @@ bool UI_myscript_recognizer::translateNote(Translation& t, hw::Object_handle ele
     } else {
         items.addIfFree(item);
     }
-    items.writeToPacket(packet);
-    packet.setUInt32(PROP_DURATION_COUNT, duration.m_count);
-    packet.setUInt32(PROP_DURATION_DIVIS, duration.m_divis);
-    if (articulation != ENUM_ARTICULATION_NONE)
-        packet.setEnumCode(PROP_ARTICULATION, articulation);
-    t.notes.m_runs.back().m_packets.pushBack(packet);
-    if (tuplet)
-        stampTupletSpan(t);
+    fileNotes(t, packet, items, duration, articulation, tuplet);
     return true;
 }
 
@@ -507,14 +500,7 @@ bool UI_myscript_recognizer::translateChord(Translation& t, hw::Object_handle el
     Core_packet packet(PACKET_NOTES);
     const bool tuplet = readTuplet(t, record, hw::kInterfaceChord, 17, element, duration, packet);
     readSlurs(t, hw::kInterfaceChord, 8, 6, element);
-    items.writeToPacket(packet);
-    packet.setUInt32(PROP_DURATION_COUNT, duration.m_count);
-    packet.setUInt32(PROP_DURATION_DIVIS, duration.m_divis);
-    if (articulation != ENUM_ARTICULATION_NONE)
-        packet.setEnumCode(PROP_ARTICULATION, articulation);
-    t.notes.m_runs.back().m_packets.pushBack(packet);
-    if (tuplet)
-        stampTupletSpan(t);
+    fileNotes(t, packet, items, duration, articulation, tuplet);
     return true;
 }
 
@@ -595,6 +581,19 @@ void UI_myscript_recognizer::readSlurs(Translation& t, std::uint32_t interfaceId
         m_open_slurs.emplace(1, id);
         slur(ENUM_START_OR_END_START, id);
     });
+}
+
+void UI_myscript_recognizer::fileNotes(Translation& t, Core_packet& packet, const Score_note_items& items,
+                                       const Score_dur& duration, std::uint16_t articulation, bool tuplet)
+{
+    items.writeToPacket(packet);
+    packet.setUInt32(PROP_DURATION_COUNT, duration.m_count);
+    packet.setUInt32(PROP_DURATION_DIVIS, duration.m_divis);
+    if (articulation != ENUM_ARTICULATION_NONE)
+        packet.setEnumCode(PROP_ARTICULATION, articulation);
+    t.notes.m_runs.back().m_packets.pushBack(packet);
+    if (tuplet)
+        stampTupletSpan(t);
 }
 
 void UI_myscript_recognizer::stampTupletSpan(Translation& t)
