@@ -1,0 +1,260 @@
+// The built program started with no score, used as a musician writes a lead
+// sheet from nothing: the launch screen's New Score, Score Setup with one
+// melody instrument, title and composer, then notes from the computer
+// keyboard in step entry; each stage checked on the saved score.
+#include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/test_data.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/support/window/program_session.h"
+#include "tests/ui-products/program_demo_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <regex>
+
+namespace program_score_from_nothing_test {
+
+namespace fs = std::filesystem;
+namespace win = platform::window;
+using Surface = platform::gfx::RasterSurface;
+using test_support::ProgramSession;
+
+// Each stage's picture, for a person to look at: under SCRIVO_SHOTS_FOLDER
+// when it is set, else beside the test's working folder.
+void keepPicture(Surface& picture, const std::string& name)
+{
+    const char* folder = std::getenv("SCRIVO_SHOTS_FOLDER");
+    const fs::path path = fs::path(folder != nullptr ? folder : ".") / ("score-from-nothing-" + name + ".png");
+    picture.writePng(path);
+}
+
+// The docked notation palette's bar colour, drawn by the build's images.
+constexpr std::uint32_t kPaletteBar = 0xFF8E9398u;
+
+// The palette bar's lower left corner, {-1, -1} without it.
+win::Point paletteCorner(Surface& picture)
+{
+    for (int y = picture.height() - 1; y >= 0; --y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelAt(x, y) == kPaletteBar)
+                return {x, y};
+    return {-1, -1};
+}
+
+// Window pixels: the Score menu's title, its "Add Title, Header, Footer..."
+// and the page-text dialog's Add.
+constexpr win::Point kScoreMenu{173, 10};
+constexpr win::Point kAddTitleItem{254, 145};
+constexpr win::Point kDialogAdd{587, 463};
+// The launch screen's New Score; in Score Setup the instrument palette's
+// Woodwinds header, the way left into its fly-out, the flute's cell and
+// the strip that leaves the mode.
+constexpr win::Point kNewScore{286, 213};
+constexpr win::Point kWoodwinds{824, 362};
+constexpr win::Point kIntoFlyout{600, 365};
+constexpr win::Point kFlute{469, 388};
+constexpr win::Point kExitSetup{505, 75};
+// On the new score's one system: the first measure, right of the opening
+// clef, before and after the key signature stands there.
+constexpr win::Point kFirstMeasure{170, 233};
+constexpr win::Point kFirstMeasureAfterKey{175, 233};
+// The notation palette's signatures icon (the eighth) and, on its popup's
+// row, the key and time signature cells.
+constexpr int kSignaturesIcon = 7;
+constexpr int kKeyCellX = 462;
+constexpr int kTimeCellX = 492;
+// D in the dialog's tonic list, four rows below C.
+constexpr int kTonicDDowns = 4;
+// Composer/Lyricist in the page-text dialog's styles, three rows below Title.
+constexpr int kComposerDowns = 3;
+
+class ProgramScoreFromNothing : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        test_support::ProgramOptions options;
+        session = ProgramSession::start(options, error);
+        ASSERT_TRUE(session) << error;
+    }
+    void shot(const std::string& name)
+    {
+        now = session->settledPicture();
+        ASSERT_TRUE(now);
+        keepPicture(*now, name);
+    }
+    // Input that must change the picture; the settled picture after it kept.
+    testing::AssertionResult step(const std::string& name, const std::function<void()>& input)
+    {
+        auto next = program_tests::changedBy(*session, *now, input);
+        if (!next)
+            return testing::AssertionFailure() << name << ": the input changed nothing";
+        now = std::move(next);
+        keepPicture(*now, name);
+        return testing::AssertionSuccess();
+    }
+    // Score > Add Title, Header, Footer: the style `downs` rows below Title,
+    // linked to the score's data, Add; then the text typed in place.
+    testing::AssertionResult addPageText(int downs, const std::u32string& text, const std::string& name)
+    {
+        const std::uint32_t main = session->window();
+        session->click(kScoreMenu.x, kScoreMenu.y);
+        if (!session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal && w.title.empty(); }))
+            return testing::AssertionFailure() << "no Score menu";
+        session->click(kAddTitleItem.x, kAddTitleItem.y);
+        auto dialog = session->waitForWindow(
+            [](const test_support::ProgramWindow& w) { return !w.normal && w.title == "Add Title, Header, or Footer"; });
+        if (!dialog)
+            return testing::AssertionFailure() << "no page-text dialog";
+        session->useWindow(dialog->id);
+        if (!session->waitForFocus(dialog->id))
+            return testing::AssertionFailure() << "the dialog has no focus";
+        for (int i = 0; i < downs; ++i)
+            session->key(win::kKeyDown);
+        auto chosen = session->settledPicture();
+        if (chosen)
+            keepPicture(*chosen, name + "-dialog");
+        session->useWindow(main);
+        session->click(kDialogAdd.x, kDialogAdd.y);
+        if (!session->waitForWindow([&](const test_support::ProgramWindow&) { return session->windows().size() == 1; }))
+            return testing::AssertionFailure() << "the dialog stays";
+        now = session->settledPicture();
+        if (!session->type(text))
+            return testing::AssertionFailure() << "cannot type the text";
+        return step(name, [&] { session->key(win::kKeyReturn); });
+    }
+
+    // The palette icon's popup opened under the pointer, its cell at x on
+    // the popup's row clicked; the dialog it opens becomes the current window.
+    testing::AssertionResult paletteDialog(win::Point corner, int icon, int cellX, const std::string& title)
+    {
+        m_main = session->window();
+        const int iconX = corner.x + icon * 57 + 28;
+        session->moveTo(iconX, corner.y - 20);
+        session->moveTo(iconX, corner.y - 66);
+        session->moveTo(cellX, corner.y - 66);
+        session->click(cellX, corner.y - 66);
+        auto dialog = session->waitForWindow(
+            [&](const test_support::ProgramWindow& w) { return !w.normal && w.title == title; });
+        if (!dialog)
+            return testing::AssertionFailure() << "no dialog " << title;
+        session->useWindow(dialog->id);
+        if (!session->waitForFocus(dialog->id))
+            return testing::AssertionFailure() << "the dialog has no focus";
+        return testing::AssertionSuccess();
+    }
+    // Once the dialogs are gone, the score window is the current one again.
+    testing::AssertionResult backToScore()
+    {
+        session->useWindow(m_main);
+        if (!session->waitForWindow([&](const test_support::ProgramWindow&) { return session->windows().size() == 1; }))
+            return testing::AssertionFailure() << "a dialog stays";
+        now = session->settledPicture();
+        return testing::AssertionSuccess();
+    }
+
+    std::uint32_t m_main = 0;
+    std::unique_ptr<ProgramSession> session;
+    program_tests::Picture now;
+};
+
+// The notes and rests of a dump, in order.
+std::string itemsOf(const std::string& dump)
+{
+    static const std::regex item(R"(\[(Notes|Rest)[^\]]*\])");
+    std::string out;
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), item); it != std::sregex_iterator(); ++it)
+        out += it->str();
+    return out;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& word)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+// The lead sheet's start: the launch screen's New Score, a flute from the
+// Woodwinds fly-out of Score Setup, title and composer through Score > Add
+// Title, D major and 3/4 from the palette's signature cells, then four
+// measures from the computer keyboard in step entry (Ctrl+E): digits for
+// the durations, letters for the pitches (F sharp from the key), r a rest,
+// t a tie; saved through File > Save As and read back.
+TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
+{
+    shot("00-launch-screen");
+    ASSERT_TRUE(step("01-score-setup", [&] { session->click(kNewScore.x, kNewScore.y); }));
+    ASSERT_TRUE(step("02-woodwinds", [&] { session->moveTo(kWoodwinds.x, kWoodwinds.y); }));
+    session->moveTo(kIntoFlyout.x, kIntoFlyout.y);
+    ASSERT_TRUE(step("03-flute", [&] {
+        session->moveTo(kFlute.x, kFlute.y);
+        session->click(kFlute.x, kFlute.y);
+    }));
+    ASSERT_TRUE(step("04-setup-left", [&] { session->click(kExitSetup.x, kExitSetup.y); }));
+
+    ASSERT_TRUE(addPageText(0, U"Evening Tune", "05-title"));
+    ASSERT_TRUE(addPageText(kComposerDowns, U"A. Tester", "06-composer"));
+
+    ASSERT_TRUE(step("07-palette", [&] { session->key(';', win::kControl); }));
+    const win::Point corner = paletteCorner(*now);
+    ASSERT_GE(corner.x, 0) << "no palette";
+    ASSERT_TRUE(paletteDialog(corner, kSignaturesIcon, kKeyCellX, "Key Signature"));
+    for (int i = 0; i < kTonicDDowns; ++i)
+        session->key(win::kKeyDown);
+    session->key(win::kKeyReturn);
+    ASSERT_TRUE(backToScore());
+    EXPECT_TRUE(step("08-key", [&] { session->click(kFirstMeasure.x, kFirstMeasure.y); }));
+    ASSERT_TRUE(paletteDialog(corner, kSignaturesIcon, kTimeCellX, "Time Signature"));
+    session->key(win::kKeyBackSpace);
+    ASSERT_TRUE(session->type(U"3"));
+    session->key(win::kKeyReturn);
+    ASSERT_TRUE(backToScore());
+    EXPECT_TRUE(step("09-time", [&] { session->click(kFirstMeasureAfterKey.x, kFirstMeasureAfterKey.y); }));
+    // The pointer tool again; entry starts at the caret, the score's start.
+    session->key(win::kKeyEscape);
+    shot("10-pointer");
+
+    ASSERT_TRUE(step("11-step-entry", [&] { session->key('e', win::kControl); }));
+    int measure = 1;
+    for (const char32_t* keys : {U"3def", U"2a3r", U"3gt2g", U"3aed"}) {
+        ASSERT_TRUE(step("12-measure-" + std::to_string(measure++), [&] { ASSERT_TRUE(session->type(keys)); }));
+    }
+    session->key('e', win::kControl);
+
+    const std::uint32_t main = session->window();
+    session->key('s', win::kControl | win::kShift);
+    auto box = session->waitForWindow(
+        [](const test_support::ProgramWindow& w) { return !w.normal && w.title == "Save As"; });
+    ASSERT_TRUE(box) << "no Save As dialog";
+    session->useWindow(box->id);
+    ASSERT_TRUE(session->waitForFocus(box->id));
+    const fs::path saved = session->folder() / "Evening Tune.scrivo";
+    ASSERT_TRUE(session->type(saved.u32string()));
+    session->key(win::kKeyReturn);
+    session->useWindow(main);
+    EXPECT_TRUE(session->waitForTitle("Evening Tune - Scrivo")) << session->title();
+    ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(saved); }));
+    shot("13-saved");
+
+    const std::string dump = program_tests::dumpScore(saved);
+    EXPECT_EQ(occurrences(dump, "\nPart "), 1u) << dump;
+    EXPECT_EQ(occurrences(dump, "Part 1 \"Flute\""), 1u);
+    EXPECT_GE(occurrences(dump, "Page text: Evening Tune\n"), 1u);
+    EXPECT_GE(occurrences(dump, "Page text: A. Tester\n"), 1u);
+    EXPECT_EQ(occurrences(dump, "Tonic: d\n    Tonic mode: maj\n"), 1u);
+    EXPECT_EQ(occurrences(dump, "Time signature packet"), 1u) << "the new score's 4/4 is replaced";
+    EXPECT_EQ(occurrences(dump, "Meter counts: 3\n    Meter divisors: 4\n"), 1u);
+    EXPECT_EQ(itemsOf(dump), "[Notes 1/4 D5][Notes 1/4 E5][Notes 1/4 F#5]"
+                             "[Notes 1/2 A5][Rest 1/4]"
+                             "[Notes 1/4 G5][Notes 1/2 G5]"
+                             "[Notes 1/4 A5][Notes 1/4 E5][Notes 1/4 D5]");
+    EXPECT_EQ(occurrences(dump, "Tie packet"), 1u);
+}
+
+}  // namespace program_score_from_nothing_test
