@@ -11,10 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <regex>
+#include <vector>
 
 namespace program_score_from_nothing_test {
 
@@ -71,6 +73,62 @@ constexpr int kTimeCellX = 492;
 constexpr int kTonicDDowns = 4;
 // Composer/Lyricist in the page-text dialog's styles, three rows below Title.
 constexpr int kComposerDowns = 3;
+
+// The palette's durations icon (the third), its text tools (the first) and,
+// on the text tools' popup row, the chord type-in cell.
+constexpr int kDurationsIcon = 2;
+constexpr int kTextToolsIcon = 0;
+constexpr int kChordTypeInCellX = 261;
+// A row of the one system's staff that its lines cross before and after
+// the chord symbols move it down, and the rows of its note heads and stems
+// (not the chord symbols above).
+constexpr int kStaffMiddle = 236;
+constexpr int kInkTop = 223;
+constexpr int kInkBottom = 250;
+// Right of the opening clef, key and time signatures.
+constexpr int kMusicLeft = 143;
+
+// The centres of the runs of columns that hold blue (the entered, still
+// selected music) on the staff's rows, from the left: each note and rest
+// of the lead sheet; the tie between its two G's makes a run of its own or
+// joins the second G's, so the last measure's notes count from the right.
+std::vector<int> inkColumns(Surface& picture)
+{
+    std::vector<int> centres;
+    int start = -1;
+    for (int x = kMusicLeft; x < picture.width(); ++x) {
+        bool blue = false;
+        for (int y = kInkTop; y <= kInkBottom && !blue; ++y) {
+            const std::uint32_t p = picture.pixelAt(x, y);
+            const int r = int((p >> 16) & 0xFF), b = int(p & 0xFF);
+            blue = b > 150 && b - r > 80;
+        }
+        if (blue && start < 0)
+            start = x;
+        if (!blue && start >= 0) {
+            centres.push_back((start + x - 1) / 2);
+            start = -1;
+        }
+    }
+    return centres;
+}
+
+// A chord symbol and the blue run of its note (from the right when negative).
+struct Chord_at {
+    int run;
+    const char32_t* text;
+};
+constexpr Chord_at kChords[] = {
+    {0, U"D"}, {3, U"G/B"}, {5, U"A7sus4"}, {-3, U"Bm7b5"}, {-1, U"Em(add9)"},
+};
+
+std::string toUtf8(const char32_t* text)
+{
+    std::string out;
+    for (; *text != 0; ++text)
+        out += char(*text < 0x80 ? *text : '?');
+    return out;
+}
 
 class ProgramScoreFromNothing : public testing::Test {
 protected:
@@ -147,6 +205,22 @@ protected:
             return testing::AssertionFailure() << "the dialog has no focus";
         return testing::AssertionSuccess();
     }
+    // A click on the palette's icon.
+    testing::AssertionResult clickPaletteIcon(win::Point corner, int icon, const std::string& name)
+    {
+        const int iconX = corner.x + icon * 57 + 28;
+        session->moveTo(iconX, corner.y - 20);
+        return step(name, [&] { session->click(iconX, corner.y - 20); });
+    }
+    // The tool of the cell at x on the icon's popup row chosen.
+    testing::AssertionResult armPaletteTool(win::Point corner, int icon, int cellX, const std::string& name)
+    {
+        const int iconX = corner.x + icon * 57 + 28;
+        session->moveTo(iconX, corner.y - 20);
+        session->moveTo(iconX, corner.y - 66);
+        session->moveTo(cellX, corner.y - 66);
+        return step(name, [&] { session->click(cellX, corner.y - 66); });
+    }
     // Once the dialogs are gone, the score window is the current one again.
     testing::AssertionResult backToScore()
     {
@@ -169,6 +243,41 @@ std::string itemsOf(const std::string& dump)
     std::string out;
     for (auto it = std::sregex_iterator(dump.begin(), dump.end(), item); it != std::sregex_iterator(); ++it)
         out += it->str();
+    return out;
+}
+
+// The value of the property line "name: value" in text from at on, up to
+// the next packet; empty when that packet has none.
+std::string propertyAfter(const std::string& text, std::size_t at, const std::string& name)
+{
+    const std::size_t next = text.find(" packet", text.find('\n', at));
+    const std::size_t found = text.find("\n    " + name + ": ", at);
+    if (found == std::string::npos || found > next)
+        return {};
+    const std::size_t begin = found + 7 + name.size();
+    return text.substr(begin, text.find('\n', begin) - begin);
+}
+
+// Each chord symbol of a dump as its root (capital), label and bass over
+// the pitch of the notes that come next, in order.
+std::string chordSymbolsOn(const std::string& dump)
+{
+    std::string out;
+    for (std::size_t at = dump.find("Chord symbol packet"); at != std::string::npos;
+         at = dump.find("Chord symbol packet", at + 1)) {
+        std::string name = propertyAfter(dump, at, "Chord root");
+        if (!name.empty())
+            name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
+        name += propertyAfter(dump, at, "Chord label");
+        const std::string over = propertyAfter(dump, at, "Chord over");
+        if (!over.empty())
+            name += "/" + std::string(1, char(std::toupper(static_cast<unsigned char>(over[0])))) + over.substr(1);
+        const std::size_t notes = dump.find("[Notes ", at);
+        const std::size_t pitch = dump.find(' ', dump.find(' ', notes) + 1) + 1;
+        if (!out.empty())
+            out += ", ";
+        out += name + " on " + (notes == std::string::npos ? "nothing" : dump.substr(pitch, dump.find(']', pitch) - pitch));
+    }
     return out;
 }
 
@@ -201,9 +310,11 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     ASSERT_TRUE(addPageText(0, U"Evening Tune", "05-title"));
     ASSERT_TRUE(addPageText(kComposerDowns, U"A. Tester", "06-composer"));
 
-    ASSERT_TRUE(step("07-palette", [&] { session->key(';', win::kControl); }));
+    ASSERT_TRUE(session->key(';', win::kControl));
+    now = session->waitForPicture([](Surface& s) { return paletteCorner(s).x >= 0; });
+    ASSERT_TRUE(now) << "no palette";
+    keepPicture(*now, "07-palette");
     const win::Point corner = paletteCorner(*now);
-    ASSERT_GE(corner.x, 0) << "no palette";
     ASSERT_TRUE(paletteDialog(corner, kSignaturesIcon, kKeyCellX, "Key Signature"));
     for (int i = 0; i < kTonicDDowns; ++i)
         session->key(win::kKeyDown);
@@ -226,6 +337,25 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         ASSERT_TRUE(step("12-measure-" + std::to_string(measure++), [&] { ASSERT_TRUE(session->type(keys)); }));
     }
     session->key('e', win::kControl);
+
+    // The durations stay pinned after step entry: a click on their icon
+    // closes them. The tier of text tools offers the chord type-in tool.
+    session->key(win::kKeyEscape);
+    ASSERT_TRUE(clickPaletteIcon(corner, kDurationsIcon, "14-durations-closed"));
+    ASSERT_TRUE(armPaletteTool(corner, kTextToolsIcon, kChordTypeInCellX, "15-chord-tool"));
+    // Right to left, so that a chord symbol spacing its measure anew moves
+    // none still to come.
+    for (const auto& [note, chord] : kChords) {
+        const std::vector<int> columns = inkColumns(*now);
+        const int run = note >= 0 ? note : int(columns.size()) + note;
+        ASSERT_TRUE(run >= 0 && std::size_t(run) < columns.size()) << toUtf8(chord);
+        ASSERT_TRUE(step("16-chord-box", [&] { session->click(columns[std::size_t(run)], kStaffMiddle); }))
+            << toUtf8(chord);
+        ASSERT_TRUE(session->type(chord));
+        ASSERT_TRUE(step("17-chord", [&] { session->key(win::kKeyReturn); })) << toUtf8(chord);
+    }
+    session->key(win::kKeyEscape);
+    shot("18-chords");
 
     const std::uint32_t main = session->window();
     session->key('s', win::kControl | win::kShift);
@@ -255,6 +385,7 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
                              "[Notes 1/4 G5][Notes 1/2 G5]"
                              "[Notes 1/4 A5][Notes 1/4 E5][Notes 1/4 D5]");
     EXPECT_EQ(occurrences(dump, "Tie packet"), 1u);
+    EXPECT_EQ(chordSymbolsOn(dump), "D on D5, G/B on A5, A7sus4 on G5, Bm7b5 on A5, Em(add9) on D5");
 }
 
 }  // namespace program_score_from_nothing_test
