@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 namespace program_score_from_nothing_test {
@@ -112,6 +114,12 @@ std::vector<int> inkColumns(Surface& picture)
     }
     return centres;
 }
+
+// The text tools' lyric cell.
+constexpr int kLyricCellX = 200;
+// One syllable for each note: hyphens join a word's syllables, the
+// underscore draws an extender.
+constexpr const char32_t* kSyllables[] = {U"Eve-", U"ning", U"comes", U"home", U"a-", U"gain_", U"the", U"day", U"ends"};
 
 // A chord symbol and the blue run of its note (from the right when negative).
 struct Chord_at {
@@ -246,37 +254,102 @@ std::string itemsOf(const std::string& dump)
     return out;
 }
 
-// The value of the property line "name: value" in text from at on, up to
-// the next packet; empty when that packet has none.
-std::string propertyAfter(const std::string& text, std::size_t at, const std::string& name)
+// A packet of a dump: its heading, the measure it stands in, its position
+// in the measure and its property lines by name.
+struct Dumped_packet {
+    std::string heading;
+    std::string measure;
+    double position = 0;
+    std::map<std::string, std::string> properties;
+};
+
+std::vector<Dumped_packet> packetsOf(const std::string& dump)
 {
-    const std::size_t next = text.find(" packet", text.find('\n', at));
-    const std::size_t found = text.find("\n    " + name + ": ", at);
-    if (found == std::string::npos || found > next)
-        return {};
-    const std::size_t begin = found + 7 + name.size();
-    return text.substr(begin, text.find('\n', begin) - begin);
+    std::vector<Dumped_packet> out;
+    std::string measure;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  ", 0) == 0 && line.rfind("    ", 0) != 0 && line.find(" packet") != std::string::npos) {
+            out.push_back({line.substr(2), measure, 0, {}});
+            if (line.find("Marker point packet [Marker") != std::string::npos)
+                measure = line.substr(line.find('['));
+            continue;
+        }
+        const std::size_t colon = line.find(": ");
+        if (out.empty() || line.rfind("    ", 0) != 0 || colon == std::string::npos)
+            continue;
+        out.back().properties[line.substr(4, colon - 4)] = line.substr(colon + 2);
+    }
+    for (Dumped_packet& packet : out) {
+        const auto count = packet.properties.find("Rhythmic count");
+        const auto divis = packet.properties.find("Rhythmic divis");
+        if (count != packet.properties.end() && divis != packet.properties.end() && std::stoi(divis->second) != 0)
+            packet.position = std::stod(count->second) / std::stod(divis->second);
+    }
+    return out;
 }
 
-// Each chord symbol of a dump as its root (capital), label and bass over
-// the pitch of the notes that come next, in order.
+// The pitches of the notes standing where the packet stands ("nothing"
+// without notes there).
+std::string notesAt(const std::vector<Dumped_packet>& packets, const Dumped_packet& at)
+{
+    for (const Dumped_packet& packet : packets) {
+        if (packet.heading.rfind("Notes packet [Notes ", 0) != 0 || packet.measure != at.measure ||
+            packet.position != at.position)
+            continue;
+        const std::string notes = packet.heading.substr(packet.heading.find('[') + 7);
+        return notes.substr(notes.find(' ') + 1, notes.find(']') - notes.find(' ') - 1);
+    }
+    return "nothing";
+}
+
+std::string capitalised(std::string text)
+{
+    if (!text.empty())
+        text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+// Each chord symbol of a dump as its root, label and bass over the pitch of
+// the notes at its place, in order.
 std::string chordSymbolsOn(const std::string& dump)
 {
+    const std::vector<Dumped_packet> packets = packetsOf(dump);
     std::string out;
-    for (std::size_t at = dump.find("Chord symbol packet"); at != std::string::npos;
-         at = dump.find("Chord symbol packet", at + 1)) {
-        std::string name = propertyAfter(dump, at, "Chord root");
-        if (!name.empty())
-            name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
-        name += propertyAfter(dump, at, "Chord label");
-        const std::string over = propertyAfter(dump, at, "Chord over");
-        if (!over.empty())
-            name += "/" + std::string(1, char(std::toupper(static_cast<unsigned char>(over[0])))) + over.substr(1);
-        const std::size_t notes = dump.find("[Notes ", at);
-        const std::size_t pitch = dump.find(' ', dump.find(' ', notes) + 1) + 1;
-        if (!out.empty())
-            out += ", ";
-        out += name + " on " + (notes == std::string::npos ? "nothing" : dump.substr(pitch, dump.find(']', pitch) - pitch));
+    for (const Dumped_packet& packet : packets) {
+        if (packet.heading != "Chord symbol packet")
+            continue;
+        const auto property = [&](const char* name) {
+            const auto found = packet.properties.find(name);
+            return found == packet.properties.end() ? std::string() : found->second;
+        };
+        std::string name = capitalised(property("Chord root")) + property("Chord label");
+        if (!property("Chord over").empty())
+            name += "/" + capitalised(property("Chord over"));
+        out += (out.empty() ? "" : ", ") + name + " on " + notesAt(packets, packet);
+    }
+    return out;
+}
+
+// Each lyric of a dump as typed (a hyphen when its word goes on, an
+// underscore per extended note) over the pitch of the notes at its place.
+std::string lyricsOn(const std::string& dump)
+{
+    const std::vector<Dumped_packet> packets = packetsOf(dump);
+    std::string out;
+    for (const Dumped_packet& packet : packets) {
+        if (packet.heading != "Lyric packet")
+            continue;
+        const auto property = [&](const char* name) {
+            const auto found = packet.properties.find(name);
+            return found == packet.properties.end() ? std::string() : found->second;
+        };
+        std::string syllable = property("Lyric text");
+        if (property("Word continues") == "True")
+            syllable += "-";
+        const std::string melisma = property("Melisma count");
+        syllable += std::string(melisma.empty() ? 0 : std::size_t(std::stoi(melisma)), '_');
+        out += (out.empty() ? "" : ", ") + syllable + " on " + notesAt(packets, packet);
     }
     return out;
 }
@@ -349,6 +422,8 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         const std::vector<int> columns = inkColumns(*now);
         const int run = note >= 0 ? note : int(columns.size()) + note;
         ASSERT_TRUE(run >= 0 && std::size_t(run) < columns.size()) << toUtf8(chord);
+        session->moveTo(columns[std::size_t(run)], kStaffMiddle);
+        shot("16-chord-tool-over-the-note");
         ASSERT_TRUE(step("16-chord-box", [&] { session->click(columns[std::size_t(run)], kStaffMiddle); }))
             << toUtf8(chord);
         ASSERT_TRUE(session->type(chord));
@@ -356,6 +431,23 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     }
     session->key(win::kKeyEscape);
     shot("18-chords");
+
+    // The lyric tool under the first note; each syllable typed, Space on to
+    // the next note.
+    ASSERT_TRUE(armPaletteTool(corner, kTextToolsIcon, kLyricCellX, "19-lyric-tool"));
+    {
+        const std::vector<int> columns = inkColumns(*now);
+        ASSERT_FALSE(columns.empty());
+        session->moveTo(columns.front(), kStaffMiddle);
+        shot("20-lyric-tool-over-the-note");
+        ASSERT_TRUE(step("20-lyric-box", [&] { session->click(columns.front(), kStaffMiddle); }));
+    }
+    for (const char32_t* syllable : kSyllables) {
+        ASSERT_TRUE(session->type(syllable));
+        ASSERT_TRUE(step("21-syllable", [&] { session->key(' '); })) << toUtf8(syllable);
+    }
+    session->key(win::kKeyEscape);
+    shot("22-lyrics");
 
     const std::uint32_t main = session->window();
     session->key('s', win::kControl | win::kShift);
@@ -385,6 +477,8 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
                              "[Notes 1/4 G5][Notes 1/2 G5]"
                              "[Notes 1/4 A5][Notes 1/4 E5][Notes 1/4 D5]");
     EXPECT_EQ(occurrences(dump, "Tie packet"), 1u);
+    EXPECT_EQ(lyricsOn(dump), "Eve- on D5, ning on E5, comes on F#5, home on A5, a- on G5, gain_ on G5, the on A5, "
+                              "day on E5, ends on D5");
     EXPECT_EQ(chordSymbolsOn(dump), "D on D5, G/B on A5, A7sus4 on G5, Bm7b5 on A5, Em(add9) on D5");
 }
 
