@@ -71,6 +71,7 @@ constexpr win::Point kFirstMeasureAfterKey{175, 233};
 constexpr int kSignaturesIcon = 7;
 constexpr int kKeyCellX = 462;
 constexpr int kTimeCellX = 492;
+constexpr int kTempoCellX = 521;
 // D in the dialog's tonic list, four rows below C.
 constexpr int kTonicDDowns = 4;
 // Composer/Lyricist in the page-text dialog's styles, three rows below Title.
@@ -449,6 +450,19 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     session->key(win::kKeyEscape);
     shot("22-lyrics");
 
+    // The tempo mark over the first note, typed in its box.
+    ASSERT_TRUE(armPaletteTool(corner, kSignaturesIcon, kTempoCellX, "23-tempo-tool"));
+    {
+        const std::vector<int> columns = inkColumns(*now);
+        ASSERT_FALSE(columns.empty());
+        session->moveTo(columns.front(), kStaffMiddle);
+        shot("24-tempo-tool-over-the-note");
+        ASSERT_TRUE(step("25-tempo-box", [&] { session->click(columns.front(), kStaffMiddle); }));
+    }
+    ASSERT_TRUE(session->type(U"Andante (q=80)"));
+    ASSERT_TRUE(step("26-tempo", [&] { session->key(win::kKeyReturn); }));
+    session->key(win::kKeyEscape);
+
     const std::uint32_t main = session->window();
     session->key('s', win::kControl | win::kShift);
     auto box = session->waitForWindow(
@@ -477,6 +491,9 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
                              "[Notes 1/4 G5][Notes 1/2 G5]"
                              "[Notes 1/4 A5][Notes 1/4 E5][Notes 1/4 D5]");
     EXPECT_EQ(occurrences(dump, "Tie packet"), 1u);
+    EXPECT_EQ(occurrences(dump, "Tempo packet"), 1u);
+    EXPECT_EQ(occurrences(dump, "Score text: Andante\n"), 1u) << dump;
+    EXPECT_EQ(occurrences(dump, "Beats per min: 80\n    Beat count: 1\n    Beat divis: 4\n"), 1u);
     EXPECT_EQ(lyricsOn(dump), "Eve- on D5, ning on E5, comes on F#5, home on A5, a- on G5, gain_ on G5, the on A5, "
                               "day on E5, ends on D5");
     EXPECT_EQ(chordSymbolsOn(dump), "D on D5, G/B on A5, A7sus4 on G5, Bm7b5 on A5, Em(add9) on D5");
