@@ -245,13 +245,22 @@ protected:
     program_tests::Picture now;
 };
 
-// The notes and rests of a dump, in order.
+// The notes and rests of a dump, in order, without the voice 1 that copies
+// name and entered notes leave out.
 std::string itemsOf(const std::string& dump)
 {
     static const std::regex item(R"(\[(Notes|Rest)[^\]]*\])");
     std::string out;
     for (auto it = std::sregex_iterator(dump.begin(), dump.end(), item); it != std::sregex_iterator(); ++it)
-        out += it->str();
+        out += std::regex_replace(it->str(), std::regex(" v1 "), " ");
+    return out;
+}
+
+std::string repeated(const std::string& text, int times, const std::string& separator = "")
+{
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += (i == 0 ? "" : separator) + text;
     return out;
 }
 
@@ -298,8 +307,9 @@ std::string notesAt(const std::vector<Dumped_packet>& packets, const Dumped_pack
         if (packet.heading.rfind("Notes packet [Notes ", 0) != 0 || packet.measure != at.measure ||
             packet.position != at.position)
             continue;
-        const std::string notes = packet.heading.substr(packet.heading.find('[') + 7);
-        return notes.substr(notes.find(' ') + 1, notes.find(']') - notes.find(' ') - 1);
+        const std::size_t end = packet.heading.rfind(']');
+        const std::size_t start = packet.heading.rfind(' ', end) + 1;
+        return packet.heading.substr(start, end - start);
     }
     return "nothing";
 }
@@ -462,6 +472,12 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     ASSERT_TRUE(session->type(U"Andante (q=80)"));
     ASSERT_TRUE(step("26-tempo", [&] { session->key(win::kKeyReturn); }));
     session->key(win::kKeyEscape);
+    // Sixteen measures: the four, all selected, duplicated after themselves
+    // twice (the Parts insert measures through a paste or a duplicate).
+    for (const char* name : {"27-eight-measures", "28-sixteen-measures"}) {
+        ASSERT_TRUE(step("27-all-selected", [&] { session->key('a', win::kControl); }));
+        ASSERT_TRUE(step(name, [&] { session->key('d', win::kControl); }));
+    }
 
     const std::uint32_t main = session->window();
     session->key('s', win::kControl | win::kShift);
@@ -486,17 +502,21 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     EXPECT_EQ(occurrences(dump, "Tonic: d\n    Tonic mode: maj\n"), 1u);
     EXPECT_EQ(occurrences(dump, "Time signature packet"), 1u) << "the new score's 4/4 is replaced";
     EXPECT_EQ(occurrences(dump, "Meter counts: 3\n    Meter divisors: 4\n"), 1u);
-    EXPECT_EQ(itemsOf(dump), "[Notes 1/4 D5][Notes 1/4 E5][Notes 1/4 F#5]"
-                             "[Notes 1/2 A5][Rest 1/4]"
-                             "[Notes 1/4 G5][Notes 1/2 G5]"
-                             "[Notes 1/4 A5][Notes 1/4 E5][Notes 1/4 D5]");
-    EXPECT_EQ(occurrences(dump, "Tie packet"), 1u);
+    EXPECT_EQ(occurrences(dump, "Marker point packet [Marker "), 2u * 16u) << "sixteen measures";
+    EXPECT_EQ(itemsOf(dump), repeated("[Notes 1/4 D5][Notes 1/4 E5][Notes 1/4 F#5]"
+                                      "[Notes 1/2 A5][Rest 1/4]"
+                                      "[Notes 1/4 G5][Notes 1/2 G5]"
+                                      "[Notes 1/4 A5][Notes 1/4 E5][Notes 1/4 D5]",
+                                      4));
+    EXPECT_EQ(occurrences(dump, "Tie packet"), 4u);
     EXPECT_EQ(occurrences(dump, "Tempo packet"), 1u);
     EXPECT_EQ(occurrences(dump, "Score text: Andante\n"), 1u) << dump;
     EXPECT_EQ(occurrences(dump, "Beats per min: 80\n    Beat count: 1\n    Beat divis: 4\n"), 1u);
-    EXPECT_EQ(lyricsOn(dump), "Eve- on D5, ning on E5, comes on F#5, home on A5, a- on G5, gain_ on G5, the on A5, "
-                              "day on E5, ends on D5");
-    EXPECT_EQ(chordSymbolsOn(dump), "D on D5, G/B on A5, A7sus4 on G5, Bm7b5 on A5, Em(add9) on D5");
+    EXPECT_EQ(lyricsOn(dump), repeated("Eve- on D5, ning on E5, comes on F#5, home on A5, a- on G5, gain_ on G5, "
+                                       "the on A5, day on E5, ends on D5",
+                                       4, ", "));
+    EXPECT_EQ(chordSymbolsOn(dump),
+              repeated("D on D5, G/B on A5, A7sus4 on G5, Bm7b5 on A5, Em(add9) on D5", 4, ", "));
 }
 
 }  // namespace program_score_from_nothing_test
