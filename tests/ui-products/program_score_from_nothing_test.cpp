@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <map>
 #include <regex>
@@ -72,6 +73,8 @@ constexpr int kSignaturesIcon = 7;
 constexpr int kKeyCellX = 462;
 constexpr int kTimeCellX = 492;
 constexpr int kTempoCellX = 521;
+// The dot cell of the durations' popup, on its lower row.
+constexpr int kDotCellX = 362;
 // D in the dialog's tonic list, four rows below C.
 constexpr int kTonicDDowns = 4;
 // Composer/Lyricist in the page-text dialog's styles, three rows below Title.
@@ -91,10 +94,18 @@ constexpr int kInkBottom = 250;
 // Right of the opening clef, key and time signatures.
 constexpr int kMusicLeft = 143;
 
-// The centres of the runs of columns that hold blue (the entered, still
-// selected music) on the staff's rows, from the left: each note and rest
-// of the lead sheet; the tie between its two G's makes a run of its own or
-// joins the second G's, so the last measure's notes count from the right.
+// The strong blue of selected music (not the light blue of a selected range).
+bool isNoteBlue(std::uint32_t argb)
+{
+    const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
+    return b > 150 && r < 100 && g < 130;
+}
+
+// The centres of the runs of columns that hold blue (the entered music in
+// the entry voice's colour) on the staff's rows, from the left: each note,
+// rest, accidental and dot of the lead sheet; the tie between its two G's makes
+// a run of its own or joins the second G's, so the last measure's notes
+// count from the right.
 std::vector<int> inkColumns(Surface& picture)
 {
     std::vector<int> centres;
@@ -103,8 +114,7 @@ std::vector<int> inkColumns(Surface& picture)
         bool blue = false;
         for (int y = kInkTop; y <= kInkBottom && !blue; ++y) {
             const std::uint32_t p = picture.pixelAt(x, y);
-            const int r = int((p >> 16) & 0xFF), b = int(p & 0xFF);
-            blue = b > 150 && b - r > 80;
+            blue = isNoteBlue(p);
         }
         if (blue && start < 0)
             start = x;
@@ -120,7 +130,29 @@ std::vector<int> inkColumns(Surface& picture)
 constexpr int kLyricCellX = 200;
 // One syllable for each note: hyphens join a word's syllables, the
 // underscore draws an extender.
-constexpr const char32_t* kSyllables[] = {U"Eve-", U"ning", U"comes", U"home", U"a-", U"gain_", U"the", U"day", U"ends"};
+constexpr const char32_t* kSyllables[] = {U"Eve-", U"ning", U"comes", U"home", U"a-", U"gain_", U"the", U"end"};
+
+// The notes that get an accidental by their blue runs (from the right when
+// negative), and its key: the second note flat.
+struct Accidental_at {
+    int run;
+    char32_t key;
+};
+constexpr Accidental_at kAccidentals[] = {{1, U'-'}};
+// Empty paper below the system.
+constexpr win::Point kEmptyPage{300, 500};
+// A note head's middle below the top of its column's blue.
+constexpr int kHeadBelowInkTop = 2;
+
+// The first row, from the top of the staff's band, that holds blue at x; -1 without.
+int inkTop(Surface& picture, int x)
+{
+    for (int y = kInkTop - 12; y <= kInkBottom; ++y) {
+        if (isNoteBlue(picture.pixelAt(x, y)))
+            return y;
+    }
+    return -1;
+}
 
 // A chord symbol and the blue run of its note (from the right when negative).
 struct Chord_at {
@@ -128,7 +160,7 @@ struct Chord_at {
     const char32_t* text;
 };
 constexpr Chord_at kChords[] = {
-    {0, U"D"}, {3, U"G/B"}, {5, U"A7sus4"}, {-3, U"Bm7b5"}, {-1, U"Em(add9)"},
+    {0, U"D"}, {4, U"G/B"}, {6, U"A7sus4"}, {-3, U"Bm7b5"}, {-1, U"Em(add9)"},
 };
 
 std::string toUtf8(const char32_t* text)
@@ -137,6 +169,20 @@ std::string toUtf8(const char32_t* text)
     for (; *text != 0; ++text)
         out += char(*text < 0x80 ? *text : '?');
     return out;
+}
+
+// The edit box's selection: its text on the selection's strong blue.
+constexpr std::size_t kLeastSelectedText = 150;
+std::size_t selectedTextPixels(Surface& picture)
+{
+    std::size_t count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const std::uint32_t p = picture.pixelAt(x, y);
+            const int r = int((p >> 16) & 0xFF), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+            count += r < 60 && g > 90 && g < 160 && b > 190;
+        }
+    return count;
 }
 
 class ProgramScoreFromNothing : public testing::Test {
@@ -189,7 +235,11 @@ protected:
         session->click(kDialogAdd.x, kDialogAdd.y);
         if (!session->waitForWindow([&](const test_support::ProgramWindow&) { return session->windows().size() == 1; }))
             return testing::AssertionFailure() << "the dialog stays";
-        now = session->settledPicture();
+        // Typing waits for the edit box over the new text, its placeholder
+        // selected.
+        now = session->waitForPicture([](Surface& s) { return selectedTextPixels(s) > kLeastSelectedText; });
+        if (!now)
+            return testing::AssertionFailure() << "no edit box";
         if (!session->type(text))
             return testing::AssertionFailure() << "cannot type the text";
         return step(name, [&] { session->key(win::kKeyReturn); });
@@ -373,12 +423,16 @@ std::size_t occurrences(const std::string& text, const std::string& word)
     return n;
 }
 
-// The lead sheet's start: the launch screen's New Score, a flute from the
-// Woodwinds fly-out of Score Setup, title and composer through Score > Add
-// Title, D major and 3/4 from the palette's signature cells, then four
-// measures from the computer keyboard in step entry (Ctrl+E): digits for
-// the durations, letters for the pitches (F sharp from the key), r a rest,
-// t a tie; saved through File > Save As and read back.
+// The lead sheet: the launch screen's New Score, a flute from the Woodwinds
+// fly-out of Score Setup, title and composer through Score > Add Title, D
+// major and 3/4 from the palette's signature cells; four measures from the
+// computer keyboard in step entry (Ctrl+E): digits for the durations, the
+// pinned durations' dot cell for a dot, letters for the pitches (F sharp
+// from the key, each near the note before, so that the last D goes up an
+// octave), r a rest, t a tie; a flat by its key on a clicked note; chord
+// symbols and lyrics typed over the notes with the text tools, a tempo
+// mark; the four measures duplicated into sixteen; saved through File >
+// Save As and read back.
 TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
 {
     shot("00-launch-screen");
@@ -396,6 +450,11 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
 
     ASSERT_TRUE(session->key(';', win::kControl));
     now = session->waitForPicture([](Surface& s) { return paletteCorner(s).x >= 0; });
+    if (!now) {
+        auto all = session->screenshotScreen();
+        if (all)
+            keepPicture(*all, "07-no-palette");
+    }
     ASSERT_TRUE(now) << "no palette";
     keepPicture(*now, "07-palette");
     const win::Point corner = paletteCorner(*now);
@@ -417,10 +476,42 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
 
     ASSERT_TRUE(step("11-step-entry", [&] { session->key('e', win::kControl); }));
     int measure = 1;
-    for (const char32_t* keys : {U"3def", U"2a3r", U"3gt2g", U"3aed"}) {
-        ASSERT_TRUE(step("12-measure-" + std::to_string(measure++), [&] { ASSERT_TRUE(session->type(keys)); }));
+    for (const char32_t* keys : {U"3def", U"2.a", U".3gt2g", U"3ard"}) {
+        ASSERT_TRUE(step("12-measure-" + std::to_string(measure++), [&] {
+            for (const char32_t* key = keys; *key != 0; ++key) {
+                if (*key == U'.') {
+                    // The pinned durations' dot cell.
+                    session->moveTo(kDotCellX, corner.y - 66);
+                    session->click(kDotCellX, corner.y - 66);
+                } else {
+                    ASSERT_TRUE(session->type(std::u32string(1, *key)));
+                }
+            }
+        }));
     }
     session->key('e', win::kControl);
+
+    // A flat and a sharp: a note clicked (its head, the top of its column,
+    // its stem down), the pointer moved away from it and the accidental's
+    // key. Select All first, so that
+    // every note shows blue where it now stands.
+    for (const auto& [run, accidental] : kAccidentals) {
+        // Out of the note tool that entry leaves armed, to the pointer.
+        session->key(win::kKeyEscape);
+        session->key(win::kKeyEscape);
+        ASSERT_TRUE(step("13-all-selected", [&] { session->key('a', win::kControl); }));
+        const std::vector<int> columns = inkColumns(*now);
+        const std::size_t at = std::size_t(run >= 0 ? run : int(columns.size()) + run);
+        ASSERT_LT(at, columns.size());
+        const int head = inkTop(*now, columns[at]);
+        ASSERT_GE(head, 0);
+        const std::string name = accidental == U'#' ? "sharp" : "flat";
+        ASSERT_TRUE(step("13-note-selected-for-the-" + name, [&] {
+            session->click(columns[at], head + kHeadBelowInkTop);
+            session->moveTo(kEmptyPage.x, kEmptyPage.y);
+        }));
+        ASSERT_TRUE(step("13-" + name, [&] { ASSERT_TRUE(session->type(std::u32string(1, accidental))); }));
+    }
 
     // The durations stay pinned after step entry: a click on their icon
     // closes them. The tier of text tools offers the chord type-in tool.
@@ -455,7 +546,9 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     }
     for (const char32_t* syllable : kSyllables) {
         ASSERT_TRUE(session->type(syllable));
-        ASSERT_TRUE(step("21-syllable", [&] { session->key(' '); })) << toUtf8(syllable);
+        // Space on to the next note; Return after the last.
+        const bool last = syllable == kSyllables[std::size(kSyllables) - 1];
+        ASSERT_TRUE(step("21-syllable", [&] { session->key(last ? win::kKeyReturn : ' '); })) << toUtf8(syllable);
     }
     session->key(win::kKeyEscape);
     shot("22-lyrics");
@@ -503,20 +596,20 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     EXPECT_EQ(occurrences(dump, "Time signature packet"), 1u) << "the new score's 4/4 is replaced";
     EXPECT_EQ(occurrences(dump, "Meter counts: 3\n    Meter divisors: 4\n"), 1u);
     EXPECT_EQ(occurrences(dump, "Marker point packet [Marker "), 2u * 16u) << "sixteen measures";
-    EXPECT_EQ(itemsOf(dump), repeated("[Notes 1/4 D5][Notes 1/4 E5][Notes 1/4 F#5]"
-                                      "[Notes 1/2 A5][Rest 1/4]"
+    EXPECT_EQ(itemsOf(dump), repeated("[Notes 1/4 D5][Notes 1/4 Eb5][Notes 1/4 F#5]"
+                                      "[Notes 3/4 A5]"
                                       "[Notes 1/4 G5][Notes 1/2 G5]"
-                                      "[Notes 1/4 A5][Notes 1/4 E5][Notes 1/4 D5]",
+                                      "[Notes 1/4 A5][Rest 1/4][Notes 1/4 D6]",
                                       4));
     EXPECT_EQ(occurrences(dump, "Tie packet"), 4u);
     EXPECT_EQ(occurrences(dump, "Tempo packet"), 1u);
     EXPECT_EQ(occurrences(dump, "Score text: Andante\n"), 1u) << dump;
     EXPECT_EQ(occurrences(dump, "Beats per min: 80\n    Beat count: 1\n    Beat divis: 4\n"), 1u);
-    EXPECT_EQ(lyricsOn(dump), repeated("Eve- on D5, ning on E5, comes on F#5, home on A5, a- on G5, gain_ on G5, "
-                                       "the on A5, day on E5, ends on D5",
+    EXPECT_EQ(lyricsOn(dump), repeated("Eve- on D5, ning on Eb5, comes on F#5, home on A5, a- on G5, gain_ on G5, "
+                                       "the on A5, end on D6",
                                        4, ", "));
     EXPECT_EQ(chordSymbolsOn(dump),
-              repeated("D on D5, G/B on A5, A7sus4 on G5, Bm7b5 on A5, Em(add9) on D5", 4, ", "));
+              repeated("D on D5, G/B on A5, A7sus4 on G5, Bm7b5 on A5, Em(add9) on D6", 4, ", "));
 }
 
 }  // namespace program_score_from_nothing_test
