@@ -1,7 +1,9 @@
 // The built program started with no score, used as a musician writes a lead
 // sheet from nothing: the launch screen's New Score, Score Setup with one
-// melody instrument, title and composer, then notes from the computer
-// keyboard in step entry; each stage checked on the saved score.
+// melody instrument, title and composer, key, meter and tempo, notes from
+// the computer keyboard in step entry, chord symbols, lyrics and endings;
+// the saved score and the exported MusicXML read back hold what was entered.
+// Each stage's picture is kept for a person to look at.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/support/test_data.h"
@@ -85,6 +87,12 @@ constexpr int kTonicDDowns = 4;
 // Composer/Lyricist in the page-text dialog's styles, three rows below Title.
 constexpr int kComposerDowns = 3;
 
+// The palette's repeats icon (the tenth) and its repeat-ending cell; on the
+// sixteen measures' second system, measures 8 and 9.
+constexpr int kRepeatsIcon = 9;
+constexpr int kRepeatEndingCellX = 610;
+constexpr win::Point kMeasure8{150, 316};
+constexpr win::Point kMeasure9{240, 328};
 // The palette's durations icon (the third), its text tools (the first) and,
 // on the text tools' popup row, the chord type-in cell.
 constexpr int kDurationsIcon = 2;
@@ -419,6 +427,22 @@ std::string lyricsOn(const std::string& dump)
     return out;
 }
 
+// The measures ("m8") that an ending stands in, in order.
+std::string endingsIn(const std::string& dump)
+{
+    std::string out;
+    for (const Dumped_packet& packet : packetsOf(dump)) {
+        const auto type = packet.properties.find("Repeat type");
+        if (packet.heading != "Section repeat packet" || type == packet.properties.end() || type->second != "rpng")
+            continue;
+        const std::size_t number = packet.measure.rfind(' ');
+        const std::string measure =
+            number == std::string::npos ? packet.measure : packet.measure.substr(number + 1, packet.measure.size() - number - 2);
+        out += (out.empty() ? "" : " ") + measure;
+    }
+    return out;
+}
+
 std::size_t occurrences(const std::string& text, const std::string& word)
 {
     std::size_t n = 0;
@@ -435,8 +459,9 @@ std::size_t occurrences(const std::string& text, const std::string& word)
 // from the key, each near the note before, so that the last D goes up an
 // octave), r a rest, t a tie; a flat by its key on a clicked note; chord
 // symbols and lyrics typed over the notes with the text tools, a tempo
-// mark; the four measures duplicated into sixteen; saved through File >
-// Save As and read back.
+// mark; the four measures duplicated into sixteen; a first and a second
+// ending from the repeats' popup; saved through File > Save As, exported
+// through File > Export MusicXML, and both read back.
 TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
 {
     shot("00-launch-screen");
@@ -575,6 +600,16 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         ASSERT_TRUE(step("27-all-selected", [&] { session->key('a', win::kControl); }));
         ASSERT_TRUE(step(name, [&] { session->key('d', win::kControl); }));
     }
+    // A first ending over measure 8 and a second over measure 9, by the
+    // repeat-ending cell of the repeats' popup, a click on each measure.
+    session->key(win::kKeyEscape);
+    ASSERT_TRUE(armPaletteTool(corner, kRepeatsIcon, kRepeatEndingCellX, "29-ending-tool"));
+    for (const win::Point measure : {kMeasure8, kMeasure9}) {
+        session->moveTo(measure.x, measure.y);
+        shot("30-ending-tool-over-the-measure");
+        ASSERT_TRUE(step("31-ending", [&] { session->click(measure.x, measure.y); }));
+    }
+    session->key(win::kKeyEscape);
 
     const std::uint32_t main = session->window();
     session->key('s', win::kControl | win::kShift);
@@ -639,6 +674,7 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         EXPECT_EQ(lyricsOn(dump), repeated("Eve- on D5, ning on Eb5, comes on F#5, home on A5, a- on G5, gain on G5, "
                                            "the on A5, end on D6",
                                            4, ", "));
+        EXPECT_EQ(endingsIn(dump), "m8 m9");
         // The export's chord symbols come back without their labels (sus4,
         // m7b5, add9): their roots, basses and notes are compared.
         EXPECT_EQ(chordSymbolsOn(dump, !fromTheExport),
