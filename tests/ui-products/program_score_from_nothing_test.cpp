@@ -31,13 +31,14 @@ namespace win = platform::window;
 using Surface = platform::gfx::RasterSurface;
 using test_support::ProgramSession;
 
-// Each stage's picture, for a person to look at: under SCRIVO_SHOTS_FOLDER
-// when it is set, else beside the test's working folder.
+// Each stage's picture, for a person to look at, written into the folder
+// SCRIVO_SHOTS_FOLDER names (nothing without it).
 void keepPicture(Surface& picture, const std::string& name)
 {
     const char* folder = std::getenv("SCRIVO_SHOTS_FOLDER");
-    const fs::path path = fs::path(folder != nullptr ? folder : ".") / ("score-from-nothing-" + name + ".png");
-    picture.writePng(path);
+    if (folder == nullptr || *folder == 0)
+        return;
+    picture.writePng(fs::path(folder) / ("score-from-nothing-" + name + ".png"));
 }
 
 // The docked notation palette's bar colour, drawn by the build's images.
