@@ -676,6 +676,7 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
                                            "the on A5, end on D6",
                                            4, ", "));
         EXPECT_EQ(endingsIn(dump), "m8 m9");
+        EXPECT_EQ(occurrences(dump, "Final bar: True\n"), 1u) << "the new score's final barline";
         // The export's chord symbols come back without their labels (sus4,
         // m7b5, add9): their roots, basses and notes are compared.
         EXPECT_EQ(chordSymbolsOn(dump, !fromTheExport),
