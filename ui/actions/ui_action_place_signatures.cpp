@@ -125,13 +125,16 @@ bool placeTimeSignatureAtPointer(Score_model& document, Score_layout& /*layout*/
     if (!state.hasPointerInfo())
         return false;
     const TPoint_info& info = state.m_pointer_info;
-    Score_pos t = measureStart(info);
-    if (t.m_marker == document.metapart().firstMarker())
-        t = kOpening;
+    const Score_pos start = measureStart(info);
+    const bool first = start.m_marker == document.metapart().firstMarker();
+    const Score_pos t = first ? kOpening : start;
     Core_packet_list delta;
     std::int32_t part_id = static_cast<std::int32_t>(info.m_part_id);
     if (state.m_meter_all_staffs) {
         appendSignatureRemovals(document, t, PACKET_TIME_SIGNATURE, delta);
+        // A signature at the first measure's start would outrule the opening one.
+        if (first)
+            appendSignatureRemovals(document, start, PACKET_TIME_SIGNATURE, delta);
         part_id = 0;
     }
     Score_part* part = document.findPart(part_id);
@@ -139,7 +142,16 @@ bool placeTimeSignatureAtPointer(Score_model& document, Score_layout& /*layout*/
         return false;
     std::size_t index = 0;
     bool missing = false;
-    const bool found = findPacketIndex(*part, t, true, PACKET_TIME_SIGNATURE, 0, index, missing);
+    bool found = findPacketIndex(*part, t, true, PACKET_TIME_SIGNATURE, 0, index, missing);
+    if (first && !found) {
+        std::size_t start_index = 0;
+        bool start_missing = false;
+        if (findPacketIndex(*part, start, true, PACKET_TIME_SIGNATURE, 0, start_index, start_missing)) {
+            found = true;
+            index = start_index;
+            missing = start_missing;
+        }
+    }
     writeSignature(document, delta, part_id, index, found, missing, info.m_bound_pos.m_marker, timeSignature(state));
     return true;
 }

@@ -55,6 +55,26 @@ TEST(PlaceSignatures, TimeSignatureInTheFirstMeasureGoesToTheOpening)
     });
 }
 
+// A score whose meter stands at the first measure's start (as a new score's
+// does): the signature placed there replaces it, so the measure takes the new meter.
+TEST(PlaceSignatures, TimeSignatureInTheFirstMeasureReplacesTheOneAtItsStart)
+{
+    Place_window window(twoMeasures({}, 4));
+    window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
+    window.state.m_uimode = kModeTimeSignature;
+    window.state.m_meter_counts = {3};
+    window.state.m_meter_divisors = {4};
+    window.state.m_meter_all_staffs = true;
+    window.expectPlacedAndUndone(true, [&] {
+        EXPECT_TRUE(placeTimeSignatureAtPointer(*window.model, window.layout, window.state));
+        EXPECT_EQ(window.count(PACKET_TIME_SIGNATURE), 1u) << "the 4/4 is replaced, not outruled";
+        std::vector<std::uint32_t> counts;
+        packetOf(window.model->metapart(), PACKET_TIME_SIGNATURE).getUInt32Vector(PROP_METER_COUNTS, counts);
+        EXPECT_EQ(counts, std::vector<std::uint32_t>{3});
+        return true;
+    });
+}
+
 TEST(PlaceSignatures, KeyForAllStavesInMeasureFiveMovesIntoTheMetapart)
 {
     Score_plan plan;
