@@ -89,11 +89,12 @@ constexpr int kTonicDDowns = 4;
 constexpr int kComposerDowns = 3;
 
 // The palette's repeats icon (the tenth) and its repeat-ending cell; on the
-// sixteen measures' second system, measures 8 and 9.
+// sixteen measures' second system (measures 7 to 12: the lyrics keep the
+// first system to six), measures 8 and 9.
 constexpr int kRepeatsIcon = 9;
 constexpr int kRepeatEndingCellX = 610;
-constexpr win::Point kMeasure8{150, 316};
-constexpr win::Point kMeasure9{240, 328};
+constexpr win::Point kMeasure8{225, 316};
+constexpr win::Point kMeasure9{330, 316};
 // The palette's durations icon (the third), its text tools (the first) and,
 // on the text tools' popup row, the chord type-in cell.
 constexpr int kDurationsIcon = 2;
