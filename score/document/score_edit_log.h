@@ -4,8 +4,9 @@
 // and the first measure from which that part's packets, or what they derive,
 // may read otherwise; measures compare by marker, as the marker caches order
 // them. A reader keeps the stamp it last saw and forgets what the records
-// after it name. The log is off until its owner records every edit (the
-// model does, through its refresh); while off, the caches keep nothing.
+// after it name. A model's refresh records every edit; the log is off until
+// an owner that lays views out again after edits (the score window's
+// document) turns it on, and while off the caches keep nothing.
 // Copying or assigning a document starts a new log that every reader sees as
 // new. Owner's thread.
 

@@ -10,11 +10,7 @@ std::atomic<std::int32_t> g_document_counter{0};
 
 }  // namespace
 
-Score_model::Score_model() : m_document_id(g_document_counter.fetch_add(1) + 1)
-{
-    // Every edit of a model goes through its delta refresh, which records it.
-    editLog().setKept(true);
-}
+Score_model::Score_model() : m_document_id(g_document_counter.fetch_add(1) + 1) {}
 
 void Score_model::setDocumentName(unit_vector& name)
 {

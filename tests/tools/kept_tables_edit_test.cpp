@@ -143,6 +143,8 @@ TEST(KeptRhythmTables, EditsUndoAndRedoDrawAsAFreshLayout)
     for (const char* name : {"accidentals-clefs", "chorale"}) {
         SCOPED_TRACE(name);
         Score_model model;
+        // As the score window's document does.
+        model.editLog().setKept(true);
         Convert_outcome outcome;
         ASSERT_TRUE(readScoreForConvert(
             Temp_folder::widePath(fs::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" / (std::string(name) + ".musicxml")),
