@@ -95,6 +95,9 @@ bool isBundledTemplateOrDemo(const ustring& path)
 QelScoreDoc::QelScoreDoc() : m_model(std::make_unique<Score_model>()), m_usage_history(std::make_unique<UsageHistory>())
 {
     m_saved_state_id = m_model->currentStateId();
+    // The window lays its views out again after every edit: the rhythm
+    // tables they keep follow what the model's refresh records of each edit.
+    m_model->editLog().setKept(true);
 }
 
 QelScoreDoc::~QelScoreDoc() = default;

@@ -625,6 +625,13 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
             m_window.refreshLayoutAndView();
         }
         m_drag.reset();
+        // The refresh drew afresh what the drop changed (all of it when it
+        // changed the selection or the pages); the dragged object was drawn
+        // over the kept picture, which the window's damage draws again.
+        if (!state.m_needs_redraw) {
+            repaintAll();
+            return;
+        }
     }
     invalidateAll();
 }

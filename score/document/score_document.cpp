@@ -42,6 +42,7 @@ void Score_document::reset()
     m_track_tables.clear();
     m_time_maps.clear();
     m_scratch_part.makeScratch();
+    m_edit_log.restart();
 }
 
 Score_part* Score_document::partAt(std::size_t index)

@@ -12,6 +12,7 @@
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
+#include "score/document/score_edit_log.h"
 #include "score/document/score_part.h"
 #include "score/document/score_part_cursor.h"
 #include "score/document/score_time_maps.h"
@@ -146,6 +147,10 @@ public:
     Score_time_maps& timeMaps() { return m_time_maps; }
     const Score_time_maps& timeMaps() const { return m_time_maps; }
 
+    // ---- what edits changed, for caches kept across them
+    Score_edit_log& editLog() { return m_edit_log; }
+    const Score_edit_log& editLog() const { return m_edit_log; }
+
 private:
     Core_packet* documentPacket();
 
@@ -166,6 +171,7 @@ private:
     std::vector<Score_part> m_parts;
     Score_track_tables m_track_tables;
     Score_time_maps m_time_maps;
+    Score_edit_log m_edit_log;
 
     // Part id to its index in m_parts, as last seen: every hit is checked
     // against the vector, which anyone may change, and a stale one rebuilds it.

@@ -20,6 +20,7 @@
 #include "score/layout/score_page.h"
 #include "score/layout/score_system.h"
 #include "score/queries/score_measure_queries.h"
+#include "score/rhythm/score_rhythm_cache.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -391,6 +392,9 @@ public:
     bool m_pasteup_unfinished = false;
     // The systems the last paste-up built afresh, by their index after it.
     std::vector<std::uint32_t> m_rebuilt_systems;
+    // The rhythm tables the paste-ups built, kept until an edit changes what
+    // they read; a cache, so a const layout fills it too.
+    mutable Score_rhythm_cache m_rhythm_cache;
     // The extent of everything laid out, margins included.
     float m_total_width = 0.0f;
     float m_total_height = 0.0f;

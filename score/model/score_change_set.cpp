@@ -116,6 +116,7 @@ void recordPartPacket(const Score_model& model, const Core_packet& packet, std::
 {
     const std::int32_t type = packet.type();
     changes.m_changed_parts.insert(part);
+    changes.m_changed_measures.insert({part, marker});
     switch (type) {
     case PACKET_PART_CONTROL:
     case PACKET_STAFF_CONTROL:
@@ -229,6 +230,7 @@ void recordMetapartPacket(const Score_model& model, const Core_packet& packet, s
                           Score_change_set& changes)
 {
     const std::int32_t type = packet.type();
+    changes.m_changed_measures.insert({0, marker});
     const auto allParts = [&](Score_change_set::Part_set& set) {
         for (const Score_part& part : model.partsVector())
             set.insert(part.partId());

@@ -55,6 +55,9 @@ struct Score_change_set {
     Pair_set m_tie_measures;
     Pair_set m_beam_measures;
     Pair_set m_item_count_measures;
+    // (part id, marker) of every changed packet of a part or the metapart:
+    // where the caches kept across edits start to forget.
+    Pair_set m_changed_measures;
     Part_set m_marker_cache_parts;
     Part_set m_part_control_parts;
     Part_set m_clef_parts;

@@ -16,7 +16,9 @@
 #include "score/model/score_refresh_steps.h"
 #include "score/tracks/score_instruments.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -285,15 +287,60 @@ public:
                 Score_measure_grids before;
                 const bool grids = refreshMeasureValues(m_model, m_changes, regridded, &before);
                 m_changes.m_invalidate_from.insert(regridded.begin(), regridded.end());
+                m_regridded.insert(regridded.begin(), regridded.end());
                 if (grids)
                     gridsChanged(regridded, before);
                 time_maps = timeMapsStale(m_model, m_changes, grids);
             }
         }
         invalidations();
+        recordEdits();
     }
 
 private:
+    // The measure before marker, in marker order; 0 when none.
+    std::uint32_t measureBefore(std::uint32_t marker) const
+    {
+        const auto& cache = m_model.metapart().markerCache();
+        const auto it = cache.lower_bound(marker);
+        return it == cache.begin() ? 0 : std::prev(it)->first;
+    }
+
+    // What the caches kept across edits forget: each changed part from the
+    // measure before its first change (ties and beams read the next
+    // measure's notes), every part from a measure whose grid or bound
+    // changed or from a changed metapart measure, and everything after a
+    // change of settings that every measure reads.
+    void recordEdits()
+    {
+        Score_edit_log& log = m_model.editLog();
+        const Score_change_set& c = m_changes;
+        if (c.m_document || c.m_layout_views || c.m_layout_setup || c.m_relayout_all || c.m_instruments ||
+            c.m_part_order || c.m_all_lcm || c.m_all_bounds || !c.m_guitartuning_parts.empty()) {
+            log.recordAll();
+            return;
+        }
+        std::optional<std::uint32_t> every;
+        const auto lower = [&every](std::uint32_t marker) { every = std::min(every.value_or(marker), marker); };
+        if (!m_regridded.empty())
+            lower(*m_regridded.begin());
+        std::optional<std::uint32_t> part;
+        for (const auto& [id, marker] : c.m_changed_measures) {
+            if (id == 0) {
+                lower(marker);
+            } else if (part != id) {
+                // The set is ordered: the first entry of a part is its first measure.
+                part = id;
+                log.record(id, measureBefore(marker));
+            }
+        }
+        for (const std::uint32_t id : c.m_added_parts)
+            if (id != 0)
+                log.record(id, 0);
+        if (every)
+            log.record(kEditEveryPart, measureBefore(*every));
+    }
+
     template <typename Action>
     void forEachPart(const Score_change_set::Part_set& parts, Action action)
     {
@@ -448,6 +495,8 @@ private:
     Score_changed_ranges m_collected;
     // The cuts map's differences, which also empty the views' systems.
     Score_changed_ranges m_cut_ranges;
+    // The measures whose grid or bound the measure values changed.
+    Score_change_set::Marker_set m_regridded;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_measure_queries.h"
 #include "score/queries/score_part_queries.h"
+#include "score/rhythm/score_rhythm_cache.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "util/log.h"
 
@@ -41,17 +42,31 @@ void buildMeasureRhythmTables(Score_document& document, const Score_layout& layo
     const bool extended = isExtendedMeasure(metapart, marker);
     const auto transposition = static_cast<std::int32_t>(layout.scoreTransposition());
 
+    Score_rhythm_cache& cache = layout.m_rhythm_cache;
+    cache.follow(document.editLog());
     for (std::size_t i = 0; i < system.m_staves.size(); ++i) {
         const Score_sys_staff& staff = system.m_staves[i];
         Score_rhythm_table& table = entry.m_tables[i];
+        Score_part* part = document.findPart(staff.m_part_id);
+        if (part == nullptr) {
+            table.setStaff(staff);
+            table.m_extended_measure = extended;
+            continue;
+        }
+        const std::uint8_t data_staff = staff.m_data_staff_num;
+        const Score_rhythm_inputs inputs{
+            data_staff, staff.m_staff_type, staff.m_tab_stems, staff.m_center_line_stem, transposition,
+            extended,   part->staffCount(), part->tabStaff(),  part->maxVoiceSeen()};
+        const auto part_id = static_cast<std::uint32_t>(staff.m_part_id);
+        if (const Score_rhythm_table* kept = cache.find(part_id, staff.m_staff_num, marker, inputs)) {
+            table = *kept;
+            continue;
+        }
         table.setStaff(staff);
         table.m_extended_measure = extended;
-        Score_part* part = document.findPart(staff.m_part_id);
-        if (part == nullptr)
-            continue;
-        const std::uint8_t data_staff = staff.m_data_staff_num;
         table.build(*part, 0, data_staff, marker, transposition, kOctaveForFrets, kOctaveForDisplay);
         table.resolveItems(*part, data_staff, marker);
         table.computeAccidentals(*part, data_staff, marker, transposition);
+        cache.keep(part_id, staff.m_staff_num, marker, inputs, table);
     }
 }

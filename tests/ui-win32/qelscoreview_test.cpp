@@ -22,6 +22,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/pasteup/score_pasteup_driver.h"
+#include "score/queries/score_part_queries.h"
 #include "score/storage/score_storage.h"
 #include "score_obj/score_con_barline.h"
 #include "text/text_convert.h"
@@ -38,6 +39,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 namespace fs = std::filesystem;
 namespace win = platform::window;
@@ -907,6 +909,91 @@ TEST_F(ScoreViewTest, AnEditRepaintsOnlyTheSystemsItChangedAsAFreshPaint)
     view->createSystems();
     EXPECT_GT(layout().m_rebuilt_systems.size(), 2u);
     EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "all rebuilt";
+}
+
+// A client point on the first dynamic of the first part's first measure,
+// found by what the view hits there.
+std::optional<platform::window::Point> firstDynamicPoint(QelScoreWindow& window, QelScoreView& view)
+{
+    Score_model& model = window.m_doc->model();
+    Score_layout& layout = *window.currentLayout();
+    Score_part& part = model.partsVector().at(0);
+    const auto partId = static_cast<std::int32_t>(part.partId());
+    const std::uint32_t first = model.metapart().firstMarker();
+    TBox_locator locator;
+    if (!layout.locateMeasure(partId, 1, static_cast<std::int32_t>(first), locator))
+        return std::nullopt;
+    for (const auto& object : layout.boxAtRef(locator)->m_objects) {
+        std::size_t index = 0;
+        if (!object || object->m_score_objnum == 0 ||
+            !indexOfObjnum(part, static_cast<std::uint32_t>(object->m_score_objnum), index))
+            continue;
+        const Core_packet_node* node = part.packetList().firstNode();
+        for (std::size_t i = 0; i < index; ++i)
+            node = node->m_next;
+        if (node->m_packet.type() != PACKET_DYNAMIC)
+            continue;
+        Score_selection s;
+        s.m_sel_type = 1;
+        s.m_part_id = partId;
+        s.m_staff_num = 1;
+        s.m_from_pos = Score_pos(first, 0, 1, 0);
+        s.m_lox = locator;
+        s.m_screen_objnum = static_cast<std::uint32_t>(object->m_score_objnum);
+        s.m_packet_objnum = s.m_screen_objnum;
+        s.m_screen_objsub = 1;
+        TBounds bounds;
+        view.objectBounds(s, bounds);
+        const platform::window::Point a = view.scoreToClient(bounds.left, bounds.above);
+        const platform::window::Point b = view.scoreToClient(bounds.right, bounds.below);
+        for (int y = std::max(a.y, 0); y <= std::min(b.y, view.clientHeight() - 1); ++y)
+            for (int x = std::max(a.x, 0); x <= std::min(b.x, view.clientWidth() - 1); ++x) {
+                const QelScorePoint at = view.clientToScore(float(x), float(y));
+                std::vector<Score_selection> hits;
+                view.objectsAt(at.x, at.y, hits);
+                if (!hits.empty() && hits.front().m_packet_objnum == s.m_packet_objnum)
+                    return platform::window::Point{x, y};
+            }
+    }
+    return std::nullopt;
+}
+
+// A dynamic dragged down by the pointer: its drop repaints only the systems
+// it changed, and every frame of the drag shows what a fresh paint does.
+TEST_F(ScoreViewTest, ADynamicDroppedByThePointerRepaintsOnlyTheChangedSystems)
+{
+    openGenerated(3, 24);
+    struct Frameless {
+        QelScoreWindow& window;
+        ~Frameless() { window.setFramelessView(nullptr); }
+    } frameless{window};
+    window.setFramelessView(view.get());
+    view->setZoom(0.6f, false);
+    view->invalidateAll();
+    auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
+    const std::optional<platform::window::Point> dynamic = firstDynamicPoint(window, *view);
+    ASSERT_TRUE(dynamic.has_value()) << "no dynamic in the first measure";
+    const std::size_t steps = window.m_doc->model().undoCount();
+    TPointer_event event;
+    platform::window::Point at = *dynamic;
+    view->onPointerDown(at, event);
+    view->updatePointer(&at);
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "pressed";
+    for (int dy = 3; dy <= 12; dy += 3) {
+        at = {dynamic->x, dynamic->y + dy};
+        view->updatePointer(&at);
+        view->onPointerMove(at, event);
+        ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "dragged " << dy;
+    }
+    ASSERT_EQ(view->pointerMode(), kPointerModeObjectDrag) << "the drag began";
+    view->onPointerUp(at, event);
+    ASSERT_EQ(window.m_doc->model().undoCount(), steps + 1) << "the drop wrote no step";
+    EXPECT_FALSE(layout().m_rebuilt_systems.empty());
+    EXPECT_FALSE(view->pictureStale()) << "the other systems stay as they were drawn";
+    EXPECT_GT(staleArea(*view), 0);
+    EXPECT_LT(staleArea(*view), std::int64_t{view->clientWidth()} * view->clientHeight());
+    EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "dropped";
 }
 
 // Undo and redo of a move, and a note entered by a click, each repaint only
