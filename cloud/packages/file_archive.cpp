@@ -1,10 +1,12 @@
 // The archive's file, tree look-ups, adding, extracting and flushing.
 #include "cloud/base/auto_ptr.h"
+#include "cloud/base/container.h"
 #include "cloud/base/cstring.h"
 #include "cloud/base/text_encoding.h"
 #include "cloud/io/filter_streams.h"
 #include "cloud/io/zlib_transformer.h"
 #include "cloud/packages/package_file.h"
+#include "cloud/system/virtual_file_system.h"
 #include "platform/safe_file.h"
 
 #include <sys/stat.h>
@@ -142,6 +144,149 @@ ItemTime localNow()
 
 }  // namespace
 
+// The archive's file-system view: urls relative to its root name items by
+// their paths ("/" between names; a leading "/" is the root). Lives with its
+// archive and answers for it.
+class ArchiveFileSystem final : public IFileSystem {
+public:
+    explicit ArchiveFileSystem(FileArchive& archive) : m_archive(archive) {}
+
+    Result queryInterface(const Iid& iid, void** object) override { return m_archive.queryInterface(iid, object); }
+    std::uint32_t retain() override { return m_archive.retain(); }
+    std::uint32_t release() override { return m_archive.release(); }
+
+    // Create (16) makes the item and its folders in a writable archive; the
+    // data goes to a temporary file until the next flush.
+    IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown*) override
+    {
+        if (!m_archive.isOpen())
+            return nullptr;
+        const String path = itemPath(url);
+        if ((mode & kOpenCreate) != 0)
+            return m_archive.isReadOnly() ? nullptr : m_archive.createItemStream(path);
+        FileSystemItem* item = m_archive.lookUp(path, false, false);
+        if (item == nullptr || item->isFolder())
+            return nullptr;
+        return m_archive.openItemStream(*static_cast<FileStreamItem*>(item));
+    }
+    bool fileExists(const IUrl& url) override
+    {
+        const String path = itemPath(url);
+        return m_archive.isOpen() &&
+               (path.isEmpty() || m_archive.lookUp(path, url.getType() == kUrlFolder, false) != nullptr);
+    }
+    bool getFileInfo(FileInfo& info, const IUrl& url) override
+    {
+        FileSystemItem* item = m_archive.isOpen() ? m_archive.lookUp(itemPath(url), false, false) : nullptr;
+        if (item == nullptr)
+            return false;
+        info = FileInfo{};
+        info.size = static_cast<FileStreamItem*>(item)->getUncompressedSize();
+        return true;
+    }
+    bool removeFile(const IUrl& url, std::int32_t) override
+    {
+        return m_archive.isOpen() && !m_archive.isReadOnly() && m_archive.removeFile(itemPath(url));
+    }
+    bool removeFolder(const IUrl& url, std::int32_t) override
+    {
+        return m_archive.isOpen() && !m_archive.isReadOnly() && m_archive.removeFolder(itemPath(url));
+    }
+    bool createFolder(const IUrl& url) override
+    {
+        return m_archive.isOpen() && !m_archive.isReadOnly() && m_archive.lookUp(itemPath(url), true, true) != nullptr;
+    }
+    // The children of the folder (deleted ones too) as the folder's url
+    // plus each name: files with bit 1, folders with bit 2, hidden ones
+    // left out with bit 8.
+    IUnknownIterator* newIterator(const IUrl& folder, std::int32_t mode) override;
+    bool renameFile(const IUrl&, const String&, std::int32_t) override { return false; }
+    bool moveFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
+    bool copyFile(const IUrl&, const IUrl&, std::int32_t, IUnknown*) override { return false; }
+    bool isCaseSensitive() override { return true; }
+    bool isHiddenFile(const IUrl& url) override
+    {
+        FileSystemItem* item =
+            m_archive.isOpen() ? m_archive.lookUp(itemPath(url), url.getType() == kUrlFolder, false) : nullptr;
+        return item != nullptr && (item->getFlags() & kItemHidden) != 0;
+    }
+    bool isWriteProtected(const IUrl&) override { return !m_archive.isOpen() || m_archive.isReadOnly(); }
+
+private:
+    static String itemPath(const IUrl& url)
+    {
+        const String& path = url.getPath();
+        std::int32_t start = 0;
+        while (start < path.length() && path.chars()[start] == u'/')
+            ++start;
+        return start == 0 ? path : path.subString(start, path.length() - start);
+    }
+
+    FileArchive& m_archive;
+};
+
+namespace {
+
+// Urls handed out one at a time; the iterator holds them.
+class UrlListIterator final : public Unknown, public IUnknownIterator {
+public:
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (object == nullptr)
+            return kResultInvalidPointer;
+        if (iid != kIidUnknown && iid != kIidUnknownIterator) {
+            *object = nullptr;
+            return kResultNoInterface;
+        }
+        retain();
+        *object = static_cast<IUnknownIterator*>(this);
+        return kResultOk;
+    }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    ~UrlListIterator() override
+    {
+        for (std::size_t i = m_next; i < m_urls.size(); ++i)
+            m_urls[i]->release();
+    }
+    bool done() override { return m_next >= m_urls.size(); }
+    // The caller takes the url's reference.
+    IUnknown* nextUnknown() override
+    {
+        if (done())
+            return nullptr;
+        return static_cast<IUrl*>(m_urls[m_next++]);
+    }
+
+    std::vector<Url*> m_urls;
+    std::size_t m_next = 0;
+};
+
+}  // namespace
+
+IUnknownIterator* ArchiveFileSystem::newIterator(const IUrl& folder, std::int32_t mode)
+{
+    if (!m_archive.isOpen())
+        return nullptr;
+    FileSystemItem* found = m_archive.lookUp(itemPath(folder), true, false);
+    if (found == nullptr || !found->isFolder())
+        return nullptr;
+    const auto* at = static_cast<const FolderItem*>(found);
+    auto* entries = new UrlListIterator;
+    for (std::int32_t i = 0; i < at->countChildren(); ++i) {
+        const FileSystemItem* child = at->getChild(i);
+        const bool wanted = child->isFolder() ? (mode & kIterateFolders) != 0 : (mode & kIterateFiles) != 0;
+        if (!wanted || ((mode & kIterateSkipHidden) != 0 && (child->getFlags() & kItemHidden) != 0))
+            continue;
+        auto* url = new Url(folder);
+        if (url->getType() != kUrlFolder)
+            url->setPath(url->getPath(), kUrlFolder);
+        url->descend(child->getName(), child->isFolder() ? kUrlFolder : kUrlFile);
+        entries->m_urls.push_back(url);
+    }
+    return entries;
+}
+
 void FolderItem::removeDeleted()
 {
     std::erase_if(m_children, [](const std::unique_ptr<FileSystemItem>& child) {
@@ -152,10 +297,130 @@ void FolderItem::removeDeleted()
             static_cast<FolderItem*>(child.get())->removeDeleted();
 }
 
+FileArchive::FileArchive() : m_view(std::make_unique<ArchiveFileSystem>(*this)) {}
+
 FileArchive::~FileArchive()
 {
     // A derived class has gone already; closing needs none of it.
-    close();
+    closeResource();
+}
+
+const MetaClass& fileResourceMetaClass()
+{
+    static const MetaClass record(&Object::metaClass(), nullptr, "FileResource", nullptr);
+    return record;
+}
+
+MetaClass& FileArchive::metaClassRecord()
+{
+    static MetaClass record(&fileResourceMetaClass(), nullptr, "FileArchive", nullptr);
+    return record;
+}
+
+const MetaClass& FileArchive::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& FileArchive::getMetaClass() const
+{
+    return metaClass();
+}
+
+Result FileArchive::queryInterface(const Iid& iid, void** object)
+{
+    if (object == nullptr)
+        return kResultInvalidPointer;
+    void* answer = nullptr;
+    if (iid == kIidFileResource)
+        answer = static_cast<IFileResource*>(this);
+    else if (iid == kIidPackageFile)
+        answer = static_cast<IPackageFile*>(this);
+    else if (iid == kIidPackageFileSystem)
+        answer = static_cast<IPackageFileSystem*>(this);
+    else if (iid == kIidFileSystem)
+        answer = static_cast<IFileSystem*>(m_view.get());
+    if (answer == nullptr)
+        return Object::queryInterface(iid, object);
+    retain();
+    *object = answer;
+    return kResultOk;
+}
+
+bool FileArchive::setUrl(const IUrl& url)
+{
+    if (m_open)
+        return false;
+    m_url.assign(url);
+    return true;
+}
+
+namespace {
+
+// The native path of a file url; empty for any other url.
+fs::path nativeFile(const IUrl& url)
+{
+    if (url.isEmpty() || url.getProtocol().compare(String("file")) != 0)
+        return {};
+    return fs::path(Url(url).getPosixPathString());
+}
+
+}  // namespace
+
+bool FileArchive::open(std::int32_t)
+{
+    if (m_open) {
+        ++m_openCount;
+        return true;
+    }
+    if (m_url.isEmpty())
+        return false;
+    const fs::path file = nativeFile(m_url);
+    if (!file.empty())
+        return open(file);
+    IStream* stream = VirtualFileSystem::instance().openStream(m_url, kOpenRead | kOpenShareRead, nullptr);
+    if (stream == nullptr)
+        return false;
+    if (stream->seek(0, kSeekSet) != 0 || !readContents(*stream)) {
+        stream->release();
+        m_root.removeAll();
+        m_readOnly = true;
+        return false;
+    }
+    m_stream = stream;
+    m_file.clear();
+    m_open = true;
+    m_openCount = 1;
+    m_readOnly = true;
+    m_created = false;
+    return true;
+}
+
+bool FileArchive::create(std::int32_t)
+{
+    if (m_open)
+        return false;
+    // Flush writes through a temporary file beside the target: a native file only.
+    const fs::path file = nativeFile(m_url);
+    return !file.empty() && create(file);
+}
+
+IFileSystem* FileArchive::getRootFileSystem()
+{
+    return m_open ? m_view.get() : nullptr;
+}
+
+IStream* FileArchive::openStream(const IUrl& url, std::int32_t mode)
+{
+    return m_open ? m_view->openStream(url, mode, nullptr) : nullptr;
+}
+
+IStream* FileArchive::reopenArchiveStream() const
+{
+    if (m_file.empty())
+        return VirtualFileSystem::instance().openStream(m_url, kOpenRead | kOpenShareRead, nullptr);
+    std::FILE* handle = std::fopen(m_file.c_str(), "rb");
+    return handle != nullptr ? new StdioStream(handle, true) : nullptr;
 }
 
 void FileArchive::setCompressed(bool compressed)
@@ -186,7 +451,9 @@ bool FileArchive::open(const std::filesystem::path& file)
     }
     m_stream = stream;
     m_file = file;
+    m_url.fromPosixPath(file.c_str(), kUrlFile);
     m_open = true;
+    m_openCount = 1;
     m_readOnly = true;
     m_created = false;
     return true;
@@ -198,7 +465,9 @@ bool FileArchive::create(const std::filesystem::path& file)
         return false;
     m_root.removeAll();
     m_file = file;
+    m_url.fromPosixPath(file.c_str(), kUrlFile);
     m_open = true;
+    m_openCount = 1;
     m_readOnly = false;
     m_created = true;
     return true;
@@ -266,10 +535,9 @@ IStream* FileArchive::openItemStream(const FileStreamItem& item)
     if (m_stream == nullptr)
         return nullptr;
     if (m_threadSafe) {
-        std::FILE* handle = std::fopen(m_file.c_str(), "rb");
-        if (handle == nullptr)
+        base.reset(reopenArchiveStream());
+        if (!base)
             return nullptr;
-        base.reset(new StdioStream(handle, true));
     } else {
         m_stream->retain();
         base.reset(m_stream);
@@ -292,8 +560,18 @@ IStream* FileArchive::openItemStream(const FileStreamItem& item)
 
 bool FileArchive::close()
 {
+    if (m_openCount > 1) {
+        --m_openCount;
+        return true;
+    }
+    return closeResource();
+}
+
+bool FileArchive::closeResource()
+{
     if (!m_open)
         return true;
+    m_openCount = 0;
     if (!m_temporaryFolder.empty()) {
         std::error_code error;
         fs::remove_all(m_temporaryFolder, error);

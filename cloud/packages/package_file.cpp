@@ -10,10 +10,32 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 
 namespace Zyn {
+
+Object* newPackageFile()
+{
+    return new (std::nothrow) PackageFile;
+}
+
+MetaClass& PackageFile::metaClassRecord()
+{
+    static MetaClass record(&FileArchive::metaClass(), &newPackageFile, "PackageFile", nullptr);
+    return record;
+}
+
+const MetaClass& PackageFile::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& PackageFile::getMetaClass() const
+{
+    return metaClass();
+}
 
 namespace {
 

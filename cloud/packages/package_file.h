@@ -5,8 +5,13 @@
 // marker file of the folder form. One thread at a time.
 
 #include "cloud/base/file_system.h"
+#include "cloud/base/meta_class.h"
+#include "cloud/base/object.h"
 #include "cloud/base/stream.h"
 #include "cloud/base/zyn_string.h"
+#include "cloud/io/archive_handler.h"
+#include "cloud/io/file_resource.h"
+#include "cloud/io/url.h"
 
 #include <array>
 #include <atomic>
@@ -151,18 +156,47 @@ public:
 
 using Guid = std::array<std::uint8_t, 16>;
 
+class ArchiveFileSystem;
+
+// The abstract base of packages addressed by a url; a constant class.
+const MetaClass& fileResourceMetaClass();
+
 // A single-file archive: its item tree, options, and the file it was read
 // from or is written to. A created archive is written only by flush, through
 // a temporary file beside the target that replaces it once complete.
-class FileArchive {
+// A framework object: made by the registry (the package handler makes its
+// formats by class identifier) or on the stack.
+class FileArchive : public Object, public IFileResource, public IPackageFile, public IPackageFileSystem {
 public:
     // The zlib filter's identifier as a Windows GUID lies in memory.
     static const Guid kZlibMethod;
 
-    FileArchive() = default;
-    virtual ~FileArchive();
+    FileArchive();
+    ~FileArchive() override;
     FileArchive(const FileArchive&) = delete;
     FileArchive& operator=(const FileArchive&) = delete;
+
+    // Answers the resource, package and package-file-system interfaces and
+    // the archive's file-system view, then those of Object.
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    // The record the class table fills (its script methods).
+    static MetaClass& metaClassRecord();
+
+    // IFileResource. A file url opens the native file (flush writes it); any
+    // other url is read through the virtual file system, read-only.
+    bool setUrl(const IUrl& url) override;
+    const IUrl& getUrl() const override { return m_url; }
+    bool open(std::int32_t mode) override;
+    bool create(std::int32_t mode) override;
+    IFileSystem* getRootFileSystem() override;
+    std::int32_t countOpenStreams() const override { return countOpenItemStreams(); }
+    // IPackageFile: the view's reading.
+    IPackageFileSystem* getFileSystem() override { return m_open ? this : nullptr; }
+    IStream* openStream(const IUrl& url, std::int32_t mode) override;
 
     // Reads from a seekable stream at its first byte; false (and an empty
     // tree) for anything that is not a whole, sound archive.
@@ -186,9 +220,10 @@ public:
     // Makes a new, writable archive for the file; the file is untouched
     // until flush.
     bool create(const std::filesystem::path& file);
-    // Drops the tree; an unflushed archive leaves its file as it was.
-    bool close();
-    bool isOpen() const { return m_open; }
+    // Lowers the open count; at the last, drops the tree (an unflushed
+    // archive leaves its file as it was).
+    bool close() override;
+    bool isOpen() const override { return m_open; }
     bool isReadOnly() const { return m_readOnly; }
     // Writes the file anew (a created archive only); the old file stays
     // whole until the new one replaces it.
@@ -271,12 +306,18 @@ protected:
     Guid m_method{};
 
 private:
+    friend class ArchiveFileSystem;
+    bool closeResource();
+    IStream* reopenArchiveStream() const;
     bool writeData(IStream& stream, FolderItem& folder, const String& path, IProgressNotify* progress);
     std::int32_t addEntries(FolderItem& target, const std::filesystem::path& folder, bool recursive);
     std::int32_t extractFolder(const FolderItem& folder, const std::filesystem::path& target,
                                const std::filesystem::path& base, bool recursive);
 
     std::filesystem::path m_file;
+    Url m_url;
+    std::int32_t m_openCount = 0;
+    std::unique_ptr<ArchiveFileSystem> m_view;
     IStream* m_stream = nullptr;
     std::shared_ptr<std::atomic<std::int32_t>> m_openStreams = std::make_shared<std::atomic<std::int32_t>>(0);
     bool m_open = false;
@@ -293,6 +334,9 @@ private:
 class PackageFile final : public FileArchive {
 public:
     PackageFile() = default;
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
 
     bool readContents(IStream& stream) override;
     // Header, reserved block, the items' data, tree and trailer.
@@ -322,6 +366,9 @@ private:
     std::int32_t m_reservedBlockSize = 0;
     Guid m_reservedField{};
 };
+
+// The class table's factory of "PackageFile".
+Object* newPackageFile();
 
 // The marker file of the folder form: FF FE, the fixed text as UTF-16LE
 // units and a zero unit.
