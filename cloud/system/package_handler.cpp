@@ -19,7 +19,7 @@ namespace {
 const SignalSource gPackagesChannel("Zyn.PackageHandler");
 
 // The package as the one object argument of the message.
-void announcePackage(const char* name, FolderPackage* package)
+void announcePackage(const char* name, Object* package)
 {
     Variant argument;
     argument.setObject(package);
@@ -110,7 +110,7 @@ public:
         bool found = false;
         m_handler.forEach([&](const PackageProtocolHandler::Mounted& entry) {
             if (!found && entry.id.compare(url.getHostName()) == 0) {
-                folder = entry.package->url();
+                folder = Url(entry.resource->getUrl());
                 found = true;
             }
         });
@@ -139,6 +139,18 @@ FolderPackage::FolderPackage(const IUrl& folder)
 FolderPackage::~FolderPackage()
 {
     m_root->release();
+}
+
+Result FolderPackage::queryInterface(const Iid& iid, void** object)
+{
+    if (object == nullptr)
+        return kResultInvalidPointer;
+    if (iid == kIidFileResource) {
+        retain();
+        *object = static_cast<IFileResource*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
 }
 
 const MetaClass& FolderPackage::metaClass()
@@ -261,9 +273,70 @@ FolderPackage* PackageHandler::openPackage(const IUrl& url) const
     return new FolderPackage(folder);
 }
 
-Result PackageHandler::mountPackage(FolderPackage* package, const String& id, std::int32_t flags)
+Object* PackageHandler::createPackage(const IUrl& url, const ClassId& classId) const
+{
+    if (classId == kClassIdFolderPackage)
+        return new FolderPackage(folderPackageRoot(url));
+    ClassId made = classId;
+    if (classId == ClassId{}) {
+        String name;
+        url.getName(name, true);
+        if (url.getType() == kUrlFolder || name.compare(String("metainfo.xml")) == 0)
+            return new FolderPackage(folderPackageRoot(url));
+        made = kClassIdPackageFile;
+    } else if (classId != kClassIdPackageFile && classId != kClassIdZipFile) {
+        return nullptr;
+    }
+    const MetaClass* metaClass = Kernel::instance().classList().findMetaClass(made);
+    Object* package = metaClass != nullptr ? metaClass->createObject() : nullptr;
+    if (package == nullptr)
+        return nullptr;
+    IFileResource* resource = nullptr;
+    if (package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk) {
+        package->release();
+        return nullptr;
+    }
+    const bool set = resource->setUrl(url);
+    resource->release();
+    if (!set) {
+        package->release();
+        return nullptr;
+    }
+    return package;
+}
+
+Object* PackageHandler::openAnyPackage(const IUrl& url) const
+{
+    if (url.getType() == kUrlFile) {
+        for (const ClassId& classId : {kClassIdPackageFile, kClassIdZipFile}) {
+            Object* package = createPackage(url, classId);
+            if (package == nullptr)
+                continue;
+            IFileResource* resource = nullptr;
+            bool opened = false;
+            if (package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) == kResultOk) {
+                opened = resource->open(0);
+                resource->release();
+            }
+            if (opened)
+                return package;
+            package->release();
+        }
+    }
+    return openPackage(url);
+}
+
+Result PackageHandler::mountPackage(Object* package, const String& id, std::int32_t flags)
 {
     if (package == nullptr || id.isEmpty())
+        return kResultInvalidArgument;
+    IFileResource* resource = nullptr;
+    if (package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk)
+        return kResultInvalidArgument;
+    // Borrowed: the package is held while mounted.
+    resource->release();
+    IFileSystem* files = resource->getRootFileSystem();
+    if (files == nullptr)
         return kResultInvalidArgument;
     bool taken = false;
     {
@@ -272,8 +345,8 @@ Result PackageHandler::mountPackage(FolderPackage* package, const String& id, st
             taken = taken || entry.id.compare(id) == 0;
         if (!taken) {
             package->retain();
-            m_protocol->m_mounted.push_back({id, flags, package});
-            m_protocol->mount(id, &package->rootFileSystem());
+            m_protocol->m_mounted.push_back({id, flags, package, resource});
+            m_protocol->mount(id, files);
         }
     }
     if (!taken) {
@@ -286,13 +359,13 @@ Result PackageHandler::mountPackage(FolderPackage* package, const String& id, st
     return kResultPackageExists;
 }
 
-Result PackageHandler::unmountPackage(FolderPackage* package)
+Result PackageHandler::unmountPackage(Object* package)
 {
     if (package == nullptr)
         return kResultInvalidArgument;
     // Told before the mount point goes, also for a package not mounted.
     announcePackage("PackageUnmounted", package);
-    FolderPackage* released = nullptr;
+    Object* released = nullptr;
     {
         const std::lock_guard<std::mutex> hold(m_protocol->m_lock);
         auto& mounted = m_protocol->m_mounted;
@@ -313,14 +386,14 @@ bool PackageHandler::isMountedLocation(const IUrl& url)
 {
     bool found = false;
     m_protocol->forEach([&](const PackageProtocolHandler::Mounted& entry) {
-        found = found || entry.package->url().isEqualUrl(url, true);
+        found = found || entry.resource->getUrl().isEqualUrl(url, true);
     });
     return found;
 }
 
 void PackageHandler::unmountAll()
 {
-    std::vector<FolderPackage*> released;
+    std::vector<Object*> released;
     {
         const std::lock_guard<std::mutex> hold(m_protocol->m_lock);
         for (const PackageProtocolHandler::Mounted& entry : m_protocol->m_mounted) {
@@ -329,7 +402,7 @@ void PackageHandler::unmountAll()
         }
         m_protocol->m_mounted.clear();
     }
-    for (FolderPackage* package : released)
+    for (Object* package : released)
         package->release();
 }
 
@@ -342,7 +415,7 @@ Url* PackageHandler::getPackageUrl(const IUrl& url)
     while (!folder.isRootPath()) {
         bool mounted = false;
         m_protocol->forEach([&](const PackageProtocolHandler::Mounted& entry) {
-            mounted = mounted || entry.package->url().isEqualUrl(folder, true);
+            mounted = mounted || entry.resource->getUrl().isEqualUrl(folder, true);
         });
         if (mounted) {
             PackageInfo description;
