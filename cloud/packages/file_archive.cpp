@@ -2,6 +2,8 @@
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/container.h"
 #include "cloud/base/cstring.h"
+#include "cloud/base/message.h"
+#include "cloud/base/variant.h"
 #include "cloud/base/text_encoding.h"
 #include "cloud/io/filter_streams.h"
 #include "cloud/io/zlib_transformer.h"
@@ -643,24 +645,56 @@ Result FileArchive::getOption(const char* name, double& value) const
     return kResultOk;
 }
 
-bool FileArchive::invokeMethod(const char* method, const std::filesystem::path* folder, bool recursive,
-                               std::int64_t& result)
+bool FileArchive::invokeMethod(Variant& result, Message& message)
 {
-    const std::string name(method);
-    if (name == "create") {
-        result = create(m_file) ? 1 : 0;
-    } else if (name == "embedd") {
-        result = folder == nullptr ? -1 : addFolder(*folder, recursive);
-    } else if (name == "extract" || name == "extractAll") {
-        result = folder == nullptr ? -1 : extractAll(*folder, recursive);
-    } else if (name == "flush") {
-        result = flush() ? 1 : 0;
-    } else if (name == "close") {
-        result = close() ? 1 : 0;
-    } else {
-        return false;
+    auto argument = [&message](std::int32_t index) -> const Variant* {
+        return index < message.argCount() ? &message.arg(index) : nullptr;
+    };
+    if (message.matches("setOption")) {
+        const Variant* name = argument(0);
+        const Variant* value = argument(1);
+        CString option;
+        if (name != nullptr)
+            option.fromString(name->asString(), kEncodingAscii);
+        double number = 0.0;
+        if (value != nullptr && value->kind() == Variant::kInt)
+            number = static_cast<double>(value->intValue());
+        else if (value != nullptr && value->kind() == Variant::kFloat)
+            number = value->floatValue();
+        result.setInt(static_cast<std::int32_t>(setOption(option.chars(), number)));
+        return true;
     }
-    return true;
+    if (message.matches("create")) {
+        result.setBool(create(0));
+        return true;
+    }
+    const bool embedd = message.matches("embedd");
+    if (embedd || message.matches("extract") || message.matches("extractAll")) {
+        const Variant* first = argument(0);
+        IUrl* url = nullptr;
+        if (first == nullptr || first->kind() != Variant::kObject || first->objectValue() == nullptr ||
+            first->objectValue()->queryInterface(kIidUrl, reinterpret_cast<void**>(&url)) != kResultOk) {
+            result.setInt(-1);
+            return true;
+        }
+        const fs::path folder = nativeFile(*url);
+        url->release();
+        const bool recursive = argument(1) != nullptr && argument(1)->isTrue();
+        std::int32_t count = 0;
+        if (!folder.empty())
+            count = embedd ? addFolder(folder, recursive) : extractAll(folder, recursive);
+        result.setInt(count);
+        return true;
+    }
+    if (message.matches("flush")) {
+        result.setBool(flush());
+        return true;
+    }
+    if (message.matches("close")) {
+        result.setBool(close());
+        return true;
+    }
+    return Object::invokeMethod(result, message);
 }
 
 FileSystemItem* FileArchive::lookUp(const String& path, bool folder, bool create)

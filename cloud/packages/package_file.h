@@ -232,10 +232,11 @@ public:
     // kResultOk, or kResultInvalidArgument for an unknown name or value.
     virtual Result setOption(const char* name, double value);
     virtual Result getOption(const char* name, double& value) const;
-    // Answers 1: "create" (no arguments), "flush", "close" (bool), "embedd",
-    // "extract", "extractAll" (a folder, recursive: the count). False for
-    // any other name.
-    bool invokeMethod(const char* method, const std::filesystem::path* folder, bool recursive, std::int64_t& result);
+    // The script method handler: "setOption" (name, value: the result
+    // code), "create", "flush", "close" (bool), "embedd", "extract",
+    // "extractAll" (a url object, recursive: the count, -1 when argument 0
+    // is no url). Any other name: Object's answer.
+    bool invokeMethod(Variant& result, Message& message) override;
 
     // Paths are "/"-separated below the root; a deleted item is found only
     // when creating, and then revived.

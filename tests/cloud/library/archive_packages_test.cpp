@@ -238,6 +238,13 @@ TEST_F(ArchivePackagesTest, CreatedArchiveIsWrittenThroughItsViewAndReadBack)
             // Names that leave the archive's root are refused.
             for (const char* path : {"../x.txt", "docs/../../x.txt", "C:x.txt"})
                 EXPECT_EQ(view.openStream(relative(path), kOpenCreate | kOpenWrite, nullptr), nullptr) << path;
+            // A removed file is still listed but no longer exists; writing it again revives it.
+            IStream* gone = view.openStream(relative("gone.txt"), kOpenCreate | kOpenWrite, nullptr);
+            ASSERT_NE(gone, nullptr);
+            gone->release();
+            EXPECT_TRUE(view.removeFile(relative("gone.txt"), 0));
+            EXPECT_FALSE(view.fileExists(relative("gone.txt")));
+            EXPECT_EQ(listing(view, ""), (std::set<std::string>{"docs/", "empty/", "gone.txt"}));
             // Nothing reaches the target before the flush.
             EXPECT_FALSE(fs::exists(file));
             ASSERT_TRUE(static_cast<FileArchive*>(package)->flush());
@@ -251,6 +258,9 @@ TEST_F(ArchivePackagesTest, CreatedArchiveIsWrittenThroughItsViewAndReadBack)
         EXPECT_EQ(listing(view, ""), (std::set<std::string>{"docs/", "empty/"}));
         EXPECT_EQ(listing(view, "docs"), (std::set<std::string>{"new.txt"}));
         EXPECT_FALSE(view.createFolder(relative("more", kUrlFolder)));
+        // Read-only: nothing is removed.
+        EXPECT_FALSE(view.removeFile(relative("docs/new.txt"), 0));
+        EXPECT_TRUE(view.fileExists(relative("docs/new.txt")));
         EXPECT_FALSE(fs::exists(m_folder / "x.txt"));
         package->release();
     }
