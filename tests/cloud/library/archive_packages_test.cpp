@@ -186,6 +186,40 @@ TEST_F(ArchivePackagesTest, HandlerOpensPackageAndZipFilesByClassAndMountsThem)
     }
 }
 
+TEST_F(ArchivePackagesTest, ArchiveInsideAMountedPackageOpensThroughTheFileSystem)
+{
+    // outer/ is a folder package holding a zip file and a package file.
+    const fs::path outer = m_folder / "outer";
+    fs::create_directories(outer);
+    cloud_test::writeFile(outer / "metainfo.xml",
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MetaInformation Package:ID=\"outer\"/>\n");
+    fs::rename(makeArchive<ZipFile>("inner.zip", true), outer / "inner.zip");
+    fs::rename(makeArchive<PackageFile>("inner.package", true), outer / "inner.package");
+    PackageHandler& handler = PackageHandler::instance();
+    FolderPackage* folder = handler.openPackage(nativeUrl(outer, kUrlFolder));
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(handler.mountPackage(folder, String("outer"), 0), kResultOk);
+    for (const char* name : {"package://outer/inner.zip", "package://outer/inner.package"}) {
+        SCOPED_TRACE(name);
+        for (const bool threadSafe : {false, true}) {
+            Object* package = handler.openAnyPackage(Url(String(name)));
+            ASSERT_NE(package, nullptr);
+            auto& archive = *static_cast<FileArchive*>(package);
+            ASSERT_EQ(archive.setOption("threadsafe", threadSafe ? 1.0 : 0.0), kResultOk);
+            IFileSystem& view = *archive.getRootFileSystem();
+            EXPECT_EQ(drain(view.openStream(relative("docs/a.txt"), kOpenRead, nullptr)), std::string(3000, 'a'));
+            EXPECT_EQ(drain(view.openStream(relative("docs/deep/b.txt"), kOpenRead, nullptr)), "b");
+            // Read-only, and no flush writes it.
+            EXPECT_TRUE(view.isWriteProtected(relative("docs/a.txt")));
+            EXPECT_FALSE(archive.flush());
+            EXPECT_FALSE(archive.create(0));
+            package->release();
+        }
+    }
+    EXPECT_EQ(handler.openAnyPackage(Url(String("package://outer/missing.zip"))), nullptr);
+    folder->release();
+}
+
 TEST_F(ArchivePackagesTest, CreatePackageMakesTheClassOfItsIdentifier)
 {
     const fs::path file = m_folder / "new.package";
