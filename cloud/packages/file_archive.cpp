@@ -182,8 +182,19 @@ public:
         FileSystemItem* item = m_archive.isOpen() ? m_archive.lookUp(itemPath(url), false, false) : nullptr;
         if (item == nullptr)
             return false;
+        const auto& file = *static_cast<const FileStreamItem*>(item);
         info = FileInfo{};
-        info.size = static_cast<FileStreamItem*>(item)->getUncompressedSize();
+        // A file not yet written into the archive: its source file's size.
+        std::error_code error;
+        const std::uintmax_t sourceSize =
+            file.getSourceFile().empty() ? 0 : std::filesystem::file_size(file.getSourceFile(), error);
+        info.size = !file.getSourceFile().empty() && !error ? static_cast<std::int64_t>(sourceSize)
+                                                            : file.getUncompressedSize();
+        const ItemTime& time = file.getTime();
+        info.modified = DateTime{time.year, time.month, time.day, time.hour, time.minute, time.second,
+                                 time.milliseconds};
+        info.created = info.modified;
+        info.accessed = info.modified;
         return true;
     }
     bool removeFile(const IUrl& url, std::int32_t) override

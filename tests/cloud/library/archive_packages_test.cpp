@@ -168,6 +168,12 @@ TEST_F(ArchivePackagesTest, HandlerOpensPackageAndZipFilesByClassAndMountsThem)
         EXPECT_EQ(listing(files, "package://arch/docs"), (std::set<std::string>{"a.txt", "deep/"}));
         EXPECT_EQ(listing(files, "package://arch/", kIterateFiles), (std::set<std::string>{"top.txt"}));
         EXPECT_EQ(listing(files, "package://arch/", kIterateFiles | kIterateSkipHidden), (std::set<std::string>{}));
+        EXPECT_TRUE(files.isHiddenFile(Url(String("package://arch/top.txt"))));
+        EXPECT_FALSE(files.isHiddenFile(Url(String("package://arch/docs/a.txt"))));
+        FileInfo info;
+        ASSERT_TRUE(files.getFileInfo(info, Url(String("package://arch/docs/a.txt"))));
+        EXPECT_EQ(info.size, 3000);
+        EXPECT_FALSE(files.getFileInfo(info, Url(String("package://arch/docs/gone.txt"))));
         // A read archive refuses writes through the file system.
         EXPECT_TRUE(files.isWriteProtected(Url(String("package://arch/docs/a.txt"))));
         EXPECT_EQ(files.openStream(Url(String("package://arch/new.txt")), kOpenCreate | kOpenWrite | kOpenRead,
@@ -269,6 +275,9 @@ TEST_F(ArchivePackagesTest, CreatedArchiveIsWrittenThroughItsViewAndReadBack)
             ASSERT_NE(out, nullptr);
             EXPECT_EQ(out->write("written", 7), 7);
             out->release();
+            FileInfo info;
+            ASSERT_TRUE(view.getFileInfo(info, relative("docs/new.txt")));
+            EXPECT_EQ(info.size, 7);  // the temporary file's, before any flush
             // Names that leave the archive's root are refused.
             for (const char* path : {"../x.txt", "docs/../../x.txt", "C:x.txt"})
                 EXPECT_EQ(view.openStream(relative(path), kOpenCreate | kOpenWrite, nullptr), nullptr) << path;
