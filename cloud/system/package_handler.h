@@ -7,6 +7,7 @@
 // file system. The process-wide instance is made on first use and released
 // with the kernel's objects. Any thread: the mount list has its own lock.
 
+#include "cloud/base/meta_class.h"
 #include "cloud/base/object.h"
 #include "cloud/io/file_resource.h"
 #include "cloud/io/url.h"
