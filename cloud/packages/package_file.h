@@ -12,6 +12,7 @@
 #include "cloud/io/archive_handler.h"
 #include "cloud/io/file_resource.h"
 #include "cloud/io/url.h"
+#include "cloud/system/folder_package_marker.h"
 
 #include <array>
 #include <atomic>
@@ -371,13 +372,5 @@ private:
 // The class table's factory of "PackageFile".
 Object* newPackageFile();
 
-// The marker file of the folder form: FF FE, the fixed text as UTF-16LE
-// units and a zero unit.
-bool writeFolderPackageMarker(IStream& stream);
-// True for a marker in either byte order (at most its first 1024 bytes read).
-bool readFolderPackageMarker(IStream& stream);
-// The data folder's name for a marker's file name: "Strings.package" gives
-// "Strings.data".
-String folderPackageDataName(const String& markerName);
 
 }  // namespace Zyn

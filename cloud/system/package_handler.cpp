@@ -8,6 +8,7 @@
 #include "cloud/base/warning_output.h"
 #include "cloud/io/package_info.h"
 #include "cloud/io/storable_object.h"
+#include "cloud/system/folder_package_marker.h"
 
 #include <atomic>
 #include <string>
@@ -273,6 +274,31 @@ FolderPackage* PackageHandler::openPackage(const IUrl& url) const
     return new FolderPackage(folder);
 }
 
+namespace {
+
+// The data folder beside a marker file ("Strings.package" gives
+// "Strings.data"); empty when the url is no marker.
+Url markerDataFolder(const IUrl& url)
+{
+    if (url.getType() == kUrlFolder)
+        return Url();
+    IStream* stream = VirtualFileSystem::instance().openStream(url, kOpenRead | kOpenShareRead, nullptr);
+    if (stream == nullptr)
+        return Url();
+    const bool marker = readFolderPackageMarker(*stream);
+    stream->release();
+    if (!marker)
+        return Url();
+    String name;
+    url.getName(name, true);
+    Url folder(url);
+    folder.ascend();
+    folder.descend(folderPackageDataName(name), kUrlFolder);
+    return folder;
+}
+
+}  // namespace
+
 Object* PackageHandler::createPackage(const IUrl& url, const ClassId& classId) const
 {
     if (classId == kClassIdFolderPackage)
@@ -283,6 +309,9 @@ Object* PackageHandler::createPackage(const IUrl& url, const ClassId& classId) c
         url.getName(name, true);
         if (url.getType() == kUrlFolder || name.compare(String("metainfo.xml")) == 0)
             return new FolderPackage(folderPackageRoot(url));
+        const Url data = markerDataFolder(url);
+        if (!data.isEmpty())
+            return new FolderPackage(data);
         made = kClassIdPackageFile;
     } else if (classId != kClassIdPackageFile && classId != kClassIdZipFile) {
         return nullptr;
@@ -323,6 +352,10 @@ Object* PackageHandler::openAnyPackage(const IUrl& url) const
             package->release();
         }
     }
+    // A marker file opens the folder form on its data folder.
+    const Url data = markerDataFolder(url);
+    if (!data.isEmpty())
+        return VirtualFileSystem::instance().fileExists(data) ? new FolderPackage(data) : nullptr;
     return openPackage(url);
 }
 

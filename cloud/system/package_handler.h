@@ -115,12 +115,13 @@ public:
     FolderPackage* openPackage(const IUrl& url) const;
     // A new, closed package for the url, with a reference for the caller:
     // a folder package, a package file or a zip file by class identifier;
-    // for the null identifier the folder package the url yields, else a
-    // package file. Null for any other identifier or a failed factory.
+    // for the null identifier the folder package the url yields (a folder,
+    // its "metainfo.xml" or a marker file), else a package file. Null for any other identifier or a failed factory.
     Object* createPackage(const IUrl& url, const ClassId& classId) const;
     // The opened package of the url, with a reference for the caller: a file
-    // url is tried as a package file, then as a zip file; failing both, or
-    // for any other url, the folder package. Null when nothing opens.
+    // url is tried as a package file, then as a zip file, then as a marker
+    // file (the folder package on its data folder); failing all, or for any
+    // other url, the folder package of a "metainfo.xml". Null when nothing opens.
     Object* openAnyPackage(const IUrl& url) const;
     // kResultInvalidArgument for none, a package that answers no open
     // IFileResource, or an empty ID; kResultPackageExists (and the warning

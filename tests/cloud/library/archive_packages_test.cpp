@@ -226,6 +226,45 @@ TEST_F(ArchivePackagesTest, ArchiveInsideAMountedPackageOpensThroughTheFileSyste
     folder->release();
 }
 
+// A marker file's bytes: its mark, the fixed text in UTF-16 units of that
+// byte order and a zero unit.
+std::string markerBytes(bool bigEndian, const std::string& text)
+{
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text + '\0') {
+        bytes.push_back(bigEndian ? '\0' : c);
+        bytes.push_back(bigEndian ? c : '\0');
+    }
+    return bytes;
+}
+
+TEST_F(ArchivePackagesTest, MarkerFileOpensTheFolderFormOnItsDataFolder)
+{
+    const std::string text = "Package data is located in \"{Package-name}.data\" folder!";
+    fs::create_directories(m_folder / "Strings.data" / "docs");
+    cloud_test::writeFile(m_folder / "Strings.data" / "docs" / "a.txt", "in the folder");
+    PackageHandler& handler = PackageHandler::instance();
+    for (const bool bigEndian : {false, true}) {
+        cloud_test::writeFile(m_folder / "Strings.package", markerBytes(bigEndian, text));
+        Object* package = handler.openAnyPackage(nativeUrl(m_folder / "Strings.package"));
+        ASSERT_NE(package, nullptr) << bigEndian;
+        EXPECT_STREQ(package->getMetaClass().className, "FolderPackage");
+        ASSERT_EQ(handler.mountPackage(package, String("strings"), 0), kResultOk);
+        EXPECT_EQ(readThrough(VirtualFileSystem::instance(), "package://strings/docs/a.txt"), "in the folder");
+        EXPECT_EQ(handler.unmountPackage(package), kResultOk);
+        package->release();
+        Object* made = handler.createPackage(nativeUrl(m_folder / "Strings.package"), ClassId{});
+        ASSERT_NE(made, nullptr);
+        EXPECT_STREQ(made->getMetaClass().className, "FolderPackage");
+        made->release();
+    }
+    // Another text, or a marker whose data folder is missing: no package.
+    cloud_test::writeFile(m_folder / "Other.package", markerBytes(false, text + " "));
+    EXPECT_EQ(handler.openAnyPackage(nativeUrl(m_folder / "Other.package")), nullptr);
+    cloud_test::writeFile(m_folder / "Lost.package", markerBytes(false, text));
+    EXPECT_EQ(handler.openAnyPackage(nativeUrl(m_folder / "Lost.package")), nullptr);
+}
+
 TEST_F(ArchivePackagesTest, CreatePackageMakesTheClassOfItsIdentifier)
 {
     const fs::path file = m_folder / "new.package";
