@@ -188,7 +188,10 @@ TEST_F(ArchivePackagesTest, HandlerOpensPackageAndZipFilesByClassAndMountsThem)
         EXPECT_EQ(readThrough(files, "package://arch/docs/a.txt"), "<none>");
         EXPECT_EQ(drain(open), "b");
         EXPECT_EQ(resource->countOpenStreams(), 0);
+        // A stream still open when its archive goes reads on.
+        IStream* last = resource->getRootFileSystem()->openStream(relative("docs/a.txt"), kOpenRead, nullptr);
         package->release();
+        EXPECT_EQ(drain(last), std::string(3000, 'a'));
     }
 }
 
