@@ -10,6 +10,7 @@
 namespace Zyn {
 
 class IFileSystem;
+class IStream;
 class IUrl;
 
 inline constexpr Iid kIidFileResource = iidFromText("{EB6773E4-8372-484E-96FE-D6639AFA4C69}");
@@ -21,6 +22,9 @@ public:
     virtual const IUrl& getUrl() const = 0;
     // Opens for reading; while open, a second call only raises the count.
     virtual bool open(std::int32_t mode) = 0;
+    // Reads the resource from a stream it is handed (retained while open);
+    // false when open already, when it has a url or reads no other way.
+    virtual bool openOnStream(IStream& stream) = 0;
     // Makes a new resource for writing; false when already open.
     virtual bool create(std::int32_t mode) = 0;
     // Lowers the count, closing at the last; true when not open.

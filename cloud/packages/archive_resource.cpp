@@ -89,13 +89,25 @@ bool FileArchive::open(std::int32_t)
     IStream* stream = VirtualFileSystem::instance().openStream(m_url, kOpenRead | kOpenShareRead, nullptr);
     if (stream == nullptr)
         return false;
-    if (stream->seek(0, kSeekSet) != 0 || !readContents(*stream)) {
-        stream->release();
+    const bool opened = readFromStream(*stream);
+    stream->release();
+    return opened;
+}
+
+bool FileArchive::openOnStream(IStream& stream)
+{
+    return !m_open && m_url.isEmpty() && readFromStream(stream);
+}
+
+bool FileArchive::readFromStream(IStream& stream)
+{
+    if (stream.seek(0, kSeekSet) != 0 || !readContents(stream)) {
         m_root.removeAll();
         m_readOnly = true;
         return false;
     }
-    m_stream = stream;
+    stream.retain();
+    m_stream = &stream;
     m_file.clear();
     m_open = true;
     m_openCount = 1;

@@ -280,7 +280,8 @@ IStream* FileArchive::openItemStream(const FileStreamItem& item)
     }
     if (m_stream == nullptr)
         return nullptr;
-    if (m_threadSafe) {
+    // An archive read from a stream it was handed has nothing to open anew.
+    if (m_threadSafe && (!m_file.empty() || !m_url.isEmpty())) {
         base.reset(reopenArchiveStream());
         if (!base)
             return nullptr;

@@ -193,6 +193,9 @@ public:
     const IUrl& getUrl() const override { return m_url; }
     bool open(std::int32_t mode) override;
     bool create(std::int32_t mode) override;
+    // Reads the archive from the stream (retained) when it is closed and has
+    // no url: read-only, its item streams share that stream.
+    bool openOnStream(IStream& stream) override;
     IFileSystem* getRootFileSystem() override;
     std::int32_t countOpenStreams() const override { return countOpenItemStreams(); }
     // IPackageFile: the view's reading.
@@ -310,6 +313,8 @@ protected:
 private:
     friend class ArchiveFileSystem;
     bool closeResource();
+    // Reads the tree from the stream's start and keeps the stream (retained).
+    bool readFromStream(IStream& stream);
     IStream* reopenArchiveStream() const;
     bool writeData(IStream& stream, FolderItem& folder, const String& path, IProgressNotify* progress);
     std::int32_t addEntries(FolderItem& target, const std::filesystem::path& folder, bool recursive);

@@ -359,6 +359,30 @@ Object* PackageHandler::openAnyPackage(const IUrl& url) const
     return openPackage(url);
 }
 
+Object* PackageHandler::openPackage(IStream& stream, const ClassId& classId) const
+{
+    std::vector<ClassId> tried;
+    if (classId == ClassId{} || classId == kClassIdZipFile)
+        tried.push_back(kClassIdZipFile);
+    tried.push_back(kClassIdPackageFile);
+    for (const ClassId& made : tried) {
+        const MetaClass* metaClass = Kernel::instance().classList().findMetaClass(made);
+        Object* package = metaClass != nullptr ? metaClass->createObject() : nullptr;
+        if (package == nullptr)
+            continue;
+        IFileResource* resource = nullptr;
+        bool opened = false;
+        if (package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) == kResultOk) {
+            opened = resource->openOnStream(stream);
+            resource->release();
+        }
+        if (opened)
+            return package;
+        package->release();
+    }
+    return nullptr;
+}
+
 Result PackageHandler::mountPackage(Object* package, const String& id, std::int32_t flags)
 {
     if (package == nullptr || id.isEmpty())

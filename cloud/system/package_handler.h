@@ -49,6 +49,7 @@ public:
     bool setUrl(const IUrl&) override { return false; }
     const IUrl& getUrl() const override { return m_url; }
     bool open(std::int32_t) override { return true; }
+    bool openOnStream(IStream&) override { return false; }
     bool create(std::int32_t) override { return false; }
     bool close() override { return true; }
     bool isOpen() const override { return true; }
@@ -123,6 +124,11 @@ public:
     // file (the folder package on its data folder); failing all, or for any
     // other url, the folder package of a "metainfo.xml". Null when nothing opens.
     Object* openAnyPackage(const IUrl& url) const;
+    // A package read from the stream, with a reference for the caller: for
+    // the null or the zip-file identifier a zip file is tried first; then
+    // (for any identifier) a package file from the stream's start. Null when
+    // neither reads.
+    Object* openPackage(IStream& stream, const ClassId& classId) const;
     // kResultInvalidArgument for none, a package that answers no open
     // IFileResource, or an empty ID; kResultPackageExists (and the warning
     // "A package with the same ID already exists: <id>\n") when the ID is taken.

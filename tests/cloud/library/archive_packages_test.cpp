@@ -2,6 +2,7 @@
 // and mounted through the package handler.
 #include "cloud/base/container.h"
 #include "cloud/class_registrations.h"
+#include "cloud/io/memory_stream.h"
 #include "cloud/io/url.h"
 #include "cloud/packages/zip_file.h"
 #include "cloud/system/package_handler.h"
@@ -266,6 +267,59 @@ TEST_F(ArchivePackagesTest, MarkerFileOpensTheFolderFormOnItsDataFolder)
     EXPECT_EQ(handler.openAnyPackage(nativeUrl(m_folder / "Other.package")), nullptr);
     cloud_test::writeFile(m_folder / "Lost.package", markerBytes(false, text));
     EXPECT_EQ(handler.openAnyPackage(nativeUrl(m_folder / "Lost.package")), nullptr);
+}
+
+TEST_F(ArchivePackagesTest, HandlerReadsPackagesFromAStream)
+{
+    auto memoryOf = [](const std::string& bytes) {
+        auto* memory = new MemoryStream;
+        EXPECT_EQ(memory->write(bytes.data(), static_cast<std::int32_t>(bytes.size())),
+                  static_cast<std::int32_t>(bytes.size()));
+        memory->seek(12, kSeekSet);  // read from the start whatever the position
+        return memory;
+    };
+    const std::string zip = cloud_test::readFile(makeArchive<ZipFile>("s.zip", true));
+    const std::string pack = cloud_test::readFile(makeArchive<PackageFile>("s.package", true));
+    struct Case {
+        const std::string* bytes;
+        ClassId classId;
+        const char* className;
+    };
+    const Case cases[] = {
+        {&zip, ClassId{}, "ZipFile"},
+        {&zip, kClassIdZipFile, "ZipFile"},
+        {&pack, ClassId{}, "PackageFile"},
+        {&pack, kClassIdZipFile, "PackageFile"},
+        {&pack, kClassIdPackageFile, "PackageFile"},
+        // Asked for a package file, a zip is not tried.
+        {&zip, kClassIdPackageFile, nullptr},
+    };
+    for (const Case& c : cases) {
+        MemoryStream* memory = memoryOf(*c.bytes);
+        Object* package = PackageHandler::instance().openPackage(*memory, c.classId);
+        memory->release();
+        if (c.className == nullptr) {
+            EXPECT_EQ(package, nullptr);
+            continue;
+        }
+        ASSERT_NE(package, nullptr) << c.className;
+        EXPECT_STREQ(package->getMetaClass().className, c.className);
+        auto& archive = *static_cast<FileArchive*>(package);
+        for (const double threadSafe : {0.0, 1.0}) {
+            archive.setOption("threadsafe", threadSafe);
+            EXPECT_EQ(drain(archive.getRootFileSystem()->openStream(relative("docs/a.txt"), kOpenRead, nullptr)),
+                      std::string(3000, 'a'));
+        }
+        EXPECT_FALSE(archive.flush());
+        package->release();
+    }
+    MemoryStream* garbage = memoryOf(std::string(200, 'x'));
+    EXPECT_EQ(PackageHandler::instance().openPackage(*garbage, ClassId{}), nullptr);
+    // An archive with a url is opened by its url, not a stream.
+    PackageFile named;
+    ASSERT_TRUE(named.setUrl(nativeUrl(m_folder / "s.package")));
+    EXPECT_FALSE(named.openOnStream(*garbage));
+    garbage->release();
 }
 
 TEST_F(ArchivePackagesTest, CreatePackageMakesTheClassOfItsIdentifier)
