@@ -1,8 +1,9 @@
 #pragma once
 // Zyn::PackageFile: the framework's single-file package ("PACK" "AGEF"):
 // the data of every file first, then the entry tree and a 64-byte trailer.
-// Its in-memory item tree, the reader and writer of those bytes, and the
-// marker file of the folder form. One thread at a time.
+// Its in-memory item tree, the archive base it shares with zip files, and
+// the reader and writer of those bytes (the folder form's marker file is
+// cloud/system's, below the package handler). One thread at a time.
 
 #include "cloud/base/file_system.h"
 #include "cloud/base/meta_class.h"

@@ -297,6 +297,24 @@ Url markerDataFolder(const IUrl& url)
     return folder;
 }
 
+// A new package of the class registered under the identifier, and its
+// resource interface (borrowed from it); null when no class with a factory
+// is registered or it answers no resource interface.
+Object* newRegisteredPackage(const ClassId& classId, IFileResource*& resource)
+{
+    resource = nullptr;
+    const MetaClass* metaClass = Kernel::instance().classList().findMetaClass(classId);
+    Object* package = metaClass != nullptr ? metaClass->createObject() : nullptr;
+    if (package == nullptr)
+        return nullptr;
+    if (package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk) {
+        package->release();
+        return nullptr;
+    }
+    resource->release();
+    return package;
+}
+
 }  // namespace
 
 Object* PackageHandler::createPackage(const IUrl& url, const ClassId& classId) const
@@ -316,18 +334,9 @@ Object* PackageHandler::createPackage(const IUrl& url, const ClassId& classId) c
     } else if (classId != kClassIdPackageFile && classId != kClassIdZipFile) {
         return nullptr;
     }
-    const MetaClass* metaClass = Kernel::instance().classList().findMetaClass(made);
-    Object* package = metaClass != nullptr ? metaClass->createObject() : nullptr;
-    if (package == nullptr)
-        return nullptr;
     IFileResource* resource = nullptr;
-    if (package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk) {
-        package->release();
-        return nullptr;
-    }
-    const bool set = resource->setUrl(url);
-    resource->release();
-    if (!set) {
+    Object* package = newRegisteredPackage(made, resource);
+    if (package != nullptr && !resource->setUrl(url)) {
         package->release();
         return nullptr;
     }
@@ -338,16 +347,11 @@ Object* PackageHandler::openAnyPackage(const IUrl& url) const
 {
     if (url.getType() == kUrlFile) {
         for (const ClassId& classId : {kClassIdPackageFile, kClassIdZipFile}) {
-            Object* package = createPackage(url, classId);
+            IFileResource* resource = nullptr;
+            Object* package = newRegisteredPackage(classId, resource);
             if (package == nullptr)
                 continue;
-            IFileResource* resource = nullptr;
-            bool opened = false;
-            if (package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) == kResultOk) {
-                opened = resource->open(0);
-                resource->release();
-            }
-            if (opened)
+            if (resource->setUrl(url) && resource->open(0))
                 return package;
             package->release();
         }
@@ -366,17 +370,11 @@ Object* PackageHandler::openPackage(IStream& stream, const ClassId& classId) con
         tried.push_back(kClassIdZipFile);
     tried.push_back(kClassIdPackageFile);
     for (const ClassId& made : tried) {
-        const MetaClass* metaClass = Kernel::instance().classList().findMetaClass(made);
-        Object* package = metaClass != nullptr ? metaClass->createObject() : nullptr;
+        IFileResource* resource = nullptr;
+        Object* package = newRegisteredPackage(made, resource);
         if (package == nullptr)
             continue;
-        IFileResource* resource = nullptr;
-        bool opened = false;
-        if (package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) == kResultOk) {
-            opened = resource->openOnStream(stream);
-            resource->release();
-        }
-        if (opened)
+        if (resource->openOnStream(stream))
             return package;
         package->release();
     }
