@@ -6,6 +6,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
 #include "cloud/base/warning_output.h"
+#include "cloud/io/filter_streams.h"
 #include "cloud/io/package_info.h"
 #include "cloud/io/storable_object.h"
 #include "cloud/system/folder_package_marker.h"
@@ -132,14 +133,112 @@ private:
 
 // FolderPackage
 
+// A folder package's files: its relative file system, with every stream it
+// opens counted by the package and holding it. Lives with its package and
+// answers for it.
+class FolderPackageView final : public IFileSystem {
+public:
+    explicit FolderPackageView(FolderPackage& package) : m_package(package), m_files(*package.m_root) {}
+
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (object == nullptr)
+            return kResultInvalidPointer;
+        if (!isFileSystemIid(iid))
+            return m_package.queryInterface(iid, object);
+        m_package.retain();
+        *object = static_cast<IFileSystem*>(this);
+        return kResultOk;
+    }
+    std::uint32_t retain() override { return m_package.retain(); }
+    std::uint32_t release() override { return m_package.release(); }
+
+    IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown* context) override
+    {
+        IStream* inner = m_files.openStream(url, mode, context);
+        if (inner == nullptr)
+            return nullptr;
+        auto* counted = new CountedStream(inner, m_package);
+        inner->release();
+        return counted;
+    }
+    bool fileExists(const IUrl& url) override { return m_files.fileExists(url); }
+    bool removeFile(const IUrl& url, std::int32_t flags) override { return m_files.removeFile(url, flags); }
+    IUnknownIterator* newIterator(const IUrl& folder, std::int32_t mode) override
+    {
+        return m_files.newIterator(folder, mode);
+    }
+    bool removeFolder(const IUrl& url, std::int32_t flags) override { return m_files.removeFolder(url, flags); }
+    bool renameFile(const IUrl& url, const String& newName, std::int32_t flags) override
+    {
+        return m_files.renameFile(url, newName, flags);
+    }
+    bool moveFile(const IUrl& destination, const IUrl& source, std::int32_t flags, IUnknown* progress) override
+    {
+        return m_files.moveFile(destination, source, flags, progress);
+    }
+    bool copyFile(const IUrl& destination, const IUrl& source, std::int32_t flags, IUnknown* progress) override
+    {
+        return m_files.copyFile(destination, source, flags, progress);
+    }
+    bool isCaseSensitive() override { return m_files.isCaseSensitive(); }
+    bool getFileInfo(FileInfo& info, const IUrl& url) override { return m_files.getFileInfo(info, url); }
+    bool createFolder(const IUrl& url) override { return m_files.createFolder(url); }
+    bool getVolumeInfo(VolumeInfo& info, const IUrl& url) override { return m_files.getVolumeInfo(info, url); }
+    bool isHiddenFile(const IUrl& url) override { return m_files.isHiddenFile(url); }
+    bool isWriteProtected(const IUrl& url) override { return m_files.isWriteProtected(url); }
+    bool getChildType(std::int32_t& type, const IUrl& folder, const String& name) override
+    {
+        return m_files.getChildType(type, folder, name);
+    }
+    bool setFileTime(const IUrl& url, const DateTime& time) override { return m_files.setFileTime(url, time); }
+    bool getWorkingDirectory(IUrl& url) override { return m_files.getWorkingDirectory(url); }
+    bool setWorkingDirectory(const IUrl& url) override { return m_files.setWorkingDirectory(url); }
+    bool getLastError(std::int32_t& error) override { return m_files.getLastError(error); }
+    void getErrorText(String& text, std::int32_t error) override { m_files.getErrorText(text, error); }
+    bool beginTransaction() override { return m_files.beginTransaction(); }
+    bool endTransaction(std::int32_t flags, IProgressNotify* progress) override
+    {
+        return m_files.endTransaction(flags, progress);
+    }
+
+private:
+    class CountedStream final : public StreamWrapper {
+    public:
+        CountedStream(IStream* inner, FolderPackage& package) : StreamWrapper(inner), m_package(package)
+        {
+            m_package.retain();
+            m_package.m_openStreams.fetch_add(1);
+        }
+        ~CountedStream() override
+        {
+            m_package.m_openStreams.fetch_sub(1);
+            m_package.release();
+        }
+
+    private:
+        FolderPackage& m_package;
+    };
+
+    FolderPackage& m_package;
+    IFileSystem& m_files;
+};
+
 FolderPackage::FolderPackage(const IUrl& folder)
-    : m_url(folder), m_root(new RelativeFileSystem(VirtualFileSystem::instance(), folder))
+    : m_url(folder), m_root(new RelativeFileSystem(VirtualFileSystem::instance(), folder)),
+      m_view(new FolderPackageView(*this))
 {
 }
 
 FolderPackage::~FolderPackage()
 {
+    delete m_view;
     m_root->release();
+}
+
+IFileSystem& FolderPackage::rootFileSystem()
+{
+    return *m_view;
 }
 
 Result FolderPackage::queryInterface(const Iid& iid, void** object)

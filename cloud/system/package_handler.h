@@ -13,6 +13,7 @@
 #include "cloud/io/url.h"
 #include "cloud/system/virtual_file_system.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -30,8 +31,11 @@ Url folderPackageRoot(const IUrl& url);
 // Mount flag: left out of root listings that ask for it (iterator flag 8).
 inline constexpr std::int32_t kMountHidden = 1;
 
+class FolderPackageView;
+
 // A folder with a package description; its root file system serves the
-// folder's files by path. Open from its making to its release.
+// folder's files by path, each stream it opens keeping the package alive and
+// counted while it lives. Open from its making to its release.
 class FolderPackage final : public Object, public IFileResource {
 public:
     explicit FolderPackage(const IUrl& folder);
@@ -43,7 +47,7 @@ public:
     static const MetaClass& metaClass();
 
     const Url& url() const { return m_url; }
-    IFileSystem& rootFileSystem() { return *m_root; }
+    IFileSystem& rootFileSystem();
 
     // IFileResource: the folder is fixed; open and close only count.
     bool setUrl(const IUrl&) override { return false; }
@@ -53,12 +57,16 @@ public:
     bool create(std::int32_t) override { return false; }
     bool close() override { return true; }
     bool isOpen() const override { return true; }
-    IFileSystem* getRootFileSystem() override { return m_root; }
-    std::int32_t countOpenStreams() const override { return 0; }
+    IFileSystem* getRootFileSystem() override { return &rootFileSystem(); }
+    // Any thread.
+    std::int32_t countOpenStreams() const override { return m_openStreams.load(); }
 
 private:
     Url m_url;
+    friend class FolderPackageView;
     RelativeFileSystem* m_root;
+    FolderPackageView* m_view;
+    std::atomic<std::int32_t> m_openStreams{0};
 };
 
 class PackageHandler;

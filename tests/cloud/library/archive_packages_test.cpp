@@ -262,6 +262,19 @@ TEST_F(ArchivePackagesTest, MarkerFileOpensTheFolderFormOnItsDataFolder)
         EXPECT_STREQ(made->getMetaClass().className, "FolderPackage");
         made->release();
     }
+    // A folder package counts the streams it opened, and each holds it.
+    Object* held = handler.openAnyPackage(nativeUrl(m_folder / "Strings.package"));
+    ASSERT_NE(held, nullptr);
+    IFileResource* resource = resourceOf(held);
+    IStream* first = resource->getRootFileSystem()->openStream(relative("docs/a.txt"), kOpenRead, nullptr);
+    IStream* second = resource->getRootFileSystem()->openStream(relative("docs/a.txt"), kOpenRead, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(resource->countOpenStreams(), 2);
+    EXPECT_EQ(drain(first), "in the folder");
+    EXPECT_EQ(resource->countOpenStreams(), 1);
+    held->release();
+    EXPECT_EQ(drain(second), "in the folder");
     // Another text, or a marker whose data folder is missing: no package.
     cloud_test::writeFile(m_folder / "Other.package", markerBytes(false, text + " "));
     EXPECT_EQ(handler.openAnyPackage(nativeUrl(m_folder / "Other.package")), nullptr);
