@@ -35,6 +35,7 @@
 #include "cloud/net/transfer_manager.h"
 #include "cloud/net/xml_http_request.h"
 #include "cloud/net/web_credentials.h"
+#include "cloud/packages/zip_file.h"
 #include "cloud/plugins/class_description.h"
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/code_resource.h"
@@ -69,20 +70,6 @@ namespace StandIn {
 constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
 constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
 constinit Zyn::MetaClass mountPoint;  // MountPoint
-constinit Zyn::MetaClass packageFile;  // PackageFile
-constinit Zyn::MetaClass zipFile;  // ZipFile
-
-// Constant classes of later subsystems that registered classes name as parent.
-constinit Zyn::MetaClass fileResource;
-constinit Zyn::MetaClass fileArchive;
-
-void fillConstants()
-{
-    fileResource.parent = &Zyn::Object::metaClass();
-    fileResource.className = "FileResource";
-    fileArchive.parent = &fileResource;
-    fileArchive.className = "FileArchive";
-}
 
 }  // namespace StandIn
 
@@ -214,8 +201,8 @@ std::span<const ClassTableEntry> classTable()
         {&ObjectNode::metaClassRecord(), &Object::metaClassRecord(), "ObjectNode", &newObjectNode, nullptr},
         {&PackageInfo::metaClassRecord(), &PersistentAttributes::metaClassRecord(), "PackageInfo", &newPackageInfo,
          nullptr},
-        {&StandIn::packageFile, &StandIn::fileArchive, "PackageFile", nullptr, nullptr},
-        {&StandIn::zipFile, &StandIn::fileArchive, "ZipFile", nullptr, nullptr},
+        {&PackageFile::metaClassRecord(), &FileArchive::metaClass(), "PackageFile", &newPackageFile, nullptr},
+        {&ZipFile::metaClassRecord(), &FileArchive::metaClass(), "ZipFile", &newZipFile, nullptr},
         {&Zyn::ScriptingHostInterfaceList::metaClassRecord(), &Object::metaClassRecord(),
          "ScriptingHost::InterfaceList", nullptr, nullptr},
         {&Zyn::ScriptingHostResultsList::metaClassRecord(), &Object::metaClassRecord(),
@@ -401,7 +388,7 @@ std::vector<ScriptTables> scriptTables()
         {&Zyn::Message::metaClassRecord(), kMessageMethods, nullptr},
         {&Zyn::ClassDescription::metaClassRecord(), kClassDescriptionMethods, nullptr},
         {&Zyn::PlugInManager::metaClassRecord(), kPlugInManagerMethods, nullptr},
-        {&StandIn::fileArchive, kFileArchiveMethods, nullptr},
+        {&Zyn::FileArchive::metaClassRecord(), kFileArchiveMethods, nullptr},
         {&Zyn::XMLHttpRequest::metaClassRecord(), kXmlHttpRequestMethods, kXmlHttpRequestProperties},
         {&Zyn::ScriptingHost::metaClassRecord(), kScriptingHostMethods, kScriptingHostProperties},
         {&Zyn::ScriptingHostScriptableIO::metaClassRecord(), kScriptableIoMethods, nullptr},
@@ -429,8 +416,8 @@ std::vector<PublicClass> publicClasses()
         {&Zyn::PersistentStore::metaClassRecord(), "System", Zyn::kClassIdPersistentStore},
         {&Zyn::SqliteEngine::metaClassRecord(), "System", Zyn::kClassIdSqlEngine},
         {&Zyn::XMLHttpRequest::metaClassRecord(), "Network", iidFromText("{0EABD31C-6CD1-4FF4-A7C0-B2B9F854A7F3}")},
-        {&StandIn::packageFile, nullptr, iidFromText("{6B4597CD-D7F6-422A-88CC-5CA1CA923A89}")},
-        {&StandIn::zipFile, nullptr, iidFromText("{706B59B6-0EC0-4243-907D-0945BC5A7B69}")},
+        {&Zyn::PackageFile::metaClassRecord(), nullptr, iidFromText("{6B4597CD-D7F6-422A-88CC-5CA1CA923A89}")},
+        {&Zyn::ZipFile::metaClassRecord(), nullptr, iidFromText("{706B59B6-0EC0-4243-907D-0945BC5A7B69}")},
     };
 }
 
@@ -438,7 +425,6 @@ std::vector<PublicClass> publicClasses()
 
 void registerClassTable()
 {
-    StandIn::fillConstants();
     for (const ClassTableEntry& entry : classTable()) {
         // Tables a class's own file set on its record survive the registration.
         const ScriptMember* methods = entry.record->methodTable;

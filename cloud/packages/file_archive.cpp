@@ -4,7 +4,8 @@
 #include "cloud/base/text_encoding.h"
 #include "cloud/io/filter_streams.h"
 #include "cloud/io/zlib_transformer.h"
-#include "cloud/packages/package_file.h"
+#include "cloud/packages/archive_file_system.h"
+#include "cloud/system/virtual_file_system.h"
 #include "platform/safe_file.h"
 
 #include <sys/stat.h>
@@ -152,10 +153,20 @@ void FolderItem::removeDeleted()
             static_cast<FolderItem*>(child.get())->removeDeleted();
 }
 
+FileArchive::FileArchive() : m_view(std::make_unique<ArchiveFileSystem>(*this)) {}
+
 FileArchive::~FileArchive()
 {
     // A derived class has gone already; closing needs none of it.
-    close();
+    closeResource();
+}
+
+IStream* FileArchive::reopenArchiveStream() const
+{
+    if (m_file.empty())
+        return VirtualFileSystem::instance().openStream(m_url, kOpenRead | kOpenShareRead, nullptr);
+    std::FILE* handle = std::fopen(m_file.c_str(), "rb");
+    return handle != nullptr ? new StdioStream(handle, true) : nullptr;
 }
 
 void FileArchive::setCompressed(bool compressed)
@@ -186,7 +197,9 @@ bool FileArchive::open(const std::filesystem::path& file)
     }
     m_stream = stream;
     m_file = file;
+    m_url.fromPosixPath(file.c_str(), kUrlFile);
     m_open = true;
+    m_openCount = 1;
     m_readOnly = true;
     m_created = false;
     return true;
@@ -198,7 +211,9 @@ bool FileArchive::create(const std::filesystem::path& file)
         return false;
     m_root.removeAll();
     m_file = file;
+    m_url.fromPosixPath(file.c_str(), kUrlFile);
     m_open = true;
+    m_openCount = 1;
     m_readOnly = false;
     m_created = true;
     return true;
@@ -265,11 +280,11 @@ IStream* FileArchive::openItemStream(const FileStreamItem& item)
     }
     if (m_stream == nullptr)
         return nullptr;
-    if (m_threadSafe) {
-        std::FILE* handle = std::fopen(m_file.c_str(), "rb");
-        if (handle == nullptr)
+    // An archive read from a stream it was handed has nothing to open anew.
+    if (m_threadSafe && (!m_file.empty() || !m_url.isEmpty())) {
+        base.reset(reopenArchiveStream());
+        if (!base)
             return nullptr;
-        base.reset(new StdioStream(handle, true));
     } else {
         m_stream->retain();
         base.reset(m_stream);
@@ -292,8 +307,18 @@ IStream* FileArchive::openItemStream(const FileStreamItem& item)
 
 bool FileArchive::close()
 {
+    if (m_openCount > 1) {
+        --m_openCount;
+        return true;
+    }
+    return closeResource();
+}
+
+bool FileArchive::closeResource()
+{
     if (!m_open)
         return true;
+    m_openCount = 0;
     if (!m_temporaryFolder.empty()) {
         std::error_code error;
         fs::remove_all(m_temporaryFolder, error);
@@ -363,26 +388,6 @@ Result FileArchive::getOption(const char* name, double& value) const
     else
         return kResultInvalidArgument;
     return kResultOk;
-}
-
-bool FileArchive::invokeMethod(const char* method, const std::filesystem::path* folder, bool recursive,
-                               std::int64_t& result)
-{
-    const std::string name(method);
-    if (name == "create") {
-        result = create(m_file) ? 1 : 0;
-    } else if (name == "embedd") {
-        result = folder == nullptr ? -1 : addFolder(*folder, recursive);
-    } else if (name == "extract" || name == "extractAll") {
-        result = folder == nullptr ? -1 : extractAll(*folder, recursive);
-    } else if (name == "flush") {
-        result = flush() ? 1 : 0;
-    } else if (name == "close") {
-        result = close() ? 1 : 0;
-    } else {
-        return false;
-    }
-    return true;
 }
 
 FileSystemItem* FileArchive::lookUp(const String& path, bool folder, bool create)

@@ -4,21 +4,40 @@
 #include "cloud/base/cstring.h"
 #include "cloud/base/text_encoding.h"
 #include "cloud/io/filter_streams.h"
-#include "cloud/io/memory_stream.h"
 #include "cloud/io/streamer.h"
 #include "cloud/io/zlib_transformer.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <random>
 #include <string>
 
 namespace Zyn {
 
+Object* newPackageFile()
+{
+    return new (std::nothrow) PackageFile;
+}
+
+MetaClass& PackageFile::metaClassRecord()
+{
+    static MetaClass record(&FileArchive::metaClass(), &newPackageFile, "PackageFile", nullptr);
+    return record;
+}
+
+const MetaClass& PackageFile::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& PackageFile::getMetaClass() const
+{
+    return metaClass();
+}
+
 namespace {
 
-constexpr char kMarkerText[] = "Package data is located in \"{Package-name}.data\" folder!";
-constexpr std::int32_t kMarkerReadLimit = 1024;
 constexpr std::int32_t kChunk = 65536;
 // Kind, flags and the shortest name of one child.
 constexpr std::int64_t kSmallestChild = 4 + 4 + 1;
@@ -76,16 +95,6 @@ bool writeName(IStream& stream, Streamer& streamer, std::int32_t version, const 
     bytes.fromString(name, kEncodingUtf8);
     const std::size_t size = std::strlen(bytes.chars()) + 1;
     return writeAll(stream, bytes.chars(), size);
-}
-
-// Data from a (refcounted) memory stream of the given bytes.
-AutoPtr<MemoryStream> memoryOver(const void* bytes, std::size_t size)
-{
-    AutoPtr<MemoryStream> memory(new MemoryStream);
-    if (size > 0 && !writeAll(*memory.get(), bytes, size))
-        return AutoPtr<MemoryStream>();
-    memory->seek(0, kSeekSet);
-    return memory;
 }
 
 }  // namespace
@@ -393,38 +402,6 @@ bool PackageFile::readItemChunks(IStream& stream, const FileStreamItem& item, co
                       kZlibMaxWindowBits, take, crc);
 }
 
-bool writeFolderPackageMarker(IStream& stream)
-{
-    Streamer streamer(stream);
-    const std::uint8_t mark[2] = {0xFF, 0xFE};
-    return stream.write(mark, 2) == 2 && streamer.writeString(String(kMarkerText), true);
-}
-
-bool readFolderPackageMarker(IStream& stream)
-{
-    std::uint8_t bytes[kMarkerReadLimit];
-    std::int32_t got = 0;
-    while (got < kMarkerReadLimit) {
-        const std::int32_t read = stream.read(bytes + got, kMarkerReadLimit - got);
-        if (read <= 0)
-            break;
-        got += read;
-    }
-    if (got < 2)
-        return false;
-    std::int32_t byteSwap = 0;
-    if (bytes[0] == 0xFE && bytes[1] == 0xFF)
-        byteSwap = 1;
-    else if (bytes[0] != 0xFF || bytes[1] != 0xFE)
-        return false;
-    AutoPtr<MemoryStream> units = memoryOver(bytes + 2, static_cast<std::size_t>(got - 2));
-    if (!units)
-        return false;
-    Streamer streamer(*units.get(), byteSwap);
-    String text;
-    return streamer.readString(text) && text.compare(String(kMarkerText)) == 0;
-}
-
 Result PackageFile::setOption(const char* name, double value)
 {
     const std::string option(name);
@@ -445,21 +422,6 @@ Result PackageFile::getOption(const char* name, double& value) const
     else
         return FileArchive::getOption(name, value);
     return kResultOk;
-}
-
-String folderPackageDataName(const String& markerName)
-{
-    std::int32_t cut = markerName.length();
-    const char16_t* chars = markerName.chars();
-    for (std::int32_t i = markerName.length() - 1; i >= 0; --i) {
-        if (chars[i] == u'.') {
-            cut = i;
-            break;
-        }
-    }
-    String name = markerName.subString(0, cut);
-    name.append(String(".data"));
-    return name;
 }
 
 }  // namespace Zyn

@@ -1,12 +1,19 @@
 #pragma once
 // Zyn::PackageFile: the framework's single-file package ("PACK" "AGEF"):
 // the data of every file first, then the entry tree and a 64-byte trailer.
-// Its in-memory item tree, the reader and writer of those bytes, and the
-// marker file of the folder form. One thread at a time.
+// Its in-memory item tree, the archive base it shares with zip files, and
+// the reader and writer of those bytes (the folder form's marker file is
+// cloud/system's, below the package handler). One thread at a time.
 
 #include "cloud/base/file_system.h"
+#include "cloud/base/meta_class.h"
+#include "cloud/base/object.h"
 #include "cloud/base/stream.h"
 #include "cloud/base/zyn_string.h"
+#include "cloud/io/archive_handler.h"
+#include "cloud/io/file_resource.h"
+#include "cloud/io/url.h"
+#include "cloud/system/folder_package_marker.h"
 
 #include <array>
 #include <atomic>
@@ -151,18 +158,50 @@ public:
 
 using Guid = std::array<std::uint8_t, 16>;
 
+class ArchiveFileSystem;
+
+// The abstract base of packages addressed by a url; a constant class.
+const MetaClass& fileResourceMetaClass();
+
 // A single-file archive: its item tree, options, and the file it was read
 // from or is written to. A created archive is written only by flush, through
 // a temporary file beside the target that replaces it once complete.
-class FileArchive {
+// A framework object: made by the registry (the package handler makes its
+// formats by class identifier) or on the stack.
+class FileArchive : public Object, public IFileResource, public IPackageFile, public IPackageFileSystem {
 public:
     // The zlib filter's identifier as a Windows GUID lies in memory.
     static const Guid kZlibMethod;
 
-    FileArchive() = default;
-    virtual ~FileArchive();
+    FileArchive();
+    ~FileArchive() override;
     FileArchive(const FileArchive&) = delete;
     FileArchive& operator=(const FileArchive&) = delete;
+
+    // Answers the resource, package and package-file-system interfaces and
+    // the archive's file-system view, then those of Object.
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    // The record the class table fills (its script methods).
+    static MetaClass& metaClassRecord();
+
+    // IFileResource. A file url opens the native file (flush writes it); any
+    // other url is read through the virtual file system, read-only.
+    bool setUrl(const IUrl& url) override;
+    const IUrl& getUrl() const override { return m_url; }
+    bool open(std::int32_t mode) override;
+    bool create(std::int32_t mode) override;
+    // Reads the archive from the stream (retained) when it is closed and has
+    // no url: read-only, its item streams share that stream.
+    bool openOnStream(IStream& stream) override;
+    IFileSystem* getRootFileSystem() override;
+    std::int32_t countOpenStreams() const override { return countOpenItemStreams(); }
+    // IPackageFile: the view's reading.
+    IPackageFileSystem* getFileSystem() override { return m_open ? this : nullptr; }
+    IStream* openStream(const IUrl& url, std::int32_t mode) override;
 
     // Reads from a seekable stream at its first byte; false (and an empty
     // tree) for anything that is not a whole, sound archive.
@@ -186,9 +225,10 @@ public:
     // Makes a new, writable archive for the file; the file is untouched
     // until flush.
     bool create(const std::filesystem::path& file);
-    // Drops the tree; an unflushed archive leaves its file as it was.
-    bool close();
-    bool isOpen() const { return m_open; }
+    // Lowers the open count; at the last, drops the tree (an unflushed
+    // archive leaves its file as it was).
+    bool close() override;
+    bool isOpen() const override { return m_open; }
     bool isReadOnly() const { return m_readOnly; }
     // Writes the file anew (a created archive only); the old file stays
     // whole until the new one replaces it.
@@ -197,10 +237,11 @@ public:
     // kResultOk, or kResultInvalidArgument for an unknown name or value.
     virtual Result setOption(const char* name, double value);
     virtual Result getOption(const char* name, double& value) const;
-    // Answers 1: "create" (no arguments), "flush", "close" (bool), "embedd",
-    // "extract", "extractAll" (a folder, recursive: the count). False for
-    // any other name.
-    bool invokeMethod(const char* method, const std::filesystem::path* folder, bool recursive, std::int64_t& result);
+    // The script method handler: "setOption" (name, value: the result
+    // code), "create", "flush", "close" (bool), "embedd", "extract",
+    // "extractAll" (a url object, recursive: the count, -1 when argument 0
+    // is no url). Any other name: Object's answer.
+    bool invokeMethod(Variant& result, Message& message) override;
 
     // Paths are "/"-separated below the root; a deleted item is found only
     // when creating, and then revived.
@@ -271,12 +312,20 @@ protected:
     Guid m_method{};
 
 private:
+    friend class ArchiveFileSystem;
+    bool closeResource();
+    // Reads the tree from the stream's start and keeps the stream (retained).
+    bool readFromStream(IStream& stream);
+    IStream* reopenArchiveStream() const;
     bool writeData(IStream& stream, FolderItem& folder, const String& path, IProgressNotify* progress);
     std::int32_t addEntries(FolderItem& target, const std::filesystem::path& folder, bool recursive);
     std::int32_t extractFolder(const FolderItem& folder, const std::filesystem::path& target,
                                const std::filesystem::path& base, bool recursive);
 
     std::filesystem::path m_file;
+    Url m_url;
+    std::int32_t m_openCount = 0;
+    std::unique_ptr<ArchiveFileSystem> m_view;
     IStream* m_stream = nullptr;
     std::shared_ptr<std::atomic<std::int32_t>> m_openStreams = std::make_shared<std::atomic<std::int32_t>>(0);
     bool m_open = false;
@@ -293,6 +342,9 @@ private:
 class PackageFile final : public FileArchive {
 public:
     PackageFile() = default;
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
 
     bool readContents(IStream& stream) override;
     // Header, reserved block, the items' data, tree and trailer.
@@ -323,13 +375,8 @@ private:
     Guid m_reservedField{};
 };
 
-// The marker file of the folder form: FF FE, the fixed text as UTF-16LE
-// units and a zero unit.
-bool writeFolderPackageMarker(IStream& stream);
-// True for a marker in either byte order (at most its first 1024 bytes read).
-bool readFolderPackageMarker(IStream& stream);
-// The data folder's name for a marker's file name: "Strings.package" gives
-// "Strings.data".
-String folderPackageDataName(const String& markerName);
+// The class table's factory of "PackageFile".
+Object* newPackageFile();
+
 
 }  // namespace Zyn

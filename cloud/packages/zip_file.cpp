@@ -9,14 +9,36 @@
 #include "cloud/io/zlib_transformer.h"
 #include "framework/portable/zip_records.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
+#include <zlib.h>
 
 namespace Zyn {
+
+Object* newZipFile()
+{
+    return new (std::nothrow) ZipFile;
+}
+
+MetaClass& ZipFile::metaClassRecord()
+{
+    static MetaClass record(&FileArchive::metaClass(), &newZipFile, "ZipFile", nullptr);
+    return record;
+}
+
+const MetaClass& ZipFile::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& ZipFile::getMetaClass() const
+{
+    return metaClass();
+}
 
 namespace {
 

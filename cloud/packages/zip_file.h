@@ -13,6 +13,9 @@ namespace Zyn {
 class ZipFile final : public FileArchive {
 public:
     ZipFile() = default;
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
 
     bool readContents(IStream& stream) override;
     bool writeContents(IStream& stream, IProgressNotify* progress = nullptr) override;
@@ -41,5 +44,8 @@ private:
 
     bool m_zip64 = false;
 };
+
+// The class table's factory of "ZipFile".
+Object* newZipFile();
 
 }  // namespace Zyn

@@ -6,8 +6,10 @@
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
 #include "cloud/base/warning_output.h"
+#include "cloud/io/filter_streams.h"
 #include "cloud/io/package_info.h"
 #include "cloud/io/storable_object.h"
+#include "cloud/system/folder_package_marker.h"
 
 #include <atomic>
 #include <string>
@@ -19,7 +21,7 @@ namespace {
 const SignalSource gPackagesChannel("Zyn.PackageHandler");
 
 // The package as the one object argument of the message.
-void announcePackage(const char* name, FolderPackage* package)
+void announcePackage(const char* name, Object* package)
 {
     Variant argument;
     argument.setObject(package);
@@ -110,7 +112,7 @@ public:
         bool found = false;
         m_handler.forEach([&](const PackageProtocolHandler::Mounted& entry) {
             if (!found && entry.id.compare(url.getHostName()) == 0) {
-                folder = entry.package->url();
+                folder = Url(entry.resource->getUrl());
                 found = true;
             }
         });
@@ -131,14 +133,124 @@ private:
 
 // FolderPackage
 
+// A folder package's files: its relative file system, with every stream it
+// opens counted by the package and holding it. Lives with its package and
+// answers for it.
+class FolderPackageView final : public IFileSystem {
+public:
+    explicit FolderPackageView(FolderPackage& package) : m_package(package), m_files(*package.m_root) {}
+
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (object == nullptr)
+            return kResultInvalidPointer;
+        if (!isFileSystemIid(iid))
+            return m_package.queryInterface(iid, object);
+        m_package.retain();
+        *object = static_cast<IFileSystem*>(this);
+        return kResultOk;
+    }
+    std::uint32_t retain() override { return m_package.retain(); }
+    std::uint32_t release() override { return m_package.release(); }
+
+    IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown* context) override
+    {
+        IStream* inner = m_files.openStream(url, mode, context);
+        if (inner == nullptr)
+            return nullptr;
+        auto* counted = new CountedStream(inner, m_package);
+        inner->release();
+        return counted;
+    }
+    bool fileExists(const IUrl& url) override { return m_files.fileExists(url); }
+    bool removeFile(const IUrl& url, std::int32_t flags) override { return m_files.removeFile(url, flags); }
+    IUnknownIterator* newIterator(const IUrl& folder, std::int32_t mode) override
+    {
+        return m_files.newIterator(folder, mode);
+    }
+    bool removeFolder(const IUrl& url, std::int32_t flags) override { return m_files.removeFolder(url, flags); }
+    bool renameFile(const IUrl& url, const String& newName, std::int32_t flags) override
+    {
+        return m_files.renameFile(url, newName, flags);
+    }
+    bool moveFile(const IUrl& destination, const IUrl& source, std::int32_t flags, IUnknown* progress) override
+    {
+        return m_files.moveFile(destination, source, flags, progress);
+    }
+    bool copyFile(const IUrl& destination, const IUrl& source, std::int32_t flags, IUnknown* progress) override
+    {
+        return m_files.copyFile(destination, source, flags, progress);
+    }
+    bool isCaseSensitive() override { return m_files.isCaseSensitive(); }
+    bool getFileInfo(FileInfo& info, const IUrl& url) override { return m_files.getFileInfo(info, url); }
+    bool createFolder(const IUrl& url) override { return m_files.createFolder(url); }
+    bool getVolumeInfo(VolumeInfo& info, const IUrl& url) override { return m_files.getVolumeInfo(info, url); }
+    bool isHiddenFile(const IUrl& url) override { return m_files.isHiddenFile(url); }
+    bool isWriteProtected(const IUrl& url) override { return m_files.isWriteProtected(url); }
+    bool getChildType(std::int32_t& type, const IUrl& folder, const String& name) override
+    {
+        return m_files.getChildType(type, folder, name);
+    }
+    bool setFileTime(const IUrl& url, const DateTime& time) override { return m_files.setFileTime(url, time); }
+    bool getWorkingDirectory(IUrl& url) override { return m_files.getWorkingDirectory(url); }
+    bool setWorkingDirectory(const IUrl& url) override { return m_files.setWorkingDirectory(url); }
+    bool getLastError(std::int32_t& error) override { return m_files.getLastError(error); }
+    void getErrorText(String& text, std::int32_t error) override { m_files.getErrorText(text, error); }
+    bool beginTransaction() override { return m_files.beginTransaction(); }
+    bool endTransaction(std::int32_t flags, IProgressNotify* progress) override
+    {
+        return m_files.endTransaction(flags, progress);
+    }
+
+private:
+    class CountedStream final : public StreamWrapper {
+    public:
+        CountedStream(IStream* inner, FolderPackage& package) : StreamWrapper(inner), m_package(package)
+        {
+            m_package.retain();
+            m_package.m_openStreams.fetch_add(1);
+        }
+        ~CountedStream() override
+        {
+            m_package.m_openStreams.fetch_sub(1);
+            m_package.release();
+        }
+
+    private:
+        FolderPackage& m_package;
+    };
+
+    FolderPackage& m_package;
+    IFileSystem& m_files;
+};
+
 FolderPackage::FolderPackage(const IUrl& folder)
-    : m_url(folder), m_root(new RelativeFileSystem(VirtualFileSystem::instance(), folder))
+    : m_url(folder), m_root(new RelativeFileSystem(VirtualFileSystem::instance(), folder)),
+      m_view(new FolderPackageView(*this))
 {
 }
 
 FolderPackage::~FolderPackage()
 {
+    delete m_view;
     m_root->release();
+}
+
+IFileSystem& FolderPackage::rootFileSystem()
+{
+    return *m_view;
+}
+
+Result FolderPackage::queryInterface(const Iid& iid, void** object)
+{
+    if (object == nullptr)
+        return kResultInvalidPointer;
+    if (iid == kIidFileResource) {
+        retain();
+        *object = static_cast<IFileResource*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
 }
 
 const MetaClass& FolderPackage::metaClass()
@@ -261,9 +373,124 @@ FolderPackage* PackageHandler::openPackage(const IUrl& url) const
     return new FolderPackage(folder);
 }
 
-Result PackageHandler::mountPackage(FolderPackage* package, const String& id, std::int32_t flags)
+namespace {
+
+// The data folder beside a marker file ("Strings.package" gives
+// "Strings.data"); empty when the url is no marker.
+Url markerDataFolder(const IUrl& url)
+{
+    if (url.getType() == kUrlFolder)
+        return Url();
+    IStream* stream = VirtualFileSystem::instance().openStream(url, kOpenRead | kOpenShareRead, nullptr);
+    if (stream == nullptr)
+        return Url();
+    const bool marker = readFolderPackageMarker(*stream);
+    stream->release();
+    if (!marker)
+        return Url();
+    String name;
+    url.getName(name, true);
+    Url folder(url);
+    folder.ascend();
+    folder.descend(folderPackageDataName(name), kUrlFolder);
+    return folder;
+}
+
+// A new package of the class registered under the identifier, and its
+// resource interface (borrowed from it); null when no class with a factory
+// is registered or it answers no resource interface.
+Object* newRegisteredPackage(const ClassId& classId, IFileResource*& resource)
+{
+    resource = nullptr;
+    const MetaClass* metaClass = Kernel::instance().classList().findMetaClass(classId);
+    Object* package = metaClass != nullptr ? metaClass->createObject() : nullptr;
+    if (package == nullptr)
+        return nullptr;
+    if (package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk) {
+        package->release();
+        return nullptr;
+    }
+    resource->release();
+    return package;
+}
+
+}  // namespace
+
+Object* PackageHandler::createPackage(const IUrl& url, const ClassId& classId) const
+{
+    if (classId == kClassIdFolderPackage)
+        return new FolderPackage(folderPackageRoot(url));
+    ClassId made = classId;
+    if (classId == ClassId{}) {
+        String name;
+        url.getName(name, true);
+        if (url.getType() == kUrlFolder || name.compare(String("metainfo.xml")) == 0)
+            return new FolderPackage(folderPackageRoot(url));
+        const Url data = markerDataFolder(url);
+        if (!data.isEmpty())
+            return new FolderPackage(data);
+        made = kClassIdPackageFile;
+    } else if (classId != kClassIdPackageFile && classId != kClassIdZipFile) {
+        return nullptr;
+    }
+    IFileResource* resource = nullptr;
+    Object* package = newRegisteredPackage(made, resource);
+    if (package != nullptr && !resource->setUrl(url)) {
+        package->release();
+        return nullptr;
+    }
+    return package;
+}
+
+Object* PackageHandler::openAnyPackage(const IUrl& url) const
+{
+    if (url.getType() == kUrlFile) {
+        for (const ClassId& classId : {kClassIdPackageFile, kClassIdZipFile}) {
+            IFileResource* resource = nullptr;
+            Object* package = newRegisteredPackage(classId, resource);
+            if (package == nullptr)
+                continue;
+            if (resource->setUrl(url) && resource->open(0))
+                return package;
+            package->release();
+        }
+    }
+    // A marker file opens the folder form on its data folder.
+    const Url data = markerDataFolder(url);
+    if (!data.isEmpty())
+        return VirtualFileSystem::instance().fileExists(data) ? new FolderPackage(data) : nullptr;
+    return openPackage(url);
+}
+
+Object* PackageHandler::openPackage(IStream& stream, const ClassId& classId) const
+{
+    std::vector<ClassId> tried;
+    if (classId == ClassId{} || classId == kClassIdZipFile)
+        tried.push_back(kClassIdZipFile);
+    tried.push_back(kClassIdPackageFile);
+    for (const ClassId& made : tried) {
+        IFileResource* resource = nullptr;
+        Object* package = newRegisteredPackage(made, resource);
+        if (package == nullptr)
+            continue;
+        if (resource->openOnStream(stream))
+            return package;
+        package->release();
+    }
+    return nullptr;
+}
+
+Result PackageHandler::mountPackage(Object* package, const String& id, std::int32_t flags)
 {
     if (package == nullptr || id.isEmpty())
+        return kResultInvalidArgument;
+    IFileResource* resource = nullptr;
+    if (package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk)
+        return kResultInvalidArgument;
+    // Borrowed: the package is held while mounted.
+    resource->release();
+    IFileSystem* files = resource->getRootFileSystem();
+    if (files == nullptr)
         return kResultInvalidArgument;
     bool taken = false;
     {
@@ -272,8 +499,8 @@ Result PackageHandler::mountPackage(FolderPackage* package, const String& id, st
             taken = taken || entry.id.compare(id) == 0;
         if (!taken) {
             package->retain();
-            m_protocol->m_mounted.push_back({id, flags, package});
-            m_protocol->mount(id, &package->rootFileSystem());
+            m_protocol->m_mounted.push_back({id, flags, package, resource});
+            m_protocol->mount(id, files);
         }
     }
     if (!taken) {
@@ -286,13 +513,13 @@ Result PackageHandler::mountPackage(FolderPackage* package, const String& id, st
     return kResultPackageExists;
 }
 
-Result PackageHandler::unmountPackage(FolderPackage* package)
+Result PackageHandler::unmountPackage(Object* package)
 {
     if (package == nullptr)
         return kResultInvalidArgument;
     // Told before the mount point goes, also for a package not mounted.
     announcePackage("PackageUnmounted", package);
-    FolderPackage* released = nullptr;
+    Object* released = nullptr;
     {
         const std::lock_guard<std::mutex> hold(m_protocol->m_lock);
         auto& mounted = m_protocol->m_mounted;
@@ -313,14 +540,14 @@ bool PackageHandler::isMountedLocation(const IUrl& url)
 {
     bool found = false;
     m_protocol->forEach([&](const PackageProtocolHandler::Mounted& entry) {
-        found = found || entry.package->url().isEqualUrl(url, true);
+        found = found || entry.resource->getUrl().isEqualUrl(url, true);
     });
     return found;
 }
 
 void PackageHandler::unmountAll()
 {
-    std::vector<FolderPackage*> released;
+    std::vector<Object*> released;
     {
         const std::lock_guard<std::mutex> hold(m_protocol->m_lock);
         for (const PackageProtocolHandler::Mounted& entry : m_protocol->m_mounted) {
@@ -329,7 +556,7 @@ void PackageHandler::unmountAll()
         }
         m_protocol->m_mounted.clear();
     }
-    for (FolderPackage* package : released)
+    for (Object* package : released)
         package->release();
 }
 
@@ -342,7 +569,7 @@ Url* PackageHandler::getPackageUrl(const IUrl& url)
     while (!folder.isRootPath()) {
         bool mounted = false;
         m_protocol->forEach([&](const PackageProtocolHandler::Mounted& entry) {
-            mounted = mounted || entry.package->url().isEqualUrl(folder, true);
+            mounted = mounted || entry.resource->getUrl().isEqualUrl(folder, true);
         });
         if (mounted) {
             PackageInfo description;

@@ -1,14 +1,19 @@
 #pragma once
-// Zyn::PackageHandler: recognises and opens packages (here: folders with a
-// "metainfo.xml") and mounts an open package under its package ID, so that
+// Zyn::PackageHandler: recognises and opens packages (folders with a
+// "metainfo.xml", package files and zip files, the last two made through the
+// class registry by class identifier) and mounts an open package (any
+// object answering Zyn::IFileResource) under its package ID, so that
 // its files are reachable as "package://<id>/<path>" through the virtual
 // file system. The process-wide instance is made on first use and released
 // with the kernel's objects. Any thread: the mount list has its own lock.
 
+#include "cloud/base/meta_class.h"
 #include "cloud/base/object.h"
+#include "cloud/io/file_resource.h"
 #include "cloud/io/url.h"
 #include "cloud/system/virtual_file_system.h"
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -16,26 +21,52 @@ namespace Zyn {
 
 inline constexpr Result kResultPackageExists = static_cast<Result>(0x80075010u);
 
+// The classes the handler makes packages of.
+inline constexpr ClassId kClassIdFolderPackage = iidFromText("{B94DD3D1-7FC7-40C3-B5F3-ABC0664B0B58}");
+inline constexpr ClassId kClassIdPackageFile = iidFromText("{6B4597CD-D7F6-422A-88CC-5CA1CA923A89}");
+inline constexpr ClassId kClassIdZipFile = iidFromText("{706B59B6-0EC0-4243-907D-0945BC5A7B69}");
+
 // The folder of a folder package: the url itself, or the folder of its "metainfo.xml".
 Url folderPackageRoot(const IUrl& url);
 // Mount flag: left out of root listings that ask for it (iterator flag 8).
 inline constexpr std::int32_t kMountHidden = 1;
 
+class FolderPackageView;
+
 // A folder with a package description; its root file system serves the
-// folder's files by path.
-class FolderPackage final : public Object {
+// folder's files by path, each stream it opens keeping the package alive and
+// counted while it lives. Open from its making to its release.
+class FolderPackage final : public Object, public IFileResource {
 public:
     explicit FolderPackage(const IUrl& folder);
     ~FolderPackage() override;
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
     const MetaClass& getMetaClass() const override;
     static const MetaClass& metaClass();
 
     const Url& url() const { return m_url; }
-    IFileSystem& rootFileSystem() { return *m_root; }
+    IFileSystem& rootFileSystem();
+
+    // IFileResource: the folder is fixed; open and close only count.
+    bool setUrl(const IUrl&) override { return false; }
+    const IUrl& getUrl() const override { return m_url; }
+    bool open(std::int32_t) override { return true; }
+    bool openOnStream(IStream&) override { return false; }
+    bool create(std::int32_t) override { return false; }
+    bool close() override { return true; }
+    bool isOpen() const override { return true; }
+    IFileSystem* getRootFileSystem() override { return &rootFileSystem(); }
+    // Any thread.
+    std::int32_t countOpenStreams() const override { return m_openStreams.load(); }
 
 private:
     Url m_url;
+    friend class FolderPackageView;
     RelativeFileSystem* m_root;
+    FolderPackageView* m_view;
+    std::atomic<std::int32_t> m_openStreams{0};
 };
 
 class PackageHandler;
@@ -53,7 +84,10 @@ public:
     struct Mounted {
         String id;
         std::int32_t flags;
-        FolderPackage* package;
+        // Held while mounted.
+        Object* package;
+        // The package's own interface, borrowed from it.
+        IFileResource* resource;
     };
     // Under the mount lock.
     template <typename Visit>
@@ -88,12 +122,27 @@ public:
     // The folder package of the url (a "metainfo.xml" names its folder),
     // with a reference for the caller; null when it is none.
     FolderPackage* openPackage(const IUrl& url) const;
-    // kResultInvalidArgument for none or an empty ID; kResultPackageExists
-    // (and the warning "A package with the same ID already exists: <id>\n")
-    // when the ID is taken.
-    Result mountPackage(FolderPackage* package, const String& id, std::int32_t flags);
+    // A new, closed package for the url, with a reference for the caller:
+    // a folder package, a package file or a zip file by class identifier;
+    // for the null identifier the folder package the url yields (a folder,
+    // its "metainfo.xml" or a marker file), else a package file. Null for any other identifier or a failed factory.
+    Object* createPackage(const IUrl& url, const ClassId& classId) const;
+    // The opened package of the url, with a reference for the caller: a file
+    // url is tried as a package file, then as a zip file, then as a marker
+    // file (the folder package on its data folder); failing all, or for any
+    // other url, the folder package of a "metainfo.xml". Null when nothing opens.
+    Object* openAnyPackage(const IUrl& url) const;
+    // A package read from the stream, with a reference for the caller: for
+    // the null or the zip-file identifier a zip file is tried first; then
+    // (for any identifier) a package file from the stream's start. Null when
+    // neither reads.
+    Object* openPackage(IStream& stream, const ClassId& classId) const;
+    // kResultInvalidArgument for none, a package that answers no open
+    // IFileResource, or an empty ID; kResultPackageExists (and the warning
+    // "A package with the same ID already exists: <id>\n") when the ID is taken.
+    Result mountPackage(Object* package, const String& id, std::int32_t flags);
     // 0 also when it was not mounted.
-    Result unmountPackage(FolderPackage* package);
+    Result unmountPackage(Object* package);
     bool isMountedLocation(const IUrl& url);
     void unmountAll();
 

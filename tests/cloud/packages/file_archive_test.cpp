@@ -1,3 +1,6 @@
+#include "cloud/base/message.h"
+#include "cloud/base/variant.h"
+#include "cloud/io/url.h"
 #include "cloud/packages/package_file.h"
 #include "tests/cloud/cloud_files.h"
 
@@ -20,6 +23,25 @@ using cloud_test::readFile;
 using cloud_test::writeFile;
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
+
+// The archive's script method handler with a url (none for a null folder)
+// and a bool; the result as an integer, "unhandled" as INT64_MIN.
+std::int64_t call(FileArchive& archive, const char* method, const fs::path* folder, bool recursive)
+{
+    Url url;
+    if (folder != nullptr)
+        url.fromPosixPath(folder->c_str(), kUrlFolder);
+    Variant first;
+    if (folder != nullptr)
+        first.setObject(&url);
+    Variant second;
+    second.setBool(recursive);
+    Message message(method, first, second);
+    Variant result;
+    if (!archive.invokeMethod(result, message))
+        return INT64_MIN;
+    return result.toInt();
+}
 
 class FileArchiveTest : public ::testing::Test {
 protected:
@@ -69,17 +91,13 @@ TEST_F(FileArchiveTest, FolderToPackageToExtractIsIdentical)
                 PackageFile package;
                 ASSERT_TRUE(package.create(file));
                 package.setCompressed(compressed);
-                std::int64_t count = 0;
-                ASSERT_TRUE(package.invokeMethod("embedd", &source, true, count));
-                EXPECT_EQ(count, 6);  // three files, three folders
+                EXPECT_EQ(call(package, "embedd", &source, true), 6);  // three files, three folders
                 ASSERT_TRUE(package.flush());
             }
             PackageFile package;
             ASSERT_TRUE(package.open(file));
             const fs::path target = m_folder / (std::string("target-") + method);
-            std::int64_t count = 0;
-            ASSERT_TRUE(package.invokeMethod(method, &target, true, count));
-            EXPECT_EQ(count, 3) << method;
+            EXPECT_EQ(call(package, method, &target, true), 3) << method;
             EXPECT_EQ(filesBelow(target), filesBelow(source)) << method << compressed;
             fs::remove_all(target);
         }
@@ -92,18 +110,71 @@ TEST_F(FileArchiveTest, EmbeddCountsFoldersOnlyWhenRecursive)
     for (const bool recursive : {false, true}) {
         PackageFile package;
         ASSERT_TRUE(package.create(m_folder / "x.package"));
-        std::int64_t count = 0;
-        ASSERT_TRUE(package.invokeMethod("embedd", &source, recursive, count));
-        EXPECT_EQ(count, recursive ? 6 : 1);
+        EXPECT_EQ(call(package, "embedd", &source, recursive), recursive ? 6 : 1);
         EXPECT_EQ(package.fileExists(String("docs/deep/b.bin")), recursive);
         EXPECT_TRUE(package.fileExists(String("readme.txt")));
-        std::int64_t none = 0;
-        ASSERT_TRUE(package.invokeMethod("embedd", nullptr, recursive, none));
-        EXPECT_EQ(none, -1);
+        EXPECT_EQ(call(package, "embedd", nullptr, recursive), -1);
     }
     PackageFile package;
-    std::int64_t result = 0;
-    EXPECT_FALSE(package.invokeMethod("embed", &source, true, result));
+    EXPECT_EQ(call(package, "embed", &source, true), INT64_MIN);
+    EXPECT_EQ(call(package, "Embedd", &source, true), INT64_MIN);
+}
+
+TEST_F(FileArchiveTest, ScriptMethodsSetOptionsAndCreateFlushAndClose)
+{
+    const fs::path file = m_folder / "scripted.package";
+    PackageFile package;
+    Url url;
+    url.fromPosixPath(file.c_str(), kUrlFile);
+    ASSERT_TRUE(package.setUrl(url));
+    auto setOption = [&package](const char* name, const Variant& value) {
+        Variant text;
+        const String option(name);
+        text.setString(option);
+        Message message("setOption", text, value);
+        Variant result;
+        EXPECT_TRUE(package.invokeMethod(result, message));
+        return static_cast<Result>(result.toInt());
+    };
+    Variant two;
+    two.setInt(2);
+    Variant seven;
+    seven.setInt(7);
+    Variant half;
+    half.setFloat(0.5);
+    Variant word;
+    const String yes("yes");
+    word.setString(yes);
+    EXPECT_EQ(setOption("formatVersion", two), kResultOk);
+    EXPECT_EQ(setOption("formatVersion", seven), kResultInvalidArgument);
+    EXPECT_EQ(package.getFormatVersion(), 2);
+    EXPECT_EQ(setOption("compressionLevel", half), kResultOk);
+    EXPECT_FLOAT_EQ(package.getCompressionLevel(), 0.5f);
+    EXPECT_EQ(setOption("compressed", two), kResultOk);
+    EXPECT_TRUE(package.isCompressed());
+    EXPECT_EQ(setOption("compressed", word), kResultOk);  // neither integer nor real: cleared
+    EXPECT_FALSE(package.isCompressed());
+    EXPECT_EQ(setOption("nonsense", two), kResultInvalidArgument);
+
+    EXPECT_EQ(call(package, "flush", nullptr, false), 0);  // not created yet
+    EXPECT_EQ(call(package, "create", nullptr, false), 1);
+    EXPECT_EQ(call(package, "create", nullptr, false), 0);  // open already
+    package.addData(String("a.txt"), Bytes{'a'});
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(call(package, "flush", nullptr, false), 1);
+    EXPECT_EQ(call(package, "close", nullptr, false), 1);
+    EXPECT_FALSE(package.isOpen());
+
+    // Opened twice, closed once: still open; a read archive does not flush.
+    ASSERT_TRUE(package.open(0));
+    ASSERT_TRUE(package.open(0));
+    EXPECT_EQ(package.getFormatVersion(), 2);
+    EXPECT_TRUE(package.close());
+    EXPECT_TRUE(package.isOpen());
+    EXPECT_FALSE(package.setUrl(url));
+    EXPECT_EQ(call(package, "flush", nullptr, false), 0);
+    EXPECT_TRUE(package.close());
+    EXPECT_FALSE(package.isOpen());
 }
 
 TEST_F(FileArchiveTest, RemovedFileIsListedAndRevived)
