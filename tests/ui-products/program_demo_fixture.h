@@ -61,6 +61,29 @@ inline bool openPopupMenuAt(test_support::ProgramSession& session, platform::win
     return session.waitForChange(*before) != nullptr;
 }
 
+// In a pop-up menu just opened, `downs` rows down, then Return; true once
+// the menu is gone. The first key is sent again while the menu's picture does
+// not change: a key that arrives before the menu holds the keyboard reaches
+// the window beneath it.
+inline bool choosePopupMenuRow(test_support::ProgramSession& session, int downs)
+{
+    constexpr int kFirstKeyWaitMs = 5000;
+    constexpr int kFirstKeyTries = 3;
+    bool moved = downs == 0;
+    for (int attempt = 0; !moved && attempt < kFirstKeyTries; ++attempt) {
+        const auto before = session.settledPicture();
+        if (!before || !session.key(platform::window::kKeyDown))
+            return false;
+        moved = session.waitForChange(*before, kFirstKeyWaitMs) != nullptr;
+    }
+    if (!moved)
+        return false;
+    for (int down = 1; down < downs; ++down)
+        if (!session.key(platform::window::kKeyDown))
+            return false;
+    return session.key(platform::window::kKeyReturn) && waitForPopupMenus(session, 0);
+}
+
 // At most `pixels` of a picture of `of` pixels may differ by more than channel.
 inline test_support::PixelTolerance atMost(double pixels, int channel = 24, double of = kWindowPixels)
 {

@@ -177,10 +177,7 @@ TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
     openConsoleWithTheMaster();
     ASSERT_TRUE(program_tests::openPopupMenuAt(*session, kMasterSlot2)) << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, then the reverb.
-    for (int down = 0; down < 5; ++down)
-        ASSERT_TRUE(session->key(win::kKeyDown));
-    ASSERT_TRUE(session->key(win::kKeyReturn));
-    ASSERT_TRUE(program_tests::waitForPopupMenus(*session, 0)) << "the menu closes";
+    ASSERT_TRUE(program_tests::choosePopupMenuRow(*session, 5)) << "the row chosen, the menu closes";
     const auto reverb = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Reverb"; });
     ASSERT_TRUE(reverb) << "the reverb's effect window opens; " << session->errorOutput();
     session->useWindow(reverb->id);
@@ -236,10 +233,7 @@ TEST_F(ProgramMixerSlots, ATestPlugInInAMasterSlotOpensItsEditor)
     ASSERT_TRUE(program_tests::openPopupMenuAt(*session, kMasterSlot3)) << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, the reverb, the
     // built-in plug-in, then the one found.
-    for (int down = 0; down < 7; ++down)
-        ASSERT_TRUE(session->key(win::kKeyDown));
-    ASSERT_TRUE(session->key(win::kKeyReturn));
-    ASSERT_TRUE(program_tests::waitForPopupMenus(*session, 0)) << "the menu closes";
+    ASSERT_TRUE(program_tests::choosePopupMenuRow(*session, 7)) << "the row chosen, the menu closes";
     const auto isEditor = [](const ProgramWindow& w) { return w.title == "VST Chunky - Scrivo"; };
     const auto editor = session->waitForWindow(isEditor);
     ASSERT_TRUE(editor) << "the plug-in's editor opens; " << session->errorOutput();

@@ -132,10 +132,7 @@ TEST_F(ProgramMixer, AReverbChosenForAnInsertSlotOpensItsEffectWindow)
     ASSERT_TRUE(now);
     ASSERT_TRUE(program_tests::openPopupMenuAt(*session, kFluteSlot1)) << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, then the reverb.
-    for (int down = 0; down < 5; ++down)
-        ASSERT_TRUE(session->key(win::kKeyDown));
-    ASSERT_TRUE(session->key(win::kKeyReturn));
-    ASSERT_TRUE(program_tests::waitForPopupMenus(*session, 0)) << "the menu closes";
+    ASSERT_TRUE(program_tests::choosePopupMenuRow(*session, 5)) << "the row chosen, the menu closes";
     const auto reverb = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Reverb"; });
     ASSERT_TRUE(reverb) << "the reverb's effect window opens; " << session->errorOutput();
     session->useWindow(reverb->id);
@@ -218,10 +215,7 @@ TEST_F(ProgramMixer, EveryEffectPanelOpensFromAnInsertSlotAtItsDefaults)
         session->useWindow(mixer->id);
         ASSERT_TRUE(program_tests::openPopupMenuAt(*session, {kFluteSlot1.x, effect.slotY}))
             << "the slot's insert menu opens; " << session->errorOutput();
-        for (int down = 0; down < effect.downs; ++down)
-            ASSERT_TRUE(session->key(win::kKeyDown));
-        ASSERT_TRUE(session->key(win::kKeyReturn));
-        ASSERT_TRUE(program_tests::waitForPopupMenus(*session, 0)) << "the menu closes";
+        ASSERT_TRUE(program_tests::choosePopupMenuRow(*session, effect.downs)) << "the row chosen, the menu closes";
         const std::string title = effect.title;
         const auto window = session->waitForWindow([&](const ProgramWindow& w) { return w.title == title; });
         ASSERT_TRUE(window) << "the effect window opens; " << session->errorOutput();

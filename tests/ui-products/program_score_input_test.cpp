@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 namespace win = platform::window;
@@ -39,6 +41,11 @@ const test_support::PixelTolerance kTitleTyped = program_tests::atMost(578);
 // The same program drawing the same score: a few pixels at most.
 const test_support::PixelTolerance kScoreInputSamePicture = program_tests::atMost(10, 8);
 
+// An edit box's selected text: its highlight's colour, and about half the
+// pixels that the selected word "Title" fills.
+constexpr std::uint32_t kSelectionBlue = 0xff0078d7;
+constexpr std::ptrdiff_t kSelectedTitlePixels = 300;
+
 class ProgramScoreInput : public program_tests::ProgramOnTheDemo {
 protected:
     testing::AssertionResult click(win::Point p)
@@ -52,6 +59,16 @@ protected:
         for (const win::Point p : {kScoreTitle, kAddTitleItem, kDialogLink, kDialogAdd})
             if (auto result = click(p); !result)
                 return result;
+        // The dialog goes before the edit box opens: keys typed in between
+        // reach the score, not the box. The box shows its text selected.
+        auto box = session->waitForPicture([](platform::gfx::RasterSurface& picture) {
+            const std::uint32_t* pixels = picture.pixels();
+            const std::size_t count = std::size_t(picture.width()) * std::size_t(picture.height());
+            return std::count(pixels, pixels + count, kSelectionBlue) >= kSelectedTitlePixels;
+        });
+        if (!box)
+            return testing::AssertionFailure() << "the title's edit box opens with its text selected";
+        now = std::move(box);
         return testing::AssertionSuccess();
     }
 };
