@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -296,6 +297,9 @@ bool waitForTitles(const std::string& displayName, std::vector<std::string> titl
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+    // What the server showed last, for the failure's message.
+    for (const Top_window& w : topWindows(displayName))
+        std::fprintf(stderr, "top window \"%s\" %d x %d\n", w.title.c_str(), w.width, w.height);
     return false;
 }
 
