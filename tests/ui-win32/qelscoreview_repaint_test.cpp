@@ -1,0 +1,348 @@
+// The score view's kept picture: scrolls, pages laid out after the first
+// paint and edits repaint only what changed, each frame equal to a fresh
+// paint of the whole client.
+#include "tests/ui-win32/qelscoreview_fixture.h"
+
+#include "core/core_packet.h"
+#include "core/core_packet_list.h"
+#include "core/core_property_ids.h"
+#include "platform/graphics/gfx_surfaces.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// The client as the window's paints leave it, each painting only what the
+// view asked to repaint onto the frame before, against a fresh paint; the
+// count of pixels that differ.
+std::size_t frameAgainstFresh(QelScoreView& view, platform::gfx::RasterSurface& frame)
+{
+    const int w = view.clientWidth(), h = view.clientHeight();
+    auto fresh = platform::gfx::RasterSurface::create(w, h);
+    view.paintPending(frame.canvas());
+    const std::int32_t sx = view.scroll().offsetX(), sy = view.scroll().offsetY();
+    fresh->canvas().save();
+    fresh->canvas().translate(-sx, -sy);
+    view.paintScore(fresh->canvas(), QelPixelRect{sx, sy, sx + w, sy + h});
+    fresh->canvas().restore();
+    const std::uint32_t* a = frame.pixels();
+    const std::uint32_t* b = fresh->pixels();
+    std::size_t differing = 0;
+    for (int i = 0; i < w * h; ++i)
+        differing += a[i] != b[i] ? 1 : 0;
+    return differing;
+}
+
+// The client as the window's paint leaves it (the kept picture) against a
+// fresh paint of the whole client.
+std::size_t keptAgainstFresh(QelScoreView& view)
+{
+    auto kept = platform::gfx::RasterSurface::create(view.clientWidth(), view.clientHeight());
+    return frameAgainstFresh(view, *kept);
+}
+
+}  // namespace
+
+TEST_F(ScoreViewTest, KeptPictureFollowsScrollsAndRepaintsAsAFreshPaint)
+{
+    openGenerated(3, 24);
+    view->setZoom(1.5f, false);
+    view->invalidateAll();
+    ASSERT_EQ(keptAgainstFresh(*view), 0u) << "the first paint";
+    struct Step {
+        std::int32_t dx, dy;
+    };
+    // Down, right, up and left by less than the client, then a jump past it.
+    const Step steps[] = {{0, 37}, {23, 0}, {0, -20}, {-11, 5}, {0, 900}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "scrolled by " << step.dx << ", " << step.dy);
+        const std::int32_t x = view->scroll().offsetX() + step.dx, y = view->scroll().offsetY() + step.dy;
+        view->setScrollOffset(x, y, true);
+        ASSERT_EQ(view->scroll().offsetX(), x);
+        ASSERT_EQ(view->scroll().offsetY(), y);
+        const bool jump = std::abs(step.dy) >= view->clientHeight();
+        EXPECT_EQ(view->pictureStale(), jump);
+        if (!jump) {
+            // Only the uncovered strips are drawn again.
+            std::int64_t staleArea = 0;
+            for (const QelPixelRect& r : view->stalePictureRects())
+                staleArea += std::int64_t{r.width()} * r.height();
+            const std::int64_t strips = std::int64_t{std::abs(step.dy)} * view->clientWidth() +
+                                        std::int64_t{std::abs(step.dx)} * view->clientHeight();
+            EXPECT_GT(staleArea, 0);
+            EXPECT_LE(staleArea, strips);
+        }
+        EXPECT_GE(view->pendingDamage().width, view->clientWidth()) << "the client is composed again";
+        EXPECT_EQ(keptAgainstFresh(*view), 0u);
+    }
+    // A change of what the score shows stales the picture where it repaints.
+    window.m_ui_state->selectAllShownStaves(layout());
+    window.m_ui_state->m_sel_changed = true;
+    window.m_ui_state->m_needs_redraw = true;
+    window.updateFromState();
+    view->invalidateAll();
+    EXPECT_TRUE(view->pictureStale());
+    EXPECT_EQ(keptAgainstFresh(*view), 0u) << "the selection shown";
+    view->invalidateScoreRect(view->clientRectToScore(QelPixelRect{50, 60, 120, 90}));
+    EXPECT_FALSE(view->pictureStale());
+    EXPECT_EQ(view->stalePictureRects().size(), 1u);
+    EXPECT_EQ(keptAgainstFresh(*view), 0u) << "a small repaint";
+}
+
+TEST_F(ScoreViewTest, PagesLaidOutAfterTheFirstPaintKeepThePictureOfThePagesBefore)
+{
+    Score_document generated;
+    buildGeneratedScore(generated, 2, 240);
+    const ustring path = support.scratch + u"/two-pages.scrivo";
+    Core_storage context;
+    ASSERT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, generated)) << toUtf8(context.errorText());
+    ASSERT_TRUE(window.openDocument(path, false, false));
+    view = std::make_unique<QelScoreView>(window);
+    view->onCreate();
+    view->resizeClient(kViewWidth, kViewHeight);
+    view->createSystemsForFirstPaint();
+    ASSERT_TRUE(layout().m_pasteup_unfinished);
+    const std::size_t pages = layout().m_pages.size();
+    view->invalidateAll();
+    ASSERT_EQ(keptAgainstFresh(*view), 0u);
+    view->finishPasteup();
+    EXPECT_FALSE(layout().m_pasteup_unfinished);
+    EXPECT_GT(layout().m_pages.size(), pages);
+    // The client shows only the first page, which stays as it was: nothing
+    // is drawn again.
+    EXPECT_FALSE(view->pictureStale());
+    EXPECT_TRUE(view->stalePictureRects().empty());
+    EXPECT_EQ(keptAgainstFresh(*view), 0u);
+    // Scrolled to the second page, the picture matches a fresh paint there.
+    view->setScrollOffset(view->scroll().offsetX() + view->clientWidth() / 2, 0, true);
+    EXPECT_EQ(keptAgainstFresh(*view), 0u);
+}
+
+namespace {
+
+// The first part's first dynamic given a new offset, as one undo step;
+// false when that part has none.
+bool moveFirstDynamic(QelScoreWindow& window, float offset)
+{
+    Score_model& model = window.m_doc->model();
+    Score_part* part = model.findPart(1);
+    if (part == nullptr)
+        return false;
+    std::uint32_t index = 0;
+    std::int32_t property = 0;
+    Core_packet_node* node = part->packetList().firstNode();
+    for (; node != part->packetList().endNode() && property == 0; node = node->m_next, ++index)
+        if (node->m_packet.type() == PACKET_DYNAMIC)
+            for (const std::int32_t p : {PROP_Y_OFFSET, PROP_X_OFFSET, PROP_HORIZONTAL_OFFSET})
+                if (property == 0 && node->m_packet.canHaveProperty(p))
+                    property = p;
+    if (property == 0)
+        return false;
+    --index;
+    Core_packet_list delta;
+    Core_packet select(PACKET_DELTA_CONTROL);
+    select.setUInt32(PROP_DELTA_EDIT_PART, 1);
+    delta.pushBack(select);
+    Core_packet move(PACKET_DELTA_CONTROL);
+    move.setUInt32(PROP_DELTA_MOVE, index);
+    delta.pushBack(move);
+    Core_packet propset(PACKET_DELTA_CONTROL);
+    propset.setUInt32(PROP_DELTA_PROPSET, 1);
+    delta.pushBack(propset);
+    Core_packet change(PACKET_DYNAMIC);
+    change.setFloat(property, offset);
+    delta.pushBack(change);
+    Core_packet_list inverse;
+    model.applyDelta(delta, inverse, true);
+    model.pushUndo(inverse);
+    window.documentChanged();
+    return true;
+}
+
+std::int64_t staleArea(const QelScoreView& view)
+{
+    std::int64_t area = 0;
+    for (const QelPixelRect& r : view.stalePictureRects())
+        area += std::int64_t{r.width()} * r.height();
+    return area;
+}
+
+}  // namespace
+
+TEST_F(ScoreViewTest, AnEditRepaintsOnlyTheSystemsItChangedAsAFreshPaint)
+{
+    openGenerated(3, 24);
+    view->setZoom(0.6f, false);
+    view->invalidateAll();
+    auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
+    ASSERT_GE(layout().m_systems.size(), 3u);
+    const std::int64_t client = std::int64_t{view->clientWidth()} * view->clientHeight();
+    // The dynamic moved up and down by amounts that move the systems below
+    // it on the page, and back.
+    for (const float offset : {3.0f, -2.0f, 0.5f, 0.0f}) {
+        SCOPED_TRACE(testing::Message() << "offset " << offset);
+        ASSERT_TRUE(moveFirstDynamic(window, offset)) << "the score has no dynamic";
+        view->createSystems();
+        ASSERT_FALSE(layout().m_rebuilt_systems.empty());
+        EXPECT_FALSE(view->pictureStale()) << "the other systems stay as they were drawn";
+        EXPECT_GT(staleArea(*view), 0);
+        EXPECT_LT(staleArea(*view), client);
+        EXPECT_FALSE(view->pendingDamage().empty());
+        EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
+    }
+    // Every system built afresh: what the client shows is drawn again.
+    for (Score_system& system : layout().m_systems)
+        system.m_is_dirty = true;
+    view->createSystems();
+    EXPECT_GT(layout().m_rebuilt_systems.size(), 2u);
+    EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "all rebuilt";
+}
+
+// A client point on the first dynamic of the first part's first measure,
+// found by what the view hits there.
+std::optional<platform::window::Point> firstDynamicPoint(QelScoreWindow& window, QelScoreView& view)
+{
+    Score_model& model = window.m_doc->model();
+    Score_layout& layout = *window.currentLayout();
+    Score_part& part = model.partsVector().at(0);
+    const auto partId = static_cast<std::int32_t>(part.partId());
+    const std::uint32_t first = model.metapart().firstMarker();
+    TBox_locator locator;
+    if (!layout.locateMeasure(partId, 1, static_cast<std::int32_t>(first), locator))
+        return std::nullopt;
+    for (const auto& object : layout.boxAtRef(locator)->m_objects) {
+        std::size_t index = 0;
+        if (!object || object->m_score_objnum == 0 ||
+            !indexOfObjnum(part, static_cast<std::uint32_t>(object->m_score_objnum), index))
+            continue;
+        const Core_packet_node* node = part.packetList().firstNode();
+        for (std::size_t i = 0; i < index; ++i)
+            node = node->m_next;
+        if (node->m_packet.type() != PACKET_DYNAMIC)
+            continue;
+        Score_selection s;
+        s.m_sel_type = 1;
+        s.m_part_id = partId;
+        s.m_staff_num = 1;
+        s.m_from_pos = Score_pos(first, 0, 1, 0);
+        s.m_lox = locator;
+        s.m_screen_objnum = static_cast<std::uint32_t>(object->m_score_objnum);
+        s.m_packet_objnum = s.m_screen_objnum;
+        s.m_screen_objsub = 1;
+        TBounds bounds;
+        view.objectBounds(s, bounds);
+        const platform::window::Point a = view.scoreToClient(bounds.left, bounds.above);
+        const platform::window::Point b = view.scoreToClient(bounds.right, bounds.below);
+        for (int y = std::max(a.y, 0); y <= std::min(b.y, view.clientHeight() - 1); ++y)
+            for (int x = std::max(a.x, 0); x <= std::min(b.x, view.clientWidth() - 1); ++x) {
+                const QelScorePoint at = view.clientToScore(float(x), float(y));
+                std::vector<Score_selection> hits;
+                view.objectsAt(at.x, at.y, hits);
+                if (!hits.empty() && hits.front().m_packet_objnum == s.m_packet_objnum)
+                    return platform::window::Point{x, y};
+            }
+    }
+    return std::nullopt;
+}
+
+// A dynamic dragged down by the pointer: its drop repaints only the systems
+// it changed, and every frame of the drag shows what a fresh paint does.
+TEST_F(ScoreViewTest, ADynamicDroppedByThePointerRepaintsOnlyTheChangedSystems)
+{
+    openGenerated(3, 24);
+    struct Frameless {
+        QelScoreWindow& window;
+        ~Frameless() { window.setFramelessView(nullptr); }
+    } frameless{window};
+    window.setFramelessView(view.get());
+    view->setZoom(0.6f, false);
+    view->invalidateAll();
+    auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
+    const std::optional<platform::window::Point> dynamic = firstDynamicPoint(window, *view);
+    ASSERT_TRUE(dynamic.has_value()) << "no dynamic in the first measure";
+    const std::size_t steps = window.m_doc->model().undoCount();
+    TPointer_event event;
+    platform::window::Point at = *dynamic;
+    view->onPointerDown(at, event);
+    view->updatePointer(&at);
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "pressed";
+    for (int dy = 3; dy <= 12; dy += 3) {
+        at = {dynamic->x, dynamic->y + dy};
+        view->updatePointer(&at);
+        view->onPointerMove(at, event);
+        ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "dragged " << dy;
+    }
+    ASSERT_EQ(view->pointerMode(), kPointerModeObjectDrag) << "the drag began";
+    view->onPointerUp(at, event);
+    ASSERT_EQ(window.m_doc->model().undoCount(), steps + 1) << "the drop wrote no step";
+    EXPECT_FALSE(layout().m_rebuilt_systems.empty());
+    EXPECT_FALSE(view->pictureStale()) << "the other systems stay as they were drawn";
+    EXPECT_GT(staleArea(*view), 0);
+    EXPECT_LT(staleArea(*view), std::int64_t{view->clientWidth()} * view->clientHeight());
+    EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "dropped";
+}
+
+// Undo and redo of a move, and a note entered by a click, each repaint only
+// the systems they changed, and the frame shows what a fresh paint does.
+TEST_F(ScoreViewTest, UndoRedoAndClickEntryRepaintOnlyTheChangedSystems)
+{
+    openGenerated(3, 24);
+    // The window refreshes and repaints the view as a frame's.
+    struct Frameless {
+        QelScoreWindow& window;
+        ~Frameless() { window.setFramelessView(nullptr); }
+    } frameless{window};
+    window.setFramelessView(view.get());
+    view->setZoom(0.6f, false);
+    view->invalidateAll();
+    auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
+    const std::int64_t client = std::int64_t{view->clientWidth()} * view->clientHeight();
+    const auto expectPartial = [&](const char* what) {
+        SCOPED_TRACE(what);
+        EXPECT_FALSE(view->pictureStale()) << "the other systems stay as they were drawn";
+        EXPECT_GT(staleArea(*view), 0);
+        EXPECT_LT(staleArea(*view), client);
+        EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
+    };
+    ASSERT_TRUE(moveFirstDynamic(window, 3.0f)) << "the score has no dynamic";
+    window.refreshLayoutAndView();
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u);
+    const std::size_t steps = window.m_doc->model().undoCount();
+    window.undoCommand();
+    ASSERT_EQ(window.m_doc->model().undoCount(), steps - 1);
+    EXPECT_FALSE(layout().m_rebuilt_systems.empty());
+    expectPartial("undo");
+    window.redoCommand();
+    ASSERT_EQ(window.m_doc->model().undoCount(), steps);
+    EXPECT_FALSE(layout().m_rebuilt_systems.empty());
+    expectPartial("redo");
+
+    // The quarter-note tool's click on the first part's quarter rest of the
+    // generated score's fourth measure.
+    constexpr std::int32_t kActionQuarterNoteTool = 415;
+    window.performAction(kActionQuarterNoteTool, true);
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the tool chosen";
+    const Score_system& system = layout().m_systems.front();
+    const Score_sys_staff* staff = system.getStaff(0);
+    ASSERT_NE(staff, nullptr);
+    platform::window::Point target{-1, -1};
+    for (const Score_frame& f : system.m_frames)
+        if (f.m_marker > 0 && f.m_marker % 4 == 0) {
+            target = view->scoreToClient(system.xAtPosition(Score_pos(static_cast<std::uint32_t>(f.m_marker), 6, 8)),
+                                         staff->m_center);
+            break;
+        }
+    ASSERT_GE(target.x, 0) << "no fourth measure in the first system";
+    TPointer_event event;
+    view->onPointerDown(target, event);
+    view->updatePointer(&target);
+    view->onPointerUp(target, event);
+    ASSERT_EQ(window.m_doc->model().undoCount(), steps + 1) << "the click entered no note";
+    expectPartial("click entry");
+}
