@@ -170,6 +170,16 @@ void Score_con_slur::choosePlacement(const Score_system& system)
         m_conn_above = false;
         return;
     }
+    // A slur from a grace note leaves its head, on the side away from its stem.
+    if (m_start.cp_pos.m_grace_num != 0) {
+        const Score_object* grace = startObject(system);
+        if (grace != nullptr && grace->isNoteObject()) {
+            m_staff_side = kStaffSideNone;
+            m_conn_above = !grace->isStemUp();
+            sharedStaffSide(system);
+            return;
+        }
+    }
     const Score_pos& from = m_start.cp_pos;
     const Score_pos& to = m_end.cp_pos;
     std::int32_t up = 0;
@@ -198,12 +208,6 @@ void Score_con_slur::choosePlacement(const Score_system& system)
     }
     m_staff_side = kStaffSideNone;
     m_conn_above = !(down == 0 && up > 0);
-    // A slur from a grace note leaves its head, on the side away from its stem.
-    if (m_start.cp_pos.m_grace_num != 0) {
-        const Score_object* grace = startObject(system);
-        if (grace != nullptr && grace->isNoteObject())
-            m_conn_above = !grace->isStemUp();
-    }
     sharedStaffSide(system);
 }
 

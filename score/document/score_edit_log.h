@@ -46,7 +46,9 @@ public:
     template <typename Forget>
     bool forEachSince(std::uint64_t seen, Forget forget) const
     {
-        if (seen + 1 < m_first_kept && seen < m_stamp)
+        if (seen >= m_stamp)
+            return true;
+        if (seen + 1 < m_first_kept)
             return false;
         for (const Score_edit_range& range : m_records)
             if (range.m_stamp > seen)

@@ -20,7 +20,8 @@ constexpr std::int32_t kLeadGraceSuborderBase = 800;
 constexpr float kUnspacedPositionX = 6.0f;
 constexpr float kRestStartShare = 0.75f;
 
-// Natural x at q whole notes between two neighbours (position, natural x).
+// The x at q on the line between two neighbours (position, x), q kept between
+// them: a natural x at q whole notes, or an actual x at a natural x.
 double interpolate(double q, double lo_pos, double lo_x, double hi_pos, double hi_x)
 {
     if (lo_pos == hi_pos)
@@ -109,15 +110,13 @@ void Score_frame::updateCrunch(float slack)
 float Score_frame::stretchX(float natural_x) const
 {
     if (m_crunch.size() > 1 && natural_x >= m_crunch.front().first && natural_x <= m_crunch.back().first) {
-        const auto after = std::lower_bound(m_crunch.begin(), m_crunch.end(), natural_x,
-                                            [](const std::pair<float, float>& point, float x) { return point.first < x; });
-        if (after == m_crunch.begin())
-            return after->second;
+        const auto after = std::max(std::lower_bound(m_crunch.begin(), m_crunch.end(), natural_x,
+                                                     [](const std::pair<float, float>& point, float x) {
+                                                         return point.first < x;
+                                                     }),
+                                    m_crunch.begin() + 1);
         const auto before = std::prev(after);
-        const float span = after->first - before->first;
-        if (span <= 0.0f)
-            return after->second;
-        return before->second + (after->second - before->second) * (natural_x - before->first) / span;
+        return static_cast<float>(interpolate(natural_x, before->first, before->second, after->first, after->second));
     }
     const float fixed = m_fixed_left;
     const float natural_span = m_natural_width - fixed;

@@ -14,6 +14,7 @@
 #include "score/model/score_map_compare.h"
 #include "score/model/score_model.h"
 #include "score/model/score_refresh_steps.h"
+#include "score/queries/score_marker_queries.h"
 #include "score/tracks/score_instruments.h"
 
 #include <algorithm>
@@ -298,14 +299,6 @@ public:
     }
 
 private:
-    // The measure before marker, in marker order; 0 when none.
-    std::uint32_t measureBefore(std::uint32_t marker) const
-    {
-        const auto& cache = m_model.metapart().markerCache();
-        const auto it = cache.lower_bound(marker);
-        return it == cache.begin() ? 0 : std::prev(it)->first;
-    }
-
     // What the caches kept across edits forget: each changed part from the
     // measure before its first change (ties and beams read the next
     // measure's notes), every part from a measure whose grid or bound
@@ -331,14 +324,14 @@ private:
             } else if (part != id) {
                 // The set is ordered: the first entry of a part is its first measure.
                 part = id;
-                log.record(id, measureBefore(marker));
+                log.record(id, markerBefore(m_model.metapart(), marker));
             }
         }
         for (const std::uint32_t id : c.m_added_parts)
             if (id != 0)
                 log.record(id, 0);
         if (every)
-            log.record(kEditEveryPart, measureBefore(*every));
+            log.record(kEditEveryPart, markerBefore(m_model.metapart(), *every));
     }
 
     template <typename Action>

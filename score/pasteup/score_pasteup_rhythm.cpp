@@ -47,12 +47,11 @@ void buildMeasureRhythmTables(Score_document& document, const Score_layout& layo
     for (std::size_t i = 0; i < system.m_staves.size(); ++i) {
         const Score_sys_staff& staff = system.m_staves[i];
         Score_rhythm_table& table = entry.m_tables[i];
+        table.setStaff(staff);
+        table.m_extended_measure = extended;
         Score_part* part = document.findPart(staff.m_part_id);
-        if (part == nullptr) {
-            table.setStaff(staff);
-            table.m_extended_measure = extended;
+        if (part == nullptr)
             continue;
-        }
         const std::uint8_t data_staff = staff.m_data_staff_num;
         const Score_rhythm_inputs inputs{
             data_staff, staff.m_staff_type, staff.m_tab_stems, staff.m_center_line_stem, transposition,
@@ -62,8 +61,6 @@ void buildMeasureRhythmTables(Score_document& document, const Score_layout& layo
             table = *kept;
             continue;
         }
-        table.setStaff(staff);
-        table.m_extended_measure = extended;
         table.build(*part, 0, data_staff, marker, transposition, kOctaveForFrets, kOctaveForDisplay);
         table.resolveItems(*part, data_staff, marker);
         table.computeAccidentals(*part, data_staff, marker, transposition);

@@ -218,11 +218,9 @@ void pasteupCloseLine(Score_pasteup_run& run)
     if (!run.group.empty()) {
         const float total = line.width() + run.group.width();
         // A crunched line keeps every count clear of the counts before it.
-        const auto fits = [&] {
-            return total <= width || total - width <= line.crunchRoom() + run.group.crunchRoom();
-        };
         if (line.m_groups.empty() ||
-            (total > 0.0f && 1.0f - width / total < run.layout.m_max_crunching && fits())) {
+            (total > 0.0f && 1.0f - width / total < run.layout.m_max_crunching &&
+             (total <= width || total - width <= line.crunchRoom() + run.group.crunchRoom()))) {
             line.append(std::move(run.group));
         } else {
             run.group.clear();
