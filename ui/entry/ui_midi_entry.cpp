@@ -1,12 +1,12 @@
 // Step-time entry from the MIDI input: the drain, chords and their writing,
 // the entry position.
 #include "ui/entry/ui_midi_entry.h"
-#include "ui/entry/ui_midi_entry_helpers.h"
 
 #include "ui/edit/ui_edit_attachments.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/edit/ui_edit_ties.h"
 #include "ui/state/ui_mode_codes.h"
+#include "ui/setup/ui_setup_steps.h"
 #include "ui/state/ui_state.h"
 
 #include "core/core_enum_codes.h"
@@ -27,8 +27,7 @@
 
 namespace {
 
-using midi_entry::appendControl;
-using midi_entry::dotted;
+using setup_steps::appendControl;
 
 constexpr std::int32_t kLogMidi = 256;
 constexpr std::int32_t kLogError = 1;
@@ -444,8 +443,11 @@ Score_dur UI_midi_entry::newEntryDuration(const UI_state& state, Core_packet& pa
 {
     const Score_dur base = state.m_entry_duration.m_divis == 0 ? Score_dur{1, 4} : state.m_entry_duration;
     const std::uint32_t fits = state.m_entry_tuplet_fits;
-    if (fits == 0)
-        return dotted(base, state.m_entry_dots);
+    if (fits == 0) {
+        Score_dur dotted = base;
+        addDots(dotted, static_cast<std::uint32_t>(std::max(state.m_entry_dots, 0)));
+        return dotted;
+    }
     const std::uint32_t into = state.m_entry_tuplet_into;
     packet.setUInt32(PROP_TUPLET_FITS, fits);
     packet.setUInt32(PROP_TUPLET_INTO, into);

@@ -1,12 +1,12 @@
 // The step-entry commands: a rest, a letter's pitch, a tie and the delete of
 // the last entry.
 #include "ui/entry/ui_midi_entry.h"
-#include "ui/entry/ui_midi_entry_helpers.h"
 
 #include "ui/edit/ui_edit_attachments.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/edit/ui_edit_ties.h"
 #include "ui/state/ui_mode_codes.h"
+#include "ui/setup/ui_setup_steps.h"
 #include "ui/state/ui_state.h"
 
 #include "core/core_enum_codes.h"
@@ -27,8 +27,7 @@
 
 namespace {
 
-using midi_entry::appendControl;
-using midi_entry::dotted;
+using setup_steps::appendControl;
 
 constexpr std::int32_t kLogError = 1;
 
@@ -60,10 +59,12 @@ bool UI_midi_entry::enterRest(Score_model& document, UI_state& state, const Scor
     insertIndexAt(*part, m_entry_pos, m_voice, index, measure_missing);
     Core_packet rest(PACKET_REST);
     Score_dur d;
-    if (state.m_entry_tuplet_fits != 0)
+    if (state.m_entry_tuplet_fits != 0) {
         d = newEntryDuration(state, rest);
-    else
-        d = dotted(duration.m_divis == 0 ? Score_dur{1, 4} : duration, with_dots ? state.m_entry_dots : 0);
+    } else {
+        d = duration.m_divis == 0 ? Score_dur{1, 4} : duration;
+        addDots(d, with_dots ? static_cast<std::uint32_t>(std::max(state.m_entry_dots, 0)) : 0u);
+    }
     rest.setUInt32(PROP_DURATION_COUNT, d.m_count);
     rest.setUInt32(PROP_DURATION_DIVIS, d.m_divis);
     if (m_voice != 1)
