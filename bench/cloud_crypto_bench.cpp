@@ -2,6 +2,7 @@
 // same 64 MiB buffer and a memcpy of it: SHA-256 (the service reads the
 // stream in pieces) and AES-128-CTR (the service's transform chain reads the
 // whole source in one piece and writes into a second stream).
+#include "bench_scale.h"
 #include "cloud/crypto/crypto_service.h"
 #include "cloud/io/memory_stream.h"
 
@@ -16,12 +17,16 @@
 
 namespace {
 
-constexpr std::int32_t kInputSize = 64 << 20;
+// 64 MiB; a smoke run a sixty-fourth of a MiB.
+std::int32_t inputSize()
+{
+    return benchSize<std::int32_t>(64 << 20, 1 << 16);
+}
 
 const std::vector<std::uint8_t>& input()
 {
     static const std::vector<std::uint8_t> bytes = [] {
-        std::vector<std::uint8_t> data(kInputSize);
+        std::vector<std::uint8_t> data(inputSize());
         std::uint32_t x = 1;
         for (auto& byte : data) {
             x = x * 1664525 + 1013904223;
@@ -36,7 +41,7 @@ Zyn::MemoryStream& inputStream()
 {
     static Zyn::MemoryStream* const stream = [] {
         auto* memory = new Zyn::MemoryStream;
-        memory->write(input().data(), kInputSize);
+        memory->write(input().data(), inputSize());
         return memory;
     }();
     return *stream;
@@ -48,12 +53,12 @@ std::uint8_t gCounter[16] = {0xf0, 0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf7,
 
 void BM_Memcpy(benchmark::State& state)
 {
-    std::vector<std::uint8_t> out(kInputSize);
+    std::vector<std::uint8_t> out(inputSize());
     for (auto _ : state) {
-        std::memcpy(out.data(), input().data(), kInputSize);
+        std::memcpy(out.data(), input().data(), inputSize());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(kInputSize));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(inputSize()));
 }
 
 void BM_CryptoppSha256(benchmark::State& state)
@@ -63,7 +68,7 @@ void BM_CryptoppSha256(benchmark::State& state)
         CryptoPP::SHA256().CalculateDigest(digest, input().data(), input().size());
         benchmark::DoNotOptimize(digest);
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(kInputSize));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(inputSize()));
 }
 
 void BM_ServiceSha256(benchmark::State& state)
@@ -76,25 +81,25 @@ void BM_ServiceSha256(benchmark::State& state)
             state.SkipWithError("sha256 failed");
         benchmark::DoNotOptimize(digest);
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(kInputSize));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(inputSize()));
 }
 
 void BM_CryptoppAesCtr(benchmark::State& state)
 {
-    std::vector<std::uint8_t> out(kInputSize);
+    std::vector<std::uint8_t> out(inputSize());
     for (auto _ : state) {
         CryptoPP::CTR_Mode<CryptoPP::AES>::Encryption counter(gKey, 16, gCounter);
         counter.ProcessData(out.data(), input().data(), input().size());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * std::int64_t(kInputSize));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(inputSize()));
 }
 
 void BM_ServiceAesCtr(benchmark::State& state)
 {
     Zyn::MemoryStream& source = inputStream();
     auto* target = new Zyn::MemoryStream;
-    target->allocate(kInputSize);
+    target->allocate(inputSize());
     for (auto _ : state) {
         target->seek(0, Zyn::kSeekSet);
         target->setSize(0);
@@ -103,10 +108,10 @@ void BM_ServiceAesCtr(benchmark::State& state)
                                                        Zyn::kCipherModeCTR) != Zyn::kResultOk)
             state.SkipWithError("encryptAES failed");
     }
-    if (target->getSize() != kInputSize)
+    if (target->getSize() != inputSize())
         state.SkipWithError("short output");
     target->release();
-    state.SetBytesProcessed(state.iterations() * std::int64_t(kInputSize));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(inputSize()));
 }
 
 }  // namespace

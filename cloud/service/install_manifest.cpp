@@ -114,8 +114,7 @@ bool Manifest::loadFromBase64Text(const String& text)
     auto* stream = new (std::nothrow) MemoryStream;
     if (stream == nullptr)
         return false;
-    if (bytes.size() > 0)
-        stream->write(bytes.bytes(), bytes.size());
+    bytes.copyTo(*stream);
     stream->seek(0, kSeekSet);
     const bool loaded = StorableObject::load(stream);
     stream->release();
