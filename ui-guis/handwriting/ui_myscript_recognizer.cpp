@@ -17,6 +17,7 @@
 #include "score/model/score_model.h"
 #include "score/records/score_note_items.h"
 #include "score/values/score_pitch.h"
+#include "score_obj/score_obj_objsub.h"
 #include "text/text_convert.h"
 #include "util/log.h"
 
@@ -26,10 +27,6 @@
 namespace hw = platform::handwriting;
 
 namespace {
-
-// The element codes of noteheads in an object's collected elements.
-constexpr std::int32_t kNoteheadFirst = 1000;
-constexpr std::int32_t kNoteheadLast = 1249;
 
 struct Stroke_box {
     float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
@@ -365,7 +362,7 @@ bool UI_myscript_recognizer::collectCrossedNoteheads(hw::Object_handle document,
                 object->draw(ctx, options);
                 std::uint16_t head = 0;
                 for (const Score_draw_region& region : options.m_regions) {
-                    if (region.m_objsub < kNoteheadFirst || region.m_objsub > kNoteheadLast)
+                    if (region.m_objsub < kObjsubHead || region.m_objsub >= kObjsubHead + kObjsubRangeSize)
                         continue;
                     const float x = frame->m_x + region.m_rect.x, y = staff->m_center + region.m_rect.y;
                     const bool meets = x <= box.max_x && box.min_x <= x + region.m_rect.width && y <= box.max_y &&
@@ -375,7 +372,7 @@ bool UI_myscript_recognizer::collectCrossedNoteheads(hw::Object_handle document,
                         target.m_sel_type = 1;
                         target.m_part_id = staff->m_part_id;
                         target.m_packet_objnum = std::uint32_t(object->m_score_objnum);
-                        target.m_packet_objsub = std::uint16_t(kNoteheadFirst + head);
+                        target.m_packet_objsub = std::uint16_t(kObjsubHead + head);
                         target.m_from_pos = target.m_to_pos = Score_pos(0, 0, 1, 0);
                         m_targets.push_back(target);
                         any = true;

@@ -27,6 +27,7 @@
 #include "score_obj/score_obj_expression.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
+#include "score_obj/score_obj_objsub.h"
 #include "score_obj/score_obj_pause.h"
 #include "score_obj/score_obj_rest.h"
 #include "text/text_convert.h"
@@ -223,11 +224,11 @@ struct UI_myscript_recognizer::Context_writer {
         for (const Score_draw_region& region : elements(ctx, notes)) {
             const std::int32_t code = region.m_objsub, glyph = region.m_code;
             const TRect rect = place(region.m_rect);
-            if (inRange(code, 1000, 1249)) {
+            if (inRange(code, kObjsubHead, kObjsubHead + kObjsubRangeSize - 1)) {
                 add(kAddNotehead, {glyph == 24 || glyph == 25 ? 1 : 0}, {}, rect);
-            } else if (inRange(code, 1250, 1499)) {
+            } else if (inRange(code, kObjsubAccidental, kObjsubAccidental + kObjsubRangeSize - 1)) {
                 add(kAddAccidental, {accidentalKind(glyph)}, {}, rect);
-            } else if (code == 900) {
+            } else if (code == kObjsubArticulation) {
                 const std::vector<std::int64_t> kinds = articulationKinds(glyph);
                 // Equal slices from the upper edge down, one a kind.
                 const float slice = rect.height / float(std::max<std::size_t>(1, kinds.size()));
@@ -235,16 +236,16 @@ struct UI_myscript_recognizer::Context_writer {
                     const TRect part{rect.x, rect.y + rect.height - float(i + 1) * slice, rect.width, slice};
                     add(kAddDecoration, {kinds[i], below}, {}, part);
                 }
-            } else if (code == 901) {
+            } else if (code == kObjsubArpeggio) {
                 add(kAddArpeggio, {glyph == 183 ? 1 : glyph == 184 ? 2 : 0}, {}, rect);
-            } else if (code == 904) {
+            } else if (code == kObjsubStem) {
                 stem = rect;
-            } else if (inRange(code, 950, 999)) {
+            } else if (inRange(code, kObjsubFlag, kObjsubHead - 1)) {
                 flags.push_back(rect);
                 flagCount += flagWeight(glyph);
-            } else if (inRange(code, 2250, 2299)) {
+            } else if (inRange(code, kObjsubDot, kObjsubLedger - 1)) {
                 dots.push_back(rect);
-            } else if (inRange(code, 2300, 2549)) {
+            } else if (inRange(code, kObjsubLedger, kObjsubLedger + kObjsubRangeSize - 1)) {
                 ledgers.push_back(rect);
             }
         }
