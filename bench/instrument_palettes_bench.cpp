@@ -30,10 +30,15 @@ constexpr std::int32_t kMiddleC = 60;
 constexpr std::int32_t kHeldNotes = 10;
 
 struct Piano_window : Bench_panel_view {
+    ~Piano_window() { window.setFramelessView(nullptr); }
+
+    // The view is the window's, so what the entered note changed is
+    // repainted.
     bool open()
     {
         if (!openWithPanels())
             return false;
+        window.setFramelessView(view.get());
         UI_state& state = *window.m_ui_state;
         state.m_is_score_empty = false;
         state.m_show_docked_piano = true;
@@ -116,6 +121,8 @@ void BM_PianoKeyInStepEntryToRepaint(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const bool started = steps.startStepEntry(model, ui, part_id, {1}, 1, start);
+        w.window.updateFromState();
+        w.paintPending(w.surface->canvas());
         const std::size_t undo_before = model.undoCount();
         state.ResumeTiming();
         if (!started) {

@@ -197,6 +197,10 @@ void BM_StepNoteToRepaint(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         const bool started = steps.startStepEntry(model, ui, part_id, {1}, 1, rest);
+        // What starting entry asked of the window is done before the note,
+        // as the program paints after the command.
+        entry.window.updateFromState();
+        entry.repaint();
         const std::size_t undo_before = model.undoCount();
         midi.note(67, clock, clock + 300);
         clock += 1000;

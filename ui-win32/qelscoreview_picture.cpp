@@ -45,6 +45,11 @@ bool inside(const QelPixelRect& inner, const QelPixelRect& outer)
            inner.bottom <= outer.bottom;
 }
 
+std::int64_t area(const QelPixelRect& r)
+{
+    return std::int64_t{r.width()} * r.height();
+}
+
 // How far past its bounds a system's drawing may reach (score units, as the
 // drawing's own culling margin), and pixels to spare for antialiasing.
 constexpr float kSystemReach = 10.0f;
@@ -170,16 +175,27 @@ void QelScoreView::stalePicture(const QelPixelRect& rect)
     if (m_picture_all_stale || rect.empty())
         return;
     const QelPixelRect whole{m_picture_x, m_picture_y, m_picture_x + clientWidth(), m_picture_y + clientHeight()};
-    const QelPixelRect part = intersected(rect, whole);
+    QelPixelRect part = intersected(rect, whole);
     if (part.empty())
         return;
+    // A part whose bounds with another cost no more to draw than the two
+    // apart becomes those bounds, so that no pixel is drawn twice.
+    for (auto it = m_picture_stale.begin(); it != m_picture_stale.end();) {
+        if (inside(part, *it))
+            return;
+        const QelPixelRect bounds = united(part, *it);
+        if (area(bounds) <= area(part) + area(*it)) {
+            part = bounds;
+            m_picture_stale.erase(it);
+            it = m_picture_stale.begin();
+        } else {
+            ++it;
+        }
+    }
     if (inside(whole, part)) {
         stalePictureAll();
         return;
     }
-    for (const QelPixelRect& stale : m_picture_stale)
-        if (inside(part, stale))
-            return;
     m_picture_stale.push_back(part);
     if (m_picture_stale.size() > kMostStaleRects) {
         QelPixelRect bounds = m_picture_stale.front();

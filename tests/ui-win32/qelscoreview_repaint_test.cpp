@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -90,6 +91,37 @@ TEST_F(ScoreViewTest, KeptPictureFollowsScrollsAndRepaintsAsAFreshPaint)
     EXPECT_FALSE(view->pictureStale());
     EXPECT_EQ(view->stalePictureRects().size(), 1u);
     EXPECT_EQ(keptAgainstFresh(*view), 0u) << "a small repaint";
+}
+
+TEST_F(ScoreViewTest, OverlappingStalePartsAreDrawnOnceAsTheirBounds)
+{
+    openGenerated(3, 24);
+    view->setZoom(1.0f, false);
+    struct Case {
+        const char* name;
+        std::vector<QelPixelRect> parts;
+        std::size_t stale;
+    };
+    const Case cases[] = {
+        {"two overlapping", {{40, 40, 300, 200}, {50, 60, 310, 210}}, 1},
+        {"one inside the other", {{40, 40, 300, 200}, {100, 100, 150, 150}}, 1},
+        {"the outer after the inner", {{100, 100, 150, 150}, {40, 40, 300, 200}}, 1},
+        {"a chain that joins", {{40, 40, 200, 120}, {300, 40, 460, 120}, {190, 40, 310, 120}}, 1},
+        {"far apart", {{10, 10, 60, 40}, {400, 300, 450, 330}}, 2},
+        {"an L of strips", {{0, 0, 500, 20}, {0, 0, 20, 400}}, 2},
+    };
+    auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view->invalidateAll();
+        ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u);
+        ASSERT_FALSE(view->pictureStale());
+        for (const QelPixelRect& part : c.parts)
+            view->invalidateScoreRect(view->clientRectToScore(part));
+        EXPECT_FALSE(view->pictureStale());
+        EXPECT_EQ(view->stalePictureRects().size(), c.stale);
+        EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
+    }
 }
 
 TEST_F(ScoreViewTest, PagesLaidOutAfterTheFirstPaintKeepThePictureOfThePagesBefore)
