@@ -224,6 +224,7 @@ bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_pa
         // Open endings, repeats, slurs, glissandos, wavy lines and tremolos
         // belong to one part: a part never closes what another one opened.
         resetState();
+        m_staff_count = part->staffCount();
         m_indent = 1;
         writeLine("<part id='P%u'>", id);
         ++m_indent;
@@ -642,7 +643,7 @@ void Conv_musicxml_writer::collectPackets(Score_document& document, Score_part& 
                 if (packet.canHaveProperty(PROP_EXPRESSION_IDENT))
                     packet.getString(PROP_EXPRESSION_IDENT, ident);
                 if (ident == u"pizz" || ident == u"arco" || ident == u"sord" || ident == u"snsd" ||
-                    muteName(ident)[0] != '\0')
+                    ident == u"pddn" || ident == u"pdup" || muteName(ident)[0] != '\0')
                     add(measure.m_directions, at, packet);
                 else
                     add(measure.m_attachments, at, packet);
