@@ -341,9 +341,10 @@ void Conv_musicxml_writer::writeRest(const Note_context& context)
     writeLine("<staff>%d</staff>", staff);
     for (const Conv_timed_packet& attached : *context.m_attachments)
         writeAttachedMark(attached.m_packet);
-    // A rest ends the voice's extenders.
+    // A rest ends the voice's extenders (the tablature pass repeats the rests).
+    const bool repeated = context.m_pass.m_tab && context.m_pass.m_multi_staff;
     for (auto it = m_open_extenders.begin(); it != m_open_extenders.end();)
-        it = it->first.first == lyricVoice(context) ? m_open_extenders.erase(it) : std::next(it);
+        it = !repeated && it->first.first == lyricVoice(context) ? m_open_extenders.erase(it) : std::next(it);
     const std::uint32_t tuplet = context.m_item->m_tuplet_state;
     if (isOneItemTuplet(context)) {
         openNotations();
@@ -767,6 +768,9 @@ std::uint32_t Conv_musicxml_writer::lyricVoice(const Note_context& context)
 
 void Conv_musicxml_writer::writeLyrics(const Note_context& context)
 {
+    // The tablature pass repeats the notes: the lyrics went with the first.
+    if (context.m_pass.m_tab && context.m_pass.m_multi_staff)
+        return;
     const std::uint32_t voice = lyricVoice(context);
     std::set<std::int32_t> verses;
     for (const Conv_timed_packet& attached : *context.m_attachments) {

@@ -294,4 +294,49 @@ TEST(MusicXmlRoundTrip, TypedChordSymbolsKeepTheirNames)
     }
 }
 
+// A part of notation and tablature staves writes its notes twice; the
+// lyrics and their extenders go with the first pass only, so an extender
+// that runs into the next measure stops there, on the notation staff.
+TEST(MusicXmlRoundTrip, ExtendersRunOverTheNotationPassOnly)
+{
+    using namespace conv_writer_test;
+    Core_packet notation(PACKET_STAFF_CONTROL);
+    notation.setUInt8(PROP_STAFF, 1);
+    notation.setUInt8(PROP_NUMBER_OF_STAFF_LINES, 5);
+    Core_packet tab(PACKET_STAFF_CONTROL);
+    tab.setUInt8(PROP_STAFF, 2);
+    tab.setEnumCode(PROP_STAFF_TYPE, ENUM_STAFF_TYPE_TABLATURE);
+    tab.setUInt16Vector(PROP_TAB_TUNING,
+                        {Score_pitch(2, 0).toCode(), Score_pitch(-1, 0).toCode(), Score_pitch(-3, 0).toCode(),
+                         Score_pitch(-6, 0).toCode(), Score_pitch(-9, 0).toCode(), Score_pitch(-12, 0).toCode()});
+    auto lyric = [](const char16_t* text, std::uint32_t count, std::uint16_t melisma) {
+        Core_packet packet = entered(at(PACKET_LYRIC, count), count, 4);
+        packet.setString(PROP_LYRIC_TEXT, text);
+        packet.setUInt32(PROP_LYRIC_VERSE_NUM, 1);
+        if (melisma != 0)
+            packet.setUInt16(PROP_MELISMA_COUNT, melisma);
+        return packet;
+    };
+    Score_builder score;
+    score.measure({meter(3, 4)});
+    score.measure();
+    auto note = [](std::uint32_t count) {
+        Core_packet packet = notes(count, 1, 4, {Score_pitch(0, 0)});
+        packet.setUInt8Vector(PROP_TAB_STRINGS, {2});
+        return packet;
+    };
+    score.addPart(u"Guitar",
+                  {{note(0), note(1), lyric(u"la", 2, 1), note(2)}, {note(0), lyric(u"lo", 1, 0), note(1), note(2)}},
+                  ENUM_CLEF_TYPE_TREBLE_8VB, 2, {notation, tab, clef(ENUM_CLEF_TYPE_TAB, 2)});
+    const std::string text = exportText(score.finish());
+    const std::size_t second = text.find("<measure number='2'>");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(occurrences(text, "<text>la</text>"), 1u);
+    EXPECT_EQ(occurrences(text, "<extend type='start'/>"), 1u);
+    ASSERT_EQ(occurrences(text, "<extend type='stop'/>"), 1u) << text;
+    const std::size_t stop = text.find("<extend type='stop'/>");
+    EXPECT_GT(stop, second) << "the extender stops in the next measure";
+    EXPECT_LT(stop, text.find("<backup>", second)) << "on the notation staff";
+}
+
 }  // namespace
