@@ -515,6 +515,7 @@ void Conv_musicxml_writer::writeExtensionLine(const Core_packet& packet)
         --m_indent;
         writeLine("</direction-type>");
     }
+    writeDirectionStaff();
     --m_indent;
     writeLine("</direction>");
 }
@@ -541,6 +542,7 @@ void Conv_musicxml_writer::writeHarpPedals(const Core_packet& packet)
     writeLine("</harp-pedals>");
     --m_indent;
     writeLine("</direction-type>");
+    writeDirectionStaff();
     --m_indent;
     writeLine("</direction>");
 }
