@@ -150,7 +150,7 @@ void expectItems(const Round_trip& trip, const std::vector<Item>& items)
     EXPECT_EQ(firstDifference(trip.m_first, trip.m_second), "") << "the second export differs from the first";
 }
 
-TEST(MusicXmlRoundTrip, LeadSheetKeepsEveryMark)
+TEST(MusicXmlScoreRoundTrip, LeadSheetKeepsEveryMark)
 {
     Round_trip trip;
     ASSERT_NO_FATAL_FAILURE(roundTrip("lead-sheet.musicxml", trip));
@@ -198,7 +198,7 @@ TEST(MusicXmlRoundTrip, LeadSheetKeepsEveryMark)
         });
 }
 
-TEST(MusicXmlRoundTrip, PianoPieceKeepsEveryMark)
+TEST(MusicXmlScoreRoundTrip, PianoPieceKeepsEveryMark)
 {
     Round_trip trip;
     ASSERT_NO_FATAL_FAILURE(roundTrip("piano-piece.musicxml", trip));
@@ -241,7 +241,7 @@ TChord_diagram sounding(TChord_diagram chord)
 
 // Chord symbols typed as text keep their names: root, quality, extensions,
 // bass and the text shown after the root.
-TEST(MusicXmlRoundTrip, TypedChordSymbolsKeepTheirNames)
+TEST(MusicXmlScoreRoundTrip, TypedChordSymbolsKeepTheirNames)
 {
     using namespace conv_writer_test;
     const char16_t* const names[] = {u"D", u"G/B", u"A7sus4", u"Bm7b5", u"Em(add9)"};
@@ -297,7 +297,7 @@ TEST(MusicXmlRoundTrip, TypedChordSymbolsKeepTheirNames)
 // A part of notation and tablature staves writes its notes twice; the
 // lyrics and their extenders go with the first pass only, so an extender
 // that runs into the next measure stops there, on the notation staff.
-TEST(MusicXmlRoundTrip, ExtendersRunOverTheNotationPassOnly)
+TEST(MusicXmlScoreRoundTrip, ExtendersRunOverTheNotationPassOnly)
 {
     using namespace conv_writer_test;
     Core_packet notation(PACKET_STAFF_CONTROL);
