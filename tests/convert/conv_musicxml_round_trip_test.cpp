@@ -166,6 +166,7 @@ TEST(MusicXmlScoreRoundTrip, LeadSheetKeepsEveryMark)
              11,
              {"<type>quarter</type>\n\t\t\t\t<dot/>", "<tie type='start'/>", "<tied type='stop'/>",
               "<accidental>sharp</accidental>", "<accidental>flat</accidental>", "<alter>-1.0</alter>"}},
+            {"tie", PACKET_TIE, 1, {"<tied type='start'/>"}},
             {"rest", PACKET_REST, 1, {"<rest/>"}},
             {"D major", PACKET_KEY_SIGNATURE, 1, {"<key><fifths>2</fifths><mode>major</mode></key>"}},
             {"3/4", PACKET_TIME_SIGNATURE, 1, {"<time><beats>3</beats><beat-type>4</beat-type></time>"}},
@@ -192,8 +193,8 @@ TEST(MusicXmlScoreRoundTrip, LeadSheetKeepsEveryMark)
               "<repeat direction='backward'/>", "<ending type='start' number='2'/>",
               "<ending type='discontinue' number='2'/>"}},
             {"final barline",
-             0,
-             0,
+             PACKET_SECTION_BREAK,
+             1,
              {"<bar-style>light-heavy</bar-style>\n\t\t\t</barline>\n\t\t</measure>\n\t</part>"}},
         });
 }
