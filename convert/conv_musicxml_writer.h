@@ -224,11 +224,11 @@ private:
     // and the notes an extender still runs over.
     using Lyric_line = std::pair<std::uint32_t, std::int32_t>;
     std::set<Lyric_line> m_open_words;
+    std::map<Lyric_line, std::uint32_t> m_open_extenders;
     // The part's staff count, and the staff of the direction being written
     // in a part of more staves (0 in a part of one).
     std::uint8_t m_staff_count = 1;
     std::int32_t m_direction_staff = 0;
-    std::map<Lyric_line, std::uint32_t> m_open_extenders;
     std::uint32_t m_first_marker = 0;
     std::int32_t m_transposition = 0;
 };
