@@ -220,7 +220,7 @@ TEST(MusicXmlScoreRoundTrip, PianoPieceKeepsEveryMark)
               "<attributes>\n\t\t\t\t<clef number='2'>\n\t\t\t\t\t<sign>G</sign>"}},
             {"key change at measure 9", PACKET_KEY_SIGNATURE, 2, {"<key><fifths>-1</fifths><mode>major</mode></key>"}},
             {"4/4", PACKET_TIME_SIGNATURE, 1, {"<time><beats>4</beats><beat-type>4</beat-type></time>"}},
-            {"dynamics p, mf, f", PACKET_DYNAMIC, 3, {"<p/>", "<mf/>", "<f/>"}},
+            {"dynamics p, mf, f and the left hand's mp", PACKET_DYNAMIC, 4, {"<p/>", "<mf/>", "<f/>", "<mp/>"}},
             {"crescendo", PACKET_HAIRPIN, 2, {"<wedge type='crescendo'", "<wedge type='stop'/>"}},
             {"slur", PACKET_SLUR, 2, {"<slur type='start' number='1'/>", "<slur type='stop' number='1'/>"}},
             {"pedal marks", PACKET_EXPRESSION, 2, {"<pedal type='start'", "<pedal type='stop'"}},
