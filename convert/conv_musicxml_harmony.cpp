@@ -78,6 +78,9 @@ std::int32_t degreeCode(std::int32_t value, std::int32_t alter, const ustring& t
         std::int32_t code;
     };
     static constexpr Degree kDegreeCodes[] = {
+        // A seventh added to a kind without one (a suspended chord's): 7 is
+        // the minor seventh, 7 raised the major one.
+        {7, 0, true, 7},    {7, 1, true, 71},
         {5, -1, false, 50}, {5, 1, false, 51},  {9, -1, false, 90}, {9, 1, false, 91},  {9, 0, true, 92},
         {11, 1, false, 111}, {11, 0, true, 112}, {13, -1, false, 130}, {13, 0, true, 131},
     };
@@ -148,6 +151,9 @@ void Conv_musicxml_reader::readChordLabel(const ustring& kind, const ustring& te
             packet.setString(PROP_CHORD_LABEL, shown);
         return;
     }
+    // The kind's text is how the chord is shown ("7sus4" over a dominant).
+    if (!text.empty())
+        packet.setString(PROP_CHORD_LABEL, text);
 }
 
 void Conv_musicxml_reader::readChordDegrees(Util_markup& markup, std::int32_t elem, Core_packet& packet)

@@ -90,6 +90,27 @@ std::uint8_t slurVoice(const Core_packet& packet)
     return 0;
 }
 
+// The staff a mark of a part of more staves names for itself (dynamics,
+// expressions, lyrics); 0 when it names none or names a staff the part lacks.
+std::uint8_t ownStaff(const Core_packet& packet, std::uint8_t staff_count)
+{
+    if (staff_count < 2 || packet.type() == PACKET_SLUR || !packet.canHaveProperty(PROP_STAFF) ||
+        !packet.hasProperty(PROP_STAFF))
+        return 0;
+    const std::int32_t staff = convIntOr(packet, PROP_STAFF, 0);
+    return staff >= 1 && staff <= staff_count ? std::uint8_t(staff) : 0;
+}
+
+// True when a note or rest of any voice starts at the place on the table's staff.
+bool startsAt(const Score_rhythm_table& table, const Score_pos& at)
+{
+    for (std::uint8_t voice = 1; voice <= 8; ++voice) {
+        if (table.findItem(at.m_count, at.m_grace_num, voice) != nullptr)
+            return true;
+    }
+    return false;
+}
+
 // The instrument the part opens with; false when it uses none.
 bool openingInstrument(const Score_document& document, const Score_part& part, Score_instrument& out)
 {
@@ -224,6 +245,7 @@ bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_pa
         // Open endings, repeats, slurs, glissandos, wavy lines and tremolos
         // belong to one part: a part never closes what another one opened.
         resetState();
+        m_staff_count = part->staffCount();
         m_indent = 1;
         writeLine("<part id='P%u'>", id);
         ++m_indent;
@@ -642,7 +664,7 @@ void Conv_musicxml_writer::collectPackets(Score_document& document, Score_part& 
                 if (packet.canHaveProperty(PROP_EXPRESSION_IDENT))
                     packet.getString(PROP_EXPRESSION_IDENT, ident);
                 if (ident == u"pizz" || ident == u"arco" || ident == u"sord" || ident == u"snsd" ||
-                    muteName(ident)[0] != '\0')
+                    ident == u"pddn" || ident == u"pdup" || muteName(ident)[0] != '\0')
                     add(measure.m_directions, at, packet);
                 else
                     add(measure.m_attachments, at, packet);
@@ -807,8 +829,12 @@ void Conv_musicxml_writer::writePass(Score_part& part, Measure& measure, const P
         for (auto it = measure.m_attachments.begin(); it != measure.m_attachments.end();) {
             // A slur of another voice that has a note here waits for that note.
             const std::uint8_t owner = slurVoice(it->m_packet);
+            // So does a mark of another staff that has a note or rest here.
+            const std::uint8_t own_staff = part.tabStaff() == 0 ? ownStaff(it->m_packet, staff_count) : 0;
             const bool elsewhere =
-                owner != 0 && owner != voice && table.findItem(at.m_count, at.m_grace_num, owner) != nullptr;
+                (owner != 0 && owner != voice && table.findItem(at.m_count, at.m_grace_num, owner) != nullptr) ||
+                (own_staff != 0 && own_staff != staff && own_staff <= tables.size() &&
+                 startsAt(tables[own_staff - 1u], at));
             if (durEqual(it->m_at, q) && !elsewhere) {
                 attachments.push_back(std::move(*it));
                 it = measure.m_attachments.erase(it);

@@ -174,6 +174,8 @@ private:
     void writeSpiccato(const Note_context& context);
     void writeAttachedMark(const Core_packet& packet);
     void writeLyrics(const Note_context& context);
+    // The voice whose lyric lines a note or rest carries on.
+    static std::uint32_t lyricVoice(const Note_context& context);
     // A lyric's text, its elided syllables apart.
     void writeElidedText(const std::string& text);
     std::uint8_t voiceOf(const Note_context& context) const;
@@ -192,6 +194,10 @@ private:
     void writeDirectionOf(const std::string& attributes, const std::string& content);
     void writeClefChange(const Core_packet& packet);
     void writeExpressionDirection(const Core_packet& packet);
+    // A sustain pedal's press or release.
+    void writePedal(const Core_packet& packet, bool press);
+    // The direction's staff line in a part of more staves.
+    void writeDirectionStaff();
     void writeHarmony(const Core_packet& packet, const Score_tab_tuning& tuning);
 
     std::FILE* m_file = nullptr;
@@ -214,6 +220,15 @@ private:
     // Per part: the octaves an octave line in force moves the notes of a
     // staff by; the document holds the pitches as displayed under the line.
     std::map<std::int32_t, std::int32_t> m_octave_lines;
+    // Per part, by voice and verse: the words whose last syllable goes on,
+    // and the notes an extender still runs over.
+    using Lyric_line = std::pair<std::uint32_t, std::int32_t>;
+    std::set<Lyric_line> m_open_words;
+    std::map<Lyric_line, std::uint32_t> m_open_extenders;
+    // The part's staff count, and the staff of the direction being written
+    // in a part of more staves (0 in a part of one).
+    std::uint8_t m_staff_count = 1;
+    std::int32_t m_direction_staff = 0;
     std::uint32_t m_first_marker = 0;
     std::int32_t m_transposition = 0;
 };

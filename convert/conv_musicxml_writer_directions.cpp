@@ -133,6 +133,11 @@ const char* Conv_musicxml_writer::muteName(const ustring& ident)
 
 void Conv_musicxml_writer::writeDirection(const Core_packet& packet, const Score_tab_tuning& tuning)
 {
+    m_direction_staff = 0;
+    if (m_staff_count > 1 && packet.canHaveProperty(PROP_STAFF)) {
+        const std::int32_t staff = convIntOr(packet, PROP_STAFF, 1);
+        m_direction_staff = staff >= 1 && staff <= m_staff_count ? staff : 1;
+    }
     switch (packet.type()) {
     case PACKET_CHORD_SYMBOL: writeHarmony(packet, tuning); break;
     case PACKET_TEMPO: writeTempo(packet); break;
@@ -157,8 +162,22 @@ void Conv_musicxml_writer::writeDirectionOf(const std::string& attributes, const
     writeLine("%s", content.c_str());
     --m_indent;
     writeLine("</direction-type>");
+    writeDirectionStaff();
     --m_indent;
     writeLine("</direction>");
+}
+
+void Conv_musicxml_writer::writeDirectionStaff()
+{
+    if (m_direction_staff != 0)
+        writeLine("<staff>%d</staff>", m_direction_staff);
+}
+
+void Conv_musicxml_writer::writePedal(const Core_packet& packet, bool press)
+{
+    const std::uint32_t side = convEnumOr(packet, PROP_STAFF_SIDE, 0);
+    writeDirectionOf(side == convFourCc("abov") ? " placement='above'" : " placement='below'",
+                     std::string("<pedal type='") + (press ? "start" : "stop") + "' line='no'/>");
 }
 
 void Conv_musicxml_writer::writeRehearsal(const Core_packet& packet)
@@ -237,7 +256,11 @@ void Conv_musicxml_writer::writeWedge(const Core_packet& packet)
     } else {
         line = "<wedge type='stop'/>";
     }
-    writeDirectionOf("", line);
+    const std::uint32_t side = convEnumOr(packet, PROP_STAFF_SIDE, 0);
+    writeDirectionOf(side == convFourCc("abov")   ? " placement='above'"
+                     : side == convFourCc("belo") ? " placement='below'"
+                                                  : "",
+                     line);
 }
 
 void Conv_musicxml_writer::writeExpressionDirection(const Core_packet& packet)
@@ -249,6 +272,10 @@ void Conv_musicxml_writer::writeExpressionDirection(const Core_packet& packet)
         const std::uint32_t side = convEnumOr(packet, PROP_STAFF_SIDE, 0);
         const std::string placement = side == convFourCc("belo") ? " placement='below'" : " placement='above'";
         writeDirectionOf(placement, std::string("<string-mute type='") + (ident == u"sord" ? "on" : "off") + "'/>");
+        return;
+    }
+    if (ident == u"pddn" || ident == u"pdup") {
+        writePedal(packet, ident == u"pddn");
         return;
     }
     std::string words;
@@ -287,6 +314,7 @@ void Conv_musicxml_writer::writeExpressionDirection(const Core_packet& packet)
     writeLine("<words default-y='%d'>%s</words>", defaultY(packet), words.c_str());
     --m_indent;
     writeLine("</direction-type>");
+    writeDirectionStaff();
     writeLine("<sound pizzicato=\"%s\"></sound>", pizzicato ? "yes" : "no");
     --m_indent;
     writeLine("</direction>");
@@ -328,7 +356,11 @@ void Conv_musicxml_writer::writeClefChange(const Core_packet& packet)
     const std::int32_t position = convIntOr(packet, PROP_CLEF_STAFF_POS, clefStaffPosition(code));
     writeLine("<attributes>");
     ++m_indent;
-    writeLine("<clef>");
+    // In a part of more staves the change is its staff's alone.
+    if (m_direction_staff != 0)
+        writeLine("<clef number='%d'>", m_direction_staff);
+    else
+        writeLine("<clef>");
     ++m_indent;
     writeLine("<sign>%s</sign>", sign.m_sign);
     writeLine("<line>%d</line>", clefLine(position));
@@ -379,6 +411,20 @@ void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_t
             writeLine("<bass-alter>%d</bass-alter>", noteNameAlteration(over));
         --m_indent;
         writeLine("</bass>");
+    }
+    // A suspended kind holds no seventh: it is an added degree.
+    if (flavor == convFourCc("cfss") || flavor == convFourCc("cfs2")) {
+        for (const auto& [code, alter] : {std::pair<std::uint8_t, int>(7, 0), std::pair<std::uint8_t, int>(71, 1)}) {
+            if (!hasCode(codes, code))
+                continue;
+            writeLine("<degree>");
+            ++m_indent;
+            writeLine("<degree-value>7</degree-value>");
+            writeLine("<degree-alter>%d</degree-alter>", alter);
+            writeLine("<degree-type>add</degree-type>");
+            --m_indent;
+            writeLine("</degree>");
+        }
     }
     for (const std::uint8_t code : codes) {
         for (const Chord_extension& degree : kDegrees) {
@@ -469,6 +515,7 @@ void Conv_musicxml_writer::writeExtensionLine(const Core_packet& packet)
         --m_indent;
         writeLine("</direction-type>");
     }
+    writeDirectionStaff();
     --m_indent;
     writeLine("</direction>");
 }
@@ -495,6 +542,7 @@ void Conv_musicxml_writer::writeHarpPedals(const Core_packet& packet)
     writeLine("</harp-pedals>");
     --m_indent;
     writeLine("</direction-type>");
+    writeDirectionStaff();
     --m_indent;
     writeLine("</direction>");
 }

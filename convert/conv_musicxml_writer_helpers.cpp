@@ -234,5 +234,7 @@ void Conv_musicxml_writer::resetState()
     m_slur_numbers.clear();
     m_open_slides.clear();
     m_octave_lines.clear();
+    m_open_words.clear();
+    m_open_extenders.clear();
 }
 

@@ -341,6 +341,10 @@ void Conv_musicxml_writer::writeRest(const Note_context& context)
     writeLine("<staff>%d</staff>", staff);
     for (const Conv_timed_packet& attached : *context.m_attachments)
         writeAttachedMark(attached.m_packet);
+    // A rest ends the voice's extenders (the tablature pass repeats the rests).
+    const bool repeated = context.m_pass.m_tab && context.m_pass.m_multi_staff;
+    for (auto it = m_open_extenders.begin(); it != m_open_extenders.end();)
+        it = !repeated && it->first.first == lyricVoice(context) ? m_open_extenders.erase(it) : std::next(it);
     const std::uint32_t tuplet = context.m_item->m_tuplet_state;
     if (isOneItemTuplet(context)) {
         openNotations();
@@ -756,8 +760,38 @@ void Conv_musicxml_writer::writeElidedText(const std::string& text)
     }
 }
 
+std::uint32_t Conv_musicxml_writer::lyricVoice(const Note_context& context)
+{
+    const Core_packet& packet = *context.m_packet;
+    return std::uint32_t(convIntOr(packet, PROP_STAFF, 1)) * 256u + std::uint32_t(convIntOr(packet, PROP_VOICE, 1));
+}
+
 void Conv_musicxml_writer::writeLyrics(const Note_context& context)
 {
+    // The tablature pass repeats the notes: the lyrics went with the first.
+    if (context.m_pass.m_tab && context.m_pass.m_multi_staff)
+        return;
+    const std::uint32_t voice = lyricVoice(context);
+    std::set<std::int32_t> verses;
+    for (const Conv_timed_packet& attached : *context.m_attachments) {
+        if (attached.m_packet.type() == PACKET_LYRIC && !convUtf8(attached.m_packet, PROP_LYRIC_TEXT).empty())
+            verses.insert(convIntOr(attached.m_packet, PROP_LYRIC_VERSE_NUM, 1));
+    }
+    // An extender runs over the voice's next notes up to its last one, where
+    // it stops; a new syllable of its verse ends it as well.
+    std::vector<std::int32_t> stops;
+    for (auto it = m_open_extenders.begin(); it != m_open_extenders.end();) {
+        if (it->first.first != voice) {
+            ++it;
+            continue;
+        }
+        if (verses.count(it->first.second) == 0 && --it->second == 0)
+            stops.push_back(it->first.second);
+        if (verses.count(it->first.second) != 0 || it->second == 0)
+            it = m_open_extenders.erase(it);
+        else
+            ++it;
+    }
     for (const Conv_timed_packet& attached : *context.m_attachments) {
         const Core_packet& packet = attached.m_packet;
         if (packet.type() != PACKET_LYRIC)
@@ -765,13 +799,31 @@ void Conv_musicxml_writer::writeLyrics(const Note_context& context)
         std::string text = convUtf8(packet, PROP_LYRIC_TEXT);
         if (text.empty())
             continue;
-        writeLine("<lyric number='%d'%s>", convIntOr(packet, PROP_LYRIC_VERSE_NUM, 1),
-                  convBoolOr(packet, PROP_HIDDEN, false) ? " print-object='no'" : "");
+        const std::int32_t verse = convIntOr(packet, PROP_LYRIC_VERSE_NUM, 1);
+        writeLine("<lyric number='%d'%s>", verse, convBoolOr(packet, PROP_HIDDEN, false) ? " print-object='no'" : "");
         ++m_indent;
-        writeLine("<syllabic>%s</syllabic>", convBoolOr(packet, PROP_WORD_CONTINUES, false) ? "middle" : "single");
+        // The word's syllables: the first begins it, the last ends it.
+        const Lyric_line line(voice, verse);
+        const bool continues = convBoolOr(packet, PROP_WORD_CONTINUES, false);
+        const bool inside = m_open_words.count(line) != 0;
+        const char* syllabic = inside ? (continues ? "middle" : "end") : (continues ? "begin" : "single");
+        writeLine("<syllabic>%s</syllabic>", syllabic);
+        if (continues)
+            m_open_words.insert(line);
+        else
+            m_open_words.erase(line);
         writeElidedText(text);
-        if (convUIntOr(packet, PROP_MELISMA_COUNT, 0) != 0)
-            writeLine("<extend/>");
+        if (const std::uint32_t melisma = convUIntOr(packet, PROP_MELISMA_COUNT, 0); melisma != 0) {
+            writeLine("<extend type='start'/>");
+            m_open_extenders[line] = melisma;
+        }
+        --m_indent;
+        writeLine("</lyric>");
+    }
+    for (const std::int32_t verse : stops) {
+        writeLine("<lyric number='%d'>", verse);
+        ++m_indent;
+        writeLine("<extend type='stop'/>");
         --m_indent;
         writeLine("</lyric>");
     }

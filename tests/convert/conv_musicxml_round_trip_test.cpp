@@ -1,0 +1,343 @@
+// A lead sheet and a short piano piece written by the MusicXML writer and
+// read back by the reader: every mark entered survives, and a second write
+// gives the same file as the first.
+#include "score_tools/score_chord_diagram.h"
+#include "score_tools/score_chord_text.h"
+#include "tests/convert/conv_test_support.h"
+#include "tests/convert/conv_writer_fixtures.h"
+#include "util/app_data_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+namespace {
+
+using conv_test::readText;
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::filesystem::path(SCRIVO_CONVERT_DATA_FOLDER) / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The packets of one type in every list of the document, described
+// without their object numbers and with region ids (drawn at random) named
+// by their first appearance, each after its measure's marker.
+std::string packetsOf(const Score_document& document, std::int32_t type)
+{
+    std::vector<const Core_packet_list*> lists = {&document.headerPackets(), &document.metapart().packetList()};
+    for (const Score_part& part : document.partsVector())
+        lists.push_back(&part.packetList());
+    std::string out;
+    std::map<std::int32_t, int> regions;
+    for (const Core_packet_list* list : lists) {
+        out += "--\n";
+        std::uint32_t marker = 0;
+        for (const Core_packet_node* node = list->firstNode(); node != list->endNode(); node = node->m_next) {
+            Core_packet packet = node->m_packet;
+            if (packet.type() == PACKET_MARKER_POINT)
+                packet.getUInt32(PROP_MARKER, marker);
+            if (packet.type() != type)
+                continue;
+            if (packet.hasProperty(PROP_SCORE_OBJNUM))
+                packet.removeProperty(PROP_SCORE_OBJNUM);
+            // Staff 1 is what a packet without a staff stands on.
+            if ((type == PACKET_NOTES || type == PACKET_REST || type == PACKET_DYNAMIC) &&
+                !packet.hasProperty(PROP_STAFF))
+                packet.setUInt8(PROP_STAFF, 1);
+            // A place at a measure's start is the same over any divisor.
+            std::uint32_t count = 1;
+            if (packet.hasProperty(PROP_SPECIFIC_COUNT) && packet.getUInt32(PROP_SPECIFIC_COUNT, count) == kPacketOk &&
+                count == 0)
+                packet.setUInt32(PROP_SPECIFIC_DIVIS, 1);
+            std::int32_t region = 0;
+            if (packet.hasProperty(PROP_REGION_ID) && packet.getInt(PROP_REGION_ID, region) == kPacketOk)
+                packet.setUInt16(PROP_REGION_ID,
+                                 std::uint16_t(regions.emplace(region, int(regions.size()) + 1).first->second));
+            std::string text;
+            packet.describe(text, " ", "\n");
+            out += "@m" + std::to_string(marker) + ": " + text;
+        }
+    }
+    return out;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The first line where two exports part, for a short failure message.
+std::string firstDifference(const std::string& a, const std::string& b)
+{
+    std::size_t line = 1;
+    std::size_t i = 0;
+    for (; i < a.size() && i < b.size() && a[i] == b[i]; ++i)
+        line += a[i] == '\n';
+    if (i == a.size() && i == b.size())
+        return {};
+    const std::size_t from = a.rfind('\n', i == 0 ? 0 : i - 1);
+    const std::size_t begin = from == std::string::npos ? 0 : from + 1;
+    return "line " + std::to_string(line) + ": \"" + a.substr(begin, a.find('\n', i) - begin) + "\" / \"" +
+           b.substr(begin, b.find('\n', i) - begin) + "\"";
+}
+
+struct Round_trip {
+    Score_document m_entered;  // the fixture as read
+    std::string m_first;  // its export
+    Score_document m_read;  // the export read back
+    std::string m_second;  // the export of what was read back
+};
+
+// The reader and then the check that the open path runs after it.
+void read(const std::string& text, Score_document& document)
+{
+    Conv_musicxml_reader reader;
+    ASSERT_TRUE(readText(reader, text, document)) << toUtf8(reader.m_error);
+    for (const ustring& warning : reader.warnings())
+        ADD_FAILURE() << "reader: " << toUtf8(warning);
+    std::vector<ustring> messages;
+    checkDocument(document, false, messages);
+    for (const ustring& message : messages)
+        ADD_FAILURE() << "check: " << toUtf8(message);
+}
+
+void roundTrip(const std::string& name, Round_trip& out)
+{
+    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));  // the expression and instrument lists
+    ASSERT_NO_FATAL_FAILURE(read(fixture(name), out.m_entered));
+    std::string error;
+    out.m_first = conv_writer_test::exportText(out.m_entered, &error);
+    ASSERT_FALSE(out.m_first.empty()) << error;
+    ASSERT_NO_FATAL_FAILURE(read(out.m_first, out.m_read));
+    out.m_second = conv_writer_test::exportText(out.m_read, &error);
+    // The export kept for a look with other tools (the build checks it with xmllint).
+    if (const char* folder = std::getenv("SCRIVO_ROUND_TRIP_OUT")) {
+        const std::string stem = name.substr(0, name.find('.'));
+        std::ofstream(std::filesystem::path(folder) / (stem + ".export.musicxml"), std::ios::binary) << out.m_first;
+    }
+}
+
+// One mark of the score: the packets of its type, how many were entered,
+// and what the export writes for it (standard MusicXML).
+struct Item {
+    const char* name;
+    std::int32_t type;
+    std::size_t entered;
+    std::vector<const char*> written;
+};
+// Type 0: a mark the export alone shows (a barline has no packet of its own).
+
+void expectItems(const Round_trip& trip, const std::vector<Item>& items)
+{
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.name);
+        for (const char* text : item.written)
+            EXPECT_NE(trip.m_first.find(text), std::string::npos) << text;
+        if (item.type == 0)
+            continue;  // a mark of the export alone
+        const std::string entered = packetsOf(trip.m_entered, item.type);
+        EXPECT_EQ(occurrences(entered, "@m"), item.entered) << entered;
+        EXPECT_EQ(packetsOf(trip.m_read, item.type), entered);
+    }
+    EXPECT_EQ(firstDifference(trip.m_first, trip.m_second), "") << "the second export differs from the first";
+}
+
+TEST(MusicXmlScoreRoundTrip, LeadSheetKeepsEveryMark)
+{
+    Round_trip trip;
+    ASSERT_NO_FATAL_FAILURE(roundTrip("lead-sheet.musicxml", trip));
+    expectItems(
+        trip,
+        {
+            {"title and composer",
+             PACKET_PAGE_TEXT,
+             10,
+             {"<work-title>Evening Tune</work-title>", "<creator type='composer'>A. Tester</creator>"}},
+            {"pitches, durations, dots, tie, sharp and flat",
+             PACKET_NOTES,
+             11,
+             {"<type>quarter</type>\n\t\t\t\t<dot/>", "<tie type='start'/>", "<tied type='stop'/>",
+              "<accidental>sharp</accidental>", "<accidental>flat</accidental>", "<alter>-1.0</alter>"}},
+            {"tie", PACKET_TIE, 1, {"<tied type='start'/>"}},
+            {"rest", PACKET_REST, 1, {"<rest/>"}},
+            {"D major", PACKET_KEY_SIGNATURE, 1, {"<key><fifths>2</fifths><mode>major</mode></key>"}},
+            {"3/4", PACKET_TIME_SIGNATURE, 1, {"<time><beats>3</beats><beat-type>4</beat-type></time>"}},
+            {"clef", PACKET_CLEF, 1, {"<sign>G</sign>"}},
+            {"tempo mark", PACKET_TEMPO, 1, {"<words default-y='20'>Moderato</words>", "<per-minute>96</per-minute>"}},
+            {"chord symbols",
+             PACKET_CHORD_SYMBOL,
+             5,
+             {"<kind>major</kind>", "<bass-step>B</bass-step>", "<kind>suspended-fourth</kind>",
+              "<degree-value>7</degree-value>", "<kind>half-diminished</kind>", "<degree-value>9</degree-value>"}},
+            {"lyrics, their syllabic types and the extender",
+             PACKET_LYRIC,
+             8,
+             {"<syllabic>begin</syllabic>\n\t\t\t\t\t<text>Eve</text>",
+              "<syllabic>end</syllabic>\n\t\t\t\t\t<text>ning</text>",
+              "<syllabic>single</syllabic>\n\t\t\t\t\t<text>sun</text>",
+              "<text>glows</text>\n\t\t\t\t\t<extend type='start'/>", "<extend type='stop'/>",
+              "<syllabic>middle</syllabic>\n\t\t\t\t\t<text>lo</text>",
+              "<syllabic>end</syllabic>\n\t\t\t\t\t<text>ne</text>"}},
+            {"repeat, first and second ending",
+             PACKET_SECTION_REPEAT,
+             3,
+             {"<repeat direction='forward'/>", "<ending type='start' number='1'/>", "<ending type='stop' number='1'/>",
+              "<repeat direction='backward'/>", "<ending type='start' number='2'/>",
+              "<ending type='discontinue' number='2'/>"}},
+            {"final barline",
+             PACKET_SECTION_BREAK,
+             1,
+             {"<bar-style>light-heavy</bar-style>\n\t\t\t</barline>\n\t\t</measure>\n\t</part>"}},
+        });
+}
+
+TEST(MusicXmlScoreRoundTrip, PianoPieceKeepsEveryMark)
+{
+    Round_trip trip;
+    ASSERT_NO_FATAL_FAILURE(roundTrip("piano-piece.musicxml", trip));
+    expectItems(
+        trip,
+        {
+            {"grand staff", PACKET_STAFF_CONTROL, 2, {"<staves>2</staves>"}},
+            {"notes of both voices, the chord, triplet and grace note",
+             PACKET_NOTES,
+             24,
+             {"<voice>2</voice>", "<chord/>", "<actual-notes>3</actual-notes>", "<tuplet type='start' number='1'/>",
+              "<tuplet type='stop' number='1'/>", "<grace slash='yes'/>"}},
+            {"rests", PACKET_REST, 6, {"<rest/>"}},
+            {"clefs and the left hand's change",
+             PACKET_CLEF,
+             3,
+             {"<clef number='2'>\n\t\t\t\t\t<sign>F</sign>",
+              "<attributes>\n\t\t\t\t<clef number='2'>\n\t\t\t\t\t<sign>G</sign>"}},
+            {"key change at measure 9", PACKET_KEY_SIGNATURE, 2, {"<key><fifths>-1</fifths><mode>major</mode></key>"}},
+            {"4/4", PACKET_TIME_SIGNATURE, 1, {"<time><beats>4</beats><beat-type>4</beat-type></time>"}},
+            {"dynamics p, mf, f and the left hand's mp", PACKET_DYNAMIC, 4, {"<p/>", "<mf/>", "<f/>", "<mp/>"}},
+            {"crescendo", PACKET_HAIRPIN, 2, {"<wedge type='crescendo'", "<wedge type='stop'/>"}},
+            {"slur", PACKET_SLUR, 2, {"<slur type='start' number='1'/>", "<slur type='stop' number='1'/>"}},
+            {"pedal marks", PACKET_EXPRESSION, 2, {"<pedal type='start'", "<pedal type='stop'"}},
+        });
+    EXPECT_EQ(occurrences(trip.m_first, "<staccato/>"), 4u);
+}
+
+// A chord record as it sounds and shows: a chord of no quality is major, the
+// plain triad's code 0 is no extension; the display style is not compared
+// (the file has no place for it, and the label shows the chord as typed).
+TChord_diagram sounding(TChord_diagram chord)
+{
+    if (chord.m_flavor == kChordFlavorNone)
+        chord.m_flavor = kChordFlavorMaj;
+    std::erase(chord.m_extensions, 0);
+    chord.m_options = kChordOptionsDefault;
+    return chord;
+}
+
+// Chord symbols typed as text keep their names: root, quality, extensions,
+// bass and the text shown after the root.
+TEST(MusicXmlScoreRoundTrip, TypedChordSymbolsKeepTheirNames)
+{
+    using namespace conv_writer_test;
+    const char16_t* const names[] = {u"D", u"G/B", u"A7sus4", u"Bm7b5", u"Em(add9)"};
+    Score_builder score(u"Evening Tune");
+    std::vector<std::vector<Core_packet>> melody;
+    std::vector<TChord_diagram> typed;
+    for (const char16_t* name : names) {
+        TChord_diagram chord;
+        ASSERT_TRUE(parseChordSymbol(name, chord));
+        Core_packet packet;
+        writeChordSymbolPacket(packet, chord);
+        packet.setUInt32(PROP_RHYTHMIC_COUNT, 0);
+        TChord_diagram entered;
+        readChordSymbolFields(entered, packet);
+        typed.push_back(sounding(entered));
+        if (typed.size() == 1)
+            score.measure({meter(3, 4), key(ENUM_TONIC_D), packet});
+        else
+            score.measure({packet});
+        melody.push_back({notes(0, 3, 4, {Score_pitch(1, 0)})});
+    }
+    score.addPart(u"Flute", melody);
+    std::string error;
+    const std::string text = exportText(score.finish(), &error);
+    ASSERT_FALSE(text.empty()) << error;
+    Score_document read_back;
+    ASSERT_NO_FATAL_FAILURE(read(text, read_back));
+    std::vector<TChord_diagram> back;
+    std::vector<const Core_packet_list*> lists = {&read_back.metapart().packetList()};
+    for (const Score_part& part : read_back.partsVector())
+        lists.push_back(&part.packetList());
+    for (const Core_packet_list* list : lists) {
+        for (const Core_packet_node* node = list->firstNode(); node != list->endNode(); node = node->m_next) {
+            if (node->m_packet.type() != PACKET_CHORD_SYMBOL)
+                continue;
+            TChord_diagram chord;
+            readChordSymbolFields(chord, node->m_packet);
+            back.push_back(sounding(chord));
+        }
+    }
+    ASSERT_EQ(back.size(), typed.size());
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        SCOPED_TRACE(toUtf8(names[i]));
+        EXPECT_EQ(back[i].m_root, typed[i].m_root);
+        EXPECT_EQ(back[i].m_flavor, typed[i].m_flavor);
+        EXPECT_EQ(back[i].m_extensions, typed[i].m_extensions);
+        EXPECT_EQ(toUtf8(back[i].m_label), toUtf8(typed[i].m_label));
+        EXPECT_EQ(back[i].m_has_over, typed[i].m_has_over);
+        EXPECT_EQ(back[i].m_over, typed[i].m_over);
+    }
+}
+
+// A part of notation and tablature staves writes its notes twice; the
+// lyrics and their extenders go with the first pass only, so an extender
+// that runs into the next measure stops there, on the notation staff.
+TEST(MusicXmlScoreRoundTrip, ExtendersRunOverTheNotationPassOnly)
+{
+    using namespace conv_writer_test;
+    Core_packet notation(PACKET_STAFF_CONTROL);
+    notation.setUInt8(PROP_STAFF, 1);
+    notation.setUInt8(PROP_NUMBER_OF_STAFF_LINES, 5);
+    Core_packet tab(PACKET_STAFF_CONTROL);
+    tab.setUInt8(PROP_STAFF, 2);
+    tab.setEnumCode(PROP_STAFF_TYPE, ENUM_STAFF_TYPE_TABLATURE);
+    tab.setUInt16Vector(PROP_TAB_TUNING,
+                        {Score_pitch(2, 0).toCode(), Score_pitch(-1, 0).toCode(), Score_pitch(-3, 0).toCode(),
+                         Score_pitch(-6, 0).toCode(), Score_pitch(-9, 0).toCode(), Score_pitch(-12, 0).toCode()});
+    auto lyric = [](const char16_t* text, std::uint32_t count, std::uint16_t melisma) {
+        Core_packet packet = entered(at(PACKET_LYRIC, count), count, 4);
+        packet.setString(PROP_LYRIC_TEXT, text);
+        packet.setUInt32(PROP_LYRIC_VERSE_NUM, 1);
+        if (melisma != 0)
+            packet.setUInt16(PROP_MELISMA_COUNT, melisma);
+        return packet;
+    };
+    Score_builder score;
+    score.measure({meter(3, 4)});
+    score.measure();
+    auto note = [](std::uint32_t count) {
+        Core_packet packet = notes(count, 1, 4, {Score_pitch(0, 0)});
+        packet.setUInt8Vector(PROP_TAB_STRINGS, {2});
+        return packet;
+    };
+    score.addPart(u"Guitar",
+                  {{note(0), note(1), lyric(u"la", 2, 1), note(2)}, {note(0), lyric(u"lo", 1, 0), note(1), note(2)}},
+                  ENUM_CLEF_TYPE_TREBLE_8VB, 2, {notation, tab, clef(ENUM_CLEF_TYPE_TAB, 2)});
+    const std::string text = exportText(score.finish());
+    const std::size_t second = text.find("<measure number='2'>");
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(occurrences(text, "<text>la</text>"), 1u);
+    EXPECT_EQ(occurrences(text, "<extend type='start'/>"), 1u);
+    ASSERT_EQ(occurrences(text, "<extend type='stop'/>"), 1u) << text;
+    const std::size_t stop = text.find("<extend type='stop'/>");
+    EXPECT_GT(stop, second) << "the extender stops in the next measure";
+    EXPECT_LT(stop, text.find("<backup>", second)) << "on the notation staff";
+}
+
+}  // namespace
