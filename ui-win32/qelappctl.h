@@ -92,7 +92,13 @@ public:
     virtual bool isMainThread() const = 0;
     // Any thread: the shared preferences, under their lock.
     virtual Locked_preferences preferences() = 0;
+    // Any window thread: the one engine start of the process. A call while
+    // another window's start runs waits for it, and every call after shares
+    // its result; none starts a second engine.
     virtual bool startAudioEngine(Window_handle splash, QelEngineOpenResult& result) = 0;
+    // Any window thread: returns once the start the first window began (or
+    // is about to begin) has ended.
+    virtual void waitForAudioEngine() {}
     virtual void openInputDevices() = 0;
     virtual void checkRequiredPlaybackLinks() = 0;
     virtual bool reportReWireFailure() = 0;
@@ -272,6 +278,7 @@ public:
     bool isMainThread() const override;
     Locked_preferences preferences() override;
     bool startAudioEngine(Window_handle splash, QelEngineOpenResult& result) override;
+    void waitForAudioEngine() override;
     void openInputDevices() override;
     void checkRequiredPlaybackLinks() override;
     bool reportReWireFailure() override;
@@ -395,6 +402,8 @@ private:
     // The engine start's progress: logged, and shown in the calling window's
     // progress box.
     void splashText(const ustring& text);
+    // The engine start's steps, run once by startAudioEngine.
+    void runEngineStart(QelEngineOpenResult& result);
     // Start-up: the video thread; without it a message and no video.
     void startVideoThread();
 

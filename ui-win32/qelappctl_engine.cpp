@@ -105,6 +105,22 @@ void QelAppCtl::splashText(const ustring& text)
 
 bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
 {
+    m_shell->engineStart.run([&] {
+        m_shell->engineResult = {};
+        runEngineStart(m_shell->engineResult);
+    });
+    // Written once, before the gate let anyone past.
+    result = m_shell->engineResult;
+    return result.opened;
+}
+
+void QelAppCtl::waitForAudioEngine()
+{
+    m_shell->engineStart.wait();
+}
+
+void QelAppCtl::runEngineStart(QelEngineOpenResult& result)
+{
     const QelAppPrefs prefs = appPreferencesCopy();
     splashText(translate(u"Starting audio engine...", kEngineSource));
 
@@ -128,7 +144,7 @@ bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
     if (!createAudioEngine(config, m_shell->dataFolder, error)) {
         result.opened = false;
         result.message = error;
-        return false;
+        return;
     }
     Ply_control* dispatcher = getDispatcher();
     dispatcher->setMasterVolume(prefs.m_volume);
@@ -148,7 +164,6 @@ bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
     openInputDevices();
     splashText(translate(u"Finding plug-ins...", kEngineSource));
     dispatcher->loadPluginList(&logProgress, translate(u"Finding plug-ins...", kEngineSource), nullptr);
-    return result.opened;
 }
 
 void QelAppCtl::openInputDevices()

@@ -61,6 +61,10 @@ std::uint32_t QelAppCtl::addWindowThread(const ustring& path, std::int32_t showC
     slot.thread = std::make_unique<platform::Thread>();
     slot.ended = std::make_shared<platform::Event>(platform::EventReset::manual, false);
     auto body = shell.windowThreadBody;
+    // Claimed before the thread runs: a window opened beside it waits for
+    // the start even when its own setup comes first.
+    if (firstWindow)
+        shell.engineStart.claim();
     const bool started = slot.thread->start(
         kWindowThreadName, [this, request, body, ended = slot.ended]() -> std::uint32_t {
             std::uint32_t code = 0;
@@ -72,10 +76,15 @@ std::uint32_t QelAppCtl::addWindowThread(const ustring& path, std::int32_t showC
             } catch (...) {
                 logMessage(kLogErrors, u"Window thread failed.");
             }
+            // A first window that ended before its start leaves no one waiting.
+            if (request.firstWindow)
+                m_shell->engineStart.abandon();
             ended->set();
             return code;
         });
     if (!started) {
+        if (firstWindow)
+            shell.engineStart.abandon();
         dialogPresenter().showMessageBox(kNoWindow, kThreadFailedText, productName());
         return 0;
     }

@@ -293,6 +293,7 @@ void QelAppCtl::shutdownApplication()
     destroyMidiInput();
     logMessage(kLogThreading, u"Exit: closing playback");
     stopAudioEngine();
+    shell.engineStart.reset();
     if (appSignals() == shell.signals.get())
         registerAppSignals(nullptr);
     logMessage(kLogThreading, u"Exit: closing event handles");

@@ -4,6 +4,7 @@
 // received, the registry hives, the screen's DPI and the services that util
 // reaches the application through. Shell sources only.
 
+#include "app/engine_start_gate.h"
 #include "platform/registry.h"
 #include "platform/threads.h"
 #include "playback/dispatcher/ply_app_signals.h"
@@ -138,6 +139,10 @@ struct QelAppCtl::Shell {
     platform::RegistryHive user;
     AppVersionInfo version;
     ustring dataFolder;
+    // The first window's engine start, which every later window waits for,
+    // and what it gave.
+    Engine_start_gate engineStart;
+    QelEngineOpenResult engineResult;
     float screenDpi = kReferenceDpi;
     bool servicesRegistered = false;
     Shell_services services;

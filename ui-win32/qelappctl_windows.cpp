@@ -247,6 +247,10 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
                 openRequestedPath(window, request.path, request.untitled);
             else if (request.openOrNew)
                 window.openDocument(ustring(), false, false);
+            // The set-up above started the engine; a first window left empty
+            // did not, and no later window waits for it.
+            if (request.firstWindow)
+                m_shell->engineStart.abandon();
             // A document that could not open leaves an empty window the user
             // can still close; a screenshot run has nothing to take and ends.
             if (screenshotRequested() && !window.hasDocument()) {

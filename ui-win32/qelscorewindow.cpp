@@ -203,6 +203,10 @@ bool QelScoreWindow::finishWindowSetup()
     if (m_first_window && m_setup_pending && app != nullptr) {
         app->startAudioEngine(kNoWindow, engine);
         app->checkRequiredPlaybackLinks();
+    } else if (app != nullptr) {
+        // The first window may still be starting the engine this one plays
+        // through.
+        app->waitForAudioEngine();
     }
     if (const std::uint32_t number = m_doc->recoveryNumber(); number != 0) {
         showProgressText(translate(u"Clearing deltas...", kWindowSource));

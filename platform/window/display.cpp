@@ -18,6 +18,9 @@ namespace platform::window {
 
 namespace {
 
+// How often the loop asks again for a grab the server refused.
+constexpr std::uint32_t kGrabRetryMs = 10;
+
 constexpr const char* kAtomNames[] = {
     "WM_PROTOCOLS",
     "WM_DELETE_WINDOW",
@@ -316,7 +319,13 @@ bool Display::dispatch(std::uint32_t timeoutMs)
         return true;
     }
 
+    // A refused grab is asked for again as the loop runs; no event need
+    // come first (the held button may belong to another client).
+    if (d.grabMissing())
+        d.takeGrabs();
     std::uint32_t wait = std::min(timeoutMs, d.nextTimerDelay());
+    if (d.grabMissing())
+        wait = std::min(wait, kGrabRetryMs);
     pollfd fds[2] = {{xcb_get_file_descriptor(d.conn), POLLIN, 0}, {d.port->wake_fd, POLLIN, 0}};
     const int pollTimeout = wait == kWaitForever ? -1 : static_cast<int>(std::min<std::uint32_t>(wait, 1u << 30));
     ::poll(fds, 2, pollTimeout);

@@ -180,6 +180,8 @@ Window::~Window()
     if (!w.owner)
         return;
     Display::Impl& d = *w.owner;
+    if (d.grab_window == this)
+        d.dropGrabs();
     d.windows.erase(w.id);
     std::erase_if(d.timers, [&](const TimerEntry& t) { return t.window == w.id; });
     for (auto& [id, other] : d.windows) {
@@ -275,6 +277,8 @@ void Window::hide()
     if (!m_impl->owner)
         return;
     m_impl->mapped_wanted = false;
+    if (m_impl->owner->grab_window == this)
+        m_impl->owner->dropGrabs();
     xcb_unmap_window(m_impl->owner->conn, m_impl->id);
     xcb_flush(m_impl->owner->conn);
 }
@@ -565,40 +569,66 @@ void Window::killTimer(std::uint32_t timerId)
                   [&](const TimerEntry& t) { return t.window == m_impl->id && t.id == timerId; });
 }
 
+bool Display::Impl::takeGrabs()
+{
+    if (!grab_window)
+        return false;
+    const xcb_window_t id = grab_window->impl().id;
+    if (!pointer_grabbed) {
+        const std::uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                   XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                                   XCB_EVENT_MASK_LEAVE_WINDOW;
+        auto* pointer = xcb_grab_pointer_reply(
+            conn,
+            xcb_grab_pointer(conn, 0, id, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                             XCB_CURRENT_TIME),
+            nullptr);
+        pointer_grabbed = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(pointer);
+    }
+    if (!keyboard_grabbed) {
+        auto* keyboard = xcb_grab_keyboard_reply(
+            conn, xcb_grab_keyboard(conn, 0, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        keyboard_grabbed = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
+        std::free(keyboard);
+    }
+    return pointer_grabbed && keyboard_grabbed;
+}
+
+void Display::Impl::dropGrabs()
+{
+    grab_window = nullptr;
+    pointer_grabbed = false;
+    keyboard_grabbed = false;
+    xcb_ungrab_pointer(conn, XCB_CURRENT_TIME);
+    xcb_ungrab_keyboard(conn, XCB_CURRENT_TIME);
+    xcb_flush(conn);
+}
+
 bool Window::grabInput()
 {
     if (!m_impl->owner)
         return false;
     Display::Impl& d = *m_impl->owner;
-    const std::uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                               XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
-                               XCB_EVENT_MASK_LEAVE_WINDOW;
-    auto* pointer = xcb_grab_pointer_reply(
-        d.conn,
-        xcb_grab_pointer(d.conn, 0, m_impl->id, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-                         XCB_CURRENT_TIME),
-        nullptr);
-    const bool pointerGrabbed = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(pointer);
-    auto* keyboard = xcb_grab_keyboard_reply(
-        d.conn, xcb_grab_keyboard(d.conn, 0, m_impl->id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr);
-    const bool keyboardGrabbed = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
-    std::free(keyboard);
-    if (!pointerGrabbed || !keyboardGrabbed) {
-        releaseInput();
-        return false;
+    if (d.grab_window != this) {
+        d.grab_window = this;
+        d.pointer_grabbed = false;
+        d.keyboard_grabbed = false;
     }
-    return true;
+    // What was refused stays wanted: the loop asks again.
+    return d.takeGrabs();
 }
 
 void Window::releaseInput()
 {
     if (!m_impl->owner)
         return;
-    xcb_ungrab_pointer(m_impl->owner->conn, XCB_CURRENT_TIME);
-    xcb_ungrab_keyboard(m_impl->owner->conn, XCB_CURRENT_TIME);
-    xcb_flush(m_impl->owner->conn);
+    Display::Impl& d = *m_impl->owner;
+    // Another pop-up's grab stays with it.
+    if (d.grab_window && d.grab_window != this)
+        return;
+    d.dropGrabs();
 }
 
 void Window::warpPointer(int x, int y)

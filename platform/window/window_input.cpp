@@ -124,6 +124,16 @@ PointerEvent pointerEventOf(const XEvent& e, PointerAction action)
     return pointer;
 }
 
+// A pointer event sent to another window of ours, where the grab window
+// would have heard it.
+void toGrabWindow(const Window& grab, PointerEvent& pointer)
+{
+    const Point origin = grab.positionOnRoot();
+    pointer.x = pointer.root_x - origin.x;
+    pointer.y = pointer.root_y - origin.y;
+}
+
+
 }  // namespace
 
 bool Display::Impl::setUpKeyboard()
@@ -205,6 +215,17 @@ void Display::Impl::handleXkbEvent(xcb_generic_event_t* event)
     default:
         break;
     }
+}
+
+Window* Display::Impl::inputTarget(Window* w)
+{
+    if (!grab_window)
+        return w;
+    // A press or move here may be the first moment the server grants what
+    // it refused: the button that held another grab is up.
+    if (grabMissing())
+        takeGrabs();
+    return w ? grab_window : nullptr;
 }
 
 void Display::Impl::handleEvent(xcb_generic_event_t* event)
@@ -302,7 +323,8 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE: {
         const auto* e = reinterpret_cast<xcb_button_press_event_t*>(event);
-        Window* w = windowOf(e->event);
+        Window* const to = windowOf(e->event);
+        Window* w = inputTarget(to);
         if (!w || !w->listener() || !inputAllowed(w))
             break;
         const bool press = type == XCB_BUTTON_PRESS;
@@ -320,6 +342,8 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
             break;
         }
         PointerEvent pointer = pointerEventOf(*e, press ? PointerAction::down : PointerAction::up);
+        if (w != to)
+            toGrabWindow(*w, pointer);
         pointer.button = buttonOfDetail(e->detail);
         if (press)
             pointer.clicks = w->impl().clicks.press(pointer.button, pointer.root_x, pointer.root_y, e->time);
@@ -328,10 +352,13 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
     }
     case XCB_MOTION_NOTIFY: {
         const auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
-        Window* w = windowOf(e->event);
+        Window* const to = windowOf(e->event);
+        Window* w = inputTarget(to);
         if (!w || !w->listener() || !inputAllowed(w))
             break;
-        const PointerEvent pointer = pointerEventOf(*e, PointerAction::move);
+        PointerEvent pointer = pointerEventOf(*e, PointerAction::move);
+        if (w != to)
+            toGrabWindow(*w, pointer);
         w->listener()->onPointer(*w, pointer);
         break;
     }
@@ -368,7 +395,7 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
                 entry.second->impl().clicks.reset();
         key.modifiers = modifiersOfState(e->state);
         key.time = e->time;
-        Window* w = windowOf(e->event);
+        Window* w = inputTarget(windowOf(e->event));
         if (!w || !w->listener() || !inputAllowed(w))
             break;
         w->listener()->onKey(*w, key);

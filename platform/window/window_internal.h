@@ -129,6 +129,22 @@ struct Display::Impl {
     bool idle_due = true;
     bool in_idle = false;
 
+    // The pop-up that asked for pointer and keyboard, and what the server
+    // gave it. A refused grab (another client's grab, a button still held)
+    // is asked for again as the loop runs, and until it is held the pop-up
+    // hears this connection's pointer and key events as a grab would give
+    // them.
+    Window* grab_window = nullptr;
+    bool pointer_grabbed = false;
+    bool keyboard_grabbed = false;
+    bool grabMissing() const { return grab_window && (!pointer_grabbed || !keyboard_grabbed); }
+    // Asks for what the grab window lacks; true when it holds both.
+    bool takeGrabs();
+    void dropGrabs();
+    // The window that hears a pointer or key event sent to w: the grab
+    // window while a grab is wanted.
+    Window* inputTarget(Window* w);
+
     xcb_atom_t atom(AtomName name) const { return atoms[static_cast<int>(name)]; }
     bool setUpKeyboard();
     void reloadKeymap();

@@ -138,10 +138,7 @@ namespace {
 
 TEST(ConvFactory, ShippedTemplateGivesTheMasterItsEffects)
 {
-    const ustring saved = appDataFolder();
-    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
     Conv_musicxml_reader reader;
-    setAppDataFolder(saved);
     // Nine slots, two of them with built-in effects (reverb, limiter).
     EXPECT_EQ(reader.m_master_plugin_settings.count(), 9u);
     int effects = 0;

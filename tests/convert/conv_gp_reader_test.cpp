@@ -616,7 +616,6 @@ TEST(GpConversion, UnusableValuesWarn)
 // Every failure comes with a message for the user.
 TEST(GpConversion, FailuresSayWhy)
 {
-    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
     {
         Conv_gp5_reader reader;
         Score_document document;

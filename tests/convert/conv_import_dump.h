@@ -46,7 +46,6 @@ struct Imported_dump {
 // `bytes` written as `file_name` and imported with the shipped lists.
 inline Imported_dump importBytes(const std::string& file_name, const std::string& bytes)
 {
-    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
     Temp_folder folder;
     std::ofstream(folder.path() / file_name, std::ios::binary) << bytes;
     Imported_dump out;

@@ -13,13 +13,7 @@
 
 class Midi_reader_test : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_saved_folder = appDataFolder();
-        setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
-        m_reader.reset();
-    }
-    void TearDown() override { setAppDataFolder(m_saved_folder); }
+    void SetUp() override { m_reader.reset(); }
 
     bool read(const midi_test::Bytes& bytes, const std::filesystem::path& folder = {})
     {
@@ -28,7 +22,6 @@ protected:
 
     Conv_midi_tm_reader m_reader;
     Score_document m_document;
-    ustring m_saved_folder;
 };
 
 // The packets of the list, in order.

@@ -46,8 +46,6 @@ std::int32_t integer(const Core_packet& packet, std::int32_t property)
 
 class ConvMusicXmlDirections : public ::testing::Test {
 protected:
-    void SetUp() override { setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER)); }
-
     // Walks one part of the given measures; the part's and the metapart's
     // records stay in the reader for a look.
     void walk(const std::vector<std::string>& measures, const std::string& header = {})

@@ -14,11 +14,8 @@ namespace {
 
 using namespace conv_test;
 
-class ConvMusicXmlNotations : public ::testing::Test {
-protected:
-    // The expression marks come from the shipped expression list.
-    static void SetUpTestSuite() { setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER)); }
-};
+// The expression marks come from the shipped expression list.
+class ConvMusicXmlNotations : public ::testing::Test {};
 
 std::string notated(const std::string& step, int octave, const std::string& notations, int duration = 1,
                     const std::string& before = {})

@@ -191,7 +191,6 @@ TEST(ConvMusicXmlParts, EveryPartGetsAnInstrumentWithTheNextReference)
 // keeps the placeholder.
 TEST(ConvMusicXmlParts, InstrumentsAreFoundInTheBuiltInList)
 {
-    setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
     struct Case {
         const char* what;
         std::string part;

@@ -69,13 +69,6 @@ ustring stringOf(const Core_packet& packet, std::int32_t property)
 
 class Tapelog_reader_test : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_saved_folder = appDataFolder();
-        setAppDataFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
-    }
-    void TearDown() override { setAppDataFolder(m_saved_folder); }
-
     // Writes a session with the given children of "Session" and reads it.
     bool read(const std::string& children, const std::string& session_attributes = "tempo=\"120\" timesignature=\"4/4\"")
     {
@@ -107,7 +100,6 @@ protected:
     std::filesystem::path m_path;
     Conv_tapelog_reader m_reader;
     Score_document m_document;
-    ustring m_saved_folder;
 };
 
 // The session's own signature fills every measure when the file has no list.

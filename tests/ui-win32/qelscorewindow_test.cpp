@@ -80,9 +80,13 @@ TEST_F(ScoreWindowTest, FirstNewScoreOpensTheLaunchScreenLaterOnesPartsControl)
     EXPECT_TRUE(first.m_ui_state->isLaunchMode());
     EXPECT_EQ(toUtf8(first.caption()), "Scrivo");  // launch mode shows no document name
     EXPECT_EQ(app.engineStarts, 1);
+    EXPECT_EQ(app.engineWaits, 0);
 
+    // A later window plays through the first one's engine: it waits for
+    // that start and starts none of its own.
     QelScoreWindow second;
     ASSERT_TRUE(second.openDocument(u"", false, false));
+    EXPECT_EQ(app.engineWaits, 1);
     EXPECT_TRUE(second.m_ui_state->isPartsControlMode());
     EXPECT_EQ(second.currentLayout(), &second.m_doc->model().partsControlLayout());
 

@@ -196,6 +196,35 @@ TEST_F(ShellRun, EngineStartHandsTuningSensitivityAndSamplePathsToTheDispatcher)
     EXPECT_EQ(getDispatcher(), nullptr);
 }
 
+// A second window asking for the engine after the first started it shares
+// that start: no second dispatcher, no steps run again on the running one.
+TEST_F(ShellRun, SecondEngineStartSharesTheFirstWindowsStart)
+{
+    std::ofstream(session.home / ".asoundrc") << "pcm.!default { type null }\n";
+    QelAppCtl app;
+    int exitCode = -1;
+    ASSERT_TRUE(app.startApplicationRun({"scrivo"}, exitCode));
+    QelEngineOpenResult first;
+    app.startAudioEngine(0, first);
+    Ply_dispatcher* dispatcher = dispatcherInstance();
+    ASSERT_NE(dispatcher, nullptr);
+    platform::CrashLog::instance().clear();
+
+    QelEngineOpenResult second;
+    second.opened = !first.opened;
+    EXPECT_EQ(app.startAudioEngine(0, second), first.opened);
+    EXPECT_EQ(second.opened, first.opened);
+    EXPECT_EQ(second.message, first.message);
+    app.waitForAudioEngine();
+    EXPECT_EQ(dispatcherInstance(), dispatcher);
+    for (const auto& entry : platform::CrashLog::instance().entries()) {
+        EXPECT_EQ(entry.text.find(u"already created"), ustring::npos) << toUtf8(entry.text);
+        EXPECT_NE(entry.text.rfind(u"Engine start: ", 0), 0u) << toUtf8(entry.text);
+    }
+    app.shutdownApplication();
+    EXPECT_EQ(getDispatcher(), nullptr);
+}
+
 TEST_F(ShellRun, SecondStartsQueueTheirMessagesAndPathsInOrder)
 {
     QelAppCtl app;

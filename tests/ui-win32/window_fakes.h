@@ -39,6 +39,7 @@ public:
         result.opened = engineStart ? engineStart(result.message) : true;
         return result.opened;
     }
+    void waitForAudioEngine() override { ++engineWaits; }
     void openInputDevices() override {}
     void checkRequiredPlaybackLinks() override { ++linkChecks; }
     bool reportReWireFailure() override { return false; }
@@ -156,6 +157,7 @@ public:
     float dpiScale = 1.0f;
     mutable std::vector<Window_handle> scaleAsked;
     int engineStarts = 0;
+    int engineWaits = 0;
     bool reWireRegistered = false;
     int reWireRegistrations = 0;
     int linkChecks = 0;

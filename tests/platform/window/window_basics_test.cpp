@@ -6,6 +6,8 @@
 
 #include "platform/graphics/gfx_surfaces.h"
 
+#include <xcb/xcb.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -181,6 +183,97 @@ TEST_F(XvfbTest, GrabbingPopupTakesPressesOutsideIt)
     popup->releaseInput();
     input->click(Button::left);
     ASSERT_TRUE(display->runUntil([&] { return !mainRecorder.ofAction(PointerAction::up).empty(); }, 2000));
+}
+
+// Another client's button held down when the pop-up opens: the server
+// refuses its pointer grab. The pop-up keeps the keyboard, takes the pointer
+// once that button is up, and lets both go however it closes.
+TEST_F(XvfbTest, PopupTakesRefusedPointerGrabOnceTheOtherButtonIsUp)
+{
+    enum class Close { release, hide, destroy };
+    for (const Close close : {Close::release, Close::hide, Close::destroy}) {
+        SCOPED_TRACE(static_cast<int>(close));
+        std::string error;
+        auto other = Display::open(server->displayName().c_str(), error);
+        ASSERT_TRUE(other) << error;
+        Recorder otherRecorder;
+        WindowOptions otherOptions;
+        otherOptions.frame = {400, 0, 200, 150};
+        auto otherWindow = other->createWindow(otherOptions, &otherRecorder);
+        ASSERT_TRUE(other->runUntil([&] { return !otherRecorder.paints.empty(); }, 5000));
+        Recorder mainRecorder;
+        auto main = openWindow(mainRecorder, {0, 0, 300, 200});
+        Recorder popupRecorder;
+        auto popup = openWindow(popupRecorder, {100, 50, 80, 40}, WindowKind::popup, main.get());
+        // The press reaches the server before the grab: both go out on this
+        // connection, in order.
+        input->moveTo(450, 50);
+        input->button(Button::left, true);
+        EXPECT_FALSE(popup->grabInput());
+        ASSERT_TRUE(input->tap('x'));
+        ASSERT_TRUE(display->runUntil([&] { return popupRecorder.keys.size() == 2; }, 5000));
+
+        input->button(Button::left, false);
+        input->moveTo(20, 20);
+        input->click(Button::left);
+        ASSERT_TRUE(display->runUntil([&] { return !popupRecorder.ofAction(PointerAction::up).empty(); }, 5000));
+        const auto downs = popupRecorder.ofAction(PointerAction::down);
+        ASSERT_EQ(downs.size(), 1u);
+        EXPECT_EQ(downs[0].x, -80);
+        EXPECT_EQ(downs[0].y, -30);
+        EXPECT_TRUE(mainRecorder.ofAction(PointerAction::down).empty());
+
+        if (close == Close::release)
+            popup->releaseInput();
+        else if (close == Close::hide)
+            popup->hide();
+        else
+            popup.reset();
+        const std::size_t popupKeys = popupRecorder.keys.size();
+        input->click(Button::left);
+        ASSERT_TRUE(display->runUntil([&] { return !mainRecorder.ofAction(PointerAction::up).empty(); }, 5000));
+        ASSERT_TRUE(input->tap('y'));
+        // The keyboard is free: another client can take it.
+        xcb_connection_t* raw = xcb_connect(server->displayName().c_str(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(raw));
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(raw)).data->root;
+        auto* reply = xcb_grab_keyboard_reply(
+            raw, xcb_grab_keyboard(raw, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+            nullptr);
+        ASSERT_NE(reply, nullptr);
+        EXPECT_EQ(reply->status, XCB_GRAB_STATUS_SUCCESS);
+        std::free(reply);
+        xcb_disconnect(raw);
+        settle();
+        EXPECT_EQ(popupRecorder.keys.size(), popupKeys);
+    }
+}
+
+// A grab refused and the pop-up closed before the other button is up: the
+// loop asks for nothing more, and clicks reach the window beneath.
+TEST_F(XvfbTest, ClosedPopupAsksForNoGrabAgain)
+{
+    std::string error;
+    auto other = Display::open(server->displayName().c_str(), error);
+    ASSERT_TRUE(other) << error;
+    Recorder otherRecorder;
+    WindowOptions otherOptions;
+    otherOptions.frame = {400, 0, 200, 150};
+    auto otherWindow = other->createWindow(otherOptions, &otherRecorder);
+    ASSERT_TRUE(other->runUntil([&] { return !otherRecorder.paints.empty(); }, 5000));
+    Recorder mainRecorder;
+    auto main = openWindow(mainRecorder, {0, 0, 300, 200});
+    Recorder popupRecorder;
+    auto popup = openWindow(popupRecorder, {100, 50, 80, 40}, WindowKind::popup, main.get());
+    input->moveTo(450, 50);
+    input->button(Button::left, true);
+    EXPECT_FALSE(popup->grabInput());
+    popup->hide();
+    input->button(Button::left, false);
+    input->moveTo(20, 20);
+    input->click(Button::left);
+    ASSERT_TRUE(display->runUntil([&] { return !mainRecorder.ofAction(PointerAction::up).empty(); }, 5000));
+    EXPECT_TRUE(popupRecorder.ofAction(PointerAction::down).empty());
 }
 
 TEST_F(XvfbTest, SidesBelowOnePixelBecomeOne)
