@@ -188,14 +188,15 @@ TEST(ImportKeptMarks, BarlineFermatasSurviveAndStandAtTheBarsEnd)
 TEST(ImportKeptMarks, LyricExtendersSurviveAndRunUnderTheirNotes)
 {
     const std::string text = exported("kept-lyric-extenders");
+    constexpr const char* kExtendStart = "<extend type='start'/>";
     for (const char* held : {"<text>Ah</text>", "<text>long</text>"}) {
         const std::size_t at = text.find(held);
         ASSERT_NE(at, std::string::npos) << held;
-        EXPECT_LT(text.find("<extend/>", at), text.find("</lyric>", at)) << held;
+        EXPECT_LT(text.find(kExtendStart, at), text.find("</lyric>", at)) << held;
     }
     const std::size_t so = text.find("<text>so</text>");
     ASSERT_NE(so, std::string::npos);
-    EXPECT_GT(text.find("<extend/>", so), text.find("</lyric>", so));
+    EXPECT_GT(text.find(kExtendStart, so), text.find("</lyric>", so));
     EXPECT_EQ(text.find("<text></text>"), std::string::npos) << "a stop became a syllable";
 
     lookAtLayout("kept-lyric-extenders", [](Score_layout& layout) {
