@@ -1,5 +1,7 @@
 #include "app/engine_start_gate.h"
 
+#include <chrono>
+
 void Engine_start_gate::claim()
 {
     std::lock_guard lock(m_lock);
@@ -58,6 +60,19 @@ void Engine_start_gate::wait()
     m_changed.notify_all();
     m_changed.wait(lock, [&] { return m_state != State::claimed && m_state != State::running; });
     --m_waiting;
+}
+
+bool Engine_start_gate::waitFor(unsigned timeoutMs)
+{
+    std::unique_lock lock(m_lock);
+    const auto free = [&] { return m_state != State::claimed && m_state != State::running; };
+    if (free() || timeoutMs == 0)
+        return free();
+    ++m_waiting;
+    m_changed.notify_all();
+    const bool ended = m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), free);
+    --m_waiting;
+    return ended;
 }
 
 void Engine_start_gate::reset()

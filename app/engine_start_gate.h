@@ -22,6 +22,8 @@ public:
     bool run(const std::function<void()>& start);
     // Any thread: returns once no start is claimed or running.
     void wait();
+    // As wait, for at most timeoutMs; true when no start is claimed or running.
+    bool waitFor(unsigned timeoutMs);
     // Any thread: back to no start, when the engine has stopped.
     void reset();
     bool done() const;

@@ -9,6 +9,7 @@
 #include "playback/dispatcher/ply_control.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
+#include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
@@ -29,6 +30,8 @@ constexpr char kEngineSource[] = "ui-win32/qelappctl";
 // The device reopen keeps its box up this long at least.
 constexpr std::uint32_t kReopenWaitMs = 1000;
 constexpr std::uint32_t kReopenStepMs = 20;
+// How long a waiting window serves its display between looks at the engine.
+constexpr std::uint32_t kEngineWaitStepMs = 20;
 // Playback-link kinds this product requires: none.
 constexpr std::span<const std::int32_t> kRequiredLinkKinds{};
 
@@ -116,7 +119,15 @@ bool QelAppCtl::startAudioEngine(Window_handle, QelEngineOpenResult& result)
 
 void QelAppCtl::waitForAudioEngine()
 {
-    m_shell->engineStart.wait();
+    // A window thread serves its own display while it waits: the starting
+    // window may be asking this one for its state first.
+    platform::window::Display* own = dialogThreadDisplay();
+    if (own == nullptr) {
+        m_shell->engineStart.wait();
+        return;
+    }
+    while (!m_shell->engineStart.waitFor(0))
+        own->dispatch(kEngineWaitStepMs);
 }
 
 void QelAppCtl::runEngineStart(QelEngineOpenResult& result)

@@ -82,10 +82,14 @@ TEST(EngineStartGate, AbandonedClaimAndResetLetTheNextStartRun)
     Engine_start_gate gate;
     gate.wait();  // nothing claimed: returns at once
     gate.claim();
+    // A window thread looks without blocking while it serves its display.
+    EXPECT_FALSE(gate.waitFor(0));
+    EXPECT_FALSE(gate.waitFor(5));
     auto waiter = std::async(std::launch::async, [&] { gate.wait(); });
     ASSERT_TRUE(waitUntil([&] { return gate.waiting() == 1; }));
     gate.abandon();
     waiter.get();
+    EXPECT_TRUE(gate.waitFor(0));
     EXPECT_FALSE(gate.done());
 
     int runs = 0;
