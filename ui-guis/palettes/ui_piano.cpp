@@ -440,12 +440,14 @@ void UI_piano::onPointerDown(float x, float y, std::int32_t clicks, std::int32_t
         const std::int32_t fit = octavesThatFit();
         if (m_octave_width > 0 && m_first_octave <= kLastPagedOctave && m_first_octave + fit <= kLastPagedOctave) {
             ++m_first_octave;
+            m_followed_fit = -1;
             showOctaves();
         }
         command = kCommandNone;
     } else if (command == ENUM_UI_COMMAND_UPOD) {
         if (m_octave_width > 0 && m_first_octave > kFirstKeyOctave) {
             --m_first_octave;
+            m_followed_fit = -1;
             showOctaves();
         }
         command = kCommandNone;
@@ -559,22 +561,9 @@ void UI_piano::syncFromState(UI_state* state)
         requestApplyToState();
     }
 
-    if (rangeChanged && m_octave_width > 0) {
-        const std::int32_t fit = std::int32_t(std::floor(m_width / m_octave_width));
-        const std::int32_t lowOct = low / 12 == 0 ? 1 : low / 12;
-        const std::int32_t highOct = high / 12 == 0 ? 9 : high / 12;
-        const std::int32_t mid = (low + high) / 2 == 0 ? 60 : (low + high) / 2;
-        std::int32_t first = lowOct;
-        if (highOct - lowOct > fit)
-            first = mid / 12 - fit / 2;
-        first = std::max(first, kFirstKeyOctave);
-        if (first + fit > kLastKeyOctave)
-            first = std::max(kFirstKeyOctave, kLastKeyOctave - fit);
-        if (first != m_first_octave) {
-            m_first_octave = first;
-            showOctaves();
-        }
-    }
+    if (rangeChanged)
+        m_follow_pending = true;
+    followRange(m_width);
 
     setMelodyMode(state->m_ui_instrument_single_note_entry);
     if (m_edit_area) {
@@ -590,11 +579,40 @@ void UI_piano::syncFromState(UI_state* state)
     }
 }
 
+void UI_piano::followRange(float width)
+{
+    if (!m_follow_pending || m_octave_width <= 0 || width <= 0)
+        return;
+    m_follow_pending = false;
+    const std::int32_t low = m_range_low, high = m_range_high;
+    const std::int32_t fit = std::int32_t(std::floor(width / m_octave_width));
+    m_followed_fit = fit;
+    const std::int32_t lowOct = low / 12 == 0 ? 1 : low / 12;
+    const std::int32_t highOct = high / 12 == 0 ? 9 : high / 12;
+    const std::int32_t mid = (low + high) / 2 == 0 ? 60 : (low + high) / 2;
+    std::int32_t first = lowOct;
+    if (highOct - lowOct > fit)
+        first = mid / 12 - fit / 2;
+    first = std::max(first, kFirstKeyOctave);
+    if (first + fit > kLastKeyOctave)
+        first = std::max(kFirstKeyOctave, kLastKeyOctave - fit);
+    if (first != m_first_octave) {
+        m_first_octave = first;
+        showOctaves();
+    }
+}
+
 void UI_piano::setFrame(float x, float y, float width, float height)
 {
     width = std::min(width, kLastKeyOctave * m_octave_width + float(m_controls_width));
+    // A followed range is followed again when the frame fits other octaves.
+    if (m_octave_width > 0 && m_followed_fit >= 0 && std::int32_t(std::floor(width / m_octave_width)) != m_followed_fit)
+        m_follow_pending = true;
+    followRange(width);
     if (m_octave_width > 0) {
-        const std::int32_t fit = octavesThatFit();
+        // The octaves the new frame fits, not the old one.
+        const std::int32_t fit =
+            std::max(0, std::int32_t(std::floor((width - float(m_controls_width)) / m_octave_width)));
         const std::int32_t before = m_first_octave;
         while (m_first_octave + fit > kLastKeyOctave && m_first_octave > kFirstKeyOctave)
             --m_first_octave;

@@ -44,6 +44,8 @@ public:
     void setMelodyMode(bool melody);
     // Hides the octaves below the first visible one.
     void showOctaves();
+    // Pages to the instrument's range once the keys and the frame are measured.
+    void followRange(float width);
     bool isKeyShownPressed(std::int32_t note) const;
     // Octaves that fit beside the button column in the current width; 0
     // while no octave has a width (the key images are missing).
@@ -57,6 +59,10 @@ public:
     std::set<std::int32_t> m_blocked_keys;
     float m_key_scale = 0.5f;
     std::int32_t m_first_octave = 1;
+    bool m_follow_pending = false;
+    // The octaves that fitted when the range was last followed; -1 once the
+    // user pages by hand.
+    std::int32_t m_followed_fit = -1;
     float m_octave_width = 0;
     std::uint8_t m_range_high = 0, m_range_low = 0;
     std::shared_ptr<UI_interface_area> m_melody_area, m_chord_area;

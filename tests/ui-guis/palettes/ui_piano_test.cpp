@@ -244,6 +244,46 @@ TEST(UiPiano, AnInstrumentRangeBlocksTheKeysOutsideItAndChoosesTheFirstOctave)
     EXPECT_TRUE(piano.m_blocked_keys.empty());
 }
 
+// A range synced before the panel has its frame is paged to once the frame
+// comes, and again when the frame fits other octaves, until the user pages.
+TEST(UiPiano, TheRangeIsFollowedWhenTheFrameComesAndWhenItFitsOtherOctaves)
+{
+    // C1 to C7: seven octaves, centred on octave 5 when they do not all fit.
+    Scoped_range_list ranges(kRangeKind, {{kRangeInstrument, rangeEntry(24, 96)}});
+    Ui_test_canvas canvas;
+    addKeyImages(canvas);
+    addButtonImages(canvas);
+    UI_piano piano;
+    piano.rebuild(nullptr, &canvas);
+    UI_state state;
+    state.m_sel_playlink = kRangeKind;
+    state.m_sel_instrument_id = kRangeInstrument;
+    piano.syncFromState(&state);
+    EXPECT_EQ(piano.m_first_octave, 1) << "no frame yet: nothing to page by";
+
+    struct Step {
+        float octaves;
+        std::int32_t first;
+    };
+    for (const Step step : {Step{2, 4}, Step{4, 3}, Step{8, 1}, Step{2, 4}}) {
+        piano.setFrame(0, -kPanelHeight, step.octaves * kOctaveWidth, kPanelHeight);
+        EXPECT_EQ(piano.m_first_octave, step.first) << step.octaves << " octaves";
+    }
+
+    // Paged by hand, the page stays when the frame changes.
+    piano.layout(&canvas);
+    for (const auto& pane : piano.m_panes)
+        for (const auto& area : pane.m_areas)
+            if (area->m_uicmd == ENUM_UI_COMMAND_UPOD) {
+                const UI_rect r = placed(*area);
+                piano.onPointerDown(r.x + r.width / 2, r.y + r.height / 2, 1, 0);
+                piano.onPointerUp(r.x + r.width / 2, r.y + r.height / 2, 1);
+            }
+    EXPECT_EQ(piano.m_first_octave, 3);
+    piano.setFrame(0, -kPanelHeight, 4 * kOctaveWidth, kPanelHeight);
+    EXPECT_EQ(piano.m_first_octave, 3);
+}
+
 TEST(UiPiano, ChordModeLatchesKeysAndMelodyModeReleasesThem)
 {
     Piano_fixture f(4);
