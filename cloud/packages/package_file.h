@@ -197,6 +197,10 @@ public:
     // Reads the archive from the stream (retained) when it is closed and has
     // no url: read-only, its item streams share that stream.
     bool openOnStream(IStream& stream) override;
+    // A new, writable archive that each flush writes into the seekable
+    // stream (retained) from its start, shortening it where it can (a memory
+    // or native stream); when it has a url or is open, false.
+    bool createOnStream(IStream& stream) override;
     IFileSystem* getRootFileSystem() override;
     std::int32_t countOpenStreams() const override { return countOpenItemStreams(); }
     // IPackageFile: the view's reading.
@@ -233,6 +237,8 @@ public:
     // Writes the file anew (a created archive only); the old file stays
     // whole until the new one replaces it.
     bool flush(IProgressNotify* progress = nullptr);
+    // The stream a flush writes into (created on a stream), else null.
+    IStream* targetStream() const { return m_target; }
 
     // kResultOk, or kResultInvalidArgument for an unknown name or value.
     virtual Result setOption(const char* name, double value);
@@ -317,6 +323,7 @@ private:
     // Reads the tree from the stream's start and keeps the stream (retained).
     bool readFromStream(IStream& stream);
     IStream* reopenArchiveStream() const;
+    bool flushIntoStream(IStream& target, IProgressNotify* progress);
     bool writeData(IStream& stream, FolderItem& folder, const String& path, IProgressNotify* progress);
     std::int32_t addEntries(FolderItem& target, const std::filesystem::path& folder, bool recursive);
     std::int32_t extractFolder(const FolderItem& folder, const std::filesystem::path& target,
@@ -327,6 +334,8 @@ private:
     std::int32_t m_openCount = 0;
     std::unique_ptr<ArchiveFileSystem> m_view;
     IStream* m_stream = nullptr;
+    // Created on a stream: what flush writes.
+    IStream* m_target = nullptr;
     std::shared_ptr<std::atomic<std::int32_t>> m_openStreams = std::make_shared<std::atomic<std::int32_t>>(0);
     bool m_open = false;
     bool m_readOnly = false;

@@ -3,6 +3,7 @@
 #include "cloud/io/url.h"
 #include "cloud/packages/package_file.h"
 #include "tests/cloud/cloud_files.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
@@ -430,6 +431,54 @@ TEST_F(FileArchiveTest, AddFromArchiveKeepsTheStoredItem)
     Bytes data;
     ASSERT_TRUE(copy.readItem(*item, data));
     EXPECT_EQ(data, Bytes(3000, 'z'));
+}
+
+// Records what a flush shows: each text, each fraction (-1 indeterminate).
+class ProgressLog final : public IProgressNotify {
+public:
+    Result queryInterface(const Iid&, void**) override { return kResultNoInterface; }
+    std::uint32_t retain() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    void beginProgress() override { steps.push_back("begin"); }
+    void endProgress() override { steps.push_back("end"); }
+    void setProgress(double fraction) override { steps.push_back(std::to_string(fraction).substr(0, 5)); }
+    void setProgressText(const String& text) override { steps.push_back(cloud_test::narrow(text)); }
+    bool isCanceled() override { return false; }
+    std::vector<std::string> steps;
+};
+
+TEST_F(FileArchiveTest, FlushNamesEachItemItPacks)
+{
+    // The root: gone.txt (its source vanishes), a.txt, sub/ with b.txt and c.txt.
+    struct Row {
+        bool detailed;
+        std::vector<std::string> steps;
+    };
+    const Row rows[] = {
+        {false,
+         {"begin", "Packaging: gone.txt", "-1.00", "Packaging: a.txt", "-1.00", "Packaging: b.txt", "-1.00",
+          "Packaging: c.txt", "-1.00", "end"}},
+        // Shares of the folder's children handled before: the failed one is not counted.
+        {true,
+         {"begin", "Packaging: gone.txt", "0.000", "Packaging: a.txt", "0.000", "Packaging: b.txt", "0.000",
+          "Packaging: c.txt", "0.500", "end"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.detailed);
+        const fs::path gone = m_folder / "gone.txt";
+        writeFile(gone, "soon gone");
+        PackageFile package;
+        ASSERT_TRUE(package.create(m_folder / "x.package"));
+        ASSERT_EQ(package.setOption("detailedProgressEnabled", row.detailed ? 1 : 0), kResultOk);
+        ASSERT_NE(package.addFile(String("gone.txt"), gone), nullptr);
+        package.addData(String("a.txt"), Bytes{'a'});
+        package.addData(String("sub/b.txt"), Bytes{'b'});
+        package.addData(String("sub/c.txt"), Bytes{'c'});
+        fs::remove(gone);
+        ProgressLog log;
+        ASSERT_TRUE(package.flush(&log));
+        EXPECT_EQ(log.steps, row.steps);
+    }
 }
 
 // Stops the flush for good at its first item, once it has told the parent.
