@@ -295,6 +295,24 @@ TEST(PackageFileFormat, DamagedPackagesAreRefused)
     EXPECT_TRUE(readBack(package, good.bytes));
 }
 
+TEST(PackageFileFormat, TreeVersionMustEqualTheTrailers)
+{
+    // A version-2 package whose "Root" record says 2, 3 or 1.
+    PackageFile source;
+    source.setFormatVersion(2);
+    source.root().addFile(String("f"))->setData(textBytes("data"));
+    const Bytes bytes = written(source);
+    const std::size_t tree = u32At(bytes, bytes.size() - 64);
+    ASSERT_EQ(u32At(bytes, bytes.size() - 16), 2u);
+    for (const std::uint32_t version : {2u, 3u, 1u}) {
+        Bytes patched = bytes;
+        putU32(patched, tree + 4, version);
+        PackageFile package;
+        EXPECT_EQ(readBack(package, patched), version == 2) << version;
+        EXPECT_EQ(package.root().countChildren(), version == 2 ? 1 : 0) << version;
+    }
+}
+
 TEST(PackageFileFormat, EveryTruncationIsRefused)
 {
     PackageFile package;

@@ -110,7 +110,16 @@ TEST_F(ZipFileTest, OursPassOtherToolsAndReadBack)
             streamed.append(chunk, static_cast<std::size_t>(got));
         stream->release();
         EXPECT_EQ(streamed, std::string(20000, 'a'));
-        EXPECT_TRUE(zip.fileExists(String(utf8(u8"音楽.txt").c_str(), kEncodingUtf8)));
+        // Read back by their code page: CP437 without the flag, UTF-8 with it.
+        const std::pair<std::string, const char*> named[] = {{utf8(u8"Grüße.txt"), "oem"}, {utf8(u8"音楽.txt"), "utf"}};
+        for (const auto& [name, text] : named) {
+            const String path(name.c_str(), kEncodingUtf8);
+            const auto* item = static_cast<const FileStreamItem*>(zip.lookUp(path, false, false));
+            ASSERT_NE(item, nullptr) << name;
+            Bytes data;
+            ASSERT_TRUE(zip.readItem(*item, data)) << name;
+            EXPECT_EQ(std::string(data.begin(), data.end()), text) << name;
+        }
         EXPECT_TRUE(zip.fileExists(String("empty")));
         EXPECT_EQ(zip.lookUp(String("secret"), true, false)->getFlags(), kItemHidden);
     }
@@ -138,6 +147,34 @@ TEST_F(ZipFileTest, TheirsAreReadHere)
     EXPECT_EQ(itemText(zip, "bz.txt"), "<none>");
     EXPECT_TRUE(zip.fileExists(String("emptydir")));
     EXPECT_TRUE(zip.isCompressed());
+}
+
+TEST_F(ZipFileTest, TheZipToolsArchivesAreReadHere)
+{
+    // Folder entries, a stored and a deflated file, an empty folder.
+    fs::create_directories(m_folder / "in" / "docs" / "deep");
+    writeFile(m_folder / "in" / "docs" / "a.txt", std::string(5000, 'a'));
+    writeFile(m_folder / "in" / "docs" / "deep" / "b.txt", "b");
+    fs::create_directories(m_folder / "in" / "empty");
+    struct Row {
+        const char* options;
+        bool compressed;
+    };
+    for (const Row& row : {Row{"-0", false}, Row{"-9", true}}) {
+        SCOPED_TRACE(row.options);
+        const fs::path file = m_folder / "tool.zip";
+        fs::remove(file);
+        const std::string command = "cd '" + (m_folder / "in").string() + "' && zip -q -r " + row.options + " '" +
+                                    file.string() + "' docs empty";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        ZipFile zip;
+        ASSERT_TRUE(zip.open(file));
+        EXPECT_EQ(zip.isCompressed(), row.compressed);
+        EXPECT_EQ(itemText(zip, "docs/a.txt"), std::string(5000, 'a'));
+        EXPECT_EQ(itemText(zip, "docs/deep/b.txt"), "b");
+        EXPECT_TRUE(zip.fileExists(String("empty")));
+        EXPECT_EQ(zip.listFolder(String()).size(), 2u);
+    }
 }
 
 TEST_F(ZipFileTest, NamesThatLeaveTheFolderAreRefused)
