@@ -295,7 +295,7 @@ std::vector<Attributes*> queuedLists(Attributes& list, const char* name)
 }  // namespace
 
 Result PlugInManager::writeModuleDescription(Attributes& target, const IUrl& moduleUrl, ICodeResourceLoader* loader,
-                                             IClassFilter* classFilter)
+                                             const String& language, IClassFilter* classFilter)
 {
     ScanState state(m_scanLoader, m_fileFilter, m_cacheAll);
     m_scanLoader = loader;
@@ -306,7 +306,7 @@ Result PlugInManager::writeModuleDescription(Attributes& target, const IUrl& mod
     IClassFactory* factory = code != nullptr ? code->getClassFactory() : nullptr;
     if (factory == nullptr)
         return kResultFailed;
-    ClassList list = readClassList(*factory);
+    ClassList list = readClassList(*factory, language);
     if (list.discardable)
         target.setInt("discardable", 1);
     Variant version;

@@ -286,10 +286,10 @@ TEST_F(PlugInScan, AStoredModuleDescriptionRegistersWithoutALoad)
     AutoPtr<Attributes> description(static_cast<Attributes*>(newAttributes()));
     {
         AutoPtr<PlugInManager> writer(newManager());
-        ASSERT_EQ(writer->writeModuleDescription(*description.get(), url, nullptr, nullptr), kResultOk);
+        ASSERT_EQ(writer->writeModuleDescription(*description.get(), url, nullptr, String(), nullptr), kResultOk);
         Url outside;
         outside.fromPosixPath(ECHO_MODULE, kUrlFile);
-        EXPECT_EQ(writer->writeModuleDescription(*description.get(), outside, nullptr, nullptr),
+        EXPECT_EQ(writer->writeModuleDescription(*description.get(), outside, nullptr, String(), nullptr),
                   kResultInvalidArgument);
     }
     EXPECT_TRUE(description->contains("version"));
