@@ -186,6 +186,94 @@ TEST_F(PlugInScan, ASecondScanRestoresFromTheCacheAndATouchedFileLoadsAgain)
               (std::vector<std::string>{"echo_module main 1", "echo_module factory", "echo_module main 2"}));
 }
 
+// The scan root as each file of a scan is asked about.
+PlugInManager* gAsked = nullptr;
+std::vector<std::string> gRoots;
+bool recordRoot(const IUrl&)
+{
+    Url root;
+    gRoots.push_back(gAsked->getScanRoot(root) ? root.getPosixPathString() : std::string("none"));
+    return true;
+}
+
+TEST_F(PlugInScan, TheScanRootIsTheTopFolderWhileAScanRuns)
+{
+    install(ECHO_MODULE, plug);
+    install(DELAY_MODULE, plug / "more");
+    AutoPtr<PlugInManager> manager(newManager());
+    IPlugInManager& registry = *manager.get();
+    gAsked = manager.get();
+    gRoots.clear();
+    Url folder = folderUrl(plug);
+    EXPECT_EQ(registry.scanFolderWithLoader(folder, nullptr, 1, nullptr, &recordRoot), 2);
+    const std::string top = folder.getPosixPathString();
+    EXPECT_EQ(gRoots, (std::vector<std::string>(gRoots.size(), top)));
+    EXPECT_GE(gRoots.size(), 2u);
+    Url after;
+    EXPECT_FALSE(registry.getScanRoot(after));
+    Url other = folderUrl(root / "elsewhere");
+    registry.setScanRoot(&other);
+    ASSERT_TRUE(registry.getScanRoot(after));
+    EXPECT_EQ(after.getPosixPathString(), other.getPosixPathString());
+    registry.setScanRoot(nullptr);
+    EXPECT_FALSE(registry.getScanRoot(after));
+    gAsked = nullptr;
+}
+
+TEST_F(PlugInScan, ADamagedCacheEntryIsDroppedWithAWarningAndTheModuleLoads)
+{
+    const fs::path echo = install(ECHO_MODULE, plug);
+    {
+        AutoPtr<PlugInManager> first(newManager());
+        EXPECT_EQ(scan(*first.get()), 1);
+        first->saveCache();
+    }
+    Url url;
+    url.fromPosixPath(echo.c_str(), kUrlFile);
+    const String key = PlugInCollection::cacheKey(url);
+    // Each damage changes one field of the stored class or the version.
+    struct Case {
+        const char* name;
+        const char* field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"class ID cut short", "classID", "{E1E1E1E1-0000-0000-0000-0000000000}"},
+        {"empty name", "name", ""},
+        {"empty category", "category", ""},
+        {"version not a list", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        AutoPtr<PlugInManager> manager(newManager());
+        Attributes& entry = manager->moduleCache().getAttributes(key);
+        if (c.field != nullptr) {
+            Variant queued;
+            ASSERT_TRUE(entry.unqueueAttribute("Classes", queued)) << c.name;
+            auto* list = dynamic_cast<Attributes*>(objectFrom(queued.objectValue()));
+            ASSERT_NE(list, nullptr) << c.name;
+            Variant value;
+            const String text(c.text);
+            value.setString(text);
+            list->setAttribute(c.field, value, kAttributeCopy);
+            entry.queueAttribute("Classes", queued, kAttributeCopy);
+        } else {
+            Variant number;
+            number.setInt(3);
+            entry.setAttribute("version", number, kAttributeCopy);
+        }
+        EventRecorder events;
+        const std::size_t before = calls().size();
+        EXPECT_EQ(scan(*manager.get()), 1) << c.name;
+        EXPECT_EQ(calls().size(), before + 3) << c.name << ": loaded, not taken on the entry's word";
+        IClassDescription* registered = manager->getClassDescription(uid(kEchoId));
+        ASSERT_NE(registered, nullptr) << c.name;
+        EXPECT_FALSE(registered->getName().isEmpty()) << c.name;
+        EXPECT_EQ(events.messages, (std::vector<std::string>{"Damaged class cache entry of echo_module.so dropped"}))
+            << c.name;
+        manager->saveCache();
+    }
+}
+
 TEST_F(PlugInScan, DiscardableModulesLoadAtEveryScanUnlessAllAreCached)
 {
     const fs::path fleeting = install(DISCARDABLE_MODULE, plug);
