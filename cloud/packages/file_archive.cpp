@@ -149,12 +149,15 @@ ItemTime localNow()
 
 void FolderItem::removeDeleted()
 {
-    std::erase_if(m_children, [](const std::unique_ptr<FileSystemItem>& child) {
-        return (child->getFlags() & kItemDeleted) != 0;
-    });
-    for (auto& child : m_children)
-        if (child->isFolder())
-            static_cast<FolderItem*>(child.get())->removeDeleted();
+    for (std::int32_t i = countChildren() - 1; i >= 0; --i) {
+        FileSystemItem* child = getChild(i);
+        if ((child->getFlags() & kItemDeleted) != 0) {
+            removeChild(child);
+            child->release();
+        } else if (child->isFolder()) {
+            static_cast<FolderItem*>(child)->removeDeleted();
+        }
+    }
 }
 
 FileArchive::FileArchive() : m_view(std::make_unique<ArchiveFileSystem>(*this)) {}
