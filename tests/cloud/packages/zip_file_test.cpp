@@ -149,6 +149,38 @@ TEST_F(ZipFileTest, TheirsAreReadHere)
     EXPECT_TRUE(zip.isCompressed());
 }
 
+TEST_F(ZipFileTest, TheirZip64FieldsCarryOnlyTheValuesTheirHeadersLeaveOut)
+{
+    // With the zip64 limit lowered to 100 bytes, Python puts in each central
+    // zip64 field only the values past it: the sizes, the offset, or all three.
+    ASSERT_EQ(python("import zipfile\n"
+                     "zipfile.ZIP64_LIMIT = 100\n"
+                     "with zipfile.ZipFile('partial.zip', 'w') as z:\n"
+                     "    z.writestr('sizes.txt', 'b' * 150)\n"
+                     "    z.writestr('offset.txt', 's' * 20)\n"
+                     "    z.writestr('all.txt', 'a' * 120)\n"
+                     "z = zipfile.ZipFile('partial.zip')\n"
+                     "assert z.testzip() is None\n"
+                     "lengths = [len(i.extra) for i in z.infolist()]\n"
+                     "assert lengths == [20, 12, 28], lengths\n"),
+              0)
+        << readFile(m_folder / "python.out");
+    ZipFile zip;
+    ASSERT_TRUE(zip.open(m_folder / "partial.zip"));
+    EXPECT_TRUE(zip.hasZip64Mark());
+    struct Row {
+        const char* name;
+        std::string text;
+    };
+    for (const Row& row : {Row{"sizes.txt", std::string(150, 'b')}, Row{"offset.txt", std::string(20, 's')},
+                           Row{"all.txt", std::string(120, 'a')}}) {
+        EXPECT_EQ(itemText(zip, row.name), row.text) << row.name;
+        const auto* item = static_cast<const FileStreamItem*>(zip.lookUp(String(row.name), false, false));
+        ASSERT_NE(item, nullptr) << row.name;
+        EXPECT_EQ(item->getUncompressedSize(), static_cast<std::int64_t>(row.text.size())) << row.name;
+    }
+}
+
 TEST_F(ZipFileTest, TheZipToolsArchivesAreReadHere)
 {
     // Folder entries, a stored and a deflated file, an empty folder.
