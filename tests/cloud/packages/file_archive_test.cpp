@@ -293,6 +293,36 @@ TEST_F(FileArchiveTest, UnsafePathsAreRefused)
     EXPECT_NE(package.addData(String("a/b/x"), Bytes{'x'}), nullptr);
 }
 
+TEST_F(FileArchiveTest, ExtractionNeverWritesThroughLinksInTheTarget)
+{
+    const fs::path file = m_folder / "x.package";
+    {
+        PackageFile package;
+        ASSERT_TRUE(package.create(file));
+        package.addData(String("docs/a.txt"), Bytes{'a'});
+        package.addData(String("top.txt"), Bytes{'t'});
+        package.addData(String("linked.txt"), Bytes{'l'});
+        ASSERT_TRUE(package.flush());
+    }
+    // The target's "docs" leads outside it, and so does its "linked.txt".
+    const fs::path outside = m_folder / "outside";
+    const fs::path target = m_folder / "target";
+    fs::create_directories(outside);
+    fs::create_directories(target);
+    writeFile(outside / "kept.txt", "kept");
+    fs::create_directory_symlink(outside, target / "docs");
+    fs::create_symlink(outside / "kept.txt", target / "linked.txt");
+    PackageFile package;
+    ASSERT_TRUE(package.open(file));
+    EXPECT_EQ(package.extractAll(target, true), 2);
+    EXPECT_FALSE(fs::exists(outside / "a.txt"));
+    EXPECT_EQ(readFile(outside / "kept.txt"), "kept");
+    EXPECT_EQ(readFile(target / "top.txt"), "t");
+    // The link itself is replaced by the file.
+    EXPECT_FALSE(fs::is_symlink(target / "linked.txt"));
+    EXPECT_EQ(readFile(target / "linked.txt"), "l");
+}
+
 TEST_F(FileArchiveTest, FlushWritesOnlyCreatedArchivesAndReplacesWhole)
 {
     const fs::path file = m_folder / "x.package";
