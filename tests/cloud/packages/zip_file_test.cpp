@@ -135,7 +135,13 @@ TEST_F(ZipFileTest, TheirsAreReadHere)
                      "    z.writestr('emptydir/', '')\n"
                      "    z.writestr('bz.txt', 'other method', zipfile.ZIP_BZIP2)\n"
                      "    with z.open('big64.txt', 'w', force_zip64=True) as f:\n"
-                     "        f.write(b'zip64 data')\n"),
+                     "        f.write(b'zip64 data')\n"
+                     "    z.writestr('locked.txt', 'secret')\n"
+                     // Marked encrypted in its local and central headers.
+                     "data = bytearray(open('theirs.zip', 'rb').read())\n"
+                     "data[data.find(b'locked.txt') - 30 + 6] |= 1\n"
+                     "data[data.rfind(b'locked.txt') - 46 + 8] |= 1\n"
+                     "open('theirs.zip', 'wb').write(data)\n"),
               0)
         << readFile(m_folder / "python.out");
     ZipFile zip;
@@ -145,6 +151,7 @@ TEST_F(ZipFileTest, TheirsAreReadHere)
     EXPECT_EQ(itemText(zip, "tab name.txt"), "tab");
     EXPECT_EQ(itemText(zip, "big64.txt"), "zip64 data");
     EXPECT_EQ(itemText(zip, "bz.txt"), "<none>");
+    EXPECT_EQ(itemText(zip, "locked.txt"), "<none>");
     EXPECT_TRUE(zip.fileExists(String("emptydir")));
     EXPECT_TRUE(zip.isCompressed());
 }
@@ -235,13 +242,18 @@ TEST_F(ZipFileTest, LongCommentFallsBackToTheLocalHeaders)
                      "with zipfile.ZipFile('comment.zip', 'w') as z:\n"
                      "    z.writestr('docs/a.txt', 'alpha', zipfile.ZIP_DEFLATED)\n"
                      "    z.writestr('b.txt', 'beta')\n"
-                     "    z.comment = b'c' * 1500\n"),
+                     "    z.writestr('locked.txt', 'secret')\n"
+                     "    z.comment = b'c' * 1500\n"
+                     "data = bytearray(open('comment.zip', 'rb').read())\n"
+                     "data[data.find(b'locked.txt') - 30 + 6] |= 1\n"
+                     "open('comment.zip', 'wb').write(data)\n"),
               0)
         << readFile(m_folder / "python.out");
     ZipFile zip;
     ASSERT_TRUE(zip.open(m_folder / "comment.zip"));
     EXPECT_EQ(itemText(zip, "docs/a.txt"), "alpha");  // docs made on the way
     EXPECT_EQ(itemText(zip, "b.txt"), "beta");
+    EXPECT_EQ(itemText(zip, "locked.txt"), "<none>");  // marked encrypted
     const auto* item = static_cast<const FileStreamItem*>(zip.lookUp(String("b.txt"), false, false));
     EXPECT_FALSE(item->isOffsetLocalHeader());
     // A data descriptor stops the scan: nothing is accepted here.
