@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -357,6 +359,50 @@ TEST_F(FileArchiveTest, FlushWritesOnlyCreatedArchivesAndReplacesWhole)
     writeFile(m_folder / "bad.package", "PACKAGEF and nothing else");
     EXPECT_FALSE(damaged.open(m_folder / "bad.package"));
     EXPECT_FALSE(damaged.isOpen());
+}
+
+TEST_F(FileArchiveTest, AFlushThatCannotWriteSaysSoAndLeavesNothingBehind)
+{
+    // The target's name is taken by a folder, or its folder is gone.
+    const fs::path folderTarget = m_folder / "taken.package";
+    fs::create_directories(folderTarget / "inside");
+    const fs::path gone = m_folder / "gone";
+    fs::create_directories(gone);
+    for (const fs::path& file : {folderTarget, gone / "x.package"}) {
+        PackageFile package;
+        ASSERT_TRUE(package.create(file));
+        package.addData(String("a"), Bytes{'1'});
+        if (file.parent_path() == gone)
+            fs::remove(gone);
+        EXPECT_FALSE(package.flush()) << file;
+    }
+    EXPECT_TRUE(fs::is_directory(folderTarget / "inside"));
+    // The file system refuses the bytes past the first 4096 midway: the flush
+    // (in a child, under that file size limit) fails and the old file stays.
+    const fs::path file = m_folder / "x.package";
+    writeFile(file, "previous");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        PackageFile package;
+        if (!package.create(file))
+            ::_exit(2);
+        package.addData(String("big"), Bytes(400000, 'b'));
+        ::_exit(package.flush() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the flush reports the failed write";
+    EXPECT_EQ(readFile(file), "previous");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(m_folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"taken.package", "x.package"}));
 }
 
 TEST_F(FileArchiveTest, FailOnInvalidDecidesAboutVanishedSources)
