@@ -299,6 +299,17 @@ TEST_F(ZipFileTest, DamagedDataAndBoundsAreCaught)
     writeFile(m_folder / "far.zip", far);
     ZipFile farZip;
     EXPECT_FALSE(farZip.open(m_folder / "far.zip"));
+    // An entry whose stored size or local header passes the file's end is left out.
+    for (const std::size_t field : {std::size_t{20}, std::size_t{42}}) {
+        std::string beyond = bytes;
+        const std::size_t central = beyond.find(std::string("PK\x01\x02", 4));
+        ASSERT_NE(central, std::string::npos);
+        beyond.replace(central + field, 4, std::string("\xF0\xFF\xFF\x7F", 4));
+        writeFile(m_folder / "beyond.zip", beyond);
+        ZipFile beyondZip;
+        ASSERT_TRUE(beyondZip.open(m_folder / "beyond.zip")) << field;
+        EXPECT_FALSE(beyondZip.fileExists(String("a.txt"))) << field;
+    }
     // Without its end record the local headers still give the entry.
     writeFile(m_folder / "cut.zip", bytes.substr(0, bytes.size() - 10));
     ZipFile cut;
