@@ -125,6 +125,43 @@ TEST_F(ZipFileTest, OursPassOtherToolsAndReadBack)
     }
 }
 
+TEST_F(ZipFileTest, TimesAreMsDosTimesClampedToTheirRange)
+{
+    struct Row {
+        const char* name;
+        ItemTime set;
+        ItemTime stored;
+        const char* python;
+    };
+    const Row rows[] = {
+        {"even.txt", {2024, 5, 17, 13, 45, 30, 250}, {2024, 5, 17, 13, 45, 30, 0}, "(2024, 5, 17, 13, 45, 30)"},
+        {"odd.txt", {2024, 5, 17, 13, 45, 31, 0}, {2024, 5, 17, 13, 45, 30, 0}, "(2024, 5, 17, 13, 45, 30)"},
+        {"epoch.txt", {1970, 1, 1, 0, 0, 0, 0}, {1980, 1, 1, 0, 0, 0, 0}, "(1980, 1, 1, 0, 0, 0)"},
+        {"unset.txt", {}, {1980, 1, 1, 0, 0, 0, 0}, "(1980, 1, 1, 0, 0, 0)"},
+        {"late.txt", {2200, 6, 1, 12, 0, 0, 0}, {2107, 12, 31, 23, 59, 58, 0}, "(2107, 12, 31, 23, 59, 58)"},
+    };
+    const fs::path file = m_folder / "times.zip";
+    {
+        ZipFile zip;
+        ASSERT_TRUE(zip.create(file));
+        for (const Row& row : rows)
+            zip.addData(String(row.name), bytesOf(row.name))->setTime(row.set);
+        ASSERT_TRUE(zip.flush());
+    }
+    std::string script = "import zipfile\nz = zipfile.ZipFile('times.zip')\n";
+    for (const Row& row : rows)
+        script += std::string("t = z.getinfo('") + row.name + "').date_time\nassert t == " + row.python + ", ('" +
+                  row.name + "', t)\n";
+    EXPECT_EQ(python(script), 0) << readFile(m_folder / "python.out");
+    ZipFile zip;
+    ASSERT_TRUE(zip.open(file));
+    for (const Row& row : rows) {
+        const FileSystemItem* item = zip.lookUp(String(row.name), false, false);
+        ASSERT_NE(item, nullptr) << row.name;
+        EXPECT_EQ(item->getTime(), row.stored) << row.name;
+    }
+}
+
 TEST_F(ZipFileTest, TheirsAreReadHere)
 {
     ASSERT_EQ(python("import zipfile\n"
