@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -466,6 +467,54 @@ TEST_F(PlugInScan, UntrustedFoldersAndModulesAreRefusedWithAWarning)
                                    "Plug-in module refused, below a temporary, download or content folder: " +
                                    fs::canonical(temporary).string()}));
     EXPECT_EQ(calls().size(), 3u);
+}
+
+TEST_F(PlugInScan, AModuleOthersMayChangeIsRefusedWithAWarning)
+{
+    // The user nobody's ids; only a privileged test can give a file away.
+    constexpr uid_t kNobody = 65534;
+    struct Row {
+        const char* name;
+        fs::perms added;
+        bool givenAway;
+        const char* warning;
+    };
+    const Row rows[] = {
+        {"group", fs::perms::group_write, false, "Plug-in module refused, writable by group or others: "},
+        {"others", fs::perms::others_write, false, "Plug-in module refused, writable by group or others: "},
+        {"owner", fs::perms::none, true, "Plug-in module refused, owned by another user: "},
+    };
+    const bool privileged = ::geteuid() == 0;
+    AutoPtr<PlugInManager> manager(newManager());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.givenAway && !privileged)
+            continue;
+        const fs::path module = install(ECHO_MODULE, plug / row.name);
+        fs::permissions(module, row.added, fs::perm_options::add);
+        if (row.givenAway) {
+            ASSERT_EQ(::chown(module.c_str(), kNobody, kNobody), 0);
+        }
+        EventRecorder events;
+        Url url;
+        url.fromPosixPath(module.c_str(), kUrlFile);
+        EXPECT_FALSE(manager->loadModuleFile(url));
+        EXPECT_EQ(events.messages, (std::vector<std::string>{row.warning + fs::canonical(module).string()}));
+        EXPECT_EQ(manager->getClassDescription(uid(kEchoId)), nullptr);
+    }
+    EXPECT_TRUE(calls().empty()) << "no refused module was loaded";
+    if (!privileged)
+        GTEST_SKIP() << "giving a file to another user needs root: those rows did not run";
+    // A folder given away is refused when scanned, and what it holds with it.
+    const fs::path given = plug / "given";
+    install(DELAY_MODULE, given);
+    ASSERT_EQ(::chown(given.c_str(), kNobody, kNobody), 0);
+    EventRecorder events;
+    Url folder = folderUrl(given);
+    EXPECT_EQ(manager->scanFolderWithLoader(folder, nullptr, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(events.messages, (std::vector<std::string>{"Plug-in folder refused, owned by another user: " +
+                                                          fs::canonical(given).string()}));
+    EXPECT_TRUE(calls().empty());
 }
 
 }  // namespace plugin_scan_test
