@@ -2,7 +2,7 @@
 // Arbitrary bytes as an archive file: read whole, then every file item's
 // data read to its end. Nothing may crash, hang or leak; a refused file
 // leaves an empty tree; every name is one safe component; no item yields
-// more than its uncompressed size.
+// more than its uncompressed size, and one read whole yields exactly that.
 
 #include "cloud/base/auto_ptr.h"
 #include "cloud/io/memory_stream.h"
@@ -33,11 +33,12 @@ inline void walk(const Zyn::FileArchive& archive, Zyn::IStream& stream, const Zy
         }
         const auto& file = *static_cast<const Zyn::FileStreamItem*>(child);
         std::int64_t total = 0;
-        archive.readItemChunks(stream, file, [&](const std::uint8_t*, std::size_t size) {
+        const bool whole = archive.readItemChunks(stream, file, [&](const std::uint8_t*, std::size_t size) {
             total += static_cast<std::int64_t>(size);
             check(total <= file.getUncompressedSize());
             return true;
         });
+        check(!whole || total == file.getUncompressedSize());
     }
 }
 
