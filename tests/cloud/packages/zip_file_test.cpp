@@ -251,6 +251,19 @@ TEST_F(ZipFileTest, TheZipToolsArchivesAreReadHere)
         EXPECT_TRUE(zip.fileExists(String("empty")));
         EXPECT_EQ(zip.listFolder(String()).size(), 2u);
     }
+    // Written into a pipe: the sizes follow the data in a descriptor, and the
+    // directory still gives them.
+    const fs::path streamed = m_folder / "streamed.zip";
+    const std::string command =
+        "cd '" + (m_folder / "in").string() + "' && zip -q - docs/a.txt | cat > '" + streamed.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string bytes = readFile(streamed);
+    const std::size_t central = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    ASSERT_NE(bytes[central + 8] & 8, 0) << "the entry has a data descriptor";
+    ZipFile zip;
+    ASSERT_TRUE(zip.open(streamed));
+    EXPECT_EQ(itemText(zip, "docs/a.txt"), std::string(5000, 'a'));
 }
 
 TEST_F(ZipFileTest, NamesThatLeaveTheFolderAreRefused)
