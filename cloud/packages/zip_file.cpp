@@ -3,6 +3,7 @@
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/cstring.h"
 #include "cloud/base/text_encoding.h"
+#include "cloud/base/warning_output.h"
 #include "cloud/io/filter_streams.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/streamer.h"
@@ -323,7 +324,13 @@ bool ZipFile::scanLocalHeaders(IStream& stream, std::int64_t length)
             break;
         const std::int64_t start = stream.tell() + header.extraLength;
         // Without sizes in its header an entry cannot be passed over.
-        if ((header.flags & kDataDescriptorFlag) != 0 || start > length || header.compressedSize > length - start)
+        if ((header.flags & kDataDescriptorFlag) != 0) {
+            CString shown;
+            shown.fromString(decodeName(name, header.flags), kEncodingUtf8);
+            reportWarning("Zip scan stopped at an entry whose sizes follow its data: %s\n", shown.chars());
+            break;
+        }
+        if (start > length || header.compressedSize > length - start)
             break;
         if ((header.method == kZipStored || header.method == kZipDeflated) &&
             (header.flags & kZipEncryptedFlag) == 0 && name.find('\0') == std::string::npos) {

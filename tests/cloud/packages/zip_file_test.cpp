@@ -1,4 +1,5 @@
 #include "cloud/packages/zip_file.h"
+#include "tests/cloud/cloud_events.h"
 #include "tests/cloud/cloud_files.h"
 
 #include <gtest/gtest.h>
@@ -319,8 +320,11 @@ TEST_F(ZipFileTest, LongCommentFallsBackToTheLocalHeaders)
                      "open('descriptor.zip', 'wb').write(p.b)\n"),
               0)
         << readFile(m_folder / "python.out");
+    cloud_test::MessageRecorder warnings;
     ZipFile other;
     EXPECT_FALSE(other.open(m_folder / "descriptor.zip"));
+    EXPECT_EQ(warnings.messages,
+              (std::vector<std::string>{"Zip scan stopped at an entry whose sizes follow its data: d.txt"}));
 }
 
 TEST_F(ZipFileTest, DamagedDataAndBoundsAreCaught)
