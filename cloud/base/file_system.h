@@ -26,6 +26,9 @@ public:
     // The done fraction 0..1; -1 when the total is not known.
     virtual void setProgress(double fraction) = 0;
     virtual bool isCanceled() = 0;
+    // The text shown with the progress (what is being done); ignored unless
+    // the sink shows one.
+    virtual void setProgressText(const String&) {}
 
 protected:
     ~IProgressNotify() = default;

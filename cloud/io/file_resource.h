@@ -27,6 +27,10 @@ public:
     virtual bool openOnStream(IStream& stream) = 0;
     // Makes a new resource for writing; false when already open.
     virtual bool create(std::int32_t mode) = 0;
+    // Makes a new resource that each flush writes into the stream from its
+    // start (retained while open); false when open already, when it has a
+    // url or writes no other way.
+    virtual bool createOnStream(IStream& stream) = 0;
     // Lowers the count, closing at the last; true when not open.
     virtual bool close() = 0;
     virtual bool isOpen() const = 0;

@@ -116,6 +116,21 @@ bool FileArchive::readFromStream(IStream& stream)
     return true;
 }
 
+bool FileArchive::createOnStream(IStream& stream)
+{
+    if (m_open || !m_url.isEmpty() || !stream.isSeekable())
+        return false;
+    m_root.removeAll();
+    stream.retain();
+    m_target = &stream;
+    m_file.clear();
+    m_open = true;
+    m_openCount = 1;
+    m_readOnly = false;
+    m_created = true;
+    return true;
+}
+
 bool FileArchive::create(std::int32_t)
 {
     if (m_open)

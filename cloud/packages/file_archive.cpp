@@ -2,7 +2,10 @@
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/cstring.h"
 #include "cloud/base/text_encoding.h"
+#include "cloud/base/translated_texts.h"
+#include "cloud/base/variant.h"
 #include "cloud/io/filter_streams.h"
+#include "cloud/io/memory_stream.h"
 #include "cloud/io/zlib_transformer.h"
 #include "cloud/packages/archive_file_system.h"
 #include "cloud/system/virtual_file_system.h"
@@ -13,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <atomic>
 #include <memory>
 #include <cstdio>
@@ -145,12 +149,15 @@ ItemTime localNow()
 
 void FolderItem::removeDeleted()
 {
-    std::erase_if(m_children, [](const std::unique_ptr<FileSystemItem>& child) {
-        return (child->getFlags() & kItemDeleted) != 0;
-    });
-    for (auto& child : m_children)
-        if (child->isFolder())
-            static_cast<FolderItem*>(child.get())->removeDeleted();
+    for (std::int32_t i = countChildren() - 1; i >= 0; --i) {
+        FileSystemItem* child = getChild(i);
+        if ((child->getFlags() & kItemDeleted) != 0) {
+            removeChild(child);
+            child->release();
+        } else if (child->isFolder()) {
+            static_cast<FolderItem*>(child)->removeDeleted();
+        }
+    }
 }
 
 FileArchive::FileArchive() : m_view(std::make_unique<ArchiveFileSystem>(*this)) {}
@@ -329,6 +336,10 @@ bool FileArchive::closeResource()
         m_stream->release();
         m_stream = nullptr;
     }
+    if (m_target != nullptr) {
+        m_target->release();
+        m_target = nullptr;
+    }
     m_open = false;
     m_readOnly = true;
     m_created = false;
@@ -339,6 +350,8 @@ bool FileArchive::flush(IProgressNotify* progress)
 {
     if (!m_open || !m_created)
         return false;
+    if (m_target != nullptr)
+        return flushIntoStream(*m_target, progress);
     platform::SafeFileWriter writer(m_file);
     if (!writer.open())
         return false;
@@ -356,6 +369,36 @@ bool FileArchive::flush(IProgressNotify* progress)
         return false;
     }
     return writer.commit();
+}
+
+bool FileArchive::flushIntoStream(IStream& target, IProgressNotify* progress)
+{
+    if (target.seek(0, kSeekSet) != 0)
+        return false;
+    {
+        AutoPtr<BufferedStream> buffered(BufferedStream::create(&target, kFlushBufferSize));
+        if (!buffered || !writeContents(*buffered.get(), progress) || !buffered->flush())
+            return false;
+    }
+    // What an earlier, longer flush left after the end goes.
+    const std::int64_t end = target.tell();
+    const std::int64_t length = target.seek(0, kSeekEnd);
+    if (end < 0 || length < 0)
+        return false;
+    bool whole = length == end;
+    if (!whole) {
+        IMemoryStream* memory = nullptr;
+        INativeStream* native = nullptr;
+        if (end <= INT32_MAX &&
+            target.queryInterface(kIidMemoryStream, reinterpret_cast<void**>(&memory)) == kResultOk) {
+            whole = memory->setSize(static_cast<std::int32_t>(end));
+            memory->release();
+        } else if (target.queryInterface(kIidNativeStream, reinterpret_cast<void**>(&native)) == kResultOk) {
+            whole = ::ftruncate(static_cast<int>(native->getNativeHandle()), static_cast<off_t>(end)) == 0;
+            native->release();
+        }
+    }
+    return target.seek(end, kSeekSet) == end && whole;
 }
 
 Result FileArchive::setOption(const char* name, double value)
@@ -665,6 +708,11 @@ bool FileArchive::writeData(IStream& stream, FolderItem& folder, const String& p
         if (progress != nullptr) {
             if (progress->isCanceled())
                 return false;
+            Variant name;
+            name.setString(child->getName());
+            String text;
+            text.appendFormat(Texts::packageFilePackaging.get(), name);
+            progress->setProgressText(text);
             progress->setProgress(m_detailedProgress ? static_cast<double>(done) / count : -1.0);
         }
         auto* file = static_cast<FileStreamItem*>(child);

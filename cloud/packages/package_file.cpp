@@ -118,12 +118,97 @@ bool isSafeItemName(const String& name)
     return true;
 }
 
-FileSystemItem* FolderItem::findChild(const String& name) const
+MetaClass& FileSystemItem::metaClassRecord()
 {
-    for (const auto& child : m_children)
-        if (child->getName().compare(name) == 0)
-            return child.get();
-    return nullptr;
+    static MetaClass record(&ObjectNode::metaClass(), nullptr, "FileSystemItem", nullptr);
+    return record;
+}
+
+const MetaClass& FileSystemItem::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& FileSystemItem::getMetaClass() const
+{
+    return metaClass();
+}
+
+Object* newFileStreamItem()
+{
+    return new (std::nothrow) FileStreamItem;
+}
+
+MetaClass& FileStreamItem::metaClassRecord()
+{
+    static MetaClass record(&FileSystemItem::metaClass(), &newFileStreamItem, "FileStreamItem", nullptr);
+    return record;
+}
+
+const MetaClass& FileStreamItem::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& FileStreamItem::getMetaClass() const
+{
+    return metaClass();
+}
+
+std::int64_t FileStreamItem::getSize() const
+{
+    if (!m_sourceFile.empty()) {
+        std::error_code error;
+        const auto size = std::filesystem::file_size(m_sourceFile, error);
+        if (!error)
+            return static_cast<std::int64_t>(size);
+    }
+    return m_uncompressedSize;
+}
+
+Object* newFolderItem()
+{
+    return new (std::nothrow) FolderItem;
+}
+
+MetaClass& FolderItem::metaClassRecord()
+{
+    static MetaClass record(&FileSystemItem::metaClass(), &newFolderItem, "FolderItem", nullptr);
+    return record;
+}
+
+const MetaClass& FolderItem::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& FolderItem::getMetaClass() const
+{
+    return metaClass();
+}
+
+std::int64_t FolderItem::getSize() const
+{
+    std::int64_t size = 0;
+    for (std::int32_t i = 0; i < countChildren(); ++i) {
+        const FileSystemItem* child = getChild(i);
+        if ((child->getFlags() & kItemDeleted) == 0)
+            size += child->getSize();
+    }
+    return size;
+}
+
+bool FolderItem::insertChild(std::int32_t index, ObjectNode* node)
+{
+    if (node == nullptr || !node->canCast(FileSystemItem::metaClass()) || node->canCast(RootFolderItem::metaClass()))
+        return false;
+    return ObjectNode::insertChild(index, node);
+}
+
+void FolderItem::append(std::unique_ptr<FileSystemItem> item)
+{
+    if (item && addChild(item.get()))
+        item.release();
 }
 
 FolderItem* FolderItem::addFolder(const String& name)
@@ -131,7 +216,7 @@ FolderItem* FolderItem::addFolder(const String& name)
     if (!isSafeItemName(name) || findChild(name) != nullptr)
         return nullptr;
     auto* folder = new FolderItem(name);
-    m_children.emplace_back(folder);
+    addChild(folder);
     return folder;
 }
 
@@ -140,8 +225,29 @@ FileStreamItem* FolderItem::addFile(const String& name)
     if (!isSafeItemName(name) || findChild(name) != nullptr)
         return nullptr;
     auto* file = new FileStreamItem(name);
-    m_children.emplace_back(file);
+    addChild(file);
     return file;
+}
+
+Object* newRootFolderItem()
+{
+    return new (std::nothrow) RootFolderItem;
+}
+
+MetaClass& RootFolderItem::metaClassRecord()
+{
+    static MetaClass record(&FolderItem::metaClass(), &newRootFolderItem, "RootFolderItem", nullptr);
+    return record;
+}
+
+const MetaClass& RootFolderItem::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& RootFolderItem::getMetaClass() const
+{
+    return metaClass();
 }
 
 bool PackageFile::setFormatVersion(std::int32_t version)

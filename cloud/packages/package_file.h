@@ -13,6 +13,7 @@
 #include "cloud/io/archive_handler.h"
 #include "cloud/io/file_resource.h"
 #include "cloud/io/url.h"
+#include "cloud/io/xml_tree.h"
 #include "cloud/system/folder_package_marker.h"
 
 #include <array>
@@ -54,32 +55,46 @@ struct ItemTime {
 // "." or "..", no "/" or "\", no NUL and no drive prefix ("C:").
 bool isSafeItemName(const String& name);
 
-class FileSystemItem {
+// A node of an archive's item tree: a framework object whose folder owns
+// its children (in insertion order).
+class FileSystemItem : public ObjectNode {
 public:
-    explicit FileSystemItem(const String& name) : m_name(name) {}
-    virtual ~FileSystemItem() = default;
+    explicit FileSystemItem(const String& name) : ObjectNode(name) {}
     FileSystemItem(const FileSystemItem&) = delete;
     FileSystemItem& operator=(const FileSystemItem&) = delete;
 
-    virtual bool isFolder() const = 0;
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+    // The tree is not copied through its items.
+    Object* clone() const override { return nullptr; }
 
-    const String& getName() const { return m_name; }
+    virtual bool isFolder() const = 0;
+    // A file: its source file's size when it has one, else its uncompressed
+    // size; a folder: the sum of its children's.
+    virtual std::int64_t getSize() const = 0;
+
     std::int32_t getFlags() const { return m_flags; }
     void setFlags(std::int32_t flags) { m_flags = flags; }
     const ItemTime& getTime() const { return m_time; }
     void setTime(const ItemTime& time) { m_time = time; }
 
 private:
-    String m_name;
     std::int32_t m_flags = 0;
     ItemTime m_time;
 };
 
 class FileStreamItem final : public FileSystemItem {
 public:
+    FileStreamItem() : FileSystemItem(String()) {}
     using FileSystemItem::FileSystemItem;
-    bool isFolder() const override { return false; }
 
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+
+    bool isFolder() const override { return false; }
+    std::int64_t getSize() const override;
     std::int64_t getOffset() const { return m_offset; }
     std::int64_t getStoredSize() const { return m_storedSize; }
     std::int64_t getUncompressedSize() const { return m_uncompressedSize; }
@@ -129,32 +144,55 @@ private:
 
 class FolderItem : public FileSystemItem {
 public:
+    FolderItem() : FileSystemItem(String()) {}
     using FileSystemItem::FileSystemItem;
-    bool isFolder() const override { return true; }
 
-    std::int32_t countChildren() const { return static_cast<std::int32_t>(m_children.size()); }
-    FileSystemItem* getChild(std::int32_t index) const { return m_children[static_cast<std::size_t>(index)].get(); }
-    FileSystemItem* findChild(const String& name) const;
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
+
+    bool isFolder() const override { return true; }
+    std::int64_t getSize() const override;
+
+    // Every child is an item.
+    FileSystemItem* getChild(std::int32_t index) const override
+    {
+        return static_cast<FileSystemItem*>(ObjectNode::getChild(index));
+    }
+    FileSystemItem* findChild(const String& name) const override
+    {
+        return static_cast<FileSystemItem*>(ObjectNode::findChild(name));
+    }
+    // Only items join the tree.
+    bool insertChild(std::int32_t index, ObjectNode* node) override;
     // None when the name is not safe or already taken.
     FolderItem* addFolder(const String& name);
     FileStreamItem* addFile(const String& name);
-    void removeAll() { m_children.clear(); }
     // Drops the items marked deleted, depth first.
     void removeDeleted();
     // Zip: the position of the folder's own entry, -1 for none.
     std::int64_t getEntryOffset() const { return m_entryOffset; }
     void setEntryOffset(std::int64_t offset) { m_entryOffset = offset; }
-    void append(std::unique_ptr<FileSystemItem> item) { m_children.push_back(std::move(item)); }
+    // Takes over the item (dropped when it cannot join).
+    void append(std::unique_ptr<FileSystemItem> item);
 
 private:
-    std::vector<std::unique_ptr<FileSystemItem>> m_children;
     std::int64_t m_entryOffset = -1;
 };
 
 class RootFolderItem final : public FolderItem {
 public:
     RootFolderItem() : FolderItem(String()) {}
+
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
 };
+
+// The class table's factories of the item classes.
+Object* newFileStreamItem();
+Object* newFolderItem();
+Object* newRootFolderItem();
 
 using Guid = std::array<std::uint8_t, 16>;
 
@@ -197,6 +235,10 @@ public:
     // Reads the archive from the stream (retained) when it is closed and has
     // no url: read-only, its item streams share that stream.
     bool openOnStream(IStream& stream) override;
+    // A new, writable archive that each flush writes into the seekable
+    // stream (retained) from its start, shortening it where it can (a memory
+    // or native stream); when it has a url or is open, false.
+    bool createOnStream(IStream& stream) override;
     IFileSystem* getRootFileSystem() override;
     std::int32_t countOpenStreams() const override { return countOpenItemStreams(); }
     // IPackageFile: the view's reading.
@@ -233,6 +275,8 @@ public:
     // Writes the file anew (a created archive only); the old file stays
     // whole until the new one replaces it.
     bool flush(IProgressNotify* progress = nullptr);
+    // The stream a flush writes into (created on a stream), else null.
+    IStream* targetStream() const { return m_target; }
 
     // kResultOk, or kResultInvalidArgument for an unknown name or value.
     virtual Result setOption(const char* name, double value);
@@ -317,6 +361,7 @@ private:
     // Reads the tree from the stream's start and keeps the stream (retained).
     bool readFromStream(IStream& stream);
     IStream* reopenArchiveStream() const;
+    bool flushIntoStream(IStream& target, IProgressNotify* progress);
     bool writeData(IStream& stream, FolderItem& folder, const String& path, IProgressNotify* progress);
     std::int32_t addEntries(FolderItem& target, const std::filesystem::path& folder, bool recursive);
     std::int32_t extractFolder(const FolderItem& folder, const std::filesystem::path& target,
@@ -327,6 +372,8 @@ private:
     std::int32_t m_openCount = 0;
     std::unique_ptr<ArchiveFileSystem> m_view;
     IStream* m_stream = nullptr;
+    // Created on a stream: what flush writes.
+    IStream* m_target = nullptr;
     std::shared_ptr<std::atomic<std::int32_t>> m_openStreams = std::make_shared<std::atomic<std::int32_t>>(0);
     bool m_open = false;
     bool m_readOnly = false;

@@ -3,6 +3,7 @@
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/cstring.h"
 #include "cloud/base/text_encoding.h"
+#include "cloud/base/warning_output.h"
 #include "cloud/io/filter_streams.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/streamer.h"
@@ -97,13 +98,26 @@ ItemTime fromDos(std::uint16_t date, std::uint16_t time)
     return {(date >> 9) + 1980, (date >> 5) & 15, date & 31, time >> 11, (time >> 5) & 63, (time & 31) * 2, 0};
 }
 
-std::uint16_t dosTime(const ItemTime& t)
+// MS-DOS times run from 1980-01-01 00:00:00 to 2107-12-31 23:59:58: a time
+// outside is written as the nearer end, never wrapped into another century.
+ItemTime dosRange(const ItemTime& t)
 {
+    if (t.year < 1980)
+        return {1980, 1, 1, 0, 0, 0, 0};
+    if (t.year > 2107)
+        return {2107, 12, 31, 23, 59, 58, 0};
+    return t;
+}
+
+std::uint16_t dosTime(const ItemTime& time)
+{
+    const ItemTime t = dosRange(time);
     return static_cast<std::uint16_t>((t.hour & 31) << 11 | (t.minute & 63) << 5 | ((t.second / 2) & 31));
 }
 
-std::uint16_t dosDate(const ItemTime& t)
+std::uint16_t dosDate(const ItemTime& time)
 {
+    const ItemTime t = dosRange(time);
     return static_cast<std::uint16_t>(((t.year - 1980) & 127) << 9 | (t.month & 15) << 5 | (t.day & 31));
 }
 
@@ -310,7 +324,13 @@ bool ZipFile::scanLocalHeaders(IStream& stream, std::int64_t length)
             break;
         const std::int64_t start = stream.tell() + header.extraLength;
         // Without sizes in its header an entry cannot be passed over.
-        if ((header.flags & kDataDescriptorFlag) != 0 || start > length || header.compressedSize > length - start)
+        if ((header.flags & kDataDescriptorFlag) != 0) {
+            CString shown;
+            shown.fromString(decodeName(name, header.flags), kEncodingUtf8);
+            reportWarning("Zip scan stopped at an entry whose sizes follow its data: %s\n", shown.chars());
+            break;
+        }
+        if (start > length || header.compressedSize > length - start)
             break;
         if ((header.method == kZipStored || header.method == kZipDeflated) &&
             (header.flags & kZipEncryptedFlag) == 0 && name.find('\0') == std::string::npos) {

@@ -3,6 +3,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/file_type.h"
+#include "cloud/plugins/script_stubs.h"
 #include "cloud/system/error_handler.h"
 
 #include <duktape.h>
@@ -137,9 +138,33 @@ struct HeapState {
 // A script object seen from native code: its properties and methods are the
 // JavaScript object's. The object stays reachable in the heap's stash until
 // the last reference goes.
-class JsObject final : public Object {
+// Handed to native code, a JavaScript object answers the framework
+// interfaces that have stub classes through its GenericStub (made on the
+// first such query and linked back here while it lives), never with the
+// native object's own do-nothing implementations.
+class JsObject final : public Object, public IScriptSideLink {
 public:
     JsObject(std::shared_ptr<HeapState> state, double ref) : m_state(std::move(state)), m_ref(ref) {}
+
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (object == nullptr)
+            return kResultInvalidPointer;
+        if (iid == kIidScriptSideLink) {
+            retain();
+            *object = static_cast<IScriptSideLink*>(this);
+            return kResultOk;
+        }
+        if (StubRegistry::instance().find(iid) != nullptr) {
+            if (m_wrapper != nullptr)
+                return m_wrapper->queryInterface(iid, object);
+            return StubRegistry::instance().createStub(iid, static_cast<IScriptObject*>(this), object);
+        }
+        return Object::queryInterface(iid, object);
+    }
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+    void setNativeWrapper(IScriptObject* wrapper) override { m_wrapper = wrapper; }
     ~JsObject() override
     {
         if (duk_context* ctx = m_state->ctx) {
@@ -245,6 +270,8 @@ private:
 
     std::shared_ptr<HeapState> m_state;
     double m_ref;
+    // The GenericStub around this object while it lives (not retained).
+    IScriptObject* m_wrapper = nullptr;
 };
 
 // The value at the index as a variant that owns its text or object.

@@ -288,6 +288,8 @@ PlugInManager::ClassList PlugInManager::readClassList(IClassFactory& factory) co
 
 PlugInManager::ClassList PlugInManager::readClassList(IClassFactory& factory, const String& language) const
 {
+    if (language.isEmpty() && !currentLanguage().isEmpty())
+        return readClassList(factory, currentLanguage());
     ClassList list;
     VersionInfo info;
     factory.getVersion(info);

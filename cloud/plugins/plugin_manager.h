@@ -13,6 +13,8 @@
 #include "cloud/plugins/class_factory.h"
 #include "cloud/plugins/code_resource.h"
 #include "cloud/plugins/plugin_collection.h"
+#include "cloud/plugins/script_stubs.h"
+#include "cloud/system/virtual_file_system.h"
 
 #include <vector>
 
@@ -128,14 +130,31 @@ private:
 
 Object* newInstanceAssoc();
 
+class IScanProgress;
+class ISearchDescription;
+
+// The slots follow createInstance in this order.
 class IPlugInManager : public IClassAllocator {
 public:
+    // Modules added from the folder (see PlugInManager).
+    virtual std::int32_t scanFolderWithLoader(const IUrl& folder, ICodeResourceLoader* loader, std::int32_t flags,
+                                              IScanProgress* progress, bool (*fileFilter)(const IUrl&)) = 0;
+    virtual std::int32_t scanFolderForType(const IUrl& folder, const char* typeName, std::int32_t flags,
+                                           IScanProgress* progress, bool (*fileFilter)(const IUrl&)) = 0;
+    // The classes and modules of the loader go; kResultInvalidArgument for null.
+    virtual Result removeCodeLoader(ICodeResourceLoader* loader) = 0;
     // kResultInvalidArgument for null; every class of the factory is registered.
     virtual Result registerFactory(IClassFactory* factory) = 0;
     // kResultInvalidArgument for a factory never registered.
     virtual Result unregisterFactory(IClassFactory* factory) = 0;
     // The factory's classes read again; "ClassCategoryChanged" once per changed category.
     virtual Result updateFactory(IClassFactory* factory) = 0;
+    virtual Result writeModuleDescription(Attributes& target, const IUrl& moduleUrl, ICodeResourceLoader* loader,
+                                          const String& language, IClassFilter* classFilter) = 0;
+    virtual Result addModuleFromDescription(const IUrl& moduleUrl, ICodeResourceLoader* loader, std::int32_t flags,
+                                            Attributes* description, IClassFilter* classFilter,
+                                            bool* blacklisted) = 0;
+    virtual bool isModuleDiscardable(const IUrl& moduleUrl) = 0;
     virtual IClassCategory& getCategory(const String& name) = 0;
     virtual IClassDescription* getClassDescriptionForUrl(const IUrl& url) = 0;
     // "Category:Name" or "Category:SubCategory:Name".
@@ -145,16 +164,33 @@ public:
     virtual IClassDescription* getMetaClassDescription(const UID& classID) = 0;
     // The class a directly registered factory names in "Class:AltClassID".
     virtual IClassDescription* getAlternativeClassDescription(const UID& classID) = 0;
+    // A searcher over the category named by the start point's path, the
+    // caller's reference; null for a null description.
+    virtual ISearcher* createClassSearcher(ISearchDescription* description) = 0;
     virtual Result createInstanceByName(const String& name, const Iid& iid, void** object) = 0;
     // Balances one successful createInstance; null is ignored.
     virtual void releaseInstance(IUnknown* object) = 0;
     virtual IClassDescription* getClassDescriptionOfInstance(IUnknown* object) = 0;
     // The meta class's object (kIidMetaClassObject), the caller's reference, or null.
     virtual IUnknown* createMetaClass(const UID& classID) = 0;
+    // The stub registry's.
+    virtual Result registerStubClass(const Iid& iid, const char* name, StubCreateFunction create) = 0;
+    virtual Result unregisterStubClass(const Iid& iid) = 0;
+    virtual Result createStub(const Iid& iid, IUnknown* scriptObject, void** object) = 0;
     virtual void addHook(IUnknown* object) = 0;
     virtual void removeHook(IUnknown* object) = 0;
-    // The classes and modules of the loader go; kResultInvalidArgument for null.
-    virtual Result removeCodeLoader(ICodeResourceLoader* loader) = 0;
+    virtual bool setBlacklistEnabled(bool on) = 0;
+    virtual void resetBlacklist() = 0;
+    virtual Result removeFromBlacklist(const IUrl& url) = 0;
+    virtual void getBlacklist(std::vector<Url>& list) = 0;
+    virtual void saveCache() = 0;
+    virtual void resetCache() = 0;
+    // The top folder of the scan in progress; false when none runs.
+    virtual bool getScanRoot(IUrl& url) = 0;
+    // Not retained; null clears.
+    virtual void setScanRoot(const IUrl* url) = 0;
+    virtual Result saveFileList(ICodeResourceLoader* loader) = 0;
+    virtual Result restoreFileList(ICodeResourceLoader* loader, std::int32_t flags) = 0;
     // The deferred unload at once, then every module unloaded by force.
     virtual void terminate() = 0;
 
@@ -214,6 +250,12 @@ public:
     void releaseInstance(IUnknown* object) override;
     IClassDescription* getClassDescriptionOfInstance(IUnknown* object) override;
     IUnknown* createMetaClass(const UID& classID) override;
+    ISearcher* createClassSearcher(ISearchDescription* description) override;
+    Result registerStubClass(const Iid& iid, const char* name, StubCreateFunction create) override;
+    Result unregisterStubClass(const Iid& iid) override;
+    Result createStub(const Iid& iid, IUnknown* scriptObject, void** object) override;
+    bool getScanRoot(IUrl& url) override;
+    void setScanRoot(const IUrl* url) override { PlugInCollection::setScanRoot(url); }
     void addHook(IUnknown* object) override;
     void removeHook(IUnknown* object) override;
     Result removeCodeLoader(ICodeResourceLoader* loader) override;
@@ -231,39 +273,40 @@ public:
     // scan flags (bit 0 recursive, bit 1 cache discardable modules too) and
     // the file filter hold for this scan only.
     std::int32_t scanFolderWithLoader(const IUrl& folder, ICodeResourceLoader* loader, std::int32_t flags,
-                                      IScanProgress* progress, bool (*fileFilter)(const IUrl&));
+                                      IScanProgress* progress, bool (*fileFilter)(const IUrl&)) override;
     // "Script" and "Core" name their loaders; any other type scans natively.
     std::int32_t scanFolderForType(const IUrl& folder, const char* typeName, std::int32_t flags,
-                                   IScanProgress* progress, bool (*fileFilter)(const IUrl&));
-    bool isModuleDiscardable(const IUrl& moduleUrl);
+                                   IScanProgress* progress, bool (*fileFilter)(const IUrl&)) override;
+    bool isModuleDiscardable(const IUrl& moduleUrl) override;
     // The module's "version" and "Classes" (those the filter accepts) and
-    // "discardable", read by loading it; kResultFailed without a factory,
-    // kResultInvalidArgument for a file a scan would not take.
+    // "discardable", read by loading it in the language (empty: the current
+    // one); kResultFailed without a factory, kResultInvalidArgument for a
+    // file a scan would not take.
     Result writeModuleDescription(Attributes& target, const IUrl& moduleUrl, ICodeResourceLoader* loader,
-                                  IClassFilter* classFilter);
+                                  const String& language, IClassFilter* classFilter) override;
     // The module's cache entry from a stored description, then its classes
     // from the cache: kResultOk; 0x80075010 for a module already held;
     // kResultClassNotFound when the entry does not restore (blacklisted
     // tells whether the crash guard refused it).
     Result addModuleFromDescription(const IUrl& moduleUrl, ICodeResourceLoader* loader, std::int32_t flags,
-                                    Attributes* description, IClassFilter* classFilter, bool* blacklisted);
+                                    Attributes* description, IClassFilter* classFilter, bool* blacklisted) override;
     // "<type>.FileList": the modules of the loader; kResultInvalidArgument for null.
-    Result saveFileList(ICodeResourceLoader* loader);
+    Result saveFileList(ICodeResourceLoader* loader) override;
     // kResultClassNotFound when the loader has no list.
-    Result restoreFileList(ICodeResourceLoader* loader, std::int32_t flags);
+    Result restoreFileList(ICodeResourceLoader* loader, std::int32_t flags) override;
     // The "Plugins-<language>" store, restored on first use.
     Settings& moduleCache() override;
-    void saveCache();
+    void saveCache() override;
     // The stored cache files of every language; the loaded store stays.
-    void resetCache();
+    void resetCache() override;
     // The previous state; on makes and restores the store, off releases it.
-    bool setBlacklistEnabled(bool on);
-    void resetBlacklist();
+    bool setBlacklistEnabled(bool on) override;
+    void resetBlacklist() override;
     // kResultOk when an entry went, kResultFalse when there was none,
     // kResultUnexpected while the blacklist is off.
-    Result removeFromBlacklist(const IUrl& url);
+    Result removeFromBlacklist(const IUrl& url) override;
     // A "blacklist" url per entry of the stored file.
-    void getBlacklist(std::vector<Url>& list);
+    void getBlacklist(std::vector<Url>& list) override;
 
     bool isModuleFile(const IUrl& url) override;
     Module* createModule(const IUrl& url) override;
@@ -303,8 +346,8 @@ private:
         VersionDescription* version = nullptr;
         bool discardable = false;
     };
-    // The factory's classes, with the current language's attributes; the
-    // caller releases the classes it keeps and the version.
+    // The factory's classes, with the language's attributes (empty: the
+    // current one); the caller releases the classes it keeps and the version.
     ClassList readClassList(IClassFactory& factory) const;
     ClassList readClassList(IClassFactory& factory, const String& language) const;
     std::vector<ClassDescription*> readClasses(IClassFactory& factory) const;

@@ -75,6 +75,13 @@ std::string asciiOfText(const String& text)
     return bytes.chars();
 }
 
+void reportDamaged(const Module& module)
+{
+    String file;
+    module.url().getName(file, true);
+    reportWarning("Damaged class cache entry of %s dropped\n", asciiOfText(file).c_str());
+}
+
 }  // namespace
 
 // ---- the collection's hooks ---------------------------------------------------
@@ -128,8 +135,10 @@ bool PlugInManager::restoreFromCache(const String& key, Module& module)
     if (!entry.getAttribute(stored, "version"))
         return false;
     Attributes* versionList = listIn(stored);
-    if (versionList == nullptr)
+    if (versionList == nullptr) {
+        reportDamaged(module);
         return false;
+    }
     AutoPtr<VersionDescription> version(new VersionDescription);
     Storage versionStorage(*versionList);
     version->load(versionStorage);
@@ -148,9 +157,7 @@ bool PlugInManager::restoreFromCache(const String& key, Module& module)
                 classes.push_back(description);
             } else {
                 description->release();
-                String file;
-                module.url().getName(file, true);
-                reportWarning("Damaged class cache entry of %s dropped\n", asciiOfText(file).c_str());
+                reportDamaged(module);
             }
         }
         queued.clear();
@@ -295,7 +302,7 @@ std::vector<Attributes*> queuedLists(Attributes& list, const char* name)
 }  // namespace
 
 Result PlugInManager::writeModuleDescription(Attributes& target, const IUrl& moduleUrl, ICodeResourceLoader* loader,
-                                             IClassFilter* classFilter)
+                                             const String& language, IClassFilter* classFilter)
 {
     ScanState state(m_scanLoader, m_fileFilter, m_cacheAll);
     m_scanLoader = loader;
@@ -306,7 +313,7 @@ Result PlugInManager::writeModuleDescription(Attributes& target, const IUrl& mod
     IClassFactory* factory = code != nullptr ? code->getClassFactory() : nullptr;
     if (factory == nullptr)
         return kResultFailed;
-    ClassList list = readClassList(*factory);
+    ClassList list = readClassList(*factory, language);
     if (list.discardable)
         target.setInt("discardable", 1);
     Variant version;

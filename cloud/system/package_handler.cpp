@@ -12,6 +12,7 @@
 #include "cloud/system/folder_package_marker.h"
 
 #include <atomic>
+#include <cstring>
 #include <string>
 
 namespace Zyn {
@@ -271,10 +272,55 @@ PackageProtocolHandler::PackageProtocolHandler()
 {
 }
 
+PackageMountPoint::PackageMountPoint(const String& id, std::int32_t flags, Object& package,
+                                     IFileResource& resource)
+    : m_id(id), m_flags(flags), m_package(package), m_resource(resource)
+{
+    m_package.retain();
+}
+
+PackageMountPoint::~PackageMountPoint()
+{
+    m_package.release();
+}
+
+Result PackageMountPoint::queryInterface(const Iid& iid, void** object)
+{
+    if (object == nullptr)
+        return kResultInvalidPointer;
+    if (iid != kIidMountPoint)
+        return Object::queryInterface(iid, object);
+    retain();
+    *object = static_cast<IMountPoint*>(this);
+    return kResultOk;
+}
+
+namespace {
+
+bool inheritsFromNamed(const MetaClass* metaClass, const char* name)
+{
+    for (; metaClass != nullptr; metaClass = metaClass->parent)
+        if (metaClass->className != nullptr && std::strcmp(metaClass->className, name) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+std::int32_t PackageMountPoint::countOpenStreams() const
+{
+    const MetaClass* metaClass = &m_package.getMetaClass();
+    if (inheritsFromNamed(metaClass, "FileArchive") || inheritsFromNamed(metaClass, "FolderPackage"))
+        return m_resource.countOpenStreams();
+    return 0;
+}
+
 PackageProtocolHandler::~PackageProtocolHandler()
 {
-    for (Mounted& entry : m_mounted)
+    for (Mounted& entry : m_mounted) {
+        entry.point->release();
         entry.package->release();
+    }
     delete static_cast<PackageRootFileSystem*>(m_root);
 }
 
@@ -480,6 +526,19 @@ Object* PackageHandler::openPackage(IStream& stream, const ClassId& classId) con
     return nullptr;
 }
 
+Object* PackageHandler::createPackage(IStream& stream, const ClassId& classId) const
+{
+    if (classId != kClassIdPackageFile && classId != kClassIdZipFile)
+        return nullptr;
+    IFileResource* resource = nullptr;
+    Object* package = newRegisteredPackage(classId, resource);
+    if (package != nullptr && !resource->createOnStream(stream)) {
+        package->release();
+        return nullptr;
+    }
+    return package;
+}
+
 Result PackageHandler::mountPackage(Object* package, const String& id, std::int32_t flags)
 {
     if (package == nullptr || id.isEmpty())
@@ -499,7 +558,8 @@ Result PackageHandler::mountPackage(Object* package, const String& id, std::int3
             taken = taken || entry.id.compare(id) == 0;
         if (!taken) {
             package->retain();
-            m_protocol->m_mounted.push_back({id, flags, package, resource});
+            m_protocol->m_mounted.push_back(
+                {id, flags, package, resource, new PackageMountPoint(id, flags, *package, *resource)});
             m_protocol->mount(id, files);
         }
     }
@@ -520,6 +580,7 @@ Result PackageHandler::unmountPackage(Object* package)
     // Told before the mount point goes, also for a package not mounted.
     announcePackage("PackageUnmounted", package);
     Object* released = nullptr;
+    PackageMountPoint* point = nullptr;
     {
         const std::lock_guard<std::mutex> hold(m_protocol->m_lock);
         auto& mounted = m_protocol->m_mounted;
@@ -527,13 +588,28 @@ Result PackageHandler::unmountPackage(Object* package)
             if (at->package == package) {
                 m_protocol->unmount(at->id);
                 released = at->package;
+                point = at->point;
                 mounted.erase(at);
                 break;
             }
     }
-    if (released != nullptr)
+    if (released != nullptr) {
+        point->release();
         released->release();
+    }
     return kResultOk;
+}
+
+IMountPoint* PackageHandler::findMountPoint(const String& id)
+{
+    IMountPoint* found = nullptr;
+    m_protocol->forEach([&](const PackageProtocolHandler::Mounted& entry) {
+        if (found == nullptr && entry.id.compare(id) == 0) {
+            entry.point->retain();
+            found = entry.point;
+        }
+    });
+    return found;
 }
 
 bool PackageHandler::isMountedLocation(const IUrl& url)
@@ -552,12 +628,13 @@ void PackageHandler::unmountAll()
         const std::lock_guard<std::mutex> hold(m_protocol->m_lock);
         for (const PackageProtocolHandler::Mounted& entry : m_protocol->m_mounted) {
             m_protocol->unmount(entry.id);
+            released.push_back(entry.point);
             released.push_back(entry.package);
         }
         m_protocol->m_mounted.clear();
     }
-    for (Object* package : released)
-        package->release();
+    for (Object* object : released)
+        object->release();
 }
 
 Url* PackageHandler::getPackageUrl(const IUrl& url)

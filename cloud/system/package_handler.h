@@ -55,6 +55,7 @@ public:
     bool open(std::int32_t) override { return true; }
     bool openOnStream(IStream&) override { return false; }
     bool create(std::int32_t) override { return false; }
+    bool createOnStream(IStream&) override { return false; }
     bool close() override { return true; }
     bool isOpen() const override { return true; }
     IFileSystem* getRootFileSystem() override { return &rootFileSystem(); }
@@ -70,6 +71,45 @@ private:
 };
 
 class PackageHandler;
+
+inline constexpr Iid kIidMountPoint = iidFromText("{8560551F-BAA2-4EF7-ABC4-6AC68202F46F}");
+
+// A mounted package as others see it.
+class IMountPoint : public IUnknown {
+public:
+    // kMountHidden and the rest as mounted.
+    virtual std::int32_t getFlags() const = 0;
+    // Borrowed: the mount point holds it.
+    virtual Object* getPackage() const = 0;
+    // The streams a file archive or a folder package counts open; 0 for any other package.
+    virtual std::int32_t countOpenStreams() const = 0;
+
+protected:
+    ~IMountPoint() = default;
+};
+
+// A package held under its ID while mounted (and while anyone holds the
+// mount point). Any thread.
+class PackageMountPoint final : public Object, public IMountPoint {
+public:
+    PackageMountPoint(const String& id, std::int32_t flags, Object& package, IFileResource& resource);
+    ~PackageMountPoint() override;
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+
+    const String& id() const { return m_id; }
+    IFileResource& resource() const { return m_resource; }
+    std::int32_t getFlags() const override { return m_flags; }
+    Object* getPackage() const override { return &m_package; }
+    std::int32_t countOpenStreams() const override;
+
+private:
+    String m_id;
+    std::int32_t m_flags;
+    Object& m_package;
+    IFileResource& m_resource;
+};
 
 // The "package" protocol: the mounted packages by ID (case-sensitive), and
 // for an empty host the listing of them.
@@ -88,6 +128,8 @@ public:
         Object* package;
         // The package's own interface, borrowed from it.
         IFileResource* resource;
+        // Held while mounted.
+        PackageMountPoint* point;
     };
     // Under the mount lock.
     template <typename Visit>
@@ -137,12 +179,18 @@ public:
     // (for any identifier) a package file from the stream's start. Null when
     // neither reads.
     Object* openPackage(IStream& stream, const ClassId& classId) const;
+    // A new package file or zip file (by identifier) that each flush writes
+    // into the seekable stream, counted as open, with a reference for the
+    // caller; null for any other identifier or a stream it cannot write.
+    Object* createPackage(IStream& stream, const ClassId& classId) const;
     // kResultInvalidArgument for none, a package that answers no open
     // IFileResource, or an empty ID; kResultPackageExists (and the warning
     // "A package with the same ID already exists: <id>\n") when the ID is taken.
     Result mountPackage(Object* package, const String& id, std::int32_t flags);
     // 0 also when it was not mounted.
     Result unmountPackage(Object* package);
+    // The mount point of the ID (case-sensitive), with a reference for the caller; null when none.
+    IMountPoint* findMountPoint(const String& id);
     bool isMountedLocation(const IUrl& url);
     void unmountAll();
 

@@ -537,9 +537,45 @@ bool VirtualFileSystem::endTransaction(std::int32_t mode, IProgressNotify* progr
     return NativeFileSystem::instance().endTransaction(mode, progress);
 }
 
-namespace {
+// ---- SearchDescription ------------------------------------------------------
 
-}  // namespace
+Result SearchDescription::queryInterface(const Iid& iid, void** object)
+{
+    if (object != nullptr && iid == kIidSearchDescription) {
+        retain();
+        *object = static_cast<ISearchDescription*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
+}
+
+const MetaClass& SearchDescription::metaClass()
+{
+    static MetaClass record(&Object::metaClass(), nullptr, "SearchDescription", nullptr);
+    return record;
+}
+
+const MetaClass& SearchDescription::getMetaClass() const
+{
+    return metaClass();
+}
+
+bool SearchDescription::matchesName(const String& name) const
+{
+    if (m_text.isEmpty())
+        return true;
+    return name.indexOf(m_text, kCompareIgnoreCase) >= 0;
+}
+
+Result ShellSearch::queryInterface(const Iid& iid, void** object)
+{
+    if (object != nullptr && iid == kIidSearcher) {
+        retain();
+        *object = static_cast<ISearcher*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
+}
 
 const MetaClass& ShellSearch::metaClass()
 {

@@ -114,19 +114,66 @@ private:
     std::vector<MountPoint*> m_mounts;
 };
 
+inline constexpr Iid kIidSearchDescription = iidFromText("{5B0E7C21-3D4A-4F86-9E1B-7A2C6D8F0B43}");
+inline constexpr Iid kIidSearcher = iidFromText("{84421A01-0422-46FE-B464-04F4ECFF7DAB}");
+
+// What a search looks for: where to start and which names match.
+class ISearchDescription : public IUnknown {
+public:
+    virtual const IUrl& getStartPoint() const = 0;
+    virtual bool matchesName(const String& name) const = 0;
+
+protected:
+    ~ISearchDescription() = default;
+};
+
+// One search; each match goes into the results as a url object.
+class ISearcher : public IUnknown {
+public:
+    virtual Result find(ObjectList& results, IProgressNotify* progress) = 0;
+
+protected:
+    ~ISearcher() = default;
+};
+
+// A start url and a text that matching names contain, ignoring case (an
+// empty text matches every name).
+class SearchDescription final : public Object, public ISearchDescription {
+public:
+    SearchDescription(const IUrl& startPoint, const String& searchText) : m_start(startPoint), m_text(searchText) {}
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+
+    const IUrl& getStartPoint() const override { return m_start; }
+    bool matchesName(const String& name) const override;
+    const String& searchText() const { return m_text; }
+
+private:
+    Url m_start;
+    String m_text;
+};
+
 // A depth-first search below a folder, through the virtual file system,
 // for entries whose names hold a text, ignoring case; links to folders are
 // not followed.
-class ShellSearch final : public Object {
+class ShellSearch final : public Object, public ISearcher {
 public:
     ShellSearch(const IUrl& folder, const String& searchText) : m_folder(folder), m_text(searchText) {}
 
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
     const MetaClass& getMetaClass() const override;
     static const MetaClass& metaClass();
 
     // Hands a copy of each matching url to the list; kResultAborted (with
     // what was found so far) when the progress asks to stop.
     Result run(ObjectList& results, IProgressNotify* progress);
+    Result find(ObjectList& results, IProgressNotify* progress) override { return run(results, progress); }
 
 private:
     Url m_folder;

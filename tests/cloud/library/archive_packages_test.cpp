@@ -335,6 +335,74 @@ TEST_F(ArchivePackagesTest, HandlerReadsPackagesFromAStream)
     garbage->release();
 }
 
+TEST_F(ArchivePackagesTest, PackageCreatedOnAStreamIsWrittenIntoItByEachFlush)
+{
+    // The stream a test writes into: a memory stream, or a native file
+    // opened for reading and writing.
+    struct Target {
+        const char* name;
+        bool native;
+    };
+    for (const Target& target : {Target{"memory", false}, Target{"native", true}}) {
+        for (const ClassId& classId : {kClassIdPackageFile, kClassIdZipFile}) {
+            SCOPED_TRACE(std::string(target.name) + (classId == kClassIdZipFile ? " zip" : " package"));
+            IStream* stream = nullptr;
+            if (target.native) {
+                const fs::path file = m_folder / "target.bin";
+                cloud_test::writeFile(file, "");
+                stream = VirtualFileSystem::instance().openStream(nativeUrl(file), kOpenRead | kOpenWrite, nullptr);
+            } else {
+                stream = new MemoryStream;
+            }
+            ASSERT_NE(stream, nullptr);
+            Object* package = PackageHandler::instance().createPackage(*stream, classId);
+            ASSERT_NE(package, nullptr);
+            EXPECT_STREQ(package->getMetaClass().className, classId == kClassIdZipFile ? "ZipFile" : "PackageFile");
+            auto& archive = *static_cast<FileArchive*>(package);
+            IFileResource& resource = *resourceOf(package);
+            EXPECT_TRUE(resource.isOpen());
+            // Bound to the stream: no second binding, no url.
+            EXPECT_FALSE(resource.createOnStream(*stream));
+            EXPECT_FALSE(resource.setUrl(nativeUrl(m_folder / "other.package")));
+            IFileSystem& view = *resource.getRootFileSystem();
+            IStream* out = view.openStream(relative("docs/a.txt"), kOpenCreate | kOpenWrite, nullptr);
+            ASSERT_NE(out, nullptr);
+            const std::string big(5000, 'q');
+            EXPECT_EQ(out->write(big.data(), 5000), 5000);
+            out->release();
+            ASSERT_TRUE(archive.flush());
+            const std::int64_t first = stream->seek(0, kSeekEnd);
+            // A second flush writes anew from the start; what the longer first one left goes.
+            ASSERT_TRUE(view.removeFile(relative("docs/a.txt"), 0));
+            archive.addData(String("b.txt"), Bytes{'b'});
+            ASSERT_TRUE(archive.flush());
+            const std::int64_t second = stream->seek(0, kSeekEnd);
+            EXPECT_LT(second, first);
+            EXPECT_TRUE(resource.close());
+            package->release();
+
+            Object* read = PackageHandler::instance().openPackage(*stream, classId);
+            ASSERT_NE(read, nullptr);
+            IFileSystem& files = *resourceOf(read)->getRootFileSystem();
+            EXPECT_EQ(drain(files.openStream(relative("b.txt"), kOpenRead, nullptr)), "b");
+            // The removed file's folder stays, empty.
+            EXPECT_EQ(listing(files, ""), (std::set<std::string>{"b.txt", "docs/"}));
+            EXPECT_EQ(listing(files, "docs"), std::set<std::string>{});
+            read->release();
+            stream->release();
+        }
+    }
+    // Only the two archive forms write into a stream; an archive with a url does not.
+    auto* memory = new MemoryStream;
+    for (const ClassId& classId : {kClassIdFolderPackage, ClassId{}})
+        EXPECT_EQ(PackageHandler::instance().createPackage(*memory, classId), nullptr);
+    PackageFile named;
+    ASSERT_TRUE(named.setUrl(nativeUrl(m_folder / "named.package")));
+    EXPECT_FALSE(named.createOnStream(*memory));
+    EXPECT_EQ(memory->getSize(), 0);
+    memory->release();
+}
+
 TEST_F(ArchivePackagesTest, CreatePackageMakesTheClassOfItsIdentifier)
 {
     const fs::path file = m_folder / "new.package";

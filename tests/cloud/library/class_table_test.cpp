@@ -9,6 +9,7 @@
 #include "cloud/io/material.h"
 #include "cloud/io/url.h"
 #include "cloud/io/xml_tree.h"
+#include "cloud/packages/package_file.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,9 @@ const Expected kRegistered[] = {
     {"PackageInfo", "PersistentAttributes", nullptr, true},
     {"PackageFile", "FileArchive", nullptr, true},
     {"ZipFile", "FileArchive", nullptr, true},
+    {"FolderItem", "FileSystemItem", nullptr, true},
+    {"RootFolderItem", "FolderItem", nullptr, true},
+    {"FileStreamItem", "FileSystemItem", nullptr, true},
     {"ScriptingHost::InterfaceList", "Object", nullptr, false},
     {"ScriptingHost::ResultsList", "Object", nullptr, false},
     {"ScriptingHost::Console", "Object", nullptr, false},
@@ -199,7 +203,8 @@ TEST_F(ClassTable, NameLookUpUsesThePersistentName)
     const Case creates[] = {
         {"FileType", Boxed::FileType::metaClass()}, {"Url", Url::metaClass()},
         {"XmlNode", XmlNode::metaClass()},          {"ObjectArray", ObjectArray::metaClass()},
-        {"CryptoMaterial", Material::metaClass()},
+        {"CryptoMaterial", Material::metaClass()},  {"FolderItem", FolderItem::metaClass()},
+        {"RootFolderItem", RootFolderItem::metaClass()}, {"FileStreamItem", FileStreamItem::metaClass()},
     };
     for (const Case& each : creates) {
         Object* object = classes().createObject(each.key);

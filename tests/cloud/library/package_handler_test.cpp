@@ -158,6 +158,83 @@ TEST_F(PackageHandlerTest, MountsByCaseSensitiveIdAndWarnsOfDuplicates)
     two->release();
 }
 
+// A package of no class the mount points know: its stream count is not asked.
+class OtherPackage final : public Object, public IFileResource {
+public:
+    explicit OtherPackage(IFileSystem& files) : m_files(files) {}
+    Result queryInterface(const Iid& iid, void** object) override
+    {
+        if (iid != kIidFileResource)
+            return Object::queryInterface(iid, object);
+        retain();
+        *object = static_cast<IFileResource*>(this);
+        return kResultOk;
+    }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    bool setUrl(const IUrl&) override { return false; }
+    const IUrl& getUrl() const override { return m_url; }
+    bool open(std::int32_t) override { return true; }
+    bool openOnStream(IStream&) override { return false; }
+    bool create(std::int32_t) override { return false; }
+    bool createOnStream(IStream&) override { return false; }
+    bool close() override { return true; }
+    bool isOpen() const override { return true; }
+    IFileSystem* getRootFileSystem() override { return &m_files; }
+    std::int32_t countOpenStreams() const override { return 7; }
+
+private:
+    IFileSystem& m_files;
+    Url m_url;
+};
+
+TEST_F(PackageHandlerTest, MountPointsAreFoundByIdAndCountTheirPackagesStreams)
+{
+    PackageHandler& handler = PackageHandler::instance();
+    FolderPackage* one = open("one");
+    FolderPackage* two = open("two");
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    auto* other = new OtherPackage(one->rootFileSystem());
+    ASSERT_EQ(handler.mountPackage(one, String("Pack"), 0), kResultOk);
+    ASSERT_EQ(handler.mountPackage(two, String("pack"), kMountHidden), kResultOk);
+    ASSERT_EQ(handler.mountPackage(other, String("other"), 0), kResultOk);
+    IStream* stream = VirtualFileSystem::instance().openStream(Url(String("package://Pack/a/b/file.txt")), kOpenRead,
+                                                               nullptr);
+    ASSERT_NE(stream, nullptr);
+
+    struct Row {
+        const char* id;
+        Object* package;
+        std::int32_t flags;
+        std::int32_t streams;
+    };
+    const Row rows[] = {{"Pack", one, 0, 1}, {"pack", two, kMountHidden, 0}, {"other", other, 0, 0}};
+    for (const Row& row : rows) {
+        IMountPoint* point = handler.findMountPoint(String(row.id));
+        ASSERT_NE(point, nullptr) << row.id;
+        EXPECT_EQ(point->getPackage(), row.package) << row.id;
+        EXPECT_EQ(point->getFlags(), row.flags) << row.id;
+        EXPECT_EQ(point->countOpenStreams(), row.streams) << row.id;
+        point->release();
+    }
+    EXPECT_EQ(handler.findMountPoint(String("PACK")), nullptr);
+    EXPECT_EQ(handler.findMountPoint(String()), nullptr);
+
+    // A mount point held past the unmount keeps its package; the handler finds it no more.
+    IMountPoint* held = handler.findMountPoint(String("Pack"));
+    ASSERT_NE(held, nullptr);
+    stream->release();
+    EXPECT_EQ(held->countOpenStreams(), 0);
+    EXPECT_EQ(handler.unmountPackage(one), kResultOk);
+    EXPECT_EQ(handler.findMountPoint(String("Pack")), nullptr);
+    one->release();
+    EXPECT_EQ(static_cast<FolderPackage*>(held->getPackage())->url().getType(), kUrlFolder);
+    held->release();
+    two->release();
+    other->release();
+}
+
 TEST_F(PackageHandlerTest, WriteProtectionInsideAFolderPackageFollowsTheFolder)
 {
     PackageHandler& handler = PackageHandler::instance();

@@ -3,12 +3,15 @@
 #include "cloud/io/url.h"
 #include "cloud/packages/package_file.h"
 #include "tests/cloud/cloud_files.h"
+#include "tests/cloud/cloud_text.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
@@ -292,6 +295,36 @@ TEST_F(FileArchiveTest, UnsafePathsAreRefused)
     EXPECT_NE(package.addData(String("a/b/x"), Bytes{'x'}), nullptr);
 }
 
+TEST_F(FileArchiveTest, ExtractionNeverWritesThroughLinksInTheTarget)
+{
+    const fs::path file = m_folder / "x.package";
+    {
+        PackageFile package;
+        ASSERT_TRUE(package.create(file));
+        package.addData(String("docs/a.txt"), Bytes{'a'});
+        package.addData(String("top.txt"), Bytes{'t'});
+        package.addData(String("linked.txt"), Bytes{'l'});
+        ASSERT_TRUE(package.flush());
+    }
+    // The target's "docs" leads outside it, and so does its "linked.txt".
+    const fs::path outside = m_folder / "outside";
+    const fs::path target = m_folder / "target";
+    fs::create_directories(outside);
+    fs::create_directories(target);
+    writeFile(outside / "kept.txt", "kept");
+    fs::create_directory_symlink(outside, target / "docs");
+    fs::create_symlink(outside / "kept.txt", target / "linked.txt");
+    PackageFile package;
+    ASSERT_TRUE(package.open(file));
+    EXPECT_EQ(package.extractAll(target, true), 2);
+    EXPECT_FALSE(fs::exists(outside / "a.txt"));
+    EXPECT_EQ(readFile(outside / "kept.txt"), "kept");
+    EXPECT_EQ(readFile(target / "top.txt"), "t");
+    // The link itself is replaced by the file.
+    EXPECT_FALSE(fs::is_symlink(target / "linked.txt"));
+    EXPECT_EQ(readFile(target / "linked.txt"), "l");
+}
+
 TEST_F(FileArchiveTest, FlushWritesOnlyCreatedArchivesAndReplacesWhole)
 {
     const fs::path file = m_folder / "x.package";
@@ -326,6 +359,50 @@ TEST_F(FileArchiveTest, FlushWritesOnlyCreatedArchivesAndReplacesWhole)
     writeFile(m_folder / "bad.package", "PACKAGEF and nothing else");
     EXPECT_FALSE(damaged.open(m_folder / "bad.package"));
     EXPECT_FALSE(damaged.isOpen());
+}
+
+TEST_F(FileArchiveTest, AFlushThatCannotWriteSaysSoAndLeavesNothingBehind)
+{
+    // The target's name is taken by a folder, or its folder is gone.
+    const fs::path folderTarget = m_folder / "taken.package";
+    fs::create_directories(folderTarget / "inside");
+    const fs::path gone = m_folder / "gone";
+    fs::create_directories(gone);
+    for (const fs::path& file : {folderTarget, gone / "x.package"}) {
+        PackageFile package;
+        ASSERT_TRUE(package.create(file));
+        package.addData(String("a"), Bytes{'1'});
+        if (file.parent_path() == gone)
+            fs::remove(gone);
+        EXPECT_FALSE(package.flush()) << file;
+    }
+    EXPECT_TRUE(fs::is_directory(folderTarget / "inside"));
+    // The file system refuses the bytes past the first 4096 midway: the flush
+    // (in a child, under that file size limit) fails and the old file stays.
+    const fs::path file = m_folder / "x.package";
+    writeFile(file, "previous");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        PackageFile package;
+        if (!package.create(file))
+            ::_exit(2);
+        package.addData(String("big"), Bytes(400000, 'b'));
+        ::_exit(package.flush() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "the flush reports the failed write";
+    EXPECT_EQ(readFile(file), "previous");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(m_folder))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"taken.package", "x.package"}));
 }
 
 TEST_F(FileArchiveTest, FailOnInvalidDecidesAboutVanishedSources)
@@ -430,6 +507,54 @@ TEST_F(FileArchiveTest, AddFromArchiveKeepsTheStoredItem)
     Bytes data;
     ASSERT_TRUE(copy.readItem(*item, data));
     EXPECT_EQ(data, Bytes(3000, 'z'));
+}
+
+// Records what a flush shows: each text, each fraction (-1 indeterminate).
+class ProgressLog final : public IProgressNotify {
+public:
+    Result queryInterface(const Iid&, void**) override { return kResultNoInterface; }
+    std::uint32_t retain() override { return 1; }
+    std::uint32_t release() override { return 1; }
+    void beginProgress() override { steps.push_back("begin"); }
+    void endProgress() override { steps.push_back("end"); }
+    void setProgress(double fraction) override { steps.push_back(std::to_string(fraction).substr(0, 5)); }
+    void setProgressText(const String& text) override { steps.push_back(cloud_test::narrow(text)); }
+    bool isCanceled() override { return false; }
+    std::vector<std::string> steps;
+};
+
+TEST_F(FileArchiveTest, FlushNamesEachItemItPacks)
+{
+    // The root: gone.txt (its source vanishes), a.txt, sub/ with b.txt and c.txt.
+    struct Row {
+        bool detailed;
+        std::vector<std::string> steps;
+    };
+    const Row rows[] = {
+        {false,
+         {"begin", "Packaging: gone.txt", "-1.00", "Packaging: a.txt", "-1.00", "Packaging: b.txt", "-1.00",
+          "Packaging: c.txt", "-1.00", "end"}},
+        // Shares of the folder's children handled before: the failed one is not counted.
+        {true,
+         {"begin", "Packaging: gone.txt", "0.000", "Packaging: a.txt", "0.000", "Packaging: b.txt", "0.000",
+          "Packaging: c.txt", "0.500", "end"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.detailed);
+        const fs::path gone = m_folder / "gone.txt";
+        writeFile(gone, "soon gone");
+        PackageFile package;
+        ASSERT_TRUE(package.create(m_folder / "x.package"));
+        ASSERT_EQ(package.setOption("detailedProgressEnabled", row.detailed ? 1 : 0), kResultOk);
+        ASSERT_NE(package.addFile(String("gone.txt"), gone), nullptr);
+        package.addData(String("a.txt"), Bytes{'a'});
+        package.addData(String("sub/b.txt"), Bytes{'b'});
+        package.addData(String("sub/c.txt"), Bytes{'c'});
+        fs::remove(gone);
+        ProgressLog log;
+        ASSERT_TRUE(package.flush(&log));
+        EXPECT_EQ(log.steps, row.steps);
+    }
 }
 
 // Stops the flush for good at its first item, once it has told the parent.

@@ -295,6 +295,24 @@ TEST(PackageFileFormat, DamagedPackagesAreRefused)
     EXPECT_TRUE(readBack(package, good.bytes));
 }
 
+TEST(PackageFileFormat, TreeVersionMustEqualTheTrailers)
+{
+    // A version-2 package whose "Root" record says 2, 3 or 1.
+    PackageFile source;
+    source.setFormatVersion(2);
+    source.root().addFile(String("f"))->setData(textBytes("data"));
+    const Bytes bytes = written(source);
+    const std::size_t tree = u32At(bytes, bytes.size() - 64);
+    ASSERT_EQ(u32At(bytes, bytes.size() - 16), 2u);
+    for (const std::uint32_t version : {2u, 3u, 1u}) {
+        Bytes patched = bytes;
+        putU32(patched, tree + 4, version);
+        PackageFile package;
+        EXPECT_EQ(readBack(package, patched), version == 2) << version;
+        EXPECT_EQ(package.root().countChildren(), version == 2 ? 1 : 0) << version;
+    }
+}
+
 TEST(PackageFileFormat, EveryTruncationIsRefused)
 {
     PackageFile package;
@@ -400,6 +418,47 @@ TEST(PackageFileFormat, ItemReadsStayWithinTheirSizes)
     outside.setPlacement(static_cast<std::int64_t>(packed.bytes.size()) - 2, 10, 10);
     EXPECT_FALSE(package.readItemData(*stream.get(), outside, out));
     EXPECT_TRUE(out.empty());
+}
+
+TEST(PackageItems, TheTreeIsMadeOfNodesThatAnswerTheirSizes)
+{
+    PackageFile package;
+    fill(package);
+    FolderItem& root = package.root();
+    FileSystemItem* docs = root.findChild(String("docs"));
+    ASSERT_NE(docs, nullptr);
+    // The tree is reached as nodes too: by path, with each item's class.
+    IObjectNode* node = root.findNode(String("docs/a"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->getParent(), static_cast<IObjectNode*>(docs));
+    EXPECT_TRUE(inheritsFrom(&node->getNodeClass(), &FileStreamItem::metaClass()));
+    EXPECT_TRUE(docs->canCast(FolderItem::metaClass()));
+    EXPECT_TRUE(root.canCast(FolderItem::metaClass()));
+
+    auto* a = static_cast<FileStreamItem*>(docs->findChild(String("a")));
+    a->setPlacement(0, 40, 300);
+    static_cast<FileStreamItem*>(root.findChild(String("readme")))->setPlacement(0, 13, 13);
+    EXPECT_EQ(a->getSize(), 300);
+    EXPECT_EQ(docs->getSize(), 300);
+    EXPECT_EQ(root.getSize(), 313);
+    // A deleted item counts as absent.
+    a->setFlags(kItemDeleted);
+    EXPECT_EQ(root.getSize(), 13);
+
+    // Only items join a tree, and never a root.
+    AutoPtr<Object> made(FolderItem::metaClass().createObject());
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->canCast(FolderItem::metaClass()));
+    auto* folder = static_cast<FolderItem*>(made.get());
+    AutoPtr<ObjectNode> plain(new ObjectNode(String("plain")));
+    EXPECT_FALSE(folder->addChild(plain.get()));
+    EXPECT_EQ(folder->countChildren(), 0);
+    auto* other = static_cast<RootFolderItem*>(RootFolderItem::metaClass().createObject());
+    EXPECT_FALSE(folder->addChild(other));
+    other->release();
+    auto* file = static_cast<FileStreamItem*>(FileStreamItem::metaClass().createObject());
+    EXPECT_TRUE(folder->addChild(file));
+    EXPECT_EQ(folder->getChild(0), file);
 }
 
 TEST(FolderPackageMarker, WrittenLittleEndianReadInBothOrders)

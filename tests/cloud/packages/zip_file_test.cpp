@@ -1,4 +1,5 @@
 #include "cloud/packages/zip_file.h"
+#include "tests/cloud/cloud_events.h"
 #include "tests/cloud/cloud_files.h"
 
 #include <gtest/gtest.h>
@@ -110,9 +111,55 @@ TEST_F(ZipFileTest, OursPassOtherToolsAndReadBack)
             streamed.append(chunk, static_cast<std::size_t>(got));
         stream->release();
         EXPECT_EQ(streamed, std::string(20000, 'a'));
-        EXPECT_TRUE(zip.fileExists(String(utf8(u8"音楽.txt").c_str(), kEncodingUtf8)));
+        // Read back by their code page: CP437 without the flag, UTF-8 with it.
+        const std::pair<std::string, const char*> named[] = {{utf8(u8"Grüße.txt"), "oem"}, {utf8(u8"音楽.txt"), "utf"}};
+        for (const auto& [name, text] : named) {
+            const String path(name.c_str(), kEncodingUtf8);
+            const auto* item = static_cast<const FileStreamItem*>(zip.lookUp(path, false, false));
+            ASSERT_NE(item, nullptr) << name;
+            Bytes data;
+            ASSERT_TRUE(zip.readItem(*item, data)) << name;
+            EXPECT_EQ(std::string(data.begin(), data.end()), text) << name;
+        }
         EXPECT_TRUE(zip.fileExists(String("empty")));
         EXPECT_EQ(zip.lookUp(String("secret"), true, false)->getFlags(), kItemHidden);
+    }
+}
+
+TEST_F(ZipFileTest, TimesAreMsDosTimesClampedToTheirRange)
+{
+    struct Row {
+        const char* name;
+        ItemTime set;
+        ItemTime stored;
+        const char* python;
+    };
+    const Row rows[] = {
+        {"even.txt", {2024, 5, 17, 13, 45, 30, 250}, {2024, 5, 17, 13, 45, 30, 0}, "(2024, 5, 17, 13, 45, 30)"},
+        {"odd.txt", {2024, 5, 17, 13, 45, 31, 0}, {2024, 5, 17, 13, 45, 30, 0}, "(2024, 5, 17, 13, 45, 30)"},
+        {"epoch.txt", {1970, 1, 1, 0, 0, 0, 0}, {1980, 1, 1, 0, 0, 0, 0}, "(1980, 1, 1, 0, 0, 0)"},
+        {"unset.txt", {}, {1980, 1, 1, 0, 0, 0, 0}, "(1980, 1, 1, 0, 0, 0)"},
+        {"late.txt", {2200, 6, 1, 12, 0, 0, 0}, {2107, 12, 31, 23, 59, 58, 0}, "(2107, 12, 31, 23, 59, 58)"},
+    };
+    const fs::path file = m_folder / "times.zip";
+    {
+        ZipFile zip;
+        ASSERT_TRUE(zip.create(file));
+        for (const Row& row : rows)
+            zip.addData(String(row.name), bytesOf(row.name))->setTime(row.set);
+        ASSERT_TRUE(zip.flush());
+    }
+    std::string script = "import zipfile\nz = zipfile.ZipFile('times.zip')\n";
+    for (const Row& row : rows)
+        script += std::string("t = z.getinfo('") + row.name + "').date_time\nassert t == " + row.python + ", ('" +
+                  row.name + "', t)\n";
+    EXPECT_EQ(python(script), 0) << readFile(m_folder / "python.out");
+    ZipFile zip;
+    ASSERT_TRUE(zip.open(file));
+    for (const Row& row : rows) {
+        const FileSystemItem* item = zip.lookUp(String(row.name), false, false);
+        ASSERT_NE(item, nullptr) << row.name;
+        EXPECT_EQ(item->getTime(), row.stored) << row.name;
     }
 }
 
@@ -126,7 +173,13 @@ TEST_F(ZipFileTest, TheirsAreReadHere)
                      "    z.writestr('emptydir/', '')\n"
                      "    z.writestr('bz.txt', 'other method', zipfile.ZIP_BZIP2)\n"
                      "    with z.open('big64.txt', 'w', force_zip64=True) as f:\n"
-                     "        f.write(b'zip64 data')\n"),
+                     "        f.write(b'zip64 data')\n"
+                     "    z.writestr('locked.txt', 'secret')\n"
+                     // Marked encrypted in its local and central headers.
+                     "data = bytearray(open('theirs.zip', 'rb').read())\n"
+                     "data[data.find(b'locked.txt') - 30 + 6] |= 1\n"
+                     "data[data.rfind(b'locked.txt') - 46 + 8] |= 1\n"
+                     "open('theirs.zip', 'wb').write(data)\n"),
               0)
         << readFile(m_folder / "python.out");
     ZipFile zip;
@@ -136,8 +189,82 @@ TEST_F(ZipFileTest, TheirsAreReadHere)
     EXPECT_EQ(itemText(zip, "tab name.txt"), "tab");
     EXPECT_EQ(itemText(zip, "big64.txt"), "zip64 data");
     EXPECT_EQ(itemText(zip, "bz.txt"), "<none>");
+    EXPECT_EQ(itemText(zip, "locked.txt"), "<none>");
     EXPECT_TRUE(zip.fileExists(String("emptydir")));
     EXPECT_TRUE(zip.isCompressed());
+}
+
+TEST_F(ZipFileTest, TheirZip64FieldsCarryOnlyTheValuesTheirHeadersLeaveOut)
+{
+    // With the zip64 limit lowered to 100 bytes, Python puts in each central
+    // zip64 field only the values past it: the sizes, the offset, or all three.
+    ASSERT_EQ(python("import zipfile\n"
+                     "zipfile.ZIP64_LIMIT = 100\n"
+                     "with zipfile.ZipFile('partial.zip', 'w') as z:\n"
+                     "    z.writestr('sizes.txt', 'b' * 150)\n"
+                     "    z.writestr('offset.txt', 's' * 20)\n"
+                     "    z.writestr('all.txt', 'a' * 120)\n"
+                     "z = zipfile.ZipFile('partial.zip')\n"
+                     "assert z.testzip() is None\n"
+                     "lengths = [len(i.extra) for i in z.infolist()]\n"
+                     "assert lengths == [20, 12, 28], lengths\n"),
+              0)
+        << readFile(m_folder / "python.out");
+    ZipFile zip;
+    ASSERT_TRUE(zip.open(m_folder / "partial.zip"));
+    EXPECT_TRUE(zip.hasZip64Mark());
+    struct Row {
+        const char* name;
+        std::string text;
+    };
+    for (const Row& row : {Row{"sizes.txt", std::string(150, 'b')}, Row{"offset.txt", std::string(20, 's')},
+                           Row{"all.txt", std::string(120, 'a')}}) {
+        EXPECT_EQ(itemText(zip, row.name), row.text) << row.name;
+        const auto* item = static_cast<const FileStreamItem*>(zip.lookUp(String(row.name), false, false));
+        ASSERT_NE(item, nullptr) << row.name;
+        EXPECT_EQ(item->getUncompressedSize(), static_cast<std::int64_t>(row.text.size())) << row.name;
+    }
+}
+
+TEST_F(ZipFileTest, TheZipToolsArchivesAreReadHere)
+{
+    // Folder entries, a stored and a deflated file, an empty folder.
+    fs::create_directories(m_folder / "in" / "docs" / "deep");
+    writeFile(m_folder / "in" / "docs" / "a.txt", std::string(5000, 'a'));
+    writeFile(m_folder / "in" / "docs" / "deep" / "b.txt", "b");
+    fs::create_directories(m_folder / "in" / "empty");
+    struct Row {
+        const char* options;
+        bool compressed;
+    };
+    for (const Row& row : {Row{"-0", false}, Row{"-9", true}}) {
+        SCOPED_TRACE(row.options);
+        const fs::path file = m_folder / "tool.zip";
+        fs::remove(file);
+        const std::string command = "cd '" + (m_folder / "in").string() + "' && zip -q -r " + row.options + " '" +
+                                    file.string() + "' docs empty";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        ZipFile zip;
+        ASSERT_TRUE(zip.open(file));
+        EXPECT_EQ(zip.isCompressed(), row.compressed);
+        EXPECT_EQ(itemText(zip, "docs/a.txt"), std::string(5000, 'a'));
+        EXPECT_EQ(itemText(zip, "docs/deep/b.txt"), "b");
+        EXPECT_TRUE(zip.fileExists(String("empty")));
+        EXPECT_EQ(zip.listFolder(String()).size(), 2u);
+    }
+    // Written into a pipe: the sizes follow the data in a descriptor, and the
+    // directory still gives them.
+    const fs::path streamed = m_folder / "streamed.zip";
+    const std::string command =
+        "cd '" + (m_folder / "in").string() + "' && zip -q - docs/a.txt | cat > '" + streamed.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string bytes = readFile(streamed);
+    const std::size_t central = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    ASSERT_NE(bytes[central + 8] & 8, 0) << "the entry has a data descriptor";
+    ZipFile zip;
+    ASSERT_TRUE(zip.open(streamed));
+    EXPECT_EQ(itemText(zip, "docs/a.txt"), std::string(5000, 'a'));
 }
 
 TEST_F(ZipFileTest, NamesThatLeaveTheFolderAreRefused)
@@ -166,13 +293,18 @@ TEST_F(ZipFileTest, LongCommentFallsBackToTheLocalHeaders)
                      "with zipfile.ZipFile('comment.zip', 'w') as z:\n"
                      "    z.writestr('docs/a.txt', 'alpha', zipfile.ZIP_DEFLATED)\n"
                      "    z.writestr('b.txt', 'beta')\n"
-                     "    z.comment = b'c' * 1500\n"),
+                     "    z.writestr('locked.txt', 'secret')\n"
+                     "    z.comment = b'c' * 1500\n"
+                     "data = bytearray(open('comment.zip', 'rb').read())\n"
+                     "data[data.find(b'locked.txt') - 30 + 6] |= 1\n"
+                     "open('comment.zip', 'wb').write(data)\n"),
               0)
         << readFile(m_folder / "python.out");
     ZipFile zip;
     ASSERT_TRUE(zip.open(m_folder / "comment.zip"));
     EXPECT_EQ(itemText(zip, "docs/a.txt"), "alpha");  // docs made on the way
     EXPECT_EQ(itemText(zip, "b.txt"), "beta");
+    EXPECT_EQ(itemText(zip, "locked.txt"), "<none>");  // marked encrypted
     const auto* item = static_cast<const FileStreamItem*>(zip.lookUp(String("b.txt"), false, false));
     EXPECT_FALSE(item->isOffsetLocalHeader());
     // A data descriptor stops the scan: nothing is accepted here.
@@ -188,8 +320,11 @@ TEST_F(ZipFileTest, LongCommentFallsBackToTheLocalHeaders)
                      "open('descriptor.zip', 'wb').write(p.b)\n"),
               0)
         << readFile(m_folder / "python.out");
+    cloud_test::MessageRecorder warnings;
     ZipFile other;
     EXPECT_FALSE(other.open(m_folder / "descriptor.zip"));
+    EXPECT_EQ(warnings.messages,
+              (std::vector<std::string>{"Zip scan stopped at an entry whose sizes follow its data: d.txt"}));
 }
 
 TEST_F(ZipFileTest, DamagedDataAndBoundsAreCaught)
@@ -218,6 +353,17 @@ TEST_F(ZipFileTest, DamagedDataAndBoundsAreCaught)
     writeFile(m_folder / "far.zip", far);
     ZipFile farZip;
     EXPECT_FALSE(farZip.open(m_folder / "far.zip"));
+    // An entry whose stored size or local header passes the file's end is left out.
+    for (const std::size_t field : {std::size_t{20}, std::size_t{42}}) {
+        std::string beyond = bytes;
+        const std::size_t central = beyond.find(std::string("PK\x01\x02", 4));
+        ASSERT_NE(central, std::string::npos);
+        beyond.replace(central + field, 4, std::string("\xF0\xFF\xFF\x7F", 4));
+        writeFile(m_folder / "beyond.zip", beyond);
+        ZipFile beyondZip;
+        ASSERT_TRUE(beyondZip.open(m_folder / "beyond.zip")) << field;
+        EXPECT_FALSE(beyondZip.fileExists(String("a.txt"))) << field;
+    }
     // Without its end record the local headers still give the entry.
     writeFile(m_folder / "cut.zip", bytes.substr(0, bytes.size() - 10));
     ZipFile cut;

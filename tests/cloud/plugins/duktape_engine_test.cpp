@@ -277,6 +277,42 @@ TEST_F(EngineTest, AnExecutedScriptGivesItsObjectToNativeCode)
     EXPECT_EQ(value.toInt(), 7);
 }
 
+TEST_F(EngineTest, AScriptObjectAsAnObserverIsTheScriptWhenItSaysSo)
+{
+    registerFrameworkStubClasses();
+    // A script that denies the interface gets the framework object's own
+    // observer, which does nothing; one that implements it hears the call.
+    struct Row {
+        const char* answer;
+        const char* heard;
+    };
+    const Row rows[] = {{"this", "Changed"}, {"null", ""}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        const std::string source = std::string("({ heard: '', queryInterface: function (iid) { return ") + row.answer +
+                                   "; },\n   notify: function (subject, message) { this.heard += message.id; } })\n";
+        AutoPtr<IScript> script = scriptOf(*m_manager.get(), source.c_str());
+        IUnknown* result = m_manager->executeScript(*script.get());
+        ASSERT_NE(result, nullptr);
+        AutoPtr<IScriptObject> module(static_cast<IScriptObject*>(result));
+        // Asked directly, without wrapping it first.
+        IObserver* first = nullptr;
+        IObserver* second = nullptr;
+        ASSERT_EQ(module->queryInterface(kIidObserver, reinterpret_cast<void**>(&first)), kResultOk);
+        // One stub while it lives: the same interface again.
+        ASSERT_EQ(module->queryInterface(kIidObserver, reinterpret_cast<void**>(&second)), kResultOk);
+        EXPECT_EQ(first, second);
+        second->release();
+        Message message("Changed");
+        first->notify(nullptr, &message);
+        Variant heard;
+        ASSERT_TRUE(module->getProperty(heard, "heard"));
+        EXPECT_EQ(narrow(heard.asString()), row.heard);
+        first->release();
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
 TEST_F(EngineTest, AScriptObserverThroughAGenericStubHearsTheRegistryChannel)
 {
     registerFrameworkStubClasses();

@@ -6,8 +6,10 @@
 #include "cloud/base/log_event_broadcaster.h"
 #include "cloud/base/main_thread.h"
 #include "cloud/base/message.h"
+#include "cloud/base/object_list.h"
 #include "cloud/io/url.h"
 #include "cloud/plugins/plugin_manager.h"
+#include "cloud/system/virtual_file_system.h"
 #include "plugin_fixtures.h"
 #include "tests/cloud/cloud_events.h"
 #include "tests/cloud/cloud_text.h"
@@ -153,6 +155,105 @@ TEST(PlugInManager, LooksClassesUpByNameUrlAndId)
     EXPECT_EQ(unknown.countClasses(), 0);
     EXPECT_TRUE(unknown.getClass(0).getName().isEmpty());
     EXPECT_TRUE(manager->getCategory(String("effects")).countClasses() == 0);
+}
+
+// The urls a search hands out, as text.
+std::vector<std::string> searchUrls(IPlugInManager& registry, const char* start, const char* text)
+{
+    AutoPtr<Url> startPoint(new Url(String(start)));
+    AutoPtr<SearchDescription> search(new SearchDescription(*startPoint.get(), String(text)));
+    AutoPtr<ISearcher> searcher(registry.createClassSearcher(search.get()));
+    std::vector<std::string> urls;
+    EXPECT_TRUE(searcher);
+    if (!searcher)
+        return urls;
+    AutoPtr<ObjectList> found(static_cast<ObjectList*>(newObjectList()));
+    found->setOwnsObjects(true);
+    EXPECT_EQ(searcher->find(*found.get(), nullptr), kResultOk);
+    for (std::int32_t i = 0; i < found->count(); ++i) {
+        auto* url = dynamic_cast<Url*>(found->at(i));
+        if (url == nullptr)
+            continue;
+        String whole;
+        url->getUrl(whole, false);
+        urls.push_back(narrow(whole));
+    }
+    return urls;
+}
+
+TEST(PlugInManager, AClassSearchMatchesACategorysNamesVendorsAndSubCategories)
+{
+    AutoPtr<PlugInManager> manager(new PlugInManager);
+    VersionInfo zeta;
+    zeta.name = String("Zeta Pack");
+    zeta.vendor = String("Zeta");
+    AutoPtr<VersionDescription> zetaVersion(new VersionDescription(zeta));
+
+    ClassDescription* delay = description(kDelay, "Delay", "Effects", "Analog");
+    AutoPtr<PersistentAttributes> delayNames(static_cast<PersistentAttributes*>(newPersistentAttributes()));
+    Variant tape;
+    const String tapeText("Tape Delay");
+    tape.setString(tapeText);
+    delayNames->setAttribute("Class:LocalizedName", tape, kAttributeCopy);
+    delay->setAttributes(delayNames.get());
+    manager->registerClass(delay);
+
+    // Its own vendor names the class in place of its module's.
+    ClassDescription* echo = description(kEcho, "Echo", "Effects");
+    echo->setModuleVersion(zetaVersion.get());
+    AutoPtr<PersistentAttributes> echoVendor(static_cast<PersistentAttributes*>(newPersistentAttributes()));
+    Variant acme;
+    const String acmeText("Acme");
+    acme.setString(acmeText);
+    echoVendor->setAttribute("Class:Vendor", acme, kAttributeCopy);
+    echo->setAttributes(echoVendor.get());
+    manager->registerClass(echo);
+
+    ClassDescription* chorus = description(kChorus, "Chorus", "Effects", "Digital");
+    chorus->setModuleVersion(zetaVersion.get());
+    manager->registerClass(chorus);
+    manager->registerClass(description("{D0D0D0D0-0000-0000-0000-000000000004}", "Delay Piano", "Instruments"));
+
+    const std::string delayUrl = "class://{D0D0D0D0-0000-0000-0000-000000000001}/Effects/Delay";
+    const std::string echoUrl = "class://{D0D0D0D0-0000-0000-0000-000000000002}/Effects/Echo";
+    const std::string chorusUrl = "class://{D0D0D0D0-0000-0000-0000-000000000003}/Effects/Chorus";
+    struct Case {
+        const char* start;
+        const char* text;
+        std::vector<std::string> urls;
+    };
+    const Case cases[] = {
+        {"class:///Effects", "", {delayUrl, echoUrl, chorusUrl}},
+        {"class:///Effects", "tape", {delayUrl}},
+        {"class:///Effects", "delay", {delayUrl}},
+        {"class:///Effects", "ACME", {echoUrl}},
+        {"class:///Effects", "zeta", {chorusUrl}},
+        {"class:///Effects", "digital", {chorusUrl}},
+        {"class:///Effects", "analog", {delayUrl}},
+        {"class:///Effects", "echo", {echoUrl}},
+        {"class:///Effects", "nothing", {}},
+        {"class:///effects", "", {}},
+        {"class:///Unknown", "", {}},
+        {"class:///Instruments", "piano",
+         {"class://{D0D0D0D0-0000-0000-0000-000000000004}/Instruments/Delay Piano"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(searchUrls(*manager.get(), c.start, c.text), c.urls) << c.start << " " << c.text;
+
+    IPlugInManager& registry = *manager.get();
+    EXPECT_EQ(registry.createClassSearcher(nullptr), nullptr);
+    // The searcher outlives the caller's reference to its description.
+    AutoPtr<Url> start(new Url(String("class:///Effects")));
+    auto* search = new SearchDescription(*start.get(), String("chorus"));
+    AutoPtr<ISearcher> searcher(registry.createClassSearcher(search));
+    search->release();
+    void* asked = nullptr;
+    ASSERT_EQ(searcher->queryInterface(kIidSearcher, &asked), kResultOk);
+    static_cast<ISearcher*>(asked)->release();
+    AutoPtr<ObjectList> found(static_cast<ObjectList*>(newObjectList()));
+    found->setOwnsObjects(true);
+    EXPECT_EQ(searcher->find(*found.get(), nullptr), kResultOk);
+    EXPECT_EQ(found->count(), 1);
 }
 
 TEST(PlugInManager, FactoriesRegisterUpdateWithOneSignalAndUnregister)

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -186,6 +187,94 @@ TEST_F(PlugInScan, ASecondScanRestoresFromTheCacheAndATouchedFileLoadsAgain)
               (std::vector<std::string>{"echo_module main 1", "echo_module factory", "echo_module main 2"}));
 }
 
+// The scan root as each file of a scan is asked about.
+PlugInManager* gAsked = nullptr;
+std::vector<std::string> gRoots;
+bool recordRoot(const IUrl&)
+{
+    Url root;
+    gRoots.push_back(gAsked->getScanRoot(root) ? root.getPosixPathString() : std::string("none"));
+    return true;
+}
+
+TEST_F(PlugInScan, TheScanRootIsTheTopFolderWhileAScanRuns)
+{
+    install(ECHO_MODULE, plug);
+    install(DELAY_MODULE, plug / "more");
+    AutoPtr<PlugInManager> manager(newManager());
+    IPlugInManager& registry = *manager.get();
+    gAsked = manager.get();
+    gRoots.clear();
+    Url folder = folderUrl(plug);
+    EXPECT_EQ(registry.scanFolderWithLoader(folder, nullptr, 1, nullptr, &recordRoot), 2);
+    const std::string top = folder.getPosixPathString();
+    EXPECT_EQ(gRoots, (std::vector<std::string>(gRoots.size(), top)));
+    EXPECT_GE(gRoots.size(), 2u);
+    Url after;
+    EXPECT_FALSE(registry.getScanRoot(after));
+    Url other = folderUrl(root / "elsewhere");
+    registry.setScanRoot(&other);
+    ASSERT_TRUE(registry.getScanRoot(after));
+    EXPECT_EQ(after.getPosixPathString(), other.getPosixPathString());
+    registry.setScanRoot(nullptr);
+    EXPECT_FALSE(registry.getScanRoot(after));
+    gAsked = nullptr;
+}
+
+TEST_F(PlugInScan, ADamagedCacheEntryIsDroppedWithAWarningAndTheModuleLoads)
+{
+    const fs::path echo = install(ECHO_MODULE, plug);
+    {
+        AutoPtr<PlugInManager> first(newManager());
+        EXPECT_EQ(scan(*first.get()), 1);
+        first->saveCache();
+    }
+    Url url;
+    url.fromPosixPath(echo.c_str(), kUrlFile);
+    const String key = PlugInCollection::cacheKey(url);
+    // Each damage changes one field of the stored class or the version.
+    struct Case {
+        const char* name;
+        const char* field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"class ID cut short", "classID", "{E1E1E1E1-0000-0000-0000-0000000000}"},
+        {"empty name", "name", ""},
+        {"empty category", "category", ""},
+        {"version not a list", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        AutoPtr<PlugInManager> manager(newManager());
+        Attributes& entry = manager->moduleCache().getAttributes(key);
+        if (c.field != nullptr) {
+            Variant queued;
+            ASSERT_TRUE(entry.unqueueAttribute("Classes", queued)) << c.name;
+            auto* list = dynamic_cast<Attributes*>(objectFrom(queued.objectValue()));
+            ASSERT_NE(list, nullptr) << c.name;
+            Variant value;
+            const String text(c.text);
+            value.setString(text);
+            list->setAttribute(c.field, value, kAttributeCopy);
+            entry.queueAttribute("Classes", queued, kAttributeCopy);
+        } else {
+            Variant number;
+            number.setInt(3);
+            entry.setAttribute("version", number, kAttributeCopy);
+        }
+        EventRecorder events;
+        const std::size_t before = calls().size();
+        EXPECT_EQ(scan(*manager.get()), 1) << c.name;
+        EXPECT_EQ(calls().size(), before + 3) << c.name << ": loaded, not taken on the entry's word";
+        IClassDescription* registered = manager->getClassDescription(uid(kEchoId));
+        ASSERT_NE(registered, nullptr) << c.name;
+        EXPECT_FALSE(registered->getName().isEmpty()) << c.name;
+        EXPECT_EQ(events.messages, (std::vector<std::string>{"Damaged class cache entry of echo_module.so dropped"}))
+            << c.name;
+        manager->saveCache();
+    }
+}
+
 TEST_F(PlugInScan, DiscardableModulesLoadAtEveryScanUnlessAllAreCached)
 {
     const fs::path fleeting = install(DISCARDABLE_MODULE, plug);
@@ -286,10 +375,10 @@ TEST_F(PlugInScan, AStoredModuleDescriptionRegistersWithoutALoad)
     AutoPtr<Attributes> description(static_cast<Attributes*>(newAttributes()));
     {
         AutoPtr<PlugInManager> writer(newManager());
-        ASSERT_EQ(writer->writeModuleDescription(*description.get(), url, nullptr, nullptr), kResultOk);
+        ASSERT_EQ(writer->writeModuleDescription(*description.get(), url, nullptr, String(), nullptr), kResultOk);
         Url outside;
         outside.fromPosixPath(ECHO_MODULE, kUrlFile);
-        EXPECT_EQ(writer->writeModuleDescription(*description.get(), outside, nullptr, nullptr),
+        EXPECT_EQ(writer->writeModuleDescription(*description.get(), outside, nullptr, String(), nullptr),
                   kResultInvalidArgument);
     }
     EXPECT_TRUE(description->contains("version"));
@@ -378,6 +467,54 @@ TEST_F(PlugInScan, UntrustedFoldersAndModulesAreRefusedWithAWarning)
                                    "Plug-in module refused, below a temporary, download or content folder: " +
                                    fs::canonical(temporary).string()}));
     EXPECT_EQ(calls().size(), 3u);
+}
+
+TEST_F(PlugInScan, AModuleOthersMayChangeIsRefusedWithAWarning)
+{
+    // The user nobody's ids; only a privileged test can give a file away.
+    constexpr uid_t kNobody = 65534;
+    struct Row {
+        const char* name;
+        fs::perms added;
+        bool givenAway;
+        const char* warning;
+    };
+    const Row rows[] = {
+        {"group", fs::perms::group_write, false, "Plug-in module refused, writable by group or others: "},
+        {"others", fs::perms::others_write, false, "Plug-in module refused, writable by group or others: "},
+        {"owner", fs::perms::none, true, "Plug-in module refused, owned by another user: "},
+    };
+    const bool privileged = ::geteuid() == 0;
+    AutoPtr<PlugInManager> manager(newManager());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (row.givenAway && !privileged)
+            continue;
+        const fs::path module = install(ECHO_MODULE, plug / row.name);
+        fs::permissions(module, row.added, fs::perm_options::add);
+        if (row.givenAway) {
+            ASSERT_EQ(::chown(module.c_str(), kNobody, kNobody), 0);
+        }
+        EventRecorder events;
+        Url url;
+        url.fromPosixPath(module.c_str(), kUrlFile);
+        EXPECT_FALSE(manager->loadModuleFile(url));
+        EXPECT_EQ(events.messages, (std::vector<std::string>{row.warning + fs::canonical(module).string()}));
+        EXPECT_EQ(manager->getClassDescription(uid(kEchoId)), nullptr);
+    }
+    EXPECT_TRUE(calls().empty()) << "no refused module was loaded";
+    if (!privileged)
+        GTEST_SKIP() << "giving a file to another user needs root: those rows did not run";
+    // A folder given away is refused when scanned, and what it holds with it.
+    const fs::path given = plug / "given";
+    install(DELAY_MODULE, given);
+    ASSERT_EQ(::chown(given.c_str(), kNobody, kNobody), 0);
+    EventRecorder events;
+    Url folder = folderUrl(given);
+    EXPECT_EQ(manager->scanFolderWithLoader(folder, nullptr, 1, nullptr, nullptr), 0);
+    EXPECT_EQ(events.messages, (std::vector<std::string>{"Plug-in folder refused, owned by another user: " +
+                                                          fs::canonical(given).string()}));
+    EXPECT_TRUE(calls().empty());
 }
 
 }  // namespace plugin_scan_test

@@ -2,6 +2,7 @@
 // description and its ID, the uplink, the class factory, mounting and the
 // ordered tear-down with its leak report.
 #include "cloud/base/alert_event.h"
+#include "cloud/base/atom.h"
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/log_event_broadcaster.h"
 #include "cloud/base/main_thread.h"
@@ -10,6 +11,8 @@
 #include "cloud/io/archive_handler.h"
 #include "cloud/io/package_info.h"
 #include "cloud/io/url.h"
+#include "cloud/plugins/class_factory.h"
+#include "cloud/plugins/code_module.h"
 #include "cloud/plugins/duktape_engine.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/script_package.h"
@@ -282,6 +285,89 @@ TEST_F(ScriptPackageTest, TwoClassesOfOneSourceFileRunItOnce)
     EXPECT_EQ(object, nullptr);
     resource->release();
     stopScripting();
+    PlugInManager::instance().unregisterFactory(engines.get());
+}
+
+IUnknown* makeNothing(const UID&, void*)
+{
+    return nullptr;
+}
+
+TEST_F(ScriptPackageTest, AScannedPackagesClassObservesTheRegistryThroughItsStubAndIsReleasedCleanly)
+{
+    AutoPtr<ClassFactory> engines = startWithJavaScript();
+    ASSERT_GT(ScriptingManager::instance().engineCount(), 0);
+    const char* const kWatcher = "{C1A55000-0000-0000-0000-0000000000A1}";
+    const fs::path folder = package(
+        "watching", description("test.watching"),
+        "<ClassFactory>\n"
+        "  <ScriptClass classID=\"{C1A55000-0000-0000-0000-0000000000A1}\" name=\"Watcher\" category=\"Watchers\"\n"
+        "               sourceFile=\"watch.js\" functionName=\"makeWatcher\"/>\n"
+        "</ClassFactory>\n");
+    std::ofstream(folder / "watch.js")
+        << "({ makeWatcher: function (uplink) {\n"
+           "    return { heard: '',\n"
+           "             queryInterface: function (iid) { return this; },\n"
+           "             notify: function (subject, message) {\n"
+           "                 this.heard += message.id + ' ' + message.argCount + ';';\n"
+           "             } };\n"
+           "} })\n";
+
+    // A registry of its own scans the trusted root for script packages.
+    AutoPtr<PlugInManager> registry(new PlugInManager);
+    registry->addTrustedFolder(folderUrl(m_root));
+    gWarnings.clear();
+    EXPECT_EQ(registry->scanFolderForType(folderUrl(m_root), "Script", 1, nullptr, nullptr), 1);
+    UID watcherId;
+    ASSERT_TRUE(watcherId.fromCString(kWatcher));
+    IClassDescription* description = registry->getClassDescription(watcherId);
+    ASSERT_NE(description, nullptr);
+    EXPECT_STREQ(description->getCodeType(), "Script");
+    ASSERT_EQ(registry->modules().size(), 1u);
+    auto* module = dynamic_cast<CodeModule*>(registry->modules()[0]);
+    ASSERT_NE(module, nullptr);
+
+    void* object = nullptr;
+    ASSERT_EQ(registry->createInstance(watcherId, kIidObserver, &object), kResultOk);
+    auto* observer = static_cast<IObserver*>(object);
+    EXPECT_EQ(module->instanceCount(), 1);
+    // The script's object stands in through a generic stub, which holds it.
+    IScriptObjectHolder* holder = nullptr;
+    ASSERT_EQ(observer->queryInterface(kIidScriptObjectHolder, reinterpret_cast<void**>(&holder)), kResultOk);
+    IScriptObject* script = holder->getScriptObject();
+    ASSERT_NE(script, nullptr);
+
+    // A new category in a factory of the registry is told once on its channel.
+    AutoPtr<ClassFactory> extra(new ClassFactory);
+    ASSERT_EQ(registry->registerFactory(extra.get()), kResultOk);
+    {
+        ChannelObserver channel("Zyn.PlugIns", observer);
+        channel.setObserving(true);
+        ClassInfo info;
+        info.classID.fromCString("{C1A55000-0000-0000-0000-0000000000A2}");
+        info.name = String("Extra");
+        info.category = String("Extras");
+        extra->registerClass(info, &makeNothing, nullptr);
+        EXPECT_EQ(registry->updateFactory(extra.get()), kResultOk);
+        channel.setObserving(false);
+    }
+    Variant heard;
+    ASSERT_TRUE(script->getProperty(heard, "heard"));
+    EXPECT_EQ(narrow(heard.asString()), "ClassCategoryChanged 1;");
+    holder->release();
+
+    // Released through the registry: the module's count falls to zero and
+    // the forced unload at the end has nothing to warn of.
+    registry->releaseInstance(observer);
+    EXPECT_EQ(module->instanceCount(), 0);
+    registry->unregisterFactory(extra.get());
+    gWarnings.clear();
+    registry->terminate();
+    EXPECT_FALSE(module->isLoaded());
+    EXPECT_TRUE(gWarnings.empty()) << gWarnings.front();
+    registry = AutoPtr<PlugInManager>();
+    stopScripting();
+    EXPECT_EQ(count("Detected Scripting Leak!"), 0u);
     PlugInManager::instance().unregisterFactory(engines.get());
 }
 

@@ -9,6 +9,7 @@
 #include "cloud/base/object_list.h"
 #include "cloud/base/variant.h"
 #include "cloud/plugins/class_factory.h"
+#include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/script_stubs.h"
 #include "tests/cloud/cloud_text.h"
 
@@ -274,6 +275,19 @@ TEST_F(StubTest, AStubClassRegisteredTwiceKeepsTheFirst)
     EXPECT_EQ(std::count(names.begin(), names.end(), "Other"), 0);
     const Iid unknownIid = iidFromText("{12345678-0000-0000-0000-000000000000}");
     EXPECT_EQ(registry.unregisterStubClass(unknownIid), kResultFalse);
+
+    // The class registry's slots reach the same stub classes.
+    AutoPtr<PlugInManager> manager(new PlugInManager);
+    IPlugInManager& plugIns = *manager.get();
+    EXPECT_EQ(plugIns.registerStubClass(kIidObserver, "Other", nullptr), kResultFalse);
+    ASSERT_EQ(plugIns.registerStubClass(unknownIid, "IProbeLater", registry.find(kIidObserver)), kResultOk);
+    names = registry.names();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "IProbeLater"), 1);
+    EXPECT_EQ(plugIns.unregisterStubClass(unknownIid), kResultOk);
+    EXPECT_EQ(registry.find(unknownIid), nullptr);
+    void* stub = nullptr;
+    EXPECT_NE(plugIns.createStub(unknownIid, nullptr, &stub), kResultOk);
+    EXPECT_EQ(stub, nullptr);
 }
 
 }  // namespace script_stubs_test
