@@ -343,7 +343,8 @@ TEST_F(FarconControlTest, UnsafeNamesDropTheWholeRequest)
     }
     EXPECT_FALSE(control.hasReceivedFiles());
     EXPECT_FALSE(std::filesystem::exists("/tmp/x.wav"));
-    for (const char* name : {"Song.scrivex", "a/b.scrivex", "x..y.wav", std::string(255, 'n').c_str()})
+    const std::string safe[] = {"Song.scrivex", "a/b.scrivex", "x..y.wav", std::string(255, 'n')};
+    for (const std::string& name : safe)
         EXPECT_TRUE(isSafeRemoteName(name)) << name;
 }
 
