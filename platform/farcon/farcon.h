@@ -235,6 +235,11 @@ protected:
 // How the manager reaches other processes; chosen before the first startup.
 enum class Transport : std::uint8_t { local, inProcess };
 void setTransport(Transport transport);
+// With the local transport, also reach other computers over the network on
+// this IPv4 address ("a.b.c.d" or "a.b.c.d:port"); empty: none. Peers prove
+// the pairing secret (pairing::secretPath()) before anything they send is
+// read. Takes effect at the first startup.
+void setNetworkAddress(const char* address);
 
 // The largest payload of an attribute message that is sent or taken.
 inline constexpr std::int32_t kMaxPayloadBytes = 16 * 1024 * 1024;

@@ -76,6 +76,18 @@ void setTransport(Transport transport)
     Manager::instance().setTransport(transport);
 }
 
+void setNetworkAddress(const char* address)
+{
+    Manager::instance().setNetworkAddress(address);
+}
+
+void Manager::setNetworkAddress(const char* address)
+{
+    Lock lock(m_mutex);
+    if (m_started == 0)
+        m_networkAddress = address ? address : "";
+}
+
 void Manager::setTransport(Transport transport)
 {
     Lock lock(m_mutex);
@@ -96,6 +108,14 @@ std::int32_t Manager::startup(std::int32_t)
     if (m_transport == Transport::local) {
         std::string error;
         m_link = makeLocalLink(error);
+        if (m_link && !m_networkAddress.empty()) {
+            pairing::Secret secret{};
+            std::unique_ptr<Transport_link> network;
+            if (pairing::loadOrCreateSecret(pairing::secretPath(), secret, error))
+                network = makeNetworkLink(m_networkAddress, secret, error);
+            secret.fill(0);
+            m_link = network ? pairLinks(std::move(m_link), std::move(network)) : nullptr;
+        }
         if (!m_link) {
             m_started = 0;
             lock.unlock();
@@ -433,14 +453,16 @@ std::int32_t Manager::getServerInfo(ServerInfo& info, std::int32_t serverId)
         return kErrorBadArgument;
     Lock lock(m_mutex);
     std::string computer;
-    if (const Endpoint* e = endpoint(serverId); e != nullptr && e->server)
+    bool here = true;
+    if (const Endpoint* e = endpoint(serverId); e != nullptr && e->server) {
         computer = m_localName;
-    else if (const auto remote = m_remote.find(serverId); remote != m_remote.end())
+    } else if (const auto remote = m_remote.find(serverId); remote != m_remote.end()) {
         computer = remote->second.computerName;
-    else
+        here = remote->second.sameComputer;
+    } else {
         return kErrorUnknownServer;
-    // Every transport so far reaches this computer only.
-    info.location = 1;
+    }
+    info.location = here ? 1 : 0;
     copyText(info.libraryText, kInfoTextSize, "farcon");
     copyText(info.computerName, kInfoTextSize, computer);
     info.port = 0;
@@ -499,7 +521,7 @@ void Manager::linkServers(int connection, const wire::WireServers& servers)
             continue;
         seen.push_back(s.id);
         if (it == m_remote.end()) {
-            m_remote[s.id] = RemoteServer{connection, servers.computerName, s};
+            m_remote[s.id] = RemoteServer{connection, m_link->sameComputer(connection), servers.computerName, s};
             m_events.push_back({EventKind::available, s.id, s});
         } else if (!(it->second.description == s) || it->second.computerName != servers.computerName) {
             it->second.description = s;

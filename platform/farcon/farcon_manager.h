@@ -3,6 +3,7 @@
 // state; handlers and listeners are called with it released.
 
 #include "platform/farcon/farcon.h"
+#include "platform/farcon/farcon_pairing.h"
 #include "platform/farcon/farcon_wire.h"
 
 #include <deque>
@@ -38,10 +39,18 @@ public:
     virtual std::size_t backlog(int connection) const = 0;
     // Tells every connection this process's server list.
     virtual void announce(const wire::WireServers& servers) = 0;
+    // Whether the peer on the connection runs on this computer.
+    virtual bool sameComputer(int) const { return true; }
 };
 
 // Owner-only sockets folder under $XDG_RUNTIME_DIR; null with error set.
 std::unique_ptr<Transport_link> makeLocalLink(std::string& error);
+// TCP and signed UDP announcements on the address ("a.b.c.d" or
+// "a.b.c.d:port"); null with error set.
+std::unique_ptr<Transport_link> makeNetworkLink(const std::string& setting, const pairing::Secret& secret,
+                                                std::string& error);
+// The second link's connection ids are kept apart from the first's.
+std::unique_ptr<Transport_link> pairLinks(std::unique_ptr<Transport_link> first, std::unique_ptr<Transport_link> second);
 
 class Manager final : public INetworkManager {
 public:
@@ -73,6 +82,7 @@ public:
     bool isBusy();
 
     void setTransport(Transport transport);
+    void setNetworkAddress(const char* address);
 
     // From the link, with the lock held.
     void linkServers(int connection, const wire::WireServers& servers);
@@ -89,6 +99,7 @@ private:
     };
     struct RemoteServer {
         int connection = 0;
+        bool sameComputer = true;
         std::string computerName;
         wire::WireServer description;
     };
@@ -128,6 +139,7 @@ private:
     std::mutex m_mutex;
     int m_started = 0;
     Transport m_transport = Transport::local;
+    std::string m_networkAddress;
     std::unique_ptr<Transport_link> m_link;
     std::string m_localName;
     std::vector<Endpoint> m_endpoints;
