@@ -2,6 +2,7 @@
 
 #include "framework/platform/file_stream.h"
 #include "platform/random_id.h"
+#include "platform/registry.h"
 #include "platform/threads.h"
 #include "text/text_convert.h"
 #include "util/log.h"
@@ -362,12 +363,29 @@ void UI_farconnet_control::requestFile(std::int32_t sender, const std::string& n
         logMessage(1, u"Error sending file request (%s)", utf8StringToWide(std::to_string(result)).c_str());
 }
 
-bool createFarconControl(ustring& errorText)
+std::string farconNetworkSetting(const platform::RegistryHive& user, const ustring& root)
+{
+    const ustring key = root.empty() ? ustring(u"Preferences") : root + u"/Preferences";
+    const platform::RegistryValue* value = user.value(key, u"FarconNetwork");
+    if (value == nullptr || (value->type != platform::RegistryType::sz && value->type != platform::RegistryType::expandSz))
+        return {};
+    ustring text;
+    for (std::size_t k = 0; k + 1 < value->data.size(); k += 2) {
+        const char16_t unit = char16_t(value->data[k] | (value->data[k + 1] << 8));
+        if (unit == 0)
+            break;
+        text += unit;
+    }
+    return toUtf8(text);
+}
+
+bool createFarconControl(ustring& errorText, const std::string& networkAddress)
 {
     if (g_control != nullptr) {
         errorText = translate(u"The FARCONNET controller is already created.", __FILE__);
         return true;
     }
+    Korvanta::Farcon::setNetworkAddress(networkAddress.c_str());
     auto control = std::make_unique<UI_farconnet_control>();
     if (!control->startNetworking(errorText))
         return false;

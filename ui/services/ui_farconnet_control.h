@@ -91,8 +91,18 @@ private:
     std::int64_t m_maxFileBytes = kDefaultMaxReceivedFileBytes;
 };
 
-// False with the user's text; a second call answers true with a note.
-bool createFarconControl(ustring& errorText);
+namespace platform {
+class RegistryHive;
+}
+
+// The user's "FarconNetwork" setting under root/Preferences: the IPv4
+// address on which to reach other computers; empty (the default) for none.
+std::string farconNetworkSetting(const platform::RegistryHive& user, const ustring& root);
+
+// False with the user's text; a second call answers true with a note. With a
+// network address the service is also reached over the network by peers
+// that hold the pairing secret.
+bool createFarconControl(ustring& errorText, const std::string& networkAddress = {});
 void destroyFarconControl();
 UI_farconnet_control* farconControl();
 

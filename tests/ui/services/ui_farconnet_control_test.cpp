@@ -1,6 +1,7 @@
 #include "ui/services/ui_farconnet_control.h"
 
 #include "platform/crash_log.h"
+#include "platform/registry.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +205,17 @@ TEST_F(FarconControlTest, ASecondCreationKeepsTheFirst)
     EXPECT_EQ(serverDisplayName(here), u"far");
     destroyFarconControl();
     EXPECT_EQ(farconControl(), nullptr);
+}
+
+TEST(FarconNetworkSetting, ReadFromTheUsersPreferencesAndEmptyByDefault)
+{
+    platform::RegistryHive user;
+    const ustring root = u"Software/Scrivo Music/Scrivo 1";
+    EXPECT_EQ(farconNetworkSetting(user, root), "");
+    ASSERT_TRUE(user.setText(root + u"/Preferences", u"FarconNetwork", u"192.168.1.20:47810"));
+    EXPECT_EQ(farconNetworkSetting(user, root), "192.168.1.20:47810");
+    ASSERT_TRUE(user.setDword(root + u"/Preferences", u"FarconNetwork", 5));
+    EXPECT_EQ(farconNetworkSetting(user, root), "");
 }
 
 TEST_F(FarconControlTest, RequestsThatAreNotPushesOrAreBrokenDoNothing)
