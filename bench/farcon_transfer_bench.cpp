@@ -1,5 +1,6 @@
-// A file fetched over the farcon local transport from a server in another
-// process, against the same bytes copied over a plain UNIX socket pair.
+// A file fetched over the farcon local transport and over its network
+// transport on loopback TCP from servers in other processes, against the
+// same bytes copied over a plain UNIX socket pair and a plain TCP connection.
 #include "bench_scale.h"
 #include "platform/farcon/farcon.h"
 
@@ -8,8 +9,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
@@ -84,31 +88,39 @@ struct Client final : IEventHandler {
 };
 
 struct Finder final : INetworkListener {
-    std::int32_t server = 0;
+    std::int32_t local = 0;
+    std::int32_t network = 0;
     void serverAvailable(std::int32_t id, const ServerDescription& d) override
     {
-        if (d.name && std::strcmp(d.name, "BenchPeer") == 0)
-            server = id;
+        if (d.name && std::strcmp(d.name, "LocalPeer") == 0)
+            local = id;
+        if (d.name && std::strcmp(d.name, "NetworkPeer") == 0)
+            network = id;
     }
-    void serverUnavailable(std::int32_t id) override
-    {
-        if (id == server)
-            server = 0;
-    }
+    void serverUnavailable(std::int32_t) override {}
     void serverChanged(std::int32_t) override {}
 };
 
-// Serves until the parent's pipe closes.
-[[noreturn]] void runPeer(int parentGone)
+const char* networkAddress()
 {
+    static const std::string address = "127.0.0.1:" + std::to_string(40000 + getpid() % 20000);
+    return address.c_str();
+}
+
+// Serves until the parent's pipe closes: over the local transport in the
+// parent's folder, or over the network only (a folder of its own).
+[[noreturn]] void runPeer(int parentGone, bool overNetwork, const std::filesystem::path& runtime)
+{
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setTransport(Transport::local);
+    setNetworkAddress(overNetwork ? networkAddress() : "");
     INetworkManager& net = *FarconGetNetworkManager();
     if (net.startup(0) != 0)
         _exit(2);
     Server server;
     std::int32_t id = 0;
     ServerDescription d;
-    d.name = "BenchPeer";
+    d.name = overNetwork ? "NetworkPeer" : "LocalPeer";
     d.cat = "DAW";
     net.registerServer(&id, &server, d, 0);
     char byte = 0;
@@ -118,9 +130,10 @@ struct Finder final : INetworkListener {
 }
 
 struct Peer {
-    pid_t child = -1;
+    pid_t children[2] = {-1, -1};
     int pipeWrite = -1;
-    std::int32_t server = 0;
+    std::int32_t local = 0;
+    std::int32_t network = 0;
     Client client;
     std::int32_t clientId = 0;
     std::filesystem::path folder;
@@ -132,27 +145,35 @@ struct Peer {
         if (mkdtemp(name) == nullptr)
             std::abort();
         folder = name;
-        setenv("XDG_RUNTIME_DIR", name, 1);
+        setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+        std::filesystem::create_directories(folder / "own");
+        std::filesystem::create_directories(folder / "other");
+        networkAddress();
         int fds[2];
         if (pipe(fds) != 0)
             std::abort();
-        child = fork();
-        if (child == 0) {
-            close(fds[1]);
-            // Non-blocking reads: 0 only once the parent is gone.
-            fcntl_nonblock(fds[0]);
-            runPeer(fds[0]);
+        for (int k = 0; k < 2; ++k) {
+            children[k] = fork();
+            if (children[k] == 0) {
+                close(fds[1]);
+                // Non-blocking reads: 0 only once the parent is gone.
+                fcntl_nonblock(fds[0]);
+                runPeer(fds[0], k == 1, folder / (k == 1 ? "other" : "own"));
+            }
         }
         close(fds[0]);
         pipeWrite = fds[1];
+        setenv("XDG_RUNTIME_DIR", (folder / "own").c_str(), 1);
         setTransport(Transport::local);
+        setNetworkAddress(networkAddress());
         INetworkManager& net = *FarconGetNetworkManager();
         net.startup(0);
         net.registerEventHandler(&clientId, &client);
         net.addListener(&finder);
-        while (finder.server == 0)
+        while (finder.local == 0 || finder.network == 0)
             net.process();
-        server = finder.server;
+        local = finder.local;
+        network = finder.network;
     }
     ~Peer()
     {
@@ -161,46 +182,114 @@ struct Peer {
         net.unregisterEventHandler(&client);
         net.shutdown();
         close(pipeWrite);
-        waitpid(child, nullptr, 0);
+        for (pid_t child : children)
+            waitpid(child, nullptr, 0);
         std::filesystem::remove_all(folder);
     }
     static void fcntl_nonblock(int fd);
 };
-
-}  // namespace
-
-#include <fcntl.h>
 
 void Peer::fcntl_nonblock(int fd)
 {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
-static void BM_FarconLocalTransfer(benchmark::State& state)
+Peer& peer()
 {
     static Peer peer;
+    return peer;
+}
+
+// Fetches the file from the server; false when it fell short.
+bool fetch(std::int32_t server)
+{
     INetworkManager& net = *FarconGetNetworkManager();
-    for (auto _ : state) {
-        std::size_t bytes = 0;
-        bool done = false;
-        auto* writer = new CountingWriter;
-        writer->bytes = &bytes;
-        writer->done = &done;
-        FileRequestRecord request = makeFileRequest(peer.clientId, peer.server, kCommandRetrieve, "bench", "");
-        if (FarconGetFileTransferManager()->requestFile(request, writer, 1) != 0) {
-            state.SkipWithError("request refused");
-            break;
+    std::size_t bytes = 0;
+    bool done = false;
+    auto* writer = new CountingWriter;
+    writer->bytes = &bytes;
+    writer->done = &done;
+    FileRequestRecord request = makeFileRequest(peer().clientId, server, kCommandRetrieve, "bench", "");
+    if (FarconGetFileTransferManager()->requestFile(request, writer, 1) != 0)
+        return false;
+    while (!done)
+        net.process();
+    return bytes == fileBytes();
+}
+
+void copyOver(int writeFd, int readFd)
+{
+    std::thread writer([writeFd] {
+        std::vector<std::uint8_t> chunk(65536, 0x5A);
+        std::size_t left = fileBytes();
+        while (left > 0) {
+            const ssize_t n = write(writeFd, chunk.data(), std::min(left, chunk.size()));
+            if (n <= 0)
+                break;
+            left -= std::size_t(n);
         }
-        while (!done)
-            net.process();
-        if (bytes != fileBytes()) {
+        close(writeFd);
+    });
+    std::vector<std::uint8_t> buffer(65536);
+    std::size_t got = 0;
+    for (;;) {
+        const ssize_t n = read(readFd, buffer.data(), buffer.size());
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    writer.join();
+    close(readFd);
+    benchmark::DoNotOptimize(got);
+}
+
+}  // namespace
+
+static void BM_FarconLocalTransfer(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!fetch(peer().local)) {
             state.SkipWithError("short transfer");
             break;
         }
-    }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fileBytes()));
 }
 BENCHMARK(BM_FarconLocalTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_FarconTcpTransfer(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!fetch(peer().network)) {
+            state.SkipWithError("short transfer");
+            break;
+        }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fileBytes()));
+}
+BENCHMARK(BM_FarconTcpTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_PlainTcpCopy(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const int listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        listen(listener, 1);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        const int out = socket(AF_INET, SOCK_STREAM, 0);
+        if (connect(out, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+            state.SkipWithError("connect");
+            break;
+        }
+        const int in = accept(listener, nullptr, nullptr);
+        close(listener);
+        copyOver(out, in);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fileBytes()));
+}
+BENCHMARK(BM_PlainTcpCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_PlainSocketCopy(benchmark::State& state)
 {
@@ -210,28 +299,7 @@ static void BM_PlainSocketCopy(benchmark::State& state)
             state.SkipWithError("socketpair");
             break;
         }
-        std::thread writer([fd = fds[0]] {
-            std::vector<std::uint8_t> chunk(65536, 0x5A);
-            std::size_t left = fileBytes();
-            while (left > 0) {
-                const ssize_t n = write(fd, chunk.data(), std::min(left, chunk.size()));
-                if (n <= 0)
-                    break;
-                left -= std::size_t(n);
-            }
-            close(fd);
-        });
-        std::vector<std::uint8_t> buffer(65536);
-        std::size_t got = 0;
-        for (;;) {
-            const ssize_t n = read(fds[1], buffer.data(), buffer.size());
-            if (n <= 0)
-                break;
-            got += std::size_t(n);
-        }
-        writer.join();
-        close(fds[1]);
-        benchmark::DoNotOptimize(got);
+        copyOver(fds[0], fds[1]);
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fileBytes()));
 }
