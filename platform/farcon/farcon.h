@@ -241,6 +241,11 @@ void setTransport(Transport transport);
 // read. Takes effect at the first startup.
 void setNetworkAddress(const char* address);
 
+// From now on the handler's messages are delivered by the calling thread's
+// process(), whichever thread registers it (pin); unpinned, a handler's
+// thread is the one that registered it first while it stays registered.
+void setHandlerThread(IEventHandler* handler, bool pin);
+
 // The largest payload of an attribute message that is sent or taken.
 inline constexpr std::int32_t kMaxPayloadBytes = 16 * 1024 * 1024;
 

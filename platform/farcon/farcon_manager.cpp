@@ -88,6 +88,33 @@ void Manager::setNetworkAddress(const char* address)
         m_networkAddress = address ? address : "";
 }
 
+void setHandlerThread(IEventHandler* handler, bool pin)
+{
+    Manager::instance().setHandlerThread(handler, pin);
+}
+
+void Manager::setHandlerThread(IEventHandler* handler, bool pin)
+{
+    Lock lock(m_mutex);
+    if (!pin) {
+        m_pinned.erase(handler);
+        return;
+    }
+    const std::thread::id self = std::this_thread::get_id();
+    m_pinned[handler] = self;
+    m_homes[handler] = self;
+    for (Endpoint& e : m_endpoints)
+        if (e.handler == handler)
+            e.thread = self;
+}
+
+std::thread::id Manager::homeOf(IEventHandler* handler)
+{
+    if (const auto pinned = m_pinned.find(handler); pinned != m_pinned.end())
+        return pinned->second;
+    return m_homes.emplace(handler, std::this_thread::get_id()).first->second;
+}
+
 void Manager::setTransport(Transport transport)
 {
     Lock lock(m_mutex);
@@ -249,7 +276,7 @@ std::int32_t Manager::registerServer(std::int32_t* id, IEventHandler* handler, c
     if (e.id == 0)
         return kErrorTransport;
     e.handler = handler;
-    e.thread = m_homes.emplace(handler, std::this_thread::get_id()).first->second;
+    e.thread = homeOf(handler);
     e.server = true;
     e.description = describe(e.id, description);
     m_endpoints.push_back(e);
@@ -273,6 +300,9 @@ std::int32_t Manager::unregister(IEventHandler* handler, bool server)
     if (server)
         m_events.push_back({EventKind::unavailable, it->id, it->description});
     m_endpoints.erase(it);
+    // A handler that is gone may come back at the same address on another thread.
+    if (std::none_of(m_endpoints.begin(), m_endpoints.end(), [&](const Endpoint& e) { return e.handler == handler; }))
+        m_homes.erase(handler);
     announce(lock);
     auto events = std::move(m_events);
     m_events.clear();
@@ -298,7 +328,7 @@ std::int32_t Manager::registerEventHandler(std::int32_t* id, IEventHandler* hand
     if (e.id == 0)
         return kErrorTransport;
     e.handler = handler;
-    e.thread = m_homes.emplace(handler, std::this_thread::get_id()).first->second;
+    e.thread = homeOf(handler);
     m_endpoints.push_back(e);
     *id = e.id;
     return kResultOk;

@@ -83,6 +83,7 @@ public:
 
     void setTransport(Transport transport);
     void setNetworkAddress(const char* address);
+    void setHandlerThread(IEventHandler* handler, bool pin);
 
     // From the link, with the lock held.
     void linkServers(int connection, const wire::WireServers& servers);
@@ -143,7 +144,9 @@ private:
     std::unique_ptr<Transport_link> m_link;
     std::string m_localName;
     std::vector<Endpoint> m_endpoints;
+    std::thread::id homeOf(IEventHandler* handler);
     std::map<IEventHandler*, std::thread::id> m_homes;
+    std::map<IEventHandler*, std::thread::id> m_pinned;
     std::vector<INetworkListener*> m_listeners;
     std::vector<INetworkErrorReporter*> m_reporters;
     std::map<std::int32_t, RemoteServer> m_remote;

@@ -143,9 +143,15 @@ UI_farconnet_control::UI_farconnet_control()
     m_temporary = std::filesystem::temp_directory_path(failed);
     if (failed)
         m_temporary = "/tmp";
+    // The server's messages reach the thread that made the service (the one
+    // that polls), also when the preferences dialog's thread registers it.
+    Korvanta::Farcon::setHandlerThread(static_cast<ServerImplementation*>(this), true);
 }
 
-UI_farconnet_control::~UI_farconnet_control() = default;
+UI_farconnet_control::~UI_farconnet_control()
+{
+    Korvanta::Farcon::setHandlerThread(static_cast<ServerImplementation*>(this), false);
+}
 
 bool UI_farconnet_control::startNetworking(ustring& errorText)
 {

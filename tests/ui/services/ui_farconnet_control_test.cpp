@@ -331,6 +331,22 @@ TEST_F(FarconControlTest, APushFetchesEveryFileBeforeTheShellSeesThem)
     }
 }
 
+TEST_F(FarconControlTest, ARegistrationFromAnotherThreadStillReachesThePollingThread)
+{
+    setTransport(Transport::inProcess);
+    ustring error;
+    ASSERT_TRUE(createFarconControl(error));
+    UI_farconnet_control& control = *farconControl();
+    control.setTemporaryFolder(m_folder);
+    bool registered = false;
+    std::thread([&] { registered = control.registerServer(error); }).join();
+    ASSERT_TRUE(registered) << toUtf8(error);
+    FakeSender sender;
+    ASSERT_NE(sender.scrivo, 0);
+    pushAndWait(control, sender, "{\"id\":\"PushFiles\",\"primaryFile\":\"t.scrivex\"}", 1);
+    ASSERT_TRUE(pollUntil([&] { control.poll(); }, [&] { return control.hasReceivedFiles(); }));
+}
+
 TEST_F(FarconControlTest, UnsafeNamesDropTheWholeRequest)
 {
     setTransport(Transport::inProcess);
