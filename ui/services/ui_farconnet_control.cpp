@@ -91,8 +91,8 @@ bool makeUniqueFolder(const std::filesystem::path& parent, std::filesystem::path
 // A file writer that refuses a file growing past its limit.
 class ReceivedFileWriter final : public FileWriter {
 public:
-    ReceivedFileWriter(Core::IO::Stream* stream, std::int64_t limit, std::string name)
-        : FileWriter(stream), m_limit(limit), m_name(std::move(name))
+    ReceivedFileWriter(std::FILE* file, std::int64_t limit, std::string name)
+        : FileWriter(new Core::Portable::FileStream(file)), m_file(file), m_limit(limit), m_name(std::move(name))
     {
     }
     bool writeBlock(const FileDataRecord& block) override
@@ -100,6 +100,10 @@ public:
         if (block.status <= kBlockMore) {
             m_written += block.length;
             if (m_written > m_limit) {
+                // Nothing half-written is left to be opened.
+                std::fflush(m_file);
+                if (ftruncate(fileno(m_file), 0) != 0)
+                    logMessage(1, u"The refused file could not be emptied");
                 const ustring wide = utf8StringToWide(m_name);
                 logMessage(1, u"Refused a received file larger than the limit: %s", wide.c_str());
                 return false;
@@ -109,6 +113,7 @@ public:
     }
 
 private:
+    std::FILE* m_file;
     std::int64_t m_limit;
     std::int64_t m_written = 0;
     std::string m_name;
@@ -363,7 +368,7 @@ void UI_farconnet_control::requestFile(std::int32_t sender, const std::string& n
         logMessage(1, u"The file could not be opened: %s", reason.c_str());
         return;
     }
-    auto* writer = new ReceivedFileWriter(new Core::Portable::FileStream(file), m_maxFileBytes, name);
+    auto* writer = new ReceivedFileWriter(file, m_maxFileBytes, name);
     FileRequestRecord request = makeFileRequest(m_serverId, sender, kCommandRetrieve, name.c_str(), "");
     if (const std::int32_t result = m_serverFiles->requestFile(request, writer, 1); result != 0)
         logMessage(1, u"Error sending file request (%s)", utf8StringToWide(std::to_string(result)).c_str());

@@ -347,6 +347,23 @@ TEST_F(FarconControlTest, ARegistrationFromAnotherThreadStillReachesThePollingTh
     ASSERT_TRUE(pollUntil([&] { control.poll(); }, [&] { return control.hasReceivedFiles(); }));
 }
 
+TEST_F(FarconControlTest, AFileOverTheLimitIsRefusedAndLeftEmpty)
+{
+    setTransport(Transport::inProcess);
+    UI_farconnet_control& control = start();
+    control.setMaxReceivedFileBytes(5015);  // "s" is 5010 bytes, "big.scrivex" 5020
+    FakeSender sender;
+    pushAndWait(control, sender, "{\"id\":\"PushFiles\",\"primaryFile\":\"big.scrivex\",\"assetList\":[\"s\"]}", 2);
+    ASSERT_TRUE(pollUntil([&] { control.poll(); }, [&] { return control.hasReceivedFiles(); }));
+    std::vector<ReceivedFile> taken;
+    control.takeReceivedFiles(taken);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(std::filesystem::file_size(toUtf8(taken[0].path)), 0u);
+    EXPECT_TRUE(logged(u"Refused a received file larger than the limit: big.scrivex"));
+    // A file within the limit arrives whole.
+    EXPECT_EQ(std::filesystem::file_size(toUtf8(taken[1].path)), contentOf("s").size());
+}
+
 TEST_F(FarconControlTest, UnsafeNamesDropTheWholeRequest)
 {
     setTransport(Transport::inProcess);
