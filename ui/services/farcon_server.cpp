@@ -65,7 +65,7 @@ ClientSubscription* ServerImplementation::attachClient(std::int32_t clientId)
         return nullptr;
     if (ClientSubscription* known = findClient(clientId))
         return known;
-    FarconReportMessage(0, "Client %d attached to server %d", clientId, m_serverId);
+    FarconReportMessage(0, "Client %d attached to server %d", clientId, m_serverId.load());
     auto client = std::make_unique<ClientSubscription>();
     client->id = clientId;
     client->lastSeen = currentTime();
@@ -79,7 +79,7 @@ bool ServerImplementation::removeClient(std::int32_t clientId)
                                  [&](const auto& client) { return client->id == clientId; });
     if (it == m_clients.end())
         return false;
-    FarconReportMessage(0, "Client %d removed from server %d", clientId, m_serverId);
+    FarconReportMessage(0, "Client %d removed from server %d", clientId, m_serverId.load());
     m_serverFiles->cancelTransfers(clientId, 0);
     m_clients.erase(it);
     if (m_clients.empty())
@@ -98,7 +98,7 @@ template <typename Test> void ServerImplementation::removeWhere(Test test, bool)
         }
         std::unique_ptr<ClientSubscription> client = std::move(m_clients[k]);
         m_clients.erase(m_clients.begin() + std::ptrdiff_t(k));
-        FarconReportMessage(0, "Client %d removed from server %d - TIMED OUT!", client->id, m_serverId);
+        FarconReportMessage(0, "Client %d removed from server %d - TIMED OUT!", client->id, m_serverId.load());
         clientTimedOut(*client);
         m_serverFiles->cancelTransfers(client->id, 1);
         removed = true;

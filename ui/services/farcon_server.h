@@ -9,6 +9,7 @@
 #include "platform/farcon/farcon.h"
 #include "ui/services/farcon_message.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -64,7 +65,7 @@ public:
     // To the client, or to every client for id 0.
     void sendText(const char* text, std::int32_t clientId);
 
-    std::int32_t serverId() const { return m_serverId; }
+    std::int32_t serverId() const { return m_serverId.load(); }
     std::int64_t lastTimeoutCheck() const { return m_lastCheck; }
     std::size_t clientCount() const { return m_clients.size(); }
     ClientSubscription* clientAt(std::size_t index) const { return m_clients[index].get(); }
@@ -73,7 +74,8 @@ protected:
     // Removes the clients that pass the test, as a time-out does.
     template <typename Test> void removeWhere(Test test, bool report);
 
-    std::int32_t m_serverId = 0;
+    // Written by a registration, which may run on another thread.
+    std::atomic<std::int32_t> m_serverId{0};
     std::int32_t m_clientTimeout = kClientTimeoutMs;
     INetworkManager* m_serverNetwork;
     IFileTransferManager* m_serverFiles;

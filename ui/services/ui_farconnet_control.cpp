@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -200,12 +201,17 @@ bool UI_farconnet_control::registerServer(ustring& errorText)
 
 bool UI_farconnet_control::unregisterServer(ustring& errorText)
 {
+    // Nothing registered (the start-up's registration failed or was off):
+    // nothing to undo.
+    if (m_serverId == 0)
+        return true;
     const std::int32_t result =
         NetworkListener::m_network->unregisterServer(static_cast<ServerImplementation*>(this));
     if (result != 0) {
         errorText = userText(u"Error unregistering FARCONNET server (%1%)", result);
         return false;
     }
+    m_serverId = 0;
     return true;
 }
 
@@ -374,10 +380,28 @@ void UI_farconnet_control::requestFile(std::int32_t sender, const std::string& n
         logMessage(1, u"Error sending file request (%s)", utf8StringToWide(std::to_string(result)).c_str());
 }
 
+namespace {
+
+ustring preferencesKey(const ustring& root)
+{
+    return root.empty() ? ustring(u"Preferences") : root + u"/Preferences";
+}
+
+}  // namespace
+
+std::int64_t farconMaxFileSetting(const platform::RegistryHive& user, const ustring& root)
+{
+    const platform::RegistryValue* value = user.value(preferencesKey(root), u"FarconMaxFileMB");
+    const std::optional<std::uint32_t> megabytes =
+        value != nullptr ? platform::registryDword(*value) : std::optional<std::uint32_t>();
+    if (!megabytes || *megabytes == 0)
+        return UI_farconnet_control::kDefaultMaxReceivedFileBytes;
+    return std::int64_t(*megabytes) << 20;
+}
+
 std::string farconNetworkSetting(const platform::RegistryHive& user, const ustring& root)
 {
-    const ustring key = root.empty() ? ustring(u"Preferences") : root + u"/Preferences";
-    const platform::RegistryValue* value = user.value(key, u"FarconNetwork");
+    const platform::RegistryValue* value = user.value(preferencesKey(root), u"FarconNetwork");
     if (value == nullptr || (value->type != platform::RegistryType::sz && value->type != platform::RegistryType::expandSz))
         return {};
     ustring text;

@@ -98,6 +98,10 @@ class RegistryHive;
 // The user's "FarconNetwork" setting under root/Preferences: the IPv4
 // address on which to reach other computers; empty (the default) for none.
 std::string farconNetworkSetting(const platform::RegistryHive& user, const ustring& root);
+// The user's "FarconMaxFileMB" setting under root/Preferences: the largest
+// file a sender may push, in MiB; kDefaultMaxReceivedFileBytes when it is
+// absent, 0 or not a number.
+std::int64_t farconMaxFileSetting(const platform::RegistryHive& user, const ustring& root);
 
 // False with the user's text; a second call answers true with a note. With a
 // network address the service is also reached over the network by peers

@@ -216,6 +216,19 @@ TEST(FarconNetworkSetting, ReadFromTheUsersPreferencesAndEmptyByDefault)
     EXPECT_EQ(farconNetworkSetting(user, root), "192.168.1.20:47810");
     ASSERT_TRUE(user.setDword(root + u"/Preferences", u"FarconNetwork", 5));
     EXPECT_EQ(farconNetworkSetting(user, root), "");
+
+    // The received-file limit in MiB; absent, 0 or text keeps the default.
+    EXPECT_EQ(farconMaxFileSetting(user, root), UI_farconnet_control::kDefaultMaxReceivedFileBytes);
+    const struct {
+        std::uint32_t megabytes;
+        std::int64_t bytes;
+    } rows[] = {{1, 1 << 20}, {0, UI_farconnet_control::kDefaultMaxReceivedFileBytes}, {8192, std::int64_t(8192) << 20}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(user.setDword(root + u"/Preferences", u"FarconMaxFileMB", row.megabytes));
+        EXPECT_EQ(farconMaxFileSetting(user, root), row.bytes) << row.megabytes;
+    }
+    ASSERT_TRUE(user.setText(root + u"/Preferences", u"FarconMaxFileMB", u"12"));
+    EXPECT_EQ(farconMaxFileSetting(user, root), UI_farconnet_control::kDefaultMaxReceivedFileBytes);
 }
 
 TEST_F(FarconControlTest, RequestsThatAreNotPushesOrAreBrokenDoNothing)
@@ -329,6 +342,23 @@ TEST_F(FarconControlTest, APushFetchesEveryFileBeforeTheShellSeesThem)
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(bytes, contentOf(name)) << name;
     }
+}
+
+TEST_F(FarconControlTest, UnregisteringHidesTheServerUntilItRegistersAgain)
+{
+    setTransport(Transport::inProcess);
+    UI_farconnet_control& control = start();
+    FakeSender sender;
+    ASSERT_NE(sender.scrivo, 0);
+    ustring error;
+    ASSERT_TRUE(control.unregisterServer(error)) << toUtf8(error);
+    EXPECT_TRUE(pollUntil([&] { control.poll(); }, [&] { return sender.scrivo == 0; }));
+    // A second clearing has nothing to undo and is no failure.
+    EXPECT_TRUE(control.unregisterServer(error)) << toUtf8(error);
+    ASSERT_TRUE(control.registerServer(error)) << toUtf8(error);
+    EXPECT_TRUE(pollUntil([&] { control.poll(); }, [&] { return sender.scrivo != 0; }));
+    // Pushes reach the registered server again.
+    pushAndWait(control, sender, "{\"id\":\"PushFiles\",\"primaryFile\":\"t.scrivex\"}", 1);
 }
 
 TEST_F(FarconControlTest, ARegistrationFromAnotherThreadStillReachesThePollingThread)
