@@ -48,25 +48,40 @@ bool randomBytes(std::uint8_t* out, std::size_t size)
     return RAND_bytes(out, int(size)) == 1;
 }
 
-bool loadOrCreateSecret(const std::filesystem::path& path, Secret& secret, std::string& error)
+namespace {
+
+// Reads the secret at path; missing says there is no file yet.
+bool readSecret(const std::filesystem::path& path, Secret& secret, std::string& error, bool& missing)
 {
+    missing = false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        struct stat info {};
-        const bool sound = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-                           (info.st_mode & 077) == 0;
-        const bool read = sound && readAll(fd, secret.data(), secret.size());
-        ::close(fd);
-        if (!sound)
-            error = path.string() + " must be a file of this user that nobody else may read (mode 0600)";
-        else if (!read)
-            error = path.string() + " does not hold a pairing secret of 32 bytes";
-        return sound && read;
-    }
-    if (errno != ENOENT) {
-        error = "Cannot read " + path.string() + ": " + std::strerror(errno);
+    if (fd < 0) {
+        missing = errno == ENOENT;
+        if (!missing)
+            error = "Cannot read " + path.string() + ": " + std::strerror(errno);
         return false;
     }
+    struct stat info {};
+    const bool sound = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+                       (info.st_mode & 077) == 0;
+    const bool read = sound && readAll(fd, secret.data(), secret.size());
+    ::close(fd);
+    if (!sound)
+        error = path.string() + " must be a file of this user that nobody else may read (mode 0600)";
+    else if (!read)
+        error = path.string() + " does not hold a pairing secret of 32 bytes";
+    return sound && read;
+}
+
+}  // namespace
+
+bool loadOrCreateSecret(const std::filesystem::path& path, Secret& secret, std::string& error)
+{
+    bool missing = false;
+    if (readSecret(path, secret, error, missing))
+        return true;
+    if (!missing)
+        return false;
     std::error_code failed;
     std::filesystem::create_directories(path.parent_path(), failed);
     if (failed) {
@@ -77,19 +92,33 @@ bool loadOrCreateSecret(const std::filesystem::path& path, Secret& secret, std::
         error = "No random source for the pairing secret";
         return false;
     }
-    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Written whole under a private name, then linked into place: a program
+    // starting at the same time sees no secret or all of it, and the first
+    // link wins.
+    std::string temporary = path.string() + ".XXXXXX";
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (out < 0) {
         error = "Cannot make " + path.string() + ": " + std::strerror(errno);
         return false;
     }
-    const bool written = ::write(out, secret.data(), secret.size()) == ssize_t(secret.size());
+    const bool written = ::fchmod(out, 0600) == 0 &&
+                         ::write(out, secret.data(), secret.size()) == ssize_t(secret.size()) && ::fsync(out) == 0;
     const bool closed = ::close(out) == 0;
-    if (!written || !closed) {
-        ::unlink(path.c_str());
-        error = "Cannot write " + path.string();
-        return false;
+    const bool linked = written && closed && ::link(temporary.c_str(), path.c_str()) == 0;
+    const int linkError = errno;
+    ::unlink(temporary.c_str());
+    if (linked) {
+        if (const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+            ::fsync(folder);
+            ::close(folder);
+        }
+        return true;
     }
-    return true;
+    secret.fill(0);
+    if (written && closed && linkError == EEXIST)
+        return readSecret(path, secret, error, missing);
+    error = "Cannot write " + path.string();
+    return false;
 }
 
 Proof prove(const Secret& secret, const std::uint8_t* bytes, std::size_t size)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +85,38 @@ TEST(FarconPairing, TheSecretFileIsMadeOwnerOnlyAndCheckedWhenRead)
     std::ofstream(shortFile) << "too short";
     chmod(shortFile.c_str(), 0600);
     EXPECT_FALSE(pairing::loadOrCreateSecret(shortFile, again, error));
+}
+
+TEST(FarconPairing, ProgramsStartingTogetherShareOneSecret)
+{
+    // Several programs making the secret at once: each either makes it or
+    // reads the whole of the one made, never a half-written file.
+    TempFolder folder;
+    constexpr int kRounds = 40;
+    constexpr int kStarters = 6;
+    for (int round = 0; round < kRounds; ++round) {
+        const fs::path path = folder.path / std::to_string(round) / "farcon-pairing.key";
+        std::vector<pairing::Secret> secrets(kStarters);
+        std::vector<std::string> errors(kStarters);
+        std::vector<char> made(kStarters, 0);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> starters;
+        for (int k = 0; k < kStarters; ++k)
+            starters.emplace_back([&, k] {
+                ++ready;
+                while (ready < kStarters)
+                    std::this_thread::yield();
+                made[k] = pairing::loadOrCreateSecret(path, secrets[k], errors[k]);
+            });
+        for (auto& starter : starters)
+            starter.join();
+        for (int k = 0; k < kStarters; ++k) {
+            ASSERT_TRUE(made[k]) << "round " << round << ": " << errors[k];
+            EXPECT_EQ(secrets[k], secrets[0]) << "round " << round;
+        }
+        // Only the secret is left in the folder.
+        EXPECT_EQ(std::distance(fs::directory_iterator(path.parent_path()), fs::directory_iterator()), 1);
+    }
 }
 
 TEST(FarconPairing, AnnouncementsProveTheSecret)
