@@ -7,6 +7,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -167,11 +169,16 @@ struct Peer {
         setTransport(Transport::local);
         setNetworkAddress(networkAddress());
         INetworkManager& net = *FarconGetNetworkManager();
-        net.startup(0);
-        net.registerEventHandler(&clientId, &client);
+        if (net.startup(0) != 0 || net.registerEventHandler(&clientId, &client) != 0)
+            fail("the client did not start");
         net.addListener(&finder);
-        while (finder.local == 0 || finder.network == 0)
+        // A peer that failed to start is never found.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (finder.local == 0 || finder.network == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                fail("the serving peers were not found");
             net.process();
+        }
         local = finder.local;
         network = finder.network;
     }
@@ -187,6 +194,11 @@ struct Peer {
         std::filesystem::remove_all(folder);
     }
     static void fcntl_nonblock(int fd);
+    [[noreturn]] static void fail(const char* what)
+    {
+        std::fprintf(stderr, "farcon bench: %s\n", what);
+        std::abort();
+    }
 };
 
 void Peer::fcntl_nonblock(int fd)
