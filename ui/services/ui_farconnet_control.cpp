@@ -343,24 +343,29 @@ void UI_farconnet_control::actOnPush(const PushRequest& request)
         if (!parent.empty())
             std::filesystem::create_directories(folder / parent);
     }
-    requestFile(request.sender, request.primary, folder);
+    // A name given twice is fetched once and listed once.
+    const bool primaryMade = requestFile(request.sender, request.primary, folder);
+    std::vector<const std::string*> assetsMade;
     for (const std::string& asset : request.assets)
-        requestFile(request.sender, asset, folder);
+        if (requestFile(request.sender, asset, folder))
+            assetsMade.push_back(&asset);
     m_received.clear();
-    ReceivedFile primary;
-    primary.path = utf8StringToWide((folder / request.primary).string());
-    primary.primary = true;
-    primary.merge = request.merge;
-    primary.usage = utf8StringToWide(request.usage);
-    m_received.push_back(primary);
-    for (const std::string& asset : request.assets) {
+    if (primaryMade) {
+        ReceivedFile primary;
+        primary.path = utf8StringToWide((folder / request.primary).string());
+        primary.primary = true;
+        primary.merge = request.merge;
+        primary.usage = utf8StringToWide(request.usage);
+        m_received.push_back(primary);
+    }
+    for (const std::string* asset : assetsMade) {
         ReceivedFile entry;
-        entry.path = utf8StringToWide((folder / asset).string());
+        entry.path = utf8StringToWide((folder / *asset).string());
         m_received.push_back(entry);
     }
 }
 
-void UI_farconnet_control::requestFile(std::int32_t sender, const std::string& name,
+bool UI_farconnet_control::requestFile(std::int32_t sender, const std::string& name,
                                        const std::filesystem::path& folder)
 {
     const std::filesystem::path target = folder / name;
@@ -372,12 +377,13 @@ void UI_farconnet_control::requestFile(std::int32_t sender, const std::string& n
         if (fd >= 0)
             ::close(fd);
         logMessage(1, u"The file could not be opened: %s", reason.c_str());
-        return;
+        return false;
     }
     auto* writer = new ReceivedFileWriter(file, m_maxFileBytes, name);
     FileRequestRecord request = makeFileRequest(m_serverId, sender, kCommandRetrieve, name.c_str(), "");
     if (const std::int32_t result = m_serverFiles->requestFile(request, writer, 1); result != 0)
         logMessage(1, u"Error sending file request (%s)", utf8StringToWide(std::to_string(result)).c_str());
+    return true;
 }
 
 namespace {

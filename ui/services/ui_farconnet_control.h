@@ -82,7 +82,8 @@ private:
         std::vector<std::string> assets;
     };
     void actOnPush(const PushRequest& request);
-    void requestFile(std::int32_t sender, const std::string& name, const std::filesystem::path& folder);
+    // False when the file could not be made (it exists, or the folder is bad).
+    bool requestFile(std::int32_t sender, const std::string& name, const std::filesystem::path& folder);
 
     std::vector<ReceivedFile> m_received;
     std::vector<Korvanta::Farcon::ServerRecord> m_servers;

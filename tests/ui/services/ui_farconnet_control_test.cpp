@@ -423,6 +423,33 @@ TEST_F(FarconControlTest, UnsafeNamesDropTheWholeRequest)
         EXPECT_TRUE(isSafeRemoteName(name)) << name;
 }
 
+TEST_F(FarconControlTest, ANameGivenTwiceIsFetchedOnceAndNeverOverwritten)
+{
+    setTransport(Transport::inProcess);
+    UI_farconnet_control& control = start();
+    FakeSender sender;
+    pushAndWait(control, sender,
+                "{\"id\":\"PushFiles\",\"primaryFile\":\"Song.scrivex\","
+                "\"assetList\":[\"Song.scrivex\",\"a.wav\",\"a.wav\"]}",
+                2);
+    ASSERT_TRUE(pollUntil([&] { control.poll(); }, [&] { return control.hasReceivedFiles(); }));
+    EXPECT_EQ(sender.names(), (std::vector<std::string>{"Song.scrivex", "a.wav"}));
+    EXPECT_TRUE(logged(u"The file could not be opened: File exists"));
+    // Listed once each, so the score is not opened twice.
+    std::vector<ReceivedFile> taken;
+    control.takeReceivedFiles(taken);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_TRUE(taken[0].primary);
+    EXPECT_FALSE(taken[1].primary);
+    const std::filesystem::path folder = std::filesystem::path(toUtf8(taken[0].path)).parent_path();
+    EXPECT_EQ(toUtf8(taken[1].path), (folder / "a.wav").string());
+    for (const char* name : {"Song.scrivex", "a.wav"}) {
+        std::ifstream in(folder / name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes, contentOf(name)) << name;
+    }
+}
+
 // The sending program in a process of its own, over the local transport:
 // finds Scrivo, pushes a score with two assets, serves them, and reports
 // the names it was asked for through the pipe.
