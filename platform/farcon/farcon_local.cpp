@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -52,10 +53,47 @@ bool ownerOnlyFolder(const std::filesystem::path& folder, std::string& error)
     return true;
 }
 
+// How socket paths in the folder are named to bind and connect: by the
+// folder's path, or, when that leaves too little of a socket address's 108
+// bytes, through /proc/self/fd and a handle on the folder.
+class FolderReach {
+public:
+    static constexpr std::size_t kMostDirectPath = 72;
+
+    FolderReach(const std::filesystem::path& folder, std::string& error) : m_path(folder)
+    {
+        if (folder.string().size() <= kMostDirectPath)
+            return;
+        m_fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_fd < 0) {
+            error = "Cannot open " + folder.string() + ": " + std::strerror(errno);
+            m_path.clear();
+            return;
+        }
+        m_path = "/proc/self/fd/" + std::to_string(m_fd);
+    }
+    ~FolderReach()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FolderReach(const FolderReach&) = delete;
+    FolderReach& operator=(const FolderReach&) = delete;
+
+    bool usable() const { return !m_path.empty(); }
+    std::filesystem::path socketPath(const std::string& name) const { return m_path / name; }
+
+private:
+    std::filesystem::path m_path;
+    int m_fd = -1;
+};
+
 class LocalLink final : public Transport_link {
 public:
-    LocalLink(std::filesystem::path folder, std::string ownName, std::unique_ptr<platform::Local_listener> listener)
-        : m_folder(std::move(folder)), m_ownName(std::move(ownName)), m_listener(std::move(listener))
+    LocalLink(std::filesystem::path folder, std::string ownName, std::unique_ptr<FolderReach> reach,
+              std::unique_ptr<platform::Local_listener> listener)
+        : m_folder(std::move(folder)), m_ownName(std::move(ownName)), m_reach(std::move(reach)),
+          m_listener(std::move(listener))
     {
     }
 
@@ -153,7 +191,7 @@ private:
             if (name <= m_ownName || m_peers.count(name) != 0)
                 continue;
             std::string error;
-            auto socket = platform::Local_socket::connect(entry.path(), error);
+            auto socket = platform::Local_socket::connect(m_reach->socketPath(name), error);
             if (socket)
                 add(std::move(socket), name);
             else if (errno == ECONNREFUSED)
@@ -210,6 +248,8 @@ private:
 
     std::filesystem::path m_folder;
     std::string m_ownName;
+    // Outlives the listener, which removes its socket through it.
+    std::unique_ptr<FolderReach> m_reach;
     std::unique_ptr<platform::Local_listener> m_listener;
     std::map<int, Connection> m_connections;
     std::set<std::string> m_peers;
@@ -236,10 +276,13 @@ std::unique_ptr<Transport_link> makeLocalLink(std::string& error)
     }
     char name[64];
     std::snprintf(name, sizeof(name), "%ld-%08x%s", long(getpid()), unsigned(random.data1), kSocketSuffix);
-    auto listener = platform::Local_listener::listen(folder / name, error);
+    auto reach = std::make_unique<FolderReach>(folder, error);
+    if (!reach->usable())
+        return nullptr;
+    auto listener = platform::Local_listener::listen(reach->socketPath(name), error);
     if (!listener)
         return nullptr;
-    return std::make_unique<LocalLink>(folder, name, std::move(listener));
+    return std::make_unique<LocalLink>(folder, name, std::move(reach), std::move(listener));
 }
 
 }  // namespace Korvanta::Farcon

@@ -268,48 +268,57 @@ TEST(FarconManager, InProcessDiscoveryMessagesAndTransfers)
 
 TEST(FarconManager, LocalTransportReachesAnotherProcessOfThisUser)
 {
-    char folder[] = "/tmp/farcon-test-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    setenv("XDG_RUNTIME_DIR", folder, 1);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-        runPeer();
+    char top[] = "/tmp/farcon-test-XXXXXX";
+    ASSERT_NE(mkdtemp(top), nullptr);
+    // A runtime folder whose socket paths fit a socket address, and one
+    // whose paths do not.
+    for (const std::string& tail : {std::string("short"), std::string(90, 'r')}) {
+        SCOPED_TRACE(tail.size());
+        const std::string folder = std::string(top) + "/" + tail;
+        ASSERT_TRUE(std::filesystem::create_directory(folder));
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            runPeer();
 
-    setTransport(Transport::local);
-    ASSERT_EQ(net().startup(0), kResultOk);
-    net().setLocalName("parent-host");
-    struct stat info {};
-    ASSERT_EQ(stat((std::string(folder) + "/farconnet").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+        setTransport(Transport::local);
+        ASSERT_EQ(net().startup(0), kResultOk);
+        net().setLocalName("parent-host");
+        struct stat info {};
+        ASSERT_EQ(stat((folder + "/farconnet").c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-    Recorder recorder;
-    net().addListener(&recorder);
-    {
-        EchoServer self("Parent", {});
-        std::int32_t peer = 0;
-        ASSERT_TRUE(processUntil([&] { return (peer = recorder.find("Peer/One|DAW")) != 0; }));
-        ServerInfo serverInfo;
-        ASSERT_EQ(net().getServerInfo(serverInfo, peer), kResultOk);
-        EXPECT_STREQ(serverInfo.computerName, "peer-host");
+        Recorder recorder;
+        net().addListener(&recorder);
+        {
+            EchoServer self("Parent", {});
+            std::int32_t peer = 0;
+            ASSERT_TRUE(processUntil([&] { return (peer = recorder.find("Peer/One|DAW")) != 0; }));
+            ServerInfo serverInfo;
+            ASSERT_EQ(net().getServerInfo(serverInfo, peer), kResultOk);
+            EXPECT_STREQ(serverInfo.computerName, "peer-host");
 
-        Client client;
-        client.say(peer, "{\"id\":\"ping\"}");
-        ASSERT_TRUE(processUntil([&] { return !client.echoes.empty(); }));
-        EXPECT_EQ(client.echoes[0], "{\"id\":\"ping\"}");
-        ASSERT_EQ(client.request(peer), kResultOk);
-        ASSERT_TRUE(processUntil([&] { return client.finished; }));
-        EXPECT_EQ(client.received, pattern(10000));
-        EXPECT_EQ(client.statuses, (std::vector<std::int16_t>{1, 1, 0}));
+            Client client;
+            client.say(peer, "{\"id\":\"ping\"}");
+            ASSERT_TRUE(processUntil([&] { return !client.echoes.empty(); }));
+            EXPECT_EQ(client.echoes[0], "{\"id\":\"ping\"}");
+            ASSERT_EQ(client.request(peer), kResultOk);
+            ASSERT_TRUE(processUntil([&] { return client.finished; }));
+            EXPECT_EQ(client.received, pattern(10000));
+            EXPECT_EQ(client.statuses, (std::vector<std::int16_t>{1, 1, 0}));
+        }
+        int status = 0;
+        ASSERT_TRUE(processUntil([&] { return waitpid(child, &status, WNOHANG) == child; }));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        // The peer that left is gone from discovery.
+        ASSERT_TRUE(processUntil([&] { return recorder.find("Peer/One|DAW") == 0; }));
+        net().removeListener(&recorder);
+        EXPECT_EQ(net().shutdown(), kResultOk);
+        // Both processes took their sockets away.
+        EXPECT_TRUE(std::filesystem::is_empty(folder + "/farconnet"));
     }
-    int status = 0;
-    ASSERT_TRUE(processUntil([&] { return waitpid(child, &status, WNOHANG) == child; }));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    // The peer that left is gone from discovery.
-    ASSERT_TRUE(processUntil([&] { return recorder.find("Peer/One|DAW") == 0; }));
-    net().removeListener(&recorder);
-    EXPECT_EQ(net().shutdown(), kResultOk);
-    std::filesystem::remove_all(folder);
+    std::filesystem::remove_all(top);
 }
 
 }  // namespace
