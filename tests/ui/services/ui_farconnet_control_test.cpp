@@ -70,6 +70,7 @@ struct FakeSender final : IEventHandler, INetworkListener {
     std::int32_t id = 0;
     std::int32_t scrivo = 0;
     bool hold = false;
+    int dataBlocks = 0;
     std::vector<FileRequestRecord> requests;
     std::vector<FileRequestRecord> held;
 
@@ -96,6 +97,8 @@ struct FakeSender final : IEventHandler, INetworkListener {
     void serverChanged(std::int32_t) override {}
     std::int32_t handleEvent(void*, const MessageHeader& m) override
     {
+        if (m.type == kTypeFileData)
+            ++dataBlocks;
         if (m.type == kTypeFileRequest) {
             const auto& request = reinterpret_cast<const FileRequestRecord&>(m);
             requests.push_back(request);
@@ -421,6 +424,29 @@ TEST_F(FarconControlTest, UnsafeNamesDropTheWholeRequest)
     const std::string safe[] = {"Song.scrivex", "a/b.scrivex", "x..y.wav", std::string(255, 'n')};
     for (const std::string& name : safe)
         EXPECT_TRUE(isSafeRemoteName(name)) << name;
+}
+
+TEST_F(FarconControlTest, FilesAskedOfScrivoAreNeverServed)
+{
+    setTransport(Transport::inProcess);
+    UI_farconnet_control& control = start();
+    FakeSender sender;
+    ASSERT_NE(sender.scrivo, 0);
+    // A received file that exists, by its path and by a relative name.
+    pushAndWait(control, sender, "{\"id\":\"PushFiles\",\"primaryFile\":\"Song.scrivex\"}", 1);
+    ASSERT_TRUE(pollUntil([&] { control.poll(); }, [&] { return control.hasReceivedFiles(); }));
+    std::vector<ReceivedFile> taken;
+    control.takeReceivedFiles(taken);
+    ASSERT_EQ(taken.size(), 1u);
+    for (const std::string& name : {toUtf8(taken[0].path), std::string("Song.scrivex"), std::string("/etc/passwd")}) {
+        for (const std::int32_t command : {kCommandRetrieve, kCommandRetrieveZipped}) {
+            FileRequestRecord request = makeFileRequest(sender.id, sender.scrivo, command, name.c_str(), "");
+            ASSERT_EQ(net().sendMessage(request.header, 0), kResultOk);
+            for (int k = 0; k < 4; ++k)
+                control.poll();
+        }
+    }
+    EXPECT_EQ(sender.dataBlocks, 0);
 }
 
 TEST_F(FarconControlTest, ANameGivenTwiceIsFetchedOnceAndNeverOverwritten)
