@@ -121,6 +121,25 @@ bool Local_socket::send(const std::uint8_t* bytes, std::size_t size) noexcept
     return true;
 }
 
+std::ptrdiff_t Local_socket::sendSome(const std::uint8_t* bytes, std::size_t size) noexcept
+{
+    if (m_closed)
+        return -1;
+    if (size == 0)
+        return 0;
+    for (;;) {
+        const ssize_t n = ::send(m_fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n >= 0)
+            return n;
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return 0;
+        m_closed = true;
+        return -1;
+    }
+}
+
 std::ptrdiff_t Local_socket::receive(std::uint8_t* bytes, std::size_t capacity) noexcept
 {
     if (m_closed)

@@ -42,6 +42,10 @@ public:
     // for room for the rest, and drops the connection when none comes.
     static constexpr int kPartialSendWaitMs = 100;
     bool send(const std::uint8_t* bytes, std::size_t size) noexcept;
+    // Any thread. Never waits: the bytes the socket took now (0: no room),
+    // or -1 when the peer is gone. For streams larger than the socket's
+    // buffer, which the caller keeps and offers again.
+    std::ptrdiff_t sendSome(const std::uint8_t* bytes, std::size_t size) noexcept;
     // Any thread. Bytes read (0: none waiting), or -1 when the peer is gone.
     std::ptrdiff_t receive(std::uint8_t* bytes, std::size_t capacity) noexcept;
     // False once the peer has closed its end.

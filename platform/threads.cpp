@@ -213,13 +213,15 @@ public:
         return service;
     }
 
-    std::uint64_t add(std::uint32_t delayMs, Event& target)
+    // periodMs 0 fires once; otherwise the entry stays and fires every period.
+    std::uint64_t add(std::uint32_t delayMs, std::uint32_t periodMs, Event& target)
     {
         std::lock_guard<std::mutex> guard(m_mutex);
         if (!ensureThread())
             return 0;
         const std::uint64_t id = ++m_lastId;
-        m_entries.push_back({id, std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs), &target});
+        m_entries.push_back({id, std::chrono::steady_clock::now() + std::chrono::milliseconds(delayMs),
+                             std::chrono::milliseconds(periodMs), &target});
         m_changed.notify_one();
         return id;
     }
@@ -236,6 +238,7 @@ private:
     struct Entry {
         std::uint64_t id;
         std::chrono::steady_clock::time_point due;
+        std::chrono::milliseconds period;
         Event* target;
     };
 
@@ -272,7 +275,16 @@ private:
                 continue;
             }
             Event* target = next->target;
-            m_entries.erase(next);
+            if (next->period.count() == 0) {
+                m_entries.erase(next);
+            } else {
+                // Ticks missed while the event was still set merge into the
+                // next one, as an auto-reset event would merge them.
+                const auto now = std::chrono::steady_clock::now();
+                next->due += next->period;
+                if (next->due <= now)
+                    next->due += next->period * ((now - next->due) / next->period + 1);
+            }
             target->set();
         }
     }
@@ -294,7 +306,14 @@ OneShotTimer::~OneShotTimer()
 bool OneShotTimer::arm(std::uint32_t delayMs, Event& target)
 {
     cancel();
-    m_id = TimerService::instance()->add(delayMs, target);
+    m_id = TimerService::instance()->add(delayMs, 0, target);
+    return m_id != 0;
+}
+
+bool OneShotTimer::armPeriodic(std::uint32_t firstMs, std::uint32_t periodMs, Event& target)
+{
+    cancel();
+    m_id = TimerService::instance()->add(firstMs, periodMs == 0 ? 1 : periodMs, target);
     return m_id != 0;
 }
 

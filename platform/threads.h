@@ -112,6 +112,10 @@ public:
     // Sets target after delayMs (replacing an earlier arming). The event must
     // outlive the arming. False when the timer thread cannot run.
     bool arm(std::uint32_t delayMs, Event& target);
+    // Sets target after firstMs, then every periodMs (at least 1) until
+    // cancelled or re-armed; ticks that fall due while the timer thread is
+    // late merge into one.
+    bool armPeriodic(std::uint32_t firstMs, std::uint32_t periodMs, Event& target);
     // After this returns the timer no longer sets its event; an event it
     // already set stays set.
     void cancel();

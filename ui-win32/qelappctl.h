@@ -368,6 +368,9 @@ public:
     // Main thread, event 3: WM_USER+12 to the window of the playing score,
     // else to the main window.
     void routeMidiInput();
+    // Main thread, the remote control's timer: its network work, then every
+    // received file it may open, opened from the main window.
+    void pollRemoteControl();
     // Main thread: recovers each document the last run left open with
     // unsaved changes and opens what was rebuilt (the opening asks).
     void reopenRecoverableDocuments();
@@ -406,6 +409,9 @@ private:
     void runEngineStart(QelEngineOpenResult& result);
     // Start-up: the video thread; without it a message and no video.
     void startVideoThread();
+    // Start-up: the remote-control service, registered for discovery when
+    // the preferences allow it, and its timer; a message when it fails.
+    void startRemoteControl(const QelAppPrefs& prefs);
 
     std::uint64_t m_main_thread_id = 0;
     std::int32_t m_os_major = 0;

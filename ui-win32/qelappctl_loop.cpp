@@ -1,6 +1,7 @@
-// The main loop: the main thread waits on the four events, its own message
-// queue and the window threads' end events, and turns each wake-up into
-// window messages, a device reopen or a new window thread.
+// The main loop: the main thread waits on the four events, the remote
+// control's timer, its own message queue and the window threads' end events,
+// and turns each wake-up into window messages, a device reopen, a poll of the
+// remote control or a new window thread.
 #include "platform/threads.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_control.h"
@@ -23,9 +24,11 @@ constexpr char16_t kTooManyThreadsText[] = u"ERROR: Cannot create any more threa
 constexpr char16_t kThreadFailedText[] = u"ERROR: Cannot create thread.";
 constexpr char kWindowThreadName[] = "ScoreWindow";
 
-// Wait slots: the four events, then the queue, then one per window thread.
-constexpr std::size_t kQueueSlot = kAppEventCount;
-constexpr std::size_t kFixedSlots = kAppEventCount + 1;
+// Wait slots: the four events, the remote control's timer, then the queue,
+// then one per window thread.
+constexpr std::size_t kRemoteControlSlot = kAppEventCount;
+constexpr std::size_t kQueueSlot = kAppEventCount + 1;
+constexpr std::size_t kFixedSlots = kAppEventCount + 2;
 static_assert(kFixedSlots + kMaxWindowThreads <= platform::kMaxWaitEvents);
 
 }  // namespace
@@ -123,6 +126,7 @@ int QelAppCtl::runMainLoop(bool firstWindow)
         handles.clear();
         for (const auto& event : shell.events)
             handles.push_back(event.get());
+        handles.push_back(&shell.remoteControlTick);
         handles.push_back(&shell.queueSignal);
         for (const Window_thread_slot& slot : shell.windowThreads)
             handles.push_back(slot.ended.get());
@@ -145,6 +149,8 @@ int QelAppCtl::runMainLoop(bool firstWindow)
             reopenAudioDevice();
         } else if (slot == kAppEventMidiInput) {
             routeMidiInput();
+        } else if (slot == kRemoteControlSlot) {
+            pollRemoteControl();
         } else if (slot == kQueueSlot) {
             // Several posts before the wake count once: take all of them.
             QelThreadMessage message;

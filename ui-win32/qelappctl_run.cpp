@@ -22,6 +22,7 @@
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/prefs/app_preferences.h"
+#include "ui/services/ui_farconnet_control.h"
 #include "ui/actions/ui_action_respell.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/entry/ui_paste_destinations.h"
@@ -254,6 +255,8 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     registerSelectionSummary();
     registerPasteDestinations();
     registerEnharmonicPlacement();
+    // Its boxes need the presenter.
+    startRemoteControl(prefs);
     shell.servicesRegistered = true;
     return true;
 }
@@ -266,6 +269,8 @@ void QelAppCtl::shutdownApplication()
     // publish its own socket at the same path.
     shell.listener.reset();
     closeInstanceMutex();
+    shell.remoteControlTimer.cancel();
+    destroyFarconControl();
 
     float volume = 0.0f;
     const bool haveVolume = engineMasterVolume(volume);

@@ -179,6 +179,11 @@ struct QelAppCtl::Shell {
     // The hand-over listener's own thread: sleeps on the socket and queues
     // what second instances send for the main loop.
     platform::Thread handOffThread;
+
+    // The remote control's "FARCONNET" timer and the main loop's event it
+    // sets; armed only when the service started.
+    platform::Event remoteControlTick{platform::EventReset::automatic, false};
+    platform::OneShotTimer remoteControlTimer;
 };
 
 // Whether the import reads `path`: MusicXML, MIDI, Guitar Zuv or Tapelog, by

@@ -16,6 +16,7 @@
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/prefs/app_preferences.h"
+#include "ui/services/ui_farconnet_control.h"
 #include "ui/state/ui_state.h"
 #include "util/app_error_info.h"
 #include "util/app_messages.h"
@@ -135,15 +136,19 @@ public:
     {
         return dialogPresenter().chooseFolder(title, initial, folder);
     }
-    // Remote control comes with the connected services; until then there
-    // is no server to register, and turning it off always succeeds.
+    // The remote-control server, found by other programs while registered.
     bool registerDiscovery(bool on, ustring& error) override
     {
-        if (!on)
-            return true;
-        error =
-            translate(u"Network discovery is not available: this version has no remote control.", kPreferencesSource);
-        return false;
+        UI_farconnet_control* control = farconControl();
+        if (control == nullptr) {
+            // The start-up told why the service is missing; nothing to undo.
+            if (!on)
+                return true;
+            error = translate(u"Network discovery is not available: the remote control did not start.",
+                              kPreferencesSource);
+            return false;
+        }
+        return on ? control->registerServer(error) : control->unregisterServer(error);
     }
     void showMessage(const ustring& text) override { ::showMessage(text); }
 };

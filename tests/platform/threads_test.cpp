@@ -188,6 +188,31 @@ TEST(OneShotTimerTest, TimersFireInDueOrder)
     EXPECT_EQ(platform::waitAny(events, 2, kPatience), 1);
 }
 
+TEST(OneShotTimerTest, PeriodicArmingFiresFirstThenEveryPeriodUntilCancelled)
+{
+    Event fired;
+    platform::OneShotTimer timer;
+    ASSERT_TRUE(timer.armPeriodic(5, 10, fired));
+    for (int tick = 0; tick < 4; ++tick)
+        ASSERT_TRUE(fired.wait(kPatience)) << "tick " << tick;
+    timer.cancel();
+    fired.reset();
+    EXPECT_FALSE(fired.wait(60));
+}
+
+TEST(OneShotTimerTest, PeriodicArmingIsReplacedByAOneShotArming)
+{
+    Event periodic, once;
+    platform::OneShotTimer timer;
+    ASSERT_TRUE(timer.armPeriodic(1, 5, periodic));
+    ASSERT_TRUE(periodic.wait(kPatience));
+    ASSERT_TRUE(timer.arm(1, once));
+    periodic.reset();
+    EXPECT_TRUE(once.wait(kPatience));
+    EXPECT_FALSE(periodic.wait(60));
+    EXPECT_FALSE(once.wait(30));
+}
+
 std::uint32_t g_fakeMillis = 0;
 std::uint32_t fakeClock()
 {

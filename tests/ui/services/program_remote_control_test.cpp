@@ -1,0 +1,345 @@
+// The built program on a private X server as a remote-control server: a
+// sending program (this test, over the local transport on the program's
+// runtime folder) finds it as "Scrivo"/"DAW", pushes a generated score and
+// serves it; a window opens showing it. With Preferences > General's "Allow
+// Network Discovery:" box cleared the sender sees the server go.
+#include "platform/farcon/farcon.h"
+#include "platform/graphics/gfx_surfaces.h"
+#include "platform/registry.h"
+#include "tests/support/test_data.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/support/window/program_session.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace program_remote_control_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace win = platform::window;
+using namespace Korvanta::Farcon;
+using test_support::ProgramSession;
+using test_support::ProgramWindow;
+
+// The window's picture: 984 x 728 pixels.
+constexpr double kWindowPixels = 984.0 * 728.0;
+// The four pushed notes with the staff lines under them are several hundred
+// pixels: the golden allows 120, and each twin (the page band, or only the
+// notes, painted over) must fail it.
+const test_support::PixelTolerance kPushTolerance{24, 120 / kWindowPixels};
+struct Band {
+    int left, top, width, height;
+};
+// Inside the page: its title and first systems (below the menu bar and the
+// toolbar); the first measure's notes, right of the cursor.
+constexpr Band kPageBand{40, 110, 500, 330}, kNotesBand{145, 228, 46, 34};
+// The General page's "Allow Network Discovery:" box, in dialog pixels.
+constexpr win::Point kAllowDiscoveryBox{203, 130};
+// The service polls first five seconds after the start.
+constexpr double kFindSeconds = 40.0;
+
+// A type 1 file at 480 ticks a quarter: 4/4, 120 beats a minute, the
+// quarters C E G and the high C.
+std::string generatedScore()
+{
+    std::string track = {0x00, char(0xFF), 0x51, 0x03, 0x07, char(0xA1), 0x20,
+                         0x00, char(0xFF), 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,
+                         0x00, char(0xC0), 0x00};
+    for (const char key : {60, 64, 67, 72}) {
+        track += {0x00, char(0x90), key, 0x64};
+        track += {char(0x83), 0x60, char(0x80), key, 0x40};
+    }
+    track += {0x00, char(0xFF), 0x2F, 0x00};
+    std::string file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, char(0xE0), 'M', 'T', 'r', 'k'};
+    const auto size = static_cast<std::uint32_t>(track.size());
+    for (const int shift : {24, 16, 8, 0})
+        file += char((size >> shift) & 0xFF);
+    return file + track;
+}
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "scrivo-remote-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            m_path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ignored);
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// Serves one file's bytes block by block.
+struct Reader final : IFileRequestHandler {
+    std::string bytes;
+    std::size_t at = 0;
+    bool readBlock(FileDataRecord& block) override
+    {
+        const std::size_t n = std::min(kFileBlockSize, bytes.size() - at);
+        std::memcpy(block.data, bytes.data() + at, n);
+        block.offset = std::int32_t(at);
+        block.total = std::int32_t(bytes.size());
+        block.length = std::uint16_t(n);
+        at += n;
+        block.status = at < bytes.size() ? kBlockMore : kBlockLast;
+        return true;
+    }
+    bool writeBlock(const FileDataRecord&) override { return false; }
+    void finished() override { delete this; }
+};
+
+// The sending program on a thread of its own, which registers it and pumps
+// the library (messages reach only the thread that registered them).
+class Sender final : IEventHandler, INetworkListener {
+public:
+    Sender(std::string content) : m_content(std::move(content))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Sender()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool started() { return waitFor([&] { return m_state != State::starting; }) && m_state == State::running; }
+    // Waits until Scrivo is found (or gone).
+    bool waitForScrivo(bool found)
+    {
+        return waitFor([&] { return (m_scrivo != 0) == found; });
+    }
+    void push(const std::string& json)
+    {
+        std::lock_guard lock(m_lock);
+        m_pushes.push_back(json);
+    }
+    std::vector<std::string> requested()
+    {
+        std::lock_guard lock(m_lock);
+        return m_requested;
+    }
+    bool waitForRequests(std::size_t count)
+    {
+        return waitFor([&] { return requested().size() >= count; });
+    }
+
+private:
+    enum class State { starting, running, failed };
+
+    bool waitFor(const std::function<bool()>& done) { return test_support::waitUntil(done, kFindSeconds); }
+
+    void run()
+    {
+        INetworkManager& net = *FarconGetNetworkManager();
+        setTransport(Transport::local);
+        if (net.startup(0) != kResultOk || net.registerEventHandler(&m_id, this) != kResultOk) {
+            m_state = State::failed;
+            return;
+        }
+        net.addListener(this);
+        m_state = State::running;
+        while (!m_stop) {
+            net.process();
+            for (std::string json; takePush(json);)
+                send(net, json);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        net.removeListener(this);
+        net.unregisterEventHandler(this);
+        net.shutdown();
+    }
+    bool takePush(std::string& json)
+    {
+        std::lock_guard lock(m_lock);
+        if (m_pushes.empty())
+            return false;
+        json = std::move(m_pushes.front());
+        m_pushes.pop_front();
+        return true;
+    }
+    void send(INetworkManager& net, const std::string& json)
+    {
+        AttributeMessageRecord m;
+        m.header = makeHeader(kTypeJsonMessage, m_id, m_scrivo);
+        m.payload = reinterpret_cast<const std::uint8_t*>(json.data());
+        m.length = std::int32_t(json.size());
+        net.sendMessage(m.header, 0);
+    }
+
+    void serverAvailable(std::int32_t server, const ServerDescription& d) override
+    {
+        if (d.name && d.cat && std::strcmp(d.name, "Scrivo") == 0 && std::strcmp(d.cat, "DAW") == 0)
+            m_scrivo = server;
+    }
+    void serverUnavailable(std::int32_t server) override
+    {
+        if (server == m_scrivo)
+            m_scrivo = 0;
+    }
+    void serverChanged(std::int32_t) override {}
+    std::int32_t handleEvent(void*, const MessageHeader& m) override
+    {
+        if (m.type == kTypeFileRequest) {
+            const auto& request = reinterpret_cast<const FileRequestRecord&>(m);
+            {
+                std::lock_guard lock(m_lock);
+                m_requested.emplace_back(request.path);
+            }
+            auto* reader = new Reader;
+            reader->bytes = m_content;
+            FarconGetFileTransferManager()->startTransfer(reader, kTransferSend, request);
+        } else if (m.type == kTypeFileStatus) {
+            FarconGetFileTransferManager()->handleEvent(nullptr, m);
+        }
+        return 0;
+    }
+
+    std::string m_content;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<State> m_state{State::starting};
+    std::int32_t m_id = 0;
+    std::atomic<std::int32_t> m_scrivo{0};
+    std::mutex m_lock;
+    std::deque<std::string> m_pushes;
+    std::vector<std::string> m_requested;
+};
+
+std::string readAll(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The received main files under the temporary folder's application level.
+std::vector<fs::path> receivedFiles(const fs::path& temporary, const std::string& name)
+{
+    std::vector<fs::path> found;
+    std::error_code failed;
+    for (const auto& entry : fs::directory_iterator(temporary / "org.scrivo.Scrivo", failed))
+        if (fs::exists(entry.path() / name))
+            found.push_back(entry.path() / name);
+    return found;
+}
+
+// The picture matches the golden, and the same picture with the page band,
+// or only the notes, painted white (its twins) does not.
+testing::AssertionResult showsPushedScore(ProgramSession& session, const char* golden)
+{
+    using Surface = platform::gfx::RasterSurface;
+    const fs::path path = testDataFolder() / golden;
+    const auto expected = test_support::readGolden(path);
+    std::unique_ptr<Surface> shot;
+    if (expected && !test_support::updatingGoldens())
+        shot = session.waitForPicture([&](Surface& s) { return test_support::withinTolerance(s, *expected, kPushTolerance); });
+    if (!shot)
+        shot = session.settledPicture();
+    if (!shot)
+        return testing::AssertionFailure() << "no screenshot";
+    auto result = test_support::matchesGolden(*shot, path, kPushTolerance);
+    if (!result)
+        return result;
+    for (const Band& band : {kPageBand, kNotesBand}) {
+        auto twin = test_support::croppedPicture(*shot, 0, 0, shot->width(), shot->height());
+        if (!twin)
+            return testing::AssertionFailure() << "no twin";
+        test_support::blankRect(*twin, band.left, band.top, band.width, band.height, 0xFFFFFFFF);
+        if (auto twinResult = test_support::differsFromGolden(*twin, path, kPushTolerance); !twinResult)
+            return twinResult << " (the band at " << band.left << ", " << band.top << ")";
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(ProgramRemoteControl, APushedScoreOpensAndClearingDiscoveryHidesTheServer)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path().empty());
+    const fs::path runtime = temp.path() / "runtime";
+    const fs::path temporary = temp.path() / "tmp";
+    fs::create_directories(runtime);
+    fs::create_directories(temporary);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    // The machine's settings: no warning about the instruments' sounds,
+    // which this machine does not have, and the score without the palette.
+    const fs::path machine = temp.path() / "machine";
+    platform::RegistryHive hive = platform::RegistryHive::fromFile(machine / "Scrivo Music" / "registry", false);
+    ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"AlertMixerErrors", 0));
+    ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"ShowDockedPalette", 0));
+    ASSERT_TRUE(hive.save());
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    options.environment = {{"XDG_RUNTIME_DIR", runtime.string()},
+                           {"TMPDIR", temporary.string()},
+                           {"XDG_CONFIG_DIRS", machine.string()}};
+    std::string error;
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    const std::uint32_t demo = session->window();
+
+    // The sender looks in the program's runtime folder.
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const std::string score = generatedScore();
+    Sender sender(score);
+    ASSERT_TRUE(sender.started());
+    ASSERT_TRUE(sender.waitForScrivo(true)) << "Scrivo was not found; " << session->errorOutput();
+    sender.push("{\"id\":\"PushFiles\",\"primaryFile\":\"Pushed.scrivex\",\"usage\":\"Pushed Song\","
+                "\"assetList\":[\"Media/take.wav\"]}");
+    ASSERT_TRUE(sender.waitForRequests(2));
+    EXPECT_EQ(sender.requested(), (std::vector<std::string>{"Pushed.scrivex", "Media/take.wav"}));
+
+    const auto opened =
+        session->waitForWindow([&](const ProgramWindow& w) { return w.normal && w.id != demo; }, 40000);
+    ASSERT_TRUE(opened) << "no window for the pushed score; " << session->errorOutput();
+    EXPECT_EQ(opened->title, "Pushed Song* - Scrivo");
+    // The document: the file as served, in a fresh folder of the program's
+    // temporary folder; the asset beside it is not opened.
+    const std::vector<fs::path> received = receivedFiles(temporary, "Pushed.scrivex");
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(readAll(received[0]), score);
+    EXPECT_EQ(readAll(received[0].parent_path() / "Media/take.wav"), score);
+    session->useWindow(opened->id);
+    // The piano's staves with the quarters C E G C, quantized by the import.
+    EXPECT_TRUE(showsPushedScore(*session, "program_remote_pushed.png"));
+    std::size_t normal = 0;
+    for (const ProgramWindow& w : session->windows())
+        normal += w.normal ? 1 : 0;
+    EXPECT_EQ(normal, 2u) << "one window for the push";
+
+    // Preferences > General: clearing the box takes the server off the
+    // network at once; the sender sees it go.
+    session->key(',', win::kControl);
+    const auto dialog =
+        session->waitForWindow([](const ProgramWindow& w) { return !w.normal && w.title == "Scrivo"; });
+    ASSERT_TRUE(dialog) << session->errorOutput();
+    session->useWindow(dialog->id);
+    ASSERT_TRUE(session->waitForFocus(dialog->id));
+    ASSERT_TRUE(session->settledPicture());
+    session->click(kAllowDiscoveryBox.x, kAllowDiscoveryBox.y);
+    EXPECT_TRUE(sender.waitForScrivo(false)) << "the sender still finds Scrivo";
+    session->key(win::kKeyEscape);
+}
+
+}  // namespace
+}  // namespace program_remote_control_test

@@ -1,0 +1,94 @@
+#pragma once
+// Attribute sets carried by farcon attribute messages ('JM', 'UB', 'ZM',
+// 'ZB'): JSON text or binary JSON, plain or zlib-compressed, and the body
+// of a directory listing.
+
+#include "framework/io/memory_stream.h"
+#include "framework/portable/attributes.h"
+#include "platform/farcon/farcon.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Korvanta::Farcon {
+
+// The most bytes a received compressed payload may inflate to.
+inline constexpr std::size_t kMaxInflatedPayload = std::size_t(1) << 20;
+
+class MessageAttributes : public Core::Portable::Attributes {
+public:
+    MessageAttributes() = default;
+    explicit MessageAttributes(const char* id);
+    // From a received attribute message: the ids, then the decoded payload;
+    // any other type gives an empty set with the ids.
+    explicit MessageAttributes(const MessageHeader& message);
+
+    std::int32_t sender = 0;
+    std::int32_t receiver = 0;
+
+    // Null when absent.
+    const char* id() const { return getString("id"); }
+    void setId(const char* id);
+    const char* url() const { return getString("url"); }
+    void setUrl(const char* url);
+    const char* src() const { return getString("src"); }
+    void setSrc(const char* src);
+
+    // Clears the set, copies the ids and reads the payload. False with
+    // error set when the payload could not be read whole.
+    bool decode(const MessageHeader& message, std::string& error);
+};
+
+// Inflates zlib data (15-bit window) into out; false with error set when the
+// data is corrupt, truncated, or would exceed limit bytes.
+bool inflateBounded(const std::uint8_t* bytes, std::size_t size, std::size_t limit, std::vector<std::uint8_t>& out,
+                    std::string& error);
+bool deflateBytes(const std::uint8_t* bytes, std::size_t size, std::vector<std::uint8_t>& out);
+
+// An attribute message record with the buffer its payload pointer points into.
+class AttributeMessage {
+public:
+    // Type 'JM', size 32, ids 0, no payload.
+    AttributeMessage();
+    // The set encoded for type ('UB' and 'ZB' binary JSON, else JSON text).
+    AttributeMessage(const MessageAttributes& attributes, std::int32_t type, std::int32_t capacityHint = 0);
+    // A body already encoded; compressed first for 'ZM' and 'ZB'.
+    AttributeMessage(std::int32_t type, Core::IO::MemoryStream& body);
+    AttributeMessage(const AttributeMessage&) = delete;
+    AttributeMessage& operator=(const AttributeMessage&) = delete;
+
+    const MessageHeader& header() const { return m_record.header; }
+    MessageHeader& header() { return m_record.header; }
+    const AttributeMessageRecord& record() const { return m_record; }
+    const std::vector<std::uint8_t>& payload() const { return m_payload; }
+    // False when encoding failed (the payload is then empty).
+    bool encoded() const { return m_encoded; }
+
+private:
+    void setPayload(std::vector<std::uint8_t> bytes);
+    AttributeMessageRecord m_record;
+    std::vector<std::uint8_t> m_payload;
+    bool m_encoded = true;
+};
+
+// A directory listing: "files", a list of entries with "name", "title" (only
+// when not empty), "size" (only when not 0) and "dir" (1, only for folders).
+class FileListAttributes : public MessageAttributes {
+public:
+    struct Entry {
+        char name[128] = {};
+        char title[128] = {};
+        std::int64_t size = 0;
+        bool dir = false;
+    };
+    void addEntry(const char* name, const char* title, std::int64_t size, bool dir);
+    // JSON text into the stream, which is rewound.
+    bool write(Core::IO::MemoryStream& stream) const;
+    bool read(Core::IO::Stream& stream);
+    std::int32_t entryCount() const;
+    // False past the end or at an element that is not a set: the end.
+    bool entryAt(std::int32_t index, Entry& entry) const;
+};
+
+}  // namespace Korvanta::Farcon
