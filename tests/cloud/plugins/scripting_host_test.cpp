@@ -10,6 +10,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/url.h"
+#include "cloud/plugins/object_table.h"
 #include "cloud/plugins/script_stubs.h"
 #include "cloud/plugins/scripting_host.h"
 #include "tests/cloud/cloud_text.h"
@@ -138,7 +139,8 @@ TEST_F(HostTest, ResultCodesReadAsSignedIntegers)
 
 TEST_F(HostTest, ServicesAndPartsAreProperties)
 {
-    for (const char* name : {"Interfaces", "Results", "Classes", "Console", "Signals", "Locales", "SystemInfo", "IO"}) {
+    for (const char* name : {"Interfaces", "Results", "Classes", "Objects", "Services", "Console", "Signals", "Locales",
+                             "SystemInfo", "IO", "FileTypes"}) {
         SCOPED_TRACE(name);
         const Variant value = property(host, name);
         EXPECT_EQ(value.kind(), Variant::kObject);
@@ -152,6 +154,18 @@ TEST_F(HostTest, ServicesAndPartsAreProperties)
     host.unregisterObject(mine.get());
     Variant gone;
     EXPECT_FALSE(host.getProperty(gone, "mine"));
+    // Then the process-wide table, which the host's own table shadows.
+    AutoPtr<Object> shared(new Object);
+    AutoPtr<Object> own(new Object);
+    ObjectTable& table = ObjectTable::instance();
+    EXPECT_EQ(property(host, "Objects").objectValue(), static_cast<IScriptObject*>(&table));
+    table.registerObject(shared->asUnknown(), UID(), "shared", 0);
+    EXPECT_EQ(property(host, "shared").objectValue(), static_cast<IScriptObject*>(shared.get()));
+    host.registerObject("shared", own.get());
+    EXPECT_EQ(property(host, "shared").objectValue(), static_cast<IScriptObject*>(own.get()));
+    host.unregisterObject(own.get());
+    table.unregisterObject(shared->asUnknown());
+    EXPECT_FALSE(host.getProperty(gone, "shared"));
     EXPECT_FALSE(host.getProperty(gone, "Nothing"));
 }
 
