@@ -8,11 +8,13 @@
 
 #include <duktape.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Zyn {
@@ -133,7 +135,19 @@ struct HeapState {
     duk_context* ctx = nullptr;
     IScriptingRelay* relay = nullptr;
     double nextRef = 1;
+    // The live wrapper targets (heap pointers) of each native object; a
+    // wrapper leaves in its finalizer, before the heap frees it.
+    std::unordered_map<IUnknown*, std::vector<void*>> wrappers;
 };
+
+HeapState* heapStateOf(duk_context* ctx)
+{
+    duk_push_global_stash(ctx);
+    duk_get_prop_string(ctx, -1, STATE_KEY);
+    auto* state = static_cast<std::shared_ptr<HeapState>*>(duk_get_pointer(ctx, -1));
+    duk_pop_2(ctx);
+    return state != nullptr ? state->get() : nullptr;
+}
 
 // A script object seen from native code: its properties and methods are the
 // JavaScript object's. The object stays reachable in the heap's stash until
@@ -326,11 +340,44 @@ IScriptObject* nativeOf(duk_context* ctx, duk_idx_t index)
 duk_ret_t finalizeWrapper(duk_context* ctx)
 {
     if (IScriptObject* object = nativeOf(ctx, 0)) {
+        if (HeapState* state = heapStateOf(ctx)) {
+            auto entry = state->wrappers.find(object);
+            if (entry != state->wrappers.end()) {
+                std::vector<void*>& targets = entry->second;
+                targets.erase(std::remove(targets.begin(), targets.end(), duk_get_heapptr(ctx, 0)), targets.end());
+                if (targets.empty())
+                    state->wrappers.erase(entry);
+            }
+        }
         duk_push_pointer(ctx, nullptr);
         duk_put_prop_string(ctx, 0, NATIVE_KEY);
         object->release();
     }
     return 0;
+}
+
+// Every wrapper of the object lets it go at once (the script keeps an empty
+// wrapper); false when the heap holds none.
+bool releaseWrappers(duk_context* ctx, IUnknown* object)
+{
+    HeapState* state = heapStateOf(ctx);
+    if (state == nullptr)
+        return false;
+    auto entry = state->wrappers.find(object);
+    if (entry == state->wrappers.end())
+        return false;
+    const std::vector<void*> targets = std::move(entry->second);
+    state->wrappers.erase(entry);
+    for (void* target : targets) {
+        duk_push_heapptr(ctx, target);
+        IScriptObject* native = nativeOf(ctx, -1);
+        duk_push_pointer(ctx, nullptr);
+        duk_put_prop_string(ctx, -2, NATIVE_KEY);
+        duk_pop(ctx);
+        if (native != nullptr)
+            native->release();
+    }
+    return true;
 }
 
 // The call of a native method; false with the error's text when it failed.
@@ -428,6 +475,8 @@ void pushObject(duk_context* ctx, IScriptObject* object)
     duk_push_object(ctx);
     duk_push_pointer(ctx, object);
     duk_put_prop_string(ctx, -2, NATIVE_KEY);
+    if (HeapState* state = heapStateOf(ctx))
+        state->wrappers[object].push_back(duk_get_heapptr(ctx, -1));
     duk_push_c_function(ctx, &finalizeWrapper, 1);
     duk_set_finalizer(ctx, -2);
     duk_push_object(ctx);
@@ -551,7 +600,11 @@ public:
         if (full)
             duk_gc(m_ctx, 0);
     }
-    bool releaseTemporary(IUnknown*) override { return false; }
+    // A native object that lives only for a call (a notification's message).
+    bool releaseTemporary(IUnknown* object) override
+    {
+        return m_ctx != nullptr && object != nullptr && releaseWrappers(m_ctx, object);
+    }
     void engineNotify() override {}
 
 private:

@@ -356,4 +356,41 @@ TEST_F(EngineTest, AScriptObserverThroughAGenericStubHearsTheRegistryChannel)
     EXPECT_EQ(probe->referenceCount(), 1);
 }
 
+TEST_F(EngineTest, AMessageKeptByAScriptIsLetGoWhenItsCallEnds)
+{
+    ScriptEngineInstance* engine = m_manager->engineAt(0);
+    ASSERT_NE(engine, nullptr);
+    AutoPtr<Probe> probe(new Probe);
+    engine->context().setGlobalObject("probe", probe.get());
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "var kept = null;\n"
+                                       "probe.keep({ queryInterface: function (iid) { return this; },\n"
+                                       "             notify: function (subject, message) { kept = message; } });\n");
+    Variant argument;
+    ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
+    AutoPtr<IScriptObject> stub(m_manager->wrapScriptObject(probe->kept.objectValue()));
+    probe->kept.clear();
+    IObserver* observer = nullptr;
+    ASSERT_EQ(stub->queryInterface(kIidObserver, reinterpret_cast<void**>(&observer)), kResultOk);
+
+    AutoPtr<Message> message(new Message("changed"));
+    AutoPtr<Probe> subject(new Probe);
+    const std::int32_t before = message->referenceCount();
+    observer->notify(subject->asSubject(), message.get());
+    EXPECT_GT(message->referenceCount(), before);
+    EXPECT_TRUE(m_manager->releaseTemporary(static_cast<IScriptObject*>(message.get())));
+    EXPECT_EQ(message->referenceCount(), before);
+    EXPECT_FALSE(m_manager->releaseTemporary(static_cast<IScriptObject*>(message.get())));
+
+    // The script's copy is empty now, never a dangling object.
+    message = AutoPtr<Message>();
+    AutoPtr<IScript> later = scriptOf(*m_manager.get(), "probe.log(typeof kept.id);\n");
+    EXPECT_TRUE(m_manager->runScript(argument, *later.get()));
+    EXPECT_EQ(probe->lines, (std::vector<std::string>{"undefined"}));
+    observer->release();
+    stub = AutoPtr<IScriptObject>();
+    engine->context().setGlobalObject("probe", nullptr);
+    m_manager->collectGarbage(true);
+}
+
 }  // namespace duktape_engine_test
