@@ -393,4 +393,68 @@ TEST_F(EngineTest, AMessageKeptByAScriptIsLetGoWhenItsCallEnds)
     m_manager->collectGarbage(true);
 }
 
+// The process-wide manager, whose engines a GenericStub asks to let a
+// notification's message go once the script's "notify" has returned.
+TEST(ProcessWideEngine, ANotifiedMessageIsLetGoAfterTheCallAlsoWhenTheScriptThrows)
+{
+    struct Row {
+        const char* name;
+        const char* body;
+        bool fails;
+    };
+    const Row rows[] = {
+        {"returns", "kept = message;", false},
+        {"throws", "kept = message; throw new Error('refused');", true},
+    };
+    Threads::registerMainThread();
+    registerFrameworkStubClasses();
+    AutoPtr<ClassFactory> engines(new ClassFactory);
+    ASSERT_TRUE(registerDuktapeEngine(*engines.get()));
+    ASSERT_EQ(PlugInManager::instance().registerFactory(engines.get()), kResultOk);
+    ScriptingManager& manager = ScriptingManager::instance();
+    const UID package{0xBB, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    manager.registerPackage("notified", &package, true);
+    ScriptEngineInstance* engine = manager.findEngineForMimeType(String("application/javascript"));
+    ASSERT_NE(engine, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ErrorHandler::instance().pushContext();
+        AutoPtr<Probe> probe(new Probe);
+        engine->context().setGlobalObject("probe", probe.get());
+        const std::string source = std::string("var kept = null;\n"
+                                               "probe.keep({ queryInterface: function (iid) { return this; },\n"
+                                               "             notify: function (subject, message) { ") +
+                                   row.body + " } });\n";
+        AutoPtr<IScript> script = scriptOf(manager, source.c_str());
+        Variant argument;
+        ASSERT_TRUE(manager.runScript(argument, *script.get()));
+        AutoPtr<IScriptObject> stub(manager.wrapScriptObject(probe->kept.objectValue()));
+        ASSERT_NE(stub.get(), nullptr);
+        probe->kept.clear();
+        IObserver* observer = nullptr;
+        ASSERT_EQ(stub->queryInterface(kIidObserver, reinterpret_cast<void**>(&observer)), kResultOk);
+
+        AutoPtr<Message> message(new Message("changed"));
+        AutoPtr<Probe> subject(new Probe);
+        const std::int32_t before = message->referenceCount();
+        observer->notify(subject->asSubject(), message.get());
+        EXPECT_EQ(message->referenceCount(), before);
+        const ErrorContext* context = ErrorHandler::instance().getCurrentContext();
+        EXPECT_EQ(context != nullptr && context->getEventCount() > 0, row.fails);
+
+        message = AutoPtr<Message>();
+        AutoPtr<IScript> later = scriptOf(manager, "probe.log(typeof kept + ' ' + typeof kept.id);\n");
+        EXPECT_TRUE(manager.runScript(argument, *later.get()));
+        EXPECT_EQ(probe->lines, (std::vector<std::string>{"object undefined"}));
+        observer->release();
+        stub = AutoPtr<IScriptObject>();
+        engine->context().setGlobalObject("probe", nullptr);
+        manager.collectGarbage(true);
+        EXPECT_EQ(probe->referenceCount(), 1);
+        ErrorHandler::instance().popContext();
+    }
+    manager.unregisterPackage(&package, true);
+    PlugInManager::instance().unregisterFactory(engines.get());
+}
+
 }  // namespace duktape_engine_test
