@@ -149,6 +149,48 @@ HeapState* heapStateOf(duk_context* ctx)
     return state != nullptr ? state->get() : nullptr;
 }
 
+// A property access that may run script code (a getter or setter, a proxy's
+// trap, a frozen object's refusal) and so throw; run inside a safe call, as
+// no engine error may jump out of native code.
+struct PropertyAccess {
+    const char* name;
+    bool write;
+    bool found;
+};
+
+duk_ret_t accessProperty(duk_context* ctx, void* data)
+{
+    auto* access = static_cast<PropertyAccess*>(data);
+    if (access->write) {
+        duk_put_prop_string(ctx, -2, access->name);
+        return 0;
+    }
+    access->found = duk_has_prop_string(ctx, -1, access->name) != 0;
+    if (access->found)
+        duk_get_prop_string(ctx, -1, access->name);
+    else
+        duk_push_undefined(ctx);
+    return 1;
+}
+
+// Replaces the object on the stack top by its named property (undefined when
+// it has none, which found tells); false with the error in its place.
+bool getPropertySafely(duk_context* ctx, const char* name, bool& found)
+{
+    PropertyAccess access{name, false, false};
+    const bool done = duk_safe_call(ctx, &accessProperty, &access, 1, 1) == DUK_EXEC_SUCCESS;
+    found = done && access.found;
+    return done;
+}
+
+// Stores the stack top into the object below it; both are replaced by one
+// value, the error when the store threw.
+bool putPropertySafely(duk_context* ctx, const char* name)
+{
+    PropertyAccess access{name, true, false};
+    return duk_safe_call(ctx, &accessProperty, &access, 2, 1) == DUK_EXEC_SUCCESS;
+}
+
 // A script object seen from native code: its properties and methods are the
 // JavaScript object's. The object stays reachable in the heap's stash until
 // the last reference goes.
@@ -194,12 +236,11 @@ public:
         if (ctx == nullptr || name == nullptr)
             return false;
         pushSelf(ctx);
-        const bool found = duk_has_prop_string(ctx, -1, name) != 0;
-        if (found) {
-            duk_get_prop_string(ctx, -1, name);
+        bool found = false;
+        if (!getPropertySafely(ctx, name, found))
+            reportError(ctx, String(name), m_state->relay);
+        else if (found)
             readValue(ctx, -1, value);
-            duk_pop(ctx);
-        }
         duk_pop(ctx);
         return found;
     }
@@ -211,9 +252,11 @@ public:
             return false;
         pushSelf(ctx);
         pushValue(ctx, value);
-        duk_put_prop_string(ctx, -2, name);
+        const bool done = putPropertySafely(ctx, name);
+        if (!done)
+            reportError(ctx, String(name), m_state->relay);
         duk_pop(ctx);
-        return true;
+        return done;
     }
 
     // False when there is no such function or it threw (reported).
@@ -223,7 +266,13 @@ public:
         if (ctx == nullptr)
             return false;
         pushSelf(ctx);
-        duk_get_prop_string(ctx, -1, message.identifier());
+        duk_dup_top(ctx);
+        bool found = false;
+        if (!getPropertySafely(ctx, message.identifier(), found)) {
+            reportError(ctx, String(message.identifier()), m_state->relay);
+            duk_pop_2(ctx);
+            return false;
+        }
         if (!duk_is_callable(ctx, -1)) {
             duk_pop_2(ctx);
             return false;
@@ -640,8 +689,9 @@ void reportError(duk_context* ctx, const String& sourceName, IScriptingRelay* re
     duk_dup_top(ctx);
     {
         if (duk_is_error(ctx, -1)) {
-            duk_get_prop_string(ctx, -1, "stack");
-            if (duk_is_string(ctx, -1))
+            duk_dup_top(ctx);
+            bool found = false;
+            if (getPropertySafely(ctx, "stack", found) && duk_is_string(ctx, -1))
                 duk_replace(ctx, -2);
             else
                 duk_pop(ctx);

@@ -220,6 +220,11 @@ TEST_F(EngineTest, AThrowingScriptIsReportedIntoTheErrorContextAndFails)
         {"probe.fly(1);", "TypeError: \"fly\" is not a method of the object"},
         {"throw 42;", "42"},
         {"undefinedFunction();", "ReferenceError"},
+        // An error whose stack cannot be read is reported by its text.
+        {"var e = new Error('unreadable');\n"
+         "Object.defineProperty(e, 'stack', { get: function () { throw 1; } });\n"
+         "throw e;",
+         "Error: unreadable"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.source);
@@ -275,6 +280,70 @@ TEST_F(EngineTest, AnExecutedScriptGivesItsObjectToNativeCode)
     EXPECT_TRUE(module->setProperty("tempo", seven));
     ASSERT_TRUE(module->getProperty(value, "tempo"));
     EXPECT_EQ(value.toInt(), 7);
+}
+
+// Getters, frozen objects and proxies may throw inside the engine while
+// native code reads, writes or calls: each access fails and is reported.
+TEST_F(EngineTest, AccessesThatThrowInsideTheScriptFailAndAreReported)
+{
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "({ good: 2,\n"
+                                       "   get bad() { throw new Error('getter'); },\n"
+                                       "   set bad(v) { throw new Error('setter'); },\n"
+                                       "   frozen: Object.freeze({ a: 1 }),\n"
+                                       "   trapped: new Proxy({}, { has: function () { throw new Error('has'); },\n"
+                                       "                            get: function () { throw new Error('get'); },\n"
+                                       "                            set: function () { throw new Error('set'); } }) })\n");
+    IUnknown* result = m_manager->executeScript(*script.get());
+    ASSERT_NE(result, nullptr);
+    AutoPtr<IScriptObject> module(static_cast<IScriptObject*>(result));
+    Variant frozen;
+    Variant trapped;
+    ASSERT_TRUE(module->getProperty(frozen, "frozen"));
+    ASSERT_TRUE(module->getProperty(trapped, "trapped"));
+    ASSERT_EQ(frozen.kind(), Variant::kObject);
+    ASSERT_EQ(trapped.kind(), Variant::kObject);
+
+    struct Row {
+        const char* name;
+        IScriptObject* object;
+        const char* property;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"getter", module.get(), "bad", "Error: getter"},
+        {"proxy", trapped.objectValue(), "x", "Error: has"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ErrorHandler::instance().pushContext();
+        Variant value;
+        EXPECT_FALSE(row.object->getProperty(value, row.property));
+        Variant five;
+        five.setInt(5);
+        EXPECT_FALSE(row.object->setProperty(row.property, five));
+        Message call(row.property);
+        Variant called;
+        EXPECT_FALSE(row.object->invokeMethod(called, call));
+        const std::vector<std::string> messages = errors();
+        ASSERT_EQ(messages.size(), 3u);
+        EXPECT_NE(messages[0].find(row.error), std::string::npos) << messages[0];
+        ErrorHandler::instance().popContext();
+    }
+
+    // A frozen object keeps its value; the heap goes on working.
+    ErrorHandler::instance().pushContext();
+    Variant five;
+    five.setInt(5);
+    EXPECT_FALSE(frozen.objectValue()->setProperty("a", five));
+    EXPECT_EQ(errors().size(), 1u);
+    ErrorHandler::instance().popContext();
+    Variant value;
+    ASSERT_TRUE(frozen.objectValue()->getProperty(value, "a"));
+    EXPECT_EQ(value.toInt(), 1);
+    ASSERT_TRUE(module->getProperty(value, "good"));
+    EXPECT_EQ(value.toInt(), 2);
+    EXPECT_TRUE(errors().empty());
 }
 
 TEST_F(EngineTest, AScriptObjectAsAnObserverIsTheScriptWhenItSaysSo)
@@ -405,6 +474,7 @@ TEST(ProcessWideEngine, ANotifiedMessageIsLetGoAfterTheCallAlsoWhenTheScriptThro
     const Row rows[] = {
         {"returns", "kept = message;", false},
         {"throws", "kept = message; throw new Error('refused');", true},
+        {"freezes", "kept = message; Object.freeze(message); Object.seal(message);", false},
     };
     Threads::registerMainThread();
     registerFrameworkStubClasses();
