@@ -617,8 +617,12 @@ public:
     {
         if (name == nullptr)
             return;
+        // The script may have made the name read-only.
+        duk_push_global_object(m_ctx);
         pushObject(m_ctx, object);
-        duk_put_global_string(m_ctx, name);
+        if (!putPropertySafely(m_ctx, name))
+            reportError(m_ctx, String(name), m_relay);
+        duk_pop(m_ctx);
     }
     void reservedSecond() override {}
 

@@ -344,6 +344,21 @@ TEST_F(EngineTest, AccessesThatThrowInsideTheScriptFailAndAreReported)
     ASSERT_TRUE(module->getProperty(value, "good"));
     EXPECT_EQ(value.toInt(), 2);
     EXPECT_TRUE(errors().empty());
+
+    // A global the script made read-only keeps its value, and the object
+    // offered in its place is not held.
+    AutoPtr<IScript> fixing = scriptOf(*m_manager.get(), "Object.defineProperty(this, 'fixed', { value: 1 });\n");
+    Variant argument;
+    ASSERT_TRUE(m_manager->runScript(argument, *fixing.get()));
+    AutoPtr<Probe> probe(new Probe);
+    ErrorHandler::instance().pushContext();
+    m_manager->engineAt(0)->context().setGlobalObject("fixed", probe.get());
+    EXPECT_EQ(errors().size(), 1u);
+    ErrorHandler::instance().popContext();
+    m_manager->collectGarbage(true);
+    EXPECT_EQ(probe->referenceCount(), 1);
+    AutoPtr<IScript> reading = scriptOf(*m_manager.get(), "if (fixed !== 1) throw new Error('changed');\n");
+    EXPECT_TRUE(m_manager->runScript(argument, *reading.get()));
 }
 
 TEST_F(EngineTest, AScriptObjectAsAnObserverIsTheScriptWhenItSaysSo)
