@@ -13,6 +13,7 @@
 #include "cloud/io/package_info.h"
 #include "cloud/io/translation_table.h"
 #include "cloud/io/url.h"
+#include "cloud/io/xml_parser.h"
 #include "cloud/plugins/class_factory.h"
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/duktape_engine.h"
@@ -422,8 +423,21 @@ TEST_F(ScriptPackageTest, PackagesThatDoNotLoad)
         const char* factory;
         std::vector<std::string> warnings;
     };
+    // Nesting past the XML reader's depth limit, and files cut short.
+    std::string deep;
+    for (int level = 0; level < 2 * kXmlMaxDepth; ++level)
+        deep += "<a>";
+    const std::string deepFactory = "<ClassFactory>" + deep + "</ClassFactory>";
     const Row rows[] = {
         {"empty-id", description("", "Package:TranslationFile=\"strings.mo\""), kFactory, {}},
+        {"deep-description", "<MetaInformation Package:ID=\"test.deep\">" + deep + "</MetaInformation>", kFactory,
+         {"Failed to load \"metainfo.xml\" from package!\n"}},
+        {"cut-description", "<MetaInformation Package:ID=\"test.cut", kFactory,
+         {"Failed to load \"metainfo.xml\" from package!\n"}},
+        {"deep-factory", description("test.deepfactory"), deepFactory.c_str(),
+         {"Failed to load \"classfactory.xml\" from package!\n"}},
+        {"cut-factory", description("test.cutfactory"), "<ClassFactory>\n  <ScriptClass classID=\"{C1A5",
+         {"Failed to load \"classfactory.xml\" from package!\n"}},
         {"no-description", "", kFactory, {}},
         {"wrong-root", "<Description Package:ID=\"x\"/>", kFactory, {"Failed to load \"metainfo.xml\" from package!\n"}},
         {"no-factory", description("test.nofactory"), nullptr, {}},
