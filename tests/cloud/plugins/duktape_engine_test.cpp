@@ -282,6 +282,46 @@ TEST_F(EngineTest, AnExecutedScriptGivesItsObjectToNativeCode)
     EXPECT_EQ(value.toInt(), 7);
 }
 
+// Text beyond the BMP crosses both ways as its surrogate pair, two units
+// for the script as well as for native code.
+TEST_F(EngineTest, TextBeyondTheBasicPlaneCrossesBothWaysIntact)
+{
+    // The mark makes the file's text UTF-8.
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "\xEF\xBB\xBF({ echo: function (s) { return s + '|' + s.length; },\n"
+                                       "   literal: function () { return '\xF0\x9D\x84\x9E'.length + '|' +\n"
+                                       "                                 ('\xF0\x9D\x84\x9E' === '\\uD834\\uDD1E'); },\n"
+                                       "   escaped: function () { return '\\uD834\\uDD1E\\u00E4'; } })\n");
+    IUnknown* result = m_manager->executeScript(*script.get());
+    ASSERT_NE(result, nullptr);
+    AutoPtr<IScriptObject> module(static_cast<IScriptObject*>(result));
+    struct Row {
+        const char* method;
+        const char* argument;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {"echo", "\xF0\x9D\x84\x9E", "\xF0\x9D\x84\x9E|2"},
+        {"echo", "a\xC3\xA4\xE2\x82\xAC", "a\xC3\xA4\xE2\x82\xAC|3"},
+        {"literal", nullptr, "2|true"},
+        {"escaped", nullptr, "\xF0\x9D\x84\x9E\xC3\xA4"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.method);
+        Message call(row.method);
+        const String text(row.argument != nullptr ? row.argument : "", kEncodingUtf8);
+        Variant argument;
+        argument.setString(text);
+        if (row.argument != nullptr)
+            call.addArgument(argument);
+        Variant answer;
+        ASSERT_TRUE(module->invokeMethod(answer, call));
+        const String expected(row.answer, kEncodingUtf8);
+        EXPECT_EQ(answer.asString().compare(expected), 0) << narrow(answer.asString());
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
 // Getters, frozen objects and proxies may throw inside the engine while
 // native code reads, writes or calls: each access fails and is reported.
 TEST_F(EngineTest, AccessesThatThrowInsideTheScriptFailAndAreReported)
