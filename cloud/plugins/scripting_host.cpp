@@ -30,10 +30,13 @@
 #include "cloud/system/system_information.h"
 #include "platform/threads.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Zyn {
 
@@ -93,6 +96,16 @@ CString asciiOf(const String& text)
         out.append(byte);
     }
     return out;
+}
+
+// The registrations "advise" made, each holding one reference of its
+// observer (main thread only, as the signal handler).
+using AdvisedPair = std::pair<ISubject*, IObserver*>;
+
+std::vector<AdvisedPair>& advisedPairs()
+{
+    static std::vector<AdvisedPair> pairs;
+    return pairs;
 }
 
 // A subject argument: an object's subject interface, or the atom of that name (retained).
@@ -281,11 +294,21 @@ bool ScriptingHostSignals::invokeMethod(Variant&, Message& message)
             }
         }
     } else if (IObserver* observer = interfaceOf<IObserver>(message.arg(1), kIidObserver)) {
+        // Only a registration made here has an extra reference to drop: the
+        // handler answers 0 for an observer it never had.
+        std::vector<AdvisedPair>& advised = advisedPairs();
+        const AdvisedPair pair(subject, observer);
         if (advise) {
-            handler.addObserver(subject, observer);
-            observer->retain();
-        } else if (handler.removeObserver(subject, observer) == kResultOk) {
-            observer->release();
+            if (handler.addObserver(subject, observer) == kResultOk) {
+                observer->retain();
+                advised.push_back(pair);
+            }
+        } else {
+            auto found = std::find(advised.begin(), advised.end(), pair);
+            if (found != advised.end() && handler.removeObserver(subject, observer) == kResultOk) {
+                advised.erase(found);
+                observer->release();
+            }
         }
         observer->release();
     }

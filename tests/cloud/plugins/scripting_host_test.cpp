@@ -243,6 +243,9 @@ TEST_F(HostTest, SignalsReachObserversOfANamedAtomAndIgnoreWhatIsMissing)
     Variant observer;
     observer.setObject(recorder.get());
     const std::int32_t before = recorder->referenceCount();
+    // Never advised: there is no reference to drop.
+    call(*signals, "unadvise", {text("host.test"), observer});
+    EXPECT_EQ(recorder->referenceCount(), before);
     call(*signals, "advise", {text("host.test"), observer});
     EXPECT_EQ(recorder->referenceCount(), before + 1);
     call(*signals, "signal", {text("host.test"), text("one"), text("a")});
@@ -252,6 +255,8 @@ TEST_F(HostTest, SignalsReachObserversOfANamedAtomAndIgnoreWhatIsMissing)
     call(*signals, "signal", {text("host.nobody.listens"), text("lost")});
     call(*signals, "signal", {text(""), text("lost")});
     call(*signals, "flush", {});
+    call(*signals, "unadvise", {text("host.test"), observer});
+    EXPECT_EQ(recorder->referenceCount(), before);
     call(*signals, "unadvise", {text("host.test"), observer});
     EXPECT_EQ(recorder->referenceCount(), before);
     call(*signals, "signal", {text("host.test"), text("after")});
