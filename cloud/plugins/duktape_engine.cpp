@@ -130,6 +130,8 @@ void reportError(duk_context* ctx, const String& sourceName, IScriptingRelay* re
 #define STATE_KEY DUK_HIDDEN_SYMBOL("state")
 #define REFS_KEY DUK_HIDDEN_SYMBOL("refs")
 
+class JsObject;
+
 // A context's heap as its script objects see it: gone once the context is.
 struct HeapState {
     duk_context* ctx = nullptr;
@@ -138,6 +140,9 @@ struct HeapState {
     // The live wrapper targets (heap pointers) of each native object; a
     // wrapper leaves in its finalizer, before the heap frees it.
     std::unordered_map<IUnknown*, std::vector<void*>> wrappers;
+    // The native object of each script object (heap pointer) while it lives,
+    // so that one script object is one native object and keeps one stub.
+    std::unordered_map<void*, JsObject*> objects;
 };
 
 HeapState* heapStateOf(duk_context* ctx)
@@ -193,14 +198,17 @@ bool putPropertySafely(duk_context* ctx, const char* name)
 
 // A script object seen from native code: its properties and methods are the
 // JavaScript object's. The object stays reachable in the heap's stash until
-// the last reference goes.
+// the last reference goes; while it lives, the script object gives it again.
 // Handed to native code, a JavaScript object answers the framework
 // interfaces that have stub classes through its GenericStub (made on the
 // first such query and linked back here while it lives), never with the
 // native object's own do-nothing implementations.
 class JsObject final : public Object, public IScriptSideLink {
 public:
-    JsObject(std::shared_ptr<HeapState> state, double ref) : m_state(std::move(state)), m_ref(ref) {}
+    JsObject(std::shared_ptr<HeapState> state, double ref, void* target)
+        : m_state(std::move(state)), m_ref(ref), m_target(target)
+    {
+    }
 
     Result queryInterface(const Iid& iid, void** object) override
     {
@@ -223,6 +231,7 @@ public:
     void setNativeWrapper(IScriptObject* wrapper) override { m_wrapper = wrapper; }
     ~JsObject() override
     {
+        m_state->objects.erase(m_target);
         if (duk_context* ctx = m_state->ctx) {
             pushRefs(ctx);
             duk_del_prop_index(ctx, -1, static_cast<duk_uarridx_t>(m_ref));
@@ -308,13 +317,23 @@ public:
         duk_pop_2(ctx);
         if (state == nullptr)
             return nullptr;
+        void* target = duk_get_heapptr(ctx, index);
+        auto known = (*state)->objects.find(target);
+        if (known != (*state)->objects.end()) {
+            known->second->retain();
+            return known->second;
+        }
         const double ref = (*state)->nextRef++;
+        auto* object = new (std::nothrow) JsObject(*state, ref, target);
+        if (object == nullptr)
+            return nullptr;
+        (*state)->objects.emplace(target, object);
         index = duk_normalize_index(ctx, index);
         pushRefs(ctx);
         duk_dup(ctx, index);
         duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(ref));
         duk_pop(ctx);
-        return new (std::nothrow) JsObject(*state, ref);
+        return object;
     }
 
 private:
@@ -333,6 +352,8 @@ private:
 
     std::shared_ptr<HeapState> m_state;
     double m_ref;
+    // The script object's heap pointer, kept reachable through the stash.
+    void* m_target;
     // The GenericStub around this object while it lives (not retained).
     IScriptObject* m_wrapper = nullptr;
 };

@@ -480,6 +480,48 @@ TEST_F(EngineTest, AScriptObserverThroughAGenericStubHearsTheRegistryChannel)
     EXPECT_EQ(probe->referenceCount(), 1);
 }
 
+// One script object is one native object while it lives, so the observer a
+// script unadvises is the one it advised.
+TEST_F(EngineTest, AScriptObserverAdvisedThroughTheHostIsUnadvisedByTheSameObject)
+{
+    registerFrameworkStubClasses();
+    ScriptEngineInstance* engine = m_manager->engineAt(0);
+    ASSERT_NE(engine, nullptr);
+    AutoPtr<Probe> probe(new Probe);
+    engine->context().setGlobalObject("probe", probe.get());
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "var heard = [];\n"
+                                       "var watcher = { queryInterface: function (iid) { return this; },\n"
+                                       "                notify: function (channel, message) {\n"
+                                       "                    heard.push(channel + ':' + message.id); } };\n"
+                                       "Host.Signals.advise('engine.test', watcher);\n"
+                                       "Host.Signals.signal('engine.test', 'one');\n"
+                                       "Host.Signals.unadvise('engine.test', watcher);\n"
+                                       "Host.Signals.unadvise('engine.test', watcher);\n"
+                                       "Host.Signals.signal('engine.test', 'two');\n"
+                                       "probe.log(heard.join(','));\n");
+    Variant argument;
+    ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
+    EXPECT_EQ(probe->lines, (std::vector<std::string>{"engine.test:one"}));
+    EXPECT_TRUE(errors().empty());
+
+    // Read twice from native code, a script object gives one object.
+    AutoPtr<IScript> twice = scriptOf(*m_manager.get(), "({ a: watcher, b: watcher })\n");
+    AutoPtr<IScriptObject> pair(static_cast<IScriptObject*>(m_manager->executeScript(*twice.get())));
+    ASSERT_NE(pair.get(), nullptr);
+    Variant a;
+    Variant b;
+    ASSERT_TRUE(pair->getProperty(a, "a"));
+    ASSERT_TRUE(pair->getProperty(b, "b"));
+    EXPECT_EQ(a.objectValue(), b.objectValue());
+    a.clear();
+    b.clear();
+    pair = AutoPtr<IScriptObject>();
+    engine->context().setGlobalObject("probe", nullptr);
+    m_manager->collectGarbage(true);
+    EXPECT_EQ(probe->referenceCount(), 1);
+}
+
 TEST_F(EngineTest, AMessageKeptByAScriptIsLetGoWhenItsCallEnds)
 {
     ScriptEngineInstance* engine = m_manager->engineAt(0);
