@@ -143,7 +143,36 @@ struct HeapState {
     // The native object of each script object (heap pointer) while it lives,
     // so that one script object is one native object and keeps one stub.
     std::unordered_map<void*, JsObject*> objects;
+    // Native code's calls into the heap now running, one inside another.
+    int nesting = 0;
 };
+
+// Native calls into the heap, one inside another (a script observer that
+// signals its own channel), stop well below the engine's C recursion limit:
+// the error at that limit jumps past the native frames in between, their
+// destructors skipped.
+constexpr int kMaxNestedEntries = 100;
+
+class HeapEntry {
+public:
+    explicit HeapEntry(HeapState& state) : m_state(state), m_allowed(++state.nesting <= kMaxNestedEntries) {}
+    ~HeapEntry() { --m_state.nesting; }
+    HeapEntry(const HeapEntry&) = delete;
+    HeapEntry& operator=(const HeapEntry&) = delete;
+    bool allowed() const { return m_allowed; }
+
+private:
+    HeapState& m_state;
+    bool m_allowed;
+};
+
+// The refused entry as a script error of the call's name.
+void reportTooDeep(duk_context* ctx, const String& name, IScriptingRelay* relay)
+{
+    duk_push_error_object(ctx, DUK_ERR_RANGE_ERROR, "script calls nested more than %d deep", kMaxNestedEntries);
+    reportError(ctx, name, relay);
+    duk_pop(ctx);
+}
 
 HeapState* heapStateOf(duk_context* ctx)
 {
@@ -244,6 +273,11 @@ public:
         duk_context* ctx = m_state->ctx;
         if (ctx == nullptr || name == nullptr)
             return false;
+        const HeapEntry entry(*m_state);
+        if (!entry.allowed()) {
+            reportTooDeep(ctx, String(name), m_state->relay);
+            return false;
+        }
         pushSelf(ctx);
         bool found = false;
         if (!getPropertySafely(ctx, name, found))
@@ -259,6 +293,11 @@ public:
         duk_context* ctx = m_state->ctx;
         if (ctx == nullptr || name == nullptr)
             return false;
+        const HeapEntry entry(*m_state);
+        if (!entry.allowed()) {
+            reportTooDeep(ctx, String(name), m_state->relay);
+            return false;
+        }
         pushSelf(ctx);
         pushValue(ctx, value);
         const bool done = putPropertySafely(ctx, name);
@@ -274,6 +313,11 @@ public:
         duk_context* ctx = m_state->ctx;
         if (ctx == nullptr)
             return false;
+        const HeapEntry entry(*m_state);
+        if (!entry.allowed()) {
+            reportTooDeep(ctx, String(message.identifier()), m_state->relay);
+            return false;
+        }
         pushSelf(ctx);
         duk_dup_top(ctx);
         bool found = false;
@@ -688,6 +732,11 @@ private:
     {
         ScriptCode code;
         script.getCode(code);
+        const HeapEntry entry(*m_state);
+        if (!entry.allowed()) {
+            reportTooDeep(m_ctx, code.sourceName, m_relay);
+            return false;
+        }
         const std::string source =
             code.text != nullptr ? toEngineText(code.text, static_cast<std::size_t>(code.length)) : std::string();
         const std::string name = toEngineText(code.sourceName);

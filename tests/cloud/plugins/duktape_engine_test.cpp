@@ -522,6 +522,50 @@ TEST_F(EngineTest, AScriptObserverAdvisedThroughTheHostIsUnadvisedByTheSameObjec
     EXPECT_EQ(probe->referenceCount(), 1);
 }
 
+// An observer that signals its own channel nests native and script calls
+// without end: the nesting is refused at a bound, reported once, and every
+// level unwinds through its own frames.
+TEST_F(EngineTest, CallsNestedWithoutEndAreRefusedAtABound)
+{
+    registerFrameworkStubClasses();
+    ScriptEngineInstance* engine = m_manager->engineAt(0);
+    ASSERT_NE(engine, nullptr);
+    AutoPtr<Probe> probe(new Probe);
+    engine->context().setGlobalObject("probe", probe.get());
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "var depth = 0;\n"
+                                       "var echo = { queryInterface: function (iid) { return this; },\n"
+                                       "             notify: function (channel, message) {\n"
+                                       "                 depth++;\n"
+                                       "                 Host.Signals.signal('engine.echo', 'again'); } };\n"
+                                       "Host.Signals.advise('engine.echo', echo);\n"
+                                       "Host.Signals.signal('engine.echo', 'first');\n"
+                                       "Host.Signals.unadvise('engine.echo', echo);\n"
+                                       "Host.Signals.signal('engine.echo', 'unheard');\n"
+                                       "probe.log(String(depth > 10 && depth < 1000));\n"
+                                       "probe.count = depth;\n");
+    Variant argument;
+    ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
+    EXPECT_EQ(probe->lines, (std::vector<std::string>{"true"}));
+    const std::vector<std::string> messages = errors();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("RangeError: script calls nested"), std::string::npos) << messages[0];
+
+    // The same depth again: nothing was left half-unwound.
+    const std::int64_t depth = probe->count;
+    AutoPtr<IScript> again = scriptOf(*m_manager.get(),
+                                      "depth = 0;\n"
+                                      "Host.Signals.advise('engine.echo', echo);\n"
+                                      "Host.Signals.signal('engine.echo', 'second');\n"
+                                      "Host.Signals.unadvise('engine.echo', echo);\n"
+                                      "probe.count = depth;\n");
+    ASSERT_TRUE(m_manager->runScript(argument, *again.get()));
+    EXPECT_EQ(probe->count, depth);
+    engine->context().setGlobalObject("probe", nullptr);
+    m_manager->collectGarbage(true);
+    EXPECT_EQ(probe->referenceCount(), 1);
+}
+
 TEST_F(EngineTest, AMessageKeptByAScriptIsLetGoWhenItsCallEnds)
 {
     ScriptEngineInstance* engine = m_manager->engineAt(0);
