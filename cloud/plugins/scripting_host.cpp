@@ -108,6 +108,13 @@ std::vector<AdvisedPair>& advisedPairs()
     return pairs;
 }
 
+// The references scripts took with "retain", one entry each (main thread).
+std::vector<IScriptObject*>& scriptRetained()
+{
+    static std::vector<IScriptObject*> objects;
+    return objects;
+}
+
 // A subject argument: an object's subject interface, or the atom of that name (retained).
 ISubject* subjectOf(const Variant& value)
 {
@@ -548,11 +555,18 @@ bool ScriptingHost::invokeMethod(Variant& result, Message& message)
 {
     const Variant& first = message.arg(0);
     if (message.matches("retain") || message.matches("release")) {
+        // A script drops only references it took: one it does not own would
+        // free an object still in use.
         if (first.kind() == Variant::kObject && first.objectValue() != nullptr) {
-            if (message.matches("retain"))
-                first.objectValue()->retain();
-            else
-                first.objectValue()->release();
+            IScriptObject* object = first.objectValue();
+            std::vector<IScriptObject*>& taken = scriptRetained();
+            if (message.matches("retain")) {
+                object->retain();
+                taken.push_back(object);
+            } else if (auto found = std::find(taken.begin(), taken.end(), object); found != taken.end()) {
+                taken.erase(found);
+                object->release();
+            }
         }
         return true;
     }

@@ -223,6 +223,27 @@ TEST_F(HostTest, TheValueMakers)
     call(host, "unknownMethod", {}, false);
 }
 
+TEST_F(HostTest, AScriptReleasesOnlyTheReferencesItRetained)
+{
+    AutoPtr<Object> held(new Object);
+    Variant object;
+    object.setObject(held.get());
+    const std::int32_t before = held->referenceCount();
+    struct Step {
+        const char* method;
+        std::int32_t extra;
+    };
+    const Step steps[] = {{"release", 0}, {"retain", 1}, {"retain", 2}, {"release", 1},
+                          {"release", 0}, {"release", 0}};
+    for (const Step& step : steps) {
+        call(host, step.method, {object});
+        EXPECT_EQ(held->referenceCount(), before + step.extra) << step.method;
+    }
+    call(host, "release", {text("not an object")});
+    call(host, "release", {});
+    EXPECT_EQ(held->referenceCount(), before);
+}
+
 class Recorder final : public Object {
 public:
     void notify(ISubject*, Message* message) override
