@@ -341,8 +341,9 @@ namespace {
 std::string bytesOf(const String& text, TextEncoding encoding)
 {
     if (encoding == kEncodingUtf16Le)
-        return std::string(reinterpret_cast<const char*>(text.chars()),
-                           static_cast<std::size_t>(text.length()) * sizeof(char16_t));
+        return text.chars() != nullptr ? std::string(reinterpret_cast<const char*>(text.chars()),
+                                                     static_cast<std::size_t>(text.length()) * sizeof(char16_t))
+                                       : std::string();
     CString converted;
     converted.appendString(text, encoding);
     return std::string(converted.chars());
@@ -351,6 +352,8 @@ std::string bytesOf(const String& text, TextEncoding encoding)
 String textOf(const std::uint8_t* bytes, std::int32_t size, TextEncoding encoding)
 {
     String text;
+    if (bytes == nullptr || size <= 0)
+        return text;
     if (encoding == kEncodingUtf16Le) {
         std::u16string units(static_cast<std::size_t>(size) / 2, u'\0');
         std::memcpy(units.data(), bytes, units.size() * sizeof(char16_t));

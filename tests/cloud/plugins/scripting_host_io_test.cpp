@@ -99,6 +99,7 @@ TEST_F(HostIoTest, Base64TextInEachEncoding)
         {"h\xC3\xA9", "utf-16", "aADpAA=="},
         {"hi", "ascii", "aGk="},
         {"", nullptr, ""},
+        {"", "utf-16", ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.text) + " " + (row.encoding != nullptr ? row.encoding : "-"));
@@ -111,6 +112,9 @@ TEST_F(HostIoTest, Base64TextInEachEncoding)
                                                       : call("fromBase64", {coded});
         EXPECT_EQ(back.asString().view(), value.asString().view());
     }
+    // One byte is no whole UTF-16 unit; text that is no Base64 decodes to nothing.
+    EXPECT_TRUE(call("fromBase64", {text("YQ=="), text("utf-16")}).asString().isEmpty());
+    EXPECT_TRUE(call("fromBase64", {text("!!!"), text("utf-16")}).asString().isEmpty());
 }
 
 TEST_F(HostIoTest, FilesAndListingsNeedUrlObjects)
