@@ -22,6 +22,7 @@
 #include "cloud/plugins/script_package.h"
 #include "cloud/plugins/script_stubs.h"
 #include "cloud/plugins/scripting_manager.h"
+#include "cloud/system/error_handler.h"
 #include "cloud/system/locale_manager.h"
 #include "cloud/system/package_handler.h"
 #include "tests/cloud/cloud_text.h"
@@ -30,6 +31,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +291,53 @@ TEST_F(ScriptPackageTest, TwoClassesOfOneSourceFileRunItOnce)
     EXPECT_EQ(factory->createInstance(gone, kIidScriptObject, &object), kResultClassNotFound);
     EXPECT_EQ(object, nullptr);
     resource->release();
+    stopScripting();
+    PlugInManager::instance().unregisterFactory(engines.get());
+}
+
+TEST_F(ScriptPackageTest, ClassesWhoseScriptsFailMakeNoInstance)
+{
+    AutoPtr<ClassFactory> engines = startWithJavaScript();
+    ASSERT_GT(ScriptingManager::instance().engineCount(), 0);
+    struct Row {
+        const char* name;
+        const char* source;
+        const char* functionName;
+    };
+    const Row rows[] = {
+        {"throws", "({ make: function (uplink) { throw new Error('no'); } })\n", "make"},
+        {"number", "({ make: function (uplink) { return 5; } })\n", "make"},
+        {"null", "({ make: function (uplink) { return null; } })\n", "make"},
+        {"no-function", "({ make: 5 })\n", "make"},
+        {"other-name", "({ make: function (uplink) { return {}; } })\n", "missing"},
+        {"top-level-throw", "throw new Error('at load');\n", "make"},
+        {"syntax", "({ make: function (uplink) { return {; } })\n", "make"},
+        {"no-object", "42\n", "make"},
+    };
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        char classId[64];
+        std::snprintf(classId, sizeof(classId), "{C1A55000-0000-0000-0000-0000000001%02X}", ++index);
+        const std::string factoryText = std::string("<ClassFactory>\n  <ScriptClass classID=\"") + classId +
+                                        "\" name=\"Bad\" category=\"Bad\" sourceFile=\"bad.js\" functionName=\"" +
+                                        row.functionName + "\"/>\n</ClassFactory>\n";
+        const fs::path folder =
+            package(row.name, description((std::string("test.bad.") + row.name).c_str()), factoryText.c_str());
+        std::ofstream(folder / "bad.js") << row.source;
+        ErrorHandler::instance().pushContext();
+        ICodeResource* resource = load(folderUrl(folder));
+        ASSERT_NE(resource, nullptr);
+        IClassFactory* factory = resource->getClassFactory();
+        ASSERT_NE(factory, nullptr);
+        UID id;
+        ASSERT_TRUE(id.fromCString(classId));
+        void* object = reinterpret_cast<void*>(1);
+        EXPECT_NE(factory->createInstance(id, kIidScriptObject, &object), kResultOk);
+        EXPECT_EQ(object, nullptr);
+        resource->release();
+        ErrorHandler::instance().popContext();
+    }
     stopScripting();
     PlugInManager::instance().unregisterFactory(engines.get());
 }
