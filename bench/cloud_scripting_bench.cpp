@@ -43,28 +43,36 @@ public:
     Variant kept;
 };
 
-// The engine started, the script observer made and wrapped.
+// The engine of the process-wide manager started (its stubs let each
+// message go after the call, as in the program), the script observer made
+// and wrapped.
 struct ScriptObserver {
     ScriptObserver()
     {
         Threads::registerMainThread();
         registerFrameworkStubClasses();
         registerDuktapeEngine(*factory.get());
-        registry->registerFactory(factory.get());
-        manager->registerPackage("bench", &package, true);
-        manager->engineAt(0)->context().setGlobalObject("keeper", keeper.get());
+        registry.registerFactory(factory.get());
+        manager.registerPackage("bench", &package, true);
+        engine = manager.findEngineForMimeType(String("application/javascript"));
+        if (engine == nullptr)
+            return;
+        engine->context().setGlobalObject("keeper", keeper.get());
         const char* source =
-            "var seen = 0;\n"
-            "keeper.keep({ queryInterface: function (iid) { return this; },\n"
-            "              notify: function (subject, message) { seen++; } });\n";
+            "keeper.keep({ seen: 0,\n"
+            "              queryInterface: function (iid) { return this; },\n"
+            "              notify: function (subject, message) { this.seen++; } });\n";
         AutoPtr<MemoryStream> stream(new MemoryStream);
         stream->write(source, static_cast<std::int32_t>(std::strlen(source)));
         stream->seek(0, 0);
         AutoPtr<IScript> script(
-            manager->loadScriptFromStream(*stream.get(), String("observer.js"), String(), nullptr));
+            manager.loadScriptFromStream(*stream.get(), String("observer.js"), String(), nullptr));
         Variant argument;
-        manager->runScript(argument, *script.get());
-        stub = AutoPtr<IScriptObject>(manager->wrapScriptObject(keeper->kept.objectValue()));
+        manager.runScript(argument, *script.get());
+        scriptObject = AutoPtr<IScriptObject>(keeper->kept.objectValue());
+        if (scriptObject.get() != nullptr)
+            scriptObject->retain();
+        stub = AutoPtr<IScriptObject>(manager.wrapScriptObject(scriptObject.get()));
         keeper->kept.clear();
         if (stub.get() != nullptr)
             stub->queryInterface(kIidObserver, reinterpret_cast<void**>(&observer));
@@ -74,16 +82,20 @@ struct ScriptObserver {
         if (observer != nullptr)
             observer->release();
         stub = AutoPtr<IScriptObject>();
-        manager->engineAt(0)->context().setGlobalObject("keeper", nullptr);
-        manager->unregisterPackage(&package, true);
-        registry->unregisterFactory(factory.get());
+        scriptObject = AutoPtr<IScriptObject>();
+        if (engine != nullptr)
+            engine->context().setGlobalObject("keeper", nullptr);
+        manager.unregisterPackage(&package, true);
+        registry.unregisterFactory(factory.get());
     }
 
     UID package{0xBE, 1, 1, {1, 1, 1, 1, 1, 1, 1, 1}};
-    AutoPtr<PlugInManager> registry{new PlugInManager};
+    PlugInManager& registry = PlugInManager::instance();
     AutoPtr<ClassFactory> factory{new ClassFactory};
-    AutoPtr<ScriptingManager> manager{new ScriptingManager(registry.get())};
+    ScriptingManager& manager = ScriptingManager::instance();
     AutoPtr<Keeper> keeper{new Keeper};
+    ScriptEngineInstance* engine = nullptr;
+    AutoPtr<IScriptObject> scriptObject;
     AutoPtr<IScriptObject> stub;
     IObserver* observer = nullptr;
 };
@@ -115,6 +127,10 @@ void BM_ScriptObserverThroughStub(benchmark::State& state)
         return;
     }
     notifyMany(state, *script.observer);
+    Variant seen;
+    if (!script.scriptObject->getProperty(seen, "seen") ||
+        seen.toInt() != state.iterations() * benchSize<std::int64_t>(100000, 100))
+        state.SkipWithError("the script did not hear every notification");
 }
 
 BENCHMARK(BM_NativeObserver)->Unit(benchmark::kMillisecond);

@@ -8,11 +8,13 @@
 
 #include <duktape.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace Zyn {
@@ -128,23 +130,114 @@ void reportError(duk_context* ctx, const String& sourceName, IScriptingRelay* re
 #define STATE_KEY DUK_HIDDEN_SYMBOL("state")
 #define REFS_KEY DUK_HIDDEN_SYMBOL("refs")
 
+class JsObject;
+
 // A context's heap as its script objects see it: gone once the context is.
 struct HeapState {
     duk_context* ctx = nullptr;
     IScriptingRelay* relay = nullptr;
     double nextRef = 1;
+    // The live wrapper targets (heap pointers) of each native object; a
+    // wrapper leaves in its finalizer, before the heap frees it.
+    std::unordered_map<IUnknown*, std::vector<void*>> wrappers;
+    // The native object of each script object (heap pointer) while it lives,
+    // so that one script object is one native object and keeps one stub.
+    std::unordered_map<void*, JsObject*> objects;
+    // Native code's calls into the heap now running, one inside another.
+    int nesting = 0;
 };
+
+// Native calls into the heap, one inside another (a script observer that
+// signals its own channel), stop well below the engine's C recursion limit:
+// the error at that limit jumps past the native frames in between, their
+// destructors skipped.
+constexpr int kMaxNestedEntries = 100;
+
+class HeapEntry {
+public:
+    explicit HeapEntry(HeapState& state) : m_state(state), m_allowed(++state.nesting <= kMaxNestedEntries) {}
+    ~HeapEntry() { --m_state.nesting; }
+    HeapEntry(const HeapEntry&) = delete;
+    HeapEntry& operator=(const HeapEntry&) = delete;
+    bool allowed() const { return m_allowed; }
+
+private:
+    HeapState& m_state;
+    bool m_allowed;
+};
+
+// The refused entry as a script error of the call's name.
+void reportTooDeep(duk_context* ctx, const String& name, IScriptingRelay* relay)
+{
+    duk_push_error_object(ctx, DUK_ERR_RANGE_ERROR, "script calls nested more than %d deep", kMaxNestedEntries);
+    reportError(ctx, name, relay);
+    duk_pop(ctx);
+}
+
+HeapState* heapStateOf(duk_context* ctx)
+{
+    duk_push_global_stash(ctx);
+    duk_get_prop_string(ctx, -1, STATE_KEY);
+    auto* state = static_cast<std::shared_ptr<HeapState>*>(duk_get_pointer(ctx, -1));
+    duk_pop_2(ctx);
+    return state != nullptr ? state->get() : nullptr;
+}
+
+// A property access that may run script code (a getter or setter, a proxy's
+// trap, a frozen object's refusal) and so throw; run inside a safe call, as
+// no engine error may jump out of native code.
+struct PropertyAccess {
+    const char* name;
+    bool write;
+    bool found;
+};
+
+duk_ret_t accessProperty(duk_context* ctx, void* data)
+{
+    auto* access = static_cast<PropertyAccess*>(data);
+    if (access->write) {
+        duk_put_prop_string(ctx, -2, access->name);
+        return 0;
+    }
+    access->found = duk_has_prop_string(ctx, -1, access->name) != 0;
+    if (access->found)
+        duk_get_prop_string(ctx, -1, access->name);
+    else
+        duk_push_undefined(ctx);
+    return 1;
+}
+
+// Replaces the object on the stack top by its named property (undefined when
+// it has none, which found tells); false with the error in its place.
+bool getPropertySafely(duk_context* ctx, const char* name, bool& found)
+{
+    PropertyAccess access{name, false, false};
+    const bool done = duk_safe_call(ctx, &accessProperty, &access, 1, 1) == DUK_EXEC_SUCCESS;
+    found = done && access.found;
+    return done;
+}
+
+// Stores the stack top into the object below it; both are replaced by one
+// value, the error when the store threw.
+bool putPropertySafely(duk_context* ctx, const char* name)
+{
+    PropertyAccess access{name, true, false};
+    return duk_safe_call(ctx, &accessProperty, &access, 2, 1) == DUK_EXEC_SUCCESS;
+}
 
 // A script object seen from native code: its properties and methods are the
 // JavaScript object's. The object stays reachable in the heap's stash until
-// the last reference goes.
+// the last reference goes; while it lives, the script object gives it again.
 // Handed to native code, a JavaScript object answers the framework
 // interfaces that have stub classes through its GenericStub (made on the
 // first such query and linked back here while it lives), never with the
 // native object's own do-nothing implementations.
 class JsObject final : public Object, public IScriptSideLink {
 public:
-    JsObject(std::shared_ptr<HeapState> state, double ref) : m_state(std::move(state)), m_ref(ref) {}
+    JsObject(std::shared_ptr<HeapState> state, double ref, void* target)
+        : m_state(std::move(state)), m_ref(ref), m_target(target)
+    {
+    }
 
     Result queryInterface(const Iid& iid, void** object) override
     {
@@ -167,6 +260,7 @@ public:
     void setNativeWrapper(IScriptObject* wrapper) override { m_wrapper = wrapper; }
     ~JsObject() override
     {
+        m_state->objects.erase(m_target);
         if (duk_context* ctx = m_state->ctx) {
             pushRefs(ctx);
             duk_del_prop_index(ctx, -1, static_cast<duk_uarridx_t>(m_ref));
@@ -179,13 +273,17 @@ public:
         duk_context* ctx = m_state->ctx;
         if (ctx == nullptr || name == nullptr)
             return false;
-        pushSelf(ctx);
-        const bool found = duk_has_prop_string(ctx, -1, name) != 0;
-        if (found) {
-            duk_get_prop_string(ctx, -1, name);
-            readValue(ctx, -1, value);
-            duk_pop(ctx);
+        const HeapEntry entry(*m_state);
+        if (!entry.allowed()) {
+            reportTooDeep(ctx, String(name), m_state->relay);
+            return false;
         }
+        pushSelf(ctx);
+        bool found = false;
+        if (!getPropertySafely(ctx, name, found))
+            reportError(ctx, String(name), m_state->relay);
+        else if (found)
+            readValue(ctx, -1, value);
         duk_pop(ctx);
         return found;
     }
@@ -195,11 +293,18 @@ public:
         duk_context* ctx = m_state->ctx;
         if (ctx == nullptr || name == nullptr)
             return false;
+        const HeapEntry entry(*m_state);
+        if (!entry.allowed()) {
+            reportTooDeep(ctx, String(name), m_state->relay);
+            return false;
+        }
         pushSelf(ctx);
         pushValue(ctx, value);
-        duk_put_prop_string(ctx, -2, name);
+        const bool done = putPropertySafely(ctx, name);
+        if (!done)
+            reportError(ctx, String(name), m_state->relay);
         duk_pop(ctx);
-        return true;
+        return done;
     }
 
     // False when there is no such function or it threw (reported).
@@ -208,8 +313,19 @@ public:
         duk_context* ctx = m_state->ctx;
         if (ctx == nullptr)
             return false;
+        const HeapEntry entry(*m_state);
+        if (!entry.allowed()) {
+            reportTooDeep(ctx, String(message.identifier()), m_state->relay);
+            return false;
+        }
         pushSelf(ctx);
-        duk_get_prop_string(ctx, -1, message.identifier());
+        duk_dup_top(ctx);
+        bool found = false;
+        if (!getPropertySafely(ctx, message.identifier(), found)) {
+            reportError(ctx, String(message.identifier()), m_state->relay);
+            duk_pop_2(ctx);
+            return false;
+        }
         if (!duk_is_callable(ctx, -1)) {
             duk_pop_2(ctx);
             return false;
@@ -245,13 +361,23 @@ public:
         duk_pop_2(ctx);
         if (state == nullptr)
             return nullptr;
+        void* target = duk_get_heapptr(ctx, index);
+        auto known = (*state)->objects.find(target);
+        if (known != (*state)->objects.end()) {
+            known->second->retain();
+            return known->second;
+        }
         const double ref = (*state)->nextRef++;
+        auto* object = new (std::nothrow) JsObject(*state, ref, target);
+        if (object == nullptr)
+            return nullptr;
+        (*state)->objects.emplace(target, object);
         index = duk_normalize_index(ctx, index);
         pushRefs(ctx);
         duk_dup(ctx, index);
         duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(ref));
         duk_pop(ctx);
-        return new (std::nothrow) JsObject(*state, ref);
+        return object;
     }
 
 private:
@@ -270,6 +396,8 @@ private:
 
     std::shared_ptr<HeapState> m_state;
     double m_ref;
+    // The script object's heap pointer, kept reachable through the stash.
+    void* m_target;
     // The GenericStub around this object while it lives (not retained).
     IScriptObject* m_wrapper = nullptr;
 };
@@ -326,11 +454,44 @@ IScriptObject* nativeOf(duk_context* ctx, duk_idx_t index)
 duk_ret_t finalizeWrapper(duk_context* ctx)
 {
     if (IScriptObject* object = nativeOf(ctx, 0)) {
+        if (HeapState* state = heapStateOf(ctx)) {
+            auto entry = state->wrappers.find(object);
+            if (entry != state->wrappers.end()) {
+                std::vector<void*>& targets = entry->second;
+                targets.erase(std::remove(targets.begin(), targets.end(), duk_get_heapptr(ctx, 0)), targets.end());
+                if (targets.empty())
+                    state->wrappers.erase(entry);
+            }
+        }
         duk_push_pointer(ctx, nullptr);
         duk_put_prop_string(ctx, 0, NATIVE_KEY);
         object->release();
     }
     return 0;
+}
+
+// Every wrapper of the object lets it go at once (the script keeps an empty
+// wrapper); false when the heap holds none.
+bool releaseWrappers(duk_context* ctx, IUnknown* object)
+{
+    HeapState* state = heapStateOf(ctx);
+    if (state == nullptr)
+        return false;
+    auto entry = state->wrappers.find(object);
+    if (entry == state->wrappers.end())
+        return false;
+    const std::vector<void*> targets = std::move(entry->second);
+    state->wrappers.erase(entry);
+    for (void* target : targets) {
+        duk_push_heapptr(ctx, target);
+        IScriptObject* native = nativeOf(ctx, -1);
+        duk_push_pointer(ctx, nullptr);
+        duk_put_prop_string(ctx, -2, NATIVE_KEY);
+        duk_pop(ctx);
+        if (native != nullptr)
+            native->release();
+    }
+    return true;
 }
 
 // The call of a native method; false with the error's text when it failed.
@@ -428,6 +589,8 @@ void pushObject(duk_context* ctx, IScriptObject* object)
     duk_push_object(ctx);
     duk_push_pointer(ctx, object);
     duk_put_prop_string(ctx, -2, NATIVE_KEY);
+    if (HeapState* state = heapStateOf(ctx))
+        state->wrappers[object].push_back(duk_get_heapptr(ctx, -1));
     duk_push_c_function(ctx, &finalizeWrapper, 1);
     duk_set_finalizer(ctx, -2);
     duk_push_object(ctx);
@@ -519,8 +682,12 @@ public:
     {
         if (name == nullptr)
             return;
+        // The script may have made the name read-only.
+        duk_push_global_object(m_ctx);
         pushObject(m_ctx, object);
-        duk_put_global_string(m_ctx, name);
+        if (!putPropertySafely(m_ctx, name))
+            reportError(m_ctx, String(name), m_relay);
+        duk_pop(m_ctx);
     }
     void reservedSecond() override {}
 
@@ -551,7 +718,11 @@ public:
         if (full)
             duk_gc(m_ctx, 0);
     }
-    bool releaseTemporary(IUnknown*) override { return false; }
+    // A native object that lives only for a call (a notification's message).
+    bool releaseTemporary(IUnknown* object) override
+    {
+        return m_ctx != nullptr && object != nullptr && releaseWrappers(m_ctx, object);
+    }
     void engineNotify() override {}
 
 private:
@@ -561,6 +732,11 @@ private:
     {
         ScriptCode code;
         script.getCode(code);
+        const HeapEntry entry(*m_state);
+        if (!entry.allowed()) {
+            reportTooDeep(m_ctx, code.sourceName, m_relay);
+            return false;
+        }
         const std::string source =
             code.text != nullptr ? toEngineText(code.text, static_cast<std::size_t>(code.length)) : std::string();
         const std::string name = toEngineText(code.sourceName);
@@ -587,8 +763,9 @@ void reportError(duk_context* ctx, const String& sourceName, IScriptingRelay* re
     duk_dup_top(ctx);
     {
         if (duk_is_error(ctx, -1)) {
-            duk_get_prop_string(ctx, -1, "stack");
-            if (duk_is_string(ctx, -1))
+            duk_dup_top(ctx);
+            bool found = false;
+            if (getPropertySafely(ctx, "stack", found) && duk_is_string(ctx, -1))
                 duk_replace(ctx, -2);
             else
                 duk_pop(ctx);

@@ -6,6 +6,7 @@
 #include "cloud/base/variant.h"
 #include "cloud/io/archive_handler.h"
 #include "cloud/io/package_info.h"
+#include "cloud/io/translation_table.h"
 #include "cloud/io/url.h"
 #include "cloud/plugins/script_package.h"
 #include "cloud/plugins/script_stubs.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <utility>
 
 namespace Zyn {
 
@@ -83,6 +85,28 @@ bool ScriptClass::save(Storage& storage) const
     storage.attributes().setString("sourceFile", m_sourceFile);
     storage.attributes().setString("functionName", m_functionName);
     return true;
+}
+
+IUnknown* ScriptClass::createObject(ScriptClassFactory& factory)
+{
+    IUnknown* script = factory.scriptFor(m_sourceFile);
+    IScriptObject* scriptObject = nullptr;
+    if (script == nullptr ||
+        script->queryInterface(kIidScriptObject, reinterpret_cast<void**>(&scriptObject)) != kResultOk)
+        return nullptr;
+    CString function;
+    function.appendString(m_functionName, kEncodingAscii);
+    Variant argument;
+    if (ScriptUplink* uplink = factory.uplink())
+        argument.setObject(static_cast<IScriptObject*>(uplink));
+    Message message(function.chars(), argument);
+    Variant result;
+    const bool called = scriptObject->invokeMethod(result, message);
+    scriptObject->release();
+    if (!called || result.kind() != Variant::kObject || result.objectValue() == nullptr)
+        return nullptr;
+    result.objectValue()->retain();
+    return result.objectValue();
 }
 
 Object* newScriptClassResource()
@@ -202,6 +226,58 @@ Result ScriptMetaClass::resolveResource(IUrl& url, const char* id, const char* l
     return kResultOk;
 }
 
+IUnknown* ScriptMetaClass::createObject(ScriptClassFactory& factory)
+{
+    String text("package://");
+    text.append(factory.packageId());
+    text.append(String("/"));
+    const Url root(text, kUrlFolder);
+    auto* resolver = new (std::nothrow) ScriptResourceResolver(*this, root);
+    return resolver != nullptr ? static_cast<IResourceResolver*>(resolver) : nullptr;
+}
+
+ScriptResourceResolver::ScriptResourceResolver(ScriptMetaClass& metaClass, const IUrl& packageRoot)
+    : m_metaClass(metaClass), m_root(packageRoot)
+{
+    m_metaClass.retain();
+}
+
+ScriptResourceResolver::~ScriptResourceResolver()
+{
+    if (m_description != nullptr)
+        m_description->release();
+    m_metaClass.release();
+}
+
+Result ScriptResourceResolver::queryInterface(const Iid& iid, void** object)
+{
+    if (iid == kIidResourceResolver) {
+        retain();
+        *object = static_cast<IResourceResolver*>(this);
+        return kResultOk;
+    }
+    if (iid == kIidClassInstance) {
+        retain();
+        *object = static_cast<IClassInstance*>(this);
+        return kResultOk;
+    }
+    return Object::queryInterface(iid, object);
+}
+
+Result ScriptResourceResolver::resolveResource(IUrl& url, const char* id, const char* language)
+{
+    return m_metaClass.resolveResource(url, id, language, m_root);
+}
+
+void ScriptResourceResolver::setClassDescription(IClassDescription* description)
+{
+    if (description != nullptr)
+        description->retain();
+    if (m_description != nullptr)
+        m_description->release();
+    m_description = description;
+}
+
 Object* newScriptClassFactory()
 {
     return new (std::nothrow) ScriptClassFactory;
@@ -319,40 +395,35 @@ IUnknown* ScriptClassFactory::scriptFor(const String& sourceFile)
         m_scripts.push_back({sourceFile, nullptr});
         entry = &m_scripts.back();
     }
-    if (entry->object == nullptr && m_files != nullptr) {
-        auto* uplink = dynamic_cast<ScriptUplink*>(objectFrom(m_uplink));
-        const String packageId = uplink != nullptr ? uplink->info().getString("Package:ID") : String();
-        entry->object = runPackageScript(*m_files, m_files, sourceFile, packageId);
-    }
+    if (entry->object == nullptr && m_files != nullptr)
+        entry->object = runPackageScript(*m_files, m_files, sourceFile, packageId());
     return entry->object;
+}
+
+ScriptUplink* ScriptClassFactory::uplink() const
+{
+    return dynamic_cast<ScriptUplink*>(objectFrom(m_uplink));
+}
+
+String ScriptClassFactory::packageId() const
+{
+    ScriptUplink* link = uplink();
+    return link != nullptr ? link->info().getString("Package:ID") : String();
 }
 
 Result ScriptClassFactory::createInstance(const UID& classID, const Iid& iid, void** object)
 {
     *object = nullptr;
     ScriptClass* entry = find(classID);
-    if (entry == nullptr || dynamic_cast<ScriptMetaClass*>(entry) != nullptr)
+    IUnknown* made = entry != nullptr ? entry->createObject(*this) : nullptr;
+    if (made == nullptr)
         return kResultClassNotFound;
-    IUnknown* script = scriptFor(entry->sourceFile());
-    IScriptObject* scriptObject = nullptr;
-    if (script == nullptr ||
-        script->queryInterface(kIidScriptObject, reinterpret_cast<void**>(&scriptObject)) != kResultOk)
-        return kResultClassNotFound;
-    CString function;
-    function.appendString(entry->functionName(), kEncodingAscii);
-    Variant argument;
-    if (auto* uplink = dynamic_cast<ScriptUplink*>(objectFrom(m_uplink)))
-        argument.setObject(static_cast<IScriptObject*>(uplink));
-    Message message(function.chars(), argument);
-    Variant result;
-    const bool called = scriptObject->invokeMethod(result, message);
-    scriptObject->release();
-    if (!called || result.kind() != Variant::kObject || result.objectValue() == nullptr)
-        return kResultClassNotFound;
-    if (result.objectValue()->queryInterface(iid, object) == kResultOk)
-        return kResultOk;
+    Result result = made->queryInterface(iid, object);
     // A script's own object stands in through a stub.
-    if (StubRegistry::instance().createStub(iid, result.objectValue(), object) == kResultOk)
+    if (result != kResultOk && dynamic_cast<ScriptMetaClass*>(entry) == nullptr)
+        result = StubRegistry::instance().createStub(iid, made, object);
+    made->release();
+    if (result == kResultOk)
         return kResultOk;
     *object = nullptr;
     return kResultClassNotFound;
@@ -380,9 +451,35 @@ bool ScriptClassFactory::getClassDescription(ClassInfo& info, std::int32_t index
 bool ScriptClassFactory::getClassAttributes(IAttributeList& list, const UID& classID, const String&)
 {
     ScriptClass* entry = find(classID);
-    if (entry == nullptr || entry->attributes() == nullptr || entry->attributes()->isEmpty())
+    if (entry == nullptr)
         return false;
-    return entry->getClassAttributes(list);
+    bool set = false;
+    if (entry->attributes() != nullptr && !entry->attributes()->isEmpty())
+        set = entry->getClassAttributes(list);
+    ScriptUplink* link = uplink();
+    ITranslationTable* table =
+        link != nullptr && link->codeResource() != nullptr ? link->codeResource()->translations() : nullptr;
+    if (table == nullptr)
+        return set;
+    // The name and the description, each where the package's table translates it.
+    const std::pair<const String*, const char*> texts[] = {{&entry->getName(), "Class:LocalizedName"},
+                                                           {&entry->getDescription(), "Class:LocalizedDescription"}};
+    for (const auto& [text, attribute] : texts) {
+        if (text->isEmpty())
+            continue;
+        CString key;
+        key.appendString(*text, kEncodingAscii);
+        String translated;
+        table->getTranslation(translated, "", key.chars());
+        if (translated.view() == text->view())
+            continue;
+        Variant value;
+        value.setString(translated);
+        value.share();
+        list.setAttribute(attribute, value, 0);
+        set = true;
+    }
+    return set;
 }
 
 bool ScriptClassFactory::invokeMethod(Variant& result, Message& message)

@@ -5,14 +5,30 @@
 // only the factory's own element classes are made from it.
 
 #include "cloud/base/object.h"
+#include "cloud/io/url.h"
 #include "cloud/plugins/class_description.h"
 #include "cloud/plugins/class_factory.h"
+#include "cloud/plugins/plugin_manager.h"
 
 #include <vector>
 
 namespace Zyn {
 
 class IPackageFileSystem;
+class ScriptUplink;
+class ScriptClassFactory;
+class ScriptMetaClass;
+
+// What a script meta-class makes: the url of a resource by id and language.
+inline constexpr Iid kIidResourceResolver = kIidMetaClassObject;
+
+class IResourceResolver : public IUnknown {
+public:
+    virtual Result resolveResource(IUrl& url, const char* id, const char* language) = 0;
+
+protected:
+    ~IResourceResolver() = default;
+};
 
 // One class of a script package.
 class ScriptClass : public ClassDescription {
@@ -27,6 +43,10 @@ public:
     // non-empty "metaClassID" becomes the class attribute "Class:MetaClassID".
     bool load(Storage& storage) override;
     bool save(Storage& storage) const override;
+
+    // A new instance with the caller's reference, or null: the source file's
+    // script (run once per factory) asked through the function with the uplink.
+    virtual IUnknown* createObject(ScriptClassFactory& factory);
 
     const String& sourceFile() const { return m_sourceFile; }
     const String& functionName() const { return m_functionName; }
@@ -75,11 +95,35 @@ public:
     Result resolveResource(IUrl& url, const char* id, const char* language, const IUrl& packageRoot) const;
     std::int32_t resourceCount() const { return static_cast<std::int32_t>(m_resources.size()); }
 
+    // A resource resolver under the package's root ("package://<ID>/").
+    IUnknown* createObject(ScriptClassFactory& factory) override;
+
 private:
     std::vector<ScriptClassResource*> m_resources;
 };
 
 Object* newScriptMetaClass();
+
+// Resolves a meta-class's resources under a package root; it holds the
+// meta-class. The class-instance interface holds no native object.
+class ScriptResourceResolver final : public Object, public IResourceResolver, public IClassInstance {
+public:
+    ScriptResourceResolver(ScriptMetaClass& metaClass, const IUrl& packageRoot);
+    ~ScriptResourceResolver() override;
+
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return Object::retain(); }
+    std::uint32_t release() override { return Object::release(); }
+
+    Result resolveResource(IUrl& url, const char* id, const char* language) override;
+    void setClassDescription(IClassDescription* description) override;
+    IClassDescription* getClassDescription() override { return m_description; }
+
+private:
+    ScriptMetaClass& m_metaClass;
+    Url m_root;
+    IClassDescription* m_description = nullptr;
+};
 
 class ScriptClassFactory final : public Object, public IClassFactory {
 public:
@@ -113,6 +157,13 @@ public:
 
     ScriptClass* classAt(std::int32_t index) const;
 
+    // The script object of the source file, loaded on first use; not retained.
+    IUnknown* scriptFor(const String& sourceFile);
+    // The package's ScriptUplink (not retained), or null.
+    ScriptUplink* uplink() const;
+    // The uplink's "Package:ID"; empty without one.
+    String packageId() const;
+
 private:
     ScriptClass* find(const UID& classID) const;
 
@@ -121,8 +172,6 @@ private:
         // Held; null while not loaded.
         IUnknown* object = nullptr;
     };
-    // The script object of the source file, loaded on first use; not retained.
-    IUnknown* scriptFor(const String& sourceFile);
 
     std::vector<ScriptEntry> m_scripts;
     IPackageFileSystem* m_files = nullptr;

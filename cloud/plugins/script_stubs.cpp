@@ -6,6 +6,7 @@
 #include "cloud/base/container.h"
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
+#include "cloud/io/xml_tree.h"
 #include "cloud/plugins/class_factory.h"
 #include "cloud/plugins/scripting_manager.h"
 
@@ -261,6 +262,129 @@ public:
     bool getClassAttributes(IAttributeList&, const UID&, const String&) override { return false; }
 };
 
+// A node of a script's object tree: "name", "parent" and "children". The
+// nodes it answers are held until the next answer of the same kind, so that
+// they stay valid for the caller without a reference of its own.
+class ObjectNodeStub final : public InterfaceStub, public IObjectNode {
+public:
+    using InterfaceStub::InterfaceStub;
+    ~ObjectNodeStub() override
+    {
+        hold(m_parent, nullptr);
+        hold(m_found, nullptr);
+    }
+    void* face() override { return static_cast<IObjectNode*>(this); }
+    Result queryInterface(const Iid& iid, void** object) override { return outerQuery(iid, object); }
+    std::uint32_t retain() override { return outerRetain(); }
+    std::uint32_t release() override { return outerRelease(); }
+
+    // A value that is no string gives the empty name.
+    const String& getName() const override
+    {
+        Variant value;
+        m_name = m_script.getProperty(value, "name") && value.kind() == Variant::kString ? value.asString()
+                                                                                          : String();
+        return m_name;
+    }
+    const platform::RandomId& getUID() override { return m_zero; }
+    const MetaClass& getNodeClass() const override { return Object::metaClass(); }
+    IObjectNode* getParent() const override
+    {
+        Variant value;
+        IObjectNode* parent = m_script.getProperty(value, "parent")
+                                  ? stubInterfaceOf<IObjectNode>(value, kIidObjectNode)
+                                  : nullptr;
+        hold(m_parent, parent);
+        return parent;
+    }
+    IObjectNode* getRoot() override { return nullptr; }
+    std::int32_t countChildren() const override { return 0; }
+    IObjectNode* getChild(std::int32_t) const override { return nullptr; }
+    // The first child of the name, case-sensitive.
+    IObjectNode* findChild(const String& name) const override
+    {
+        std::vector<IUnknown*> items;
+        IObjectNode* found = nullptr;
+        if (containerItems(m_script, "children", items)) {
+            for (IUnknown* item : items) {
+                IObjectNode* node = nullptr;
+                if (item == nullptr ||
+                    item->queryInterface(kIidObjectNode, reinterpret_cast<void**>(&node)) != kResultOk)
+                    continue;
+                if (node->getName().view() == name.view()) {
+                    found = node;
+                    break;
+                }
+                node->release();
+            }
+        }
+        hold(m_found, found);
+        return found;
+    }
+    std::int32_t reservedNodeSlot() override { return 0; }
+    // The names from the root down, joined with "/"; false at an empty name.
+    bool getPath(String& path) const override
+    {
+        std::vector<String> names;
+        const IObjectNode* node = this;
+        for (std::int32_t depth = 0; node != nullptr && depth < kMaxDepth; ++depth) {
+            if (node->getName().isEmpty())
+                return false;
+            names.push_back(node->getName());
+            node = node->getParent();
+        }
+        path.clear();
+        for (auto name = names.rbegin(); name != names.rend(); ++name) {
+            if (name != names.rbegin())
+                path.append(String("/"));
+            path.append(*name);
+        }
+        return true;
+    }
+    // "/"-separated child names, ".." the parent.
+    IObjectNode* findNode(const String& path) override
+    {
+        if (path.isEmpty())
+            return nullptr;
+        const std::u16string_view units = path.view();
+        IObjectNode* node = this;
+        std::size_t start = 0;
+        while (node != nullptr && start <= units.size()) {
+            std::size_t end = units.find(u'/', start);
+            if (end == std::u16string_view::npos)
+                end = units.size();
+            const std::u16string_view segment = units.substr(start, end - start);
+            if (segment == u"..") {
+                node = node->getParent();
+            } else {
+                String name;
+                name.append(segment.data(), static_cast<std::int32_t>(segment.size()));
+                node = segment.empty() ? nullptr : node->findChild(name);
+            }
+            start = end + 1;
+        }
+        return node;
+    }
+
+private:
+    // A script's parent chain can loop.
+    static constexpr std::int32_t kMaxDepth = 256;
+
+    // Takes over the new node's reference and drops the old one.
+    static void hold(IObjectNode*& slot, IObjectNode* node)
+    {
+        IObjectNode* old = slot;
+        slot = node;
+        if (old != nullptr)
+            old->release();
+    }
+
+    mutable String m_name;
+    mutable IObjectNode* m_parent = nullptr;
+    mutable IObjectNode* m_found = nullptr;
+    platform::RandomId m_zero{};
+};
+
 template <typename Stub>
 InterfaceStub* makeStub(const Iid& iid, IScriptObject& script, IUnknown* outer)
 {
@@ -492,6 +616,7 @@ void registerFrameworkStubClasses()
     StubRegistry& registry = StubRegistry::instance();
     registry.registerStubClass(kIidClassFactory, "IClassFactory", &makeStub<ClassFactoryStub>);
     registry.registerStubClass(kIidComponent, "IComponent", &makeStub<ComponentStub>);
+    registry.registerStubClass(kIidObjectNode, "IObjectNode", &makeStub<ObjectNodeStub>);
     registry.registerStubClass(kIidObserver, "IObserver", &makeStub<ObserverStub>);
     registry.registerStubClass(kIidPersistAttributes, "IPersistAttributes", &makeStub<PersistAttributesStub>);
 }

@@ -129,7 +129,7 @@ private:
     std::vector<Record> m_records;
 };
 
-// The framework's stub classes: IClassFactory, IComponent, IObserver and IPersistAttributes.
+// The framework's stub classes: IClassFactory, IComponent, IObjectNode, IObserver and IPersistAttributes.
 void registerFrameworkStubClasses();
 
 }  // namespace Zyn

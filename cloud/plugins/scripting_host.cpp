@@ -2,6 +2,7 @@
 
 #include "cloud/base/atom.h"
 #include "cloud/base/attributes.h"
+#include "cloud/base/auto_ptr.h"
 #include "cloud/base/boxed.h"
 #include "cloud/base/container.h"
 #include "cloud/base/cstring.h"
@@ -10,19 +11,32 @@
 #include "cloud/base/kernel.h"
 #include "cloud/base/message.h"
 #include "cloud/base/meta_class.h"
+#include "cloud/base/object_list.h"
 #include "cloud/base/signal_handler.h"
 #include "cloud/base/variant.h"
+#include "cloud/io/file.h"
+#include "cloud/io/material.h"
+#include "cloud/io/stream_filter.h"
 #include "cloud/io/text_resource.h"
 #include "cloud/io/url.h"
+#include "cloud/io/xml_tree.h"
+#include "cloud/plugins/object_table.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/script_stubs.h"
+#include "cloud/plugins/service_manager.h"
+#include "cloud/system/file_type_registry.h"
 #include "cloud/system/locale_manager.h"
+#include "cloud/system/package_handler.h"
 #include "cloud/system/system_information.h"
 #include "platform/threads.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace Zyn {
 
@@ -82,6 +96,23 @@ CString asciiOf(const String& text)
         out.append(byte);
     }
     return out;
+}
+
+// The registrations "advise" made, each holding one reference of its
+// observer (main thread only, as the signal handler).
+using AdvisedPair = std::pair<ISubject*, IObserver*>;
+
+std::vector<AdvisedPair>& advisedPairs()
+{
+    static std::vector<AdvisedPair> pairs;
+    return pairs;
+}
+
+// The references scripts took with "retain", one entry each (main thread).
+std::vector<IScriptObject*>& scriptRetained()
+{
+    static std::vector<IScriptObject*> objects;
+    return objects;
 }
 
 // A subject argument: an object's subject interface, or the atom of that name (retained).
@@ -270,11 +301,21 @@ bool ScriptingHostSignals::invokeMethod(Variant&, Message& message)
             }
         }
     } else if (IObserver* observer = interfaceOf<IObserver>(message.arg(1), kIidObserver)) {
+        // Only a registration made here has an extra reference to drop: the
+        // handler answers 0 for an observer it never had.
+        std::vector<AdvisedPair>& advised = advisedPairs();
+        const AdvisedPair pair(subject, observer);
         if (advise) {
-            handler.addObserver(subject, observer);
-            observer->retain();
-        } else if (handler.removeObserver(subject, observer) == kResultOk) {
-            observer->release();
+            if (handler.addObserver(subject, observer) == kResultOk) {
+                observer->retain();
+                advised.push_back(pair);
+            }
+        } else {
+            auto found = std::find(advised.begin(), advised.end(), pair);
+            if (found != advised.end() && handler.removeObserver(subject, observer) == kResultOk) {
+                advised.erase(found);
+                observer->release();
+            }
         }
         observer->release();
     }
@@ -294,13 +335,104 @@ bool ScriptingHostScriptableIO::getPropertyNames(IPropertyNameReceiver& receiver
     return Object::getPropertyNames(receiver);
 }
 
+namespace {
+
+// The string's bytes in the encoding: UTF-16 as native-order units, any other up to its zero.
+std::string bytesOf(const String& text, TextEncoding encoding)
+{
+    if (encoding == kEncodingUtf16Le)
+        return text.chars() != nullptr ? std::string(reinterpret_cast<const char*>(text.chars()),
+                                                     static_cast<std::size_t>(text.length()) * sizeof(char16_t))
+                                       : std::string();
+    CString converted;
+    converted.appendString(text, encoding);
+    return std::string(converted.chars());
+}
+
+String textOf(const std::uint8_t* bytes, std::int32_t size, TextEncoding encoding)
+{
+    String text;
+    if (bytes == nullptr || size <= 0)
+        return text;
+    if (encoding == kEncodingUtf16Le) {
+        std::u16string units(static_cast<std::size_t>(size) / 2, u'\0');
+        std::memcpy(units.data(), bytes, units.size() * sizeof(char16_t));
+        text.append(units.c_str(), static_cast<std::int32_t>(units.size()));
+    } else {
+        const std::string copy(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(size));
+        text.appendCString(encoding, copy.c_str());
+    }
+    return text;
+}
+
+// The package class of a MIME type: the zip file's, the package file's, none
+// for a folder ("directory"), else the folder package's.
+ClassId packageClassFor(const String& mimeType)
+{
+    FileTypeRegistry& types = FileTypeRegistry::instance();
+    if (!mimeType.isEmpty() && mimeType.compare(types.getFileType(10).mimeType, kCompareIgnoreCase) == 0)
+        return kClassIdZipFile;
+    if (!mimeType.isEmpty() && mimeType.compare(types.getFileType(11).mimeType, kCompareIgnoreCase) == 0)
+        return kClassIdPackageFile;
+    if (mimeType.indexOf(String("directory")) >= 0)
+        return ClassId{};
+    return kClassIdFolderPackage;
+}
+
+// An iterator over nothing.
+Object* newEmptyIterator()
+{
+    AutoPtr<ObjectList> none(static_cast<ObjectList*>(newObjectList()));
+    return none ? HoldingIterator::create(*none.get()) : nullptr;
+}
+
+}  // namespace
+
 bool ScriptingHostScriptableIO::invokeMethod(Variant& result, Message& message)
 {
+    if (message.matches("File")) {
+        IUrl* url = interfaceOf<IUrl>(message.arg(0), kIidUrl);
+        giveObject(result, url != nullptr ? new (std::nothrow) File(*url) : new (std::nothrow) File);
+        if (url != nullptr)
+            url->release();
+        return true;
+    }
+    if (message.matches("XmlTree")) {
+        giveObject(result, new (std::nothrow) XmlTree);
+        return true;
+    }
+    if (message.matches("toBase64")) {
+        const TextEncoding chosen = encodingOf(message.arg(1));
+        const std::string bytes = bytesOf(message.arg(0).asString(), chosen != 0 ? chosen : kEncodingUtf8);
+        const Material material(bytes.data(), static_cast<std::int32_t>(bytes.size()));
+        const CString coded = material.encodeToText(kClassBase64Coder);
+        const String codedText(coded.chars(), kEncodingAscii);
+        result.setString(codedText);
+        result.share();
+        return true;
+    }
+    if (message.matches("fromBase64")) {
+        const TextEncoding chosen = encodingOf(message.arg(1));
+        Material material;
+        material.decodeBase64(asciiOf(message.arg(0).asString()).chars());
+        const String decoded = textOf(material.bytes(), material.size(), chosen != 0 ? chosen : kEncodingUtf8);
+        result.setString(decoded);
+        result.share();
+        return true;
+    }
+    const bool find = message.matches("findFiles");
     const bool open = message.matches("openTextFile");
     const bool create = message.matches("createTextFile");
-    if (!open && !create)
+    const bool openPackage = message.matches("openPackage");
+    const bool createPackage = message.matches("createPackage");
+    if (!find && !open && !create && !openPackage && !createPackage)
         return false;
     IUrl* url = interfaceOf<IUrl>(message.arg(0), kIidUrl);
+    if (find) {
+        IItemIterator* listing =
+            url != nullptr ? FileSystem::newObjectArray(*url, message.arg(1).asString(), 3) : nullptr;
+        giveObject(result, listing != nullptr ? objectFrom(listing) : newEmptyIterator());
+    }
     if (url == nullptr)
         return true;
     const TextEncoding encoding = encodingOf(message.arg(1));
@@ -311,13 +443,18 @@ bool ScriptingHostScriptableIO::invokeMethod(Variant& result, Message& message)
             giveObject(result, new (std::nothrow) TextFile(stream, encoding, 0));
             stream->release();
         }
-    } else {
+    } else if (create) {
         auto* file = new (std::nothrow) TextFile(*url, encoding != 0 ? encoding : kEncodingUtf8);
         if (file != nullptr && !file->isOpen()) {
             file->release();
             file = nullptr;
         }
         giveObject(result, file);
+    } else if (openPackage) {
+        giveObject(result, PackageHandler::instance().openAnyPackage(*url));
+    } else if (createPackage) {
+        const String mimeType = message.argCount() > 1 ? message.arg(1).asString() : String();
+        giveObject(result, PackageHandler::instance().createPackage(*url, packageClassFor(mimeType)));
     }
     url->release();
     return true;
@@ -387,12 +524,22 @@ bool ScriptingHost::getProperty(Variant& value, const char* name)
         part = &LocaleManager::instance();
     else if (std::strcmp(name, "SystemInfo") == 0)
         part = &SystemInformation::instance();
+    else if (std::strcmp(name, "Objects") == 0)
+        part = &ObjectTable::instance();
+    else if (std::strcmp(name, "Services") == 0)
+        part = &ServiceManager::instance();
+    else if (std::strcmp(name, "FileTypes") == 0)
+        part = &FileTypeRegistry::instance();
     if (part != nullptr) {
         value.setObject(part);
         return true;
     }
     if (IScriptObject* object = getObjectByName(name)) {
         value.setObject(object);
+        return true;
+    }
+    if (Object* shared = objectFrom(ObjectTable::instance().getObjectByName(name))) {
+        value.setObject(shared);
         return true;
     }
     return false;
@@ -411,11 +558,18 @@ bool ScriptingHost::invokeMethod(Variant& result, Message& message)
 {
     const Variant& first = message.arg(0);
     if (message.matches("retain") || message.matches("release")) {
+        // A script drops only references it took: one it does not own would
+        // free an object still in use.
         if (first.kind() == Variant::kObject && first.objectValue() != nullptr) {
-            if (message.matches("retain"))
-                first.objectValue()->retain();
-            else
-                first.objectValue()->release();
+            IScriptObject* object = first.objectValue();
+            std::vector<IScriptObject*>& taken = scriptRetained();
+            if (message.matches("retain")) {
+                object->retain();
+                taken.push_back(object);
+            } else if (auto found = std::find(taken.begin(), taken.end(), object); found != taken.end()) {
+                taken.erase(found);
+                object->release();
+            }
         }
         return true;
     }

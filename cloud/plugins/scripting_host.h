@@ -45,7 +45,8 @@ SCRIVO_HOST_PART(ScriptingHostResultsList);
 SCRIVO_HOST_PART(ScriptingHostConsole);
 // "signal", "flush", "advise", "unadvise" on subjects or named atoms.
 SCRIVO_HOST_PART(ScriptingHostSignals);
-// "openTextFile" (url, [encoding]), "createTextFile" (url, [encoding]).
+// Files, listings, text files, XML trees, Base64 text and packages; paths
+// must be url objects.
 SCRIVO_HOST_PART(ScriptingHostScriptableIO);
 
 #undef SCRIVO_HOST_PART

@@ -220,6 +220,11 @@ TEST_F(EngineTest, AThrowingScriptIsReportedIntoTheErrorContextAndFails)
         {"probe.fly(1);", "TypeError: \"fly\" is not a method of the object"},
         {"throw 42;", "42"},
         {"undefinedFunction();", "ReferenceError"},
+        // An error whose stack cannot be read is reported by its text.
+        {"var e = new Error('unreadable');\n"
+         "Object.defineProperty(e, 'stack', { get: function () { throw 1; } });\n"
+         "throw e;",
+         "Error: unreadable"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.source);
@@ -275,6 +280,125 @@ TEST_F(EngineTest, AnExecutedScriptGivesItsObjectToNativeCode)
     EXPECT_TRUE(module->setProperty("tempo", seven));
     ASSERT_TRUE(module->getProperty(value, "tempo"));
     EXPECT_EQ(value.toInt(), 7);
+}
+
+// Text beyond the BMP crosses both ways as its surrogate pair, two units
+// for the script as well as for native code.
+TEST_F(EngineTest, TextBeyondTheBasicPlaneCrossesBothWaysIntact)
+{
+    // The mark makes the file's text UTF-8.
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "\xEF\xBB\xBF({ echo: function (s) { return s + '|' + s.length; },\n"
+                                       "   literal: function () { return '\xF0\x9D\x84\x9E'.length + '|' +\n"
+                                       "                                 ('\xF0\x9D\x84\x9E' === '\\uD834\\uDD1E'); },\n"
+                                       "   escaped: function () { return '\\uD834\\uDD1E\\u00E4'; } })\n");
+    IUnknown* result = m_manager->executeScript(*script.get());
+    ASSERT_NE(result, nullptr);
+    AutoPtr<IScriptObject> module(static_cast<IScriptObject*>(result));
+    struct Row {
+        const char* method;
+        const char* argument;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {"echo", "\xF0\x9D\x84\x9E", "\xF0\x9D\x84\x9E|2"},
+        {"echo", "a\xC3\xA4\xE2\x82\xAC", "a\xC3\xA4\xE2\x82\xAC|3"},
+        {"literal", nullptr, "2|true"},
+        {"escaped", nullptr, "\xF0\x9D\x84\x9E\xC3\xA4"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.method);
+        Message call(row.method);
+        const String text(row.argument != nullptr ? row.argument : "", kEncodingUtf8);
+        Variant argument;
+        argument.setString(text);
+        if (row.argument != nullptr)
+            call.addArgument(argument);
+        Variant answer;
+        ASSERT_TRUE(module->invokeMethod(answer, call));
+        const String expected(row.answer, kEncodingUtf8);
+        EXPECT_EQ(answer.asString().compare(expected), 0) << narrow(answer.asString());
+    }
+    EXPECT_TRUE(errors().empty());
+}
+
+// Getters, frozen objects and proxies may throw inside the engine while
+// native code reads, writes or calls: each access fails and is reported.
+TEST_F(EngineTest, AccessesThatThrowInsideTheScriptFailAndAreReported)
+{
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "({ good: 2,\n"
+                                       "   get bad() { throw new Error('getter'); },\n"
+                                       "   set bad(v) { throw new Error('setter'); },\n"
+                                       "   frozen: Object.freeze({ a: 1 }),\n"
+                                       "   trapped: new Proxy({}, { has: function () { throw new Error('has'); },\n"
+                                       "                            get: function () { throw new Error('get'); },\n"
+                                       "                            set: function () { throw new Error('set'); } }) })\n");
+    IUnknown* result = m_manager->executeScript(*script.get());
+    ASSERT_NE(result, nullptr);
+    AutoPtr<IScriptObject> module(static_cast<IScriptObject*>(result));
+    Variant frozen;
+    Variant trapped;
+    ASSERT_TRUE(module->getProperty(frozen, "frozen"));
+    ASSERT_TRUE(module->getProperty(trapped, "trapped"));
+    ASSERT_EQ(frozen.kind(), Variant::kObject);
+    ASSERT_EQ(trapped.kind(), Variant::kObject);
+
+    struct Row {
+        const char* name;
+        IScriptObject* object;
+        const char* property;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"getter", module.get(), "bad", "Error: getter"},
+        {"proxy", trapped.objectValue(), "x", "Error: has"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ErrorHandler::instance().pushContext();
+        Variant value;
+        EXPECT_FALSE(row.object->getProperty(value, row.property));
+        Variant five;
+        five.setInt(5);
+        EXPECT_FALSE(row.object->setProperty(row.property, five));
+        Message call(row.property);
+        Variant called;
+        EXPECT_FALSE(row.object->invokeMethod(called, call));
+        const std::vector<std::string> messages = errors();
+        ASSERT_EQ(messages.size(), 3u);
+        EXPECT_NE(messages[0].find(row.error), std::string::npos) << messages[0];
+        ErrorHandler::instance().popContext();
+    }
+
+    // A frozen object keeps its value; the heap goes on working.
+    ErrorHandler::instance().pushContext();
+    Variant five;
+    five.setInt(5);
+    EXPECT_FALSE(frozen.objectValue()->setProperty("a", five));
+    EXPECT_EQ(errors().size(), 1u);
+    ErrorHandler::instance().popContext();
+    Variant value;
+    ASSERT_TRUE(frozen.objectValue()->getProperty(value, "a"));
+    EXPECT_EQ(value.toInt(), 1);
+    ASSERT_TRUE(module->getProperty(value, "good"));
+    EXPECT_EQ(value.toInt(), 2);
+    EXPECT_TRUE(errors().empty());
+
+    // A global the script made read-only keeps its value, and the object
+    // offered in its place is not held.
+    AutoPtr<IScript> fixing = scriptOf(*m_manager.get(), "Object.defineProperty(this, 'fixed', { value: 1 });\n");
+    Variant argument;
+    ASSERT_TRUE(m_manager->runScript(argument, *fixing.get()));
+    AutoPtr<Probe> probe(new Probe);
+    ErrorHandler::instance().pushContext();
+    m_manager->engineAt(0)->context().setGlobalObject("fixed", probe.get());
+    EXPECT_EQ(errors().size(), 1u);
+    ErrorHandler::instance().popContext();
+    m_manager->collectGarbage(true);
+    EXPECT_EQ(probe->referenceCount(), 1);
+    AutoPtr<IScript> reading = scriptOf(*m_manager.get(), "if (fixed !== 1) throw new Error('changed');\n");
+    EXPECT_TRUE(m_manager->runScript(argument, *reading.get()));
 }
 
 TEST_F(EngineTest, AScriptObjectAsAnObserverIsTheScriptWhenItSaysSo)
@@ -354,6 +478,194 @@ TEST_F(EngineTest, AScriptObserverThroughAGenericStubHearsTheRegistryChannel)
     engine->context().setGlobalObject("probe", nullptr);
     m_manager->collectGarbage(true);
     EXPECT_EQ(probe->referenceCount(), 1);
+}
+
+// One script object is one native object while it lives, so the observer a
+// script unadvises is the one it advised.
+TEST_F(EngineTest, AScriptObserverAdvisedThroughTheHostIsUnadvisedByTheSameObject)
+{
+    registerFrameworkStubClasses();
+    ScriptEngineInstance* engine = m_manager->engineAt(0);
+    ASSERT_NE(engine, nullptr);
+    AutoPtr<Probe> probe(new Probe);
+    engine->context().setGlobalObject("probe", probe.get());
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "var heard = [];\n"
+                                       "var watcher = { queryInterface: function (iid) { return this; },\n"
+                                       "                notify: function (channel, message) {\n"
+                                       "                    heard.push(channel + ':' + message.id); } };\n"
+                                       "Host.Signals.advise('engine.test', watcher);\n"
+                                       "Host.Signals.signal('engine.test', 'one');\n"
+                                       "Host.Signals.unadvise('engine.test', watcher);\n"
+                                       "Host.Signals.unadvise('engine.test', watcher);\n"
+                                       "Host.Signals.signal('engine.test', 'two');\n"
+                                       "probe.log(heard.join(','));\n");
+    Variant argument;
+    ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
+    EXPECT_EQ(probe->lines, (std::vector<std::string>{"engine.test:one"}));
+    EXPECT_TRUE(errors().empty());
+
+    // Read twice from native code, a script object gives one object.
+    AutoPtr<IScript> twice = scriptOf(*m_manager.get(), "({ a: watcher, b: watcher })\n");
+    AutoPtr<IScriptObject> pair(static_cast<IScriptObject*>(m_manager->executeScript(*twice.get())));
+    ASSERT_NE(pair.get(), nullptr);
+    Variant a;
+    Variant b;
+    ASSERT_TRUE(pair->getProperty(a, "a"));
+    ASSERT_TRUE(pair->getProperty(b, "b"));
+    EXPECT_EQ(a.objectValue(), b.objectValue());
+    a.clear();
+    b.clear();
+    pair = AutoPtr<IScriptObject>();
+    engine->context().setGlobalObject("probe", nullptr);
+    m_manager->collectGarbage(true);
+    EXPECT_EQ(probe->referenceCount(), 1);
+}
+
+// An observer that signals its own channel nests native and script calls
+// without end: the nesting is refused at a bound, reported once, and every
+// level unwinds through its own frames.
+TEST_F(EngineTest, CallsNestedWithoutEndAreRefusedAtABound)
+{
+    registerFrameworkStubClasses();
+    ScriptEngineInstance* engine = m_manager->engineAt(0);
+    ASSERT_NE(engine, nullptr);
+    AutoPtr<Probe> probe(new Probe);
+    engine->context().setGlobalObject("probe", probe.get());
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "var depth = 0;\n"
+                                       "var echo = { queryInterface: function (iid) { return this; },\n"
+                                       "             notify: function (channel, message) {\n"
+                                       "                 depth++;\n"
+                                       "                 Host.Signals.signal('engine.echo', 'again'); } };\n"
+                                       "Host.Signals.advise('engine.echo', echo);\n"
+                                       "Host.Signals.signal('engine.echo', 'first');\n"
+                                       "Host.Signals.unadvise('engine.echo', echo);\n"
+                                       "Host.Signals.signal('engine.echo', 'unheard');\n"
+                                       "probe.log(String(depth > 10 && depth < 1000));\n"
+                                       "probe.count = depth;\n");
+    Variant argument;
+    ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
+    EXPECT_EQ(probe->lines, (std::vector<std::string>{"true"}));
+    const std::vector<std::string> messages = errors();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("RangeError: script calls nested"), std::string::npos) << messages[0];
+
+    // The same depth again: nothing was left half-unwound.
+    const std::int64_t depth = probe->count;
+    AutoPtr<IScript> again = scriptOf(*m_manager.get(),
+                                      "depth = 0;\n"
+                                      "Host.Signals.advise('engine.echo', echo);\n"
+                                      "Host.Signals.signal('engine.echo', 'second');\n"
+                                      "Host.Signals.unadvise('engine.echo', echo);\n"
+                                      "probe.count = depth;\n");
+    ASSERT_TRUE(m_manager->runScript(argument, *again.get()));
+    EXPECT_EQ(probe->count, depth);
+    engine->context().setGlobalObject("probe", nullptr);
+    m_manager->collectGarbage(true);
+    EXPECT_EQ(probe->referenceCount(), 1);
+}
+
+TEST_F(EngineTest, AMessageKeptByAScriptIsLetGoWhenItsCallEnds)
+{
+    ScriptEngineInstance* engine = m_manager->engineAt(0);
+    ASSERT_NE(engine, nullptr);
+    AutoPtr<Probe> probe(new Probe);
+    engine->context().setGlobalObject("probe", probe.get());
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
+                                       "var kept = null;\n"
+                                       "probe.keep({ queryInterface: function (iid) { return this; },\n"
+                                       "             notify: function (subject, message) { kept = message; } });\n");
+    Variant argument;
+    ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
+    AutoPtr<IScriptObject> stub(m_manager->wrapScriptObject(probe->kept.objectValue()));
+    probe->kept.clear();
+    IObserver* observer = nullptr;
+    ASSERT_EQ(stub->queryInterface(kIidObserver, reinterpret_cast<void**>(&observer)), kResultOk);
+
+    AutoPtr<Message> message(new Message("changed"));
+    AutoPtr<Probe> subject(new Probe);
+    const std::int32_t before = message->referenceCount();
+    observer->notify(subject->asSubject(), message.get());
+    EXPECT_GT(message->referenceCount(), before);
+    EXPECT_TRUE(m_manager->releaseTemporary(static_cast<IScriptObject*>(message.get())));
+    EXPECT_EQ(message->referenceCount(), before);
+    EXPECT_FALSE(m_manager->releaseTemporary(static_cast<IScriptObject*>(message.get())));
+
+    // The script's copy is empty now, never a dangling object.
+    message = AutoPtr<Message>();
+    AutoPtr<IScript> later = scriptOf(*m_manager.get(), "probe.log(typeof kept.id);\n");
+    EXPECT_TRUE(m_manager->runScript(argument, *later.get()));
+    EXPECT_EQ(probe->lines, (std::vector<std::string>{"undefined"}));
+    observer->release();
+    stub = AutoPtr<IScriptObject>();
+    engine->context().setGlobalObject("probe", nullptr);
+    m_manager->collectGarbage(true);
+}
+
+// The process-wide manager, whose engines a GenericStub asks to let a
+// notification's message go once the script's "notify" has returned.
+TEST(ProcessWideEngine, ANotifiedMessageIsLetGoAfterTheCallAlsoWhenTheScriptThrows)
+{
+    struct Row {
+        const char* name;
+        const char* body;
+        bool fails;
+    };
+    const Row rows[] = {
+        {"returns", "kept = message;", false},
+        {"throws", "kept = message; throw new Error('refused');", true},
+        {"freezes", "kept = message; Object.freeze(message); Object.seal(message);", false},
+    };
+    Threads::registerMainThread();
+    registerFrameworkStubClasses();
+    AutoPtr<ClassFactory> engines(new ClassFactory);
+    ASSERT_TRUE(registerDuktapeEngine(*engines.get()));
+    ASSERT_EQ(PlugInManager::instance().registerFactory(engines.get()), kResultOk);
+    ScriptingManager& manager = ScriptingManager::instance();
+    const UID package{0xBB, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
+    manager.registerPackage("notified", &package, true);
+    ScriptEngineInstance* engine = manager.findEngineForMimeType(String("application/javascript"));
+    ASSERT_NE(engine, nullptr);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ErrorHandler::instance().pushContext();
+        AutoPtr<Probe> probe(new Probe);
+        engine->context().setGlobalObject("probe", probe.get());
+        const std::string source = std::string("var kept = null;\n"
+                                               "probe.keep({ queryInterface: function (iid) { return this; },\n"
+                                               "             notify: function (subject, message) { ") +
+                                   row.body + " } });\n";
+        AutoPtr<IScript> script = scriptOf(manager, source.c_str());
+        Variant argument;
+        ASSERT_TRUE(manager.runScript(argument, *script.get()));
+        AutoPtr<IScriptObject> stub(manager.wrapScriptObject(probe->kept.objectValue()));
+        ASSERT_NE(stub.get(), nullptr);
+        probe->kept.clear();
+        IObserver* observer = nullptr;
+        ASSERT_EQ(stub->queryInterface(kIidObserver, reinterpret_cast<void**>(&observer)), kResultOk);
+
+        AutoPtr<Message> message(new Message("changed"));
+        AutoPtr<Probe> subject(new Probe);
+        const std::int32_t before = message->referenceCount();
+        observer->notify(subject->asSubject(), message.get());
+        EXPECT_EQ(message->referenceCount(), before);
+        const ErrorContext* context = ErrorHandler::instance().getCurrentContext();
+        EXPECT_EQ(context != nullptr && context->getEventCount() > 0, row.fails);
+
+        message = AutoPtr<Message>();
+        AutoPtr<IScript> later = scriptOf(manager, "probe.log(typeof kept + ' ' + typeof kept.id);\n");
+        EXPECT_TRUE(manager.runScript(argument, *later.get()));
+        EXPECT_EQ(probe->lines, (std::vector<std::string>{"object undefined"}));
+        observer->release();
+        stub = AutoPtr<IScriptObject>();
+        engine->context().setGlobalObject("probe", nullptr);
+        manager.collectGarbage(true);
+        EXPECT_EQ(probe->referenceCount(), 1);
+        ErrorHandler::instance().popContext();
+    }
+    manager.unregisterPackage(&package, true);
+    PlugInManager::instance().unregisterFactory(engines.get());
 }
 
 }  // namespace duktape_engine_test

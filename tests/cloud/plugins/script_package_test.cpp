@@ -3,6 +3,7 @@
 // ordered tear-down with its leak report.
 #include "cloud/base/alert_event.h"
 #include "cloud/base/atom.h"
+#include "cloud/base/attributes.h"
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/log_event_broadcaster.h"
 #include "cloud/base/main_thread.h"
@@ -10,14 +11,19 @@
 #include "cloud/class_registrations.h"
 #include "cloud/io/archive_handler.h"
 #include "cloud/io/package_info.h"
+#include "cloud/io/translation_table.h"
 #include "cloud/io/url.h"
+#include "cloud/io/xml_parser.h"
 #include "cloud/plugins/class_factory.h"
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/duktape_engine.h"
 #include "cloud/plugins/plugin_manager.h"
+#include "cloud/plugins/script_class_factory.h"
 #include "cloud/plugins/script_package.h"
 #include "cloud/plugins/script_stubs.h"
 #include "cloud/plugins/scripting_manager.h"
+#include "cloud/system/error_handler.h"
+#include "cloud/system/locale_manager.h"
 #include "cloud/system/package_handler.h"
 #include "tests/cloud/cloud_text.h"
 
@@ -25,6 +31,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -288,6 +295,53 @@ TEST_F(ScriptPackageTest, TwoClassesOfOneSourceFileRunItOnce)
     PlugInManager::instance().unregisterFactory(engines.get());
 }
 
+TEST_F(ScriptPackageTest, ClassesWhoseScriptsFailMakeNoInstance)
+{
+    AutoPtr<ClassFactory> engines = startWithJavaScript();
+    ASSERT_GT(ScriptingManager::instance().engineCount(), 0);
+    struct Row {
+        const char* name;
+        const char* source;
+        const char* functionName;
+    };
+    const Row rows[] = {
+        {"throws", "({ make: function (uplink) { throw new Error('no'); } })\n", "make"},
+        {"number", "({ make: function (uplink) { return 5; } })\n", "make"},
+        {"null", "({ make: function (uplink) { return null; } })\n", "make"},
+        {"no-function", "({ make: 5 })\n", "make"},
+        {"other-name", "({ make: function (uplink) { return {}; } })\n", "missing"},
+        {"top-level-throw", "throw new Error('at load');\n", "make"},
+        {"syntax", "({ make: function (uplink) { return {; } })\n", "make"},
+        {"no-object", "42\n", "make"},
+    };
+    int index = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        char classId[64];
+        std::snprintf(classId, sizeof(classId), "{C1A55000-0000-0000-0000-0000000001%02X}", ++index);
+        const std::string factoryText = std::string("<ClassFactory>\n  <ScriptClass classID=\"") + classId +
+                                        "\" name=\"Bad\" category=\"Bad\" sourceFile=\"bad.js\" functionName=\"" +
+                                        row.functionName + "\"/>\n</ClassFactory>\n";
+        const fs::path folder =
+            package(row.name, description((std::string("test.bad.") + row.name).c_str()), factoryText.c_str());
+        std::ofstream(folder / "bad.js") << row.source;
+        ErrorHandler::instance().pushContext();
+        ICodeResource* resource = load(folderUrl(folder));
+        ASSERT_NE(resource, nullptr);
+        IClassFactory* factory = resource->getClassFactory();
+        ASSERT_NE(factory, nullptr);
+        UID id;
+        ASSERT_TRUE(id.fromCString(classId));
+        void* object = reinterpret_cast<void*>(1);
+        EXPECT_NE(factory->createInstance(id, kIidScriptObject, &object), kResultOk);
+        EXPECT_EQ(object, nullptr);
+        resource->release();
+        ErrorHandler::instance().popContext();
+    }
+    stopScripting();
+    PlugInManager::instance().unregisterFactory(engines.get());
+}
+
 IUnknown* makeNothing(const UID&, void*)
 {
     return nullptr;
@@ -418,8 +472,21 @@ TEST_F(ScriptPackageTest, PackagesThatDoNotLoad)
         const char* factory;
         std::vector<std::string> warnings;
     };
+    // Nesting past the XML reader's depth limit, and files cut short.
+    std::string deep;
+    for (int level = 0; level < 2 * kXmlMaxDepth; ++level)
+        deep += "<a>";
+    const std::string deepFactory = "<ClassFactory>" + deep + "</ClassFactory>";
     const Row rows[] = {
         {"empty-id", description("", "Package:TranslationFile=\"strings.mo\""), kFactory, {}},
+        {"deep-description", "<MetaInformation Package:ID=\"test.deep\">" + deep + "</MetaInformation>", kFactory,
+         {"Failed to load \"metainfo.xml\" from package!\n"}},
+        {"cut-description", "<MetaInformation Package:ID=\"test.cut", kFactory,
+         {"Failed to load \"metainfo.xml\" from package!\n"}},
+        {"deep-factory", description("test.deepfactory"), deepFactory.c_str(),
+         {"Failed to load \"classfactory.xml\" from package!\n"}},
+        {"cut-factory", description("test.cutfactory"), "<ClassFactory>\n  <ScriptClass classID=\"{C1A5",
+         {"Failed to load \"classfactory.xml\" from package!\n"}},
         {"no-description", "", kFactory, {}},
         {"wrong-root", "<Description Package:ID=\"x\"/>", kFactory, {"Failed to load \"metainfo.xml\" from package!\n"}},
         {"no-factory", description("test.nofactory"), nullptr, {}},
@@ -445,6 +512,108 @@ TEST_F(ScriptPackageTest, APackageOutsideTheTrustedFoldersIsRefused)
     EXPECT_EQ(load(folderUrl(temp)), nullptr);
     EXPECT_EQ(count("refused"), 1u);
     fs::remove_all(temp);
+}
+
+TEST_F(ScriptPackageTest, AMetaClassMakesAResolverUnderItsPackage)
+{
+    const fs::path folder = package(
+        "meta", description("test.meta"),
+        "<ClassFactory>\n"
+        "  <ScriptMetaClass classID=\"{C1A55000-0000-0000-0000-0000000000FF}\">\n"
+        "    <ScriptClassResource id=\"icon\" url=\"images/icon.png\"/>\n"
+        "    <ScriptClassResource id=\"site\" url=\"package://$package/site/index.html\"/>\n"
+        "    <ScriptClassResource id=\"help\" language=\"de\" url=\"help/de.html\"/>\n"
+        "  </ScriptMetaClass>\n"
+        "</ClassFactory>\n");
+    ICodeResource* resource = load(folderUrl(folder));
+    ASSERT_NE(resource, nullptr);
+    IClassFactory* factory = resource->getClassFactory();
+    UID metaId;
+    ASSERT_TRUE(metaId.fromCString("{C1A55000-0000-0000-0000-0000000000FF}"));
+    void* object = nullptr;
+    ASSERT_EQ(factory->createInstance(metaId, kIidResourceResolver, &object), kResultOk);
+    AutoPtr<IResourceResolver> resolver(static_cast<IResourceResolver*>(object));
+    struct Row {
+        const char* id;
+        const char* language;
+        Result result;
+        const char* url;
+    };
+    const Row rows[] = {
+        {"icon", "en", kResultOk, "package://test.meta/images/icon.png"},
+        {"site", "", kResultOk, "package://test.meta/site/index.html"},
+        {"help", "en", kResultFalse, nullptr},
+        {"none", "", kResultFalse, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        Url resolved;
+        EXPECT_EQ(resolver->resolveResource(resolved, row.id, row.language), row.result);
+        if (row.url != nullptr) {
+            String text;
+            resolved.getUrl(text, false);
+            EXPECT_EQ(narrow(text), row.url);
+        }
+    }
+    // The class instance holds no native object; a resolver is no class factory.
+    IClassInstance* instance = nullptr;
+    ASSERT_EQ(resolver->queryInterface(kIidClassInstance, reinterpret_cast<void**>(&instance)), kResultOk);
+    EXPECT_EQ(instance->getClassDescription(), nullptr);
+    instance->release();
+    object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(factory->createInstance(metaId, kIidClassFactory, &object), kResultClassNotFound);
+    EXPECT_EQ(object, nullptr);
+    resolver = AutoPtr<IResourceResolver>();
+    resource->release();
+}
+
+TEST_F(ScriptPackageTest, ClassNamesAreLocalizedFromThePackagesTable)
+{
+    const fs::path folder = package(
+        "localized", description("test.localized", "Package:TranslationFile=\"texts\""),
+        "<ClassFactory>\n"
+        "  <ScriptClass classID=\"{C1A55000-0000-0000-0000-000000000011}\" name=\"Swing\" category=\"Grooves\"\n"
+        "               description=\"A lilt\" sourceFile=\"g.js\" functionName=\"f\"/>\n"
+        "  <ScriptClass classID=\"{C1A55000-0000-0000-0000-000000000012}\" name=\"Straight\" category=\"Grooves\"\n"
+        "               sourceFile=\"g.js\" functionName=\"f\"/>\n"
+        "</ClassFactory>\n");
+    ICodeResource* resource = load(folderUrl(folder));
+    ASSERT_NE(resource, nullptr);
+    // Every table the locale manager loads is its one table.
+    ITranslationTable* table = LocaleManager::instance().getTable();
+    ASSERT_NE(table, nullptr);
+    table->addTranslation("Swing", CString(""), String("Schwung"));
+    table->addTranslation("A lilt", CString(""), String("Ein Wiegen"));
+    IClassFactory* factory = resource->getClassFactory();
+    struct Row {
+        const char* classID;
+        bool answer;
+        const char* name;
+        const char* description;
+    };
+    const Row rows[] = {
+        {"{C1A55000-0000-0000-0000-000000000011}", true, "Schwung", "Ein Wiegen"},
+        // Untranslated: nothing set.
+        {"{C1A55000-0000-0000-0000-000000000012}", false, nullptr, nullptr},
+        {"{C1A55000-0000-0000-0000-000000000099}", false, nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.classID);
+        UID id;
+        ASSERT_TRUE(id.fromCString(row.classID));
+        AutoPtr<Attributes> attributes(new Attributes);
+        EXPECT_EQ(factory->getClassAttributes(*attributes.get(), id, String("de")), row.answer);
+        Variant value;
+        EXPECT_EQ(attributes->getAttribute(value, "Class:LocalizedName"), row.name != nullptr);
+        if (row.name != nullptr) {
+            EXPECT_EQ(narrow(value.asString()), row.name);
+        }
+        EXPECT_EQ(attributes->getAttribute(value, "Class:LocalizedDescription"), row.description != nullptr);
+        if (row.description != nullptr) {
+            EXPECT_EQ(narrow(value.asString()), row.description);
+        }
+    }
+    resource->release();
 }
 
 }  // namespace script_package_test

@@ -8,6 +8,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/object_list.h"
 #include "cloud/base/variant.h"
+#include "cloud/io/xml_tree.h"
 #include "cloud/plugins/class_factory.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/script_stubs.h"
@@ -288,6 +289,70 @@ TEST_F(StubTest, AStubClassRegisteredTwiceKeepsTheFirst)
     void* stub = nullptr;
     EXPECT_NE(plugIns.createStub(unknownIid, nullptr, &stub), kResultOk);
     EXPECT_EQ(stub, nullptr);
+}
+
+// A tree of script nodes: each child is wrapped in its GenericStub, as an
+// engine hands a script's objects to native code.
+TEST_F(StubTest, AScriptNodeAnswersItsNameParentAndChildrenByName)
+{
+    AutoPtr<ObjectList> nodeOnly(listOf({kIidObjectNode}));
+    AutoPtr<FakeScript> root(new FakeScript);
+    root->interfaces = nodeOnly.get();
+    root->properties["name"] = textValue("score");
+    void* object = nullptr;
+    ASSERT_EQ(StubRegistry::instance().createStub(kIidObjectNode, root->asUnknown(), &object), kResultOk);
+    AutoPtr<IObjectNode> rootNode(static_cast<IObjectNode*>(object));
+    void* rootScript = nullptr;
+    ASSERT_EQ(rootNode->queryInterface(kIidScriptObject, &rootScript), kResultOk);
+    AutoPtr<IScriptObject> rootFace(static_cast<IScriptObject*>(rootScript));
+
+    AutoPtr<ObjectList> children(new ObjectList);
+    children->setOwnsObjects(true);
+    std::vector<AutoPtr<FakeScript>> kept;
+    for (const char* name : {"staff", "bar", "Staff"}) {
+        auto* child = new FakeScript;
+        kept.emplace_back(child);
+        child->interfaces = nodeOnly.get();
+        child->properties["name"] = textValue(name);
+        Variant parent;
+        parent.setObject(rootFace.get());
+        child->properties["parent"] = parent;
+        children->add(new GenericStub(*child));
+    }
+    // An element that is no node is passed over.
+    children->add(new FakeScript);
+    Variant listed;
+    listed.setObject(children.get());
+    root->properties["children"] = listed;
+
+    EXPECT_EQ(narrow(rootNode->getName()), "score");
+    EXPECT_EQ(rootNode->getParent(), nullptr);
+    IObjectNode* staff = rootNode->findChild(String("staff"));
+    ASSERT_NE(staff, nullptr);
+    EXPECT_EQ(narrow(staff->getName()), "staff");
+    EXPECT_EQ(narrow(rootNode->findChild(String("Staff"))->getName()), "Staff");
+    EXPECT_EQ(rootNode->findChild(String("clef")), nullptr);
+    EXPECT_EQ(staff->getParent(), rootNode.get());
+    String path;
+    ASSERT_TRUE(staff->getPath(path));
+    EXPECT_EQ(narrow(path), "score/staff");
+    EXPECT_EQ(rootNode->findNode(String("bar/../staff")), staff);
+    EXPECT_EQ(rootNode->findNode(String("bar/clef")), nullptr);
+    // What the script does not say is answered neutrally.
+    EXPECT_EQ(rootNode->getUID().data1, 0u);
+    EXPECT_EQ(rootNode->getRoot(), nullptr);
+    EXPECT_EQ(rootNode->countChildren(), 0);
+    EXPECT_EQ(rootNode->getChild(0), nullptr);
+
+    // A name that is no string is the empty name, and it breaks the path.
+    Variant number;
+    number.setInt(7);
+    root->properties["name"] = number;
+    EXPECT_TRUE(rootNode->getName().isEmpty());
+    EXPECT_FALSE(staff->getPath(path));
+    // Without a container of children nothing is found.
+    root->properties.erase("children");
+    EXPECT_EQ(rootNode->findChild(String("staff")), nullptr);
 }
 
 }  // namespace script_stubs_test

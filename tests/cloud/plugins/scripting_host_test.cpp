@@ -10,6 +10,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/url.h"
+#include "cloud/plugins/object_table.h"
 #include "cloud/plugins/script_stubs.h"
 #include "cloud/plugins/scripting_host.h"
 #include "tests/cloud/cloud_text.h"
@@ -138,7 +139,8 @@ TEST_F(HostTest, ResultCodesReadAsSignedIntegers)
 
 TEST_F(HostTest, ServicesAndPartsAreProperties)
 {
-    for (const char* name : {"Interfaces", "Results", "Classes", "Console", "Signals", "Locales", "SystemInfo", "IO"}) {
+    for (const char* name : {"Interfaces", "Results", "Classes", "Objects", "Services", "Console", "Signals", "Locales",
+                             "SystemInfo", "IO", "FileTypes"}) {
         SCOPED_TRACE(name);
         const Variant value = property(host, name);
         EXPECT_EQ(value.kind(), Variant::kObject);
@@ -152,6 +154,18 @@ TEST_F(HostTest, ServicesAndPartsAreProperties)
     host.unregisterObject(mine.get());
     Variant gone;
     EXPECT_FALSE(host.getProperty(gone, "mine"));
+    // Then the process-wide table, which the host's own table shadows.
+    AutoPtr<Object> shared(new Object);
+    AutoPtr<Object> own(new Object);
+    ObjectTable& table = ObjectTable::instance();
+    EXPECT_EQ(property(host, "Objects").objectValue(), static_cast<IScriptObject*>(&table));
+    table.registerObject(shared->asUnknown(), UID(), "shared", 0);
+    EXPECT_EQ(property(host, "shared").objectValue(), static_cast<IScriptObject*>(shared.get()));
+    host.registerObject("shared", own.get());
+    EXPECT_EQ(property(host, "shared").objectValue(), static_cast<IScriptObject*>(own.get()));
+    host.unregisterObject(own.get());
+    table.unregisterObject(shared->asUnknown());
+    EXPECT_FALSE(host.getProperty(gone, "shared"));
     EXPECT_FALSE(host.getProperty(gone, "Nothing"));
 }
 
@@ -209,6 +223,27 @@ TEST_F(HostTest, TheValueMakers)
     call(host, "unknownMethod", {}, false);
 }
 
+TEST_F(HostTest, AScriptReleasesOnlyTheReferencesItRetained)
+{
+    AutoPtr<Object> held(new Object);
+    Variant object;
+    object.setObject(held.get());
+    const std::int32_t before = held->referenceCount();
+    struct Step {
+        const char* method;
+        std::int32_t extra;
+    };
+    const Step steps[] = {{"release", 0}, {"retain", 1}, {"retain", 2}, {"release", 1},
+                          {"release", 0}, {"release", 0}};
+    for (const Step& step : steps) {
+        call(host, step.method, {object});
+        EXPECT_EQ(held->referenceCount(), before + step.extra) << step.method;
+    }
+    call(host, "release", {text("not an object")});
+    call(host, "release", {});
+    EXPECT_EQ(held->referenceCount(), before);
+}
+
 class Recorder final : public Object {
 public:
     void notify(ISubject*, Message* message) override
@@ -229,6 +264,9 @@ TEST_F(HostTest, SignalsReachObserversOfANamedAtomAndIgnoreWhatIsMissing)
     Variant observer;
     observer.setObject(recorder.get());
     const std::int32_t before = recorder->referenceCount();
+    // Never advised: there is no reference to drop.
+    call(*signals, "unadvise", {text("host.test"), observer});
+    EXPECT_EQ(recorder->referenceCount(), before);
     call(*signals, "advise", {text("host.test"), observer});
     EXPECT_EQ(recorder->referenceCount(), before + 1);
     call(*signals, "signal", {text("host.test"), text("one"), text("a")});
@@ -238,6 +276,8 @@ TEST_F(HostTest, SignalsReachObserversOfANamedAtomAndIgnoreWhatIsMissing)
     call(*signals, "signal", {text("host.nobody.listens"), text("lost")});
     call(*signals, "signal", {text(""), text("lost")});
     call(*signals, "flush", {});
+    call(*signals, "unadvise", {text("host.test"), observer});
+    EXPECT_EQ(recorder->referenceCount(), before);
     call(*signals, "unadvise", {text("host.test"), observer});
     EXPECT_EQ(recorder->referenceCount(), before);
     call(*signals, "signal", {text("host.test"), text("after")});
