@@ -104,7 +104,7 @@ String redactedUrlText(const IUrl& url)
     if (IUrlParameters* parameters = copy->getParameterList()) {
         const String key("access_token");
         if (!parameters->lookup(key).isEmpty())
-            parameters->set(key, String("***"));
+            parameters->set(key, String("redacted"));
     }
     String text;
     copy->getUrl(text, true);

@@ -62,7 +62,7 @@ void setRemoteOrigin(Attributes& options);
 // A URL from a reply may be followed only over the web protocols; a
 // "local" or "file" URL (or any other scheme) is refused.
 bool isRemoteSafeUrl(const IUrl& url);
-// The URL's text with the value of "access_token" replaced by "***", for logs and errors.
+// The URL's text with the value of "access_token" replaced by "redacted", for logs and errors.
 String redactedUrlText(const IUrl& url);
 
 // A completion handler that calls a fixed function of its owner (not retained).
