@@ -7,6 +7,7 @@
 #include "cloud/base/translated_texts.h"
 #include "cloud/io/builtin_file_types.h"
 #include "cloud/plugins/script_stubs.h"
+#include "cloud/service/web_api_v1.h"
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/system_information.h"
 
@@ -96,12 +97,14 @@ void addFrameworkHooks()
     Zyn::Kernel& kernel = Zyn::Kernel::instance();
     // In registration order; the kernel orders them by level.
     kernel.addInitializer({&addWebServiceProtocol, 800, "WebServiceProtocol"});
+    kernel.addInitializer({&Zyn::installWebApiV1Keys, 100, "WebAPIV1Security"});
     kernel.addInitializer({&startThreads, 0, "Thread"});
     kernel.addInitializer({&registerBuiltInFileTypes, 1, "FileTypeRegistry"});
     kernel.addInitializer({&registerLanguagePackType, 0, "LanguagePack1"});
     kernel.addInitializer({&translateLanguagePackType, 20, "LanguagePack2"});
     kernel.addInitializer({&registerScriptStubs, 0, "StubFactory"});
     kernel.addTerminator({&removeWebServiceProtocol, 800});
+    kernel.addTerminator({&Zyn::removeWebApiV1Keys, 1000});
     kernel.addTerminator({&stopThreads, 0});
 }
 

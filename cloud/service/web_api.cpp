@@ -1,6 +1,7 @@
 #include "cloud/service/web_api.h"
 
 #include "cloud/base/message.h"
+#include "cloud/base/string_dictionary.h"
 #include "cloud/base/translated_texts.h"
 #include "cloud/base/url_parameters.h"
 #include "cloud/base/variant.h"
@@ -110,6 +111,44 @@ String redactedUrlText(const IUrl& url)
     copy->getUrl(text, true);
     copy->release();
     return text;
+}
+
+Url appendPathSegment(const Url& base, const String& path)
+{
+    Url url(base);
+    url.setParameters(String());
+    String full = url.getPath();
+    const bool baseSlash = full.length() > 0 && full.chars()[full.length() - 1] == u'/';
+    const bool pathSlash = path.length() > 0 && path.chars()[0] == u'/';
+    if (baseSlash && pathSlash) {
+        full.append(path.subString(1, -1));
+    } else {
+        if (!baseSlash && !pathSlash)
+            full.append(String("/"));
+        full.append(path);
+    }
+    url.setPath(full, kUrlFile);
+    return url;
+}
+
+Result sendFormBody(IXMLHttpRequest& request, const IStringDictionary& pairs)
+{
+    IUrlParameters* form = UrlParameters::create();
+    if (form == nullptr)
+        return kResultOutOfMemory;
+    for (std::int32_t i = 0; i < pairs.count(); ++i)
+        form->append(pairs.keyAt(i), pairs.valueAt(i));
+    MemoryStream* body = createFormDataStream(*form);
+    form->release();
+    auto* holder = body != nullptr ? new (std::nothrow) StreamHolder(body) : nullptr;
+    releaseInterface(static_cast<IStream*>(body));
+    if (holder == nullptr)
+        return kResultOutOfMemory;
+    Variant value;
+    value.setObject(static_cast<IScriptObject*>(holder));
+    const Result sent = request.send(value);
+    holder->release();
+    return sent;
 }
 
 IAsyncOperation* newFailedOperation()

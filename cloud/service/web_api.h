@@ -107,6 +107,12 @@ private:
     Member m_member;
 };
 
+// A copy of the base URL, its query dropped, with the path appended after
+// exactly one '/'.
+Url appendPathSegment(const Url& base, const String& path);
+// Sends the pairs, in order, as a URL-encoded UTF-8 form body.
+Result sendFormBody(IXMLHttpRequest& request, const IStringDictionary& pairs);
+
 // A plain operation created in state 3 (failed), count 1.
 IAsyncOperation* newFailedOperation();
 

@@ -173,6 +173,11 @@ private:
     ServerSecurity m_security;
 };
 
+// The "webapi_v1" vector and key from the settings ("WebAPIv1": "CipherIV",
+// "CipherKey", Base64) into the key store when both are 16 bytes; true.
+bool installWebApiV1Keys();
+void removeWebApiV1Keys();
+
 Object* newServiceRequest();
 Object* newAsyncServiceRequest();
 Object* newServiceResponse();

@@ -354,20 +354,7 @@ bool Server::setBaseUrl(const Url& url)
 
 Url Server::makeUrl(const String& path) const
 {
-    Url url(m_baseUrl);
-    url.setParameters(String());
-    String full = url.getPath();
-    const bool baseSlash = full.length() > 0 && full.chars()[full.length() - 1] == u'/';
-    const bool pathSlash = path.length() > 0 && path.chars()[0] == u'/';
-    if (baseSlash && pathSlash)
-        full.append(path.subString(1, -1));
-    else {
-        if (!baseSlash && !pathSlash)
-            full.append(String("/"));
-        full.append(path);
-    }
-    url.setPath(full, kUrlFile);
-    return url;
+    return appendPathSegment(m_baseUrl, path);
 }
 
 void Server::addCommonParameters(Request& request, const Credentials* credentials) const
@@ -423,31 +410,16 @@ IAsyncOperation* Server::sendPost(Request& request, const Credentials* credentia
 {
     addCommonParameters(request, credentials);
     const Url url = makeUrl(request.path());
-    IUrlParameters* form = UrlParameters::create();
-    if (form == nullptr)
-        return newFailedOperation();
-    const StringDictionary& parameters = request.parameters();
-    for (std::int32_t i = 0; i < parameters.count(); ++i)
-        form->append(parameters.keyAt(i), parameters.valueAt(i));
-    MemoryStream* body = createFormDataStream(*form);
-    form->release();
     auto* http = new (std::nothrow) XMLHttpRequest;
-    if (body == nullptr || http == nullptr) {
-        releaseInterface(static_cast<IStream*>(body));
-        releaseInterface(static_cast<IXMLHttpRequest*>(http));
+    if (http == nullptr)
+        return newFailedOperation();
+    if (http->open(CString("POST"), url, true, String(), String()) != kResultOk) {
+        http->release();
         return newFailedOperation();
     }
-    http->open(CString("POST"), url, true, String(), String());
     http->setRequestHeader(CString("Content-Type"), CString("application/x-www-form-urlencoded"));
     IAsyncOperation* operation = wrap(http, false);
-    Variant value;
-    value.setObject(nullptr);
-    auto* holder = new (std::nothrow) StreamHolder(body);
-    if (holder != nullptr)
-        value.setObject(static_cast<IScriptObject*>(holder));
-    http->send(value);
-    releaseInterface(static_cast<IScriptObject*>(holder));
-    body->release();
+    sendFormBody(*http, request.parameters());
     http->release();
     return operation;
 }
