@@ -16,6 +16,7 @@
 namespace Zyn {
 
 class AttributeQueue;
+class Transfer;
 class IXMLHttpRequest;
 
 // The decoded reply: "resultCode", "resultText" and "response".
@@ -184,6 +185,9 @@ public:
     bool readAssetCreation(Url& uploadUrl, String& assetId, IUnknown* result);
     IAsyncOperation* requestProgressUpdate(const AssetProgress& progress);
     void makeAssetDownloadUrl(Url& url, const AssetLocation& location);
+    // A queued upload transfer of the local file (a reference for the
+    // caller), not yet listed; null when none could be made.
+    Transfer* uploadFile(const Url& source, const UploadRequest& request);
 
     // The built request URL of a path with its query (the base URL, one '/', the path).
     Url makeUrl(const String& path) const;
