@@ -50,6 +50,10 @@ UploadHandler::UploadHandler(Server& client) : m_client(&client)
 
 UploadHandler::~UploadHandler()
 {
+    // The web service must not report to a handler that is gone.
+    if (m_uploading)
+        if (WebService* service = WebService::instance())
+            service->cancelTransfer(asObserver());
     releaseInterface(m_data);
     releaseInterface(m_inFlight);
     m_client->release();

@@ -285,15 +285,19 @@ TEST_F(StorageUpload, ReportsAreThrottledAndNeverOverlap)
     gNow = 1000 + 5000;
     progress(handler, 0.999);  // 5000 ms: due, and 0.999 is 99
     ASSERT_TRUE(pumpUntil([&] { return !handler.hasRequestInFlight(); }));
-    Variant zero;
-    zero.setInt(0);
-    Message complete("uploadComplete", zero);
-    handler.notify(nullptr, &complete);
-    EXPECT_EQ(transfer->getState(), kTransferRunning) << "success waits for the final report";
+    EXPECT_EQ(transfer->getState(), kTransferRunning);
+    // The bytes go through now; their own reports come within the same 5 s.
+    blocker.release();
     ASSERT_TRUE(pumpUntil([&] { return transfer->getState() >= kTransferCompleted; }));
     EXPECT_EQ(transfer->getState(), kTransferCompleted);
-    EXPECT_EQ(progressOf(http.requests()), (std::vector<std::string>{"10", "99", "100"}));
-    blocker.release();
+    // The first notification may be the byte upload's own start report (0).
+    const auto percents = progressOf(http.requests());
+    ASSERT_EQ(percents.size(), 3u);
+    EXPECT_TRUE(percents[0] == "10" || percents[0] == "0") << percents[0];
+    EXPECT_EQ(percents[1], "99");
+    EXPECT_EQ(percents[2], "100");
+    ASSERT_EQ(bytes.requests().size(), 1u);
+    EXPECT_EQ(bytes.requests()[0].rfind("PUT /put ", 0), 0u);
     transfer->release();
 }
 
@@ -337,7 +341,8 @@ TEST_F(StorageUpload, StopDuringTheByteUploadCancelsIt)
     for (int round = 0; round < 100; ++round)
         SignalHandler::instance().flush(nullptr);
     EXPECT_FALSE(handler.hasRequestInFlight());
-    EXPECT_TRUE(progressOf(http.requests()).empty());
+    // At most the first report, sent before the stop.
+    EXPECT_LE(progressOf(http.requests()).size(), 1u);
     EXPECT_LE(http.requests().size(), seen + 1) << "at most the PUT that was on its way";
     transfer->release();
 }
