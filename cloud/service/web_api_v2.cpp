@@ -249,17 +249,15 @@ ServerOperation::~ServerOperation()
         m_client->release();
 }
 
-void ServerOperation::completeRequest()
+ServerResult* decodeServerReply(IStream* body, std::int32_t status, bool raw)
 {
     auto* result = new (std::nothrow) ServerResult;
     if (result == nullptr)
-        return;
-    IXMLHttpRequest* http = request();
-    result->status = http->getStatus();
-    IStream* body = http->getResponse();
+        return nullptr;
+    result->status = status;
     Attributes& reply = result->response.attributes();
     if (raw) {
-        reply.setString("resultCode", String(result->status == 200 ? "OK" : "ProtocolFailed"));
+        reply.setString("resultCode", String(status == 200 ? "OK" : "ProtocolFailed"));
         if (body != nullptr) {
             if (auto* holder = new (std::nothrow) StreamHolder(body)) {
                 reply.setObject("response", holder, kAttributeShare);
@@ -271,6 +269,15 @@ void ServerOperation::completeRequest()
         // Whatever the reader produced stays; a reply without a code falls back.
         JsonArchive(*body).readAttributes("", reply);
     }
+    return result;
+}
+
+void ServerOperation::completeRequest()
+{
+    IXMLHttpRequest* http = request();
+    ServerResult* result = decodeServerReply(http->getResponse(), http->getStatus(), raw);
+    if (result == nullptr)
+        return;
     Variant value;
     value.setObject(static_cast<IScriptObject*>(result));
     setResult(value);

@@ -66,6 +66,11 @@ public:
     Response response;
 };
 
+// A reply body decoded (count 1): raw keeps the body as "response" with
+// "OK" for status 200, else "ProtocolFailed"; otherwise the body is read as
+// JSON. Null only when memory runs out.
+ServerResult* decodeServerReply(IStream* body, std::int32_t status, bool raw);
+
 // A request: a path below the base URL and its parameters.
 class Request final : public Object {
 public:
