@@ -10,6 +10,8 @@
 #include "cloud/io/material.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/net/web_credentials.h"
+#include "cloud/net/web_service.h"
+#include "cloud/service/service_client.h"
 #include "cloud/net/xml_http_request.h"
 #include "cloud/service/service_settings.h"
 #include "cloud/service/web_api_v1.h"
@@ -367,6 +369,55 @@ TEST_F(WebApiV1, ACancelStaysCancelled)
     counter->release();
     request->release();
     operation->release();
+}
+
+TEST_F(WebApiV1, ServiceDownloadsGoThroughTheWebserviceScheme)
+{
+    makeKeyedClient();
+    ASSERT_TRUE(addWebServiceProtocol());
+    Cipher* cipher = testCipher();
+    for (const bool keyed : {true, false}) {
+        SCOPED_TRACE(keyed);
+        ScriptedServer http({{reply("200 OK", "v=3", "text/plain"), Step::After::close}},
+                            &cloud_test::localhostCredential());
+        Attributes& settings = ServiceSettings::section("ServiceCredentials");
+        settings.setString("ServiceURL", String(("https://localhost:" + std::to_string(http.port()) + "/ws").c_str()));
+        settings.setString("CipherKey", String(keyed ? kTestKey : ""));
+        settings.setString("CipherIV", String(keyed ? kTestVector : ""));
+        IWebCredentials* credentials = server->getServiceCredentials();
+        ASSERT_NE(credentials, nullptr);
+        auto* target = new MemoryStream;
+        std::int32_t status = -1;
+        const Result result = WebService::instance()->download(Url(String("webservice:///version.action")), target,
+                                                               credentials, nullptr, nullptr, &status);
+        const auto requests = http.requests();
+        if (keyed) {
+            EXPECT_EQ(result, kResultOk);
+            EXPECT_EQ(status, 200);
+            EXPECT_EQ(std::string(static_cast<const char*>(target->getMemory()),
+                                  static_cast<std::size_t>(target->getSize())),
+                      "v=3");
+            ASSERT_EQ(requests.size(), 1u);
+            const std::string prefix = "GET /ws/version.action?parameters=";
+            ASSERT_EQ(requests[0].rfind(prefix, 0), 0u) << requests[0];
+            const std::string field = requests[0].substr(prefix.size(), requests[0].find(' ', prefix.size()) - prefix.size());
+            Material sealed;
+            sealed.decodeBase64(percentDecoded(field).c_str());
+            EXPECT_EQ(run(*cipher, std::string(reinterpret_cast<const char*>(sealed.bytes()),
+                                               static_cast<std::size_t>(sealed.size())),
+                          false),
+                      "request=version.action\nlocale=de\nplatform=Win x64\n");
+        } else {
+            // No key in the credentials: refused before anything is sent.
+            EXPECT_EQ(result, kResultFailed);
+            EXPECT_TRUE(requests.empty());
+        }
+        target->release();
+        credentials->release();
+    }
+    ServiceSettings::section("ServiceCredentials").removeAll();
+    removeWebServiceProtocol();
+    cipher->release();
 }
 
 }  // namespace web_api_v1_test
