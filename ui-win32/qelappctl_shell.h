@@ -191,11 +191,3 @@ ustring cannotOpenText(const ustring& path, const ustring& reason);
 // symbolic link names the same file).
 bool namesSameFile(const ustring& first, const ustring& second);
 
-// Whether `path` names a ".rezu" sound pack (the extension's case matters).
-bool isSoundPackPath(const ustring& path);
-
-// Puts a ".rezu" sound pack into the library folder `destination`, creating
-// the folder and replacing a pack of the same name; the pack is moved there.
-// False with the user's text in `error` when it is not a readable sound pack
-// or cannot be put in place; the folder then holds no partial copy.
-bool installSoundPackFiles(const ustring& path, const ustring& destination, ustring& error);

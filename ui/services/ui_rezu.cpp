@@ -165,6 +165,11 @@ bool installSteps(const ustring& packPath, const ustring& soundFolder, ustring& 
         error = prefix + userText(u"because it is not a sound pack.");
         return false;
     }
+    // Without a sound-library folder the pack would land beside the program.
+    if (soundFolder.empty()) {
+        error = prefix + userText(u"because the installation path is not valid.");
+        return false;
+    }
     const fs::path folder = pathOf(soundFolder) / subfolderFor(name);
     if (!fs::exists(folder))
         fs::create_directories(folder);
