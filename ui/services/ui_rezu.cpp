@@ -30,14 +30,14 @@ constexpr std::size_t kCopyChunkBytes = 1 << 20;
 std::mutex g_queue_lock;
 std::vector<ustring> g_queue;
 
-ustring userText(const char16_t* text)
+ustring rezuText(const char16_t* text)
 {
     return translate(text, __FILE__);
 }
 
-ustring withValue(const char16_t* text, ustring_view value, const char16_t* mark = u"%1%")
+ustring rezuTextWith(const char16_t* text, ustring_view value, const char16_t* mark = u"%1%")
 {
-    ustring translated = userText(text);
+    ustring translated = rezuText(text);
     const ustring_view placeholder(mark);
     const std::size_t at = translated.find(placeholder);
     if (at != ustring::npos)
@@ -150,49 +150,49 @@ void replaceWithCopy(const fs::path& source, const fs::path& target)
 bool installSteps(const ustring& packPath, const ustring& soundFolder, ustring& error)
 {
     const ustring name = packName(packPath);
-    const ustring prefix = withValue(u"The sound file '%1%' could not be installed", name) + u" ";
+    const ustring prefix = rezuTextWith(u"The sound file '%1%' could not be installed", name) + u" ";
     const fs::path pack = pathOf(packPath);
     const fs::file_status status = fs::status(pack);
     if (!fs::exists(status)) {
-        error = prefix + userText(u"because it could not be found.");
+        error = prefix + rezuText(u"because it could not be found.");
         return false;
     }
     if (!fs::is_regular_file(status)) {
-        error = prefix + userText(u"because it is not a regular file.");
+        error = prefix + rezuText(u"because it is not a regular file.");
         return false;
     }
     if (!startsAsSoundPack(pack)) {
-        error = prefix + userText(u"because it is not a sound pack.");
+        error = prefix + rezuText(u"because it is not a sound pack.");
         return false;
     }
     // Without a sound-library folder the pack would land beside the program.
     if (soundFolder.empty()) {
-        error = prefix + userText(u"because the installation path is not valid.");
+        error = prefix + rezuText(u"because the installation path is not valid.");
         return false;
     }
     const fs::path folder = pathOf(soundFolder) / subfolderFor(name);
     if (!fs::exists(folder))
         fs::create_directories(folder);
     if (!fs::is_directory(folder)) {
-        error = prefix + userText(u"because the installation path is not valid.");
+        error = prefix + rezuText(u"because the installation path is not valid.");
         return false;
     }
     const fs::path target = folder / pack.filename();
     if (liesIn(pack, folder)) {
-        error = userText(u"This sound file is already installed.");
+        error = rezuText(u"This sound file is already installed.");
         return false;
     }
     // An installed pack is replaced only by a whole copy; anything other
     // than a file in its place is left alone.
     const fs::file_status installed = fs::symlink_status(target);
     if (fs::exists(installed) && !fs::is_regular_file(installed)) {
-        error = userText(u"This sound file could not be removed.");
+        error = rezuText(u"This sound file could not be removed.");
         return false;
     }
     replaceWithCopy(pack, target);
     if (!fs::exists(target)) {
-        error = userText(u"This file could not be copied.") + u" " +
-                userText(u"Check that you have the right directory permissions.");
+        error = rezuText(u"This file could not be copied.") + u" " +
+                rezuText(u"Check that you have the right directory permissions.");
         return false;
     }
     return true;
@@ -208,20 +208,20 @@ bool isRezuFile(const ustring& path)
 
 ustring rezuInstallQuestion(const ustring& path)
 {
-    ustring text = withValue(u"Do you want to install the sound file %1%?", packName(path));
+    ustring text = rezuTextWith(u"Do you want to install the sound file %1%?", packName(path));
     text += u"\n\n";
-    text += userText(u"Please be patient as the install may take a few minutes.");
+    text += rezuText(u"Please be patient as the install may take a few minutes.");
     return text;
 }
 
 ustring rezuInstallingText(const ustring& path)
 {
-    return withValue(u"Installing %1%. Please wait...", packName(path));
+    return rezuTextWith(u"Installing %1%. Please wait...", packName(path));
 }
 
 ustring rezuInstalledText(const ustring& path)
 {
-    return withValue(u"%1% was installed.", packName(path));
+    return rezuTextWith(u"%1% was installed.", packName(path));
 }
 
 bool installRezuFile(const ustring& packPath, const ustring& soundFolder, ustring& error)
@@ -231,7 +231,7 @@ bool installRezuFile(const ustring& packPath, const ustring& soundFolder, ustrin
     } catch (const std::exception& failure) {
         const ustring reason = utf8StringToWide(failure.what());
         logMessage(kLogErrors, u"Rezu install failed: %s", reason.c_str());
-        error = withValue(u"The sound file '%1%' could not be installed: %2%", packName(packPath));
+        error = rezuTextWith(u"The sound file '%1%' could not be installed: %2%", packName(packPath));
         const std::size_t at = error.find(u"%2%");
         if (at != ustring::npos)
             error.replace(at, 3, reason);
@@ -245,17 +245,17 @@ bool checkExpansionFolder(const ustring& soundFolder, ustring& error)
     std::error_code failure;
     const fs::file_status status = fs::status(folder, failure);
     if (status.type() == fs::file_type::not_found) {
-        error = userText(u"The expansion folder was not found.");
+        error = rezuText(u"The expansion folder was not found.");
         return false;
     }
     if (failure || !fs::is_directory(status)) {
-        error = userText(u"There is an error accessing the expansion folder.");
+        error = rezuText(u"There is an error accessing the expansion folder.");
         return false;
     }
     if (::access(folder.c_str(), W_OK | X_OK) != 0) {
         error = errno == EACCES || errno == EPERM || errno == EROFS
-                    ? userText(u"You do not have permission to write to the expansion folder.")
-                    : userText(u"There is an error accessing the expansion folder.");
+                    ? rezuText(u"You do not have permission to write to the expansion folder.")
+                    : rezuText(u"There is an error accessing the expansion folder.");
         return false;
     }
     return true;
