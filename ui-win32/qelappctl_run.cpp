@@ -2,6 +2,7 @@
 #include "app/app_engine.h"
 #include "graphics/canvas_fonts.h"
 #include "platform/known_folders.h"
+#include "platform/module_resources.h"
 #include "platform/window/window.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
@@ -22,6 +23,8 @@
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/prefs/app_preferences.h"
+#include "ui/services/cloud_library_client.h"
+#include "ui/services/ui_update_sounds.h"
 #include "ui/actions/ui_action_respell.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/entry/ui_paste_destinations.h"
@@ -47,6 +50,9 @@ namespace {
 
 constexpr char16_t kRegistryRootPrefix[] = u"Software/Scrivo Music/";
 constexpr char kNoDisplayMessage[] = "scrivo: cannot open the X display\n";
+// The cloud library's timer: first due 5 s after start-up, then every 100 ms.
+constexpr std::uint32_t kCloudLibraryFirstTickMs = 5000;
+constexpr std::uint32_t kCloudLibraryTickMs = 100;
 constexpr char kScreenshotOption[] = "--screenshot";
 constexpr char kScreenshotNeedsOwnRunMessage[] =
     "scrivo: another run is open; --screenshot needs a run of its own\n";
@@ -236,6 +242,14 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     loadLanguageCatalog(prefs.m_language.empty() ? ustring_view(kDefaultLanguage) : ustring_view(prefs.m_language));
     loadBuiltinTables(shell.dataFolder, paths.userDataDir);
 
+    // The cloud library, given time on this thread by its timer.
+    CloudLibraryClient::start(reinterpret_cast<void*>(platform::hostModuleHandle()));
+    if (!shell.cloudLibraryTimer.armPeriodic(kCloudLibraryFirstTickMs, kCloudLibraryTickMs, shell.cloudLibraryTick))
+        logMessage(kLogErrors, u"The CloudLib timer could not be created.");
+    Sound_update_settings sounds = soundUpdateSettings();
+    sounds.feedAddress = toUtf8(soundsUpdateFeedAddress());
+    setSoundUpdateSettings(std::move(sounds));
+
     // The services.
     setLogCategoryMask(static_cast<std::int32_t>(prefs.m_app_log_mask));
     createDirectWriteFactory();
@@ -266,6 +280,8 @@ void QelAppCtl::shutdownApplication()
     // publish its own socket at the same path.
     shell.listener.reset();
     closeInstanceMutex();
+    shell.cloudLibraryTimer.cancel();
+    CloudLibraryClient::stop();
 
     float volume = 0.0f;
     const bool haveVolume = engineMasterVolume(volume);

@@ -144,6 +144,10 @@ struct QelAppCtl::Shell {
     // What playback raises reaches the application object.
     std::unique_ptr<Ply_app_signals> signals;
 
+    // The "CloudLib" timer: its ticks set the event of the main loop's
+    // cloud-library slot. Main thread only.
+    platform::OneShotTimer cloudLibraryTimer;
+    platform::Event cloudLibraryTick;
     // Main thread only: the window threads the main loop waits on.
     std::vector<Window_thread_slot> windowThreads;
     std::function<std::uint32_t(const Window_thread_request&)> windowThreadBody;

@@ -1,24 +1,18 @@
 #include "ui/services/cloud_library_client.h"
 
-#include <gtest/gtest.h>
+#include "platform/crash_log.h"
 
-#include <dlfcn.h>
+#include "tests/ui/services/cloud_stub_calls.h"
+
+#include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
 
-// The stub's record of the calls it received since the last look.
 std::string takeCalls()
 {
-    void* stub = dlopen(CLOUD_STUB_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
-    if (stub == nullptr)
-        return "(not loaded)";
-    using Take = const char* (*)();
-    auto take = reinterpret_cast<Take>(dlsym(stub, "stubTakeCalls"));
-    std::string calls = take != nullptr ? take() : "(no record)";
-    dlclose(stub);
-    return calls;
+    return cloud_stub::takeCalls(CLOUD_STUB_LIBRARY);
 }
 
 void* const kContext = reinterpret_cast<void*>(0x1234);
@@ -56,6 +50,11 @@ TEST_F(CloudLibraryClientTest, WithoutAManagerNothingIsCalled)
         const std::string calls = takeCalls();
         EXPECT_TRUE(calls.empty() || calls == "(not loaded)") << calls;
     }
+    // Two starts without a manager: one line in the log.
+    int missing = 0;
+    for (const auto& entry : platform::CrashLog::instance().entries())
+        missing += entry.text.find(u"The cloud library is not available") != ustring::npos ? 1 : 0;
+    EXPECT_EQ(missing, 1);
     // A later start with the library there finds the manager.
     CloudLibraryClient::setLibraryFile(CLOUD_STUB_LIBRARY);
     CloudLibraryClient::start(kContext);

@@ -3,6 +3,7 @@
 #include "cloud/api/cloud_library_api.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,14 @@
 
 namespace {
 
+// The program calls on its main thread; a test may look from another.
+std::mutex g_calls_lock;
 std::string g_calls;
 std::vector<const void*> g_observers;
 
 void record(const std::string& call)
 {
+    const std::lock_guard<std::mutex> hold(g_calls_lock);
     g_calls += call;
     g_calls += ';';
 }
@@ -90,6 +94,7 @@ StubManager g_manager;
 // The calls since the last take, each ended by ";"; taking empties them.
 STUB_EXPORT const char* stubTakeCalls()
 {
+    const std::lock_guard<std::mutex> hold(g_calls_lock);
     static std::string taken;
     taken.swap(g_calls);
     g_calls.clear();
