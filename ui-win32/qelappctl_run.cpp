@@ -60,6 +60,8 @@ constexpr char kNoScreenshotPathMessage[] = "scrivo: --screenshot needs the path
 constexpr char kMidiPipeOption[] = "--midi-pipe";
 constexpr char kNoMidiPipePathMessage[] = "scrivo: --midi-pipe needs the path of the pipe to read\n";
 constexpr char kHandwritingScriptOption[] = "--handwriting-script";
+constexpr char kSoundsFeedOption[] = "--sounds-feed";
+constexpr char kSoundsAuthorityOption[] = "--sounds-authority";
 constexpr char16_t kDefaultLanguage[] = u"en-US";
 // How the system version reads to a program that declares no compatibility.
 constexpr std::int32_t kReportedOsMajor = 6;
@@ -94,7 +96,9 @@ Run_arguments classifyRunArguments(const std::vector<std::string>& given)
     };
     while (takeOption(kScreenshotOption, out.screenshot, out.screenshotPath) ||
            takeOption(kMidiPipeOption, out.midiPipe, out.midiPipePath) ||
-           takeOption(kHandwritingScriptOption, out.handwritingScript, out.handwritingScriptPath)) {
+           takeOption(kHandwritingScriptOption, out.handwritingScript, out.handwritingScriptPath) ||
+           takeOption(kSoundsFeedOption, out.soundsFeed, out.soundsFeedAddress) ||
+           takeOption(kSoundsAuthorityOption, out.soundsAuthority, out.soundsAuthorityFile)) {
     }
     if (args.size() < 2)
         return out;
@@ -247,7 +251,9 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     if (!shell.cloudLibraryTimer.armPeriodic(kCloudLibraryFirstTickMs, kCloudLibraryTickMs, shell.cloudLibraryTick))
         logMessage(kLogErrors, u"The CloudLib timer could not be created.");
     Sound_update_settings sounds = soundUpdateSettings();
-    sounds.feedAddress = toUtf8(soundsUpdateFeedAddress());
+    sounds.feedAddress = arguments.soundsFeed ? arguments.soundsFeedAddress : toUtf8(soundsUpdateFeedAddress());
+    if (arguments.soundsAuthority)
+        sounds.authorityFile = arguments.soundsAuthorityFile;
     setSoundUpdateSettings(std::move(sounds));
 
     // The services.

@@ -49,9 +49,16 @@ struct Run_arguments {
     // engine is the scripted fake answering from the file.
     bool handwritingScript = false;
     std::string handwritingScriptPath;
+    // The developer options "--sounds-feed URL" and "--sounds-authority
+    // FILE": the sound update check asks that https address, trusting the
+    // authorities in the file (a test's server).
+    bool soundsFeed = false;
+    std::string soundsFeedAddress;
+    bool soundsAuthority = false;
+    std::string soundsAuthorityFile;
 };
-// The developer options "--screenshot PNG" and "--midi-pipe PATH" as the
-// first arguments, in either order, are taken out (an empty path when one
+// The developer options ("--screenshot PNG", "--midi-pipe PATH", ...) as the
+// first arguments, in any order, are taken out (an empty path when one
 // has none); of what is left only the whole second argument, exactly
 // "/nsis" or "/install", is a switch; otherwise every argument is a file.
 Run_arguments classifyRunArguments(const std::vector<std::string>& args);

@@ -191,7 +191,7 @@ void QelAppCtl::checkForSoundUpdates()
         return;
     }
     QelRTFMsgActionDlg dialog;
-    dialog.m_caption = translate(u"Update Sounds", kUpdateSource);
+    dialog.m_caption = updateSoundsButtonText();
     dialog.m_text = message;
     dialog.runModalOverActive();
 }

@@ -15,6 +15,8 @@
 #include "ui-win32/qelappctl.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/cloud_library_client.h"
+#include "ui/services/ui_update_sounds.h"
+#include "ui-products/ui_product_scrivo.h"
 #include "tests/ui/services/cloud_stub_calls.h"
 #include "platform/module_resources.h"
 #include "util/log.h"
@@ -237,6 +239,8 @@ TEST_F(ShellCloudLibrary, StartsWithTheProgramsHandleIdlesOnItsMessageAndStopsAt
               0u)
         << started;
     EXPECT_EQ(count(started, ";"), 3u) << started;
+    // The sound check asks the product's feed.
+    EXPECT_EQ(soundUpdateSettings().feedAddress, toUtf8(soundsUpdateFeedAddress()));
 
     app.handleThreadMessage(QelThreadMessage{kMsgCloudLibraryIdle, 0, 0, {}});
     app.handleThreadMessage(QelThreadMessage{kMsgCloudLibraryIdle, 0, 0, {}});
