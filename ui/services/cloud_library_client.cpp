@@ -11,6 +11,8 @@
 namespace {
 
 constexpr char kLibraryFileName[] = "libKorvantaCloud.so";
+// Where an installed program's private libraries lie, from its folder.
+constexpr char kInstalledLibraryFolder[] = "../lib/scrivo";
 constexpr char kApplicationName[] = "SCRIVO";
 
 using Manager_entry = Korvanta::ICloudLibraryManager* (*)();
@@ -52,7 +54,14 @@ void setLibraryFile(std::filesystem::path file)
 
 std::filesystem::path libraryFile()
 {
-    return g_library_file.empty() ? platform::executableFolder() / kLibraryFileName : g_library_file;
+    if (!g_library_file.empty())
+        return g_library_file;
+    const std::filesystem::path folder = platform::executableFolder();
+    std::error_code error;
+    if (std::filesystem::exists(folder / kLibraryFileName, error))
+        return folder / kLibraryFileName;
+    const std::filesystem::path installed = (folder / kInstalledLibraryFolder / kLibraryFileName).lexically_normal();
+    return std::filesystem::exists(installed, error) ? installed : folder / kLibraryFileName;
 }
 
 void start(void* context)

@@ -22,8 +22,9 @@ public:
 
 namespace CloudLibraryClient {
 
-// The library file; libKorvantaCloud.so in the program's folder unless a
-// test names another. Takes effect at the next start that finds no manager.
+// The library file; libKorvantaCloud.so in the program's folder (the
+// build's), else in ../lib/scrivo beside it (an installed program's), unless
+// a test names another. Takes effect at the next start that finds no manager.
 void setLibraryFile(std::filesystem::path file);
 std::filesystem::path libraryFile();
 
