@@ -50,6 +50,9 @@
 #include "cloud/service/install_manifest.h"
 #include "cloud/service/result_lists.h"
 #include "cloud/service/server_product.h"
+#include "cloud/service/service_client.h"
+#include "cloud/service/web_api_v1.h"
+#include "cloud/service/web_api_v2.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/configuration_registry.h"
 #include "cloud/system/error_handler.h"
@@ -295,6 +298,15 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::WebClientProtocol::metaClass(),
         &Zyn::ContainerItem::metaClass(),
         &Zyn::ServerProduct::metaClass(),
+        &Zyn::ServiceProtocol::metaClass(),
+        &Zyn::ServiceRequest::metaClass(),
+        &Zyn::AsyncServiceRequest::metaClass(),
+        &Zyn::ServiceResponse::metaClass(),
+        &Zyn::ServiceClient::metaClass(),
+        &Zyn::ServerResult::metaClass(),
+        &Zyn::Server::metaClass(),
+        &Zyn::Request::metaClass(),
+        &Zyn::Response::metaClass(),
         &Zyn::ResultItem::metaClass(),
         &Zyn::ResultList::metaClass(),
         &Zyn::StorageList::metaClass(),

@@ -2,6 +2,7 @@
 #include "cloud/api/cloud_library_api.h"
 #include "cloud/base/interning.h"
 #include "cloud/class_registrations.h"
+#include "cloud/service/cloud_library_manager.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ struct LoadHook {
 
 }  // namespace
 
-// Null until the cloud library manager is built.
+// The one manager, made on the first call.
 extern "C" [[gnu::visibility("default")]] Korvanta::ICloudLibraryManager* GetCloudLibraryManager()
 {
-    return nullptr;
+    return &Zyn::CloudLibraryManager::instance();
 }

@@ -7,6 +7,8 @@
 #include "cloud/base/translated_texts.h"
 #include "cloud/io/builtin_file_types.h"
 #include "cloud/plugins/script_stubs.h"
+#include "cloud/service/service_client.h"
+#include "cloud/service/web_api_v1.h"
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/system_information.h"
 
@@ -74,20 +76,12 @@ bool translateLanguagePackType()
     return true;
 }
 
-// The script stub factory and the web API protocol object are not built
-// yet; their steps succeed until they are.
+// The script stub factory is not built yet; its step succeeds until it is.
 bool registerScriptStubs()
 {
     Zyn::registerFrameworkStubClasses();
     return true;
 }
-
-bool addWebServiceProtocol()
-{
-    return true;
-}
-
-void removeWebServiceProtocol() {}
 
 }  // namespace
 
@@ -95,13 +89,15 @@ void addFrameworkHooks()
 {
     Zyn::Kernel& kernel = Zyn::Kernel::instance();
     // In registration order; the kernel orders them by level.
-    kernel.addInitializer({&addWebServiceProtocol, 800, "WebServiceProtocol"});
+    kernel.addInitializer({&Zyn::addWebServiceProtocol, 800, "WebServiceProtocol"});
+    kernel.addInitializer({&Zyn::installWebApiV1Keys, 100, "WebAPIV1Security"});
     kernel.addInitializer({&startThreads, 0, "Thread"});
     kernel.addInitializer({&registerBuiltInFileTypes, 1, "FileTypeRegistry"});
     kernel.addInitializer({&registerLanguagePackType, 0, "LanguagePack1"});
     kernel.addInitializer({&translateLanguagePackType, 20, "LanguagePack2"});
     kernel.addInitializer({&registerScriptStubs, 0, "StubFactory"});
-    kernel.addTerminator({&removeWebServiceProtocol, 800});
+    kernel.addTerminator({&Zyn::removeWebServiceProtocol, 800});
+    kernel.addTerminator({&Zyn::removeWebApiV1Keys, 1000});
     kernel.addTerminator({&stopThreads, 0});
 }
 

@@ -35,8 +35,8 @@ function(scrivo_install_programs)
   endforeach()
 endfunction()
 
-# The data folder. The build's own work files and the packaging sources stay
-# behind.
+# The data folder. The build's own work files, the packaging sources and
+# the program's resource table (compiled in) stay behind.
 install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION "${CMAKE_INSTALL_DATADIR}/scrivo"
   PATTERN ".make-sounds.lock" EXCLUDE
   PATTERN ".make-sounds-stamp" EXCLUDE
@@ -44,7 +44,8 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/resources/" DESTINATION "${CMAKE_INSTAL
   PATTERN "Sounds.*" EXCLUDE
   PATTERN "Metronome.*" EXCLUDE
   PATTERN "*.swp" EXCLUDE
-  PATTERN "package" EXCLUDE)
+  PATTERN "package" EXCLUDE
+  PATTERN "Program" EXCLUDE)
 
 # The desktop files the build writes (tools/make-desktop-files).
 install(DIRECTORY "${SCRIVO_DESKTOP_FILES_DIR}/" DESTINATION "${CMAKE_INSTALL_DATADIR}")

@@ -27,6 +27,9 @@ constexpr char kHelp[] =
     "  --handwriting-script FILE\n"
     "                    a developer's stand-in for the handwriting engine: recognitions answer from FILE\n"
     "                    (one command a line: result, noresult, part, element TYPE [N=V]..., live N)\n"
+    "  --sounds-feed URL --sounds-authority FILE\n"
+    "                    a developer's sounds feed for Help > Check For Updated Sounds...: the https\n"
+    "                    address URL, its server's certificate checked against the authorities in FILE\n"
     "  /install          make Scrivo the handler of its file types for this user, print what changed, end\n"
     "  --help            show this text and end\n"
     "  --version         show the version and the source commit and end\n"
@@ -46,7 +49,8 @@ constexpr char kHelp[] =
 
 bool isLeadingOption(std::string_view word)
 {
-    return word == "--screenshot" || word == "--midi-pipe" || word == "--handwriting-script";
+    return word == "--screenshot" || word == "--midi-pipe" || word == "--handwriting-script" ||
+           word == "--sounds-feed" || word == "--sounds-authority";
 }
 
 bool isUnknownOption(std::string_view word)
@@ -59,11 +63,15 @@ bool isUnknownOption(std::string_view word)
 int main(int argc, char** argv)
 {
     // The leading options, each once, whose paths may begin with anything.
-    bool screenshot = false, pipe = false, script = false;
+    bool screenshot = false, pipe = false, script = false, feed = false, authority = false;
     int first = 1;
     while (first < argc) {
         const std::string_view word(argv[first]);
-        bool& seen = word == "--screenshot" ? screenshot : word == "--midi-pipe" ? pipe : script;
+        bool& seen = word == "--screenshot"         ? screenshot
+                     : word == "--midi-pipe"        ? pipe
+                     : word == "--sounds-feed"      ? feed
+                     : word == "--sounds-authority" ? authority
+                                                    : script;
         if (!isLeadingOption(word) || seen)
             break;
         seen = true;

@@ -54,6 +54,8 @@ inline constexpr std::uint32_t kMsgOpenInNewWindow = platform::window::kUserMess
 inline constexpr std::uint64_t kNewWindowPending = 1;
 inline constexpr std::uint64_t kNewWindowUntitled = 2;
 inline constexpr std::uint32_t kMsgReopenRecoverable = platform::window::kUserMessage + 26;
+// One idle call of the cloud library, as a tick of its timer gives.
+inline constexpr std::uint32_t kMsgCloudLibraryIdle = platform::window::kUserMessage + 38;
 // To score windows. kMsgOpenHandedOver's wParam 1 opens the path untitled.
 inline constexpr std::uint32_t kMsgOpenHandedOver = platform::window::kUserMessage + 7;
 inline constexpr std::uint32_t kMsgPlayPosition = platform::window::kUserMessage + 8;

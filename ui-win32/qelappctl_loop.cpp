@@ -10,6 +10,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "ui/prefs/app_preferences.h"
+#include "ui/services/cloud_library_client.h"
 #include "util/dialog_presenter.h"
 #include "util/log.h"
 
@@ -24,11 +25,12 @@ constexpr char16_t kTooManyThreadsText[] = u"ERROR: Cannot create any more threa
 constexpr char16_t kThreadFailedText[] = u"ERROR: Cannot create thread.";
 constexpr char kWindowThreadName[] = "ScoreWindow";
 
-// Wait slots: the four events, the remote control's timer, then the queue,
-// then one per window thread.
+// Wait slots: the four events, the remote control's timer, the cloud
+// library's timer, the queue, then one per window thread.
 constexpr std::size_t kRemoteControlSlot = kAppEventCount;
-constexpr std::size_t kQueueSlot = kAppEventCount + 1;
-constexpr std::size_t kFixedSlots = kAppEventCount + 2;
+constexpr std::size_t kCloudLibrarySlot = kAppEventCount + 1;
+constexpr std::size_t kQueueSlot = kAppEventCount + 2;
+constexpr std::size_t kFixedSlots = kAppEventCount + 3;
 static_assert(kFixedSlots + kMaxWindowThreads <= platform::kMaxWaitEvents);
 
 }  // namespace
@@ -127,6 +129,8 @@ int QelAppCtl::runMainLoop(bool firstWindow)
         for (const auto& event : shell.events)
             handles.push_back(event.get());
         handles.push_back(&shell.remoteControlTick);
+        // Never set when the timer could not be armed.
+        handles.push_back(&shell.cloudLibraryTick);
         handles.push_back(&shell.queueSignal);
         for (const Window_thread_slot& slot : shell.windowThreads)
             handles.push_back(slot.ended.get());
@@ -151,6 +155,8 @@ int QelAppCtl::runMainLoop(bool firstWindow)
             routeMidiInput();
         } else if (slot == kRemoteControlSlot) {
             pollRemoteControl();
+        } else if (slot == kCloudLibrarySlot) {
+            CloudLibraryClient::idle();
         } else if (slot == kQueueSlot) {
             // Several posts before the wake count once: take all of them.
             QelThreadMessage message;
@@ -193,6 +199,9 @@ void QelAppCtl::handleThreadMessage(const QelThreadMessage& message)
         break;
     case kMsgReopenRecoverable:
         reopenRecoverableDocuments();
+        break;
+    case kMsgCloudLibraryIdle:
+        CloudLibraryClient::idle();
         break;
     default:
         // The main thread dispatches nothing to windows.

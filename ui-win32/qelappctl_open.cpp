@@ -15,13 +15,12 @@
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui/services/ui_rezu.h"
 #include "util/app_messages.h"
 #include "util/log.h"
 #include "util/util_localization.h"
 
 #include <filesystem>
-#include <fstream>
-#include <string_view>
 #include <system_error>
 
 #include <sys/stat.h>
@@ -29,35 +28,10 @@
 namespace {
 
 constexpr char kOpenSource[] = "ui-win32/qelappctl";
-constexpr char16_t kSoundPackExtension[] = u".rezu";
 // Only a debug build honours the crash reporter's test document.
 constexpr char16_t kCrashTestDocument[] = u"Qel-test-crash-reporter.scrivo";
 constexpr char16_t kSamplerCaches[][20] = {u"SamplerDef32.cache", u"SamplerDef64.cache"};
 constexpr std::uint32_t kResetPollMs = 500;
-
-ustring packName(const ustring& path)
-{
-    return utf8StringToWide(std::filesystem::path(toUtf8(path)).filename().string());
-}
-
-ustring soundPackQuestion(const ustring& path)
-{
-    ustring text = fillPlaceholder(translate(u"Do you want to install the sound file %1%?", kOpenSource), packName(path));
-    text += u"\r\n\r\n";
-    text += translate(u"Please be patient as the install may take a few minutes.", kOpenSource);
-    return text;
-}
-
-ustring soundPackProgressText(const ustring& path)
-{
-    return fillPlaceholder(translate(u"Installing %1%. Please wait...", kOpenSource), packName(path));
-}
-
-ustring soundPackDoneText(const ustring& path)
-{
-    return fillPlaceholder(translate(u"%1% was installed.", kOpenSource), packName(path));
-}
-
 
 // An OK/Cancel question on the calling thread's display; a thread without
 // one cannot ask and answers Cancel.
@@ -123,65 +97,6 @@ bool namesSameFile(const ustring& first, const ustring& second)
     return !failure && !other && p == q;
 }
 
-bool isSoundPackPath(const ustring& path)
-{
-    return path.size() >= 5 && ustring_view(path).substr(path.size() - 5) == kSoundPackExtension;
-}
-
-bool installSoundPackFiles(const ustring& path, const ustring& destination, ustring& error)
-{
-    namespace fs = std::filesystem;
-    const auto fail = [&](const char16_t* why, const std::error_code& failure) {
-        logMessage(kLogErrors, u"Rezu install: %s (%s)", why, utf8StringToWide(failure.message()).c_str());
-        error = fillPlaceholder(translate(u"The sound file '%1%' could not be installed", kOpenSource),
-                                packName(path));
-        return false;
-    };
-    const fs::path source(toUtf8(path));
-    std::error_code failure;
-    // Only a readable file that starts as a sound pack goes into the library.
-    if (!fs::is_regular_file(source, failure))
-        return fail(u"not a file", failure ? failure : std::make_error_code(std::errc::invalid_argument));
-    {
-        std::ifstream in(source, std::ios::binary);
-        char magic[4] = {};
-        if (!in.read(magic, sizeof magic) || std::string_view(magic, sizeof magic) != "rezu")
-            return fail(u"not a sound pack", std::make_error_code(std::errc::invalid_argument));
-    }
-    const fs::path folder(toUtf8(destination));
-    if (destination.empty())
-        return fail(u"no sound folder", std::make_error_code(std::errc::no_such_file_or_directory));
-    fs::create_directories(folder, failure);
-    if (failure)
-        return fail(u"error creating directory", failure);
-    const fs::path target = folder / source.filename();
-    if (fs::equivalent(source, target, failure))
-        return true;
-    // A rename replaces an installed pack of the same name at once; across
-    // file systems the pack is copied beside it first.
-    fs::rename(source, target, failure);
-    if (!failure)
-        return true;
-    if (failure != std::errc::cross_device_link)
-        return fail(u"error moving file", failure);
-    fs::path part = target;
-    part += ".part";
-    failure.clear();
-    fs::copy_file(source, part, fs::copy_options::overwrite_existing, failure);
-    if (!failure)
-        fs::rename(part, target, failure);
-    if (failure) {
-        std::error_code ignored;
-        fs::remove(part, ignored);
-        return fail(u"error copying file", failure);
-    }
-    fs::remove(source, failure);
-    if (failure)
-        logMessage(kLogErrors, u"Rezu install: the copied pack stays where it was (%s)",
-                   utf8StringToWide(failure.message()).c_str());
-    return true;
-}
-
 bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWindow)
 {
     return openFile(path, document, newWindow, {});
@@ -218,7 +133,7 @@ bool QelAppCtl::openFile(const ustring& path, Score_model* document, bool newWin
             return false;
         }
     }
-    if (isSoundPackPath(cleaned)) {
+    if (isRezuFile(cleaned)) {
         installSoundPack(cleaned);
         return true;
     }
@@ -364,10 +279,10 @@ void QelAppCtl::openReceivedFile(const ustring& path, const ustring& name, bool 
 void QelAppCtl::installSoundPack(const ustring& path)
 {
     const ustring caption = productName();
-    if (!askOkCancel(soundPackQuestion(path), caption))
+    if (!askOkCancel(rezuInstallQuestion(path), caption))
         return;
     std::unique_ptr<QelModelessBox> progress;
-    ustring text = soundPackProgressText(path);
+    ustring text = rezuInstallingText(path);
     if (platform::window::Display* display = dialogThreadDisplay()) {
         auto box = std::make_unique<QelModelessBox>();
         box->m_button1.clear();
@@ -388,7 +303,7 @@ void QelAppCtl::installSoundPack(const ustring& path)
     buildSamplePaths(paths, primary);
     m_installing_sound_pack.store(true);
     ustring error;
-    if (!installSoundPackFiles(path, primary, error)) {
+    if (!installRezuFile(path, primary, error)) {
         closeProgress();
         showMessageText(error.c_str());
         m_installing_sound_pack.store(false);
@@ -418,7 +333,7 @@ void QelAppCtl::installSoundPack(const ustring& path)
     // After a cache that could not be deleted the user hears why, not an
     // empty box.
     const ustring done = cachesCleared
-                             ? soundPackDoneText(path)
+                             ? rezuInstalledText(path)
                              : translate(u"The sound file was installed, but the sound cache could not be cleared.",
                                          kOpenSource);
     showMessageText(done.c_str());

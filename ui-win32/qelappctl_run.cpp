@@ -2,6 +2,7 @@
 #include "app/app_engine.h"
 #include "graphics/canvas_fonts.h"
 #include "platform/known_folders.h"
+#include "platform/module_resources.h"
 #include "platform/window/window.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
@@ -23,6 +24,8 @@
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/ui_farconnet_control.h"
+#include "ui/services/cloud_library_client.h"
+#include "ui/services/ui_update_sounds.h"
 #include "ui/actions/ui_action_respell.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/entry/ui_paste_destinations.h"
@@ -48,6 +51,9 @@ namespace {
 
 constexpr char16_t kRegistryRootPrefix[] = u"Software/Scrivo Music/";
 constexpr char kNoDisplayMessage[] = "scrivo: cannot open the X display\n";
+// The cloud library's timer: first due 5 s after start-up, then every 100 ms.
+constexpr std::uint32_t kCloudLibraryFirstTickMs = 5000;
+constexpr std::uint32_t kCloudLibraryTickMs = 100;
 constexpr char kScreenshotOption[] = "--screenshot";
 constexpr char kScreenshotNeedsOwnRunMessage[] =
     "scrivo: another run is open; --screenshot needs a run of its own\n";
@@ -55,6 +61,8 @@ constexpr char kNoScreenshotPathMessage[] = "scrivo: --screenshot needs the path
 constexpr char kMidiPipeOption[] = "--midi-pipe";
 constexpr char kNoMidiPipePathMessage[] = "scrivo: --midi-pipe needs the path of the pipe to read\n";
 constexpr char kHandwritingScriptOption[] = "--handwriting-script";
+constexpr char kSoundsFeedOption[] = "--sounds-feed";
+constexpr char kSoundsAuthorityOption[] = "--sounds-authority";
 constexpr char16_t kDefaultLanguage[] = u"en-US";
 // How the system version reads to a program that declares no compatibility.
 constexpr std::int32_t kReportedOsMajor = 6;
@@ -89,7 +97,9 @@ Run_arguments classifyRunArguments(const std::vector<std::string>& given)
     };
     while (takeOption(kScreenshotOption, out.screenshot, out.screenshotPath) ||
            takeOption(kMidiPipeOption, out.midiPipe, out.midiPipePath) ||
-           takeOption(kHandwritingScriptOption, out.handwritingScript, out.handwritingScriptPath)) {
+           takeOption(kHandwritingScriptOption, out.handwritingScript, out.handwritingScriptPath) ||
+           takeOption(kSoundsFeedOption, out.soundsFeed, out.soundsFeedAddress) ||
+           takeOption(kSoundsAuthorityOption, out.soundsAuthority, out.soundsAuthorityFile)) {
     }
     if (args.size() < 2)
         return out;
@@ -237,6 +247,16 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     loadLanguageCatalog(prefs.m_language.empty() ? ustring_view(kDefaultLanguage) : ustring_view(prefs.m_language));
     loadBuiltinTables(shell.dataFolder, paths.userDataDir);
 
+    // The cloud library, given time on this thread by its timer.
+    CloudLibraryClient::start(reinterpret_cast<void*>(platform::hostModuleHandle()));
+    if (!shell.cloudLibraryTimer.armPeriodic(kCloudLibraryFirstTickMs, kCloudLibraryTickMs, shell.cloudLibraryTick))
+        logMessage(kLogErrors, u"The CloudLib timer could not be created.");
+    Sound_update_settings sounds = soundUpdateSettings();
+    sounds.feedAddress = arguments.soundsFeed ? arguments.soundsFeedAddress : toUtf8(soundsUpdateFeedAddress());
+    if (arguments.soundsAuthority)
+        sounds.authorityFile = arguments.soundsAuthorityFile;
+    setSoundUpdateSettings(std::move(sounds));
+
     // The services.
     setLogCategoryMask(static_cast<std::int32_t>(prefs.m_app_log_mask));
     createDirectWriteFactory();
@@ -271,6 +291,8 @@ void QelAppCtl::shutdownApplication()
     closeInstanceMutex();
     shell.remoteControlTimer.cancel();
     destroyFarconControl();
+    shell.cloudLibraryTimer.cancel();
+    CloudLibraryClient::stop();
 
     float volume = 0.0f;
     const bool haveVolume = engineMasterVolume(volume);

@@ -50,9 +50,16 @@ struct Run_arguments {
     // engine is the scripted fake answering from the file.
     bool handwritingScript = false;
     std::string handwritingScriptPath;
+    // The developer options "--sounds-feed URL" and "--sounds-authority
+    // FILE": the sound update check asks that https address, trusting the
+    // authorities in the file (a test's server).
+    bool soundsFeed = false;
+    std::string soundsFeedAddress;
+    bool soundsAuthority = false;
+    std::string soundsAuthorityFile;
 };
-// The developer options "--screenshot PNG" and "--midi-pipe PATH" as the
-// first arguments, in either order, are taken out (an empty path when one
+// The developer options ("--screenshot PNG", "--midi-pipe PATH", ...) as the
+// first arguments, in any order, are taken out (an empty path when one
 // has none); of what is left only the whole second argument, exactly
 // "/nsis" or "/install", is a switch; otherwise every argument is a file.
 Run_arguments classifyRunArguments(const std::vector<std::string>& args);
@@ -149,6 +156,10 @@ struct QelAppCtl::Shell {
     // What playback raises reaches the application object.
     std::unique_ptr<Ply_app_signals> signals;
 
+    // The "CloudLib" timer: its ticks set the event of the main loop's
+    // cloud-library slot. Main thread only.
+    platform::OneShotTimer cloudLibraryTimer;
+    platform::Event cloudLibraryTick;
     // Main thread only: the window threads the main loop waits on.
     std::vector<Window_thread_slot> windowThreads;
     std::function<std::uint32_t(const Window_thread_request&)> windowThreadBody;
@@ -201,11 +212,3 @@ ustring cannotOpenText(const ustring& path, const ustring& reason);
 // symbolic link names the same file).
 bool namesSameFile(const ustring& first, const ustring& second);
 
-// Whether `path` names a ".rezu" sound pack (the extension's case matters).
-bool isSoundPackPath(const ustring& path);
-
-// Puts a ".rezu" sound pack into the library folder `destination`, creating
-// the folder and replacing a pack of the same name; the pack is moved there.
-// False with the user's text in `error` when it is not a readable sound pack
-// or cannot be put in place; the folder then holds no partial copy.
-bool installSoundPackFiles(const ustring& path, const ustring& destination, ustring& error);

@@ -15,11 +15,11 @@
 #include "ui-win32/dialogs/qelrtfmsgdlg.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui/prefs/app_preferences.h"
+#include "ui/services/ui_update_sounds.h"
 #include "util/app_messages.h"
 #include "util/app_thread_win.h"
 #include "util/date_seed.h"
 #include "util/log.h"
-#include "util/sound_updates.h"
 #include "util/util_localization.h"
 
 #include <cerrno>
@@ -186,12 +186,12 @@ void QelAppCtl::checkForSoundUpdates()
     bool available = false;
     ustring message;
     ustring error;
-    if (!fetchSoundUpdates(available, message, error)) {
+    if (!checkSoundUpdates(available, message, error)) {
         showMessage(error);
         return;
     }
     QelRTFMsgActionDlg dialog;
-    dialog.m_caption = translate(u"Update Sounds", kUpdateSource);
+    dialog.m_caption = updateSoundsButtonText();
     dialog.m_text = message;
     dialog.runModalOverActive();
 }

@@ -10,6 +10,7 @@
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui/services/ui_rezu.h"
 #include "util/date_seed.h"
 #include "util/log.h"
 
@@ -238,7 +239,7 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
             // The newest window is the main one until another is activated.
             setMainWindow(link->frameWindow());
 
-            bool soundPack = isSoundPackPath(request.path);
+            bool soundPack = isRezuFile(request.path);
             if (soundPack)
                 installSoundPack(request.path);
             if (request.fromPending)

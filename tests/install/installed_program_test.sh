@@ -22,7 +22,7 @@ prefix=/opt/scrivo-test
 DESTDIR="$root" cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 installed="$root$prefix"
 
-for file in bin/scrivo bin/scrivo-convert bin/scrivo-dump \
+for file in bin/scrivo bin/scrivo-convert bin/scrivo-dump lib/scrivo/libKorvantaCloud.so \
     share/scrivo/demo/etude-for-two.scrivo share/scrivo/Fonts/Bravura.otf share/scrivo/Lists/BuiltinInstruments.tpk \
     share/scrivo/Sounds/_samplesets.pdef share/scrivo/Metronome \
     share/applications/scrivo-music-scrivo-0.desktop share/mime/packages/scrivo-music-scrivo-0.xml \
@@ -85,6 +85,8 @@ preset=$'[Default Applications]\napplication/x-scrivo-file-scrivo=otherapp.deskt
 printf '%s' "$preset" >"$work/home/config/mimeapps.list"
 traced screenshot "${session[@]}" DISPLAY="$display" "$installed/bin/scrivo" --screenshot "$work/out/installed.png" \
   "$demo" || fail "installed screenshot"
+grep -qF "\"$installed/lib/scrivo/libKorvantaCloud.so\"" "$work/screenshot.trace" ||
+  fail "the installed program did not load its cloud library"
 [ ! -e "$work/home/data/applications" ] && [ ! -e "$work/home/data/mime" ] ||
   fail "the installed program wrote a registration of its own"
 (cd "$work/out" && "${session[@]}" DISPLAY="$display" "$build/ui-products/scrivo" --screenshot "$work/out/build.png" \

@@ -9,6 +9,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl_shell.h"
+#include "ui/services/ui_rezu.h"
 
 #include <gtest/gtest.h>
 
@@ -405,7 +406,7 @@ TEST(OpenFile, QuotesAreRemovedWhereverTheyStand)
     EXPECT_EQ(withoutDoubleQuotes(u"\\\\?\\/m/a.scrivo"), u"\\\\?\\/m/a.scrivo");
 }
 
-TEST(SoundPackInstall, MovesAPackIntoTheLibraryAndRefusesWhatIsNotOne)
+TEST(SoundPackInstall, CopiesAPackIntoTheLibraryAndRefusesWhatIsNotOne)
 {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("scrivo-rezu-" + std::to_string(::getpid()));
@@ -421,18 +422,19 @@ TEST(SoundPackInstall, MovesAPackIntoTheLibraryAndRefusesWhatIsNotOne)
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     const auto install = [&](const fs::path& pack, const fs::path& folder, ustring& error) {
-        return installSoundPackFiles(utf8StringToWide(pack.string()), utf8StringToWide(folder.string()), error);
+        return installRezuFile(utf8StringToWide(pack.string()), utf8StringToWide(folder.string()), error);
     };
 
     // A pack goes into a folder made for it; a second one of the same name
-    // replaces it.
+    // replaces it; the downloaded pack stays.
     using namespace std::string_literals;
+    const fs::path bundled = library / "Bundled";
     for (const std::string& bytes : {"rezu\0\0\1\xf4 first"s, "rezu\0\0\1\xf4 second"s}) {
         write(downloads / "Strings.rezu", bytes);
         ustring error;
         ASSERT_TRUE(install(downloads / "Strings.rezu", library, error)) << toUtf8(error);
-        EXPECT_EQ(read(library / "Strings.rezu"), bytes);
-        EXPECT_FALSE(fs::exists(downloads / "Strings.rezu")) << "the pack was moved";
+        EXPECT_EQ(read(bundled / "Strings.rezu"), bytes);
+        EXPECT_TRUE(fs::exists(downloads / "Strings.rezu")) << "the pack was copied";
     }
 
     write(downloads / "Notes.rezu", "not a sound pack");
@@ -441,24 +443,25 @@ TEST(SoundPackInstall, MovesAPackIntoTheLibraryAndRefusesWhatIsNotOne)
     const struct {
         fs::path pack;
         fs::path folder;
+        const char16_t* reason;
     } refused[] = {
-        {downloads / "Notes.rezu", library},
-        {downloads / "Missing.rezu", library},
-        {pipe, library},
-        {downloads, library},
-        {library / "Strings.rezu", fs::path()},
+        {downloads / "Notes.rezu", library, u"because it is not a sound pack."},
+        {downloads / "Missing.rezu", library, u"because it could not be found."},
+        {pipe, library, u"because it is not a regular file."},
+        {downloads, library, u"because it is not a regular file."},
+        {downloads / "Strings.rezu", fs::path(), u"because the installation path is not valid."},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.pack.string());
         ustring error;
         EXPECT_FALSE(install(c.pack, c.folder, error));
         EXPECT_EQ(error, u"The sound file '" + utf8StringToWide(c.pack.filename().string()) +
-                             u"' could not be installed");
+                             u"' could not be installed " + c.reason);
     }
     EXPECT_EQ(read(downloads / "Notes.rezu"), "not a sound pack") << "a refused file stays as it was";
-    EXPECT_EQ(read(library / "Strings.rezu").substr(9), "second");
+    EXPECT_EQ(read(bundled / "Strings.rezu").substr(9), "second");
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(library))
+    for (const auto& entry : fs::directory_iterator(bundled))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Strings.rezu"}) << "no partial copy is left";
     fs::remove_all(root);

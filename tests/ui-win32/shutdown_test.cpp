@@ -14,6 +14,11 @@
 #include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl.h"
 #include "ui/prefs/app_preferences.h"
+#include "ui/services/cloud_library_client.h"
+#include "ui/services/ui_update_sounds.h"
+#include "ui-products/ui_product_scrivo.h"
+#include "tests/ui/services/cloud_stub_calls.h"
+#include "platform/module_resources.h"
 #include "util/log.h"
 
 #include "tests/ui-win32/shell_test_support.h"
@@ -223,6 +228,93 @@ TEST_F(ShellRun, SecondEngineStartSharesTheFirstWindowsStart)
     }
     app.shutdownApplication();
     EXPECT_EQ(getDispatcher(), nullptr);
+}
+
+// The run binds the recording stand-in in place of the cloud library.
+class ShellCloudLibrary : public ShellRun {
+protected:
+    void SetUp() override
+    {
+        ShellRun::SetUp();
+        CloudLibraryClient::setLibraryFile(CLOUD_STUB_LIBRARY);
+        takeCalls();
+    }
+    void TearDown() override
+    {
+        CloudLibraryClient::stop();
+        CloudLibraryClient::setLibraryFile({});
+        takeCalls();
+        ShellRun::TearDown();
+    }
+    static std::string takeCalls() { return cloud_stub::takeCalls(CLOUD_STUB_LIBRARY); }
+    static std::size_t count(const std::string& calls, const std::string& call)
+    {
+        std::size_t found = 0;
+        for (std::size_t at = calls.find(call); at != std::string::npos; at = calls.find(call, at + call.size()))
+            ++found;
+        return found;
+    }
+};
+
+TEST_F(ShellCloudLibrary, StartsWithTheProgramsHandleIdlesOnItsMessageAndStopsAtShutDown)
+{
+    QelAppCtl app;
+    int exitCode = -1;
+    ASSERT_TRUE(app.startApplicationRun({"scrivo"}, exitCode));
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "%p", reinterpret_cast<void*>(platform::hostModuleHandle()));
+    const std::string started = takeCalls();
+    EXPECT_EQ(started.rfind(std::string("initialize ") + handle + ";setApplicationIdentity SCRIVO null;setObserver observer", 0),
+              0u)
+        << started;
+    EXPECT_EQ(count(started, ";"), 3u) << started;
+    // The sound check asks the product's feed.
+    EXPECT_EQ(soundUpdateSettings().feedAddress, toUtf8(soundsUpdateFeedAddress()));
+
+    app.handleThreadMessage(QelThreadMessage{kMsgCloudLibraryIdle, 0, 0, {}});
+    app.handleThreadMessage(QelThreadMessage{kMsgCloudLibraryIdle, 0, 0, {}});
+    EXPECT_EQ(takeCalls(), "idle;idle;");
+
+    app.shutdownApplication();
+    EXPECT_EQ(shutDownLines(), expectedLines);
+    EXPECT_EQ(takeCalls(), "terminate;");
+    // Stopped: a late message reaches nothing.
+    app.handleThreadMessage(QelThreadMessage{kMsgCloudLibraryIdle, 0, 0, {}});
+    EXPECT_EQ(takeCalls(), "");
+}
+
+// The timer's first tick is due five seconds after the start, then one
+// every tenth of a second: the main loop turns each into an idle call.
+TEST_F(ShellCloudLibrary, TheMainLoopIdlesOnTheTimerFromFiveSecondsOn)
+{
+    QelAppCtl app;
+    int exitCode = -1;
+    const auto armed = std::chrono::steady_clock::now();
+    ASSERT_TRUE(app.startApplicationRun({"scrivo"}, exitCode));
+    takeCalls();
+    std::chrono::steady_clock::duration firstIdle{};
+    std::chrono::steady_clock::duration thirdIdle{};
+    app.setWindowThreadBody([&](const Window_thread_request&) -> std::uint32_t {
+        std::size_t idles = 0;
+        test_support::waitUntil(
+            [&] {
+                idles += count(takeCalls(), "idle;");
+                const auto now = std::chrono::steady_clock::now() - armed;
+                if (idles >= 1 && firstIdle == std::chrono::steady_clock::duration{})
+                    firstIdle = now;
+                if (idles >= 3)
+                    thirdIdle = now;
+                return idles >= 3;
+            },
+            60.0);
+        return 0;
+    });
+    EXPECT_EQ(app.runMainLoop(), 0);
+    using std::chrono::milliseconds;
+    EXPECT_GE(firstIdle, milliseconds(5000));
+    EXPECT_GE(thirdIdle, milliseconds(5200));
+    app.shutdownApplication();
+    EXPECT_EQ(takeCalls(), "terminate;");
 }
 
 TEST_F(ShellRun, SecondStartsQueueTheirMessagesAndPathsInOrder)

@@ -7,7 +7,8 @@
 #include "tests/support/wait_until.h"
 #include "tests/util/desktop_fakes.h"
 #include "util/date_seed.h"
-#include "util/sound_updates.h"
+#include "ui/services/ui_update_sounds.h"
+#include "tests/playback/quiet_control.h"
 
 #include <gtest/gtest.h>
 
@@ -263,20 +264,34 @@ TEST_F(UpdateCheckTest, ChecksTellTheUserOnlyWhatTheyShould)
     }
 }
 
+// The sounds folder the check asks the engine for.
+class Sounds_folder_control final : public Quiet_control {
+public:
+    bool soundFolder(ustring& out) const override
+    {
+        out = u"/nonexistent/Sounds";
+        return true;
+    }
+};
+
 TEST_F(UpdateCheckTest, SoundCheckReportsTheServicesFailure)
 {
     app.checkForSoundUpdates();
     ASSERT_EQ(presenter.boxes.size(), 1u);
-    EXPECT_EQ(presenter.boxes[0].text, u"The sound updates could not be checked.");
+    EXPECT_EQ(presenter.boxes[0].text, u"The sounds update could not find the current sounds folder.");
 
-    setSoundUpdateCheck([](bool&, ustring&, ustring& error) {
-        error = u"The server said no.";
-        return false;
-    });
+    // Nothing listens on port 1 of the loopback: the connection is refused.
+    Sounds_folder_control control;
+    registerDispatcher(&control);
+    const Sound_update_settings kept = soundUpdateSettings();
+    Sound_update_settings refused = kept;
+    refused.feedAddress = "https://127.0.0.1:1/scrivo6/scrivo6-sounds.xml";
+    setSoundUpdateSettings(refused);
     app.checkForSoundUpdates();
-    setSoundUpdateCheck(nullptr);
+    setSoundUpdateSettings(kept);
+    registerDispatcher(nullptr);
     ASSERT_EQ(presenter.boxes.size(), 2u);
-    EXPECT_EQ(presenter.boxes[1].text, u"The server said no.");
+    EXPECT_EQ(presenter.boxes[1].text, u"Sound updates could not be fetched (error code 7).");
 }
 
 }  // namespace

@@ -128,6 +128,20 @@ TEST(RunArguments, TheHandwritingScriptOptionIsTakenOutBeforeThePaths)
     EXPECT_FALSE(classifyRunArguments({"scrivo", "a.scrivo"}).handwritingScript);
 }
 
+TEST(RunArguments, TheSoundsFeedOptionsAreTakenOutBeforeThePaths)
+{
+    const Run_arguments arguments = classifyRunArguments(
+        {"scrivo", "--sounds-authority", "ca.pem", "--sounds-feed", "https://127.0.0.1:9/f.xml", "a.scrivo"});
+    EXPECT_TRUE(arguments.soundsFeed);
+    EXPECT_EQ(arguments.soundsFeedAddress, "https://127.0.0.1:9/f.xml");
+    EXPECT_TRUE(arguments.soundsAuthority);
+    EXPECT_EQ(arguments.soundsAuthorityFile, "ca.pem");
+    EXPECT_EQ(arguments.paths, (std::vector<std::string>{"a.scrivo"}));
+    const Run_arguments after = classifyRunArguments({"scrivo", "a.scrivo", "--sounds-feed", "x"});
+    EXPECT_FALSE(after.soundsFeed);
+    EXPECT_EQ(after.paths, (std::vector<std::string>{"a.scrivo", "--sounds-feed", "x"}));
+}
+
 TEST(RunArguments, TheMidiPipeOptionIsTakenOutWithTheScreenshotInEitherOrder)
 {
     struct Case {

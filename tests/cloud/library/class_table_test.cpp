@@ -328,7 +328,7 @@ TEST_F(ClassTable, UnloadUndoesTheLoadInReverseAndALoadRedoesIt)
     Korvanta::loadCloudLibrary();
     EXPECT_EQ(Kernel::instance().classList().classes().size(), std::size(kRegistered));
     EXPECT_STREQ(Names::messageChanged.chars(), "changed");
-    EXPECT_EQ(Kernel::instance().pendingInitializerCount(), 6u);
+    EXPECT_EQ(Kernel::instance().pendingInitializerCount(), 7u);
     Object* type = classes().createObject("FileType");
     ASSERT_NE(type, nullptr);
     type->release();

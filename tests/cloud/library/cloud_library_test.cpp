@@ -40,8 +40,9 @@ TEST(CloudLibrary, DynamicLoaderFindsTheEntryPoint)
     using Entry = Korvanta::ICloudLibraryManager* (*)();
     auto entry = reinterpret_cast<Entry>(dlsym(library, kCloudLibraryManagerEntry));
     ASSERT_NE(entry, nullptr) << dlerror();
-    // No manager yet.
-    EXPECT_EQ(entry(), nullptr);
+    // The one manager, the same at every call.
+    EXPECT_NE(entry(), nullptr);
+    EXPECT_EQ(entry(), entry());
     // Nothing else of ours is reachable by name.
     EXPECT_EQ(dlsym(library, "_ZN3Zyn6Kernel8instanceEv"), nullptr);
     EXPECT_EQ(dlsym(library, "kCloudLibraryManagerEntry"), nullptr);

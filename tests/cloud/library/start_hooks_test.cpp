@@ -140,16 +140,17 @@ TEST_F(StartHooks, BuiltInFileTypesBeforeAndAfterTheStart)
 TEST_F(StartHooks, HooksRunByLevelAndAgainAfterAStop)
 {
     const std::vector<std::string> all = {"Thread@0",           "LanguagePack1@0",  "StubFactory@0",
-                                          "FileTypeRegistry@1", "LanguagePack2@20", "WebServiceProtocol@800"};
+                                          "FileTypeRegistry@1", "LanguagePack2@20", "WebAPIV1Security@100",
+                                          "WebServiceProtocol@800"};
     EXPECT_EQ(pendingNames(), all);
-    ASSERT_EQ(Kernel::instance().pendingTerminators().size(), 2u);
+    ASSERT_EQ(Kernel::instance().pendingTerminators().size(), 3u);
     EXPECT_EQ(Kernel::instance().pendingTerminators().front().level, 0);
-    EXPECT_EQ(Kernel::instance().pendingTerminators().back().level, 800);
+    EXPECT_EQ(Kernel::instance().pendingTerminators().back().level, 1000);
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(Framework::start(nullptr));
-        EXPECT_EQ(pendingNames(), std::vector<std::string>{"WebServiceProtocol@800"});
+        EXPECT_EQ(pendingNames(), (std::vector<std::string>{"WebAPIV1Security@100", "WebServiceProtocol@800"}));
         EXPECT_TRUE(Threads::isMainThread());
         FrameworkThread* main = mainThreadObject();
         ASSERT_NE(main, nullptr);
@@ -162,7 +163,7 @@ TEST_F(StartHooks, HooksRunByLevelAndAgainAfterAStop)
         Framework::stop();
         EXPECT_FALSE(main->isListed()) << "the stop takes the main thread off the list";
         EXPECT_EQ(pendingNames(), all);
-        EXPECT_EQ(Kernel::instance().pendingTerminators().size(), 2u);
+        EXPECT_EQ(Kernel::instance().pendingTerminators().size(), 3u);
     }
 }
 
