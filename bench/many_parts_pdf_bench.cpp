@@ -3,7 +3,8 @@
 // of its own: time and the tool's peak resident memory, over 250, 500,
 // 1,000 and 2,000 parts, to show how the cost grows with the part count.
 // x_first divides each run's time by the 250-part time, scaled by N / 250:
-// 1.0 is a cost growing as N.
+// 1.0 is a cost growing as N. x_nlogn scales it by N log N instead: at most
+// 1.0 is a cost growing no faster than N log N.
 #include "bench/convert_runs.h"
 #include "bench/bench_file.h"
 #include "bench/bench_scale.h"
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -81,9 +83,12 @@ void BM_ManyPartsToPdf(benchmark::State& state)
     state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["pdf_MB"] = static_cast<double>(fs::file_size(out)) / 1.0e6;
     const auto first = secondsByParts().begin();
-    if (first->first > 0 && first->second > 0.0)
-        state.counters["x_first"] =
-            seconds / (first->second * static_cast<double>(parts) / static_cast<double>(first->first));
+    if (first->first > 1 && first->second > 0.0) {
+        const double n = static_cast<double>(parts);
+        const double n0 = static_cast<double>(first->first);
+        state.counters["x_first"] = seconds / (first->second * n / n0);
+        state.counters["x_nlogn"] = seconds / (first->second * n * std::log(n) / (n0 * std::log(n0)));
+    }
 }
 BENCHMARK(BM_ManyPartsToPdf)
     ->Arg(benchSize<std::int64_t>(250, 3))
