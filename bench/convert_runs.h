@@ -1,10 +1,12 @@
 #pragma once
 // Runs scrivo-convert IN OUT as its own process once per benchmark
-// iteration (an argument vector, no shell) and adds up the wall time.
+// iteration (an argument vector, no shell): the wall time in total, or the
+// wall and processor time of each run.
 
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -13,13 +15,32 @@
 
 extern char** environ;
 
-// Seconds of all iterations in total; false, with the state's error set,
-// when a run did not end with exit 0.
-inline bool timeConvertRuns(benchmark::State& state, const std::string& in, const std::string& out, double& total)
+// The wall and processor seconds of one run (the processor's of the tool,
+// user and system, all its threads).
+struct Convert_run_seconds {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+inline double childProcessorSeconds()
 {
-    total = 0.0;
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1.0e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The seconds of each iteration's run; false, with the state's error set,
+// when a run did not end with exit 0.
+inline bool timeEachConvertRun(benchmark::State& state, const std::string& in, const std::string& out,
+                               std::vector<Convert_run_seconds>& runs)
+{
+    runs.clear();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_before = childProcessorSeconds();
         std::vector<std::string> args{SCRIVO_CONVERT_TOOL, in, out};
         std::vector<char*> argv;
         for (std::string& arg : args)
@@ -32,7 +53,21 @@ inline bool timeConvertRuns(benchmark::State& state, const std::string& in, cons
             state.SkipWithError("scrivo-convert failed");
             return false;
         }
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        runs.push_back({std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                        childProcessorSeconds() - cpu_before});
     }
+    return true;
+}
+
+// Seconds of all iterations in total; false, with the state's error set,
+// when a run did not end with exit 0.
+inline bool timeConvertRuns(benchmark::State& state, const std::string& in, const std::string& out, double& total)
+{
+    total = 0.0;
+    std::vector<Convert_run_seconds> runs;
+    if (!timeEachConvertRun(state, in, out, runs))
+        return false;
+    for (const Convert_run_seconds& run : runs)
+        total += run.wall;
     return true;
 }

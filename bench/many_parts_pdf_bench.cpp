@@ -3,14 +3,20 @@
 // of its own: time and the tool's peak resident memory, over 250, 500,
 // 1,000 and 2,000 parts, to show how the cost grows with the part count.
 // x_first divides each run's time by the 250-part time, scaled by N / 250:
-// 1.0 is a cost growing as N.
+// 1.0 is a cost growing as N. x_nlogn scales it by N log N instead: at most
+// 1.0 is a cost growing no faster than N log N. cpu_s and x_nlogn_cpu are
+// the same from the tool's processor time (user and system, both threads),
+// which a busy machine disturbs less than the wall time. Each size runs
+// three times; the least time counts.
 #include "bench/convert_runs.h"
 #include "bench/bench_file.h"
 #include "bench/bench_scale.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -50,12 +56,19 @@ std::string manyPartsScore(std::int64_t parts)
     return out + "</score-partwise>";
 }
 
-// Seconds of the 250-part run, once measured (0 until then).
-std::map<std::int64_t, double>& secondsByParts()
+struct Run_seconds {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
+// The seconds of each size once measured: the first is the 250-part run.
+std::map<std::int64_t, Run_seconds>& secondsByParts()
 {
-    static std::map<std::int64_t, double> seconds;
+    static std::map<std::int64_t, Run_seconds> seconds;
     return seconds;
 }
+
+constexpr int kRuns = 3;
 
 void BM_ManyPartsToPdf(benchmark::State& state)
 {
@@ -71,19 +84,32 @@ void BM_ManyPartsToPdf(benchmark::State& state)
             return;
         }
     }
-    double total = 0.0;
-    if (!timeConvertRuns(state, in.string(), out.string(), total))
+    // The least of the runs counts.
+    std::vector<Convert_run_seconds> runs;
+    if (!timeEachConvertRun(state, in.string(), out.string(), runs))
         return;
-    const double seconds = total / static_cast<double>(state.iterations());
-    secondsByParts()[parts] = seconds;
+    Run_seconds least{1.0e30, 1.0e30};
+    for (const Convert_run_seconds& run : runs) {
+        least.wall = std::min(least.wall, run.wall);
+        least.cpu = std::min(least.cpu, run.cpu);
+    }
+    secondsByParts()[parts] = least;
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     state.counters["peak_MiB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     state.counters["pdf_MB"] = static_cast<double>(fs::file_size(out)) / 1.0e6;
+    state.counters["least_s"] = least.wall;
+    state.counters["cpu_s"] = least.cpu;
     const auto first = secondsByParts().begin();
-    if (first->first > 0 && first->second > 0.0)
-        state.counters["x_first"] =
-            seconds / (first->second * static_cast<double>(parts) / static_cast<double>(first->first));
+    if (first->first > 1 && first->second.wall > 0.0 && first->second.cpu > 0.0) {
+        const double n = static_cast<double>(parts);
+        const double n0 = static_cast<double>(first->first);
+        const double linear = n / n0;
+        const double nlogn = n * std::log(n) / (n0 * std::log(n0));
+        state.counters["x_first"] = least.wall / (first->second.wall * linear);
+        state.counters["x_nlogn"] = least.wall / (first->second.wall * nlogn);
+        state.counters["x_nlogn_cpu"] = least.cpu / (first->second.cpu * nlogn);
+    }
 }
 BENCHMARK(BM_ManyPartsToPdf)
     ->Arg(benchSize<std::int64_t>(250, 3))
@@ -92,6 +118,6 @@ BENCHMARK(BM_ManyPartsToPdf)
     ->Arg(benchSize<std::int64_t>(2000, 24))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(1);
+    ->Iterations(kRuns);
 
 }  // namespace

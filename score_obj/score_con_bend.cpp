@@ -124,7 +124,7 @@ std::unique_ptr<Score_con_bend> Score_con_bend::create(Score_document& document,
     if (document.findPart(bend->m_part_id) == nullptr)
         bend->m_part_id = static_cast<std::int32_t>(part.partId());
     const std::int32_t staff_idx = system.findStaffIndex(bend->m_part_id, bend->m_staff_num);
-    bend->m_staff_idx = staff_idx < 0 ? kNoStaff : static_cast<std::uint8_t>(staff_idx);
+    bend->m_staff_idx = Score_connector::staffIndexOf(staff_idx);
     const Core_packet& packet = entry.m_start_pkt;
     std::uint32_t objnum = 0;
     if (packet.canHaveProperty(PROP_SCORE_OBJNUM))

@@ -122,7 +122,7 @@ std::unique_ptr<Score_con_ending> Score_con_ending::build(const Score_document&,
     ending->m_starts_in_system = !ending->m_extends_before_system && start < system_end;
     ending->m_extends_after_system = system_end < ending->m_end.cp_pos;
 
-    ending->m_staff_idx = static_cast<std::uint8_t>(system.firstShownStaffIndex());
+    ending->m_staff_idx = Score_connector::staffIndexOf(static_cast<std::int32_t>(system.firstShownStaffIndex()));
     ending->m_part_id = staff.m_part_id;
     ending->m_staff_num = staff.m_staff_num;
     ending->m_score_objnum = static_cast<std::int32_t>(objnum);

@@ -173,7 +173,7 @@ std::unique_ptr<Score_con_gliss> Score_con_gliss::build(const Score_system& syst
     gliss->m_part_id = part_id;
     gliss->m_staff_num = staff_num;
     const std::int32_t staff_idx = system.findStaffIndex(part_id, staff_num);
-    gliss->m_staff_idx = staff_idx < 0 ? kNoStaff : static_cast<std::uint8_t>(staff_idx);
+    gliss->m_staff_idx = Score_connector::staffIndexOf(staff_idx);
 
     gliss->m_score_objnum = static_cast<std::int32_t>(objnum);
     if (const auto voice = readPacketInt(packet, PROP_ATTACHED_VOICE))

@@ -49,7 +49,7 @@ std::unique_ptr<Score_con_slide> Score_con_slide::build(const Score_system& syst
     slide->m_part_id = part_id;
     slide->m_staff_num = staff_num;
     const std::int32_t staff_idx = system.findStaffIndex(part_id, staff_num);
-    slide->m_staff_idx = staff_idx < 0 ? kNoStaff : static_cast<std::uint8_t>(staff_idx);
+    slide->m_staff_idx = Score_connector::staffIndexOf(staff_idx);
     slide->m_score_objnum = static_cast<std::int32_t>(objnum);
     if (const auto pitch = readPacketInt(packet, PROP_ATTACHED_PITCH))
         slide->m_attached_pitch = static_cast<std::uint16_t>(*pitch);

@@ -122,7 +122,7 @@ bool Score_con_slur::attachToFrame(Score_system& system, std::int32_t staff_idx,
         m_staff_num = s->m_staff_num;
     }
     m_score_objnum = static_cast<std::int32_t>(region.m_objnum);
-    m_staff_idx = static_cast<std::uint8_t>(staff_idx);
+    m_staff_idx = staffIndexOf(staff_idx);
     m_apply_to_voice = lowestVoice(region);
     m_pair_start = region.m_start_pos;
     m_pair_end = region.m_end_pos;

@@ -41,7 +41,7 @@ Score_con_tempochg::~Score_con_tempochg() = default;
 bool Score_con_tempochg::build(const Score_document& document, Score_system& system, std::int32_t staff_idx,
                                const TRegion_pair& region)
 {
-    m_staff_idx = static_cast<std::uint8_t>(staff_idx);
+    m_staff_idx = staffIndexOf(staff_idx);
     setObjectLevel(kTempoChangeLevelKind, 0);
     const Core_packet& packet = region.m_start_pkt;
     std::uint32_t objnum = 0;

@@ -337,7 +337,12 @@ void connectorMembers(Archive_members& m, void* p)
     m.member(c.m_staff_num);
     m.member(c.m_score_objnum);
     m.member(c.m_conn_above);
-    m.member(c.m_staff_idx);
+    // The record holds a byte, 255 for no staff: a staff from 255 on is
+    // written as none and found again by its part and staff number.
+    std::uint8_t staff_byte = c.m_staff_idx < 255 ? static_cast<std::uint8_t>(c.m_staff_idx) : 255;
+    m.member(staff_byte);
+    if (m.loading())
+        c.m_staff_idx = staff_byte == 255 ? Score_connector::kNoStaff : staff_byte;
     m.member(c.m_start);
     m.member(c.m_end);
     m.member(c.m_object_level);

@@ -294,7 +294,7 @@ void Score_connector::attachRegionAnchors(const Score_system& system, std::int32
         m_staff_num = staff->m_staff_num;
     }
     m_score_objnum = static_cast<std::int32_t>(region.m_objnum);
-    m_staff_idx = static_cast<std::uint8_t>(staff_idx);
+    m_staff_idx = staffIndexOf(staff_idx);
     m_pair_start = region.m_start_pos;
     m_pair_end = region.m_end_pos;
     m_conn_above = region.m_staff_side == kStaffSideAbove;

@@ -36,7 +36,13 @@ public:
         static constexpr std::uint16_t kNoObject = 0xFFFF;
     };
 
-    static constexpr std::uint8_t kNoStaff = 255;
+    // Staff indexes run past 255 in a system of many parts.
+    static constexpr std::uint16_t kNoStaff = 0xFFFF;
+    // The index as m_staff_idx holds it: kNoStaff for none or one past it.
+    static std::uint16_t staffIndexOf(std::int32_t staff_idx)
+    {
+        return staff_idx < 0 || staff_idx >= kNoStaff ? kNoStaff : static_cast<std::uint16_t>(staff_idx);
+    }
     static constexpr std::int32_t kDefaultLevel = 47;
 
     std::int32_t m_part_id = 0;
@@ -44,7 +50,7 @@ public:
     // Of the packet or region the connector was made from.
     std::int32_t m_score_objnum = 0;
     bool m_conn_above = false;
-    std::uint8_t m_staff_idx = kNoStaff;
+    std::uint16_t m_staff_idx = kNoStaff;
     std::int32_t m_object_level = kDefaultLevel;
     // Hidden in the score, shown because hidden items are revealed.
     bool m_object_revealed = false;

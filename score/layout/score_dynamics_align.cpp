@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 namespace {
 
@@ -93,6 +94,7 @@ void Score_system::alignDynamics(Score_layout& layout)
     const auto level = static_cast<std::int32_t>(defaultObjectLevel(kAlignDynamicsLevelKind));
     std::vector<Score_connector*> hairpins;
     std::vector<Line_dynamic> dynamics;
+    std::unordered_set<const Score_object*> known_dynamics;
     std::map<std::int32_t, float> lines{{1, 0.0f}};
     std::int32_t next_line = 1;
 
@@ -132,9 +134,7 @@ void Score_system::alignDynamics(Score_layout& layout)
                 Score_stacked_text* text = object->stackedText();
                 if (text == nullptr)
                     continue;
-                const auto known = std::find_if(dynamics.begin(), dynamics.end(),
-                                                [&](const Line_dynamic& d) { return d.object == object.get(); });
-                if (known == dynamics.end())
+                if (known_dynamics.insert(object.get()).second)
                     dynamics.push_back(Line_dynamic{object.get(), text});
                 if ((object->staffSide() == kStaffSideAbove) != above || !attachDynamic(hairpin, *object, layout))
                     continue;

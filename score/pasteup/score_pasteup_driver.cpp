@@ -61,9 +61,16 @@ std::int32_t signedMarker(std::uint32_t marker)
     return static_cast<std::int32_t>(std::min<std::uint32_t>(marker, INT32_MAX));
 }
 
-// The staff window of a system that carries on the staves of the one before:
-// from its first staff to the last.
-constexpr std::uint32_t kToLastStaff = UINT32_MAX;
+// The staff window a system that carries on the staves of the one before is
+// first built with: twice the staves the page before showed and a few more,
+// so that its page's foot most likely falls inside it (splitAtPageFoot
+// widens it when not); the page's cost then follows its own staves, not all
+// that are left.
+std::uint32_t carriedWindowCount(std::uint32_t last_shown)
+{
+    constexpr std::uint32_t kSpare = 8;
+    return last_shown == 0 || last_shown > (kToLastStaff - kSpare) / 2 ? kToLastStaff : last_shown * 2 + kSpare;
+}
 
 // The systems from k on that share system k's first measure: the pages of
 // one system too tall for a page.
@@ -321,13 +328,15 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
     // from the staff window_first on, at the same measures.
     bool continuing = false;
     std::uint32_t window_first = 0;
+    // The staves the system before showed from its window's first.
+    std::uint32_t last_shown = 0;
 
     for (;;) {
         Score_system scratch;
         Score_layout_lock held = layout.lock(kLockPasteupSystemLoop);
         run.params.setFirstSystem(k == 0);
         run.params.startAt(walk.marker());
-        run.params.setStaffWindow(continuing ? window_first : 0, continuing ? kToLastStaff : 0);
+        run.params.setStaffWindow(continuing ? window_first : 0, continuing ? carriedWindowCount(last_shown) : 0);
 
         // Systems that now start before the walk's measure are stale.
         std::vector<Score_system>& systems = layout.m_systems;
@@ -353,7 +362,13 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
             layout.m_rebuilt_systems.push_back(static_cast<std::uint32_t>(k));
         }
 
-        if (!placeOnCurrentPage(run, *system)) {
+        bool placed = placeOnCurrentPage(run, *system);
+        if (placed && rebuilt && windowStopsShort(run.params, *system)) {
+            // Fewer staves than the rest might fit where the rest would not.
+            rebuildWithWindow(run, *system, window_first, kToLastStaff, static_cast<std::uint32_t>(k));
+            placed = placeOnCurrentPage(run, *system);
+        }
+        if (!placed) {
             const std::int32_t v =
                 run.current_page >= 0 ? layout.m_pages[static_cast<std::size_t>(run.current_page)].m_page_index + 1 : 0;
             if (run.continuous)
@@ -395,6 +410,7 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
         // A clean system is carried on by the clean systems after it that
         // start where it starts.
         continuing = rebuilt ? carry != 0 : continuationEnd(systems, k) > k + 1;
+        last_shown = carry > window_first ? carry - window_first : 0;
         window_first = carry;
         // On to the first measure after the system.
         const std::uint32_t last = run.params.m_last_marker;

@@ -190,6 +190,23 @@ bool splitsTallSystems(const Score_layout& layout)
     return layout.isPagesDown() && layout.m_space_height <= kLeastStaffSpace * (1.0f + kSpaceRounding);
 }
 
+bool windowStopsShort(const Score_pasteup_params& params, const Score_system& system)
+{
+    const std::uint64_t end = std::uint64_t{params.m_staff_window_first} + params.m_staff_window_count;
+    return params.m_staff_window_count != 0 && end < system.m_staves.size();
+}
+
+void rebuildWithWindow(Pasteup_run& run, Score_system& system, std::uint32_t window_first, std::uint32_t count,
+                       std::uint32_t system_index)
+{
+    const std::uint32_t first_marker = run.params.m_first_marker;
+    run.params.setStaffWindow(window_first, count);
+    run.params.startAt(first_marker);
+    system.clear();
+    pasteupSystem(run.params, run.document, run.canvas, run.layout, system, run.meta_lists, system_index, run.reuse);
+    arrangeBuiltSystem(run, system);
+}
+
 std::uint32_t splitAtPageFoot(Pasteup_run& run, Score_system& system, std::uint32_t window_first,
                               std::uint32_t system_index)
 {
@@ -199,23 +216,31 @@ std::uint32_t splitAtPageFoot(Pasteup_run& run, Score_system& system, std::uint3
         return 0;
     const Score_page& page = layout.m_pages[static_cast<std::size_t>(run.current_page)];
     const float floor = page.contentBottom();
+    std::vector<std::uint32_t> shown = shownStavesFrom(system, window_first);
+    std::size_t fitting = fittingCount(system, shown, floor);
+    // A window short of the last staff decides the cut only when a shown
+    // staff past the first one below the foot is in it, and when its resting
+    // staves are not shown for want of others: else it grows, up to the last.
+    while (windowStopsShort(run.params, system) &&
+           (system.m_bounds.bottom >= floor || fitting + 1 >= shown.size() || run.params.m_window_shows_resting)) {
+        const std::uint32_t count = run.params.m_staff_window_count;
+        rebuildWithWindow(run, system, window_first, count > kToLastStaff / 2 ? kToLastStaff : count * 2,
+                          system_index);
+        putAt(system, placeOn(layout, page, system));
+        shown = shownStavesFrom(system, window_first);
+        fitting = fittingCount(system, shown, floor);
+    }
     if (system.m_bounds.bottom >= floor)
         return 0;
-    const std::vector<std::uint32_t> shown = shownStavesFrom(system, window_first);
-    std::size_t keep = atPartEdge(system, shown, fittingCount(system, shown, floor));
+    std::size_t keep = atPartEdge(system, shown, fitting);
     if (keep >= shown.size())
         return 0;
     // Built again rather than cut: the shown staves' barlines, braces,
     // brackets and connectors are then those of the staves it keeps, while
     // the hidden ones still give the measures and their widths.
-    const std::uint32_t first_marker = run.params.m_first_marker;
     for (;;) {
         const std::uint32_t next = shown[keep - 1] + 1;
-        run.params.setStaffWindow(window_first, next - window_first);
-        run.params.startAt(first_marker);
-        system.clear();
-        pasteupSystem(run.params, run.document, run.canvas, layout, system, run.meta_lists, system_index, run.reuse);
-        arrangeBuiltSystem(run, system);
+        rebuildWithWindow(run, system, window_first, next - window_first, system_index);
         putAt(system, placeOn(layout, page, system));
         if (system.m_bounds.bottom >= floor || keep == 1)
             return next;

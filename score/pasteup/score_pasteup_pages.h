@@ -71,11 +71,25 @@ void arrangeBuiltSystem(Pasteup_run& run, Score_system& system);
 // page.
 bool splitsTallSystems(const Score_layout& layout);
 
+// The staff window of a system that carries on the staves of the one before:
+// from its first staff to the last.
+constexpr std::uint32_t kToLastStaff = UINT32_MAX;
+
+// The params' staff window ends before the system's last staff.
+bool windowStopsShort(const Score_pasteup_params& params, const Score_system& system);
+
+// Builds the system again with the staff window (window_first, count) and
+// arranges it (not placed).
+void rebuildWithWindow(Pasteup_run& run, Score_system& system, std::uint32_t window_first, std::uint32_t count,
+                       std::uint32_t system_index);
+
 // For a system just built with its staves from window_first on and put
 // first on the current page: when shown staves reach below the page's
 // content, the system is built again with only the staves that fit (at least
 // one shown staff; at a part's edge where one is) and put back. Returns the
 // index of the staff the next system carries on from, 0 when none is left.
+// A window that stops short of the last staff is first widened until it
+// holds the cut.
 std::uint32_t splitAtPageFoot(Pasteup_run& run, Score_system& system, std::uint32_t window_first,
                               std::uint32_t system_index);
 

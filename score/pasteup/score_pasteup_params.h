@@ -24,6 +24,8 @@ struct Score_pasteup_params {
     // A count of 0 shows them all.
     std::uint32_t m_staff_window_first = 0;
     std::uint32_t m_staff_window_count = 0;
+    // Out: every staff in the window rests, so the window shows them all.
+    std::uint8_t m_window_shows_resting = 0;
 
     void clear()
     {

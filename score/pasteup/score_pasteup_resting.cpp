@@ -38,6 +38,7 @@ void pasteupHideRestingStaves(Score_pasteup_run& run)
     const Score_pasteup_params& params = run.params;
     const bool resting = !(layout.isContinuous() || params.m_strip != 0 || layout.isStaffHidingOff());
     const bool windowed = params.m_staff_window_count != 0;
+    run.params.m_window_shows_resting = 0;
     if ((!resting && !windowed) || staves.empty())
         return;
     if (resting)
@@ -58,6 +59,7 @@ void pasteupHideRestingStaves(Score_pasteup_run& run)
         any_shown = any_shown || !staff.m_is_hidden;
     }
     if (!any_shown) {
+        run.params.m_window_shows_resting = 1;
         for (std::size_t i = 0; i < staves.size(); ++i)
             staves[i].m_is_hidden = !params.inStaffWindow(i);
         return;

@@ -6,6 +6,7 @@
 #include "core/core_schema.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace {
@@ -95,48 +96,109 @@ Core_packet* findPluginSlot(Score_document& document, std::uint32_t ref, std::ui
     return nullptr;
 }
 
+namespace {
+
+bool carriesRef(std::int32_t type)
+{
+    return type == PACKET_INSTRUMENT || type == PACKET_CHANNEL || type == PACKET_PLUGIN_SETTING;
+}
+
+void insertMissingSlots(Core_packet_list& list, Core_packet_node* insert_at, std::uint32_t ref,
+                        const std::set<std::uint32_t>& slots)
+{
+    for (std::uint32_t slot = 1; slot < kPluginSlotCount; ++slot) {
+        if (slots.count(slot) == 0)
+            list.insertBefore(insert_at, makePluginSetting(ref, slot));
+    }
+}
+
+// The slots of one reference, added after its first instrument or channel
+// packet, before the next packet of another reference (or at the end).
+void ensureSlotsOfRef(Core_packet_list& list, std::uint32_t ref)
+{
+    bool found = false;
+    std::set<std::uint32_t> slots;
+    Core_packet_node* insert_at = list.endNode();
+    for (Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        const std::int32_t type = packet.type();
+        const bool carries = carriesRef(type);
+        std::uint32_t packet_ref = 0;
+        const bool has_ref = carries && packet.getUInt32(PROP_TRACK_REFERENCE, packet_ref) == kPacketOk;
+        if (carries && (has_ref ? packet_ref : 0) == ref) {
+            if (type == PACKET_PLUGIN_SETTING) {
+                std::uint32_t slot = 0;
+                if (packet.getUInt32(PROP_PLUGIN_SLOT, slot) == kPacketOk)
+                    slots.insert(slot);
+            } else {
+                found = true;
+            }
+            continue;
+        }
+        if (found && has_ref && packet_ref != ref) {
+            insert_at = node;
+            break;
+        }
+    }
+    insertMissingSlots(list, insert_at, ref, slots);
+}
+
+struct Ref_slots {
+    bool found = false;
+    Core_packet_node* insert_at = nullptr;
+    std::set<std::uint32_t> slots;
+};
+
+}  // namespace
+
 void ensurePluginSlots(Score_document& document)
 {
     Core_packet_list& list = document.headerPackets();
-    std::set<std::uint32_t> refs;
+    std::map<std::uint32_t, Ref_slots> refs;
     for (Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
-        const std::int32_t type = node->m_packet.type();
-        if (type != PACKET_INSTRUMENT && type != PACKET_CHANNEL && type != PACKET_PLUGIN_SETTING)
+        if (!carriesRef(node->m_packet.type()))
             continue;
         std::uint32_t ref = 0;
         node->m_packet.getUInt32(PROP_TRACK_REFERENCE, ref);
-        refs.insert(ref);
+        refs[ref].insert_at = list.endNode();
     }
-    for (std::uint32_t ref : refs) {
-        bool found = false;
-        std::set<std::uint32_t> slots;
-        Core_packet_node* insert_at = list.endNode();
-        for (Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
-            const Core_packet& packet = node->m_packet;
-            const std::int32_t type = packet.type();
-            const bool carries = type == PACKET_INSTRUMENT || type == PACKET_CHANNEL || type == PACKET_PLUGIN_SETTING;
-            std::uint32_t packet_ref = 0;
-            const bool has_ref = carries && packet.getUInt32(PROP_TRACK_REFERENCE, packet_ref) == kPacketOk;
-            if (carries && (has_ref ? packet_ref : 0) == ref) {
-                if (type == PACKET_PLUGIN_SETTING) {
-                    std::uint32_t slot = 0;
-                    if (packet.getUInt32(PROP_PLUGIN_SLOT, slot) == kPacketOk)
-                        slots.insert(slot);
-                } else {
-                    found = true;
-                }
-                continue;
-            }
-            if (found && has_ref && packet_ref != ref) {
-                insert_at = node;
-                break;
-            }
+    // Packets without a reference count as reference 0: its own scan, first,
+    // as the one pass below reads references from the property alone.
+    if (refs.erase(0) != 0)
+        ensureSlotsOfRef(list, 0);
+    if (refs.empty())
+        return;
+    // One pass for the others: a reference's slots go before the first packet
+    // of another reference after its first instrument or channel packet.
+    // Slots added for one reference never come between another's first
+    // packet and that place, so the order of the insertions changes nothing.
+    Ref_slots* open = nullptr;
+    for (Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        const std::int32_t type = packet.type();
+        std::uint32_t packet_ref = 0;
+        if (!carriesRef(type) || packet.getUInt32(PROP_TRACK_REFERENCE, packet_ref) != kPacketOk)
+            continue;
+        const auto it = refs.find(packet_ref);
+        Ref_slots* own = it == refs.end() ? nullptr : &it->second;
+        if (open != nullptr && open != own) {
+            open->insert_at = node;
+            open = nullptr;
         }
-        for (std::uint32_t slot = 1; slot < kPluginSlotCount; ++slot) {
-            if (slots.count(slot) == 0)
-                list.insertBefore(insert_at, makePluginSetting(ref, slot));
+        if (own == nullptr)
+            continue;
+        if (type == PACKET_PLUGIN_SETTING) {
+            std::uint32_t slot = 0;
+            if (!own->found || own->insert_at == list.endNode())
+                if (packet.getUInt32(PROP_PLUGIN_SLOT, slot) == kPacketOk)
+                    own->slots.insert(slot);
+        } else if (!own->found) {
+            own->found = true;
+            open = own;
         }
     }
+    for (auto& [ref, entry] : refs)
+        insertMissingSlots(list, entry.insert_at, ref, entry.slots);
 }
 
 bool isPluginEnabled(Score_document& document, std::uint32_t ref, std::uint32_t slot)

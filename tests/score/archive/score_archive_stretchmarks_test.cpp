@@ -79,6 +79,36 @@ TEST_F(StretchmarksArchive, RoundTripsAsAPolymorphicPointer)
     EXPECT_EQ(saved(loaded), bytes);
 }
 
+// The staff index is a byte in the record, 255 for none: an index from 255
+// on (a system of many parts) is saved as none and read back as none, the
+// record as long as any other.
+TEST_F(StretchmarksArchive, StaffIndexPastAByteIsSavedAsNone)
+{
+    const auto savedWith = [](std::uint16_t staff_idx) {
+        auto marks = std::make_unique<Score_con_stretchmarks>();
+        marks->m_staff_idx = staff_idx;
+        Score_system system;
+        system.m_connectors.push_back(std::move(marks));
+        return saved(system);
+    };
+    const std::size_t length = savedWith(1).size();
+    struct Case {
+        std::uint16_t index;
+        std::uint16_t back;
+    };
+    for (const Case& c : {Case{0, 0}, Case{254, 254}, Case{255, Score_connector::kNoStaff},
+                          Case{300, Score_connector::kNoStaff},
+                          Case{Score_connector::kNoStaff, Score_connector::kNoStaff}}) {
+        const Bytes bytes = savedWith(c.index);
+        EXPECT_EQ(bytes.size(), length) << c.index;
+        Score_system loaded;
+        std::string error;
+        ASSERT_TRUE(loadArchiveRecord(std::span<const std::uint8_t>(bytes), loaded, error)) << error;
+        ASSERT_EQ(loaded.m_connectors.size(), 1u);
+        EXPECT_EQ(loaded.m_connectors[0]->m_staff_idx, c.back) << c.index;
+    }
+}
+
 TEST_F(StretchmarksArchive, TruncatedMembersFailTheLoad)
 {
     Score_system system;

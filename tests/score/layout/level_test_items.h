@@ -102,7 +102,7 @@ public:
 // slur). Without it the end adjustments are ignored, as a hairpin does.
 class Line_item : public Score_connector {
 public:
-    Line_item(std::int32_t objnum, std::int32_t level, std::uint8_t staff_idx, bool above, std::vector<TPoint> points)
+    Line_item(std::int32_t objnum, std::int32_t level, std::uint16_t staff_idx, bool above, std::vector<TPoint> points)
         : m_points(std::move(points))
     {
         m_score_objnum = objnum;

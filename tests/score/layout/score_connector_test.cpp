@@ -27,7 +27,7 @@ TEST(ScoreConnector, NewConnector)
     EXPECT_EQ(connector.m_staff_num, 0);
     EXPECT_EQ(connector.m_score_objnum, 0);
     EXPECT_FALSE(connector.m_conn_above);
-    EXPECT_EQ(connector.m_staff_idx, 255);
+    EXPECT_EQ(connector.m_staff_idx, Score_connector::kNoStaff);
     EXPECT_EQ(connector.m_object_level, 47);
     EXPECT_FALSE(connector.m_object_revealed);
     for (const Score_connector::Pos& anchor : {connector.m_start, connector.m_end}) {

@@ -507,7 +507,7 @@ TEST(LevelStacking, ConnectorsByStaffMatchConnectorOnStaff)
         staff.m_staff_num = 1;
         system.appendStaff(staff);
     }
-    const auto line = [&system](std::int32_t objnum, std::uint8_t staff_idx, std::int32_t part_id) {
+    const auto line = [&system](std::int32_t objnum, std::uint16_t staff_idx, std::int32_t part_id) {
         auto item = std::make_unique<Line_item>(objnum, 60, staff_idx, true, std::vector<TPoint>{});
         item->m_part_id = part_id;
         item->m_staff_num = 1;
@@ -538,4 +538,43 @@ TEST(LevelStacking, ConnectorsByStaffMatchConnectorOnStaff)
     EXPECT_EQ(objnums(by_staff[0]), (std::vector<std::int32_t>{1, 4}));
     EXPECT_EQ(objnums(by_staff[1]), (std::vector<std::int32_t>{2, 5}));
     EXPECT_EQ(objnums(by_staff[2]), (std::vector<std::int32_t>{1}));
+}
+
+// A system of more staves than a byte counts: a connector on staff 299 is
+// listed on it alone, not also on staff 43 (299 less 256); an index from
+// kNoStaff on is none.
+TEST(LevelStacking, ConnectorsKeepStaffIndexesPastAByte)
+{
+    Score_system system;
+    for (std::int32_t part = 1; part <= 300; ++part) {
+        Score_sys_staff staff;
+        staff.m_part_id = part;
+        staff.m_staff_num = 1;
+        system.appendStaff(staff);
+    }
+    for (const std::int32_t staff_idx : {43, 255, 299}) {
+        auto item = std::make_unique<Line_item>(staff_idx, 60, Score_connector::staffIndexOf(staff_idx), true,
+                                                std::vector<TPoint>{});
+        item->m_part_id = staff_idx + 1;
+        item->m_staff_num = 1;
+        system.m_connectors.push_back(std::move(item));
+    }
+    const std::vector<std::vector<Score_connector*>> by_staff = system.connectorsByStaff();
+    ASSERT_EQ(by_staff.size(), 300u);
+    for (std::size_t staff = 0; staff < by_staff.size(); ++staff) {
+        const bool has = staff == 43 || staff == 255 || staff == 299;
+        ASSERT_EQ(by_staff[staff].size(), has ? 1u : 0u) << "staff " << staff;
+        if (has) {
+            EXPECT_EQ(by_staff[staff][0]->m_score_objnum, static_cast<std::int32_t>(staff));
+        }
+    }
+    struct Case {
+        std::int32_t index;
+        std::uint16_t held;
+    };
+    for (const Case& c : {Case{-1, Score_connector::kNoStaff}, Case{0, 0}, Case{255, 255}, Case{299, 299},
+                          Case{0xFFFE, 0xFFFE}, Case{0xFFFF, Score_connector::kNoStaff},
+                          Case{70000, Score_connector::kNoStaff}}) {
+        EXPECT_EQ(Score_connector::staffIndexOf(c.index), c.held) << c.index;
+    }
 }

@@ -686,6 +686,74 @@ TEST(PasteupDriver, ACarriedOnSystemIsRebuiltWholeAsAFreshRunLaysItOut)
     }
 }
 
+namespace {
+
+// Page k's system built on its own with the staves [first, first + count)
+// shown, put where the placed one is.
+Score_system builtAlone(Score_bench& bench, const Score_meta_lists& lists, std::size_t k, std::size_t first,
+                        std::size_t count)
+{
+    Score_layout& layout = bench.layout;
+    const Score_system& placed = layout.m_systems[k];
+    Score_pasteup_params params;
+    params.clear();
+    params.setWidth(layout.m_page_width - (layout.m_left_margin + layout.m_right_margin));
+    params.setFirstSystem(k == 0);
+    params.startAt(static_cast<std::uint32_t>(placed.m_first_marker));
+    params.setStaffWindow(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count));
+    Score_system alone;
+    alone.readSystemFormatting(layout, nullptr);
+    pasteupSystem(params, bench.document, bench.canvas, layout, alone, lists, static_cast<std::uint32_t>(k));
+    alone.resetVertical();
+    alone.layoutFrames(0.0f);
+    alone.arrange(&bench.canvas, layout);
+    alone.computeFullBounds(&bench.canvas, layout);
+    alone.moveTo(placed.m_bounds.top);
+    alone.layoutFrames(placed.m_bounds.left);
+    return alone;
+}
+
+}  // namespace
+
+// A page of a carried-on system takes every part that fits: with the next
+// part's staves as well it would reach past its foot. Tall scores of many
+// pages, where each page is first built with a window of staves shorter
+// than the rest.
+TEST(PasteupDriver, EachPageOfACarriedOnSystemTakesEveryPartThatFits)
+{
+    struct Case {
+        std::uint32_t parts;
+        float share;
+        std::size_t least_pages;
+    };
+    for (const Case& c : {Case{40, 0.04f, 20}, Case{40, 0.1f, 8}, Case{60, 0.03f, 30}}) {
+        const std::string what = std::to_string(c.parts) + " parts, share " + std::to_string(c.share);
+        auto bench = makeTallScore(c.parts);
+        Score_layout& layout = bench->layout;
+        scaleStaffSpaces(bench->document, layout, kLeastStaffSpace / layout.m_space_height);
+        layout.m_page_height = c.share * wholeSystemHeight(*bench);
+        run(*bench);
+        ASSERT_GE(layout.m_systems.size(), c.least_pages) << what;
+        expectEveryStaffOnceInsideItsPage(layout, 2 * c.parts - 1, what);
+        Score_meta_lists lists;
+        lists.readMetaPacketLists(bench->document);
+        for (std::size_t k = 0; k + 1 < layout.m_systems.size(); ++k) {
+            const Score_system& placed = layout.m_systems[k];
+            const std::vector<std::size_t> shown = shownStaves(placed);
+            ASSERT_FALSE(shown.empty()) << what << ", system " << k;
+            // The next part's staves: up to the next part edge after the
+            // first staff the page left out.
+            std::size_t end = shown.back() + 1;
+            const std::int32_t next_part = placed.m_staves.at(end).m_part_id;
+            while (end < placed.m_staves.size() && placed.m_staves[end].m_part_id == next_part)
+                ++end;
+            const Score_system more = builtAlone(*bench, lists, k, shown.front(), end - shown.front());
+            const Score_page& page = layout.m_pages.at(k);
+            EXPECT_LT(more.m_bounds.bottom, page.contentBottom()) << what << ", system " << k;
+        }
+    }
+}
+
 TEST(PasteupDriver, EachPageOfACarriedOnSystemIsThatPageBuiltAlone)
 {
     // The pages after the first start from the measures the first built.
@@ -702,22 +770,7 @@ TEST(PasteupDriver, EachPageOfACarriedOnSystemIsThatPageBuiltAlone)
             const Score_system& placed = layout.m_systems[k];
             const std::vector<std::size_t> shown = shownStaves(placed);
             ASSERT_FALSE(shown.empty()) << share << ", system " << k;
-            Score_pasteup_params params;
-            params.clear();
-            params.setWidth(layout.m_page_width - (layout.m_left_margin + layout.m_right_margin));
-            params.setFirstSystem(k == 0);
-            params.startAt(static_cast<std::uint32_t>(placed.m_first_marker));
-            params.setStaffWindow(static_cast<std::uint32_t>(shown.front()),
-                                  static_cast<std::uint32_t>(shown.back() + 1 - shown.front()));
-            Score_system alone;
-            alone.readSystemFormatting(layout, nullptr);
-            pasteupSystem(params, bench->document, bench->canvas, layout, alone, lists, static_cast<std::uint32_t>(k));
-            alone.resetVertical();
-            alone.layoutFrames(0.0f);
-            alone.arrange(&bench->canvas, layout);
-            alone.computeFullBounds(&bench->canvas, layout);
-            alone.moveTo(placed.m_bounds.top);
-            alone.layoutFrames(placed.m_bounds.left);
+            const Score_system alone = builtAlone(*bench, lists, k, shown.front(), shown.back() + 1 - shown.front());
             std::string expected;
             std::string got;
             dumpSystemRecords(alone, k, 0, expected);

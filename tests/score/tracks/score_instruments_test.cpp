@@ -274,6 +274,43 @@ TEST(PluginSlots, MissingSlotsAreInsertedAfterTheTracksLastPacket)
     EXPECT_EQ(headerEntries(document)[11].type, PACKET_CHANNEL);
 }
 
+TEST(PluginSlots, InterleavedTracksEachGetTheirSlotsBeforeTheNextTrack)
+{
+    Score_document document = documentWithHeader();
+    Core_packet_list& list = document.headerPackets();
+    Core_packet instrument(PACKET_INSTRUMENT);
+    instrument.setUInt32(PROP_TRACK_REFERENCE, 300);
+    list.pushBack(makePluginSetting(200, 3));
+    list.pushBack(channelPacket(100));
+    list.pushBack(instrument);
+    list.pushBack(makePluginSetting(300, 2));
+    list.pushBack(channelPacket(200));
+    // Past track 100's place: its slot 4 is added there again.
+    list.pushBack(makePluginSetting(100, 4));
+    // Slots alone, no track: the missing ones go at the end.
+    list.pushBack(makePluginSetting(400, 1));
+    // A channel without a reference counts as reference 0.
+    list.pushBack(Core_packet(PACKET_CHANNEL));
+    ensurePluginSlots(document);
+
+    const auto slots = [](std::vector<Header_entry>& out, std::uint32_t ref, std::vector<std::uint32_t> numbers) {
+        for (std::uint32_t slot : numbers)
+            out.push_back({PACKET_PLUGIN_SETTING, ref, slot});
+    };
+    std::vector<Header_entry> expected{{PACKET_DOCUMENT, 0, 0}, {PACKET_PLUGIN_SETTING, 200, 3}, {PACKET_CHANNEL, 100, 0}};
+    slots(expected, 100, {1, 2, 3, 4, 5, 6, 7, 8});
+    expected.push_back({PACKET_INSTRUMENT, 300, 0});
+    slots(expected, 300, {2, 1, 3, 4, 5, 6, 7, 8});
+    expected.push_back({PACKET_CHANNEL, 200, 0});
+    slots(expected, 200, {1, 2, 4, 5, 6, 7, 8, 4});
+    expected.back().ref = 100;
+    slots(expected, 400, {1});
+    expected.push_back({PACKET_CHANNEL, 0, 0});
+    slots(expected, 0, {1, 2, 3, 4, 5, 6, 7, 8});
+    slots(expected, 400, {2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(headerEntries(document), expected);
+}
+
 TEST(PluginSlots, SettersSwapPluginAndEffectProperties)
 {
     Score_document document = documentWithHeader();
