@@ -456,5 +456,8 @@ void UI_arrangio_link::buildContents(const void*, Canvas_output*)
     if (!m_listening) {
         NetworkListener::start();
         m_listening = true;
+        // Made before the network ran (no remote control): registered now.
+        if (m_handler_id == 0)
+            m_network->registerEventHandler(&m_handler_id, static_cast<IEventHandler*>(this));
     }
 }
