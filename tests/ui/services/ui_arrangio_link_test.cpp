@@ -632,5 +632,102 @@ TEST_F(ArrangioLinkTest, PreparesAFreshFolderUnderTheProductsLevel)
     EXPECT_TRUE(std::filesystem::is_directory(second.exchangeFolder()));
 }
 
+// The bytes a handler reads, all blocks.
+std::string readAll(IFileRequestHandler* handler)
+{
+    std::string bytes;
+    FileDataRecord block;
+    do {
+        if (!handler->readBlock(block))
+            break;
+        bytes.append(reinterpret_cast<const char*>(block.data), block.length);
+    } while (block.status == kBlockMore);
+    handler->finished();
+    return bytes;
+}
+
+TEST_F(ArrangioLinkTest, ServesOnlyFilesDirectlyInsideTheThreeFolders)
+{
+    UI_arrangio_link& link = open();
+    writeFile(link.exchangeFolder() / "Song.tapelog", "session");
+    writeFile(link.exchangeFolder() / "notes.txt", "notes");
+    writeFile(link.mediaFolder() / "Piano.wav", "piano");
+    writeFile(link.presetsFolder() / "300.fxb", "bank");
+    writeFile(link.exchangeFolder() / "empty.wav", "");
+    writeFile(m_folder / "secret.txt", "secret");
+    std::filesystem::create_symlink(m_folder / "secret.txt", link.mediaFolder() / "link.wav");
+    const struct {
+        const char* request;
+        const char* bytes;  // null: refused
+        const char16_t* log;  // null: refused silently, or served
+    } rows[] = {
+        {"2026-12-14 Song/Song.tapelog", "session", nullptr},
+        {"2026-12-14 Song/Media/Piano.wav", "piano", nullptr},
+        {"2026-12-14 Song/./Presets/300.fxb", "bank", nullptr},
+        {"../../notes.txt", "notes", nullptr},
+        {"../../secret.txt", nullptr, u"UI_arrangio_link couldn't find file: "},
+        {"2026-12-14 Song/Media", nullptr, u"Error retrieving file: "},
+        {"2026-12-14 Song/empty.wav", nullptr, nullptr},
+        {"2026-12-14 Song/Media/link.wav", nullptr, u"UI_arrangio_link couldn't open filestream: "},
+        {"a/..", nullptr, u"UI_arrangio_link couldn't find file: "},
+        {"", nullptr, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.request);
+        platform::CrashLog::instance().clear();
+        IFileRequestHandler* handler = link.openForRead(row.request, false);
+        if (row.bytes != nullptr) {
+            ASSERT_NE(handler, nullptr);
+            EXPECT_EQ(readAll(handler), row.bytes);
+        } else {
+            EXPECT_EQ(handler, nullptr);
+        }
+        if (row.log != nullptr)
+            EXPECT_TRUE(logged(row.log));
+        else
+            EXPECT_TRUE(platform::CrashLog::instance().entries().empty());
+    }
+    // A served file marks the transfer as started.
+    EXPECT_TRUE(link.transferStarted());
+    EXPECT_EQ(link.openForWrite("x", false), nullptr);
+    EXPECT_EQ(link.listDirectory("", "*"), nullptr);
+    EXPECT_FALSE(link.deleteFile("2026-12-14 Song/Song.tapelog"));
+    EXPECT_FALSE(link.renameFile("2026-12-14 Song/Song.tapelog", "x"));
+    EXPECT_TRUE(std::filesystem::exists(link.exchangeFolder() / "Song.tapelog"));
+}
+
+TEST_F(ArrangioLinkTest, OnlyTheChosenWorkstationMayFetchAndNothingElse)
+{
+    FakeWorkstation chosen;
+    FakeWorkstation other("Arrangio/Other", "DAW", "ar4");
+    m_view.remote = {chosen.id, other.id};
+    UI_arrangio_link& link = open();
+    discover(2);
+    choose(chosen.id);
+    link.setMode(UI_arrangio_link::kSendMidi);
+    settle();
+    m_host.rendering = false;
+    ASSERT_TRUE(passUntil([&] { return chosen.last("PushFiles") != nullptr; }));
+    const char* main = "2026-12-14 Song/Song.scrivex";
+    auto stolen = other.fetch(link.handlerId(), main);
+    ASSERT_TRUE(passUntil([&] { return stolen->done; }));
+    EXPECT_EQ(stolen->status, kBlockFailed);
+    EXPECT_TRUE(stolen->bytes.empty());
+    EXPECT_EQ(link.state(), UI_arrangio_link::kStateContacting);
+
+    // The chosen workstation may only read.
+    const std::int32_t refusedCommands[] = {kCommandStore, kCommandList, kCommandDelete, kCommandRename};
+    for (const std::int32_t command : refusedCommands) {
+        auto attempt = chosen.fetch(link.handlerId(), main, command, "renamed.scrivex");
+        ASSERT_TRUE(passUntil([&] { return attempt->done; })) << command;
+        EXPECT_EQ(attempt->status, kBlockFailed) << command;
+    }
+    EXPECT_TRUE(std::filesystem::exists(link.exchangeFolder() / "Song.scrivex"));
+    EXPECT_FALSE(std::filesystem::exists(link.exchangeFolder() / "renamed.scrivex"));
+    auto fetched = chosen.fetch(link.handlerId(), main, kCommandRetrieveZipped);
+    ASSERT_TRUE(passUntil([&] { return fetched->done; }));
+    EXPECT_EQ(fetched->bytes, "notes");
+}
+
 }  // namespace
 }  // namespace Korvanta::Farcon::link_tests
