@@ -79,6 +79,27 @@ struct NetworkView final : INetworkManager {
     std::int32_t removeErrorReporter(INetworkErrorReporter* r) override { return net().removeErrorReporter(r); }
 };
 
+// The in-process transfers, held busy when told, with the cancellations kept.
+struct TransferView final : IFileTransferManager {
+    bool busy = false;
+    std::vector<std::pair<std::int32_t, std::int32_t>> cancels;
+    std::int32_t handleEvent(void* c, const MessageHeader& m) override { return files().handleEvent(c, m); }
+    std::int32_t requestFile(FileRequestRecord& r, IFileRequestHandler* h, std::int32_t flags) override
+    {
+        return files().requestFile(r, h, flags);
+    }
+    std::int32_t startTransfer(IFileRequestHandler* h, std::int32_t direction, const FileRequestRecord& r) override
+    {
+        return files().startTransfer(h, direction, r);
+    }
+    std::int32_t cancelTransfers(std::int32_t peer, std::int32_t flags) override
+    {
+        cancels.emplace_back(peer, flags);
+        return files().cancelTransfers(peer, flags);
+    }
+    bool isBusy() override { return busy || files().isBusy(); }
+};
+
 struct Fetch {
     std::string bytes;
     std::int16_t status = -1;
@@ -226,7 +247,7 @@ protected:
     }
     UI_arrangio_link& open(bool prepare = true)
     {
-        m_link = std::make_unique<UI_arrangio_link>(m_host, &m_view);
+        m_link = std::make_unique<UI_arrangio_link>(m_host, &m_view, &m_transfers);
         m_link->setTemporaryFolder(m_folder);
         m_link->setClock(songDay);
         if (prepare)
@@ -281,6 +302,7 @@ protected:
     std::filesystem::path m_folder;
     FakeHost m_host;
     NetworkView m_view;
+    TransferView m_transfers;
     std::unique_ptr<UI_arrangio_link> m_link;
     std::shared_ptr<UI_control_pulldown> m_pulldown;
 };
@@ -533,6 +555,38 @@ TEST_F(ArrangioLinkTest, CancelWhileBouncingStopsTheRenderAndSendsNothing)
     EXPECT_TRUE(workstation.received.empty());
     // A cancelled send leaves the window's merge flag as it was.
     EXPECT_FALSE(m_host.merge.has_value());
+}
+
+TEST_F(ArrangioLinkTest, CancelWhileTransferringStopsTheWorkstationsTransfers)
+{
+    FakeWorkstation workstation;
+    UI_arrangio_link& link = open();
+    discover(1);
+    choose(workstation.id);
+    link.setMerge(true);
+    const std::filesystem::path exchange = m_folder / "Exchange";
+    std::filesystem::create_directory(exchange);
+    link.setMode(UI_arrangio_link::kSendAudio);
+    workstation.replyLocation(link.handlerId(), exchange.string());
+    ASSERT_TRUE(passUntil([&] { return link.state() == UI_arrangio_link::kStateBouncing; }));
+    m_transfers.busy = true;
+    m_host.rendering = false;
+    ASSERT_TRUE(passUntil([&] { return link.state() == UI_arrangio_link::kStateTransferring; }));
+    EXPECT_EQ(link.statusText(), u"Transferring files...");
+    settle();
+    EXPECT_EQ(link.state(), UI_arrangio_link::kStateTransferring);
+    link.onCancel();
+    EXPECT_EQ(m_transfers.cancels, (std::vector<std::pair<std::int32_t, std::int32_t>>{{workstation.id, 1}}));
+    EXPECT_EQ(link.m_requested_command, kCommandCloseWindow);
+    EXPECT_EQ(m_host.cancels, 0);
+    EXPECT_FALSE(m_host.merge.has_value());
+    // Cancel before a send only closes the panel.
+    m_transfers.cancels.clear();
+    UI_arrangio_link idle(m_host, &m_view, &m_transfers);
+    idle.onCancel();
+    EXPECT_EQ(idle.m_requested_command, kCommandCloseWindow);
+    EXPECT_TRUE(m_transfers.cancels.empty());
+    EXPECT_EQ(m_host.cancels, 0);
 }
 
 TEST_F(ArrangioLinkTest, AnotherBounceRunningShowsTheWarningAndSendsNothing)
