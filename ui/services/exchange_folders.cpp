@@ -47,4 +47,3 @@ bool makeUniqueFolder(const std::filesystem::path& parent, std::filesystem::path
     error = "the folder in " + parent.string() + " could not be made: " + std::strerror(errno);
     return false;
 }
-

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -35,3 +36,38 @@ ustring trackAudioFileName(ustring_view trackName, ustring_view trackAbbreviatio
 // Targets sharing a path become "stem (1).ext", "stem (2).ext", ... in
 // their order; a path that occurs once is kept.
 void numberDuplicateNames(std::vector<Ply_render_item>& targets);
+
+// What the bounces need of an instrument of the send.
+struct Exchange_instrument {
+    ustring trackName;
+    ustring trackAbbreviation;
+    std::int32_t trackReference = 0;
+    std::int32_t playbackLink = 0;
+};
+
+// The playback links of plug-in instruments, whose states go along as banks.
+inline constexpr std::int32_t kFirstPluginLink = 5;
+inline constexpr std::int32_t kLastPluginLink = 14;
+
+// An audio send: one file per instrument in the media folder (numbered where
+// names meet), the same targets relative to the main file ("Media/..."), and
+// the asset names with "/".
+struct Exchange_audio_plan {
+    std::vector<Ply_render_item> targets;
+    std::vector<Ply_render_item> relativeTargets;
+    std::vector<std::string> assets;
+};
+Exchange_audio_plan planAudioBounce(const std::vector<Exchange_instrument>& instruments,
+                                    const std::filesystem::path& mediaFolder, ustring_view extension);
+
+// A MIDI or score send: the main file (master reference 100) and one bank
+// per plug-in instrument ("<reference>.fxb" in the presets folder), listed as
+// "./Presets/<reference>.fxb".
+struct Exchange_notes_plan {
+    Ply_render_item main;
+    std::vector<Ply_render_item> presets;
+    std::vector<std::string> assets;
+};
+Exchange_notes_plan planNotesBounce(const std::vector<Exchange_instrument>& instruments,
+                                    const std::filesystem::path& exchangeFolder,
+                                    const std::filesystem::path& presetsFolder, ustring_view baseName);

@@ -178,8 +178,7 @@ IFileRequestHandler* UI_arrangio_link::openForRead(const char* path, bool)
         const int fd = ::open(candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         struct stat info {};
         std::FILE* file = nullptr;
-        if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-            info.st_size <= INT32_MAX)
+        if (fd >= 0 && fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 && info.st_size <= INT32_MAX)
             file = fdopen(fd, "rb");
         if (file == nullptr) {
             if (fd >= 0)

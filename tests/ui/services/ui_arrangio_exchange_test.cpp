@@ -81,4 +81,46 @@ TEST(ArrangioExchangeNames, TargetsSharingAFileAreNumberedInTheirOrder)
     }
 }
 
+TEST(ArrangioExchangePlans, AnAudioSendNamesOneFilePerInstrumentInTheMediaFolder)
+{
+    const std::vector<Exchange_instrument> instruments{{u"Flute", u"Fl.", 300, 5},
+                                                       {u"Flute", u"Fl.", 301, 1},
+                                                       {u"Oboe", u"Ob.", 302, 1},
+                                                       {u"Strings.", u"Str.", 303, 1}};
+    const Exchange_audio_plan plan = planAudioBounce(instruments, "/x/Media", u".wav");
+    const std::vector<std::string> assets{"Media/Flute (1).wav", "Media/Flute (2).wav", "Media/Oboe.wav",
+                                          "Media/Strings.wav"};
+    EXPECT_EQ(plan.assets, assets);
+    ASSERT_EQ(plan.targets.size(), 4u);
+    ASSERT_EQ(plan.relativeTargets.size(), 4u);
+    for (std::size_t i = 0; i < assets.size(); ++i) {
+        EXPECT_EQ(toUtf8(plan.targets[i].path), "/x/" + assets[i]);
+        EXPECT_EQ(toUtf8(plan.relativeTargets[i].path), assets[i]);
+        EXPECT_EQ(plan.targets[i].value, 300 + std::int32_t(i));
+        EXPECT_EQ(plan.relativeTargets[i].value, 300 + std::int32_t(i));
+    }
+    EXPECT_TRUE(planAudioBounce({}, "/x/Media", u".wav").targets.empty());
+}
+
+TEST(ArrangioExchangePlans, ANotesSendTakesABankOfEachPluginInstrumentOnly)
+{
+    // Links 5 to 14 are plug-in instruments.
+    const std::vector<Exchange_instrument> instruments{{u"Piano", u"Pno.", 300, 5},
+                                                       {u"Bass", u"Bs.", 301, 4},
+                                                       {u"Synth", u"Syn.", 302, 14},
+                                                       {u"Drums", u"Dr.", 303, 15},
+                                                       {u"Pad", u"Pd.", 304, 1}};
+    const Exchange_notes_plan plan = planNotesBounce(instruments, "/x", "/x/Presets", u"Song");
+    EXPECT_EQ(toUtf8(plan.main.path), "/x/Song.scrivex");
+    EXPECT_EQ(plan.main.value, 100);
+    EXPECT_EQ(plan.assets, (std::vector<std::string>{"./Presets/300.fxb", "./Presets/302.fxb"}));
+    ASSERT_EQ(plan.presets.size(), 2u);
+    EXPECT_EQ(toUtf8(plan.presets[0].path), "/x/Presets/300.fxb");
+    EXPECT_EQ(plan.presets[1].value, 302);
+    // Without plug-in instruments the asset list is empty.
+    const Exchange_notes_plan plain = planNotesBounce({{u"Pad", u"Pd.", 304, 1}}, "/x", "/x/Presets", u"Song");
+    EXPECT_TRUE(plain.assets.empty());
+    EXPECT_TRUE(plain.presets.empty());
+}
+
 }  // namespace

@@ -66,7 +66,10 @@ struct NetworkView final : INetworkManager {
         return net().registerEventHandler(id, h);
     }
     std::int32_t unregisterEventHandler(IEventHandler* h) override { return net().unregisterEventHandler(h); }
-    std::int32_t sendMessage(const MessageHeader& m, std::int32_t flags) override { return net().sendMessage(m, flags); }
+    std::int32_t sendMessage(const MessageHeader& m, std::int32_t flags) override
+    {
+        return net().sendMessage(m, flags);
+    }
     std::int32_t process() override { return net().process(); }
     std::int32_t getServerInfo(ServerInfo& info, std::int32_t id) override
     {
@@ -365,8 +368,10 @@ TEST_F(ArrangioLinkTest, OnlyLocalAudioAsksForALocation)
     const struct {
         bool remote;
         std::int32_t kind;
-    } rows[] = {{true, UI_arrangio_link::kSendAudio}, {true, UI_arrangio_link::kSendMidi},
-                {true, UI_arrangio_link::kSendScore}, {false, UI_arrangio_link::kSendMidi},
+    } rows[] = {{true, UI_arrangio_link::kSendAudio},
+                {true, UI_arrangio_link::kSendMidi},
+                {true, UI_arrangio_link::kSendScore},
+                {false, UI_arrangio_link::kSendMidi},
                 {false, UI_arrangio_link::kSendScore}};
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << "remote " << row.remote << " kind " << row.kind);
@@ -386,8 +391,8 @@ TEST_F(ArrangioLinkTest, OnlyLocalAudioAsksForALocation)
         ASSERT_TRUE(passUntil([&] { return workstation.last("PushFiles") != nullptr; }));
         EXPECT_EQ(workstation.ids(), std::vector<std::string>{"PushFiles"});
         const MessageAttributes& push = *workstation.last("PushFiles");
-        const std::string main = row.kind == UI_arrangio_link::kSendAudio ? "2026-12-14 Song/Song.tapelog"
-                                                                          : "2026-12-14 Song/Song.scrivex";
+        const std::string main =
+            row.kind == UI_arrangio_link::kSendAudio ? "2026-12-14 Song/Song.tapelog" : "2026-12-14 Song/Song.scrivex";
         EXPECT_STREQ(push.getString("primaryFile"), main.c_str());
         EXPECT_EQ(push.find("localExchange"), nullptr);
         EXPECT_STREQ(push.getString("senderName"), "Scrivo");
@@ -509,8 +514,8 @@ TEST_F(ArrangioLinkTest, OnlyTheChosenWorkstationMovesTheFolder)
 
     // The chosen one's replies: only an existing absolute folder without "..".
     platform::CrashLog::instance().clear();
-    for (const std::string& bad : {std::string("relative/folder"), (m_folder / "Mine/../Theirs").string(),
-                                  (m_folder / "Missing").string()}) {
+    for (const std::string& bad :
+         {std::string("relative/folder"), (m_folder / "Mine/../Theirs").string(), (m_folder / "Missing").string()}) {
         chosen.replyLocation(link.handlerId(), bad);
         settle();
         EXPECT_FALSE(link.locationKnown()) << bad;
@@ -599,8 +604,7 @@ TEST_F(ArrangioLinkTest, AnotherBounceRunningShowsTheWarningAndSendsNothing)
     link.setMode(UI_arrangio_link::kSendAudio);
     EXPECT_EQ(link.m_requested_command, kCommandAlertPopup);
     EXPECT_EQ(link.m_alert_caption, u"Please wait...");
-    EXPECT_EQ(link.m_alert_text,
-              u"Another score is bouncing, try again after the other bounce to disk is complete.");
+    EXPECT_EQ(link.m_alert_text, u"Another score is bouncing, try again after the other bounce to disk is complete.");
     EXPECT_EQ(link.m_alert_extra, u"OK");
     EXPECT_EQ(link.state(), UI_arrangio_link::kStateReady);
     settle();
@@ -667,8 +671,8 @@ TEST_F(ArrangioLinkTest, PreparesAFreshFolderUnderTheProductsLevel)
     const struct {
         std::int32_t kind;
         const char* name;
-    } rows[] = {{1, "2026-12-14 Song/Song.tapelog"}, {2, "2026-12-14 Song/Song.scrivex"},
-                {3, "2026-12-14 Song/Song.scrivex"}};
+    } rows[] = {
+        {1, "2026-12-14 Song/Song.tapelog"}, {2, "2026-12-14 Song/Song.scrivex"}, {3, "2026-12-14 Song/Song.scrivex"}};
     FakeWorkstation workstation;
     m_view.remote.insert(workstation.id);
     discover(1);
