@@ -11,11 +11,13 @@
 #include "ui/services/farcon_listener.h"
 #include "ui/services/farcon_server.h"
 #include "ui/services/ui_arrangio_exchange.h"
+#include "ui/state/ui_state_values.h"
 
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,9 @@ public:
     // Opening: a fresh exchange folder under the temporary folder.
     void prepareExchange(const ustring& documentName);
     void setMerge(bool merge) { m_merge = merge; }
+    // The editing state's selected staves when the panel opens.
+    void copyStaffSelection(const std::set<TStaff_ident>& staves) { m_sel_staffs = staves; }
+    const std::set<TStaff_ident>& selectedStaffs() const { return m_sel_staffs; }
     // The product name the messages carry as "senderName".
     void setSenderName(ustring name) { m_sender_name = std::move(name); }
     // The send panel's controls; the link reads them when a send starts.
@@ -172,6 +177,7 @@ private:
     ustring m_base_name;
     ustring m_audio_extension;
     std::vector<std::string> m_asset_list;
+    std::set<TStaff_ident> m_sel_staffs;
     std::weak_ptr<UI_control_pulldown> m_server_pulldown;
     std::weak_ptr<UI_control_checkbox> m_merge_checkbox;
     std::filesystem::path m_temporary;
