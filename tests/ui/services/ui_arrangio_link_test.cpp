@@ -363,6 +363,47 @@ TEST_F(ArrangioLinkTest, ListsOnlyOtherWorkstationsOnceEach)
     EXPECT_TRUE(logged(u"Farcon::removeServer"));
 }
 
+TEST_F(ArrangioLinkTest, TwoOpenLinksListTheWorkstationsEachForItself)
+{
+    UI_arrangio_link& first = open();
+    UI_arrangio_link second(m_host, &m_view, &m_transfers);
+    second.setTemporaryFolder(m_folder);
+    second.prepareExchange(u"Other");
+    second.buildContents(nullptr, nullptr);
+    EXPECT_NE(first.handlerId(), 0);
+    EXPECT_NE(second.handlerId(), 0);
+    EXPECT_NE(first.handlerId(), second.handlerId());
+    EXPECT_NE(first.exchangeFolder(), second.exchangeFolder());
+    FakeWorkstation workstation;
+    ASSERT_TRUE(passUntil([&] {
+        second.refresh();
+        return first.servers().size() == 1 && second.servers().size() == 1;
+    }));
+    EXPECT_EQ(second.state(), UI_arrangio_link::kStateReady);
+}
+
+TEST_F(ArrangioLinkTest, ALinkMadeBeforeTheNetworkRanRegistersWhenItStarts)
+{
+    // Nothing else keeps the network running (no remote control).
+    ASSERT_EQ(net().shutdown(), kResultOk);
+    m_link = std::make_unique<UI_arrangio_link>(m_host, &m_view, &m_transfers);
+    EXPECT_EQ(m_link->handlerId(), 0);
+    m_link->setTemporaryFolder(m_folder);
+    m_link->prepareExchange(u"Song");
+    m_link->buildContents(nullptr, nullptr);
+    EXPECT_NE(m_link->handlerId(), 0);
+    ASSERT_EQ(net().startup(0), kResultOk);
+    FakeWorkstation workstation;
+    m_view.remote.insert(workstation.id);
+    discover(1);
+    choose(workstation.id);
+    m_link->setMode(UI_arrangio_link::kSendMidi);
+    settle();
+    m_host.rendering = false;
+    ASSERT_TRUE(passUntil([&] { return workstation.last("PushFiles") != nullptr; }));
+    EXPECT_EQ(workstation.received.back().sender, m_link->handlerId());
+}
+
 TEST_F(ArrangioLinkTest, OnlyLocalAudioAsksForALocation)
 {
     const struct {
