@@ -72,7 +72,7 @@ protected:
         m_folder = folder;
         platform::CrashLog::instance().setEchoToStderr(false);
         platform::CrashLog::instance().clear();
-        // Part 1 plays a flute (a plug-in instrument), part 2 a flute and an oboe.
+        // The first part plays a flute (a plug-in instrument), the second a flute and an oboe.
         const Score_instrument fluteA = instrument(300, u"Flute", 5);
         const Score_instrument fluteB = instrument(301, u"Flute", 1);
         const Score_instrument oboe = instrument(302, u"Oboe", 1);
@@ -149,7 +149,7 @@ TEST_F(ArrangioBounceTest, RendersEachSendKindIntoTheExchangeFolder)
         EXPECT_EQ(link.assetList(), std::vector<std::string>{"./Presets/300.fxb"});
     }
 
-    // Part 2 alone has no plug-in instrument: no banks, an empty list.
+    // The second part alone has no plug-in instrument: no banks, an empty list.
     control.calls.clear();
     link.copyStaffSelection({TStaff_ident(2, 1)});
     window.bounce(link, UI_arrangio_link::kSendMidi, &m_model, nullptr, &m_state);
