@@ -101,6 +101,8 @@ bool CloudLibraryManager::startModule(void* context)
 {
     if (!initializeFramework(true))
         return false;
+    // A pool shut down by an earlier terminate takes work again.
+    static_cast<ThreadPool*>(ThreadPool::instance())->reopen();
     NetworkSupport::instance();
     if (!Framework::start(context))
         return false;

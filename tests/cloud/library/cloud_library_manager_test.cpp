@@ -12,11 +12,14 @@
 #include "cloud/system/async_operation.h"
 #include "cloud/system/settings.h"
 #include "platform/known_folders.h"
+#include "tests/cloud/net/http_test_server.h"
+#include "tests/cloud/net/test_authority.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -34,13 +37,18 @@ public:
         insideIdle.push_back(idling);
         reservedZero = reservedZero && reserved1 == nullptr && reserved2 == nullptr;
     }
-    void onAccessTokenExpired() override { ++expired; }
+    void onAccessTokenExpired() override
+    {
+        ++expired;
+        expiredInsideIdle = expiredInsideIdle && idling;
+    }
 
     std::vector<std::int32_t> states;
     std::vector<bool> insideIdle;
     bool idling = false;
     bool reservedZero = true;
     int expired = 0;
+    bool expiredInsideIdle = true;
 };
 
 std::string text(const Zyn::String& value)
@@ -267,6 +275,60 @@ TEST_F(CloudLibraryManagerInside, ARejectedTokenReachesTheObserver)
     ASSERT_EQ(manager().terminate(), Korvanta::kCloudOk);
     Zyn::Server::instance().signal(&expired);
     EXPECT_EQ(recorder.expired, 1) << "not observed after terminate";
+}
+
+TEST_F(CloudLibraryManagerInside, AV2RequestOverHttpsEndsInsideIdle)
+{
+    struct Case {
+        const char* json;
+        std::int32_t told;
+        int expired;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"resultCode":"OK","response":[]})", Korvanta::kOperationSucceeded, 0, ""},
+        {R"({"resultCode":"OK","response":"Invalid Token"})", Korvanta::kOperationSucceeded, 0, ""},
+        {R"({"resultCode":"Denied","response":"invalid token"})", Korvanta::kOperationFailed, 1,
+         "Your authorization has expired. Please log in again."},
+        {R"({"resultCode":"Denied","response":"no such list"})", Korvanta::kOperationFailed, 0, "no such list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const std::string json = c.json;
+        http_test::ScriptedServer http(
+            {{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(json.size()) +
+                  "\r\n\r\n" + json,
+              http_test::Step::After::keep}},
+            &cloud_test::localhostCredential());
+        ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
+        const std::string root = "https://localhost:" + std::to_string(http.port()) + "/v2";
+        ASSERT_EQ(manager().setApplicationIdentity("SCRIVO", root.c_str()), Korvanta::kCloudOk);
+        Recorder recorder;
+        ASSERT_EQ(manager().setObserver(&recorder), Korvanta::kCloudOk);
+        Zyn::ProductQuery query;
+        query.token = Zyn::String("tok");
+        ASSERT_EQ(manager().runOperation(Zyn::Server::instance().requestExtensionList(query)), Korvanta::kCloudOk);
+        EXPECT_EQ(recorder.states, std::vector<std::int32_t>{Korvanta::kOperationStarted});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (recorder.states.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+            idle(recorder);
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(recorder.states, (std::vector<std::int32_t>{Korvanta::kOperationStarted, c.told})) << "conn " << http.connections() << " busy " << manager().isBusy();
+        EXPECT_EQ(recorder.insideIdle, (std::vector<bool>{false, true}));
+        EXPECT_EQ(recorder.expired, c.expired);
+        EXPECT_TRUE(recorder.expiredInsideIdle);
+        if (*c.error != '\0') {
+            char buffer[128];
+            ASSERT_EQ(manager().getLastErrorText(buffer, sizeof buffer), Korvanta::kCloudOk);
+            EXPECT_STREQ(buffer, c.error);
+        }
+        const auto requests = http.requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].rfind("GET /v2/user/extensions?access_token=tok&language=", 0), 0u) << requests[0];
+        manager().setObserver(nullptr);
+        EXPECT_EQ(manager().terminate(), Korvanta::kCloudOk);
+    }
 }
 
 }  // namespace cloud_library_manager_test
