@@ -522,7 +522,8 @@ Result Client::followRedirect(IStream* destination, IWebHeaderCollection* extraH
     const String& scheme = target.getProtocol();
     const bool toSecure = sameText(scheme, String("https"));
     if (!toSecure && !sameText(scheme, String("http"))) {
-        reportWarning("A redirect to \"%s\" is not followed.\n", location.chars());
+        // The location is not logged: its query may hold a secret.
+        reportWarning("A redirect to an address other than http or https is not followed.\n");
         return kResultFailed;
     }
     if (m_secure && !toSecure) {
