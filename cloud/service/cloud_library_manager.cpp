@@ -292,7 +292,8 @@ void CloudLibraryManager::operationEnded(CloudLibraryManager& manager, IAsyncOpe
         return;
     }
     if (reply != nullptr) {
-        manager.m_lastError = reply->getResultText();
+        // A server's text may echo a request URL: its token is not handed on.
+        manager.m_lastError = redactedText(reply->getResultText());
         reply->release();
     }
     manager.end(Korvanta::kOperationFailed);

@@ -291,6 +291,8 @@ TEST_F(CloudLibraryManagerInside, AV2RequestOverHttpsEndsInsideIdle)
         {R"({"resultCode":"Denied","response":"invalid token"})", Korvanta::kOperationFailed, 1,
          "Your authorization has expired. Please log in again."},
         {R"({"resultCode":"Denied","response":"no such list"})", Korvanta::kOperationFailed, 0, "no such list"},
+        {R"({"resultCode":"Denied","resultText":"No list at /v2/x?access_token=tok&language=de"})",
+         Korvanta::kOperationFailed, 0, "No list at /v2/x?access_token=redacted&language=de"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

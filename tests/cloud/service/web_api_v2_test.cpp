@@ -212,6 +212,28 @@ TEST_F(WebApiV2, ContentUrlsHaveTheTokenAndNoLanguage)
     EXPECT_EQ(text(redactedUrlText(url)), "https://h.example/v2/content/download?contentId=c9&access_token=redacted");
 }
 
+TEST(WebApiTexts, TokensAreCutFromErrorTexts)
+{
+    struct Case {
+        const char* given;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"at https://h.example/x?a=1&access_token=t-9&b=2 failed",
+         "at https://h.example/x?a=1&access_token=redacted&b=2 failed"},
+        {"body access%5Ftoken=t%2D9&language=de", "body access%5Ftoken=redacted&language=de"},
+        {"ACCESS_TOKEN=abc", "ACCESS_TOKEN=redacted"},
+        {"\"access_token=abc\" and access_token=def", "\"access_token=redacted\" and access_token=redacted"},
+        {"access_token=", "access_token="},
+        {"no token here", "no token here"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(text(redactedText(String(c.given))), c.shown);
+    }
+}
+
 TEST_F(WebApiV2, ARawDownloadAnswered404FailsTheProtocol)
 {
     ScriptedServer http({{"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", Step::After::keep}},
