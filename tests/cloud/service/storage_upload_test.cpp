@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -353,6 +354,17 @@ TEST_F(StorageUpload, AnUploadWithoutAWebUploadUrlFailsAndSendsNoBytes)
         okJson(R"({"resultCode":"OK","response":{"uploadUrl":"file:///etc/passwd","assetId":"a1"}})"),
         okJson(R"({"resultCode":"Failed","response":"no"})"),
     };
+    // A file where the local upload URL points stays as it was.
+    Url local;
+    ASSERT_TRUE(information.resolveLocation(local, Url(String("local://$APPSETTINGS/x"))));
+    char localPath[1024];
+    ASSERT_TRUE(local.toPosixPath(localPath, sizeof localPath));
+    fs::create_directories(fs::path(localPath).parent_path());
+    std::ofstream(localPath) << "kept";
+    const auto contents = [&] {
+        std::ifstream in(localPath);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
     for (const std::string& reply : replies) {
         SCOPED_TRACE(reply);
         ScriptedServer http({{reply, Step::After::close}, {reply, Step::After::close}},
@@ -376,6 +388,8 @@ TEST_F(StorageUpload, AnUploadWithoutAWebUploadUrlFailsAndSendsNoBytes)
         EXPECT_EQ(*recording->ended, static_cast<std::int32_t>(0x80004005u));
         EXPECT_FALSE(handler.isUploading());
         EXPECT_EQ(http.requests().size(), 2u) << "the create request only, no PUT";
+        EXPECT_EQ(bytes->tell(), 0) << "the bytes were not read";
+        EXPECT_EQ(contents(), "kept");
         handler.stop(recording);
         bytes->release();
         recording->release();
