@@ -116,9 +116,11 @@ String redactedUrlText(const IUrl& url)
 namespace {
 
 // The length of the key at the position (ASCII letters in any case), else 0.
+// The "%3d" forms are a URL carried inside another URL's query: their value
+// runs on to the end of that URL, which is cut whole.
 std::int32_t tokenKeyAt(const char16_t* chars, std::int32_t length, std::int32_t at)
 {
-    for (const char* key : {"access_token=", "access%5ftoken="}) {
+    for (const char* key : {"access_token=", "access%5ftoken=", "access_token%3d", "access%5ftoken%3d"}) {
         std::int32_t i = 0;
         while (key[i] != '\0' && at + i < length) {
             char16_t c = chars[at + i];

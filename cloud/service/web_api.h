@@ -64,8 +64,9 @@ void setRemoteOrigin(Attributes& options);
 bool isRemoteSafeUrl(const IUrl& url);
 // The URL's text with the value of "access_token" replaced by "redacted", for logs and errors.
 String redactedUrlText(const IUrl& url);
-// The text with every value of "access_token=" (also form-encoded, any
-// case) replaced by "redacted", for error texts that leave the library.
+// The text with every value of "access_token=" (also form-encoded or inside
+// an encoded URL, any case) replaced by "redacted", for error texts that
+// leave the library.
 String redactedText(const String& text);
 
 // A completion handler that calls a fixed function of its owner (not retained).

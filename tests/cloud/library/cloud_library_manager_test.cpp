@@ -316,7 +316,8 @@ TEST_F(CloudLibraryManagerInside, AV2RequestOverHttpsEndsInsideIdle)
             idle(recorder);
             std::this_thread::yield();
         }
-        EXPECT_EQ(recorder.states, (std::vector<std::int32_t>{Korvanta::kOperationStarted, c.told})) << "conn " << http.connections() << " busy " << manager().isBusy();
+        EXPECT_EQ(recorder.states, (std::vector<std::int32_t>{Korvanta::kOperationStarted, c.told}))
+            << "connections " << http.connections() << ", busy " << manager().isBusy();
         EXPECT_EQ(recorder.insideIdle, (std::vector<bool>{false, true}));
         EXPECT_EQ(recorder.expired, c.expired);
         EXPECT_TRUE(recorder.expiredInsideIdle);
