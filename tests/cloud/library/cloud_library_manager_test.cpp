@@ -17,7 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -49,6 +54,39 @@ public:
     bool reservedZero = true;
     int expired = 0;
     bool expiredInsideIdle = true;
+};
+
+// A listener on 127.0.0.1 that accepts nothing: a request to it stays in
+// its TLS handshake until it is cancelled.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(m_fd, 4) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port = ntohs(address.sin_port);
+    }
+    ~SilentListener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // A connection waits to be accepted.
+    bool hasCaller() const
+    {
+        pollfd watched{m_fd, POLLIN, 0};
+        return ::poll(&watched, 1, 0) == 1;
+    }
+    int port = 0;
+
+private:
+    int m_fd = -1;
 };
 
 std::string text(const Zyn::String& value)
@@ -275,6 +313,36 @@ TEST_F(CloudLibraryManagerInside, ARejectedTokenReachesTheObserver)
     ASSERT_EQ(manager().terminate(), Korvanta::kCloudOk);
     Zyn::Server::instance().signal(&expired);
     EXPECT_EQ(recorder.expired, 1) << "not observed after terminate";
+}
+
+TEST_F(CloudLibraryManagerInside, TerminateCancelsTheRequestInFlight)
+{
+    SilentListener silent;
+    ASSERT_NE(silent.port, 0);
+    Recorder recorder;
+    ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
+    const std::string root = "https://127.0.0.1:" + std::to_string(silent.port) + "/v2";
+    ASSERT_EQ(manager().setApplicationIdentity("SCRIVO", root.c_str()), Korvanta::kCloudOk);
+    ASSERT_EQ(manager().setObserver(&recorder), Korvanta::kCloudOk);
+    ASSERT_EQ(manager().runOperation(Zyn::Server::instance().requestExtensionList(Zyn::ProductQuery())),
+              Korvanta::kCloudOk);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!silent.hasCaller() && std::chrono::steady_clock::now() < deadline) {
+        idle(recorder);
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(silent.hasCaller());
+    EXPECT_EQ(manager().terminate(), Korvanta::kCloudOk);
+    while (recorder.states.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        idle(recorder);
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(recorder.states, (std::vector<std::int32_t>{Korvanta::kOperationStarted, Korvanta::kOperationCancelled}));
+    EXPECT_FALSE(manager().isBusy());
+    // The next start-up runs operations again.
+    ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
+    ASSERT_EQ(manager().setObserver(nullptr), Korvanta::kCloudOk);
+    EXPECT_EQ(manager().terminate(), Korvanta::kCloudOk);
 }
 
 TEST_F(CloudLibraryManagerInside, AV2RequestOverHttpsEndsInsideIdle)
