@@ -122,6 +122,9 @@ std::int32_t CloudLibraryManager::initialize(void* context)
 {
     if (m_initialized)
         return Korvanta::kCloudWrongState;
+    // An end of the last session that no idle delivered would be taken for
+    // the end of this session's first operation.
+    SignalHandler::instance().cancelMessages(asObserver());
     if (!startModule(context))
         return Korvanta::kCloudFailed;
     m_moduleStarted = true;

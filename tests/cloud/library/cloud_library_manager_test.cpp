@@ -302,6 +302,31 @@ TEST_F(CloudLibraryManagerInside, AnEndWithoutObserverIsDroppedAndNotReplayed)
     operation->release();
 }
 
+TEST_F(CloudLibraryManagerInside, AnEndLeftByTheLastSessionIsNotToldToTheNext)
+{
+    Recorder recorder;
+    ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
+    ASSERT_EQ(manager().setObserver(&recorder), Korvanta::kCloudOk);
+    Zyn::AsyncOperation* operation = started();
+    operation->retain();
+    ASSERT_EQ(manager().runOperation(operation), Korvanta::kCloudOk);
+    // Cancelled by the shut-down; no idle follows it.
+    ASSERT_EQ(manager().terminate(), Korvanta::kCloudOk);
+    EXPECT_EQ(operation->getState(), Zyn::IAsyncOperation::kStateCanceled);
+    ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
+    Zyn::AsyncOperation* next = started();
+    next->retain();
+    ASSERT_EQ(manager().runOperation(next), Korvanta::kCloudOk);
+    end(*next, Zyn::IAsyncOperation::kStateCompleted, "OK", "");
+    idle(recorder);
+    EXPECT_EQ(recorder.states, (std::vector<std::int32_t>{Korvanta::kOperationStarted, Korvanta::kOperationStarted,
+                                                          Korvanta::kOperationSucceeded}));
+    ASSERT_EQ(manager().setObserver(nullptr), Korvanta::kCloudOk);
+    EXPECT_EQ(manager().terminate(), Korvanta::kCloudOk);
+    next->release();
+    operation->release();
+}
+
 TEST_F(CloudLibraryManagerInside, ARejectedTokenReachesTheObserver)
 {
     Recorder recorder;
