@@ -357,6 +357,8 @@ TEST_F(CloudLibraryManagerInside, TerminateCancelsTheRequestInFlight)
         std::this_thread::yield();
     }
     ASSERT_TRUE(silent.hasCaller());
+    // The cancel waits for the request's worker: one that sat out its 60 s
+    // handshake time-out would end past the deadline.
     EXPECT_EQ(manager().terminate(), Korvanta::kCloudOk);
     while (recorder.states.size() < 2 && std::chrono::steady_clock::now() < deadline) {
         idle(recorder);
