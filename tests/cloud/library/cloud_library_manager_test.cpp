@@ -302,6 +302,43 @@ TEST_F(CloudLibraryManagerInside, AnEndWithoutObserverIsDroppedAndNotReplayed)
     operation->release();
 }
 
+TEST_F(CloudLibraryManagerInside, AnEndMessageTellsItsStateAsAnInteger)
+{
+    Recorder recorder;
+    ASSERT_EQ(manager().setObserver(&recorder), Korvanta::kCloudOk);
+    struct Case {
+        const char* name;
+        Zyn::Variant argument;
+        bool given;
+        std::vector<std::int32_t> told;
+    };
+    Zyn::Variant integer;
+    integer.setInt(2);
+    Zyn::Variant fraction;
+    fraction.setFloat(3.9);
+    Zyn::Variant text;
+    text.setString(Zyn::String("1"));
+    const Case cases[] = {
+        {"integer", integer, true, {2}},
+        {"floating point, truncated", fraction, true, {3}},
+        {"text", text, true, {0}},
+        {"no argument", Zyn::Variant(), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.states.clear();
+        Zyn::Message message = c.given ? Zyn::Message("operationState", c.argument) : Zyn::Message("operationState");
+        manager().notify(nullptr, &message);
+        EXPECT_EQ(recorder.states, c.told);
+    }
+    // Other messages are ignored.
+    recorder.states.clear();
+    Zyn::Message other("operationStates", integer);
+    manager().notify(nullptr, &other);
+    EXPECT_TRUE(recorder.states.empty());
+    EXPECT_EQ(recorder.expired, 0);
+}
+
 TEST_F(CloudLibraryManagerInside, AnEndLeftByTheLastSessionIsNotToldToTheNext)
 {
     Recorder recorder;
