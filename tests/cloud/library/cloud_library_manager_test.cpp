@@ -316,8 +316,10 @@ TEST_F(CloudLibraryManagerInside, AnEndMessageTellsItsStateAsAnInteger)
     integer.setInt(2);
     Zyn::Variant fraction;
     fraction.setFloat(3.9);
+    // The variant refers to the string, which outlives it.
+    const Zyn::String one("1");
     Zyn::Variant text;
-    text.setString(Zyn::String("1"));
+    text.setString(one);
     const Case cases[] = {
         {"integer", integer, true, {2}},
         {"floating point, truncated", fraction, true, {3}},
