@@ -269,15 +269,19 @@ TEST_F(WebApiV1, EachListRequestSendsOnlyItsOwnPairs)
         const char* userName;
         const char* filter;
         bool upgrade;
+        const char* authToken;
         const char* body;
     };
     const std::vector<Case> cases = {
         // An empty value is written as its key alone.
-        {"products, empty password and filter", false, "ann", "", false,
+        {"products, empty password and filter", false, "ann", "", false, "",
          "request=productList%2Eaction&username=ann&password&productFilter&locale=de&platform=Win+x64"},
-        {"products, no user, upgrade", false, "", "f", true,
+        {"products, no user, upgrade", false, "", "f", true, "",
          "request=productList%2Eaction&productFilter=f&upgrade=1&locale=de&platform=Win+x64"},
-        {"extensions, empty filter, upgrade ignored", true, "", "", true,
+        {"products, every pair", false, "ann", "f", true, "a-1",
+         "request=productList%2Eaction&username=ann&password&productFilter=f&upgrade=1&authToken=a%2D1&locale=de&"
+         "platform=Win+x64"},
+        {"extensions, empty filter, upgrade ignored", true, "", "", true, "",
          "request=extensionList%2Eaction&locale=de&platform=Win+x64"},
     };
     makeKeyedClient();
@@ -291,6 +295,7 @@ TEST_F(WebApiV1, EachListRequestSendsOnlyItsOwnPairs)
         query.userName = String(c.userName);
         query.productFilter = String(c.filter);
         query.upgrade = c.upgrade;
+        server->security().authToken = String(c.authToken);
         IAsyncOperation* operation =
             c.extensions ? server->requestExtensionList(query) : server->requestProductList(query);
         ASSERT_TRUE(pumpUntilEnded(*operation));
