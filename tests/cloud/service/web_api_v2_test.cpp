@@ -258,6 +258,44 @@ TEST_F(WebApiV2, ARawDownloadAnswered404FailsTheProtocol)
     EXPECT_EQ(split(requests[0]).line, "GET /v2/content/download?contentId=c9&access_token=tok HTTP/1.1");
 }
 
+TEST_F(WebApiV2, UnreadableOrRefusedRepliesGiveTheirFallbackTexts)
+{
+    struct Case {
+        const char* name;
+        std::string reply;
+        const char* code;
+        const char* text;
+    };
+    const auto answer = [](const char* status, const std::string& body, const char* type) {
+        return std::string("HTTP/1.1 ") + status + "\r\nContent-Type: " + type +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const std::vector<Case> cases = {
+        {"html page", answer("200 OK", "<html>oops</html>", "text/html"), "ProtocolFailed",
+         "An error occurred at the server (Status 200)."},
+        {"empty body", answer("502 Bad Gateway", "", "text/plain"), "ProtocolFailed",
+         "An error occurred at the server (Status 502)."},
+        {"code without text", answer("200 OK", R"({"resultCode":"Busy"})", "application/json"),
+         "Busy", "The request failed (Busy)."},
+        // A reply cut short is no success, though its code came first.
+        {"cut short", answer("200 OK", R"({"resultCode":"OK","response":[{"id":)", "application/json"),
+         "ProtocolFailed", "An error occurred at the server (Status 200)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer http({{c.reply, Step::After::keep}}, &cloud_test::localhostCredential());
+        pointAt(http);
+        IAsyncOperation* operation = server->requestExtensionList(ProductQuery());
+        ASSERT_TRUE(pumpUntilEnded(*operation));
+        ServerResult* result = resultOf(*operation);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(text(result->getResultCode()), c.code);
+        EXPECT_EQ(text(result->getResultText()), c.text);
+        EXPECT_EQ(server->getExtensionList(static_cast<IServerResult*>(result)), nullptr);
+        operation->release();
+    }
+}
+
 TEST_F(WebApiV2, NoServerGivesNetworkFailed)
 {
     int port = 0;
