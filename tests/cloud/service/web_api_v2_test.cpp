@@ -275,8 +275,8 @@ TEST_F(WebApiV2, UnreadableOrRefusedRepliesGiveTheirFallbackTexts)
          "An error occurred at the server (Status 200)."},
         {"empty body", answer("502 Bad Gateway", "", "text/plain"), "ProtocolFailed",
          "An error occurred at the server (Status 502)."},
-        {"code without text", answer("200 OK", R"({"resultCode":"Busy"})", "application/json"),
-         "Busy", "The request failed (Busy)."},
+        {"code without text", answer("200 OK", R"({"resultCode":"Busy"})", "application/json"), "Busy",
+         "The request failed (Busy)."},
         // A reply cut short is no success, though its code came first.
         {"cut short", answer("200 OK", R"({"resultCode":"OK","response":[{"id":)", "application/json"),
          "ProtocolFailed", "An error occurred at the server (Status 200)."},
