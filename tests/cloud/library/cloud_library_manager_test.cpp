@@ -379,36 +379,42 @@ TEST_F(CloudLibraryManagerInside, ARejectedTokenReachesTheObserver)
     EXPECT_EQ(recorder.expired, 1) << "not observed after terminate";
 }
 
-TEST_F(CloudLibraryManagerInside, TerminateCancelsTheRequestInFlight)
+TEST_F(CloudLibraryManagerInside, ACancelOrShutDownEndsTheRequestInFlight)
 {
-    SilentListener silent;
-    ASSERT_NE(silent.port, 0);
-    Recorder recorder;
-    ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
-    const std::string root = "https://127.0.0.1:" + std::to_string(silent.port) + "/v2";
-    ASSERT_EQ(manager().setApplicationIdentity("SCRIVO", root.c_str()), Korvanta::kCloudOk);
-    ASSERT_EQ(manager().setObserver(&recorder), Korvanta::kCloudOk);
-    ASSERT_EQ(manager().runOperation(Zyn::Server::instance().requestExtensionList(Zyn::ProductQuery())),
-              Korvanta::kCloudOk);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!silent.hasCaller() && std::chrono::steady_clock::now() < deadline) {
-        idle(recorder);
-        std::this_thread::yield();
+    for (const bool shutDown : {false, true}) {
+        SCOPED_TRACE(shutDown ? "terminate" : "cancelOperation");
+        SilentListener silent;
+        ASSERT_NE(silent.port, 0);
+        Recorder recorder;
+        ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
+        const std::string root = "https://127.0.0.1:" + std::to_string(silent.port) + "/v2";
+        ASSERT_EQ(manager().setApplicationIdentity("SCRIVO", root.c_str()), Korvanta::kCloudOk);
+        ASSERT_EQ(manager().setObserver(&recorder), Korvanta::kCloudOk);
+        ASSERT_EQ(manager().runOperation(Zyn::Server::instance().requestExtensionList(Zyn::ProductQuery())),
+                  Korvanta::kCloudOk);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!silent.hasCaller() && std::chrono::steady_clock::now() < deadline) {
+            idle(recorder);
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(silent.hasCaller());
+        // The cancel waits for the request's worker: one that sat out its 60 s
+        // handshake time-out would end past the deadline.
+        EXPECT_EQ(shutDown ? manager().terminate() : manager().cancelOperation(), Korvanta::kCloudOk);
+        while (recorder.states.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+            idle(recorder);
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(recorder.states,
+                  (std::vector<std::int32_t>{Korvanta::kOperationStarted, Korvanta::kOperationCancelled}));
+        EXPECT_FALSE(manager().isBusy());
+        if (shutDown) {
+            // The next start-up runs operations again.
+            ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
+        }
+        ASSERT_EQ(manager().setObserver(nullptr), Korvanta::kCloudOk);
+        EXPECT_EQ(manager().terminate(), Korvanta::kCloudOk);
     }
-    ASSERT_TRUE(silent.hasCaller());
-    // The cancel waits for the request's worker: one that sat out its 60 s
-    // handshake time-out would end past the deadline.
-    EXPECT_EQ(manager().terminate(), Korvanta::kCloudOk);
-    while (recorder.states.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        idle(recorder);
-        std::this_thread::yield();
-    }
-    EXPECT_EQ(recorder.states, (std::vector<std::int32_t>{Korvanta::kOperationStarted, Korvanta::kOperationCancelled}));
-    EXPECT_FALSE(manager().isBusy());
-    // The next start-up runs operations again.
-    ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
-    ASSERT_EQ(manager().setObserver(nullptr), Korvanta::kCloudOk);
-    EXPECT_EQ(manager().terminate(), Korvanta::kCloudOk);
 }
 
 TEST_F(CloudLibraryManagerInside, AV2RequestOverHttpsEndsInsideIdle)
