@@ -8,6 +8,7 @@
 #include "cloud/class_registrations.h"
 #include "cloud/io/url.h"
 #include "cloud/service/cloud_library_manager.h"
+#include "cloud/service/service_settings.h"
 #include "cloud/service/web_api_v2.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/settings.h"
@@ -149,6 +150,8 @@ protected:
     void TearDown() override
     {
         manager().setObserver(nullptr);
+        // The one manager outlives the test: the next one finds the default root.
+        manager().setApplicationIdentity(nullptr, Zyn::kDefaultWebApiV2Root);
         std::error_code error;
         std::filesystem::remove(links(), error);
     }
@@ -227,9 +230,11 @@ TEST_F(CloudLibraryManagerInside, TheV2RootMovesOnlyToAnHttpsWeblink)
 
 TEST_F(CloudLibraryManagerInside, TheUserAgentNamesTheProgramAndThePlatform)
 {
-    EXPECT_EQ(manager().setUserAgent(nullptr, "1.0"), Korvanta::kCloudMissingArgument);
-    EXPECT_STREQ(Zyn::userAgent().chars(), "");
     EXPECT_EQ(manager().setUserAgent("name", "1.0"), Korvanta::kCloudOk);
+    EXPECT_STREQ(Zyn::userAgent().chars(), "name/1.0 Win x64");
+    // A missing text hands nothing on.
+    EXPECT_EQ(manager().setUserAgent(nullptr, "2.0"), Korvanta::kCloudMissingArgument);
+    EXPECT_EQ(manager().setUserAgent("other", nullptr), Korvanta::kCloudMissingArgument);
     EXPECT_STREQ(Zyn::userAgent().chars(), "name/1.0 Win x64");
 }
 
