@@ -469,6 +469,13 @@ void ThreadPool::purgeIdleThreads(bool force)
     }
 }
 
+void ThreadPool::reopen()
+{
+    // terminate has stopped every thread before it returned.
+    const Hold hold(m_lock);
+    m_terminated.store(0);
+}
+
 void ThreadPool::terminate()
 {
     std::deque<IWorkItem*> dropped;

@@ -97,6 +97,8 @@ public:
     void removeTimer(ITimerTask* task) override;
     void purgeIdleThreads(bool force) override;
     void terminate() override;
+    // A terminated pool takes work again (the library started once more).
+    void reopen();
 
     // How long a stop waits for a thread before it is left to end alone.
     void setStopWait(std::uint32_t milliseconds) { m_stopWaitMs = milliseconds; }

@@ -13,6 +13,7 @@
 #include "cloud/io/url.h"
 #include "cloud/net/network_support.h"
 #include "cloud/net/socket_errors.h"
+#include "cloud/net/socket_wait_cancel.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/net/web_service.h"
 #include "cloud/system/error_handler.h"
@@ -255,6 +256,8 @@ bool Transaction::setCredentials(IWebCredentials* credentials)
 bool Transaction::perform(std::int32_t& status)
 {
     status = 0;
+    // A cancelled transfer stops its socket waits, also in the connection's handshake.
+    const SocketWaitCancel stop([](void* observer) { return cancelled(static_cast<IObserver*>(observer)); }, progress);
     const std::int64_t bodyStart =
         m_requestBody != nullptr && m_requestBody->stream != nullptr ? m_requestBody->stream->tell() : 0;
     for (std::int32_t attempt = 0; attempt < 2; ++attempt) {
@@ -522,7 +525,8 @@ Result Client::followRedirect(IStream* destination, IWebHeaderCollection* extraH
     const String& scheme = target.getProtocol();
     const bool toSecure = sameText(scheme, String("https"));
     if (!toSecure && !sameText(scheme, String("http"))) {
-        reportWarning("A redirect to \"%s\" is not followed.\n", location.chars());
+        // The location is not logged: its query may hold a secret.
+        reportWarning("A redirect to an address other than http or https is not followed.\n");
         return kResultFailed;
     }
     if (m_secure && !toSecure) {

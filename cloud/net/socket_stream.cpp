@@ -1,6 +1,10 @@
 #include "cloud/net/socket_stream.h"
 
 #include "cloud/net/socket.h"
+#include "cloud/net/socket_wait_cancel.h"
+
+#include <algorithm>
+#include <chrono>
 
 namespace Zyn {
 
@@ -33,7 +37,7 @@ std::int32_t SocketStream::read(void* buffer, std::int32_t size)
     if (size == 0)
         return 0;
     for (;;) {
-        if (!m_socket->isReadable(m_timeoutMs))
+        if (!waitReady(true))
             return -1;
         const std::ptrdiff_t count = m_socket->receive(buffer, static_cast<std::size_t>(size), 0);
         if (count >= 0) {
@@ -52,7 +56,7 @@ std::int32_t SocketStream::write(const void* buffer, std::int32_t size)
     const char* bytes = static_cast<const char*>(buffer);
     std::int32_t done = 0;
     while (done < size) {
-        if (!m_socket->isWritable(m_timeoutMs))
+        if (!waitReady(false))
             return -1;
         const std::ptrdiff_t count = m_socket->send(bytes + done, static_cast<std::size_t>(size - done), 0);
         if (count > 0) {
@@ -64,6 +68,32 @@ std::int32_t SocketStream::write(const void* buffer, std::int32_t size)
             return -1;
     }
     return done;
+}
+
+bool SocketStream::waitReady(bool reading)
+{
+    const auto ready = [&](std::int32_t ms) { return reading ? m_socket->isReadable(ms) : m_socket->isWritable(ms); };
+    if (!SocketWaitCancel::active())
+        return ready(m_timeoutMs);
+    using Clock = std::chrono::steady_clock;
+    const bool bounded = m_timeoutMs > 0;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(bounded ? m_timeoutMs : 0);
+    for (;;) {
+        if (SocketWaitCancel::requested())
+            return false;
+        std::int32_t slice = SocketWaitCancel::kSliceMs;
+        if (bounded) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                return false;
+            slice = static_cast<std::int32_t>(std::min<long long>(slice, left));
+        }
+        if (ready(slice))
+            return true;
+        // A failed socket fails the wait at once, as one long wait would.
+        if (m_socket->hasError(0))
+            return false;
+    }
 }
 
 }  // namespace Zyn

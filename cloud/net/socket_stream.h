@@ -1,7 +1,8 @@
 #pragma once
 // Zyn::SocketStream: the framework stream over a connected socket object,
 // which it holds. A read or write waits at most the time-out for the socket
-// to become ready; a write sends all its bytes or fails.
+// to become ready (less when the thread's SocketWaitCancel says stop); a
+// write sends all its bytes or fails.
 
 #include "cloud/base/object.h"
 #include "cloud/base/stream.h"
@@ -36,6 +37,9 @@ public:
     std::int32_t timeoutMs() const { return m_timeoutMs; }
 
 private:
+    // Whether the socket became ready for reading (else writing) in time.
+    bool waitReady(bool reading);
+
     ISocket* m_socket;
     std::int32_t m_timeoutMs;
     std::int64_t m_position = 0;

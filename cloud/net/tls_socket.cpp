@@ -5,6 +5,7 @@
 #include "cloud/base/text_encoding.h"
 #include "cloud/base/zyn_string.h"
 #include "cloud/net/socket_errors.h"
+#include "cloud/net/socket_wait_cancel.h"
 #include "cloud/system/error_handler.h"
 
 #include <cerrno>
@@ -117,7 +118,7 @@ Result TlsSocket::connect(const SocketAddress& address, IProgressNotify* monitor
             reportError(String(("TLS handshake failed: " + m_tls->tlsError()).c_str()), kResultFailed);
             return kResultFailed;
         }
-        if (monitor != nullptr && monitor->isCanceled())
+        if ((monitor != nullptr && monitor->isCanceled()) || SocketWaitCancel::requested())
             return kResultAbort;
         if (std::chrono::steady_clock::now() >= deadline) {
             reportError(String("TLS handshake failed: the server did not answer in time."), kResultFailed);

@@ -101,6 +101,8 @@ bool CloudLibraryManager::startModule(void* context)
 {
     if (!initializeFramework(true))
         return false;
+    // A pool shut down by an earlier terminate takes work again.
+    static_cast<ThreadPool*>(ThreadPool::instance())->reopen();
     NetworkSupport::instance();
     if (!Framework::start(context))
         return false;
@@ -120,6 +122,9 @@ std::int32_t CloudLibraryManager::initialize(void* context)
 {
     if (m_initialized)
         return Korvanta::kCloudWrongState;
+    // An end of the last session that no idle delivered would be taken for
+    // the end of this session's first operation.
+    SignalHandler::instance().cancelMessages(asObserver());
     if (!startModule(context))
         return Korvanta::kCloudFailed;
     m_moduleStarted = true;
@@ -290,7 +295,8 @@ void CloudLibraryManager::operationEnded(CloudLibraryManager& manager, IAsyncOpe
         return;
     }
     if (reply != nullptr) {
-        manager.m_lastError = reply->getResultText();
+        // A server's text may echo a request URL: its token is not handed on.
+        manager.m_lastError = redactedText(reply->getResultText());
         reply->release();
     }
     manager.end(Korvanta::kOperationFailed);

@@ -4,8 +4,10 @@
 #include "cloud/io/json_archive.h"
 #include "cloud/io/material.h"
 #include "cloud/io/memory_stream.h"
+#include "cloud/io/url.h"
 #include "cloud/service/size_text.h"
 #include "cloud/service/stored_values.h"
+#include "cloud/service/web_api.h"
 
 #include <new>
 
@@ -19,6 +21,16 @@ constexpr std::int32_t kQueueShared = 4;
 Object* objectIn(const Variant& value)
 {
     return value.kind() == Variant::kObject ? objectFrom(value.objectValue()) : nullptr;
+}
+
+// A link from outside names a web location (or no scheme at all); one naming
+// another scheme ("local", "file") is dropped, never followed.
+String webLinkOf(const String& text)
+{
+    if (text.isEmpty())
+        return text;
+    const Url url(text);
+    return url.getProtocol().isEmpty() || isRemoteSafeUrl(url) ? text : String();
 }
 
 // The attribute list stored under the name, or null.
@@ -404,7 +416,7 @@ StorageItem* StorageItem::fromReply(const Attributes& element)
     Variant fileSize;
     element.getAttribute(fileSize, "filesize");
     item->m_fileSize = integerOf(fileSize);
-    item->m_imageUrl = storedText(element, "image");
+    item->m_imageUrl = webLinkOf(storedText(element, "image"));
     return item;
 }
 
@@ -419,7 +431,7 @@ bool StorageItem::load(Storage& storage)
     m_displayName = storedText(attributes, "createdBy.displayName");
     readCreatedAt(attributes);
     m_fileSize = storedNumber(attributes, "fileSize");
-    m_imageUrl = storedText(attributes, "imageURL");
+    m_imageUrl = webLinkOf(storedText(attributes, "imageURL"));
     return true;
 }
 

@@ -113,6 +113,64 @@ String redactedUrlText(const IUrl& url)
     return text;
 }
 
+namespace {
+
+// The length of the key at the position (ASCII letters in any case), else 0.
+// The "%3d" forms are a URL carried inside another URL's query: their value
+// runs on to the end of that URL, which is cut whole.
+std::int32_t tokenKeyAt(const char16_t* chars, std::int32_t length, std::int32_t at)
+{
+    for (const char* key : {"access_token=", "access%5ftoken=", "access_token%3d", "access%5ftoken%3d"}) {
+        std::int32_t i = 0;
+        while (key[i] != '\0' && at + i < length) {
+            char16_t c = chars[at + i];
+            if (c >= u'A' && c <= u'Z')
+                c = static_cast<char16_t>(c - u'A' + u'a');
+            if (c != static_cast<char16_t>(key[i]))
+                break;
+            ++i;
+        }
+        if (key[i] == '\0')
+            return i;
+    }
+    return 0;
+}
+
+bool endsTokenValue(char16_t c)
+{
+    return c == u'&' || c == u';' || c == u'#' || c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c == u' ' ||
+           c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+}  // namespace
+
+String redactedText(const String& text)
+{
+    const char16_t* chars = text.chars();
+    const std::int32_t length = text.length();
+    if (chars == nullptr || length <= 0)
+        return text;
+    String out;
+    std::int32_t at = 0;
+    while (at < length) {
+        const std::int32_t key = tokenKeyAt(chars, length, at);
+        if (key == 0) {
+            out.append(chars + at, 1);
+            ++at;
+            continue;
+        }
+        out.append(chars + at, key);
+        at += key;
+        std::int32_t end = at;
+        while (end < length && !endsTokenValue(chars[end]))
+            ++end;
+        if (end > at)
+            out.append(String("redacted"));
+        at = end;
+    }
+    return out;
+}
+
 Url appendPathSegment(const Url& base, const String& path)
 {
     Url url(base);

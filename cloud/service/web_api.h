@@ -64,6 +64,10 @@ void setRemoteOrigin(Attributes& options);
 bool isRemoteSafeUrl(const IUrl& url);
 // The URL's text with the value of "access_token" replaced by "redacted", for logs and errors.
 String redactedUrlText(const IUrl& url);
+// The text with every value of "access_token=" (also form-encoded or inside
+// an encoded URL, any case) replaced by "redacted", for error texts that
+// leave the library.
+String redactedText(const String& text);
 
 // A completion handler that calls a fixed function of its owner (not retained).
 template <typename Owner, void (*Function)(Owner&, IAsyncOperation&)>

@@ -8,15 +8,24 @@
 #include "cloud/class_registrations.h"
 #include "cloud/io/url.h"
 #include "cloud/service/cloud_library_manager.h"
+#include "cloud/service/service_settings.h"
 #include "cloud/service/web_api_v2.h"
 #include "cloud/system/async_operation.h"
 #include "cloud/system/settings.h"
 #include "platform/known_folders.h"
+#include "tests/cloud/net/http_test_server.h"
+#include "tests/cloud/net/test_authority.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <dlfcn.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -34,13 +43,51 @@ public:
         insideIdle.push_back(idling);
         reservedZero = reservedZero && reserved1 == nullptr && reserved2 == nullptr;
     }
-    void onAccessTokenExpired() override { ++expired; }
+    void onAccessTokenExpired() override
+    {
+        ++expired;
+        expiredInsideIdle = expiredInsideIdle && idling;
+    }
 
     std::vector<std::int32_t> states;
     std::vector<bool> insideIdle;
     bool idling = false;
     bool reservedZero = true;
     int expired = 0;
+    bool expiredInsideIdle = true;
+};
+
+// A listener on 127.0.0.1 that accepts nothing: a request to it stays in
+// its TLS handshake until it is cancelled.
+class SilentListener {
+public:
+    SilentListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(m_fd, 4) != 0 ||
+            ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            return;
+        port = ntohs(address.sin_port);
+    }
+    ~SilentListener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // A connection waits to be accepted.
+    bool hasCaller() const
+    {
+        pollfd watched{m_fd, POLLIN, 0};
+        return ::poll(&watched, 1, 0) == 1;
+    }
+    int port = 0;
+
+private:
+    int m_fd = -1;
 };
 
 std::string text(const Zyn::String& value)
@@ -103,6 +150,8 @@ protected:
     void TearDown() override
     {
         manager().setObserver(nullptr);
+        // The one manager outlives the test: the next one finds the default root.
+        manager().setApplicationIdentity(nullptr, Zyn::kDefaultWebApiV2Root);
         std::error_code error;
         std::filesystem::remove(links(), error);
     }
@@ -181,9 +230,11 @@ TEST_F(CloudLibraryManagerInside, TheV2RootMovesOnlyToAnHttpsWeblink)
 
 TEST_F(CloudLibraryManagerInside, TheUserAgentNamesTheProgramAndThePlatform)
 {
-    EXPECT_EQ(manager().setUserAgent(nullptr, "1.0"), Korvanta::kCloudMissingArgument);
-    EXPECT_STREQ(Zyn::userAgent().chars(), "");
     EXPECT_EQ(manager().setUserAgent("name", "1.0"), Korvanta::kCloudOk);
+    EXPECT_STREQ(Zyn::userAgent().chars(), "name/1.0 Win x64");
+    // A missing text hands nothing on.
+    EXPECT_EQ(manager().setUserAgent(nullptr, "2.0"), Korvanta::kCloudMissingArgument);
+    EXPECT_EQ(manager().setUserAgent("other", nullptr), Korvanta::kCloudMissingArgument);
     EXPECT_STREQ(Zyn::userAgent().chars(), "name/1.0 Win x64");
 }
 
@@ -256,6 +307,70 @@ TEST_F(CloudLibraryManagerInside, AnEndWithoutObserverIsDroppedAndNotReplayed)
     operation->release();
 }
 
+TEST_F(CloudLibraryManagerInside, AnEndMessageTellsItsStateAsAnInteger)
+{
+    Recorder recorder;
+    ASSERT_EQ(manager().setObserver(&recorder), Korvanta::kCloudOk);
+    struct Case {
+        const char* name;
+        Zyn::Variant argument;
+        bool given;
+        std::vector<std::int32_t> told;
+    };
+    Zyn::Variant integer;
+    integer.setInt(2);
+    Zyn::Variant fraction;
+    fraction.setFloat(3.9);
+    // The variant refers to the string, which outlives it.
+    const Zyn::String one("1");
+    Zyn::Variant text;
+    text.setString(one);
+    const Case cases[] = {
+        {"integer", integer, true, {2}},
+        {"floating point, truncated", fraction, true, {3}},
+        {"text", text, true, {0}},
+        {"no argument", Zyn::Variant(), false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.states.clear();
+        Zyn::Message message = c.given ? Zyn::Message("operationState", c.argument) : Zyn::Message("operationState");
+        manager().notify(nullptr, &message);
+        EXPECT_EQ(recorder.states, c.told);
+    }
+    // Other messages are ignored.
+    recorder.states.clear();
+    Zyn::Message other("operationStates", integer);
+    manager().notify(nullptr, &other);
+    EXPECT_TRUE(recorder.states.empty());
+    EXPECT_EQ(recorder.expired, 0);
+}
+
+TEST_F(CloudLibraryManagerInside, AnEndLeftByTheLastSessionIsNotToldToTheNext)
+{
+    Recorder recorder;
+    ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
+    ASSERT_EQ(manager().setObserver(&recorder), Korvanta::kCloudOk);
+    Zyn::AsyncOperation* operation = started();
+    operation->retain();
+    ASSERT_EQ(manager().runOperation(operation), Korvanta::kCloudOk);
+    // Cancelled by the shut-down; no idle follows it.
+    ASSERT_EQ(manager().terminate(), Korvanta::kCloudOk);
+    EXPECT_EQ(operation->getState(), Zyn::IAsyncOperation::kStateCanceled);
+    ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
+    Zyn::AsyncOperation* next = started();
+    next->retain();
+    ASSERT_EQ(manager().runOperation(next), Korvanta::kCloudOk);
+    end(*next, Zyn::IAsyncOperation::kStateCompleted, "OK", "");
+    idle(recorder);
+    EXPECT_EQ(recorder.states, (std::vector<std::int32_t>{Korvanta::kOperationStarted, Korvanta::kOperationStarted,
+                                                          Korvanta::kOperationSucceeded}));
+    ASSERT_EQ(manager().setObserver(nullptr), Korvanta::kCloudOk);
+    EXPECT_EQ(manager().terminate(), Korvanta::kCloudOk);
+    next->release();
+    operation->release();
+}
+
 TEST_F(CloudLibraryManagerInside, ARejectedTokenReachesTheObserver)
 {
     Recorder recorder;
@@ -267,6 +382,101 @@ TEST_F(CloudLibraryManagerInside, ARejectedTokenReachesTheObserver)
     ASSERT_EQ(manager().terminate(), Korvanta::kCloudOk);
     Zyn::Server::instance().signal(&expired);
     EXPECT_EQ(recorder.expired, 1) << "not observed after terminate";
+}
+
+TEST_F(CloudLibraryManagerInside, ACancelOrShutDownEndsTheRequestInFlight)
+{
+    for (const bool shutDown : {false, true}) {
+        SCOPED_TRACE(shutDown ? "terminate" : "cancelOperation");
+        SilentListener silent;
+        ASSERT_NE(silent.port, 0);
+        Recorder recorder;
+        ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
+        const std::string root = "https://127.0.0.1:" + std::to_string(silent.port) + "/v2";
+        ASSERT_EQ(manager().setApplicationIdentity("SCRIVO", root.c_str()), Korvanta::kCloudOk);
+        ASSERT_EQ(manager().setObserver(&recorder), Korvanta::kCloudOk);
+        ASSERT_EQ(manager().runOperation(Zyn::Server::instance().requestExtensionList(Zyn::ProductQuery())),
+                  Korvanta::kCloudOk);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!silent.hasCaller() && std::chrono::steady_clock::now() < deadline) {
+            idle(recorder);
+            std::this_thread::yield();
+        }
+        ASSERT_TRUE(silent.hasCaller());
+        // The cancel waits for the request's worker: one that sat out its 60 s
+        // handshake time-out would end past the deadline.
+        EXPECT_EQ(shutDown ? manager().terminate() : manager().cancelOperation(), Korvanta::kCloudOk);
+        while (recorder.states.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+            idle(recorder);
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(recorder.states,
+                  (std::vector<std::int32_t>{Korvanta::kOperationStarted, Korvanta::kOperationCancelled}));
+        EXPECT_FALSE(manager().isBusy());
+        if (shutDown) {
+            // The next start-up runs operations again.
+            ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
+        }
+        ASSERT_EQ(manager().setObserver(nullptr), Korvanta::kCloudOk);
+        EXPECT_EQ(manager().terminate(), Korvanta::kCloudOk);
+    }
+}
+
+TEST_F(CloudLibraryManagerInside, AV2RequestOverHttpsEndsInsideIdle)
+{
+    struct Case {
+        const char* json;
+        std::int32_t told;
+        int expired;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"resultCode":"OK","response":[]})", Korvanta::kOperationSucceeded, 0, ""},
+        {R"({"resultCode":"OK","response":"Invalid Token"})", Korvanta::kOperationSucceeded, 0, ""},
+        {R"({"resultCode":"Denied","response":"invalid token"})", Korvanta::kOperationFailed, 1,
+         "Your authorization has expired. Please log in again."},
+        {R"({"resultCode":"Denied","response":"no such list"})", Korvanta::kOperationFailed, 0, "no such list"},
+        {R"({"resultCode":"Denied","resultText":"No list at /v2/x?access_token=tok&language=de"})",
+         Korvanta::kOperationFailed, 0, "No list at /v2/x?access_token=redacted&language=de"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const std::string json = c.json;
+        http_test::ScriptedServer http(
+            {{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(json.size()) +
+                  "\r\n\r\n" + json,
+              http_test::Step::After::keep}},
+            &cloud_test::localhostCredential());
+        ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
+        const std::string root = "https://localhost:" + std::to_string(http.port()) + "/v2";
+        ASSERT_EQ(manager().setApplicationIdentity("SCRIVO", root.c_str()), Korvanta::kCloudOk);
+        Recorder recorder;
+        ASSERT_EQ(manager().setObserver(&recorder), Korvanta::kCloudOk);
+        Zyn::ProductQuery query;
+        query.token = Zyn::String("tok");
+        ASSERT_EQ(manager().runOperation(Zyn::Server::instance().requestExtensionList(query)), Korvanta::kCloudOk);
+        EXPECT_EQ(recorder.states, std::vector<std::int32_t>{Korvanta::kOperationStarted});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (recorder.states.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+            idle(recorder);
+            std::this_thread::yield();
+        }
+        EXPECT_EQ(recorder.states, (std::vector<std::int32_t>{Korvanta::kOperationStarted, c.told}))
+            << "connections " << http.connections() << ", busy " << manager().isBusy();
+        EXPECT_EQ(recorder.insideIdle, (std::vector<bool>{false, true}));
+        EXPECT_EQ(recorder.expired, c.expired);
+        EXPECT_TRUE(recorder.expiredInsideIdle);
+        if (*c.error != '\0') {
+            char buffer[128];
+            ASSERT_EQ(manager().getLastErrorText(buffer, sizeof buffer), Korvanta::kCloudOk);
+            EXPECT_STREQ(buffer, c.error);
+        }
+        const auto requests = http.requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests[0].rfind("GET /v2/user/extensions?access_token=tok&language=", 0), 0u) << requests[0];
+        manager().setObserver(nullptr);
+        EXPECT_EQ(manager().terminate(), Korvanta::kCloudOk);
+    }
 }
 
 }  // namespace cloud_library_manager_test

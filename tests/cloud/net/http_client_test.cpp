@@ -276,8 +276,11 @@ TEST(HttpClientRedirects, LocationsThatCannotOrMayNotBeFollowed)
         const char* location;
     };
     for (const Case& c : {Case{"path only", "/elsewhere"}, Case{"local url", "local://$APPSETTINGS/x"},
-                          Case{"file url", "file:///etc/passwd"}}) {
+                          Case{"file url", "file:///etc/passwd"},
+                          Case{"file url with a token", "file:///x?access_token=s3cret"}}) {
         SCOPED_TRACE(c.name);
+        cloud_test::EventRecorder recorder;
+        const cloud_test::Listening listening(recorder);
         ScriptedServer server({{std::string("HTTP/1.1 301 Moved Permanently\r\nLocation: ") + c.location +
                                     "\r\nContent-Length: 0\r\n\r\n",
                                 Step::After::keep}});
@@ -285,6 +288,9 @@ TEST(HttpClientRedirects, LocationsThatCannotOrMayNotBeFollowed)
         auto* target = new MemoryStream;
         EXPECT_EQ(client->download(String("/a"), target, nullptr, nullptr), kResultFailed);
         EXPECT_EQ(bytesOf(*target), "");
+        // The log names no secret of the location.
+        for (const AlertEvent& event : recorder.events)
+            EXPECT_EQ(cloud_test::narrow(event.message).find("s3cret"), std::string::npos);
         target->release();
         client->release();
     }

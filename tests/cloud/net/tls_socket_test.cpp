@@ -3,6 +3,7 @@
 #include "cloud/base/zyn_string.h"
 #include "cloud/net/network_support.h"
 #include "cloud/net/socket_errors.h"
+#include "cloud/net/socket_wait_cancel.h"
 #include "cloud/net/tls_socket.h"
 #include "cloud/system/error_handler.h"
 #include "platform/sockets.h"
@@ -225,6 +226,62 @@ TEST_F(TlsSockets, AConnectToAStalledServerAbortsWhenCancelledAndFailsAtItsTimeO
     EXPECT_EQ(std::u16string(scope.context()->getEvent(0).message.view()),
               u"TLS handshake failed: the server did not answer in time.");
     waiting->release();
+    sockets::close(listener);
+}
+
+// The thread's stop check, answering true at its given call.
+bool askCounter(void* counter)
+{
+    auto* asks = static_cast<CancelAfter*>(counter);
+    return asks->isCanceled();
+}
+
+TEST_F(TlsSockets, TheThreadsStopCheckEndsHandshakesAndStreamWaits)
+{
+    SocketAddress address;
+    const int listener = listenOnLoopback(address);
+
+    // The handshake with a server that never answers, given no monitor.
+    {
+        CancelAfter third(3);
+        const SocketWaitCancel stop(&askCounter, &third);
+        TlsSocket* socket = new TlsSocket(sockets::open(sockets::kFamilyIPv4, sockets::kTypeStream, 0));
+        socket->setHostName(String("localhost"));
+        EXPECT_EQ(static_cast<std::uint32_t>(socket->connect(address)), 0x80004004u);
+        EXPECT_EQ(third.asked, 3);
+        socket->release();
+    }
+    // A read that would wait for the stream's whole time-out; then bytes and
+    // the peer's close come through a scope that never says stop.
+    SocketAddress plainAddress;
+    const int plainListener = listenOnLoopback(plainAddress);
+    IStream* stream = NetworkSupport::instance().connectTcp(plainAddress, 6);
+    ASSERT_NE(stream, nullptr);
+    const int peer = sockets::accept(plainListener, nullptr);
+    ASSERT_GE(peer, 0);
+    char buffer[8];
+    {
+        CancelAfter third(3);
+        const SocketWaitCancel stop(&askCounter, &third);
+        EXPECT_EQ(stream->read(buffer, sizeof buffer), -1);
+        EXPECT_EQ(third.asked, 3);
+    }
+    {
+        CancelAfter never(1 << 30);
+        const SocketWaitCancel stop(&askCounter, &never);
+        ASSERT_EQ(sockets::send(peer, "abc", 3, 0), 3);
+        EXPECT_EQ(stream->read(buffer, sizeof buffer), 3);
+        EXPECT_EQ(std::string(buffer, 3), "abc");
+        EXPECT_EQ(stream->write("xy", 2), 2);
+        // Read before the close, which would otherwise reset the connection.
+        char got[2] = {0, 0};
+        EXPECT_EQ(sockets::receive(peer, got, 2, 0), 2);
+        sockets::close(peer);
+        EXPECT_EQ(stream->read(buffer, sizeof buffer), 0);
+    }
+    EXPECT_FALSE(SocketWaitCancel::active());
+    stream->release();
+    sockets::close(plainListener);
     sockets::close(listener);
 }
 

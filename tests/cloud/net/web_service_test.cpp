@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -53,6 +54,8 @@ public:
     }
     ~LoopbackServer()
     {
+        // A connection that never came must not hold the test in accept.
+        ::shutdown(m_fd, SHUT_RDWR);
         m_thread.join();
         sockets::close(m_fd);
     }

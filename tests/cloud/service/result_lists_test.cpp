@@ -166,6 +166,37 @@ TEST_F(ResultLists, StorageItemsReadTheirReplyNames)
     EXPECT_FALSE(unset.contains("imageURL"));
 }
 
+TEST_F(ResultLists, StorageImageLinksNameOnlyWebLocations)
+{
+    struct Case {
+        const char* link;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"https://x.invalid/i.png", "https://x.invalid/i.png"},
+        {"http://x.invalid/i.png", "http://x.invalid/i.png"},
+        {"i.png", "i.png"},
+        {"local://$APPSETTINGS/x", ""},
+        {"file:///etc/passwd", ""},
+        {"FILE:///etc/passwd", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        StorageList list;
+        const std::string json = std::string(R"([{"id": "1", "name": "a.wav", "image": ")") + c.link + "\"}]";
+        ASSERT_TRUE(loadJson(list, json));
+        ASSERT_EQ(list.items().count(), 1);
+        EXPECT_EQ(utf8Of(storageAt(list, 0).imageUrl()), c.kept);
+        // The stored form is read the same way.
+        StorageList back;
+        const std::string document = std::string("<StorageList><Licenser.StorageItem id=\"1\" name=\"a\" imageURL=\"") +
+                                     c.link + "\"/></StorageList>";
+        ASSERT_TRUE(loadDocument(back, document));
+        ASSERT_EQ(back.items().count(), 1);
+        EXPECT_EQ(utf8Of(storageAt(back, 0).imageUrl()), c.kept);
+    }
+}
+
 TEST_F(ResultLists, ResultItemsAreEqualByIdAcrossKinds)
 {
     StorageItem first;

@@ -6,6 +6,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/signal_handler.h"
 #include "cloud/base/variant.h"
+#include "cloud/io/memory_stream.h"
 #include "cloud/io/url.h"
 #include "cloud/net/transfer_manager.h"
 #include "cloud/service/storage_upload.h"
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -103,6 +105,49 @@ public:
 
 private:
     int m_fd = -1;
+};
+
+// Stands in for a transfer when the handler is started by hand: its
+// observer notes the code of "uploadComplete".
+class RecordingTransfer final : public Object, public ITransfer {
+public:
+    Result queryInterface(const Iid& iid, void** object) override { return Object::queryInterface(iid, object); }
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
+    void notify(ISubject*, Message* message) override
+    {
+        if (message->matches("uploadComplete") && message->argCount() > 0)
+            ended = message->arg(0).intValue();
+    }
+
+    std::int32_t getState() const override { return kTransferRunning; }
+    void addListener(ITransferListener*) override {}
+    void removeListeners() override {}
+    std::int32_t getDirection() const override { return kTransferUpload; }
+    const String& getFileName() const override { return m_text; }
+    std::int64_t getFileSize() const override { return 0; }
+    const String& getSourceTitle() const override { return m_text; }
+    void setSourceTitle(const String&) override {}
+    const String& getDestinationTitle() const override { return m_text; }
+    void setDestinationTitle(const String&) override {}
+    const IUrl& getSource() const override { return m_url; }
+    const IUrl& getDestination() const override { return m_url; }
+    IWebCredentials* getCredentials() const override { return nullptr; }
+    double getProgress() const override { return 0; }
+    double getSpeed() const override { return 0; }
+    bool isChunked() const override { return false; }
+    bool isNameFromResponse() const override { return false; }
+    void setUserObject(IUnknown*) override {}
+    IUnknown* getUserObject() const override { return nullptr; }
+    const DateTime& getTimestamp() const override { return m_time; }
+    Result relocate(const IUrl&) override { return kResultUnexpected; }
+
+    std::optional<std::int64_t> ended;
+
+private:
+    String m_text;
+    Url m_url;
+    DateTime m_time;
 };
 
 class StorageUpload : public ::testing::Test {
@@ -309,9 +354,21 @@ TEST_F(StorageUpload, AnUploadWithoutAWebUploadUrlFailsAndSendsNoBytes)
         okJson(R"({"resultCode":"OK","response":{"uploadUrl":"file:///etc/passwd","assetId":"a1"}})"),
         okJson(R"({"resultCode":"Failed","response":"no"})"),
     };
+    // A file where the local upload URL points stays as it was.
+    Url local;
+    ASSERT_TRUE(information.resolveLocation(local, Url(String("local://$APPSETTINGS/x"))));
+    char localPath[1024];
+    ASSERT_TRUE(local.toPosixPath(localPath, sizeof localPath));
+    fs::create_directories(fs::path(localPath).parent_path());
+    std::ofstream(localPath) << "kept";
+    const auto contents = [&] {
+        std::ifstream in(localPath);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
     for (const std::string& reply : replies) {
         SCOPED_TRACE(reply);
-        ScriptedServer http({{reply, Step::After::close}}, &cloud_test::localhostCredential());
+        ScriptedServer http({{reply, Step::After::close}, {reply, Step::After::close}},
+                            &cloud_test::localhostCredential());
         pointAt(http);
         Transfer* transfer = upload(100);
         ASSERT_EQ(TransferManager::instance().addTransfer(static_cast<ITransfer*>(transfer), kTransferSilent),
@@ -320,6 +377,22 @@ TEST_F(StorageUpload, AnUploadWithoutAWebUploadUrlFailsAndSendsNoBytes)
         EXPECT_EQ(transfer->getState(), kTransferFailed);
         EXPECT_FALSE(handlerOf(*transfer).isUploading());
         EXPECT_EQ(http.requests().size(), 1u);
+        // Started by hand, the handler tells its transfer the unspecified failure.
+        auto* recording = new RecordingTransfer;
+        auto* bytes = new MemoryStream;
+        bytes->write("xyz", 3);
+        bytes->seek(0, kSeekSet);
+        UploadHandler& handler = handlerOf(*transfer);
+        ASSERT_EQ(handler.start(recording, bytes), kResultOk);
+        ASSERT_TRUE(pumpUntil([&] { return recording->ended.has_value(); }));
+        EXPECT_EQ(*recording->ended, static_cast<std::int32_t>(0x80004005u));
+        EXPECT_FALSE(handler.isUploading());
+        EXPECT_EQ(http.requests().size(), 2u) << "the create request only, no PUT";
+        EXPECT_EQ(bytes->tell(), 0) << "the bytes were not read";
+        EXPECT_EQ(contents(), "kept");
+        handler.stop(recording);
+        bytes->release();
+        recording->release();
         transfer->release();
     }
 }

@@ -261,6 +261,51 @@ TEST_F(WebApiV1, WithoutACipherPlainPairsAndTheirReplies)
     }
 }
 
+TEST_F(WebApiV1, EachListRequestSendsOnlyItsOwnPairs)
+{
+    struct Case {
+        const char* name;
+        bool extensions;
+        const char* userName;
+        const char* filter;
+        bool upgrade;
+        const char* authToken;
+        const char* body;
+    };
+    const std::vector<Case> cases = {
+        // An empty value is written as its key alone.
+        {"products, empty password and filter", false, "ann", "", false, "",
+         "request=productList%2Eaction&username=ann&password&productFilter&locale=de&platform=Win+x64"},
+        {"products, no user, upgrade", false, "", "f", true, "",
+         "request=productList%2Eaction&productFilter=f&upgrade=1&locale=de&platform=Win+x64"},
+        {"products, every pair", false, "ann", "f", true, "a-1",
+         "request=productList%2Eaction&username=ann&password&productFilter=f&upgrade=1&authToken=a%2D1&locale=de&"
+         "platform=Win+x64"},
+        {"extensions, empty filter, upgrade ignored", true, "", "", true, "",
+         "request=extensionList%2Eaction&locale=de&platform=Win+x64"},
+    };
+    makeKeyedClient();
+    server->security().setCipher(nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer http({{reply("200 OK", R"(<ServiceResponse resultCode="OK"/>)"), Step::After::keep}},
+                            &cloud_test::localhostCredential());
+        pointAt(http);
+        ProductQuery query;
+        query.userName = String(c.userName);
+        query.productFilter = String(c.filter);
+        query.upgrade = c.upgrade;
+        server->security().authToken = String(c.authToken);
+        IAsyncOperation* operation =
+            c.extensions ? server->requestExtensionList(query) : server->requestProductList(query);
+        ASSERT_TRUE(pumpUntilEnded(*operation));
+        operation->release();
+        const auto requests = http.requests();
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(bodyOf(requests[0]), c.body);
+    }
+}
+
 TEST_F(WebApiV1, NoServerGivesNetworkFailed)
 {
     makeKeyedClient();

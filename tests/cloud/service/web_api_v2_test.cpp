@@ -212,6 +212,31 @@ TEST_F(WebApiV2, ContentUrlsHaveTheTokenAndNoLanguage)
     EXPECT_EQ(text(redactedUrlText(url)), "https://h.example/v2/content/download?contentId=c9&access_token=redacted");
 }
 
+TEST(WebApiTexts, TokensAreCutFromErrorTexts)
+{
+    struct Case {
+        const char* given;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"at https://h.example/x?a=1&access_token=t-9&b=2 failed",
+         "at https://h.example/x?a=1&access_token=redacted&b=2 failed"},
+        {"body access%5Ftoken=t%2D9&language=de", "body access%5Ftoken=redacted&language=de"},
+        {"ACCESS_TOKEN=abc", "ACCESS_TOKEN=redacted"},
+        {"next=https%3A%2F%2Fh.example%2Fx%3Faccess_token%3Dt%252D9%26language%3Dde end",
+         "next=https%3A%2F%2Fh.example%2Fx%3Faccess_token%3Dredacted end"},
+        {"next=x%3Faccess%5Ftoken%3Dt", "next=x%3Faccess%5Ftoken%3Dredacted"},
+        {"\"access_token=abc\" and access_token=def", "\"access_token=redacted\" and access_token=redacted"},
+        {"access_token=", "access_token="},
+        {"no token here", "no token here"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(text(redactedText(String(c.given))), c.shown);
+    }
+}
+
 TEST_F(WebApiV2, ARawDownloadAnswered404FailsTheProtocol)
 {
     ScriptedServer http({{"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", Step::After::keep}},
@@ -231,6 +256,44 @@ TEST_F(WebApiV2, ARawDownloadAnswered404FailsTheProtocol)
     const auto requests = http.requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(split(requests[0]).line, "GET /v2/content/download?contentId=c9&access_token=tok HTTP/1.1");
+}
+
+TEST_F(WebApiV2, UnreadableOrRefusedRepliesGiveTheirFallbackTexts)
+{
+    struct Case {
+        const char* name;
+        std::string reply;
+        const char* code;
+        const char* text;
+    };
+    const auto answer = [](const char* status, const std::string& body, const char* type) {
+        return std::string("HTTP/1.1 ") + status + "\r\nContent-Type: " + type +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    };
+    const std::vector<Case> cases = {
+        {"html page", answer("200 OK", "<html>oops</html>", "text/html"), "ProtocolFailed",
+         "An error occurred at the server (Status 200)."},
+        {"empty body", answer("502 Bad Gateway", "", "text/plain"), "ProtocolFailed",
+         "An error occurred at the server (Status 502)."},
+        {"code without text", answer("200 OK", R"({"resultCode":"Busy"})", "application/json"), "Busy",
+         "The request failed (Busy)."},
+        // A reply cut short is no success, though its code came first.
+        {"cut short", answer("200 OK", R"({"resultCode":"OK","response":[{"id":)", "application/json"),
+         "ProtocolFailed", "An error occurred at the server (Status 200)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedServer http({{c.reply, Step::After::keep}}, &cloud_test::localhostCredential());
+        pointAt(http);
+        IAsyncOperation* operation = server->requestExtensionList(ProductQuery());
+        ASSERT_TRUE(pumpUntilEnded(*operation));
+        ServerResult* result = resultOf(*operation);
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(text(result->getResultCode()), c.code);
+        EXPECT_EQ(text(result->getResultText()), c.text);
+        EXPECT_EQ(server->getExtensionList(static_cast<IServerResult*>(result)), nullptr);
+        operation->release();
+    }
 }
 
 TEST_F(WebApiV2, NoServerGivesNetworkFailed)
