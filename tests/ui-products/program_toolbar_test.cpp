@@ -284,12 +284,14 @@ TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
     start(longScore());
     ASSERT_FALSE(HasFatalFailure());
     click(layout.play);
-    // The counter runs and the master meter moves: two pictures apart.
+    // The counter runs, two pictures apart, and the master meter has left
+    // its rest (a held note keeps it at one level, however late the
+    // pictures come).
     auto playing =
         session->waitForFirstPicture([&](Surface& s) { return toolbarChangedInAny(s, *still, layout.counter) > 0; });
     ASSERT_TRUE(playing) << "no playback; " << session->errorOutput();
     auto later = session->waitForFirstPicture([&](Surface& s) {
-        return toolbarChangedInAny(s, *playing, layout.counter) > 0 && toolbarChangedIn(s, *playing, layout.meter) > 0;
+        return toolbarChangedInAny(s, *playing, layout.counter) > 0 && toolbarChangedIn(s, *still, layout.meter) > 0;
     });
     EXPECT_TRUE(later) << "the counter or the meter stands still";
 
