@@ -3,7 +3,9 @@
 #include "platform/graphics/gfx_internal.h"
 #include "text/text_convert.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 namespace platform::gfx {
@@ -71,6 +73,79 @@ bool stretchesRowsOnly(cairo_t* cr, int width, int height)
     cairo_get_matrix(cr, &m);
     return width > 1 && m.xy == 0 && m.yx == 0 && std::abs(m.xx) >= 1 &&
            std::abs(std::abs(m.yy) - 1) * height <= kSlack && std::abs(m.y0 - std::round(m.y0)) <= kSlack;
+}
+
+cairo_filter_t cairoFilter(Filter filter)
+{
+    return filter == Filter::best ? CAIRO_FILTER_BEST : filter == Filter::good ? CAIRO_FILTER_GOOD : CAIRO_FILTER_FAST;
+}
+
+// The device rectangle of a drawing that shrinks the image, axis-aligned,
+// onto whole device pixels on a raster target; false for any other drawing.
+bool shrinksOntoWholePixels(cairo_t* cr, const Image::Impl& image, int& left, int& top, int& width, int& height)
+{
+    constexpr double kSlack = 1.0 / 1024;
+    const cairo_surface_type_t target = cairo_surface_get_type(cairo_get_target(cr));
+    if (target != CAIRO_SURFACE_TYPE_IMAGE && target != CAIRO_SURFACE_TYPE_XCB)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0)
+        return false;
+    const double x0 = std::min(m.x0, m.x0 + m.xx * image.width), x1 = std::max(m.x0, m.x0 + m.xx * image.width);
+    const double y0 = std::min(m.y0, m.y0 + m.yy * image.height), y1 = std::max(m.y0, m.y0 + m.yy * image.height);
+    for (double edge : {x0, x1, y0, y1})
+        if (!finite(edge) || std::abs(edge - std::round(edge)) > kSlack || std::abs(edge) > kMaxImageSide * 4.0)
+            return false;
+    left = int(std::round(x0));
+    top = int(std::round(y0));
+    width = int(std::round(x1)) - left;
+    height = int(std::round(y1)) - top;
+    return width > 0 && height > 0 && width <= image.width && height <= image.height &&
+           (width < image.width || height < image.height);
+}
+
+// The image filtered at the drawing's size and orientation, made on the
+// first drawing and kept with the image (a few sizes): a referenced surface
+// of width x height, or null when it cannot be made.
+cairo_surface_t* scaledCopy(cairo_t* cr, const Image::Impl& image, Filter filter, int left, int top, int width,
+                            int height)
+{
+    constexpr std::size_t kKeptSizes = 4;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool flip_x = m.xx < 0, flip_y = m.yy < 0;
+    std::lock_guard<std::mutex> lock(image.scaled_lock);
+    for (const Image::Impl::ScaledCopy& copy : image.scaled)
+        if (copy.width == width && copy.height == height && copy.flip_x == flip_x && copy.flip_y == flip_y &&
+            copy.filter == filter)
+            return cairo_surface_reference(copy.surface);
+    cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(made);
+        return nullptr;
+    }
+    // The same transform as on the target, moved by whole pixels: every
+    // pixel of the copy is the filtered pixel the target would get.
+    cairo_t* c = cairo_create(made);
+    cairo_matrix_t at = m;
+    at.x0 -= left;
+    at.y0 -= top;
+    cairo_set_matrix(c, &at);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(c, image.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(c), cairoFilter(filter));
+    cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
+    cairo_rectangle(c, 0, 0, image.width, image.height);
+    cairo_fill(c);
+    cairo_destroy(c);
+    cairo_surface_flush(made);
+    if (image.scaled.size() >= kKeptSizes) {
+        cairo_surface_destroy(image.scaled.front().surface);
+        image.scaled.erase(image.scaled.begin());
+    }
+    image.scaled.push_back({width, height, flip_x, flip_y, filter, made});
+    return cairo_surface_reference(made);
 }
 
 }  // namespace
@@ -293,6 +368,20 @@ void Canvas::drawImage(const Image& image, double x, double y, double w, double 
             column = nullptr;
         }
     }
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!column && filter != Filter::fast && shrinksOntoWholePixels(cr, image.impl(), left, top, width, height)) {
+        if (cairo_surface_t* copy = scaledCopy(cr, image.impl(), filter, left, top, width, height)) {
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, copy, left, top);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, left, top, width, height);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(copy);
+            return;
+        }
+    }
     if (column) {
         cairo_set_source_surface(cr, column, 0, 0);
         cairo_matrix_t across;
@@ -301,9 +390,7 @@ void Canvas::drawImage(const Image& image, double x, double y, double w, double 
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     } else {
         cairo_set_source_surface(cr, source, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), filter == Filter::best   ? CAIRO_FILTER_BEST
-                                                       : filter == Filter::good ? CAIRO_FILTER_GOOD
-                                                                                : CAIRO_FILTER_FAST);
+        cairo_pattern_set_filter(cairo_get_source(cr), cairoFilter(filter));
     }
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_new_path(cr);

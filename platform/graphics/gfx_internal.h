@@ -44,6 +44,18 @@ struct Image::Impl {
     cairo_surface_t* surface = nullptr;  // over pixels
     // Whether every row is one colour: -1 not yet looked at, else 0 or 1.
     mutable std::atomic<int> rows_uniform{-1};
+    // Filtered copies at the sizes the image was shrunk to on raster
+    // canvases, newest last; each surface owned.
+    struct ScaledCopy {
+        int width = 0;
+        int height = 0;
+        bool flip_x = false;
+        bool flip_y = false;
+        Filter filter = Filter::fast;
+        cairo_surface_t* surface = nullptr;
+    };
+    mutable std::mutex scaled_lock;
+    mutable std::vector<ScaledCopy> scaled;
 };
 
 // The decoders behind decodeImage. Each returns premultiplied pixels or
