@@ -172,6 +172,29 @@ void BM_RedoDragToRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_RedoDragToRepaint)->Unit(benchmark::kMillisecond);
 
+// The first edit after the score is opened and first painted: each
+// iteration opens the score again, untimed, so that whatever the first edit
+// does once (tables, caches, hit pictures made on demand) is timed every time.
+void BM_FirstDragAfterOpenToRepaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto edit = std::make_unique<Edit_window>();
+        if (!edit->open()) {
+            state.SkipWithError("no dynamic to drag");
+            return;
+        }
+        edit->repaint();
+        state.ResumeTiming();
+        edit->drag(2.0f);
+        edit->repaint();
+        state.PauseTiming();
+        edit.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstDragAfterOpenToRepaint)->Unit(benchmark::kMillisecond)->Iterations(benchSize(10, 1));
+
 // Baseline: the whole view repainted with nothing changed.
 void BM_FullRepaint(benchmark::State& state)
 {
