@@ -167,6 +167,15 @@ cairo_font_options_t* textOptions(cairo_antialias_t antialias)
     return options;
 }
 
+// One set for each of textAntialias's three modes.
+const cairo_font_options_t* sharedTextOptions(cairo_antialias_t antialias)
+{
+    static cairo_font_options_t* const gray = textOptions(CAIRO_ANTIALIAS_GRAY);
+    static cairo_font_options_t* const none = textOptions(CAIRO_ANTIALIAS_NONE);
+    static cairo_font_options_t* const subpixel = textOptions(CAIRO_ANTIALIAS_SUBPIXEL);
+    return antialias == CAIRO_ANTIALIAS_NONE ? none : antialias == CAIRO_ANTIALIAS_SUBPIXEL ? subpixel : gray;
+}
+
 void appendPath(cairo_t* cr, const Path& path)
 {
     cairo_new_path(cr);
@@ -422,23 +431,36 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
     setSource(cr, paint.color);
     cairo_set_font_face(cr, face.impl().face);
     cairo_set_font_size(cr, size);
-    cairo_font_options_t* options = textOptions(textAntialias(paint));
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    cairo_set_font_options(cr, sharedTextOptions(textAntialias(paint)));
     cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
-    cairo_glyph_t* glyphs = nullptr;
-    int glyph_count = 0;
-    cairo_text_cluster_t* clusters = nullptr;
-    int cluster_count = 0;
+    // Most texts are a glyph or a word: cairo fills these buffers when they
+    // are large enough and makes its own otherwise.
+    constexpr int kHeldGlyphs = 32;
+    cairo_glyph_t held_glyphs[kHeldGlyphs];
+    cairo_text_cluster_t held_clusters[kHeldGlyphs];
+    cairo_glyph_t* glyphs = held_glyphs;
+    int glyph_count = kHeldGlyphs;
+    cairo_text_cluster_t* clusters = held_clusters;
+    int cluster_count = kHeldGlyphs;
     cairo_text_cluster_flags_t flags{};
+    // The clusters carry the text into PDF output, so it can be searched and
+    // copied; pixels have no use for them.
+    const cairo_surface_type_t target = cairo_surface_get_type(cairo_get_target(cr));
+    const bool pixels = target == CAIRO_SURFACE_TYPE_IMAGE || target == CAIRO_SURFACE_TYPE_XCB;
     if (cairo_scaled_font_text_to_glyphs(scaled, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-                                         &glyph_count, &clusters, &cluster_count, &flags) == CAIRO_STATUS_SUCCESS) {
-        // The clusters carry the text into PDF output, so it can be searched and copied.
-        cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyph_count, clusters,
-                               cluster_count, flags);
-        cairo_glyph_free(glyphs);
-        cairo_text_cluster_free(clusters);
+                                         &glyph_count, pixels ? nullptr : &clusters,
+                                         pixels ? nullptr : &cluster_count,
+                                         &flags) == CAIRO_STATUS_SUCCESS) {
+        if (pixels)
+            cairo_show_glyphs(cr, glyphs, glyph_count);
+        else
+            cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyph_count, clusters,
+                                   cluster_count, flags);
     }
+    if (glyphs != held_glyphs)
+        cairo_glyph_free(glyphs);
+    if (clusters != held_clusters)
+        cairo_text_cluster_free(clusters);
     cairo_restore(cr);
 }
 
@@ -453,9 +475,8 @@ TextExtents measureText(const Typeface& face, double size, std::u16string_view t
     cairo_matrix_t font_matrix, ctm;
     cairo_matrix_init_scale(&font_matrix, size, size);
     cairo_matrix_init_identity(&ctm);
-    cairo_font_options_t* options = textOptions(CAIRO_ANTIALIAS_GRAY);
-    cairo_scaled_font_t* scaled = cairo_scaled_font_create(face.impl().face, &font_matrix, &ctm, options);
-    cairo_font_options_destroy(options);
+    cairo_scaled_font_t* scaled =
+        cairo_scaled_font_create(face.impl().face, &font_matrix, &ctm, sharedTextOptions(CAIRO_ANTIALIAS_GRAY));
     cairo_glyph_t* glyphs = nullptr;
     int glyph_count = 0;
     if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,

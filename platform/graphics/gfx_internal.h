@@ -163,6 +163,9 @@ void setSource(cairo_t* cr, Argb color);
 // Options for unhinted text, which measures the same at every scale; the
 // caller destroys them.
 cairo_font_options_t* textOptions(cairo_antialias_t antialias);
+// The same options kept for the program's life: any thread may read them;
+// no one destroys or changes them.
+const cairo_font_options_t* sharedTextOptions(cairo_antialias_t antialias);
 // Replaces the context's path with the path.
 void appendPath(cairo_t* cr, const Path& path);
 cairo_line_cap_t cairoCap(LineCap cap);
