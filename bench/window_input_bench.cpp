@@ -192,7 +192,10 @@ bool prepareScore(ProgramSession& session, win::Point pointer)
 }
 
 // A click of the note tool over the first system enters a quarter note
-// there; each is taken back, untimed, before the next.
+// there; each is taken back, untimed, before the next. The point is over a
+// group of eighths, not a rest: the score after it changes, and the
+// paste-up builds most systems again (about 22 an edit, against one for the
+// in-process click on a rest), so this times the heavy case of an entry.
 void BM_ClickNoteToFrame(benchmark::State& state)
 {
     timeInputs(
