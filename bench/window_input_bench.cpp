@@ -35,6 +35,9 @@ constexpr int kInputs = 20;
 // A point over the first system's staves, one right of the page.
 constexpr win::Point kOverTheScore{500, 300};
 constexpr win::Point kOffThePage{900, 400};
+// The first staff's quarter rest that ends its fourth measure, on the
+// staff's middle line, where the score as opened draws it.
+constexpr win::Point kFirstStaffRest{312, 258};
 // The quarter note's key: with nothing selected it chooses the note tool.
 constexpr std::uint32_t kQuarterNoteKey = '3';
 
@@ -150,9 +153,9 @@ bool waitForEdited(ProgramSession& session, bool edited)
     return false;
 }
 
-void enterNote(ProgramSession& session)
+void enterNote(ProgramSession& session, win::Point at = kOverTheScore)
 {
-    session.click(kOverTheScore.x, kOverTheScore.y);
+    session.click(at.x, at.y);
     g_note_entered = true;
 }
 
@@ -203,6 +206,16 @@ void BM_ClickNoteToFrame(benchmark::State& state)
         [](ProgramSession& session, int) { return prepareScore(session, kOverTheScore); });
 }
 BENCHMARK(BM_ClickNoteToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same on the first staff's rest, where the note takes the rest's
+// place, as the in-process click does.
+void BM_ClickNoteOnARestToFrame(benchmark::State& state)
+{
+    timeInputs(
+        state, [](ProgramSession& session, int) { enterNote(session, kFirstStaffRest); },
+        [](ProgramSession& session, int) { return prepareScore(session, kFirstStaffRest); });
+}
+BENCHMARK(BM_ClickNoteOnARestToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Ctrl+Z taking back a note the tool entered, untimed, just before.
 void BM_UndoToFrame(benchmark::State& state)
