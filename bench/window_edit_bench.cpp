@@ -8,12 +8,15 @@
 #include "app/app_startup.h"
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
+#include "core/core_schema.h"
 #include "core/core_storage.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "score/document/score_selection.h"
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
+#include "ui/state/ui_state.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
@@ -31,6 +34,10 @@
 namespace {
 
 namespace gfx = platform::gfx;
+
+// "Bump selection up" and "down", the arrow keys' commands.
+constexpr std::int32_t kActionBumpUp = 25;
+constexpr std::int32_t kActionBumpDown = 26;
 
 // The window with the score open and a view over it, laid out and painted.
 struct Edit_window : Bench_view {
@@ -71,6 +78,34 @@ struct Edit_window : Bench_view {
                     return true;
                 }
             }
+        }
+        return false;
+    }
+
+    // The first note of the first part, selected as a click on it selects
+    // it; false when the part has none.
+    bool selectFirstNote()
+    {
+        Score_part* part = window.m_doc->model().findPart(1);
+        if (part == nullptr)
+            return false;
+        for (Core_packet_node* node = part->packetList().firstNode(); node != part->packetList().endNode();
+             node = node->m_next) {
+            std::uint32_t objnum = 0;
+            if (node->m_packet.type() != PACKET_NOTES ||
+                node->m_packet.getUInt32(PROP_SCORE_OBJNUM, objnum) != kPacketOk || objnum == 0)
+                continue;
+            Score_selection note;
+            note.m_sel_type = 1;
+            note.m_part_id = 1;
+            note.m_staff_num = 1;
+            note.m_data_staff_num = 1;
+            note.m_packet_objnum = objnum;
+            note.m_packet_objsub = 1;
+            window.m_ui_state->clearSelection();
+            window.m_ui_state->addSelectedObject(note);
+            window.updateFromState();
+            return true;
         }
         return false;
     }
@@ -171,6 +206,55 @@ void BM_RedoDragToRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RedoDragToRepaint)->Unit(benchmark::kMillisecond);
+
+// The selected note's pitch nudged a step, by the arrow keys' commands
+// through the window (the bump's delta and undo step, the refresh of the
+// changed system), to the end of its repaint; up and down in turn.
+void BM_NudgePitchToRepaint(benchmark::State& state)
+{
+    Edit_window edit;
+    if (!edit.open() || !edit.selectFirstNote()) {
+        state.SkipWithError("no note to select");
+        return;
+    }
+    edit.repaint();
+    Score_model& model = edit.window.m_doc->model();
+    bool up = true;
+    for (auto _ : state) {
+        const std::size_t undo_before = model.undoCount();
+        edit.window.performAction(up ? kActionBumpUp : kActionBumpDown, true);
+        edit.repaint();
+        if (model.undoCount() != undo_before + 1) {
+            state.SkipWithError("the nudge changed nothing");
+            return;
+        }
+        up = !up;
+    }
+}
+BENCHMARK(BM_NudgePitchToRepaint)->Unit(benchmark::kMillisecond);
+
+// The first edit after the score is opened and first painted: each
+// iteration opens the score again, untimed, so that whatever the first edit
+// does once (tables, caches, hit pictures made on demand) is timed every time.
+void BM_FirstDragAfterOpenToRepaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto edit = std::make_unique<Edit_window>();
+        if (!edit->open()) {
+            state.SkipWithError("no dynamic to drag");
+            return;
+        }
+        edit->repaint();
+        state.ResumeTiming();
+        edit->drag(2.0f);
+        edit->repaint();
+        state.PauseTiming();
+        edit.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstDragAfterOpenToRepaint)->Unit(benchmark::kMillisecond)->Iterations(benchSize(10, 1));
 
 // Baseline: the whole view repainted with nothing changed.
 void BM_FullRepaint(benchmark::State& state)

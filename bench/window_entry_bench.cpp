@@ -139,6 +139,31 @@ void BM_ClickNoteToRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_ClickNoteToRepaint)->Unit(benchmark::kMillisecond);
 
+// The first click after the score is opened and first painted: each
+// iteration opens the score again, untimed.
+void BM_FirstClickNoteAfterOpenToRepaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto entry = std::make_unique<Entry_window>();
+        if (!entry->open()) {
+            state.SkipWithError("no rest to click in the first system");
+            return;
+        }
+        entry->repaint();
+        state.ResumeTiming();
+        if (!entry->click()) {
+            state.SkipWithError("the click entered no note");
+            return;
+        }
+        entry->repaint();
+        state.PauseTiming();
+        entry.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstClickNoteAfterOpenToRepaint)->Unit(benchmark::kMillisecond)->Iterations(benchSize(10, 1));
+
 // Baseline: the whole view repainted with nothing changed, in the note tool.
 void BM_EntryViewRepaint(benchmark::State& state)
 {

@@ -4,9 +4,10 @@
 // from the picture before it (the X server's pixels read back, so the
 // figure includes the program's event handling, paste-up, drawing and the
 // copy to the screen, and up to one read-back's time, a few milliseconds,
-// as the screenshots are taken back to back). Twenty
-// inputs each; the counters give the median and the maximum. The target: a
-// frame, 16 ms. Skipped without Xvfb.
+// as the screenshots are taken back to back): a wheel notch, a note
+// entered by a click of the note tool, its Ctrl+Z. Twenty inputs each; the
+// counters give the median and the maximum. The target: a frame, 16 ms.
+// Skipped without Xvfb.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/window/program_session.h"
 #include "text/text_convert.h"
@@ -31,8 +32,14 @@ namespace win = platform::window;
 using test_support::ProgramSession;
 
 constexpr int kInputs = 20;
-// A point over the first system's staves and one off the page.
+// A point over the first system's staves, one right of the page.
 constexpr win::Point kOverTheScore{500, 300};
+constexpr win::Point kOffThePage{900, 400};
+// The first staff's quarter rest that ends its fourth measure, on the
+// staff's middle line, where the score as opened draws it.
+constexpr win::Point kFirstStaffRest{312, 258};
+// The quarter note's key: with nothing selected it chooses the note tool.
+constexpr std::uint32_t kQuarterNoteKey = '3';
 
 bool samePixels(gfx::RasterSurface& a, gfx::RasterSurface& b)
 {
@@ -57,8 +64,11 @@ ProgramSession* benchSession(std::string& error)
 }
 
 // Times kInputs inputs, each once the picture has settled after the one
-// before; input(i) sends the i-th.
-void timeInputs(benchmark::State& state, const std::function<void(ProgramSession&, int)>& input)
+// before; input(i) sends the i-th. prepare(i), when given, runs untimed
+// before it (false: it could not) and the picture settles after it (an edit for an undo to take
+// back, the pointer moved to where a click will be).
+void timeInputs(benchmark::State& state, const std::function<void(ProgramSession&, int)>& input,
+                const std::function<bool(ProgramSession&, int)>& prepare = {})
 {
     std::string error;
     ProgramSession* session = benchSession(error);
@@ -70,6 +80,10 @@ void timeInputs(benchmark::State& state, const std::function<void(ProgramSession
     for (auto _ : state) {
         times.clear();
         for (int i = 0; i < kInputs; ++i) {
+            if (prepare && !prepare(*session, i)) {
+                state.SkipWithError("the score did not come back to where the input starts");
+                return;
+            }
             std::unique_ptr<gfx::RasterSurface> before = session->settledPicture();
             if (!before) {
                 state.SkipWithError("no picture of the window");
@@ -108,5 +122,117 @@ void BM_WheelNotchToFrame(benchmark::State& state)
     });
 }
 BENCHMARK(BM_WheelNotchToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The note tool's key, once for the session: later clicks over the staves
+// enter notes.
+void chooseNoteTool(ProgramSession& session)
+{
+    static bool chosen = false;
+    if (chosen)
+        return;
+    chosen = true;
+    session.moveTo(kOverTheScore.x, kOverTheScore.y);
+    session.settledPicture();
+    session.key(kQuarterNoteKey);
+    session.settledPicture();
+}
+
+// Whether a note the tool entered is still in the score.
+bool g_note_entered = false;
+
+// Until the title says whether the score has unsaved changes as wanted.
+bool waitForEdited(ProgramSession& session, bool edited)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProgramSession::kWaitMs);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const std::string title = session.title();
+        const std::size_t end = title.find(" - ");
+        if (end != std::string::npos && (end > 0 && title[end - 1] == '*') == edited)
+            return true;
+    }
+    return false;
+}
+
+void enterNote(ProgramSession& session, win::Point at = kOverTheScore)
+{
+    session.click(at.x, at.y);
+    g_note_entered = true;
+}
+
+void undoEntry(ProgramSession& session)
+{
+    session.key('z', win::kControl);
+    g_note_entered = false;
+}
+
+// An untimed step done: the score edited or not as wanted, then its new
+// picture drawn. A busy program shows a still picture before it has taken
+// the input, so neither the title nor a settled picture alone tells that
+// the step is done.
+bool stepDone(ProgramSession& session, gfx::RasterSurface& before, bool edited)
+{
+    return waitForEdited(session, edited) && session.waitForChange(before) != nullptr;
+}
+
+// The note tool chosen and the score as opened, the picture settled, then
+// the pointer moved to the point. Ctrl+Z is pressed with the pointer off the
+// page, so that the tool's note at the pointer stays out of the picture.
+bool prepareScore(ProgramSession& session, win::Point pointer)
+{
+    chooseNoteTool(session);
+    session.moveTo(kOffThePage.x, kOffThePage.y);
+    if (g_note_entered) {
+        if (!waitForEdited(session, true))
+            return false;
+        std::unique_ptr<gfx::RasterSurface> before = session.settledPicture();
+        undoEntry(session);
+        if (!before || !stepDone(session, *before, false))
+            return false;
+    }
+    session.settledPicture();
+    session.moveTo(pointer.x, pointer.y);
+    return true;
+}
+
+// A click of the note tool over the first system enters a quarter note
+// there; each is taken back, untimed, before the next. The point is over a
+// group of eighths, not a rest: the score after it changes, and the
+// paste-up builds most systems again (about 22 an edit, against one for the
+// in-process click on a rest), so this times the heavy case of an entry.
+void BM_ClickNoteToFrame(benchmark::State& state)
+{
+    timeInputs(
+        state, [](ProgramSession& session, int) { enterNote(session); },
+        [](ProgramSession& session, int) { return prepareScore(session, kOverTheScore); });
+}
+BENCHMARK(BM_ClickNoteToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same on the first staff's rest, where the note takes the rest's
+// place, as the in-process click does.
+void BM_ClickNoteOnARestToFrame(benchmark::State& state)
+{
+    timeInputs(
+        state, [](ProgramSession& session, int) { enterNote(session, kFirstStaffRest); },
+        [](ProgramSession& session, int) { return prepareScore(session, kFirstStaffRest); });
+}
+BENCHMARK(BM_ClickNoteOnARestToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Ctrl+Z taking back a note the tool entered, untimed, just before.
+void BM_UndoToFrame(benchmark::State& state)
+{
+    timeInputs(
+        state, [](ProgramSession& session, int) { undoEntry(session); },
+        [](ProgramSession& session, int) {
+            if (!prepareScore(session, kOverTheScore))
+                return false;
+            std::unique_ptr<gfx::RasterSurface> before = session.settledPicture();
+            enterNote(session);
+            if (!before || !stepDone(session, *before, true))
+                return false;
+            session.moveTo(kOffThePage.x, kOffThePage.y);
+            return true;
+        });
+}
+BENCHMARK(BM_UndoToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "platform/graphics/gfx_internal.h"
 #include "text/text_convert.h"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
 
 namespace platform::gfx {
@@ -73,6 +75,79 @@ bool stretchesRowsOnly(cairo_t* cr, int width, int height)
            std::abs(std::abs(m.yy) - 1) * height <= kSlack && std::abs(m.y0 - std::round(m.y0)) <= kSlack;
 }
 
+cairo_filter_t cairoFilter(Filter filter)
+{
+    return filter == Filter::best ? CAIRO_FILTER_BEST : filter == Filter::good ? CAIRO_FILTER_GOOD : CAIRO_FILTER_FAST;
+}
+
+// The device rectangle of a drawing that shrinks the image, axis-aligned,
+// onto whole device pixels on a raster target; false for any other drawing.
+bool shrinksOntoWholePixels(cairo_t* cr, const Image::Impl& image, int& left, int& top, int& width, int& height)
+{
+    constexpr double kSlack = 1.0 / 1024;
+    const cairo_surface_type_t target = cairo_surface_get_type(cairo_get_target(cr));
+    if (target != CAIRO_SURFACE_TYPE_IMAGE && target != CAIRO_SURFACE_TYPE_XCB)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0)
+        return false;
+    const double x0 = std::min(m.x0, m.x0 + m.xx * image.width), x1 = std::max(m.x0, m.x0 + m.xx * image.width);
+    const double y0 = std::min(m.y0, m.y0 + m.yy * image.height), y1 = std::max(m.y0, m.y0 + m.yy * image.height);
+    for (double edge : {x0, x1, y0, y1})
+        if (!finite(edge) || std::abs(edge - std::round(edge)) > kSlack || std::abs(edge) > kMaxImageSide * 4.0)
+            return false;
+    left = int(std::round(x0));
+    top = int(std::round(y0));
+    width = int(std::round(x1)) - left;
+    height = int(std::round(y1)) - top;
+    return width > 0 && height > 0 && width <= image.width && height <= image.height &&
+           (width < image.width || height < image.height);
+}
+
+// The image filtered at the drawing's size and orientation, made on the
+// first drawing and kept with the image (a few sizes): a referenced surface
+// of width x height, or null when it cannot be made.
+cairo_surface_t* scaledCopy(cairo_t* cr, const Image::Impl& image, Filter filter, int left, int top, int width,
+                            int height)
+{
+    constexpr std::size_t kKeptSizes = 4;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const bool flip_x = m.xx < 0, flip_y = m.yy < 0;
+    std::lock_guard<std::mutex> lock(image.scaled_lock);
+    for (const Image::Impl::ScaledCopy& copy : image.scaled)
+        if (copy.width == width && copy.height == height && copy.flip_x == flip_x && copy.flip_y == flip_y &&
+            copy.filter == filter)
+            return cairo_surface_reference(copy.surface);
+    cairo_surface_t* made = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(made);
+        return nullptr;
+    }
+    // The same transform as on the target, moved by whole pixels: every
+    // pixel of the copy is the filtered pixel the target would get.
+    cairo_t* c = cairo_create(made);
+    cairo_matrix_t at = m;
+    at.x0 -= left;
+    at.y0 -= top;
+    cairo_set_matrix(c, &at);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(c, image.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(c), cairoFilter(filter));
+    cairo_pattern_set_extend(cairo_get_source(c), CAIRO_EXTEND_PAD);
+    cairo_rectangle(c, 0, 0, image.width, image.height);
+    cairo_fill(c);
+    cairo_destroy(c);
+    cairo_surface_flush(made);
+    if (image.scaled.size() >= kKeptSizes) {
+        cairo_surface_destroy(image.scaled.front().surface);
+        image.scaled.erase(image.scaled.begin());
+    }
+    image.scaled.push_back({width, height, flip_x, flip_y, filter, made});
+    return cairo_surface_reference(made);
+}
+
 }  // namespace
 
 void setSource(cairo_t* cr, Argb color)
@@ -90,6 +165,15 @@ cairo_font_options_t* textOptions(cairo_antialias_t antialias)
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
     return options;
+}
+
+// One set for each of textAntialias's three modes.
+const cairo_font_options_t* sharedTextOptions(cairo_antialias_t antialias)
+{
+    static cairo_font_options_t* const gray = textOptions(CAIRO_ANTIALIAS_GRAY);
+    static cairo_font_options_t* const none = textOptions(CAIRO_ANTIALIAS_NONE);
+    static cairo_font_options_t* const subpixel = textOptions(CAIRO_ANTIALIAS_SUBPIXEL);
+    return antialias == CAIRO_ANTIALIAS_NONE ? none : antialias == CAIRO_ANTIALIAS_SUBPIXEL ? subpixel : gray;
 }
 
 void appendPath(cairo_t* cr, const Path& path)
@@ -293,6 +377,20 @@ void Canvas::drawImage(const Image& image, double x, double y, double w, double 
             column = nullptr;
         }
     }
+    int left = 0, top = 0, width = 0, height = 0;
+    if (!column && filter != Filter::fast && shrinksOntoWholePixels(cr, image.impl(), left, top, width, height)) {
+        if (cairo_surface_t* copy = scaledCopy(cr, image.impl(), filter, left, top, width, height)) {
+            cairo_identity_matrix(cr);
+            cairo_set_source_surface(cr, copy, left, top);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, left, top, width, height);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(copy);
+            return;
+        }
+    }
     if (column) {
         cairo_set_source_surface(cr, column, 0, 0);
         cairo_matrix_t across;
@@ -301,9 +399,7 @@ void Canvas::drawImage(const Image& image, double x, double y, double w, double 
         cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
     } else {
         cairo_set_source_surface(cr, source, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), filter == Filter::best   ? CAIRO_FILTER_BEST
-                                                       : filter == Filter::good ? CAIRO_FILTER_GOOD
-                                                                                : CAIRO_FILTER_FAST);
+        cairo_pattern_set_filter(cairo_get_source(cr), cairoFilter(filter));
     }
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_new_path(cr);
@@ -335,23 +431,36 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
     setSource(cr, paint.color);
     cairo_set_font_face(cr, face.impl().face);
     cairo_set_font_size(cr, size);
-    cairo_font_options_t* options = textOptions(textAntialias(paint));
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    cairo_set_font_options(cr, sharedTextOptions(textAntialias(paint)));
     cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr);
-    cairo_glyph_t* glyphs = nullptr;
-    int glyph_count = 0;
-    cairo_text_cluster_t* clusters = nullptr;
-    int cluster_count = 0;
+    // Most texts are a glyph or a word: cairo fills these buffers when they
+    // are large enough and makes its own otherwise.
+    constexpr int kHeldGlyphs = 32;
+    cairo_glyph_t held_glyphs[kHeldGlyphs];
+    cairo_text_cluster_t held_clusters[kHeldGlyphs];
+    cairo_glyph_t* glyphs = held_glyphs;
+    int glyph_count = kHeldGlyphs;
+    cairo_text_cluster_t* clusters = held_clusters;
+    int cluster_count = kHeldGlyphs;
     cairo_text_cluster_flags_t flags{};
+    // The clusters carry the text into PDF output, so it can be searched and
+    // copied; pixels have no use for them.
+    const cairo_surface_type_t target = cairo_surface_get_type(cairo_get_target(cr));
+    const bool pixels = target == CAIRO_SURFACE_TYPE_IMAGE || target == CAIRO_SURFACE_TYPE_XCB;
     if (cairo_scaled_font_text_to_glyphs(scaled, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-                                         &glyph_count, &clusters, &cluster_count, &flags) == CAIRO_STATUS_SUCCESS) {
-        // The clusters carry the text into PDF output, so it can be searched and copied.
-        cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyph_count, clusters,
-                               cluster_count, flags);
-        cairo_glyph_free(glyphs);
-        cairo_text_cluster_free(clusters);
+                                         &glyph_count, pixels ? nullptr : &clusters,
+                                         pixels ? nullptr : &cluster_count,
+                                         &flags) == CAIRO_STATUS_SUCCESS) {
+        if (pixels)
+            cairo_show_glyphs(cr, glyphs, glyph_count);
+        else
+            cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyph_count, clusters,
+                                   cluster_count, flags);
     }
+    if (glyphs != held_glyphs)
+        cairo_glyph_free(glyphs);
+    if (clusters != held_clusters)
+        cairo_text_cluster_free(clusters);
     cairo_restore(cr);
 }
 
@@ -366,9 +475,8 @@ TextExtents measureText(const Typeface& face, double size, std::u16string_view t
     cairo_matrix_t font_matrix, ctm;
     cairo_matrix_init_scale(&font_matrix, size, size);
     cairo_matrix_init_identity(&ctm);
-    cairo_font_options_t* options = textOptions(CAIRO_ANTIALIAS_GRAY);
-    cairo_scaled_font_t* scaled = cairo_scaled_font_create(face.impl().face, &font_matrix, &ctm, options);
-    cairo_font_options_destroy(options);
+    cairo_scaled_font_t* scaled =
+        cairo_scaled_font_create(face.impl().face, &font_matrix, &ctm, sharedTextOptions(CAIRO_ANTIALIAS_GRAY));
     cairo_glyph_t* glyphs = nullptr;
     int glyph_count = 0;
     if (cairo_scaled_font_text_to_glyphs(scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,

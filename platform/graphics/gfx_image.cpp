@@ -8,6 +8,8 @@ namespace platform::gfx {
 
 Image::Impl::~Impl()
 {
+    for (const ScaledCopy& copy : scaled)
+        cairo_surface_destroy(copy.surface);
     if (surface)
         cairo_surface_destroy(surface);
 }

@@ -44,6 +44,18 @@ struct Image::Impl {
     cairo_surface_t* surface = nullptr;  // over pixels
     // Whether every row is one colour: -1 not yet looked at, else 0 or 1.
     mutable std::atomic<int> rows_uniform{-1};
+    // Filtered copies at the sizes the image was shrunk to on raster
+    // canvases, newest last; each surface owned.
+    struct ScaledCopy {
+        int width = 0;
+        int height = 0;
+        bool flip_x = false;
+        bool flip_y = false;
+        Filter filter = Filter::fast;
+        cairo_surface_t* surface = nullptr;
+    };
+    mutable std::mutex scaled_lock;
+    mutable std::vector<ScaledCopy> scaled;
 };
 
 // The decoders behind decodeImage. Each returns premultiplied pixels or
@@ -151,6 +163,9 @@ void setSource(cairo_t* cr, Argb color);
 // Options for unhinted text, which measures the same at every scale; the
 // caller destroys them.
 cairo_font_options_t* textOptions(cairo_antialias_t antialias);
+// The same options kept for the program's life: any thread may read them;
+// no one destroys or changes them.
+const cairo_font_options_t* sharedTextOptions(cairo_antialias_t antialias);
 // Replaces the context's path with the path.
 void appendPath(cairo_t* cr, const Path& path);
 cairo_line_cap_t cairoCap(LineCap cap);

@@ -26,9 +26,7 @@ bool sameLinearPart(const cairo_matrix_t& a, const cairo_matrix_t& b)
 
 void setTextOptions(cairo_t* cr, cairo_antialias_t antialias)
 {
-    cairo_font_options_t* options = textOptions(antialias);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    cairo_set_font_options(cr, sharedTextOptions(antialias));
 }
 
 // The figures of one path added to another, moved by (dx, dy).

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -206,7 +207,8 @@ namespace {
 // The image drawn by cairo itself with the filter and the same transform:
 // what Canvas::drawImage must give, however it gets there.
 std::vector<std::uint32_t> cairoStretch(const std::vector<std::uint32_t>& source, int iw, int ih, int width, int height,
-                                        double tx, double ty, bool flip, double w, cairo_filter_t filter)
+                                        double tx, double ty, bool flip, double w, cairo_filter_t filter,
+                                        double h = 0)
 {
     std::vector<std::uint32_t> out(std::size_t(width) * std::size_t(height), 0xFF336699u);
     cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.data()),
@@ -218,9 +220,9 @@ std::vector<std::uint32_t> cairoStretch(const std::vector<std::uint32_t>& source
     cairo_translate(cr, tx, ty);
     if (flip) {
         cairo_scale(cr, 1, -1);
-        cairo_translate(cr, 0, -ih);
+        cairo_translate(cr, 0, -(h > 0 ? h : ih));
     }
-    cairo_scale(cr, w / iw, 1.0);
+    cairo_scale(cr, w / iw, h > 0 ? h / ih : 1.0);
     cairo_set_source_surface(cr, image, 0, 0);
     cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(cairo_get_source(cr), filter);
@@ -288,6 +290,58 @@ TEST(ImageDrawing, StretchAlongRowsMatchesTheFilteredPicture)
                     differing += drawn[i] != expected[i];
                 EXPECT_EQ(differing, 0u);
             }
+        }
+    }
+}
+
+// An image shrunk onto a raster canvas draws as cairo's filter draws it, the
+// first time and again (from the copy kept at that size), upright or
+// flipped, at whole and fractional edges, at several sizes in turn: each
+// channel within the rounding of cairo's fixed-point source positions.
+TEST(ImageDrawing, ShrinkMatchesTheFilteredPicture)
+{
+    constexpr int kIw = 48, kIh = 36, kWidth = 80, kHeight = 60;
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < kIh; ++y)
+        for (int x = 0; x < kIw; ++x) {
+            const std::uint32_t alpha = std::uint32_t(x * y % 3 == 0 ? 255 : 60 + 4 * x);
+            const std::uint32_t r = std::uint32_t(37 * x + 11 * y) % 256 * alpha / 255;
+            const std::uint32_t g = std::uint32_t(90 + 5 * y) * alpha / 255, b = std::uint32_t(13 * x % 256) * alpha / 255;
+            pixels.push_back(alpha << 24 | r << 16 | g << 8 | b);
+        }
+    const gfx::ImagePtr image = gfx::Image::fromPixels(kIw, kIh, pixels);
+    ASSERT_NE(image, nullptr);
+    struct Case {
+        double x, y, w, h;
+        bool flip;
+    } cases[] = {{10, 5, 24, 18, false}, {3, 40, 17, 29, true},   {10, 5, 24, 18, false}, {0, 0, 48, 20, false},
+                 {7, 8, 30, 36, true},   {2.5, 5, 24, 18, false}, {4, 9.25, 20, 11, true}, {3, 40, 17, 29, true}};
+    for (const auto& [filter, cairoFilter] :
+         {std::pair{gfx::Filter::best, CAIRO_FILTER_BEST}, std::pair{gfx::Filter::good, CAIRO_FILTER_GOOD}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y << " size " << c.w << " x " << c.h
+                                            << (c.flip ? " flipped" : "") << " filter " << int(cairoFilter));
+            auto surface = gfx::RasterSurface::create(kWidth, kHeight);
+            ASSERT_NE(surface, nullptr);
+            gfx::Canvas& canvas = surface->canvas();
+            canvas.clear(0xFF336699u);
+            canvas.save();
+            canvas.translate(c.x, c.y);
+            if (c.flip) {
+                canvas.scale(1, -1);
+                canvas.translate(0, -c.h);
+            }
+            canvas.drawImage(*image, 0, 0, c.w, c.h, filter);
+            canvas.restore();
+            const std::vector<std::uint32_t> expected =
+                cairoStretch(pixels, kIw, kIh, kWidth, kHeight, c.x, c.y, c.flip, c.w, cairoFilter, c.h);
+            const std::uint32_t* drawn = surface->pixels();
+            constexpr int kRounding = 2;
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                for (int shift : {0, 8, 16, 24})
+                    differing += std::abs(int(drawn[i] >> shift & 0xFF) - int(expected[i] >> shift & 0xFF)) > kRounding;
+            EXPECT_EQ(differing, 0u);
         }
     }
 }
