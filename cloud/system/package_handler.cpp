@@ -66,6 +66,15 @@ public:
     std::size_t m_next = 0;
 };
 
+// The folder a mounted package's files are in: a folder package's data
+// folder, else the package's url.
+Url mountedFolder(const PackageProtocolHandler::Mounted& entry)
+{
+    if (const auto* folder = dynamic_cast<const FolderPackage*>(entry.package))
+        return folder->dataFolder();
+    return Url(entry.resource->getUrl());
+}
+
 class PackageRootFileSystem final : public IFileSystem {
 public:
     explicit PackageRootFileSystem(PackageProtocolHandler& handler) : m_handler(handler) {}
@@ -113,7 +122,7 @@ public:
         bool found = false;
         m_handler.forEach([&](const PackageProtocolHandler::Mounted& entry) {
             if (!found && entry.id.compare(url.getHostName()) == 0) {
-                folder = Url(entry.resource->getUrl());
+                folder = mountedFolder(entry);
                 found = true;
             }
         });
@@ -225,38 +234,103 @@ private:
     IFileSystem& m_files;
 };
 
-FolderPackage::FolderPackage(const IUrl& folder)
-    : m_url(folder), m_root(new RelativeFileSystem(VirtualFileSystem::instance(), folder)),
-      m_view(new FolderPackageView(*this))
-{
-}
-
 FolderPackage::~FolderPackage()
 {
-    delete m_view;
-    m_root->release();
+    if (isOpen())
+        FolderPackage::closeResource();
 }
 
-IFileSystem& FolderPackage::rootFileSystem()
+void FolderPackage::openView(const Url& folder)
 {
-    return *m_view;
+    m_dataFolder = folder;
+    m_root = new RelativeFileSystem(VirtualFileSystem::instance(), folder);
+    m_view = new FolderPackageView(*this);
 }
 
-Result FolderPackage::queryInterface(const Iid& iid, void** object)
+bool FolderPackage::openResource(std::int32_t)
 {
-    if (object == nullptr)
-        return kResultInvalidPointer;
-    if (iid == kIidFileResource) {
-        retain();
-        *object = static_cast<IFileResource*>(this);
-        return kResultOk;
+    const Url& url = resourceUrl();
+    if (url.isEmpty())
+        return false;
+    if (url.getType() == kUrlFolder) {
+        if (!VirtualFileSystem::instance().fileExists(url))
+            return false;
+        openView(url);
+        return true;
     }
-    return Object::queryInterface(iid, object);
+    const Url data = markerDataFolder(url);
+    if (data.isEmpty())
+        return false;
+    openView(data);
+    return true;
+}
+
+bool FolderPackage::createResource(std::int32_t)
+{
+    const Url& url = resourceUrl();
+    if (url.isEmpty())
+        return false;
+    VirtualFileSystem& files = VirtualFileSystem::instance();
+    if (url.getType() == kUrlFolder) {
+        if (!files.createFolder(url))
+            return false;
+        openView(url);
+        return true;
+    }
+    IStream* stream = files.openStream(url, kOpenCreate | kOpenWrite | kOpenRead, nullptr);
+    if (stream == nullptr)
+        return false;
+    const bool written = writeFolderPackageMarker(*stream);
+    stream->release();
+    String name;
+    url.getName(name, true);
+    Url data(url);
+    data.ascend();
+    data.descend(folderPackageDataName(name), kUrlFolder);
+    if (!written || !files.createFolder(data)) {
+        // No half-made marker is left to be taken for a package.
+        files.removeFile(url, 0);
+        return false;
+    }
+    openView(data);
+    return true;
+}
+
+bool FolderPackage::closeResource()
+{
+    delete m_view;
+    m_view = nullptr;
+    m_root->release();
+    m_root = nullptr;
+    m_dataFolder = Url();
+    return true;
+}
+
+IFileSystem* FolderPackage::getRootFileSystem()
+{
+    return m_view;
+}
+
+FolderPackage* FolderPackage::fromUrl(const IUrl& url)
+{
+    if (url.isEmpty())
+        return nullptr;
+    String name;
+    url.getName(name, true);
+    if (url.getType() == kUrlFolder || name.compare(String("metainfo.xml")) == 0)
+        return new FolderPackage(folderPackageRoot(url));
+    auto* package = new FolderPackage(url);
+    if (package->open(0)) {
+        package->close();
+        return package;
+    }
+    package->release();
+    return nullptr;
 }
 
 const MetaClass& FolderPackage::metaClass()
 {
-    static MetaClass record(&Object::metaClass(), nullptr, "FolderPackage", nullptr);
+    static MetaClass record(&FileResource::metaClass(), nullptr, "FolderPackage", nullptr);
     return record;
 }
 
@@ -416,13 +490,13 @@ FolderPackage* PackageHandler::openPackage(const IUrl& url) const
     description.descend(String("metainfo.xml"), kUrlFile);
     if (!VirtualFileSystem::instance().fileExists(description))
         return nullptr;
-    return new FolderPackage(folder);
+    auto* package = new FolderPackage(folder);
+    if (package->open(0))
+        return package;
+    package->release();
+    return nullptr;
 }
 
-namespace {
-
-// The data folder beside a marker file ("Strings.package" gives
-// "Strings.data"); empty when the url is no marker.
 Url markerDataFolder(const IUrl& url)
 {
     if (url.getType() == kUrlFolder)
@@ -441,6 +515,8 @@ Url markerDataFolder(const IUrl& url)
     folder.descend(folderPackageDataName(name), kUrlFolder);
     return folder;
 }
+
+namespace {
 
 // A new package of the class registered under the identifier, and its
 // resource interface (borrowed from it); null when no class with a factory
@@ -468,13 +544,8 @@ Object* PackageHandler::createPackage(const IUrl& url, const ClassId& classId) c
         return new FolderPackage(folderPackageRoot(url));
     ClassId made = classId;
     if (classId == ClassId{}) {
-        String name;
-        url.getName(name, true);
-        if (url.getType() == kUrlFolder || name.compare(String("metainfo.xml")) == 0)
-            return new FolderPackage(folderPackageRoot(url));
-        const Url data = markerDataFolder(url);
-        if (!data.isEmpty())
-            return new FolderPackage(data);
+        if (FolderPackage* folder = FolderPackage::fromUrl(url))
+            return folder;
         made = kClassIdPackageFile;
     } else if (classId != kClassIdPackageFile && classId != kClassIdZipFile) {
         return nullptr;
@@ -502,9 +573,16 @@ Object* PackageHandler::openAnyPackage(const IUrl& url) const
         }
     }
     // A marker file opens the folder form on its data folder.
-    const Url data = markerDataFolder(url);
-    if (!data.isEmpty())
-        return VirtualFileSystem::instance().fileExists(data) ? new FolderPackage(data) : nullptr;
+    String name;
+    url.getName(name, true);
+    if (url.getType() == kUrlFile && name.compare(String("metainfo.xml")) != 0) {
+        if (FolderPackage* marked = FolderPackage::fromUrl(url)) {
+            if (marked->open(0) && VirtualFileSystem::instance().fileExists(marked->dataFolder()))
+                return marked;
+            marked->release();
+            return nullptr;
+        }
+    }
     return openPackage(url);
 }
 
@@ -646,11 +724,10 @@ Url* PackageHandler::getPackageUrl(const IUrl& url)
     while (!folder.isRootPath()) {
         bool mounted = false;
         m_protocol->forEach([&](const PackageProtocolHandler::Mounted& entry) {
-            mounted = mounted || entry.resource->getUrl().isEqualUrl(folder, true);
+            mounted = mounted || mountedFolder(entry).isEqualUrl(folder, true);
         });
         if (mounted) {
             PackageInfo description;
-            FolderPackage package(folder);
             Url metaInfo(folder);
             metaInfo.descend(String("metainfo.xml"), kUrlFile);
             if (IStream* stream = VirtualFileSystem::instance().openStream(metaInfo, kOpenRead, nullptr)) {

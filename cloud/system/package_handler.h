@@ -28,45 +28,53 @@ inline constexpr ClassId kClassIdZipFile = iidFromText("{706B59B6-0EC0-4243-907D
 
 // The folder of a folder package: the url itself, or the folder of its "metainfo.xml".
 Url folderPackageRoot(const IUrl& url);
+// The data folder beside a marker file ("Strings.package" gives
+// "Strings.data"); empty when the url is no marker.
+Url markerDataFolder(const IUrl& url);
 // Mount flag: left out of root listings that ask for it (iterator flag 8).
 inline constexpr std::int32_t kMountHidden = 1;
 
 class FolderPackageView;
 
-// A folder with a package description; its root file system serves the
-// folder's files by path, each stream it opens keeping the package alive and
-// counted while it lives. Open from its making to its release.
-class FolderPackage final : public Object, public IFileResource {
+// A package held in a folder, addressed by the folder or by a marker file
+// beside its data folder ("Strings.package" and "Strings.data"). While open
+// its root file system serves the data folder's files by path, each stream
+// it opens keeping the package alive and counted while it lives.
+class FolderPackage final : public FileResource {
 public:
-    explicit FolderPackage(const IUrl& folder);
+    FolderPackage() = default;
+    // Closed: open or create it.
+    explicit FolderPackage(const IUrl& url) : FileResource(url) {}
     ~FolderPackage() override;
-    Result queryInterface(const Iid& iid, void** object) override;
-    std::uint32_t retain() override { return retainCount(); }
-    std::uint32_t release() override { return releaseCount(); }
     const MetaClass& getMetaClass() const override;
     static const MetaClass& metaClass();
 
-    const Url& url() const { return m_url; }
-    IFileSystem& rootFileSystem();
+    // A closed package for the url, with a reference for the caller: a
+    // folder gives the package on that folder, a file named "metainfo.xml"
+    // the package on its folder, any other file the package on that file
+    // when it opens as a marker file; else null.
+    static FolderPackage* fromUrl(const IUrl& url);
 
-    // IFileResource: the folder is fixed; open and close only count.
-    bool setUrl(const IUrl&) override { return false; }
-    const IUrl& getUrl() const override { return m_url; }
-    bool open(std::int32_t) override { return true; }
-    bool openOnStream(IStream&) override { return false; }
-    bool create(std::int32_t) override { return false; }
-    bool createOnStream(IStream&) override { return false; }
-    bool close() override { return true; }
-    bool isOpen() const override { return true; }
-    IFileSystem* getRootFileSystem() override { return &rootFileSystem(); }
+    // The folder the package's files are in; empty while closed.
+    const Url& dataFolder() const { return m_dataFolder; }
+    IFileSystem* getRootFileSystem() override;
     // Any thread.
     std::int32_t countOpenStreams() const override { return m_openStreams.load(); }
 
+protected:
+    // A folder url must exist; a file must be a marker (either byte order).
+    bool openResource(std::int32_t mode) override;
+    // Makes the folder, or the marker file and its data folder.
+    bool createResource(std::int32_t mode) override;
+    bool closeResource() override;
+
 private:
-    Url m_url;
     friend class FolderPackageView;
-    RelativeFileSystem* m_root;
-    FolderPackageView* m_view;
+    // Builds the view of the data folder.
+    void openView(const Url& folder);
+    Url m_dataFolder;
+    RelativeFileSystem* m_root = nullptr;
+    FolderPackageView* m_view = nullptr;
     std::atomic<std::int32_t> m_openStreams{0};
 };
 
@@ -161,8 +169,9 @@ public:
     // A folder holding "metainfo.xml"; a file named "metainfo.xml"; a file
     // with the extension "package" or "zip" (any case).
     bool isPackage(const IUrl& url) const;
-    // The folder package of the url (a "metainfo.xml" names its folder),
-    // with a reference for the caller; null when it is none.
+    // The opened folder package of the url (a "metainfo.xml" names its
+    // folder), with a reference for the caller; null when the folder has no
+    // "metainfo.xml".
     FolderPackage* openPackage(const IUrl& url) const;
     // A new, closed package for the url, with a reference for the caller:
     // a folder package, a package file or a zip file by class identifier;

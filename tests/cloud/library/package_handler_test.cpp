@@ -1,5 +1,7 @@
 #include "cloud/base/atom.h"
 #include "cloud/base/container.h"
+#include "cloud/base/message.h"
+#include "cloud/base/variant.h"
 #include "cloud/class_registrations.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/url.h"
@@ -179,7 +181,9 @@ public:
     bool create(std::int32_t) override { return false; }
     bool createOnStream(IStream&) override { return false; }
     bool close() override { return true; }
+    bool exists() override { return true; }
     bool isOpen() const override { return true; }
+    bool remove(std::int32_t) override { return false; }
     IFileSystem* getRootFileSystem() override { return &m_files; }
     std::int32_t countOpenStreams() const override { return 7; }
 
@@ -195,7 +199,7 @@ TEST_F(PackageHandlerTest, MountPointsAreFoundByIdAndCountTheirPackagesStreams)
     FolderPackage* two = open("two");
     ASSERT_NE(one, nullptr);
     ASSERT_NE(two, nullptr);
-    auto* other = new OtherPackage(one->rootFileSystem());
+    auto* other = new OtherPackage(*one->getRootFileSystem());
     ASSERT_EQ(handler.mountPackage(one, String("Pack"), 0), kResultOk);
     ASSERT_EQ(handler.mountPackage(two, String("pack"), kMountHidden), kResultOk);
     ASSERT_EQ(handler.mountPackage(other, String("other"), 0), kResultOk);
@@ -229,7 +233,7 @@ TEST_F(PackageHandlerTest, MountPointsAreFoundByIdAndCountTheirPackagesStreams)
     EXPECT_EQ(handler.unmountPackage(one), kResultOk);
     EXPECT_EQ(handler.findMountPoint(String("Pack")), nullptr);
     one->release();
-    EXPECT_EQ(static_cast<FolderPackage*>(held->getPackage())->url().getType(), kUrlFolder);
+    EXPECT_EQ(static_cast<FolderPackage*>(held->getPackage())->getUrl().getType(), kUrlFolder);
     held->release();
     two->release();
     other->release();
@@ -301,6 +305,107 @@ TEST_F(PackageHandlerTest, PackageUrlOfAFileIsTheInnermostMountedPackagesUrl)
     one->release();
     outer->release();
     inner->release();
+}
+
+}  // namespace package_handler_test
+
+namespace package_handler_test {
+
+bool hasAncestor(const MetaClass& metaClass, const char* name)
+{
+    for (const MetaClass* at = metaClass.parent; at != nullptr; at = at->parent)
+        if (std::string(at->className) == name)
+            return true;
+    return false;
+}
+
+TEST_F(PackageHandlerTest, FolderPackageFromUrlTakesTheFolderItsDescriptionOrAMarker)
+{
+    FolderPackage* made = new FolderPackage(nativeUrl(root / "Strings.package", kUrlFile));
+    ASSERT_TRUE(made->create(0));
+    EXPECT_TRUE(fs::is_directory(root / "Strings.data"));
+    made->release();
+    struct Case {
+        Url url;
+        bool package;
+        Url packageUrl;
+        Url dataFolder;
+    };
+    const Url one = nativeUrl(root / "one", kUrlFolder);
+    const Url marker = nativeUrl(root / "Strings.package", kUrlFile);
+    const Case cases[] = {
+        {one, true, one, one},
+        {nativeUrl(root / "one" / "metainfo.xml", kUrlFile), true, one, one},
+        {marker, true, marker, nativeUrl(root / "Strings.data", kUrlFolder)},
+        {nativeUrl(root / "loose" / "file.txt", kUrlFile), false, {}, {}},
+        {nativeUrl(root / "missing.package", kUrlFile), false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        FolderPackage* package = FolderPackage::fromUrl(c.url);
+        ASSERT_EQ(package != nullptr, c.package) << text(c.url);
+        if (package == nullptr)
+            continue;
+        EXPECT_TRUE(package->getUrl().isEqualUrl(c.packageUrl, true)) << text(package->getUrl());
+        EXPECT_FALSE(package->isOpen());
+        EXPECT_EQ(package->getRootFileSystem(), nullptr);
+        ASSERT_TRUE(package->open(0)) << text(c.url);
+        EXPECT_TRUE(package->dataFolder().isEqualUrl(c.dataFolder, true)) << text(package->dataFolder());
+        EXPECT_NE(package->getRootFileSystem(), nullptr);
+        package->release();
+    }
+}
+
+TEST_F(PackageHandlerTest, PackagesCountTheirOpensAndKeepTheirFilesWhileOpen)
+{
+    Object* archive = PackageHandler::instance().createPackage(nativeUrl(root / "made.package", kUrlFile),
+                                                               kClassIdPackageFile);
+    ASSERT_NE(archive, nullptr);
+    IFileResource* archiveResource = nullptr;
+    ASSERT_EQ(archive->queryInterface(kIidFileResource, reinterpret_cast<void**>(&archiveResource)), kResultOk);
+    archiveResource->release();
+    ASSERT_TRUE(archiveResource->create(0));
+    Variant flushed;
+    auto* flush = new Message("flush");
+    ASSERT_TRUE(archive->invokeMethod(flushed, *flush));
+    flush->release();
+    ASSERT_TRUE(flushed.isTrue());
+    ASSERT_TRUE(archiveResource->close());
+    auto* folder = new FolderPackage(nativeUrl(root / "Made.package", kUrlFile));
+    ASSERT_TRUE(folder->create(0));
+    ASSERT_TRUE(folder->close());
+
+    struct Case {
+        Object* package;
+        IFileResource* resource;
+        fs::path file;
+    };
+    const Case cases[] = {
+        {archive, archiveResource, root / "made.package"},
+        {folder, folder, root / "Made.package"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.package->getMetaClass().className;
+        EXPECT_TRUE(hasAncestor(c.package->getMetaClass(), "FileResource")) << name;
+        EXPECT_FALSE(c.resource->isOpen()) << name;
+        EXPECT_TRUE(c.resource->exists()) << name;
+        ASSERT_TRUE(c.resource->open(0)) << name;
+        ASSERT_TRUE(c.resource->open(0)) << name;
+        EXPECT_FALSE(c.resource->setUrl(nativeUrl(root / "other.package", kUrlFile))) << name;
+        EXPECT_FALSE(c.resource->remove(0)) << name;
+        EXPECT_TRUE(c.resource->close()) << name;
+        EXPECT_TRUE(c.resource->isOpen()) << name;
+        EXPECT_NE(c.resource->getRootFileSystem(), nullptr) << name;
+        EXPECT_TRUE(c.resource->close()) << name;
+        EXPECT_FALSE(c.resource->isOpen()) << name;
+        EXPECT_TRUE(fs::exists(c.file)) << name;
+        EXPECT_TRUE(c.resource->remove(0)) << name;
+        EXPECT_FALSE(fs::exists(c.file)) << name;
+        EXPECT_FALSE(c.resource->exists()) << name;
+        EXPECT_FALSE(c.resource->open(0)) << name;
+        EXPECT_TRUE(c.resource->setUrl(nativeUrl(root / "other.package", kUrlFile))) << name;
+    }
+    archive->release();
+    folder->release();
 }
 
 }  // namespace package_handler_test
