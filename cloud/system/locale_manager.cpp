@@ -223,7 +223,7 @@ void LocaleManager::initialize()
 bool LocaleManager::activatePack(const IUrl& url)
 {
     auto* pack = new LanguagePack(url);
-    if (!pack->open()) {
+    if (!pack->open(0)) {
         pack->release();
         return false;
     }
@@ -259,8 +259,8 @@ void LocaleManager::selectLanguagePack(ILanguagePack* pack)
     String location;
     auto* chosen = dynamic_cast<LanguagePack*>(pack);
     if (chosen != nullptr) {
-        chosen->url().getUrl(location, false);
-        if (chosen->url().getType() == kUrlFolder && !location.endsWith(String("/"), true))
+        chosen->getUrl().getUrl(location, false);
+        if (chosen->getUrl().getType() == kUrlFolder && !location.endsWith(String("/"), true))
             location.appendCString(kEncodingAscii, "/");
     }
     storeLanguagePackLocation(location);

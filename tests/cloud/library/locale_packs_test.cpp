@@ -147,7 +147,7 @@ TEST_F(LocalePacks, AnOpenPackMapsTablesAndResourcesInsideItself)
     LanguagePack pack(folderUrl(root / "packs" / "Deutsch"));
     Url url;
     EXPECT_FALSE(pack.getTableUrl(url, String("zynsystem")));
-    ASSERT_TRUE(pack.open());
+    ASSERT_TRUE(pack.open(0));
     EXPECT_STREQ(pack.getLanguage().chars(), "de");
     EXPECT_EQ(utf8(pack.getTitle()), "Deutsch");
     EXPECT_EQ(pack.getRevision(), 3);
@@ -186,19 +186,45 @@ TEST_F(LocalePacks, ASecondPackOfTheSameIdDoesNotOpen)
     writeGermanPack(root / "packs" / "Copy", "test.pack.de");
     LanguagePack first(folderUrl(root / "packs" / "Deutsch"));
     LanguagePack second(folderUrl(root / "packs" / "Copy"));
-    ASSERT_TRUE(first.open());
+    ASSERT_TRUE(first.open(0));
     // Open packs are reachable, hidden, under their ID.
     EXPECT_TRUE(VirtualFileSystem::instance().fileExists(Url(String("package://test.pack.de/localeinfo.xml"))));
     static std::vector<std::string> warnings;
     warnings.clear();
     PackageHandler::setWarningSink([](const char* text) { warnings.emplace_back(text); });
-    EXPECT_FALSE(second.open());
+    EXPECT_FALSE(second.open(0));
     PackageHandler::setWarningSink(nullptr);
     EXPECT_EQ(warnings, std::vector<std::string>{"A package with the same ID already exists: test.pack.de\n"});
     first.close();
     EXPECT_FALSE(VirtualFileSystem::instance().fileExists(Url(String("package://test.pack.de/localeinfo.xml"))));
-    EXPECT_TRUE(second.open());
+    EXPECT_TRUE(second.open(0));
     second.close();
+}
+
+TEST_F(LocalePacks, APackIsAFileResourceMountedFromTheFirstOpenToTheLastClose)
+{
+    const Url localeInfo(String("package://test.pack.de/localeinfo.xml"));
+    auto* pack = new LanguagePack(folderUrl(root / "packs" / "Deutsch"));
+    EXPECT_STREQ(pack->getMetaClass().parent->className, "FileResource");
+    IFileResource* resource = nullptr;
+    ASSERT_EQ(pack->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)), kResultOk);
+    resource->release();
+    EXPECT_EQ(resource->getRootFileSystem(), nullptr);
+    EXPECT_TRUE(resource->exists());
+    ASSERT_TRUE(resource->open(0));
+    ASSERT_TRUE(resource->open(0));
+    EXPECT_NE(resource->getRootFileSystem(), nullptr);
+    EXPECT_FALSE(resource->setUrl(folderUrl(root / "packs" / "Copy")));
+    EXPECT_FALSE(resource->create(0));
+    EXPECT_TRUE(resource->close());
+    EXPECT_TRUE(VirtualFileSystem::instance().fileExists(localeInfo));
+    EXPECT_TRUE(resource->close());
+    EXPECT_FALSE(resource->isOpen());
+    EXPECT_FALSE(VirtualFileSystem::instance().fileExists(localeInfo));
+    EXPECT_TRUE(utf8(pack->packageId()).empty());
+    // A pack is only read, never made.
+    EXPECT_FALSE(resource->create(0));
+    pack->release();
 }
 
 TEST_F(LocalePacks, CollectingTwiceAddsEachPackOnce)
