@@ -3,6 +3,7 @@
 #include "cloud/base/container.h"
 #include "cloud/base/file_system.h"
 #include "cloud/io/archive_handler.h"
+#include "cloud/io/file.h"
 #include "cloud/io/package_info.h"
 #include "cloud/io/property_file.h"
 #include "cloud/system/package_handler.h"
@@ -286,7 +287,7 @@ bool LanguagePack::getResourceUrl(IUrl& url, const String& name) const
     return true;
 }
 
-std::int32_t LanguagePackList::collect(ObjectList& packs, const IUrl& folder)
+std::int32_t LanguagePackList::collect(ObjectList& packs, const IUrl& folder, const IUrlFilter* filter)
 {
     IUnknownIterator* entries = files().newIterator(folder, kIterateAll);
     if (entries == nullptr)
@@ -298,6 +299,12 @@ std::int32_t LanguagePackList::collect(ObjectList& packs, const IUrl& folder)
             continue;
         String extension;
         entry->getExtension(extension);
+        String name;
+        entry->getName(name, true);
+        if (filter != nullptr && !filter->matches(name)) {
+            entry->release();
+            continue;
+        }
         if (extension.compare(String("langpack"), kCompareIgnoreCase) == 0 || PackageHandler::instance().isPackage(*entry))
             candidates.emplace_back(*entry);
         entry->release();

@@ -16,6 +16,7 @@
 namespace Zyn {
 
 class FolderPackage;
+class IUrlFilter;
 
 inline constexpr Iid kIidLanguagePack = iidFromText("{D46924A7-4D74-42C1-A01A-285AA83E4EED}");
 
@@ -93,8 +94,8 @@ bool isFolderPackage(const IUrl& url);
 
 struct LanguagePackList {
     // Appends the packs of the folder not yet in the list whose description
-    // reads; the number added.
-    static std::int32_t collect(ObjectList& packs, const IUrl& folder);
+    // reads and whose entry names the filter (or none) accepts; the number added.
+    static std::int32_t collect(ObjectList& packs, const IUrl& folder, const IUrlFilter* filter);
 };
 
 }  // namespace Zyn
