@@ -353,6 +353,23 @@ TEST_F(PackageHandlerTest, FolderPackageFromUrlTakesTheFolderItsDescriptionOrAMa
         EXPECT_NE(package->getRootFileSystem(), nullptr);
         package->release();
     }
+
+    // Mounted, a marker's package answers for its data folder.
+    writeFile(root / "Strings.data" / "metainfo.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MetaInformation Package:ID=\"id.marked\"/>\n");
+    writeFile(root / "Strings.data" / "docs" / "a.txt", "text");
+    PackageHandler& handler = PackageHandler::instance();
+    Object* marked = handler.openAnyPackage(marker);
+    ASSERT_NE(marked, nullptr);
+    ASSERT_EQ(handler.mountPackage(marked, String("id.marked"), 0), kResultOk);
+    IFileSystem* packageRoot = handler.protocolHandler().getFileSystem(String());
+    ASSERT_NE(packageRoot, nullptr);
+    EXPECT_FALSE(packageRoot->isWriteProtected(Url(String("package://id.marked/docs"), kUrlFolder)));
+    Url* inside = handler.getPackageUrl(nativeUrl(root / "Strings.data" / "docs" / "a.txt", kUrlFile));
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(text(*inside), "package://id.marked/docs/a.txt");
+    inside->release();
+    marked->release();
 }
 
 TEST_F(PackageHandlerTest, PackagesCountTheirOpensAndKeepTheirFilesWhileOpen)
