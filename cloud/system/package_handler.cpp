@@ -265,6 +265,22 @@ bool FolderPackage::openResource(std::int32_t)
     return true;
 }
 
+namespace {
+
+// Made or already there as a folder: a file of that name is none.
+bool makeFolder(IFileSystem& files, const Url& folder)
+{
+    if (!files.createFolder(folder))
+        return false;
+    String name;
+    folder.getName(name, true);
+    Url parent(folder);
+    std::int32_t type = 0;
+    return !parent.ascend() || (files.getChildType(type, parent, name) && type == kChildFolder);
+}
+
+}  // namespace
+
 bool FolderPackage::createResource(std::int32_t)
 {
     const Url& url = resourceUrl();
@@ -272,7 +288,7 @@ bool FolderPackage::createResource(std::int32_t)
         return false;
     VirtualFileSystem& files = VirtualFileSystem::instance();
     if (url.getType() == kUrlFolder) {
-        if (!files.createFolder(url))
+        if (!makeFolder(files, url))
             return false;
         openView(url);
         return true;
@@ -287,7 +303,7 @@ bool FolderPackage::createResource(std::int32_t)
     Url data(url);
     data.ascend();
     data.descend(folderPackageDataName(name), kUrlFolder);
-    if (!written || !files.createFolder(data)) {
+    if (!written || !makeFolder(files, data)) {
         // No half-made marker is left to be taken for a package.
         files.removeFile(url, 0);
         return false;

@@ -5,6 +5,7 @@
 #include "cloud/class_registrations.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/url.h"
+#include "cloud/system/folder_package_marker.h"
 #include "cloud/system/package_handler.h"
 #include "cloud/system/virtual_file_system.h"
 #include "../system/pack_fixtures.h"
@@ -370,6 +371,54 @@ TEST_F(PackageHandlerTest, FolderPackageFromUrlTakesTheFolderItsDescriptionOrAMa
     EXPECT_EQ(text(*inside), "package://id.marked/docs/a.txt");
     inside->release();
     marked->release();
+}
+
+TEST_F(PackageHandlerTest, CreatingAFolderPackageWritesItsMarkerOrLeavesNothing)
+{
+    writeFile(root / "Clash.data", "a file where the data folder goes");
+    writeFile(root / "Taken", "a file where the folder goes");
+    struct Case {
+        const char* name;
+        std::int32_t type;
+        bool made;
+        const char* dataFolder;
+    };
+    const Case cases[] = {
+        {"Made.package", kUrlFile, true, "Made.data"},
+        {"Plain", kUrlFolder, true, "Plain"},
+        {"Clash.package", kUrlFile, false, nullptr},
+        {"Taken", kUrlFolder, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto* package = new FolderPackage(nativeUrl(root / c.name, c.type));
+        ASSERT_EQ(package->create(0), c.made) << c.name;
+        EXPECT_EQ(package->isOpen(), c.made) << c.name;
+        if (c.made) {
+            EXPECT_TRUE(fs::is_directory(root / c.dataFolder)) << c.name;
+            EXPECT_TRUE(package->dataFolder().isEqualUrl(nativeUrl(root / c.dataFolder, kUrlFolder), true));
+            // Files written through the package land in its data folder.
+            Url note;
+            note.setPath(String("note.txt"), kUrlFile);
+            IStream* stream = package->getRootFileSystem()->openStream(note, kOpenCreate | kOpenWrite, nullptr);
+            ASSERT_NE(stream, nullptr) << c.name;
+            EXPECT_EQ(stream->write("note", 4), 4);
+            stream->release();
+            EXPECT_TRUE(fs::exists(root / c.dataFolder / "note.txt")) << c.name;
+        } else if (c.type == kUrlFile) {
+            EXPECT_FALSE(fs::exists(root / c.name)) << c.name;
+        }
+        EXPECT_FALSE(package->create(0)) << c.name;
+        package->release();
+    }
+    // The marker reads back, and its package opens on the data folder again.
+    IStream* marker = VirtualFileSystem::instance().openStream(nativeUrl(root / "Made.package", kUrlFile),
+                                                                kOpenRead, nullptr);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(readFolderPackageMarker(*marker));
+    marker->release();
+    Object* reopened = PackageHandler::instance().openAnyPackage(nativeUrl(root / "Made.package", kUrlFile));
+    ASSERT_NE(reopened, nullptr);
+    reopened->release();
 }
 
 TEST_F(PackageHandlerTest, PackagesCountTheirOpensAndKeepTheirFilesWhileOpen)
