@@ -556,8 +556,13 @@ Object* newRegisteredPackage(const ClassId& classId, IFileResource*& resource)
 
 Object* PackageHandler::createPackage(const IUrl& url, const ClassId& classId) const
 {
-    if (classId == kClassIdFolderPackage)
-        return new FolderPackage(folderPackageRoot(url));
+    if (classId == kClassIdFolderPackage) {
+        // A folder, or a marker file to be read or made; a description names its folder.
+        String name;
+        url.getName(name, true);
+        const bool description = url.getType() == kUrlFile && name.compare(String("metainfo.xml")) == 0;
+        return new FolderPackage(description ? folderPackageRoot(url) : Url(url));
+    }
     ClassId made = classId;
     if (classId == ClassId{}) {
         if (FolderPackage* folder = FolderPackage::fromUrl(url))

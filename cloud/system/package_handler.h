@@ -174,7 +174,8 @@ public:
     // "metainfo.xml".
     FolderPackage* openPackage(const IUrl& url) const;
     // A new, closed package for the url, with a reference for the caller:
-    // a folder package, a package file or a zip file by class identifier;
+    // a folder package (on a folder or a marker file), a package file or a
+    // zip file by class identifier;
     // for the null identifier the folder package the url yields (a folder,
     // its "metainfo.xml" or a marker file), else a package file. Null for any other identifier or a failed factory.
     Object* createPackage(const IUrl& url, const ClassId& classId) const;

@@ -390,7 +390,11 @@ TEST_F(PackageHandlerTest, CreatingAFolderPackageWritesItsMarkerOrLeavesNothing)
         {"Taken", kUrlFolder, false, nullptr},
     };
     for (const Case& c : cases) {
-        auto* package = new FolderPackage(nativeUrl(root / c.name, c.type));
+        Object* made = PackageHandler::instance().createPackage(nativeUrl(root / c.name, c.type),
+                                                                kClassIdFolderPackage);
+        auto* package = dynamic_cast<FolderPackage*>(made);
+        ASSERT_NE(package, nullptr) << c.name;
+        EXPECT_FALSE(package->isOpen()) << c.name;
         ASSERT_EQ(package->create(0), c.made) << c.name;
         EXPECT_EQ(package->isOpen(), c.made) << c.name;
         if (c.made) {
