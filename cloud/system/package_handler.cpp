@@ -6,10 +6,8 @@
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
 #include "cloud/base/warning_output.h"
-#include "cloud/io/filter_streams.h"
 #include "cloud/io/package_info.h"
 #include "cloud/io/storable_object.h"
-#include "cloud/system/folder_package_marker.h"
 
 #include <atomic>
 #include <cstring>
@@ -140,220 +138,6 @@ private:
 
 
 }  // namespace
-
-// FolderPackage
-
-// A folder package's files: its relative file system, with every stream it
-// opens counted by the package and holding it. Lives with its package and
-// answers for it.
-class FolderPackageView final : public IFileSystem {
-public:
-    explicit FolderPackageView(FolderPackage& package) : m_package(package), m_files(*package.m_root) {}
-
-    Result queryInterface(const Iid& iid, void** object) override
-    {
-        if (object == nullptr)
-            return kResultInvalidPointer;
-        if (!isFileSystemIid(iid))
-            return m_package.queryInterface(iid, object);
-        m_package.retain();
-        *object = static_cast<IFileSystem*>(this);
-        return kResultOk;
-    }
-    std::uint32_t retain() override { return m_package.retain(); }
-    std::uint32_t release() override { return m_package.release(); }
-
-    IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown* context) override
-    {
-        IStream* inner = m_files.openStream(url, mode, context);
-        if (inner == nullptr)
-            return nullptr;
-        auto* counted = new CountedStream(inner, m_package);
-        inner->release();
-        return counted;
-    }
-    bool fileExists(const IUrl& url) override { return m_files.fileExists(url); }
-    bool removeFile(const IUrl& url, std::int32_t flags) override { return m_files.removeFile(url, flags); }
-    IUnknownIterator* newIterator(const IUrl& folder, std::int32_t mode) override
-    {
-        return m_files.newIterator(folder, mode);
-    }
-    bool removeFolder(const IUrl& url, std::int32_t flags) override { return m_files.removeFolder(url, flags); }
-    bool renameFile(const IUrl& url, const String& newName, std::int32_t flags) override
-    {
-        return m_files.renameFile(url, newName, flags);
-    }
-    bool moveFile(const IUrl& destination, const IUrl& source, std::int32_t flags, IUnknown* progress) override
-    {
-        return m_files.moveFile(destination, source, flags, progress);
-    }
-    bool copyFile(const IUrl& destination, const IUrl& source, std::int32_t flags, IUnknown* progress) override
-    {
-        return m_files.copyFile(destination, source, flags, progress);
-    }
-    bool isCaseSensitive() override { return m_files.isCaseSensitive(); }
-    bool getFileInfo(FileInfo& info, const IUrl& url) override { return m_files.getFileInfo(info, url); }
-    bool createFolder(const IUrl& url) override { return m_files.createFolder(url); }
-    bool getVolumeInfo(VolumeInfo& info, const IUrl& url) override { return m_files.getVolumeInfo(info, url); }
-    bool isHiddenFile(const IUrl& url) override { return m_files.isHiddenFile(url); }
-    bool isWriteProtected(const IUrl& url) override { return m_files.isWriteProtected(url); }
-    bool getChildType(std::int32_t& type, const IUrl& folder, const String& name) override
-    {
-        return m_files.getChildType(type, folder, name);
-    }
-    bool setFileTime(const IUrl& url, const DateTime& time) override { return m_files.setFileTime(url, time); }
-    bool getWorkingDirectory(IUrl& url) override { return m_files.getWorkingDirectory(url); }
-    bool setWorkingDirectory(const IUrl& url) override { return m_files.setWorkingDirectory(url); }
-    bool getLastError(std::int32_t& error) override { return m_files.getLastError(error); }
-    void getErrorText(String& text, std::int32_t error) override { m_files.getErrorText(text, error); }
-    bool beginTransaction() override { return m_files.beginTransaction(); }
-    bool endTransaction(std::int32_t flags, IProgressNotify* progress) override
-    {
-        return m_files.endTransaction(flags, progress);
-    }
-
-private:
-    class CountedStream final : public StreamWrapper {
-    public:
-        CountedStream(IStream* inner, FolderPackage& package) : StreamWrapper(inner), m_package(package)
-        {
-            m_package.retain();
-            m_package.m_openStreams.fetch_add(1);
-        }
-        ~CountedStream() override
-        {
-            m_package.m_openStreams.fetch_sub(1);
-            m_package.release();
-        }
-
-    private:
-        FolderPackage& m_package;
-    };
-
-    FolderPackage& m_package;
-    IFileSystem& m_files;
-};
-
-FolderPackage::~FolderPackage()
-{
-    if (isOpen())
-        FolderPackage::closeResource();
-}
-
-void FolderPackage::openView(const Url& folder)
-{
-    m_dataFolder = folder;
-    m_root = new RelativeFileSystem(VirtualFileSystem::instance(), folder);
-    m_view = new FolderPackageView(*this);
-}
-
-bool FolderPackage::openResource(std::int32_t)
-{
-    const Url& url = resourceUrl();
-    if (url.isEmpty())
-        return false;
-    if (url.getType() == kUrlFolder) {
-        if (!VirtualFileSystem::instance().fileExists(url))
-            return false;
-        openView(url);
-        return true;
-    }
-    const Url data = markerDataFolder(url);
-    if (data.isEmpty())
-        return false;
-    openView(data);
-    return true;
-}
-
-namespace {
-
-// Made or already there as a folder: a file of that name is none.
-bool makeFolder(IFileSystem& files, const Url& folder)
-{
-    if (!files.createFolder(folder))
-        return false;
-    String name;
-    folder.getName(name, true);
-    Url parent(folder);
-    std::int32_t type = 0;
-    return !parent.ascend() || (files.getChildType(type, parent, name) && type == kChildFolder);
-}
-
-}  // namespace
-
-bool FolderPackage::createResource(std::int32_t)
-{
-    const Url& url = resourceUrl();
-    if (url.isEmpty())
-        return false;
-    VirtualFileSystem& files = VirtualFileSystem::instance();
-    if (url.getType() == kUrlFolder) {
-        if (!makeFolder(files, url))
-            return false;
-        openView(url);
-        return true;
-    }
-    IStream* stream = files.openStream(url, kOpenCreate | kOpenWrite | kOpenRead, nullptr);
-    if (stream == nullptr)
-        return false;
-    const bool written = writeFolderPackageMarker(*stream);
-    stream->release();
-    String name;
-    url.getName(name, true);
-    Url data(url);
-    data.ascend();
-    data.descend(folderPackageDataName(name), kUrlFolder);
-    if (!written || !makeFolder(files, data)) {
-        // No half-made marker is left to be taken for a package.
-        files.removeFile(url, 0);
-        return false;
-    }
-    openView(data);
-    return true;
-}
-
-bool FolderPackage::closeResource()
-{
-    delete m_view;
-    m_view = nullptr;
-    m_root->release();
-    m_root = nullptr;
-    m_dataFolder = Url();
-    return true;
-}
-
-IFileSystem* FolderPackage::getRootFileSystem()
-{
-    return m_view;
-}
-
-FolderPackage* FolderPackage::fromUrl(const IUrl& url)
-{
-    if (url.isEmpty())
-        return nullptr;
-    String name;
-    url.getName(name, true);
-    if (url.getType() == kUrlFolder || name.compare(String("metainfo.xml")) == 0)
-        return new FolderPackage(folderPackageRoot(url));
-    auto* package = new FolderPackage(url);
-    if (package->open(0)) {
-        package->close();
-        return package;
-    }
-    package->release();
-    return nullptr;
-}
-
-const MetaClass& FolderPackage::metaClass()
-{
-    static MetaClass record(&FileResource::metaClass(), nullptr, "FolderPackage", nullptr);
-    return record;
-}
-
-const MetaClass& FolderPackage::getMetaClass() const
-{
-    return metaClass();
-}
 
 // PackageProtocolHandler
 
@@ -511,25 +295,6 @@ FolderPackage* PackageHandler::openPackage(const IUrl& url) const
         return package;
     package->release();
     return nullptr;
-}
-
-Url markerDataFolder(const IUrl& url)
-{
-    if (url.getType() == kUrlFolder)
-        return Url();
-    IStream* stream = VirtualFileSystem::instance().openStream(url, kOpenRead | kOpenShareRead, nullptr);
-    if (stream == nullptr)
-        return Url();
-    const bool marker = readFolderPackageMarker(*stream);
-    stream->release();
-    if (!marker)
-        return Url();
-    String name;
-    url.getName(name, true);
-    Url folder(url);
-    folder.ascend();
-    folder.descend(folderPackageDataName(name), kUrlFolder);
-    return folder;
 }
 
 namespace {
@@ -773,22 +538,6 @@ Url* PackageHandler::getPackageUrl(const IUrl& url)
             break;
     }
     return nullptr;
-}
-
-Url folderPackageRoot(const IUrl& url)
-{
-    Url folder(url);
-    if (folder.getType() != kUrlFolder) {
-        String name;
-        folder.getName(name, true);
-        if (name.compare(String("metainfo.xml")) == 0) {
-            folder.ascend();
-        } else {
-            const String path = folder.getPath();
-            folder.setPath(path, kUrlFolder);
-        }
-    }
-    return folder;
 }
 
 }  // namespace Zyn
