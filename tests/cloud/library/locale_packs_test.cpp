@@ -13,6 +13,7 @@
 #include "cloud/system/language_pack.h"
 #include "cloud/system/locale_manager.h"
 #include "cloud/system/package_handler.h"
+#include "cloud/system/system_information.h"
 #include "cloud/system/virtual_file_system.h"
 #include "../system/pack_fixtures.h"
 #include "platform/module_resources.h"
