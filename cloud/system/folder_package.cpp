@@ -12,7 +12,7 @@ namespace Zyn {
 // answers for it.
 class FolderPackageView final : public IFileSystem {
 public:
-    explicit FolderPackageView(FolderPackage& package) : m_package(package), m_files(*package.m_root) {}
+    explicit FolderPackageView(FolderPackage& package) : m_package(package) {}
 
     Result queryInterface(const Iid& iid, void** object) override
     {
@@ -29,51 +29,51 @@ public:
 
     IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown* context) override
     {
-        IStream* inner = m_files.openStream(url, mode, context);
+        IStream* inner = files().openStream(url, mode, context);
         if (inner == nullptr)
             return nullptr;
         auto* counted = new CountedStream(inner, m_package);
         inner->release();
         return counted;
     }
-    bool fileExists(const IUrl& url) override { return m_files.fileExists(url); }
-    bool removeFile(const IUrl& url, std::int32_t flags) override { return m_files.removeFile(url, flags); }
+    bool fileExists(const IUrl& url) override { return files().fileExists(url); }
+    bool removeFile(const IUrl& url, std::int32_t flags) override { return files().removeFile(url, flags); }
     IUnknownIterator* newIterator(const IUrl& folder, std::int32_t mode) override
     {
-        return m_files.newIterator(folder, mode);
+        return files().newIterator(folder, mode);
     }
-    bool removeFolder(const IUrl& url, std::int32_t flags) override { return m_files.removeFolder(url, flags); }
+    bool removeFolder(const IUrl& url, std::int32_t flags) override { return files().removeFolder(url, flags); }
     bool renameFile(const IUrl& url, const String& newName, std::int32_t flags) override
     {
-        return m_files.renameFile(url, newName, flags);
+        return files().renameFile(url, newName, flags);
     }
     bool moveFile(const IUrl& destination, const IUrl& source, std::int32_t flags, IUnknown* progress) override
     {
-        return m_files.moveFile(destination, source, flags, progress);
+        return files().moveFile(destination, source, flags, progress);
     }
     bool copyFile(const IUrl& destination, const IUrl& source, std::int32_t flags, IUnknown* progress) override
     {
-        return m_files.copyFile(destination, source, flags, progress);
+        return files().copyFile(destination, source, flags, progress);
     }
-    bool isCaseSensitive() override { return m_files.isCaseSensitive(); }
-    bool getFileInfo(FileInfo& info, const IUrl& url) override { return m_files.getFileInfo(info, url); }
-    bool createFolder(const IUrl& url) override { return m_files.createFolder(url); }
-    bool getVolumeInfo(VolumeInfo& info, const IUrl& url) override { return m_files.getVolumeInfo(info, url); }
-    bool isHiddenFile(const IUrl& url) override { return m_files.isHiddenFile(url); }
-    bool isWriteProtected(const IUrl& url) override { return m_files.isWriteProtected(url); }
+    bool isCaseSensitive() override { return files().isCaseSensitive(); }
+    bool getFileInfo(FileInfo& info, const IUrl& url) override { return files().getFileInfo(info, url); }
+    bool createFolder(const IUrl& url) override { return files().createFolder(url); }
+    bool getVolumeInfo(VolumeInfo& info, const IUrl& url) override { return files().getVolumeInfo(info, url); }
+    bool isHiddenFile(const IUrl& url) override { return files().isHiddenFile(url); }
+    bool isWriteProtected(const IUrl& url) override { return files().isWriteProtected(url); }
     bool getChildType(std::int32_t& type, const IUrl& folder, const String& name) override
     {
-        return m_files.getChildType(type, folder, name);
+        return files().getChildType(type, folder, name);
     }
-    bool setFileTime(const IUrl& url, const DateTime& time) override { return m_files.setFileTime(url, time); }
-    bool getWorkingDirectory(IUrl& url) override { return m_files.getWorkingDirectory(url); }
-    bool setWorkingDirectory(const IUrl& url) override { return m_files.setWorkingDirectory(url); }
-    bool getLastError(std::int32_t& error) override { return m_files.getLastError(error); }
-    void getErrorText(String& text, std::int32_t error) override { m_files.getErrorText(text, error); }
-    bool beginTransaction() override { return m_files.beginTransaction(); }
+    bool setFileTime(const IUrl& url, const DateTime& time) override { return files().setFileTime(url, time); }
+    bool getWorkingDirectory(IUrl& url) override { return files().getWorkingDirectory(url); }
+    bool setWorkingDirectory(const IUrl& url) override { return files().setWorkingDirectory(url); }
+    bool getLastError(std::int32_t& error) override { return files().getLastError(error); }
+    void getErrorText(String& text, std::int32_t error) override { files().getErrorText(text, error); }
+    bool beginTransaction() override { return files().beginTransaction(); }
     bool endTransaction(std::int32_t flags, IProgressNotify* progress) override
     {
-        return m_files.endTransaction(flags, progress);
+        return files().endTransaction(flags, progress);
     }
 
 private:
@@ -94,21 +94,30 @@ private:
         FolderPackage& m_package;
     };
 
+    // The package's latest relative file system: kept past a close, so that
+    // a mount table holding the view never points at freed memory.
+    IFileSystem& files() { return *m_package.m_root; }
+
     FolderPackage& m_package;
-    IFileSystem& m_files;
 };
 
 FolderPackage::~FolderPackage()
 {
     if (isOpen())
         FolderPackage::closeResource();
+    delete m_view;
+    if (m_root != nullptr)
+        m_root->release();
 }
 
 void FolderPackage::openView(const Url& folder)
 {
     m_dataFolder = folder;
+    if (m_root != nullptr)
+        m_root->release();
     m_root = new RelativeFileSystem(VirtualFileSystem::instance(), folder);
-    m_view = new FolderPackageView(*this);
+    if (m_view == nullptr)
+        m_view = new FolderPackageView(*this);
 }
 
 bool FolderPackage::openResource(std::int32_t)
@@ -178,17 +187,13 @@ bool FolderPackage::createResource(std::int32_t)
 
 bool FolderPackage::closeResource()
 {
-    delete m_view;
-    m_view = nullptr;
-    m_root->release();
-    m_root = nullptr;
     m_dataFolder = Url();
     return true;
 }
 
 IFileSystem* FolderPackage::getRootFileSystem()
 {
-    return m_view;
+    return isOpen() ? m_view : nullptr;
 }
 
 FolderPackage* FolderPackage::fromUrl(const IUrl& url)

@@ -370,6 +370,14 @@ TEST_F(PackageHandlerTest, FolderPackageFromUrlTakesTheFolderItsDescriptionOrAMa
     ASSERT_NE(inside, nullptr);
     EXPECT_EQ(text(*inside), "package://id.marked/docs/a.txt");
     inside->release();
+    // Closed while mounted, its files stay reachable until it is unmounted.
+    auto* markedFolder = dynamic_cast<FolderPackage*>(marked);
+    ASSERT_NE(markedFolder, nullptr);
+    ASSERT_TRUE(markedFolder->close());
+    EXPECT_EQ(markedFolder->getRootFileSystem(), nullptr);
+    EXPECT_TRUE(VirtualFileSystem::instance().fileExists(Url(String("package://id.marked/docs/a.txt"))));
+    EXPECT_EQ(handler.unmountPackage(marked), kResultOk);
+    EXPECT_FALSE(VirtualFileSystem::instance().fileExists(Url(String("package://id.marked/docs/a.txt"))));
     marked->release();
 }
 
