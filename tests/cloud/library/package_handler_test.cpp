@@ -433,21 +433,41 @@ TEST_F(PackageHandlerTest, CreatingAFolderPackageWritesItsMarkerOrLeavesNothing)
     reopened->release();
 }
 
-TEST_F(PackageHandlerTest, PackagesCountTheirOpensAndKeepTheirFilesWhileOpen)
+// A new, empty archive of the class, written once and closed; null when any step fails.
+Object* writtenArchive(const fs::path& file, const ClassId& classId)
 {
-    Object* archive = PackageHandler::instance().createPackage(nativeUrl(root / "made.package", kUrlFile),
-                                                               kClassIdPackageFile);
-    ASSERT_NE(archive, nullptr);
-    IFileResource* archiveResource = nullptr;
-    ASSERT_EQ(archive->queryInterface(kIidFileResource, reinterpret_cast<void**>(&archiveResource)), kResultOk);
-    archiveResource->release();
-    ASSERT_TRUE(archiveResource->create(0));
+    Object* archive = PackageHandler::instance().createPackage(nativeUrl(file, kUrlFile), classId);
+    IFileResource* resource = nullptr;
+    if (archive == nullptr ||
+        archive->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk)
+        return archive;
+    resource->release();
     Variant flushed;
     auto* flush = new Message("flush");
-    ASSERT_TRUE(archive->invokeMethod(flushed, *flush));
+    const bool written = resource->create(0) && archive->invokeMethod(flushed, *flush) && flushed.isTrue();
     flush->release();
-    ASSERT_TRUE(flushed.isTrue());
-    ASSERT_TRUE(archiveResource->close());
+    if (!written || !resource->close()) {
+        archive->release();
+        return nullptr;
+    }
+    return archive;
+}
+
+IFileResource* resourceOf(Object* package)
+{
+    IFileResource* resource = nullptr;
+    if (package == nullptr || package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk)
+        return nullptr;
+    resource->release();
+    return resource;
+}
+
+TEST_F(PackageHandlerTest, PackagesCountTheirOpensAndKeepTheirFilesWhileOpen)
+{
+    Object* package = writtenArchive(root / "made.package", kClassIdPackageFile);
+    Object* zip = writtenArchive(root / "made.zip", kClassIdZipFile);
+    ASSERT_NE(package, nullptr);
+    ASSERT_NE(zip, nullptr);
     auto* folder = new FolderPackage(nativeUrl(root / "Made.package", kUrlFile));
     ASSERT_TRUE(folder->create(0));
     ASSERT_TRUE(folder->close());
@@ -458,7 +478,8 @@ TEST_F(PackageHandlerTest, PackagesCountTheirOpensAndKeepTheirFilesWhileOpen)
         fs::path file;
     };
     const Case cases[] = {
-        {archive, archiveResource, root / "made.package"},
+        {package, resourceOf(package), root / "made.package"},
+        {zip, resourceOf(zip), root / "made.zip"},
         {folder, folder, root / "Made.package"},
     };
     for (const Case& c : cases) {
@@ -482,7 +503,8 @@ TEST_F(PackageHandlerTest, PackagesCountTheirOpensAndKeepTheirFilesWhileOpen)
         EXPECT_FALSE(c.resource->open(0)) << name;
         EXPECT_TRUE(c.resource->setUrl(nativeUrl(root / "other.package", kUrlFile))) << name;
     }
-    archive->release();
+    package->release();
+    zip->release();
     folder->release();
 }
 
