@@ -12,16 +12,53 @@
 
 namespace Zyn {
 
-// What a translated text needs of the locale manager.
-class ILocaleManager {
+class Attributes;
+class FileType;
+class ILanguagePack;
+class ILocaleInfo;
+class ITranslationTable;
+class IUnknownIterator;
+class IUrl;
+class IUrlFilter;
+
+inline constexpr Iid kIidLocaleManager = iidFromText("{81C824AF-FFC1-4149-ABBA-52CD5DE2DBB5}");
+
+// The locale manager's operations, in slot order; the last one is what a
+// translated text needs. Each answers nothing (false, null, 0, empty) unless
+// overridden, so a stand-in implements only what it is asked.
+class ILocaleManager : public IUnknown {
 public:
-    // The key's translation in the current language, variables resolved.
-    virtual String translate(const char* context, const char* key) = 0;
+    // Stored for the next start; this run's language stays.
+    virtual void setLanguage(const char*) {}
     // The current language code ("en", "de"); empty when not yet decided.
     virtual CString getLanguage() { return CString(); }
-    // The current locale description (borrowed; it answers the locale
-    // information interface), or null for the built-in English one.
-    virtual IUnknown* getCurrentLocaleInfo() { return nullptr; }
+    // The current locale description (borrowed), or null for the built-in English one.
+    virtual ILocaleInfo* getCurrentLocaleInfo() { return nullptr; }
+    // The description of the code (borrowed), or null.
+    virtual ILocaleInfo* getLocaleInfo(const char*) { return nullptr; }
+    virtual Result loadTable(ITranslationTable*&, const IUrl&, const char*, Attributes*) { return kResultFalse; }
+    virtual Result loadStrings(ITranslationTable*&, const IUrl&, const char*, Attributes*) { return kResultFalse; }
+    // Null until something was loaded.
+    virtual ITranslationTable* getTable() { return nullptr; }
+    virtual Result releaseTable(ITranslationTable*) { return kResultOk; }
+    // The packs of the folder not yet known whose names the filter (or none)
+    // accepts; the number added.
+    virtual std::int32_t scanLanguagePacks(const IUrl&, const IUrlFilter*) { return 0; }
+    // A new iterator over the known packs (the caller releases it), or null.
+    virtual IUnknownIterator* newLanguagePackIterator() { return nullptr; }
+    virtual ILanguagePack* getActiveLanguagePack() { return nullptr; }
+    // Stored for the next start; none: English.
+    virtual void selectLanguagePack(ILanguagePack*) {}
+    virtual const FileType* getLanguagePackFileType() const { return nullptr; }
+    virtual bool getLanguagePacksFolder(IUrl&) const { return false; }
+    virtual CString getSystemLanguage() { return CString("en"); }
+    virtual CString getInputLanguage() { return CString("en-US"); }
+    // A new iterator over the system's regions (the caller releases it), or null.
+    virtual IUnknownIterator* newGeographicRegionIterator() { return nullptr; }
+    virtual void getSystemRegion(String& region) { region.clear(); }
+    virtual char16_t mapKeyCharacter(char16_t c, bool) { return c; }
+    // The key's translation in the current language, variables resolved.
+    virtual String translate(const char* context, const char* key) = 0;
 
 protected:
     ~ILocaleManager() = default;

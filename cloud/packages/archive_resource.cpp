@@ -13,15 +13,9 @@ namespace Zyn {
 
 namespace fs = std::filesystem;
 
-const MetaClass& fileResourceMetaClass()
-{
-    static const MetaClass record(&Object::metaClass(), nullptr, "FileResource", nullptr);
-    return record;
-}
-
 MetaClass& FileArchive::metaClassRecord()
 {
-    static MetaClass record(&fileResourceMetaClass(), nullptr, "FileArchive", nullptr);
+    static MetaClass record(&FileResource::metaClass(), nullptr, "FileArchive", nullptr);
     return record;
 }
 
@@ -40,27 +34,17 @@ Result FileArchive::queryInterface(const Iid& iid, void** object)
     if (object == nullptr)
         return kResultInvalidPointer;
     void* answer = nullptr;
-    if (iid == kIidFileResource)
-        answer = static_cast<IFileResource*>(this);
-    else if (iid == kIidPackageFile)
+    if (iid == kIidPackageFile)
         answer = static_cast<IPackageFile*>(this);
     else if (iid == kIidPackageFileSystem)
         answer = static_cast<IPackageFileSystem*>(this);
     else if (iid == kIidFileSystem)
         answer = static_cast<IFileSystem*>(m_view.get());
     if (answer == nullptr)
-        return Object::queryInterface(iid, object);
+        return FileResource::queryInterface(iid, object);
     retain();
     *object = answer;
     return kResultOk;
-}
-
-bool FileArchive::setUrl(const IUrl& url)
-{
-    if (m_open)
-        return false;
-    m_url.assign(url);
-    return true;
 }
 
 namespace {
@@ -75,18 +59,14 @@ fs::path nativeFile(const IUrl& url)
 
 }  // namespace
 
-bool FileArchive::open(std::int32_t)
+bool FileArchive::openResource(std::int32_t)
 {
-    if (m_open) {
-        ++m_openCount;
-        return true;
-    }
-    if (m_url.isEmpty())
+    if (resourceUrl().isEmpty())
         return false;
-    const fs::path file = nativeFile(m_url);
+    const fs::path file = nativeFile(resourceUrl());
     if (!file.empty())
-        return open(file);
-    IStream* stream = VirtualFileSystem::instance().openStream(m_url, kOpenRead | kOpenShareRead, nullptr);
+        return openFile(file);
+    IStream* stream = VirtualFileSystem::instance().openStream(resourceUrl(), kOpenRead | kOpenShareRead, nullptr);
     if (stream == nullptr)
         return false;
     const bool opened = readFromStream(*stream);
@@ -96,7 +76,10 @@ bool FileArchive::open(std::int32_t)
 
 bool FileArchive::openOnStream(IStream& stream)
 {
-    return !m_open && m_url.isEmpty() && readFromStream(stream);
+    if (isOpen() || !resourceUrl().isEmpty() || !readFromStream(stream))
+        return false;
+    markOpen();
+    return true;
 }
 
 bool FileArchive::readFromStream(IStream& stream)
@@ -109,8 +92,6 @@ bool FileArchive::readFromStream(IStream& stream)
     stream.retain();
     m_stream = &stream;
     m_file.clear();
-    m_open = true;
-    m_openCount = 1;
     m_readOnly = true;
     m_created = false;
     return true;
@@ -118,36 +99,39 @@ bool FileArchive::readFromStream(IStream& stream)
 
 bool FileArchive::createOnStream(IStream& stream)
 {
-    if (m_open || !m_url.isEmpty() || !stream.isSeekable())
+    if (isOpen() || !resourceUrl().isEmpty() || !stream.isSeekable())
         return false;
     m_root.removeAll();
     stream.retain();
     m_target = &stream;
     m_file.clear();
-    m_open = true;
-    m_openCount = 1;
+    markOpen();
     m_readOnly = false;
     m_created = true;
     return true;
 }
 
-bool FileArchive::create(std::int32_t)
+bool FileArchive::createResource(std::int32_t)
 {
-    if (m_open)
-        return false;
     // Flush writes through a temporary file beside the target: a native file only.
-    const fs::path file = nativeFile(m_url);
-    return !file.empty() && create(file);
+    const fs::path file = nativeFile(resourceUrl());
+    if (file.empty())
+        return false;
+    m_root.removeAll();
+    m_file = file;
+    m_readOnly = false;
+    m_created = true;
+    return true;
 }
 
 IFileSystem* FileArchive::getRootFileSystem()
 {
-    return m_open ? m_view.get() : nullptr;
+    return isOpen() ? m_view.get() : nullptr;
 }
 
 IStream* FileArchive::openStream(const IUrl& url, std::int32_t mode)
 {
-    return m_open ? m_view->openStream(url, mode, nullptr) : nullptr;
+    return isOpen() ? m_view->openStream(url, mode, nullptr) : nullptr;
 }
 
 bool FileArchive::invokeMethod(Variant& result, Message& message)

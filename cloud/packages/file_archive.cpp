@@ -165,13 +165,14 @@ FileArchive::FileArchive() : m_view(std::make_unique<ArchiveFileSystem>(*this)) 
 FileArchive::~FileArchive()
 {
     // A derived class has gone already; closing needs none of it.
-    closeResource();
+    if (isOpen())
+        FileArchive::closeResource();
 }
 
 IStream* FileArchive::reopenArchiveStream() const
 {
     if (m_file.empty())
-        return VirtualFileSystem::instance().openStream(m_url, kOpenRead | kOpenShareRead, nullptr);
+        return VirtualFileSystem::instance().openStream(resourceUrl(), kOpenRead | kOpenShareRead, nullptr);
     std::FILE* handle = std::fopen(m_file.c_str(), "rb");
     return handle != nullptr ? new StdioStream(handle, true) : nullptr;
 }
@@ -188,7 +189,15 @@ void FileArchive::setCompressionLevel(float level)
 
 bool FileArchive::open(const std::filesystem::path& file)
 {
-    if (m_open || file.empty())
+    if (isOpen() || !openFile(file))
+        return false;
+    markOpen();
+    return true;
+}
+
+bool FileArchive::openFile(const std::filesystem::path& file)
+{
+    if (file.empty())
         return false;
     std::FILE* handle = std::fopen(file.c_str(), "rb");
     if (handle == nullptr)
@@ -204,9 +213,7 @@ bool FileArchive::open(const std::filesystem::path& file)
     }
     m_stream = stream;
     m_file = file;
-    m_url.fromPosixPath(file.c_str(), kUrlFile);
-    m_open = true;
-    m_openCount = 1;
+    resourceUrl().fromPosixPath(file.c_str(), kUrlFile);
     m_readOnly = true;
     m_created = false;
     return true;
@@ -214,21 +221,15 @@ bool FileArchive::open(const std::filesystem::path& file)
 
 bool FileArchive::create(const std::filesystem::path& file)
 {
-    if (m_open || file.empty())
+    if (isOpen() || file.empty())
         return false;
-    m_root.removeAll();
-    m_file = file;
-    m_url.fromPosixPath(file.c_str(), kUrlFile);
-    m_open = true;
-    m_openCount = 1;
-    m_readOnly = false;
-    m_created = true;
-    return true;
+    resourceUrl().fromPosixPath(file.c_str(), kUrlFile);
+    return create(0);
 }
 
 IStream* FileArchive::createItemStream(const String& path)
 {
-    if (!m_open || m_readOnly)
+    if (!isOpen() || m_readOnly)
         return nullptr;
     auto* item = static_cast<FileStreamItem*>(lookUp(path, false, true));
     if (item == nullptr)
@@ -275,7 +276,7 @@ private:
 
 IStream* FileArchive::openItemStream(const FileStreamItem& item)
 {
-    if (!m_open)
+    if (!isOpen())
         return nullptr;
     AutoPtr<IStream> base;
     if (!item.getSourceFile().empty()) {
@@ -288,7 +289,7 @@ IStream* FileArchive::openItemStream(const FileStreamItem& item)
     if (m_stream == nullptr)
         return nullptr;
     // An archive read from a stream it was handed has nothing to open anew.
-    if (m_threadSafe && (!m_file.empty() || !m_url.isEmpty())) {
+    if (m_threadSafe && (!m_file.empty() || !resourceUrl().isEmpty())) {
         base.reset(reopenArchiveStream());
         if (!base)
             return nullptr;
@@ -312,20 +313,8 @@ IStream* FileArchive::openItemStream(const FileStreamItem& item)
     return new ItemStream(decoder.get(), m_openStreams);
 }
 
-bool FileArchive::close()
-{
-    if (m_openCount > 1) {
-        --m_openCount;
-        return true;
-    }
-    return closeResource();
-}
-
 bool FileArchive::closeResource()
 {
-    if (!m_open)
-        return true;
-    m_openCount = 0;
     if (!m_temporaryFolder.empty()) {
         std::error_code error;
         fs::remove_all(m_temporaryFolder, error);
@@ -340,7 +329,6 @@ bool FileArchive::closeResource()
         m_target->release();
         m_target = nullptr;
     }
-    m_open = false;
     m_readOnly = true;
     m_created = false;
     return true;
@@ -348,7 +336,7 @@ bool FileArchive::closeResource()
 
 bool FileArchive::flush(IProgressNotify* progress)
 {
-    if (!m_open || !m_created)
+    if (!isOpen() || !m_created)
         return false;
     if (m_target != nullptr)
         return flushIntoStream(*m_target, progress);
@@ -537,7 +525,7 @@ FileStreamItem* FileArchive::addData(const String& path, std::vector<std::uint8_
 
 std::int32_t FileArchive::addFolder(const std::filesystem::path& folder, bool recursive)
 {
-    if (!m_open || m_readOnly)
+    if (!isOpen() || m_readOnly)
         return 0;
     return addEntries(m_root, folder, recursive);
 }
@@ -622,7 +610,7 @@ bool FileArchive::readItem(const FileStreamItem& item, std::vector<std::uint8_t>
 
 std::int32_t FileArchive::extractAll(const std::filesystem::path& folder, bool recursive)
 {
-    if (!m_open || m_stream == nullptr)
+    if (!isOpen() || m_stream == nullptr)
         return 0;
     std::error_code error;
     const std::filesystem::path base = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, error), error);

@@ -198,15 +198,12 @@ using Guid = std::array<std::uint8_t, 16>;
 
 class ArchiveFileSystem;
 
-// The abstract base of packages addressed by a url; a constant class.
-const MetaClass& fileResourceMetaClass();
-
 // A single-file archive: its item tree, options, and the file it was read
 // from or is written to. A created archive is written only by flush, through
 // a temporary file beside the target that replaces it once complete.
 // A framework object: made by the registry (the package handler makes its
 // formats by class identifier) or on the stack.
-class FileArchive : public Object, public IFileResource, public IPackageFile, public IPackageFileSystem {
+class FileArchive : public FileResource, public IPackageFile, public IPackageFileSystem {
 public:
     // The zlib filter's identifier as a Windows GUID lies in memory.
     static const Guid kZlibMethod;
@@ -228,10 +225,8 @@ public:
 
     // IFileResource. A file url opens the native file (flush writes it); any
     // other url is read through the virtual file system, read-only.
-    bool setUrl(const IUrl& url) override;
-    const IUrl& getUrl() const override { return m_url; }
-    bool open(std::int32_t mode) override;
-    bool create(std::int32_t mode) override;
+    using FileResource::create;
+    using FileResource::open;
     // Reads the archive from the stream (retained) when it is closed and has
     // no url: read-only, its item streams share that stream.
     bool openOnStream(IStream& stream) override;
@@ -242,7 +237,7 @@ public:
     IFileSystem* getRootFileSystem() override;
     std::int32_t countOpenStreams() const override { return countOpenItemStreams(); }
     // IPackageFile: the view's reading.
-    IPackageFileSystem* getFileSystem() override { return m_open ? this : nullptr; }
+    IPackageFileSystem* getFileSystem() override { return isOpen() ? this : nullptr; }
     IStream* openStream(const IUrl& url, std::int32_t mode) override;
 
     // Reads from a seekable stream at its first byte; false (and an empty
@@ -267,10 +262,8 @@ public:
     // Makes a new, writable archive for the file; the file is untouched
     // until flush.
     bool create(const std::filesystem::path& file);
-    // Lowers the open count; at the last, drops the tree (an unflushed
-    // archive leaves its file as it was).
-    bool close() override;
-    bool isOpen() const override { return m_open; }
+    // close: at the last, drops the tree (an unflushed archive leaves its
+    // file as it was).
     bool isReadOnly() const { return m_readOnly; }
     // Writes the file anew (a created archive only); the old file stays
     // whole until the new one replaces it.
@@ -333,6 +326,9 @@ public:
     void setSparseWrite(bool sparse) { m_sparseWrite = sparse; }
 
 protected:
+    bool openResource(std::int32_t mode) override;
+    bool createResource(std::int32_t mode) override;
+    bool closeResource() override;
     // Writes every item's data with writeItem, dropping the items that fail
     // (and failing at once with "failOnInvalid").
     bool writeAllData(IStream& stream, IProgressNotify* progress);
@@ -357,7 +353,8 @@ protected:
 
 private:
     friend class ArchiveFileSystem;
-    bool closeResource();
+    // Reads the native file, the count untouched.
+    bool openFile(const std::filesystem::path& file);
     // Reads the tree from the stream's start and keeps the stream (retained).
     bool readFromStream(IStream& stream);
     IStream* reopenArchiveStream() const;
@@ -368,14 +365,11 @@ private:
                                const std::filesystem::path& base, bool recursive);
 
     std::filesystem::path m_file;
-    Url m_url;
-    std::int32_t m_openCount = 0;
     std::unique_ptr<ArchiveFileSystem> m_view;
     IStream* m_stream = nullptr;
     // Created on a stream: what flush writes.
     IStream* m_target = nullptr;
     std::shared_ptr<std::atomic<std::int32_t>> m_openStreams = std::make_shared<std::atomic<std::int32_t>>(0);
-    bool m_open = false;
     bool m_readOnly = false;
     bool m_created = false;
     bool m_failOnInvalid = false;

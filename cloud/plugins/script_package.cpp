@@ -48,7 +48,8 @@ public:
     IPackageFileSystem* getFileSystem() override { return this; }
     IStream* openStream(const IUrl& url, std::int32_t mode) override
     {
-        return m_package.rootFileSystem().openStream(url, mode, nullptr);
+        IFileSystem* files = m_package.getRootFileSystem();
+        return files != nullptr ? files->openStream(url, mode, nullptr) : nullptr;
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "cloud/base/container.h"
 #include "cloud/base/file_system.h"
 #include "cloud/io/archive_handler.h"
+#include "cloud/io/file.h"
 #include "cloud/io/package_info.h"
 #include "cloud/io/property_file.h"
 #include "cloud/system/package_handler.h"
@@ -93,7 +94,7 @@ Object* newLanguagePack()
 }
 
 LanguagePack::LanguagePack(const IUrl& url)
-    : m_url(url), m_info(new LocaleInfo), m_tables(new StringDictionary), m_resources(new StringDictionary)
+    : FileResource(url), m_info(new LocaleInfo), m_tables(new StringDictionary), m_resources(new StringDictionary)
 {
     m_tables->setCaseSensitive(false);
     m_resources->setCaseSensitive(false);
@@ -101,7 +102,7 @@ LanguagePack::LanguagePack(const IUrl& url)
 
 LanguagePack::~LanguagePack()
 {
-    if (m_openCount > 0)
+    if (isOpen())
         closePackage();
     m_info->release();
     m_tables->release();
@@ -110,7 +111,7 @@ LanguagePack::~LanguagePack()
 
 MetaClass& LanguagePack::metaClassRecord()
 {
-    static MetaClass record(&Object::metaClass(), &newLanguagePack, "LanguagePack", nullptr);
+    static MetaClass record(&FileResource::metaClass(), &newLanguagePack, "LanguagePack", nullptr);
     return record;
 }
 
@@ -131,13 +132,13 @@ Result LanguagePack::queryInterface(const Iid& iid, void** object)
         *object = static_cast<ILanguagePack*>(this);
         return kResultOk;
     }
-    return Object::queryInterface(iid, object);
+    return FileResource::queryInterface(iid, object);
 }
 
 bool LanguagePack::equals(const Object& other) const
 {
     if (const auto* pack = dynamic_cast<const LanguagePack*>(&other))
-        return pack == this || m_url.isEqualUrl(pack->m_url, true);
+        return pack == this || resourceUrl().isEqualUrl(pack->getUrl(), true);
     return &other == this;
 }
 
@@ -150,7 +151,7 @@ int LanguagePack::compare(const Object& other) const
 
 Object* LanguagePack::clone() const
 {
-    auto* copy = new LanguagePack(m_url);
+    auto* copy = new LanguagePack(resourceUrl());
     copy->m_info->release();
     copy->m_info = m_info;
     m_info->retain();
@@ -161,31 +162,27 @@ Object* LanguagePack::clone() const
     return copy;
 }
 
-bool LanguagePack::open()
+bool LanguagePack::closeResource()
 {
-    if (m_openCount > 0) {
-        ++m_openCount;
-        return true;
-    }
-    if (!openPackage())
-        return false;
-    m_openCount = 1;
+    closePackage();
     return true;
 }
 
-void LanguagePack::close()
+IFileSystem* LanguagePack::getRootFileSystem()
 {
-    if (m_openCount <= 0)
-        return;
-    if (--m_openCount == 0)
-        closePackage();
+    return m_mounted != nullptr ? m_mounted->getRootFileSystem() : nullptr;
+}
+
+std::int32_t LanguagePack::countOpenStreams() const
+{
+    return m_mounted != nullptr ? m_mounted->countOpenStreams() : 0;
 }
 
 bool LanguagePack::openPackage()
 {
-    if (!isFolderPackage(m_url))
+    if (!isFolderPackage(resourceUrl()))
         return false;
-    auto* package = new FolderFiles(folderPackageRoot(m_url));
+    auto* package = new FolderFiles(folderPackageRoot(resourceUrl()));
     auto* description = new PackageInfo;
     auto* tables = new PropertyFile;
     auto* resources = new PropertyFile;
@@ -204,7 +201,7 @@ bool LanguagePack::openPackage()
         opened = !m_info->getLanguage().isEmpty();
     }
     if (opened) {
-        m_mounted = PackageHandler::instance().openPackage(m_url);
+        m_mounted = PackageHandler::instance().openPackage(resourceUrl());
         opened = m_mounted != nullptr &&
                  PackageHandler::instance().mountPackage(m_mounted, id, kMountHidden) == kResultOk;
         if (!opened && m_mounted != nullptr) {
@@ -240,9 +237,9 @@ void LanguagePack::closePackage()
 
 bool LanguagePack::readLocaleInfo()
 {
-    if (!isFolderPackage(m_url))
+    if (!isFolderPackage(resourceUrl()))
         return false;
-    auto* package = new FolderFiles(folderPackageRoot(m_url));
+    auto* package = new FolderFiles(folderPackageRoot(resourceUrl()));
     auto* description = new PackageInfo;
     description->addResource("LanguagePack:LocaleInfo", String(kLocaleInfoFile), m_info);
     const bool read = description->loadFrom(*package) && !description->getString("Package:ID").isEmpty() &&
@@ -254,9 +251,9 @@ bool LanguagePack::readLocaleInfo()
 
 bool LanguagePack::insidePack(Url& url, const char* folder, const String& path, std::int32_t type) const
 {
-    if (m_openCount <= 0 || leavesFolder(path))
+    if (!isOpen() || leavesFolder(path))
         return false;
-    url = folderPackageRoot(m_url);
+    url = folderPackageRoot(resourceUrl());
     url.descend(String(folder), kUrlFolder);
     url.descend(path, type);
     return files().fileExists(url);
@@ -290,7 +287,7 @@ bool LanguagePack::getResourceUrl(IUrl& url, const String& name) const
     return true;
 }
 
-std::int32_t LanguagePackList::collect(ObjectList& packs, const IUrl& folder)
+std::int32_t LanguagePackList::collect(ObjectList& packs, const IUrl& folder, const IUrlFilter* filter)
 {
     IUnknownIterator* entries = files().newIterator(folder, kIterateAll);
     if (entries == nullptr)
@@ -302,6 +299,12 @@ std::int32_t LanguagePackList::collect(ObjectList& packs, const IUrl& folder)
             continue;
         String extension;
         entry->getExtension(extension);
+        String name;
+        entry->getName(name, true);
+        if (filter != nullptr && !filter->matches(name)) {
+            entry->release();
+            continue;
+        }
         if (extension.compare(String("langpack"), kCompareIgnoreCase) == 0 || PackageHandler::instance().isPackage(*entry))
             candidates.emplace_back(*entry);
         entry->release();

@@ -9,12 +9,14 @@
 #include "cloud/base/object.h"
 #include "cloud/base/object_list.h"
 #include "cloud/base/string_dictionary.h"
+#include "cloud/io/file_resource.h"
 #include "cloud/io/url.h"
 #include "cloud/system/locale_info.h"
 
 namespace Zyn {
 
 class FolderPackage;
+class IUrlFilter;
 
 inline constexpr Iid kIidLanguagePack = iidFromText("{D46924A7-4D74-42C1-A01A-285AA83E4EED}");
 
@@ -30,7 +32,7 @@ protected:
     ~ILanguagePack() = default;
 };
 
-class LanguagePack final : public Object, public ILanguagePack {
+class LanguagePack final : public FileResource, public ILanguagePack {
 public:
     explicit LanguagePack(const IUrl& url);
     ~LanguagePack() override;
@@ -51,13 +53,13 @@ public:
     bool getResourceUrl(IUrl& url, const String& name) const override;
     std::int32_t getRevision() const override { return m_revision; }
 
-    // Counted: the first open reads the pack and mounts it hidden under its
-    // package ID, the last close unmounts it. False when the pack has no
-    // description, no "Package:ID", no language, or a package of the same
-    // ID is mounted (the package handler warns).
-    bool open();
-    void close();
-    bool isOpen() const { return m_openCount > 0; }
+    // open and close count: the first open reads the pack and mounts it
+    // hidden under its package ID, the last close unmounts it. Opening fails
+    // when the pack has no description, no "Package:ID", no language, or a
+    // package of the same ID is mounted (the package handler warns).
+    // The mounted package's files; null while closed.
+    IFileSystem* getRootFileSystem() override;
+    std::int32_t countOpenStreams() const override;
     // The description alone, the pack left closed.
     bool readLocaleInfo();
     // The table's folder (the table name itself when the map has none);
@@ -65,23 +67,26 @@ public:
     // the pack.
     bool getTableUrl(IUrl& url, const String& tableName) const;
 
-    const Url& url() const { return m_url; }
     LocaleInfo& localeInfo() { return *m_info; }
     const String& packageId() const { return m_packageId; }
+
+protected:
+    bool openResource(std::int32_t) override { return openPackage(); }
+    // A pack is only read.
+    bool createResource(std::int32_t) override { return false; }
+    bool closeResource() override;
 
 private:
     bool openPackage();
     void closePackage();
     bool insidePack(Url& url, const char* folder, const String& path, std::int32_t type) const;
 
-    Url m_url;
     LocaleInfo* m_info;
     StringDictionary* m_tables;
     StringDictionary* m_resources;
     String m_packageId;
     FolderPackage* m_mounted = nullptr;
     std::int32_t m_revision = 0;
-    std::int32_t m_openCount = 0;
 };
 
 // True for a folder holding "metainfo.xml" and for such a file itself.
@@ -89,8 +94,8 @@ bool isFolderPackage(const IUrl& url);
 
 struct LanguagePackList {
     // Appends the packs of the folder not yet in the list whose description
-    // reads; the number added.
-    static std::int32_t collect(ObjectList& packs, const IUrl& folder);
+    // reads and whose entry names the filter (or none) accepts; the number added.
+    static std::int32_t collect(ObjectList& packs, const IUrl& folder, const IUrlFilter* filter);
 };
 
 }  // namespace Zyn

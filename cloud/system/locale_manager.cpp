@@ -148,6 +148,17 @@ LocaleManager::LocaleManager()
     m_packs.setOwnsObjects(true);
 }
 
+Result LocaleManager::queryInterface(const Iid& iid, void** object)
+{
+    if (object == nullptr)
+        return kResultInvalidPointer;
+    if (iid != kIidLocaleManager)
+        return Object::queryInterface(iid, object);
+    retain();
+    *object = static_cast<ILocaleManager*>(this);
+    return kResultOk;
+}
+
 LocaleManager::~LocaleManager()
 {
     LocaleManager* self = this;
@@ -223,7 +234,7 @@ void LocaleManager::initialize()
 bool LocaleManager::activatePack(const IUrl& url)
 {
     auto* pack = new LanguagePack(url);
-    if (!pack->open()) {
+    if (!pack->open(0)) {
         pack->release();
         return false;
     }
@@ -233,9 +244,9 @@ bool LocaleManager::activatePack(const IUrl& url)
     return true;
 }
 
-std::int32_t LocaleManager::scanLanguagePacks(const IUrl& folder)
+std::int32_t LocaleManager::scanLanguagePacks(const IUrl& folder, const IUrlFilter* filter)
 {
-    const std::int32_t added = LanguagePackList::collect(m_packs, folder);
+    const std::int32_t added = LanguagePackList::collect(m_packs, folder, filter);
     if (added > 0) {
         std::vector<Object*> packs;
         for (std::int32_t i = 0; i < m_packs.count(); ++i)
@@ -249,6 +260,39 @@ std::int32_t LocaleManager::scanLanguagePacks(const IUrl& folder)
     return added;
 }
 
+namespace {
+
+// A walk over the array that holds it; the array is released here.
+IUnknownIterator* iterateHeld(ObjectArray* array)
+{
+    HoldingIterator* iterator = HoldingIterator::create(*array);
+    array->release();
+    return iterator;
+}
+
+}  // namespace
+
+IUnknownIterator* LocaleManager::newLanguagePackIterator()
+{
+    // A snapshot: a later scan re-sorts the list under a walk in progress.
+    auto* packs = new ObjectArray;
+    packs->setOwnsObjects(true);
+    for (std::int32_t i = 0; i < m_packs.count(); ++i) {
+        Object* pack = m_packs.at(i);
+        pack->retain();
+        packs->add(pack);
+    }
+    return iterateHeld(packs);
+}
+
+IUnknownIterator* LocaleManager::newGeographicRegionIterator()
+{
+    auto* regions = new ObjectArray;
+    regions->setOwnsObjects(true);
+    collectGeographicRegions(*regions);
+    return iterateHeld(regions);
+}
+
 ILanguagePack* LocaleManager::getActiveLanguagePack()
 {
     return m_active;
@@ -259,8 +303,8 @@ void LocaleManager::selectLanguagePack(ILanguagePack* pack)
     String location;
     auto* chosen = dynamic_cast<LanguagePack*>(pack);
     if (chosen != nullptr) {
-        chosen->url().getUrl(location, false);
-        if (chosen->url().getType() == kUrlFolder && !location.endsWith(String("/"), true))
+        chosen->getUrl().getUrl(location, false);
+        if (chosen->getUrl().getType() == kUrlFolder && !location.endsWith(String("/"), true))
             location.appendCString(kEncodingAscii, "/");
     }
     storeLanguagePackLocation(location);
@@ -284,7 +328,7 @@ String LocaleManager::translate(const char* context, const char* key)
     return text;
 }
 
-IUnknown* LocaleManager::getCurrentLocaleInfo()
+ILocaleInfo* LocaleManager::getCurrentLocaleInfo()
 {
     if (m_active != nullptr)
         return static_cast<ILocaleInfo*>(&m_active->localeInfo());
@@ -441,6 +485,11 @@ CString StoredLocaleManager::getSystemLanguage()
 CString StoredLocaleManager::getInputLanguage()
 {
     return Zyn::getInputLanguage();
+}
+
+void StoredLocaleManager::collectGeographicRegions(ObjectArray& regions)
+{
+    Zyn::collectGeographicRegions(regions);
 }
 
 void StoredLocaleManager::getSystemRegion(String& region)

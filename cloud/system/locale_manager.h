@@ -5,6 +5,7 @@
 // start only. Built and initialised on the starting thread; the loading
 // operations change shared lists without a lock, so callers serialise them.
 
+#include "cloud/base/container.h"
 #include "cloud/base/cstring.h"
 #include "cloud/base/object.h"
 #include "cloud/base/object_list.h"
@@ -47,6 +48,10 @@ public:
 
     LocaleManager();
     ~LocaleManager() override;
+    // Answers the locale manager interface, then Object's.
+    Result queryInterface(const Iid& iid, void** object) override;
+    std::uint32_t retain() override { return retainCount(); }
+    std::uint32_t release() override { return releaseCount(); }
     const MetaClass& getMetaClass() const override;
     static const MetaClass& metaClass();
     static MetaClass& metaClassRecord();
@@ -61,37 +66,41 @@ public:
     // ILocaleManager
     String translate(const char* context, const char* key) override;
     CString getLanguage() override { return m_language; }
-    IUnknown* getCurrentLocaleInfo() override;
+    // The active pack's description, else that of the language, else the built-in one.
+    ILocaleInfo* getCurrentLocaleInfo() override;
 
     // Stored for the next start (the stored pack location is cleared); this
     // run's language stays.
-    void setLanguage(const char* language);
-    // The first description of the code (borrowed): those of the list, then
-    // the built-in one for "en"; null for any other.
-    ILocaleInfo* getLocaleInfo(const char* language);
+    void setLanguage(const char* language) override;
+    // The first description of the code (borrowed): those of the packs, then
+    // those of the list, then the built-in one for "en"; null for any other.
+    ILocaleInfo* getLocaleInfo(const char* language) override;
     LocaleInfoList& localeInfos() { return m_localeInfos; }
 
-    // Adds the folder's packs not yet known, sorted by title; the number added.
-    std::int32_t scanLanguagePacks(const IUrl& folder);
+    // Adds the folder's packs not yet known whose entry names the filter
+    // (or none) accepts, sorted by title; the number added.
+    std::int32_t scanLanguagePacks(const IUrl& folder, const IUrlFilter* filter) override;
     ObjectList& languagePacks() { return m_packs; }
-    ILanguagePack* getActiveLanguagePack();
+    // Walks the packs in their order; it holds the manager.
+    IUnknownIterator* newLanguagePackIterator() override;
+    ILanguagePack* getActiveLanguagePack() override;
     // Stored for the next start (a folder's location ends in "/"); none: English.
-    void selectLanguagePack(ILanguagePack* pack);
+    void selectLanguagePack(ILanguagePack* pack) override;
 
     // The active pack's folder for the table first, without a language
     // folder; else the url's language folder.
     // 0, or 1 when nothing opens at the url and the language is not "en".
     // The variables (attribute names and their texts) are set first.
-    Result loadTable(ITranslationTable*& table, const IUrl& url, const char* tableName, Attributes* variables);
+    Result loadTable(ITranslationTable*& table, const IUrl& url, const char* tableName, Attributes* variables) override;
     // "translations.package" of the base folder, else its folder "translations".
     Result loadStrings(ITranslationTable*& table, const IUrl& baseFolder, const char* tableName,
-                       Attributes* variables);
+                       Attributes* variables) override;
     // Every file of the url's language folder.
     Result loadLanguageFolder(ITranslationTable*& table, const IUrl& url) { return loadFrom(table, url, nullptr, true); }
     // Null until something was loaded.
-    ITranslationTable* getTable();
+    ITranslationTable* getTable() override;
     // The tables live as long as the manager: nothing happens.
-    Result releaseTable(ITranslationTable*) { return kResultOk; }
+    Result releaseTable(ITranslationTable*) override { return kResultOk; }
 
     // Where "Skipped a translation catalogue that does not read: <url>\n"
     // goes; none: the framework's warning output. Any thread.
@@ -99,14 +108,17 @@ public:
     static void setWarningSink(WarningSink sink);
 
     // The "Language Pack" type ("langpack"), or null when it could not be made.
-    const FileType* getLanguagePackFileType() const;
+    const FileType* getLanguagePackFileType() const override;
 
     // The application's support folder with "Languages" appended.
-    bool getLanguagePacksFolder(IUrl& url) const;
-    virtual CString getSystemLanguage() { return CString("en"); }
-    virtual CString getInputLanguage() { return CString("en-US"); }
-    virtual void getSystemRegion(String& region) { region.clear(); }
-    virtual char16_t mapKeyCharacter(char16_t c, bool) { return c; }
+    bool getLanguagePacksFolder(IUrl& url) const override;
+    CString getSystemLanguage() override { return CString("en"); }
+    CString getInputLanguage() override { return CString("en-US"); }
+    // A new owning array that collectGeographicRegions filled, walked by an
+    // iterator that holds it.
+    IUnknownIterator* newGeographicRegionIterator() override;
+    void getSystemRegion(String& region) override { region.clear(); }
+    char16_t mapKeyCharacter(char16_t c, bool) override { return c; }
 
 protected:
     // The stored choices; the plain class stores nothing.
@@ -114,6 +126,8 @@ protected:
     virtual void storeLanguage(const CString& language);
     virtual void storeLanguagePackLocation(const String& location);
     virtual bool loadLanguagePackLocation(String& location);
+    // The system's regions; the plain class adds none.
+    virtual void collectGeographicRegions(ObjectArray&) {}
 
 private:
     // Loads every file of the url's folder (its language folder when asked).
@@ -145,6 +159,7 @@ protected:
     void storeLanguage(const CString& language) override;
     void storeLanguagePackLocation(const String& location) override;
     bool loadLanguagePackLocation(String& location) override;
+    void collectGeographicRegions(ObjectArray& regions) override;
 };
 
 }  // namespace Zyn

@@ -6,10 +6,8 @@
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
 #include "cloud/base/warning_output.h"
-#include "cloud/io/filter_streams.h"
 #include "cloud/io/package_info.h"
 #include "cloud/io/storable_object.h"
-#include "cloud/system/folder_package_marker.h"
 
 #include <atomic>
 #include <cstring>
@@ -66,6 +64,15 @@ public:
     std::size_t m_next = 0;
 };
 
+// The folder a mounted package's files are in: a folder package's data
+// folder, else the package's url.
+Url mountedFolder(const PackageProtocolHandler::Mounted& entry)
+{
+    if (const auto* folder = dynamic_cast<const FolderPackage*>(entry.package))
+        return folder->dataFolder();
+    return Url(entry.resource->getUrl());
+}
+
 class PackageRootFileSystem final : public IFileSystem {
 public:
     explicit PackageRootFileSystem(PackageProtocolHandler& handler) : m_handler(handler) {}
@@ -113,7 +120,7 @@ public:
         bool found = false;
         m_handler.forEach([&](const PackageProtocolHandler::Mounted& entry) {
             if (!found && entry.id.compare(url.getHostName()) == 0) {
-                folder = Url(entry.resource->getUrl());
+                folder = mountedFolder(entry);
                 found = true;
             }
         });
@@ -131,139 +138,6 @@ private:
 
 
 }  // namespace
-
-// FolderPackage
-
-// A folder package's files: its relative file system, with every stream it
-// opens counted by the package and holding it. Lives with its package and
-// answers for it.
-class FolderPackageView final : public IFileSystem {
-public:
-    explicit FolderPackageView(FolderPackage& package) : m_package(package), m_files(*package.m_root) {}
-
-    Result queryInterface(const Iid& iid, void** object) override
-    {
-        if (object == nullptr)
-            return kResultInvalidPointer;
-        if (!isFileSystemIid(iid))
-            return m_package.queryInterface(iid, object);
-        m_package.retain();
-        *object = static_cast<IFileSystem*>(this);
-        return kResultOk;
-    }
-    std::uint32_t retain() override { return m_package.retain(); }
-    std::uint32_t release() override { return m_package.release(); }
-
-    IStream* openStream(const IUrl& url, std::int32_t mode, IUnknown* context) override
-    {
-        IStream* inner = m_files.openStream(url, mode, context);
-        if (inner == nullptr)
-            return nullptr;
-        auto* counted = new CountedStream(inner, m_package);
-        inner->release();
-        return counted;
-    }
-    bool fileExists(const IUrl& url) override { return m_files.fileExists(url); }
-    bool removeFile(const IUrl& url, std::int32_t flags) override { return m_files.removeFile(url, flags); }
-    IUnknownIterator* newIterator(const IUrl& folder, std::int32_t mode) override
-    {
-        return m_files.newIterator(folder, mode);
-    }
-    bool removeFolder(const IUrl& url, std::int32_t flags) override { return m_files.removeFolder(url, flags); }
-    bool renameFile(const IUrl& url, const String& newName, std::int32_t flags) override
-    {
-        return m_files.renameFile(url, newName, flags);
-    }
-    bool moveFile(const IUrl& destination, const IUrl& source, std::int32_t flags, IUnknown* progress) override
-    {
-        return m_files.moveFile(destination, source, flags, progress);
-    }
-    bool copyFile(const IUrl& destination, const IUrl& source, std::int32_t flags, IUnknown* progress) override
-    {
-        return m_files.copyFile(destination, source, flags, progress);
-    }
-    bool isCaseSensitive() override { return m_files.isCaseSensitive(); }
-    bool getFileInfo(FileInfo& info, const IUrl& url) override { return m_files.getFileInfo(info, url); }
-    bool createFolder(const IUrl& url) override { return m_files.createFolder(url); }
-    bool getVolumeInfo(VolumeInfo& info, const IUrl& url) override { return m_files.getVolumeInfo(info, url); }
-    bool isHiddenFile(const IUrl& url) override { return m_files.isHiddenFile(url); }
-    bool isWriteProtected(const IUrl& url) override { return m_files.isWriteProtected(url); }
-    bool getChildType(std::int32_t& type, const IUrl& folder, const String& name) override
-    {
-        return m_files.getChildType(type, folder, name);
-    }
-    bool setFileTime(const IUrl& url, const DateTime& time) override { return m_files.setFileTime(url, time); }
-    bool getWorkingDirectory(IUrl& url) override { return m_files.getWorkingDirectory(url); }
-    bool setWorkingDirectory(const IUrl& url) override { return m_files.setWorkingDirectory(url); }
-    bool getLastError(std::int32_t& error) override { return m_files.getLastError(error); }
-    void getErrorText(String& text, std::int32_t error) override { m_files.getErrorText(text, error); }
-    bool beginTransaction() override { return m_files.beginTransaction(); }
-    bool endTransaction(std::int32_t flags, IProgressNotify* progress) override
-    {
-        return m_files.endTransaction(flags, progress);
-    }
-
-private:
-    class CountedStream final : public StreamWrapper {
-    public:
-        CountedStream(IStream* inner, FolderPackage& package) : StreamWrapper(inner), m_package(package)
-        {
-            m_package.retain();
-            m_package.m_openStreams.fetch_add(1);
-        }
-        ~CountedStream() override
-        {
-            m_package.m_openStreams.fetch_sub(1);
-            m_package.release();
-        }
-
-    private:
-        FolderPackage& m_package;
-    };
-
-    FolderPackage& m_package;
-    IFileSystem& m_files;
-};
-
-FolderPackage::FolderPackage(const IUrl& folder)
-    : m_url(folder), m_root(new RelativeFileSystem(VirtualFileSystem::instance(), folder)),
-      m_view(new FolderPackageView(*this))
-{
-}
-
-FolderPackage::~FolderPackage()
-{
-    delete m_view;
-    m_root->release();
-}
-
-IFileSystem& FolderPackage::rootFileSystem()
-{
-    return *m_view;
-}
-
-Result FolderPackage::queryInterface(const Iid& iid, void** object)
-{
-    if (object == nullptr)
-        return kResultInvalidPointer;
-    if (iid == kIidFileResource) {
-        retain();
-        *object = static_cast<IFileResource*>(this);
-        return kResultOk;
-    }
-    return Object::queryInterface(iid, object);
-}
-
-const MetaClass& FolderPackage::metaClass()
-{
-    static MetaClass record(&Object::metaClass(), nullptr, "FolderPackage", nullptr);
-    return record;
-}
-
-const MetaClass& FolderPackage::getMetaClass() const
-{
-    return metaClass();
-}
 
 // PackageProtocolHandler
 
@@ -416,31 +290,14 @@ FolderPackage* PackageHandler::openPackage(const IUrl& url) const
     description.descend(String("metainfo.xml"), kUrlFile);
     if (!VirtualFileSystem::instance().fileExists(description))
         return nullptr;
-    return new FolderPackage(folder);
+    auto* package = new FolderPackage(folder);
+    if (package->open(0))
+        return package;
+    package->release();
+    return nullptr;
 }
 
 namespace {
-
-// The data folder beside a marker file ("Strings.package" gives
-// "Strings.data"); empty when the url is no marker.
-Url markerDataFolder(const IUrl& url)
-{
-    if (url.getType() == kUrlFolder)
-        return Url();
-    IStream* stream = VirtualFileSystem::instance().openStream(url, kOpenRead | kOpenShareRead, nullptr);
-    if (stream == nullptr)
-        return Url();
-    const bool marker = readFolderPackageMarker(*stream);
-    stream->release();
-    if (!marker)
-        return Url();
-    String name;
-    url.getName(name, true);
-    Url folder(url);
-    folder.ascend();
-    folder.descend(folderPackageDataName(name), kUrlFolder);
-    return folder;
-}
 
 // A new package of the class registered under the identifier, and its
 // resource interface (borrowed from it); null when no class with a factory
@@ -464,17 +321,17 @@ Object* newRegisteredPackage(const ClassId& classId, IFileResource*& resource)
 
 Object* PackageHandler::createPackage(const IUrl& url, const ClassId& classId) const
 {
-    if (classId == kClassIdFolderPackage)
-        return new FolderPackage(folderPackageRoot(url));
-    ClassId made = classId;
-    if (classId == ClassId{}) {
+    if (classId == kClassIdFolderPackage) {
+        // A folder, or a marker file to be read or made; a description names its folder.
         String name;
         url.getName(name, true);
-        if (url.getType() == kUrlFolder || name.compare(String("metainfo.xml")) == 0)
-            return new FolderPackage(folderPackageRoot(url));
-        const Url data = markerDataFolder(url);
-        if (!data.isEmpty())
-            return new FolderPackage(data);
+        const bool description = url.getType() == kUrlFile && name.compare(String("metainfo.xml")) == 0;
+        return new FolderPackage(description ? folderPackageRoot(url) : Url(url));
+    }
+    ClassId made = classId;
+    if (classId == ClassId{}) {
+        if (FolderPackage* folder = FolderPackage::fromUrl(url))
+            return folder;
         made = kClassIdPackageFile;
     } else if (classId != kClassIdPackageFile && classId != kClassIdZipFile) {
         return nullptr;
@@ -502,9 +359,16 @@ Object* PackageHandler::openAnyPackage(const IUrl& url) const
         }
     }
     // A marker file opens the folder form on its data folder.
-    const Url data = markerDataFolder(url);
-    if (!data.isEmpty())
-        return VirtualFileSystem::instance().fileExists(data) ? new FolderPackage(data) : nullptr;
+    String name;
+    url.getName(name, true);
+    if (url.getType() == kUrlFile && name.compare(String("metainfo.xml")) != 0) {
+        if (FolderPackage* marked = FolderPackage::fromUrl(url)) {
+            if (marked->open(0) && VirtualFileSystem::instance().fileExists(marked->dataFolder()))
+                return marked;
+            marked->release();
+            return nullptr;
+        }
+    }
     return openPackage(url);
 }
 
@@ -646,11 +510,10 @@ Url* PackageHandler::getPackageUrl(const IUrl& url)
     while (!folder.isRootPath()) {
         bool mounted = false;
         m_protocol->forEach([&](const PackageProtocolHandler::Mounted& entry) {
-            mounted = mounted || entry.resource->getUrl().isEqualUrl(folder, true);
+            mounted = mounted || mountedFolder(entry).isEqualUrl(folder, true);
         });
         if (mounted) {
             PackageInfo description;
-            FolderPackage package(folder);
             Url metaInfo(folder);
             metaInfo.descend(String("metainfo.xml"), kUrlFile);
             if (IStream* stream = VirtualFileSystem::instance().openStream(metaInfo, kOpenRead, nullptr)) {
@@ -675,22 +538,6 @@ Url* PackageHandler::getPackageUrl(const IUrl& url)
             break;
     }
     return nullptr;
-}
-
-Url folderPackageRoot(const IUrl& url)
-{
-    Url folder(url);
-    if (folder.getType() != kUrlFolder) {
-        String name;
-        folder.getName(name, true);
-        if (name.compare(String("metainfo.xml")) == 0) {
-            folder.ascend();
-        } else {
-            const String path = folder.getPath();
-            folder.setPath(path, kUrlFolder);
-        }
-    }
-    return folder;
 }
 
 }  // namespace Zyn

@@ -11,6 +11,7 @@
 #include "cloud/base/object.h"
 #include "cloud/io/file_resource.h"
 #include "cloud/io/url.h"
+#include "cloud/system/folder_package.h"
 #include "cloud/system/virtual_file_system.h"
 
 #include <atomic>
@@ -26,49 +27,8 @@ inline constexpr ClassId kClassIdFolderPackage = iidFromText("{B94DD3D1-7FC7-40C
 inline constexpr ClassId kClassIdPackageFile = iidFromText("{6B4597CD-D7F6-422A-88CC-5CA1CA923A89}");
 inline constexpr ClassId kClassIdZipFile = iidFromText("{706B59B6-0EC0-4243-907D-0945BC5A7B69}");
 
-// The folder of a folder package: the url itself, or the folder of its "metainfo.xml".
-Url folderPackageRoot(const IUrl& url);
 // Mount flag: left out of root listings that ask for it (iterator flag 8).
 inline constexpr std::int32_t kMountHidden = 1;
-
-class FolderPackageView;
-
-// A folder with a package description; its root file system serves the
-// folder's files by path, each stream it opens keeping the package alive and
-// counted while it lives. Open from its making to its release.
-class FolderPackage final : public Object, public IFileResource {
-public:
-    explicit FolderPackage(const IUrl& folder);
-    ~FolderPackage() override;
-    Result queryInterface(const Iid& iid, void** object) override;
-    std::uint32_t retain() override { return retainCount(); }
-    std::uint32_t release() override { return releaseCount(); }
-    const MetaClass& getMetaClass() const override;
-    static const MetaClass& metaClass();
-
-    const Url& url() const { return m_url; }
-    IFileSystem& rootFileSystem();
-
-    // IFileResource: the folder is fixed; open and close only count.
-    bool setUrl(const IUrl&) override { return false; }
-    const IUrl& getUrl() const override { return m_url; }
-    bool open(std::int32_t) override { return true; }
-    bool openOnStream(IStream&) override { return false; }
-    bool create(std::int32_t) override { return false; }
-    bool createOnStream(IStream&) override { return false; }
-    bool close() override { return true; }
-    bool isOpen() const override { return true; }
-    IFileSystem* getRootFileSystem() override { return &rootFileSystem(); }
-    // Any thread.
-    std::int32_t countOpenStreams() const override { return m_openStreams.load(); }
-
-private:
-    Url m_url;
-    friend class FolderPackageView;
-    RelativeFileSystem* m_root;
-    FolderPackageView* m_view;
-    std::atomic<std::int32_t> m_openStreams{0};
-};
 
 class PackageHandler;
 
@@ -161,11 +121,13 @@ public:
     // A folder holding "metainfo.xml"; a file named "metainfo.xml"; a file
     // with the extension "package" or "zip" (any case).
     bool isPackage(const IUrl& url) const;
-    // The folder package of the url (a "metainfo.xml" names its folder),
-    // with a reference for the caller; null when it is none.
+    // The opened folder package of the url (a "metainfo.xml" names its
+    // folder), with a reference for the caller; null when the folder has no
+    // "metainfo.xml".
     FolderPackage* openPackage(const IUrl& url) const;
     // A new, closed package for the url, with a reference for the caller:
-    // a folder package, a package file or a zip file by class identifier;
+    // a folder package (on a folder or a marker file), a package file or a
+    // zip file by class identifier;
     // for the null identifier the folder package the url yields (a folder,
     // its "metainfo.xml" or a marker file), else a package file. Null for any other identifier or a failed factory.
     Object* createPackage(const IUrl& url, const ClassId& classId) const;

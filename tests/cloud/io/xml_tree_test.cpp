@@ -4,6 +4,7 @@
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/xml_tree.h"
 #include "tests/cloud/cloud_text.h"
+#include "tests/cloud/stack_locales.h"
 
 #include <gtest/gtest.h>
 
@@ -314,7 +315,7 @@ TEST(XmlTree, ScriptRootErrorMessageAndFormat)
 }
 
 // Answers one language code.
-class FixedLanguage final : public ILocaleManager {
+class FixedLanguage final : public cloud_test::StackLocales {
 public:
     String translate(const char*, const char* key) override { return String(key, kEncodingUtf8); }
     CString getLanguage() override { return CString("de"); }

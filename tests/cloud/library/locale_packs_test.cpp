@@ -1,14 +1,19 @@
 #include "cloud/base/auto_ptr.h"
+#include "cloud/base/container.h"
+#include "cloud/base/system_information.h"
 #include "cloud/base/translated_string.h"
 #include "cloud/class_registrations.h"
+#include "cloud/io/file.h"
 #include "cloud/io/file_type.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/storable_object.h"
 #include "cloud/io/url.h"
 #include "cloud/system/framework_start.h"
+#include "cloud/system/geographic_regions.h"
 #include "cloud/system/language_pack.h"
 #include "cloud/system/locale_manager.h"
 #include "cloud/system/package_handler.h"
+#include "cloud/system/system_information.h"
 #include "cloud/system/virtual_file_system.h"
 #include "../system/pack_fixtures.h"
 #include "platform/module_resources.h"
@@ -147,7 +152,7 @@ TEST_F(LocalePacks, AnOpenPackMapsTablesAndResourcesInsideItself)
     LanguagePack pack(folderUrl(root / "packs" / "Deutsch"));
     Url url;
     EXPECT_FALSE(pack.getTableUrl(url, String("zynsystem")));
-    ASSERT_TRUE(pack.open());
+    ASSERT_TRUE(pack.open(0));
     EXPECT_STREQ(pack.getLanguage().chars(), "de");
     EXPECT_EQ(utf8(pack.getTitle()), "Deutsch");
     EXPECT_EQ(pack.getRevision(), 3);
@@ -186,19 +191,45 @@ TEST_F(LocalePacks, ASecondPackOfTheSameIdDoesNotOpen)
     writeGermanPack(root / "packs" / "Copy", "test.pack.de");
     LanguagePack first(folderUrl(root / "packs" / "Deutsch"));
     LanguagePack second(folderUrl(root / "packs" / "Copy"));
-    ASSERT_TRUE(first.open());
+    ASSERT_TRUE(first.open(0));
     // Open packs are reachable, hidden, under their ID.
     EXPECT_TRUE(VirtualFileSystem::instance().fileExists(Url(String("package://test.pack.de/localeinfo.xml"))));
     static std::vector<std::string> warnings;
     warnings.clear();
     PackageHandler::setWarningSink([](const char* text) { warnings.emplace_back(text); });
-    EXPECT_FALSE(second.open());
+    EXPECT_FALSE(second.open(0));
     PackageHandler::setWarningSink(nullptr);
     EXPECT_EQ(warnings, std::vector<std::string>{"A package with the same ID already exists: test.pack.de\n"});
     first.close();
     EXPECT_FALSE(VirtualFileSystem::instance().fileExists(Url(String("package://test.pack.de/localeinfo.xml"))));
-    EXPECT_TRUE(second.open());
+    EXPECT_TRUE(second.open(0));
     second.close();
+}
+
+TEST_F(LocalePacks, APackIsAFileResourceMountedFromTheFirstOpenToTheLastClose)
+{
+    const Url localeInfo(String("package://test.pack.de/localeinfo.xml"));
+    auto* pack = new LanguagePack(folderUrl(root / "packs" / "Deutsch"));
+    EXPECT_STREQ(pack->getMetaClass().parent->className, "FileResource");
+    IFileResource* resource = nullptr;
+    ASSERT_EQ(pack->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)), kResultOk);
+    resource->release();
+    EXPECT_EQ(resource->getRootFileSystem(), nullptr);
+    EXPECT_TRUE(resource->exists());
+    ASSERT_TRUE(resource->open(0));
+    ASSERT_TRUE(resource->open(0));
+    EXPECT_NE(resource->getRootFileSystem(), nullptr);
+    EXPECT_FALSE(resource->setUrl(folderUrl(root / "packs" / "Copy")));
+    EXPECT_FALSE(resource->create(0));
+    EXPECT_TRUE(resource->close());
+    EXPECT_TRUE(VirtualFileSystem::instance().fileExists(localeInfo));
+    EXPECT_TRUE(resource->close());
+    EXPECT_FALSE(resource->isOpen());
+    EXPECT_FALSE(VirtualFileSystem::instance().fileExists(localeInfo));
+    EXPECT_TRUE(utf8(pack->packageId()).empty());
+    // A pack is only read, never made.
+    EXPECT_FALSE(resource->create(0));
+    pack->release();
 }
 
 TEST_F(LocalePacks, CollectingTwiceAddsEachPackOnce)
@@ -207,8 +238,8 @@ TEST_F(LocalePacks, CollectingTwiceAddsEachPackOnce)
     writeFile(root / "packs" / "nolanguage" / "metainfo.xml", metaInfo("test.pack.none", 1));
     ObjectList packs;
     packs.setOwnsObjects(true);
-    EXPECT_EQ(LanguagePackList::collect(packs, folderUrl(root / "packs")), 1);
-    EXPECT_EQ(LanguagePackList::collect(packs, folderUrl(root / "packs")), 0);
+    EXPECT_EQ(LanguagePackList::collect(packs, folderUrl(root / "packs"), nullptr), 1);
+    EXPECT_EQ(LanguagePackList::collect(packs, folderUrl(root / "packs"), nullptr), 0);
     ASSERT_EQ(packs.count(), 1);
     auto* pack = static_cast<LanguagePack*>(packs.at(0));
     EXPECT_STREQ(pack->getLanguage().chars(), "de");
@@ -324,6 +355,116 @@ TEST(UnixTimeInTheLibrary, ConvertsBothWaysOverTheWholeRange)
     for (std::int64_t t = -(std::int64_t{1} << 31); t <= (std::int64_t{1} << 33); t += 104729 * 61)
         ASSERT_EQ(DateTime::toUnixTime(DateTime::fromUnixTime(t)), t);
     EXPECT_EQ(DateTime::toUnixTime(DateTime::fromUnixTime(std::int64_t{1} << 33)), std::int64_t{1} << 33);
+}
+
+}  // namespace locale_packs_test
+
+namespace locale_packs_test {
+
+void writeBarePack(const fs::path& folder, const char* id, const char* language, const char* title)
+{
+    writeFile(folder / "metainfo.xml", metaInfo(id, 1));
+    writeFile(folder / "localeinfo.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocaleInfo language=\"") +
+                                             language + "\" title=\"" + title + "\"/>\n");
+}
+
+// The titles of the packs the iterator walks, each reached as a language pack.
+std::vector<std::string> titlesOf(IUnknownIterator* packs)
+{
+    std::vector<std::string> titles;
+    while (packs != nullptr && !packs->done()) {
+        IUnknown* item = packs->nextUnknown();
+        ILanguagePack* pack = nullptr;
+        if (item == nullptr || item->queryInterface(kIidLanguagePack, reinterpret_cast<void**>(&pack)) != kResultOk)
+            return {"(no pack)"};
+        titles.push_back(utf8(pack->getTitle()));
+        pack->release();
+    }
+    if (packs != nullptr)
+        packs->release();
+    return titles;
+}
+
+TEST_F(LocalePacks, TheManagersInterfaceScansFilteredPacksAndWalksThemByTitle)
+{
+    writeBarePack(root / "packs" / "Francais", "test.pack.fr", "fr", "Francais");
+    writeBarePack(root / "packs" / "Castellano", "test.pack.es", "es", "Castellano");
+    writeFile(root / "packs" / "notes.txt", "not a pack");
+    MemoryLocaleManager manager;
+    ILocaleManager* locales = nullptr;
+    ASSERT_EQ(manager.queryInterface(kIidLocaleManager, reinterpret_cast<void**>(&locales)), kResultOk);
+    EXPECT_EQ(locales, static_cast<ILocaleManager*>(&manager));
+
+    const Url packs = folderUrl(root / "packs");
+    UrlFilter* onlyGerman = UrlFilter::create(packs, String("eut"));
+    ASSERT_NE(onlyGerman, nullptr);
+    EXPECT_EQ(locales->scanLanguagePacks(packs, onlyGerman), 1);
+    onlyGerman->release();
+    IUnknownIterator* before = locales->newLanguagePackIterator();
+    EXPECT_EQ(locales->scanLanguagePacks(packs, nullptr), 2);
+    EXPECT_EQ(locales->scanLanguagePacks(packs, nullptr), 0);
+    // A walk begun before a scan sees the packs as they were.
+    EXPECT_EQ(titlesOf(before), std::vector<std::string>{"Deutsch"});
+    EXPECT_EQ(titlesOf(locales->newLanguagePackIterator()),
+              (std::vector<std::string>{"Castellano", "Deutsch", "Francais"}));
+    ASSERT_NE(locales->getLocaleInfo("es"), nullptr);
+    EXPECT_EQ(utf8(locales->getLocaleInfo("es")->getTitle()), "Castellano");
+    EXPECT_EQ(locales->getLocaleInfo("xx"), nullptr);
+    // Scanned packs are only read: none is active or mounted.
+    EXPECT_EQ(locales->getActiveLanguagePack(), nullptr);
+    EXPECT_FALSE(VirtualFileSystem::instance().fileExists(Url(String("package://test.pack.es/localeinfo.xml"))));
+    locales->release();
+}
+
+TEST_F(LocalePacks, PacksFolderIsTheSupportFolderWithLanguages)
+{
+    MemoryLocaleManager manager;
+    ILocaleManager& locales = manager;
+    Url folder;
+    ASSERT_TRUE(locales.getLanguagePacksFolder(folder));
+    EXPECT_EQ(folder.getType(), kUrlFolder);
+    Url support;
+    ASSERT_TRUE(getSystemInformation()->getLocation(support, Location::appSupport));
+    String supportText;
+    support.getUrl(supportText, false);
+    String text;
+    folder.getUrl(text, false);
+    EXPECT_TRUE(text.endsWith(String("/Languages/"), true)) << utf8(text);
+    EXPECT_EQ(utf8(text).rfind(utf8(supportText), 0), 0u) << utf8(text);
+    folder.ascend();
+    EXPECT_TRUE(folder.isEqualUrl(support, true)) << utf8(text);
+}
+
+TEST_F(LocalePacks, RegionIteratorsWalkWhatTheManagerCollects)
+{
+    MemoryLocaleManager plain;
+    IUnknownIterator* none = static_cast<ILocaleManager&>(plain).newGeographicRegionIterator();
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->done());
+    none->release();
+
+    auto* expected = new ObjectArray;
+    expected->setOwnsObjects(true);
+    collectGeographicRegions(*expected);
+    StoredLocaleManager system;
+    IUnknownIterator* regions = static_cast<ILocaleManager&>(system).newGeographicRegionIterator();
+    ASSERT_NE(regions, nullptr);
+    std::int32_t count = 0;
+    bool germany = false;
+    while (!regions->done()) {
+        IGeographicRegion* region = nullptr;
+        IUnknown* item = regions->nextUnknown();
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->queryInterface(kIidGeographicRegion, reinterpret_cast<void**>(&region)), kResultOk);
+        germany = germany || region->getCode().compare(String("DE")) == 0;
+        region->release();
+        ++count;
+    }
+    regions->release();
+    // Every country is listed, whatever locales the machine has.
+    EXPECT_TRUE(germany);
+    EXPECT_EQ(count, expected->count());
+    expected->release();
 }
 
 }  // namespace locale_packs_test

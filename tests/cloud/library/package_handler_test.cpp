@@ -1,8 +1,11 @@
 #include "cloud/base/atom.h"
 #include "cloud/base/container.h"
+#include "cloud/base/message.h"
+#include "cloud/base/variant.h"
 #include "cloud/class_registrations.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/url.h"
+#include "cloud/system/folder_package_marker.h"
 #include "cloud/system/package_handler.h"
 #include "cloud/system/virtual_file_system.h"
 #include "../system/pack_fixtures.h"
@@ -179,7 +182,9 @@ public:
     bool create(std::int32_t) override { return false; }
     bool createOnStream(IStream&) override { return false; }
     bool close() override { return true; }
+    bool exists() override { return true; }
     bool isOpen() const override { return true; }
+    bool remove(std::int32_t) override { return false; }
     IFileSystem* getRootFileSystem() override { return &m_files; }
     std::int32_t countOpenStreams() const override { return 7; }
 
@@ -195,7 +200,7 @@ TEST_F(PackageHandlerTest, MountPointsAreFoundByIdAndCountTheirPackagesStreams)
     FolderPackage* two = open("two");
     ASSERT_NE(one, nullptr);
     ASSERT_NE(two, nullptr);
-    auto* other = new OtherPackage(one->rootFileSystem());
+    auto* other = new OtherPackage(*one->getRootFileSystem());
     ASSERT_EQ(handler.mountPackage(one, String("Pack"), 0), kResultOk);
     ASSERT_EQ(handler.mountPackage(two, String("pack"), kMountHidden), kResultOk);
     ASSERT_EQ(handler.mountPackage(other, String("other"), 0), kResultOk);
@@ -229,7 +234,7 @@ TEST_F(PackageHandlerTest, MountPointsAreFoundByIdAndCountTheirPackagesStreams)
     EXPECT_EQ(handler.unmountPackage(one), kResultOk);
     EXPECT_EQ(handler.findMountPoint(String("Pack")), nullptr);
     one->release();
-    EXPECT_EQ(static_cast<FolderPackage*>(held->getPackage())->url().getType(), kUrlFolder);
+    EXPECT_EQ(static_cast<FolderPackage*>(held->getPackage())->getUrl().getType(), kUrlFolder);
     held->release();
     two->release();
     other->release();
@@ -301,6 +306,206 @@ TEST_F(PackageHandlerTest, PackageUrlOfAFileIsTheInnermostMountedPackagesUrl)
     one->release();
     outer->release();
     inner->release();
+}
+
+}  // namespace package_handler_test
+
+namespace package_handler_test {
+
+bool hasAncestor(const MetaClass& metaClass, const char* name)
+{
+    for (const MetaClass* at = metaClass.parent; at != nullptr; at = at->parent)
+        if (std::string(at->className) == name)
+            return true;
+    return false;
+}
+
+TEST_F(PackageHandlerTest, FolderPackageFromUrlTakesTheFolderItsDescriptionOrAMarker)
+{
+    FolderPackage* made = new FolderPackage(nativeUrl(root / "Strings.package", kUrlFile));
+    ASSERT_TRUE(made->create(0));
+    EXPECT_TRUE(fs::is_directory(root / "Strings.data"));
+    made->release();
+    struct Case {
+        Url url;
+        bool package;
+        Url packageUrl;
+        Url dataFolder;
+    };
+    const Url one = nativeUrl(root / "one", kUrlFolder);
+    const Url marker = nativeUrl(root / "Strings.package", kUrlFile);
+    const Case cases[] = {
+        {one, true, one, one},
+        {nativeUrl(root / "one" / "metainfo.xml", kUrlFile), true, one, one},
+        {marker, true, marker, nativeUrl(root / "Strings.data", kUrlFolder)},
+        {nativeUrl(root / "loose" / "file.txt", kUrlFile), false, {}, {}},
+        {nativeUrl(root / "missing.package", kUrlFile), false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        FolderPackage* package = FolderPackage::fromUrl(c.url);
+        ASSERT_EQ(package != nullptr, c.package) << text(c.url);
+        if (package == nullptr)
+            continue;
+        EXPECT_TRUE(package->getUrl().isEqualUrl(c.packageUrl, true)) << text(package->getUrl());
+        EXPECT_FALSE(package->isOpen());
+        EXPECT_EQ(package->getRootFileSystem(), nullptr);
+        ASSERT_TRUE(package->open(0)) << text(c.url);
+        EXPECT_TRUE(package->dataFolder().isEqualUrl(c.dataFolder, true)) << text(package->dataFolder());
+        EXPECT_NE(package->getRootFileSystem(), nullptr);
+        package->release();
+    }
+
+    // Mounted, a marker's package answers for its data folder.
+    writeFile(root / "Strings.data" / "metainfo.xml",
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MetaInformation Package:ID=\"id.marked\"/>\n");
+    writeFile(root / "Strings.data" / "docs" / "a.txt", "text");
+    PackageHandler& handler = PackageHandler::instance();
+    Object* marked = handler.openAnyPackage(marker);
+    ASSERT_NE(marked, nullptr);
+    ASSERT_EQ(handler.mountPackage(marked, String("id.marked"), 0), kResultOk);
+    IFileSystem* packageRoot = handler.protocolHandler().getFileSystem(String());
+    ASSERT_NE(packageRoot, nullptr);
+    EXPECT_FALSE(packageRoot->isWriteProtected(Url(String("package://id.marked/docs"), kUrlFolder)));
+    Url* inside = handler.getPackageUrl(nativeUrl(root / "Strings.data" / "docs" / "a.txt", kUrlFile));
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(text(*inside), "package://id.marked/docs/a.txt");
+    inside->release();
+    // Closed while mounted, its files stay reachable until it is unmounted.
+    auto* markedFolder = dynamic_cast<FolderPackage*>(marked);
+    ASSERT_NE(markedFolder, nullptr);
+    ASSERT_TRUE(markedFolder->close());
+    EXPECT_EQ(markedFolder->getRootFileSystem(), nullptr);
+    EXPECT_TRUE(VirtualFileSystem::instance().fileExists(Url(String("package://id.marked/docs/a.txt"))));
+    EXPECT_EQ(handler.unmountPackage(marked), kResultOk);
+    EXPECT_FALSE(VirtualFileSystem::instance().fileExists(Url(String("package://id.marked/docs/a.txt"))));
+    marked->release();
+}
+
+TEST_F(PackageHandlerTest, CreatingAFolderPackageWritesItsMarkerOrLeavesNothing)
+{
+    writeFile(root / "Clash.data", "a file where the data folder goes");
+    writeFile(root / "Taken", "a file where the folder goes");
+    struct Case {
+        const char* name;
+        std::int32_t type;
+        bool made;
+        const char* dataFolder;
+    };
+    const Case cases[] = {
+        {"Made.package", kUrlFile, true, "Made.data"},
+        {"Plain", kUrlFolder, true, "Plain"},
+        {"Clash.package", kUrlFile, false, nullptr},
+        {"Taken", kUrlFolder, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        Object* made = PackageHandler::instance().createPackage(nativeUrl(root / c.name, c.type),
+                                                                kClassIdFolderPackage);
+        auto* package = dynamic_cast<FolderPackage*>(made);
+        ASSERT_NE(package, nullptr) << c.name;
+        EXPECT_FALSE(package->isOpen()) << c.name;
+        ASSERT_EQ(package->create(0), c.made) << c.name;
+        EXPECT_EQ(package->isOpen(), c.made) << c.name;
+        if (c.made) {
+            EXPECT_TRUE(fs::is_directory(root / c.dataFolder)) << c.name;
+            EXPECT_TRUE(package->dataFolder().isEqualUrl(nativeUrl(root / c.dataFolder, kUrlFolder), true));
+            // Files written through the package land in its data folder.
+            Url note;
+            note.setPath(String("note.txt"), kUrlFile);
+            IStream* stream = package->getRootFileSystem()->openStream(note, kOpenCreate | kOpenWrite, nullptr);
+            ASSERT_NE(stream, nullptr) << c.name;
+            EXPECT_EQ(stream->write("note", 4), 4);
+            stream->release();
+            EXPECT_TRUE(fs::exists(root / c.dataFolder / "note.txt")) << c.name;
+        } else if (c.type == kUrlFile) {
+            EXPECT_FALSE(fs::exists(root / c.name)) << c.name;
+        }
+        EXPECT_FALSE(package->create(0)) << c.name;
+        package->release();
+    }
+    // The marker reads back, and its package opens on the data folder again.
+    IStream* marker = VirtualFileSystem::instance().openStream(nativeUrl(root / "Made.package", kUrlFile),
+                                                                kOpenRead, nullptr);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_TRUE(readFolderPackageMarker(*marker));
+    marker->release();
+    Object* reopened = PackageHandler::instance().openAnyPackage(nativeUrl(root / "Made.package", kUrlFile));
+    ASSERT_NE(reopened, nullptr);
+    reopened->release();
+}
+
+// A new, empty archive of the class, written once and closed; null when any step fails.
+Object* writtenArchive(const fs::path& file, const ClassId& classId)
+{
+    Object* archive = PackageHandler::instance().createPackage(nativeUrl(file, kUrlFile), classId);
+    IFileResource* resource = nullptr;
+    if (archive == nullptr ||
+        archive->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk)
+        return archive;
+    resource->release();
+    Variant flushed;
+    auto* flush = new Message("flush");
+    const bool written = resource->create(0) && archive->invokeMethod(flushed, *flush) && flushed.isTrue();
+    flush->release();
+    if (!written || !resource->close()) {
+        archive->release();
+        return nullptr;
+    }
+    return archive;
+}
+
+IFileResource* resourceOf(Object* package)
+{
+    IFileResource* resource = nullptr;
+    if (package == nullptr || package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk)
+        return nullptr;
+    resource->release();
+    return resource;
+}
+
+TEST_F(PackageHandlerTest, PackagesCountTheirOpensAndKeepTheirFilesWhileOpen)
+{
+    Object* package = writtenArchive(root / "made.package", kClassIdPackageFile);
+    Object* zip = writtenArchive(root / "made.zip", kClassIdZipFile);
+    ASSERT_NE(package, nullptr);
+    ASSERT_NE(zip, nullptr);
+    auto* folder = new FolderPackage(nativeUrl(root / "Made.package", kUrlFile));
+    ASSERT_TRUE(folder->create(0));
+    ASSERT_TRUE(folder->close());
+
+    struct Case {
+        Object* package;
+        IFileResource* resource;
+        fs::path file;
+    };
+    const Case cases[] = {
+        {package, resourceOf(package), root / "made.package"},
+        {zip, resourceOf(zip), root / "made.zip"},
+        {folder, folder, root / "Made.package"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.package->getMetaClass().className;
+        EXPECT_TRUE(hasAncestor(c.package->getMetaClass(), "FileResource")) << name;
+        EXPECT_FALSE(c.resource->isOpen()) << name;
+        EXPECT_TRUE(c.resource->exists()) << name;
+        ASSERT_TRUE(c.resource->open(0)) << name;
+        ASSERT_TRUE(c.resource->open(0)) << name;
+        EXPECT_FALSE(c.resource->setUrl(nativeUrl(root / "other.package", kUrlFile))) << name;
+        EXPECT_FALSE(c.resource->remove(0)) << name;
+        EXPECT_TRUE(c.resource->close()) << name;
+        EXPECT_TRUE(c.resource->isOpen()) << name;
+        EXPECT_NE(c.resource->getRootFileSystem(), nullptr) << name;
+        EXPECT_TRUE(c.resource->close()) << name;
+        EXPECT_FALSE(c.resource->isOpen()) << name;
+        EXPECT_TRUE(fs::exists(c.file)) << name;
+        EXPECT_TRUE(c.resource->remove(0)) << name;
+        EXPECT_FALSE(fs::exists(c.file)) << name;
+        EXPECT_FALSE(c.resource->exists()) << name;
+        EXPECT_FALSE(c.resource->open(0)) << name;
+        EXPECT_TRUE(c.resource->setUrl(nativeUrl(root / "other.package", kUrlFile))) << name;
+    }
+    package->release();
+    zip->release();
+    folder->release();
 }
 
 }  // namespace package_handler_test

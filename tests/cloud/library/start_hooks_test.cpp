@@ -14,6 +14,7 @@
 #include "cloud/system/system_information.h"
 #include "platform/threads.h"
 #include "tests/cloud/cloud_text.h"
+#include "tests/cloud/stack_locales.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ constexpr std::uint32_t macCode(const char (&code)[5])
 }
 
 // Answers "<context>:<key>" and records what it was asked.
-class RecordingLocales final : public ILocaleManager {
+class RecordingLocales final : public cloud_test::StackLocales {
 public:
     String translate(const char* context, const char* key) override
     {
@@ -231,7 +232,7 @@ TEST_F(StartHooks, SlotsAndLibraryTextsLiveFromLoadToUnload)
 TEST_F(StartHooks, TwoFirstCallersGetOneCompleteTranslation)
 {
     // Both threads are inside the manager before either keeps its answer.
-    class RacingLocales final : public ILocaleManager {
+    class RacingLocales final : public cloud_test::StackLocales {
     public:
         String translate(const char*, const char* key) override
         {

@@ -14,6 +14,7 @@
 #include "plugin_fixtures.h"
 #include "tests/cloud/cloud_events.h"
 #include "tests/cloud/cloud_text.h"
+#include "tests/cloud/stack_locales.h"
 
 #include <gtest/gtest.h>
 
@@ -402,7 +403,7 @@ TEST_F(PlugInScan, AStoredModuleDescriptionRegistersWithoutALoad)
 
 TEST_F(PlugInScan, ResetCacheRemovesEveryLanguagesFileButTheBareName)
 {
-    struct German final : public ILocaleManager {
+    struct German final : public cloud_test::StackLocales {
         String translate(const char*, const char* key) override { return String(key); }
         CString getLanguage() override { return CString("de"); }
     } german;

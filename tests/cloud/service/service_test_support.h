@@ -10,6 +10,7 @@
 #include "cloud/io/material.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/storable_object.h"
+#include "tests/cloud/stack_locales.h"
 
 #include <map>
 #include <string>
@@ -90,7 +91,7 @@ inline Zyn::String text(const char* utf8)
 
 // Installed for its lifetime; the one before comes back afterwards. The
 // size unit words are translated again under each.
-class ScopedLocale final : public Zyn::ILocaleManager {
+class ScopedLocale final : public cloud_test::StackLocales {
 public:
     ScopedLocale(const char* language, std::map<std::string, std::string> words)
         : m_language(language), m_words(std::move(words)), m_previous(Zyn::getLocaleManager())

@@ -217,7 +217,7 @@ TEST_F(LocaleManagerTest, TheStoredPackAndLanguageReachTheNextStart)
     {
         StoredLocaleManager chooser;
         LanguagePack pack(folderUrl(root / "pack"));
-        ASSERT_TRUE(pack.open());
+        ASSERT_TRUE(pack.open(0));
         chooser.selectLanguagePack(&pack);
         chooser.selectLanguagePack(nullptr);
         chooser.selectLanguagePack(&pack);
