@@ -568,6 +568,7 @@ TEST_F(EngineTest, CallsNestedWithoutEndAreRefusedAtABound)
 
 TEST_F(EngineTest, AMessageKeptByAScriptIsLetGoWhenItsCallEnds)
 {
+    registerFrameworkStubClasses();
     ScriptEngineInstance* engine = m_manager->engineAt(0);
     ASSERT_NE(engine, nullptr);
     AutoPtr<Probe> probe(new Probe);
