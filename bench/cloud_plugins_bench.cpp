@@ -1,6 +1,6 @@
-// The class registry's costs, in one run: a scan of 200 module files whose
-// classes come back from the class cache, against loading the same files
-// with dlopen (and their factory); and createInstance by class ID through
+// The class registry's costs, in one run: a scan of 50, 200 and 400 module
+// files whose classes come back from the class cache, against loading the
+// same files with dlopen (and their factory); and createInstance by class ID through
 // the registry, against a direct new.
 
 #include "bench_scale.h"
@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,84 +22,97 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The copies and a home of their own, made once.
+constexpr auto kFolderMode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec;
+
+// A home of its own, made once; a folder of module copies per size.
 struct Folder {
     fs::path plug;
     std::vector<std::string> files;
 };
 
-const Folder& folder()
+const fs::path& root()
 {
-    static const Folder made = [] {
+    static const fs::path made = [] {
         Korvanta::loadCloudLibrary();
         Zyn::Threads::registerMainThread();
-        Folder result;
-        const fs::path root = SCRIVO_PLUGIN_BENCH_ROOT;
-        fs::remove_all(root);
-        result.plug = root / "plug";
-        fs::create_directories(result.plug);
-        fs::create_directories(root / "home" / ".config");
-        const auto mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                          fs::perms::others_read | fs::perms::others_exec;
-        fs::permissions(root, mode);
-        fs::permissions(result.plug, mode);
-        setenv("HOME", (root / "home").c_str(), 1);
+        const fs::path folder = SCRIVO_PLUGIN_BENCH_ROOT;
+        fs::remove_all(folder);
+        fs::create_directories(folder / "home" / ".config");
+        fs::permissions(folder, kFolderMode);
+        setenv("HOME", (folder / "home").c_str(), 1);
         unsetenv("XDG_CONFIG_HOME");
-        const int count = benchSize(200, 3);
-        for (int i = 0; i < count; ++i) {
-            const fs::path file = result.plug / ("module" + std::to_string(i) + ".so");
-            fs::copy_file(SCRIVO_PLUGIN_BENCH_MODULE, file, fs::copy_options::overwrite_existing);
-            fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-            result.files.push_back(file.string());
-        }
         std::atexit([] { fs::remove_all(SCRIVO_PLUGIN_BENCH_ROOT); });
-        return result;
+        return folder;
     }();
     return made;
 }
 
-Zyn::PlugInManager* newManager()
+const Folder& folder(int size)
+{
+    static std::map<int, Folder> made;
+    const int count = benchSize(size, 3);
+    Folder& result = made[count];
+    if (!result.files.empty())
+        return result;
+    result.plug = root() / ("plug-" + std::to_string(count));
+    fs::create_directories(result.plug);
+    fs::permissions(result.plug, kFolderMode);
+    for (int i = 0; i < count; ++i) {
+        const fs::path file = result.plug / ("module" + std::to_string(i) + ".so");
+        fs::copy_file(SCRIVO_PLUGIN_BENCH_MODULE, file, fs::copy_options::overwrite_existing);
+        fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+        result.files.push_back(file.string());
+    }
+    return result;
+}
+
+Zyn::PlugInManager* newManager(const Folder& modules)
 {
     auto* manager = new Zyn::PlugInManager;
     Zyn::Url trusted;
-    trusted.fromPosixPath(folder().plug.c_str(), Zyn::kUrlFolder);
+    trusted.fromPosixPath(modules.plug.c_str(), Zyn::kUrlFolder);
     manager->addTrustedFolder(trusted);
     return manager;
 }
 
-std::int32_t scan(Zyn::PlugInManager& manager)
+std::int32_t scan(Zyn::PlugInManager& manager, const Folder& modules)
 {
     Zyn::Url url;
-    url.fromPosixPath(folder().plug.c_str(), Zyn::kUrlFolder);
+    url.fromPosixPath(modules.plug.c_str(), Zyn::kUrlFolder);
     return manager.scanFolderWithLoader(url, nullptr, 0, nullptr, nullptr);
 }
 
 void BM_ScanRestoredFromCache(benchmark::State& state)
 {
+    const Folder& modules = folder(static_cast<int>(state.range(0)));
     {
-        // The first scan loads every module and writes the cache.
-        Zyn::PlugInManager* manager = newManager();
-        scan(*manager);
+        // A cache of this size's modules alone: the first scan loads every
+        // module and writes it.
+        fs::remove_all(root() / "home" / ".config");
+        fs::create_directories(root() / "home" / ".config");
+        Zyn::PlugInManager* manager = newManager(modules);
+        scan(*manager, modules);
         manager->saveCache();
         manager->release();
     }
     for (auto _ : state) {
-        Zyn::PlugInManager* manager = newManager();
-        benchmark::DoNotOptimize(scan(*manager));
+        Zyn::PlugInManager* manager = newManager(modules);
+        benchmark::DoNotOptimize(scan(*manager, modules));
         // The registry's end (it writes the cache back) is not the scan's.
         state.PauseTiming();
         manager->release();
         state.ResumeTiming();
     }
-    state.counters["modules"] = static_cast<double>(folder().files.size());
+    state.counters["modules"] = static_cast<double>(modules.files.size());
 }
-BENCHMARK(BM_ScanRestoredFromCache)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanRestoredFromCache)->Arg(50)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void BM_ScanLoadingWithDlopen(benchmark::State& state)
 {
-    folder();
+    const Folder& modules = folder(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        for (const std::string& file : folder().files) {
+        for (const std::string& file : modules.files) {
             void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
             if (library == nullptr) {
                 state.SkipWithError(dlerror());
@@ -111,9 +125,9 @@ void BM_ScanLoadingWithDlopen(benchmark::State& state)
             dlclose(library);
         }
     }
-    state.counters["modules"] = static_cast<double>(folder().files.size());
+    state.counters["modules"] = static_cast<double>(modules.files.size());
 }
-BENCHMARK(BM_ScanLoadingWithDlopen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanLoadingWithDlopen)->Arg(50)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 class Plain final : public Zyn::Unknown {
 public:
@@ -128,8 +142,8 @@ Zyn::IUnknown* newPlain(const Zyn::UID&, void*)
 
 void BM_CreateInstanceByClassId(benchmark::State& state)
 {
-    folder();
-    Zyn::PlugInManager* manager = newManager();
+    root();
+    auto* manager = new Zyn::PlugInManager;
     auto* factory = new Zyn::ClassFactory;
     Zyn::ClassInfo info;
     info.classID.fromCString("{B0B0B0B0-0000-0000-0000-000000000001}");

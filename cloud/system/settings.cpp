@@ -14,6 +14,7 @@
 #include "platform/safe_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <string>
@@ -23,6 +24,10 @@ namespace Zyn {
 namespace {
 
 constexpr const char* kRootName = "Settings";
+
+// Renames of listed sections, in any settings: an index made before the
+// latest one is rebuilt before it answers.
+std::atomic<std::uint64_t> listedRenames{0};
 constexpr const char* kExtension = ".settings";
 
 bool isName(const char* name, const char* wanted)
@@ -120,6 +125,8 @@ bool Settings::Section::load(Storage& storage)
 {
     Attributes& stored = storage.attributes();
     m_path = stored.getString("path");
+    if (m_listings > 0)
+        ++listedRenames;
     if (m_attributes != nullptr) {
         m_attributes->release();
         m_attributes = nullptr;
@@ -165,11 +172,28 @@ void Settings::setFolderNames(const String& first, const String& second)
 
 Settings::Section* Settings::findSection(const String& path) const
 {
-    for (Section* section : m_sections) {
-        if (section->path().compare(path) == 0)
-            return section;
-    }
-    return nullptr;
+    if (m_indexRenames != listedRenames.load())
+        rebuildIndex();
+    const auto found = m_index.lower_bound(path);
+    return found != m_index.end() && found->first.compare(path) == 0 ? found->second : nullptr;
+}
+
+void Settings::rebuildIndex() const
+{
+    m_indexRenames = listedRenames.load();
+    m_index.clear();
+    for (Section* section : m_sections)
+        m_index.emplace(section->path(), section);
+}
+
+void Settings::listSection(std::vector<Section*>::iterator place, Section* section)
+{
+    ++section->m_listings;
+    m_sections.insert(place, section);
+    if (m_indexRenames == listedRenames.load())
+        m_index.emplace(section->path(), section);
+    else
+        rebuildIndex();
 }
 
 Attributes& Settings::getAttributes(const String& path)
@@ -177,7 +201,7 @@ Attributes& Settings::getAttributes(const String& path)
     Section* section = findSection(path);
     if (section == nullptr) {
         section = new Section(path);
-        m_sections.push_back(section);
+        listSection(m_sections.end(), section);
     }
     return section->attributes();
 }
@@ -189,18 +213,19 @@ Settings::Section& Settings::insertSectionSorted(const String& path)
     auto* section = new Section(path);
     const auto place = std::find_if(m_sections.begin(), m_sections.end(),
                                     [&path](const Section* other) { return other->path().compare(path) > 0; });
-    m_sections.insert(place, section);
+    listSection(place, section);
     return *section;
 }
 
 bool Settings::removeSection(const String& path)
 {
-    const auto found = std::find_if(m_sections.begin(), m_sections.end(),
-                                    [&path](const Section* section) { return section->path().compare(path) == 0; });
-    if (found == m_sections.end())
+    Section* section = findSection(path);
+    if (section == nullptr)
         return false;
-    Section* section = *found;
-    m_sections.erase(found);
+    // The first of the path in the index is the first listed one.
+    m_index.erase(m_index.lower_bound(path));
+    m_sections.erase(std::find(m_sections.begin(), m_sections.end(), section));
+    --section->m_listings;
     section->release();
     return true;
 }
@@ -209,8 +234,11 @@ void Settings::removeAllSections()
 {
     std::vector<Section*> sections;
     sections.swap(m_sections);
-    for (Section* section : sections)
+    m_index.clear();
+    for (Section* section : sections) {
+        --section->m_listings;
         section->release();
+    }
 }
 
 void Settings::addHandler(ISettingsHandler* handler)
@@ -248,11 +276,14 @@ bool Settings::load(Storage& storage)
         return false;
     removeAllSections();
     while (Object* item = stored.nextObject("")) {
-        if (auto* section = dynamic_cast<Section*>(item))
+        if (auto* section = dynamic_cast<Section*>(item)) {
+            ++section->m_listings;
             m_sections.push_back(section);
-        else
+        } else {
             item->release();
+        }
     }
+    rebuildIndex();
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "cloud/io/url.h"
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 namespace Zyn {
@@ -51,7 +52,8 @@ public:
         bool equals(const Object& other) const override;
         // By path, case-sensitively; by address against other classes.
         int compare(const Object& other) const override;
-        // "path" and the attribute list as an unnamed nested list.
+        // "path" and the attribute list as an unnamed nested list. Loading
+        // a section that settings list renames it there too.
         bool load(Storage& storage) override;
         bool save(Storage& storage) const override;
 
@@ -61,8 +63,12 @@ public:
         bool hasAttributes() const { return m_attributes != nullptr; }
 
     private:
+        friend class Settings;
+
         String m_path;
         Attributes* m_attributes = nullptr;
+        // How many settings list this section.
+        std::int32_t m_listings = 0;
     };
 
     explicit Settings(const String& name = String()) : m_name(name) {}
@@ -78,6 +84,7 @@ public:
     void setFlags(std::int32_t flags) { m_flags = flags; }
     void setFolderNames(const String& first, const String& second);
 
+    // The first listed section whose path compares equal.
     Section* findSection(const String& path) const;
     // The section's list, the section appended when missing; never null.
     Attributes& getAttributes(const String& path);
@@ -116,8 +123,25 @@ protected:
     String m_name;
     std::int32_t m_version = 1;
     std::int32_t m_flags = kSettingsCheckName | kSettingsCheckVersion;
+    // Changed only through Settings' own members, which keep the index.
     std::vector<Section*> m_sections;
     std::vector<ISettingsHandler*> m_handlers;
+
+private:
+    struct PathOrder {
+        bool operator()(const String& left, const String& right) const { return left.compare(right) < 0; }
+    };
+    using SectionIndex = std::multimap<String, Section*, PathOrder>;
+
+    // Lists a section whose path no listed section has.
+    void listSection(std::vector<Section*>::iterator place, Section* section);
+    void rebuildIndex() const;
+
+    // The sections by path in list order among equal paths, so that the
+    // first of a path is its first listed section; rebuilt when a listed
+    // section was renamed since it was made.
+    mutable SectionIndex m_index;
+    mutable std::uint64_t m_indexRenames = 0;
 };
 
 class XmlSettings final : public Settings {

@@ -19,6 +19,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -144,6 +145,113 @@ TEST_F(SettingsTest, SectionsKeepTheirOrderCaseAndValueTypes)
     EXPECT_EQ(back.getAttributes(String("A")).getInt("count"), 3);
     EXPECT_TRUE(back.removeSection(String("a")));
     EXPECT_FALSE(back.removeSection(String("a")));
+}
+
+// The first listed section whose path compares equal, one at a time.
+Settings::Section* listedSection(const Settings& settings, const String& path)
+{
+    for (Settings::Section* section : settings.sections()) {
+        if (section->path().compare(path) == 0)
+            return section;
+    }
+    return nullptr;
+}
+
+TEST_F(SettingsTest, SectionLookUpsAnswerAsAScanOfTheListInItsOrder)
+{
+    // Collation order is not code-unit order ("a" < "A" < "a b" < "a-b" <
+    // "ab"), and "e" with a combining acute is the same path as "é".
+    const char* const names[] = {"b",  "A",       "a",   "ab",  "a-b", "a b",    "Z9",   "z10",
+                                 "é", "e\xCC\x81", "E",   "",    "-",   "\xC3\x89", "Plugins", "plugins"};
+    Settings settings{String("Index")};
+    bool sorted = false;
+    for (const char* name : names) {
+        const String path(name, kEncodingUtf8);
+        Settings::Section* before = listedSection(settings, path);
+        if (sorted)
+            settings.insertSectionSorted(path);
+        else
+            settings.getAttributes(path);
+        sorted = !sorted;
+        Settings::Section* after = listedSection(settings, path);
+        ASSERT_NE(after, nullptr) << name;
+        if (before != nullptr) {
+            EXPECT_EQ(after, before) << name << ": an equal path finds its section, never a new one";
+        }
+    }
+    EXPECT_EQ(settings.sections().size(), std::size(names) - 1) << "the two forms of \"é\" are one section";
+    std::vector<const char*> probes(std::begin(names), std::end(names));
+    for (const char* absent : {"c", "a  b", "Plugin", "e", "\xC3\xA8"})
+        probes.push_back(absent);
+    for (const char* probe : probes) {
+        const String path(probe, kEncodingUtf8);
+        EXPECT_EQ(settings.findSection(path), listedSection(settings, path)) << probe;
+    }
+}
+
+TEST_F(SettingsTest, SectionLookUpsFollowAddsRemovalsRenamesAndRestores)
+{
+    Settings settings{String("Index")};
+    settings.getAttributes(String("one")).setInt("n", 1);
+    settings.getAttributes(String("two")).setInt("n", 2);
+    EXPECT_EQ(settings.findSection(String("three")), nullptr);
+    settings.getAttributes(String("three")).setInt("n", 3);
+    ASSERT_NE(settings.findSection(String("three")), nullptr) << "added after a look-up that missed";
+    EXPECT_EQ(settings.findSection(String("three"))->attributes().getInt("n"), 3);
+
+    ASSERT_NE(settings.findSection(String("one")), nullptr);
+    EXPECT_TRUE(settings.removeSection(String("one")));
+    EXPECT_EQ(settings.findSection(String("one")), nullptr) << "removed after a look-up that found it";
+    EXPECT_EQ(settings.getAttributes(String("one")).getInt("n"), 0) << "made anew, empty";
+    ASSERT_EQ(settings.sections().size(), 3u);
+    EXPECT_EQ(narrow(settings.sections()[2]->path()), "one") << "and listed last";
+
+    // A listed section loaded under another path is found by that path only,
+    // in this settings and in another that lists it too.
+    Settings::Section* two = settings.findSection(String("two"));
+    ASSERT_NE(two, nullptr);
+    Settings other{String("Index")};
+    {
+        Attributes stored;
+        Storage out(stored);
+        ASSERT_TRUE(settings.save(out));
+        Storage in(stored);
+        ASSERT_TRUE(other.load(in));
+    }
+    ASSERT_EQ(other.findSection(String("two")), two);
+    Attributes renamed;
+    renamed.setString("path", String("deux"));
+    Storage storage(renamed);
+    ASSERT_TRUE(two->load(storage));
+    for (const Settings* lister : {&settings, &other}) {
+        EXPECT_EQ(lister->findSection(String("two")), nullptr) << (lister == &other ? "other" : "first");
+        EXPECT_EQ(lister->findSection(String("deux")), two) << (lister == &other ? "other" : "first");
+    }
+    EXPECT_TRUE(settings.removeSection(String("deux")));
+    EXPECT_EQ(settings.findSection(String("deux")), nullptr);
+    EXPECT_EQ(other.findSection(String("deux")), two) << "still listed by the other";
+
+    // A file may list a path twice: the first answers until it is removed,
+    // then the second.
+    XmlSettings restored{String("Twice")};
+    restored.updatePath(String());
+    fs::create_directories(fs::path(pathOf(restored)).parent_path());
+    writeFile(pathOf(restored), "<Settings name=\"Twice\" version=\"1\">\r\n"
+                                "\t<Section path=\"dup\">\r\n\t\t<Attributes n=\"1\"/>\r\n\t</Section>\r\n"
+                                "\t<Section path=\"solo\">\r\n\t\t<Attributes n=\"9\"/>\r\n\t</Section>\r\n"
+                                "\t<Section path=\"dup\">\r\n\t\t<Attributes n=\"2\"/>\r\n\t</Section>\r\n"
+                                "</Settings>\r\n");
+    restored.getAttributes(String("dup")).setInt("n", 7);
+    ASSERT_TRUE(restored.restore());
+    ASSERT_EQ(restored.sections().size(), 3u);
+    EXPECT_EQ(restored.getAttributes(String("dup")).getInt("n"), 1) << "the restore replaced the earlier sections";
+    EXPECT_TRUE(restored.removeSection(String("dup")));
+    ASSERT_NE(restored.findSection(String("dup")), nullptr);
+    EXPECT_EQ(restored.findSection(String("dup"))->attributes().getInt("n"), 2);
+    EXPECT_EQ(restored.findSection(String("solo"))->attributes().getInt("n"), 9);
+    EXPECT_TRUE(restored.removeSection(String("dup")));
+    EXPECT_EQ(restored.findSection(String("dup")), nullptr);
+    EXPECT_FALSE(restored.removeSection(String("dup")));
 }
 
 TEST_F(SettingsTest, TheDocumentIsTheArchivesForm)
