@@ -1,9 +1,9 @@
 #pragma once
 // Zyn::IFileResource: a package addressed by a url with an open count (a
 // package folder or a single-file archive), as the package handler opens,
-// mounts and reads it. Zyn::FileResource: the base of such packages, which
-// keeps the url and the count and leaves opening, creating and closing to
-// its subclasses.
+// mounts and reads it, and the root location its files are found under.
+// Zyn::FileResource: the base of such packages, which keeps the url and the
+// count and leaves opening, creating and closing to its subclasses.
 
 #include "cloud/base/meta_class.h"
 #include "cloud/base/object.h"
@@ -18,13 +18,16 @@ class IFileSystem;
 class IStream;
 class IUrl;
 
-inline constexpr Iid kIidFileResource = iidFromText("{EB6773E4-8372-484E-96FE-D6639AFA4C69}");
+inline constexpr Iid kIidFileResource = iidFromText("{FF69B3B7-4BAE-4CFF-9A14-E89E11AF2697}");
 
 class IFileResource : public IUnknown {
 public:
     // Refused (false) while the resource is open.
     virtual bool setUrl(const IUrl& url) = 0;
     virtual const IUrl& getUrl() const = 0;
+    // Where the resource's files are: a folder package's folder, an
+    // archive's own url; paths inside the package are placed below it.
+    virtual void getRootLocation(IUrl& root) const = 0;
     // Opens for reading; while open, a second call only raises the count.
     virtual bool open(std::int32_t mode) = 0;
     // Reads the resource from a stream it is handed (retained while open);
@@ -71,6 +74,8 @@ public:
 
     bool setUrl(const IUrl& url) override;
     const IUrl& getUrl() const override { return m_url; }
+    // The url.
+    void getRootLocation(IUrl& root) const override { root.assign(m_url); }
     bool open(std::int32_t mode) override;
     bool create(std::int32_t mode) override;
     bool close() override;

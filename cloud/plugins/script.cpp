@@ -3,6 +3,7 @@
 #include "cloud/base/cstring.h"
 #include "cloud/base/file_system.h"
 #include "cloud/io/archive_handler.h"
+#include "cloud/io/file_resource.h"
 #include "cloud/io/text_streamer.h"
 
 #include <new>
@@ -122,12 +123,12 @@ IScript* fromUrl(const IUrl& url, const String& packageId)
 IScript* fromStream(IStream& stream, const String& path, const String& packageId, IUnknown* package)
 {
     Url location;
-    IPackageLocation* root = nullptr;
+    IFileResource* resource = nullptr;
     if (package != nullptr &&
-        package->queryInterface(kIidPackageLocation, reinterpret_cast<void**>(&root)) == kResultOk &&
-        root != nullptr) {
-        root->getRootLocation(location);
-        root->release();
+        package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) == kResultOk &&
+        resource != nullptr) {
+        resource->getRootLocation(location);
+        resource->release();
         location.descend(path, kUrlFile);
     } else if (contains(path, u"//")) {
         location.setUrl(path, kUrlFile);

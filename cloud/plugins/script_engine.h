@@ -29,8 +29,6 @@ inline constexpr Iid kIidScriptHostServices = iidFromText("{2DDB7BF9-89A9-494D-8
 inline constexpr Iid kIidScriptingManager = iidFromText("{4254F92C-CF21-4583-9EAD-24CCEA19E891}");
 // The relay is an event sink: its one operation is reportEvent.
 inline constexpr Iid kIidScriptingRelay = kIidEventSink;
-// A package's root location, which scripts read from it are placed under.
-inline constexpr Iid kIidPackageLocation = iidFromText("{FF69B3B7-4BAE-4CFF-9A14-E89E11AF2697}");
 // Passed on by a standalone environment to its engine context.
 inline constexpr Iid kIidEngineOwnInterface = iidFromText("{D0EC6A01-3EEB-4CA6-B93D-7C51B81C8119}");
 
@@ -56,14 +54,6 @@ protected:
 };
 
 using IScriptingRelay = IEventSink;
-
-class IPackageLocation : public IUnknown {
-public:
-    virtual void getRootLocation(IUrl& root) const = 0;
-
-protected:
-    ~IPackageLocation() = default;
-};
 
 // One engine's running state.
 class IScriptContext : public IUnknown {

@@ -191,6 +191,14 @@ bool FolderPackage::closeResource()
     return true;
 }
 
+void FolderPackage::getRootLocation(IUrl& root) const
+{
+    if (isOpen())
+        root.assign(m_dataFolder);
+    else
+        FileResource::getRootLocation(root);
+}
+
 IFileSystem* FolderPackage::getRootFileSystem()
 {
     return isOpen() ? m_view : nullptr;

@@ -40,6 +40,8 @@ public:
 
     // The folder the package's files are in; empty while closed.
     const Url& dataFolder() const { return m_dataFolder; }
+    // The data folder while open, else the url.
+    void getRootLocation(IUrl& root) const override;
     IFileSystem* getRootFileSystem() override;
     // Any thread.
     std::int32_t countOpenStreams() const override { return m_openStreams.load(); }

@@ -168,6 +168,11 @@ bool LanguagePack::closeResource()
     return true;
 }
 
+void LanguagePack::getRootLocation(IUrl& root) const
+{
+    root.assign(folderPackageRoot(resourceUrl()));
+}
+
 IFileSystem* LanguagePack::getRootFileSystem()
 {
     return m_mounted != nullptr ? m_mounted->getRootFileSystem() : nullptr;

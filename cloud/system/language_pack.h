@@ -59,6 +59,8 @@ public:
     // package of the same ID is mounted (the package handler warns).
     // The mounted package's files; null while closed.
     IFileSystem* getRootFileSystem() override;
+    // The pack's folder (that of its "metainfo.xml").
+    void getRootLocation(IUrl& root) const override;
     std::int32_t countOpenStreams() const override;
     // The description alone, the pack left closed.
     bool readLocaleInfo();

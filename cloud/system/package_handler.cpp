@@ -64,13 +64,13 @@ public:
     std::size_t m_next = 0;
 };
 
-// The folder a mounted package's files are in: a folder package's data
-// folder, else the package's url.
+// The folder a mounted package's files are in: its root location (a folder
+// package's data folder, else the package's url).
 Url mountedFolder(const PackageProtocolHandler::Mounted& entry)
 {
-    if (const auto* folder = dynamic_cast<const FolderPackage*>(entry.package))
-        return folder->dataFolder();
-    return Url(entry.resource->getUrl());
+    Url root;
+    entry.resource->getRootLocation(root);
+    return root;
 }
 
 class PackageRootFileSystem final : public IFileSystem {

@@ -177,6 +177,7 @@ public:
     std::uint32_t release() override { return releaseCount(); }
     bool setUrl(const IUrl&) override { return false; }
     const IUrl& getUrl() const override { return m_url; }
+    void getRootLocation(IUrl& root) const override { root.assign(m_url); }
     bool open(std::int32_t) override { return true; }
     bool openOnStream(IStream&) override { return false; }
     bool create(std::int32_t) override { return false; }

@@ -6,6 +6,7 @@
 #include "cloud/base/main_thread.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/archive_handler.h"
+#include "cloud/io/file_resource.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/url.h"
 #include "cloud/plugins/plugin_manager.h"
@@ -72,9 +73,10 @@ public:
     std::vector<std::string> asked;
 };
 
-// A package: files by path, and its root location.
-class FakePackage final : public Object, public IPackageFileSystem, public IPackageLocation {
+// A package: files by path, and its root location as a file resource.
+class FakePackage final : public FileResource, public IPackageFileSystem {
 public:
+    FakePackage() : FileResource(Url(String("package://pkg/"), kUrlFolder)) {}
     Result queryInterface(const Iid& iid, void** object) override
     {
         if (iid == kIidPackageFileSystem) {
@@ -82,25 +84,26 @@ public:
             *object = static_cast<IPackageFileSystem*>(this);
             return kResultOk;
         }
-        if (iid == kIidPackageLocation) {
-            retain();
-            *object = static_cast<IPackageLocation*>(this);
-            return kResultOk;
-        }
-        return Object::queryInterface(iid, object);
+        return FileResource::queryInterface(iid, object);
     }
-    std::uint32_t retain() override { return Object::retain(); }
-    std::uint32_t release() override { return Object::release(); }
+    std::uint32_t retain() override { return FileResource::retain(); }
+    std::uint32_t release() override { return FileResource::release(); }
     IStream* openStream(const IUrl& url, std::int32_t mode) override
     {
         asked.push_back(narrow(url.getPath()) + "@" + std::to_string(mode));
         auto file = files.find(narrow(url.getPath()));
         return file != files.end() ? streamOf(file->second) : nullptr;
     }
-    void getRootLocation(IUrl& root) const override { root.setUrl(String("package://pkg/"), kUrlFolder); }
+    IFileSystem* getRootFileSystem() override { return nullptr; }
+    std::int32_t countOpenStreams() const override { return 0; }
 
     std::map<std::string, std::string> files;
     std::vector<std::string> asked;
+
+protected:
+    bool openResource(std::int32_t) override { return true; }
+    bool createResource(std::int32_t) override { return false; }
+    bool closeResource() override { return true; }
 };
 
 class ImportTest : public ::testing::Test {
