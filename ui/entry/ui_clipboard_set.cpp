@@ -38,6 +38,14 @@ bool isNoteOrRest(const Core_packet& packet)
     return packet.type() == PACKET_NOTES || packet.type() == PACKET_REST;
 }
 
+// A note or rest that names no voice is in voice 1, on the first data staff:
+// a range of another staff leaves it out.
+bool namesNoVoiceOffStaff(const Core_packet& packet, const Score_selection& target)
+{
+    return target.m_sel_type == kTargetRange && target.m_staff_num != 0 && target.m_data_staff_num > 1 &&
+           isNoteOrRest(packet) && !packet.hasProperty(PROP_VOICE);
+}
+
 }  // namespace
 
 std::uint8_t distinctDataStaves(const Score_part& part)
@@ -430,7 +438,7 @@ void UI_clipboard_set::copyStaffRange(Score_document& document, const TStaff_ide
         bool whole_matched = false;
         for (const Score_selection& target : targets) {
             bool past = false;
-            if (cursor.isInSelection(target, past)) {
+            if (cursor.isInSelection(target, past) && !namesNoVoiceOffStaff(packet, target)) {
                 matched = true;
                 if (target.m_sel_type == kTargetRange) {
                     objects_only = false;

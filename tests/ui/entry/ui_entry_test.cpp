@@ -182,6 +182,44 @@ TEST_F(UIClipboardCopy, AHalfCopiedSlurLosesItsEndUnlessIdsAreKept)
     EXPECT_EQ(slursIn(both.m_staves.front()), 2);
 }
 
+TEST_F(UIClipboardCopy, ARangeOfOneStaffTakesOnlyItsNotesAlsoTheOnesNamingNoVoice)
+{
+    // The right hand's notes as entered, naming no voice (voice 1); the left hand's in voice 5.
+    Core_packet right = chord(1, 2, {u"C5"});
+    right.removeProperty(PROP_VOICE);
+    Core_packet rightRest = rest(1, 2);
+    rightRest.removeProperty(PROP_VOICE);
+    auto model = openScore({{right, rightRest, chord(1, 1, {u"C3"}, 5)}}, 0, 2);
+    Score_part& part = firstPart(*model);
+    struct Case {
+        std::uint8_t staff;
+        std::vector<std::int32_t> types;
+        std::vector<std::uint16_t> pitches;
+    };
+    const Case cases[] = {
+        {1, {PACKET_NOTES, PACKET_REST}, codesOf({u"C5"})},
+        {2, {PACKET_NOTES}, codesOf({u"C3"})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.staff));
+        UI_clipboard_set one;
+        one.copyRanges(*model, layout, {rangeOf(part, {1, 0, 1, 0}, {1, 1, 1, 0}, c.staff)}, false);
+        ASSERT_EQ(one.m_staves.size(), 1u);
+        std::vector<std::int32_t> types;
+        std::vector<std::uint16_t> pitches;
+        for (const UI_clipboard_run& run : one.m_staves.front().m_runs)
+            for (const Core_packet_node* node = run.m_packets.firstNode(); node != run.m_packets.endNode();
+                 node = node->m_next) {
+                types.push_back(node->m_packet.type());
+                if (node->m_packet.type() == PACKET_NOTES)
+                    for (const std::uint16_t code : pitchesOf(node->m_packet))
+                        pitches.push_back(code);
+            }
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(pitches, c.pitches);
+    }
+}
+
 TEST_F(UIClipboardCopy, NoStartMarkerCopiesNothing)
 {
     auto model = openScore({{chord(1, 1, {u"C4"})}});
