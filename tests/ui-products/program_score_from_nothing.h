@@ -96,6 +96,12 @@ inline bool isNoteBlue(std::uint32_t argb)
     return b > 150 && r < 100 && g < 130;
 }
 
+// The sum of a pixel's red, green and blue.
+inline int brightness(std::uint32_t argb)
+{
+    return int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF);
+}
+
 inline std::string toUtf8(const char32_t* text)
 {
     std::string out;

@@ -39,10 +39,6 @@ constexpr int kMusicRight = 560;
 constexpr int kStaffHeight = 24;
 // The ink of the music and the notes selected; the faint grey of a staff
 // line drawn between pixel rows.
-int brightness(std::uint32_t argb)
-{
-    return int((argb >> 16) & 0xFF) + int((argb >> 8) & 0xFF) + int(argb & 0xFF);
-}
 bool isInk(std::uint32_t argb)
 {
     return brightness(argb) < 400 || isNoteBlue(argb);
