@@ -435,9 +435,9 @@ protected:
 // Score > Add Title, four measures typed in step entry (Ctrl+E), saved with
 // Ctrl+S through the Save As dialog; Ctrl+Z and Ctrl+Y five times each,
 // saved after each; View > Zoom In and Zoom Out, Ctrl+= and Ctrl+-; View >
-// Continuous and Pages Down; measure 2 dragged over, the toolbar's Play and
-// Stop; Ctrl+W and File > Open Recent; File > Print to PDF and File > Export
-// MusicXML.
+// Continuous and Pages Down; measure 2 double-clicked, the toolbar's Play
+// and Stop; Ctrl+W and File > Open Recent's entry; File > Print to PDF and
+// File > Export MusicXML.
 TEST_F(ProgramScoreFromNothingMorningAir, UndoPlayZoomViewsSaveReopenAndExport)
 {
     shot("00-launch-screen");
