@@ -38,12 +38,24 @@ bool isNoteOrRest(const Core_packet& packet)
     return packet.type() == PACKET_NOTES || packet.type() == PACKET_REST;
 }
 
-// A note or rest that names no voice is in voice 1, on the first data staff:
-// a range of another staff leaves it out.
+// A mark that stands under or over one staff.
+bool isStaffMark(const Core_packet& packet)
+{
+    const std::int32_t type = packet.type();
+    return type == PACKET_DYNAMIC || type == PACKET_EXPRESSION || type == PACKET_HAIRPIN;
+}
+
+// A note or rest that names no voice is in voice 1, a mark that names no
+// staff nor voice stands on the first staff: a range of another staff
+// leaves them out.
 bool namesNoVoiceOffStaff(const Core_packet& packet, const Score_selection& target)
 {
-    return target.m_sel_type == kTargetRange && target.m_staff_num != 0 && target.m_data_staff_num > 1 &&
-           isNoteOrRest(packet) && !packet.hasProperty(PROP_VOICE);
+    if (target.m_sel_type != kTargetRange || target.m_staff_num == 0 || target.m_data_staff_num <= 1)
+        return false;
+    if (isNoteOrRest(packet))
+        return !packet.hasProperty(PROP_VOICE);
+    return isStaffMark(packet) && !packet.hasProperty(PROP_STAFF) && !packet.hasProperty(PROP_ATTACHED_VOICE) &&
+           !packet.hasProperty(PROP_VOICE);
 }
 
 }  // namespace
