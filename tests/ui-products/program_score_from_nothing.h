@@ -5,12 +5,14 @@
 // their saved scores' dumps. Each stage's picture is kept for a person to
 // look at.
 #include "platform/graphics/gfx_surfaces.h"
+#include "platform/registry.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/ui-products/program_demo_fixture.h"
+#include "tests/ui-products/program_score_finishing.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,8 @@
 #include <utility>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace program_score_from_nothing_test {
 
@@ -125,15 +129,182 @@ inline std::size_t selectedTextPixels(Surface& picture)
 }
 
 
+// The File and View menus' items, one row apart, and their rows (Video
+// Lessons stands after Open Recent).
+inline constexpr win::Point kViewMenu{87, 10};
+inline constexpr int kViewItemX = 130;
+inline constexpr int kFirstItemY = 35;
+inline constexpr int kItemRow = 22;
+inline constexpr int kOpenRecentRow = 3;
+inline constexpr int kPrintToPdfRow = 16;
+inline constexpr int kContinuousRow = 0;
+inline constexpr int kPagesDownRow = 2;
+inline constexpr int kZoomInRow = 14;
+inline constexpr int kZoomOutRow = 15;
+inline constexpr int menuItemY(int row)
+{
+    return kFirstItemY + row * kItemRow;
+}
+// Open Recent's submenu opens beside it, its first entry on its row.
+inline constexpr int kRecentEntryX = 300;
+// Pixels of the play button that change when it lights.
+inline constexpr std::size_t kPlayLit = 300;
+// Pixels that the moving play cursor changes (it is staff high, several wide).
+inline constexpr std::size_t kCursorMoved = 40;
+// How long the window holds still once playback stopped: longer than any note lasts.
+inline constexpr int kStillMs = 3000;
+// A view come back to after a zoom or a view: a repaint's stray few pixels.
+inline const test_support::PixelTolerance kSameView = program_tests::atMost(10, 8);
+// The score view's columns; rows above and below a staff that a cursor or
+// selection covers; the columns right of a measure's first note.
+inline constexpr int kViewLeft = 30;
+inline constexpr int kViewRight = 980;
+inline constexpr int kAroundStaff = 6;
+inline constexpr int kPastFirstNote = 16;
+// D in the key dialog's tonic list, four rows below C.
+inline constexpr int kTonicDDowns = 4;
+// The score view's top row.
+inline constexpr int kScoreViewTop = CCommandBarXPCtrl::kBarHeight + program_tests::kToolbarStrip;
+
+inline bool isPopup(const test_support::ProgramWindow& w)
+{
+    return !w.normal && w.title.empty();
+}
+
+// How a score entered from nothing is finished: its title (its window's
+// name), the file it was saved in, the measure played from (its number; a
+// point of its empty space that a double click selects, the boxes that stay
+// as they were and that the play cursor moves through), and what a printed
+// page holds: the pages, the measures read from each page's ink.
+// The score views of two pictures the same but for a vertical scroll: some
+// shift of the second's rows matches the first's over at least half the
+// view, within a repaint's stray few pixels. The docked palette and the
+// scroll bar, which stay put, are left out.
+inline constexpr int kScrolledViewBottom = 660;
+inline constexpr int kScrolledViewRight = 985;
+inline constexpr std::size_t kStrayPixels = 10;
+inline bool sameButScrolled(Surface& a, Surface& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    const int top = kScoreViewTop, bottom = std::min(kScrolledViewBottom, a.height());
+    const int right = std::min(kScrolledViewRight, a.width());
+    const int most = (bottom - top) / 2;
+    for (int shift = -most; shift <= most; ++shift) {
+        std::size_t differ = 0;
+        for (int y = std::max(top, top - shift); y < std::min(bottom, bottom - shift) && differ <= kStrayPixels; ++y)
+            for (int x = 0; x < right && differ <= kStrayPixels; ++x) {
+                const std::uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y + shift);
+                for (int channel = 0; channel <= 16; channel += 8)
+                    if (std::abs(int((p >> channel) & 0xFF) - int((q >> channel) & 0xFF)) > 8) {
+                        ++differ;
+                        break;
+                    }
+            }
+        if (differ <= kStrayPixels)
+            return true;
+    }
+    return false;
+}
+
+struct Measure_to_play {
+    win::Point at;
+    Box stays, playedThrough;
+};
+struct Finishing {
+    std::string title;
+    fs::path saved;
+    int playMeasure = 0;
+    // The measure found in the window's picture; false when it is not there.
+    std::function<bool(Surface&, Measure_to_play&)> measureToPlay;
+    std::size_t pages = 1;
+    std::function<std::size_t(Surface&)> measuresOnPage;
+    std::size_t measures = 0;
+};
+
 class ProgramScoreFromNothing : public testing::Test {
 protected:
+    // The user's preferences: the null destination as the sound device, and
+    // the log of errors and of the dispatcher ("AppLogMask" 1 | 512), which
+    // the tests read back from the program's error output.
     void SetUp() override
     {
+        config = fs::temp_directory_path() / ("scrivo-from-nothing-" + std::to_string(::getpid())) / "config";
+        fs::remove_all(config.parent_path());
+        fs::create_directories(config / "Scrivo Music");
+        platform::RegistryHive hive = platform::RegistryHive::fromFile(config / "Scrivo Music" / "registry", false);
+        ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"AudioAPI", 8));
+        ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"AppLogMask", 513));
+        ASSERT_TRUE(hive.save());
         std::string error;
         test_support::ProgramOptions options;
+        options.environment["XDG_CONFIG_HOME"] = config.string();
         session = ProgramSession::start(options, error);
         ASSERT_TRUE(session) << error;
+        m_main = session->window();
     }
+    void TearDown() override
+    {
+        if (session && HasFailure()) {
+            if (auto screen = session->screenshotScreen())
+                keepPicture(*screen, "zz-at-the-failure");
+        }
+        session.reset();
+        std::error_code ignored;
+        fs::remove_all(config.parent_path(), ignored);
+    }
+    // Waits until the program's log holds a line that matches.
+    bool logShows(const std::string& pattern)
+    {
+        const std::regex wanted(pattern);
+        return test_support::waitUntil([&] { return std::regex_search(session->errorOutput(), wanted); });
+    }
+    // The menu bar's title clicked, then the item at the point once the menu is open.
+    testing::AssertionResult chooseItem(win::Point title, win::Point item)
+    {
+        session->useWindow(m_main);
+        session->click(title.x, title.y);
+        if (!session->waitForWindow(isPopup))
+            return testing::AssertionFailure() << "no menu at " << title.x;
+        session->click(item.x, item.y);
+        return testing::AssertionSuccess();
+    }
+    // The titled box that opens becomes the current window, with the focus.
+    testing::AssertionResult useBox(const std::string& title)
+    {
+        auto box = session->waitForWindow(
+            [&](const test_support::ProgramWindow& w) { return !w.normal && w.title == title; });
+        if (!box)
+            return testing::AssertionFailure() << "no box \"" << title << "\"; " << session->errorOutput();
+        session->useWindow(box->id);
+        if (!session->waitForFocus(box->id))
+            return testing::AssertionFailure() << "\"" << title << "\" has no focus";
+        return testing::AssertionSuccess();
+    }
+    bool onlyTheScoreWindow()
+    {
+        return session->waitForWindow([&](const test_support::ProgramWindow&) { return session->windows().size() == 1; })
+            .has_value();
+    }
+    // Ctrl+S on the saved score: once the file is written anew and the
+    // title has lost its change mark, all the file holds but the object
+    // numbers that each save deals anew.
+    std::string savedScore(const Finishing& how)
+    {
+        session->useWindow(m_main);
+        const auto before = fs::last_write_time(how.saved);
+        session->key('s', win::kControl);
+        EXPECT_TRUE(test_support::waitUntil([&] { return fs::last_write_time(how.saved) != before; }))
+            << "not saved";
+        EXPECT_TRUE(session->waitForTitle(how.title + " - Scrivo")) << session->title();
+        std::istringstream lines(program_tests::dumpScore(how.saved));
+        std::string out;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("objnum") == std::string::npos)
+                out += line + "\n";
+        return out;
+    }
+    void finish(const Finishing& how, const std::string& prefix, fs::path& readBack);
     void shot(const std::string& name)
     {
         now = session->settledPicture();
@@ -230,6 +401,7 @@ protected:
         return testing::AssertionSuccess();
     }
 
+    fs::path config;
     std::uint32_t m_main = 0;
     std::unique_ptr<ProgramSession> session;
     program_tests::Picture now;
@@ -377,6 +549,144 @@ inline std::size_t occurrences(const std::string& text, const std::string& word)
     for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
         ++n;
     return n;
+}
+
+// The finishing of a saved score, each step's picture named after the
+// prefix: Ctrl+Z five times, each saved and differing from the step before,
+// Ctrl+Y five times, each saved and the same as before its undo; View >
+// Zoom In and Zoom Out, Ctrl+= and Ctrl+-, View > Continuous and Pages Down,
+// each coming back to the first view; the measure double-clicked, the
+// toolbar's Play (the button lights, the dispatcher starts at the measure's
+// marker on the null destination, the play cursor moves, what stands
+// before stays) and Stop (the window holds still); Ctrl+W and File > Open
+// Recent's first entry (the same music); File > Print to PDF (its pages,
+// the title once, the measures); File > Export MusicXML with its proposed
+// name, read back by the program's own converter into readBack.
+inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::string& prefix, fs::path& readBack)
+{
+    session->useWindow(m_main);
+    shot(prefix + "-50-saved");
+    const std::string entered = program_tests::scoreMusic(program_tests::dumpScore(how.saved));
+    constexpr int kSteps = 5;
+    std::vector<std::string> held{savedScore(how)};
+    for (int undo = 1; undo <= kSteps; ++undo) {
+        ASSERT_TRUE(step(prefix + "-51-undo-" + std::to_string(undo), [&] { session->key('z', win::kControl); }));
+        held.push_back(savedScore(how));
+        EXPECT_NE(held.back(), held[held.size() - 2]) << "undo " << undo << " changes nothing";
+    }
+    for (int redo = 1; redo <= kSteps; ++redo) {
+        ASSERT_TRUE(step(prefix + "-52-redo-" + std::to_string(redo), [&] { session->key('y', win::kControl); }));
+        EXPECT_EQ(savedScore(how), held[std::size_t(kSteps - redo)]) << "redo " << redo;
+    }
+    ASSERT_EQ(program_tests::scoreMusic(program_tests::dumpScore(how.saved)), entered);
+
+    session->useWindow(m_main);
+    shot(prefix + "-53-before-zoom");
+    const program_tests::Picture firstView = now;
+    const auto viewItem = [&](int row) { return win::Point{kViewItemX, menuItemY(row)}; };
+    ASSERT_TRUE(step(prefix + "-54-zoom-in-menu", [&] { chooseItem(kViewMenu, viewItem(kZoomInRow)); }));
+    ASSERT_TRUE(step(prefix + "-54-zoom-out-menu", [&] { chooseItem(kViewMenu, viewItem(kZoomOutRow)); }));
+    EXPECT_TRUE(program_tests::showsPicture(*session, *firstView, kSameView)) << "View > Zoom Out";
+    ASSERT_TRUE(step(prefix + "-55-zoom-in-key", [&] { session->key('=', win::kControl); }));
+    ASSERT_TRUE(step(prefix + "-55-zoom-out-key", [&] { session->key('-', win::kControl); }));
+    EXPECT_TRUE(program_tests::showsPicture(*session, *firstView, kSameView)) << "Ctrl+-";
+    ASSERT_TRUE(step(prefix + "-56-continuous", [&] { chooseItem(kViewMenu, viewItem(kContinuousRow)); }));
+    // The pages again, scrolled to where the caret stands.
+    ASSERT_TRUE(step(prefix + "-56-pages-down", [&] { chooseItem(kViewMenu, viewItem(kPagesDownRow)); }));
+    EXPECT_TRUE(session->waitForPicture([&](Surface& s) { return sameButScrolled(s, *firstView); }))
+        << "View > Pages Down";
+
+    // Played from the measure and stopped.
+    ASSERT_TRUE(logShows("Dispatcher: loading null destination")) << session->errorOutput();
+    session->useWindow(m_main);
+    shot(prefix + "-57-before-play");
+    Measure_to_play play;
+    ASSERT_TRUE(how.measureToPlay(*now, play)) << "the measure is not found";
+    ASSERT_TRUE(step(prefix + "-57-measure-selected", [&] { session->doubleClick(play.at.x, play.at.y); }));
+    const program_tests::Picture selected = now;
+    const Transport_buttons transport = transportAt(now->width());
+    session->click(transport.play.centre().x, transport.play.centre().y);
+    std::shared_ptr<Surface> playing = session->waitForFirstPicture(
+        [&](Surface& s) { return changedIn(s, *selected, transport.play) > kPlayLit; });
+    ASSERT_TRUE(playing) << "the play button stays dark; " << session->errorOutput();
+    keepPicture(*playing, prefix + "-58-playing");
+    std::smatch marker;
+    const std::string savedDump = program_tests::dumpScore(how.saved);
+    const std::regex measureMarker(R"(Marker point packet \[Marker (\d+) m)" + std::to_string(how.playMeasure) + R"(\])");
+    ASSERT_TRUE(std::regex_search(savedDump, marker, measureMarker));
+    EXPECT_TRUE(logShows(" " + marker[1].str() + "/0/1 First score position")) << session->errorOutput();
+    std::shared_ptr<Surface> moved = session->waitForFirstPicture(
+        [&](Surface& s) { return changedIn(s, *playing, play.playedThrough) > kCursorMoved; });
+    ASSERT_TRUE(moved) << "the play cursor stands still";
+    keepPicture(*moved, prefix + "-58-playing-later");
+    EXPECT_EQ(changedIn(*moved, *selected, play.stays), 0u) << "what stands before the measure changes";
+    session->click(transport.stop.centre().x, transport.stop.centre().y);
+    EXPECT_TRUE(session->holdsStill(kStillMs)) << "playback goes on";
+    shot(prefix + "-59-stopped");
+
+    // Closed and reopened from File > Open Recent.
+    ASSERT_TRUE(step(prefix + "-60-closed", [&] { session->key('w', win::kControl); }));
+    session->click(kFileMenu.x, kFileMenu.y);
+    ASSERT_TRUE(session->waitForWindow(isPopup)) << "no File menu";
+    ASSERT_TRUE(step(prefix + "-61-recent-list", [&] { session->click(kFileItemX, menuItemY(kOpenRecentRow)); }));
+    session->click(kRecentEntryX, menuItemY(kOpenRecentRow));
+    const auto reopened = session->waitForWindow(
+        [&](const test_support::ProgramWindow& w) { return w.normal && w.title == how.title + " - Scrivo"; });
+    ASSERT_TRUE(reopened) << "the score is not reopened; " << session->errorOutput();
+    m_main = reopened->id;
+    session->useWindow(m_main);
+    shot(prefix + "-62-reopened");
+    EXPECT_EQ(program_tests::scoreMusic(program_tests::dumpScore(how.saved)), entered);
+
+    // File > Print to PDF.
+    ASSERT_TRUE(chooseItem(kFileMenu, {kFileItemX, menuItemY(kPrintToPdfRow)}));
+    ASSERT_TRUE(useBox("Save As"));
+    const fs::path pdf = session->folder() / (how.title + " print.pdf");
+    ASSERT_TRUE(session->type(pdf.u32string()));
+    session->key(win::kKeyReturn);
+    session->useWindow(m_main);
+    ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }))
+        << session->errorOutput();
+    ASSERT_TRUE(onlyTheScoreWindow());
+    std::string info, text;
+    ASSERT_TRUE(runTool({"pdfinfo", pdf.string()}, info)) << info;
+    ASSERT_EQ(pdfinfoField(info, "Pages"), std::to_string(how.pages));
+    ASSERT_TRUE(runTool({"pdftotext", pdf.string(), "-"}, text)) << text;
+    EXPECT_EQ(occurrences(text, how.title), 1u) << text;
+    std::size_t printedMeasures = 0;
+    for (std::size_t page = 1; page <= how.pages; ++page) {
+        const fs::path png = session->folder() / (how.title + " page " + std::to_string(page));
+        std::string ignored;
+        ASSERT_TRUE(runTool({"pdftoppm", "-png", "-r", "100", "-singlefile", "-f", std::to_string(page), "-l",
+                             std::to_string(page), pdf.string(), png.string()},
+                            ignored));
+        const auto image = test_support::readGolden(png.string() + ".png");
+        ASSERT_TRUE(image);
+        std::vector<std::uint32_t> pixels = image->pixels();
+        auto printed = Surface::createOver(pixels.data(), image->width(), image->height());
+        ASSERT_TRUE(printed);
+        keepPicture(*printed, prefix + "-63-pdf-page-" + std::to_string(page));
+        printedMeasures += how.measuresOnPage(*printed);
+    }
+    EXPECT_EQ(printedMeasures, how.measures) << "the measures printed";
+
+    // File > Export MusicXML, its proposed name taken, read back.
+    ASSERT_TRUE(chooseItem(kFileMenu, {kFileItemX, kExportMusicXmlItemY}));
+    auto exportBox = session->waitForWindow(
+        [](const test_support::ProgramWindow& w) { return !w.normal && !w.title.empty(); });
+    ASSERT_TRUE(exportBox) << "no export dialog";
+    session->useWindow(exportBox->id);
+    ASSERT_TRUE(session->waitForFocus(exportBox->id));
+    shot(prefix + "-64-export-dialog");
+    fs::path exported = how.saved;
+    exported.replace_extension(".xml");
+    session->key(win::kKeyReturn);
+    session->useWindow(m_main);
+    ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(exported) && fs::file_size(exported) > 0; }))
+        << session->errorOutput();
+    readBack = session->folder() / (how.title + " read back.scrivo");
+    std::string converted;
+    ASSERT_TRUE(runTool({SCRIVO_CONVERT_TOOL, exported.string(), readBack.string()}, converted)) << converted;
 }
 
 }  // namespace program_score_from_nothing_test

@@ -17,8 +17,6 @@ constexpr win::Point kFlute{469, 388};
 // clef, before and after the key signature stands there.
 constexpr win::Point kFirstMeasure{170, 233};
 constexpr win::Point kFirstMeasureAfterKey{175, 233};
-// D in the dialog's tonic list, four rows below C.
-constexpr int kTonicDDowns = 4;
 // Composer/Lyricist in the page-text dialog's styles, three rows below Title.
 constexpr int kComposerDowns = 3;
 
@@ -155,6 +153,24 @@ constexpr Chord_at kChords[] = {
     {-1, U"Em(add9)"}, {-3, U"Bm7b5"}, {5, U"A7sus4"}, {4, U"G/B"}, {0, U"D"},
 };
 
+
+// The measures a printed page holds: the barlines of each staff, found from
+// the top (each system's measures end on a barline; a lone staff opens with none).
+std::size_t measuresOnLeadSheetPage(Surface& page)
+{
+    std::size_t measures = 0;
+    for (int y = 0;;) {
+        Staff_lines staff = staffBelow(page, y, page.width() / 4, page.width() * 3 / 4);
+        if (staff.top < 0)
+            return measures;
+        const auto run = longestInkRun(page, staff.top, 0, page.width());
+        staff.left = run.first;
+        staff.right = run.second;
+        measures += barlinesOf(page, staff, staff.top, staff.bottom).size();
+        y = staff.bottom + 1;
+    }
+}
+
 }  // namespace
 
 // The lead sheet: the launch screen's New Score, a flute from the Woodwinds
@@ -166,8 +182,9 @@ constexpr Chord_at kChords[] = {
 // octave), r a rest, t a tie; a flat by its key on a clicked note; chord
 // symbols and lyrics typed over the notes with the text tools, a tempo
 // mark; the four measures duplicated into sixteen; a first and a second
-// ending from the repeats' popup; saved through File > Save As, exported
-// through File > Export MusicXML, and both read back.
+// ending from the repeats' popup; saved through File > Save As, then
+// finished (undone and redone, zoomed, viewed, played, reopened, printed to
+// a PDF and exported as MusicXML); the saved score and the export read back.
 TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
 {
     shot("00-launch-screen");
@@ -330,28 +347,31 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(saved); }));
     shot("13-saved");
 
-    // File > Export MusicXML through its save dialog.
-    session->click(kFileMenu.x, kFileMenu.y);
-    ASSERT_TRUE(session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal && w.title.empty(); }))
-        << "no File menu";
-    session->click(kFileItemX, kExportMusicXmlItemY);
-    auto exportBox = session->waitForWindow(
-        [](const test_support::ProgramWindow& w) { return !w.normal && !w.title.empty(); });
-    ASSERT_TRUE(exportBox) << "no export dialog";
-    session->useWindow(exportBox->id);
-    ASSERT_TRUE(session->waitForFocus(exportBox->id));
-    shot("30-export-dialog");
-    // The score's folder and name are proposed.
-    const fs::path exported = session->folder() / "Evening Tune.xml";
-    session->key(win::kKeyReturn);
-    session->useWindow(main);
-    ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(exported) && fs::file_size(exported) > 0; }))
-        << session->errorOutput();
+    // Undone and redone, zoomed, viewed, played from measure 2, reopened,
+    // printed and exported.
+    Finishing how;
+    how.title = "Evening Tune";
+    how.saved = saved;
+    how.playMeasure = 2;
+    how.measureToPlay = [](Surface& picture, Measure_to_play& play) {
+        const Staff_lines staff = staffBelow(picture, kScoreViewTop, kViewLeft, kViewRight);
+        if (staff.top < 0)
+            return false;
+        const auto barlines = barlinesOf(picture, staff, staff.top, staff.bottom);
+        if (barlines.size() < 2)
+            return false;
+        // The staff's lowest space, just right of measure 1's barline.
+        play.at = {barlines[0].second + 3, staff.bottom - (staff.bottom - staff.top) / 8};
+        play.stays = {kViewLeft, staff.top - kAroundStaff, barlines[0].first - 1, staff.bottom + kAroundStaff};
+        play.playedThrough = {barlines[0].second + kPastFirstNote, staff.top - kAroundStaff, kViewRight,
+                              staff.bottom + kAroundStaff};
+        return true;
+    };
+    how.measuresOnPage = measuresOnLeadSheetPage;
+    how.measures = 16;
+    fs::path readBack;
+    ASSERT_NO_FATAL_FAILURE(finish(how, "lead", readBack));
 
-    // The program's own reader makes a score of the export again.
-    const fs::path readBack = session->folder() / "Evening Tune read back.scrivo";
-    std::string converted;
-    ASSERT_TRUE(runTool({SCRIVO_CONVERT_TOOL, exported.string(), readBack.string()}, converted)) << converted;
     // The saved score, and the exported MusicXML as the program's own reader
     // reads it back, hold what was entered.
     for (const fs::path& file : {saved, readBack}) {

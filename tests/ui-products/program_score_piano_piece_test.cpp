@@ -60,8 +60,11 @@ constexpr int kUnderLeftHand = 292;
 constexpr int kLeftHandMiddle = 274;
 // The menu bar's Tools and, in it, Fill With Rests.
 constexpr win::Point kToolsMenu{128, 10};
+constexpr win::Point kEditMenu{49, 10};
 constexpr int kMenuItemX = 170;
 constexpr int kFillWithRestsY = 57;
+// The Edit menu's Delete.
+constexpr int kDeleteY = 189;
 // The first note's column right of a barline.
 constexpr int kIntoMeasure = 10;
 
@@ -83,6 +86,10 @@ struct Grand_staff {
     int inMeasure(int m, int into) const { return barlines[std::size_t(m - 1)] + into; }
 };
 
+// Rows above the first and second systems, and the rows searched below them.
+constexpr int kFirstSystemTop = 150;
+constexpr int kSecondSystemTop = 330;
+constexpr int kSystemSearch = 250;
 constexpr int kSystemLeft = 90;
 constexpr int kSystemRight = 600;
 constexpr int kLineSearchLeft = 150;
@@ -90,11 +97,11 @@ constexpr int kLineSearchWidth = 40;
 // Columns this close make one barline (a final barline's two strokes).
 constexpr int kBarlineGroup = 4;
 
-Grand_staff grandStaffOf(Surface& picture)
+Grand_staff grandStaffOf(Surface& picture, int fromY = kFirstSystemTop)
 {
     Grand_staff staff;
     int previous = -2;
-    for (int y = 150; y < 400 && staff.lines.size() < 10; ++y) {
+    for (int y = fromY; y < fromY + kSystemSearch && staff.lines.size() < 10; ++y) {
         int grey = 0;
         for (int x = kLineSearchLeft; x < kLineSearchLeft + kLineSearchWidth; ++x)
             grey += brightness(picture.pixelAt(x, y)) < 600;
@@ -117,6 +124,29 @@ Grand_staff grandStaffOf(Surface& picture)
             last = x;
     }
     return staff;
+}
+
+
+// The measures a printed page holds: each system's two staves found from
+// the top, the barlines through both of them, the system's opening line
+// left out.
+std::size_t measuresOnPianoPage(Surface& page)
+{
+    std::size_t measures = 0;
+    for (int y = 0;;) {
+        Staff_lines right = staffBelow(page, y, page.width() / 4, page.width() * 3 / 4);
+        if (right.top < 0)
+            return measures;
+        const Staff_lines left = staffBelow(page, right.bottom + 1, page.width() / 4, page.width() * 3 / 4);
+        if (left.top < 0)
+            return measures;
+        const auto run = longestInkRun(page, right.top, 0, page.width());
+        right.left = run.first;
+        right.right = run.second;
+        for (const auto& [first, last] : barlinesOf(page, right, right.top, left.bottom))
+            measures += first > right.left + kBarlineStrokes;
+        y = left.bottom + 1;
+    }
 }
 
 // The notes and rests as entered: the chord, the triplet, the grace note,
@@ -170,6 +200,90 @@ const std::string kMarks =
     "pdup [Marker 120] at 0 staff 2 on C4, dymf [Marker 120] at 0 staff 1 on C4, "
     "hairpin strt [Marker 120] at 0.25 staff 1 on F4, clef tr [Marker 140] at 0 staff 2 on E4, "
     "hairpin end [Marker 140] at 0 staff 1 on E4, dy1f [Marker 140] at 0 staff 1 on E4";
+
+// The text with each part's marker name ("[Marker 120]") given as its
+// measure's number ("m2"), as the dump's metapart names them.
+std::string withMeasureNumbers(const std::string& dump, const std::string& text)
+{
+    static const std::regex named(R"(Marker point packet \[Marker (\d+) (m\d+)\])");
+    std::map<std::string, std::string> measures;
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), named); it != std::sregex_iterator(); ++it)
+        measures["[Marker " + (*it)[1].str() + "]"] = (*it)[2].str();
+    static const std::regex marker(R"(\[Marker \d+\])");
+    std::string out;
+    std::size_t at = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), marker); it != std::sregex_iterator(); ++it) {
+        out += text.substr(at, std::size_t(it->position()) - at);
+        const auto found = measures.find(it->str());
+        out += found == measures.end() ? it->str() : found->second;
+        at = std::size_t(it->position() + it->length());
+    }
+    return out + text.substr(at);
+}
+
+// The text with each measure's number ("m2") moved on by `by`.
+std::string measuresMovedOn(const std::string& text, int by)
+{
+    static const std::regex measure(R"( m(\d+) )");
+    std::string out;
+    std::size_t at = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), measure); it != std::sregex_iterator(); ++it) {
+        out += text.substr(at, std::size_t(it->position()) - at) + " m" + std::to_string(std::stoi((*it)[1]) + by) + " ";
+        at = std::size_t(it->position() + it->length());
+    }
+    return out + text.substr(at);
+}
+
+// Each key signature of a dump: its tonic, mode and measure.
+std::string keysIn(const std::string& dump)
+{
+    std::string out;
+    for (const Dumped_packet& packet : packetsOf(dump)) {
+        if (packet.heading != "Key signature packet")
+            continue;
+        const auto property = [&](const char* name) {
+            const auto found = packet.properties.find(name);
+            return found == packet.properties.end() ? std::string() : found->second;
+        };
+        const std::size_t number = packet.measure.rfind(' ');
+        const std::string measure = number == std::string::npos
+                                        ? packet.measure
+                                        : packet.measure.substr(number + 1, packet.measure.size() - number - 2);
+        out += (out.empty() ? "" : ", ") + property("Tonic") + " " + property("Tonic mode") + " " + measure;
+    }
+    return out;
+}
+
+// Marks as marksIn gives them, as a musician reads them, sorted: a clef the
+// staff already has left out (the staves open with the treble and the bass
+// clef), the pedal marks too without `pedals`.
+std::vector<std::string> marksRead(const std::string& marks, bool pedals)
+{
+    std::map<std::string, std::string> clefs{{"1", "tr"}, {"2", "bs"}};
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < marks.size()) {
+        std::size_t end = marks.find(", ", at);
+        end = end == std::string::npos ? marks.size() : end;
+        const std::string entry = marks.substr(at, end - at);
+        at = end + 2;
+        std::istringstream words(entry);
+        std::string mark, kind;
+        words >> mark >> kind;
+        if (!pedals && (mark == "pddn" || mark == "pdup"))
+            continue;
+        if (mark == "clef") {
+            const std::size_t staff = entry.find(" staff ");
+            const std::string number = staff == std::string::npos ? "" : entry.substr(staff + 7, 1);
+            if (clefs[number] == kind)
+                continue;
+            clefs[number] = kind;
+        }
+        out.push_back(entry);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 }  // namespace
 
@@ -319,7 +433,7 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
     shot("piano-37-tools-menu");
     ASSERT_TRUE(step("piano-38-filled", [&] { session->click(kMenuItemX, kFillWithRestsY); }));
     ASSERT_TRUE(step("piano-38-nothing-selected", [&] { session->key(win::kKeyEscape); }));
-    const fs::path saved = saveAs("Piano Piece");
+    const fs::path saved = saveAs("Four Measures");
     ASSERT_FALSE(saved.empty());
     const std::string dump = program_tests::dumpScore(saved);
     EXPECT_EQ(occurrences(dump, "\nPart "), 1u) << dump;
@@ -327,6 +441,101 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
     EXPECT_EQ(occurrences(dump, "Marker point packet [Marker "), 2u * 4u) << "four measures";
     EXPECT_EQ(itemsOf(dump), kEntered);
     EXPECT_EQ(marksIn(dump), kMarks);
+
+    // Twelve measures: the four, all selected, duplicated after themselves,
+    // then their copy duplicated again.
+    ASSERT_TRUE(step("piano-41-all-selected", [&] { session->key('a', win::kControl); }));
+    ASSERT_TRUE(step("piano-42-eight-measures", [&] { session->key('d', win::kControl); }));
+    ASSERT_TRUE(step("piano-43-twelve-measures", [&] { session->key('d', win::kControl); }));
+    session->key(win::kKeyEscape);
+    shot("piano-44-pointer");
+    const Grand_staff second = grandStaffOf(*now, kSecondSystemTop);
+    ASSERT_EQ(second.lines.size(), 10u) << "no second system";
+    ASSERT_EQ(second.barlines.size(), 7u) << "measures 7 to 12 on the second system";
+    // Measure 12 double-clicked in its empty space, duplicated; the copy
+    // double-clicked and deleted.
+    ASSERT_TRUE(step("piano-45-measure-selected", [&] {
+        session->doubleClick(second.inMeasure(6, kIntoMeasure / 2), second.rightHandY(7));
+    }));
+    ASSERT_TRUE(step("piano-46-thirteen-measures", [&] { session->key('d', win::kControl); }));
+    session->key(win::kKeyEscape);
+    {
+        const Grand_staff after = grandStaffOf(*now, kSecondSystemTop);
+        ASSERT_EQ(after.barlines.size(), 8u);
+        ASSERT_TRUE(step("piano-47-copy-selected", [&] {
+            session->doubleClick(after.inMeasure(7, kIntoMeasure / 2), after.rightHandY(7));
+        }));
+        ASSERT_TRUE(step("piano-47-copy-selected-both", [&] {
+            session->click(after.inMeasure(7, kIntoMeasure / 2), after.leftHandMiddle() + 2, win::Button::left, win::kShift);
+        }));
+    }
+    session->click(kEditMenu.x, kEditMenu.y);
+    ASSERT_TRUE(session->waitForWindow(isPopup)) << "no Edit menu";
+    shot("piano-49-edit-menu");
+    ASSERT_TRUE(step("piano-50-twelve-again", [&] { session->click(kMenuItemX, kDeleteY); }));
+    session->key(win::kKeyEscape);
+    shot("piano-51-pointer");
+    // D major from measure 9: the key cell's dialog, D chosen, measure 9
+    // (the third of the second system) clicked.
+    ASSERT_TRUE(paletteDialog(corner, kSignaturesIcon, kKeyCellX, "Key Signature"));
+    for (int i = 0; i < kTonicDDowns; ++i)
+        session->key(win::kKeyDown);
+    session->key(win::kKeyReturn);
+    ASSERT_TRUE(backToScore());
+    {
+        const Grand_staff staff = grandStaffOf(*now, kSecondSystemTop);
+        ASSERT_EQ(staff.barlines.size(), 7u) << "measures 7 to 12 on the second system";
+        ASSERT_TRUE(step("piano-52-key", [&] { session->click(staff.inMeasure(3, kIntoMeasure / 2), staff.rightHandY(3)); }));
+    }
+    session->key(win::kKeyEscape);
+    ASSERT_TRUE(addPageText(0, U"Piano Piece", "piano-53-title"));
+    session->key(win::kKeyEscape);
+    const fs::path twelve = saveAs("Piano Piece");
+    ASSERT_FALSE(twelve.empty());
+    ASSERT_TRUE(session->waitForTitle("Piano Piece - Scrivo")) << session->title();
+    shot("piano-54-saved");
+
+    Finishing how;
+    how.title = "Piano Piece";
+    how.saved = twelve;
+    how.playMeasure = 2;
+    how.measureToPlay = [](Surface& picture, Measure_to_play& play) {
+        const Grand_staff staff = grandStaffOf(picture, kScoreViewTop);
+        if (staff.lines.size() < 10 || staff.barlines.size() < 3)
+            return false;
+        // Measure 2's top space, just right of its barline.
+        play.at = {staff.inMeasure(2, kIntoMeasure / 2), staff.rightHandY(7)};
+        play.stays = {kViewLeft, staff.lines[0] - kAroundStaff, staff.barlines[1] - 1, staff.lines[9] + kAroundStaff};
+        play.playedThrough = {staff.barlines[1] + kPastFirstNote, staff.lines[0] - kAroundStaff, kViewRight,
+                              staff.lines[9] + kAroundStaff};
+        return true;
+    };
+    how.measuresOnPage = measuresOnPianoPage;
+    how.measures = 12;
+    fs::path readBack;
+    ASSERT_NO_FATAL_FAILURE(finish(how, "piano", readBack));
+
+    // The saved score, and the export as the program's own reader reads it
+    // back: the four measures three times over with their marks, the key
+    // change at measure 9, the title. The export carries no pedal marks.
+    const std::string fourMarks = withMeasureNumbers(dump, kMarks);
+    std::string twelveMarks;
+    for (int copy = 0; copy < 3; ++copy)
+        twelveMarks += (copy == 0 ? "" : ", ") + measuresMovedOn(fourMarks, 4 * copy);
+    for (const fs::path& file : {twelve, readBack}) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string held = program_tests::dumpScore(file);
+        EXPECT_EQ(occurrences(held, "\nPart "), 1u) << held;
+        EXPECT_EQ(occurrences(held, "Number of staffs: 2\n"), 1u);
+        EXPECT_GE(occurrences(held, "Page text: Piano Piece\n"), 1u);
+        EXPECT_EQ(occurrences(held, "Marker point packet [Marker "), 2u * 12u) << "twelve measures";
+        EXPECT_EQ(occurrences(held, "Meter counts: 4\n    Meter divisors: 4\n"), 1u);
+        EXPECT_EQ(keysIn(held), "d maj m9");
+        EXPECT_EQ(itemsOf(held), repeated(kEntered, 3));
+        const bool fromTheExport = file == readBack;
+        EXPECT_EQ(marksRead(withMeasureNumbers(held, marksIn(held)), !fromTheExport),
+                  marksRead(twelveMarks, !fromTheExport));
+    }
 }
 
 }  // namespace program_score_from_nothing_test
