@@ -139,7 +139,7 @@ inline Staff_lines staffBelow(platform::gfx::RasterSurface& picture, int fromY, 
 // `bottom` but not just outside them (a barline, not a clef or a stem
 // reaching past), with the staff's spaces clear beside them (a time
 // signature's digits fill them, a note head whose stem reaches from line to
-// line stands beside one); columns this close make one barline (a
+// line stands beside one; a repeat's dots stand beside a wide one); columns this close make one barline (a
 // final barline's two strokes). Each barline as its first and last column.
 inline constexpr int kBarlineStrokes = 4;
 inline std::vector<std::pair<int, int>> barlinesOf(platform::gfx::RasterSurface& picture, const Staff_lines& staff,
@@ -160,7 +160,9 @@ inline std::vector<std::pair<int, int>> barlinesOf(platform::gfx::RasterSurface&
             const int y = staff.top + (staff.bottom - staff.top) * (2 * space + 1) / 8;
             clear += !isStaffInk(picture.pixelAt(first - 2, y)) && !isStaffInk(picture.pixelAt(last + 2, y));
         }
-        return clear == 4;
+        // A stroke a few columns wide (a repeat's end, a final barline)
+        // may have its dots beside it.
+        return clear == 4 || (last - first >= kBarlineStrokes - 1 && clear >= 2);
     };
     int first = -1, last = -1;
     for (int x = staff.left; x <= staff.right + kBarlineStrokes + 1; ++x) {

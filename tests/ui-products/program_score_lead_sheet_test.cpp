@@ -21,9 +21,8 @@ constexpr win::Point kFirstMeasureAfterKey{175, 233};
 constexpr int kComposerDowns = 3;
 
 // On the sixteen measures' second system (measures 7 to 12: the lyrics
-// keep the first system to six), measures 8 and 9.
+// keep the first system to six), measure 8.
 constexpr win::Point kMeasure8{225, 316};
-constexpr win::Point kMeasure9{330, 316};
 // A row of the one system's staff that its lines cross before and after
 // the chord symbols move it down.
 constexpr int kStaffMiddle = 236;
@@ -171,6 +170,28 @@ std::size_t measuresOnLeadSheetPage(Surface& page)
     }
 }
 
+// The repeat-end cell of the repeats' popup.
+constexpr int kRepeatEndCellX = 594;
+
+// Each section repeat of a dump: its type, its count ("-" without) and its
+// measure.
+std::string repeatsIn(const std::string& dump)
+{
+    std::string out;
+    for (const Dumped_packet& packet : packetsOf(dump)) {
+        if (packet.heading != "Section repeat packet")
+            continue;
+        const auto property = [&](const char* name) {
+            const auto found = packet.properties.find(name);
+            return found == packet.properties.end() ? std::string("-") : found->second;
+        };
+        const std::size_t number = packet.measure.rfind(' ');
+        out += (out.empty() ? "" : ", ") + property("Repeat type") + " " + property("Number of repeats") + " " +
+               packet.measure.substr(number + 1, packet.measure.size() - number - 2);
+    }
+    return out;
+}
+
 }  // namespace
 
 // The lead sheet: the launch screen's New Score, a flute from the Woodwinds
@@ -181,8 +202,9 @@ std::size_t measuresOnLeadSheetPage(Surface& page)
 // from the key, each near the note before, so that the last D goes up an
 // octave), r a rest, t a tie; a flat by its key on a clicked note; chord
 // symbols and lyrics typed over the notes with the text tools, a tempo
-// mark; the four measures duplicated into sixteen; a first and a second
-// ending from the repeats' popup; saved through File > Save As, then
+// mark; the four measures duplicated into sixteen; a first ending and the
+// repeat's end that closes it (the second ending follows) from the repeats'
+// popup; saved through File > Save As, then
 // finished (undone and redone, zoomed, viewed, played, reopened, printed to
 // a PDF and exported as MusicXML); the saved score and the export read back.
 TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
@@ -321,15 +343,18 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         ASSERT_TRUE(step("27-all-selected", [&] { session->key('a', win::kControl); }));
         ASSERT_TRUE(step(name, [&] { session->key('d', win::kControl); }));
     }
-    // A first ending over measure 8 and a second over measure 9, by the
-    // repeat-ending cell of the repeats' popup, a click on each measure.
+    // A first ending over measure 8 by the repeat-ending cell of the
+    // repeats' popup, a click on the measure; a repeat's end at its close by
+    // the repeat-end cell, a click on it again: the ending closes there and
+    // the second ending follows over measure 9.
     session->key(win::kKeyEscape);
     ASSERT_TRUE(armPaletteTool(corner, kRepeatsIcon, kRepeatEndingCellX, "29-ending-tool"));
-    for (const win::Point measure : {kMeasure8, kMeasure9}) {
-        session->moveTo(measure.x, measure.y);
-        shot("30-ending-tool-over-the-measure");
-        ASSERT_TRUE(step("31-ending", [&] { session->click(measure.x, measure.y); }));
-    }
+    session->moveTo(kMeasure8.x, kMeasure8.y);
+    shot("30-ending-tool-over-the-measure");
+    ASSERT_TRUE(step("31-ending", [&] { session->click(kMeasure8.x, kMeasure8.y); }));
+    session->key(win::kKeyEscape);
+    ASSERT_TRUE(armPaletteTool(corner, kRepeatsIcon, kRepeatEndCellX, "32-repeat-end-tool"));
+    ASSERT_TRUE(step("33-repeat-end", [&] { session->click(kMeasure8.x, kMeasure8.y); }));
     session->key(win::kKeyEscape);
 
     const std::uint32_t main = session->window();
@@ -398,7 +423,8 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         EXPECT_EQ(lyricsOn(dump), repeated("Eve- on D5, ning on Eb5, comes on F#5, home on A5, a- on G5, gain on G5, "
                                            "the on A5, end on D6",
                                            4, ", "));
-        EXPECT_EQ(endingsIn(dump), "m8 m9");
+        EXPECT_EQ(endingsIn(dump), "m8");
+        EXPECT_EQ(repeatsIn(dump), "rpng - m8, rpen - m9") << "the ending and the repeat's end closing it";
         EXPECT_EQ(occurrences(dump, "Final bar: True\n"), 1u) << "the new score's final barline";
         // The export's chord symbols come back without their labels (sus4,
         // m7b5, add9): their roots, basses and notes are compared.
