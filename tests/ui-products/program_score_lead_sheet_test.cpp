@@ -20,9 +20,10 @@ constexpr win::Point kFirstMeasureAfterKey{175, 233};
 // Composer/Lyricist in the page-text dialog's styles, three rows below Title.
 constexpr int kComposerDowns = 3;
 
-// On the sixteen measures' second system (measures 7 to 12: the lyrics
-// keep the first system to six), measure 8.
-constexpr win::Point kMeasure8{225, 316};
+// The measure that the endings start at, and the columns before a barline
+// that its last note leaves free.
+constexpr int kFirstEndingMeasure = 8;
+constexpr int kBeforeBarline = 8;
 // A row of the one system's staff that its lines cross before and after
 // the chord symbols move it down.
 constexpr int kStaffMiddle = 236;
@@ -114,8 +115,9 @@ std::vector<int> inkColumns(Surface& picture)
     return centres;
 }
 
-// One syllable for each note: hyphens join a word's syllables.
-constexpr const char32_t* kSyllables[] = {U"Eve-", U"ning", U"comes", U"home", U"a-", U"gain", U"the", U"end"};
+// One syllable for each note: hyphens join a word's syllables; the
+// extender of "now" holds it over the tied G to the next note.
+constexpr const char32_t* kSyllables[] = {U"Eve-", U"ning", U"comes", U"home", U"now__", U"the", U"end"};
 
 // The notes that get an accidental by their ink runs (from the right when
 // negative), and its key: the second note flat.
@@ -172,6 +174,25 @@ std::size_t measuresOnLeadSheetPage(Surface& page)
 
 // The repeat-end cell of the repeats' popup.
 constexpr int kRepeatEndCellX = 594;
+
+// A point of the measure (from 1) on the second system: just before its
+// barline, on its staff's middle line, the first system's measures counted by its barlines; {-1, -1}
+// when the measure is not there.
+win::Point measureOnSecondSystem(Surface& picture, int measure)
+{
+    const Staff_lines first = staffBelow(picture, kScoreViewTop, kViewLeft, kViewRight);
+    if (first.top < 0)
+        return {-1, -1};
+    const Staff_lines second = staffBelow(picture, first.bottom + 1, kViewLeft, kViewRight);
+    if (second.top < 0)
+        return {-1, -1};
+    const int before = int(barlinesOf(picture, first, first.top, first.bottom).size());
+    const auto barlines = barlinesOf(picture, second, second.top, second.bottom);
+    const int index = measure - before;  // from 1 on the second system
+    if (index < 1 || index > int(barlines.size()))
+        return {-1, -1};
+    return {barlines[std::size_t(index - 1)].first - kBeforeBarline, (second.top + second.bottom) / 2};
+}
 
 // Each section repeat of a dump: its type, its count ("-" without) and its
 // measure.
@@ -348,13 +369,16 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     // the repeat-end cell, a click on it again: the ending closes there and
     // the second ending follows over measure 9.
     session->key(win::kKeyEscape);
+    shot("29-sixteen-measures");
+    const win::Point measure8 = measureOnSecondSystem(*now, kFirstEndingMeasure);
+    ASSERT_GE(measure8.x, 0) << "measure " << kFirstEndingMeasure << " is not on the second system";
     ASSERT_TRUE(armPaletteTool(corner, kRepeatsIcon, kRepeatEndingCellX, "29-ending-tool"));
-    session->moveTo(kMeasure8.x, kMeasure8.y);
+    session->moveTo(measure8.x, measure8.y);
     shot("30-ending-tool-over-the-measure");
-    ASSERT_TRUE(step("31-ending", [&] { session->click(kMeasure8.x, kMeasure8.y); }));
+    ASSERT_TRUE(step("31-ending", [&] { session->click(measure8.x, measure8.y); }));
     session->key(win::kKeyEscape);
     ASSERT_TRUE(armPaletteTool(corner, kRepeatsIcon, kRepeatEndCellX, "32-repeat-end-tool"));
-    ASSERT_TRUE(step("33-repeat-end", [&] { session->click(kMeasure8.x, kMeasure8.y); }));
+    ASSERT_TRUE(step("33-repeat-end", [&] { session->click(measure8.x, measure8.y); }));
     session->key(win::kKeyEscape);
 
     const std::uint32_t main = session->window();
@@ -420,8 +444,9 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         EXPECT_EQ(occurrences(dump, "Tempo packet"), 1u);
         EXPECT_EQ(occurrences(dump, "Score text: Andante\n"), 1u);
         EXPECT_EQ(occurrences(dump, "Beats per min: 80\n    Beat count: 1\n    Beat divis: 4\n"), 1u);
-        EXPECT_EQ(lyricsOn(dump), repeated("Eve- on D5, ning on Eb5, comes on F#5, home on A5, a- on G5, gain on G5, "
-                                           "the on A5, end on D6",
+        // The export says that "now" is held, not over how many notes.
+        EXPECT_EQ(lyricsOn(dump), repeated(std::string("Eve- on D5, ning on Eb5, comes on F#5, home on A5, now") +
+                                               (fromTheExport ? "_" : "__") + " on G5, the on A5, end on D6",
                                            4, ", "));
         EXPECT_EQ(endingsIn(dump), "m8");
         EXPECT_EQ(repeatsIn(dump), "rpng - m8, rpen - m9") << "the ending and the repeat's end closing it";
