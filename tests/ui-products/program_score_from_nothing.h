@@ -149,8 +149,6 @@ inline constexpr int menuItemY(int row)
 inline constexpr int kRecentEntryX = 300;
 // Pixels of the play button that change when it lights.
 inline constexpr std::size_t kPlayLit = 300;
-// Pixels that the moving play cursor changes (it is staff high, several wide).
-inline constexpr std::size_t kCursorMoved = 40;
 // How long the window holds still once playback stopped: longer than any note lasts.
 inline constexpr int kStillMs = 3000;
 // A view come back to after a zoom or a view: a repaint's stray few pixels.
@@ -172,10 +170,9 @@ inline bool isPopup(const test_support::ProgramWindow& w)
 }
 
 // How a score entered from nothing is finished: its title (its window's
-// name), the file it was saved in, the measure played from (its number; a
-// point of its empty space that a double click selects, the boxes that stay
-// as they were and that the play cursor moves through), and what a printed
-// page holds: the pages, the measures read from each page's ink.
+// name), the file it was saved in, the measure played from (its number and
+// where the picture shows it), and what a printed page holds: the pages,
+// the measures read from each page's ink.
 // The score views of two pictures the same but for a vertical scroll: some
 // shift of the second's rows matches the first's over at least half the
 // view, within a repaint's stray few pixels. The docked palette and the
@@ -207,10 +204,35 @@ inline bool sameButScrolled(Surface& a, Surface& b)
     return false;
 }
 
+// The measure played from: a point of its empty space that a double click
+// selects, and the box before it that stays as it was.
 struct Measure_to_play {
     win::Point at;
-    Box stays, playedThrough;
+    Box stays;
 };
+
+// The play cursor: a bar of its grey (the caret's is lighter), this many
+// rows of it in twice as many.
+inline constexpr std::uint32_t kPlayCursorGrey = 0x7F7F7Fu;
+inline constexpr int kLeastCursorRows = 15;
+
+// The play cursor's top left in the score view, {-1, -1} without it.
+inline win::Point playCursorIn(Surface& picture)
+{
+    const auto grey = [&](int x, int y) { return (picture.pixelAt(x, y) & 0xFFFFFFu) == kPlayCursorGrey; };
+    for (int y = kScoreViewTop; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            if (!grey(x, y))
+                continue;
+            // Staff lines and notes drawn over it break the bar.
+            int rows = 0;
+            for (int below = 0; below < 2 * kLeastCursorRows && y + below < picture.height(); ++below)
+                rows += grey(x, y + below);
+            if (rows >= kLeastCursorRows)
+                return {x, y};
+        }
+    return {-1, -1};
+}
 struct Finishing {
     std::string title;
     fs::path saved;
@@ -615,9 +637,17 @@ inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::str
     const std::regex measureMarker(R"(Marker point packet \[Marker (\d+) m)" + std::to_string(how.playMeasure) + R"(\])");
     ASSERT_TRUE(std::regex_search(savedDump, marker, measureMarker));
     EXPECT_TRUE(logShows(" " + marker[1].str() + "/0/1 First score position")) << session->errorOutput();
-    std::shared_ptr<Surface> moved = session->waitForFirstPicture(
-        [&](Surface& s) { return changedIn(s, *playing, play.playedThrough) > kCursorMoved; });
-    ASSERT_TRUE(moved) << "the play cursor stands still";
+    // The play cursor stands at the measure's first note, then goes on.
+    std::shared_ptr<Surface> cursorShown =
+        session->waitForFirstPicture([&](Surface& s) { return playCursorIn(s).x >= 0; });
+    ASSERT_TRUE(cursorShown) << "no play cursor";
+    const win::Point start = playCursorIn(*cursorShown);
+    EXPECT_LT(std::abs(start.x - play.at.x), kPastFirstNote) << "the play cursor starts elsewhere";
+    std::shared_ptr<Surface> moved = session->waitForFirstPicture([&](Surface& s) {
+        const win::Point now = playCursorIn(s);
+        return now.x >= 0 && (std::abs(now.x - start.x) > kPastFirstNote || std::abs(now.y - start.y) > kAroundStaff);
+    });
+    ASSERT_TRUE(moved) << "the play cursor stays on the measure's first note";
     keepPicture(*moved, prefix + "-58-playing-later");
     EXPECT_EQ(changedIn(*moved, *selected, play.stays), 0u) << "what stands before the measure changes";
     session->click(transport.stop.centre().x, transport.stop.centre().y);

@@ -412,8 +412,6 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
         // The staff's lowest space, just right of measure 1's barline.
         play.at = {barlines[0].second + 3, staff.bottom - (staff.bottom - staff.top) / 8};
         play.stays = {kViewLeft, staff.top - kAroundStaff, barlines[0].first - 1, staff.bottom + kAroundStaff};
-        play.playedThrough = {barlines[0].second + kPastFirstNote, staff.top - kAroundStaff, kViewRight,
-                              staff.bottom + kAroundStaff};
         return true;
     };
     how.measuresOnPage = measuresOnLeadSheetPage;

@@ -506,8 +506,6 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
         // Measure 2's top space, just right of its barline.
         play.at = {staff.inMeasure(2, kIntoMeasure / 2), staff.rightHandY(7)};
         play.stays = {kViewLeft, staff.lines[0] - kAroundStaff, staff.barlines[1] - 1, staff.lines[9] + kAroundStaff};
-        play.playedThrough = {staff.barlines[1] + kPastFirstNote, staff.lines[0] - kAroundStaff, kViewRight,
-                              staff.lines[9] + kAroundStaff};
         return true;
     };
     how.measuresOnPage = measuresOnPianoPage;
