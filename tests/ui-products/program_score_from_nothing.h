@@ -378,15 +378,32 @@ protected:
         return step(name, [&] { session->key(win::kKeyReturn); });
     }
 
+    // The palette icon's popup opened under the pointer and the pointer on
+    // its cell at x on the row `row` above the palette's corner, once the
+    // popup shows the cell (a popup already open shows no change: it waits
+    // no longer than a short while for it).
+    void hoverPaletteCell(win::Point corner, int icon, int cellX, int row)
+    {
+        constexpr int kPopupWaitMs = 3000;
+        constexpr int kCellHalf = 8;
+        constexpr std::size_t kLeastCellChange = 20;
+        const auto before = session->settledPicture();
+        const int iconX = corner.x + icon * 57 + 28;
+        session->moveTo(iconX, corner.y - 20);
+        session->moveTo(iconX, corner.y - row);
+        const Box cell{cellX - kCellHalf, corner.y - row - kCellHalf, cellX + kCellHalf, corner.y - row + kCellHalf};
+        if (before)
+            session->waitForPicture([&](Surface& s) { return changedIn(s, *before, cell) > kLeastCellChange; },
+                                    kPopupWaitMs);
+        session->moveTo(cellX, corner.y - row);
+        session->settledPicture();
+    }
     // The palette icon's popup opened under the pointer, its cell at x on
     // the popup's row clicked; the dialog it opens becomes the current window.
     testing::AssertionResult paletteDialog(win::Point corner, int icon, int cellX, const std::string& title)
     {
         m_main = session->window();
-        const int iconX = corner.x + icon * 57 + 28;
-        session->moveTo(iconX, corner.y - 20);
-        session->moveTo(iconX, corner.y - 66);
-        session->moveTo(cellX, corner.y - 66);
+        hoverPaletteCell(corner, icon, cellX, 66);
         session->click(cellX, corner.y - 66);
         auto dialog = session->waitForWindow(
             [&](const test_support::ProgramWindow& w) { return !w.normal && w.title == title; });
@@ -407,10 +424,7 @@ protected:
     // The tool of the cell at x on the icon's popup row chosen.
     testing::AssertionResult armPaletteTool(win::Point corner, int icon, int cellX, const std::string& name)
     {
-        const int iconX = corner.x + icon * 57 + 28;
-        session->moveTo(iconX, corner.y - 20);
-        session->moveTo(iconX, corner.y - 66);
-        session->moveTo(cellX, corner.y - 66);
+        hoverPaletteCell(corner, icon, cellX, 66);
         return step(name, [&] { session->click(cellX, corner.y - 66); });
     }
     // Once the dialogs are gone, the score window is the current one again.

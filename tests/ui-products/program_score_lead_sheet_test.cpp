@@ -272,17 +272,24 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
     ASSERT_TRUE(step("11-step-entry", [&] { session->key('e', win::kControl); }));
     int measure = 1;
     for (const char32_t* keys : {U"3def", U"2.a", U".3gt2g", U"3ard"}) {
-        ASSERT_TRUE(step("12-measure-" + std::to_string(measure++), [&] {
-            for (const char32_t* key = keys; *key != 0; ++key) {
-                if (*key == U'.') {
-                    // The pinned durations' dot cell.
-                    session->moveTo(kDotCellX, corner.y - 66);
-                    session->click(kDotCellX, corner.y - 66);
-                } else {
-                    ASSERT_TRUE(session->type(std::u32string(1, *key)));
-                }
+        // Each key or click once the one before has shown: a click on the
+        // pinned durations' dot cell lands on the popup as it stands.
+        for (const char32_t* key = keys; *key != 0; ++key) {
+            now = session->settledPicture();
+            ASSERT_TRUE(now);
+            if (*key == U'.') {
+                session->moveTo(kDotCellX, corner.y - 66);
+                session->click(kDotCellX, corner.y - 66);
+            } else {
+                ASSERT_TRUE(session->type(std::u32string(1, *key)));
             }
-        }));
+            // A digit or the dot may leave the picture as it was (the
+            // duration already chosen); each note, rest and tie shows.
+            if (!std::isdigit(int(*key)) && *key != U'.') {
+                ASSERT_TRUE(session->waitForChange(*now)) << "measure " << measure << ": " << char(*key);
+            }
+        }
+        shot("12-measure-" + std::to_string(measure++));
     }
     session->key('e', win::kControl);
 

@@ -318,10 +318,7 @@ protected:
     // its row chosen.
     testing::AssertionResult pick(const std::string& name, int icon, int cellX, int row)
     {
-        const int iconX = corner.x + icon * 57 + 28;
-        session->moveTo(iconX, corner.y - 20);
-        session->moveTo(iconX, corner.y - row);
-        session->moveTo(cellX, corner.y - row);
+        hoverPaletteCell(corner, icon, cellX, row);
         return step(name, [&] { session->click(cellX, corner.y - row); });
     }
     win::Point corner{-1, -1};
