@@ -661,7 +661,7 @@ inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::str
         const win::Point now = playCursorIn(s);
         return now.x >= 0 && (std::abs(now.x - start.x) > kPastFirstNote || std::abs(now.y - start.y) > kAroundStaff);
     });
-    ASSERT_TRUE(moved) << "the play cursor stands still";
+    ASSERT_TRUE(moved) << "the play cursor stands still; " << session->errorOutput();
     keepPicture(*moved, prefix + "-58-playing-later");
     EXPECT_EQ(changedIn(*moved, *selected, play.stays), 0u) << "what stands before the measure changes";
     session->click(transport.stop.centre().x, transport.stop.centre().y);
