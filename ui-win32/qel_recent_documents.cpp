@@ -101,3 +101,23 @@ bool Qel_recent_documents::updateMenu(QelMenu& menu) const
                         formatWideString(u"&%i %s", static_cast<int>(i + 1), m_entries[i].c_str()), false);
     return true;
 }
+
+bool fillRecentMenu(QelMenu& file, Qel_recent_documents list)
+{
+    for (std::size_t position = 0; position < file.itemCount(); ++position) {
+        QelMenu* recent = file.subMenu(position);
+        if (recent == nullptr || recent->itemCount() == 0)
+            continue;
+        const std::int32_t first = recent->commandId(0);
+        if (first < kFirstRecentFileCommand || first > kLastRecentFileCommand)
+            continue;
+        if (list.empty())
+            recent->replaceItem(0, kFirstRecentFileCommand, kRecentDocumentEmptyText, true);
+        ustring emptyText;
+        if (!recent->commandText(kFirstRecentFileCommand, emptyText))
+            emptyText = kRecentDocumentEmptyText;
+        list.setEmptyText(emptyText);
+        return list.updateMenu(*recent);
+    }
+    return false;
+}

@@ -3,12 +3,14 @@
 // kept in the user's hive below the application's root key as "Recent
 // Document List" ("DocumentCount", then "Document1" ... "Document<n>").
 //
-// Main thread only.
+// A list is a plain value; the application's one, which every window thread
+// and the save paths share, is a Shared_recent_documents.
 
 #include "text/ustring.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 namespace platform {
@@ -72,4 +74,40 @@ private:
     std::vector<ustring> m_entries;
     std::size_t m_max = kRecentDocumentsAtConstruction;
     ustring m_empty_text = kRecentDocumentEmptyText;
+};
+
+// The Open Recent submenu of a File menu (the submenu whose first item lies
+// in 57616-57631) shows the list; an empty list shows the submenu's own
+// text of its first item's id, "(empty)" when it has none, greyed. False
+// when the File menu has no such submenu.
+bool fillRecentMenu(QelMenu& file, Qel_recent_documents list);
+
+// The list under its lock, for as long as the holder lives.
+class Locked_recent_documents {
+public:
+    Qel_recent_documents* operator->() const { return &m_list; }
+    Qel_recent_documents& operator*() const { return m_list; }
+
+private:
+    friend class Shared_recent_documents;
+    Locked_recent_documents(std::mutex& lock, Qel_recent_documents& list) : m_guard(lock), m_list(list) {}
+
+    std::unique_lock<std::mutex> m_guard;
+    Qel_recent_documents& m_list;
+};
+
+// The application's list: read and changed only under its lock. Any thread.
+class Shared_recent_documents {
+public:
+    Locked_recent_documents locked() { return {m_lock, m_list}; }
+    // A snapshot, for readers that need no more (a menu to fill, a path to open).
+    Qel_recent_documents copy() const
+    {
+        std::lock_guard guard(m_lock);
+        return m_list;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    Qel_recent_documents m_list;
 };

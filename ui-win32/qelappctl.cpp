@@ -166,7 +166,7 @@ QelAppCtl::Shell::~Shell() = default;
 
 QelAppCtl::QelAppCtl() : m_main_thread_id(currentThread()), m_shell(std::make_unique<Shell>(*this))
 {
-    recentDocuments.setMaxEntries(kRecentDocumentsAtConstruction);
+    recentDocuments.locked()->setMaxEntries(kRecentDocumentsAtConstruction);
     // Every editing state made from now on gets the note-entry controller.
     registerMidiEntryMaker();
 }
@@ -308,29 +308,9 @@ Window_handle QelAppCtl::mainWindow() const
 
 void QelAppCtl::rebuildRecentMenus()
 {
-    std::lock_guard lock(m_recent_lock);
-    for (QelAppWindow* window : windowsSnapshot()) {
-        QelMenu* file = window->fileMenu();
-        if (file == nullptr)
-            continue;
-        for (std::size_t position = 0; position < file->itemCount(); ++position) {
-            QelMenu* recent = file->subMenu(position);
-            if (recent == nullptr || recent->itemCount() == 0)
-                continue;
-            const std::int32_t first = recent->commandId(0);
-            if (first < kFirstRecentFileCommand || first > kLastRecentFileCommand)
-                continue;
-            if (recentDocuments.empty())
-                recent->replaceItem(0, kFirstRecentFileCommand, kRecentDocumentEmptyText, true);
-            ustring emptyText;
-            if (!recent->commandText(kFirstRecentFileCommand, emptyText))
-                emptyText = kRecentDocumentEmptyText;
-            recentDocuments.setEmptyText(emptyText);
-            recentDocuments.updateMenu(*recent);
-            recentDocuments.setEmptyText(kRecentDocumentEmptyText);
-            break;
-        }
-    }
+    const Qel_recent_documents list = recentDocuments.copy();
+    for (QelAppWindow* window : windowsSnapshot())
+        window->updateFileMenu([list](QelMenu& file) { fillRecentMenu(file, list); });
 }
 
 bool QelAppCtl::canExit(ustring& message)

@@ -72,7 +72,8 @@ public:
 
     // "Software/Scrivo Music/<product> <major>".
     ustring registryRoot;
-    Qel_recent_documents recentDocuments;
+    // Window threads open, save and fill their menus from it at once.
+    Shared_recent_documents recentDocuments;
 };
 
 class QelAppPublic : public QelAppBase {
@@ -217,8 +218,17 @@ public:
     // Any thread: a handle of a window that is gone answers false.
     virtual bool bringToFront() = 0;
     // The first drop-down menu (File) of the window's menu bar; null when
-    // the window has none. The window's own thread, or under its menu lock.
+    // the window has none. The window's own thread only.
     virtual QelMenu* fileMenu() = 0;
+    // Any thread: work runs on the File menu on the window's own thread, at
+    // once when that is the caller's, else later without waiting (so that
+    // windows saving at the same time never wait for each other). A window
+    // without a menu bar runs nothing.
+    virtual void updateFileMenu(std::function<void(QelMenu&)> work)
+    {
+        if (QelMenu* file = fileMenu())
+            work(*file);
+    }
 };
 
 // A thread message queued for the main thread's loop. Values only: a path
@@ -422,8 +432,6 @@ private:
     // Ordered by address.
     std::set<QelAppWindow*> m_windows;
     mutable std::mutex m_windows_lock;
-    // Windows rebuild their menus from the recent list on their own threads.
-    std::mutex m_recent_lock;
     std::uint32_t m_timer_period = 0;
     ustring m_product_name;
     ustring m_path_argument;

@@ -5,6 +5,7 @@
 #include "platform/midi/midi_pipe.h"
 #include "platform/threads.h"
 #include "platform/window/window.h"
+#include "playback/destination/ply_destination_factory.h"
 #include "playback/destination/ply_midi_in.h"
 #include "playback/dispatcher/ply_control.h"
 #include "text/text_convert.h"
@@ -32,6 +33,9 @@ constexpr std::uint32_t kReopenWaitMs = 1000;
 constexpr std::uint32_t kReopenStepMs = 20;
 // How long a waiting window serves its display between looks at the engine.
 constexpr std::uint32_t kEngineWaitStepMs = 20;
+// The preference's device kinds are the destination types.
+static_assert(kAudioApiDefault == kDestinationDefault && kAudioApiAsio == kDestinationAsio &&
+              kAudioApiNull == kDestinationNull);
 // Playback-link kinds this product requires: none.
 constexpr std::span<const std::int32_t> kRequiredLinkKinds{};
 

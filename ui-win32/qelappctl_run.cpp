@@ -266,9 +266,12 @@ bool QelAppCtl::startApplicationRun(const std::vector<std::string>& args, int& e
     // The engine comes before the video thread, which makes the sessions.
     video::createVideoEngine();
     startVideoThread();
-    recentDocuments.readFromRegistry(shell.user, registryRoot);
-    recentDocuments.setMaxEntries(kRecentDocumentsDuringRun);
-    recentDocuments.setEmptyText(kRecentDocumentEmptyText);
+    {
+        const Locked_recent_documents recent = recentDocuments.locked();
+        recent->readFromRegistry(shell.user, registryRoot);
+        recent->setMaxEntries(kRecentDocumentsDuringRun);
+        recent->setEmptyText(kRecentDocumentEmptyText);
+    }
     registerAppSignals(shell.signals.get());
     setAppServices(&shell.services);
     installDialogPresenter();
@@ -304,7 +307,7 @@ void QelAppCtl::shutdownApplication()
         prefs = *locked;
     }
     prefs.savePreferences(shell.user, registryRoot);
-    if (recentDocuments.writeToRegistry(shell.user, registryRoot))
+    if (recentDocuments.copy().writeToRegistry(shell.user, registryRoot))
         shell.user.save();
     saveInterfaceTables(appPaths().userDataDir);
     releaseDirectWriteFactory();

@@ -106,6 +106,23 @@ bool Score_window_link::call(const std::function<void(QelScoreWindow&)>& work) c
     }
 }
 
+void Score_window_link::callLater(std::function<void(QelScoreWindow&)> work) const
+{
+    if (onWindowThread()) {
+        if (m_window != nullptr)
+            work(*m_window);
+        return;
+    }
+    {
+        std::lock_guard lock(m_calls_lock);
+        if (m_window == nullptr)
+            return;
+        m_calls.push_back({++m_last_call, std::move(work), nullptr});
+    }
+    // A display that closed runs no more calls; the call goes with the link.
+    m_port->post(kThreadHandler, win::Message{kMsgRunCalls, 0, 0});
+}
+
 void Score_window_link::forgetCall(std::uint64_t id) const
 {
     std::lock_guard lock(m_calls_lock);
@@ -124,7 +141,8 @@ void Score_window_link::runCalls()
             m_calls.pop_front();
         }
         next.work(*m_window);
-        next.done->set();
+        if (next.done)
+            next.done->set();
     }
 }
 
@@ -202,8 +220,15 @@ bool Score_window_link::bringToFront()
 
 QelMenu* Score_window_link::fileMenu()
 {
-    // The menus come with the command map.
-    return nullptr;
+    return onWindowThread() && m_window != nullptr ? m_window->fileMenuEditor() : nullptr;
+}
+
+void Score_window_link::updateFileMenu(std::function<void(QelMenu&)> work)
+{
+    callLater([work = std::move(work)](QelScoreWindow& window) {
+        if (QelMenu* file = window.fileMenuEditor())
+            work(*file);
+    });
 }
 
 // ---------------------------------------------------------------- the thread

@@ -41,6 +41,7 @@ public:
     Window_handle frameWindow() const override;
     bool bringToFront() override;
     QelMenu* fileMenu() override;
+    void updateFileMenu(std::function<void(QelMenu&)> work) override;
     QelWindowState windowState() const override;
     bool mergeScore(const Score_model& other) override;
 
@@ -51,12 +52,14 @@ public:
     // Any thread: runs work on the window's thread (at once on it) and waits;
     // false when the window is gone.
     bool call(const std::function<void(QelScoreWindow&)>& work) const;
+    // Any thread: the same without waiting (at once on the window's thread).
+    void callLater(std::function<void(QelScoreWindow&)> work) const;
 
 private:
     struct Call {
         std::uint64_t id = 0;
         std::function<void(QelScoreWindow&)> work;
-        std::shared_ptr<platform::Event> done;
+        std::shared_ptr<platform::Event> done;  // null: nobody waits
     };
     void runCalls();
     void forgetCall(std::uint64_t id) const;

@@ -30,6 +30,7 @@ class UI_edit_command;
 class UI_part_setup;
 class UI_stroke_list;
 class QelAppWindow;
+class QelMenu;
 class UI_myscript_recognizer_protocol;
 class QelDockedInterfaceView;
 class QelWindowInterfaces;
@@ -506,6 +507,8 @@ public:
     void enableDocumentCommands(bool enable);
     void localizeMainMenu();
     void fillTemplateMenu();
+    // The File menu as the recent list edits it; null without a menu bar.
+    QelMenu* fileMenuEditor();
     void fillDemoMenu();
     void buildDynamicPartsMenu();
     void checkDynamicPartsMenu();

@@ -48,6 +48,8 @@ void QelScoreWindow::setUpMainMenu()
     }
     fillTemplateMenu();
     fillDemoMenu();
+    if (QelMenu* file = fileMenuEditor(); file != nullptr && QelAppCtl::instance() != nullptr)
+        fillRecentMenu(*file, QelAppCtl::instance()->recentDocuments.copy());
     tidyMenuSeparators(bar);
     localizeMainMenu();
     resetDynamicPartsMenu();
@@ -83,6 +85,15 @@ void QelScoreWindow::fillTemplateMenu()
     if (m_menus->bar && templates.listTemplates())
         fillListMenu(*m_menus->bar, kTemplateMenuFirst, 50, kTemplateMenuLast, entriesOf(templates),
                      m_menus->m_template_menu_map);
+}
+
+QelMenu* QelScoreWindow::fileMenuEditor()
+{
+    Flat_menu* file = m_menus->bar ? fileMenuOf(*m_menus->bar) : nullptr;
+    if (file == nullptr)
+        return nullptr;
+    m_menus->file_editor = std::make_unique<Flat_menu_editor>(*file);
+    return m_menus->file_editor.get();
 }
 
 void QelScoreWindow::fillDemoMenu()

@@ -209,6 +209,75 @@ bool fillListMenu(Flat_menu& bar, std::int32_t rangeFirst, std::int32_t span, st
     return true;
 }
 
+std::size_t Flat_menu_editor::itemCount() const
+{
+    return m_menu.items().size();
+}
+
+std::int32_t Flat_menu_editor::commandId(std::size_t position) const
+{
+    const Flat_menu::Item& item = m_menu.items().at(position);
+    return item.separator || item.submenu ? 0 : item.command;
+}
+
+QelMenu* Flat_menu_editor::subMenu(std::size_t position)
+{
+    Flat_menu* sub = m_menu.items().at(position).submenu.get();
+    if (sub == nullptr)
+        return nullptr;
+    std::unique_ptr<Flat_menu_editor>& editor = m_submenus[sub];
+    if (!editor)
+        editor = std::make_unique<Flat_menu_editor>(*sub);
+    return editor.get();
+}
+
+bool Flat_menu_editor::commandText(std::int32_t id, ustring& text) const
+{
+    for (const Flat_menu::Item& item : m_menu.items())
+        if (!item.separator && !item.submenu && item.command == id) {
+            text = item.text;
+            return true;
+        }
+    return false;
+}
+
+void Flat_menu_editor::removeItem(std::size_t position)
+{
+    auto& items = m_menu.items();
+    if (position < items.size())
+        items.erase(items.begin() + std::ptrdiff_t(position));
+}
+
+void Flat_menu_editor::insertItem(std::size_t position, std::int32_t id, const ustring& text, bool greyed)
+{
+    Flat_menu::Item item;
+    item.text = text;
+    item.command = id;
+    item.grayed = greyed;
+    auto& items = m_menu.items();
+    items.insert(items.begin() + std::ptrdiff_t(std::min(position, items.size())), std::move(item));
+}
+
+void Flat_menu_editor::replaceItem(std::size_t position, std::int32_t id, const ustring& text, bool greyed)
+{
+    auto& items = m_menu.items();
+    if (position >= items.size())
+        return;
+    Flat_menu::Item item;
+    item.text = text;
+    item.command = id;
+    item.grayed = greyed;
+    items[position] = std::move(item);
+}
+
+Flat_menu* fileMenuOf(Flat_menu& bar)
+{
+    for (Flat_menu::Item& top : bar.items())
+        if (top.submenu)
+            return top.submenu.get();
+    return nullptr;
+}
+
 std::size_t tidySeparators(Flat_menu& menu)
 {
     auto& items = menu.items();

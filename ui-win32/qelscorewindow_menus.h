@@ -7,6 +7,7 @@
 // pull-downs, insert effects, track outputs). Interface thread of the window.
 
 #include "text/ustring.h"
+#include "ui-win32/qel_recent_documents.h"
 
 #include <cstdint>
 #include <map>
@@ -79,6 +80,26 @@ bool fillListMenu(Flat_menu& bar, std::int32_t rangeFirst, std::int32_t span, st
                   std::span<const Menu_list_entry> entries, Menu_path_map& map);
 std::size_t tidySeparators(Flat_menu& menu);
 void tidyMenuSeparators(Flat_menu& menu);
+
+// A drawn menu as the recent list edits it; its submenus get editors of
+// their own, which live as long as this one.
+class Flat_menu_editor final : public QelMenu {
+public:
+    explicit Flat_menu_editor(Flat_menu& menu) : m_menu(menu) {}
+    std::size_t itemCount() const override;
+    std::int32_t commandId(std::size_t position) const override;
+    QelMenu* subMenu(std::size_t position) override;
+    bool commandText(std::int32_t id, ustring& text) const override;
+    void removeItem(std::size_t position) override;
+    void insertItem(std::size_t position, std::int32_t id, const ustring& text, bool greyed) override;
+    void replaceItem(std::size_t position, std::int32_t id, const ustring& text, bool greyed) override;
+
+private:
+    Flat_menu& m_menu;
+    std::map<const Flat_menu*, std::unique_ptr<Flat_menu_editor>> m_submenus;
+};
+// The bar's File menu (its first drop-down), null when there is none.
+Flat_menu* fileMenuOf(Flat_menu& bar);
 
 // One layout as the Dynamic Parts submenu lists it.
 struct Dynamic_part_layout {
@@ -187,6 +208,9 @@ struct QelWindowMenus {
     Menu_path_map m_template_menu_map;
     Menu_path_map m_demo_menu_map;
     Popup_slot popup;
+    // Over the bar's File menu, made again at each request (the bar may
+    // have been replaced since).
+    std::unique_ptr<Flat_menu_editor> file_editor;
 };
 
 class QelPopupSources {

@@ -136,11 +136,14 @@ TEST(AppObject, RecentMenusShowTheListOrTheWindowsEmptyText)
     app.registerWindow(&window);
     EXPECT_EQ(recent.texts(), (std::vector<ustring>{u"(empty) (grey)", u"-", u"Clear"}));
     EXPECT_EQ(templates.texts(), std::vector<ustring>{u"Orchestra"});
-    EXPECT_EQ(app.recentDocuments.emptyText(), u"(empty)");
+    EXPECT_EQ(app.recentDocuments.copy().emptyText(), u"(empty)");
 
-    app.recentDocuments.setMaxEntries(7);
-    app.recentDocuments.add(u"/music/b.scrivo");
-    app.recentDocuments.add(u"/music/a.scrivo");
+    {
+        const Locked_recent_documents list = app.recentDocuments.locked();
+        list->setMaxEntries(7);
+        list->add(u"/music/b.scrivo");
+        list->add(u"/music/a.scrivo");
+    }
     app.rebuildRecentMenus();
     EXPECT_EQ(recent.texts(),
               (std::vector<ustring>{u"&1 /music/a.scrivo", u"&2 /music/b.scrivo", u"-", u"Clear"}));

@@ -62,9 +62,12 @@ protected:
 
 TEST_F(FileCommandsTest, OpenRecentCountsFromTheNewestEntry)
 {
-    app.recentDocuments.add(u"/scores/first.scrivo");
-    app.recentDocuments.add(u"/scores/second.scrivo");
-    app.recentDocuments.add(u"/scores/third.scrivo");
+    {
+        const Locked_recent_documents recent = app.recentDocuments.locked();
+        recent->add(u"/scores/first.scrivo");
+        recent->add(u"/scores/second.scrivo");
+        recent->add(u"/scores/third.scrivo");
+    }
     QelScoreWindow window;
     const struct {
         std::int32_t id;
@@ -136,8 +139,9 @@ TEST_F(FileCommandsTest, SaveAsReportsFailuresAndACancelShowsNothing)
     EXPECT_TRUE(command(window, 32807));
     EXPECT_TRUE(fs::exists(scratch("Renamed.scrivo")));
     EXPECT_EQ(toUtf8(window.caption()), "Renamed - Scrivo");
-    ASSERT_FALSE(app.recentDocuments.entries().empty());
-    EXPECT_EQ(app.recentDocuments.entries().front(), support.scratch + u"/Renamed.scrivo");
+    const Qel_recent_documents recent = app.recentDocuments.copy();
+    ASSERT_FALSE(recent.entries().empty());
+    EXPECT_EQ(recent.entries().front(), support.scratch + u"/Renamed.scrivo");
     EXPECT_EQ(app.recentRebuilds, rebuilds + 1);
     EXPECT_EQ(prompts.warnings.size(), 1u);
 }

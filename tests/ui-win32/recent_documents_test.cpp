@@ -1,7 +1,13 @@
 #include "platform/registry.h"
+#include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qel_recent_documents.h"
+#include "ui-win32/qelscorewindow_menus.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -80,4 +86,65 @@ TEST(RecentDocuments, LoweringTheMaximumDropsTheOldest)
     EXPECT_EQ(list.entries(), (std::vector<ustring>{u"/5", u"/4"}));
 }
 
+// The window's own menu bar: File > Open Recent shows the entries, newest
+// first, where the bar as loaded holds its placeholder; an empty list shows
+// "(empty)" greyed. Clear stays after them.
+TEST(RecentDocuments, TheWindowsOpenRecentMenuShowsTheList)
+{
+    const std::shared_ptr<Flat_menu> bar = loadMainMenu();
+    Flat_menu* file = fileMenuOf(*bar);
+    ASSERT_NE(file, nullptr);
+    const int at = findMenuItemByText(file, kMenuOpenRecentTitle);
+    ASSERT_GE(at, 0);
+    const Flat_menu& recent = *file->items().at(std::size_t(at)).submenu;
+    const auto texts = [&] {
+        std::vector<ustring> out;
+        for (const Flat_menu::Item& item : recent.items())
+            out.push_back(item.text + (item.grayed ? u" (grey)" : u""));
+        return out;
+    };
+
+    Qel_recent_documents list;
+    list.setMaxEntries(kRecentDocumentsDuringRun);
+    list.add(u"/music/Evening Tune.scrivo");
+    list.add(u"/music/Morning Air.scrivo");
+    Flat_menu_editor editor(*file);
+    ASSERT_TRUE(fillRecentMenu(editor, list));
+    EXPECT_EQ(texts(), (std::vector<ustring>{u"&1 /music/Morning Air.scrivo", u"&2 /music/Evening Tune.scrivo",
+                                             u"&Clear"}));
+    EXPECT_EQ(recent.items().at(1).command, kFirstRecentFileCommand + 1);
+
+    ASSERT_TRUE(fillRecentMenu(editor, Qel_recent_documents()));
+    EXPECT_EQ(texts(), (std::vector<ustring>{u"(empty) (grey)", u"&Clear"}));
+}
+
+// Windows save and open on threads of their own: the application's list,
+// changed from several at once while another copies it, keeps every path
+// once.
+TEST(RecentDocuments, SharedListTakesPathsFromManyThreadsAtOnce)
+{
+    Shared_recent_documents shared;
+    shared.locked()->setMaxEntries(kRecentDocumentsMax);
+    constexpr int kThreads = 4, kPathsEach = 4, kRounds = 2000;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&shared, t] {
+            for (int round = 0; round < kRounds; ++round)
+                shared.locked()->add(u"/music/" + ustring(1, char16_t(u'a' + t)) +
+                                     ustring(1, char16_t(u'0' + round % kPathsEach)) + u".scrivo");
+        });
+    std::size_t longest = 0;
+    threads.emplace_back([&] {
+        for (int round = 0; round < kRounds; ++round)
+            longest = std::max(longest, shared.copy().entries().size());
+    });
+    for (std::thread& thread : threads)
+        thread.join();
+    const std::vector<ustring> entries = shared.copy().entries();
+    EXPECT_EQ(entries.size(), std::size_t(kThreads * kPathsEach));
+    EXPECT_EQ(std::set<ustring>(entries.begin(), entries.end()).size(), entries.size());
+    EXPECT_LE(longest, kRecentDocumentsMax);
+}
+
 }  // namespace
+

@@ -100,7 +100,7 @@ TEST_F(ShellRun, StartsThenShutsDownInOrderWithoutADispatcher)
     EXPECT_EQ(app.productName(), u"Scrivo");
     EXPECT_TRUE(app.isWindows8OrLater());
     EXPECT_GT(app.dpiScaleForWindow(kNoWindow), 0.0f);
-    EXPECT_EQ(app.recentDocuments.maxEntries(), kRecentDocumentsDuringRun);
+    EXPECT_EQ(app.recentDocuments.copy().maxEntries(), kRecentDocumentsDuringRun);
     const fs::path userData = session.dataHome / "Scrivo Music" / "Scrivo 0";
     EXPECT_EQ(appPaths().userDataDir, utf8StringToWide(userData.string()));
     EXPECT_TRUE(fs::is_directory(userData / "Logs"));
@@ -112,7 +112,7 @@ TEST_F(ShellRun, StartsThenShutsDownInOrderWithoutADispatcher)
     EXPECT_TRUE(isLogCategoryEnabled(kLogThreading));
     EXPECT_NE(video::videoEngine(), nullptr);
 
-    app.recentDocuments.add(u"/music/recent.scrivo");
+    app.recentDocuments.locked()->add(u"/music/recent.scrivo");
     app.shutdownApplication();
     EXPECT_EQ(shutDownLines(), expectedLines);
     EXPECT_EQ(video::videoEngine(), nullptr);

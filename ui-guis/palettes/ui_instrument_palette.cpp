@@ -444,7 +444,8 @@ void UI_instrument_palette::addInstrumentPart(std::uint32_t instrumentId, std::i
             order.insert(order.begin() + std::ptrdiff_t(at), partId);
         }
         wanted.setUInt32Vector(PROP_PART_ORDER, order);
-        if (record.instrumentId() != 0)
+        // Only a trigger instrument makes the part the view's trigger part.
+        if (record.isTriggerInstrument())
             wanted.setUInt32(PROP_TRIGGER_PART, partId);
         Core_packet_list layoutDelta;
         if (updateLayoutControl(*m_document, 0, wanted, layoutDelta)) {

@@ -494,19 +494,23 @@ void UI_interfaces::updateVisibility(UI_state& state)
         target->pinTier(0);
         target->openTier(tier);
         target->pinTier(tier);
+        m_mode_pinned_tier = tier;
     };
     if (mode == kModeStep) {
         pinOn(3);
     } else if (mode == uiModeCode("csym") || mode == uiModeCode("cdia")) {
         pinOn(7);
     } else {
+        // Out of the mode, the tier it pinned (the chord tier whoever pinned it) is let go.
         for (UI_palette* palette : {m_floating_palette, m_palette}) {
-            if (!palette || palette->m_open_tier != 7)
+            if (!palette || palette->m_open_tier == 0 ||
+                (palette->m_open_tier != 7 && palette->m_open_tier != m_mode_pinned_tier))
                 continue;
             palette->pinTier(0);
             if (palette == m_floating_palette)
                 showFloatingPalette(false, 0, 0);
         }
+        m_mode_pinned_tier = 0;
     }
     if (mode == kModeRecordEngaged || mode == kModePerform || mode == kModeLaunch)
         editing = false;

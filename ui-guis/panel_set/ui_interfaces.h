@@ -137,6 +137,8 @@ public:
     std::map<std::int32_t, UI_instrument_palette*> m_instrument_palettes;
     bool m_instrument_palettes_built = false;
     bool m_floating_shown = false;
+    // The tier a mode pinned (the durations in step entry), 0 without.
+    std::int32_t m_mode_pinned_tier = 0;
     UI_background* m_top_shadow = nullptr;
     UI_background* m_margin_shadow = nullptr;
     UI_interface* m_pointer_owner = nullptr;

@@ -38,6 +38,26 @@ bool isNoteOrRest(const Core_packet& packet)
     return packet.type() == PACKET_NOTES || packet.type() == PACKET_REST;
 }
 
+// A mark that stands under or over one staff.
+bool isStaffMark(const Core_packet& packet)
+{
+    const std::int32_t type = packet.type();
+    return type == PACKET_DYNAMIC || type == PACKET_EXPRESSION || type == PACKET_HAIRPIN;
+}
+
+// A note or rest that names no voice is in voice 1, a mark that names no
+// staff nor voice stands on the first staff: a range of another staff
+// leaves them out.
+bool namesNoVoiceOffStaff(const Core_packet& packet, const Score_selection& target)
+{
+    if (target.m_sel_type != kTargetRange || target.m_staff_num == 0 || target.m_data_staff_num <= 1)
+        return false;
+    if (isNoteOrRest(packet))
+        return !packet.hasProperty(PROP_VOICE);
+    return isStaffMark(packet) && !packet.hasProperty(PROP_STAFF) && !packet.hasProperty(PROP_ATTACHED_VOICE) &&
+           !packet.hasProperty(PROP_VOICE);
+}
+
 }  // namespace
 
 std::uint8_t distinctDataStaves(const Score_part& part)
@@ -430,7 +450,7 @@ void UI_clipboard_set::copyStaffRange(Score_document& document, const TStaff_ide
         bool whole_matched = false;
         for (const Score_selection& target : targets) {
             bool past = false;
-            if (cursor.isInSelection(target, past)) {
+            if (cursor.isInSelection(target, past) && !namesNoVoiceOffStaff(packet, target)) {
                 matched = true;
                 if (target.m_sel_type == kTargetRange) {
                     objects_only = false;

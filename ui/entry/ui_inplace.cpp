@@ -254,7 +254,18 @@ bool advanceLyricEntry(Score_model& document, UI_state& state, bool& created)
     if (part == nullptr || entry.m_part_id == 0 || entry.m_from_pos.m_marker == 0)
         return false;
     const std::uint8_t voice = state.currentVoice(entry.m_staff_num);
-    const Score_pos chord = nthNotesFrom(*part, entry.m_from_pos, voice, 1);
+    // The next syllable goes where the entered syllable's extender ends, as
+    // pasted lyrics do: its count of notes on (one underscore, like none,
+    // the next note).
+    std::uint32_t steps = 1;
+    std::size_t at = 0;
+    Core_packet entered;
+    std::int32_t melisma = 0;
+    if (entry.m_packet_objnum != 0 && indexOfObjnum(*part, entry.m_packet_objnum, at) &&
+        packetAt(part->packetList(), at, entered) && entered.type() == PACKET_LYRIC &&
+        entered.getInt(PROP_MELISMA_COUNT, melisma) == kPacketOk && melisma > 1)
+        steps = static_cast<std::uint32_t>(melisma);
+    const Score_pos chord = nthNotesFrom(*part, entry.m_from_pos, voice, steps);
     if (chord.m_marker == 0 || chord.m_marker == kNoMarker)
         return false;
     const std::int32_t staff = entry.m_data_staff_num != 0 ? entry.m_data_staff_num : 1;

@@ -245,7 +245,8 @@ void QelAppPrefs::readPreferences(const RegistryHive& hive, const ustring& root)
         m_volume = *volume > kMinVolume ? std::min(*volume, kMaxVolume) : kMinVolume;
     if (const auto api = r.dword(u"AudioAPI")) {
         const auto v = static_cast<std::int32_t>(*api);
-        if (v == kAudioApiDefault || v == kAudioApiDirectSound || v == kAudioApiWasapi || v == kAudioApiAsio)
+        if (v == kAudioApiDefault || v == kAudioApiDirectSound || v == kAudioApiWasapi || v == kAudioApiAsio ||
+            v == kAudioApiNull)
             m_audio_api = v;
     }
     r.text(u"AudioDeviceName", m_audio_device_name);

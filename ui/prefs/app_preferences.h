@@ -24,11 +24,13 @@ inline constexpr char16_t kPreferencesKey[] = u"Preferences";
 inline constexpr char16_t kSamplePathsKey[] = u"SamplePaths";
 inline constexpr char16_t kDebuggingKey[] = u"Debugging";
 
-// "AudioAPI": default device, DirectSound, WASAPI, ASIO.
+// "AudioAPI": default device, DirectSound, WASAPI, ASIO, and the null
+// destination (no device: headless runs and tests play through it).
 inline constexpr std::int32_t kAudioApiDefault = 2;
 inline constexpr std::int32_t kAudioApiDirectSound = 5;
 inline constexpr std::int32_t kAudioApiWasapi = 6;
 inline constexpr std::int32_t kAudioApiAsio = 7;
+inline constexpr std::int32_t kAudioApiNull = 8;
 
 // "ScreenRenderer": 5 is the one renderer there is.
 inline constexpr std::int32_t kScreenRendererSkia = 5;

@@ -148,6 +148,12 @@ void UI_state::setGraceDuration(std::uint32_t divisor)
     m_entry_duration = Score_dur(1, divisor);
     m_entry_dots = 0;
     m_ghost_note_entry = false;
+    // A grace note starts plain, as a note does: the accidental or the
+    // articulation that a tool armed before stays behind.
+    m_entry_accidental = 0;
+    m_entry_accd_quarter = 0;
+    m_entry_accd_force_natural = false;
+    m_entry_articulation = 1;
     if (m_uimode != kModeStep)
         setUIMode(kModeGrace);
 }

@@ -39,6 +39,8 @@ void buildList(UI_instrument_list& list, std::int32_t)
     const char16_t* names[] = {u"Violin", u"Viola", u"Cello", u"Bass", u"Harp", u"Flute", u"Oboe", u"Horn"};
     for (std::uint32_t id = 1; id <= 8; ++id)
         addEntry(list, id, names[id - 1]);
+    // A trigger instrument (base id 97), in no category.
+    addEntry(list, 97, u"Trigger");
     const char16_t* titles[] = {u"Strings", u"Flutes", u"Reeds", u"Brass"};
     const Ids ids[] = {{1, 2, 3, 4, 5}, {6}, {7}, {8}};
     for (int i = 0; i < 4; ++i) {
@@ -203,6 +205,24 @@ TEST(UiInstrumentPalette, AnAddedPartTakesItsPlaceAndOneUndoRemovesBoth)
     }
     Palette p(kLibraryKind, 200);
     p.palette.addInstrumentPart(1, 0);  // no document: nothing
+}
+
+TEST(UiInstrumentPalette, OnlyATriggerInstrumentMakesTheAddedPartTheTriggerPart)
+{
+    const auto triggerPart = [](const Score_model& model) {
+        std::uint32_t part = 0;
+        model.layoutControlPacket(0)->getUInt32(PROP_TRIGGER_PART, part);
+        return part;
+    };
+    Palette p(kLibraryKind, 200);
+    auto model = twoParts();
+    p.palette.m_document = model.get();
+    p.palette.addInstrumentPart(6, -1);
+    ASSERT_EQ(model->partCount(), 3u);
+    EXPECT_EQ(triggerPart(*model), 0u) << "a flute plays its notes";
+    p.palette.addInstrumentPart(97, -1);
+    ASSERT_EQ(model->partCount(), 4u);
+    EXPECT_EQ(triggerPart(*model), model->partAt(3)->partId());
 }
 
 }  // namespace

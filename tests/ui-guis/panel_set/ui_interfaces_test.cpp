@@ -247,6 +247,30 @@ TEST_F(UiInterfacesFixture, VisibilityFollowsTheModeAndAnEmptyScore)
     EXPECT_TRUE(m_set.m_palette->m_hidden);
 }
 
+TEST_F(UiInterfacesFixture, StepEntryLetsGoOfTheDurationsItPinned)
+{
+    UI_state state;
+    state.m_show_docked_palette = true;
+    state.m_is_score_empty = false;
+    state.m_uimode = kModeStep;
+    m_set.updateVisibility(state);
+    UI_palette& palette = *m_set.m_palette;
+    ASSERT_TRUE(palette.m_pinned);
+    ASSERT_EQ(palette.m_open_tier, 3);
+    state.m_uimode = kModeSelect;
+    m_set.updateVisibility(state);
+    EXPECT_FALSE(palette.m_pinned) << "the durations let go";
+    EXPECT_EQ(palette.m_open_tier, 0);
+    EXPECT_FALSE(palette.m_hidden);
+
+    // Durations the musician pinned stay out of step entry.
+    palette.openTier(3);
+    palette.pinTier(3);
+    m_set.updateVisibility(state);
+    EXPECT_TRUE(palette.m_pinned);
+    EXPECT_EQ(palette.m_open_tier, 3);
+}
+
 TEST_F(UiInterfacesFixture, FloatingPaletteStaysInsideTheView)
 {
     // Right edge of the view is 500 x 2 = 1000 panel units: 60 inside.

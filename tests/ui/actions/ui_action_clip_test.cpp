@@ -129,11 +129,13 @@ TEST(UIActionClip, DeleteRemovesWholeMeasuresOnlyWhenEveryStaffIsSelected)
     struct Case {
         const char* what;
         bool both_staves;
+        std::uint32_t from, to;
         std::vector<std::uint32_t> markers;
     };
     const Case cases[] = {
-        {"every staff: measures 1-3 go", true, {1, 5}},
-        {"one staff of two: only cleared", false, {1, 2, 3, 4, 5}},
+        {"every staff: measures 1-3 go", true, 1, 3, {1, 5}},
+        {"one staff of two: only cleared", false, 1, 3, {1, 2, 3, 4, 5}},
+        {"every staff: the last measure goes", true, 5, 5, {1, 2, 3, 4}},
     };
     for (const Case& c : cases) {
         std::vector<std::vector<Core_packet>> measures;
@@ -141,14 +143,14 @@ TEST(UIActionClip, DeleteRemovesWholeMeasuresOnlyWhenEveryStaffIsSelected)
             measures.push_back({chord(1, 1, {pitch})});
         Window window(measures, 0);
         window.model = openScore(measures, 0, 2);
-        window.selectRange(1, 3);
-        window.state.m_sel_end = Score_pos(3, kMeasureEndCount, 1, 0);
+        window.selectRange(c.from, c.to);
+        window.state.m_sel_end = Score_pos(c.to, kMeasureEndCount, 1, 0);
         if (c.both_staves)
             window.state.addSelectedStaff(1, 2);
         performAndUndo(window, kDelete, true, [&] {
             EXPECT_EQ(markersOf(window.model->metapart()), c.markers) << c.what;
             if (c.both_staves) {
-                EXPECT_EQ(countOf(window.part(), PACKET_NOTES), 2u) << c.what;
+                EXPECT_EQ(countOf(window.part(), PACKET_NOTES), 5u - (c.to - c.from + 1)) << c.what;
             }
         });
     }

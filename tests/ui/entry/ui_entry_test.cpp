@@ -182,6 +182,55 @@ TEST_F(UIClipboardCopy, AHalfCopiedSlurLosesItsEndUnlessIdsAreKept)
     EXPECT_EQ(slursIn(both.m_staves.front()), 2);
 }
 
+TEST_F(UIClipboardCopy, ARangeOfOneStaffTakesOnlyItsNotesAndMarksAlsoTheOnesNamingNoVoiceOrStaff)
+{
+    // The right hand's notes and dynamic as entered, naming no voice nor
+    // staff (voice 1, staff 1); the left hand's notes in voice 5, its pedal
+    // mark on staff 2.
+    Core_packet right = chord(1, 2, {u"C5"});
+    right.removeProperty(PROP_VOICE);
+    Core_packet rightRest = rest(1, 2);
+    rightRest.removeProperty(PROP_VOICE);
+    const Core_packet piano = placed(PACKET_DYNAMIC, 0, 1);
+    Core_packet pedal = placed(PACKET_EXPRESSION, 0, 1);
+    pedal.setUInt8(PROP_STAFF, 2);
+    auto model = openScore({{piano, pedal, right, rightRest, chord(1, 1, {u"C3"}, 5)}}, 0, 2);
+    Score_part& part = firstPart(*model);
+    struct Case {
+        std::uint8_t staff;
+        std::vector<std::int32_t> types;
+        std::vector<std::uint16_t> pitches;
+        std::vector<std::int32_t> marks;
+    };
+    const Case cases[] = {
+        {1, {PACKET_NOTES, PACKET_REST}, codesOf({u"C5"}), {PACKET_DYNAMIC}},
+        {2, {PACKET_NOTES}, codesOf({u"C3"}), {PACKET_EXPRESSION}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.staff));
+        UI_clipboard_set one;
+        one.copyRanges(*model, layout, {rangeOf(part, {1, 0, 1, 0}, {1, 1, 1, 0}, c.staff)}, false);
+        ASSERT_EQ(one.m_staves.size(), 1u);
+        std::vector<std::int32_t> types;
+        std::vector<std::uint16_t> pitches;
+        for (const UI_clipboard_run& run : one.m_staves.front().m_runs)
+            for (const Core_packet_node* node = run.m_packets.firstNode(); node != run.m_packets.endNode();
+                 node = node->m_next) {
+                types.push_back(node->m_packet.type());
+                if (node->m_packet.type() == PACKET_NOTES)
+                    for (const std::uint16_t code : pitchesOf(node->m_packet))
+                        pitches.push_back(code);
+            }
+        EXPECT_EQ(types, c.types);
+        EXPECT_EQ(pitches, c.pitches);
+        std::vector<std::int32_t> marks;
+        for (const UI_clipboard_item& item : one.m_staves.front().m_items)
+            if (!item.m_measure_start)
+                marks.push_back(item.m_packet.type());
+        EXPECT_EQ(marks, c.marks);
+    }
+}
+
 TEST_F(UIClipboardCopy, NoStartMarkerCopiesNothing)
 {
     auto model = openScore({{chord(1, 1, {u"C4"})}});

@@ -407,6 +407,29 @@ TEST(LyricAdvance, TakesTheNextChordsLyricMakesOneOrStopsAtTheEnd)
     }
 }
 
+// As pasted lyrics: the next syllable where the extender ends, one
+// underscore like none.
+TEST(LyricAdvance, GoesOnToWhereTheSyllablesExtenderEnds)
+{
+    const struct {
+        std::int32_t melisma;
+        Score_pos at;  // the next syllable's note
+    } cases[] = {{0, Score_pos(1, 1, 4)}, {1, Score_pos(1, 1, 4)}, {2, Score_pos(1, 2, 4)}, {3, Score_pos(1, 3, 4)}};
+    for (const auto& c : cases) {
+        Core_packet sung = lyricAt(0, 1, u"oh", 1);
+        sung.setUInt16(PROP_MELISMA_COUNT, std::uint16_t(c.melisma));
+        Window w({{chord(1, 4, {u"C5"}), sung, chord(1, 4, {u"D5"}), chord(1, 4, {u"E5"}), chord(1, 4, {u"F5"})}});
+        w.state.m_entry_range = objectOf(w.part(), PACKET_LYRIC);
+        ASSERT_NE(w.state.m_entry_range.m_packet_objnum, 0u);
+        w.state.m_entry_lyric_verse_num = 1;
+        bool created = false;
+        ASSERT_TRUE(advanceLyricEntry(*w.model, w.state, created)) << "melisma " << c.melisma;
+        EXPECT_TRUE(created);
+        EXPECT_TRUE(positionsEqual(w.state.m_entry_lyric_range.m_from_pos, c.at))
+            << "melisma " << c.melisma << ": " << text(w.state.m_entry_lyric_range.m_from_pos);
+    }
+}
+
 TEST(HeaderDrag, WritesWhatTheDragSetAsOneStep)
 {
     Window w(oneMeasure());

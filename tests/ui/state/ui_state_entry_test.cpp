@@ -168,9 +168,15 @@ TEST(UiStateEntry, DurationSettersSwitchModesAndClearTheTuplet)
     state.m_uimode = kModeSelect;
     state.setMeasureRestEntry();
     EXPECT_EQ(state.m_uimode, kModeMeasureRest);
+    // The grace tool after the staccato and the flat tools enters a plain
+    // grace note.
+    state.enterArticulationMode(2, true);
+    state.enterAccidentalMode(-1, 0, true, false);
     state.setGraceDuration(8);
     EXPECT_EQ(state.m_uimode, kModeGrace);
     EXPECT_TRUE(durationIs(state.m_entry_duration, 1, 8));
+    EXPECT_EQ(state.m_entry_articulation, 1);
+    EXPECT_EQ(state.m_entry_accidental, 0);
 
     // Grace durations step 1/16 (kept from note entry), 1/32, then 1/4.
     state.m_uimode = kModeNote;
