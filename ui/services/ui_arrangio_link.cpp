@@ -20,7 +20,7 @@ namespace {
 
 ustring linkText(const char16_t* text)
 {
-    return translate(text, __FILE__);
+    return translate(text, "ui_arrangio_link");
 }
 
 ustring wide(const std::string& text)
@@ -447,16 +447,4 @@ void UI_arrangio_link::onCancel()
 ustring UI_arrangio_link::title() const
 {
     return linkText(u"Send to Arrangio");
-}
-
-void UI_arrangio_link::buildContents(const void*, Canvas_output*)
-{
-    reset();
-    if (!m_listening) {
-        NetworkListener::start();
-        m_listening = true;
-        // Made before the network ran (no remote control): registered now.
-        if (m_handler_id == 0)
-            m_network->registerEventHandler(&m_handler_id, static_cast<IEventHandler*>(this));
-    }
 }
