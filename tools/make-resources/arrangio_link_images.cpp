@@ -17,7 +17,7 @@ using image_drawing::fillRect;
 using image_drawing::hasWord;
 
 constexpr Control_image kImages[] = {
-    {"ArrangioLogo.png", 150, 34},        {"AR5KesShot.png", 160, 120},   {"AR3DialogDropDown.png", 200, 22},
+    {"ArrangioLogo.png", 150, 34},        {"AR5KesShot.png", 160, 224},   {"AR3DialogDropDown.png", 200, 22},
     {"AR3DialogBtnOff.png", 110, 24},     {"AR3DialogBtnOn.png", 110, 24},
 };
 
@@ -54,8 +54,8 @@ void drawPicture(gfx::Canvas& c, int w, int h)
 {
     framed(c, w, h, kPictureGround);
     for (int lane = 0; lane < 4; ++lane) {
-        const double y = 14 + lane * 26;
-        fillRect(c, 10 + lane * 12, y, w - 40 - lane * 12, 16, kLanes[lane]);
+        const double y = 24 + lane * 48;
+        fillRect(c, 10 + lane * 12, y, w - 40 - lane * 12, 28, kLanes[lane]);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "ui/services/ui_farconnet_control.h"
 #include "util/util_localization.h"
 
+#include <algorithm>
+
 using namespace Korvanta::Farcon;
 
 namespace {
@@ -48,25 +50,20 @@ void fixRowHeight(UI_interface_layout& row, float height)
 
 void addGap(UI_interface_layout& row, Canvas_output* canvas, float height)
 {
-    row.addBreak();
-    auto gap = std::make_shared<UI_interface_area>(canvas);
-    gap->m_draw_background = false;
-    gap->m_draw_border = false;
-    gap->m_width = 1;
-    gap->m_height = height;
-    row.addArea(gap);
-    row.addBreak();
+    row.addSpacer(canvas, height);
 }
 
-// A text area whose box is the size of the template text; the text is drawn
-// in it, left aligned.
+// A text area at least as wide as the template text; the text is drawn in
+// it, left aligned.
 std::shared_ptr<UI_interface_area> addSizedText(UI_interface_layout& row, Canvas_output* canvas, const ustring& text,
                                                 const ustring& sizing, const Canvas_color& color)
 {
     const Canvas_fontspec font = panelFont();
-    auto area = row.addTextArea(canvas, sizing, sizing, color, font, false, 1);
+    UI_item_text templateItem(canvas);
+    templateItem.measureText(canvas, font, sizing, 1);
+    auto area = row.addTextArea(canvas, text, text, color, font, false, 1);
     if (UI_item_text* item = area->firstTextItem())
-        item->setBoxText(font, color, color, color, text, 1);
+        item->m_width = std::max(item->m_width, templateItem.m_width);
     return area;
 }
 
@@ -219,6 +216,7 @@ void UI_arrangio_link::buildSendPanel()
     m_server_pulldown = pulldown;
     for (const ServerRecord& server : m_servers)
         addServerToPulldown(server);
+    pulldown->update(m_build_canvas);
 
     struct Send_row {
         const char16_t* description;
@@ -266,6 +264,8 @@ void UI_arrangio_link::buildProgressPanel(std::int32_t command, const ustring& l
 {
     UI_interface_layout& row = addRow();
     const Canvas_color color = colorOf(m_build_canvas, kColorText);
+    // Keeps the first line's ascent inside the panel.
+    addGap(row, m_build_canvas, 4);
     addSizedText(row, m_build_canvas, m_status_text, u"XXXXXXXXXXXXX", color)->setShift(5, 0);
     addGap(row, m_build_canvas, 8);
     addSizedText(row, m_build_canvas, m_status_detail, u"XXXXXXXXXXXXX", color)->setShift(5, 0);
