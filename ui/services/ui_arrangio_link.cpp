@@ -51,6 +51,9 @@ UI_arrangio_link::UI_arrangio_link(Arrangio_link_host& host, INetworkManager* ne
 
 UI_arrangio_link::~UI_arrangio_link()
 {
+    // A panel closed before any send leaves no empty exchange folder behind.
+    if (m_state == kStateNoWorkstation || m_state == kStateReady)
+        removeExchangeFolder();
     if (m_listening)
         NetworkListener::stop();
     m_network->unregisterEventHandler(static_cast<IEventHandler*>(this));

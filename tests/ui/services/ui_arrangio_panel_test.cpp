@@ -205,5 +205,32 @@ TEST_F(ArrangioPanelTest, CancelOnTheFirstTwoPanelsOnlyClosesTheWindow)
     }
 }
 
+TEST_F(ArrangioPanelTest, APanelClosedBeforeASendLeavesNoExchangeFolder)
+{
+    for (const bool found : {false, true}) {
+        SCOPED_TRACE(found);
+        UI_arrangio_link& link = openPanel();
+        if (found)
+            link.addServer(record(9, 1, "here"));
+        const std::filesystem::path folder = link.exchangeFolder();
+        ASSERT_TRUE(std::filesystem::is_directory(folder));
+        m_link.reset();
+        EXPECT_FALSE(std::filesystem::exists(folder));
+        EXPECT_TRUE(std::filesystem::is_directory(folder.parent_path()));
+    }
+    // A send under way keeps its folder: the render or the workstation may still use it.
+    UI_arrangio_link& link = openPanel();
+    FakeWorkstation workstation;
+    m_view.remote.insert(workstation.id);
+    discover(1);
+    choose(workstation.id);
+    link.setMode(UI_arrangio_link::kSendMidi);
+    requests();
+    ASSERT_EQ(link.state(), UI_arrangio_link::kStateBouncing);
+    const std::filesystem::path folder = link.exchangeFolder();
+    m_link.reset();
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
 }  // namespace
 }  // namespace Korvanta::Farcon::link_tests
