@@ -2,7 +2,8 @@
 // Ctrl+Shift+U opens the link's panel; with no workstation it shows the
 // information panel, with two workstations on this computer (this test,
 // over the local transport on the program's runtime folder) the send panel,
-// and Send Audio goes through the location query into the bounce.
+// and Send Audio goes through the location query into the bounce, then asks
+// the workstation to take the files and closes.
 #include "platform/farcon/farcon.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/registry.h"
@@ -242,6 +243,29 @@ TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
     ASSERT_TRUE(bounce);
     EXPECT_TRUE(test_support::matchesGolden(*bounce, bounceGolden, kPanelTolerance));
     EXPECT_TRUE(test_support::differsFromGolden(*send, bounceGolden, kPanelTolerance));
+
+    // After the bounce the workstation is asked to take the files from its
+    // own folder, and the panel closes.
+    ASSERT_TRUE(workstations.waitForMessage("PushFiles")) << session->errorOutput();
+    EXPECT_TRUE(test_support::waitUntil(
+        [&] {
+            for (const ProgramWindow& w : session->windows())
+                if (w.id == panel->id)
+                    return false;
+            return true;
+        },
+        kFindSeconds))
+        << "the panel stayed open";
+    EXPECT_EQ(workstations.received(), (std::vector<std::string>{"FileLocationQuery", "PushFiles"}));
+    // The document: the session file and an audio file per instrument stay
+    // in the workstation's folder (a local exchange is kept).
+    std::size_t sessions = 0, audio = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(replyFolder)) {
+        sessions += entry.path().extension() == ".tapelog" ? 1 : 0;
+        audio += entry.path().extension() == ".wav" && entry.file_size() > 44 ? 1 : 0;
+    }
+    EXPECT_EQ(sessions, 1u);
+    EXPECT_GE(audio, 1u);
 }
 
 }  // namespace
