@@ -124,6 +124,9 @@ public:
     void buildContents(const void* context, Canvas_output* canvas) override;
     // The pending work of a step, one at a time.
     void performEdit(Score_document* document, Score_part* part, UI_state* state) override;
+    // The pull-down and the check box are bound to no preference: the link
+    // reads them when a send starts, and nothing is written to the state.
+    void applyToState(UI_state*, UI_preferences*) override {}
     void onFormClick(std::int32_t value) override { setMode(value); }
     void onCancelClick(UI_interface_area*, float, float) override { onCancel(); }
 

@@ -1,5 +1,6 @@
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "tests/ui/services/arrangio_link_fakes.h"
+#include "ui-interface/ui_toolkit_preferences.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,16 @@ TEST_F(ArrangioPanelTest, TheMergeBoxStartsAsTheWindowLastLeftIt)
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->isChecked(), merge);
         EXPECT_EQ(box->m_label, u"Merge into open document");
+        // A click on the box writes no preference of the window's state.
+        link.m_focus_area = box.get();
+        box->onClick();
+        EXPECT_EQ(box->isChecked(), !merge);
+        const UI_control_writer writer = UI_interface::s_control_writer;
+        UI_interface::s_control_writer = writeControlToModel;
+        UI_preferences preferences;
+        link.applyToState(nullptr, &preferences);
+        UI_interface::s_control_writer = writer;
+        EXPECT_EQ(preferences, UI_preferences());
     }
 }
 
