@@ -65,7 +65,7 @@ private:
 // Two workstations on a thread of their own (messages reach only the thread
 // that registered them): each announces itself; the first answers a
 // location query with the reply folder; the ids of the messages they had
-// are kept.
+// and their senders' names are kept.
 class Workstations final {
 public:
     explicit Workstations(fs::path replyFolder) : m_reply_folder(std::move(replyFolder))
@@ -86,6 +86,12 @@ public:
     {
         std::lock_guard lock(m_lock);
         return m_received;
+    }
+    // The "senderName" of each, in the same order.
+    std::vector<std::string> senders()
+    {
+        std::lock_guard lock(m_lock);
+        return m_senders;
     }
     bool waitForMessage(const std::string& id)
     {
@@ -149,6 +155,8 @@ private:
         {
             std::lock_guard lock(m_lock);
             m_received.push_back(id);
+            const char* sender = attributes.getString("senderName");
+            m_senders.push_back(sender ? sender : "");
         }
         if (id == "FileLocationQuery") {
             MessageAttributes reply("FileLocationReply");
@@ -168,6 +176,7 @@ private:
     Handler m_handlers[2];
     std::mutex m_lock;
     std::vector<std::string> m_received;
+    std::vector<std::string> m_senders;
 };
 
 // The settled picture once it matches the golden (a wait on the panel's
@@ -257,6 +266,7 @@ TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
         kFindSeconds))
         << "the panel stayed open";
     EXPECT_EQ(workstations.received(), (std::vector<std::string>{"FileLocationQuery", "PushFiles"}));
+    EXPECT_EQ(workstations.senders(), (std::vector<std::string>{"Scrivo", "Scrivo"})) << "the product's name";
     // The document: the session file and an audio file per instrument stay
     // in the workstation's folder (a local exchange is kept).
     std::size_t sessions = 0, audio = 0;
