@@ -40,6 +40,8 @@ using Surface = platform::gfx::RasterSurface;
 const test_support::PixelTolerance kPanelTolerance{24, 150.0 / (540.0 * 400.0)};
 // The Send Audio button, in panel pixels.
 constexpr win::Point kSendAudio{310, 70};
+// The information panel's Cancel button.
+constexpr win::Point kInfoCancel{55, 296};
 constexpr double kFindSeconds = 40.0;
 
 class TempFolder {
@@ -179,6 +181,18 @@ private:
     std::vector<std::string> m_senders;
 };
 
+bool waitUntilGone(ProgramSession& session, std::uint32_t window)
+{
+    return test_support::waitUntil(
+        [&] {
+            for (const ProgramWindow& w : session.windows())
+                if (w.id == window)
+                    return false;
+            return true;
+        },
+        kFindSeconds);
+}
+
 // The settled picture once it matches the golden (a wait on the panel's
 // state); the last one when none did.
 std::unique_ptr<Surface> pictureOf(ProgramSession& session, const fs::path& golden)
@@ -216,11 +230,22 @@ TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
     ASSERT_TRUE(session) << error;
     const std::uint32_t score = session->window();
 
-    // State 0: no workstation runs, none is installed.
+    // State 0: no workstation runs, none is installed. Two panels open at
+    // once; Cancel closes the second and nothing else.
     ASSERT_TRUE(session->key('u', win::kControl | win::kShift));
     const auto panel = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Send to Arrangio"; });
     ASSERT_TRUE(panel) << "no panel; " << session->errorOutput();
     EXPECT_NE(panel->id, score);
+    session->useWindow(score);
+    ASSERT_TRUE(session->key('u', win::kControl | win::kShift));
+    const auto second = session->waitForWindow(
+        [&](const ProgramWindow& w) { return w.title == "Send to Arrangio" && w.id != panel->id; });
+    ASSERT_TRUE(second) << "no second panel; " << session->errorOutput();
+    session->useWindow(second->id);
+    ASSERT_TRUE(session->settledPicture());
+    session->click(kInfoCancel.x, kInfoCancel.y);
+    ASSERT_TRUE(waitUntilGone(*session, second->id)) << "the second panel stayed open";
+    EXPECT_EQ(session->windows().size(), 2u) << "the score window and the first panel";
     session->useWindow(panel->id);
     const fs::path infoGolden = testDataFolder() / "program_arrangio_info.png";
     auto info = pictureOf(*session, infoGolden);
@@ -256,15 +281,7 @@ TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
     // After the bounce the workstation is asked to take the files from its
     // own folder, and the panel closes.
     ASSERT_TRUE(workstations.waitForMessage("PushFiles")) << session->errorOutput();
-    EXPECT_TRUE(test_support::waitUntil(
-        [&] {
-            for (const ProgramWindow& w : session->windows())
-                if (w.id == panel->id)
-                    return false;
-            return true;
-        },
-        kFindSeconds))
-        << "the panel stayed open";
+    EXPECT_TRUE(waitUntilGone(*session, panel->id)) << "the panel stayed open";
     EXPECT_EQ(workstations.received(), (std::vector<std::string>{"FileLocationQuery", "PushFiles"}));
     EXPECT_EQ(workstations.senders(), (std::vector<std::string>{"Scrivo", "Scrivo"})) << "the product's name";
     // The document: the session file and an audio file per instrument stay
