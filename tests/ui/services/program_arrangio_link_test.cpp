@@ -40,6 +40,8 @@ using Surface = platform::gfx::RasterSurface;
 const test_support::PixelTolerance kPanelTolerance{24, 150.0 / (540.0 * 400.0)};
 // The Send Audio button, in panel pixels.
 constexpr win::Point kSendAudio{310, 70};
+// The send panel's merge box.
+constexpr win::Point kMergeBox{32, 316};
 // The information panel's Cancel button.
 constexpr win::Point kInfoCancel{55, 296};
 constexpr double kFindSeconds = 40.0;
@@ -266,6 +268,10 @@ TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
     EXPECT_TRUE(test_support::differsFromGolden(*info, sendGolden, kPanelTolerance));
     EXPECT_TRUE(workstations.received().empty()) << "nothing is sent before a click";
 
+    // The merge box cleared: the window keeps that once the send is done.
+    session->click(kMergeBox.x, kMergeBox.y);
+    ASSERT_TRUE(session->waitForChange(*send));
+
     // Send Audio to this computer's workstation: its location query, its
     // reply, then the bounce into the reply folder (state 3).
     session->click(kSendAudio.x, kSendAudio.y);
@@ -293,6 +299,17 @@ TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
     }
     EXPECT_EQ(sessions, 1u);
     EXPECT_GE(audio, 1u);
+
+    // The window wrote the cleared merge back; closing it stores it.
+    session->useWindow(score);
+    session->requestClose();
+    ASSERT_EQ(session->waitForExit(), 0) << session->errorOutput();
+    const platform::RegistryHive stored =
+        platform::RegistryHive::fromFile(session->home() / "config" / "Scrivo Music" / "registry", true);
+    const platform::RegistryValue* merge =
+        stored.value(u"Software/Scrivo Music/Scrivo 0/Preferences", u"MergeToArrangio");
+    ASSERT_NE(merge, nullptr);
+    EXPECT_EQ(platform::registryDword(*merge), 0u);
 }
 
 }  // namespace
