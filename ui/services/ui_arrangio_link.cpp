@@ -51,8 +51,9 @@ UI_arrangio_link::UI_arrangio_link(Arrangio_link_host& host, INetworkManager* ne
 
 UI_arrangio_link::~UI_arrangio_link()
 {
-    // A panel closed before any send leaves no empty exchange folder behind.
-    if (m_state == kStateNoWorkstation || m_state == kStateReady)
+    // A panel closed before anything was rendered leaves no empty exchange
+    // folder behind (a workstation's folder stays: see removeExchangeFolder).
+    if (m_state == kStateNoWorkstation || m_state == kStateReady || m_state == kStateLocationQuery)
         removeExchangeFolder();
     if (m_listening)
         NetworkListener::stop();

@@ -218,11 +218,20 @@ TEST_F(ArrangioPanelTest, CancelOnTheFirstTwoPanelsOnlyClosesTheWindow)
 
 TEST_F(ArrangioPanelTest, APanelClosedBeforeASendLeavesNoExchangeFolder)
 {
-    for (const bool found : {false, true}) {
-        SCOPED_TRACE(found);
+    // No workstation, one found, a location asked of a local one.
+    for (const std::int32_t state : {UI_arrangio_link::kStateNoWorkstation, UI_arrangio_link::kStateReady,
+                                     UI_arrangio_link::kStateLocationQuery}) {
+        SCOPED_TRACE(state);
         UI_arrangio_link& link = openPanel();
-        if (found)
-            link.addServer(record(9, 1, "here"));
+        std::unique_ptr<FakeWorkstation> local;
+        if (state != UI_arrangio_link::kStateNoWorkstation) {
+            local = std::make_unique<FakeWorkstation>();
+            discover(1);
+            choose(local->id);
+        }
+        if (state == UI_arrangio_link::kStateLocationQuery)
+            link.setMode(UI_arrangio_link::kSendAudio);
+        ASSERT_EQ(link.state(), state);
         const std::filesystem::path folder = link.exchangeFolder();
         ASSERT_TRUE(std::filesystem::is_directory(folder));
         m_link.reset();
