@@ -35,6 +35,7 @@ class UI_myscript_recognizer_protocol;
 class QelDockedInterfaceView;
 class QelWindowInterfaces;
 class Canvas_output;
+class Arrangio_link_host;
 struct QelEngineOpenResult;
 struct Score_pos;
 struct Ply_display;
@@ -632,6 +633,9 @@ public:
     // The PDF of the publishing export: the view, then the parts, and an
     // MP3 of the score beside it on the audio-export panel.
     void exportForPublishingCommand();
+    // ---- the workstation link (qelscorewindow_arrangio.cpp)
+    // "Send to Arrangio...": a link panel of its own, several at once.
+    void sendToArrangioCommand();
     // ---- audio export (qelscorewindow_export_audio.cpp)
     // "Export Audio...": the panel on the document's export folder and name.
     void exportAudioCommand();
@@ -672,8 +676,11 @@ public:
     // state at creation, back when the window closes without a document.
     void copySettingsFromPreferences();
     void copySettingsToPreferences() const;
-    // "MergeToArrangio", read by the workstation link.
+    // "MergeToArrangio": read by a workstation link when it opens, written
+    // through the links' host when a send has run through its clean-up.
     bool m_merge_to_arrangio = false;
+    // Shared by the window's links; made by the first.
+    std::shared_ptr<Arrangio_link_host> m_arrangio_host;
     // Shows the frame when no document has shown it.
     void showEmptyFrame();
     // The window as the application object's set holds it, or null.

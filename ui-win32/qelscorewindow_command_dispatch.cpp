@@ -226,6 +226,9 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
     case Command_handler::export_audio:
         exportAudioCommand();
         return true;
+    case Command_handler::send_to_arrangio:
+        sendToArrangioCommand();
+        return true;
     case Command_handler::plugin_manager:
         pluginManagerCommand();
         return true;

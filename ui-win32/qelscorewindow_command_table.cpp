@@ -62,7 +62,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     run(32938, H::export_score, true),
     run(32939, H::export_score, true),
     run(33654, H::export_for_publishing, true),
-    later(33611, 0, true),
+    run(33611, H::send_to_arrangio, true),
     run(33591, H::print_parts, true),
     run(33614, H::print_to_pdf, true),
     run(33648, H::print_parts_to_pdf, true),

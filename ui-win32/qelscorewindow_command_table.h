@@ -55,6 +55,7 @@ enum class Command_handler : std::uint8_t {
     print_parts_to_pdf,
     export_for_publishing,
     export_audio,
+    send_to_arrangio,    // the workstation link (qelscorewindow_arrangio.cpp)
     // The part and layout dialogs (qelscorewindow_part_dialogs.cpp).
     plugin_manager,
     midi_device_commands,

@@ -13,6 +13,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui/prefs/app_preferences.h"
+#include "ui/services/ui_arrangio_find.h"
 #include "util/app_messages.h"
 #include "util/app_services.h"
 #include "util/app_thread_win.h"
@@ -148,11 +149,8 @@ void QelScoreWindow::openProductLink(std::int32_t index)
 
 void QelScoreWindow::startAudioWorkstation()
 {
-    // Starting the maker's audio workstation belongs to the connected
-    // services, which this build does not have.
-    const ustring text = u"The audio workstation could not be started.";
-    logMessage(1, u"%s", text.c_str());
-    showMessageText(text.c_str());
+    // Nothing is shown when none is installed.
+    launchArrangio();
 }
 
 void QelScoreWindow::showAboutBox()

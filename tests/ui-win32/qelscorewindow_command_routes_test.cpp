@@ -404,6 +404,8 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::export_for_publishing, fixed(kSaveDialog)},
     // The panel's window over the frame, which this window has not.
     {H::export_audio, fixed("")},
+    // This window has no frame: no link panel opens.
+    {H::send_to_arrangio, fixed("")},
     {H::plugin_manager, fixed("dialog 190")},
     // A tool window over the frame, which this window has not.
     {H::midi_device_commands, fixed("")},

@@ -194,6 +194,8 @@ TEST(CommandTableTest, HandlersBoundSoFar)
     expected.push_back(32938);
     // Export Audio...
     expected.push_back(32937);
+    // Send to Arrangio...
+    expected.push_back(33611);
     // Window > Rehearsal Playlist, Show Mixer and Ctrl+/.
     expected.push_back(33519);
     expected.push_back(33230);

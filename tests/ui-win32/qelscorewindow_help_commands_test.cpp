@@ -184,9 +184,9 @@ TEST_F(HelpCommandsTest, WebPagesTheBuildLeavesUnnamedOpenNothing)
         EXPECT_TRUE(window.performWindowAction(action));
     EXPECT_TRUE(window.shell.empty());
     EXPECT_TRUE(presenter.messages.empty());
-    // The audio workstation belongs to services this build lacks.
+    // No workstation is installed here: launching it starts and shows nothing.
     EXPECT_TRUE(window.performWindowAction(ENUM_UI_COMMAND_LAAG));
-    EXPECT_EQ(presenter.messages, std::vector<std::string>{"The audio workstation could not be started."});
+    EXPECT_TRUE(presenter.messages.empty());
 }
 
 }  // namespace

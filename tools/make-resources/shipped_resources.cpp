@@ -2,6 +2,7 @@
 
 #include "core/core_storage.h"
 #include "text/text_convert.h"
+#include "tools/make-resources/arrangio_link_images.h"
 #include "tools/make-resources/console_images.h"
 #include "tools/make-resources/control_images.h"
 #include "tools/make-resources/insert_images.h"
@@ -93,5 +94,5 @@ bool writeShippedResources(const ustring& folder, ustring& error)
     return writeControlImages(root, error) && writeUnloadedBackground(root, error) &&
            writePerformanceImages(root, error) && writeRulesEditorImages(root, error) &&
            writeToolbarImages(root, error) && writeMixerImages(root, error) && writeConsoleImages(root, error) && writeLaunchImages(root, error) &&
-           writeInsertImages(root, error);
+           writeInsertImages(root, error) && writeArrangioLinkImages(root, error);
 }

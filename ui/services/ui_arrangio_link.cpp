@@ -20,7 +20,7 @@ namespace {
 
 ustring linkText(const char16_t* text)
 {
-    return translate(text, __FILE__);
+    return translate(text, "ui_arrangio_link");
 }
 
 ustring wide(const std::string& text)
@@ -51,6 +51,10 @@ UI_arrangio_link::UI_arrangio_link(Arrangio_link_host& host, INetworkManager* ne
 
 UI_arrangio_link::~UI_arrangio_link()
 {
+    // A panel closed before anything was rendered leaves no empty exchange
+    // folder behind (a workstation's folder stays: see removeExchangeFolder).
+    if (m_state == kStateNoWorkstation || m_state == kStateReady || m_state == kStateLocationQuery)
+        removeExchangeFolder();
     if (m_listening)
         NetworkListener::stop();
     m_network->unregisterEventHandler(static_cast<IEventHandler*>(this));
@@ -447,16 +451,4 @@ void UI_arrangio_link::onCancel()
 ustring UI_arrangio_link::title() const
 {
     return linkText(u"Send to Arrangio");
-}
-
-void UI_arrangio_link::buildContents(const void*, Canvas_output*)
-{
-    reset();
-    if (!m_listening) {
-        NetworkListener::start();
-        m_listening = true;
-        // Made before the network ran (no remote control): registered now.
-        if (m_handler_id == 0)
-            m_network->registerEventHandler(&m_handler_id, static_cast<IEventHandler*>(this));
-    }
 }

@@ -56,6 +56,11 @@ public:
     static constexpr std::int32_t kStateTransferring = 5;
     static constexpr std::int32_t kStateCleaningUp = 6;
 
+    // Actions the score window performs for the information panel.
+    static constexpr std::int32_t kCommandArrangioInformation = 925;
+    static constexpr std::int32_t kCommandBuyArrangio = 926;
+    static constexpr std::int32_t kCommandLaunchArrangio = 927;
+
     static constexpr std::int32_t kSendAudio = 1;
     static constexpr std::int32_t kSendMidi = 2;
     static constexpr std::int32_t kSendScore = 3;
@@ -78,6 +83,8 @@ public:
     void setMergeCheckbox(std::weak_ptr<UI_control_checkbox> checkbox) { m_merge_checkbox = std::move(checkbox); }
     // Where the exchange folders are made (default: the system's temporary folder).
     void setTemporaryFolder(const std::filesystem::path& folder) { m_temporary = folder; }
+    // Whether the workstation is installed (default: isArrangioInstalled).
+    void setInstalledCheck(std::function<bool()> installed) { m_installed = std::move(installed); }
     // Seconds since the epoch; the date of the exchange names.
     void setClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
 
@@ -117,8 +124,16 @@ public:
     void buildContents(const void* context, Canvas_output* canvas) override;
     // The pending work of a step, one at a time.
     void performEdit(Score_document* document, Score_part* part, UI_state* state) override;
+    // The pull-down and the check box are bound to no preference: the link
+    // reads them when a send starts, and nothing is written to the state.
+    void applyToState(UI_state*, UI_preferences*) override {}
     void onFormClick(std::int32_t value) override { setMode(value); }
     void onCancelClick(UI_interface_area*, float, float) override { onCancel(); }
+
+    // The panel's build (helpers of buildContents).
+    void addServerToPulldown(const Korvanta::Farcon::ServerRecord& server);
+    std::shared_ptr<UI_control_pulldown> serverPulldown() const { return m_server_pulldown.lock(); }
+    std::shared_ptr<UI_control_checkbox> mergeCheckbox() const { return m_merge_checkbox.lock(); }
 
     std::int32_t state() const { return m_state; }
     std::int32_t sendKind() const { return m_send_kind; }
@@ -140,6 +155,15 @@ public:
     const std::vector<std::string>& assetList() const { return m_asset_list; }
 
 private:
+    void addBackground();
+    UI_interface_layout& addRow();
+    void addLogoRow(UI_interface_layout& row);
+    void addCancelRow(UI_interface_layout& row);
+    void addDescription(UI_interface_layout& row, const char16_t* text, float width, float lineHeight, float x,
+                        float y);
+    void buildInfoPanel();
+    void buildSendPanel();
+    void buildProgressPanel(std::int32_t command, const ustring& label);
     void startSend();
     void setStatus(const char16_t* text);
     void enterLocationQuery();
@@ -183,4 +207,7 @@ private:
     std::filesystem::path m_temporary;
     std::function<std::time_t()> m_clock;
     ustring m_sender_name = u"Scrivo";
+    std::function<bool()> m_installed;
+    // The surface of the build in progress; null outside it.
+    Canvas_output* m_build_canvas = nullptr;
 };

@@ -1,0 +1,122 @@
+// File > Send to Arrangio... (command 33611) in a score window on a private
+// X server, to the link panel's first paint: the link made, its exchange
+// folder prepared, the information panel built (no workstation runs), laid
+// out in its window and painted. Each iteration closes the panel untimed.
+// The baseline is an empty drawn panel of the same size opened the same way
+// in the same run. The target is 50 ms.
+#include "tests/support/window/display_settle.h"
+#include "text/text_convert.h"
+#include "ui-interface/ui_interface.h"
+#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
+
+#include "bench/demo_window_bench.h"
+#include "bench/dialog_bench_display.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Blank_panel final : public UI_interface {
+public:
+    Blank_panel() : UI_interface(false) {}
+    float preferredWidth() const override { return 540; }
+    float preferredHeight() const override { return 400; }
+    void buildContents(const void*, Canvas_output*) override {}
+};
+
+// The exchange folders and the network's runtime folder are the run's own.
+fs::path privateFolders()
+{
+    std::string pattern = (fs::temp_directory_path() / "scrivo-link-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr)
+        std::abort();
+    const fs::path root(pattern);
+    fs::create_directories(root / "runtime");
+    fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
+    setenv("TMPDIR", root.c_str(), 1);
+    return root;
+}
+
+struct Bench_window : Bench_x_server {
+    fs::path root;
+    std::unique_ptr<QelScoreWindow> window;
+
+    Bench_window()
+    {
+        root = privateFolders();
+        window = openDemoWindow(*display);
+        test_support::settle(*display);
+    }
+    ~Bench_window()
+    {
+        window.reset();
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    void command(std::int32_t id)
+    {
+        std::intptr_t result = 0;
+        window->ProcessWindowMessage(window->frameWindow()->id(), kMsgCommand, commandParam(id), 0, result, 0);
+    }
+    // Closes every floating panel; false when none was open.
+    bool closePanels()
+    {
+        if (window->m_panels.empty())
+            return false;
+        while (!window->m_panels.empty())
+            window->closePanel(*window->m_panels.begin());
+        test_support::settle(*display);
+        return true;
+    }
+};
+
+Bench_window& benchWindow()
+{
+    static Bench_window w;
+    return w;
+}
+
+void BM_SendToArrangioToFirstPaint(benchmark::State& state)
+{
+    Bench_window& w = benchWindow();
+    for (auto _ : state) {
+        w.command(33611);
+        test_support::settle(*w.display);
+        state.PauseTiming();
+        if (!w.closePanels()) {
+            state.SkipWithError("no panel");
+            return;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SendToArrangioToFirstPaint)->Unit(benchmark::kMillisecond);
+
+void BM_BlankPanelToFirstPaint(benchmark::State& state)
+{
+    Bench_window& w = benchWindow();
+    for (auto _ : state) {
+        w.window->openPanel(std::make_unique<Blank_panel>(), true, false, true);
+        test_support::settle(*w.display);
+        state.PauseTiming();
+        if (!w.closePanels()) {
+            state.SkipWithError("no panel");
+            return;
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BlankPanelToFirstPaint)->Unit(benchmark::kMillisecond);
+
+}  // namespace

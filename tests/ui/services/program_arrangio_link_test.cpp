@@ -1,0 +1,316 @@
+// The built program on a private X server sending to the audio workstation:
+// Ctrl+Shift+U opens the link's panel; with no workstation it shows the
+// information panel, with two workstations on this computer (this test,
+// over the local transport on the program's runtime folder) the send panel,
+// and Send Audio goes through the location query into the bounce, then asks
+// the workstation to take the files and closes.
+#include "platform/farcon/farcon.h"
+#include "platform/graphics/gfx_surfaces.h"
+#include "platform/registry.h"
+#include "tests/support/test_data.h"
+#include "ui/services/farcon_message.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/support/window/program_session.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace program_arrangio_link_test {
+namespace {
+
+namespace fs = std::filesystem;
+namespace win = platform::window;
+using namespace Korvanta::Farcon;
+using test_support::ProgramSession;
+using test_support::ProgramWindow;
+using Surface = platform::gfx::RasterSurface;
+
+// The panel's picture: 540 x 400 pixels. Each state change redraws most of
+// it (thousands of pixels); a golden allows 150.
+const test_support::PixelTolerance kPanelTolerance{24, 150.0 / (540.0 * 400.0)};
+// The Send Audio button, in panel pixels.
+constexpr win::Point kSendAudio{310, 70};
+// The send panel's merge box.
+constexpr win::Point kMergeBox{32, 316};
+// The information panel's Cancel button.
+constexpr win::Point kInfoCancel{55, 296};
+constexpr double kFindSeconds = 40.0;
+
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "scrivo-arrangio-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr)
+            m_path = pattern;
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ignored);
+    }
+    const fs::path& path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+// Two workstations on a thread of their own (messages reach only the thread
+// that registered them): each announces itself; the first answers a
+// location query with the reply folder; the ids of the messages they had
+// and their senders' names are kept.
+class Workstations final {
+public:
+    explicit Workstations(fs::path replyFolder) : m_reply_folder(std::move(replyFolder))
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Workstations()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool started()
+    {
+        return test_support::waitUntil([&] { return m_state != State::starting; }, kFindSeconds) &&
+               m_state == State::running;
+    }
+    std::vector<std::string> received()
+    {
+        std::lock_guard lock(m_lock);
+        return m_received;
+    }
+    // The "senderName" of each, in the same order.
+    std::vector<std::string> senders()
+    {
+        std::lock_guard lock(m_lock);
+        return m_senders;
+    }
+    bool waitForMessage(const std::string& id)
+    {
+        return test_support::waitUntil(
+            [&] {
+                for (const std::string& received_id : received())
+                    if (received_id == id)
+                        return true;
+                return false;
+            },
+            kFindSeconds);
+    }
+
+private:
+    enum class State { starting, running, failed };
+
+    struct Handler final : IEventHandler {
+        Workstations* owner = nullptr;
+        std::int32_t id = 0;
+        std::int32_t handleEvent(void*, const MessageHeader& m) override { return owner->handle(*this, m); }
+    };
+
+    void run()
+    {
+        INetworkManager& net = *FarconGetNetworkManager();
+        setTransport(Transport::local);
+        if (net.startup(0) != kResultOk) {
+            m_state = State::failed;
+            return;
+        }
+        const char* pids[] = {"ar-one", "ar-two"};
+        for (int k = 0; k < 2; ++k) {
+            m_handlers[k].owner = this;
+            ServerDescription description;
+            description.name = "Arrangio/Main";
+            description.cat = "DAW";
+            description.pid = pids[k];
+            if (net.registerServer(&m_handlers[k].id, &m_handlers[k], description, 0) != kResultOk) {
+                m_state = State::failed;
+                return;
+            }
+        }
+        m_state = State::running;
+        while (!m_stop) {
+            net.process();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (Handler& handler : m_handlers)
+            net.unregisterServer(&handler);
+        net.shutdown();
+    }
+    std::int32_t handle(Handler& handler, const MessageHeader& m)
+    {
+        if (!isAttributeMessageType(m.type))
+            return 0;
+        MessageAttributes attributes;
+        std::string error;
+        if (!attributes.decode(m, error))
+            return 0;
+        const std::string id = attributes.id() ? attributes.id() : "";
+        {
+            std::lock_guard lock(m_lock);
+            m_received.push_back(id);
+            const char* sender = attributes.getString("senderName");
+            m_senders.push_back(sender ? sender : "");
+        }
+        if (id == "FileLocationQuery") {
+            MessageAttributes reply("FileLocationReply");
+            reply.getOrAdd("targetFolder")->setString(m_reply_folder.c_str());
+            reply.sender = handler.id;
+            reply.receiver = m.sender;
+            AttributeMessage message(reply, kTypeJsonMessage);
+            FarconGetNetworkManager()->sendMessage(message.header(), 0);
+        }
+        return 0;
+    }
+
+    fs::path m_reply_folder;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<State> m_state{State::starting};
+    Handler m_handlers[2];
+    std::mutex m_lock;
+    std::vector<std::string> m_received;
+    std::vector<std::string> m_senders;
+};
+
+bool waitUntilGone(ProgramSession& session, std::uint32_t window)
+{
+    return test_support::waitUntil(
+        [&] {
+            for (const ProgramWindow& w : session.windows())
+                if (w.id == window)
+                    return false;
+            return true;
+        },
+        kFindSeconds);
+}
+
+// The settled picture once it matches the golden (a wait on the panel's
+// state); the last one when none did.
+std::unique_ptr<Surface> pictureOf(ProgramSession& session, const fs::path& golden)
+{
+    const auto expected = test_support::readGolden(golden);
+    std::unique_ptr<Surface> shot;
+    if (expected && !test_support::updatingGoldens())
+        shot = session.waitForPicture(
+            [&](Surface& s) { return test_support::withinTolerance(s, *expected, kPanelTolerance); });
+    return shot ? std::move(shot) : session.settledPicture();
+}
+
+TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
+{
+    TempFolder temp;
+    ASSERT_FALSE(temp.path().empty());
+    const fs::path runtime = temp.path() / "runtime";
+    const fs::path temporary = temp.path() / "tmp";
+    const fs::path replyFolder = temp.path() / "workstation";
+    for (const fs::path& folder : {runtime, temporary, replyFolder})
+        fs::create_directories(folder);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    const fs::path machine = temp.path() / "machine";
+    platform::RegistryHive hive = platform::RegistryHive::fromFile(machine / "Scrivo Music" / "registry", false);
+    ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"AlertMixerErrors", 0));
+    ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"ShowDockedPalette", 0));
+    ASSERT_TRUE(hive.save());
+    test_support::ProgramOptions options;
+    options.scores = {test_support::demoScore()};
+    options.environment = {{"XDG_RUNTIME_DIR", runtime.string()},
+                           {"TMPDIR", temporary.string()},
+                           {"XDG_CONFIG_DIRS", machine.string()}};
+    std::string error;
+    auto session = ProgramSession::start(options, error);
+    ASSERT_TRUE(session) << error;
+    const std::uint32_t score = session->window();
+
+    // State 0: no workstation runs, none is installed. Two panels open at
+    // once; Cancel closes the second and nothing else.
+    ASSERT_TRUE(session->key('u', win::kControl | win::kShift));
+    const auto panel = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Send to Arrangio"; });
+    ASSERT_TRUE(panel) << "no panel; " << session->errorOutput();
+    EXPECT_NE(panel->id, score);
+    session->useWindow(score);
+    ASSERT_TRUE(session->key('u', win::kControl | win::kShift));
+    const auto second = session->waitForWindow(
+        [&](const ProgramWindow& w) { return w.title == "Send to Arrangio" && w.id != panel->id; });
+    ASSERT_TRUE(second) << "no second panel; " << session->errorOutput();
+    session->useWindow(second->id);
+    ASSERT_TRUE(session->settledPicture());
+    session->click(kInfoCancel.x, kInfoCancel.y);
+    ASSERT_TRUE(waitUntilGone(*session, second->id)) << "the second panel stayed open";
+    EXPECT_EQ(session->windows().size(), 2u) << "the score window and the first panel";
+    session->useWindow(panel->id);
+    const fs::path infoGolden = testDataFolder() / "program_arrangio_info.png";
+    auto info = pictureOf(*session, infoGolden);
+    ASSERT_TRUE(info);
+    EXPECT_TRUE(test_support::matchesGolden(*info, infoGolden, kPanelTolerance));
+
+    // State 1: two workstations on this computer; the send panel.
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    Workstations workstations(replyFolder);
+    ASSERT_TRUE(workstations.started());
+    const fs::path sendGolden = testDataFolder() / "program_arrangio_send.png";
+    auto send = session->waitForChange(*info, kFindSeconds * 1000);
+    ASSERT_TRUE(send) << "the panel did not change; " << session->errorOutput();
+    send = pictureOf(*session, sendGolden);
+    ASSERT_TRUE(send);
+    EXPECT_TRUE(test_support::matchesGolden(*send, sendGolden, kPanelTolerance));
+    // Each state's picture fails the other state's golden.
+    EXPECT_TRUE(test_support::differsFromGolden(*info, sendGolden, kPanelTolerance));
+    EXPECT_TRUE(workstations.received().empty()) << "nothing is sent before a click";
+
+    // The merge box cleared: the window keeps that once the send is done.
+    session->click(kMergeBox.x, kMergeBox.y);
+    ASSERT_TRUE(session->waitForChange(*send));
+
+    // Send Audio to this computer's workstation: its location query, its
+    // reply, then the bounce into the reply folder (state 3).
+    session->click(kSendAudio.x, kSendAudio.y);
+    ASSERT_TRUE(workstations.waitForMessage("FileLocationQuery")) << session->errorOutput();
+    // The document: the reply moved the exchange folder into the workstation's.
+    ASSERT_TRUE(test_support::waitUntil([&] { return !fs::is_empty(replyFolder); }, kFindSeconds));
+    const fs::path bounceGolden = testDataFolder() / "program_arrangio_bounce.png";
+    auto bounce = pictureOf(*session, bounceGolden);
+    ASSERT_TRUE(bounce);
+    EXPECT_TRUE(test_support::matchesGolden(*bounce, bounceGolden, kPanelTolerance));
+    EXPECT_TRUE(test_support::differsFromGolden(*send, bounceGolden, kPanelTolerance));
+
+    // After the bounce the workstation is asked to take the files from its
+    // own folder, and the panel closes.
+    ASSERT_TRUE(workstations.waitForMessage("PushFiles")) << session->errorOutput();
+    EXPECT_TRUE(waitUntilGone(*session, panel->id)) << "the panel stayed open";
+    EXPECT_EQ(workstations.received(), (std::vector<std::string>{"FileLocationQuery", "PushFiles"}));
+    EXPECT_EQ(workstations.senders(), (std::vector<std::string>{"Scrivo", "Scrivo"})) << "the product's name";
+    // The document: the session file and an audio file per instrument stay
+    // in the workstation's folder (a local exchange is kept).
+    std::size_t sessions = 0, audio = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(replyFolder)) {
+        sessions += entry.path().extension() == ".tapelog" ? 1 : 0;
+        audio += entry.path().extension() == ".wav" && entry.file_size() > 44 ? 1 : 0;
+    }
+    EXPECT_EQ(sessions, 1u);
+    EXPECT_GE(audio, 1u);
+
+    // The window wrote the cleared merge back; closing it stores it.
+    session->useWindow(score);
+    session->requestClose();
+    ASSERT_EQ(session->waitForExit(), 0) << session->errorOutput();
+    const platform::RegistryHive stored =
+        platform::RegistryHive::fromFile(session->home() / "config" / "Scrivo Music" / "registry", true);
+    const platform::RegistryValue* merge =
+        stored.value(u"Software/Scrivo Music/Scrivo 0/Preferences", u"MergeToArrangio");
+    ASSERT_NE(merge, nullptr);
+    EXPECT_EQ(platform::registryDword(*merge), 0u);
+}
+
+}  // namespace
+}  // namespace program_arrangio_link_test
