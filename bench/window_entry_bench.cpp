@@ -5,6 +5,9 @@
 // pitch at the pointer, the entry's delta and undo step, the recount, the
 // layout of the changed system), then the whole view repainted. Each
 // iteration undoes its entry untimed, so every click meets the same rest.
+// The same click as the first edit after the score's open, in a window
+// opened anew for each (the process's own caches, fonts among them, stay
+// warm; the real program's first edit is in bench/window_input_bench.cpp).
 // The baseline is a full repaint of the same view in the same run. The
 // target is a frame: 16 ms.
 #include "app/app_startup.h"
@@ -138,6 +141,31 @@ void BM_ClickNoteToRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ClickNoteToRepaint)->Unit(benchmark::kMillisecond);
+
+// A window opened for each iteration (untimed, and its first paint), then
+// its first edit: the click above to the end of its repaint.
+void BM_FirstClickAfterOpenToRepaint(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto entry = std::make_unique<Entry_window>();
+        if (!entry->open()) {
+            state.SkipWithError("no rest to click in the first system");
+            return;
+        }
+        entry->repaint();
+        state.ResumeTiming();
+        if (!entry->click()) {
+            state.SkipWithError("the click entered no note");
+            return;
+        }
+        entry->repaint();
+        state.PauseTiming();
+        entry.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstClickAfterOpenToRepaint)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Baseline: the whole view repainted with nothing changed, in the note tool.
 void BM_EntryViewRepaint(benchmark::State& state)
