@@ -114,6 +114,20 @@ void reportTimes(benchmark::State& state, const std::vector<double>& times)
     state.counters["first_ms"] = times.front();
 }
 
+// The median time of one screenshot of the window: the read-back that
+// every figure includes up to once, as a counter beside them.
+double msPerScreenshot(ProgramSession& session)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(session.screenshot());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // An untimed step that changes the picture, such as an undo: true once it
 // did.
 bool changesPicture(ProgramSession& session, const std::function<void()>& input)
@@ -159,6 +173,7 @@ void timeInputs(benchmark::State& state, const Input_series& series)
             }
         }
         reportTimes(state, times);
+        state.counters["readback_ms"] = msPerScreenshot(*session);
     }
 }
 
