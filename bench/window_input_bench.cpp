@@ -285,6 +285,10 @@ void BM_FirstEditAfterOpenToFrame(benchmark::State& state)
                 state.SkipWithError("the picture never changed");
                 return;
             }
+            if (!session->waitForTitle("generated* - Scrivo")) {
+                state.SkipWithError("the click changed no score");
+                return;
+            }
             times.push_back(*ms);
             // Closing asks about the change; Return saves it. (Should the
             // question not come, the session ends the program itself.)
