@@ -12,6 +12,7 @@
 #include "bench/bench_file.h"
 #include "bench/bench_scale.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,11 +23,11 @@ struct Window_bench_score {
     Bench_folder temp{"window-bench"};
     ustring path;
 
-    Window_bench_score()
+    explicit Window_bench_score(std::uint32_t parts = benchSize(16u, 2u), std::uint32_t measures = benchSize(200u, 8u))
     {
         startApplication(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
         Score_document document;
-        buildLayoutBenchScore(document, benchSize(16u, 2u), benchSize(200u, 8u));
+        buildLayoutBenchScore(document, parts, measures);
         path = utf8StringToWide((temp.path() / "generated.scrivo").string());
         Core_storage context;
         if (!writeScoreFileDirect(context, path, kStorageFormatBinary, document)) {
@@ -39,5 +40,13 @@ struct Window_bench_score {
 inline const Window_bench_score& windowBenchScore()
 {
     static Window_bench_score s;
+    return s;
+}
+
+// The 16 x 200 score in a smoke run too: for inputs at window pixels of its
+// layout.
+inline const Window_bench_score& fullSizeWindowBenchScore()
+{
+    static Window_bench_score s(16u, 200u);
     return s;
 }

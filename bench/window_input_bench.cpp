@@ -4,14 +4,16 @@
 // from the picture before it (the X server's pixels read back, so the
 // figure includes the program's event handling, paste-up, drawing and the
 // copy to the screen, and up to one read-back's time, a few milliseconds,
-// as the screenshots are taken back to back): a wheel notch, a note
-// entered by a click of the note tool, its Ctrl+Z. Twenty inputs each; the
-// counters give the median and the maximum. The target: a frame, 16 ms.
-// Skipped without Xvfb.
+// as the screenshots are taken back to back): a wheel notch, a note entered
+// by a click of the note tool, its Ctrl+Z, a note head's drag released, and
+// the click as the first edit of a program just started. Twenty inputs
+// each; the counters give the median, the maximum and the first. The
+// target: a frame, 16 ms. Skipped without Xvfb.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/window/program_session.h"
 #include "text/text_convert.h"
 
+#include "bench/bench_scale.h"
 #include "bench/window_bench_score.h"
 
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,15 +34,21 @@ namespace gfx = platform::gfx;
 namespace win = platform::window;
 using test_support::ProgramSession;
 
-constexpr int kInputs = 20;
-// A point over the first system's staves, one right of the page.
+// Twenty of each; a smoke run (bench_scale.h) sends a few. Even: the
+// wheel's notches, down and up in turn, end where they began.
+const int kInputs = benchSize(20, 4);
+// A point over the first system's staves and one off the page.
 constexpr win::Point kOverTheScore{500, 300};
-constexpr win::Point kOffThePage{900, 400};
-// The first staff's quarter rest that ends its fourth measure, on the
-// staff's middle line, where the score as opened draws it.
-constexpr win::Point kFirstStaffRest{312, 258};
-// The quarter note's key: with nothing selected it chooses the note tool.
-constexpr std::uint32_t kQuarterNoteKey = '3';
+// Window pixels on the generated score as the program opens it (staff
+// lines 3 pixels apart): the first part's quarter rest in measure 4, the
+// head of its first eighth, and how far up a drag takes that head (a few
+// steps).
+constexpr win::Point kFirstRest{312, 258};
+constexpr win::Point kFirstNoteHead{115, 260};
+constexpr int kPitchDragPixels = 4;
+// How long the picture holds still before an input is sent: the repaints
+// of what came before it are done.
+constexpr int kQuietMs = 200;
 
 bool samePixels(gfx::RasterSurface& a, gfx::RasterSurface& b)
 {
@@ -48,6 +57,16 @@ bool samePixels(gfx::RasterSurface& a, gfx::RasterSurface& b)
     return std::memcmp(a.pixels(), b.pixels(), std::size_t(a.width()) * std::size_t(a.height()) * 4) == 0;
 }
 
+// The score the inputs meet, the same for every session: the full size
+// always, as the inputs' points are on its layout.
+test_support::ProgramOptions benchOptions()
+{
+    test_support::ProgramOptions options;
+    options.scores = {toUtf8(fullSizeWindowBenchScore().path)};
+    return options;
+}
+
+// The session the benchmarks share; each leaves the score as it found it.
 ProgramSession* benchSession(std::string& error)
 {
     static std::unique_ptr<ProgramSession> session;
@@ -55,20 +74,78 @@ ProgramSession* benchSession(std::string& error)
     static bool tried = false;
     if (!tried) {
         tried = true;
-        test_support::ProgramOptions options;
-        options.scores = {toUtf8(windowBenchScore().path)};
-        session = ProgramSession::start(options, failure);
+        session = ProgramSession::start(benchOptions(), failure);
     }
     error = failure;
     return session.get();
 }
 
-// Times kInputs inputs, each once the picture has settled after the one
-// before; input(i) sends the i-th. prepare(i), when given, runs untimed
-// before it (false: it could not) and the picture settles after it (an edit for an undo to take
-// back, the pointer moved to where a click will be).
-void timeInputs(benchmark::State& state, const std::function<void(ProgramSession&, int)>& input,
-                const std::function<bool(ProgramSession&, int)>& prepare = {})
+// The time from input() to the first screenshot that differs from the
+// still picture before it, in milliseconds; nullopt when there was no
+// picture or it did not change within the session's wait.
+std::optional<double> msToChangedFrame(ProgramSession& session, const std::function<void()>& input)
+{
+    std::unique_ptr<gfx::RasterSurface> before = session.holdsStill(kQuietMs) ? session.screenshot() : nullptr;
+    if (!before)
+        return std::nullopt;
+    const auto start = std::chrono::steady_clock::now();
+    input();
+    // Screenshots back to back: the session's own waits poll too seldom
+    // for a frame's time.
+    auto end = start;
+    while (end - start < std::chrono::milliseconds(ProgramSession::kWaitMs)) {
+        std::unique_ptr<gfx::RasterSurface> now = session.screenshot();
+        end = std::chrono::steady_clock::now();
+        if (now != nullptr && !samePixels(*now, *before))
+            return std::chrono::duration<double, std::milli>(end - start).count();
+    }
+    return std::nullopt;
+}
+
+// The median as the iteration's time; the median, the maximum and the
+// first as counters.
+void reportTimes(benchmark::State& state, const std::vector<double>& times)
+{
+    std::vector<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    state.SetIterationTime(sorted[sorted.size() / 2] / 1000.0);
+    state.counters["median_ms"] = sorted[sorted.size() / 2];
+    state.counters["max_ms"] = sorted.back();
+    state.counters["first_ms"] = times.front();
+}
+
+// The median time of one screenshot of the window: the read-back that
+// every figure includes up to once, as a counter beside them.
+double msPerScreenshot(ProgramSession& session)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(session.screenshot());
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// An untimed step that changes the picture, such as an undo: true once it
+// did.
+bool changesPicture(ProgramSession& session, const std::function<void()>& input)
+{
+    return msToChangedFrame(session, input).has_value();
+}
+
+// One input of a series: prepare(session, i) readies the i-th untimed
+// (false when it could not), input(session, i) sends it, and restore(session,
+// i), untimed again, undoes what it changed.
+struct Input_series {
+    std::function<bool(ProgramSession&, int)> prepare = [](ProgramSession&, int) { return true; };
+    std::function<void(ProgramSession&, int)> input;
+    std::function<bool(ProgramSession&, int)> restore = [](ProgramSession&, int) { return true; };
+};
+
+// Times kInputs inputs of the series in the shared session.
+void timeInputs(benchmark::State& state, const Input_series& series)
 {
     std::string error;
     ProgramSession* session = benchSession(error);
@@ -80,159 +157,151 @@ void timeInputs(benchmark::State& state, const std::function<void(ProgramSession
     for (auto _ : state) {
         times.clear();
         for (int i = 0; i < kInputs; ++i) {
-            if (prepare && !prepare(*session, i)) {
-                state.SkipWithError("the score did not come back to where the input starts");
+            if (!series.prepare(*session, i)) {
+                state.SkipWithError("the input could not be readied");
                 return;
             }
-            std::unique_ptr<gfx::RasterSurface> before = session->settledPicture();
-            if (!before) {
-                state.SkipWithError("no picture of the window");
-                return;
-            }
-            const auto start = std::chrono::steady_clock::now();
-            input(*session, i);
-            // Screenshots back to back: the session's own waits poll too
-            // seldom for a frame's time.
-            bool changed = false;
-            auto end = start;
-            while (!changed && end - start < std::chrono::milliseconds(ProgramSession::kWaitMs)) {
-                std::unique_ptr<gfx::RasterSurface> now = session->screenshot();
-                end = std::chrono::steady_clock::now();
-                changed = now != nullptr && !samePixels(*now, *before);
-            }
-            if (!changed) {
+            const std::optional<double> ms = msToChangedFrame(*session, [&] { series.input(*session, i); });
+            if (!ms) {
                 state.SkipWithError("the picture never changed");
                 return;
             }
-            times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            times.push_back(*ms);
+            if (!series.restore(*session, i)) {
+                state.SkipWithError("what the input changed could not be undone");
+                return;
+            }
         }
-        std::vector<double> sorted = times;
-        std::sort(sorted.begin(), sorted.end());
-        state.SetIterationTime(sorted[sorted.size() / 2] / 1000.0);
-        state.counters["median_ms"] = sorted[sorted.size() / 2];
-        state.counters["max_ms"] = sorted.back();
-        state.counters["first_ms"] = times.front();
+        reportTimes(state, times);
+        state.counters["readback_ms"] = msPerScreenshot(*session);
     }
 }
 
 void BM_WheelNotchToFrame(benchmark::State& state)
 {
-    timeInputs(state, [](ProgramSession& session, int i) {
+    Input_series series;
+    series.input = [](ProgramSession& session, int i) {
         session.wheel(kOverTheScore.x, kOverTheScore.y, i % 2 == 0 ? -1 : 1);
-    });
+    };
+    timeInputs(state, series);
 }
 BENCHMARK(BM_WheelNotchToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The note tool's key, once for the session: later clicks over the staves
-// enter notes.
-void chooseNoteTool(ProgramSession& session)
+// Ctrl+Z, to the picture it changed.
+bool undo(ProgramSession& session)
 {
-    static bool chosen = false;
-    if (chosen)
-        return;
-    chosen = true;
-    session.moveTo(kOverTheScore.x, kOverTheScore.y);
-    session.settledPicture();
-    session.key(kQuarterNoteKey);
-    session.settledPicture();
+    return changesPicture(session, [&] { session.key('z', win::kControl); });
 }
 
-// Whether a note the tool entered is still in the score.
-bool g_note_entered = false;
-
-// Until the title says whether the score has unsaved changes as wanted.
-bool waitForEdited(ProgramSession& session, bool edited)
+// The first part's first note head pressed and dragged up (untimed: the
+// press selects it, the moves draw it where it goes), then the release that
+// writes the new pitch, to the frame that shows its beam laid out anew;
+// Ctrl+Z (untimed) takes it back.
+void BM_DragPitchToFrame(benchmark::State& state)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ProgramSession::kWaitMs);
-    while (std::chrono::steady_clock::now() < deadline) {
-        const std::string title = session.title();
-        const std::size_t end = title.find(" - ");
-        if (end != std::string::npos && (end > 0 && title[end - 1] == '*') == edited)
-            return true;
-    }
-    return false;
+    Input_series series;
+    series.prepare = [](ProgramSession& session, int) {
+        session.outlastDoubleClick();
+        session.press(kFirstNoteHead.x, kFirstNoteHead.y);
+        for (int dy = 2; dy <= kPitchDragPixels; dy += 2)
+            session.moveTo(kFirstNoteHead.x, kFirstNoteHead.y - dy);
+        return session.holdsStill(kQuietMs);
+    };
+    series.input = [](ProgramSession& session, int) { session.release(); };
+    series.restore = [](ProgramSession& session, int) { return undo(session); };
+    timeInputs(state, series);
+}
+BENCHMARK(BM_DragPitchToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The quarter-note key chooses the note tool (which stays chosen: the drag
+// above comes first).
+constexpr std::uint32_t kQuarterNoteKey = '3';
+
+// The note tool's note drawn at the rest, and a press now starts a click.
+bool readyNoteClick(ProgramSession& session)
+{
+    session.moveTo(kFirstRest.x, kFirstRest.y);
+    session.outlastDoubleClick();
+    return session.holdsStill(kQuietMs);
 }
 
-void enterNote(ProgramSession& session, win::Point at = kOverTheScore)
+void clickRest(ProgramSession& session)
 {
-    session.click(at.x, at.y);
-    g_note_entered = true;
+    session.click(kFirstRest.x, kFirstRest.y);
 }
 
-void undoEntry(ProgramSession& session)
+// The note tool chosen before the first input of a series.
+bool chooseNoteTool(ProgramSession& session, int i)
 {
-    session.key('z', win::kControl);
-    g_note_entered = false;
+    return i > 0 || session.key(kQuarterNoteKey);
 }
 
-// An untimed step done: the score edited or not as wanted, then its new
-// picture drawn. A busy program shows a still picture before it has taken
-// the input, so neither the title nor a settled picture alone tells that
-// the step is done.
-bool stepDone(ProgramSession& session, gfx::RasterSurface& before, bool edited)
-{
-    return waitForEdited(session, edited) && session.waitForChange(before) != nullptr;
-}
-
-// The note tool chosen and the score as opened, the picture settled, then
-// the pointer moved to the point. Ctrl+Z is pressed with the pointer off the
-// page, so that the tool's note at the pointer stays out of the picture.
-bool prepareScore(ProgramSession& session, win::Point pointer)
-{
-    chooseNoteTool(session);
-    session.moveTo(kOffThePage.x, kOffThePage.y);
-    if (g_note_entered) {
-        if (!waitForEdited(session, true))
-            return false;
-        std::unique_ptr<gfx::RasterSurface> before = session.settledPicture();
-        undoEntry(session);
-        if (!before || !stepDone(session, *before, false))
-            return false;
-    }
-    session.settledPicture();
-    session.moveTo(pointer.x, pointer.y);
-    return true;
-}
-
-// A click of the note tool over the first system enters a quarter note
-// there; each is taken back, untimed, before the next. The point is over a
-// group of eighths, not a rest: the score after it changes, and the
-// paste-up builds most systems again (about 22 an edit, against one for the
-// in-process click on a rest), so this times the heavy case of an entry.
+// A click of the note tool on the first part's rest enters a note; Ctrl+Z
+// (untimed) takes it back.
 void BM_ClickNoteToFrame(benchmark::State& state)
 {
-    timeInputs(
-        state, [](ProgramSession& session, int) { enterNote(session); },
-        [](ProgramSession& session, int) { return prepareScore(session, kOverTheScore); });
+    Input_series series;
+    series.prepare = [](ProgramSession& session, int i) { return chooseNoteTool(session, i) && readyNoteClick(session); };
+    series.input = [](ProgramSession& session, int) { clickRest(session); };
+    series.restore = [](ProgramSession& session, int) { return undo(session); };
+    timeInputs(state, series);
 }
 BENCHMARK(BM_ClickNoteToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The same on the first staff's rest, where the note takes the rest's
-// place, as the in-process click does.
-void BM_ClickNoteOnARestToFrame(benchmark::State& state)
-{
-    timeInputs(
-        state, [](ProgramSession& session, int) { enterNote(session, kFirstStaffRest); },
-        [](ProgramSession& session, int) { return prepareScore(session, kFirstStaffRest); });
-}
-BENCHMARK(BM_ClickNoteOnARestToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// Ctrl+Z taking back a note the tool entered, untimed, just before.
+// Ctrl+Z taking back the note the note tool entered (untimed) on the rest.
 void BM_UndoToFrame(benchmark::State& state)
 {
-    timeInputs(
-        state, [](ProgramSession& session, int) { undoEntry(session); },
-        [](ProgramSession& session, int) {
-            if (!prepareScore(session, kOverTheScore))
-                return false;
-            std::unique_ptr<gfx::RasterSurface> before = session.settledPicture();
-            enterNote(session);
-            if (!before || !stepDone(session, *before, true))
-                return false;
-            session.moveTo(kOffThePage.x, kOffThePage.y);
-            return true;
-        });
+    Input_series series;
+    series.prepare = [](ProgramSession& session, int i) {
+        return chooseNoteTool(session, i) && readyNoteClick(session) &&
+               changesPicture(session, [&] { clickRest(session); });
+    };
+    series.input = [](ProgramSession& session, int) { session.key('z', win::kControl); };
+    timeInputs(state, series);
 }
 BENCHMARK(BM_UndoToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The program started anew for each input (untimed, to its first paint,
+// with the note tool chosen), then its first edit: the click on the rest
+// above. The program then saves the session's copy as it closes.
+void BM_FirstEditAfterOpenToFrame(benchmark::State& state)
+{
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.clear();
+        for (int i = 0; i < kInputs; ++i) {
+            std::string error;
+            std::unique_ptr<ProgramSession> session = ProgramSession::start(benchOptions(), error);
+            if (!session) {
+                state.SkipWithError(("skipped: the program did not start on a private X server (" + error + ")").c_str());
+                return;
+            }
+            if (!chooseNoteTool(*session, 0) || !readyNoteClick(*session)) {
+                state.SkipWithError("the note tool could not be readied");
+                return;
+            }
+            const std::optional<double> ms = msToChangedFrame(*session, [&] { clickRest(*session); });
+            if (!ms) {
+                state.SkipWithError("the picture never changed");
+                return;
+            }
+            if (!session->waitForTitle("generated* - Scrivo")) {
+                state.SkipWithError("the click changed no score");
+                return;
+            }
+            times.push_back(*ms);
+            // Closing asks about the change; Return saves it. (Should the
+            // question not come, the session ends the program itself.)
+            session->requestClose();
+            const auto question = session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
+            if (question && session->waitForFocus(question->id)) {
+                session->key(win::kKeyReturn);
+                session->waitForExit();
+            }
+        }
+        reportTimes(state, times);
+    }
+}
+BENCHMARK(BM_FirstEditAfterOpenToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

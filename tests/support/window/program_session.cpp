@@ -679,6 +679,25 @@ void ProgramSession::drag(win::Point from, win::Point to, win::Button button, in
     m_impl->settleInput();
 }
 
+void ProgramSession::press(int x, int y, win::Button button)
+{
+    moveTo(x, y);
+    m_impl->pressApart();
+    m_impl->input->button(button, true);
+    m_impl->pressed();
+}
+
+void ProgramSession::release(win::Button button)
+{
+    m_impl->input->button(button, false);
+    m_impl->settleInput();
+}
+
+void ProgramSession::outlastDoubleClick()
+{
+    m_impl->pressApart();
+}
+
 void ProgramSession::wheel(int x, int y, int notches, bool horizontal)
 {
     moveTo(x, y);

@@ -108,6 +108,13 @@ public:
     // Pressed at from, moved in steps, released at to.
     void drag(platform::window::Point from, platform::window::Point to,
               platform::window::Button button = platform::window::Button::left, int steps = 8);
+    // The halves of a drag, for a step between them: pressed at the point,
+    // then released where the pointer is.
+    void press(int x, int y, platform::window::Button button = platform::window::Button::left);
+    void release(platform::window::Button button = platform::window::Button::left);
+    // Waits until a press sent now starts a click of its own, so that the
+    // next click, press or drag sends at once.
+    void outlastDoubleClick();
     // Notches away from the user when positive.
     void wheel(int x, int y, int notches, bool horizontal = false);
     // False when no key makes the keysym.
