@@ -376,6 +376,8 @@ private:
         }
         const Score_map_copy old = compare->m_take(part);
         rebuildMapKind(row, m_model, part);
+        if (row.m_kind == Score_map_kind::Slurs)
+            keepRenderedSlurSides(old, part);
         Score_changed_ranges& out = row.m_kind == Score_map_kind::Cuts ? m_cut_ranges : m_collected;
         compare->m_compare(old, part, m_model.metapart().lastMarker(), out);
     }

@@ -211,3 +211,24 @@ const Score_map_compare_row* findMapCompareRow(Score_map_kind kind)
             return &row;
     return nullptr;
 }
+
+void keepRenderedSlurSides(const Score_map_copy& old, Score_part& part)
+{
+    const TRegion_set* before = std::get_if<TRegion_set>(&old);
+    if (before == nullptr || before->empty())
+        return;
+    for (Score_region_list& list : part.maps().slur_maps) {
+        for (TRegion_pair& entry : list.m_pairs) {
+            if (entry.m_rendered_staff_side != kStaffSideNone)
+                continue;
+            TRegion_pair probe = entry;
+            for (const std::int32_t side : {kStaffSideAbove, kStaffSideBelow}) {
+                probe.m_rendered_staff_side = side;
+                if (before->count(probe) != 0) {
+                    entry.m_rendered_staff_side = side;
+                    break;
+                }
+            }
+        }
+    }
+}

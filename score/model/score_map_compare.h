@@ -48,3 +48,10 @@ struct Score_map_compare_row {
 
 // The comparison of a kind; null for a kind that is not compared.
 const Score_map_compare_row* findMapCompareRow(Score_map_kind kind);
+
+// The side each slur was last drawn on is written by the paste-up, not read
+// from the slur's packets: a rebuilt slur entry takes it from the old entry
+// that matches it in everything else (old: the Slurs row's copy), so that
+// an unchanged slur neither compares as changed nor forgets the side the
+// picture still shows.
+void keepRenderedSlurSides(const Score_map_copy& old, Score_part& part);

@@ -636,4 +636,74 @@ TEST(DeltaRangeRefreshTest, NoteEditOnUnbuiltRestMapsBuildsThemWhole)
     expectRegionListsEqual(maps.mbar_rest_map, fresh.partAt(0)->maps().mbar_rest_map, "mbar rests");
 }
 
+
+// A slur packet of region id, staff 1, at the count in eighths.
+Core_packet slurMark(bool start, std::uint16_t region_id, std::uint32_t count)
+{
+    Core_packet packet(PACKET_SLUR);
+    packet.setUInt32(PROP_RHYTHMIC_COUNT, count);
+    packet.setUInt32(PROP_SPECIFIC_COUNT, count);
+    packet.setUInt32(PROP_SPECIFIC_DIVIS, kLcm);
+    packet.setEnumCode(PROP_START_OR_END, start ? ENUM_START_OR_END_START : ENUM_START_OR_END_END);
+    packet.setUInt16(PROP_REGION_ID, region_id);
+    packet.setUInt8(PROP_STAFF, 1);
+    packet.setUInt32(PROP_SCORE_OBJNUM, 6000u + region_id);
+    return packet;
+}
+
+// The sides the paste-up wrote into the slur entries are no input of the
+// slur maps: an edit of one measure's slur rebuilds the part's slurs, but
+// the others keep their drawn sides and their measures stay laid out. The
+// edited slur's measure alone is laid out again, whichever side the others
+// were drawn on.
+TEST(DeltaRangeRefreshTest, SlurEditLaysOutOnlyItsMeasureAndKeepsTheDrawnSides)
+{
+    constexpr std::uint32_t kMeasures = 8;
+    constexpr std::uint32_t kEdited = 3;
+    for (const std::int32_t drawn : {kStaffSideAbove, kStaffSideBelow}) {
+        SCOPED_TRACE(drawn == kStaffSideAbove ? "drawn above" : "drawn below");
+        Score_model model;
+        Score_part* part = model.addPart(1);
+        // Per measure: its point, a slur begin, a note, the slur's end.
+        for (std::uint32_t m = 1; m <= kMeasures; ++m) {
+            model.metapart().packetList().pushBack(score_test::markerPoint(m, kLcm, kLcm));
+            Core_packet_list& list = part->packetList();
+            list.pushBack(score_test::markerPoint(m, kLcm, kLcm));
+            list.pushBack(slurMark(true, static_cast<std::uint16_t>(m), 0));
+            list.pushBack(score_test::withObjnum(score_test::notes(0, 1, kLcm, 1, {60}), 100 + m));
+            list.pushBack(slurMark(false, static_cast<std::uint16_t>(m), 6));
+        }
+        model.metapart().rebuildMarkerCache();
+        part->rebuildMarkerCache();
+        refreshEverything(model);
+        ASSERT_EQ(part->maps().slurMap(1).m_pairs.size(), kMeasures);
+        for (TRegion_pair& entry : part->maps().slurMap(1).m_pairs)
+            entry.m_rendered_staff_side = drawn;
+
+        // The edited measure's slur begin set below the staff.
+        Core_packet side(PACKET_SLUR);
+        side.setEnumCode(PROP_STAFF_SIDE, ENUM_MEASNUM_STAFF_SIDE_BELOW);
+        Core_packet_list inverse;
+        model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, (kEdited - 1) * 4 + 1),
+                                       control(PROP_DELTA_PROPSET, 1), side}),
+                         inverse, true);
+
+        bool laid_out_edit = false;
+        for (const Score_layout_step& step : model.lastLayoutWork()) {
+            if (step.m_kind != Score_layout_step_kind::Invalidate_range)
+                continue;
+            EXPECT_EQ(step.m_a, kEdited) << "range " << step.m_a << '-' << step.m_b;
+            EXPECT_EQ(step.m_b, kEdited) << "range " << step.m_a << '-' << step.m_b;
+            laid_out_edit = laid_out_edit || step.m_a == kEdited;
+        }
+        EXPECT_TRUE(laid_out_edit);
+        for (const TRegion_pair& entry : part->maps().slurMap(1).m_pairs) {
+            const std::uint32_t m = entry.m_start_pos.m_marker;
+            EXPECT_EQ(entry.m_rendered_staff_side, m == kEdited ? kStaffSideNone : drawn) << "measure " << m;
+            EXPECT_EQ(entry.m_staff_side, m == kEdited ? kStaffSideBelow : kStaffSideNone) << "measure " << m;
+        }
+        expectMatchesFullRebuild(model, "after the slur edit");
+    }
+}
+
 }  // namespace
