@@ -139,8 +139,13 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         return true;
     case Window_action::play_first:
         // Engaged or running, a recording is the transport's to start or stop.
-        if (!state.isPlaying() && !state.isPerformMode() && !state.isRecordingMode())
+        // A start made here is the press's only one: the transport, finding
+        // the dispatcher already playing, would take the same press for a
+        // trigger and hold the playback at it.
+        if (!state.isPlaying() && !state.isPerformMode() && !state.isRecordingMode()) {
             playCommand();
+            return true;
+        }
         return false;
     case Window_action::play:
         playCommand();

@@ -127,7 +127,7 @@ enum class Window_action : std::uint8_t {
     none,  // not the window's: the dispatcher runs it
     undo,
     redo,
-    play_first,  // plays when stopped, then the dispatcher runs it
+    play_first,  // plays when stopped; else the dispatcher runs it
     play,
     stop,
     toggle_play,

@@ -345,10 +345,30 @@ TEST_F(WindowActionsTest, TogglePlayStartsAndStops)
     window.performAction(232, true);
     EXPECT_EQ(window.m_ui_state->m_uimode, kModeSelect);
     EXPECT_EQ(joined(control.calls), "trigger-off, compile, play@1, request-stop");
-    // 164 starts in the window first, then goes to the dispatcher.
-    window.performAction(164, true);
-    EXPECT_TRUE(window.m_ui_state->isPerformMode());
-    EXPECT_EQ(window.log.back(), "action 164 count 0");
+}
+
+// 164 to 166 start in the window when stopped, and that start is the
+// press's only one: the dispatcher, already playing by the time the
+// transport looked, took the same press for a trigger that held playback (165)
+// or a stop (166). Once playing, the press is the transport's.
+TEST_F(WindowActionsTest, PlayActionsFromStoppedStartOnceInTheWindow)
+{
+    for (const std::int32_t action : {164, 165, 166}) {
+        Test_window window;
+        open(window);
+        control.playing = false;
+        control.calls.clear();
+        window.log.clear();
+        window.performAction(action, true);
+        EXPECT_TRUE(window.m_ui_state->isPerformMode()) << action;
+        EXPECT_EQ(joined(control.calls), "trigger-off, compile, play@1") << action;
+        EXPECT_TRUE(window.log.empty()) << action << ": " << joined(window.log);
+
+        window.m_ui_state->m_is_playing = true;
+        window.performAction(action, true);
+        ASSERT_FALSE(window.log.empty()) << action;
+        EXPECT_EQ(window.log.back(), "action " + std::to_string(action) + " count 0");
+    }
 }
 
 TEST_F(WindowActionsTest, FollowPlaybackEndsAtTheResetPositionAndARecordingThroughAction222)
