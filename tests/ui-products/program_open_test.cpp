@@ -11,6 +11,7 @@
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
@@ -37,6 +38,7 @@ namespace program_open_test {
 namespace fs = std::filesystem;
 using test_support::ProgramSession;
 using test_support::ProgramWindow;
+using test_support::TempFolder;
 
 // A score's systems hold several thousand pixels of ink, a box's text several
 // hundred: each golden allows a small share of its picture, and its twin (the
@@ -115,29 +117,6 @@ fs::path writeFourQuarters(const fs::path& path)
         file += char((size >> shift) & 0xFF);
     return writeFile(path, file + track);
 }
-
-// A folder of the test's own, removed with it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "scrivo-open-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // The hand-over's folder, known to the test so that a second start finds
 // the first.
@@ -303,7 +282,7 @@ void clickBoxButton(ProgramSession& session, const ProgramWindow& box)
 
 TEST(ProgramOpen, AMusicXmlFileOnTheCommandLineOpensThroughTheImport)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-open");
     test_support::ProgramOptions options;
     options.scores = {writeTwoBars(temp.path() / "two-bars.musicxml")};
     std::string error;
@@ -320,7 +299,7 @@ TEST(ProgramOpen, AMusicXmlFileOnTheCommandLineOpensThroughTheImport)
 
 TEST(ProgramOpen, TheScreenshotOfAMusicXmlFileShowsTheImportedScore)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-open");
     const fs::path png = temp.path() / "shot.png";
     test_support::ProgramOptions options;
     options.arguments = {"--screenshot", png.string()};
@@ -356,7 +335,7 @@ TEST(ProgramOpen, AnImportsWarningsAreToldWhenItsScoreShows)
     const char* told = "figured-bass figure";
     {
         SCOPED_TRACE("screenshot run");
-        TempFolder temp;
+        TempFolder temp("scrivo-open");
         const fs::path png = temp.path() / "shot.png";
         test_support::ProgramOptions options;
         options.arguments = {"--screenshot", png.string()};
@@ -371,7 +350,7 @@ TEST(ProgramOpen, AnImportsWarningsAreToldWhenItsScoreShows)
     }
     {
         SCOPED_TRACE("window");
-        TempFolder temp;
+        TempFolder temp("scrivo-open");
         test_support::ProgramOptions options;
         options.scores = {writeFile(temp.path() / "figures.musicxml", lossy)};
         options.wait_for_window = false;
@@ -419,7 +398,7 @@ TEST(ProgramOpen, TheScreenshotOfAFileThatCannotOpenEndsTheRunWithTheReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder temp;
+        TempFolder temp("scrivo-open");
         const fs::path png = temp.path() / "shot.png";
         const fs::path file = temp.path() / c.name;
         test_support::ProgramOptions options;
@@ -446,7 +425,7 @@ TEST(ProgramOpen, TheScreenshotOfAFileThatCannotOpenEndsTheRunWithTheReason)
 // One file opens in one window, however the path to it is written.
 TEST(ProgramOpen, TheSameScoreUnderAnotherPathBringsItsWindowForward)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-open");
     test_support::ProgramOptions options;
     options.scores = {test_support::demoScore("etude-for-two.scrivo"),
                       test_support::demoScore("evening-promenade.scrivo")};
@@ -493,7 +472,7 @@ TEST(ProgramOpen, TheSameScoreUnderAnotherPathBringsItsWindowForward)
 
 TEST(ProgramOpen, AMidiFileHandedOverOpensInTheRunningInstance)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-open");
     test_support::ProgramOptions options;
     options.scores = {writeTwoBars(temp.path() / "two-bars.musicxml")};
     options.environment = handOverEnvironment(temp);
@@ -570,7 +549,7 @@ TEST(ProgramOpen, AFolderOnTheCommandLineIsRefusedWithTheReason)
 
 TEST(ProgramOpen, EveryLineOfAHandOverFailureShowsAboveTheButton)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-open");
     test_support::ProgramOptions options;
     options.scores = {test_support::demoScore()};
     options.environment = handOverEnvironment(temp);
@@ -598,7 +577,7 @@ TEST(ProgramOpen, EveryLineOfAHandOverFailureShowsAboveTheButton)
 
 TEST(ProgramOpen, WithoutASoundDeviceTheWindowShowsFirstAndTheFailureIsToldOnce)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-open");
     // ALSA's default device is a card that does not exist.
     const fs::path home = temp.path() / "home";
     fs::create_directories(home);

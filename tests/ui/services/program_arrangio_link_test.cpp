@@ -7,6 +7,7 @@
 #include "platform/farcon/farcon.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/registry.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
 #include "ui/services/farcon_message.h"
 #include "tests/support/wait_until.h"
@@ -33,6 +34,7 @@ namespace win = platform::window;
 using namespace Korvanta::Farcon;
 using test_support::ProgramSession;
 using test_support::ProgramWindow;
+using test_support::TempFolder;
 using Surface = platform::gfx::RasterSurface;
 
 // The panel's picture: 540 x 400 pixels. Each state change redraws most of
@@ -45,26 +47,6 @@ constexpr win::Point kMergeBox{32, 316};
 // The information panel's Cancel button.
 constexpr win::Point kInfoCancel{55, 296};
 constexpr double kFindSeconds = 40.0;
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "scrivo-arrangio-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // Two workstations on a thread of their own (messages reach only the thread
 // that registered them): each announces itself; the first answers a
@@ -209,7 +191,7 @@ std::unique_ptr<Surface> pictureOf(ProgramSession& session, const fs::path& gold
 
 TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-arrangio");
     ASSERT_FALSE(temp.path().empty());
     const fs::path runtime = temp.path() / "runtime";
     const fs::path temporary = temp.path() / "tmp";

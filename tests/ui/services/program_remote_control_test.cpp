@@ -6,6 +6,7 @@
 #include "platform/farcon/farcon.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/registry.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
@@ -35,6 +36,7 @@ namespace win = platform::window;
 using namespace Korvanta::Farcon;
 using test_support::ProgramSession;
 using test_support::ProgramWindow;
+using test_support::TempFolder;
 
 // The window's picture: 984 x 728 pixels.
 constexpr double kWindowPixels = 984.0 * 728.0;
@@ -71,26 +73,6 @@ std::string generatedScore()
         file += char((size >> shift) & 0xFF);
     return file + track;
 }
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "scrivo-remote-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // Serves one file's bytes block by block.
 struct Reader final : IFileRequestHandler {
@@ -274,7 +256,7 @@ testing::AssertionResult showsPushedScore(ProgramSession& session, const char* g
 
 TEST(ProgramRemoteControl, APushedScoreOpensAndClearingDiscoveryHidesTheServer)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-remote");
     ASSERT_FALSE(temp.path().empty());
     const fs::path runtime = temp.path() / "runtime";
     const fs::path temporary = temp.path() / "tmp";
