@@ -9,6 +9,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
+#include "tests/ui/services/farcon_bytes_reader.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 
@@ -73,25 +74,6 @@ std::string generatedScore()
         file += char((size >> shift) & 0xFF);
     return file + track;
 }
-
-// Serves one file's bytes block by block.
-struct Reader final : IFileRequestHandler {
-    std::string bytes;
-    std::size_t at = 0;
-    bool readBlock(FileDataRecord& block) override
-    {
-        const std::size_t n = std::min(kFileBlockSize, bytes.size() - at);
-        std::memcpy(block.data, bytes.data() + at, n);
-        block.offset = std::int32_t(at);
-        block.total = std::int32_t(bytes.size());
-        block.length = std::uint16_t(n);
-        at += n;
-        block.status = at < bytes.size() ? kBlockMore : kBlockLast;
-        return true;
-    }
-    bool writeBlock(const FileDataRecord&) override { return false; }
-    void finished() override { delete this; }
-};
 
 // The sending program on a thread of its own, which registers it and pumps
 // the library (messages reach only the thread that registered them).
@@ -189,7 +171,7 @@ private:
                 std::lock_guard lock(m_lock);
                 m_requested.emplace_back(request.path);
             }
-            auto* reader = new Reader;
+            auto* reader = new test_fakes::Bytes_reader;
             reader->bytes = m_content;
             FarconGetFileTransferManager()->startTransfer(reader, kTransferSend, request);
         } else if (m.type == kTypeFileStatus) {
