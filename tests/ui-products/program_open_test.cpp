@@ -11,6 +11,7 @@
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/support/quarters_midi_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
@@ -99,23 +100,10 @@ fs::path writeTwoBars(const fs::path& path)
     return writeFile(path, kTwoBarsMusicXml);
 }
 
-// A type 0 file at 480 ticks a quarter: 4/4, 120 beats a minute, C D E F in
-// quarters.
+// C D E F in quarters.
 fs::path writeFourQuarters(const fs::path& path)
 {
-    std::string track = {0x00, char(0xFF), 0x51, 0x03, 0x07, char(0xA1), 0x20,
-                         0x00, char(0xFF), 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,
-                         0x00, char(0xC0), 0x00};
-    for (const char key : {60, 62, 64, 65}) {
-        track += {0x00, char(0x90), key, 0x64};
-        track += {char(0x83), 0x60, char(0x80), key, 0x40};
-    }
-    track += {0x00, char(0xFF), 0x2F, 0x00};
-    std::string file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, char(0xE0), 'M', 'T', 'r', 'k'};
-    const auto size = static_cast<std::uint32_t>(track.size());
-    for (const int shift : {24, 16, 8, 0})
-        file += char((size >> shift) & 0xFF);
-    return writeFile(path, file + track);
+    return writeFile(path, test_support::quartersMidiFile({60, 62, 64, 65}));
 }
 
 // The hand-over's folder, known to the test so that a second start finds
