@@ -13,6 +13,7 @@
 #include "tests/ui/services/farcon_bytes_reader.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
+#include "tests/ui/services/program_own_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -230,23 +231,8 @@ TEST(ProgramRemoteControl, APushedScoreOpensAndClearingDiscoveryHidesTheServer)
     ASSERT_FALSE(temp.path().empty());
     const fs::path runtime = temp.path() / "runtime";
     const fs::path temporary = temp.path() / "tmp";
-    fs::create_directories(runtime);
-    fs::create_directories(temporary);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    // The machine's settings: no warning about the instruments' sounds,
-    // which this machine does not have, and the score without the palette.
-    const fs::path machine = temp.path() / "machine";
-    platform::RegistryHive hive = platform::RegistryHive::fromFile(machine / "Scrivo Music" / "registry", false);
-    ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"AlertMixerErrors", 0));
-    ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"ShowDockedPalette", 0));
-    ASSERT_TRUE(hive.save());
-    test_support::ProgramOptions options;
-    options.scores = {test_support::demoScore()};
-    options.environment = {{"XDG_RUNTIME_DIR", runtime.string()},
-                           {"TMPDIR", temporary.string()},
-                           {"XDG_CONFIG_DIRS", machine.string()}};
     std::string error;
-    auto session = ProgramSession::start(options, error);
+    auto session = test_support::startOnOwnFolders(temp.path(), error);
     ASSERT_TRUE(session) << error;
     const std::uint32_t demo = session->window();
 
