@@ -87,11 +87,14 @@ Bench_window& benchWindow()
     return w;
 }
 
-void BM_SendToArrangioToFirstPaint(benchmark::State& state)
+// Times open(w) until the window has painted; the panel it opened is closed
+// outside the timing.
+template <typename Open>
+void timeToFirstPaint(benchmark::State& state, Open open)
 {
     Bench_window& w = benchWindow();
     for (auto _ : state) {
-        w.command(33611);
+        open(w);
         test_support::settle(*w.display);
         state.PauseTiming();
         if (!w.closePanels()) {
@@ -101,21 +104,17 @@ void BM_SendToArrangioToFirstPaint(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+
+void BM_SendToArrangioToFirstPaint(benchmark::State& state)
+{
+    timeToFirstPaint(state, [](Bench_window& w) { w.command(33611); });
+}
 BENCHMARK(BM_SendToArrangioToFirstPaint)->Unit(benchmark::kMillisecond);
 
 void BM_BlankPanelToFirstPaint(benchmark::State& state)
 {
-    Bench_window& w = benchWindow();
-    for (auto _ : state) {
-        w.window->openPanel(std::make_unique<Blank_panel>(), true, false, true);
-        test_support::settle(*w.display);
-        state.PauseTiming();
-        if (!w.closePanels()) {
-            state.SkipWithError("no panel");
-            return;
-        }
-        state.ResumeTiming();
-    }
+    timeToFirstPaint(state,
+                     [](Bench_window& w) { w.window->openPanel(std::make_unique<Blank_panel>(), true, false, true); });
 }
 BENCHMARK(BM_BlankPanelToFirstPaint)->Unit(benchmark::kMillisecond);
 

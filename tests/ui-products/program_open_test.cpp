@@ -11,6 +11,8 @@
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/support/quarters_midi_file.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
@@ -37,6 +39,7 @@ namespace program_open_test {
 namespace fs = std::filesystem;
 using test_support::ProgramSession;
 using test_support::ProgramWindow;
+using test_support::TempFolder;
 
 // A score's systems hold several thousand pixels of ink, a box's text several
 // hundred: each golden allows a small share of its picture, and its twin (the
@@ -97,47 +100,11 @@ fs::path writeTwoBars(const fs::path& path)
     return writeFile(path, kTwoBarsMusicXml);
 }
 
-// A type 0 file at 480 ticks a quarter: 4/4, 120 beats a minute, C D E F in
-// quarters.
+// C D E F in quarters.
 fs::path writeFourQuarters(const fs::path& path)
 {
-    std::string track = {0x00, char(0xFF), 0x51, 0x03, 0x07, char(0xA1), 0x20,
-                         0x00, char(0xFF), 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,
-                         0x00, char(0xC0), 0x00};
-    for (const char key : {60, 62, 64, 65}) {
-        track += {0x00, char(0x90), key, 0x64};
-        track += {char(0x83), 0x60, char(0x80), key, 0x40};
-    }
-    track += {0x00, char(0xFF), 0x2F, 0x00};
-    std::string file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, char(0xE0), 'M', 'T', 'r', 'k'};
-    const auto size = static_cast<std::uint32_t>(track.size());
-    for (const int shift : {24, 16, 8, 0})
-        file += char((size >> shift) & 0xFF);
-    return writeFile(path, file + track);
+    return writeFile(path, test_support::quartersMidiFile({60, 62, 64, 65}));
 }
-
-// A folder of the test's own, removed with it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "scrivo-open-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // The hand-over's folder, known to the test so that a second start finds
 // the first.
@@ -303,7 +270,7 @@ void clickBoxButton(ProgramSession& session, const ProgramWindow& box)
 
 TEST(ProgramOpen, AMusicXmlFileOnTheCommandLineOpensThroughTheImport)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-open");
     test_support::ProgramOptions options;
     options.scores = {writeTwoBars(temp.path() / "two-bars.musicxml")};
     std::string error;
@@ -320,7 +287,7 @@ TEST(ProgramOpen, AMusicXmlFileOnTheCommandLineOpensThroughTheImport)
 
 TEST(ProgramOpen, TheScreenshotOfAMusicXmlFileShowsTheImportedScore)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-open");
     const fs::path png = temp.path() / "shot.png";
     test_support::ProgramOptions options;
     options.arguments = {"--screenshot", png.string()};
@@ -356,7 +323,7 @@ TEST(ProgramOpen, AnImportsWarningsAreToldWhenItsScoreShows)
     const char* told = "figured-bass figure";
     {
         SCOPED_TRACE("screenshot run");
-        TempFolder temp;
+        TempFolder temp("scrivo-open");
         const fs::path png = temp.path() / "shot.png";
         test_support::ProgramOptions options;
         options.arguments = {"--screenshot", png.string()};
@@ -371,7 +338,7 @@ TEST(ProgramOpen, AnImportsWarningsAreToldWhenItsScoreShows)
     }
     {
         SCOPED_TRACE("window");
-        TempFolder temp;
+        TempFolder temp("scrivo-open");
         test_support::ProgramOptions options;
         options.scores = {writeFile(temp.path() / "figures.musicxml", lossy)};
         options.wait_for_window = false;
@@ -419,7 +386,7 @@ TEST(ProgramOpen, TheScreenshotOfAFileThatCannotOpenEndsTheRunWithTheReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder temp;
+        TempFolder temp("scrivo-open");
         const fs::path png = temp.path() / "shot.png";
         const fs::path file = temp.path() / c.name;
         test_support::ProgramOptions options;
@@ -446,7 +413,7 @@ TEST(ProgramOpen, TheScreenshotOfAFileThatCannotOpenEndsTheRunWithTheReason)
 // One file opens in one window, however the path to it is written.
 TEST(ProgramOpen, TheSameScoreUnderAnotherPathBringsItsWindowForward)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-open");
     test_support::ProgramOptions options;
     options.scores = {test_support::demoScore("etude-for-two.scrivo"),
                       test_support::demoScore("evening-promenade.scrivo")};
@@ -493,7 +460,7 @@ TEST(ProgramOpen, TheSameScoreUnderAnotherPathBringsItsWindowForward)
 
 TEST(ProgramOpen, AMidiFileHandedOverOpensInTheRunningInstance)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-open");
     test_support::ProgramOptions options;
     options.scores = {writeTwoBars(temp.path() / "two-bars.musicxml")};
     options.environment = handOverEnvironment(temp);
@@ -570,7 +537,7 @@ TEST(ProgramOpen, AFolderOnTheCommandLineIsRefusedWithTheReason)
 
 TEST(ProgramOpen, EveryLineOfAHandOverFailureShowsAboveTheButton)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-open");
     test_support::ProgramOptions options;
     options.scores = {test_support::demoScore()};
     options.environment = handOverEnvironment(temp);
@@ -598,7 +565,7 @@ TEST(ProgramOpen, EveryLineOfAHandOverFailureShowsAboveTheButton)
 
 TEST(ProgramOpen, WithoutASoundDeviceTheWindowShowsFirstAndTheFailureIsToldOnce)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-open");
     // ALSA's default device is a card that does not exist.
     const fs::path home = temp.path() / "home";
     fs::create_directories(home);

@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "tests/cloud/net/http_test_server.h"
 #include "tests/cloud/net/test_authority.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
@@ -29,6 +30,7 @@ namespace program_sound_pack_test {
 namespace fs = std::filesystem;
 using test_support::ProgramSession;
 using test_support::ProgramWindow;
+using test_support::TempFolder;
 
 namespace win = platform::window;
 
@@ -44,28 +46,6 @@ test_support::PixelTolerance boxTolerance(int width, int height)
 {
     return {24, kAllowedPixels / (double(width) * double(height))};
 }
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "scrivo-pack-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 std::string readFile(const fs::path& path)
 {
@@ -149,7 +129,7 @@ protected:
     }
 
     static constexpr char16_t kSamplePaths[] = u"Software/Scrivo Music/Scrivo 0/SamplePaths";
-    TempFolder temp;
+    TempFolder temp{"scrivo-pack"};
     const fs::path sounds = temp.path() / "Sounds";
     const fs::path config = temp.path() / "config";
 };

@@ -13,6 +13,7 @@ namespace gfx = platform::gfx;
 
 namespace {
 
+using image_drawing::drawDownArrow;
 using image_drawing::fillRect;
 using image_drawing::hasWord;
 
@@ -33,13 +34,7 @@ constexpr gfx::Argb kArrow = 0xFF404040u;
 
 void framed(gfx::Canvas& c, int w, int h, gfx::Argb ground)
 {
-    gfx::Path frame;
-    frame.addRect(0.5, 0.5, w - 1, h - 1);
-    gfx::Paint paint;
-    paint.color = ground;
-    c.drawPath(frame, paint, gfx::PaintStyle::fill);
-    paint.color = kFrame;
-    c.drawPath(frame, paint, gfx::PaintStyle::stroke);
+    image_drawing::framedBox(c, w, h, ground, kFrame);
 }
 
 void drawLogo(gfx::Canvas& c, int w, int h)
@@ -62,15 +57,7 @@ void drawPicture(gfx::Canvas& c, int w, int h)
 void drawDropDown(gfx::Canvas& c, int w, int h)
 {
     framed(c, w, h, kField);
-    const double right = w - 6, middle = h / 2.0;
-    gfx::Path arrow;
-    arrow.moveTo(right - 8, middle - 2);
-    arrow.lineTo(right, middle - 2);
-    arrow.lineTo(right - 4, middle + 3);
-    arrow.close();
-    gfx::Paint paint;
-    paint.color = kArrow;
-    c.drawPath(arrow, paint, gfx::PaintStyle::fill);
+    drawDownArrow(c, w, h, kArrow);
 }
 
 }  // namespace

@@ -50,19 +50,14 @@ constexpr Control_image kImages[] = {
     {"ui_pulldown_hover_wide.png", 200, 22},
 };
 
+using image_drawing::drawDownArrow;
 using image_drawing::fillRect;
 using image_drawing::hasWord;
 
 // A filled field with a one-pixel frame on the pixel grid.
 void framedField(gfx::Canvas& c, int w, int h, gfx::Argb ground)
 {
-    gfx::Path frame;
-    frame.addRect(0.5, 0.5, w - 1, h - 1);
-    gfx::Paint paint;
-    paint.color = ground;
-    c.drawPath(frame, paint, gfx::PaintStyle::fill);
-    paint.color = kFrameColor;
-    c.drawPath(frame, paint, gfx::PaintStyle::stroke);
+    image_drawing::framedBox(c, w, h, ground, kFrameColor);
 }
 
 void drawCheckBox(gfx::Canvas& c, bool on, bool hover)
@@ -108,15 +103,7 @@ void drawButton(gfx::Canvas& c, int w, int h, bool hover, bool record)
 void drawPulldown(gfx::Canvas& c, int w, int h, bool hover)
 {
     framedField(c, w, h, hover ? kHoverGround : gfx::kOpaqueWhite);
-    const double right = w - 6, middle = h / 2.0;
-    gfx::Path arrow;
-    arrow.moveTo(right - 8, middle - 2);
-    arrow.lineTo(right, middle - 2);
-    arrow.lineTo(right - 4, middle + 3);
-    arrow.close();
-    gfx::Paint paint;
-    paint.color = kArrowColor;
-    c.drawPath(arrow, paint, gfx::PaintStyle::fill);
+    drawDownArrow(c, w, h, kArrowColor);
 }
 
 }  // namespace

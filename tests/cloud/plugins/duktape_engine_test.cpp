@@ -148,6 +148,25 @@ protected:
         return messages;
     }
 
+    // The engine, with the framework's stub classes registered and probe set
+    // as the scripts' global "probe".
+    ScriptEngineInstance* stubbedEngineWith(Probe& probe)
+    {
+        registerFrameworkStubClasses();
+        ScriptEngineInstance* engine = m_manager->engineAt(0);
+        if (engine != nullptr)
+            engine->context().setGlobalObject("probe", &probe);
+        return engine;
+    }
+    // Takes the global away: once the garbage is collected the test holds the
+    // probe's only reference.
+    void releaseProbe(ScriptEngineInstance& engine, Probe& probe)
+    {
+        engine.context().setGlobalObject("probe", nullptr);
+        m_manager->collectGarbage(true);
+        EXPECT_EQ(probe.referenceCount(), 1);
+    }
+
     UID m_package{0xBB, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}};
     AutoPtr<PlugInManager> m_registry{new PlugInManager};
     AutoPtr<ClassFactory> m_factory{new ClassFactory};
@@ -439,11 +458,9 @@ TEST_F(EngineTest, AScriptObjectAsAnObserverIsTheScriptWhenItSaysSo)
 
 TEST_F(EngineTest, AScriptObserverThroughAGenericStubHearsTheRegistryChannel)
 {
-    registerFrameworkStubClasses();
-    ScriptEngineInstance* engine = m_manager->engineAt(0);
-    ASSERT_NE(engine, nullptr);
     AutoPtr<Probe> probe(new Probe);
-    engine->context().setGlobalObject("probe", probe.get());
+    ScriptEngineInstance* engine = stubbedEngineWith(*probe.get());
+    ASSERT_NE(engine, nullptr);
     AutoPtr<IScript> script = scriptOf(*m_manager.get(),
                                        "probe.keep({\n"
                                        "  queryInterface: function (iid) { return this; },\n"
@@ -475,20 +492,16 @@ TEST_F(EngineTest, AScriptObserverThroughAGenericStubHearsTheRegistryChannel)
     // Released: the stub, its interface stub and the script object go.
     observer->release();
     stub = AutoPtr<IScriptObject>();
-    engine->context().setGlobalObject("probe", nullptr);
-    m_manager->collectGarbage(true);
-    EXPECT_EQ(probe->referenceCount(), 1);
+    releaseProbe(*engine, *probe.get());
 }
 
 // One script object is one native object while it lives, so the observer a
 // script unadvises is the one it advised.
 TEST_F(EngineTest, AScriptObserverAdvisedThroughTheHostIsUnadvisedByTheSameObject)
 {
-    registerFrameworkStubClasses();
-    ScriptEngineInstance* engine = m_manager->engineAt(0);
-    ASSERT_NE(engine, nullptr);
     AutoPtr<Probe> probe(new Probe);
-    engine->context().setGlobalObject("probe", probe.get());
+    ScriptEngineInstance* engine = stubbedEngineWith(*probe.get());
+    ASSERT_NE(engine, nullptr);
     AutoPtr<IScript> script = scriptOf(*m_manager.get(),
                                        "var heard = [];\n"
                                        "var watcher = { queryInterface: function (iid) { return this; },\n"
@@ -517,9 +530,7 @@ TEST_F(EngineTest, AScriptObserverAdvisedThroughTheHostIsUnadvisedByTheSameObjec
     a.clear();
     b.clear();
     pair = AutoPtr<IScriptObject>();
-    engine->context().setGlobalObject("probe", nullptr);
-    m_manager->collectGarbage(true);
-    EXPECT_EQ(probe->referenceCount(), 1);
+    releaseProbe(*engine, *probe.get());
 }
 
 // An observer that signals its own channel nests native and script calls
@@ -527,11 +538,9 @@ TEST_F(EngineTest, AScriptObserverAdvisedThroughTheHostIsUnadvisedByTheSameObjec
 // level unwinds through its own frames.
 TEST_F(EngineTest, CallsNestedWithoutEndAreRefusedAtABound)
 {
-    registerFrameworkStubClasses();
-    ScriptEngineInstance* engine = m_manager->engineAt(0);
-    ASSERT_NE(engine, nullptr);
     AutoPtr<Probe> probe(new Probe);
-    engine->context().setGlobalObject("probe", probe.get());
+    ScriptEngineInstance* engine = stubbedEngineWith(*probe.get());
+    ASSERT_NE(engine, nullptr);
     AutoPtr<IScript> script = scriptOf(*m_manager.get(),
                                        "var depth = 0;\n"
                                        "var echo = { queryInterface: function (iid) { return this; },\n"
@@ -561,18 +570,14 @@ TEST_F(EngineTest, CallsNestedWithoutEndAreRefusedAtABound)
                                       "probe.count = depth;\n");
     ASSERT_TRUE(m_manager->runScript(argument, *again.get()));
     EXPECT_EQ(probe->count, depth);
-    engine->context().setGlobalObject("probe", nullptr);
-    m_manager->collectGarbage(true);
-    EXPECT_EQ(probe->referenceCount(), 1);
+    releaseProbe(*engine, *probe.get());
 }
 
 TEST_F(EngineTest, AMessageKeptByAScriptIsLetGoWhenItsCallEnds)
 {
-    registerFrameworkStubClasses();
-    ScriptEngineInstance* engine = m_manager->engineAt(0);
-    ASSERT_NE(engine, nullptr);
     AutoPtr<Probe> probe(new Probe);
-    engine->context().setGlobalObject("probe", probe.get());
+    ScriptEngineInstance* engine = stubbedEngineWith(*probe.get());
+    ASSERT_NE(engine, nullptr);
     AutoPtr<IScript> script = scriptOf(*m_manager.get(),
                                        "var kept = null;\n"
                                        "probe.keep({ queryInterface: function (iid) { return this; },\n"

@@ -306,6 +306,17 @@ protected:
         m_pulldown->selectValue(serverId);
         m_link->setServerPulldown(m_pulldown);
     }
+    // Opens the link, lets it find the one workstation and chooses it; remote:
+    // the workstation is seen as on another computer.
+    UI_arrangio_link& openWith(const FakeWorkstation& workstation, bool remote)
+    {
+        if (remote)
+            m_view.remote.insert(workstation.id);
+        UI_arrangio_link& link = open();
+        discover(1);
+        choose(workstation.id);
+        return link;
+    }
     std::filesystem::path m_folder;
     FakeHost m_host;
     NetworkView m_view;

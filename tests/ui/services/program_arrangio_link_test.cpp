@@ -7,11 +7,13 @@
 #include "platform/farcon/farcon.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/registry.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
 #include "ui/services/farcon_message.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
+#include "tests/ui/services/program_own_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,7 @@ namespace win = platform::window;
 using namespace Korvanta::Farcon;
 using test_support::ProgramSession;
 using test_support::ProgramWindow;
+using test_support::TempFolder;
 using Surface = platform::gfx::RasterSurface;
 
 // The panel's picture: 540 x 400 pixels. Each state change redraws most of
@@ -45,26 +48,6 @@ constexpr win::Point kMergeBox{32, 316};
 // The information panel's Cancel button.
 constexpr win::Point kInfoCancel{55, 296};
 constexpr double kFindSeconds = 40.0;
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "scrivo-arrangio-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
 
 // Two workstations on a thread of their own (messages reach only the thread
 // that registered them): each announces itself; the first answers a
@@ -209,26 +192,13 @@ std::unique_ptr<Surface> pictureOf(ProgramSession& session, const fs::path& gold
 
 TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-arrangio");
     ASSERT_FALSE(temp.path().empty());
     const fs::path runtime = temp.path() / "runtime";
-    const fs::path temporary = temp.path() / "tmp";
     const fs::path replyFolder = temp.path() / "workstation";
-    for (const fs::path& folder : {runtime, temporary, replyFolder})
-        fs::create_directories(folder);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    const fs::path machine = temp.path() / "machine";
-    platform::RegistryHive hive = platform::RegistryHive::fromFile(machine / "Scrivo Music" / "registry", false);
-    ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"AlertMixerErrors", 0));
-    ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"ShowDockedPalette", 0));
-    ASSERT_TRUE(hive.save());
-    test_support::ProgramOptions options;
-    options.scores = {test_support::demoScore()};
-    options.environment = {{"XDG_RUNTIME_DIR", runtime.string()},
-                           {"TMPDIR", temporary.string()},
-                           {"XDG_CONFIG_DIRS", machine.string()}};
+    fs::create_directories(replyFolder);
     std::string error;
-    auto session = ProgramSession::start(options, error);
+    auto session = test_support::startOnOwnFolders(temp.path(), error);
     ASSERT_TRUE(session) << error;
     const std::uint32_t score = session->window();
 

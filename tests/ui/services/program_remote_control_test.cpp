@@ -6,10 +6,14 @@
 #include "platform/farcon/farcon.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/registry.h"
+#include "tests/support/quarters_midi_file.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
+#include "tests/ui/services/farcon_bytes_reader.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
+#include "tests/ui/services/program_own_folders.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +39,7 @@ namespace win = platform::window;
 using namespace Korvanta::Farcon;
 using test_support::ProgramSession;
 using test_support::ProgramWindow;
+using test_support::TempFolder;
 
 // The window's picture: 984 x 728 pixels.
 constexpr double kWindowPixels = 984.0 * 728.0;
@@ -53,63 +58,11 @@ constexpr win::Point kAllowDiscoveryBox{203, 130};
 // The service polls first five seconds after the start.
 constexpr double kFindSeconds = 40.0;
 
-// A type 1 file at 480 ticks a quarter: 4/4, 120 beats a minute, the
-// quarters C E G and the high C.
+// The quarters C E G and the high C.
 std::string generatedScore()
 {
-    std::string track = {0x00, char(0xFF), 0x51, 0x03, 0x07, char(0xA1), 0x20,
-                         0x00, char(0xFF), 0x58, 0x04, 0x04, 0x02, 0x18, 0x08,
-                         0x00, char(0xC0), 0x00};
-    for (const char key : {60, 64, 67, 72}) {
-        track += {0x00, char(0x90), key, 0x64};
-        track += {char(0x83), 0x60, char(0x80), key, 0x40};
-    }
-    track += {0x00, char(0xFF), 0x2F, 0x00};
-    std::string file = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, char(0xE0), 'M', 'T', 'r', 'k'};
-    const auto size = static_cast<std::uint32_t>(track.size());
-    for (const int shift : {24, 16, 8, 0})
-        file += char((size >> shift) & 0xFF);
-    return file + track;
+    return test_support::quartersMidiFile({60, 64, 67, 72});
 }
-
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (fs::temp_directory_path() / "scrivo-remote-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!m_path.empty())
-            fs::remove_all(m_path, ignored);
-    }
-    const fs::path& path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-// Serves one file's bytes block by block.
-struct Reader final : IFileRequestHandler {
-    std::string bytes;
-    std::size_t at = 0;
-    bool readBlock(FileDataRecord& block) override
-    {
-        const std::size_t n = std::min(kFileBlockSize, bytes.size() - at);
-        std::memcpy(block.data, bytes.data() + at, n);
-        block.offset = std::int32_t(at);
-        block.total = std::int32_t(bytes.size());
-        block.length = std::uint16_t(n);
-        at += n;
-        block.status = at < bytes.size() ? kBlockMore : kBlockLast;
-        return true;
-    }
-    bool writeBlock(const FileDataRecord&) override { return false; }
-    void finished() override { delete this; }
-};
 
 // The sending program on a thread of its own, which registers it and pumps
 // the library (messages reach only the thread that registered them).
@@ -207,7 +160,7 @@ private:
                 std::lock_guard lock(m_lock);
                 m_requested.emplace_back(request.path);
             }
-            auto* reader = new Reader;
+            auto* reader = new test_fakes::Bytes_reader;
             reader->bytes = m_content;
             FarconGetFileTransferManager()->startTransfer(reader, kTransferSend, request);
         } else if (m.type == kTypeFileStatus) {
@@ -274,27 +227,12 @@ testing::AssertionResult showsPushedScore(ProgramSession& session, const char* g
 
 TEST(ProgramRemoteControl, APushedScoreOpensAndClearingDiscoveryHidesTheServer)
 {
-    TempFolder temp;
+    TempFolder temp("scrivo-remote");
     ASSERT_FALSE(temp.path().empty());
     const fs::path runtime = temp.path() / "runtime";
     const fs::path temporary = temp.path() / "tmp";
-    fs::create_directories(runtime);
-    fs::create_directories(temporary);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    // The machine's settings: no warning about the instruments' sounds,
-    // which this machine does not have, and the score without the palette.
-    const fs::path machine = temp.path() / "machine";
-    platform::RegistryHive hive = platform::RegistryHive::fromFile(machine / "Scrivo Music" / "registry", false);
-    ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"AlertMixerErrors", 0));
-    ASSERT_TRUE(hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"ShowDockedPalette", 0));
-    ASSERT_TRUE(hive.save());
-    test_support::ProgramOptions options;
-    options.scores = {test_support::demoScore()};
-    options.environment = {{"XDG_RUNTIME_DIR", runtime.string()},
-                           {"TMPDIR", temporary.string()},
-                           {"XDG_CONFIG_DIRS", machine.string()}};
     std::string error;
-    auto session = ProgramSession::start(options, error);
+    auto session = test_support::startOnOwnFolders(temp.path(), error);
     ASSERT_TRUE(session) << error;
     const std::uint32_t demo = session->window();
 

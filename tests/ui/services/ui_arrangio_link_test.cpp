@@ -113,11 +113,7 @@ TEST_F(ArrangioLinkTest, OnlyLocalAudioAsksForALocation)
         SCOPED_TRACE(testing::Message() << "remote " << row.remote << " kind " << row.kind);
         m_host = FakeHost();
         FakeWorkstation workstation;
-        if (row.remote)
-            m_view.remote.insert(workstation.id);
-        UI_arrangio_link& link = open();
-        discover(1);
-        choose(workstation.id);
+        UI_arrangio_link& link = openWith(workstation, row.remote);
         link.setMode(row.kind);
         EXPECT_EQ(link.state(), UI_arrangio_link::kStateBouncing);
         EXPECT_EQ(link.statusText(), u"Bouncing");
@@ -145,10 +141,7 @@ TEST_F(ArrangioLinkTest, OnlyLocalAudioAsksForALocation)
 TEST_F(ArrangioLinkTest, ARemoteSendIsFetchedThenItsFolderRemoved)
 {
     FakeWorkstation workstation;
-    m_view.remote.insert(workstation.id);
-    UI_arrangio_link& link = open();
-    discover(1);
-    choose(workstation.id);
+    UI_arrangio_link& link = openWith(workstation, true);
     auto checkbox = std::make_shared<UI_control_checkbox>(nullptr, 0, u"Merge");
     checkbox->setChecked(true);
     link.setMergeCheckbox(checkbox);
@@ -185,9 +178,7 @@ TEST_F(ArrangioLinkTest, ARemoteSendIsFetchedThenItsFolderRemoved)
 TEST_F(ArrangioLinkTest, ALocalAudioSendRendersIntoTheWorkstationsFolder)
 {
     FakeWorkstation workstation;
-    UI_arrangio_link& link = open();
-    discover(1);
-    choose(workstation.id);
+    UI_arrangio_link& link = openWith(workstation, false);
     const std::filesystem::path temporary = link.exchangeFolder();
     link.setMode(UI_arrangio_link::kSendAudio);
     EXPECT_EQ(link.state(), UI_arrangio_link::kStateLocationQuery);
@@ -277,10 +268,7 @@ TEST_F(ArrangioLinkTest, OnlyTheChosenWorkstationMovesTheFolder)
 TEST_F(ArrangioLinkTest, CancelWhileBouncingStopsTheRenderAndSendsNothing)
 {
     FakeWorkstation workstation;
-    m_view.remote.insert(workstation.id);
-    UI_arrangio_link& link = open();
-    discover(1);
-    choose(workstation.id);
+    UI_arrangio_link& link = openWith(workstation, true);
     link.setMerge(true);
     link.setMode(UI_arrangio_link::kSendScore);
     settle();
@@ -301,9 +289,7 @@ TEST_F(ArrangioLinkTest, CancelWhileBouncingStopsTheRenderAndSendsNothing)
 TEST_F(ArrangioLinkTest, CancelWhileTransferringStopsTheWorkstationsTransfers)
 {
     FakeWorkstation workstation;
-    UI_arrangio_link& link = open();
-    discover(1);
-    choose(workstation.id);
+    UI_arrangio_link& link = openWith(workstation, false);
     link.setMerge(true);
     const std::filesystem::path exchange = m_folder / "Exchange";
     std::filesystem::create_directory(exchange);
@@ -333,9 +319,7 @@ TEST_F(ArrangioLinkTest, CancelWhileTransferringStopsTheWorkstationsTransfers)
 TEST_F(ArrangioLinkTest, AnotherBounceRunningShowsTheWarningAndSendsNothing)
 {
     FakeWorkstation workstation;
-    UI_arrangio_link& link = open();
-    discover(1);
-    choose(workstation.id);
+    UI_arrangio_link& link = openWith(workstation, false);
     m_host.rendering = true;
     link.setMode(UI_arrangio_link::kSendAudio);
     EXPECT_EQ(link.m_requested_command, kCommandAlertPopup);
@@ -356,10 +340,7 @@ TEST_F(ArrangioLinkTest, AnotherBounceRunningShowsTheWarningAndSendsNothing)
 TEST_F(ArrangioLinkTest, AnAnnouncementDuringASendResetsTheState)
 {
     FakeWorkstation workstation;
-    m_view.remote.insert(workstation.id);
-    UI_arrangio_link& link = open();
-    discover(1);
-    choose(workstation.id);
+    UI_arrangio_link& link = openWith(workstation, true);
     link.setMode(UI_arrangio_link::kSendMidi);
     settle();
     EXPECT_EQ(link.state(), UI_arrangio_link::kStateBouncing);

@@ -2,6 +2,7 @@
 
 #include "platform/crash_log.h"
 #include "platform/registry.h"
+#include "tests/ui/services/farcon_bytes_reader.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -45,24 +46,6 @@ std::string contentOf(const std::string& name)
 {
     return "bytes of " + name + std::string(5000, char('a' + name.size() % 26));
 }
-
-struct Reader final : IFileRequestHandler {
-    std::string bytes;
-    std::size_t at = 0;
-    bool readBlock(FileDataRecord& block) override
-    {
-        const std::size_t n = std::min(kFileBlockSize, bytes.size() - at);
-        std::memcpy(block.data, bytes.data() + at, n);
-        block.offset = std::int32_t(at);
-        block.total = std::int32_t(bytes.size());
-        block.length = std::uint16_t(n);
-        at += n;
-        block.status = at < bytes.size() ? kBlockMore : kBlockLast;
-        return true;
-    }
-    bool writeBlock(const FileDataRecord&) override { return false; }
-    void finished() override { delete this; }
-};
 
 // The sending program: finds servers, pushes requests, serves what is asked
 // (at once, or when released).
@@ -113,7 +96,7 @@ struct FakeSender final : IEventHandler, INetworkListener {
     }
     void serve(const FileRequestRecord& request)
     {
-        auto* reader = new Reader;
+        auto* reader = new test_fakes::Bytes_reader;
         reader->bytes = contentOf(request.path);
         files().startTransfer(reader, kTransferSend, request);
     }
