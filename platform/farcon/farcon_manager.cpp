@@ -583,6 +583,31 @@ void Manager::linkMessage(int connection, const wire::ReceivedMessage& message)
         m_inbox.push_back({message.header().receiver, message});
 }
 
+bool Manager::linkFrames(int connection, wire::FrameReader& reader)
+{
+    for (;;) {
+        wire::FrameKind kind{};
+        const std::uint8_t* body = nullptr;
+        std::size_t size = 0;
+        const auto result = reader.next(kind, body, size);
+        if (result == wire::FrameReader::Result::needMore)
+            return true;
+        if (result == wire::FrameReader::Result::bad)
+            return false;
+        if (kind == wire::FrameKind::servers) {
+            wire::WireServers servers;
+            if (!wire::decodeServers(body, size, servers))
+                return false;
+            linkServers(connection, servers);
+        } else {
+            wire::ReceivedMessage message;
+            if (!wire::decodeMessage(body, size, message))
+                return false;
+            linkMessage(connection, message);
+        }
+    }
+}
+
 void Manager::linkClosed(int connection)
 {
     std::vector<std::int32_t> gone;

@@ -88,6 +88,8 @@ public:
     // From the link, with the lock held.
     void linkServers(int connection, const wire::WireServers& servers);
     void linkMessage(int connection, const wire::ReceivedMessage& message);
+    // Every whole frame the reader holds, taken in; false when the peer sent something malformed.
+    bool linkFrames(int connection, wire::FrameReader& reader);
     void linkClosed(int connection);
 
 private:
