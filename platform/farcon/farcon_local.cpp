@@ -211,14 +211,7 @@ private:
                 break;
             c.sent += std::size_t(n);
         }
-        if (c.sent == c.out.size()) {
-            c.out.clear();
-            c.sent = 0;
-        } else if (c.sent > (std::size_t(1) << 20)) {
-            c.out.erase(c.out.begin(), c.out.begin() + std::ptrdiff_t(c.sent));
-            c.sent = 0;
-        }
-        return c.out.size() - c.sent <= kMaxBacklog;
+        return wire::settleSent(c.out, c.sent, kMaxBacklog);
     }
 
     std::filesystem::path m_folder;

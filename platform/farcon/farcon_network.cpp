@@ -293,14 +293,7 @@ private:
                 return false;
             c.sent += std::size_t(n);
         }
-        if (c.sent == c.out.size()) {
-            c.out.clear();
-            c.sent = 0;
-        } else if (c.sent > (std::size_t(1) << 20)) {
-            c.out.erase(c.out.begin(), c.out.begin() + std::ptrdiff_t(c.sent));
-            c.sent = 0;
-        }
-        return c.out.size() - c.sent <= kNetMaxBacklog;
+        return wire::settleSent(c.out, c.sent, kNetMaxBacklog);
     }
 
     static bool frames(Manager& manager, int id, Connection& c, const std::uint8_t* bytes, std::size_t size)
