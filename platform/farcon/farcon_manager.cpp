@@ -34,6 +34,18 @@ wire::WireServer describe(std::int32_t id, const ServerDescription& description)
     return server;
 }
 
+// The listener's view of a server; its texts point into `server`.
+ServerDescription borrowedDescription(const wire::WireServer& server)
+{
+    ServerDescription d;
+    d.name = server.name.c_str();
+    d.cat = server.cat.c_str();
+    d.cid = server.cid.empty() ? nullptr : server.cid.c_str();
+    d.pid = server.pid.empty() ? nullptr : server.pid.c_str();
+    d.flags = server.flags;
+    return d;
+}
+
 void copyText(char* field, std::size_t capacity, const std::string& text)
 {
     const std::size_t n = std::min(text.size(), capacity - 1);
@@ -204,12 +216,7 @@ std::int32_t Manager::addListener(INetworkListener* listener)
         known.push_back(remote.description);
     lock.unlock();
     for (const wire::WireServer& s : known) {
-        ServerDescription d;
-        d.name = s.name.c_str();
-        d.cat = s.cat.c_str();
-        d.cid = s.cid.empty() ? nullptr : s.cid.c_str();
-        d.pid = s.pid.empty() ? nullptr : s.pid.c_str();
-        d.flags = s.flags;
+        const ServerDescription d = borrowedDescription(s);
         listener->serverAvailable(s.id, d);
     }
     return kResultOk;
@@ -523,13 +530,7 @@ void Manager::fire(std::vector<Event>& events)
     for (const Event& event : events) {
         for (INetworkListener* listener : listeners) {
             if (event.kind == EventKind::available) {
-                const wire::WireServer& s = event.description;
-                ServerDescription d;
-                d.name = s.name.c_str();
-                d.cat = s.cat.c_str();
-                d.cid = s.cid.empty() ? nullptr : s.cid.c_str();
-                d.pid = s.pid.empty() ? nullptr : s.pid.c_str();
-                d.flags = s.flags;
+                const ServerDescription d = borrowedDescription(event.description);
                 listener->serverAvailable(event.id, d);
             } else if (event.kind == EventKind::unavailable) {
                 listener->serverUnavailable(event.id);
