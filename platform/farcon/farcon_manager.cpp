@@ -181,10 +181,7 @@ std::int32_t Manager::shutdown()
     m_inbox.clear();
     std::vector<Transfer> ended;
     ended.swap(m_transfers);
-    auto events = std::move(m_events);
-    m_events.clear();
-    lock.unlock();
-    fire(events);
+    unlockAndFire(lock);
     finishTransfers(ended);
     return kResultOk;
 }
@@ -289,11 +286,8 @@ std::int32_t Manager::registerServer(std::int32_t* id, IEventHandler* handler, c
     m_endpoints.push_back(e);
     m_events.push_back({EventKind::available, e.id, e.description});
     announce(lock);
-    auto events = std::move(m_events);
-    m_events.clear();
-    lock.unlock();
     *id = e.id;
-    fire(events);
+    unlockAndFire(lock);
     return kResultOk;
 }
 
@@ -311,10 +305,7 @@ std::int32_t Manager::unregister(IEventHandler* handler, bool server)
     if (std::none_of(m_endpoints.begin(), m_endpoints.end(), [&](const Endpoint& e) { return e.handler == handler; }))
         m_homes.erase(handler);
     announce(lock);
-    auto events = std::move(m_events);
-    m_events.clear();
-    lock.unlock();
-    fire(events);
+    unlockAndFire(lock);
     return kResultOk;
 }
 
@@ -468,10 +459,7 @@ std::int32_t Manager::process()
             ++it;
         }
     }
-    auto events = std::move(m_events);
-    m_events.clear();
-    lock.unlock();
-    fire(events);
+    unlockAndFire(lock);
     finishTransfers(ended);
     for (Queued& q : mine) {
         lock.lock();
@@ -516,6 +504,14 @@ void Manager::announce(const Lock&)
         if (e.server)
             servers.servers.push_back(e.description);
     m_link->announce(servers);
+}
+
+void Manager::unlockAndFire(Lock& lock)
+{
+    auto events = std::move(m_events);
+    m_events.clear();
+    lock.unlock();
+    fire(events);
 }
 
 void Manager::fire(std::vector<Event>& events)

@@ -134,6 +134,8 @@ private:
     std::int32_t route(const wire::ReceivedMessage& message, const Lock&);
     void announce(const Lock&);
     void fire(std::vector<Event>& events);
+    // The queued events taken, the lock let go, then the events fired.
+    void unlockAndFire(Lock& lock);
     void pumpTransfers(std::thread::id thread, Lock& lock);
     std::size_t pending(std::int32_t receiver) const;
     void finishTransfers(const std::vector<Transfer>& done);
