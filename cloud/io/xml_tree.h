@@ -11,7 +11,9 @@
 #include "cloud/io/xml_parser.h"
 #include "platform/random_id.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace Zyn {
@@ -48,6 +50,32 @@ public:
 protected:
     ~IObjectNode() = default;
 };
+
+// The walk of findNode from `from`, for any node type whose getParent and findChild answer that type.
+template <typename Node>
+Node* findNodeOnPath(Node* from, const String& path)
+{
+    if (path.isEmpty())
+        return nullptr;
+    const std::u16string_view units = path.view();
+    Node* node = from;
+    std::size_t start = 0;
+    while (node != nullptr && start <= units.size()) {
+        std::size_t end = units.find(u'/', start);
+        if (end == std::u16string_view::npos)
+            end = units.size();
+        const std::u16string_view segment = units.substr(start, end - start);
+        if (segment == u"..") {
+            node = node->getParent();
+        } else {
+            String name;
+            name.append(segment.data(), static_cast<std::int32_t>(segment.size()));
+            node = segment.empty() ? nullptr : node->findChild(name);
+        }
+        start = end + 1;
+    }
+    return node;
+}
 
 class ObjectNode : public Object, public IObjectNode {
 public:

@@ -344,26 +344,7 @@ public:
     // "/"-separated child names, ".." the parent.
     IObjectNode* findNode(const String& path) override
     {
-        if (path.isEmpty())
-            return nullptr;
-        const std::u16string_view units = path.view();
-        IObjectNode* node = this;
-        std::size_t start = 0;
-        while (node != nullptr && start <= units.size()) {
-            std::size_t end = units.find(u'/', start);
-            if (end == std::u16string_view::npos)
-                end = units.size();
-            const std::u16string_view segment = units.substr(start, end - start);
-            if (segment == u"..") {
-                node = node->getParent();
-            } else {
-                String name;
-                name.append(segment.data(), static_cast<std::int32_t>(segment.size()));
-                node = segment.empty() ? nullptr : node->findChild(name);
-            }
-            start = end + 1;
-        }
-        return node;
+        return findNodeOnPath<IObjectNode>(this, path);
     }
 
 private:

@@ -78,6 +78,25 @@ void addCredentials(ServiceRequest& request, const Credentials& credentials)
     request.add("password", credentials.password);
 }
 
+// The list a finished request's payload holds, read by `read`; null when there is none or it is unreadable.
+ProductList* readProductList(IUnknown* result, bool (ProductList::*read)(IStream&))
+{
+    auto* reply = queried<IServerResult>(result, kIidServerResult);
+    IStream* payload = reply != nullptr ? reply->getResultStream() : nullptr;
+    releaseInterface(reply);
+    if (payload == nullptr)
+        return nullptr;
+    auto* products = new (std::nothrow) ProductList;
+    const bool done = products != nullptr && (products->*read)(*payload);
+    payload->release();
+    if (!done) {
+        if (products != nullptr)
+            products->release();
+        return nullptr;
+    }
+    return products;
+}
+
 }  // namespace
 
 // ---- ServiceResponse -----------------------------------------------------------------
@@ -547,38 +566,12 @@ IAsyncOperation* ServerV1::requestExtensionList(const ProductQuery& query)
 
 IContainer* ServerV1::getProductList(IUnknown* result)
 {
-    auto* reply = queried<IServerResult>(result, kIidServerResult);
-    IStream* payload = reply != nullptr ? reply->getResultStream() : nullptr;
-    releaseInterface(reply);
-    if (payload == nullptr)
-        return nullptr;
-    auto* products = new (std::nothrow) ProductList;
-    const bool read = products != nullptr && products->loadFrom(*payload);
-    payload->release();
-    if (!read) {
-        if (products != nullptr)
-            products->release();
-        return nullptr;
-    }
-    return products;
+    return readProductList(result, &ProductList::loadFrom);
 }
 
 IContainer* ServerV1::getExtensionList(IUnknown* result)
 {
-    auto* reply = queried<IServerResult>(result, kIidServerResult);
-    IStream* payload = reply != nullptr ? reply->getResultStream() : nullptr;
-    releaseInterface(reply);
-    if (payload == nullptr)
-        return nullptr;
-    auto* products = new (std::nothrow) ProductList;
-    const bool read = products != nullptr && products->loadFromJson(*payload);
-    payload->release();
-    if (!read) {
-        if (products != nullptr)
-            products->release();
-        return nullptr;
-    }
-    return products;
+    return readProductList(result, &ProductList::loadFromJson);
 }
 
 IWebCredentials* ServerV1::getServiceCredentials()

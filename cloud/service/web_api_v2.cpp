@@ -48,6 +48,24 @@ ServerResult* serverResultIn(IUnknown* result)
                                                                            : nullptr;
 }
 
+// The items of a reply's response list; null without a list or when they cannot be read.
+template <typename List>
+List* listOfReply(IUnknown* result)
+{
+    ServerResult* reply = serverResultIn(result);
+    AttributeQueue* list = reply != nullptr ? reply->response.getResponseList() : nullptr;
+    if (list == nullptr)
+        return nullptr;
+    auto* items = new (std::nothrow) List;
+    if (items == nullptr)
+        return nullptr;
+    if (!items->loadItems(*list)) {
+        items->release();
+        return nullptr;
+    }
+    return items;
+}
+
 Server* gServer = nullptr;
 
 }  // namespace
@@ -450,18 +468,7 @@ IAsyncOperation* Server::requestExtensionList(const ProductQuery& query)
 
 IContainer* Server::getProductList(IUnknown* result)
 {
-    ServerResult* reply = serverResultIn(result);
-    AttributeQueue* list = reply != nullptr ? reply->response.getResponseList() : nullptr;
-    if (list == nullptr)
-        return nullptr;
-    auto* products = new (std::nothrow) ProductList;
-    if (products == nullptr)
-        return nullptr;
-    if (!products->loadItems(*list)) {
-        products->release();
-        return nullptr;
-    }
-    return products;
+    return listOfReply<ProductList>(result);
 }
 
 void Server::makeContentUrl(Url& url, const ContentQuery& query)
@@ -513,18 +520,7 @@ IAsyncOperation* Server::requestStorageList(const StorageQuery& query)
 
 IContainer* Server::readStorageList(IUnknown* result)
 {
-    ServerResult* reply = serverResultIn(result);
-    AttributeQueue* list = reply != nullptr ? reply->response.getResponseList() : nullptr;
-    if (list == nullptr)
-        return nullptr;
-    auto* items = new (std::nothrow) StorageList;
-    if (items == nullptr)
-        return nullptr;
-    if (!items->loadItems(*list)) {
-        items->release();
-        return nullptr;
-    }
-    return items;
+    return listOfReply<StorageList>(result);
 }
 
 IAsyncOperation* Server::requestAssetCreation(const AssetDescriptor& asset)

@@ -119,7 +119,8 @@ public:
                     break;
                 read += std::size_t(n);
                 c.reader.append(buffer.data(), std::size_t(n));
-                alive = frames(manager, it->first, c);
+                // A peer that sent something malformed is dropped.
+                alive = manager.linkFrames(it->first, c.reader);
             }
             if (alive && !c.socket->connected())
                 alive = false;
@@ -210,40 +211,7 @@ private:
                 break;
             c.sent += std::size_t(n);
         }
-        if (c.sent == c.out.size()) {
-            c.out.clear();
-            c.sent = 0;
-        } else if (c.sent > (std::size_t(1) << 20)) {
-            c.out.erase(c.out.begin(), c.out.begin() + std::ptrdiff_t(c.sent));
-            c.sent = 0;
-        }
-        return c.out.size() - c.sent <= kMaxBacklog;
-    }
-
-    // False when the peer sent something malformed: it is dropped.
-    static bool frames(Manager& manager, int id, Connection& c)
-    {
-        for (;;) {
-            wire::FrameKind kind{};
-            const std::uint8_t* body = nullptr;
-            std::size_t size = 0;
-            const auto result = c.reader.next(kind, body, size);
-            if (result == wire::FrameReader::Result::needMore)
-                return true;
-            if (result == wire::FrameReader::Result::bad)
-                return false;
-            if (kind == wire::FrameKind::servers) {
-                wire::WireServers servers;
-                if (!wire::decodeServers(body, size, servers))
-                    return false;
-                manager.linkServers(id, servers);
-            } else {
-                wire::ReceivedMessage message;
-                if (!wire::decodeMessage(body, size, message))
-                    return false;
-                manager.linkMessage(id, message);
-            }
-        }
+        return wire::settleSent(c.out, c.sent, kMaxBacklog);
     }
 
     std::filesystem::path m_folder;

@@ -34,6 +34,18 @@ wire::WireServer describe(std::int32_t id, const ServerDescription& description)
     return server;
 }
 
+// The listener's view of a server; its texts point into `server`.
+ServerDescription borrowedDescription(const wire::WireServer& server)
+{
+    ServerDescription d;
+    d.name = server.name.c_str();
+    d.cat = server.cat.c_str();
+    d.cid = server.cid.empty() ? nullptr : server.cid.c_str();
+    d.pid = server.pid.empty() ? nullptr : server.pid.c_str();
+    d.flags = server.flags;
+    return d;
+}
+
 void copyText(char* field, std::size_t capacity, const std::string& text)
 {
     const std::size_t n = std::min(text.size(), capacity - 1);
@@ -169,10 +181,7 @@ std::int32_t Manager::shutdown()
     m_inbox.clear();
     std::vector<Transfer> ended;
     ended.swap(m_transfers);
-    auto events = std::move(m_events);
-    m_events.clear();
-    lock.unlock();
-    fire(events);
+    unlockAndFire(lock);
     finishTransfers(ended);
     return kResultOk;
 }
@@ -204,12 +213,7 @@ std::int32_t Manager::addListener(INetworkListener* listener)
         known.push_back(remote.description);
     lock.unlock();
     for (const wire::WireServer& s : known) {
-        ServerDescription d;
-        d.name = s.name.c_str();
-        d.cat = s.cat.c_str();
-        d.cid = s.cid.empty() ? nullptr : s.cid.c_str();
-        d.pid = s.pid.empty() ? nullptr : s.pid.c_str();
-        d.flags = s.flags;
+        const ServerDescription d = borrowedDescription(s);
         listener->serverAvailable(s.id, d);
     }
     return kResultOk;
@@ -282,11 +286,8 @@ std::int32_t Manager::registerServer(std::int32_t* id, IEventHandler* handler, c
     m_endpoints.push_back(e);
     m_events.push_back({EventKind::available, e.id, e.description});
     announce(lock);
-    auto events = std::move(m_events);
-    m_events.clear();
-    lock.unlock();
     *id = e.id;
-    fire(events);
+    unlockAndFire(lock);
     return kResultOk;
 }
 
@@ -304,10 +305,7 @@ std::int32_t Manager::unregister(IEventHandler* handler, bool server)
     if (std::none_of(m_endpoints.begin(), m_endpoints.end(), [&](const Endpoint& e) { return e.handler == handler; }))
         m_homes.erase(handler);
     announce(lock);
-    auto events = std::move(m_events);
-    m_events.clear();
-    lock.unlock();
-    fire(events);
+    unlockAndFire(lock);
     return kResultOk;
 }
 
@@ -461,10 +459,7 @@ std::int32_t Manager::process()
             ++it;
         }
     }
-    auto events = std::move(m_events);
-    m_events.clear();
-    lock.unlock();
-    fire(events);
+    unlockAndFire(lock);
     finishTransfers(ended);
     for (Queued& q : mine) {
         lock.lock();
@@ -511,6 +506,14 @@ void Manager::announce(const Lock&)
     m_link->announce(servers);
 }
 
+void Manager::unlockAndFire(Lock& lock)
+{
+    auto events = std::move(m_events);
+    m_events.clear();
+    lock.unlock();
+    fire(events);
+}
+
 void Manager::fire(std::vector<Event>& events)
 {
     if (events.empty())
@@ -523,13 +526,7 @@ void Manager::fire(std::vector<Event>& events)
     for (const Event& event : events) {
         for (INetworkListener* listener : listeners) {
             if (event.kind == EventKind::available) {
-                const wire::WireServer& s = event.description;
-                ServerDescription d;
-                d.name = s.name.c_str();
-                d.cat = s.cat.c_str();
-                d.cid = s.cid.empty() ? nullptr : s.cid.c_str();
-                d.pid = s.pid.empty() ? nullptr : s.pid.c_str();
-                d.flags = s.flags;
+                const ServerDescription d = borrowedDescription(event.description);
                 listener->serverAvailable(event.id, d);
             } else if (event.kind == EventKind::unavailable) {
                 listener->serverUnavailable(event.id);
@@ -581,6 +578,31 @@ void Manager::linkMessage(int connection, const wire::ReceivedMessage& message)
         m_routes[sender] = connection;
     if (endpoint(message.header().receiver) != nullptr)
         m_inbox.push_back({message.header().receiver, message});
+}
+
+bool Manager::linkFrames(int connection, wire::FrameReader& reader)
+{
+    for (;;) {
+        wire::FrameKind kind{};
+        const std::uint8_t* body = nullptr;
+        std::size_t size = 0;
+        const auto result = reader.next(kind, body, size);
+        if (result == wire::FrameReader::Result::needMore)
+            return true;
+        if (result == wire::FrameReader::Result::bad)
+            return false;
+        if (kind == wire::FrameKind::servers) {
+            wire::WireServers servers;
+            if (!wire::decodeServers(body, size, servers))
+                return false;
+            linkServers(connection, servers);
+        } else {
+            wire::ReceivedMessage message;
+            if (!wire::decodeMessage(body, size, message))
+                return false;
+            linkMessage(connection, message);
+        }
+    }
 }
 
 void Manager::linkClosed(int connection)

@@ -88,6 +88,8 @@ public:
     // From the link, with the lock held.
     void linkServers(int connection, const wire::WireServers& servers);
     void linkMessage(int connection, const wire::ReceivedMessage& message);
+    // Every whole frame the reader holds, taken in; false when the peer sent something malformed.
+    bool linkFrames(int connection, wire::FrameReader& reader);
     void linkClosed(int connection);
 
 private:
@@ -132,6 +134,8 @@ private:
     std::int32_t route(const wire::ReceivedMessage& message, const Lock&);
     void announce(const Lock&);
     void fire(std::vector<Event>& events);
+    // The queued events taken, the lock let go, then the events fired.
+    void unlockAndFire(Lock& lock);
     void pumpTransfers(std::thread::id thread, Lock& lock);
     std::size_t pending(std::int32_t receiver) const;
     void finishTransfers(const std::vector<Transfer>& done);

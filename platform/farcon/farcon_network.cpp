@@ -293,40 +293,13 @@ private:
                 return false;
             c.sent += std::size_t(n);
         }
-        if (c.sent == c.out.size()) {
-            c.out.clear();
-            c.sent = 0;
-        } else if (c.sent > (std::size_t(1) << 20)) {
-            c.out.erase(c.out.begin(), c.out.begin() + std::ptrdiff_t(c.sent));
-            c.sent = 0;
-        }
-        return c.out.size() - c.sent <= kNetMaxBacklog;
+        return wire::settleSent(c.out, c.sent, kNetMaxBacklog);
     }
 
     static bool frames(Manager& manager, int id, Connection& c, const std::uint8_t* bytes, std::size_t size)
     {
         c.reader.append(bytes, size);
-        for (;;) {
-            wire::FrameKind kind{};
-            const std::uint8_t* body = nullptr;
-            std::size_t length = 0;
-            const auto result = c.reader.next(kind, body, length);
-            if (result == wire::FrameReader::Result::needMore)
-                return true;
-            if (result == wire::FrameReader::Result::bad)
-                return false;
-            if (kind == wire::FrameKind::servers) {
-                wire::WireServers servers;
-                if (!wire::decodeServers(body, length, servers))
-                    return false;
-                manager.linkServers(id, servers);
-            } else {
-                wire::ReceivedMessage message;
-                if (!wire::decodeMessage(body, length, message))
-                    return false;
-                manager.linkMessage(id, message);
-            }
-        }
+        return manager.linkFrames(id, c.reader);
     }
 
     int m_nextConnection;

@@ -251,6 +251,18 @@ void FrameReader::append(const std::uint8_t* bytes, std::size_t size)
     m_bytes.insert(m_bytes.end(), bytes, bytes + size);
 }
 
+bool settleSent(std::vector<std::uint8_t>& out, std::size_t& sent, std::size_t maxBacklog)
+{
+    if (sent == out.size()) {
+        out.clear();
+        sent = 0;
+    } else if (sent > (std::size_t(1) << 20)) {
+        out.erase(out.begin(), out.begin() + std::ptrdiff_t(sent));
+        sent = 0;
+    }
+    return out.size() - sent <= maxBacklog;
+}
+
 FrameReader::Result FrameReader::next(FrameKind& kind, const std::uint8_t*& body, std::size_t& size)
 {
     const std::size_t have = m_bytes.size() - m_start;

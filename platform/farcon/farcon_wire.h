@@ -58,6 +58,10 @@ bool appendMessageFrame(std::vector<std::uint8_t>& out, const MessageHeader& mes
 bool decodeServers(const std::uint8_t* body, std::size_t size, WireServers& out);
 bool decodeMessage(const std::uint8_t* body, std::size_t size, ReceivedMessage& out);
 
+// After sending: the sent bytes of `out` dropped (all at once when none are
+// left, else in large steps); false when more than `maxBacklog` stay unsent.
+bool settleSent(std::vector<std::uint8_t>& out, std::size_t& sent, std::size_t maxBacklog);
+
 // Gathers bytes from a stream into whole frames.
 class FrameReader {
 public:

@@ -1,7 +1,7 @@
 // The web API v1 client against the scripted TLS server: the encrypted
 // "parameters" field with a key from the settings, plain pairs without a
 // cipher, reply decoding, the fallbacks, the version query, a cancel, and a
-// request refused at once when no key is configured.
+// request refused at once when no key is configured; the two list readers.
 #include "cloud/base/attributes.h"
 #include "cloud/base/message.h"
 #include "cloud/base/signal_handler.h"
@@ -14,7 +14,9 @@
 #include "cloud/service/service_client.h"
 #include "cloud/net/xml_http_request.h"
 #include "cloud/service/service_settings.h"
+#include "cloud/service/result_lists.h"
 #include "cloud/service/web_api_v1.h"
+#include "service_test_support.h"
 #include "tests/cloud/net/http_test_server.h"
 #include "tests/cloud/net/test_authority.h"
 
@@ -303,6 +305,62 @@ TEST_F(WebApiV1, EachListRequestSendsOnlyItsOwnPairs)
         const auto requests = http.requests();
         ASSERT_EQ(requests.size(), 1u);
         EXPECT_EQ(bodyOf(requests[0]), c.body);
+    }
+}
+
+// The product list reads the stored document, the extension list JSON; each refuses the other's form.
+TEST_F(WebApiV1, EachListReaderTakesOnlyItsOwnFormOfTheReply)
+{
+    Korvanta::loadCloudLibrary();
+    const std::string json = R"([{"id": "p1", "title": "One"}, {"id": "p2", "title": "Two"}])";
+    ProductList stored;
+    {
+        MemoryStream* stream = service_test::streamOf(json);
+        ASSERT_TRUE(stored.loadFromJson(*stream));
+        stream->release();
+    }
+    const std::string document = service_test::documentOf(stored);
+    ASSERT_FALSE(document.empty());
+    struct Case {
+        const char* name;
+        bool withResponse;
+        std::string payload;
+        bool extensions;
+        std::int32_t count;  // -1: no list
+    };
+    const Case cases[] = {
+        {"document as products", true, document, false, 2},
+        {"JSON as extensions", true, json, true, 2},
+        {"JSON as products", true, json, false, -1},
+        {"document as extensions", true, document, true, -1},
+        {"no response, products", false, "", false, -1},
+        {"no response, extensions", false, "", true, -1},
+    };
+    server = new ServerV1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* request = new AsyncServiceRequest("productList.action");
+        if (c.withResponse) {
+            auto* response = new ServiceResponse;
+            MemoryStream* payload = service_test::streamOf(c.payload);
+            response->setPayload(payload);
+            payload->release();
+            request->setResponse(response);
+            response->release();
+        }
+        IUnknown* result = static_cast<IServerResult*>(request);
+        IContainer* list = c.extensions ? server->getExtensionList(result) : server->getProductList(result);
+        if (c.count < 0) {
+            EXPECT_EQ(list, nullptr);
+        } else {
+            auto* products = dynamic_cast<ProductList*>(list);
+            ASSERT_NE(products, nullptr);
+            ASSERT_EQ(products->items().count(), c.count);
+            EXPECT_EQ(service_test::utf8Of(static_cast<const Product&>(*products->items().at(1)).id()), "p2");
+        }
+        if (list != nullptr)
+            list->release();
+        request->release();
     }
 }
 
