@@ -70,69 +70,16 @@ struct Staff_ink {
     std::vector<Barline> barlines;
 };
 
-// The first staff below `fromY` between the columns: five rows that hold a
-// run of ink at least kLeastStaffLine long (a line drawn two rows thick
-// counts once), and, along its top line's run, the columns that are ink
-// from its top line to its bottom one but not just outside them (a
-// barline, not the clef or a stem reaching past the staff).
-// Columns this close make one barline.
-constexpr int kBarlineGroup = 4;
+// The first staff below `fromY` between the columns and its barlines, as
+// the shared readers find them.
 Staff_ink staffOf(Surface& picture, int fromY, int left, int right)
 {
-    Staff_ink staff;
-    std::vector<int> lines;
-    std::pair<int, int> topRun;
-    int previous = -2;
-    for (int y = fromY; y < picture.height() && lines.size() < 5; ++y) {
-        const auto run = longestInkRun(picture, y, left, right);
-        if (run.second - run.first + 1 >= kLeastStaffLine) {
-            if (y != previous + 1) {
-                lines.push_back(y);
-                if (lines.size() == 1)
-                    topRun = run;
-            }
-            previous = y;
-        } else if (!lines.empty() && y - lines.back() > kLeastStaffLine / 4) {
-            lines.clear();
-        }
-    }
-    if (lines.size() < 5)
+    const Staff_lines lines = staffBelow(picture, fromY, left, right);
+    Staff_ink staff{lines.top, lines.bottom, {}};
+    if (lines.top < 0)
         return staff;
-    staff.top = lines.front();
-    staff.bottom = lines.back();
-    // Columns of ink from the top line to the bottom one, grouped when they
-    // stand close (a final barline's two strokes); a group is a barline when
-    // the staff's spaces beside it are clear (the time signature's digits
-    // fill them).
-    const auto fullColumn = [&](int x) {
-        if (isStaffInk(picture.pixelAt(x, staff.top - 3)) || isStaffInk(picture.pixelAt(x, staff.bottom + 4)))
-            return false;
-        for (int y = staff.top; y <= staff.bottom; ++y)
-            if (!isStaffInk(picture.pixelAt(x, y)))
-                return false;
-        return true;
-    };
-    const auto clearBeside = [&](int first, int last) {
-        int clear = 0;
-        for (int space = 0; space < 4; ++space) {
-            const int y = staff.top + (staff.bottom - staff.top) * (2 * space + 1) / 8;
-            clear += !isStaffInk(picture.pixelAt(first - 2, y)) && !isStaffInk(picture.pixelAt(last + 2, y));
-        }
-        return clear >= 3;
-    };
-    int first = -1, last = -1;
-    for (int x = topRun.first; x <= topRun.second + kBarlineGroup + 1; ++x) {
-        const bool full = x <= topRun.second && fullColumn(x);
-        if (full && first < 0)
-            first = x;
-        if (full)
-            last = x;
-        if (first >= 0 && (x - last > kBarlineGroup || x > topRun.second)) {
-            if (clearBeside(first, last))
-                staff.barlines.push_back({first, last});
-            first = last = -1;
-        }
-    }
+    for (const auto& [first, last] : barlinesOf(picture, lines, lines.top, lines.bottom))
+        staff.barlines.push_back({first, last});
     return staff;
 }
 
