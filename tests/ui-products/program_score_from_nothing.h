@@ -308,6 +308,47 @@ protected:
         return session->waitForWindow([&](const test_support::ProgramWindow&) { return session->windows().size() == 1; })
             .has_value();
     }
+    // File > Print to PDF into the file, once the file is written and the
+    // dialog gone.
+    testing::AssertionResult printToPdf(const fs::path& pdf)
+    {
+        if (auto chosen = chooseItem(kFileMenu, {kFileItemX, menuItemY(kPrintToPdfRow)}); !chosen)
+            return chosen;
+        if (auto box = useBox("Save As"); !box)
+            return box;
+        if (!session->type(pdf.u32string()))
+            return testing::AssertionFailure() << "cannot type the PDF's name";
+        session->key(win::kKeyReturn);
+        session->useWindow(m_main);
+        if (!test_support::waitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }))
+            return testing::AssertionFailure() << "no PDF; " << session->errorOutput();
+        if (!onlyTheScoreWindow())
+            return testing::AssertionFailure() << "the dialog stays";
+        return testing::AssertionSuccess();
+    }
+    // File > Export MusicXML, its proposed name taken (the file expected),
+    // the dialog's picture kept under the name; once the file is written.
+    testing::AssertionResult exportMusicXml(const fs::path& exported, const std::string& name)
+    {
+        if (auto chosen = chooseItem(kFileMenu, {kFileItemX, kExportMusicXmlItemY}); !chosen)
+            return chosen;
+        auto exportBox = session->waitForWindow(
+            [](const test_support::ProgramWindow& w) { return !w.normal && !w.title.empty(); });
+        if (!exportBox)
+            return testing::AssertionFailure() << "no export dialog";
+        session->useWindow(exportBox->id);
+        if (!session->waitForFocus(exportBox->id))
+            return testing::AssertionFailure() << "the export dialog has no focus";
+        now = session->settledPicture();
+        if (!now)
+            return testing::AssertionFailure() << "no picture of the export dialog";
+        keepPicture(*now, name);
+        session->key(win::kKeyReturn);
+        session->useWindow(m_main);
+        if (!test_support::waitUntil([&] { return fs::exists(exported) && fs::file_size(exported) > 0; }))
+            return testing::AssertionFailure() << "no export; " << session->errorOutput();
+        return testing::AssertionSuccess();
+    }
     // Ctrl+S on the saved score: once the file is written anew and the
     // title has lost its change mark, all the file holds but the object
     // numbers that each save deals anew.
@@ -683,15 +724,8 @@ inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::str
     EXPECT_EQ(program_tests::scoreMusic(program_tests::dumpScore(how.saved)), entered);
 
     // File > Print to PDF.
-    ASSERT_TRUE(chooseItem(kFileMenu, {kFileItemX, menuItemY(kPrintToPdfRow)}));
-    ASSERT_TRUE(useBox("Save As"));
     const fs::path pdf = session->folder() / (how.title + " print.pdf");
-    ASSERT_TRUE(session->type(pdf.u32string()));
-    session->key(win::kKeyReturn);
-    session->useWindow(m_main);
-    ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }))
-        << session->errorOutput();
-    ASSERT_TRUE(onlyTheScoreWindow());
+    ASSERT_TRUE(printToPdf(pdf));
     std::string info, text;
     ASSERT_TRUE(runTool({"pdfinfo", pdf.string()}, info)) << info;
     ASSERT_EQ(pdfinfoField(info, "Pages"), std::to_string(how.pages));
@@ -715,19 +749,9 @@ inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::str
     EXPECT_EQ(printedMeasures, how.measures) << "the measures printed";
 
     // File > Export MusicXML, its proposed name taken, read back.
-    ASSERT_TRUE(chooseItem(kFileMenu, {kFileItemX, kExportMusicXmlItemY}));
-    auto exportBox = session->waitForWindow(
-        [](const test_support::ProgramWindow& w) { return !w.normal && !w.title.empty(); });
-    ASSERT_TRUE(exportBox) << "no export dialog";
-    session->useWindow(exportBox->id);
-    ASSERT_TRUE(session->waitForFocus(exportBox->id));
-    shot(prefix + "-64-export-dialog");
     fs::path exported = how.saved;
     exported.replace_extension(".xml");
-    session->key(win::kKeyReturn);
-    session->useWindow(m_main);
-    ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(exported) && fs::file_size(exported) > 0; }))
-        << session->errorOutput();
+    ASSERT_TRUE(exportMusicXml(exported, prefix + "-64-export-dialog"));
     readBack = session->folder() / (how.title + " read back.scrivo");
     std::string converted;
     ASSERT_TRUE(runTool({SCRIVO_CONVERT_TOOL, exported.string(), readBack.string()}, converted)) << converted;

@@ -247,15 +247,8 @@ TEST_F(ProgramScoreFromNothingMorningAir, UndoPlayZoomViewsSaveReopenAndExport)
     EXPECT_EQ(program_tests::scoreMusic(program_tests::dumpScore(saved)), music);
 
     // File > Print to PDF: one page with the title once and four measures.
-    ASSERT_TRUE(chooseItem(kFileMenu, {kFileItemX, menuItemY(kPrintToPdfRow)}));
-    ASSERT_TRUE(useBox("Save As"));
     const fs::path pdf = session->folder() / "Morning Air print.pdf";
-    ASSERT_TRUE(session->type(pdf.u32string()));
-    session->key(win::kKeyReturn);
-    session->useWindow(m_main);
-    ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }))
-        << session->errorOutput();
-    ASSERT_TRUE(onlyTheScoreWindow());
+    ASSERT_TRUE(printToPdf(pdf));
     std::string info, text;
     ASSERT_TRUE(runTool({"pdfinfo", pdf.string()}, info)) << info;
     EXPECT_EQ(pdfinfoField(info, "Pages"), "1");
@@ -275,17 +268,8 @@ TEST_F(ProgramScoreFromNothingMorningAir, UndoPlayZoomViewsSaveReopenAndExport)
 
     // File > Export MusicXML, its proposed name taken; the program's own
     // reader makes a score of it again.
-    ASSERT_TRUE(chooseItem(kFileMenu, {kFileItemX, kExportMusicXmlItemY}));
-    auto exportBox = session->waitForWindow([](const ProgramWindow& w) { return !w.normal && !w.title.empty(); });
-    ASSERT_TRUE(exportBox) << "no export dialog";
-    session->useWindow(exportBox->id);
-    ASSERT_TRUE(session->waitForFocus(exportBox->id));
-    shot("20-export-dialog");
     const fs::path exported = session->folder() / "Morning Air.xml";
-    session->key(win::kKeyReturn);
-    session->useWindow(m_main);
-    ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(exported) && fs::file_size(exported) > 0; }))
-        << session->errorOutput();
+    ASSERT_TRUE(exportMusicXml(exported, "morning-air-20-export-dialog"));
     const fs::path readBack = session->folder() / "Morning Air read back.scrivo";
     std::string converted;
     ASSERT_TRUE(runTool({SCRIVO_CONVERT_TOOL, exported.string(), readBack.string()}, converted)) << converted;
