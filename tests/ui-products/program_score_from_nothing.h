@@ -75,6 +75,15 @@ inline constexpr int kExportMusicXmlItemY = 299;
 // mode.
 inline constexpr win::Point kNewScore{286, 213};
 inline constexpr win::Point kExitSetup{505, 75};
+// An instrument of Score Setup's palette: its family's header, the way left
+// into the family's fly-out and the instrument's cell, and the names their
+// pictures are kept under.
+struct Setup_instrument {
+    win::Point family, intoFlyout, cell;
+    std::string familyName, name;
+};
+// The flute, from the Woodwinds fly-out.
+inline const Setup_instrument kSetupFlute{{824, 362}, {600, 365}, {469, 388}, "woodwinds", "flute"};
 // The notation palette's signatures icon (the eighth) and, on its popup's
 // row, the key, time signature and tempo cells.
 inline constexpr int kSignaturesIcon = 7;
@@ -307,6 +316,31 @@ protected:
     {
         return session->waitForWindow([&](const test_support::ProgramWindow&) { return session->windows().size() == 1; })
             .has_value();
+    }
+    // From the launch screen, New Score; the instrument chosen in Score
+    // Setup from its family's fly-out and the mode left. Each picture is
+    // named after the prefix.
+    testing::AssertionResult newScoreWith(const Setup_instrument& instrument, const std::string& prefix)
+    {
+        now = session->settledPicture();
+        if (!now)
+            return testing::AssertionFailure() << "no launch screen";
+        keepPicture(*now, prefix + "00-launch-screen");
+        if (auto setup = step(prefix + "01-score-setup", [&] { session->click(kNewScore.x, kNewScore.y); }); !setup)
+            return setup;
+        const win::Point family = instrument.family, cell = instrument.cell;
+        if (auto shown = step(prefix + "02-" + instrument.familyName, [&] { session->moveTo(family.x, family.y); });
+            !shown)
+            return shown;
+        session->moveTo(instrument.intoFlyout.x, instrument.intoFlyout.y);
+        if (auto chosen = step(prefix + "03-" + instrument.name,
+                               [&] {
+                                   session->moveTo(cell.x, cell.y);
+                                   session->click(cell.x, cell.y);
+                               });
+            !chosen)
+            return chosen;
+        return step(prefix + "04-setup-left", [&] { session->click(kExitSetup.x, kExitSetup.y); });
     }
     // File > Print to PDF into the file, once the file is written and the
     // dialog gone.

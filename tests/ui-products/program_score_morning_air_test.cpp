@@ -20,11 +20,6 @@ namespace program_score_morning_air_test {
 using namespace program_score_from_nothing_test;
 using test_support::ProgramWindow;
 
-// Window pixels: in Score Setup the instrument palette's Woodwinds header,
-// the way left into its fly-out and the flute's cell.
-constexpr win::Point kWoodwinds{824, 362};
-constexpr win::Point kIntoFlyout{600, 365};
-constexpr win::Point kFlute{469, 388};
 // The columns Open Recent's entry's path covers and "(recent)" does not,
 // and the ink the path leaves there.
 constexpr int kRecentNameFrom = 360;
@@ -121,15 +116,7 @@ protected:
 // File > Export MusicXML.
 TEST_F(ProgramScoreFromNothingMorningAir, UndoPlayZoomViewsSaveReopenAndExport)
 {
-    shot("00-launch-screen");
-    ASSERT_TRUE(step("01-score-setup", [&] { session->click(kNewScore.x, kNewScore.y); }));
-    ASSERT_TRUE(step("01-woodwinds", [&] { session->moveTo(kWoodwinds.x, kWoodwinds.y); }));
-    session->moveTo(kIntoFlyout.x, kIntoFlyout.y);
-    ASSERT_TRUE(step("01-flute", [&] {
-        session->moveTo(kFlute.x, kFlute.y);
-        session->click(kFlute.x, kFlute.y);
-    }));
-    ASSERT_TRUE(step("01-setup-left", [&] { session->click(kExitSetup.x, kExitSetup.y); }));
+    ASSERT_TRUE(newScoreWith(kSetupFlute, "morning-air-"));
     ASSERT_TRUE(addPageText(0, U"Morning Air", "morning-air-02-title"));
 
     ASSERT_TRUE(step("03-step-entry", [&] { session->key('e', win::kControl); }));
