@@ -338,6 +338,14 @@ protected:
             return chosen;
         return step(prefix + "04-setup-left", [&] { session->click(kExitSetup.x, kExitSetup.y); });
     }
+    // The toolbar's Play clicked: the first picture in which the button
+    // lights against `before`; none when it stays dark.
+    std::shared_ptr<Surface> pressPlay(Surface& before, const Transport_buttons& transport)
+    {
+        session->click(transport.play.centre().x, transport.play.centre().y);
+        return session->waitForFirstPicture(
+            [&](Surface& s) { return changedIn(s, before, transport.play) > kPlayLit; });
+    }
     // File > Print to PDF into the file, once the file is written and the
     // dialog gone.
     testing::AssertionResult printToPdf(const fs::path& pdf)
@@ -712,9 +720,7 @@ inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::str
     ASSERT_TRUE(step(prefix + "-57-measure-selected", [&] { session->doubleClick(play.at.x, play.at.y); }));
     const program_tests::Picture selected = now;
     const Transport_buttons transport = transportAt(now->width());
-    session->click(transport.play.centre().x, transport.play.centre().y);
-    std::shared_ptr<Surface> playing = session->waitForFirstPicture(
-        [&](Surface& s) { return changedIn(s, *selected, transport.play) > kPlayLit; });
+    std::shared_ptr<Surface> playing = pressPlay(*selected, transport);
     ASSERT_TRUE(playing) << "the play button stays dark; " << session->errorOutput();
     keepPicture(*playing, prefix + "-58-playing");
     std::smatch marker;

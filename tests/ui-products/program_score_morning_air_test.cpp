@@ -185,9 +185,7 @@ TEST_F(ProgramScoreFromNothingMorningAir, UndoPlayZoomViewsSaveReopenAndExport)
     }));
     const program_tests::Picture selected = now;
     const Transport_buttons transport = transportAt(now->width());
-    session->click(transport.play.centre().x, transport.play.centre().y);
-    std::shared_ptr<Surface> playing = session->waitForFirstPicture(
-        [&](Surface& s) { return changedIn(s, *selected, transport.play) > kPlayLit; });
+    std::shared_ptr<Surface> playing = pressPlay(*selected, transport);
     ASSERT_TRUE(playing) << "the play button stays dark; " << session->errorOutput();
     keepPicture(*playing, "morning-air-14-playing");
     // The dispatcher starts at measure 2's marker.
