@@ -6,6 +6,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/support/test_data.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "ui-guis/panels/ui_toolbar.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace program_tests {
@@ -173,6 +175,13 @@ inline std::unique_ptr<platform::gfx::RasterSurface> changedBy(test_support::Pro
     auto after = session.waitForChange(before);
     EXPECT_TRUE(after) << "the input changed nothing; " << session.errorOutput();
     return after;
+}
+
+// Waits until the program's log holds a line that matches.
+inline bool logShows(test_support::ProgramSession& session, const std::string& pattern)
+{
+    const std::regex wanted(pattern);
+    return test_support::waitUntil([&] { return std::regex_search(session.errorOutput(), wanted); });
 }
 
 // A score file's sections and packets as scrivo-dump writes them; the

@@ -3,16 +3,12 @@
 // the bottom; a stroke written there is cleared when the pen rests, and with
 // the developer option's script of answers the recognised note is pasted
 // into the score, one undo taking it out.
-#include "graphics/canvas_resources.h"
-#include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/ui-products/program_demo_fixture.h"
-#include "text/text_convert.h"
-#include "ui-guis/panels/ui_toolbar.h"
-#include "ui-win32/dialogs/command_bar.h"
+#include "tests/ui-products/program_toolbar_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +33,8 @@ test_support::PixelTolerance handTolerance(double pixels)
     return program_tests::atMost(pixels, 24, kHandWindowPixels);
 }
 
-// A box of window pixels.
-struct Hand_box {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    win::Point centre() const { return {(left + right) / 2, (top + bottom) / 2}; }
-};
-
-Hand_box handBoxOf(const UI_interface_area& area)
-{
-    const int top = CCommandBarXPCtrl::kBarHeight + int(-(area.m_internal_loc.y + area.m_height));
-    const int left = int(area.m_internal_loc.x);
-    return {left, top, left + int(area.m_width), top + int(area.m_height)};
-}
+using Hand_box = program_tests::Window_box;
+using program_tests::changedIn;
 
 // The handwriting button, and the panel's button that handwriting mode
 // brings out, where the toolbar lays them out at a window width.
@@ -58,35 +44,13 @@ struct Hand_buttons {
 
 Hand_buttons handButtonsAt(int width)
 {
-    Canvas_resources resources;
-    resources.setImageFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
-    Canvas_skia_win canvas(&resources, nullptr, {0, -std::int32_t(kToolbarHeight), width, 0}, 1.0f);
-    UI_toolbar bar;
-    bar.buildContents(nullptr, &canvas);
-    bar.setFrame(0, -kToolbarHeight, float(width), kToolbarHeight);
-    bar.layout(&canvas);
+    program_tests::Laid_out_toolbar toolbar(width);
     Hand_buttons out;
-    out.handwriting = handBoxOf(*bar.m_hand_button);
-    bar.m_hand_zoom_button->m_hidden = false;
-    bar.layout(&canvas);
-    out.handwriting_view = handBoxOf(*bar.m_hand_zoom_button);
+    out.handwriting = program_tests::toolbarBoxOf(*toolbar.bar.m_hand_button);
+    toolbar.bar.m_hand_zoom_button->m_hidden = false;
+    toolbar.layout();
+    out.handwriting_view = program_tests::toolbarBoxOf(*toolbar.bar.m_hand_zoom_button);
     return out;
-}
-
-// Pixels of the box that differ between two pictures by more than 24.
-std::size_t handChangedIn(Surface& a, Surface& b, const Hand_box& box)
-{
-    std::size_t n = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) {
-            const std::uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y);
-            for (int shift = 0; shift <= 16; shift += 8)
-                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 24) {
-                    ++n;
-                    break;
-                }
-        }
-    return n;
 }
 
 class ProgramHandwritingPanel : public testing::Test {
@@ -145,16 +109,16 @@ TEST_F(ProgramHandwritingPanel, TheHandwritingButtonShowsThePanelWhoseInkThePaus
     ASSERT_TRUE(shown);
     // The panel's rows differ, the toolbar's and the menu's do not.
     const int panelTop = shown->height() - 234;
-    EXPECT_GT(handChangedIn(*shown, *still, {0, panelTop, shown->width(), shown->height()}), 100000u);
+    EXPECT_GT(changedIn(*shown, *still, {0, panelTop, shown->width(), shown->height()}), 100000u);
 
     // A stroke across the strip: its ink shows until the pen has rested.
     const int y = panelTop + 120;
     const Hand_box stroke{280, panelTop, 500, shown->height()};
     session->drag({300, y}, {460, y - 40}, win::Button::left, 20);
-    auto inked = session->waitForFirstPicture([&](Surface& s) { return handChangedIn(s, *shown, stroke) > 160; });
+    auto inked = session->waitForFirstPicture([&](Surface& s) { return changedIn(s, *shown, stroke) > 160; });
     ASSERT_TRUE(inked) << "no ink";
     // No recogniser here: the ink goes unrecognised and the score stays.
-    ASSERT_TRUE(session->waitForPicture([&](Surface& s) { return handChangedIn(s, *shown, stroke) == 0; }))
+    ASSERT_TRUE(session->waitForPicture([&](Surface& s) { return changedIn(s, *shown, stroke) == 0; }))
         << "the ink stays";
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_handwriting_panel.png", handTolerance(80), *still));
     EXPECT_EQ(session->title(), "etude-for-two - Scrivo") << "nothing was pasted";
@@ -198,9 +162,9 @@ TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndo
     // A stroke over the flute's staff in the strip's first measure.
     session->drag({300, panelTop + 110}, {420, panelTop + 130}, win::Button::left, 12);
     ASSERT_TRUE(session->waitForTitle("etude-for-two* - Scrivo")) << session->title() << "; " << session->errorOutput();
-    auto pasted = session->waitForPicture([&](Surface& s) { return handChangedIn(s, *shown, page) > 40; });
+    auto pasted = session->waitForPicture([&](Surface& s) { return changedIn(s, *shown, page) > 40; });
     ASSERT_TRUE(pasted) << "the page shows no note";
-    EXPECT_EQ(handChangedIn(*pasted, *shown, stroke) > 0, true) << "the strip shows the note too";
+    EXPECT_EQ(changedIn(*pasted, *shown, stroke) > 0, true) << "the strip shows the note too";
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_handwriting_pasted.png", handTolerance(20), *shown));
     // The saved flute part's first measure holds the quarter alone; after
     // one undo the part is as it was.
@@ -256,7 +220,7 @@ TEST_F(ProgramHandwritingPanel, TheStripScrollsToTheMeasureTheCursorMovesTo)
     // Eight steps right from the first note.
     for (int i = 0; i < 8; ++i)
         ASSERT_TRUE(session->key(win::kKeyRight));
-    auto scrolled = session->waitForPicture([&](Surface& s) { return handChangedIn(s, *shown, strip) > 20000; });
+    auto scrolled = session->waitForPicture([&](Surface& s) { return changedIn(s, *shown, strip) > 20000; });
     ASSERT_TRUE(scrolled) << "the strip did not scroll; " << session->errorOutput();
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_handwriting_scrolled.png", handTolerance(2000), *shown));
 }

@@ -87,11 +87,7 @@ protected:
         std::error_code ignored;
         fs::remove_all(config.parent_path(), ignored);
     }
-    bool logShows(const std::string& pattern)
-    {
-        const std::regex wanted(pattern);
-        return test_support::waitUntil([&] { return std::regex_search(session->errorOutput(), wanted); });
-    }
+    bool logShows(const std::string& pattern) { return program_tests::logShows(*session, pattern); }
     // The window matches the golden, which its twin does not; `now`
     // becomes the picture shown.
     testing::AssertionResult looksLikeGolden(const char* golden, const test_support::PixelTolerance& tolerance,

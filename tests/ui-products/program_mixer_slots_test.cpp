@@ -122,11 +122,7 @@ protected:
             now = std::move(shown);
         return result;
     }
-    bool logShows(const std::string& pattern)
-    {
-        const std::regex wanted(pattern);
-        return test_support::waitUntil([&] { return std::regex_search(session->errorOutput(), wanted); });
-    }
+    bool logShows(const std::string& pattern) { return program_tests::logShows(*session, pattern); }
     // Ctrl+S in the score window, then the slot's "Plugin setting" packet
     // as scrivo-dump shows it once the file was rewritten.
     std::string savedSlot(std::uint32_t main, int track, int slot)

@@ -2,41 +2,17 @@
 // What a score written from nothing is read by once it is entered: a staff
 // and its barlines found by their ink, the toolbar's transport where the
 // toolbar lays it out, and the pixels two pictures differ in.
-#include "graphics/canvas_resources.h"
-#include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
-#include "text/text_convert.h"
-#include "ui-guis/panels/ui_toolbar.h"
-#include "ui-win32/dialogs/command_bar.h"
+#include "tests/ui-products/program_toolbar_boxes.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
 namespace program_score_from_nothing_test {
 
-// A box of window (or page) pixels.
-struct Box {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    platform::window::Point centre() const { return {(left + right) / 2, (top + bottom) / 2}; }
-};
-
-// Pixels of the box that differ between two pictures by more than 24.
-inline std::size_t changedIn(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b, const Box& box)
-{
-    std::size_t n = 0;
-    for (int y = std::max(box.top, 0); y < std::min(box.bottom, a.height()); ++y)
-        for (int x = std::max(box.left, 0); x < std::min(box.right, a.width()); ++x) {
-            const std::uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y);
-            for (int shift = 0; shift <= 16; shift += 8)
-                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 24) {
-                    ++n;
-                    break;
-                }
-        }
-    return n;
-}
+using Box = program_tests::Window_box;
+using program_tests::changedIn;
 
 // The toolbar's play and stop buttons in a window of the width.
 struct Transport_buttons {
@@ -45,19 +21,9 @@ struct Transport_buttons {
 
 inline Transport_buttons transportAt(int width)
 {
-    const auto boxOf = [](const UI_interface_area& area) {
-        const int top = CCommandBarXPCtrl::kBarHeight + int(-(area.m_internal_loc.y + area.m_height));
-        const int left = int(area.m_internal_loc.x);
-        return Box{left, top, left + int(area.m_width), top + int(area.m_height)};
-    };
-    Canvas_resources resources;
-    resources.setImageFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
-    Canvas_skia_win canvas(&resources, nullptr, {0, -std::int32_t(kToolbarHeight), width, 0}, 1.0f);
-    UI_toolbar bar;
-    bar.buildContents(nullptr, &canvas);
-    bar.setFrame(0, -kToolbarHeight, float(width), kToolbarHeight);
-    bar.layout(&canvas);
-    return {boxOf(*bar.m_play_button), boxOf(*bar.m_stop_button)};
+    const program_tests::Laid_out_toolbar toolbar(width);
+    using program_tests::toolbarBoxOf;
+    return {toolbarBoxOf(*toolbar.bar.m_play_button), toolbarBoxOf(*toolbar.bar.m_stop_button)};
 }
 
 // Grey counts as ink (a staff line between two pixel rows is two half-dark

@@ -75,6 +75,15 @@ inline constexpr int kExportMusicXmlItemY = 299;
 // mode.
 inline constexpr win::Point kNewScore{286, 213};
 inline constexpr win::Point kExitSetup{505, 75};
+// An instrument of Score Setup's palette: its family's header, the way left
+// into the family's fly-out and the instrument's cell, and the names their
+// pictures are kept under.
+struct Setup_instrument {
+    win::Point family, intoFlyout, cell;
+    std::string familyName, name;
+};
+// The flute, from the Woodwinds fly-out.
+inline const Setup_instrument kSetupFlute{{824, 362}, {600, 365}, {469, 388}, "woodwinds", "flute"};
 // The notation palette's signatures icon (the eighth) and, on its popup's
 // row, the key, time signature and tempo cells.
 inline constexpr int kSignaturesIcon = 7;
@@ -276,11 +285,7 @@ protected:
         fs::remove_all(config.parent_path(), ignored);
     }
     // Waits until the program's log holds a line that matches.
-    bool logShows(const std::string& pattern)
-    {
-        const std::regex wanted(pattern);
-        return test_support::waitUntil([&] { return std::regex_search(session->errorOutput(), wanted); });
-    }
+    bool logShows(const std::string& pattern) { return program_tests::logShows(*session, pattern); }
     // The menu bar's title clicked, then the item at the point once the menu is open.
     testing::AssertionResult chooseItem(win::Point title, win::Point item)
     {
@@ -307,6 +312,80 @@ protected:
     {
         return session->waitForWindow([&](const test_support::ProgramWindow&) { return session->windows().size() == 1; })
             .has_value();
+    }
+    // From the launch screen, New Score; the instrument chosen in Score
+    // Setup from its family's fly-out and the mode left. Each picture is
+    // named after the prefix.
+    testing::AssertionResult newScoreWith(const Setup_instrument& instrument, const std::string& prefix)
+    {
+        now = session->settledPicture();
+        if (!now)
+            return testing::AssertionFailure() << "no launch screen";
+        keepPicture(*now, prefix + "00-launch-screen");
+        if (auto setup = step(prefix + "01-score-setup", [&] { session->click(kNewScore.x, kNewScore.y); }); !setup)
+            return setup;
+        const win::Point family = instrument.family, cell = instrument.cell;
+        if (auto shown = step(prefix + "02-" + instrument.familyName, [&] { session->moveTo(family.x, family.y); });
+            !shown)
+            return shown;
+        session->moveTo(instrument.intoFlyout.x, instrument.intoFlyout.y);
+        if (auto chosen = step(prefix + "03-" + instrument.name,
+                               [&] {
+                                   session->moveTo(cell.x, cell.y);
+                                   session->click(cell.x, cell.y);
+                               });
+            !chosen)
+            return chosen;
+        return step(prefix + "04-setup-left", [&] { session->click(kExitSetup.x, kExitSetup.y); });
+    }
+    // The toolbar's Play clicked: the first picture in which the button
+    // lights against `before`; none when it stays dark.
+    std::shared_ptr<Surface> pressPlay(Surface& before, const Transport_buttons& transport)
+    {
+        session->click(transport.play.centre().x, transport.play.centre().y);
+        return session->waitForFirstPicture(
+            [&](Surface& s) { return changedIn(s, before, transport.play) > kPlayLit; });
+    }
+    // File > Print to PDF into the file, once the file is written and the
+    // dialog gone.
+    testing::AssertionResult printToPdf(const fs::path& pdf)
+    {
+        if (auto chosen = chooseItem(kFileMenu, {kFileItemX, menuItemY(kPrintToPdfRow)}); !chosen)
+            return chosen;
+        if (auto box = useBox("Save As"); !box)
+            return box;
+        if (!session->type(pdf.u32string()))
+            return testing::AssertionFailure() << "cannot type the PDF's name";
+        session->key(win::kKeyReturn);
+        session->useWindow(m_main);
+        if (!test_support::waitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }))
+            return testing::AssertionFailure() << "no PDF; " << session->errorOutput();
+        if (!onlyTheScoreWindow())
+            return testing::AssertionFailure() << "the dialog stays";
+        return testing::AssertionSuccess();
+    }
+    // File > Export MusicXML, its proposed name taken (the file expected),
+    // the dialog's picture kept under the name; once the file is written.
+    testing::AssertionResult exportMusicXml(const fs::path& exported, const std::string& name)
+    {
+        if (auto chosen = chooseItem(kFileMenu, {kFileItemX, kExportMusicXmlItemY}); !chosen)
+            return chosen;
+        auto exportBox = session->waitForWindow(
+            [](const test_support::ProgramWindow& w) { return !w.normal && !w.title.empty(); });
+        if (!exportBox)
+            return testing::AssertionFailure() << "no export dialog";
+        session->useWindow(exportBox->id);
+        if (!session->waitForFocus(exportBox->id))
+            return testing::AssertionFailure() << "the export dialog has no focus";
+        now = session->settledPicture();
+        if (!now)
+            return testing::AssertionFailure() << "no picture of the export dialog";
+        keepPicture(*now, name);
+        session->key(win::kKeyReturn);
+        session->useWindow(m_main);
+        if (!test_support::waitUntil([&] { return fs::exists(exported) && fs::file_size(exported) > 0; }))
+            return testing::AssertionFailure() << "no export; " << session->errorOutput();
+        return testing::AssertionSuccess();
     }
     // Ctrl+S on the saved score: once the file is written anew and the
     // title has lost its change mark, all the file holds but the object
@@ -641,9 +720,7 @@ inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::str
     ASSERT_TRUE(step(prefix + "-57-measure-selected", [&] { session->doubleClick(play.at.x, play.at.y); }));
     const program_tests::Picture selected = now;
     const Transport_buttons transport = transportAt(now->width());
-    session->click(transport.play.centre().x, transport.play.centre().y);
-    std::shared_ptr<Surface> playing = session->waitForFirstPicture(
-        [&](Surface& s) { return changedIn(s, *selected, transport.play) > kPlayLit; });
+    std::shared_ptr<Surface> playing = pressPlay(*selected, transport);
     ASSERT_TRUE(playing) << "the play button stays dark; " << session->errorOutput();
     keepPicture(*playing, prefix + "-58-playing");
     std::smatch marker;
@@ -683,15 +760,8 @@ inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::str
     EXPECT_EQ(program_tests::scoreMusic(program_tests::dumpScore(how.saved)), entered);
 
     // File > Print to PDF.
-    ASSERT_TRUE(chooseItem(kFileMenu, {kFileItemX, menuItemY(kPrintToPdfRow)}));
-    ASSERT_TRUE(useBox("Save As"));
     const fs::path pdf = session->folder() / (how.title + " print.pdf");
-    ASSERT_TRUE(session->type(pdf.u32string()));
-    session->key(win::kKeyReturn);
-    session->useWindow(m_main);
-    ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(pdf) && fs::file_size(pdf) > 0; }))
-        << session->errorOutput();
-    ASSERT_TRUE(onlyTheScoreWindow());
+    ASSERT_TRUE(printToPdf(pdf));
     std::string info, text;
     ASSERT_TRUE(runTool({"pdfinfo", pdf.string()}, info)) << info;
     ASSERT_EQ(pdfinfoField(info, "Pages"), std::to_string(how.pages));
@@ -715,19 +785,9 @@ inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::str
     EXPECT_EQ(printedMeasures, how.measures) << "the measures printed";
 
     // File > Export MusicXML, its proposed name taken, read back.
-    ASSERT_TRUE(chooseItem(kFileMenu, {kFileItemX, kExportMusicXmlItemY}));
-    auto exportBox = session->waitForWindow(
-        [](const test_support::ProgramWindow& w) { return !w.normal && !w.title.empty(); });
-    ASSERT_TRUE(exportBox) << "no export dialog";
-    session->useWindow(exportBox->id);
-    ASSERT_TRUE(session->waitForFocus(exportBox->id));
-    shot(prefix + "-64-export-dialog");
     fs::path exported = how.saved;
     exported.replace_extension(".xml");
-    session->key(win::kKeyReturn);
-    session->useWindow(m_main);
-    ASSERT_TRUE(test_support::waitUntil([&] { return fs::exists(exported) && fs::file_size(exported) > 0; }))
-        << session->errorOutput();
+    ASSERT_TRUE(exportMusicXml(exported, prefix + "-64-export-dialog"));
     readBack = session->folder() / (how.title + " read back.scrivo");
     std::string converted;
     ASSERT_TRUE(runTool({SCRIVO_CONVERT_TOOL, exported.string(), readBack.string()}, converted)) << converted;

@@ -8,11 +8,6 @@
 namespace program_score_from_nothing_test {
 namespace {
 
-// In Score Setup the instrument palette's Woodwinds header, the way left
-// into its fly-out and the flute's cell.
-constexpr win::Point kWoodwinds{824, 362};
-constexpr win::Point kIntoFlyout{600, 365};
-constexpr win::Point kFlute{469, 388};
 // On the new score's one system: the first measure, right of the opening
 // clef, before and after the key signature stands there.
 constexpr win::Point kFirstMeasure{170, 233};
@@ -230,15 +225,7 @@ std::string repeatsIn(const std::string& dump)
 // a PDF and exported as MusicXML); the saved score and the export read back.
 TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
 {
-    shot("00-launch-screen");
-    ASSERT_TRUE(step("01-score-setup", [&] { session->click(kNewScore.x, kNewScore.y); }));
-    ASSERT_TRUE(step("02-woodwinds", [&] { session->moveTo(kWoodwinds.x, kWoodwinds.y); }));
-    session->moveTo(kIntoFlyout.x, kIntoFlyout.y);
-    ASSERT_TRUE(step("03-flute", [&] {
-        session->moveTo(kFlute.x, kFlute.y);
-        session->click(kFlute.x, kFlute.y);
-    }));
-    ASSERT_TRUE(step("04-setup-left", [&] { session->click(kExitSetup.x, kExitSetup.y); }));
+    ASSERT_TRUE(newScoreWith(kSetupFlute, ""));
 
     ASSERT_TRUE(addPageText(0, U"Evening Tune", "05-title"));
     ASSERT_TRUE(addPageText(kComposerDowns, U"A. Tester", "06-composer"));

@@ -7,11 +7,9 @@
 namespace program_score_from_nothing_test {
 namespace {
 
-// In Score Setup the instrument palette's Keyboards header and the way left
-// into its fly-out.
-constexpr win::Point kKeyboards{824, 241};
-constexpr win::Point kIntoKeyboards{600, 244};
-constexpr win::Point kPiano{483, 245};
+// In Score Setup the instrument palette's Keyboards header, the way left
+// into its fly-out and the piano's cell.
+const Setup_instrument kSetupPiano{{824, 241}, {600, 244}, {483, 245}, "keyboards", "piano"};
 constexpr win::Point kLeftHandFirst{180, 274};
 
 // The durations' popup rows above the palette bar's corner and, on the
@@ -326,15 +324,7 @@ protected:
 
 TEST_F(ProgramPianoPiece, OnTheGrandStaff)
 {
-    shot("piano-00-launch-screen");
-    ASSERT_TRUE(step("piano-01-score-setup", [&] { session->click(kNewScore.x, kNewScore.y); }));
-    ASSERT_TRUE(step("piano-02-keyboards", [&] { session->moveTo(kKeyboards.x, kKeyboards.y); }));
-    session->moveTo(kIntoKeyboards.x, kIntoKeyboards.y);
-    ASSERT_TRUE(step("piano-03-piano", [&] {
-        session->moveTo(kPiano.x, kPiano.y);
-        session->click(kPiano.x, kPiano.y);
-    }));
-    ASSERT_TRUE(step("piano-04-setup-left", [&] { session->click(kExitSetup.x, kExitSetup.y); }));
+    ASSERT_TRUE(newScoreWith(kSetupPiano, "piano-"));
     ASSERT_TRUE(session->key(';', win::kControl));
     now = session->waitForPicture([](Surface& s) { return paletteCorner(s).x >= 0; });
     ASSERT_TRUE(now) << "no palette";

@@ -5,14 +5,12 @@
 // piano button shows the docked piano; on a score minutes long play lights
 // its button and runs the counter and the meter with the performance display
 // over the score, stop ends it long before the end.
-#include "graphics/canvas_resources.h"
-#include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/ui-products/program_demo_fixture.h"
-#include "text/text_convert.h"
+#include "tests/ui-products/program_toolbar_boxes.h"
 #include "ui-guis/panels/ui_timeline.h"
 #include "ui-guis/panels/ui_toolbar.h"
 #include "ui-win32/dialogs/command_bar.h"
@@ -60,11 +58,9 @@ test_support::PixelTolerance buttonsTolerance(const Surface& crop)
     return {24, double(kPlayLit) / (double(crop.width()) * double(crop.height()))};
 }
 
-// A box of window pixels.
-struct Toolbar_box {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    win::Point centre() const { return {(left + right) / 2, (top + bottom) / 2}; }
-};
+using Toolbar_box = program_tests::Window_box;
+using program_tests::changedIn;
+using program_tests::toolbarBoxOf;
 
 // Where the program's toolbar puts its areas at a window width: the same
 // panel laid out with the same images, its y axis turned down and placed
@@ -78,22 +74,10 @@ struct Toolbar_layout {
     std::vector<int> ticks;
 };
 
-Toolbar_box toolbarBoxOf(const UI_interface_area& area)
-{
-    const int top = CCommandBarXPCtrl::kBarHeight + int(-(area.m_internal_loc.y + area.m_height));
-    const int left = int(area.m_internal_loc.x);
-    return {left, top, left + int(area.m_width), top + int(area.m_height)};
-}
-
 Toolbar_layout toolbarAt(int width)
 {
-    Canvas_resources resources;
-    resources.setImageFolder(utf8StringToWide(SCRIVO_RESOURCES_FOLDER));
-    Canvas_skia_win canvas(&resources, nullptr, {0, -std::int32_t(kToolbarHeight), width, 0}, 1.0f);
-    UI_toolbar bar;
-    bar.buildContents(nullptr, &canvas);
-    bar.setFrame(0, -kToolbarHeight, float(width), kToolbarHeight);
-    bar.layout(&canvas);
+    program_tests::Laid_out_toolbar toolbar(width);
+    UI_toolbar& bar = toolbar.bar;
     std::vector<std::int32_t> markers(kDemoMeasures);
     std::iota(markers.begin(), markers.end(), 1);
     bar.setTimelineMarkers(markers, {});
@@ -113,22 +97,6 @@ Toolbar_layout toolbarAt(int width)
     for (const float x : bar.m_timeline->m_tick_positions)
         out.ticks.push_back(timeline.left + int(x));
     return out;
-}
-
-// Pixels of the box that differ between two pictures by more than 24.
-std::size_t toolbarChangedIn(Surface& a, Surface& b, const Toolbar_box& box)
-{
-    std::size_t n = 0;
-    for (int y = box.top; y < box.bottom; ++y)
-        for (int x = box.left; x < box.right; ++x) {
-            const std::uint32_t p = a.pixelAt(x, y), q = b.pixelAt(x, y);
-            for (int shift = 0; shift <= 16; shift += 8)
-                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > 24) {
-                    ++n;
-                    break;
-                }
-        }
-    return n;
 }
 
 // Pixels of the score view, under the toolbar, inside solid near-black
@@ -165,7 +133,7 @@ std::size_t toolbarChangedInAny(Surface& a, Surface& b, const std::vector<Toolba
 {
     std::size_t n = 0;
     for (const Toolbar_box& box : boxes)
-        n += toolbarChangedIn(a, b, box);
+        n += changedIn(a, b, box);
     return n;
 }
 
@@ -275,7 +243,7 @@ TEST_F(ProgramToolbar, TimelineTickRehearsalMarksAndPiano)
     std::unique_ptr<Surface> piano;
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_toolbar_piano.png", kToolbarStep, *jumped, &piano));
     ASSERT_TRUE(piano);
-    EXPECT_GT(toolbarChangedIn(*piano, *jumped, layout.piano), 20u) << "the piano button lights";
+    EXPECT_GT(changedIn(*piano, *jumped, layout.piano), 20u) << "the piano button lights";
 }
 
 // On the long score: the stop comes minutes before the end.
@@ -291,7 +259,7 @@ TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
         session->waitForFirstPicture([&](Surface& s) { return toolbarChangedInAny(s, *still, layout.counter) > 0; });
     ASSERT_TRUE(playing) << "no playback; " << session->errorOutput();
     auto later = session->waitForFirstPicture([&](Surface& s) {
-        return toolbarChangedInAny(s, *playing, layout.counter) > 0 && toolbarChangedIn(s, *still, layout.meter) > 0;
+        return toolbarChangedInAny(s, *playing, layout.counter) > 0 && changedIn(s, *still, layout.meter) > 0;
     });
     EXPECT_TRUE(later) << "the counter or the meter stands still";
 
@@ -300,7 +268,7 @@ TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
     EXPECT_LT(toolbarBlackBoxPixels(*playing), kBlackBoxPixels) << "black boxes over the score";
 
     // Play is lit, the performance button and tempo recording are not.
-    EXPECT_GT(toolbarChangedIn(*playing, *still, layout.play), kPlayLit) << "the play button stays dark";
+    EXPECT_GT(changedIn(*playing, *still, layout.play), kPlayLit) << "the play button stays dark";
     auto buttons = toolbarCrop(*playing, layout.buttons), idle = toolbarCrop(*still, layout.buttons);
     ASSERT_TRUE(buttons && idle);
     EXPECT_TRUE(test_support::matchesGolden(*buttons, testDataFolder() / "program_toolbar_playing.png",
@@ -314,8 +282,8 @@ TEST_F(ProgramToolbar, PlayRunsTheCounterAndTheMeterAndStopEndsIt)
     ASSERT_TRUE(session->holdsStill(1500)) << "playback goes on";
     auto last = session->screenshot();
     ASSERT_TRUE(last);
-    EXPECT_EQ(toolbarChangedIn(*last, *still, layout.play), 0u) << "play stays lit";
-    EXPECT_EQ(toolbarChangedIn(*last, *still, layout.meter), 0u) << "the meter falls back";
+    EXPECT_EQ(changedIn(*last, *still, layout.play), 0u) << "play stays lit";
+    EXPECT_EQ(changedIn(*last, *still, layout.meter), 0u) << "the meter falls back";
 }
 
 }  // namespace

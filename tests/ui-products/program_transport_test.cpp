@@ -106,11 +106,7 @@ protected:
         fs::remove_all(config.parent_path(), ignored);
     }
     // Waits until the program's log holds a line that matches.
-    bool logShows(const std::string& pattern)
-    {
-        const std::regex wanted(pattern);
-        return test_support::waitUntil([&] { return std::regex_search(session->errorOutput(), wanted); });
-    }
+    bool logShows(const std::string& pattern) { return program_tests::logShows(*session, pattern); }
     std::size_t logCount(const std::string& text) const
     {
         const std::string log = session->errorOutput();
