@@ -7,7 +7,6 @@
 #include "cloud/base/variant.h"
 #include "cloud/io/file_type.h"
 #include "cloud/net/web_service.h"
-#include "platform/threads.h"
 
 #include <new>
 
@@ -15,18 +14,11 @@ namespace Zyn {
 
 namespace {
 
-std::int64_t counterMilliseconds()
-{
-    const std::int64_t frequency = platform::performanceFrequency();
-    const std::int64_t ticks = platform::performanceCounter();
-    return frequency > 0 ? ticks / (frequency / 1000 > 0 ? frequency / 1000 : 1) : ticks / 1000000;
-}
-
 MillisecondCounter gClock = nullptr;
 
 std::int64_t now()
 {
-    return gClock != nullptr ? gClock() : counterMilliseconds();
+    return gClock != nullptr ? gClock() : SignalHandler::performanceMilliseconds();
 }
 
 double fractionOf(const Variant& value)
