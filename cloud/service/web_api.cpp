@@ -73,10 +73,8 @@ IStream* decodeBase64Stream(const String& text)
 {
     if (text.isEmpty())
         return nullptr;
-    CString ascii;
-    ascii.appendString(text, kEncodingAscii);
     Material material;
-    material.decodeBase64(ascii.chars());
+    material.assignString(text);
     auto* stream = new (std::nothrow) MemoryStream;
     if (stream == nullptr)
         return nullptr;

@@ -355,12 +355,8 @@ void ServerSecurity::setCredentials(IWebCredentials& credentials)
     credentials.getAttributes(list);
     serviceUrl = Url(textOf(*list, "ServiceURL"));
     if (auto* cipher = new (std::nothrow) Cipher) {
-        CString ascii;
-        ascii.appendString(textOf(*list, "CipherKey"), kEncodingAscii);
-        cipher->secretKey.decodeBase64(ascii.chars());
-        ascii = CString();
-        ascii.appendString(textOf(*list, "CipherIV"), kEncodingAscii);
-        cipher->initialVector.decodeBase64(ascii.chars());
+        cipher->secretKey.assignString(textOf(*list, "CipherKey"));
+        cipher->initialVector.assignString(textOf(*list, "CipherIV"));
         setCipher(cipher);
         cipher->release();
     }
@@ -640,12 +636,8 @@ bool installWebApiV1Keys()
 {
     Material key;
     Material vector;
-    CString ascii;
-    ascii.appendString(ServiceSettings::text("WebAPIv1", "CipherKey"), kEncodingAscii);
-    key.decodeBase64(ascii.chars());
-    ascii = CString();
-    ascii.appendString(ServiceSettings::text("WebAPIv1", "CipherIV"), kEncodingAscii);
-    vector.decodeBase64(ascii.chars());
+    key.assignString(ServiceSettings::text("WebAPIv1", "CipherKey"));
+    vector.assignString(ServiceSettings::text("WebAPIv1", "CipherIV"));
     // No configured pair: the store stays empty and v1 requests are refused.
     if (key.size() == kCipherBytes && vector.size() == kCipherBytes) {
         CryptoKeyStore& store = CryptoKeyStore::instance();
