@@ -140,6 +140,17 @@ bool FolderPackage::openResource(std::int32_t)
 
 namespace {
 
+// The data folder beside a marker file.
+Url dataFolderBeside(const IUrl& marker)
+{
+    String name;
+    marker.getName(name, true);
+    Url folder(marker);
+    folder.ascend();
+    folder.descend(folderPackageDataName(name), kUrlFolder);
+    return folder;
+}
+
 // Made or already there as a folder: a file of that name is none.
 bool makeFolder(IFileSystem& files, const Url& folder)
 {
@@ -171,11 +182,7 @@ bool FolderPackage::createResource(std::int32_t)
         return false;
     const bool written = writeFolderPackageMarker(*stream);
     stream->release();
-    String name;
-    url.getName(name, true);
-    Url data(url);
-    data.ascend();
-    data.descend(folderPackageDataName(name), kUrlFolder);
+    const Url data = dataFolderBeside(url);
     if (!written || !makeFolder(files, data)) {
         // No half-made marker is left to be taken for a package.
         files.removeFile(url, 0);
@@ -241,16 +248,8 @@ Url markerDataFolder(const IUrl& url)
         return Url();
     const bool marker = readFolderPackageMarker(*stream);
     stream->release();
-    if (!marker)
-        return Url();
-    String name;
-    url.getName(name, true);
-    Url folder(url);
-    folder.ascend();
-    folder.descend(folderPackageDataName(name), kUrlFolder);
-    return folder;
+    return marker ? dataFolderBeside(url) : Url();
 }
-
 
 Url folderPackageRoot(const IUrl& url)
 {
