@@ -328,9 +328,10 @@ public:
         std::vector<String> names;
         const IObjectNode* node = this;
         for (std::int32_t depth = 0; node != nullptr && depth < kMaxDepth; ++depth) {
-            if (node->getName().isEmpty())
+            const String& name = node->getName();
+            if (name.isEmpty())
                 return false;
-            names.push_back(node->getName());
+            names.push_back(name);
             node = node->getParent();
         }
         path.clear();
