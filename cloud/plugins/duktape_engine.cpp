@@ -174,12 +174,19 @@ void reportTooDeep(duk_context* ctx, const String& name, IScriptingRelay* relay)
     duk_pop(ctx);
 }
 
-HeapState* heapStateOf(duk_context* ctx)
+// The context's state as the stash holds it, or null.
+std::shared_ptr<HeapState>* sharedStateOf(duk_context* ctx)
 {
     duk_push_global_stash(ctx);
     duk_get_prop_string(ctx, -1, STATE_KEY);
     auto* state = static_cast<std::shared_ptr<HeapState>*>(duk_get_pointer(ctx, -1));
     duk_pop_2(ctx);
+    return state;
+}
+
+HeapState* heapStateOf(duk_context* ctx)
+{
+    std::shared_ptr<HeapState>* state = sharedStateOf(ctx);
     return state != nullptr ? state->get() : nullptr;
 }
 
@@ -355,10 +362,7 @@ public:
     // A native object for the JavaScript object at the index (the caller's reference).
     static JsObject* make(duk_context* ctx, duk_idx_t index)
     {
-        duk_push_global_stash(ctx);
-        duk_get_prop_string(ctx, -1, STATE_KEY);
-        auto* state = static_cast<std::shared_ptr<HeapState>*>(duk_get_pointer(ctx, -1));
-        duk_pop_2(ctx);
+        std::shared_ptr<HeapState>* state = sharedStateOf(ctx);
         if (state == nullptr)
             return nullptr;
         void* target = duk_get_heapptr(ctx, index);
