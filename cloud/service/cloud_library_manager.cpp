@@ -47,6 +47,12 @@ String fromAscii(const char* text)
     return String(text != nullptr ? text : "", kEncodingUtf8);
 }
 
+// Only an https root is taken as the service's.
+bool isSecureRoot(const String& root)
+{
+    return Url(root).getProtocol().compare(String("https")) == 0;
+}
+
 }  // namespace
 
 CloudLibraryManager& CloudLibraryManager::instance()
@@ -58,7 +64,7 @@ CloudLibraryManager& CloudLibraryManager::instance()
 CloudLibraryManager::CloudLibraryManager() : m_baseUrl(kDefaultWebApiV2Root)
 {
     const String configured = ServiceSettings::text("WebAPIv2", "ServiceRoot");
-    if (!configured.isEmpty() && Url(configured).getProtocol().compare(String("https")) == 0)
+    if (isSecureRoot(configured))
         m_baseUrl = configured;
 }
 
@@ -88,7 +94,7 @@ void CloudLibraryManager::readLinkOverrides()
     String text;
     static_cast<Url*>(object)->getUrl(text, true);
     // Only a secure root is taken from the file.
-    if (Url(text).getProtocol().compare(String("https")) == 0)
+    if (isSecureRoot(text))
         m_baseUrl = text;
 }
 
@@ -216,7 +222,7 @@ std::int32_t CloudLibraryManager::setApplicationIdentity(const char* name, const
     if (serverUrl != nullptr) {
         const String root = fromAscii(serverUrl);
         // A root that is not https is refused; the one in force stays.
-        if (Url(root).getProtocol().compare(String("https")) == 0)
+        if (isSecureRoot(root))
             m_baseUrl = root;
     }
     m_identity = fromAscii(name);
