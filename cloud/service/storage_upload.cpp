@@ -139,10 +139,8 @@ void UploadHandler::assetCreated(IAsyncOperation& operation)
         if (m_client->readAssetCreation(uploadUrl, assetId, reply))
             m_assetId = assetId;
     }
-    const bool noUrl =
-        uploadUrl.getProtocol().isEmpty() && uploadUrl.getHostName().isEmpty() && uploadUrl.getPath().isEmpty();
     WebService* service = WebService::instance();
-    if (noUrl || m_data == nullptr || service == nullptr) {
+    if (uploadUrl.isEmpty() || m_data == nullptr || service == nullptr) {
         releaseInterface(m_data);
         m_data = nullptr;
         tellEnded(static_cast<std::int32_t>(kResultUnspecifiedFailure));
