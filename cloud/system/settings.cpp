@@ -24,11 +24,11 @@ namespace Zyn {
 namespace {
 
 constexpr const char* kRootName = "Settings";
+constexpr const char* kExtension = ".settings";
 
 // Renames of listed sections, in any settings: an index made before the
 // latest one is rebuilt before it answers.
 std::atomic<std::uint64_t> listedRenames{0};
-constexpr const char* kExtension = ".settings";
 
 bool isName(const char* name, const char* wanted)
 {
