@@ -28,7 +28,6 @@ bool Engine_start_gate::run(const std::function<void()>& start)
         // the caller that comes to run it first.
         if (m_state == State::running) {
             ++m_waiting;
-            m_changed.notify_all();
             m_changed.wait(lock, [&] { return m_state != State::running; });
             --m_waiting;
         }
@@ -57,7 +56,6 @@ void Engine_start_gate::wait()
     if (m_state != State::claimed && m_state != State::running)
         return;
     ++m_waiting;
-    m_changed.notify_all();
     m_changed.wait(lock, [&] { return m_state != State::claimed && m_state != State::running; });
     --m_waiting;
 }
@@ -69,7 +67,6 @@ bool Engine_start_gate::waitFor(unsigned timeoutMs)
     if (free() || timeoutMs == 0)
         return free();
     ++m_waiting;
-    m_changed.notify_all();
     const bool ended = m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), free);
     --m_waiting;
     return ended;
