@@ -75,6 +75,14 @@ bool stretchesRowsOnly(cairo_t* cr, int width, int height)
            std::abs(std::abs(m.yy) - 1) * height <= kSlack && std::abs(m.y0 - std::round(m.y0)) <= kSlack;
 }
 
+// Whether the context draws pixels (an image or a window) rather than a
+// page description.
+bool drawsPixels(cairo_t* cr)
+{
+    const cairo_surface_type_t target = cairo_surface_get_type(cairo_get_target(cr));
+    return target == CAIRO_SURFACE_TYPE_IMAGE || target == CAIRO_SURFACE_TYPE_XCB;
+}
+
 cairo_filter_t cairoFilter(Filter filter)
 {
     return filter == Filter::best ? CAIRO_FILTER_BEST : filter == Filter::good ? CAIRO_FILTER_GOOD : CAIRO_FILTER_FAST;
@@ -85,8 +93,7 @@ cairo_filter_t cairoFilter(Filter filter)
 bool shrinksOntoWholePixels(cairo_t* cr, const Image::Impl& image, int& left, int& top, int& width, int& height)
 {
     constexpr double kSlack = 1.0 / 1024;
-    const cairo_surface_type_t target = cairo_surface_get_type(cairo_get_target(cr));
-    if (target != CAIRO_SURFACE_TYPE_IMAGE && target != CAIRO_SURFACE_TYPE_XCB)
+    if (!drawsPixels(cr))
         return false;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
@@ -445,8 +452,7 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
     cairo_text_cluster_flags_t flags{};
     // The clusters carry the text into PDF output, so it can be searched and
     // copied; pixels have no use for them.
-    const cairo_surface_type_t target = cairo_surface_get_type(cairo_get_target(cr));
-    const bool pixels = target == CAIRO_SURFACE_TYPE_IMAGE || target == CAIRO_SURFACE_TYPE_XCB;
+    const bool pixels = drawsPixels(cr);
     if (cairo_scaled_font_text_to_glyphs(scaled, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
                                          &glyph_count, pixels ? nullptr : &clusters,
                                          pixels ? nullptr : &cluster_count,
