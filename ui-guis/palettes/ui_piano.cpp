@@ -298,9 +298,14 @@ void UI_piano::showOctaves()
 
 std::int32_t UI_piano::octavesThatFit() const
 {
+    return octavesThatFit(m_width);
+}
+
+std::int32_t UI_piano::octavesThatFit(float width) const
+{
     if (m_octave_width <= 0)
         return 0;
-    return std::max(0, std::int32_t(std::floor((m_width - float(m_controls_width)) / m_octave_width)));
+    return std::max(0, std::int32_t(std::floor((width - float(m_controls_width)) / m_octave_width)));
 }
 
 void UI_piano::invalidateKey(std::int32_t note)
@@ -611,8 +616,7 @@ void UI_piano::setFrame(float x, float y, float width, float height)
     followRange(width);
     if (m_octave_width > 0) {
         // The octaves the new frame fits, not the old one.
-        const std::int32_t fit =
-            std::max(0, std::int32_t(std::floor((width - float(m_controls_width)) / m_octave_width)));
+        const std::int32_t fit = octavesThatFit(width);
         const std::int32_t before = m_first_octave;
         while (m_first_octave + fit > kLastKeyOctave && m_first_octave > kFirstKeyOctave)
             --m_first_octave;

@@ -50,6 +50,8 @@ public:
     // Octaves that fit beside the button column in the current width; 0
     // while no octave has a width (the key images are missing).
     std::int32_t octavesThatFit() const;
+    // The same for a frame of the given width.
+    std::int32_t octavesThatFit(float width) const;
 
     std::int32_t m_controls_width = 110;
     std::vector<std::int32_t> m_key_pitches;
