@@ -335,7 +335,7 @@ public:
     }
     std::size_t backlog(int connection) const override
     {
-        return const_cast<PairLink*>(this)->pick(connection).backlog(connection);
+        return pick(connection).backlog(connection);
     }
     void announce(const wire::WireServers& servers) override
     {
@@ -344,11 +344,11 @@ public:
     }
     bool sameComputer(int connection) const override
     {
-        return const_cast<PairLink*>(this)->pick(connection).sameComputer(connection);
+        return pick(connection).sameComputer(connection);
     }
 
 private:
-    Transport_link& pick(int connection) { return connection >= kSecondBase ? *m_second : *m_first; }
+    Transport_link& pick(int connection) const { return connection >= kSecondBase ? *m_second : *m_first; }
     std::unique_ptr<Transport_link> m_first;
     std::unique_ptr<Transport_link> m_second;
 };
