@@ -33,6 +33,18 @@ std::string perMinuteText(double value)
     return text;
 }
 
+// The side a packet names for itself, as a direction's placement; none
+// when it names no side.
+const char* directionPlacement(const Core_packet& packet)
+{
+    const std::uint32_t side = convEnumOr(packet, PROP_STAFF_SIDE, 0);
+    if (side == convFourCc("abov"))
+        return " placement='above'";
+    if (side == convFourCc("belo"))
+        return " placement='below'";
+    return "";
+}
+
 struct Chord_extension {
     std::int32_t m_code;
     std::int32_t m_value;
@@ -256,11 +268,7 @@ void Conv_musicxml_writer::writeWedge(const Core_packet& packet)
     } else {
         line = "<wedge type='stop'/>";
     }
-    const std::uint32_t side = convEnumOr(packet, PROP_STAFF_SIDE, 0);
-    writeDirectionOf(side == convFourCc("abov")   ? " placement='above'"
-                     : side == convFourCc("belo") ? " placement='below'"
-                                                  : "",
-                     line);
+    writeDirectionOf(directionPlacement(packet), line);
 }
 
 void Conv_musicxml_writer::writeExpressionDirection(const Core_packet& packet)
@@ -496,10 +504,7 @@ void Conv_musicxml_writer::writeExtensionLine(const Core_packet& packet)
     else
         line = "<bracket type='" + std::string(start ? "start" : "stop") + "' number='" + number +
                "' line-end='" + (start ? "none" : "down") + "' line-type='dashed'/>";
-    const std::uint32_t side = convEnumOr(packet, PROP_STAFF_SIDE, 0);
-    const std::string placement = side == convFourCc("abov")   ? " placement='above'"
-                                  : side == convFourCc("belo") ? " placement='below'"
-                                                               : "";
+    const std::string placement = directionPlacement(packet);
     std::string text = start ? convUtf8(packet, PROP_SCORE_TEXT) : std::string();
     if (text.empty()) {
         writeDirectionOf(placement, line);
