@@ -138,6 +138,15 @@ void insertItem(Flat_menu& menu, std::size_t position, Flat_menu::Item item)
     items.insert(items.begin() + std::ptrdiff_t(std::min(position, items.size())), std::move(item));
 }
 
+Flat_menu::Item commandItem(std::int32_t id, const ustring& text, bool greyed)
+{
+    Flat_menu::Item item;
+    item.text = text;
+    item.command = id;
+    item.grayed = greyed;
+    return item;
+}
+
 }  // namespace
 
 void insertVideoLessonsItem(Flat_menu& bar)
@@ -250,24 +259,14 @@ void Flat_menu_editor::removeItem(std::size_t position)
 
 void Flat_menu_editor::insertItem(std::size_t position, std::int32_t id, const ustring& text, bool greyed)
 {
-    Flat_menu::Item item;
-    item.text = text;
-    item.command = id;
-    item.grayed = greyed;
-    auto& items = m_menu.items();
-    items.insert(items.begin() + std::ptrdiff_t(std::min(position, items.size())), std::move(item));
+    ::insertItem(m_menu, position, commandItem(id, text, greyed));
 }
 
 void Flat_menu_editor::replaceItem(std::size_t position, std::int32_t id, const ustring& text, bool greyed)
 {
     auto& items = m_menu.items();
-    if (position >= items.size())
-        return;
-    Flat_menu::Item item;
-    item.text = text;
-    item.command = id;
-    item.grayed = greyed;
-    items[position] = std::move(item);
+    if (position < items.size())
+        items[position] = commandItem(id, text, greyed);
 }
 
 Flat_menu* fileMenuOf(Flat_menu& bar)
