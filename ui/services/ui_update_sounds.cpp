@@ -2,6 +2,7 @@
 
 #include "playback/dispatcher/ply_control.h"
 #include "text/text_convert.h"
+#include "ui/services/ui_rezu.h"
 #include "util/log.h"
 #include "util/util_localization.h"
 #include "util/util_markup.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr std::size_t kErrorBufferBytes = 256;
 constexpr long kHttpOk = 200;
-constexpr char16_t kPackExtension[] = u".rezu";
 // Compared in this order; packs in "S2" or deeper folders are not.
 constexpr const char* kComparedFolders[] = {"Bundled", "Expansion"};
 
@@ -86,7 +86,7 @@ std::vector<std::pair<ustring, std::uintmax_t>> installedPacks(const fs::path& f
     std::error_code failure;
     for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
         const ustring name = utf8StringToWide(it->path().filename().string());
-        if (name.size() < 5 || ustring_view(name).substr(name.size() - 5) != kPackExtension)
+        if (!isRezuFile(name))
             continue;
         std::error_code other;
         if (!it->is_regular_file(other))
