@@ -10,6 +10,7 @@
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 
+#include "bench/bench_file.h"
 #include "bench/demo_window_bench.h"
 #include "bench/dialog_bench_display.h"
 
@@ -18,8 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <string>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -34,34 +33,23 @@ public:
 };
 
 // The exchange folders and the network's runtime folder are the run's own.
-fs::path privateFolders()
+void usePrivateFolders(const fs::path& root)
 {
-    std::string pattern = (fs::temp_directory_path() / "scrivo-link-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        std::abort();
-    const fs::path root(pattern);
     fs::create_directories(root / "runtime");
     fs::permissions(root / "runtime", fs::perms::owner_all, fs::perm_options::replace);
     setenv("XDG_RUNTIME_DIR", (root / "runtime").c_str(), 1);
     setenv("TMPDIR", root.c_str(), 1);
-    return root;
 }
 
 struct Bench_window : Bench_x_server {
-    fs::path root;
+    Bench_folder root{"scrivo-link-bench"};
     std::unique_ptr<QelScoreWindow> window;
 
     Bench_window()
     {
-        root = privateFolders();
+        usePrivateFolders(root.path());
         window = openDemoWindow(*display);
         test_support::settle(*display);
-    }
-    ~Bench_window()
-    {
-        window.reset();
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
     }
 
     void command(std::int32_t id)
