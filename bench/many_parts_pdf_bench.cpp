@@ -56,15 +56,10 @@ std::string manyPartsScore(std::int64_t parts)
     return out + "</score-partwise>";
 }
 
-struct Run_seconds {
-    double wall = 0.0;
-    double cpu = 0.0;
-};
-
 // The seconds of each size once measured: the first is the 250-part run.
-std::map<std::int64_t, Run_seconds>& secondsByParts()
+std::map<std::int64_t, Convert_run_seconds>& secondsByParts()
 {
-    static std::map<std::int64_t, Run_seconds> seconds;
+    static std::map<std::int64_t, Convert_run_seconds> seconds;
     return seconds;
 }
 
@@ -88,7 +83,7 @@ void BM_ManyPartsToPdf(benchmark::State& state)
     std::vector<Convert_run_seconds> runs;
     if (!timeEachConvertRun(state, in.string(), out.string(), runs))
         return;
-    Run_seconds least{1.0e30, 1.0e30};
+    Convert_run_seconds least{1.0e30, 1.0e30};
     for (const Convert_run_seconds& run : runs) {
         least.wall = std::min(least.wall, run.wall);
         least.cpu = std::min(least.cpu, run.cpu);
