@@ -251,6 +251,8 @@ ScriptResourceResolver::~ScriptResourceResolver()
 
 Result ScriptResourceResolver::queryInterface(const Iid& iid, void** object)
 {
+    if (object == nullptr)
+        return kResultInvalidPointer;
     if (iid == kIidResourceResolver) {
         retain();
         *object = static_cast<IResourceResolver*>(this);
@@ -337,6 +339,8 @@ ScriptClassFactory::~ScriptClassFactory()
 
 Result ScriptClassFactory::queryInterface(const Iid& iid, void** object)
 {
+    if (object == nullptr)
+        return kResultInvalidPointer;
     if (iid == kIidClassFactory) {
         retain();
         *object = static_cast<IClassFactory*>(this);

@@ -167,6 +167,45 @@ TEST_F(FactoryFileTest, AMetaClassResolvesItsResourcesByIdAndLanguage)
     }
 }
 
+// A null out-pointer is refused for every interface, known or not; the
+// same questions with a place to answer in are answered.
+TEST_F(FactoryFileTest, QueryInterfaceRefusesANullOutPointer)
+{
+    AutoPtr<ScriptClassFactory> factory =
+        read("<ClassFactory>\n"
+             "  <ScriptMetaClass classID=\"{C1A55000-0000-0000-0000-0000000000FF}\"/>\n"
+             "</ClassFactory>\n");
+    ASSERT_NE(factory.get(), nullptr);
+    auto* metaClass = dynamic_cast<ScriptMetaClass*>(factory->classAt(0));
+    ASSERT_NE(metaClass, nullptr);
+    AutoPtr<ScriptResourceResolver> resolver(
+        new ScriptResourceResolver(*metaClass, Url(String("package://pkg.id/"), kUrlFolder)));
+    struct Row {
+        const char* name;
+        IUnknown* object;
+        Iid iid;
+        Result answer;
+    };
+    const Row rows[] = {
+        {"resolver as resolver", static_cast<IResourceResolver*>(resolver.get()), kIidResourceResolver, kResultOk},
+        {"resolver as class instance", static_cast<IResourceResolver*>(resolver.get()), kIidClassInstance, kResultOk},
+        {"resolver as unknown", static_cast<IResourceResolver*>(resolver.get()), kIidUnknown, kResultOk},
+        {"resolver as factory", static_cast<IResourceResolver*>(resolver.get()), kIidClassFactory, kResultNoInterface},
+        {"factory as factory", static_cast<IClassFactory*>(factory.get()), kIidClassFactory, kResultOk},
+        {"factory as unknown", static_cast<IClassFactory*>(factory.get()), kIidUnknown, kResultOk},
+        {"factory as resolver", static_cast<IClassFactory*>(factory.get()), kIidResourceResolver, kResultNoInterface},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.object->queryInterface(row.iid, nullptr), kResultInvalidPointer);
+        void* answer = nullptr;
+        EXPECT_EQ(row.object->queryInterface(row.iid, &answer), row.answer);
+        EXPECT_EQ(answer != nullptr, row.answer == kResultOk);
+        if (answer != nullptr)
+            static_cast<IUnknown*>(answer)->release();
+    }
+}
+
 TEST_F(FactoryFileTest, FilesThatGiveNoFactory)
 {
     struct Row {
