@@ -4,6 +4,7 @@
 // elevated command line ("mkdir", "del /F", "move /Y") are file-system calls
 // here; any other word is refused.
 
+#include "text/placeholder.h"
 #include "ui-win32/qelappctl.h"
 
 #include "platform/processes.h"

@@ -8,6 +8,7 @@
 #include "playback/destination/ply_destination_factory.h"
 #include "playback/destination/ply_midi_in.h"
 #include "playback/dispatcher/ply_control.h"
+#include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/dialogs/dialog_thread.h"

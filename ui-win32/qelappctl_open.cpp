@@ -6,6 +6,7 @@
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_control.h"
 #include "score/model/score_model.h"
+#include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/instance_handoff.h"

@@ -2,6 +2,7 @@
 // registration through the elevated registration tool, and the notices.
 #include "platform/registry.h"
 #include "playback/dispatcher/ply_playback_factory.h"
+#include "text/placeholder.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"

@@ -5,6 +5,7 @@
 // Window threads: each check blocks its caller, the program check for at
 // most kUpdaterWaitMs.
 
+#include "text/placeholder.h"
 #include "ui-win32/qelappctl.h"
 
 #include "platform/processes.h"

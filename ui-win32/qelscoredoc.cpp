@@ -7,6 +7,7 @@
 #include "score/check/score_document_check.h"
 #include "score/model/score_model_open.h"
 #include "score/storage/score_storage.h"
+#include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "ui-win32/document_recovery.h"
 #include "ui-win32/qelappctl.h"
@@ -55,14 +56,6 @@ bool listHolds(UI_score_list& list, bool (UI_score_list::*listing)(), const ustr
 }
 
 }  // namespace
-
-ustring fillPlaceholder(ustring text, ustring_view value)
-{
-    const std::size_t at = text.find(u"%1%");
-    if (at != ustring::npos)
-        text.replace(at, 3, value);
-    return text;
-}
 
 ustring fileStem(ustring_view path)
 {

@@ -97,8 +97,6 @@ bool importScoreFile(const ustring& path, Score_model& model, ustring& errorText
 // The recovery question over the active window: true for "Recover".
 bool askRecoverChanges(Score_model& model);
 
-// The text with its first "%1%" replaced by the value.
-ustring fillPlaceholder(ustring text, ustring_view value);
 // The file name without folder and last extension.
 ustring fileStem(ustring_view path);
 // "Untitled" for 0, else "Untitled <n>".

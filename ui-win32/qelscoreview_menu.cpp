@@ -12,6 +12,7 @@
 #include "score/queries/score_part_queries.h"
 #include "score/tracks/score_instruments.h"
 #include "text/format.h"
+#include "text/placeholder.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"

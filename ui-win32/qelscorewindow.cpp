@@ -1,4 +1,5 @@
 #include "ui-win32/qelscorewindow.h"
+#include "text/placeholder.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscorewindow_packet_editor.h"
 

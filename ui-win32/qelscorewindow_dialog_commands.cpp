@@ -2,6 +2,7 @@
 // the editing state or the document, runs it over the frame and applies what
 // the user confirmed as an edit command on the selection, an editing action
 // or the entry settings of the next click. Window thread only.
+#include "text/placeholder.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_enum_codes.h"
@@ -295,11 +296,7 @@ void QelScoreWindow::tupletCommand()
         if (range && fit != 0 && n % fit != 0 && fit % n != 0) {
             const ustring text = translate(u"Fits value must be a multiple or an even divisor of %1%.",
                                            kDialogCommandsSource);
-            ustring shown = text;
-            const std::size_t at = shown.find(u"%1%");
-            if (at != ustring::npos)
-                shown.replace(at, 3, decimal(n));
-            windowPrompts().showWarning(shown, productTitle());
+            windowPrompts().showWarning(fillPlaceholder(text, decimal(n)), productTitle());
             dialog.m_fit = decimal(n);
             continue;
         }

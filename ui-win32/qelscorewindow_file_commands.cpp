@@ -2,6 +2,7 @@
 // save, save as, revert, import, export and attaching media; and files
 // dropped on the frame. Window thread only; openings go through the
 // application object, which picks the window.
+#include "text/placeholder.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "convert/conv_musicxml_writer.h"

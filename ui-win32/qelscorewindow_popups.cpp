@@ -2,6 +2,7 @@
 // instruments and ReWire devices, rehearsal marks, metronome switches,
 // presets, a drawn pull-down's entries, insert effects and track outputs.
 // Each carries its kind in the menu's data word; each item its data word.
+#include "text/placeholder.h"
 #include "ui-win32/qelscorewindow_menus.h"
 
 #include "score_tools/score_channel.h"

@@ -1,3 +1,4 @@
+#include "text/placeholder.h"
 #include "ui-win32/qelscorewindow_print.h"
 
 #include "graphics/canvas_skia_makepdf.h"

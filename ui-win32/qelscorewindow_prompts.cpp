@@ -1,5 +1,6 @@
 #include "ui-win32/qelscorewindow_prompts.h"
 
+#include "text/placeholder.h"
 #include "ui-win32/dialogs/qelrtfmsgdlg.h"
 
 #include "ui-win32/qelscoredoc.h"

@@ -2,6 +2,7 @@
 // windows (one per rule set), a new and a deleted rule set, and the
 // editors rebuilt and retitled after every change, and the rule sets
 // exported to and imported from ".prules" files.
+#include "text/placeholder.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_packet.h"

@@ -1,5 +1,6 @@
 // The developer screenshot of a run: the first window's pixels after its
 // document's first paint, then the window closes and the run ends.
+#include "text/placeholder.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "platform/graphics/gfx_surfaces.h"

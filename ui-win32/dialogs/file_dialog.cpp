@@ -1,6 +1,7 @@
 #include "ui-win32/dialogs/file_dialog.h"
 
 #include "score/storage/score_storage.h"
+#include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "util/util_localization.h"
@@ -276,11 +277,7 @@ ustring QelFileDialog::withFilterExtension(const ustring& path) const
 
 ustring QelFileDialog::formatReplaceQuestion(const ustring& path)
 {
-    ustring text = translate(u"%1% already exists.\nDo you want to replace it?", __FILE__);
-    const std::size_t at = text.find(u"%1%");
-    if (at != ustring::npos)
-        text.replace(at, 3, path);
-    return text;
+    return fillPlaceholder(translate(u"%1% already exists.\nDo you want to replace it?", __FILE__), path);
 }
 
 void QelFileDialog::accept()

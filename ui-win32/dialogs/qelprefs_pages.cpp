@@ -5,6 +5,7 @@
 
 #include "score/values/score_pitch.h"
 #include "text/format.h"
+#include "text/placeholder.h"
 #include "ui-win32/dialogs/dialog_controls.h"
 #include "ui-win32/dialogs/dialog_exchange.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
@@ -313,7 +314,7 @@ bool QelPrefsTabAudio::openDevice(std::int32_t kind, const ustring& name, ustrin
 {
     auto* box = new QelModelessBox;
     box->m_deleteOnFinalMessage = true;
-    box->m_message = withArgument(prefsText(u"Opening %1%..."), name);
+    box->m_message = fillPlaceholder(prefsText(u"Opening %1%..."), name);
     box->m_button1.clear();
     box->m_button2.clear();
     box->m_button3.clear();
@@ -347,7 +348,7 @@ void QelPrefsTabAudio::onDeviceSelected()
         m_deviceName = name;
     } else {
         QelMessageBox box;
-        box.m_message = withArgument(prefsText(u"%1% could not be opened."), name) + u"\n\n" + error;
+        box.m_message = fillPlaceholder(prefsText(u"%1% could not be opened."), name) + u"\n\n" + error;
         box.m_button3.clear();
         box.runModalOverActive();
         ustring ignored;
@@ -515,8 +516,9 @@ void QelPrefsTabRecording::updateLabels()
 {
     setItemText(kPrefsCountInLabel, formatWideString(u"%i", m_countIn));
     setItemText(kPrefsMinVelocityLabel, formatWideString(u"%i", m_minVelocity));
-    setItemText(kPrefsMinDurationLabel, withArgument(prefsText(u"%1%ms"), formatWideString(u"%i", m_minDuration)));
-    setItemText(kPrefsRecordLoosenessLabel, withArgument(prefsText(u"%1%"), formatWideString(u"%i", m_chordLooseness)));
+    setItemText(kPrefsMinDurationLabel, fillPlaceholder(prefsText(u"%1%ms"), formatWideString(u"%i", m_minDuration)));
+    setItemText(kPrefsRecordLoosenessLabel,
+                fillPlaceholder(prefsText(u"%1%"), formatWideString(u"%i", m_chordLooseness)));
     setItemText(kPrefsRecordSplitLabel, prefsNoteName(m_splitPoint));
 }
 
@@ -558,7 +560,8 @@ void QelPrefsTabImport::readControls()
 void QelPrefsTabImport::updateLabels()
 {
     setItemText(kPrefsImportSplitLabel, prefsNoteName(m_splitPoint));
-    setItemText(kPrefsImportLoosenessLabel, withArgument(prefsText(u"%1%"), formatWideString(u"%i", m_chordLooseness)));
+    setItemText(kPrefsImportLoosenessLabel,
+                fillPlaceholder(prefsText(u"%1%"), formatWideString(u"%i", m_chordLooseness)));
 }
 
 std::intptr_t QelPrefsTabImport::onNotify(std::int32_t id, std::int32_t code)

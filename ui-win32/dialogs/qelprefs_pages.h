@@ -11,8 +11,6 @@
 // The dialog's source, whose stem is the catalogue of its texts.
 extern const char* const kPrefsSource;
 ustring prefsText(const char16_t* message);
-// text with its first "%1%" replaced by value.
-ustring withArgument(ustring text, ustring_view value);
 // The entries of the key-map, numeric-pad, step-entry or theme list (by the
 // list's control id), read afresh.
 std::vector<Util_listed_file> prefsFolderList(std::int32_t listId);

@@ -48,14 +48,6 @@ ustring prefsText(const char16_t* message)
     return translate(message, kPrefsSource);
 }
 
-ustring withArgument(ustring text, ustring_view value)
-{
-    const std::size_t at = text.find(u"%1%");
-    if (at != ustring::npos)
-        text.replace(at, 3, value);
-    return text;
-}
-
 std::vector<Util_listed_file> prefsFolderList(std::int32_t listId)
 {
     std::vector<Util_listed_file> list;

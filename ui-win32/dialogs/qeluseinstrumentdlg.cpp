@@ -4,6 +4,7 @@
 #include "score/document/score_document.h"
 #include "score/tracks/score_instruments.h"
 #include "text/format.h"
+#include "text/placeholder.h"
 #include "ui-win32/dialogs/qelptsetupdlg.h"
 #include "ui-win32/dialogs/qelvoicescopes.h"
 #include "ui/setup/ui_part_setup_deltas.h"
@@ -22,12 +23,7 @@ ustring trUseInstrument(ustring_view text)
 
 ustring channelText(int n)
 {
-    ustring pattern = trUseInstrument(u"Channel %1%");
-    const ustring number = formatWideString(u"%d", n);
-    const std::size_t at = pattern.find(u"%1%");
-    if (at != ustring::npos)
-        pattern.replace(at, 3, number);
-    return pattern;
+    return fillPlaceholder(trUseInstrument(u"Channel %1%"), formatWideString(u"%d", n));
 }
 
 }  // namespace

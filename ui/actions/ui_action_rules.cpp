@@ -8,6 +8,7 @@
 #include "score/document/score_header.h"
 #include "score/model/score_model.h"
 #include "score/tracks/score_plugins.h"
+#include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "ui/entry/ui_entry_reads.h"
 #include "util/util_localization.h"
@@ -26,15 +27,6 @@ using entry_reads::control;
 ustring tr(const char16_t* text)
 {
     return translate(text, __FILE__, u"ui_actions");
-}
-
-// "%1%" in the pattern replaced by the value.
-ustring withName(ustring pattern, const ustring& value)
-{
-    const std::size_t at = pattern.find(u"%1%");
-    if (at != ustring::npos)
-        pattern.replace(at, 3, value);
-    return pattern;
 }
 
 void appendInsertion(const Score_document& document, const Core_packet& rules, Core_packet_list& delta)
@@ -76,7 +68,7 @@ bool buildRulesImport(const Score_document& document, std::uint32_t id, const us
     Util_markup markup;
     ustring decoder_error;
     const bool decoded = decodeMarkupBytes(bytes.data(), bytes.size(), markup, decoder_error);
-    error = withName(tr(u"Error reading rules from %1%:"), name) + u" ";
+    error = fillPlaceholder(tr(u"Error reading rules from %1%:"), name) + u" ";
     if (!decoded) {
         error += decoder_error;
         return false;
@@ -111,7 +103,7 @@ bool readRulesFile(const Score_document& document, std::uint32_t id, const std::
     if (std::filesystem::is_regular_file(path, code)) {
         const std::uintmax_t size = std::filesystem::file_size(path, code);
         if (!code && size > kRulesFileMaxBytes) {
-            error = withName(tr(u"Error reading rules from %1%:"), name) + u" " + markupTooLargeText();
+            error = fillPlaceholder(tr(u"Error reading rules from %1%:"), name) + u" " + markupTooLargeText();
             return false;
         }
         std::ifstream in(path, std::ios::binary);
@@ -119,7 +111,7 @@ bool readRulesFile(const Score_document& document, std::uint32_t id, const std::
             bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         // A file that grew after the size was read is still held to the limit.
         if (bytes.size() > kRulesFileMaxBytes) {
-            error = withName(tr(u"Error reading rules from %1%:"), name) + u" " + markupTooLargeText();
+            error = fillPlaceholder(tr(u"Error reading rules from %1%:"), name) + u" " + markupTooLargeText();
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #include "ui/services/ui_arrangio_exchange.h"
 
+#include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "util/util_localization.h"
 
@@ -90,9 +91,8 @@ Exchange_notes_plan planNotesBounce(const std::vector<Exchange_instrument>& inst
     for (const Exchange_instrument& instrument : instruments) {
         if (instrument.playbackLink < kFirstPluginLink || instrument.playbackLink > kLastPluginLink)
             continue;
-        ustring name = translate(u"%1%.fxb", __FILE__);
-        if (const std::size_t at = name.find(u"%1%"); at != ustring::npos)
-            name.replace(at, 3, utf8StringToWide(std::to_string(instrument.trackReference)));
+        const ustring reference = utf8StringToWide(std::to_string(instrument.trackReference));
+        const ustring name = fillPlaceholder(translate(u"%1%.fxb", __FILE__), reference);
         plan.presets.push_back({utf8StringToWide(presetsFolder.string()) + u"/" + name, instrument.trackReference});
         plan.assets.push_back("./Presets/" + toUtf8(name));
     }

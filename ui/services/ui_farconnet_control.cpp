@@ -1,5 +1,6 @@
 #include "ui/services/ui_farconnet_control.h"
 
+#include "text/placeholder.h"
 #include "ui/services/exchange_folders.h"
 
 #include "framework/platform/file_stream.h"
@@ -28,11 +29,7 @@ UI_farconnet_control* g_control = nullptr;
 
 ustring userText(const char16_t* text, std::int32_t code)
 {
-    ustring translated = translate(text, __FILE__);
-    const std::size_t at = translated.find(u"%1%");
-    if (at != ustring::npos)
-        translated.replace(at, 3, utf8StringToWide(std::to_string(code)));
-    return translated;
+    return fillPlaceholder(translate(text, __FILE__), utf8StringToWide(std::to_string(code)));
 }
 
 void logReadError(const std::string& error, const std::string& request)

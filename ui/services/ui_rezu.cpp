@@ -2,6 +2,7 @@
 
 #include "platform/safe_file.h"
 #include "playback/sampler/ply_sound_pack.h"
+#include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "util/log.h"
 #include "util/util_localization.h"
@@ -37,12 +38,7 @@ ustring rezuText(const char16_t* text)
 
 ustring rezuTextWith(const char16_t* text, ustring_view value, const char16_t* mark = u"%1%")
 {
-    ustring translated = rezuText(text);
-    const ustring_view placeholder(mark);
-    const std::size_t at = translated.find(placeholder);
-    if (at != ustring::npos)
-        translated.replace(at, placeholder.size(), value);
-    return translated;
+    return fillPlaceholder(rezuText(text), value, mark);
 }
 
 fs::path pathOf(const ustring& path)

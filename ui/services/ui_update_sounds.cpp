@@ -1,6 +1,7 @@
 #include "ui/services/ui_update_sounds.h"
 
 #include "playback/dispatcher/ply_control.h"
+#include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "ui/services/ui_rezu.h"
 #include "util/log.h"
@@ -35,11 +36,7 @@ ustring soundsText(const char16_t* text)
 
 ustring soundsTextWith(const char16_t* text, long code)
 {
-    ustring translated = soundsText(text);
-    const std::size_t at = translated.find(u"%1%");
-    if (at != ustring::npos)
-        translated.replace(at, 3, utf8StringToWide(std::to_string(code)));
-    return translated;
+    return fillPlaceholder(soundsText(text), utf8StringToWide(std::to_string(code)));
 }
 
 struct Body_sink {

@@ -2,6 +2,7 @@
 #include "ui/state/ui_preset_list.h"
 
 #include "platform/known_folders.h"
+#include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "util/app_services.h"
 #include "util/log.h"
@@ -32,11 +33,7 @@ ustring translated(ustring_view message)
 // The message with its "%1%" replaced by the argument.
 ustring formatted(ustring_view message, const ustring& argument)
 {
-    ustring text = translated(message);
-    const std::size_t at = text.find(u"%1%");
-    if (at != ustring::npos)
-        text.replace(at, 3, argument);
-    return text;
+    return fillPlaceholder(translated(message), argument);
 }
 
 fs::path pathOf(const ustring& wide)

@@ -1,0 +1,35 @@
+#include "text/placeholder.h"
+
+#include "text/text_convert.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Only the first mark is filled: the value may itself hold the mark, and a
+// later "%1%" of the message stays for the translator to see.
+TEST(FillPlaceholder, ReplacesTheFirstMarkOnly)
+{
+    struct Row {
+        const char16_t* text;
+        const char16_t* value;
+        const char16_t* mark;
+        const char16_t* filled;
+    };
+    const Row rows[] = {
+        {u"Channel %1%", u"7", u"%1%", u"Channel 7"},
+        {u"%1% was installed.", u"Pack", u"%1%", u"Pack was installed."},
+        {u"%1% and %1%", u"a", u"%1%", u"a and %1%"},
+        {u"%1%", u"%1%", u"%1%", u"%1%"},
+        {u"%1%", u"", u"%1%", u""},
+        {u"no mark", u"x", u"%1%", u"no mark"},
+        {u"", u"x", u"%1%", u""},
+        {u"%1%: %2%", u"why", u"%2%", u"%1%: why"},
+        {u"%1", u"x", u"%1%", u"%1"},
+        {u"keep", u"x", u"", u"keep"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(toUtf8(fillPlaceholder(row.text, row.value, row.mark)), toUtf8(row.filled)) << toUtf8(row.text);
+}
+
+}  // namespace

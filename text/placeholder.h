@@ -1,0 +1,8 @@
+#pragma once
+// Filling the numbered marks of a translated message ("Channel %1%").
+
+#include "text/ustring.h"
+
+// The message with its first "%1%" (or mark) replaced by value; a message
+// without the mark, or an empty mark, leaves the text as it is.
+ustring fillPlaceholder(ustring text, ustring_view value, ustring_view mark = u"%1%");
