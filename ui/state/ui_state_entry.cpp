@@ -93,6 +93,17 @@ bool isMeterDivisor(std::int64_t value)
     return false;
 }
 
+// A new duration's note starts plain: the ghost, the accidental (with its
+// quarter tone and forced natural) and the articulation a tool armed go.
+void clearEntryMarks(UI_state& state)
+{
+    state.m_ghost_note_entry = false;
+    state.m_entry_accidental = 0;
+    state.m_entry_accd_quarter = 0;
+    state.m_entry_accd_force_natural = false;
+    state.m_entry_articulation = 1;
+}
+
 }  // namespace
 
 // ---- durations, dots and noteheads
@@ -108,11 +119,7 @@ void UI_state::setEntryDuration(std::uint32_t count, std::uint32_t divisor, bool
 {
     m_entry_duration = Score_dur(count, divisor);
     m_entry_dots = 0;
-    m_ghost_note_entry = false;
-    m_entry_accidental = 0;
-    m_entry_accd_quarter = 0;
-    m_entry_accd_force_natural = false;
-    m_entry_articulation = 1;
+    clearEntryMarks(*this);
     if (!modeIn(m_uimode, {kModeNote, kModeRest, kModeStep, kModeTabNote})) {
         clearEntryTuplet();
         m_cursor_changed = true;
@@ -147,13 +154,8 @@ void UI_state::setGraceDuration(std::uint32_t divisor)
 {
     m_entry_duration = Score_dur(1, divisor);
     m_entry_dots = 0;
-    m_ghost_note_entry = false;
-    // A grace note starts plain, as a note does: the accidental or the
-    // articulation that a tool armed before stays behind.
-    m_entry_accidental = 0;
-    m_entry_accd_quarter = 0;
-    m_entry_accd_force_natural = false;
-    m_entry_articulation = 1;
+    // A grace note starts plain, as a note does.
+    clearEntryMarks(*this);
     if (m_uimode != kModeStep)
         setUIMode(kModeGrace);
 }
