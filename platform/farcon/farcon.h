@@ -112,6 +112,9 @@ FileRequestRecord makeFileRequest(std::int32_t sender, std::int32_t receiver, st
 FileDataRecord makeFileAnswer(const FileRequestRecord& request, std::int16_t status);
 // Cut to 1023 bytes (never inside a UTF-8 sequence).
 TextMessageRecord makeTextMessage(std::int32_t sender, std::int32_t receiver, const char* text);
+// Copies text (null: none) into a field of capacity bytes, zero-filled and cut
+// on a UTF-8 character boundary so that the field always ends in NUL.
+void copyTextField(char* field, std::size_t capacity, const char* text);
 
 struct ServerDescription {
     std::int32_t size = sizeof(ServerDescription);

@@ -46,13 +46,6 @@ ServerDescription borrowedDescription(const wire::WireServer& server)
     return d;
 }
 
-void copyText(char* field, std::size_t capacity, const std::string& text)
-{
-    const std::size_t n = std::min(text.size(), capacity - 1);
-    std::memcpy(field, text.data(), n);
-    field[n] = 0;
-}
-
 class FileTransferManager final : public IFileTransferManager {
 public:
     std::int32_t handleEvent(void*, const MessageHeader& message) override
@@ -190,8 +183,11 @@ std::int32_t Manager::setLocalName(const char* name)
 {
     if (name == nullptr)
         return kErrorBadArgument;
+    // Cut as the server info field will hold it, never inside a character.
+    char field[kInfoTextSize];
+    copyTextField(field, sizeof field, name);
     Lock lock(m_mutex);
-    m_localName.assign(name, std::min(std::strlen(name), kInfoTextSize - 1));
+    m_localName = field;
     announce(lock);
     return kResultOk;
 }
@@ -488,8 +484,8 @@ std::int32_t Manager::getServerInfo(ServerInfo& info, std::int32_t serverId)
         return kErrorUnknownServer;
     }
     info.location = here ? 1 : 0;
-    copyText(info.libraryText, kInfoTextSize, "farcon");
-    copyText(info.computerName, kInfoTextSize, computer);
+    copyTextField(info.libraryText, kInfoTextSize, "farcon");
+    copyTextField(info.computerName, kInfoTextSize, computer.c_str());
     info.port = 0;
     return kResultOk;
 }

@@ -5,12 +5,10 @@
 
 namespace Korvanta::Farcon {
 
-namespace {
-
-// Copies text into a field of capacity bytes, cut on a UTF-8 character
-// boundary so that the field always ends in NUL.
-void copyField(char* field, std::size_t capacity, const char* text)
+void copyTextField(char* field, std::size_t capacity, const char* text)
 {
+    if (capacity == 0)
+        return;
     std::memset(field, 0, capacity);
     if (text == nullptr)
         return;
@@ -20,8 +18,6 @@ void copyField(char* field, std::size_t capacity, const char* text)
             --n;
     std::memcpy(field, text, n);
 }
-
-}  // namespace
 
 bool isAttributeMessageType(std::int32_t type)
 {
@@ -64,8 +60,8 @@ FileRequestRecord makeFileRequest(std::int32_t sender, std::int32_t receiver, st
     FileRequestRecord request;
     request.header = makeHeader(kTypeFileRequest, sender, receiver);
     request.command = command;
-    copyField(request.path, kPathFieldSize, path);
-    copyField(request.secondPath, kPathFieldSize, secondPath);
+    copyTextField(request.path, kPathFieldSize, path);
+    copyTextField(request.secondPath, kPathFieldSize, secondPath);
     return request;
 }
 
@@ -82,7 +78,7 @@ TextMessageRecord makeTextMessage(std::int32_t sender, std::int32_t receiver, co
 {
     TextMessageRecord record;
     record.header = makeHeader(kTypeText, sender, receiver);
-    copyField(record.text, kTextFieldSize, text);
+    copyTextField(record.text, kTextFieldSize, text);
     return record;
 }
 

@@ -248,6 +248,26 @@ TEST(FarconManager, InProcessDiscoveryMessagesAndTransfers)
     EXPECT_EQ(net().shutdown(), kErrorNotStarted);
 }
 
+// A server's info texts fill their fields whole or end before a character
+// that does not fit: a long local name never leaves half a UTF-8 sequence.
+TEST(FarconManager, ServerInfoCutsTheComputerNameOnACharacter)
+{
+    setTransport(Transport::inProcess);
+    ASSERT_EQ(net().startup(0), kResultOk);
+    const std::string name = std::string(kInfoTextSize - 2, 'h') + "\xC3\xA9";
+    ASSERT_EQ(net().setLocalName(name.c_str()), kResultOk);
+    {
+        EchoServer server("Scrivo", pattern(10));
+        ServerInfo info;
+        std::memset(info.computerName, '?', sizeof info.computerName);
+        ASSERT_EQ(net().getServerInfo(info, server.id), kResultOk);
+        EXPECT_STREQ(info.libraryText, "farcon");
+        EXPECT_EQ(std::string(info.computerName), name.substr(0, kInfoTextSize - 2));
+        EXPECT_EQ(info.computerName[kInfoTextSize - 1], 0);
+    }
+    EXPECT_EQ(net().shutdown(), kResultOk);
+}
+
 // A peer in a child process: serves 10,000 bytes and echoes, until its
 // parent goes away.
 [[noreturn]] void runPeer()
