@@ -228,6 +228,28 @@ TEST(MusicXmlScoreRoundTrip, PianoPieceKeepsEveryMark)
     EXPECT_EQ(occurrences(trip.m_first, "<staccato/>"), 4u);
 }
 
+// Held syllables on the right hand, one across the barline and one of a
+// second verse, over a left hand of the same voice number on the lower
+// staff, with pedal marks, a pedal change among them, on that staff.
+TEST(MusicXmlScoreRoundTrip, SungPianoPieceKeepsEveryMark)
+{
+    Round_trip trip;
+    ASSERT_NO_FATAL_FAILURE(roundTrip("held-syllables-pedals.musicxml", trip));
+    expectItems(trip,
+                {
+                    {"syllables, held over notes and a barline",
+                     PACKET_LYRIC,
+                     5,
+                     {"<text>Ah</text>\n\t\t\t\t\t<extend type='start'/>", "<extend type='stop'/>"}},
+                    {"pedal marks on the lower staff",
+                     PACKET_EXPRESSION,
+                     4,
+                     {"<pedal type='start' line='no'/>", "<pedal type='stop' line='no'/>", "<staff>2</staff>"}},
+                    {"notes of both hands", PACKET_NOTES, 19, {"<staff>2</staff>"}},
+                });
+    EXPECT_EQ(occurrences(trip.m_first, "<extend type='stop'/>"), 3u);
+}
+
 // A chord record as it sounds and shows: a chord of no quality is major, the
 // plain triad's code 0 is no extension; the display style is not compared
 // (the file has no place for it, and the label shows the chord as typed).
