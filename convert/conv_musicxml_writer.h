@@ -199,6 +199,8 @@ private:
     // The direction's staff line in a part of more staves.
     void writeDirectionStaff();
     void writeHarmony(const Core_packet& packet, const Score_tab_tuning& tuning);
+    // One "degree" of type add.
+    void writeAddedDegree(std::int32_t value, std::int32_t alter);
 
     std::FILE* m_file = nullptr;
     bool m_write_failed = false;

@@ -60,6 +60,25 @@ bool hasCode(const std::vector<std::uint8_t>& codes, std::uint8_t code)
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 
+bool isSuspended(std::uint32_t flavor)
+{
+    return flavor == convFourCc("cfss") || flavor == convFourCc("cfs2");
+}
+
+// A ninth (code 9, no eleventh or thirteenth) that no kind can spell: over a
+// sixth (6/9), a suspended, augmented, diminished or half-diminished chord.
+// It is written as an added ninth over the kind.
+bool ninthIsADegree(std::uint32_t flavor, const std::vector<std::uint8_t>& codes)
+{
+    if (!hasCode(codes, 9) || hasCode(codes, 11) || hasCode(codes, 13))
+        return false;
+    const bool plain = flavor == convFourCc("cfno") || flavor == convFourCc("cfmj") || flavor == convFourCc("cfmn");
+    if (plain)
+        return hasCode(codes, 6) && !hasCode(codes, 7);
+    return isSuspended(flavor) || flavor == convFourCc("cfag") || flavor == convFourCc("cfdm") ||
+           flavor == convFourCc("cfHd");
+}
+
 std::string kindText(std::uint32_t flavor, const std::vector<std::uint8_t>& codes)
 {
     const bool has6 = hasCode(codes, 6);
@@ -72,9 +91,13 @@ std::string kindText(std::uint32_t flavor, const std::vector<std::uint8_t>& code
     const bool top11 = has11 && !has13;
     const bool top9 = has9 && !has11 && !has13;
     const bool top7 = has7 && !has9 && !has11 && !has13;
-    const bool sixth = has6 && !has7 && !has9 && !has11 && !has13;
     const bool plain = flavor == convFourCc("cfno") || flavor == convFourCc("cfmj");
     const bool minor = flavor == convFourCc("cfmn");
+    // A 6/9 chord is a sixth chord with an added ninth, no seventh in it.
+    const bool ninth_added = ninthIsADegree(flavor, codes);
+    const bool sixth = has6 && !has7 && (!has9 || ninth_added) && !has11 && !has13;
+    // An augmented or diminished ninth holds the seventh.
+    const bool seventh = top7 || (ninth_added && !plain && !minor);
     std::string text;
     if (plain)
         text = "major";
@@ -94,7 +117,7 @@ std::string kindText(std::uint32_t flavor, const std::vector<std::uint8_t>& code
         text = "half-diminished";
     if ((plain || minor) && sixth)
         text += "-sixth";
-    if ((minor || flavor == convFourCc("cfag") || flavor == convFourCc("cfdm")) && top7)
+    if ((minor || flavor == convFourCc("cfag") || flavor == convFourCc("cfdm")) && seventh)
         text += "-seventh";
     if (plain) {
         if (top7)
@@ -104,7 +127,8 @@ std::string kindText(std::uint32_t flavor, const std::vector<std::uint8_t>& code
     } else if (minor && hasMaj7) {
         text = "major-minor";
     }
-    if (flavor == convFourCc("cfmj")) {
+    // A chord of no quality is major: its ninth, eleventh and thirteenth too.
+    if (plain && !ninth_added) {
         if (top9)
             text = "dominant-ninth";
         else if (has93)
@@ -115,7 +139,7 @@ std::string kindText(std::uint32_t flavor, const std::vector<std::uint8_t>& code
             text = hasMaj7 ? "major-13th" : "dominant-13th";
     }
     if (minor) {
-        if (top9)
+        if (top9 && !ninth_added)
             text += "-ninth";
         if (top11)
             text += "-11th";
@@ -380,6 +404,17 @@ void Conv_musicxml_writer::writeClefChange(const Core_packet& packet)
     writeLine("</attributes>");
 }
 
+void Conv_musicxml_writer::writeAddedDegree(std::int32_t value, std::int32_t alter)
+{
+    writeLine("<degree>");
+    ++m_indent;
+    writeLine("<degree-value>%d</degree-value>", value);
+    writeLine("<degree-alter>%d</degree-alter>", alter);
+    writeLine("<degree-type>add</degree-type>");
+    --m_indent;
+    writeLine("</degree>");
+}
+
 void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_tab_tuning& tuning)
 {
     std::uint16_t root = 0;
@@ -420,33 +455,24 @@ void Conv_musicxml_writer::writeHarmony(const Core_packet& packet, const Score_t
         --m_indent;
         writeLine("</bass>");
     }
-    // A suspended kind holds no seventh: it is an added degree.
-    if (flavor == convFourCc("cfss") || flavor == convFourCc("cfs2")) {
-        for (const auto& [code, alter] : {std::pair<std::uint8_t, int>(7, 0), std::pair<std::uint8_t, int>(71, 1)}) {
-            if (!hasCode(codes, code))
-                continue;
-            writeLine("<degree>");
-            ++m_indent;
-            writeLine("<degree-value>7</degree-value>");
-            writeLine("<degree-alter>%d</degree-alter>", alter);
-            writeLine("<degree-type>add</degree-type>");
-            --m_indent;
-            writeLine("</degree>");
-        }
+    const bool ninth_added = ninthIsADegree(flavor, codes);
+    // A suspended kind holds no seventh: it is an added degree, also the one
+    // that a ninth stands on.
+    if (isSuspended(flavor)) {
+        const bool major_seventh = hasCode(codes, 71);
+        if (hasCode(codes, 7) || (ninth_added && !major_seventh))
+            writeAddedDegree(7, 0);
+        if (major_seventh)
+            writeAddedDegree(7, 1);
     }
     for (const std::uint8_t code : codes) {
         for (const Chord_extension& degree : kDegrees) {
-            if (degree.m_code != code)
-                continue;
-            writeLine("<degree>");
-            ++m_indent;
-            writeLine("<degree-value>%d</degree-value>", degree.m_value);
-            writeLine("<degree-alter>%d</degree-alter>", degree.m_alter);
-            writeLine("<degree-type>add</degree-type>");
-            --m_indent;
-            writeLine("</degree>");
+            if (degree.m_code == code)
+                writeAddedDegree(degree.m_value, degree.m_alter);
         }
     }
+    if (ninth_added && !hasCode(codes, 92))
+        writeAddedDegree(9, 0);
     if (convBoolOr(packet, PROP_SHOW_DIAGRAM, false)) {
         TChord_diagram chord;
         readChordSymbol(chord, packet, tuning);

@@ -1,6 +1,8 @@
 // A lead sheet and a short piano piece written by the MusicXML writer and
 // read back by the reader: every mark entered survives, and a second write
 // gives the same file as the first.
+#include "score/records/score_chord_notes.h"
+#include "score/records/score_note_items.h"
 #include "score_tools/score_chord_diagram.h"
 #include "score_tools/score_chord_text.h"
 #include "tests/convert/conv_test_support.h"
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -360,6 +363,121 @@ TEST(MusicXmlScoreRoundTrip, ExtendersRunOverTheNotationPassOnly)
     const std::size_t stop = text.find("<extend type='stop'/>");
     EXPECT_GT(stop, second) << "the extender stops in the next measure";
     EXPECT_LT(stop, text.find("<backup>", second)) << "on the notation staff";
+}
+
+// The harmony of a typed chord symbol: its kind and added degrees
+// ("value/alter").
+struct Harmony_text {
+    std::string kind;
+    std::string degrees;
+};
+
+std::vector<Harmony_text> harmonies(const std::string& text)
+{
+    auto between = [](const std::string& in, std::size_t from, const std::string& open, const std::string& close,
+                      std::size_t& end) {
+        const std::size_t a = in.find('>', in.find(open, from)) + 1;
+        end = in.find(close, a);
+        return in.substr(a, end - a);
+    };
+    std::vector<Harmony_text> out;
+    for (std::size_t at = text.find("<harmony"); at != std::string::npos; at = text.find("<harmony", at + 1)) {
+        const std::size_t close = text.find("</harmony>", at);
+        const std::string block = text.substr(at, close - at);
+        Harmony_text harmony;
+        std::size_t end = 0;
+        harmony.kind = between(block, 0, "<kind", "</kind>", end);
+        for (std::size_t d = block.find("<degree>"); d != std::string::npos; d = block.find("<degree>", d + 1)) {
+            harmony.degrees += (harmony.degrees.empty() ? "" : " ") + between(block, d, "<degree-value>", "<", end) +
+                               "/" + between(block, d, "<degree-alter>", "<", end);
+        }
+        out.push_back(harmony);
+    }
+    return out;
+}
+
+// The pitch classes a chord symbol plays (a chord of no quality is voiced
+// apart from a major one, with the same notes).
+std::set<std::int32_t> playedPitches(const Core_packet& packet)
+{
+    Score_note_items items;
+    fillFromChordSymbol(items, packet);
+    std::set<std::int32_t> classes;
+    for (const Score_note_item& item : items)
+        classes.insert(((item.m_pitch.semitones() % 12) + 12) % 12);
+    return classes;
+}
+
+// Suffixes whose kind holds no ninth or sixth keep their degrees, and every
+// chord read back plays what was typed. A 6/9 is a sixth chord with an
+// added ninth: it no longer gains the seventh that a plain ninth brings.
+TEST(MusicXmlScoreRoundTrip, ChordSuffixesKeepTheirDegrees)
+{
+    using namespace conv_writer_test;
+    struct Row {
+        const char16_t* name;
+        const char* kind;
+        const char* degrees;
+        bool plays_as_typed;
+    };
+    const Row rows[] = {
+        {u"Csus4", "suspended-fourth", "", true},
+        {u"C7sus4", "dominant", "", true},
+        {u"Cmaj7sus4", "suspended-fourth", "7/1", true},
+        {u"C9sus4", "suspended-fourth", "7/0 9/0", true},
+        {u"Csus2add9", "suspended-second", "9/0", true},
+        {u"Cm7b5", "minor-seventh", "5/-1", true},
+        {u"Cadd9", "major", "9/0", true},
+        {u"C7b9", "dominant", "9/-1", true},
+        {u"C9", "dominant-ninth", "", true},
+        {u"Cm9", "minor-ninth", "", true},
+        {u"Caug9", "augmented-seventh", "9/0", true},
+        {u"Cdim9", "diminished-seventh", "9/0", true},
+        {u"C6/9", "major-sixth", "9/0", false},
+        {u"Cm6/9", "minor-sixth", "9/0", false},
+    };
+    Score_builder score(u"Chords");
+    std::vector<std::vector<Core_packet>> melody;
+    std::vector<Core_packet> typed;
+    for (const Row& row : rows) {
+        TChord_diagram chord;
+        ASSERT_TRUE(parseChordSymbol(row.name, chord)) << toUtf8(row.name);
+        Core_packet packet;
+        writeChordSymbolPacket(packet, chord);
+        packet.setUInt32(PROP_RHYTHMIC_COUNT, 0);
+        typed.push_back(packet);
+        if (typed.size() == 1)
+            score.measure({meter(3, 4), packet});
+        else
+            score.measure({packet});
+        melody.push_back({notes(0, 3, 4, {Score_pitch(1, 0)})});
+    }
+    score.addPart(u"Guitar", melody);
+    std::string error;
+    const std::string first = exportText(score.finish(), &error);
+    ASSERT_FALSE(first.empty()) << error;
+    const std::vector<Harmony_text> written = harmonies(first);
+    Score_document read_back;
+    ASSERT_NO_FATAL_FAILURE(read(first, read_back));
+    std::vector<Core_packet> back;
+    std::vector<const Core_packet_list*> lists = {&read_back.metapart().packetList()};
+    for (const Score_part& part : read_back.partsVector())
+        lists.push_back(&part.packetList());
+    for (const Core_packet_list* list : lists) {
+        for (const Core_packet_node* node = list->firstNode(); node != list->endNode(); node = node->m_next) {
+            if (node->m_packet.type() == PACKET_CHORD_SYMBOL)
+                back.push_back(node->m_packet);
+        }
+    }
+    ASSERT_EQ(written.size(), std::size(rows));
+    ASSERT_EQ(back.size(), std::size(rows));
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(toUtf8(rows[i].name));
+        EXPECT_EQ(written[i].kind, rows[i].kind);
+        EXPECT_EQ(written[i].degrees, rows[i].degrees);
+        EXPECT_EQ(playedPitches(back[i]) == playedPitches(typed[i]), rows[i].plays_as_typed);
+    }
+    EXPECT_EQ(firstDifference(first, exportText(read_back, &error)), "") << "the second export differs from the first";
 }
 
 }  // namespace
