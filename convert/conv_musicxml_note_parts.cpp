@@ -281,6 +281,7 @@ Conv_musicxml_reader::Lyric_extender Conv_musicxml_reader::lyricExtender(Util_ma
         const ustring type = xml.attr(extend, u"type");
         found.m_start = type.empty() || type == u"start";
         found.m_stop = type == u"stop";
+        found.m_continue = type == u"continue";
     }
     return found;
 }
@@ -296,8 +297,13 @@ void Conv_musicxml_reader::continueLyricExtenders(Conv_musicxml_part_state& part
         }
         const auto own = std::find_if(lyrics.begin(), lyrics.end(),
                                       [verse](const Lyric_extender& lyric) { return lyric.m_verse == verse; });
-        // A rest or the verse's next syllable ends the extender.
-        if (note.m_rest || (own != lyrics.end() && own->m_text)) {
+        // A rest ends the extender unless it carries it on, uncounted (a
+        // held syllable counts notes); the verse's next syllable ends it.
+        if (note.m_rest) {
+            it = own != lyrics.end() && own->m_continue ? std::next(it) : part.m_open_extenders.erase(it);
+            continue;
+        }
+        if (own != lyrics.end() && own->m_text) {
             it = part.m_open_extenders.erase(it);
             continue;
         }

@@ -192,6 +192,7 @@ public:
         bool m_text = false;
         bool m_start = false;
         bool m_stop = false;
+        bool m_continue = false;  // on a rest: the extender runs on over it
     };
     static Lyric_extender lyricExtender(Util_markup& markup, std::int32_t elem, const ustring& verse_text);
     // Counts the note into the voice's open extenders, ends those its rest or

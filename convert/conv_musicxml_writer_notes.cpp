@@ -341,10 +341,15 @@ void Conv_musicxml_writer::writeRest(const Note_context& context)
     writeLine("<staff>%d</staff>", staff);
     for (const Conv_timed_packet& attached : *context.m_attachments)
         writeAttachedMark(attached.m_packet);
-    // A rest ends the voice's extenders (the tablature pass repeats the rests).
-    const bool repeated = context.m_pass.m_tab && context.m_pass.m_multi_staff;
-    for (auto it = m_open_extenders.begin(); it != m_open_extenders.end();)
-        it = !repeated && it->first.first == lyricVoice(context) ? m_open_extenders.erase(it) : std::next(it);
+    // A held syllable counts notes: its extender runs on over the voice's
+    // rests, each carrying it (the tablature pass repeats the rests).
+    std::vector<std::int32_t> carried;
+    if (!(context.m_pass.m_tab && context.m_pass.m_multi_staff)) {
+        for (const auto& [line, left] : m_open_extenders) {
+            if (line.first == lyricVoice(context))
+                carried.push_back(line.second);
+        }
+    }
     const std::uint32_t tuplet = context.m_item->m_tuplet_state;
     if (isOneItemTuplet(context)) {
         openNotations();
@@ -356,6 +361,13 @@ void Conv_musicxml_writer::writeRest(const Note_context& context)
                   1u);
     }
     closeNotations();
+    for (const std::int32_t verse : carried) {
+        writeLine("<lyric number='%d'>", verse);
+        ++m_indent;
+        writeLine("<extend type='continue'/>");
+        --m_indent;
+        writeLine("</lyric>");
+    }
     --m_indent;
     writeLine("</note>");
 }

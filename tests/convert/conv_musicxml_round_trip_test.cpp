@@ -365,6 +365,42 @@ TEST(MusicXmlScoreRoundTrip, ExtendersRunOverTheNotationPassOnly)
     EXPECT_LT(stop, text.find("<backup>", second)) << "on the notation staff";
 }
 
+// A held syllable counts notes, not rests: its extender runs on over a
+// rest, which carries it, and stops on the last note it holds.
+TEST(MusicXmlScoreRoundTrip, HeldSyllableRunsOverARest)
+{
+    using namespace conv_writer_test;
+    auto lyric = [](const char16_t* text, std::uint32_t count, std::uint16_t melisma) {
+        Core_packet packet = entered(at(PACKET_LYRIC, count), count, 4);
+        packet.setString(PROP_LYRIC_TEXT, text);
+        packet.setUInt32(PROP_LYRIC_VERSE_NUM, 1);
+        if (melisma != 0)
+            packet.setUInt16(PROP_MELISMA_COUNT, melisma);
+        return packet;
+    };
+    const Score_pitch c(0, 0);
+    Score_builder score;
+    score.measure({meter(4, 4)});
+    score.measure();
+    score.addPart(u"Voice", {{lyric(u"Ah", 0, 3), notes(0, 1, 4, {c}), notes(1, 1, 4, {c}), rest(2, 1, 4),
+                              notes(3, 1, 4, {c})},
+                             {notes(0, 1, 4, {c}), lyric(u"la", 1, 0), notes(1, 1, 4, {c}), rest(2, 1, 2)}});
+    Score_document& entered_score = score.finish();
+    std::string error;
+    const std::string first = exportText(entered_score, &error);
+    ASSERT_FALSE(first.empty()) << error;
+    EXPECT_NE(first.find("<rest/>"), std::string::npos);
+    EXPECT_EQ(occurrences(first, "<extend type='continue'/>"), 1u) << "the first rest carries it, the last not";
+    const std::size_t stop = first.find("<extend type='stop'/>");
+    ASSERT_NE(stop, std::string::npos);
+    EXPECT_GT(stop, first.find("<measure number='2'>")) << "on the third note held, in the next measure";
+    Score_document read_back;
+    ASSERT_NO_FATAL_FAILURE(read(first, read_back));
+    const std::string lyrics = packetsOf(read_back, PACKET_LYRIC);
+    EXPECT_NE(lyrics.find("Lyric text: Ah Lyric verse num: 1 Melisma count: 3"), std::string::npos) << lyrics;
+    EXPECT_EQ(firstDifference(first, exportText(read_back, &error)), "");
+}
+
 // The harmony of a typed chord symbol: its kind and added degrees
 // ("value/alter").
 struct Harmony_text {
