@@ -41,12 +41,6 @@ void openInApplication(const ustring& path)
         app->openFile(path, nullptr, false);
 }
 
-// "%1%" and "%2%" filled in order.
-ustring fillTwo(ustring text, ustring_view first, ustring_view second)
-{
-    return fillPlaceholder(fillPlaceholder(std::move(text), first), second);
-}
-
 }  // namespace
 
 void QelScoreWindow::newFromTemplateCommand(std::int32_t id)
@@ -101,9 +95,10 @@ void saveWith(QelScoreWindow& window, bool saveAs)
     if (saved) {
         window.m_doc->addToRecentFiles();
     } else if (!cancelled) {
-        windowPrompts().showWarning(fillTwo(translate(u"An error stopped \"%1%\" from being saved: %2%", kFileSource),
-                                            window.m_doc->displayName(), error),
-                                    caption);
+        windowPrompts().showWarning(
+            fillPlaceholders(translate(u"An error stopped \"%1%\" from being saved: %2%", kFileSource),
+                             window.m_doc->displayName(), error),
+            caption);
     }
     window.updateWindowTitle();
     window.updateToolbarTitle();

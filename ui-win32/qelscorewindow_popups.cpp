@@ -177,10 +177,8 @@ void buildTrackOutputsMenu(Popup_slot& slot, std::uint32_t trackRef, bool instru
         if (rewirePairs) {
             text = formatWideString(u"%dL+%dR", n + 1, n + 1);
         } else {
-            text = fillPlaceholder(translate(u"Channels %1%-%2%", kPopupSource), formatWideString(u"%d", 2 * n + 1));
-            const std::size_t at = text.find(u"%2%");
-            if (at != ustring::npos)
-                text.replace(at, 3, formatWideString(u"%d", 2 * n + 2));
+            text = fillPlaceholders(translate(u"Channels %1%-%2%", kPopupSource), formatWideString(u"%d", 2 * n + 1),
+                                    formatWideString(u"%d", 2 * n + 2));
         }
         appendData(menu, text, n, n).checked = has(2 * n) && has(2 * n + 1);
     }

@@ -32,4 +32,26 @@ TEST(FillPlaceholder, ReplacesTheFirstMarkOnly)
         EXPECT_EQ(toUtf8(fillPlaceholder(row.text, row.value, row.mark)), toUtf8(row.filled)) << toUtf8(row.text);
 }
 
+// Every mark of either number is filled, in the order the language puts
+// them; values are not read for marks.
+TEST(FillPlaceholder, FillsBothMarksInOnePass)
+{
+    struct Row {
+        const char16_t* text;
+        const char16_t* filled;
+    };
+    const Row rows[] = {
+        {u"%1% %2%", u"Flute Winds"},
+        {u"%2% (%1%)", u"Winds (Flute)"},
+        {u"%1%-%1%", u"Flute-Flute"},
+        {u"An error stopped \"%1%\" from being saved: %2%", u"An error stopped \"Flute\" from being saved: Winds"},
+        {u"100%", u"100%"},
+        {u"%3% %1", u"%3% %1"},
+        {u"", u""},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(toUtf8(fillPlaceholders(row.text, u"Flute", u"Winds")), toUtf8(row.filled)) << toUtf8(row.text);
+    EXPECT_EQ(toUtf8(fillPlaceholders(u"%1%: %2%", u"%2%", u"x")), "%2%: x");
+}
+
 }  // namespace

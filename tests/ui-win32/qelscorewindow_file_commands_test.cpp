@@ -133,6 +133,7 @@ TEST_F(FileCommandsTest, SaveAsReportsFailuresAndACancelShowsNothing)
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_EQ(toUtf8(prompts.warnings[0]).rfind("An error stopped \"etude-for-two\" from being saved: ", 0), 0u)
         << toUtf8(prompts.warnings[0]);
+    EXPECT_EQ(toUtf8(prompts.warnings[0]).find("%2%"), std::string::npos) << "the reason follows the colon";
 
     const int rebuilds = app.recentRebuilds;
     prompts.savePaths = {support.scratch + u"/Renamed.scrivo"};

@@ -12,6 +12,7 @@
 #include "score/storage/score_storage.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "text/format.h"
+#include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "util/app_services.h"
 #include "util/log.h"
@@ -74,22 +75,6 @@ ustring decimal(std::uint32_t value)
     return formatWideString(u"%u", value);
 }
 
-// "%1%" and "%2%" in the pattern replaced by the arguments.
-ustring fill(ustring pattern, const ustring& first, const ustring& second = ustring())
-{
-    ustring text;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == u'%' && i + 2 < pattern.size() && pattern[i + 2] == u'%' &&
-            (pattern[i + 1] == u'1' || pattern[i + 1] == u'2')) {
-            text += pattern[i + 1] == u'1' ? first : second;
-            i += 2;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
-}
-
 UI_instrument_entry channelEntry(std::int32_t link, std::uint8_t channel)
 {
     UI_instrument_entry entry;
@@ -97,7 +82,7 @@ UI_instrument_entry channelEntry(std::int32_t link, std::uint8_t channel)
     entry.m_midi_channel = channel;
     entry.m_midi_program = 0;
     entry.m_gliss_style = kChromaticGliss;
-    entry.m_setup_denote = toUnits(fill(tr(u"Channel %1%"), decimal(channel)));
+    entry.m_setup_denote = toUnits(fillPlaceholder(tr(u"Channel %1%"), decimal(channel)));
     entry.m_mixer_group = toUnits(tr(u"MIDI"));
     return entry;
 }
@@ -150,8 +135,8 @@ void buildMidiChannels(UI_instrument_list& list, std::int32_t)
             const unit_vector group = toUnits(tr(names.group));
             UI_instrument_entry entry =
                 channelEntry(kFirstMidiPortKind + static_cast<std::int32_t>(port), static_cast<std::uint8_t>(channel));
-            entry.m_names.push_back({toUnits(fill(tr(names.name), decimal(channel))),
-                                     toUnits(fill(tr(names.abbr), decimal(channel)))});
+            entry.m_names.push_back({toUnits(fillPlaceholder(tr(names.name), decimal(channel))),
+                                     toUnits(fillPlaceholder(tr(names.abbr), decimal(channel)))});
             const std::uint32_t id = UI_instrument_list::makeMidiId(port, channel);
             list.m_entries.emplace(id, std::move(entry));
             list.addToGroup(group, id);
@@ -163,12 +148,13 @@ void buildRewireChannels(UI_instrument_list& list, std::int32_t)
 {
     list.m_entries.clear();
     for (std::uint32_t bus = 1; bus <= kRewireBuses; ++bus) {
-        const unit_vector group = toUnits(fill(tr(u"ReWire Bus %1%"), decimal(bus)));
+        const unit_vector group = toUnits(fillPlaceholder(tr(u"ReWire Bus %1%"), decimal(bus)));
         for (std::uint32_t channel = 1; channel <= UI_instrument_list::channelsPerPort(); ++channel) {
             UI_instrument_entry entry = channelEntry(kRewireKind, static_cast<std::uint8_t>(channel));
             entry.m_midi_bus = bus;
-            entry.m_names.push_back({toUnits(fill(tr(u"ReWire %1%: Ch. %2%"), decimal(bus), decimal(channel))),
-                                     toUnits(fill(tr(u"B%1%:Ch%2%"), decimal(bus), decimal(channel)))});
+            const ustring number = decimal(channel);
+            entry.m_names.push_back({toUnits(fillPlaceholders(tr(u"ReWire %1%: Ch. %2%"), decimal(bus), number)),
+                                     toUnits(fillPlaceholders(tr(u"B%1%:Ch%2%"), decimal(bus), number))});
             const std::uint32_t id = UI_instrument_list::makeRewireId(bus, channel);
             list.m_entries.emplace(id, std::move(entry));
             list.addToGroup(group, id);

@@ -1,6 +1,7 @@
 // The instruments of a preset: the score files of its "Instruments" folder
 // and of that folder's direct subfolders, each read into an instrument
 // entry and offered in the user-preset instrument list.
+#include "text/placeholder.h"
 #include "ui/state/ui_preset_list.h"
 
 #include "core/core_storage.h"
@@ -48,18 +49,7 @@ ustring instrumentFileDigits(const ustring& name)
 // "%1% %2%" as the language arranges the preset's name and the group.
 ustring instrumentGroupLabel(const ustring& name, const ustring& group)
 {
-    const ustring pattern = presetText(u"%1% %2%");
-    ustring text;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == u'%' && i + 2 < pattern.size() && pattern[i + 2] == u'%' &&
-            (pattern[i + 1] == u'1' || pattern[i + 1] == u'2')) {
-            text += pattern[i + 1] == u'1' ? name : group;
-            i += 2;
-        } else {
-            text += pattern[i];
-        }
-    }
-    return text;
+    return fillPlaceholders(presetText(u"%1% %2%"), name, group);
 }
 
 bool instrumentSortsBefore(const UI_instrument_entry& a, const UI_instrument_entry& b)
