@@ -238,18 +238,17 @@ TEST(MusicXmlScoreRoundTrip, SungPianoPieceKeepsEveryMark)
 {
     Round_trip trip;
     ASSERT_NO_FATAL_FAILURE(roundTrip("held-syllables-pedals.musicxml", trip));
-    expectItems(trip,
-                {
-                    {"syllables, held over notes and a barline",
-                     PACKET_LYRIC,
-                     5,
-                     {"<text>Ah</text>\n\t\t\t\t\t<extend type='start'/>", "<extend type='stop'/>"}},
-                    {"pedal marks on the lower staff",
-                     PACKET_EXPRESSION,
-                     4,
-                     {"<pedal type='start' line='no'/>", "<pedal type='stop' line='no'/>", "<staff>2</staff>"}},
-                    {"notes of both hands", PACKET_NOTES, 19, {"<staff>2</staff>"}},
-                });
+    expectItems(trip, {
+                          {"syllables, held over notes and a barline",
+                           PACKET_LYRIC,
+                           5,
+                           {"<text>Ah</text>\n\t\t\t\t\t<extend type='start'/>", "<extend type='stop'/>"}},
+                          {"pedal marks on the lower staff",
+                           PACKET_EXPRESSION,
+                           4,
+                           {"<pedal type='start' line='no'/>", "<pedal type='stop' line='no'/>", "<staff>2</staff>"}},
+                          {"notes of both hands", PACKET_NOTES, 19, {"<staff>2</staff>"}},
+                      });
     EXPECT_EQ(occurrences(trip.m_first, "<extend type='stop'/>"), 3u);
 }
 
@@ -265,24 +264,25 @@ TChord_diagram sounding(TChord_diagram chord)
     return chord;
 }
 
-// Chord symbols typed as text keep their names: root, quality, extensions,
-// bass and the text shown after the root.
-TEST(MusicXmlScoreRoundTrip, TypedChordSymbolsKeepTheirNames)
+// A lead sheet of typed chord symbols, one a measure over a held note,
+// exported; typed gets the packets as entered. Empty with the writer's
+// text in error when the export failed.
+std::string exportTypedChords(const std::vector<const char16_t*>& names, std::vector<Core_packet>& typed,
+                              std::string& error)
 {
     using namespace conv_writer_test;
-    const char16_t* const names[] = {u"D", u"G/B", u"A7sus4", u"Bm7b5", u"Em(add9)"};
     Score_builder score(u"Evening Tune");
     std::vector<std::vector<Core_packet>> melody;
-    std::vector<TChord_diagram> typed;
     for (const char16_t* name : names) {
         TChord_diagram chord;
-        ASSERT_TRUE(parseChordSymbol(name, chord));
+        if (!parseChordSymbol(name, chord)) {
+            error = "not a chord symbol: " + toUtf8(name);
+            return {};
+        }
         Core_packet packet;
         writeChordSymbolPacket(packet, chord);
         packet.setUInt32(PROP_RHYTHMIC_COUNT, 0);
-        TChord_diagram entered;
-        readChordSymbolFields(entered, packet);
-        typed.push_back(sounding(entered));
+        typed.push_back(packet);
         if (typed.size() == 1)
             score.measure({meter(3, 4), key(ENUM_TONIC_D), packet});
         else
@@ -290,24 +290,47 @@ TEST(MusicXmlScoreRoundTrip, TypedChordSymbolsKeepTheirNames)
         melody.push_back({notes(0, 3, 4, {Score_pitch(1, 0)})});
     }
     score.addPart(u"Flute", melody);
+    return exportText(score.finish(), &error);
+}
+
+// The chord symbols of the metapart and the parts, in that order.
+std::vector<Core_packet> chordSymbolsOf(const Score_document& document)
+{
+    std::vector<const Core_packet_list*> lists = {&document.metapart().packetList()};
+    for (const Score_part& part : document.partsVector())
+        lists.push_back(&part.packetList());
+    std::vector<Core_packet> chords;
+    for (const Core_packet_list* list : lists) {
+        for (const Core_packet_node* node = list->firstNode(); node != list->endNode(); node = node->m_next) {
+            if (node->m_packet.type() == PACKET_CHORD_SYMBOL)
+                chords.push_back(node->m_packet);
+        }
+    }
+    return chords;
+}
+
+// Chord symbols typed as text keep their names: root, quality, extensions,
+// bass and the text shown after the root.
+TEST(MusicXmlScoreRoundTrip, TypedChordSymbolsKeepTheirNames)
+{
+    const std::vector<const char16_t*> names = {u"D", u"G/B", u"A7sus4", u"Bm7b5", u"Em(add9)"};
+    std::vector<Core_packet> entered;
     std::string error;
-    const std::string text = exportText(score.finish(), &error);
+    const std::string text = exportTypedChords(names, entered, error);
     ASSERT_FALSE(text.empty()) << error;
     Score_document read_back;
     ASSERT_NO_FATAL_FAILURE(read(text, read_back));
-    std::vector<TChord_diagram> back;
-    std::vector<const Core_packet_list*> lists = {&read_back.metapart().packetList()};
-    for (const Score_part& part : read_back.partsVector())
-        lists.push_back(&part.packetList());
-    for (const Core_packet_list* list : lists) {
-        for (const Core_packet_node* node = list->firstNode(); node != list->endNode(); node = node->m_next) {
-            if (node->m_packet.type() != PACKET_CHORD_SYMBOL)
-                continue;
+    auto chordsOf = [](const std::vector<Core_packet>& packets) {
+        std::vector<TChord_diagram> chords;
+        for (const Core_packet& packet : packets) {
             TChord_diagram chord;
-            readChordSymbolFields(chord, node->m_packet);
-            back.push_back(sounding(chord));
+            readChordSymbolFields(chord, packet);
+            chords.push_back(sounding(chord));
         }
-    }
+        return chords;
+    };
+    const std::vector<TChord_diagram> typed = chordsOf(entered);
+    const std::vector<TChord_diagram> back = chordsOf(chordSymbolsOf(read_back));
     ASSERT_EQ(back.size(), typed.size());
     for (std::size_t i = 0; i < typed.size(); ++i) {
         SCOPED_TRACE(toUtf8(names[i]));
@@ -382,9 +405,9 @@ TEST(MusicXmlScoreRoundTrip, HeldSyllableRunsOverARest)
     Score_builder score;
     score.measure({meter(4, 4)});
     score.measure();
-    score.addPart(u"Voice", {{lyric(u"Ah", 0, 3), notes(0, 1, 4, {c}), notes(1, 1, 4, {c}), rest(2, 1, 4),
-                              notes(3, 1, 4, {c})},
-                             {notes(0, 1, 4, {c}), lyric(u"la", 1, 0), notes(1, 1, 4, {c}), rest(2, 1, 2)}});
+    score.addPart(u"Voice",
+                  {{lyric(u"Ah", 0, 3), notes(0, 1, 4, {c}), notes(1, 1, 4, {c}), rest(2, 1, 4), notes(3, 1, 4, {c})},
+                   {notes(0, 1, 4, {c}), lyric(u"la", 1, 0), notes(1, 1, 4, {c}), rest(2, 1, 2)}});
     Score_document& entered_score = score.finish();
     std::string error;
     const std::string first = exportText(entered_score, &error);
@@ -449,7 +472,6 @@ std::set<std::int32_t> playedPitches(const Core_packet& packet)
 // added ninth: it no longer gains the seventh that a plain ninth brings.
 TEST(MusicXmlScoreRoundTrip, ChordSuffixesKeepTheirDegrees)
 {
-    using namespace conv_writer_test;
     struct Row {
         const char16_t* name;
         const char* kind;
@@ -472,39 +494,17 @@ TEST(MusicXmlScoreRoundTrip, ChordSuffixesKeepTheirDegrees)
         {u"C6/9", "major-sixth", "9/0", false},
         {u"Cm6/9", "minor-sixth", "9/0", false},
     };
-    Score_builder score(u"Chords");
-    std::vector<std::vector<Core_packet>> melody;
+    std::vector<const char16_t*> names;
+    for (const Row& row : rows)
+        names.push_back(row.name);
     std::vector<Core_packet> typed;
-    for (const Row& row : rows) {
-        TChord_diagram chord;
-        ASSERT_TRUE(parseChordSymbol(row.name, chord)) << toUtf8(row.name);
-        Core_packet packet;
-        writeChordSymbolPacket(packet, chord);
-        packet.setUInt32(PROP_RHYTHMIC_COUNT, 0);
-        typed.push_back(packet);
-        if (typed.size() == 1)
-            score.measure({meter(3, 4), packet});
-        else
-            score.measure({packet});
-        melody.push_back({notes(0, 3, 4, {Score_pitch(1, 0)})});
-    }
-    score.addPart(u"Guitar", melody);
     std::string error;
-    const std::string first = exportText(score.finish(), &error);
+    const std::string first = exportTypedChords(names, typed, error);
     ASSERT_FALSE(first.empty()) << error;
     const std::vector<Harmony_text> written = harmonies(first);
     Score_document read_back;
     ASSERT_NO_FATAL_FAILURE(read(first, read_back));
-    std::vector<Core_packet> back;
-    std::vector<const Core_packet_list*> lists = {&read_back.metapart().packetList()};
-    for (const Score_part& part : read_back.partsVector())
-        lists.push_back(&part.packetList());
-    for (const Core_packet_list* list : lists) {
-        for (const Core_packet_node* node = list->firstNode(); node != list->endNode(); node = node->m_next) {
-            if (node->m_packet.type() == PACKET_CHORD_SYMBOL)
-                back.push_back(node->m_packet);
-        }
-    }
+    const std::vector<Core_packet> back = chordSymbolsOf(read_back);
     ASSERT_EQ(written.size(), std::size(rows));
     ASSERT_EQ(back.size(), std::size(rows));
     for (std::size_t i = 0; i < std::size(rows); ++i) {
