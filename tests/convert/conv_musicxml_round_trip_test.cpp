@@ -343,6 +343,19 @@ TEST(MusicXmlScoreRoundTrip, TypedChordSymbolsKeepTheirNames)
     }
 }
 
+// A syllable of verse 1 at a quarter of its measure, held over the given
+// count of notes when that is not 0.
+Core_packet lyric(const char16_t* text, std::uint32_t quarter, std::uint16_t melisma)
+{
+    using namespace conv_writer_test;
+    Core_packet packet = entered(at(PACKET_LYRIC, quarter), quarter, 4);
+    packet.setString(PROP_LYRIC_TEXT, text);
+    packet.setUInt32(PROP_LYRIC_VERSE_NUM, 1);
+    if (melisma != 0)
+        packet.setUInt16(PROP_MELISMA_COUNT, melisma);
+    return packet;
+}
+
 // A part of notation and tablature staves writes its notes twice; the
 // lyrics and their extenders go with the first pass only, so an extender
 // that runs into the next measure stops there, on the notation staff.
@@ -358,14 +371,6 @@ TEST(MusicXmlScoreRoundTrip, ExtendersRunOverTheNotationPassOnly)
     tab.setUInt16Vector(PROP_TAB_TUNING,
                         {Score_pitch(2, 0).toCode(), Score_pitch(-1, 0).toCode(), Score_pitch(-3, 0).toCode(),
                          Score_pitch(-6, 0).toCode(), Score_pitch(-9, 0).toCode(), Score_pitch(-12, 0).toCode()});
-    auto lyric = [](const char16_t* text, std::uint32_t count, std::uint16_t melisma) {
-        Core_packet packet = entered(at(PACKET_LYRIC, count), count, 4);
-        packet.setString(PROP_LYRIC_TEXT, text);
-        packet.setUInt32(PROP_LYRIC_VERSE_NUM, 1);
-        if (melisma != 0)
-            packet.setUInt16(PROP_MELISMA_COUNT, melisma);
-        return packet;
-    };
     Score_builder score;
     score.measure({meter(3, 4)});
     score.measure();
@@ -393,14 +398,6 @@ TEST(MusicXmlScoreRoundTrip, ExtendersRunOverTheNotationPassOnly)
 TEST(MusicXmlScoreRoundTrip, HeldSyllableRunsOverARest)
 {
     using namespace conv_writer_test;
-    auto lyric = [](const char16_t* text, std::uint32_t count, std::uint16_t melisma) {
-        Core_packet packet = entered(at(PACKET_LYRIC, count), count, 4);
-        packet.setString(PROP_LYRIC_TEXT, text);
-        packet.setUInt32(PROP_LYRIC_VERSE_NUM, 1);
-        if (melisma != 0)
-            packet.setUInt16(PROP_MELISMA_COUNT, melisma);
-        return packet;
-    };
     const Score_pitch c(0, 0);
     Score_builder score;
     score.measure({meter(4, 4)});
