@@ -227,8 +227,8 @@ bool installRezuFile(const ustring& packPath, const ustring& soundFolder, ustrin
     } catch (const std::exception& failure) {
         const ustring reason = utf8StringToWide(failure.what());
         logMessage(kLogErrors, u"Rezu install failed: %s", reason.c_str());
-        error = fillPlaceholders(rezuText(u"The sound file '%1%' could not be installed: %2%"), packName(packPath),
-                                 reason);
+        error =
+            fillPlaceholders(rezuText(u"The sound file '%1%' could not be installed: %2%"), packName(packPath), reason);
         return false;
     }
 }
