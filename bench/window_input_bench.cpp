@@ -74,12 +74,21 @@ ProgramSession* benchSession(std::string& error)
     return session.get();
 }
 
-// The window's rectangle of the screen, read through shared memory; null
-// when the server cannot give it.
-std::unique_ptr<test_support::ShmScreen> windowOnScreen(ProgramSession& session)
+// The window's rectangle of the screen, read through shared memory; null,
+// with the reason, when the server cannot give it.
+std::unique_ptr<test_support::ShmScreen> windowOnScreen(ProgramSession& session, std::string& error)
+{
+    return test_support::ShmScreen::open(session.displayName(), session.frame(), error);
+}
+
+// False, having said why, when the window cannot be read back.
+bool canReadBack(benchmark::State& state, ProgramSession& session)
 {
     std::string error;
-    return test_support::ShmScreen::open(session.displayName(), session.frame(), error);
+    if (windowOnScreen(session, error))
+        return true;
+    state.SkipWithError(("skipped: the window cannot be read back through shared memory (" + error + ")").c_str());
+    return false;
 }
 
 // The time from input() to the first read-back that differs from the still
@@ -89,7 +98,8 @@ std::optional<double> msToChangedFrame(ProgramSession& session, const std::funct
 {
     if (!session.holdsStill(kQuietMs))
         return std::nullopt;
-    const std::unique_ptr<test_support::ShmScreen> screen = windowOnScreen(session);
+    std::string error;
+    const std::unique_ptr<test_support::ShmScreen> screen = windowOnScreen(session, error);
     if (!screen || !screen->read())
         return std::nullopt;
     const std::vector<std::uint8_t> before(screen->pixels(), screen->pixels() + screen->byteCount());
@@ -121,7 +131,8 @@ void reportTimes(benchmark::State& state, const std::vector<double>& times)
 // figure includes up to once, as a counter beside them.
 double msPerReadBack(ProgramSession& session)
 {
-    const std::unique_ptr<test_support::ShmScreen> screen = windowOnScreen(session);
+    std::string error;
+    const std::unique_ptr<test_support::ShmScreen> screen = windowOnScreen(session, error);
     if (!screen)
         return 0;
     std::vector<double> times;
@@ -159,6 +170,8 @@ void timeInputs(benchmark::State& state, const Input_series& series)
         state.SkipWithError(("skipped: the program did not start on a private X server (" + error + ")").c_str());
         return;
     }
+    if (!canReadBack(state, *session))
+        return;
     std::vector<double> times;
     for (auto _ : state) {
         times.clear();
@@ -282,6 +295,8 @@ void BM_FirstEditAfterOpenToFrame(benchmark::State& state)
                 state.SkipWithError(("skipped: the program did not start on a private X server (" + error + ")").c_str());
                 return;
             }
+            if (!canReadBack(state, *session))
+                return;
             if (!chooseNoteTool(*session, 0) || !readyNoteClick(*session)) {
                 state.SkipWithError("the note tool could not be readied");
                 return;
