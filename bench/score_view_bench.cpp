@@ -15,6 +15,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score/storage/score_storage.h"
+#include "tests/support/window/xvfb_server.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 #include "ui-win32/qelscoreview.h"
@@ -36,13 +37,10 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -237,39 +235,22 @@ void BM_ObjectsAt(benchmark::State& state)
 BENCHMARK(BM_ObjectsAt)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The program itself: "scrivo --screenshot PNG FILE" from start to exit on a
-// private X server (skipped without Xvfb), the same files as above.
+// private X server of its own (skipped, saying why, without Xvfb), the same
+// files as above. The server outlives the runs (it does not reset as each
+// program leaves), so every run meets the same screen.
 struct Private_x_server {
-    pid_t pid = 0;
+    std::unique_ptr<test_support::XvfbServer> xvfb;
     std::string display;
+    // Why there is no server, when there is none.
+    std::string error;
     Bench_folder session{"score-view-bench-session"};
 
     Private_x_server()
     {
-        int fds[2];
-        if (pipe(fds) != 0)
+        xvfb = test_support::XvfbServer::start(error, kWidth, kHeight);
+        if (!xvfb)
             return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),
-                        const_cast<char*>("-displayfd"), const_cast<char*>("3"), nullptr};
-        const bool started = posix_spawnp(&pid, "Xvfb", &actions, nullptr, argv, environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (!started) {
-            pid = 0;
-            close(fds[0]);
-            return;
-        }
-        pollfd wait{fds[0], POLLIN, 0};
-        char number[16] = {};
-        if (poll(&wait, 1, 20000) == 1) {
-            const ssize_t n = read(fds[0], number, sizeof number - 1);
-            if (n > 0 && number[0] >= '0' && number[0] <= '9')
-                display = ":" + std::string(number, number + std::strcspn(number, "\n"));
-        }
-        close(fds[0]);
+        display = xvfb->displayName();
         const std::filesystem::path home = session.path() / "home";
         std::filesystem::create_directories(home);
         std::FILE* asound = std::fopen((home / ".asoundrc").c_str(), "w");
@@ -279,13 +260,6 @@ struct Private_x_server {
         }
         std::filesystem::create_directories(session.path() / "run");
         std::filesystem::permissions(session.path() / "run", std::filesystem::perms::owner_all);
-    }
-    ~Private_x_server()
-    {
-        if (pid != 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
     }
 
     // Runs the program to its end (at most a minute); true on exit code 0,
@@ -354,7 +328,7 @@ void BM_ScreenshotRun(benchmark::State& state)
 {
     static Private_x_server server;
     if (server.display.empty()) {
-        state.SkipWithError("skipped: no Xvfb could be started");
+        state.SkipWithError(("skipped: no private X server (" + server.error + ")").c_str());
         return;
     }
     const ustring& path = scoreOf(state.range(0));

@@ -1,16 +1,17 @@
 // The real program on the generated 16-part x 200-measure score under a
 // private X server, driven through the test extension as a user drives it:
-// each input timed from its sending to the first screenshot that differs
-// from the picture before it (the X server's pixels read back, so the
-// figure includes the program's event handling, paste-up, drawing and the
-// copy to the screen, and up to one read-back's time, a few milliseconds,
-// as the screenshots are taken back to back): a wheel notch, a note entered
-// by a click of the note tool, its Ctrl+Z, a note head's drag released, and
-// the click as the first edit of a program just started. Twenty inputs
-// each; the counters give the median, the maximum and the first. The
-// target: a frame, 16 ms. Skipped without Xvfb.
-#include "platform/graphics/gfx_surfaces.h"
+// each input timed from its sending to the first read-back of the window's
+// rectangle of the screen that differs from the picture before it (the X
+// server's pixels, so the figure includes the program's event handling,
+// paste-up, drawing and the copy to the screen). The read-backs go through
+// shared memory, back to back, each well under a millisecond: the figure is
+// late by at most one of them. The inputs: a wheel notch, a note entered by
+// a click of the note tool, its Ctrl+Z, a note head's drag released, and the
+// click as the first edit of a program just started. Twenty inputs each;
+// the counters give the median, the maximum and the first. The target: a
+// frame, 16 ms. Skipped without Xvfb.
 #include "tests/support/window/program_session.h"
+#include "tests/support/window/shm_screen.h"
 #include "text/text_convert.h"
 
 #include "bench/bench_scale.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -30,7 +32,6 @@
 
 namespace {
 
-namespace gfx = platform::gfx;
 namespace win = platform::window;
 using test_support::ProgramSession;
 
@@ -49,13 +50,6 @@ constexpr int kPitchDragPixels = 4;
 // How long the picture holds still before an input is sent: the repaints
 // of what came before it are done.
 constexpr int kQuietMs = 200;
-
-bool samePixels(gfx::RasterSurface& a, gfx::RasterSurface& b)
-{
-    if (a.width() != b.width() || a.height() != b.height())
-        return false;
-    return std::memcmp(a.pixels(), b.pixels(), std::size_t(a.width()) * std::size_t(a.height()) * 4) == 0;
-}
 
 // The score the inputs meet, the same for every session: the full size
 // always, as the inputs' points are on its layout.
@@ -80,23 +74,42 @@ ProgramSession* benchSession(std::string& error)
     return session.get();
 }
 
-// The time from input() to the first screenshot that differs from the
-// still picture before it, in milliseconds; nullopt when there was no
-// picture or it did not change within the session's wait.
+// The window's rectangle of the screen, read through shared memory; null,
+// with the reason, when the server cannot give it.
+std::unique_ptr<test_support::ShmScreen> windowOnScreen(ProgramSession& session, std::string& error)
+{
+    return test_support::ShmScreen::open(session.displayName(), session.frame(), error);
+}
+
+// False, having said why, when the window cannot be read back.
+bool canReadBack(benchmark::State& state, ProgramSession& session)
+{
+    std::string error;
+    if (windowOnScreen(session, error))
+        return true;
+    state.SkipWithError(("skipped: the window cannot be read back through shared memory (" + error + ")").c_str());
+    return false;
+}
+
+// The time from input() to the first read-back that differs from the still
+// picture before it, in milliseconds; nullopt when there was no picture or
+// it did not change within the session's wait.
 std::optional<double> msToChangedFrame(ProgramSession& session, const std::function<void()>& input)
 {
-    std::unique_ptr<gfx::RasterSurface> before = session.holdsStill(kQuietMs) ? session.screenshot() : nullptr;
-    if (!before)
+    if (!session.holdsStill(kQuietMs))
         return std::nullopt;
+    std::string error;
+    const std::unique_ptr<test_support::ShmScreen> screen = windowOnScreen(session, error);
+    if (!screen || !screen->read())
+        return std::nullopt;
+    const std::vector<std::uint8_t> before(screen->pixels(), screen->pixels() + screen->byteCount());
     const auto start = std::chrono::steady_clock::now();
     input();
-    // Screenshots back to back: the session's own waits poll too seldom
-    // for a frame's time.
     auto end = start;
     while (end - start < std::chrono::milliseconds(ProgramSession::kWaitMs)) {
-        std::unique_ptr<gfx::RasterSurface> now = session.screenshot();
+        const bool read = screen->read();
         end = std::chrono::steady_clock::now();
-        if (now != nullptr && !samePixels(*now, *before))
+        if (read && std::memcmp(screen->pixels(), before.data(), before.size()) != 0)
             return std::chrono::duration<double, std::milli>(end - start).count();
     }
     return std::nullopt;
@@ -114,14 +127,18 @@ void reportTimes(benchmark::State& state, const std::vector<double>& times)
     state.counters["first_ms"] = times.front();
 }
 
-// The median time of one screenshot of the window: the read-back that
-// every figure includes up to once, as a counter beside them.
-double msPerScreenshot(ProgramSession& session)
+// The median time of one read-back of the window's rectangle: what every
+// figure includes up to once, as a counter beside them.
+double msPerReadBack(ProgramSession& session)
 {
+    std::string error;
+    const std::unique_ptr<test_support::ShmScreen> screen = windowOnScreen(session, error);
+    if (!screen)
+        return 0;
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(session.screenshot());
+        benchmark::DoNotOptimize(screen->read());
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(times.begin(), times.end());
@@ -153,6 +170,8 @@ void timeInputs(benchmark::State& state, const Input_series& series)
         state.SkipWithError(("skipped: the program did not start on a private X server (" + error + ")").c_str());
         return;
     }
+    if (!canReadBack(state, *session))
+        return;
     std::vector<double> times;
     for (auto _ : state) {
         times.clear();
@@ -173,7 +192,7 @@ void timeInputs(benchmark::State& state, const Input_series& series)
             }
         }
         reportTimes(state, times);
-        state.counters["readback_ms"] = msPerScreenshot(*session);
+        state.counters["readback_ms"] = msPerReadBack(*session);
     }
 }
 
@@ -276,6 +295,8 @@ void BM_FirstEditAfterOpenToFrame(benchmark::State& state)
                 state.SkipWithError(("skipped: the program did not start on a private X server (" + error + ")").c_str());
                 return;
             }
+            if (!canReadBack(state, *session))
+                return;
             if (!chooseNoteTool(*session, 0) || !readyNoteClick(*session)) {
                 state.SkipWithError("the note tool could not be readied");
                 return;

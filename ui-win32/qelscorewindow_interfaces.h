@@ -52,6 +52,8 @@ public:
     virtual void rebuildTooltips(Canvas_output* canvas) = 0;
     // The set takes the document again (a new layout was shown).
     virtual void setDocument(Score_model* model) = 0;
+    // The document the set took last; null before the first.
+    virtual Score_model* document() const = 0;
     // The performance display takes the transport record (forced: shown
     // even when equal to the last); false without one.
     virtual bool showViewInfo(const Ply_display& display, bool force) = 0;

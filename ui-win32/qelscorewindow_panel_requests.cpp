@@ -132,8 +132,11 @@ void QelScoreWindow::refreshFretboard()
 {
     if (!m_interfaces || m_doc == nullptr)
         return;
-    // The set may have been made before the window had its document.
-    m_interfaces->setDocument(&m_doc->model());
+    // The set may have been made before the window had its document. Taken
+    // again, the same document lays out every panel and repaints the whole
+    // view: not for each note the panels follow.
+    if (m_interfaces->document() != &m_doc->model())
+        m_interfaces->setDocument(&m_doc->model());
     m_interfaces->refreshInstrumentPanels(
         *m_ui_state, !m_ui_state->m_needs_ui_instrument_update && m_ui_state->m_held_notes_changed);
 }

@@ -32,6 +32,7 @@ public:
     void refreshVisible(UI_state& state) override;
     void rebuildTooltips(Canvas_output* canvas) override;
     void setDocument(Score_model* model) override { m_set.setDocument(model); }
+    Score_model* document() const override { return m_set.m_document; }
     bool showViewInfo(const Ply_display& display, bool force) override;
     UI_panel_set* panelSet() override { return &m_set; }
     bool openPlaylist(Score_model& model) override { return m_set.openPlaylist(&model); }

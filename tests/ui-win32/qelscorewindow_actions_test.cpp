@@ -505,6 +505,34 @@ TEST_F(WindowActionsTest, EmptyRefreshPassInvalidatesNothingAndCountersServeOnce
     EXPECT_EQ(joined(control.calls), "assign, bind");
 }
 
+// The panels follow the held notes and the instruments after each edit;
+// the set takes the window's document only when it has another (or none),
+// as taking it lays out every panel and repaints the whole view.
+TEST_F(WindowActionsTest, PanelsFollowingTheNotesTakeTheDocumentOnlyWhenItIsNew)
+{
+    Test_window window;
+    open(window);
+    auto interfaces = std::make_unique<Fake_interfaces>();
+    Fake_interfaces& set = *interfaces;
+    window.m_interfaces = std::move(interfaces);
+    UI_state& state = *window.m_ui_state;
+    for (bool UI_state::*flag : {&UI_state::m_held_notes_changed, &UI_state::m_needs_ui_instrument_update,
+                                 &UI_state::m_held_notes_changed}) {
+        state.*flag = true;
+        window.updateFromState();
+        EXPECT_FALSE(state.*flag);
+    }
+    EXPECT_EQ(set.taken, &window.m_doc->model());
+    EXPECT_EQ(set.documentsTaken, 1);
+
+    Score_model other;
+    set.taken = &other;
+    state.m_held_notes_changed = true;
+    window.updateFromState();
+    EXPECT_EQ(set.taken, &window.m_doc->model()) << "another document is replaced";
+    EXPECT_EQ(set.documentsTaken, 2);
+}
+
 TEST_F(WindowActionsTest, PlaylistHeightAndHandwritingPanelFollowTheState)
 {
     EXPECT_FLOAT_EQ(playlistPanelHeight(0), 450.0f);

@@ -127,7 +127,12 @@ public:
     void onTimer() override { ++timers; }
     void refreshVisible(UI_state&) override { ++refreshes; }
     void rebuildTooltips(Canvas_output*) override {}
-    void setDocument(Score_model*) override {}
+    void setDocument(Score_model* model) override
+    {
+        taken = model;
+        ++documentsTaken;
+    }
+    Score_model* document() const override { return taken; }
     bool showViewInfo(const Ply_display&, bool) override { return false; }
     bool reloadPlaylist(Score_model&) override
     {
@@ -151,6 +156,8 @@ public:
     int refreshes = 0;
     int instrumentRebuilds = 0;
     int playlistReloads = 0;
+    Score_model* taken = nullptr;
+    int documentsTaken = 0;
 };
 
 class Fake_interface_view final : public QelDockedInterfaceView {
