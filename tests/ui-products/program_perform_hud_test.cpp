@@ -27,7 +27,7 @@ constexpr int kEdgeSlack = 3;
 // The display's texts and rounded plate differ from the score behind them
 // in some tens of thousands of pixels; the play cursor in some hundreds.
 constexpr std::size_t kHudShown = 8000;
-constexpr std::size_t kCursorAtMost = 2500;
+constexpr std::size_t kCursorAtMost = 2000;
 
 struct Box {
     int left = -1, top = -1, right = -1, bottom = -1;  // inclusive; -1 when empty
@@ -64,8 +64,10 @@ TEST(ProgramPerformHud, PlaybackShowsTheDisplayAtTheFootOfTheViewClearOfTheSyste
     ASSERT_TRUE(idle);
     const int height = idle->height();
     // The view's lower half, where the display stands, and its upper half,
-    // with the title and the demo's one system.
-    const int middle = program_tests::kToolbarStrip + (height - program_tests::kToolbarStrip) / 2;
+    // with the title and the demo's one system (the menu bar and the
+    // toolbar, which show the transport, left out).
+    const int viewTop = CCommandBarXPCtrl::kBarHeight + program_tests::kToolbarStrip;
+    const int middle = viewTop + (height - viewTop) / 2;
     ASSERT_TRUE(session->key(kKeySpace));
     auto playing = session->waitForFirstPicture([&](platform::gfx::RasterSurface& shot) {
         return differingBox(shot, *idle, middle, height).pixels > kHudShown;
@@ -85,7 +87,7 @@ TEST(ProgramPerformHud, PlaybackShowsTheDisplayAtTheFootOfTheViewClearOfTheSyste
     EXPECT_NEAR(hud.bottom, viewBottom - kHudInset, kEdgeSlack);
     EXPECT_NEAR(hud.bottom - hud.top + 1, kHudHeight, kEdgeSlack);
     // Above it the title and the system show as before, but for the cursor.
-    const Box above = differingBox(*playing, *idle, program_tests::kToolbarStrip, middle);
+    const Box above = differingBox(*playing, *idle, viewTop, middle);
     EXPECT_LT(above.pixels, kCursorAtMost);
 
     ASSERT_TRUE(session->key(kKeySpace));
