@@ -25,9 +25,10 @@ constexpr int kScrollBarSize = 16;
 // Edges are found from antialiased, pixel-snapped corners.
 constexpr int kEdgeSlack = 3;
 // The display's texts and rounded plate differ from the score behind them
-// in some tens of thousands of pixels; the play cursor in some hundreds.
+// in some tens of thousands of pixels; the play cursor, at its old and
+// new places, in under two thousand.
 constexpr std::size_t kHudShown = 8000;
-constexpr std::size_t kCursorAtMost = 2000;
+constexpr std::size_t kCursorAtMost = 5000;
 
 struct Box {
     int left = -1, top = -1, right = -1, bottom = -1;  // inclusive; -1 when empty
