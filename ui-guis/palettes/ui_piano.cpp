@@ -11,6 +11,7 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -25,6 +26,8 @@ constexpr std::int32_t kPianoSource = 1;
 constexpr std::int32_t kTonicC = 2;
 constexpr std::int32_t kModeMajor = 1;
 constexpr std::int32_t kWhitePitchClasses[] = {0, 2, 4, 5, 7, 9, 11};
+// MIDI notes are 0 to 127; the key sets of a sync are bit sets of that size.
+constexpr std::int32_t kMidiNotes = 128;
 const char* const kTopStems[] = {"c1", "c+1", "d1", "d+1", "e1", "f1", "f+1", "g1", "g+1", "a1", "a+1", "b1"};
 
 // Shared by the keyboards of every window: the pointer lock spans a whole
@@ -101,7 +104,10 @@ void markPianoArea(const std::shared_ptr<UI_interface_area>& area, bool& changed
 
 }  // namespace
 
-UI_piano::UI_piano() : UI_interface(false) {}
+UI_piano::UI_piano() : UI_interface(false)
+{
+    m_unflushed_notes.reserve(kMidiNotes);
+}
 
 UI_piano::~UI_piano()
 {
@@ -168,7 +174,12 @@ void UI_piano::createKey(Canvas_output* canvas, std::int32_t note, std::int32_t 
         m_octave_width += canvas ? canvas->snapToPixel(width) : width;
     }
 
-    auto [area, item] = keyArea(keyImage(canvas, topRow, false, pitchClass, octave));
+    const Canvas_image_record* normalImage = keyImage(canvas, topRow, false, pitchClass, octave);
+    if (normalImage != nullptr) {
+        pressedItem->hide();
+        m_covered_pressed_items[note].push_back(pressedItem);
+    }
+    auto [area, item] = keyArea(normalImage);
     m_key_items[note].push_back(item);
     m_key_areas[note].push_back(area);
     m_panes[0].addArea(area);
@@ -181,6 +192,9 @@ void UI_piano::buildContents(const void*, Canvas_output* canvas)
     m_key_items.clear();
     m_key_areas.clear();
     m_pressed_areas.clear();
+    m_covered_pressed_items.clear();
+    m_unflushed_keys.reset();
+    m_unflushed_notes.clear();
     m_key_pitches.clear();
     m_octave_width = 0;
     m_layout = UI_interface_layout();
@@ -315,6 +329,31 @@ void UI_piano::invalidateKey(std::int32_t note)
         return;
     for (const auto& area : found->second)
         area->setInvalidatedWithMargin(0, true);
+    if (note >= 0 && note < kMidiNotes && !m_unflushed_keys.test(std::size_t(note))) {
+        m_unflushed_keys.set(std::size_t(note));
+        m_unflushed_notes.push_back(note);
+    }
+}
+
+void UI_piano::flushKeyOverlays()
+{
+    if (m_panes.empty() || m_panes[0].m_hidden)
+        return;
+    for (const std::int32_t note : m_unflushed_notes) {
+        auto found = m_key_areas.find(note);
+        if (found == m_key_areas.end())
+            continue;
+        for (const auto& area : found->second) {
+            if (!area->isInvalidated())
+                continue;
+            UI_rect r;
+            area->getBounds(r);
+            invalidateOverlayRect(r);
+            area->setInvalidated(false);
+        }
+    }
+    m_unflushed_keys.reset();
+    m_unflushed_notes.clear();
 }
 
 void UI_piano::pressKey(std::int32_t note, bool shownOnly)
@@ -332,8 +371,12 @@ void UI_piano::pressKey(std::int32_t note, bool shownOnly)
             }
         }
     }
-    if (changed)
+    if (changed) {
+        if (auto covered = m_covered_pressed_items.find(note); covered != m_covered_pressed_items.end())
+            for (const auto& item : covered->second)
+                item->show();
         invalidateKey(note);
+    }
 }
 
 void UI_piano::releaseKey(std::int32_t note)
@@ -353,8 +396,12 @@ void UI_piano::releaseKey(std::int32_t note)
             }
         }
     }
-    if (changed)
+    if (changed) {
+        if (auto covered = m_covered_pressed_items.find(note); covered != m_covered_pressed_items.end())
+            for (const auto& item : covered->second)
+                item->hide();
         invalidateKey(note);
+    }
 }
 
 void UI_piano::releaseAllKeys()
@@ -543,21 +590,33 @@ void UI_piano::syncFromState(UI_state* state)
 
     const bool fromPiano = state->m_instrument_click_source == kPianoSource && !state->hasSelectedObjects();
     if (state->m_held_notes_changed) {
-        std::set<std::int32_t> midiKeys;
-        for (const UI_held_note& held : state->m_held_notes)
-            midiKeys.insert(held.m_pitch.midiKey());
+        // Bit sets, not node sets: a MIDI keyboard's chord changes often.
+        std::bitset<kMidiNotes> midiKeys;
+        std::array<std::int32_t, kMidiNotes> pressed{};
+        std::size_t pressedCount = 0;
+        for (const UI_held_note& held : state->m_held_notes) {
+            const std::uint8_t key = held.m_pitch.midiKey();
+            if (!midiKeys.test(key)) {
+                midiKeys.set(key);
+                pressed[pressedCount++] = key;
+            }
+        }
+        std::sort(pressed.begin(), pressed.begin() + std::ptrdiff_t(pressedCount));
         std::vector<std::int32_t> stale;
         {
             std::lock_guard<std::mutex> hold(pianoKeySetLock());
             for (const std::int32_t note : m_held_keys)
-                if (midiKeys.count(note) == 0)
+                if (note < 0 || note >= kMidiNotes || !midiKeys.test(std::size_t(note))) {
+                    if (stale.empty())
+                        stale.reserve(m_held_keys.size());
                     stale.push_back(note);
+                }
         }
         for (const std::int32_t note : stale)
             releaseKey(note);
-        for (const std::int32_t note : midiKeys)
-            pressKey(note, false);
-        flushOverlayInvalidations();
+        for (std::size_t i = 0; i < pressedCount; ++i)
+            pressKey(pressed[i], false);
+        flushKeyOverlays();
         if (fromPiano)
             requestApplyToState();
     } else {

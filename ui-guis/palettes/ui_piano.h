@@ -9,6 +9,7 @@
 
 #include "ui-interface/ui_interface.h"
 
+#include <bitset>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -79,7 +80,17 @@ private:
                                         std::int32_t octave) const;
     void buildButtons(Canvas_output* canvas);
     void invalidateKey(std::int32_t note);
+    // Flushes, as overlay rectangles, the key areas invalidated since the
+    // last flush: the keys a sync changed, not every overlay area.
+    void flushKeyOverlays();
 
     // Per note, the pressed-image areas under its key areas.
     std::map<std::int32_t, std::vector<std::shared_ptr<UI_interface_area>>> m_pressed_areas;
+    // Per note, the pressed images that a normal image covers: drawn only
+    // while the key shows pressed, as nothing of them shows otherwise.
+    std::map<std::int32_t, std::vector<std::shared_ptr<UI_item>>> m_covered_pressed_items;
+    // MIDI notes whose key areas were invalidated and not flushed yet, in
+    // the order they were, and as a set.
+    std::vector<std::int32_t> m_unflushed_notes;
+    std::bitset<128> m_unflushed_keys;
 };

@@ -33,6 +33,7 @@ constexpr float kLaunchWidth = 700;
 constexpr float kLaunchHeight = 550;
 constexpr float kHudWidth = 400;
 constexpr float kHudHeight = 200;
+constexpr float kHudInset = 5;
 
 bool hudShown(const UI_state& state)
 {
@@ -193,8 +194,10 @@ void UI_interfaces::layout()
         palette->requestLayout();
     }
     layoutInstrumentPanels();
+    // At the foot of the view, 5 above its lower edge: the first systems
+    // stay in sight while the score plays.
     if (m_perform_hud)
-        m_perform_hud->setFrame(w / 2 - kHudWidth / 2, -5 - kHudHeight, kHudWidth, kHudHeight);
+        m_perform_hud->setFrame((w - kHudWidth) / 2, -h + kHudInset, kHudWidth, kHudHeight);
     if (m_launch_screen)
         m_launch_screen->setFrame((w - kLaunchWidth) / 2, -(h + kLaunchHeight) / 2, kLaunchWidth, kLaunchHeight);
     if (m_mode_popup)

@@ -1,6 +1,6 @@
 #pragma once
-// UI_perform_hud: the performance display floating over the top of the
-// score while the musician plays: measure, beat, beats in the measure,
+// UI_perform_hud: the performance display floating over the foot of the
+// score view while the musician plays: measure, beat, beats in the measure,
 // tempo, repeat or vamp, the running time and the current rehearsal
 // section, whose name opens the menu of the marks (command 263). It takes
 // the window's transport records and never changes the score. Window

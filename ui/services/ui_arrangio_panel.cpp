@@ -20,6 +20,14 @@ constexpr std::int32_t kColorSendRows = 77;
 constexpr std::int32_t kColorText = 78;
 constexpr std::int32_t kColorClickable = 112;
 
+// A send row's description: its frame, line height and shift.
+constexpr float kSendTextWidth = 250;
+constexpr float kSendLineHeight = 10;
+constexpr float kSendTextShiftX = 25;
+constexpr float kSendTextShiftY = -9;
+// Alignment of a row's areas (rows default to the left here).
+constexpr std::int32_t kAlignCentre = 2;
+
 constexpr const char16_t* kLogoImage = u"ArrangioLink/ArrangioLogo.png";
 constexpr const char16_t* kPictureImage = u"ArrangioLink/AR5KesShot.png";
 constexpr const char16_t* kPulldownImage = u"ArrangioLink/AR3DialogDropDown.png";
@@ -145,8 +153,11 @@ void UI_arrangio_link::addLogoRow(UI_interface_layout& row)
     logo->setPaddings(15, 0, 0, 0);
 }
 
+// The row's own alignment, a layout's default: the button alone in it
+// stands centred, clear of the panel's edges.
 void UI_arrangio_link::addCancelRow(UI_interface_layout& row)
 {
+    row.m_align = kAlignCentre;
     row.addArea(makeButton(m_build_canvas, kCommandControlCancel, panelText(u"Cancel")));
 }
 
@@ -232,9 +243,12 @@ void UI_arrangio_link::buildSendPanel()
         UI_interface_layout& row = addRow();
         fixRowHeight(row, 87);
         fillRow(row, m_build_canvas, kColorSendRows);
-        addDescription(row, send.description, 250, 10, 25, -9);
+        addDescription(row, send.description, kSendTextWidth, kSendLineHeight, kSendTextShiftX, kSendTextShiftY);
         auto button = makeButton(m_build_canvas, kCommandFormClick, panelText(send.label));
         button->m_uicmd_value = send.value;
+        // The description is drawn shifted right; the button starts past
+        // its shifted frame, not inside it.
+        button->m_margin_left = kSendTextShiftX;
         row.addArea(button);
     }
 

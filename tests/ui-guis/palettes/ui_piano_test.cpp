@@ -1,7 +1,8 @@
 // The piano keyboard: paging by octaves and its refusals, a keyboard built
 // without key images, the instrument range blocking keys and choosing the
 // first octave, chord-mode latching, melody-mode holding, the release command
-// after every press, and the hit test limited to the panel's height.
+// after every press, the hit test limited to the panel's height, the images a
+// repaint draws and the rectangles a MIDI-held chord dirties.
 #include "ui-guis/palettes/ui_piano.h"
 
 #include "core/core_enum_codes.h"
@@ -12,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,10 +56,15 @@ UI_instrument_entry rangeEntry(std::uint8_t low, std::uint8_t high)
     return entry;
 }
 
-void addKeyImages(Ui_test_canvas& canvas)
+enum class Key_images { both, pressedOnly };
+
+void addKeyImages(Ui_test_canvas& canvas, Key_images which = Key_images::both)
 {
     const char* const stems[] = {"c1", "c+1", "d1", "d+1", "e1", "f1", "f+1", "g1", "g+1", "a1", "a+1", "b1"};
-    for (const char* folder : {"Piano/Normal/", "Piano/Pressed/"}) {
+    std::vector<const char*> folders{"Piano/Pressed/"};
+    if (which == Key_images::both)
+        folders.push_back("Piano/Normal/");
+    for (const char* folder : folders) {
         for (const char* stem : stems) {
             canvas.addImage(utf8StringToWide((std::string(folder) + stem + "_top.png")), 28, 140);
             canvas.addImage(utf8StringToWide((std::string(folder) + stem + "_bottom.png")), 48, 80);
@@ -86,10 +94,10 @@ UI_rect placed(const UI_interface_area& area)
 }
 
 struct Piano_fixture {
-    explicit Piano_fixture(float octaves, bool withKeys = true)
+    explicit Piano_fixture(float octaves, bool withKeys = true, Key_images which = Key_images::both)
     {
         if (withKeys)
-            addKeyImages(canvas);
+            addKeyImages(canvas, which);
         addButtonImages(canvas);
         piano.rebuild(nullptr, &canvas);
         piano.setFrame(0, -kPanelHeight, 110 + octaves * kOctaveWidth + 4, kPanelHeight);
@@ -414,6 +422,116 @@ TEST(UiPiano, APointBeyondThePanelHeightIsNoHit)
     EXPECT_TRUE(f.piano.hitTest(key.x + 2, key.y + 2));
     EXPECT_FALSE(f.piano.hitTest(key.x + 2, 5));
     EXPECT_FALSE(f.piano.hitTest(key.x + 2, -kPanelHeight - 5));
+}
+
+}  // namespace
+
+namespace {
+
+// The names of the images a repaint of the key's parts draws, in drawing
+// order; each part is found by its pressed area in the main layout.
+std::vector<std::string> imagesDrawnOver(Piano_fixture& f, std::int32_t note)
+{
+    std::vector<std::string> names;
+    for (const auto& area : f.piano.m_layout.m_areas) {
+        if (area->m_uicmd != ENUM_UI_COMMAND_UIPK || area->m_uicmd_value != note)
+            continue;
+        const UI_rect key = placed(*area);
+        f.canvas.m_images.clear();
+        f.piano.draw(&f.canvas, key, false);
+        for (const Drawn_image& drawn : f.canvas.m_images) {
+            const bool inside = drawn.x >= key.x - 0.5f && drawn.x + drawn.w <= key.x + key.width + 0.5f &&
+                                drawn.y >= key.y - 0.5f && drawn.y + drawn.h <= key.y + key.height + 0.5f;
+            if (inside && drawn.image != nullptr)
+                names.push_back(toUtf8(drawn.image->m_name));
+        }
+    }
+    return names;
+}
+
+TEST(UiPiano, ARepaintDrawsThePressedImageOnlyWhereItShows)
+{
+    struct Case {
+        const char* what;
+        Key_images images;
+        bool pressed;
+        std::vector<std::string> drawn;
+    };
+    const Case cases[] = {
+        {"released: the normal image covers the pressed one", Key_images::both, false,
+         {"Piano/Normal/c1_top.png", "Piano/Normal/c4_bottom.png"}},
+        {"pressed: the pressed image shows", Key_images::both, true,
+         {"Piano/Pressed/c1_top.png", "Piano/Pressed/c4_bottom.png"}},
+        {"no normal image: the pressed image always shows", Key_images::pressedOnly, false,
+         {"Piano/Pressed/c1_top.png", "Piano/Pressed/c4_bottom.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Piano_fixture f(9, true, c.images);
+        if (c.pressed)
+            f.piano.pressKey(60, false);
+        EXPECT_EQ(imagesDrawnOver(f, 60), c.drawn);
+        if (c.pressed) {
+            f.piano.releaseKey(60);
+            EXPECT_EQ(imagesDrawnOver(f, 60),
+                      (std::vector<std::string>{"Piano/Normal/c1_top.png", "Piano/Normal/c4_bottom.png"}));
+        }
+    }
+}
+
+TEST(UiPiano, AMidiHeldChordDirtiesOnlyTheKeysThatChanged)
+{
+    Piano_fixture f(4);
+    UI_state state;
+    state.m_instrument_click_source = 1;
+    // The current instrument's range, whatever the list holds, is applied first.
+    f.piano.syncFromState(&state);
+    f.piano.pressKey(50, false);
+    f.piano.flushAreaInvalidations();
+    for (std::uint8_t key : {60, 64, 67}) {
+        UI_held_note note;
+        note.m_pitch.spellInKey(key, 2, 1, false);
+        state.m_held_notes.insert(note);
+    }
+    state.m_held_notes_changed = true;
+    const auto expectDirtied = [&](const std::vector<std::int32_t>& notes) {
+        std::vector<UI_rect> expected;
+        for (const std::int32_t note : notes)
+            for (const auto& area : f.piano.m_key_areas.at(note))
+                expected.push_back(placed(*area));
+        std::vector<UI_rect> dirtied = f.piano.m_requests.m_overlay_rects;
+        const auto byPlace = [](const UI_rect& a, const UI_rect& b) {
+            return a.x != b.x ? a.x < b.x : a.y < b.y;
+        };
+        std::sort(expected.begin(), expected.end(), byPlace);
+        std::sort(dirtied.begin(), dirtied.end(), byPlace);
+        ASSERT_EQ(dirtied.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_FLOAT_EQ(dirtied[i].x, expected[i].x) << i;
+            EXPECT_FLOAT_EQ(dirtied[i].y, expected[i].y) << i;
+            EXPECT_FLOAT_EQ(dirtied[i].width, expected[i].width) << i;
+            EXPECT_FLOAT_EQ(dirtied[i].height, expected[i].height) << i;
+        }
+    };
+    f.piano.clearRequests();
+    f.piano.syncFromState(&state);
+    EXPECT_EQ(f.piano.m_held_keys, (std::set<std::int32_t>{60, 64, 67}));
+    expectDirtied({50, 60, 64, 67});
+    // The same chord again changes no key and dirties nothing.
+    f.piano.clearRequests();
+    f.piano.syncFromState(&state);
+    expectDirtied({});
+    // One note let go: only its key.
+    for (auto it = state.m_held_notes.begin(); it != state.m_held_notes.end(); ++it)
+        if (it->m_pitch.midiKey() == 64) {
+            state.m_held_notes.erase(it);
+            break;
+        }
+    f.piano.clearRequests();
+    f.piano.syncFromState(&state);
+    EXPECT_EQ(f.piano.m_held_keys, (std::set<std::int32_t>{60, 67}));
+    EXPECT_FALSE(f.piano.isKeyShownPressed(64));
+    expectDirtied({64});
 }
 
 }  // namespace

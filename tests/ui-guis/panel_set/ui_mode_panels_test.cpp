@@ -210,8 +210,11 @@ TEST_F(ModePanelsFixture, PerformanceDisplayFollowsTheSettingAndPlayback)
 {
     UI_perform_hud& hud = *m_set.m_perform_hud;
     EXPECT_TRUE(hud.m_hidden);
+    // Centred, its lower edge 5 above the view's: over the foot of the view.
     EXPECT_FLOAT_EQ(hud.m_origin_x, 500 - 200);
-    EXPECT_FLOAT_EQ(hud.m_origin_y, -205);
+    EXPECT_FLOAT_EQ(hud.m_origin_y, -600 + 5);
+    EXPECT_FLOAT_EQ(hud.m_width, 400);
+    EXPECT_FLOAT_EQ(hud.m_height, 200);
     m_state.m_performance_display = kPerformanceDisplayInPerformMode;
     enter(kModePerform);
     EXPECT_FALSE(hud.m_hidden);

@@ -45,8 +45,8 @@ const test_support::PixelTolerance kPanelTolerance{24, 150.0 / (540.0 * 400.0)};
 constexpr win::Point kSendAudio{310, 70};
 // The send panel's merge box.
 constexpr win::Point kMergeBox{32, 316};
-// The information panel's Cancel button.
-constexpr win::Point kInfoCancel{55, 296};
+// The information panel's Cancel button, centred in its row.
+constexpr win::Point kInfoCancel{270, 296};
 constexpr double kFindSeconds = 40.0;
 
 // Two workstations on a thread of their own (messages reach only the thread

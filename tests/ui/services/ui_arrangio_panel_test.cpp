@@ -254,3 +254,56 @@ TEST_F(ArrangioPanelTest, APanelClosedBeforeASendLeavesNoExchangeFolder)
 
 }  // namespace
 }  // namespace Korvanta::Farcon::link_tests
+
+namespace Korvanta::Farcon::link_tests {
+namespace {
+
+// Laid out at its preferred size, as its panel window does.
+void layOut(UI_arrangio_link& link, Canvas_output& canvas)
+{
+    link.setFrame(0, 0, float(link.preferredWidth()), float(link.preferredHeight()));
+    link.layout(&canvas);
+}
+
+TEST_F(ArrangioPanelTest, CancelStandsCentredAndSendButtonsClearOfTheirDescriptions)
+{
+    for (const bool found : {false, true}) {
+        SCOPED_TRACE(found ? "send panel" : "information panel");
+        UI_arrangio_link& link = openPanel();
+        if (found) {
+            link.addServer(record(9, 1, "here"));
+            build();
+        }
+        layOut(link, m_canvas);
+        const float width = float(link.preferredWidth());
+        std::size_t buttons = 0, cancels = 0;
+        for (const auto& row : link.m_panes) {
+            // A row's text areas as drawn (their shift included), then its buttons.
+            std::vector<UI_rect> texts;
+            for (const auto& area : row.m_areas) {
+                if (area->isBreak())
+                    continue;
+                UI_rect drawn;
+                area->getBounds(drawn);
+                if (area->m_uicmd == kCommandControlCancel) {
+                    ++cancels;
+                    EXPECT_NEAR(drawn.x + drawn.width / 2, width / 2, 1.0f) << "Cancel stands centred";
+                    EXPECT_GT(drawn.x, 0.0f);
+                } else if (area->m_uicmd == kCommandFormClick) {
+                    ++buttons;
+                    ASSERT_FALSE(texts.empty()) << "a send button follows its description";
+                    // getBounds widens the button by its item's one-pixel frame.
+                    for (const UI_rect& text : texts)
+                        EXPECT_GE(drawn.x + 1, text.x + text.width - 0.5f) << "the button starts past the text";
+                } else if (area->m_uicmd == kCommandNone && area->firstTextItem() != nullptr) {
+                    texts.push_back(area->outerBounds(false));
+                }
+            }
+        }
+        EXPECT_EQ(cancels, 1u);
+        EXPECT_EQ(buttons, found ? 3u : 0u);
+    }
+}
+
+}  // namespace
+}  // namespace Korvanta::Farcon::link_tests
