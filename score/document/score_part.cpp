@@ -388,10 +388,16 @@ void followSortedPitches(Core_packet& packet, const std::vector<Score_pitch>& pi
 
 Score_tab_tuning Score_part::tabTuningAt(const Score_pos& position) const
 {
+    // Most parts have no tuning of their own, and every note asks.
+    static const Score_tab_tuning kStandard = [] {
+        Score_tab_tuning standard;
+        standard.setStandardGuitarTuning();
+        return standard;
+    }();
     Score_tab_tuning tuning;
     if (m_maps.guitartuning_maps.empty() || !m_maps.guitartuning_maps.valueAt(position, tuning) ||
         tuning.stringCount() == 0)
-        tuning.setStandardGuitarTuning();
+        tuning = kStandard;
     return tuning;
 }
 

@@ -13,12 +13,14 @@
 #include "score/layout/score_layout_types.h"
 #include "score/layout/score_object.h"
 #include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_profile_index.h"
 #include "score/layout/score_stacked_text.h"
 #include "score_tools/score_tables.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 #include <utility>
 
@@ -357,6 +359,8 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
     const float half = spc * 0.5f;
     const float reach = layout.spacesToUnits(kConnectorEndReach);
     std::set<std::int32_t> handled_partners;
+    std::optional<Score_profile_index> upper_index;
+    std::optional<Score_profile_index> lower_index;
     Score_pasteup_ctx ctx = staffContext(canvas, layout, index);
     for (Score_connector* connector : on_staff) {
         if (connector->m_object_level != level)
@@ -409,8 +413,11 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
             pair.first().adjustEndY(near_end - hi - half);
         }
         float gap = above ? kPolylineGapNoMinimum : kPolylineGapNoMaximum;
+        std::optional<Score_profile_index>& profile = above ? upper_index : lower_index;
+        if (!profile)
+            profile.emplace(above ? upper : lower);
         for (const std::vector<TPoint>& outline : pair.outlines(ctx)) {
-            const float g = polylineGap(above ? upper : lower, edgePoints(outline), above);
+            const float g = profile->gap(edgePoints(outline), above);
             gap = above ? std::min(gap, g) : std::max(gap, g);
         }
         if (above && gap < half)

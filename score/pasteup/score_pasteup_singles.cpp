@@ -15,7 +15,9 @@
 #include "score_obj/score_con_guitartietech.h"
 #include "score_obj/score_con_slide.h"
 
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -61,16 +63,74 @@ void forEachSinglePacket(Score_document& document, Score_pasteup_ctx& ctx, std::
     }
 }
 
+// The rhythm tables a glissando of one part reads: a staff's table of the
+// system's index where that staff reads its own data staff (the items,
+// durations and written pitches are those of a plain build), else one built
+// here once per measure and staff from the part's packets.
+class Gliss_tables {
+public:
+    Gliss_tables(Score_document& document, const Score_layout& layout, const Score_system& system,
+                 std::int32_t part_id, const Score_rhythm_index& index)
+        : m_part(document.findPart(part_id)), m_layout(layout), m_system(system), m_part_id(part_id), m_index(index)
+    {
+    }
+
+    const Score_rhythm_table* operator()(std::uint32_t marker, std::uint8_t staff_num)
+    {
+        if (m_part == nullptr)
+            return nullptr;
+        const Score_sys_staff* staff = m_system.findStaff(m_part_id, staff_num);
+        if (staff != nullptr && staff->m_data_staff_num == staff_num)
+            if (const Score_rhythm_table* kept = indexed(marker, staff_num))
+                return kept;
+        const auto key = std::make_pair(marker, staff_num);
+        if (auto found = m_built.find(key); found != m_built.end())
+            return &found->second;
+        Score_rhythm_table& table = m_built[key];
+        if (staff != nullptr)
+            table.setStaff(*staff);
+        table.build(*m_part, 0, staff_num, marker, static_cast<std::int32_t>(m_layout.scoreTransposition()), false,
+                    false);
+        return &table;
+    }
+
+private:
+    const Score_rhythm_table* indexed(std::uint32_t marker, std::uint8_t staff_num) const
+    {
+        for (const Score_rhythm_measure& measure : m_index.m_measures) {
+            if (measure.m_marker != marker)
+                continue;
+            for (const Score_rhythm_table& table : measure.m_tables)
+                if (table.m_part_id == static_cast<std::uint32_t>(m_part_id) && table.m_staff_num == staff_num)
+                    return &table;
+        }
+        return nullptr;
+    }
+
+    Score_part* m_part;
+    const Score_layout& m_layout;
+    const Score_system& m_system;
+    std::int32_t m_part_id;
+    const Score_rhythm_index& m_index;
+    // The map keeps the built tables' addresses.
+    std::map<std::pair<std::uint32_t, std::uint8_t>, Score_rhythm_table> m_built;
+};
+
 }  // namespace
 
 void pasteupStaffGlissandi(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx,
-                           const Score_rhythm_measure& next_tables)
+                           const Score_rhythm_index& rhythm_index, const Score_rhythm_measure& next_tables)
 {
     if (!singlesHasFrames(ctx))
         return;
     const bool lower_staff = contextStaff(ctx).m_staff_num == 2;
     const std::uint64_t key = contextStaffKey(ctx);
     const Score_rhythm_measure* next = tablesOrNull(next_tables);
+    Gliss_tables tables(document, *ctx.m_layout, *ctx.m_system, static_cast<std::int32_t>(ctx.m_part->partId()),
+                        rhythm_index);
+    const Score_rhythm_table_lookup lookup = [&tables](std::uint32_t marker, std::uint8_t staff_num) {
+        return tables(marker, staff_num);
+    };
     forEachSinglePacket(
         document, ctx, PACKET_GLISS, false,
         [&ctx, lower_staff](const Score_part_cursor& cursor, const Core_packet& packet) {
@@ -83,7 +143,7 @@ void pasteupStaffGlissandi(Score_pasteup_params&, Score_document& document, Scor
             return ctx.m_layout->isPositionShown(*ctx.m_part, cursor.position());
         },
         [&](std::uint32_t marker, const Core_packet& packet) -> std::unique_ptr<Score_connector> {
-            return Score_con_gliss::build(document, *ctx.m_layout, *ctx.m_system, key, marker, packet, next);
+            return Score_con_gliss::build(*ctx.m_system, key, marker, packet, lookup, next);
         });
 }
 

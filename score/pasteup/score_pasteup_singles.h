@@ -10,9 +10,10 @@ struct Score_pasteup_params;
 struct Score_rhythm_index;
 struct Score_rhythm_measure;
 
-// On a part's staff 2 only attached voices 5 to 8, elsewhere 1 to 4.
+// On a part's staff 2 only attached voices 5 to 8, elsewhere 1 to 4. The
+// system's rhythm tables serve where a staff reads its own data staff.
 void pasteupStaffGlissandi(Score_pasteup_params& params, Score_document& document, Score_pasteup_ctx& ctx,
-                           const Score_rhythm_measure& next_tables);
+                           const Score_rhythm_index& rhythm_index, const Score_rhythm_measure& next_tables);
 void pasteupStaffSlides(Score_pasteup_params& params, Score_document& document, Score_pasteup_ctx& ctx,
                         const Score_rhythm_index& rhythm_index, const Score_rhythm_measure& next_tables);
 // Only on a tablature staff.

@@ -83,7 +83,7 @@ void pasteupStaffConnectors(Score_pasteup_params& params, Score_document& docume
     pasteupStaffTimeline(document, ctx);
 
     pasteupStaffGuitarTechniques(params, document, ctx);
-    pasteupStaffGlissandi(params, document, ctx, next_tables);
+    pasteupStaffGlissandi(params, document, ctx, rhythm_index, next_tables);
     pasteupStaffSlides(params, document, ctx, rhythm_index, next_tables);
     pasteupStaffBends(params, document, ctx, rhythm_index);
     pasteupStaffGuitarTieTechniques(params, document, ctx, rhythm_index);

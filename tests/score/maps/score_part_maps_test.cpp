@@ -236,7 +236,12 @@ TEST_F(Part_fixture, TabTuningDefaultsToStandardGuitar)
     buildGuitartuningMap(document, *part);
     Score_tab_tuning standard;
     standard.setStandardGuitarTuning();
-    EXPECT_EQ(part->tabTuningAt(Score_pos(2, 0, 1)).stringPitches(), standard.stringPitches());
+    const Score_tab_tuning tuning = part->tabTuningAt(Score_pos(2, 0, 1));
+    EXPECT_EQ(tuning.stringPitches(), standard.stringPitches());
+    EXPECT_EQ(tuning.capo(), 0);
+    EXPECT_TRUE(tuning.shortening().empty());
+    // Asked again, the default is the same: nothing of one answer stays in the next.
+    EXPECT_EQ(part->tabTuningAt(Score_pos(3, 0, 1)).stringPitches(), standard.stringPitches());
 }
 
 }  // namespace

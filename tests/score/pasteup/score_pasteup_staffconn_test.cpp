@@ -6,6 +6,7 @@
 #include "score/layout/score_drag_info.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/pasteup/score_pasteup_regions.h"
+#include "score_obj/score_con_gliss.h"
 #include "score_obj/score_con_slur.h"
 #include "tests/score/pasteup/staffconn_fixture.h"
 #include "tests/score/score_test_packets.h"
@@ -176,6 +177,66 @@ TEST(StaffConnectors, GlissWithoutObjnumIsStampedOnceAndKeepsIt)
     EXPECT_EQ(bench->document.objnumCounter(), counter);
     ASSERT_EQ(bench->system.m_connectors.size(), 1u);
     EXPECT_EQ(bench->system.m_connectors.front()->m_score_objnum, static_cast<std::int32_t>(first));
+}
+
+// The paste-up reads a glissando's notes from the system's rhythm tables;
+// the connector must join the notes that tables built from the part's own
+// packets give: in its measure, into the next frame, on the lower staff.
+TEST(StaffConnectors, GlissandoJoinsTheNotesOfItsOwnTableBuild)
+{
+    struct Gliss_case {
+        std::uint32_t marker;
+        std::uint32_t count;
+        std::uint8_t voice;
+        std::uint32_t objnum;
+    };
+    const std::vector<Gliss_case> cases = {
+        {1, 1, 1, 901},  // to the next chord of its measure
+        {1, 3, 1, 902},  // to the first chord of the next frame
+        {2, 0, 6, 903},  // voice 6: staff 2's chords
+        {2, 2, 6, 904},
+    };
+    auto bench = std::make_unique<Score_bench>(2);
+    bench->addPart(kPart, 2);
+    for (std::uint32_t m = 1; m <= 2; ++m)
+        for (std::uint32_t c = 0; c < kLcm; ++c) {
+            const auto step = static_cast<std::int8_t>(2 * c + m);
+            bench->add(kPart, m, chord(c, 1, 1, 100 * m + c, {Score_pitch(step, 0), Score_pitch(step + 2, 0)}));
+            bench->add(kPart, m,
+                       pasteup_test::withStaff(
+                           chord(c, 1, 6, 100 * m + 50 + c, {Score_pitch(static_cast<std::int8_t>(-step), 0)}), 2));
+        }
+    std::vector<Core_packet> glisses;
+    for (const Gliss_case& c : cases) {
+        Core_packet gliss = score_test::withObjnum(pasteup_test::item(PACKET_GLISS, c.count), c.objnum);
+        ASSERT_EQ(gliss.setUInt32(PROP_RHYTHMIC_DIVIS, kLcm), kPacketOk);
+        ASSERT_EQ(gliss.setInt(PROP_ATTACHED_VOICE, c.voice), kPacketOk);
+        bench->add(kPart, c.marker, gliss);
+        glisses.push_back(gliss);
+    }
+    bench->finish(1, 2);
+    pasteupConnectors(*bench);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Gliss_case& c = cases[i];
+        const std::uint64_t key = (static_cast<std::uint64_t>(c.voice >= 5 ? 2 : 1) << 32) | kPart;
+        const auto expected =
+            Score_con_gliss::build(bench->document, bench->layout, bench->system, key, c.marker, glisses[i], nullptr);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(expected->m_objnum_end, 0) << "case " << i << ": the case must find an end note";
+        const Score_con_gliss* built = nullptr;
+        for (const auto& connector : bench->system.m_connectors)
+            if (connector->m_score_objnum == static_cast<std::int32_t>(c.objnum))
+                built = dynamic_cast<const Score_con_gliss*>(connector.get());
+        ASSERT_NE(built, nullptr) << "case " << i;
+        EXPECT_EQ(built->m_objnum_start, expected->m_objnum_start) << "case " << i;
+        EXPECT_EQ(built->m_objnum_end, expected->m_objnum_end) << "case " << i;
+        EXPECT_EQ(built->m_staff_num_start, expected->m_staff_num_start) << "case " << i;
+        EXPECT_EQ(built->m_staff_num_end, expected->m_staff_num_end) << "case " << i;
+        EXPECT_EQ(built->m_start_pitch, expected->m_start_pitch) << "case " << i;
+        EXPECT_EQ(built->m_end_pitch, expected->m_end_pitch) << "case " << i;
+        EXPECT_EQ(built->m_gliss_down, expected->m_gliss_down) << "case " << i;
+        EXPECT_EQ(built->m_gliss_staff_degrees, expected->m_gliss_staff_degrees) << "case " << i;
+    }
 }
 
 TEST(StaffConnectors, TempoChangesOncePerTempoGroup)
