@@ -66,7 +66,9 @@ void QelScoreView::invalidateCursor()
     r.top = std::max(r.top, 0);
     r.right = std::min(r.right, clientWidth());
     r.bottom = std::min(r.bottom, clientHeight());
-    invalidateClient(r);
+    // The cursor is drawn over the kept picture at each paint, never into
+    // it: the picture stays as it is.
+    invalidateWindow(r);
 }
 
 void QelScoreView::refreshCursorObject()

@@ -26,6 +26,8 @@ namespace {
 
 // More stale parts than this are drawn as their bounds.
 constexpr std::size_t kMostStaleRects = 8;
+// The client's area over this is what drawing one more part costs.
+constexpr std::int64_t kStalePartShare = 4;
 
 QelPixelRect intersected(const QelPixelRect& a, const QelPixelRect& b)
 {
@@ -179,12 +181,15 @@ void QelScoreView::stalePicture(const QelPixelRect& rect)
     if (part.empty())
         return;
     // A part whose bounds with another cost no more to draw than the two
-    // apart becomes those bounds, so that no pixel is drawn twice.
+    // apart becomes those bounds, so that no pixel is drawn twice. Each
+    // part drawn goes through the drawing of every system it meets: that
+    // costs as much as filling a share of the client.
+    const std::int64_t partCost = area(whole) / kStalePartShare;
     for (auto it = m_picture_stale.begin(); it != m_picture_stale.end();) {
         if (inside(part, *it))
             return;
         const QelPixelRect bounds = united(part, *it);
-        if (area(bounds) <= area(part) + area(*it)) {
+        if (area(bounds) <= area(part) + area(*it) + partCost) {
             part = bounds;
             m_picture_stale.erase(it);
             it = m_picture_stale.begin();

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -108,6 +109,9 @@ TEST_F(ScoreViewTest, OverlappingStalePartsAreDrawnOnceAsTheirBounds)
         {"the outer after the inner", {{100, 100, 150, 150}, {40, 40, 300, 200}}, 1},
         {"a chain that joins", {{40, 40, 200, 120}, {300, 40, 460, 120}, {190, 40, 310, 120}}, 1},
         {"far apart", {{10, 10, 60, 40}, {400, 300, 450, 330}}, 2},
+        // Drawing a part costs the drawing of what it meets: two small
+        // ones near each other are drawn as one.
+        {"two small ones near each other", {{10, 10, 30, 30}, {60, 10, 80, 30}}, 1},
         {"an L of strips", {{0, 0, 500, 20}, {0, 0, 20, 400}}, 2},
     };
     auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
@@ -377,4 +381,150 @@ TEST_F(ScoreViewTest, UndoRedoAndClickEntryRepaintOnlyTheChangedSystems)
     view->onPointerUp(target, event);
     ASSERT_EQ(window.m_doc->model().undoCount(), steps + 1) << "the click entered no note";
     expectPartial("click entry");
+}
+
+namespace {
+
+// The first note of the part selected, as a click on it selects it.
+bool selectFirstNote(QelScoreWindow& window, std::uint32_t partId)
+{
+    Score_part* part = window.m_doc->model().findPart(partId);
+    if (part == nullptr)
+        return false;
+    for (Core_packet_node* node = part->packetList().firstNode(); node != part->packetList().endNode();
+         node = node->m_next) {
+        std::uint32_t objnum = 0;
+        if (node->m_packet.type() != PACKET_NOTES ||
+            node->m_packet.getUInt32(PROP_SCORE_OBJNUM, objnum) != kPacketOk || objnum == 0)
+            continue;
+        Score_selection note;
+        note.m_sel_type = 1;
+        note.m_part_id = static_cast<std::int32_t>(partId);
+        note.m_staff_num = 1;
+        note.m_data_staff_num = 1;
+        note.m_packet_objnum = objnum;
+        note.m_packet_objsub = 1;
+        window.m_ui_state->clearSelection();
+        window.m_ui_state->addSelectedObject(note);
+        window.updateFromState();
+        return true;
+    }
+    return false;
+}
+
+// The stale parts' area as a share of the client's.
+double staleShare(const QelScoreView& view)
+{
+    return static_cast<double>(staleArea(view)) / (double{1.0} * view.clientWidth() * view.clientHeight());
+}
+
+}  // namespace
+
+// Each kind of edit repaints less than the client, and the frame then equals
+// a fresh paint of the whole client, pixel for pixel; the pointer's cursor,
+// drawn over the kept picture, leaves the picture as it is.
+TEST_F(ScoreViewTest, EachKindOfEditRepaintsAsAFreshPaint)
+{
+    openGenerated(16, 24);
+    struct Frameless {
+        QelScoreWindow& window;
+        ~Frameless() { window.setFramelessView(nullptr); }
+    } frameless{window};
+    window.setFramelessView(view.get());
+    view->setZoom(0.6f, false);
+    view->invalidateAll();
+    auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
+    ASSERT_GE(layout().m_systems.size(), 2u);
+    // A system of six staves fills the client's width: one staff's change
+    // is a small share of it.
+    constexpr std::int32_t kActionBumpUp = 25;
+    constexpr std::int32_t kActionBumpDown = 26;
+    constexpr std::int32_t kActionQuarterNoteTool = 415;
+    constexpr std::int32_t kActionForceSystemBreak = 147;
+    struct Edit {
+        const char* name;
+        std::function<bool()> apply;
+        // A paste-up that changes no page: less than the client is drawn
+        // again (else the window repaints as it chooses).
+        bool partial;
+    };
+    const auto drag = [&](float offset) {
+        if (!moveFirstDynamic(window, offset))
+            return false;
+        window.refreshLayoutAndView();
+        return true;
+    };
+    // The note the nudges move is selected, as a click selects it, before
+    // them.
+    const std::vector<Edit> edits = {
+        // The first paste-up after the open draws the whole client again.
+        {"drag", [&] { return drag(2.0f); }, false},
+        {"drag again", [&] { return drag(1.0f); }, true},
+        {"undo", [&] { return window.undoCommand(), true; }, true},
+        {"redo", [&] { return window.redoCommand(), true; }, true},
+        {"select", [&] { return selectFirstNote(window, 1); }, false},
+        {"nudge up", [&] { return window.performAction(kActionBumpUp, true); }, true},
+        {"nudge down", [&] { return window.performAction(kActionBumpDown, true); }, true},
+        {"click entry",
+         [&] {
+             window.m_ui_state->clearSelection();
+             window.updateFromState();
+             window.performAction(kActionQuarterNoteTool, true);
+             if (frameAgainstFresh(*view, *frame) != 0u)
+                 return false;
+             const Score_system& system = layout().m_systems.front();
+             const Score_sys_staff* staff = system.getStaff(0);
+             if (staff == nullptr)
+                 return false;
+             for (const Score_frame& f : system.m_frames)
+                 if (f.m_marker > 0 && f.m_marker % 4 == 0) {
+                     platform::window::Point target = view->scoreToClient(
+                         system.xAtPosition(Score_pos(static_cast<std::uint32_t>(f.m_marker), 6, 8)), staff->m_center);
+                     TPointer_event event;
+                     const std::size_t steps = window.m_doc->model().undoCount();
+                     view->onPointerDown(target, event);
+                     view->updatePointer(&target);
+                     view->onPointerUp(target, event);
+                     return window.m_doc->model().undoCount() == steps + 1;
+                 }
+             return false;
+         },
+         true},
+    };
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        ASSERT_TRUE(edit.apply()) << "the edit did not apply";
+        if (edit.partial) {
+            EXPECT_FALSE(view->pictureStale());
+            EXPECT_GT(staleArea(*view), 0);
+            EXPECT_LT(staleShare(*view), 1.0);
+        }
+        EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
+    }
+
+    // The pointer moved over the score: its cursor is drawn over the
+    // picture, which stays as it was.
+    for (const platform::window::Point at : {platform::window::Point{200, 150}, platform::window::Point{260, 170}}) {
+        view->updatePointer(&at);
+        EXPECT_FALSE(view->pictureStale());
+        EXPECT_TRUE(view->stalePictureRects().empty());
+        EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the pointer at " << at.x << ", " << at.y;
+    }
+
+    // A forced break after the first system's second measure moves every
+    // line break after it: what changed is drawn again, as a fresh paint.
+    const std::int32_t lastBefore = layout().m_systems.front().m_last_marker;
+    const std::int32_t second = layout().m_systems.front().m_first_marker + 1;
+    ASSERT_LT(second, lastBefore);
+    window.m_ui_state->m_context_found = true;
+    window.m_ui_state->m_context_info.m_bound_pos.m_marker = static_cast<std::uint32_t>(second);
+    const std::size_t steps = window.m_doc->model().undoCount();
+    window.performAction(kActionForceSystemBreak, true);
+    ASSERT_EQ(window.m_doc->model().undoCount(), steps + 1) << "no break was set";
+    EXPECT_NE(layout().m_systems.front().m_last_marker, lastBefore) << "the break did not move";
+    EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "a moved line break";
+    window.undoCommand();
+    EXPECT_EQ(layout().m_systems.front().m_last_marker, lastBefore);
+    EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the break undone";
 }
