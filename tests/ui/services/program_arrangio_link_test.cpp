@@ -347,6 +347,10 @@ TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
     ASSERT_TRUE(bounce);
     EXPECT_TRUE(test_support::matchesGolden(*bounce, bounceGolden, kPanelTolerance));
     EXPECT_TRUE(test_support::differsFromGolden(*send, bounceGolden, kPanelTolerance));
+    if (gate.available()) {
+        EXPECT_EQ(workstations.received(), std::vector<std::string>{"FileLocationQuery"})
+            << "nothing is pushed while the bounce runs";
+    }
     gate.release();
 
     // After the bounce the workstation is asked to take the files from its
