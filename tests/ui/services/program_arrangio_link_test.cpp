@@ -20,14 +20,14 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
-#include <string>
-#include <thread>
 #include <poll.h>
+#include <string>
 #include <sys/fanotify.h>
-#include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
