@@ -20,9 +20,13 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <iostream>
 #include <mutex>
+#include <poll.h>
 #include <string>
+#include <sys/fanotify.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -166,6 +170,78 @@ private:
     std::vector<std::string> m_senders;
 };
 
+// Holds every opening of a file in one folder until release(): the bounce
+// writes its audio there from the program's render, so the panel stays in
+// its bounce state, which the test controls. Needs the right to watch
+// openings (fanotify's permission events); available() says whether it has.
+class OpenGate final {
+public:
+    explicit OpenGate(const fs::path& folder)
+    {
+        m_fd = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY);
+        if (m_fd < 0)
+            return;
+        if (fanotify_mark(m_fd, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, folder.c_str()) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            return;
+        }
+        m_thread = std::thread([this] { run(); });
+    }
+    ~OpenGate()
+    {
+        release();
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool available() const { return m_fd >= 0; }
+    // An opening is held (a wait on that state).
+    bool waitForHeld(double seconds) const
+    {
+        return test_support::waitUntil([&] { return m_held.load() > 0; }, seconds);
+    }
+    void release() { m_released = true; }
+
+private:
+    void run()
+    {
+        std::vector<int> held;
+        const auto answer = [&](int fd) {
+            fanotify_response response{fd, FAN_ALLOW};
+            (void)::write(m_fd, &response, sizeof response);
+            ::close(fd);
+        };
+        while (!m_stop) {
+            pollfd ready{m_fd, POLLIN, 0};
+            if (::poll(&ready, 1, 5) > 0) {
+                alignas(fanotify_event_metadata) char buffer[4096];
+                const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
+                auto* event = reinterpret_cast<const fanotify_event_metadata*>(buffer);
+                for (ssize_t left = length; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left))
+                    if (event->fd >= 0 && (event->mask & FAN_OPEN_PERM) != 0)
+                        held.push_back(event->fd);
+                m_held = int(held.size());
+            }
+            if (m_released) {
+                for (int fd : held)
+                    answer(fd);
+                held.clear();
+            }
+        }
+        for (int fd : held)
+            answer(fd);
+    }
+
+    int m_fd = -1;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_released{false};
+    std::atomic<int> m_held{0};
+};
+
 bool waitUntilGone(ProgramSession& session, std::uint32_t window)
 {
     return test_support::waitUntil(
@@ -238,6 +314,13 @@ TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
     EXPECT_TRUE(test_support::differsFromGolden(*info, sendGolden, kPanelTolerance));
     EXPECT_TRUE(workstations.received().empty()) << "nothing is sent before a click";
 
+    // The bounce writes its audio into the reply folder's media folder: its
+    // first opening there is held while the bounce state is checked.
+    fs::create_directories(replyFolder / "Media");
+    OpenGate gate(replyFolder / "Media");
+    if (!gate.available())
+        std::cerr << "the bounce is not held (no right to watch openings): its picture is caught in passing\n";
+
     // The merge box cleared: the window keeps that once the send is done.
     session->click(kMergeBox.x, kMergeBox.y);
     ASSERT_TRUE(session->waitForChange(*send));
@@ -247,12 +330,28 @@ TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
     session->click(kSendAudio.x, kSendAudio.y);
     ASSERT_TRUE(workstations.waitForMessage("FileLocationQuery")) << session->errorOutput();
     // The document: the reply moved the exchange folder into the workstation's.
-    ASSERT_TRUE(test_support::waitUntil([&] { return !fs::is_empty(replyFolder); }, kFindSeconds));
+    ASSERT_TRUE(test_support::waitUntil(
+        [&] {
+            for (const auto& entry : fs::directory_iterator(replyFolder))
+                if (entry.path().extension() == ".tapelog")
+                    return true;
+            return false;
+        },
+        kFindSeconds))
+        << "no session file in the workstation's folder";
+    if (gate.available()) {
+        ASSERT_TRUE(gate.waitForHeld(kFindSeconds)) << "the bounce wrote no audio; " << session->errorOutput();
+    }
     const fs::path bounceGolden = testDataFolder() / "program_arrangio_bounce.png";
     auto bounce = pictureOf(*session, bounceGolden);
     ASSERT_TRUE(bounce);
     EXPECT_TRUE(test_support::matchesGolden(*bounce, bounceGolden, kPanelTolerance));
     EXPECT_TRUE(test_support::differsFromGolden(*send, bounceGolden, kPanelTolerance));
+    if (gate.available()) {
+        EXPECT_EQ(workstations.received(), std::vector<std::string>{"FileLocationQuery"})
+            << "nothing is pushed while the bounce runs";
+    }
+    gate.release();
 
     // After the bounce the workstation is asked to take the files from its
     // own folder, and the panel closes.
