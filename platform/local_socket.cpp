@@ -1,8 +1,10 @@
 #include "platform/local_socket.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -204,14 +206,26 @@ std::unique_ptr<Local_listener> Local_listener::listen(const std::filesystem::pa
         ::close(fd);
         return nullptr;
     }
-    unlink(path.c_str());
+    // Bound under a name of its own and renamed into place once it listens:
+    // a peer that finds the path can connect, and never takes a socket still
+    // being set up for one that a process left behind.
+    static std::atomic<unsigned> staged_count{0};
+    const std::filesystem::path staging =
+        path.parent_path() / (".listen-" + std::to_string(getpid()) + "-" + std::to_string(staged_count++));
+    sockaddr_un staged;
+    std::string staging_error;
+    const bool renamed = fillAddress(staging, staged, staging_error);
+    const sockaddr_un& bound_address = renamed ? staged : address;
+    unlink(renamed ? staging.c_str() : path.c_str());
     // Created 0600 from the start (bind takes the umask off 0777): no moment
     // in which another user connects.
     const mode_t old_mask = umask(kSocketUmask);
-    const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    const int bound = bind(fd, reinterpret_cast<const sockaddr*>(&bound_address), sizeof(bound_address));
     umask(old_mask);
-    if (bound != 0 || ::listen(fd, 4) != 0) {
+    if (bound != 0 || ::listen(fd, 4) != 0 || (renamed && ::rename(staging.c_str(), path.c_str()) != 0)) {
         error = "Cannot listen on " + path.string() + ": " + std::strerror(errno);
+        if (bound == 0 && renamed)
+            unlink(staging.c_str());
         ::close(fd);
         ::close(wake_fd);
         return nullptr;
