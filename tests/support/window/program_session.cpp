@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -417,16 +418,30 @@ void ProgramSession::Impl::pressed()
 void ProgramSession::Impl::end()
 {
     if (pid != 0 && !ended) {
-        for (int i = 0; i < 2 && !ended; ++i) {
+        // A box the close brings up (the question about unsaved changes)
+        // holds the program: once one shows, a longer wait ends nothing.
+        const auto boxes = [this] {
+            std::set<std::uint32_t> ids;
+            for (const ProgramWindow& w : windows())
+                if (!w.normal)
+                    ids.insert(w.id);
+            return ids;
+        };
+        bool asked = false;
+        for (int i = 0; i < 2 && !ended && !asked; ++i) {
+            const std::set<std::uint32_t> before = boxes();
             if (current != 0)
                 input->closeBox(current);
             const auto limit = Clock::now() + std::chrono::milliseconds(kCloseTimeoutMs / 2);
-            while (!ended && msLeft(limit) > 0) {
+            while (!ended && !asked && msLeft(limit) > 0) {
                 int status = 0;
-                if (::waitpid(pid, &status, WNOHANG) == pid)
+                if (::waitpid(pid, &status, WNOHANG) == pid) {
                     ended = true;
-                else
+                } else {
                     pause(kPollMs);
+                    for (std::uint32_t id : boxes())
+                        asked = asked || before.count(id) == 0;
+                }
             }
         }
         if (!ended) {
