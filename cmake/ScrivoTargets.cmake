@@ -93,6 +93,21 @@ function(scrivo_layers)
   set_property(GLOBAL PROPERTY SCRIVO_LAYER_ROWS ${ARGN})
 endfunction()
 
+# The standard headers most library sources include, parsed once for every
+# library: a library of its own builds the header with a library's flags
+# (position-independent code); each scrivo_library reuses it.
+option(SCRIVO_LIBRARY_PCH "Share one precompiled standard-library header among the libraries" ON)
+if(SCRIVO_LIBRARY_PCH)
+  set(scrivo_library_pch_source "${PROJECT_BINARY_DIR}/scrivo_library_pch.cpp")
+  file(CONFIGURE OUTPUT "${scrivo_library_pch_source}"
+    CONTENT "// Builds the libraries' shared precompiled header; defines nothing.\n")
+  add_library(scrivo_library_pch STATIC "${scrivo_library_pch_source}")
+  target_link_libraries(scrivo_library_pch PRIVATE scrivo_options)
+  target_precompile_headers(scrivo_library_pch PRIVATE
+    <algorithm> <array> <atomic> <cmath> <cstdint> <cstring> <filesystem> <functional> <map> <memory> <mutex>
+    <optional> <set> <string> <string_view> <vector>)
+endif()
+
 # scrivo_library(name ROW row SOURCES ... [HEADERS ...] [PUBLIC_DEPS ...] [PRIVATE_DEPS ...])
 # HEADERS names headers that share no stem with a source of the target, in a
 # folder that holds more than one target; the layer check needs them.
@@ -107,6 +122,21 @@ function(scrivo_library name)
   target_link_libraries(${name} PUBLIC scrivo_options ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   if(SCRIVO_UNITY_LIBRARIES)
     scrivo_unity(${name})
+  endif()
+  # Not where a dependency defines the threads macro for its headers
+  # (pkg-config's -pthread, -D_REENTRANT): the shared header has it undefined.
+  set(library_pch ${SCRIVO_LIBRARY_PCH})
+  foreach(dep IN LISTS ARG_PUBLIC_DEPS ARG_PRIVATE_DEPS)
+    if(TARGET ${dep})
+      get_target_property(dep_options ${dep} INTERFACE_COMPILE_OPTIONS)
+      get_target_property(dep_definitions ${dep} INTERFACE_COMPILE_DEFINITIONS)
+      if("${dep_options};${dep_definitions}" MATCHES "-pthread|_REENTRANT")
+        set(library_pch OFF)
+      endif()
+    endif()
+  endforeach()
+  if(library_pch)
+    target_precompile_headers(${name} REUSE_FROM scrivo_library_pch)
   endif()
   set_target_properties(${name} PROPERTIES
     SCRIVO_ROW "${row_index}"

@@ -243,40 +243,46 @@ std::string firstLines(const std::string& change)
 
 const test_support::PixelTolerance kSamePicture = program_tests::atMost(10, 8);
 
-TEST_F(ProgramToolKeys, EveryToolKeyOnEachKindOfNoteChangesItInOneUndoStep)
+// One case per tool, each on a program of its own, so that a parallel run
+// overlaps them.
+class ProgramToolKey : public ProgramToolKeys, public testing::WithParamInterface<std::size_t> {};
+
+TEST_P(ProgramToolKey, OnEachKindOfNoteChangesItInOneUndoStep)
 {
-    for (const Tool_key& tool : kTools) {
-        for (const Note_kind& kind : kKinds) {
-            SCOPED_TRACE(std::string(tool.tool) + " on the " + kind.name);
-            const std::string wanted = expectedLine(tool, kind);
-            ASSERT_TRUE(session->type(tool.key));
-            toolClick(kind.head);
-            if (tool.two_clicks)
-                toolClick(kind.next);
-            session->moveTo(kOffScore.x, kOffScore.y);
-            session->key(win::kKeyEscape);
-            if (wanted.empty()) {
-                EXPECT_TRUE(program_tests::showsPicture(*session, *start, kSamePicture)) << "the score as it was";
-                EXPECT_EQ(session->title(), "tool-keys - Scrivo") << "no change";
-                continue;
-            }
-            if (!session->waitForTitle("tool-keys* - Scrivo")) {
-                ADD_FAILURE() << "the click changed nothing; " << session->errorOutput();
-                continue;
-            }
-            const std::string change = changedLines(original, saved());
-            EXPECT_NE(change.find(wanted), std::string::npos) << "wanted " << wanted << " in\n" << firstLines(change);
-            if (tool.drawn) {
-                const auto changed = session->screenshot();
-                ASSERT_TRUE(changed);
-                EXPECT_GT(test_support::differingPixels(*changed, *start, 24), 0u) << "the change drawn";
-            }
-            session->key('z', win::kControl);
-            EXPECT_TRUE(session->waitForTitle("tool-keys* - Scrivo"));
-            EXPECT_EQ(changedLines(original, saved()), "") << "one Ctrl+Z takes the change back whole";
-            EXPECT_TRUE(program_tests::showsPicture(*session, *start, kSamePicture)) << "the score drawn as it was";
+    const Tool_key& tool = kTools[GetParam()];
+    for (const Note_kind& kind : kKinds) {
+        SCOPED_TRACE(std::string(tool.tool) + " on the " + kind.name);
+        const std::string wanted = expectedLine(tool, kind);
+        ASSERT_TRUE(session->type(tool.key));
+        toolClick(kind.head);
+        if (tool.two_clicks)
+            toolClick(kind.next);
+        session->moveTo(kOffScore.x, kOffScore.y);
+        session->key(win::kKeyEscape);
+        if (wanted.empty()) {
+            EXPECT_TRUE(program_tests::showsPicture(*session, *start, kSamePicture)) << "the score as it was";
+            EXPECT_EQ(session->title(), "tool-keys - Scrivo") << "no change";
+            continue;
         }
+        if (!session->waitForTitle("tool-keys* - Scrivo")) {
+            ADD_FAILURE() << "the click changed nothing; " << session->errorOutput();
+            continue;
+        }
+        const std::string change = changedLines(original, saved());
+        EXPECT_NE(change.find(wanted), std::string::npos) << "wanted " << wanted << " in\n" << firstLines(change);
+        if (tool.drawn) {
+            const auto changed = session->screenshot();
+            ASSERT_TRUE(changed);
+            EXPECT_GT(test_support::differingPixels(*changed, *start, 24), 0u) << "the change drawn";
+        }
+        session->key('z', win::kControl);
+        EXPECT_TRUE(session->waitForTitle("tool-keys* - Scrivo"));
+        EXPECT_EQ(changedLines(original, saved()), "") << "one Ctrl+Z takes the change back whole";
+        EXPECT_TRUE(program_tests::showsPicture(*session, *start, kSamePicture)) << "the score drawn as it was";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryToolKey, ProgramToolKey, testing::Range<std::size_t>(0, std::size(kTools)),
+                         [](const testing::TestParamInfo<std::size_t>& info) { return kTools[info.param].tool; });
 
 }  // namespace program_tool_keys_test

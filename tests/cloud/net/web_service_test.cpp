@@ -174,9 +174,12 @@ TEST(WebServiceClients, ARemoteOriginUrlReachesOnlyTheWebProtocols)
 {
     LoopbackServer server("local file", 1);
     WebService& service = *WebService::instance();
-    auto* local = new LoopbackProtocol("local", server.address);
+    // A name the virtual file system never serves: once any test has made
+    // it, its own protocols ("local", "resource", ...) answer before a
+    // registered one is asked.
+    auto* local = new LoopbackProtocol("scrivo-own", server.address);
     ASSERT_EQ(service.registerProtocol(local), kResultOk);
-    Url url(String("local://$APPSETTINGS/x"));
+    Url url(String("scrivo-own://$APPSETTINGS/x"));
     MemoryStream* target = new MemoryStream;
 
     Attributes remote;
@@ -197,12 +200,17 @@ TEST(WebServiceClients, ARemoteOriginUrlReachesOnlyTheWebProtocols)
 
 TEST(WebServiceClients, TheUserAgentIsSetOnce)
 {
+    // The agent text is the process's: the test starts without one and
+    // leaves the text it found, so a run that repeats it sees the same.
+    const CString found = userAgent();
+    ::Zyn::setUserAgent(nullptr);
     WebService& service = *WebService::instance();
     ASSERT_TRUE(userAgent().isEmpty());
     EXPECT_EQ(service.setUserAgent(String("Scrivo/1.0")), kResultOk);
     EXPECT_STREQ(userAgent().chars(), "Scrivo/1.0");
     EXPECT_EQ(service.setUserAgent(String("Other/2.0")), kResultFailed);
     EXPECT_STREQ(userAgent().chars(), "Scrivo/1.0");
+    ::Zyn::setUserAgent(found.chars());
 }
 
 }  // namespace web_service_test

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/prctl.h>
 #include <sys/stat.h>
@@ -417,16 +418,42 @@ void ProgramSession::Impl::pressed()
 void ProgramSession::Impl::end()
 {
     if (pid != 0 && !ended) {
-        for (int i = 0; i < 2 && !ended; ++i) {
-            if (current != 0)
-                input->closeBox(current);
-            const auto limit = Clock::now() + std::chrono::milliseconds(kCloseTimeoutMs / 2);
-            while (!ended && msLeft(limit) > 0) {
+        // Each try closes the window that holds the program: the topmost box
+        // still open, else the score window, else another; the next try
+        // comes once that window is gone. A box the close brings up (the
+        // question about unsaved changes) holds the program: once one shows,
+        // a longer wait ends nothing.
+        const auto limit = Clock::now() + std::chrono::milliseconds(kCloseTimeoutMs);
+        bool asked = false;
+        while (!ended && !asked && msLeft(limit) > 0) {
+            std::set<std::uint32_t> boxes;
+            std::uint32_t target = 0;
+            std::uint32_t box = 0;
+            for (const ProgramWindow& w : windows()) {
+                if (!w.normal) {
+                    boxes.insert(w.id);
+                    box = w.id;
+                } else if (target == 0 || w.id == current) {
+                    target = w.id;
+                }
+            }
+            if (box != 0)
+                target = box;
+            if (target != 0)
+                input->closeBox(target);
+            bool gone = false;
+            while (!ended && !asked && !gone && msLeft(limit) > 0) {
                 int status = 0;
-                if (::waitpid(pid, &status, WNOHANG) == pid)
+                if (::waitpid(pid, &status, WNOHANG) == pid) {
                     ended = true;
-                else
-                    pause(kPollMs);
+                    break;
+                }
+                pause(kPollMs);
+                gone = target != 0;
+                for (const ProgramWindow& w : windows()) {
+                    gone = gone && w.id != target;
+                    asked = asked || (!w.normal && boxes.count(w.id) == 0);
+                }
             }
         }
         if (!ended) {
