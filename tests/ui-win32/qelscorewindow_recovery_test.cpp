@@ -44,6 +44,9 @@ void edit(Score_model& model)
     Core_packet_list inverse;
     model.applyDelta(delta, inverse, true);
     model.pushUndo(inverse);
+    // The recovery file is written in the background: on disk before the
+    // checks look.
+    model.finishRecoveryWrites();
 }
 
 class WindowRecoveryTest : public ::testing::Test {
