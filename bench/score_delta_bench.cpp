@@ -294,6 +294,7 @@ void BM_OneNoteEditWithRecovery(benchmark::State& state)
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
-BENCHMARK(BM_OneNoteEditWithRecovery)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Fixed counts: the drains between bursts take the disk's time, outside the timing.
+BENCHMARK(BM_OneNoteEditWithRecovery)->Arg(0)->Arg(1)->Iterations(benchSize(512, 64))->Unit(benchmark::kMicrosecond);
 
 }  // namespace
