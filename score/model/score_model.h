@@ -4,7 +4,8 @@
 // windows, panels and the playback dispatcher poll, and the undo and redo
 // state. Every change goes through applyDelta (score_delta.cpp), which
 // builds the inverse delta, refreshes the derived data the delta made stale
-// and writes a recovery delta file when recovery is on (score_recovery.h).
+// and, when recovery is on, queues the delta's recovery file for the model's
+// writer thread (score_recovery.h).
 //
 // Interface thread only: the thread that owns the document's window.
 

@@ -12,6 +12,7 @@
 
 #include "text/ustring.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
