@@ -1,18 +1,23 @@
 // Applying and undoing property deltas on a large generated score, against
-// the same walks and property writes done straight on the packet lists; and
-// the cost of one edit on a short and a long part.
+// the same walks and property writes done straight on the packet lists; the
+// cost of one edit on a short and a long part; and that edit with recovery
+// files on, beside the same edit without them.
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/check/score_document_check.h"
 #include "score/model/score_model.h"
+#include "text/text_convert.h"
 
 #include "bench/bench_scale.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -247,5 +252,49 @@ void BM_OneNoteInsertEdit(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_OneNoteInsertEdit)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
+
+// The property edit and its undo on a 200-measure part, with recovery off
+// (range(0) 0) or on (1): the time the editing thread spends per delta,
+// the recovery files' writing included as far as it waits for it. Every
+// kEditsPerBurst edits the queue is drained outside the timing, as the
+// pauses between a user's edits drain it.
+void BM_OneNoteEditWithRecovery(benchmark::State& state)
+{
+    const bool recovery = state.range(0) != 0;
+    std::string pattern = (std::filesystem::temp_directory_path() / "scrivo-bench-recovery-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::filesystem::path folder(pattern);
+    {
+        Score_model model;
+        buildPart(model, 200);
+        if (!editHitsANote(model)) {
+            state.SkipWithError("the edit misses measure 3's note");
+            return;
+        }
+        if (recovery)
+            model.setRecovery(1, utf8StringToWide(folder.string()));
+        constexpr std::uint32_t kEditsPerBurst = 64;
+        std::uint32_t value = 1;
+        for (auto _ : state) {
+            Core_packet_list inverse;
+            model.applyDelta(deltaFor({1, kEditIndex, value++}), inverse, true);
+            Core_packet_list redo;
+            model.applyDelta(inverse, redo, false);
+            if (value % kEditsPerBurst == 0) {
+                state.PauseTiming();
+                model.finishRecoveryWrites();
+                state.ResumeTiming();
+            }
+        }
+        state.SetItemsProcessed(state.iterations() * 2);
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+// Fixed counts: the drains between bursts take the disk's time, outside the timing.
+BENCHMARK(BM_OneNoteEditWithRecovery)->Arg(0)->Arg(1)->Iterations(benchSize(512, 64))->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -164,6 +164,8 @@ void QelScoreDoc::closeRecovery()
     if (number == 0)
         return;
     setDocumentRefState(number, false, false);
+    // No queued file may land in the folder after it was cleared.
+    m_model->finishRecoveryWrites();
     clearRecoveryDeltas(number);
     m_model->setRecovery(0, ustring());
 }
@@ -207,6 +209,7 @@ bool QelScoreDoc::saveScore(const ustring& path, ustring& errorText)
     m_model->setFilePath(path.c_str());
     // The saved file is the recovery's new starting point.
     if (const std::uint32_t number = recoveryNumber(); number != 0) {
+        m_model->finishRecoveryWrites();
         clearRecoveryDeltas(number);
         copySavedForRecovery(path, number);
         startRecovery(number);

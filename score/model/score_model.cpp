@@ -20,9 +20,9 @@ void Score_model::setDocumentName(unit_vector& name)
 
 void Score_model::setRecovery(std::int32_t number, const ustring& folder)
 {
+    m_recovery_writer.clearStop();
     m_recovery_doc_number = number;
     m_recovery_folder = folder;
-    m_recovery_stopped = false;
 }
 
 void Score_model::setFilePath(const char16_t* path)

@@ -4,7 +4,8 @@
 // windows, panels and the playback dispatcher poll, and the undo and redo
 // state. Every change goes through applyDelta (score_delta.cpp), which
 // builds the inverse delta, refreshes the derived data the delta made stale
-// and writes a recovery delta file when recovery is on (score_recovery.h).
+// and, when recovery is on, queues the delta's recovery file for the model's
+// writer thread (score_recovery.h).
 //
 // Interface thread only: the thread that owns the document's window.
 
@@ -12,6 +13,7 @@
 #include "score/document/score_document.h"
 #include "score/model/score_change_set.h"
 #include "score/model/score_layout_work.h"
+#include "score/model/score_recovery_writer.h"
 #include "score_tools/score_timecode.h"
 #include "text/ustring.h"
 
@@ -71,12 +73,17 @@ public:
     void setDocumentName(unit_vector& name);
     std::int32_t recoveryDocNumber() const { return m_recovery_doc_number; }
     const ustring& recoveryFolder() const { return m_recovery_folder; }
-    // Number 0 turns recovery off. A new folder or number clears a stop left
-    // by a failed write.
+    // Number 0 turns recovery off. Waits for the files already queued; a new
+    // folder or number clears a stop left by a failed write.
     void setRecovery(std::int32_t number, const ustring& folder);
     // True after a recovery file could not be written: no further files are
-    // written for this document until setRecovery is called again.
-    bool recoveryStopped() const { return m_recovery_stopped; }
+    // written for this document until setRecovery is called again. The files
+    // are written in the background, so a failure shows once the file was
+    // tried; after finishRecoveryWrites the answer is settled. Any thread.
+    bool recoveryStopped() const { return m_recovery_writer.stopped(); }
+    // Returns once every recovery file queued so far has been written or
+    // refused. Call it before the folder's files are removed or read.
+    void finishRecoveryWrites() { m_recovery_writer.finish(); }
     std::int32_t nextDeltaFileNumber() const { return m_next_delta_file_number; }
     // The folder of the document's file: the path up to its last separator.
     const ustring& filePath() const { return m_file_folder; }
@@ -244,8 +251,8 @@ private:
     std::int32_t m_tab_tunings_revision = 0;
     bool m_settings_changed = false;
     bool m_plays_shown_parts_only = false;
-    bool m_recovery_stopped = false;
     ustring m_recovery_folder;
+    Score_recovery_writer m_recovery_writer;
     ustring m_file_folder;
 
     std::int32_t m_current_state_id = 1;

@@ -11,6 +11,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <memory>
+#include <string>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -119,26 +122,31 @@ bool clearRecoveryStop(const ustring& folder)
 
 void Score_model::writeRecoveryDelta(const Core_packet_list& delta)
 {
-    if (m_recovery_doc_number == 0 || m_recovery_stopped)
+    if (m_recovery_doc_number == 0 || m_recovery_writer.stopped())
         return;
-    const ustring path = joinRecoveryPath(m_recovery_folder, recoveryDeltaFileName(m_next_delta_file_number));
-    bool ok = false;
+    // The bytes are made here, so that later edits cannot change them; the
+    // writer thread only puts them on disk.
+    std::string bytes;
     ustring reason;
     try {
         Core_storage storage;
-        ok = storage.writePacketFile(path, 1, delta);
-        reason = storage.errorText();
+        std::uint8_t* buffer = nullptr;
+        std::int32_t length = 0;
+        if (storage.packetListToXmlBuffer(buffer, length, delta)) {
+            const std::unique_ptr<std::uint8_t, decltype(&std::free)> owned(buffer, &std::free);
+            bytes.assign(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(length));
+        } else {
+            reason = storage.errorText();
+            if (reason.empty())
+                reason = u"the change could not be written out";
+        }
     } catch (const std::exception&) {
         reason = u"out of memory";
     }
-    if (ok)
-        return;
-    // Later deltas would apply to a base that misses this one: stop here
-    // and tell the replay where.
-    m_recovery_stopped = true;
-    logMessage(1, u"Recovery delta %s could not be written (%s); no further recovery files for this document",
-               path.c_str(), reason.c_str());
-    writeRecoveryStop(m_recovery_folder, m_next_delta_file_number);
+    if (reason.empty())
+        m_recovery_writer.write(m_recovery_folder, m_next_delta_file_number, std::move(bytes));
+    else
+        m_recovery_writer.fail(m_recovery_folder, m_next_delta_file_number, std::move(reason));
 }
 
 bool replayRecoveryDeltas(Score_model& model, const ustring& folder, Recovery_replay_result& result)

@@ -2,7 +2,8 @@
 // Recovery delta files. While recovery is on, every delta applied to a
 // Score_model is written to "<recovery folder>/NNNNNN.sdelta" (the model's
 // next delta file number, six digits or more) as a packet-list XML file,
-// through a temporary that replaces the name only when complete. A write
+// through a temporary that replaces the name only when complete; the model's
+// writer thread writes them in order (score_recovery_writer.h). A write
 // that fails stops recovery for that document and leaves the stop file in
 // the folder, holding the failed number; a replay applies only the deltas
 // numbered below it. Numbers not written (recovery off) leave gaps, which

@@ -92,6 +92,9 @@ protected:
         Core_packet_list inverse;
         model.applyDelta(pageTextDelta(text), inverse, true);
         model.pushUndo(inverse);
+        // The recovery file is written in the background: on disk before
+        // the checks look.
+        model.finishRecoveryWrites();
     }
     // Rebuilds the number and opens the result.
     bool recoverInto(std::uint32_t number, Score_model& recovered)

@@ -31,8 +31,9 @@ std::string bytesOf(const fs::path& path)
     return bytes.str();
 }
 
-// One edit: a "Page text" packet first in the header.
-void edit(Score_model& model)
+// One edit: a "Page text" packet first in the header; its recovery file is
+// still queued when this returns.
+void queueEdit(Score_model& model)
 {
     Core_packet control(PACKET_DELTA_CONTROL);
     control.setBool(PROP_DELTA_EDIT_HEADER, true);
@@ -44,6 +45,13 @@ void edit(Score_model& model)
     Core_packet_list inverse;
     model.applyDelta(delta, inverse, true);
     model.pushUndo(inverse);
+}
+
+// The edit with its recovery file on disk before the checks look.
+void edit(Score_model& model)
+{
+    queueEdit(model);
+    model.finishRecoveryWrites();
 }
 
 class WindowRecoveryTest : public ::testing::Test {
@@ -116,6 +124,32 @@ TEST_F(WindowRecoveryTest, OpenEditSaveAndCloseKeepTheFilesInStep)
     ASSERT_TRUE(other.openDocument(u"", false, false));
     EXPECT_EQ(other.m_doc->recoveryNumber(), 2u);
     EXPECT_TRUE(isOpenMark(2));
+}
+
+// Saving and closing clear the folder only once the queued files are on
+// disk: none of them appears afterwards.
+TEST_F(WindowRecoveryTest, SaveAndCloseClearTheDeltasStillQueued)
+{
+    constexpr int kEdits = 60;
+    QelScoreWindow window;
+    const ustring path = support.scratchCopy("etude-for-two.scrivo");
+    ASSERT_TRUE(window.openDocument(path, false, false));
+    const std::uint32_t number = window.m_doc->recoveryNumber();
+    ASSERT_NE(number, 0u);
+    for (int i = 0; i < kEdits; ++i)
+        queueEdit(window.m_doc->model());
+    ustring error;
+    ASSERT_TRUE(window.m_doc->saveScore(path, error)) << toUtf8(error);
+    window.m_doc->model().finishRecoveryWrites();
+    EXPECT_FALSE(hasRecoveryDeltas(number)) << "a queued delta landed after the save";
+
+    for (int i = 0; i < kEdits; ++i)
+        queueEdit(window.m_doc->model());
+    prompts.answers = {QelAnswer::No};
+    window.closeDocument(kCloseKeepWindow);
+    if (window.m_doc != nullptr)
+        window.m_doc->model().finishRecoveryWrites();
+    EXPECT_FALSE(hasRecoveryDeltas(number)) << "a queued delta landed after the close";
 }
 
 TEST_F(WindowRecoveryTest, RecoveredDocumentIsAskedAboutAndNumberedAnew)
