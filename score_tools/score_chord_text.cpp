@@ -245,14 +245,20 @@ bool parseChordSymbol(ustring_view text, TChord_diagram& chord)
     chord.m_extensions.clear();
     while (!suffix.empty()) {
         suffix = trimmed(suffix);
-        if (!suffix.empty() && (suffix[0] == u',' || suffix[0] == u'/')) {
+        if (!suffix.empty() && (suffix[0] == u',' || suffix[0] == u'/' || suffix[0] == u'(' || suffix[0] == u')')) {
             suffix.erase(0, 1);
             continue;
         }
         const std::size_t before = suffix.size();
         if (chord.m_flavor == kChordFlavorNone) {
-            for (const Quality_step& step : kQualitySteps)
-                applyStep(step, suffix, chord);
+            // "madd9" and "Madd9" are "m" or "M" before "add9", not "ma"
+            // before "dd9".
+            const bool letter_then_add = suffix.size() > 1 && (suffix[0] == u'm' || suffix[0] == u'M') &&
+                                         startsWith(ustring_view(suffix).substr(1), u"add", false);
+            for (const Quality_step& step : kQualitySteps) {
+                if (!letter_then_add || (step.token[0] == suffix[0] && step.token[1] == 0 && !step.any_case))
+                    applyStep(step, suffix, chord);
+            }
         }
         for (const Quality_step& step : kExtensionSteps)
             applyStep(step, suffix, chord);
