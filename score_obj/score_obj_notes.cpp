@@ -240,11 +240,9 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     m_notes.clear();
     m_out_of_range.clear();
 
-    std::vector<Score_pitch> pitches;
-    readPitchList(pitches, packet, PROP_PITCHES);
     const Score_pos chord_pos = chordPosition(ctx, *this, position.m_divis);
-    Chord_lookups lookups;
-    lookupChordContext(ctx, chord_pos, m_info.voice, lookups);
+    std::uint8_t range_low = 0;
+    std::uint8_t range_high = 0;
 
     std::uint32_t dur_count = 0;
     std::uint32_t dur_divis = 1;
@@ -253,6 +251,9 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     const Score_rhythm_item* item = nullptr;
     const Score_rhythm_table* table = rhythmTable(ctx);
     if (table != nullptr) {
+        // The table's notes are spelt already: of the chord's context only
+        // the range is left to find.
+        lookupChordRange(ctx, chord_pos, m_info.voice, range_low, range_high);
         item = table->findItem(static_cast<std::uint32_t>(m_rh_count), static_cast<std::uint32_t>(m_grace_num),
                                m_info.voice);
         if (item == nullptr) {
@@ -288,6 +289,12 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     } else {
         logMessage(kLogErrors, u"Score_obj_notes::draw -- NO NOTEINFO -- What valid case(s) don't have Note info, "
                                u"and need this case?");
+        Chord_lookups lookups;
+        lookupChordContext(ctx, chord_pos, m_info.voice, lookups);
+        range_low = lookups.range_low;
+        range_high = lookups.range_high;
+        std::vector<Score_pitch> pitches;
+        readPitchList(pitches, packet, PROP_PITCHES);
         std::vector<std::uint8_t> strings;
         packet.getUInt8Vector(PROP_TAB_STRINGS, strings);
         if (ctx.m_layout != nullptr)
@@ -305,11 +312,11 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         clef_offset = lookups.clef_offset;
     }
 
-    if (lookups.range_low < lookups.range_high) {
+    if (range_low < range_high) {
         m_out_of_range.resize(m_notes.size());
         for (std::size_t i = 0; i < m_notes.size(); ++i) {
             const std::uint8_t key = m_notes[i].m_written_pitch.midiKey();
-            m_out_of_range[i] = key < lookups.range_low || key > lookups.range_high;
+            m_out_of_range[i] = key < range_low || key > range_high;
         }
     }
 
@@ -463,9 +470,20 @@ void Score_obj_notes::buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& 
 
 void Score_obj_notes::sortItems()
 {
-    std::stable_sort(m_items.begin(), m_items.end(), [](const TNoteobj_item& a, const TNoteobj_item& b) {
+    // A stable insertion sort: a chord holds a few items, and std::stable_sort
+    // would allocate its buffer for every chord of every paste-up.
+    const auto before = [](const TNoteobj_item& a, const TNoteobj_item& b) {
         return a.staffidx != b.staffidx ? a.staffidx < b.staffidx : a.staffdeg < b.staffdeg;
-    });
+    };
+    for (std::size_t i = 1; i < m_items.size(); ++i) {
+        if (!before(m_items[i], m_items[i - 1]))
+            continue;
+        const TNoteobj_item moving = m_items[i];
+        std::size_t j = i;
+        for (; j > 0 && before(moving, m_items[j - 1]); --j)
+            m_items[j] = m_items[j - 1];
+        m_items[j] = moving;
+    }
 }
 
 void Score_obj_notes::decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet)
