@@ -109,6 +109,18 @@ bool showsGraceSlash(const Core_packet& packet, const Score_layout* layout)
     return layout != nullptr && layout->m_show_grace_slash;
 }
 
+// The heads among the items, in order, in a list the thread reuses: the
+// paste-up asks for them twice for every chord. Valid until the next call.
+std::vector<TNoteobj_item*>& headsOf(std::vector<TNoteobj_item>& items)
+{
+    thread_local std::vector<TNoteobj_item*> heads;
+    heads.clear();
+    for (TNoteobj_item& item : items)
+        if (item.item_type == kNoteItemHead)
+            heads.push_back(&item);
+    return heads;
+}
+
 }  // namespace
 
 Score_obj_notes::~Score_obj_notes() = default;
@@ -333,6 +345,8 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     std::int32_t head_glyph = kGlyphQuarterNotehead;
     chooseHead(dur_count, dur_divis, beam_mode, head_glyph);
 
+    // Each note's accidental, parentheses and head, and an articulation.
+    m_items.reserve(3 * m_notes.size() + 1);
     if (m_info.has(Notes_flag::ShowAsRhythm)) {
         TNoteobj_item head;
         head.objsub = kObjsubWhole;
@@ -547,10 +561,7 @@ bool Score_obj_notes::forcedInLoneVoice(Score_pasteup_ctx& ctx) const
 
 void Score_obj_notes::markHeadShifts(Score_pasteup_ctx& ctx)
 {
-    std::vector<TNoteobj_item*> heads;
-    for (TNoteobj_item& item : m_items)
-        if (item.item_type == kNoteItemHead)
-            heads.push_back(&item);
+    std::vector<TNoteobj_item*>& heads = headsOf(m_items);
     if (!(isStemUp() || hasWideHead()))
         std::reverse(heads.begin(), heads.end());
     const auto counted = [&](const TNoteobj_item& item) {
@@ -606,10 +617,7 @@ std::int32_t Score_obj_notes::accidentalsReach(Score_pasteup_ctx& ctx, float sca
 
 void Score_obj_notes::placeDots()
 {
-    std::vector<TNoteobj_item*> heads;
-    for (TNoteobj_item& item : m_items)
-        if (item.item_type == kNoteItemHead)
-            heads.push_back(&item);
+    std::vector<TNoteobj_item*>& heads = headsOf(m_items);
     const bool dot_below_line = m_info.nflags == 1 && isStemUp() && !m_info.has(Notes_flag::Beamed);
     for (TNoteobj_item* head : heads) {
         const bool on_line = head->staffdeg % 2 == 0;
@@ -784,6 +792,7 @@ void Score_obj_notes::fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff
 
 void Score_obj_notes::addSequenceItems(Score_pasteup_ctx& ctx, const Score_rhythm_item& item)
 {
+    m_seq_items.reserve(m_notes.size());
     for (std::size_t i = 0; i < m_notes.size(); ++i) {
         const Score_rhythm_note& note = m_notes[i];
         TNoteseq_item bar;
