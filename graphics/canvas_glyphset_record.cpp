@@ -8,9 +8,6 @@ constexpr float kFallbackSize = 8.0f;
 constexpr char16_t kFallbackText[] = u"?";
 constexpr float kFallbackExtent = 3.0f;
 
-// Glyph ids below this are found by index; the sets' ids all are.
-constexpr std::int32_t kIndexedIds = 512;
-
 }  // namespace
 
 Canvas_glyph_table& Canvas_glyph_table::operator=(const Canvas_glyph_table& other)
@@ -22,7 +19,8 @@ Canvas_glyph_table& Canvas_glyph_table::operator=(const Canvas_glyph_table& othe
     return *this;
 }
 
-const Canvas_glyph_define* Canvas_glyph_table::lookup(std::int32_t id) const
+// The first lookup after a change, and ids outside the index.
+const Canvas_glyph_define* Canvas_glyph_table::lookupSlow(std::int32_t id) const
 {
     if (id >= 0 && id < kIndexedIds) {
         if (m_index.empty())

@@ -43,7 +43,14 @@ public:
     bool empty() const { return view().empty(); }
     // The definition of the id, or null: find's answer through an index by
     // id, for the paste-up asks for a glyph many times per chord.
-    const Canvas_glyph_define* lookup(std::int32_t id) const;
+    const Canvas_glyph_define* lookup(std::int32_t id) const
+    {
+        if (id >= 0 && id < kIndexedIds && !m_index.empty())
+            return m_index[static_cast<std::size_t>(id)];
+        return lookupSlow(id);
+    }
+    // Glyph ids below this are found by index; the built-in sets' ids all are.
+    static constexpr std::int32_t kIndexedIds = 512;
 
     Canvas_glyph_define& operator[](std::int32_t id) { return own()[id]; }
     template <typename... Args>
@@ -65,6 +72,7 @@ public:
 private:
     const Map& view() const;
     void buildIndex() const;
+    const Canvas_glyph_define* lookupSlow(std::int32_t id) const;
 
     std::shared_ptr<const Map> m_map;
     // Definitions of the ids below kIndexedIds, null where the map has none;
