@@ -28,6 +28,11 @@ public:
     Canvas_glyph_table() = default;
     // Shares a map that nobody changes any more.
     explicit Canvas_glyph_table(std::shared_ptr<const Map> map) : m_map(std::move(map)) {}
+    // A copy shares the map and builds its own index when first asked.
+    Canvas_glyph_table(const Canvas_glyph_table& other) : m_map(other.m_map) {}
+    Canvas_glyph_table(Canvas_glyph_table&& other) noexcept = default;
+    Canvas_glyph_table& operator=(const Canvas_glyph_table& other);
+    Canvas_glyph_table& operator=(Canvas_glyph_table&& other) noexcept = default;
 
     const_iterator begin() const { return view().begin(); }
     const_iterator end() const { return view().end(); }
@@ -36,6 +41,16 @@ public:
     const Canvas_glyph_define& at(std::int32_t id) const { return view().at(id); }
     std::size_t size() const { return view().size(); }
     bool empty() const { return view().empty(); }
+    // The definition of the id, or null: find's answer through an index by
+    // id, for the paste-up asks for a glyph many times per chord.
+    const Canvas_glyph_define* lookup(std::int32_t id) const
+    {
+        if (id >= 0 && id < kIndexedIds && !m_index.empty())
+            return m_index[static_cast<std::size_t>(id)];
+        return lookupSlow(id);
+    }
+    // Glyph ids below this are found by index; the built-in sets' ids all are.
+    static constexpr std::int32_t kIndexedIds = 512;
 
     Canvas_glyph_define& operator[](std::int32_t id) { return own()[id]; }
     template <typename... Args>
@@ -44,7 +59,11 @@ public:
         return own().emplace(std::forward<Args>(args)...);
     }
     std::size_t erase(std::int32_t id) { return own().erase(id); }
-    void clear() { m_map.reset(); }
+    void clear()
+    {
+        m_map.reset();
+        m_index.clear();
+    }
     // The map alone to this table, to change in place.
     Map& own();
     // The map as it is now, for others to share; null while empty.
@@ -52,8 +71,14 @@ public:
 
 private:
     const Map& view() const;
+    void buildIndex() const;
+    const Canvas_glyph_define* lookupSlow(std::int32_t id) const;
 
     std::shared_ptr<const Map> m_map;
+    // Definitions of the ids below kIndexedIds, null where the map has none;
+    // empty until the first lookup after the map was made or changed (own
+    // and clear drop it). Its pointers are into m_map, whose nodes stay put.
+    mutable std::vector<const Canvas_glyph_define*> m_index;
 };
 
 struct Canvas_glyphset {

@@ -109,6 +109,18 @@ bool showsGraceSlash(const Core_packet& packet, const Score_layout* layout)
     return layout != nullptr && layout->m_show_grace_slash;
 }
 
+// The heads among the items, in order, in a list the thread reuses: the
+// paste-up asks for them twice for every chord. Valid until the next call.
+std::vector<TNoteobj_item*>& headsOf(std::vector<TNoteobj_item>& items)
+{
+    thread_local std::vector<TNoteobj_item*> heads;
+    heads.clear();
+    for (TNoteobj_item& item : items)
+        if (item.item_type == kNoteItemHead)
+            heads.push_back(&item);
+    return heads;
+}
+
 }  // namespace
 
 Score_obj_notes::~Score_obj_notes() = default;
@@ -240,11 +252,9 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     m_notes.clear();
     m_out_of_range.clear();
 
-    std::vector<Score_pitch> pitches;
-    readPitchList(pitches, packet, PROP_PITCHES);
     const Score_pos chord_pos = chordPosition(ctx, *this, position.m_divis);
-    Chord_lookups lookups;
-    lookupChordContext(ctx, chord_pos, m_info.voice, lookups);
+    std::uint8_t range_low = 0;
+    std::uint8_t range_high = 0;
 
     std::uint32_t dur_count = 0;
     std::uint32_t dur_divis = 1;
@@ -253,6 +263,9 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     const Score_rhythm_item* item = nullptr;
     const Score_rhythm_table* table = rhythmTable(ctx);
     if (table != nullptr) {
+        // The table's notes are spelt already: of the chord's context only
+        // the range is left to find.
+        lookupChordRange(ctx, chord_pos, m_info.voice, range_low, range_high);
         item = table->findItem(static_cast<std::uint32_t>(m_rh_count), static_cast<std::uint32_t>(m_grace_num),
                                m_info.voice);
         if (item == nullptr) {
@@ -288,6 +301,12 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     } else {
         logMessage(kLogErrors, u"Score_obj_notes::draw -- NO NOTEINFO -- What valid case(s) don't have Note info, "
                                u"and need this case?");
+        Chord_lookups lookups;
+        lookupChordContext(ctx, chord_pos, m_info.voice, lookups);
+        range_low = lookups.range_low;
+        range_high = lookups.range_high;
+        std::vector<Score_pitch> pitches;
+        readPitchList(pitches, packet, PROP_PITCHES);
         std::vector<std::uint8_t> strings;
         packet.getUInt8Vector(PROP_TAB_STRINGS, strings);
         if (ctx.m_layout != nullptr)
@@ -305,11 +324,11 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         clef_offset = lookups.clef_offset;
     }
 
-    if (lookups.range_low < lookups.range_high) {
+    if (range_low < range_high) {
         m_out_of_range.resize(m_notes.size());
         for (std::size_t i = 0; i < m_notes.size(); ++i) {
             const std::uint8_t key = m_notes[i].m_written_pitch.midiKey();
-            m_out_of_range[i] = key < lookups.range_low || key > lookups.range_high;
+            m_out_of_range[i] = key < range_low || key > range_high;
         }
     }
 
@@ -326,6 +345,8 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     std::int32_t head_glyph = kGlyphQuarterNotehead;
     chooseHead(dur_count, dur_divis, beam_mode, head_glyph);
 
+    // Each note's accidental, parentheses and head, and an articulation.
+    m_items.reserve(3 * m_notes.size() + 1);
     if (m_info.has(Notes_flag::ShowAsRhythm)) {
         TNoteobj_item head;
         head.objsub = kObjsubWhole;
@@ -463,9 +484,20 @@ void Score_obj_notes::buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& 
 
 void Score_obj_notes::sortItems()
 {
-    std::stable_sort(m_items.begin(), m_items.end(), [](const TNoteobj_item& a, const TNoteobj_item& b) {
+    // A stable insertion sort: a chord holds a few items, and std::stable_sort
+    // would allocate its buffer for every chord of every paste-up.
+    const auto before = [](const TNoteobj_item& a, const TNoteobj_item& b) {
         return a.staffidx != b.staffidx ? a.staffidx < b.staffidx : a.staffdeg < b.staffdeg;
-    });
+    };
+    for (std::size_t i = 1; i < m_items.size(); ++i) {
+        if (!before(m_items[i], m_items[i - 1]))
+            continue;
+        const TNoteobj_item moving = m_items[i];
+        std::size_t j = i;
+        for (; j > 0 && before(moving, m_items[j - 1]); --j)
+            m_items[j] = m_items[j - 1];
+        m_items[j] = moving;
+    }
 }
 
 void Score_obj_notes::decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet)
@@ -529,10 +561,7 @@ bool Score_obj_notes::forcedInLoneVoice(Score_pasteup_ctx& ctx) const
 
 void Score_obj_notes::markHeadShifts(Score_pasteup_ctx& ctx)
 {
-    std::vector<TNoteobj_item*> heads;
-    for (TNoteobj_item& item : m_items)
-        if (item.item_type == kNoteItemHead)
-            heads.push_back(&item);
+    std::vector<TNoteobj_item*>& heads = headsOf(m_items);
     if (!(isStemUp() || hasWideHead()))
         std::reverse(heads.begin(), heads.end());
     const auto counted = [&](const TNoteobj_item& item) {
@@ -588,10 +617,7 @@ std::int32_t Score_obj_notes::accidentalsReach(Score_pasteup_ctx& ctx, float sca
 
 void Score_obj_notes::placeDots()
 {
-    std::vector<TNoteobj_item*> heads;
-    for (TNoteobj_item& item : m_items)
-        if (item.item_type == kNoteItemHead)
-            heads.push_back(&item);
+    std::vector<TNoteobj_item*>& heads = headsOf(m_items);
     const bool dot_below_line = m_info.nflags == 1 && isStemUp() && !m_info.has(Notes_flag::Beamed);
     for (TNoteobj_item* head : heads) {
         const bool on_line = head->staffdeg % 2 == 0;
@@ -766,6 +792,7 @@ void Score_obj_notes::fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff
 
 void Score_obj_notes::addSequenceItems(Score_pasteup_ctx& ctx, const Score_rhythm_item& item)
 {
+    m_seq_items.reserve(m_notes.size());
     for (std::size_t i = 0; i < m_notes.size(); ++i) {
         const Score_rhythm_note& note = m_notes[i];
         TNoteseq_item bar;

@@ -103,4 +103,18 @@ void lookupChordContext(const Score_pasteup_ctx& ctx, const Score_pos& position,
     }
 }
 
+void lookupChordRange(const Score_pasteup_ctx& ctx, const Score_pos& position, std::uint8_t voice,
+                      std::uint8_t& range_low, std::uint8_t& range_high)
+{
+    Score_instrument instrument;
+    if (ctx.m_part != nullptr)
+        Score_rhythm_part_env(*ctx.m_part).instrumentAt(voice, position, instrument);
+    std::uint8_t low = 0;
+    std::uint8_t high = 0;
+    if (findInstrumentRange(instrument, low, high)) {
+        range_low = low;
+        range_high = high;
+    }
+}
+
 }  // namespace notes_detail

@@ -71,5 +71,9 @@ struct Chord_lookups {
 };
 void lookupChordContext(const Score_pasteup_ctx& ctx, const Score_pos& position, std::uint8_t voice,
                         Chord_lookups& out);
+// The instrument's range alone, as lookupChordContext finds it: a chord
+// the rhythm table has already spelt needs no key, capo or clef.
+void lookupChordRange(const Score_pasteup_ctx& ctx, const Score_pos& position, std::uint8_t voice,
+                      std::uint8_t& range_low, std::uint8_t& range_high);
 
 }  // namespace notes_detail

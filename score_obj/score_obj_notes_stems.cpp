@@ -318,10 +318,13 @@ void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& 
             c = pairStaff(ctx, ctx.m_pair_staff_idx[1], staff).m_line_spc;
         ys.take(c * start);
         ys.take(c * end);
-        std::vector<std::int32_t> flags;
-        flagGlyphs(notes.m_info.nflags, notes.isStemUp(), flags);
-        if (!flags.empty()) {
-            float reach = s * notes.glyphOf(ctx, flags.front()).m_right_extent;
+        if (notes.m_info.nflags >= 1) {
+            // The first of flagGlyphs' glyphs, without building the list.
+            const bool stem_up = notes.isStemUp();
+            const std::int32_t first_flag = notes.m_info.nflags == 1
+                                                ? (stem_up ? kGlyphFlagSingleUp : kGlyphFlagSingleDown)
+                                                : (stem_up ? kGlyphFlagDoubleUp : kGlyphFlagDoubleDown);
+            float reach = s * notes.glyphOf(ctx, first_flag).m_right_extent;
             if (up_side)
                 reach += s * notes.glyphOf(ctx, notes.m_items[notes.m_info.widest_idx].glyph_id).m_right_extent;
             xs.take(reach);

@@ -70,6 +70,7 @@ std::int32_t Score_note_items::readFromPacket(const Core_packet& packet)
     if (status != kPacketOk)
         return status;
     const std::size_t count = pitches.size();
+    m_items.reserve(count);
     const Optional_list<std::uint8_t> strings(packet, PROP_TAB_STRINGS, 0, &Core_packet::getUInt8Vector);
     const Optional_list<std::uint8_t> symbols(packet, PROP_NOTE_SYMBOLS, 0, &Core_packet::getUInt8Vector);
     const Optional_list<std::uint8_t> cautionary(packet, PROP_CAUTIONARY_ACCIDENTALS, 0, &Core_packet::getUInt8Vector);

@@ -11,7 +11,6 @@
 #include "score/values/score_pitch.h"
 
 #include <cstdint>
-#include <list>
 #include <set>
 #include <vector>
 
@@ -38,8 +37,8 @@ struct Score_note_item {
 
 class Score_note_items {
 public:
-    using const_iterator = std::list<Score_note_item>::const_iterator;
-    using iterator = std::list<Score_note_item>::iterator;
+    using const_iterator = std::vector<Score_note_item>::const_iterator;
+    using iterator = std::vector<Score_note_item>::iterator;
 
     // Empties the list and fills it from the packet's lists; a list shorter
     // than "Pitches" is completed with unset values, a longer one cut.
@@ -86,8 +85,8 @@ public:
     iterator end() { return m_items.end(); }
 
 private:
-    // Items keep their place while others are added or removed.
-    std::list<Score_note_item> m_items;
+    // In order; adding an item may move the others (iterators do not last).
+    std::vector<Score_note_item> m_items;
 };
 
 // transposeInterval with both keys in the major mode.
