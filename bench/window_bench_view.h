@@ -6,9 +6,11 @@
 #include "platform/graphics/gfx_canvas.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "ui-interface/ui_interface.h"
+#include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_panel_set.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui/prefs/app_preferences.h"
 
 #include <algorithm>
 #include <memory>
@@ -45,6 +47,28 @@ inline QelPixelRect panelDamage(QelScoreView& view, QelPanelSet& panels, const s
     return damage;
 }
 
+// True when the surface shows both ink and paper: opaque dark pixels (the
+// notes and staff lines) and opaque light ones (the page). A view drawing
+// without its theme's colours clears to black and draws nothing on it.
+inline bool showsInkOnPaper(platform::gfx::RasterSurface& surface)
+{
+    namespace gfx = platform::gfx;
+    const std::uint32_t* pixels = surface.pixels();
+    const std::size_t count = static_cast<std::size_t>(surface.width()) * static_cast<std::size_t>(surface.height());
+    constexpr std::uint8_t kDark = 64, kLight = 192;
+    bool ink = false, paper = false;
+    for (std::size_t i = 0; i < count && !(ink && paper); ++i) {
+        const std::uint32_t p = pixels[i];
+        if (gfx::alphaOf(p) != 0xFF)
+            continue;
+        const std::uint8_t lightest = std::max({gfx::redOf(p), gfx::greenOf(p), gfx::blueOf(p)});
+        const std::uint8_t darkest = std::min({gfx::redOf(p), gfx::greenOf(p), gfx::blueOf(p)});
+        ink = ink || lightest < kDark;
+        paper = paper || darkest > kLight;
+    }
+    return ink && paper;
+}
+
 struct Bench_view {
     QelScoreWindow window;
     std::unique_ptr<QelScoreView> view;
@@ -57,6 +81,10 @@ struct Bench_view {
             return false;
         view = std::make_unique<QelScoreView>(window);
         view->onCreate();
+        // The window loaded its theme before the view existed; without it
+        // every element's colour is transparent and draws nothing.
+        const ustring theme = lockedAppPreferences()->m_theme;
+        view->applyTheme(&window.m_doc->model(), theme);
         view->resizeClient(width, height);
         if (firstPaintOnly)
             view->createSystemsForFirstPaint();

@@ -264,6 +264,11 @@ void BM_FullRepaint(benchmark::State& state)
         state.SkipWithError("the score did not open");
         return;
     }
+    edit.paint();
+    if (!showsInkOnPaper(*edit.surface)) {
+        state.SkipWithError("the view drew no ink on paper");
+        return;
+    }
     for (auto _ : state)
         edit.paint();
 }

@@ -172,6 +172,11 @@ void BM_EntryViewRepaint(benchmark::State& state)
         state.SkipWithError("the score did not open");
         return;
     }
+    entry.paint();
+    if (!showsInkOnPaper(*entry.surface)) {
+        state.SkipWithError("the view drew no ink on paper");
+        return;
+    }
     for (auto _ : state)
         entry.paint();
 }
