@@ -590,7 +590,10 @@ TEST(RewireAdapterThreads, IdleAndAudioThreadsReadTheirOwnPipes)
         event.status = 0x80;
         const auto midi = encodeRewireMidiMessage(event);
         const std::uint8_t stray[3] = {9, 9, 9};
-        Host_block block(64, 64);
+        // Room for every message at once: a mover thread held up by the
+        // machine's load hands the device a burst, and the device drops what
+        // a block's list has no room for.
+        Host_block block(64, kBlocks / kEvery + 8);
         for (int i = 0; i < kBlocks; ++i) {
             if (i % kEvery == 0) {
                 rig.library.comSend(kRewirePipeToDevice, midi.data(), midi.size());
