@@ -202,6 +202,15 @@ bool editHitsANote(Score_model& model)
 }
 
 // A property set on a note in measure 3 and its undo; range(0) measures.
+// The note's property set to value, then undone: two deltas.
+void editAndUndo(Score_model& model, std::uint32_t value)
+{
+    Core_packet_list inverse;
+    model.applyDelta(deltaFor({1, kEditIndex, value}), inverse, true);
+    Core_packet_list redo;
+    model.applyDelta(inverse, redo, false);
+}
+
 void BM_OneNotePropertyEdit(benchmark::State& state)
 {
     Score_model model;
@@ -211,12 +220,8 @@ void BM_OneNotePropertyEdit(benchmark::State& state)
         return;
     }
     std::uint32_t value = 1;
-    for (auto _ : state) {
-        Core_packet_list inverse;
-        model.applyDelta(deltaFor({1, kEditIndex, value++}), inverse, true);
-        Core_packet_list redo;
-        model.applyDelta(inverse, redo, false);
-    }
+    for (auto _ : state)
+        editAndUndo(model, value++);
     state.SetItemsProcessed(state.iterations() * 2);
 }
 BENCHMARK(BM_OneNotePropertyEdit)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecond);
@@ -279,10 +284,7 @@ void BM_OneNoteEditWithRecovery(benchmark::State& state)
         constexpr std::uint32_t kEditsPerBurst = 64;
         std::uint32_t value = 1;
         for (auto _ : state) {
-            Core_packet_list inverse;
-            model.applyDelta(deltaFor({1, kEditIndex, value++}), inverse, true);
-            Core_packet_list redo;
-            model.applyDelta(inverse, redo, false);
+            editAndUndo(model, value++);
             if (value % kEditsPerBurst == 0) {
                 state.PauseTiming();
                 model.finishRecoveryWrites();
