@@ -229,6 +229,9 @@ public:
     // pixels), and whether it is stale throughout.
     const std::vector<QelPixelRect>& stalePictureRects() const { return m_picture_stale; }
     bool pictureStale() const { return m_picture_all_stale; }
+    // Stales where the selected objects are drawn, as clearing the selection
+    // would change them; false (nothing staled) when that cannot be told.
+    bool staleSelectionShown();
     void fillFlash(platform::gfx::Canvas& target, const QelPixelRect& rect);
     void releaseCanvasCaches();
 

@@ -8,7 +8,9 @@
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "score/layout/score_box.h"
 #include "score/layout/score_layout.h"
+#include "score/layout/score_object.h"
 #include "score/layout/score_system.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
@@ -161,6 +163,51 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before)
                 invalidateClient(scoreRectToPixels(reach, kSystemReachPixels));
         }
     }
+    return true;
+}
+
+bool QelScoreView::staleSelectionShown()
+{
+    Score_layout* layout = currentLayout();
+    if (m_ui_state == nullptr || layout == nullptr || layout->isContinuous() || m_picture_all_stale)
+        return false;
+    const UI_state& state = *m_ui_state;
+    // A range or whole staves are shaded across systems: drawn again whole.
+    const bool range = state.m_sel_start.m_marker != kNoMarker && state.m_sel_end.m_marker != kNoMarker &&
+                       (state.m_sel_start < state.m_sel_end || state.m_sel_end < state.m_sel_start);
+    if (range || !state.m_sel_staffs.empty())
+        return false;
+    constexpr std::int32_t kPartObject = 1;
+    const std::size_t n = layout->m_systems.size();
+    std::vector<bool> shown(n, false);
+    for (const Score_selection& record : state.m_sel_objects) {
+        // An object placed in a measure's box; what it draws past its system
+        // (a tie, a slur) reaches no further than the next or last one.
+        TBox_locator locator = record.m_lox;
+        if (!locator.m_is_valid &&
+            !layout->locateMeasure(record.m_part_id, record.m_staff_num,
+                                   static_cast<std::int32_t>(record.m_from_pos.m_marker), locator))
+            return false;
+        const Score_box* box = layout->boxAtRef(locator);
+        if (record.m_sel_type != kPartObject || record.m_screen_objnum == 0 || box == nullptr ||
+            std::none_of(box->m_objects.begin(), box->m_objects.end(), [&](const auto& object) {
+                return object && static_cast<std::uint32_t>(object->m_score_objnum) == record.m_screen_objnum;
+            }))
+            return false;
+        if (locator.m_system_idx < 0 || static_cast<std::size_t>(locator.m_system_idx) >= n)
+            return false;
+        const auto index = static_cast<std::size_t>(locator.m_system_idx);
+        for (std::size_t i = index > 0 ? index - 1 : 0; i <= index + 1 && i < n; ++i)
+            shown[i] = true;
+    }
+    for (const Score_page& page : layout->m_pages)
+        for (std::size_t entry = 0; entry < page.m_systems.size(); ++entry) {
+            const std::int32_t index = page.m_systems[entry].m_system_idx;
+            if (index >= 0 && static_cast<std::size_t>(index) < n && shown[static_cast<std::size_t>(index)])
+                invalidateClient(scoreRectToPixels(
+                    systemReach(page, entry, layout->m_systems[static_cast<std::size_t>(index)].m_full_bounds),
+                    kSystemReachPixels));
+        }
     return true;
 }
 

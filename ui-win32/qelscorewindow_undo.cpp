@@ -29,7 +29,16 @@ void QelScoreWindow::undoOrRedo(bool undo)
     if (state.m_inplace_active)
         return;
     state.clearKeySequence();
+    // Where the cursor and the selection are drawn now is drawn again; the
+    // selection, when it cannot be placed, with all of the view.
+    QelScoreView* shown = view();
+    const bool redraw = state.m_needs_redraw;
+    const bool placed = shown != nullptr && shown->staleSelectionShown();
+    if (shown != nullptr)
+        shown->invalidateCursor();
     state.clearSelection();
+    if (placed)
+        state.m_needs_redraw = redraw;
     commitPacketEditor();
     Score_model& model = m_doc->model();
     if (undo ? model.undo() : model.redo()) {
@@ -54,13 +63,12 @@ void QelScoreWindow::undoOrRedo(bool undo)
         }
     }
     // The refresh drew afresh what the step changed (all of it when it
-    // changed the selection or the pages); a selection cleared without a
-    // step is drawn afresh here. The cursor and the panels are drawn again
-    // over the kept picture.
+    // changed the pages); a selection cleared without a step is drawn afresh
+    // here. A picture gone stale whole is painted whole.
     if (state.m_needs_redraw) {
         state.m_needs_redraw = false;
         invalidateView();
-    } else if (QelScoreView* v = view()) {
+    } else if (QelScoreView* v = view(); v != nullptr && v->pictureStale()) {
         v->repaintAll();
     }
 }

@@ -528,3 +528,100 @@ TEST_F(ScoreViewTest, EachKindOfEditRepaintsAsAFreshPaint)
     EXPECT_EQ(layout().m_systems.front().m_last_marker, lastBefore);
     EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the break undone";
 }
+
+// The note tool's note, drawn over the kept picture where the pointer is,
+// leaves the picture as it is while the pointer moves; an undo, which
+// clears the selection, draws again only what it changed and where the
+// selection was, as a fresh paint.
+TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
+{
+    openGenerated(16, 24);
+    struct Frameless {
+        QelScoreWindow& window;
+        ~Frameless() { window.setFramelessView(nullptr); }
+    } frameless{window};
+    window.setFramelessView(view.get());
+    view->setZoom(0.6f, false);
+    view->invalidateAll();
+    auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
+    // The first paste-up after the open draws the whole client again.
+    ASSERT_TRUE(moveFirstDynamic(window, 2.0f));
+    window.refreshLayoutAndView();
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paste-up";
+
+    constexpr std::int32_t kActionQuarterNoteTool = 415;
+    window.performAction(kActionQuarterNoteTool, true);
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the note tool chosen";
+    const Score_system& system = layout().m_systems.front();
+    const Score_sys_staff* staff = system.getStaff(0);
+    ASSERT_NE(staff, nullptr);
+    const platform::window::Point onStaff = view->scoreToClient(system.xAtPosition(Score_pos(2, 0, 8)), staff->m_center);
+    // Over the first staff, along it, off it and back: each move shows the
+    // note where the pointer is and stales none of the picture.
+    const platform::window::Point moves[] = {
+        onStaff, {onStaff.x + 40, onStaff.y}, {onStaff.x + 41, onStaff.y - 6}, {onStaff.x + 90, onStaff.y + 120}, onStaff};
+    for (const platform::window::Point& at : moves) {
+        SCOPED_TRACE(testing::Message() << "the note tool at " << at.x << ", " << at.y);
+        view->onPointerMove(at, TPointer_event{});
+        EXPECT_FALSE(view->pictureStale());
+        EXPECT_TRUE(view->stalePictureRects().empty());
+        EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
+    }
+
+    // An undo with nothing selected, then one with a note selected: what
+    // the undo and the cleared selection change is drawn again, less than
+    // the client.
+    struct Undo {
+        const char* name;
+        std::function<bool()> before;
+    };
+    const Undo undos[] = {
+        {"nothing selected", [&] { return window.m_ui_state->m_sel_objects.empty(); }},
+        {"an object selected as a click selects it", [&] {
+             // The first object the pointer meets along the first staff.
+             const Score_system& first = layout().m_systems.front();
+             const Score_sys_staff* top = first.getStaff(0);
+             if (top == nullptr)
+                 return false;
+             const auto objectAt = [&](float x, float y, Score_selection& out) {
+                 std::vector<Score_selection> hits;
+                 view->objectsAt(x, y, hits);
+                 for (const Score_selection& hit : hits)
+                     if (hit.m_sel_type == 1 && hit.m_screen_objnum != 0)
+                         return out = hit, true;
+                 return false;
+             };
+             Score_selection object;
+             bool found = false;
+             for (float x = first.m_bounds.left; x < first.m_bounds.right && !found; x += 0.5f)
+                 for (const float dy : {0.0f, 1.0f, -1.0f, 2.0f, -2.0f})
+                     found = found || objectAt(x, top->m_center + dy * top->m_line_spc, object);
+             if (!found)
+                 return false;
+             window.m_ui_state->clearSelection();
+             window.m_ui_state->addSelectedObject(object);
+             window.updateFromState();
+             return frameAgainstFresh(*view, *frame) == 0u && !window.m_ui_state->m_sel_objects.empty();
+         }},
+    };
+    for (const Undo& undo : undos) {
+        SCOPED_TRACE(undo.name);
+        ASSERT_TRUE(moveFirstDynamic(window, 1.0f));
+        window.refreshLayoutAndView();
+        ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the drag";
+        ASSERT_TRUE(undo.before());
+        const std::size_t steps = window.m_doc->model().undoCount();
+        window.undoCommand();
+        ASSERT_EQ(window.m_doc->model().undoCount() + 1, steps) << "nothing was undone";
+        EXPECT_TRUE(window.m_ui_state->m_sel_objects.empty());
+        EXPECT_FALSE(view->pictureStale());
+        EXPECT_GT(staleArea(*view), 0);
+        EXPECT_LT(staleShare(*view), 1.0);
+        const platform::window::Rect damage = platform::window::intersect(
+            view->pendingDamage(), platform::window::Rect{0, 0, view->clientWidth(), view->clientHeight()});
+        EXPECT_LT(std::int64_t{damage.width} * damage.height, std::int64_t{view->clientWidth()} * view->clientHeight())
+            << "the whole client is painted again";
+        EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
+    }
+}
