@@ -38,6 +38,21 @@ std::size_t frameAgainstFresh(QelScoreView& view, platform::gfx::RasterSurface& 
     return differing;
 }
 
+// The window refreshes and repaints the view as a frame's, at zoom 0.6,
+// from a whole first paint; for the test's length.
+struct Frameless_view {
+    Frameless_view(QelScoreWindow& owner, QelScoreView& view) : window(owner)
+    {
+        window.setFramelessView(&view);
+        view.setZoom(0.6f, false);
+        view.invalidateAll();
+    }
+    ~Frameless_view() { window.setFramelessView(nullptr); }
+    Frameless_view(const Frameless_view&) = delete;
+    Frameless_view& operator=(const Frameless_view&) = delete;
+    QelScoreWindow& window;
+};
+
 // The client as the window's paint leaves it (the kept picture) against a
 // fresh paint of the whole client.
 std::size_t keptAgainstFresh(QelScoreView& view)
@@ -290,13 +305,7 @@ std::optional<platform::window::Point> firstDynamicPoint(QelScoreWindow& window,
 TEST_F(ScoreViewTest, ADynamicDroppedByThePointerRepaintsOnlyTheChangedSystems)
 {
     openGenerated(3, 24);
-    struct Frameless {
-        QelScoreWindow& window;
-        ~Frameless() { window.setFramelessView(nullptr); }
-    } frameless{window};
-    window.setFramelessView(view.get());
-    view->setZoom(0.6f, false);
-    view->invalidateAll();
+    const Frameless_view frameless(window, *view);
     auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
     ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
     const std::optional<platform::window::Point> dynamic = firstDynamicPoint(window, *view);
@@ -328,14 +337,7 @@ TEST_F(ScoreViewTest, ADynamicDroppedByThePointerRepaintsOnlyTheChangedSystems)
 TEST_F(ScoreViewTest, UndoRedoAndClickEntryRepaintOnlyTheChangedSystems)
 {
     openGenerated(3, 24);
-    // The window refreshes and repaints the view as a frame's.
-    struct Frameless {
-        QelScoreWindow& window;
-        ~Frameless() { window.setFramelessView(nullptr); }
-    } frameless{window};
-    window.setFramelessView(view.get());
-    view->setZoom(0.6f, false);
-    view->invalidateAll();
+    const Frameless_view frameless(window, *view);
     auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
     ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
     const std::int64_t client = std::int64_t{view->clientWidth()} * view->clientHeight();
@@ -426,13 +428,7 @@ double staleShare(const QelScoreView& view)
 TEST_F(ScoreViewTest, EachKindOfEditRepaintsAsAFreshPaint)
 {
     openGenerated(16, 24);
-    struct Frameless {
-        QelScoreWindow& window;
-        ~Frameless() { window.setFramelessView(nullptr); }
-    } frameless{window};
-    window.setFramelessView(view.get());
-    view->setZoom(0.6f, false);
-    view->invalidateAll();
+    const Frameless_view frameless(window, *view);
     auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
     ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
     ASSERT_GE(layout().m_systems.size(), 2u);
@@ -536,13 +532,7 @@ TEST_F(ScoreViewTest, EachKindOfEditRepaintsAsAFreshPaint)
 TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
 {
     openGenerated(16, 24);
-    struct Frameless {
-        QelScoreWindow& window;
-        ~Frameless() { window.setFramelessView(nullptr); }
-    } frameless{window};
-    window.setFramelessView(view.get());
-    view->setZoom(0.6f, false);
-    view->invalidateAll();
+    const Frameless_view frameless(window, *view);
     auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
     ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
     // The first paste-up after the open draws the whole client again.
