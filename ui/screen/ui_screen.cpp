@@ -20,6 +20,10 @@ namespace {
 
 // How far beyond the area a page or system still counts as meeting it.
 constexpr float kAreaMargin = 10.0f;
+// How far beyond a box's computed extents its ink may still reach (stroke
+// width, antialiasing, glyph overhang), in staff spaces and in units.
+constexpr float kInkMarginSpaces = 2.0f;
+constexpr float kInkMarginUnits = 4.0f;
 // "Show system breaks": show.
 constexpr std::uint32_t kShowSystemBreaks = 2;
 constexpr std::uint32_t kStyleSystemBreak = 166;
@@ -185,12 +189,48 @@ void drawBoxObjects(Score_layout& layout, Canvas_output& canvas, Score_pasteup_c
     }
 }
 
+bool boxHasExtents(const Score_box& box)
+{
+    return box.m_left != 0.0f || box.m_right != 0.0f || box.m_above != 0.0f || box.m_below != 0.0f;
+}
+
+float inkMargin(const Score_sys_staff& staff)
+{
+    return kInkMarginSpaces * std::max(staff.m_spc, staff.m_line_spc) + kInkMarginUnits;
+}
+
+// The box's drawn extents with their margin, in system coordinates, also
+// covering the staff lines the frame draws under it; false when the box has
+// no extents computed, and so must be drawn.
+bool boxInkRect(const Score_frame& frame, const Score_sys_staff& staff, const Score_box& box, TRect& rect)
+{
+    if (!boxHasExtents(box))
+        return false;
+    const Score_rect_bounds b = box.extentRect(true);
+    const float margin = inkMargin(staff);
+    const float lines_top = staff.m_top_staffline * staff.m_line_spc;
+    const float lines_bottom = staff.m_bottom_staffline * staff.m_line_spc;
+    const float left = frame.m_x + std::min(0.0f, b.left) - margin;
+    const float right = frame.m_x + std::max(frame.m_width, b.right) + margin;
+    const float bottom = staff.m_center + std::min(lines_bottom, b.bottom) - margin;
+    const float top = staff.m_center + std::max(lines_top, b.top) + margin;
+    rect = TRect{left, bottom, right - left, top - bottom};
+    return true;
+}
+
+// Whether the box's ink may meet the area; a null area meets everything.
+bool boxMeetsArea(const Score_frame& frame, const Score_sys_staff& staff, const Score_box& box, const TRect* area)
+{
+    TRect rect;
+    return area == nullptr || !boxInkRect(frame, staff, box, rect) || rect.overlaps(*area, 0.0f);
+}
+
 void drawFrameStaves(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
-                     Score_frame& frame, const Area_draw_hooks* hooks)
+                     Score_frame& frame, const Area_draw_hooks* hooks, const TRect* area)
 {
     for (std::size_t i = 0; i < system.m_staves.size() && i < frame.m_boxes.size(); ++i) {
         const Score_sys_staff& staff = system.m_staves[i];
-        if (staff.m_is_hidden)
+        if (staff.m_is_hidden || !boxMeetsArea(frame, staff, frame.m_boxes[i], area))
             continue;
         Score_pasteup_ctx ctx = system.boxContext(&canvas, layout, frame, i);
         setPart(document, staff, ctx);
@@ -268,11 +308,12 @@ void drawStaffHandles(Score_layout& layout, Canvas_output& canvas, const Score_s
     }
 }
 
+// Draws the system; with an area, only the boxes whose ink may meet it.
 void drawSystem(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
-                const Area_draw_hooks* hooks)
+                const Area_draw_hooks* hooks, const TRect* area)
 {
     for (Score_frame& frame : system.m_frames)
-        drawFrameStaves(document, layout, canvas, system, frame, hooks);
+        drawFrameStaves(document, layout, canvas, system, frame, hooks, area);
     drawSystemConnectors(document, layout, canvas, system, hooks);
     if (showHandles(layout, canvas, hooks))
         drawStaffHandles(layout, canvas, system);
@@ -288,7 +329,7 @@ void drawSystem(Score_document* document, Score_layout& layout, Canvas_output& c
 void drawSystemRecord(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
                       const Area_draw_hooks* hooks)
 {
-    drawSystem(document, layout, canvas, system, hooks);
+    drawSystem(document, layout, canvas, system, hooks, nullptr);
 }
 
 void drawOneSystem(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area,
@@ -299,7 +340,7 @@ void drawOneSystem(Score_document* document, Score_layout& layout, Canvas_output
     canvas.markSectionNumber("system", static_cast<std::uint32_t>(index));
     Score_system& system = layout.m_systems[index];
     if (systemRect(system).overlaps(area, kAreaMargin))
-        drawSystem(document, layout, canvas, system, hooks);
+        drawSystem(document, layout, canvas, system, hooks, &area);
 }
 
 void drawSystems(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area,
