@@ -199,30 +199,19 @@ float inkMargin(const Score_sys_staff& staff)
     return kInkMarginSpaces * std::max(staff.m_spc, staff.m_line_spc) + kInkMarginUnits;
 }
 
-// The box's drawn extents with their margin, in system coordinates, also
-// covering the staff lines the frame draws under it; false when the box has
-// no extents computed, and so must be drawn.
-bool boxInkRect(const Score_frame& frame, const Score_sys_staff& staff, const Score_box& box, TRect& rect)
-{
-    if (!boxHasExtents(box))
-        return false;
-    const Score_rect_bounds b = box.extentRect(true);
-    const float margin = inkMargin(staff);
-    const float lines_top = staff.m_top_staffline * staff.m_line_spc;
-    const float lines_bottom = staff.m_bottom_staffline * staff.m_line_spc;
-    const float left = frame.m_x + std::min(0.0f, b.left) - margin;
-    const float right = frame.m_x + std::max(frame.m_width, b.right) + margin;
-    const float bottom = staff.m_center + std::min(lines_bottom, b.bottom) - margin;
-    const float top = staff.m_center + std::max(lines_top, b.top) + margin;
-    rect = TRect{left, bottom, right - left, top - bottom};
-    return true;
-}
-
-// Whether the box's ink may meet the area; a null area meets everything.
+// Whether the box's ink may meet the area across: its drawn extents with
+// their margin, and the staff lines the frame draws under it. Only across: a
+// cross-staff note or beam inks beyond its box's extents up and down. A box
+// without extents computed, or a null area, always meets.
 bool boxMeetsArea(const Score_frame& frame, const Score_sys_staff& staff, const Score_box& box, const TRect* area)
 {
-    TRect rect;
-    return area == nullptr || !boxInkRect(frame, staff, box, rect) || rect.overlaps(*area, 0.0f);
+    if (area == nullptr || !boxHasExtents(box))
+        return true;
+    const Score_rect_bounds b = box.extentRect(true);
+    const float margin = inkMargin(staff);
+    const float left = frame.m_x + std::min(0.0f, b.left) - margin;
+    const float right = frame.m_x + std::max(frame.m_width, b.right) + margin;
+    return left < area->x + area->width && area->x < right;
 }
 
 void drawFrameStaves(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,

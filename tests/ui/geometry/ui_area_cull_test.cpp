@@ -15,6 +15,7 @@
 #include "score/model/score_model_open.h"
 #include "score/storage/score_storage.h"
 #include "tools/make-demo/demo_score.h"
+#include "tools/scrivo-convert/score_convert.h"
 #include "tests/support/window/png_compare.h"
 #include "text/text_convert.h"
 
@@ -78,8 +79,16 @@ public:
             std::filesystem::create_directories(m_folder);
             path = generatedScore(m_folder);
         }
-        m_ok = !path.empty() && openScoreModel(context, utf8StringToWide(path), m_model, nullptr);
-        const std::int32_t index = m_ok ? firstPageView(m_model) : -1;
+        std::int32_t index = -1;
+        if (name.size() > 9 && name.compare(name.size() - 9, 9, ".musicxml") == 0) {
+            Convert_outcome outcome;
+            const std::string fixture = std::string(SCRIVO_TOOLS_DATA_FOLDER "/engraving/") + name;
+            std::vector<ustring> warnings;
+            if (readScoreForConvert(utf8StringToWide(fixture), m_model, outcome))
+                index = ensurePageView(m_model, warnings);
+        } else if (!path.empty() && openScoreModel(context, utf8StringToWide(path), m_model, nullptr)) {
+            index = firstPageView(m_model);
+        }
         ustring error;
         m_ok = index >= 0 && pasteupViewForPrint(m_model, static_cast<std::uint32_t>(index), error);
         if (m_ok)
@@ -184,11 +193,23 @@ TEST_P(UiAreaCull, CulledRepaintMatchesTheWholeDrawing)
 
 std::string scoreName(const testing::TestParamInfo<const char*>& info)
 {
-    const char* const names[] = {"Etude", "Promenade", "Generated"};
-    return names[info.index];
+    std::string name = info.param;
+    name = name.substr(0, name.find('.'));
+    for (char& c : name)
+        if (c == '-')
+            c = '_';
+    return name;
 }
 
+// The demo scores, the generated one, and small fixtures of lyrics, chord
+// symbols, cross-staff notes, tuplets, ties, slurs, hairpins and texts.
 INSTANTIATE_TEST_SUITE_P(Scores, UiAreaCull,
-                         testing::Values("etude-for-two.scrivo", "evening-promenade.scrivo", kGenerated), scoreName);
+                         testing::Values("etude-for-two.scrivo", "evening-promenade.scrivo", kGenerated,
+                                         "marks-lyrics.musicxml", "kept-lyric-extenders.musicxml",
+                                         "marks-chord-symbols.musicxml", "notes-cross-staff.musicxml",
+                                         "notes-cross-staff-slurs.musicxml", "notes-tuplets.musicxml",
+                                         "notes-ties.musicxml", "slurs-two-voices.musicxml",
+                                         "marks-directions.musicxml", "kept-words-beside-dynamics.musicxml"),
+                         scoreName);
 
 }  // namespace
