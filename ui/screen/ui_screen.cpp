@@ -15,6 +15,8 @@
 #include "score/layout/score_system.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -199,27 +201,51 @@ float inkMargin(const Score_sys_staff& staff)
     return kInkMarginSpaces * std::max(staff.m_spc, staff.m_line_spc) + kInkMarginUnits;
 }
 
-// Whether the box's ink may meet the area across: its drawn extents with
-// their margin, and the staff lines the frame draws under it. Only across: a
-// cross-staff note or beam inks beyond its box's extents up and down. A box
-// without extents computed, or a null area, always meets.
-bool boxMeetsArea(const Score_frame& frame, const Score_sys_staff& staff, const Score_box& box, const TRect* area)
+// For each staff, whether another staff of the system shares its part: a
+// note or beam may then cross from one to the other, inking beyond its box's
+// extents.
+std::vector<bool> staffSharesPart(const Score_system& system)
 {
+    std::unordered_map<std::int32_t, std::size_t> counts;
+    for (const Score_sys_staff& staff : system.m_staves)
+        ++counts[staff.m_part_id];
+    std::vector<bool> shares(system.m_staves.size());
+    for (std::size_t i = 0; i < shares.size(); ++i)
+        shares[i] = counts[system.m_staves[i].m_part_id] > 1;
+    return shares;
+}
+
+// Whether box i's ink may meet the area: its drawn extents with their margin,
+// and the staff lines the frame draws under it; up and down only for a staff
+// alone in its part. A box without extents computed, or a null area, always
+// meets.
+bool boxMeetsArea(const Score_system& system, const Score_frame& frame, std::size_t i, const TRect* area,
+                  const std::vector<bool>& shares_part)
+{
+    const Score_box& box = frame.m_boxes[i];
     if (area == nullptr || !boxHasExtents(box))
         return true;
+    const Score_sys_staff& staff = system.m_staves[i];
     const Score_rect_bounds b = box.extentRect(true);
     const float margin = inkMargin(staff);
     const float left = frame.m_x + std::min(0.0f, b.left) - margin;
     const float right = frame.m_x + std::max(frame.m_width, b.right) + margin;
-    return left < area->x + area->width && area->x < right;
+    if (!(left < area->x + area->width && area->x < right))
+        return false;
+    if (shares_part[i])
+        return true;
+    const float bottom = staff.m_center + std::min(staff.m_bottom_staffline * staff.m_line_spc, b.bottom) - margin;
+    const float top = staff.m_center + std::max(staff.m_top_staffline * staff.m_line_spc, b.top) + margin;
+    return bottom < area->y + area->height && area->y < top;
 }
 
 void drawFrameStaves(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
-                     Score_frame& frame, const Area_draw_hooks* hooks, const TRect* area)
+                     Score_frame& frame, const Area_draw_hooks* hooks, const TRect* area,
+                     const std::vector<bool>& shares_part)
 {
     for (std::size_t i = 0; i < system.m_staves.size() && i < frame.m_boxes.size(); ++i) {
         const Score_sys_staff& staff = system.m_staves[i];
-        if (staff.m_is_hidden || !boxMeetsArea(frame, staff, frame.m_boxes[i], area))
+        if (staff.m_is_hidden || !boxMeetsArea(system, frame, i, area, shares_part))
             continue;
         Score_pasteup_ctx ctx = system.boxContext(&canvas, layout, frame, i);
         setPart(document, staff, ctx);
@@ -301,8 +327,9 @@ void drawStaffHandles(Score_layout& layout, Canvas_output& canvas, const Score_s
 void drawSystem(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
                 const Area_draw_hooks* hooks, const TRect* area)
 {
+    const std::vector<bool> shares_part = area != nullptr ? staffSharesPart(system) : std::vector<bool>();
     for (Score_frame& frame : system.m_frames)
-        drawFrameStaves(document, layout, canvas, system, frame, hooks, area);
+        drawFrameStaves(document, layout, canvas, system, frame, hooks, area, shares_part);
     drawSystemConnectors(document, layout, canvas, system, hooks);
     if (showHandles(layout, canvas, hooks))
         drawStaffHandles(layout, canvas, system);
