@@ -15,11 +15,17 @@
 #include "score/layout/score_system.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
 // How far beyond the area a page or system still counts as meeting it.
 constexpr float kAreaMargin = 10.0f;
+// How far beyond a box's computed extents its ink may still reach (stroke
+// width, antialiasing, glyph overhang), in staff spaces and in units.
+constexpr float kInkMarginSpaces = 2.0f;
+constexpr float kInkMarginUnits = 4.0f;
 // "Show system breaks": show.
 constexpr std::uint32_t kShowSystemBreaks = 2;
 constexpr std::uint32_t kStyleSystemBreak = 166;
@@ -185,12 +191,61 @@ void drawBoxObjects(Score_layout& layout, Canvas_output& canvas, Score_pasteup_c
     }
 }
 
+bool boxHasExtents(const Score_box& box)
+{
+    return box.m_left != 0.0f || box.m_right != 0.0f || box.m_above != 0.0f || box.m_below != 0.0f;
+}
+
+float inkMargin(const Score_sys_staff& staff)
+{
+    return kInkMarginSpaces * std::max(staff.m_spc, staff.m_line_spc) + kInkMarginUnits;
+}
+
+// For each staff, whether another staff of the system shares its part: a
+// note or beam may then cross from one to the other, inking beyond its box's
+// extents.
+std::vector<bool> staffSharesPart(const Score_system& system)
+{
+    std::unordered_map<std::int32_t, std::size_t> counts;
+    for (const Score_sys_staff& staff : system.m_staves)
+        ++counts[staff.m_part_id];
+    std::vector<bool> shares(system.m_staves.size());
+    for (std::size_t i = 0; i < shares.size(); ++i)
+        shares[i] = counts[system.m_staves[i].m_part_id] > 1;
+    return shares;
+}
+
+// Whether box i's ink may meet the area: its drawn extents with their margin,
+// and the staff lines the frame draws under it; up and down only for a staff
+// alone in its part. A box without extents computed, or a null area, always
+// meets.
+bool boxMeetsArea(const Score_system& system, const Score_frame& frame, std::size_t i, const TRect* area,
+                  const std::vector<bool>& shares_part)
+{
+    const Score_box& box = frame.m_boxes[i];
+    if (area == nullptr || !boxHasExtents(box))
+        return true;
+    const Score_sys_staff& staff = system.m_staves[i];
+    const Score_rect_bounds b = box.extentRect(true);
+    const float margin = inkMargin(staff);
+    const float left = frame.m_x + std::min(0.0f, b.left) - margin;
+    const float right = frame.m_x + std::max(frame.m_width, b.right) + margin;
+    if (!(left < area->x + area->width && area->x < right))
+        return false;
+    if (shares_part[i])
+        return true;
+    const float bottom = staff.m_center + std::min(staff.m_bottom_staffline * staff.m_line_spc, b.bottom) - margin;
+    const float top = staff.m_center + std::max(staff.m_top_staffline * staff.m_line_spc, b.top) + margin;
+    return bottom < area->y + area->height && area->y < top;
+}
+
 void drawFrameStaves(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
-                     Score_frame& frame, const Area_draw_hooks* hooks)
+                     Score_frame& frame, const Area_draw_hooks* hooks, const TRect* area,
+                     const std::vector<bool>& shares_part)
 {
     for (std::size_t i = 0; i < system.m_staves.size() && i < frame.m_boxes.size(); ++i) {
         const Score_sys_staff& staff = system.m_staves[i];
-        if (staff.m_is_hidden)
+        if (staff.m_is_hidden || !boxMeetsArea(system, frame, i, area, shares_part))
             continue;
         Score_pasteup_ctx ctx = system.boxContext(&canvas, layout, frame, i);
         setPart(document, staff, ctx);
@@ -268,11 +323,13 @@ void drawStaffHandles(Score_layout& layout, Canvas_output& canvas, const Score_s
     }
 }
 
+// Draws the system; with an area, only the boxes whose ink may meet it.
 void drawSystem(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
-                const Area_draw_hooks* hooks)
+                const Area_draw_hooks* hooks, const TRect* area)
 {
+    const std::vector<bool> shares_part = area != nullptr ? staffSharesPart(system) : std::vector<bool>();
     for (Score_frame& frame : system.m_frames)
-        drawFrameStaves(document, layout, canvas, system, frame, hooks);
+        drawFrameStaves(document, layout, canvas, system, frame, hooks, area, shares_part);
     drawSystemConnectors(document, layout, canvas, system, hooks);
     if (showHandles(layout, canvas, hooks))
         drawStaffHandles(layout, canvas, system);
@@ -288,7 +345,7 @@ void drawSystem(Score_document* document, Score_layout& layout, Canvas_output& c
 void drawSystemRecord(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
                       const Area_draw_hooks* hooks)
 {
-    drawSystem(document, layout, canvas, system, hooks);
+    drawSystem(document, layout, canvas, system, hooks, nullptr);
 }
 
 void drawOneSystem(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area,
@@ -299,7 +356,7 @@ void drawOneSystem(Score_document* document, Score_layout& layout, Canvas_output
     canvas.markSectionNumber("system", static_cast<std::uint32_t>(index));
     Score_system& system = layout.m_systems[index];
     if (systemRect(system).overlaps(area, kAreaMargin))
-        drawSystem(document, layout, canvas, system, hooks);
+        drawSystem(document, layout, canvas, system, hooks, &area);
 }
 
 void drawSystems(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area,
