@@ -7,6 +7,7 @@
 #include "core/core_packet.h"
 #include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "text/placeholder.h"
 #include "util/util_localization.h"
 
 #include <exception>
@@ -72,11 +73,8 @@ bool convert(const ustring& path, Score_document& document, const Conv_import_op
     result = Conv_import_result();
     std::unique_ptr<Conv_base_reader> reader = Conv_base_reader::createForPath(path);
     if (reader == nullptr) {
-        ustring message = translate(u"The file extension %1% can not be imported.", __FILE__);
-        const std::size_t at = message.find(u"%1%");
-        if (at != ustring::npos)
-            message.replace(at, 3, pathExtension(path));
-        result.m_message = message;
+        result.m_message =
+            fillPlaceholder(translate(u"The file extension %1% can not be imported.", __FILE__), pathExtension(path));
         return false;
     }
     reader->reset();
