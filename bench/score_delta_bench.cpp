@@ -10,12 +10,11 @@
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
 
+#include "bench/bench_file.h"
 #include "bench/bench_scale.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -266,12 +265,8 @@ BENCHMARK(BM_OneNoteInsertEdit)->Arg(200)->Arg(800)->Unit(benchmark::kMicrosecon
 void BM_OneNoteEditWithRecovery(benchmark::State& state)
 {
     const bool recovery = state.range(0) != 0;
-    std::string pattern = (std::filesystem::temp_directory_path() / "scrivo-bench-recovery-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    const std::filesystem::path folder(pattern);
+    // Outlives the model, whose recovery files it holds; removed on every return.
+    const Bench_folder folder("scrivo-bench-recovery");
     {
         Score_model model;
         buildPart(model, 200);
@@ -280,7 +275,7 @@ void BM_OneNoteEditWithRecovery(benchmark::State& state)
             return;
         }
         if (recovery)
-            model.setRecovery(1, utf8StringToWide(folder.string()));
+            model.setRecovery(1, utf8StringToWide(folder.path().string()));
         constexpr std::uint32_t kEditsPerBurst = 64;
         std::uint32_t value = 1;
         for (auto _ : state) {
@@ -293,8 +288,6 @@ void BM_OneNoteEditWithRecovery(benchmark::State& state)
         }
         state.SetItemsProcessed(state.iterations() * 2);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 // Fixed counts: the drains between bursts take the disk's time, outside the timing.
 BENCHMARK(BM_OneNoteEditWithRecovery)->Arg(0)->Arg(1)->Iterations(benchSize(512, 64))->Unit(benchmark::kMicrosecond);
