@@ -200,7 +200,6 @@ bool editHitsANote(Score_model& model)
     return node != list.endNode() && node->m_packet.type() == PACKET_NOTES;
 }
 
-// A property set on a note in measure 3 and its undo; range(0) measures.
 // The note's property set to value, then undone: two deltas.
 void editAndUndo(Score_model& model, std::uint32_t value)
 {
@@ -210,6 +209,7 @@ void editAndUndo(Score_model& model, std::uint32_t value)
     model.applyDelta(inverse, redo, false);
 }
 
+// A property set on a note in measure 3 and its undo; range(0) measures.
 void BM_OneNotePropertyEdit(benchmark::State& state)
 {
     Score_model model;
