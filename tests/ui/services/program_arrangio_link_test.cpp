@@ -128,6 +128,8 @@ private:
         m_state = State::running;
         while (!m_stop) {
             net.process();
+            // The manager has no blocking wait: the fake peer's pump pauses between
+            // polls so as not to spin a core; the tests wait on states, never on it.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         for (Handler& handler : m_handlers)

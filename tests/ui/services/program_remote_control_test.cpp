@@ -117,6 +117,8 @@ private:
             net.process();
             for (std::string json; takePush(json);)
                 send(net, json);
+            // The manager has no blocking wait: the fake peer's pump pauses between
+            // polls so as not to spin a core; the tests wait on states, never on it.
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         net.removeListener(this);
