@@ -155,6 +155,72 @@ cairo_surface_t* scaledCopy(cairo_t* cr, const Image::Impl& image, Filter filter
     return cairo_surface_reference(made);
 }
 
+// A double on cairo's device grid (24.8 fixed point), rounded as cairo
+// rounds when it takes a coordinate in.
+double onFixedGrid(double v)
+{
+    constexpr double kFixedOne = 256.0;
+    return std::nearbyint(v * kFixedOne) / kFixedOne;
+}
+
+// The device boxes that a stroke covers when it is made only of figures of
+// one horizontal or vertical segment (open with butt or square caps, or
+// butt-capped and closed back onto its start) under a matrix without rotation: cairo strokes
+// such lines as boxes of its grid, so filling the same boxes gives the same
+// pixels and skips the stroker. False for any other stroke, or boxes that
+// overlap (a stroke covers their union once; separate fills would not).
+constexpr std::size_t kMostStrokeBoxes = 8;
+struct Stroke_boxes {
+    Box boxes[kMostStrokeBoxes];
+    std::size_t count = 0;
+};
+
+bool strokeAsBoxes(const Path& path, const Paint& paint, const cairo_matrix_t& m, Stroke_boxes& out)
+{
+    if (m.xy != 0 || m.yx != 0 || !paint.antialias || !(paint.stroke_width > 0) || paint.cap == LineCap::round)
+        return false;
+    const double half_x = onFixedGrid(std::abs(m.xx) * paint.stroke_width / 2.0);
+    const double half_y = onFixedGrid(std::abs(m.yy) * paint.stroke_width / 2.0);
+    const std::vector<Path::Verb>& verbs = path.verbs();
+    const double* p = path.points().data();
+    std::size_t v = 0;
+    out.count = 0;
+    while (v < verbs.size()) {
+        if (verbs[v] != Path::Verb::move || v + 1 >= verbs.size() || verbs[v + 1] != Path::Verb::line ||
+            out.count == kMostStrokeBoxes)
+            return false;
+        const bool closed = v + 2 < verbs.size() && verbs[v + 2] == Path::Verb::close;
+        // A closed figure turns back at both ends, where cairo's stroker
+        // gives the box of a butt-capped line for mitred joins (and something
+        // else for other joins or square caps).
+        if (closed && (paint.join != LineJoin::miter || paint.cap != LineCap::butt))
+            return false;
+        const double x0 = onFixedGrid(m.xx * p[0] + m.x0), y0 = onFixedGrid(m.yy * p[1] + m.y0);
+        const double x1 = onFixedGrid(m.xx * p[2] + m.x0), y1 = onFixedGrid(m.yy * p[3] + m.y0);
+        p += 4;
+        v += closed ? 3 : 2;
+        const double cap_x = paint.cap == LineCap::square ? half_x : 0.0;
+        const double cap_y = paint.cap == LineCap::square ? half_y : 0.0;
+        Box box;
+        if (y0 == y1 && x0 != x1) {
+            box = Box{std::min(x0, x1) - cap_x, y0 - half_y, std::max(x0, x1) + cap_x, y0 + half_y};
+        } else if (x0 == x1 && y0 != y1) {
+            box = Box{x0 - half_x, std::min(y0, y1) - cap_y, x0 + half_x, std::max(y0, y1) + cap_y};
+        } else {
+            return false;
+        }
+        if (!finite(box.left) || !finite(box.top) || !finite(box.right) || !finite(box.bottom))
+            return false;
+        for (std::size_t i = 0; i < out.count; ++i) {
+            const Box& o = out.boxes[i];
+            if (box.left < o.right && o.left < box.right && box.top < o.bottom && o.top < box.bottom)
+                return false;
+        }
+        out.boxes[out.count++] = box;
+    }
+    return out.count > 0;
+}
+
 }  // namespace
 
 void setSource(cairo_t* cr, Argb color)
@@ -332,6 +398,25 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
             flushBatch(*m_impl);
     }
     cairo_t* cr = m_impl->cr;
+    if (stroke_drawn && !m_impl->batching) {
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        Stroke_boxes boxes;
+        if (strokeAsBoxes(path, paint, m, boxes)) {
+            cairo_save(cr);
+            setSource(cr, paint.color);
+            cairo_identity_matrix(cr);
+            cairo_new_path(cr);
+            for (std::size_t i = 0; i < boxes.count; ++i) {
+                const Box& b = boxes.boxes[i];
+                cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
+            }
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            return;
+        }
+    }
     cairo_save(cr);
     setSource(cr, paint.color);
     cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);

@@ -1,0 +1,161 @@
+// Strokes that the raster canvas fills as boxes must give exactly the pixels
+// cairo's own stroker gives: each case is drawn both ways and compared word
+// for word, the edges off the pixel grid so antialiasing shows.
+
+#include "platform/graphics/gfx_surfaces.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace gfx = platform::gfx;
+
+namespace {
+
+constexpr int kSide = 48;
+
+struct Segment {
+    double x0, y0, x1, y1;
+    bool closed;
+};
+
+struct Stroke_case {
+    std::string name;
+    gfx::Matrix matrix;
+    double width;
+    gfx::LineCap cap;
+    gfx::LineJoin join;
+    std::vector<Segment> segments;
+};
+
+cairo_line_cap_t capOf(gfx::LineCap cap)
+{
+    return cap == gfx::LineCap::square ? CAIRO_LINE_CAP_SQUARE
+           : cap == gfx::LineCap::round ? CAIRO_LINE_CAP_ROUND
+                                        : CAIRO_LINE_CAP_BUTT;
+}
+
+cairo_line_join_t joinOf(gfx::LineJoin join)
+{
+    return join == gfx::LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+           : join == gfx::LineJoin::round ? CAIRO_LINE_JOIN_ROUND
+                                          : CAIRO_LINE_JOIN_MITER;
+}
+
+// What cairo's stroker draws for the case, over a grey ground.
+std::vector<std::uint32_t> strokedByCairo(const Stroke_case& c, gfx::Argb color)
+{
+    std::vector<std::uint32_t> pixels(kSide * kSide, 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, kSide, kSide, kSide * 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 1);
+    cairo_paint(cr);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, c.matrix.xx, c.matrix.yx, c.matrix.xy, c.matrix.yy, c.matrix.x0, c.matrix.y0);
+    cairo_set_matrix(cr, &m);
+    cairo_set_source_rgba(cr, gfx::redOf(color) / 255.0, gfx::greenOf(color) / 255.0, gfx::blueOf(color) / 255.0,
+                          gfx::alphaOf(color) / 255.0);
+    for (const Segment& s : c.segments) {
+        cairo_move_to(cr, s.x0, s.y0);
+        cairo_line_to(cr, s.x1, s.y1);
+        if (s.closed)
+            cairo_close_path(cr);
+    }
+    cairo_set_line_width(cr, c.width);
+    cairo_set_line_cap(cr, capOf(c.cap));
+    cairo_set_line_join(cr, joinOf(c.join));
+    cairo_set_miter_limit(cr, 4.0);
+    cairo_stroke(cr);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+std::vector<std::uint32_t> strokedByCanvas(const Stroke_case& c, gfx::Argb color)
+{
+    auto surface = gfx::RasterSurface::create(kSide, kSide);
+    gfx::Canvas& canvas = surface->canvas();
+    canvas.clear(0xFF808080u);
+    canvas.setMatrix(c.matrix);
+    gfx::Path path;
+    for (const Segment& s : c.segments) {
+        path.moveTo(s.x0, s.y0);
+        path.lineTo(s.x1, s.y1);
+        if (s.closed)
+            path.close();
+    }
+    gfx::Paint pen;
+    pen.color = color;
+    pen.stroke_width = c.width;
+    pen.cap = c.cap;
+    pen.join = c.join;
+    canvas.drawPath(path, pen, gfx::PaintStyle::stroke);
+    const std::uint32_t* pixels = surface->pixels();
+    return std::vector<std::uint32_t>(pixels, pixels + kSide * kSide);
+}
+
+TEST(RasterStrokes, AxisAlignedLinesMatchCairosStrokerPixelForPixel)
+{
+    const gfx::Matrix identity{};
+    // The score view's: scaled, y up, moved by a fraction of a pixel.
+    const gfx::Matrix view{0.9, 0, 0, -0.9, 3.3, 44.7};
+    const gfx::Matrix stretched{2.37, 0, 0, 1.41, -0.6, 0.15};
+    const std::vector<Stroke_case> cases = {
+        {"horizontal butt", identity, 1.3, gfx::LineCap::butt, gfx::LineJoin::miter, {{2.2, 10.4, 40.7, 10.4, false}}},
+        {"vertical butt", identity, 0.7, gfx::LineCap::butt, gfx::LineJoin::miter, {{7.45, 3.1, 7.45, 30.9, false}}},
+        {"reversed square", identity, 2.1, gfx::LineCap::square, gfx::LineJoin::miter,
+         {{30.6, 20.2, 5.3, 20.2, false}}},
+        {"thin hairline", identity, 0.1, gfx::LineCap::butt, gfx::LineJoin::miter, {{4.1, 4.6, 4.1, 40.3, false}}},
+        {"five staff lines", view,
+         1.1,
+         gfx::LineCap::butt,
+         gfx::LineJoin::miter,
+         {{2.1, 10.3, 44.9, 10.3, false},
+          {2.1, 17.8, 44.9, 17.8, false},
+          {2.1, 25.3, 44.9, 25.3, false},
+          {2.1, 32.8, 44.9, 32.8, false},
+          {2.1, 40.3, 44.9, 40.3, false}}},
+        {"stem in the view", view, 1.3, gfx::LineCap::square, gfx::LineJoin::miter, {{20.37, 8.2, 20.37, 35.6, false}}},
+        {"ledger line closed back", view, 1.2, gfx::LineCap::butt, gfx::LineJoin::miter,
+         {{10.2, 12.6, 30.9, 12.6, true}}},
+        {"stretched", stretched, 1.9, gfx::LineCap::butt, gfx::LineJoin::miter,
+         {{1.3, 6.2, 15.8, 6.2, false}, {12.4, 9.7, 12.4, 28.1, false}}},
+        // Not taken as boxes; drawn by the stroker as before.
+        {"closed with square caps and bevels", identity, 1.7, gfx::LineCap::square, gfx::LineJoin::bevel,
+         {{6.3, 30.55, 33.1, 30.55, true}}},
+        {"closed with square caps", identity, 1.7, gfx::LineCap::square, gfx::LineJoin::miter,
+         {{6.3, 30.55, 33.1, 30.55, true}}},
+        {"closed with bevels", identity, 1.7, gfx::LineCap::butt, gfx::LineJoin::bevel,
+         {{6.3, 30.55, 33.1, 30.55, true}}},
+        {"round caps", identity, 3.2, gfx::LineCap::round, gfx::LineJoin::miter, {{8.5, 8.5, 30.2, 8.5, false}}},
+        {"crossing lines", identity, 1.5, gfx::LineCap::butt, gfx::LineJoin::miter,
+         {{4.2, 20.3, 40.1, 20.3, false}, {22.6, 5.1, 22.6, 40.4, false}}},
+        {"slanted", identity, 1.5, gfx::LineCap::butt, gfx::LineJoin::miter, {{4.2, 5.3, 40.1, 30.4, false}}},
+        {"rotated", gfx::Matrix{0, 1, -1, 0, 46, 1}, 1.5, gfx::LineCap::butt, gfx::LineJoin::miter,
+         {{4.2, 5.3, 40.1, 5.3, false}}},
+    };
+    for (const gfx::Argb color : {0xFF000000u, 0xFF2060D0u}) {
+        for (const Stroke_case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const std::vector<std::uint32_t> expected = strokedByCairo(c, color);
+            const std::vector<std::uint32_t> drawn = strokedByCanvas(c, color);
+            ASSERT_EQ(drawn.size(), expected.size());
+            int differing = 0;
+            for (std::size_t i = 0; i < drawn.size(); ++i)
+                differing += drawn[i] != expected[i] ? 1 : 0;
+            EXPECT_EQ(differing, 0);
+            // The case drew something: the comparison is not of two blanks.
+            EXPECT_NE(std::memcmp(expected.data(), std::vector<std::uint32_t>(expected.size(), expected[0]).data(),
+                                  expected.size() * 4),
+                      0);
+        }
+    }
+}
+
+}  // namespace
