@@ -521,6 +521,11 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
     cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     setSource(cr, paint.color);
+    if (!m_impl->batching && cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE &&
+        showCachedGlyphs(cr, face.impl().face, size, textAntialias(paint), text, utf8, x, y)) {
+        cairo_restore(cr);
+        return;
+    }
     cairo_set_font_face(cr, face.impl().face);
     cairo_set_font_size(cr, size);
     cairo_set_font_options(cr, sharedTextOptions(textAntialias(paint)));

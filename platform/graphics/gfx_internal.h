@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::gfx {
@@ -166,6 +167,12 @@ cairo_font_options_t* textOptions(cairo_antialias_t antialias);
 // The same options kept for the program's life: any thread may read them;
 // no one destroys or changes them.
 const cairo_font_options_t* sharedTextOptions(cairo_antialias_t antialias);
+// Draws UTF-16 text (and its UTF-8 form) on a raster context from glyphs
+// looked up once per thread for the face, size, antialiasing and the
+// context's matrix, the same glyphs at the same positions as cairo's own
+// lookup gives; false, drawing nothing, when cairo cannot map them.
+bool showCachedGlyphs(cairo_t* cr, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
+                      std::u16string_view text, const std::string& utf8, double x, double y);
 // Replaces the context's path with the path.
 void appendPath(cairo_t* cr, const Path& path);
 cairo_line_cap_t cairoCap(LineCap cap);

@@ -1,12 +1,17 @@
-// Strokes that the raster canvas fills as boxes must give exactly the pixels
-// cairo's own stroker gives: each case is drawn both ways and compared word
-// for word, the edges off the pixel grid so antialiasing shows.
+// The raster canvas's shortcuts must give exactly the pixels of cairo's own
+// way: strokes filled as boxes against cairo's stroker, text drawn from
+// glyphs looked up once against cairo's lookup of each text. Each case is
+// drawn both ways and compared word for word, off the pixel grid so
+// antialiasing shows.
 
+#include "platform/graphics/gfx_internal.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "text/text_convert.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -75,6 +80,14 @@ std::vector<std::uint32_t> strokedByCairo(const Stroke_case& c, gfx::Argb color)
     cairo_surface_finish(surface);
     cairo_surface_destroy(surface);
     return pixels;
+}
+
+int differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+{
+    int differing = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        differing += a[i] != b[i] ? 1 : 0;
+    return differing;
 }
 
 std::vector<std::uint32_t> strokedByCanvas(const Stroke_case& c, gfx::Argb color)
@@ -146,14 +159,95 @@ TEST(RasterStrokes, AxisAlignedLinesMatchCairosStrokerPixelForPixel)
             const std::vector<std::uint32_t> expected = strokedByCairo(c, color);
             const std::vector<std::uint32_t> drawn = strokedByCanvas(c, color);
             ASSERT_EQ(drawn.size(), expected.size());
-            int differing = 0;
-            for (std::size_t i = 0; i < drawn.size(); ++i)
-                differing += drawn[i] != expected[i] ? 1 : 0;
-            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(differingPixels(drawn, expected), 0);
             // The case drew something: the comparison is not of two blanks.
             EXPECT_NE(std::memcmp(expected.data(), std::vector<std::uint32_t>(expected.size(), expected[0]).data(),
                                   expected.size() * 4),
                       0);
+        }
+    }
+}
+
+struct Text_case {
+    std::string name;
+    gfx::Matrix matrix;
+    double size;
+    std::u16string text;
+    double x, y;
+    bool subpixel;
+};
+
+std::vector<std::uint32_t> textByCairo(const gfx::Typeface& face, const Text_case& c)
+{
+    std::vector<std::uint32_t> pixels(kSide * kSide * 4, 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, kSide * 2, kSide * 2,
+                                                                   kSide * 2 * 4);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgba(cr, 1, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, c.matrix.xx, c.matrix.yx, c.matrix.xy, c.matrix.yy, c.matrix.x0, c.matrix.y0);
+    cairo_set_matrix(cr, &m);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_set_font_face(cr, face.impl().face);
+    cairo_set_font_size(cr, c.size);
+    cairo_font_options_t* options = gfx::textOptions(c.subpixel ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_GRAY);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+    const std::string utf8 = toUtf8(c.text);
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    EXPECT_EQ(cairo_scaled_font_text_to_glyphs(cairo_get_scaled_font(cr), c.x, c.y, utf8.data(),
+                                               static_cast<int>(utf8.size()), &glyphs, &count, nullptr, nullptr,
+                                               nullptr),
+              CAIRO_STATUS_SUCCESS);
+    cairo_show_glyphs(cr, glyphs, count);
+    cairo_glyph_free(glyphs);
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+std::vector<std::uint32_t> textByCanvas(const gfx::Typeface& face, const Text_case& c)
+{
+    auto surface = gfx::RasterSurface::create(kSide * 2, kSide * 2);
+    gfx::Canvas& canvas = surface->canvas();
+    canvas.clear(0xFFFFFFFFu);
+    canvas.setMatrix(c.matrix);
+    gfx::Paint paint;
+    paint.subpixel_text = c.subpixel;
+    canvas.drawText(face, c.size, c.text, c.x, c.y, paint);
+    const std::uint32_t* pixels = surface->pixels();
+    return std::vector<std::uint32_t>(pixels, pixels + kSide * kSide * 4);
+}
+
+TEST(RasterText, GlyphsLookedUpOnceDrawAsCairosOwnLookup)
+{
+    gfx::TypefacePtr sans = gfx::matchFamilyStyle("Liberation Sans", gfx::FontStyle{});
+    ASSERT_NE(sans, nullptr);
+    // Text drawn upright in the score view's y-up space.
+    const gfx::Matrix view{0.9, 0, 0, 0.9, 2.3, 1.7};
+    const gfx::Matrix turned{0.6, -0.5, 0.5, 0.6, 10.2, 40.6};
+    const std::vector<Text_case> cases = {
+        {"word", gfx::Matrix{}, 13.7, u"Hello, world", 3.37, 20.81, false},
+        {"same word larger", gfx::Matrix{}, 21.3, u"Hello, world", 3.37, 40.81, false},
+        {"same word elsewhere", gfx::Matrix{}, 13.7, u"Hello, world", 5.91, 60.13, false},
+        {"accents and ligature letters", view, 17.1, u"\u00C4\u00D6\u00FC fi ffl \u2013 x", 4.6, 50.2, true},
+        {"one glyph", view, 30.5, u"Q", 40.45, 70.05, true},
+        {"turned", turned, 15.2, u"Andante 120", 6.2, 12.9, false},
+        {"long run", gfx::Matrix{}, 6.3,
+         u"a run of more glyphs than the canvas holds on its stack, drawn small", 0.6, 90.4, false},
+    };
+    // Twice: the second time every text is already looked up.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const Text_case& c : cases) {
+            SCOPED_TRACE(c.name + (pass == 0 ? " (first)" : " (again)"));
+            const std::vector<std::uint32_t> expected = textByCairo(*sans, c);
+            EXPECT_EQ(differingPixels(textByCanvas(*sans, c), expected), 0);
+            EXPECT_NE(std::count(expected.begin(), expected.end(), 0xFFFFFFFFu),
+                      static_cast<std::ptrdiff_t>(expected.size()));
         }
     }
 }
