@@ -403,6 +403,8 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
         cairo_get_matrix(cr, &m);
         Stroke_boxes boxes;
         if (strokeAsBoxes(path, paint, m, boxes)) {
+            if (fillBoxesInPlace(*m_impl, boxes.boxes, boxes.count, paint.color))
+                return;
             cairo_save(cr);
             setSource(cr, paint.color);
             cairo_identity_matrix(cr);

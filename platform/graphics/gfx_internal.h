@@ -143,7 +143,19 @@ struct Canvas::Impl {
     std::uint64_t next_clip = 0;
     std::vector<std::uint64_t> saved_clips;
     PageBatch batch;
+    // The device clip box fillBoxesInPlace found for the clip numbered
+    // box_clip_id, in whole pixels; unusable when the clip is not one box.
+    bool box_clip_known = false;
+    bool box_clip_usable = false;
+    std::uint64_t box_clip_id = 0;
+    Box box_clip;
 };
+
+// Fills boxes of device space (on cairo's grid, not sharing a pixel) with an
+// opaque colour straight into the context's image surface, every pixel as
+// cairo's own fill of the same boxes would leave it; false, drawing
+// nothing, for any other target, clip or state.
+bool fillBoxesInPlace(Canvas::Impl& canvas, const Box* boxes, std::size_t count, Argb color);
 
 // Whether an item of this colour drawn now may pass what the batch holds:
 // opaque, of the held colour and under the held clip.

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,6 +34,8 @@ struct Stroke_case {
     gfx::LineCap cap;
     gfx::LineJoin join;
     std::vector<Segment> segments;
+    // In user space, with hard edges; none when empty.
+    std::vector<double> clip = {};
 };
 
 cairo_line_cap_t capOf(gfx::LineCap cap)
@@ -51,18 +52,35 @@ cairo_line_join_t joinOf(gfx::LineJoin join)
                                           : CAIRO_LINE_JOIN_MITER;
 }
 
-// What cairo's stroker draws for the case, over a grey ground.
+// An opaque ground of many colours, so blending meets every kind of byte.
+std::vector<std::uint32_t> ground()
+{
+    std::vector<std::uint32_t> pixels(kSide * kSide);
+    for (std::uint32_t y = 0; y < kSide; ++y) {
+        for (std::uint32_t x = 0; x < kSide; ++x)
+            pixels[y * kSide + x] = gfx::makeArgb(0xFF, static_cast<std::uint8_t>(x * 37 + y * 11),
+                                                  static_cast<std::uint8_t>(x * 13 + y * 29),
+                                                  static_cast<std::uint8_t>(x * 7 + y * 3));
+    }
+    return pixels;
+}
+
+// What cairo's stroker draws for the case.
 std::vector<std::uint32_t> strokedByCairo(const Stroke_case& c, gfx::Argb color)
 {
-    std::vector<std::uint32_t> pixels(kSide * kSide, 0);
+    std::vector<std::uint32_t> pixels = ground();
     cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                                    CAIRO_FORMAT_ARGB32, kSide, kSide, kSide * 4);
     cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgba(cr, 0.5, 0.5, 0.5, 1);
-    cairo_paint(cr);
     cairo_matrix_t m;
     cairo_matrix_init(&m, c.matrix.xx, c.matrix.yx, c.matrix.xy, c.matrix.yy, c.matrix.x0, c.matrix.y0);
     cairo_set_matrix(cr, &m);
+    if (!c.clip.empty()) {
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_rectangle(cr, c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
+        cairo_clip(cr);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    }
     cairo_set_source_rgba(cr, gfx::redOf(color) / 255.0, gfx::greenOf(color) / 255.0, gfx::blueOf(color) / 255.0,
                           gfx::alphaOf(color) / 255.0);
     for (const Segment& s : c.segments) {
@@ -92,10 +110,12 @@ int differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::
 
 std::vector<std::uint32_t> strokedByCanvas(const Stroke_case& c, gfx::Argb color)
 {
-    auto surface = gfx::RasterSurface::create(kSide, kSide);
+    std::vector<std::uint32_t> pixels = ground();
+    auto surface = gfx::RasterSurface::createOver(pixels.data(), kSide, kSide);
     gfx::Canvas& canvas = surface->canvas();
-    canvas.clear(0xFF808080u);
     canvas.setMatrix(c.matrix);
+    if (!c.clip.empty())
+        canvas.clipRect(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
     gfx::Path path;
     for (const Segment& s : c.segments) {
         path.moveTo(s.x0, s.y0);
@@ -109,8 +129,8 @@ std::vector<std::uint32_t> strokedByCanvas(const Stroke_case& c, gfx::Argb color
     pen.cap = c.cap;
     pen.join = c.join;
     canvas.drawPath(path, pen, gfx::PaintStyle::stroke);
-    const std::uint32_t* pixels = surface->pixels();
-    return std::vector<std::uint32_t>(pixels, pixels + kSide * kSide);
+    surface->pixels();
+    return pixels;
 }
 
 TEST(RasterStrokes, AxisAlignedLinesMatchCairosStrokerPixelForPixel)
@@ -139,7 +159,17 @@ TEST(RasterStrokes, AxisAlignedLinesMatchCairosStrokerPixelForPixel)
          {{10.2, 12.6, 30.9, 12.6, true}}},
         {"stretched", stretched, 1.9, gfx::LineCap::butt, gfx::LineJoin::miter,
          {{1.3, 6.2, 15.8, 6.2, false}, {12.4, 9.7, 12.4, 28.1, false}}},
-        // Not taken as boxes; drawn by the stroker as before.
+        {"clipped", identity, 2.3, gfx::LineCap::butt, gfx::LineJoin::miter,
+         {{2.2, 10.4, 40.7, 10.4, false}, {20.45, 3.1, 20.45, 8.2, false}}, {10.3, 6.6, 17.2, 30.1}},
+        {"clipped in the view", view, 1.1, gfx::LineCap::square, gfx::LineJoin::miter,
+         {{2.1, 10.3, 44.9, 10.3, false}, {2.1, 17.8, 44.9, 17.8, false}}, {5.5, 5.5, 20.2, 20.2}},
+        {"clipped to a column", identity, 1.3, gfx::LineCap::butt, gfx::LineJoin::miter,
+         {{2.2, 10.4, 40.7, 10.4, false}}, {20.4, 2.5, 0.7, 20}},
+        {"beyond the surface", identity, 3.3, gfx::LineCap::square, gfx::LineJoin::miter,
+         {{-10.2, 1.4, 60.7, 1.4, false}, {46.9, -5.5, 46.9, 60.2, false}}},
+        // Not taken as boxes, or not filled in place; drawn by cairo as before.
+        {"sharing a pixel", identity, 0.3, gfx::LineCap::butt, gfx::LineJoin::miter,
+         {{10.2, 3.1, 10.2, 30.9, false}, {10.8, 3.1, 10.8, 30.9, false}}},
         {"closed with square caps and bevels", identity, 1.7, gfx::LineCap::square, gfx::LineJoin::bevel,
          {{6.3, 30.55, 33.1, 30.55, true}}},
         {"closed with square caps", identity, 1.7, gfx::LineCap::square, gfx::LineJoin::miter,
@@ -153,18 +183,19 @@ TEST(RasterStrokes, AxisAlignedLinesMatchCairosStrokerPixelForPixel)
         {"rotated", gfx::Matrix{0, 1, -1, 0, 46, 1}, 1.5, gfx::LineCap::butt, gfx::LineJoin::miter,
          {{4.2, 5.3, 40.1, 5.3, false}}},
     };
-    for (const gfx::Argb color : {0xFF000000u, 0xFF2060D0u}) {
+    for (const gfx::Argb color : {0xFF000000u, 0xFF2060D0u, 0x80C02040u}) {
         for (const Stroke_case& c : cases) {
             SCOPED_TRACE(c.name);
             const std::vector<std::uint32_t> expected = strokedByCairo(c, color);
             const std::vector<std::uint32_t> drawn = strokedByCanvas(c, color);
             ASSERT_EQ(drawn.size(), expected.size());
             EXPECT_EQ(differingPixels(drawn, expected), 0);
-            // The case drew something: the comparison is not of two blanks.
-            EXPECT_NE(std::memcmp(expected.data(), std::vector<std::uint32_t>(expected.size(), expected[0]).data(),
-                                  expected.size() * 4),
-                      0);
+            // The case drew something: the comparison is not of two grounds.
+            EXPECT_NE(differingPixels(expected, ground()), 0);
         }
+        const Stroke_case hidden{"clipped away", identity, 1.3, gfx::LineCap::butt, gfx::LineJoin::miter,
+                                 {{2.2, 10.4, 40.7, 10.4, false}}, {20, 20, 10, 10}};
+        EXPECT_EQ(differingPixels(strokedByCanvas(hidden, color), strokedByCairo(hidden, color)), 0);
     }
 }
 
