@@ -70,9 +70,20 @@ void fillRow(std::uint32_t* row, const Fixed_box& b, std::int64_t cover, std::ui
             put(x, cover * (kOne - (b.left & kFracMask)) >> kFracBits);
             ++x;
         }
-        const std::int64_t full = cover - (cover >> kFracBits);
-        for (; x < x2; ++x)
-            put(x, full);
+        const std::uint8_t full = static_cast<std::uint8_t>(cover - (cover >> kFracBits));
+        if (full == 0xff) {
+            std::fill(row + x, row + x2, pixel);
+        } else if (full != 0 && x < x2) {
+            // Runs mostly cross one ground colour (paper): blended once.
+            std::uint32_t under = row[x], blended = lerp(pixel, full, under);
+            for (; x < x2; ++x) {
+                if (row[x] != under) {
+                    under = row[x];
+                    blended = lerp(pixel, full, under);
+                }
+                row[x] = blended;
+            }
+        }
         if ((b.right & kFracMask) != 0)
             put(x2, cover * (b.right & kFracMask) >> kFracBits);
     } else {
