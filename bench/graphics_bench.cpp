@@ -78,6 +78,50 @@ void BM_RasterRectsBaseline(benchmark::State& state)
 }
 BENCHMARK(BM_RasterRectsBaseline)->Unit(benchmark::kMillisecond);
 
+// The straight strokes of a score: staves of five lines, stems with square
+// caps, ledger lines closed back onto their start, at the score view's
+// thin widths and fractional positions.
+void drawScoreStrokes(Canvas_output& out)
+{
+    out.setStrokeGrey(0, 1);
+    for (int i = 0; i < kGlyphs / 10; ++i) {
+        const float x = 20.3f + (i * 13) % 500, y = 30.7f + (i * 7) % 740;
+        out.setLineWidth(0.45f);
+        out.setOption(kOptionButtCaps);
+        out.beginPath();
+        for (int line = 0; line < 5; ++line) {
+            out.moveTo(x, y + line * 2.5f);
+            out.lineTo(x + 40, y + line * 2.5f);
+        }
+        out.stroke();
+        out.setLineWidth(0.6f);
+        out.setOption(kOptionSquareCaps);
+        for (int stem = 0; stem < 4; ++stem) {
+            out.beginPath();
+            out.moveTo(x + 5.1f + stem * 9, y - 2.2f);
+            out.lineTo(x + 5.1f + stem * 9, y + 6.9f);
+            out.stroke();
+        }
+        out.setOption(kOptionButtCaps);
+        out.beginPath();
+        out.moveTo(x + 3.2f, y - 2.5f);
+        out.lineTo(x + 8.9f, y - 2.5f);
+        out.closePath();
+        out.stroke();
+    }
+}
+
+void BM_RasterScoreStrokes(benchmark::State& state)
+{
+    Canvas_resources resources;
+    Canvas_skia_win surface(&resources, nullptr, pageRect(), kScale);
+    for (auto _ : state) {
+        drawScoreStrokes(surface);
+        benchmark::DoNotOptimize(surface.raster().pixels());
+    }
+}
+BENCHMARK(BM_RasterScoreStrokes)->Unit(benchmark::kMillisecond);
+
 void BM_RasterGlyphs(benchmark::State& state)
 {
     Canvas_resources resources;
