@@ -146,69 +146,6 @@ void pasteupSystemStaves(Score_pasteup_run& run)
         run.system.appendStaff(video);
 }
 
-namespace {
-
-bool sameStaves(const std::vector<Score_sys_staff>& a, const std::vector<Score_sys_staff>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!a[i].isStaff(b[i].m_part_id, b[i].m_staff_num) || a[i].m_is_video_staff != b[i].m_is_video_staff)
-            return false;
-    return true;
-}
-
-bool sameInputs(const Score_pasteup_params& a, const Score_pasteup_params& b)
-{
-    return a.m_first_marker == b.m_first_marker && a.m_width == b.m_width && a.m_no_justify == b.m_no_justify &&
-           a.m_strip == b.m_strip && a.m_first_system == b.m_first_system;
-}
-
-}  // namespace
-
-bool Score_pasteup_reuse::restore(Score_pasteup_run& run)
-{
-    Score_system& system = run.system;
-    if (!m_valid || !sameInputs(m_params, run.params) || !sameStaves(m_system.m_staves, system.m_staves))
-        return false;
-    Score_system copy(m_system);
-    // What the driver read into the system before the paste-up, and the
-    // padding of this system's own staff formatting, stay.
-    copy.m_has_user_fixed_system_distance = system.m_has_user_fixed_system_distance;
-    copy.m_user_fixed_system_distance = system.m_user_fixed_system_distance;
-    copy.m_hidden_resting_parts = std::move(system.m_hidden_resting_parts);
-    copy.m_is_dirty = system.m_is_dirty;
-    for (std::size_t i = 0; i < copy.m_staves.size(); ++i) {
-        copy.m_staves[i].m_has_user_fixed_top_padding = system.m_staves[i].m_has_user_fixed_top_padding;
-        copy.m_staves[i].m_user_fixed_top_padding = system.m_staves[i].m_user_fixed_top_padding;
-    }
-    system = std::move(copy);
-    run.measure_entries = std::move(m_measure_entries);
-    run.second_entries = std::move(m_second_entries);
-    run.lookahead = std::move(m_lookahead);
-    run.params.m_last_marker = m_params.m_last_marker;
-    m_valid = false;
-    return true;
-}
-
-void Score_pasteup_reuse::keep(const Score_pasteup_run& run)
-{
-    m_params = run.params;
-    m_system = run.system;
-    m_has_system = true;
-    m_valid = false;
-}
-
-void Score_pasteup_reuse::takeTables(Score_pasteup_run& run)
-{
-    if (!m_has_system)
-        return;
-    m_measure_entries = std::move(run.measure_entries);
-    m_second_entries = std::move(run.second_entries);
-    m_lookahead = std::move(run.lookahead);
-    m_valid = true;
-}
-
 void pasteupCloseLine(Score_pasteup_run& run)
 {
     Score_pasteup_params& params = run.params;

@@ -9,6 +9,7 @@
 #include "score/layout/score_records_dump.h"
 #include "score/pasteup/score_pasteup_driver.h"
 #include "score/pasteup/score_pasteup_params.h"
+#include "score/pasteup/score_pasteup_reuse.h"
 #include "score/pasteup/score_pasteup_system.h"
 #include "tests/score/pasteup/pasteup_fixture.h"
 #include "score_obj/score_con_barline.h"
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -689,10 +691,13 @@ TEST(PasteupDriver, ACarriedOnSystemIsRebuiltWholeAsAFreshRunLaysItOut)
 namespace {
 
 // Page k's system built on its own with the staves [first, first + count)
-// shown, put where the placed one is.
+// shown, put where the placed one is. Through a reuse of its own, which keeps
+// no measures yet (every pass runs), as the driver builds a page: its system
+// then holds the objects of the parts the window reaches only.
 Score_system builtAlone(Score_bench& bench, const Score_meta_lists& lists, std::size_t k, std::size_t first,
                         std::size_t count)
 {
+    Score_pasteup_reuse fresh;
     Score_layout& layout = bench.layout;
     const Score_system& placed = layout.m_systems[k];
     Score_pasteup_params params;
@@ -703,7 +708,7 @@ Score_system builtAlone(Score_bench& bench, const Score_meta_lists& lists, std::
     params.setStaffWindow(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count));
     Score_system alone;
     alone.readSystemFormatting(layout, nullptr);
-    pasteupSystem(params, bench.document, bench.canvas, layout, alone, lists, static_cast<std::uint32_t>(k));
+    pasteupSystem(params, bench.document, bench.canvas, layout, alone, lists, static_cast<std::uint32_t>(k), fresh);
     alone.resetVertical();
     alone.layoutFrames(0.0f);
     alone.arrange(&bench.canvas, layout);
@@ -776,6 +781,21 @@ TEST(PasteupDriver, EachPageOfACarriedOnSystemIsThatPageBuiltAlone)
             dumpSystemRecords(alone, k, 0, expected);
             dumpSystemRecords(placed, k, 0, got);
             EXPECT_EQ(got, expected) << share << ", system " << k;
+            // The staves of parts the page does not show hold no objects;
+            // those it shows hold theirs.
+            std::set<std::int32_t> shown_parts;
+            for (const std::size_t i : shown)
+                shown_parts.insert(placed.m_staves[i].m_part_id);
+            for (std::size_t i = 0; i < placed.m_staves.size(); ++i) {
+                std::size_t objects = 0;
+                for (const Score_frame& frame : placed.m_frames)
+                    objects += frame.m_boxes.at(i).m_objects.size();
+                const bool own = shown_parts.count(placed.m_staves[i].m_part_id) != 0;
+                if (own)
+                    EXPECT_GT(objects, 0u) << share << ", system " << k << ", staff " << i;
+                else
+                    EXPECT_EQ(objects, 0u) << share << ", system " << k << ", staff " << i;
+            }
         }
     }
 }
