@@ -69,8 +69,16 @@ void Score_pasteup_pendconn::advance(Score_document& document, Score_part& part,
 {
     setInEnding(document, marker);
     setPickup(document, marker);
-    forEachPacketOfMeasure(part, marker, [this](const Score_part_cursor& cursor) { countRegionPacket(*cursor.packet()); });
-    if (part.hasMarker(marker) && measureLength(part, marker).second == 0) {
+    bool has_gliss = false;
+    bool has_slide = false;
+    forEachPacketOfMeasure(part, marker, [&](const Score_part_cursor& cursor) {
+        const Core_packet& packet = *cursor.packet();
+        countRegionPacket(packet);
+        has_gliss = has_gliss || packet.type() == PACKET_GLISS;
+        has_slide = has_slide || packet.type() == PACKET_SLIDE;
+    });
+    const std::uint32_t lcm = measureLength(part, marker).second;
+    if (part.hasMarker(marker) && lcm == 0) {
         // Nothing of the measure can be placed in time; the region counts
         // above divide by nothing and stand.
         logZeroLcm(marker);
@@ -78,8 +86,10 @@ void Score_pasteup_pendconn::advance(Score_document& document, Score_part& part,
         m_slide_pending = false;
         return;
     }
-    m_gliss_pending = packetReachesMeasureEnd(document, part, marker, PACKET_GLISS);
-    m_slide_pending = packetReachesMeasureEnd(document, part, marker, PACKET_SLIDE);
+    // A measure without a packet of the type has none reaching its end; the
+    // walk is left out unless it has an LCM of 0 to report.
+    m_gliss_pending = (has_gliss || lcm == 0) && packetReachesMeasureEnd(document, part, marker, PACKET_GLISS);
+    m_slide_pending = (has_slide || lcm == 0) && packetReachesMeasureEnd(document, part, marker, PACKET_SLIDE);
     readMeasureTimes(document, part, marker);
 }
 
