@@ -166,6 +166,28 @@ void BM_DragDynamicToRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_DragDynamicToRepaint)->Unit(benchmark::kMillisecond);
 
+// The drag's delta and the layout it changes, with no repaint: the rebuild
+// of the changed system alone. The damage the view keeps is painted away,
+// untimed, so that it does not grow over the run.
+void BM_DragDynamicRebuild(benchmark::State& state)
+{
+    Edit_window edit;
+    if (!edit.open()) {
+        state.SkipWithError("no dynamic to drag");
+        return;
+    }
+    edit.repaint();
+    float offset = 1.0f;
+    for (auto _ : state) {
+        offset = offset == 1.0f ? 2.0f : 1.0f;
+        edit.drag(offset);
+        state.PauseTiming();
+        edit.repaint();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DragDynamicRebuild)->Unit(benchmark::kMillisecond);
+
 void BM_UndoDragToRepaint(benchmark::State& state)
 {
     Edit_window edit;

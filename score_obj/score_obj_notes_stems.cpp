@@ -347,6 +347,41 @@ void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& 
     rect.below = ys.lo.value_or(0.0f);
 }
 
+// The system x of a sequence bar's end, the last one's answer kept.
+class Seq_end_lookup {
+public:
+    float x(const Score_system& system, const Score_pos& pos, double delta)
+    {
+        if (!m_valid || !samePos(pos, m_pos)) {
+            m_rtime = system.rtimeAtPosition(pos);
+            m_pos = pos;
+            m_has_time = false;
+            m_valid = true;
+        }
+        const double time = m_rtime + delta;
+        if (!m_has_time || time != m_time) {
+            m_x = system.xAtRtime(time);
+            m_time = time;
+            m_has_time = true;
+        }
+        return m_x;
+    }
+
+private:
+    static bool samePos(const Score_pos& a, const Score_pos& b)
+    {
+        return a.m_marker == b.m_marker && a.m_count == b.m_count && a.m_divis == b.m_divis &&
+               a.m_grace_num == b.m_grace_num;
+    }
+
+    Score_pos m_pos;
+    double m_rtime = 0.0;
+    double m_time = 0.0;
+    float m_x = 0.0f;
+    bool m_valid = false;
+    bool m_has_time = false;
+};
+
 }  // namespace
 
 void Score_obj_notes::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column)
@@ -361,11 +396,13 @@ void Score_obj_notes::getFullBounds(Score_pasteup_ctx& ctx, TBounds& bounds)
         return;
     const Score_sys_staff& staff = contextStaff(ctx);
     const float h = 0.875f * staff.m_line_spc;
+    // The bars of a chord's notes mostly share their ends: the system is
+    // asked again only when an end differs from the bar before's.
+    Seq_end_lookup start_end;
+    Seq_end_lookup stop_end;
     for (const TNoteseq_item& bar : m_seq_items) {
-        const double t0 = ctx.m_system->rtimeAtPosition(bar.start_pos) + bar.start_delta;
-        const double t1 = ctx.m_system->rtimeAtPosition(bar.stop_pos) + bar.stop_delta;
-        const float x0 = ctx.m_system->xAtRtime(t0) - ctx.m_frame->m_x;
-        const float x1 = ctx.m_system->xAtRtime(t1) - ctx.m_frame->m_x;
+        const float x0 = start_end.x(*ctx.m_system, bar.start_pos, bar.start_delta) - ctx.m_frame->m_x;
+        const float x1 = stop_end.x(*ctx.m_system, bar.stop_pos, bar.stop_delta) - ctx.m_frame->m_x;
         const bool elsewhere = ctx.m_pair && anyCrossHead() && bar.staffidx != static_cast<std::int32_t>(ctx.m_staff_idx);
         const float y = elsewhere ? 0.0f : bar.staffdeg * staff.m_line_spc / 2.0f;
         bounds.left = std::min(bounds.left, x0 - h / 2.0f);

@@ -238,8 +238,16 @@ struct Score_system {
     void stackLevels(Canvas_output* canvas, Score_layout& layout, bool continuous_pass);
     // The connectors drawn on each staff (connectorOnStaff), in their order.
     std::vector<std::vector<Score_connector*>> connectorsByStaff() const;
+    // The segment lists one staff and level is stacked with.
+    struct Level_profiles {
+        std::vector<TSegment> m_upper;
+        std::vector<TSegment> m_lower;
+        std::vector<TSegment> m_placed_upper;
+        std::vector<TSegment> m_placed_lower;
+    };
     void stackLevel(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
-                    bool line_up, bool continuous_pass, const std::vector<Score_connector*>& on_staff);
+                    bool line_up, bool continuous_pass, const std::vector<Score_connector*>& on_staff,
+                    Level_profiles& profiles);
     // Page coordinates: the tops (upper) and bottoms (lower) of the staff's
     // objects below the level, and the outlines of its connectors below it
     // (in both).

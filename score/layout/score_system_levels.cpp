@@ -169,13 +169,16 @@ void Score_system::stackLevels(Canvas_output* canvas, Score_layout& layout, bool
 
     const std::int32_t base_level = levelOf(kBaseLevelKind);
     const std::vector<std::vector<Score_connector*>> by_staff = connectorsByStaff();
+    // One set of profile buffers for every staff and level: they keep their
+    // room from one to the next.
+    Level_profiles profiles;
     for (const std::int32_t level : levels) {
         if (level <= base_level)
             continue;
         for (std::size_t i = 0; i < m_staves.size(); ++i) {
             if (!m_staves[i].m_is_hidden)
                 stackLevel(canvas, layout, static_cast<std::int32_t>(i), level, isLinedUpLevel(level), continuous_pass,
-                           by_staff[i]);
+                           by_staff[i], profiles);
         }
     }
     if (!continuous_pass)
@@ -266,7 +269,8 @@ void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& lay
 }
 
 void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
-                              bool line_up, bool continuous_pass, const std::vector<Score_connector*>& on_staff)
+                              bool line_up, bool continuous_pass, const std::vector<Score_connector*>& on_staff,
+                              Level_profiles& profiles)
 {
     const Score_sys_staff* staff = getStaff(staff_idx);
     if (staff == nullptr)
@@ -284,15 +288,17 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
     if (!any_object && std::none_of(on_staff.begin(), on_staff.end(), atLevel))
         return;
 
-    std::vector<TSegment> upper;
-    std::vector<TSegment> lower;
+    std::vector<TSegment>& upper = profiles.m_upper;
+    std::vector<TSegment>& lower = profiles.m_lower;
     collectLevelProfiles(canvas, layout, staff_idx, level, on_staff, upper, lower);
     const float c = staff->m_center;
     const float spc = staff->m_spc;
     float down = 0.0f;
     float up = 0.0f;
-    std::vector<TSegment> placed_upper;
-    std::vector<TSegment> placed_lower;
+    std::vector<TSegment>& placed_upper = profiles.m_placed_upper;
+    std::vector<TSegment>& placed_lower = profiles.m_placed_lower;
+    placed_upper.clear();
+    placed_lower.clear();
     // A strip has no right edge.
     const bool fit_inside = !layout.isContinuous() && !m_frames.empty();
     const float left_edge = fit_inside ? m_frames.front().m_x : 0.0f;

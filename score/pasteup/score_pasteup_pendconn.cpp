@@ -46,6 +46,21 @@ void logZeroLcm(std::uint32_t marker)
                marker);
 }
 
+// The measure's divisor and end time from its "Marker point" at pos; false
+// (logged) when its LCM is 0.
+bool markerPointTimes(Score_document& document, Score_part& part, std::uint32_t marker, const Score_pos& pos,
+                      std::uint32_t& divisor, double& end_time)
+{
+    const auto [bound, lcm] = measureLength(part, marker);
+    if (lcm == 0) {
+        logZeroLcm(marker);
+        return false;
+    }
+    divisor = lcm;
+    end_time = scoreTimeAtPos(document, posAfterDuration(part, pos, bound, lcm));
+    return true;
+}
+
 }  // namespace
 
 void Score_pasteup_pendconn::reset()
@@ -69,8 +84,22 @@ void Score_pasteup_pendconn::advance(Score_document& document, Score_part& part,
 {
     setInEnding(document, marker);
     setPickup(document, marker);
-    forEachPacketOfMeasure(part, marker, [this](const Score_part_cursor& cursor) { countRegionPacket(*cursor.packet()); });
-    if (part.hasMarker(marker) && measureLength(part, marker).second == 0) {
+    bool has_gliss = false;
+    bool has_slide = false;
+    bool has_bend = false;
+    std::uint32_t points = 0;
+    Score_pos point_pos;
+    forEachPacketOfMeasure(part, marker, [&](const Score_part_cursor& cursor) {
+        const Core_packet& packet = *cursor.packet();
+        countRegionPacket(packet);
+        has_gliss = has_gliss || packet.type() == PACKET_GLISS;
+        has_slide = has_slide || packet.type() == PACKET_SLIDE;
+        has_bend = has_bend || packet.type() == PACKET_BEND;
+        if (packet.type() == PACKET_MARKER_POINT && points++ == 0)
+            point_pos = cursor.position();
+    });
+    const std::uint32_t lcm = measureLength(part, marker).second;
+    if (part.hasMarker(marker) && lcm == 0) {
         // Nothing of the measure can be placed in time; the region counts
         // above divide by nothing and stand.
         logZeroLcm(marker);
@@ -78,9 +107,16 @@ void Score_pasteup_pendconn::advance(Score_document& document, Score_part& part,
         m_slide_pending = false;
         return;
     }
-    m_gliss_pending = packetReachesMeasureEnd(document, part, marker, PACKET_GLISS);
-    m_slide_pending = packetReachesMeasureEnd(document, part, marker, PACKET_SLIDE);
-    readMeasureTimes(document, part, marker);
+    // A measure without a packet of the type has none reaching its end; the
+    // walk is left out unless it has an LCM of 0 to report.
+    m_gliss_pending = (has_gliss || lcm == 0) && packetReachesMeasureEnd(document, part, marker, PACKET_GLISS);
+    m_slide_pending = (has_slide || lcm == 0) && packetReachesMeasureEnd(document, part, marker, PACKET_SLIDE);
+    // The times of a measure with one "Marker point" and no bends come from
+    // that point, seen in the walk above.
+    if (has_bend || points > 1)
+        readMeasureTimes(document, part, marker);
+    else if (points == 1)
+        markerPointTimes(document, part, marker, point_pos, m_measure_divisor, m_measure_end);
 }
 
 void Score_pasteup_pendconn::setTiePending(const Score_rhythm_table& table)
@@ -161,14 +197,7 @@ void Score_pasteup_pendconn::readMeasureTimes(Score_document& document, Score_pa
     forEachPacketOfMeasure(part, marker, [&](const Score_part_cursor& cursor) {
         const Core_packet& packet = *cursor.packet();
         if (packet.type() == PACKET_MARKER_POINT) {
-            const auto [bound, lcm] = measureLength(part, marker);
-            if (lcm == 0) {
-                logZeroLcm(marker);
-                return;
-            }
-            m_measure_divisor = lcm;
-            const Score_pos end = posAfterDuration(part, cursor.position(), bound, lcm);
-            m_measure_end = scoreTimeAtPos(document, end);
+            markerPointTimes(document, part, marker, cursor.position(), m_measure_divisor, m_measure_end);
             return;
         }
         if (packet.type() != PACKET_BEND || cursor.currentLcm() == 0)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 using notes_test::Chord_bench;
@@ -115,6 +118,51 @@ TEST(NotesStems, FullBoundsTakeTheSequenceBars)
     EXPECT_FLOAT_EQ(full.left, 20.0f - 4.375f / 2);
     EXPECT_FLOAT_EQ(full.right, 40.0f + 4.375f / 2);
     EXPECT_FLOAT_EQ(full.below, plain.below);
+}
+
+// The bars of a chord's notes may share an end and still differ in its
+// delta, or in the other end: the full bounds reach every bar's own ends.
+TEST(NotesStems, FullBoundsTakeEveryBarOfAChord)
+{
+    const struct {
+        const char* what;
+        double start_delta;
+        double stop_delta;
+        std::uint32_t stop_counts_earlier;
+        bool differs;
+    } cases[] = {
+        {"both bars alike", 0.0, 0.0, 0, false},
+        {"the second bar starts later by its delta", 0.0625, 0.0, 0, true},
+        {"the second bar ends later by its delta", 0.0, 0.0625, 0, true},
+        {"the second bar ends at an earlier count", 0.0, 0.0, 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chord_bench bench;
+        const auto notes = bench.chord(4, 1, 4, {{0}, {2}});
+        ASSERT_EQ(notes->m_seq_items.size(), 2u);
+        TNoteseq_item& second = notes->m_seq_items[1];
+        second.start_delta += c.start_delta;
+        second.stop_delta += c.stop_delta;
+        second.stop_pos.m_count -= c.stop_counts_earlier;
+        const std::vector<TNoteseq_item> bars = notes->m_seq_items;
+        TBounds full;
+        notes->getFullBounds(bench.ctx, full);
+        TBounds alone[2];
+        for (std::size_t i = 0; i < 2; ++i) {
+            notes->m_seq_items = {bars[i]};
+            notes->getFullBounds(bench.ctx, alone[i]);
+        }
+        EXPECT_EQ(alone[0].left != alone[1].left || alone[0].right != alone[1].right, c.differs);
+        EXPECT_FLOAT_EQ(full.left, std::min(alone[0].left, alone[1].left));
+        EXPECT_FLOAT_EQ(full.right, std::max(alone[0].right, alone[1].right));
+        // The same bars in the other order.
+        notes->m_seq_items = {bars[1], bars[0]};
+        TBounds reversed;
+        notes->getFullBounds(bench.ctx, reversed);
+        EXPECT_FLOAT_EQ(reversed.left, full.left);
+        EXPECT_FLOAT_EQ(reversed.right, full.right);
+    }
 }
 
 TEST(NotesStems, ConnectorBoundsOnlyForSlursAndTuplets)
