@@ -90,7 +90,7 @@ Score_object* objectWithObjnum(Score_box& box, std::int32_t objnum)
 
 // The slur of the layout's system that shows its staff, its anchors, and
 // its drawn outline against its first and last notes: each end above its
-// note's head, within three spaces of it, and over it.
+// note's head, within two spaces of it, and over it.
 void expectSlurOnItsOwnNotes(Score_bench& bench, const std::string& what)
 {
     Score_layout& layout = bench.layout;
@@ -110,10 +110,8 @@ void expectSlurOnItsOwnNotes(Score_bench& bench, const std::string& what)
     ASSERT_EQ(slur->m_start.cp_nframe, slur->m_end.cp_nframe) << what;
     const Score_object* start = slur->startObject(system);
     const Score_object* end = slur->endObject(system);
-    ASSERT_NE(start, nullptr) << what;
-    ASSERT_NE(end, nullptr) << what;
-    EXPECT_EQ(start->m_score_objnum, objnumOf(kSlurPart, 0)) << what;
-    EXPECT_EQ(end->m_score_objnum, objnumOf(kSlurPart, 3)) << what;
+    EXPECT_EQ(start != nullptr ? start->m_score_objnum : -1, objnumOf(kSlurPart, 0)) << what;
+    EXPECT_EQ(end != nullptr ? end->m_score_objnum : -1, objnumOf(kSlurPart, 3)) << what;
     EXPECT_TRUE(slur->m_conn_above) << what;
 
     Score_frame& frame = system.m_frames.at(slur->m_start.cp_nframe);
@@ -142,7 +140,7 @@ void expectSlurOnItsOwnNotes(Score_bench& bench, const std::string& what)
         EXPECT_GE(ends[e].x, left) << what << ", end " << e;
         EXPECT_LE(ends[e].x, right) << what << ", end " << e;
         EXPECT_GE(ends[e].y, top) << what << ", end " << e;
-        EXPECT_LE(ends[e].y, top + 3.0f * staff.m_spc) << what << ", end " << e;
+        EXPECT_LE(ends[e].y, top + 2.0f * staff.m_spc) << what << ", end " << e;
     }
 }
 
