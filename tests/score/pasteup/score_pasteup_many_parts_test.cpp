@@ -29,6 +29,9 @@ constexpr std::uint32_t kSlurPart = 290;
 constexpr std::uint16_t kSlurStaff = kSlurPart - 1;
 // The staff a one-byte index of kSlurStaff wraps to.
 constexpr std::uint16_t kWrappedStaff = kSlurStaff % 256;
+// A part past it whose two half notes are tied.
+constexpr std::uint32_t kTiePart = kSlurPart + 1;
+constexpr std::uint16_t kTieStaff = kTiePart - 1;
 
 std::int32_t objnumOf(std::uint32_t part, std::uint32_t count)
 {
@@ -46,7 +49,8 @@ Core_packet chordOf(std::uint32_t part, std::uint32_t count, std::uint32_t quart
 // kParts one-staff parts of one measure, one system to a page as tall as
 // page_height. The slur's part has four quarter notes over the staff
 // (stems down, the slur above them); every other part two half notes
-// under it, so that the staff a wrapped index names has other notes.
+// under it (tied in the next part), so that the staff a wrapped index names
+// has other notes.
 std::unique_ptr<Score_bench> manyParts(float page_height)
 {
     auto bench = std::make_unique<Score_bench>(1);
@@ -55,6 +59,10 @@ std::unique_ptr<Score_bench> manyParts(float page_height)
         if (part == kSlurPart) {
             for (std::uint32_t c = 0; c < 4; ++c)
                 bench->add(part, 1, chordOf(part, c, 1, 12));
+        } else if (part == kTiePart) {
+            const Score_pitch a3(-3, 0);
+            bench->add(part, 1, staffconn_test::chord(0, 2, 1, 10 * part, {a3}, {}, {a3}));
+            bench->add(part, 1, staffconn_test::chord(2, 2, 1, 10 * part + 2, {a3}, {a3}));
         } else {
             bench->add(part, 1, chordOf(part, 0, 2, -3));
             bench->add(part, 1, chordOf(part, 2, 2, -3));
@@ -88,16 +96,21 @@ Score_object* objectWithObjnum(Score_box& box, std::int32_t objnum)
     return nullptr;
 }
 
+Score_system* systemShowing(Score_layout& layout, std::size_t staff)
+{
+    for (Score_system& system : layout.m_systems)
+        if (system.m_staves.size() == kParts && !system.m_staves[staff].m_is_hidden)
+            return &system;
+    return nullptr;
+}
+
 // The slur of the layout's system that shows its staff, its anchors, and
 // its drawn outline against its first and last notes: each end above its
 // note's head, within two spaces of it, and over it.
 void expectSlurOnItsOwnNotes(Score_bench& bench, const std::string& what)
 {
     Score_layout& layout = bench.layout;
-    Score_system* shown = nullptr;
-    for (Score_system& system : layout.m_systems)
-        if (system.m_staves.size() == kParts && !system.m_staves[kSlurStaff].m_is_hidden)
-            shown = &system;
+    Score_system* shown = systemShowing(layout, kSlurStaff);
     ASSERT_NE(shown, nullptr) << what;
     Score_system& system = *shown;
     Score_con_slur* slur = nullptr;
@@ -144,6 +157,46 @@ void expectSlurOnItsOwnNotes(Score_bench& bench, const std::string& what)
     }
 }
 
+// The tie of its part in the system that shows its staff, drawn on that
+// staff under its notes' heads.
+void expectTieOnItsOwnStaff(Score_bench& bench, const std::string& what)
+{
+    Score_system* shown = systemShowing(bench.layout, kTieStaff);
+    ASSERT_NE(shown, nullptr) << what;
+    Score_system& system = *shown;
+    Score_connector* tie = nullptr;
+    for (const auto& connector : system.m_connectors)
+        if (connector->isTie() && connector->m_part_id == static_cast<std::int32_t>(kTiePart))
+            tie = connector.get();
+    ASSERT_NE(tie, nullptr) << what;
+    EXPECT_EQ(tie->m_staff_idx, kTieStaff) << what;
+    // The tied note's frame: the tie holds none.
+    Score_frame* frame = nullptr;
+    Score_object* note = nullptr;
+    for (Score_frame& f : system.m_frames)
+        if (note == nullptr && f.m_boxes.size() > kTieStaff) {
+            note = objectWithObjnum(f.m_boxes[kTieStaff], objnumOf(kTiePart, 0));
+            frame = &f;
+        }
+    ASSERT_NE(note, nullptr) << what;
+    const Score_sys_staff& staff = system.m_staves[kTieStaff];
+    Score_pasteup_ctx ctx;
+    ctx.m_canvas = &bench.canvas;
+    ctx.m_layout = &bench.layout;
+    ctx.m_system = &system;
+    ctx.m_frame = frame;
+    ctx.m_staff_idx = kTieStaff;
+    TBounds head;
+    note->getBounds(ctx, head, false);
+    const float bottom = staff.m_center + head.below;
+    Score_draw_opts options;
+    options.m_outline_only = true;
+    tie->draw(ctx, options);
+    ASSERT_FALSE(options.m_outline.empty()) << what;
+    for (const TPoint& point : options.m_outline)
+        EXPECT_NEAR(point.y, bottom, 2.0f * staff.m_spc) << what << ", tie";
+}
+
 }  // namespace
 
 TEST(PasteupManyParts, ASlurPastStaff256EndsOnItsOwnNotes)
@@ -154,6 +207,7 @@ TEST(PasteupManyParts, ASlurPastStaff256EndsOnItsOwnNotes)
     ASSERT_TRUE(runPasteup(bench->document, bench->layout, bench->canvas, false, false));
     ASSERT_EQ(bench->layout.m_systems.size(), 1u);
     expectSlurOnItsOwnNotes(*bench, "one system");
+    expectTieOnItsOwnStaff(*bench, "one system");
     const float whole = bench->layout.m_systems[0].m_bounds.top - bench->layout.m_systems[0].m_bounds.bottom;
 
     // Pages of about 30 staves: the page that shows the slur's staff keeps
@@ -164,4 +218,5 @@ TEST(PasteupManyParts, ASlurPastStaff256EndsOnItsOwnNotes)
     ASSERT_TRUE(runPasteup(bench->document, bench->layout, bench->canvas, false, false));
     ASSERT_GE(bench->layout.m_systems.size(), 5u);
     expectSlurOnItsOwnNotes(*bench, "carried on over pages");
+    expectTieOnItsOwnStaff(*bench, "carried on over pages");
 }
