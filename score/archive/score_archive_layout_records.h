@@ -174,8 +174,8 @@ template <class Archive>
 void serialize(Archive& ar, Score_connector::Pos& p, const unsigned int)
 {
     ar& make_nvp("cp_nframe", p.cp_nframe);
-    archiveAnchorStaffIndex([&ar](auto& value) { ar& make_nvp("cp_staff_idx", value); },
-                            Archive::is_loading::value, p.cp_staff_idx);
+    archiveAnchorStaffIndex([&ar](auto& value) { ar& make_nvp("cp_staff_idx", value); }, Archive::is_loading::value,
+                            p.cp_staff_idx);
     ar& make_nvp("cp_nobj", p.cp_nobj);
     ar& make_nvp("cp_pos", p.cp_pos);
 }

@@ -432,7 +432,8 @@ TEST_F(BeamArchive, RoundTripsAsAPolymorphicPointer)
 // back on that staff, each one of the beam's positions and both ends.
 TEST_F(BeamArchive, AnchorsPastStaff255ComeBackOnTheirStaff)
 {
-    for (const std::uint16_t staff : {std::uint16_t{254}, std::uint16_t{255}, std::uint16_t{289}, std::uint16_t{0xFFFE}}) {
+    for (const std::uint16_t staff :
+         {std::uint16_t{254}, std::uint16_t{255}, std::uint16_t{289}, std::uint16_t{0xFFFE}}) {
         std::unique_ptr<Score_con_beam> beam = archivedBeam();
         for (std::size_t i = 0; i < beam->m_conn_positions.size(); ++i)
             beam->m_conn_positions[i].cp_staff_idx = static_cast<std::uint16_t>(staff - i);

@@ -69,10 +69,8 @@ std::unique_ptr<Score_bench> manyParts(float page_height)
         }
     }
     bench->finishDocument();
-    bench->document.findPart(kSlurPart)
-        ->maps()
-        .slurMap(1)
-        .m_pairs.push_back(staffconn_test::regionEntry(PACKET_SLUR, Score_pos(1, 0, kLcm), Score_pos(1, 3, kLcm)));
+    bench->document.findPart(kSlurPart)->maps().slurMap(1).m_pairs.push_back(
+        staffconn_test::regionEntry(PACKET_SLUR, Score_pos(1, 0, kLcm), Score_pos(1, 3, kLcm)));
     Score_layout& layout = bench->layout;
     layout.m_part_list.clear();
     for (std::uint32_t part = 1; part <= kParts; ++part)
