@@ -128,12 +128,12 @@ bool Score_con_slur::attachToFrame(Score_system& system, std::int32_t staff_idx,
     m_pair_end = region.m_end_pos;
     m_staff_side = region.m_staff_side;
 
-    const auto staff_byte = static_cast<std::uint8_t>(staff_idx);
+    const std::uint16_t anchor_staff = staffIndexOf(staff_idx);
     const std::uint32_t start_measure = region.m_start_pos.m_marker;
     const std::uint32_t end_measure = region.m_end_pos.m_marker;
-    m_start = Pos{slurAnchorFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(start_measure))), staff_byte,
+    m_start = Pos{slurAnchorFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(start_measure))), anchor_staff,
                   Pos::kNoObject, region.m_start_pos};
-    m_end = Pos{slurAnchorFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(end_measure))), staff_byte,
+    m_end = Pos{slurAnchorFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(end_measure))), anchor_staff,
                 Pos::kNoObject, region.m_end_pos};
 
     // Only the measures are compared, the region's own positions both times.
@@ -145,7 +145,7 @@ bool Score_con_slur::attachToFrame(Score_system& system, std::int32_t staff_idx,
         const std::int32_t index = system.firstMarkedFrameIndex();
         const Score_frame* frame = system.getFrame(index);
         const std::uint32_t marker = frame != nullptr ? static_cast<std::uint32_t>(frame->m_marker) : first;
-        m_start = Pos{slurAnchorFrame(index), staff_byte, 0, Score_pos(marker, 0, 1, 0)};
+        m_start = Pos{slurAnchorFrame(index), anchor_staff, 0, Score_pos(marker, 0, 1, 0)};
     }
     if (all_set && end_measure > last && start_measure <= last) {
         const Score_frame* frame = system.getFrame(system.lastMarkedFrameIndex());

@@ -113,7 +113,7 @@ void trillMembers(Archive_members& m, Score_con_trill& c)
 void anchorMembers(Archive_members& m, Score_connector::Pos& p)
 {
     m.member(p.cp_nframe);
-    m.member(p.cp_staff_idx);
+    archiveAnchorStaffIndex([&m](auto& value) { m.member(value); }, m.loading(), p.cp_staff_idx);
     m.member(p.cp_nobj);
     m.member(p.cp_pos);
 }

@@ -100,6 +100,22 @@ public:
     }
 };
 
+// A connector anchor's staff index: archives written when the index was one
+// byte hold it as that byte, and still do for 0..254, so that they read the
+// same. 255 or more is the byte 0xFF, then the index as two bytes. io reads
+// or writes one std::uint8_t or std::uint16_t.
+template <class Io>
+void archiveAnchorStaffIndex(Io&& io, bool loading, std::uint16_t& index)
+{
+    constexpr std::uint8_t kWideIndex = 0xFF;
+    std::uint8_t narrow = loading || index >= kWideIndex ? kWideIndex : static_cast<std::uint8_t>(index);
+    io(narrow);
+    if (narrow != kWideIndex)
+        index = narrow;
+    else
+        io(index);
+}
+
 // A record class of a higher target that archived classes hold by value.
 struct Archive_record_info {
     const std::type_info* type = nullptr;

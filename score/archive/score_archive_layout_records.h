@@ -6,6 +6,7 @@
 // written as the member's own 4 bytes, whatever its type. Include only from
 // this folder's .cpp files.
 
+#include "score/archive/score_archive_classes.h"
 #include "score/archive/score_archive_registry.h"
 #include "score/archive/score_archive_serialize.h"
 #include "score/document/score_sys_staff.h"
@@ -173,7 +174,8 @@ template <class Archive>
 void serialize(Archive& ar, Score_connector::Pos& p, const unsigned int)
 {
     ar& make_nvp("cp_nframe", p.cp_nframe);
-    ar& make_nvp("cp_staff_idx", p.cp_staff_idx);
+    archiveAnchorStaffIndex([&ar](auto& value) { ar& make_nvp("cp_staff_idx", value); }, Archive::is_loading::value,
+                            p.cp_staff_idx);
     ar& make_nvp("cp_nobj", p.cp_nobj);
     ar& make_nvp("cp_pos", p.cp_pos);
 }

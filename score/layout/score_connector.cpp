@@ -299,11 +299,11 @@ void Score_connector::attachRegionAnchors(const Score_system& system, std::int32
     m_pair_end = region.m_end_pos;
     m_conn_above = region.m_staff_side == kStaffSideAbove;
 
-    const auto staff_byte = static_cast<std::uint8_t>(staff_idx);
+    const std::uint16_t anchor_staff = staffIndexOf(staff_idx);
     m_start = Pos{anchorFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(region.m_start_pos.m_marker))),
-                  staff_byte, Pos::kNoObject, region.m_start_pos};
+                  anchor_staff, Pos::kNoObject, region.m_start_pos};
     m_end = Pos{anchorFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(region.m_end_pos.m_marker))),
-                staff_byte, Pos::kNoObject, region.m_end_pos};
+                anchor_staff, Pos::kNoObject, region.m_end_pos};
 
     const bool start_before = beforeSystemStart(region.m_start_pos, system_start);
     const bool end_after = afterSystemEnd(region.m_end_pos, system_end);
@@ -316,7 +316,7 @@ void Score_connector::attachRegionAnchors(const Score_system& system, std::int32
         const std::uint32_t marker =
             frame != nullptr ? static_cast<std::uint32_t>(frame->m_marker) : system_start.m_marker;
         const std::uint32_t grace = m_start.cp_pos.m_grace_num;
-        m_start = Pos{anchorFrame(first), staff_byte, 0, Score_pos(marker, 0, 1, grace)};
+        m_start = Pos{anchorFrame(first), anchor_staff, 0, Score_pos(marker, 0, 1, grace)};
     }
     if ((start_inside || start_before) && end_after) {
         const Score_frame* frame = system.getFrame(system.lastMarkedFrameIndex());

@@ -25,7 +25,8 @@ public:
     struct Pos {
         // 0xFFFF: the end lies outside the system.
         std::uint16_t cp_nframe = kNoFrame;
-        std::uint8_t cp_staff_idx = 0;
+        // Runs past 255 in a system of many parts.
+        std::uint16_t cp_staff_idx = 0;
         // In the object list of the box (cp_nframe, cp_staff_idx).
         std::uint16_t cp_nobj = 0;
         // Marker 0: not set; count kMeasureEndCount: the measure's end.

@@ -106,7 +106,7 @@ public:
         Score_connector::Pos pos;
         const std::int32_t frame = m_ctx.m_system->frameIndexForMeasure(static_cast<std::int32_t>(entry.m_marker));
         pos.cp_nframe = frame < 0 ? Score_connector::Pos::kNoFrame : static_cast<std::uint16_t>(frame);
-        pos.cp_staff_idx = static_cast<std::uint8_t>(staff_idx);
+        pos.cp_staff_idx = Score_connector::staffIndexOf(static_cast<std::int32_t>(staff_idx));
         pos.cp_nobj = objectIndex(frame, staff_idx, read.m_objnum);
         pos.cp_pos = read.m_start;
         pos.cp_pos.m_marker = entry.m_marker;
@@ -126,7 +126,7 @@ public:
     {
         conn.m_part_id = static_cast<std::int32_t>(m_ctx.m_part->partId());
         conn.m_staff_num = static_cast<std::uint8_t>(m_ctx.m_staff_num);
-        conn.m_staff_idx = static_cast<std::uint8_t>(m_ctx.m_staff_idx);
+        conn.m_staff_idx = Score_connector::staffIndexOf(static_cast<std::int32_t>(m_ctx.m_staff_idx));
     }
     void append(Score_connector* conn) { m_ctx.m_system->m_connectors.emplace_back(conn); }
 

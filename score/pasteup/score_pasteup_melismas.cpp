@@ -48,7 +48,7 @@ Score_connector::Pos extenderEnd(const Score_pasteup_ctx& ctx, const Score_pos& 
     if (frame == nullptr)
         return anchor;
     anchor.cp_nframe = frameOf(system, end.m_marker);
-    anchor.cp_staff_idx = static_cast<std::uint8_t>(ctx.m_staff_idx);
+    anchor.cp_staff_idx = Score_connector::staffIndexOf(static_cast<std::int32_t>(ctx.m_staff_idx));
     const Score_box* box = system.getBox(anchor.cp_nframe, static_cast<std::int32_t>(ctx.m_staff_idx));
     if (box == nullptr)
         return anchor;
@@ -75,7 +75,7 @@ std::unique_ptr<Score_con_melisma> newLine(const Score_pasteup_ctx& ctx, bool hy
     auto line = std::make_unique<Score_con_melisma>();
     line->m_part_id = static_cast<std::int32_t>(ctx.m_part->partId());
     line->m_staff_num = static_cast<std::uint8_t>(ctx.m_staff_num);
-    line->m_staff_idx = static_cast<std::uint8_t>(ctx.m_staff_idx);
+    line->m_staff_idx = Score_connector::staffIndexOf(static_cast<std::int32_t>(ctx.m_staff_idx));
     line->m_conn_above = false;
     line->m_word_continuation = hyphen;
     return line;
@@ -121,7 +121,8 @@ void pasteupStaffMelismas(Score_pasteup_params&, Score_document& document, Score
         if (item == nullptr)
             continue;
         const Score_pos sung_end = posAfterDuration(part, item->m_start, item->m_dur_count, item->m_dur_divis);
-        const Score_connector::Pos start{frameOf(system, at.m_marker), static_cast<std::uint8_t>(ctx.m_staff_idx),
+        const Score_connector::Pos start{frameOf(system, at.m_marker),
+                                         Score_connector::staffIndexOf(static_cast<std::int32_t>(ctx.m_staff_idx)),
                                          static_cast<std::uint16_t>(box_objnum), at};
 
         if (word_continues) {

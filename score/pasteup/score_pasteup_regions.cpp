@@ -172,7 +172,7 @@ void pasteupStaffPhrases(Score_pasteup_params&, Score_document& document, Score_
     if (!regionsHasFrames(ctx))
         return;
     Score_system& system = *ctx.m_system;
-    const auto staff_idx = static_cast<std::uint8_t>(ctx.m_staff_idx);
+    const auto staff_idx = Score_connector::staffIndexOf(static_cast<std::int32_t>(ctx.m_staff_idx));
     const Score_pos end_of_system = systemEnd(system);
     for (const TRegion_pair& entry : ctx.m_part->maps().phraseMap(static_cast<std::uint8_t>(ctx.m_staff_num)).m_pairs) {
         bool revealed = false;

@@ -1,12 +1,10 @@
 // The measures kept for the pages of a system carried over several pages.
 #include "score/pasteup/score_pasteup_reuse.h"
 
-#include "score/layout/score_connector.h"
 #include "score/layout/score_system.h"
 #include "score/pasteup/score_pasteup_system_state.h"
 
 #include <algorithm>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_set>
@@ -29,11 +27,6 @@ bool sameInputs(const Score_pasteup_params& a, const Score_pasteup_params& b)
     return a.m_first_marker == b.m_first_marker && a.m_width == b.m_width && a.m_no_justify == b.m_no_justify &&
            a.m_strip == b.m_strip && a.m_first_system == b.m_first_system;
 }
-
-// A connector anchor holds its staff index in this many values: the anchors
-// of a staff past them reach the box of the index they wrap to.
-constexpr std::size_t kAnchorStaffIndexes =
-    std::size_t{std::numeric_limits<decltype(Score_connector::Pos::cp_staff_idx)>::max()} + 1;
 
 using Object_list = std::vector<std::unique_ptr<Score_object>>;
 
@@ -85,9 +78,6 @@ std::vector<bool> Score_pasteup_reuse::pageStaves(const Score_system& system, co
     std::vector<bool> kept(staves.size());
     for (std::size_t i = 0; i < staves.size(); ++i)
         kept[i] = parts.count(staves[i].m_part_id) != 0;
-    for (std::size_t i = kAnchorStaffIndexes; i < staves.size(); ++i)
-        if (kept[i])
-            kept[i % kAnchorStaffIndexes] = true;
     // Boxes past the staff records (none is expected) keep their objects.
     std::size_t boxes = 0;
     for (const Score_frame& frame : system.m_frames)

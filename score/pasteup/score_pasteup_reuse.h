@@ -29,9 +29,7 @@ public:
     void takeTables(Score_pasteup_run& run);
 
     // Per box index: true for the staves of the parts that have a staff in
-    // the params' staff window (every staff without a window), and for the
-    // indexes their connector anchors wrap to past the anchors' one-byte
-    // staff index.
+    // the params' staff window (every staff without a window).
     static std::vector<bool> pageStaves(const Score_system& system, const Score_pasteup_params& params);
 
 private:

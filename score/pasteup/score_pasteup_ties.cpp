@@ -16,7 +16,7 @@ namespace {
 
 struct Tie_walk {
     Score_pasteup_ctx& ctx;
-    std::uint8_t staff_idx = 0;
+    std::uint16_t staff_idx = 0;
 
     std::unique_ptr<Score_con_tie> newTie(const Score_rhythm_item& item) const
     {
@@ -146,7 +146,7 @@ void pasteupStaffTies(Score_pasteup_params&, Score_document&, Score_pasteup_ctx&
             }
     }
 
-    const Tie_walk walk{ctx, static_cast<std::uint8_t>(ctx.m_staff_idx)};
+    const Tie_walk walk{ctx, Score_connector::staffIndexOf(static_cast<std::int32_t>(ctx.m_staff_idx))};
     const Score_rhythm_item* left = nullptr;
     std::uint32_t left_marker = 0;
     for (std::size_t e = 0; e < measures.size(); ++e) {

@@ -428,6 +428,38 @@ TEST_F(BeamArchive, RoundTripsAsAPolymorphicPointer)
     EXPECT_EQ(again, bytes);
 }
 
+// The anchors of a beam on a staff past 255 (a system of many parts) come
+// back on that staff, each one of the beam's positions and both ends.
+TEST_F(BeamArchive, AnchorsPastStaff255ComeBackOnTheirStaff)
+{
+    for (const std::uint16_t staff :
+         {std::uint16_t{254}, std::uint16_t{255}, std::uint16_t{289}, std::uint16_t{0xFFFE}}) {
+        std::unique_ptr<Score_con_beam> beam = archivedBeam();
+        for (std::size_t i = 0; i < beam->m_conn_positions.size(); ++i)
+            beam->m_conn_positions[i].cp_staff_idx = static_cast<std::uint16_t>(staff - i);
+        beam->m_start = beam->m_conn_positions.front();
+        beam->m_end = beam->m_conn_positions.back();
+        Score_system system;
+        system.m_connectors.push_back(std::move(beam));
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(saveArchiveRecord(system, bytes, error)) << error;
+        Score_system loaded;
+        ASSERT_TRUE(loadArchiveRecord(std::span<const std::uint8_t>(bytes), loaded, error)) << error;
+        ASSERT_EQ(loaded.m_connectors.size(), 1u);
+        const auto* back = dynamic_cast<const Score_con_beam*>(loaded.m_connectors[0].get());
+        ASSERT_NE(back, nullptr);
+        ASSERT_EQ(back->m_conn_positions.size(), 3u);
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(back->m_conn_positions[i].cp_staff_idx, staff - i) << staff;
+            EXPECT_EQ(back->m_conn_positions[i].cp_nobj, i + 4) << staff;
+        }
+        EXPECT_EQ(back->m_start.cp_staff_idx, staff) << staff;
+        EXPECT_EQ(back->m_end.cp_staff_idx, staff - 2) << staff;
+        EXPECT_EQ(back->m_end.cp_nobj, 6) << staff;
+    }
+}
+
 TEST_F(BeamArchive, AnAngleThatIsNotANumberLoadsAsNoCustomBeam)
 {
     Score_system system;

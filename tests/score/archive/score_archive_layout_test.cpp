@@ -328,3 +328,53 @@ TEST_F(LayoutArchive, RecordsEndWithTheirMembersAtTheirWidths)
             << c.name;
     }
 }
+
+// An anchor's staff index keeps the one byte it always had for 0..254; from
+// 255 on it is the byte 0xFF, then the index in two bytes. Each comes back.
+TEST_F(LayoutArchive, AnchorStaffIndexPastAByteTakesTwoMoreBytes)
+{
+    const std::ptrdiff_t tail = 16 + 5;
+    const struct {
+        std::uint16_t index;
+        Bytes members;
+    } cases[] = {
+        {0, le({{9, 2}, {0, 1}, {3, 2}})},
+        {254, le({{9, 2}, {254, 1}, {3, 2}})},
+        {255, le({{9, 2}, {0xFF, 1}, {255, 2}, {3, 2}})},
+        {300, le({{9, 2}, {0xFF, 1}, {300, 2}, {3, 2}})},
+        {0xFFFE, le({{9, 2}, {0xFF, 1}, {0xFFFE, 2}, {3, 2}})},
+    };
+    for (const auto& c : cases) {
+        Score_connector::Pos p = anchor(9);
+        p.cp_staff_idx = c.index;
+        const Bytes bytes = saved(p);
+        ASSERT_GE(bytes.size(), c.members.size() + tail) << c.index;
+        EXPECT_EQ(Bytes(bytes.end() - tail - static_cast<std::ptrdiff_t>(c.members.size()), bytes.end() - tail),
+                  c.members)
+            << c.index;
+        Score_connector::Pos back;
+        std::string error;
+        ASSERT_TRUE(loadArchiveRecord(std::span<const std::uint8_t>(bytes), back, error)) << error;
+        EXPECT_EQ(anchorTuple(back), anchorTuple(p)) << c.index;
+    }
+}
+
+// An archive of the one-byte form: every byte below 0xFF is the index it
+// always was, and the members after it stay in place.
+TEST_F(LayoutArchive, OneByteAnchorStaffIndexReadsAsBefore)
+{
+    const std::ptrdiff_t tail = 16 + 5;
+    Bytes old_form = saved(anchor(9));
+    // nframe (2), the staff byte, nobj (2), then the position.
+    const auto staff_byte = old_form.end() - tail - 3;
+    ASSERT_EQ(*staff_byte, 1);
+    for (const std::uint8_t byte : {std::uint8_t{0}, std::uint8_t{37}, std::uint8_t{200}, std::uint8_t{254}}) {
+        *staff_byte = byte;
+        Score_connector::Pos back;
+        std::string error;
+        ASSERT_TRUE(loadArchiveRecord(std::span<const std::uint8_t>(old_form), back, error)) << error;
+        Score_connector::Pos expected = anchor(9);
+        expected.cp_staff_idx = byte;
+        EXPECT_EQ(anchorTuple(back), anchorTuple(expected)) << int{byte};
+    }
+}

@@ -59,10 +59,10 @@ TEST(PasteupReuse, APageKeepsTheObjectsOfThePartsItsWindowReaches)
         {"a window that starts inside a part takes it whole", pairs, 2, 2, {1, 2, 3, 4}},
         {"a window that ends inside a part takes it whole", pairs, 0, 2, {0, 1, 2}},
         {"a window to the last staff", pairs, 5, 0xFFFFFFFFu, {5, 6}},
-        // Connector anchors hold a staff index of one byte: the staves past
-        // 255 reach the box of the index they wrap to.
-        {"past staff 255: the wrapped indexes too", std::vector<std::uint8_t>(300, 1), 290, 3, {34, 35, 36, 290, 291, 292}},
-        {"below staff 256: nothing wraps", std::vector<std::uint8_t>(300, 1), 250, 6, {250, 251, 252, 253, 254, 255}},
+        // The anchors of a staff past 255 reach their own box, none below.
+        {"past staff 255: only the window's", std::vector<std::uint8_t>(300, 1), 290, 3, {290, 291, 292}},
+        {"across staff 256: only the window's", std::vector<std::uint8_t>(300, 1), 250, 8,
+         {250, 251, 252, 253, 254, 255, 256, 257}},
         {"no window past 255: every staff", std::vector<std::uint8_t>(300, 1), 0, 0, all_300},
     };
     for (const Case& c : cases) {
