@@ -445,7 +445,8 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
                 state.m_drag_area.draw(&canvas);
             if (state.m_uimode == kModeHandwriting)
                 drawInkStrokes(canvas, state.ink());
-            drawSystems(document, layout, canvas, area, &hooks);
+            if (view.draw_systems)
+                drawSystems(document, layout, canvas, area, &hooks);
             drawGestureOverlay(canvas, state);
             if (state.m_uimode == kModeLaunch) {
                 canvas.setElementColor(ENUM_OUTPUT_ELEMENT_INWS);
@@ -470,6 +471,16 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
         if (view.draw_cursor)
             drawCursor(painter, state);
     }
+}
+
+void drawSystemScreen(Score_document* document, Score_layout& layout, Canvas_output& canvas, const UI_state& state,
+                      std::size_t index)
+{
+    const Score_layout_lock lock = layout.lock(kLockDrawAreaScreen);
+    canvas.setImageAlpha(state.m_debug.m_show_with_transparency ? kTransparentOpacity : 1.0f);
+    canvas.setPickMode(state.m_debug.m_show_with_hit_test);
+    const Area_draw_hooks hooks = screenHooks(state);
+    drawSystemWhole(document, layout, canvas, index, &hooks);
 }
 
 void drawAreaScreenCursor(Score_layout& layout, Canvas_output& canvas, UI_state& state)
