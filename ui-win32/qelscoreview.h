@@ -239,6 +239,10 @@ public:
     // Signs the systems in sight that have no signature, when the picture
     // shows them as they are drawn now (the idle step after a paint).
     void signShownSystems();
+    // Compares the systems and what lies over and under them that an edit
+    // may have changed with their signatures and invalidates what changed,
+    // as a paint does first; the client rectangle it invalidated.
+    platform::window::Rect settleSignatures();
     void fillFlash(platform::gfx::Canvas& target, const QelPixelRect& rect);
     void releaseCanvasCaches();
 
@@ -396,9 +400,6 @@ private:
     void signShownSystems(Canvas_output& measuring);
     std::vector<Canvas_signature_item> signSystem(Canvas_output& measuring, std::size_t index);
     std::vector<Canvas_signature_item> signOverlay(Canvas_output& measuring);
-    // Compares the pending systems and overlay with their signatures and
-    // invalidates what changed; the client rectangle it invalidated.
-    platform::window::Rect settleSignatures();
     platform::window::Rect invalidateItems(const std::vector<Canvas_signature_item>& items);
     // A stale from elsewhere: the signatures of what it meets no longer
     // describe the picture.
