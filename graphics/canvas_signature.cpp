@@ -17,6 +17,7 @@ constexpr double kTextMargin = 2.0;
 constexpr double kTextShare = 0.1;
 // A miter join reaches this many half widths at most (the raster's limit).
 constexpr double kMiterReach = 4.0;
+constexpr std::int32_t kCachedElements = 256;
 
 // Tokens that keep apart operations with equal operands.
 enum : std::uint64_t {
@@ -208,9 +209,21 @@ void Canvas_signature::resetOutelemColors()
 
 void Canvas_signature::setScreenColor(std::int32_t element)
 {
+    if (element >= 0 && static_cast<std::size_t>(element) < m_screen_colours.size() &&
+        m_screen_colours[static_cast<std::size_t>(element)].first != 0) {
+        m_fill_colour = m_screen_colours[static_cast<std::size_t>(element)].first;
+        m_stroke_colour = m_screen_colours[static_cast<std::size_t>(element)].second;
+        return;
+    }
     const Canvas_device_colors colors = resources()->elementDeviceColors(element);
     m_fill_colour = mix(kTokenScreenColor, colors.m_fill);
     m_stroke_colour = mix(kTokenScreenColor, colors.m_stroke);
+    // Elements are small numbers; a signing sees one theme.
+    if (element >= 0 && element < kCachedElements) {
+        if (m_screen_colours.size() <= static_cast<std::size_t>(element))
+            m_screen_colours.resize(static_cast<std::size_t>(element) + 1);
+        m_screen_colours[static_cast<std::size_t>(element)] = {m_fill_colour, m_stroke_colour};
+    }
 }
 
 void Canvas_signature::setStrokeColor(float r, float g, float b, float a)
@@ -428,7 +441,7 @@ void Canvas_signature::bezierQuad(float cpx, float cpy, float x, float y)
 Canvas_style_ref* Canvas_signature::getStyleRef(const Canvas_fontspec& fontspec)
 {
     Canvas_style_ref* ref = m_inner.getStyleRef(fontspec);
-    if (ref != nullptr) {
+    if (ref != nullptr && m_style_hashes.find(ref) == m_style_hashes.end()) {
         std::uint64_t h = mix(0, bits(fontspec.m_font_size));
         for (const char16_t c : fontspec.m_font_family)
             h = mix(h, c);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 // Whole device pixels, y downwards; right and bottom exclusive.
@@ -134,6 +135,8 @@ private:
     bool m_text_stroke = false;
     float m_text_x = 0, m_text_y = 0, m_text_scale = 1;
     std::unordered_map<const Canvas_style_ref*, std::uint64_t> m_style_hashes;
+    // By element: its fill and stroke colour hashes (0: not looked up yet).
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_screen_colours;
     std::uint64_t m_item_hash = 0;
     Box m_item_box;
     bool m_item_open = false;

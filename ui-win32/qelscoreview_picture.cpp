@@ -113,14 +113,29 @@ TRect systemReach(const Score_page& page, std::size_t entry, const Score_rect_bo
 
 }  // namespace
 
+std::vector<float> systemGeometry(const Score_system& system)
+{
+    std::vector<float> geometry;
+    geometry.reserve(system.m_staves.size() + 2 * system.m_frames.size());
+    for (const Score_sys_staff& staff : system.m_staves)
+        geometry.push_back(staff.m_center);
+    for (const Score_frame& frame : system.m_frames) {
+        geometry.push_back(frame.m_x);
+        geometry.push_back(frame.m_width);
+    }
+    return geometry;
+}
+
 void keepPictureLayout(const Score_layout& layout, QelPictureLayout& out)
 {
     out.kept = true;
     out.bounds.clear();
     out.full_bounds.clear();
+    out.geometry.clear();
     for (const Score_system& system : layout.m_systems) {
         out.bounds.push_back(system.m_bounds);
         out.full_bounds.push_back(system.m_full_bounds);
+        out.geometry.push_back(systemGeometry(system));
     }
     out.pages = layout.m_pages;
     out.total_width = layout.m_total_width;
@@ -159,10 +174,14 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
     if (cache != nullptr && !cache->has_overlay)
         cache = nullptr;
     std::vector<bool> compared(n, false);
-    if (cache != nullptr)
+    if (cache != nullptr) {
         for (const std::size_t index : cache->pending)
             if (index < n)
                 compared[index] = true;
+        // What the edit changes over and under the systems is compared at
+        // the paint, when the window has brought its state up to date.
+        cache->overlay_pending = true;
+    }
     const QelPixelRect shown{m_scroll.offsetX(), m_scroll.offsetY(), m_scroll.offsetX() + clientWidth(),
                              m_scroll.offsetY() + clientHeight()};
     std::vector<Canvas_signature_item> was, is;
@@ -174,8 +193,10 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
                 continue;
             const TRect reaches[] = {systemReach(before.pages[p], entry, before.full_bounds[index]),
                                      systemReach(page, entry, layout->m_systems[index].m_full_bounds)};
+            // Staves or measures that moved move most of the drawing: not
+            // worth comparing.
             QelDrawingSignature* kept = nullptr;
-            if (cache != nullptr)
+            if (cache != nullptr && before.geometry[index] == systemGeometry(layout->m_systems[index]))
                 if (const auto it = cache->systems.find(index); it != cache->systems.end())
                     kept = &it->second;
             if (kept != nullptr && !intersected(scoreRectToUnscrolledPixels(reaches[1]), shown).empty()) {
@@ -196,9 +217,6 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
         std::sort(was.begin(), was.end());
         std::sort(is.begin(), is.end());
         invalidateItems(changedItems(was, is));
-        // What the edit changes over and under the systems is compared at
-        // the paint, when the window has brought its state up to date.
-        cache->overlay_pending = true;
     }
     return true;
 }
