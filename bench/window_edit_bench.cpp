@@ -239,6 +239,9 @@ void BM_NudgePitchToRepaint(benchmark::State& state)
             return;
         }
         up = !up;
+        state.PauseTiming();
+        edit.idle();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_NudgePitchToRepaint)->Unit(benchmark::kMillisecond);
