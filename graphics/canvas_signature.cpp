@@ -18,6 +18,7 @@ constexpr double kTextShare = 0.1;
 // A miter join reaches this many half widths at most (the raster's limit).
 constexpr double kMiterReach = 4.0;
 constexpr std::int32_t kCachedElements = 256;
+constexpr std::size_t kRecentStyles = 8;
 
 // Tokens that keep apart operations with equal operands.
 enum : std::uint64_t {
@@ -141,10 +142,7 @@ void Canvas_signature::addOp(std::uint64_t hash, Box box)
     if (box.empty())
         return;
     // What the clip cuts off is part of what is drawn.
-    hash = mix(hash, bits(t.clip_left));
-    hash = mix(hash, bits(t.clip_top));
-    hash = mix(hash, bits(t.clip_right));
-    hash = mix(hash, bits(t.clip_bottom));
+    hash = mix(hash, t.clip_hash);
     hash = mix(hash, pickMode() ? 1 : 0);
     m_item_hash = mix(m_item_hash, hash);
     m_item_box.add(box.left, box.top);
@@ -303,6 +301,7 @@ void Canvas_signature::setClippingRect(const Canvas_rect& r)
     t.clip_right = std::min(t.clip_right, std::ceil(std::max(x0, x1)));
     t.clip_top = std::max(t.clip_top, std::floor(std::min(y0, y1)));
     t.clip_bottom = std::min(t.clip_bottom, std::ceil(std::max(y0, y1)));
+    t.clip_hash = mix(mix(mix(mix(0, bits(t.clip_left)), bits(t.clip_top)), bits(t.clip_right)), bits(t.clip_bottom));
 }
 
 void Canvas_signature::setLineWidth(float width)
@@ -440,7 +439,14 @@ void Canvas_signature::bezierQuad(float cpx, float cpy, float x, float y)
 
 Canvas_style_ref* Canvas_signature::getStyleRef(const Canvas_fontspec& fontspec)
 {
+    // The drawing asks for a few styles over and over.
+    for (const auto& [spec, known] : m_recent_styles)
+        if (spec == fontspec)
+            return known;
     Canvas_style_ref* ref = m_inner.getStyleRef(fontspec);
+    if (m_recent_styles.size() >= kRecentStyles)
+        m_recent_styles.erase(m_recent_styles.begin());
+    m_recent_styles.emplace_back(fontspec, ref);
     if (ref != nullptr && m_style_hashes.find(ref) == m_style_hashes.end()) {
         std::uint64_t h = mix(0, bits(fontspec.m_font_size));
         for (const char16_t c : fontspec.m_font_family)
@@ -478,6 +484,7 @@ std::uint64_t Canvas_signature::styleHash(Canvas_style_ref* ref) const
 void Canvas_signature::releaseStyleRefs()
 {
     m_style_hashes.clear();
+    m_recent_styles.clear();
     m_inner.releaseStyleRefs();
 }
 

@@ -96,6 +96,7 @@ private:
     struct Transform {
         double a = 1, d = 1, e = 0, f = 0;
         double clip_left = -1e30, clip_top = -1e30, clip_right = 1e30, clip_bottom = 1e30;
+        std::uint64_t clip_hash = 0;
     };
     struct Point {
         float x, y;
@@ -135,6 +136,7 @@ private:
     bool m_text_stroke = false;
     float m_text_x = 0, m_text_y = 0, m_text_scale = 1;
     std::unordered_map<const Canvas_style_ref*, std::uint64_t> m_style_hashes;
+    std::vector<std::pair<Canvas_fontspec, Canvas_style_ref*>> m_recent_styles;
     // By element: its fill and stroke colour hashes (0: not looked up yet).
     std::vector<std::pair<std::uint64_t, std::uint64_t>> m_screen_colours;
     std::uint64_t m_item_hash = 0;
