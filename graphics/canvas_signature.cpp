@@ -39,9 +39,15 @@ enum : std::uint64_t {
     kTokenFloatColor,
 };
 
+// One multiply a word; items are told apart by their bounds as well, and
+// each item's hash is finished by finish().
 std::uint64_t mix(std::uint64_t h, std::uint64_t v)
 {
-    std::uint64_t x = h ^ (v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2));
+    return (std::rotl(h, 5) ^ v) * 0x9e3779b97f4a7c15ULL;
+}
+
+std::uint64_t finish(std::uint64_t x)
+{
     x ^= x >> 30;
     x *= 0xbf58476d1ce4e5b9ULL;
     x ^= x >> 27;
@@ -119,7 +125,7 @@ void Canvas_signature::closeItem()
 {
     if (m_item_open && !m_item_box.empty()) {
         Canvas_signature_item item;
-        item.hash = m_item_hash;
+        item.hash = finish(m_item_hash);
         item.bounds = Canvas_pixel_box{static_cast<std::int32_t>(std::floor(m_item_box.left)),
                                        static_cast<std::int32_t>(std::floor(m_item_box.top)),
                                        static_cast<std::int32_t>(std::ceil(m_item_box.right)),
