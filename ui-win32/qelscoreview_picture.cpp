@@ -205,11 +205,14 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
                 is.insert(is.end(), kept->items.begin(), kept->items.end());
                 continue;
             }
+            // Drawn again whole; the signatures of the systems around it
+            // still hold.
             if (cache != nullptr)
                 cache->systems.erase(index);
-            if (rebuilt[index])
-                for (const TRect& reach : reaches)
-                    invalidateClient(scoreRectToPixels(reach, kSystemReachPixels));
+            m_staling_from_diff = cache != nullptr;
+            for (const TRect& reach : reaches)
+                invalidateClient(scoreRectToPixels(reach, kSystemReachPixels));
+            m_staling_from_diff = false;
         }
     }
     if (cache != nullptr) {
@@ -283,6 +286,8 @@ bool QelScoreView::staleSelectionShown()
                 cache->overlay_pending = true;
                 continue;
             }
+            if (m_signatures)
+                m_signatures->systems.erase(i);
             invalidateClient(scoreRectToPixels(reach, kSystemReachPixels));
         }
     if (canvas != nullptr)
