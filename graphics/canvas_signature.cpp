@@ -19,6 +19,7 @@ constexpr double kTextShare = 0.1;
 constexpr double kMiterReach = 4.0;
 constexpr std::int32_t kCachedElements = 256;
 constexpr std::size_t kRecentStyles = 8;
+constexpr double kFarPixels = 1e9;
 
 // Tokens that keep apart operations with equal operands.
 enum : std::uint64_t {
@@ -126,10 +127,12 @@ void Canvas_signature::closeItem()
     if (m_item_open && !m_item_box.empty()) {
         Canvas_signature_item item;
         item.hash = finish(m_item_hash);
-        item.bounds = Canvas_pixel_box{static_cast<std::int32_t>(std::floor(m_item_box.left)),
-                                       static_cast<std::int32_t>(std::floor(m_item_box.top)),
-                                       static_cast<std::int32_t>(std::ceil(m_item_box.right)),
-                                       static_cast<std::int32_t>(std::ceil(m_item_box.bottom))};
+        // Far beyond any surface: kept in range.
+        const auto pixel = [](double v) {
+            return static_cast<std::int32_t>(std::clamp(v, -kFarPixels, kFarPixels));
+        };
+        item.bounds = Canvas_pixel_box{pixel(std::floor(m_item_box.left)), pixel(std::floor(m_item_box.top)),
+                                       pixel(std::ceil(m_item_box.right)), pixel(std::ceil(m_item_box.bottom))};
         if (!item.bounds.empty())
             m_items.push_back(item);
     }
@@ -263,8 +266,8 @@ void Canvas_signature::markSection(const char*)
 void Canvas_signature::clearToColor(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 {
     Box all;
-    all.add(-1e9, -1e9);
-    all.add(1e9, 1e9);
+    all.add(-kFarPixels, -kFarPixels);
+    all.add(kFarPixels, kFarPixels);
     addOp(mix(mix(mix(kTokenClear, r), g), b), all);
 }
 
