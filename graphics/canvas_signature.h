@@ -22,10 +22,25 @@ struct Canvas_pixel_box {
     auto operator<=>(const Canvas_pixel_box&) const = default;
 };
 
+// Ordered by hash, then bounds.
 struct Canvas_signature_item {
     std::uint64_t hash = 0;
     Canvas_pixel_box bounds;
-    auto operator<=>(const Canvas_signature_item&) const = default;
+    bool operator==(const Canvas_signature_item&) const = default;
+    bool operator<(const Canvas_signature_item& o) const
+    {
+        if (hash != o.hash)
+            return hash < o.hash;
+        const Canvas_pixel_box& a = bounds;
+        const Canvas_pixel_box& b = o.bounds;
+        if (a.left != b.left)
+            return a.left < b.left;
+        if (a.top != b.top)
+            return a.top < b.top;
+        if (a.right != b.right)
+            return a.right < b.right;
+        return a.bottom < b.bottom;
+    }
 };
 
 // Text ink bounds by style and text, kept across signings.

@@ -96,6 +96,14 @@ bool samePage(const Score_page& a, const Score_page& b, const std::vector<bool>&
     return true;
 }
 
+// Items gathered from several signatures, each sorted: one alone is
+// already in order.
+void sortItems(std::vector<Canvas_signature_item>& items)
+{
+    if (!std::is_sorted(items.begin(), items.end()))
+        std::sort(items.begin(), items.end());
+}
+
 // A rebuilt system's reach: its full bounds and the gaps to the systems
 // above and below it on its page, where marks between systems stand.
 TRect systemReach(const Score_page& page, std::size_t entry, const Score_rect_bounds& full)
@@ -217,8 +225,8 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
     }
     if (cache != nullptr) {
         cache->pending.clear();
-        std::sort(was.begin(), was.end());
-        std::sort(is.begin(), is.end());
+        sortItems(was);
+        sortItems(is);
         invalidateItems(changedItems(was, is));
     }
     return true;
@@ -435,8 +443,8 @@ win::Rect QelScoreView::settleSignatures()
     is.insert(is.end(), cache->overlay.items.begin(), cache->overlay.items.end());
     cache->overlay_pending = false;
     canvas->releaseStyleRefs();
-    std::sort(was.begin(), was.end());
-    std::sort(is.begin(), is.end());
+    sortItems(was);
+    sortItems(is);
     return invalidateItems(changedItems(was, is));
 }
 
