@@ -147,6 +147,10 @@ struct Edit_window : Bench_view {
         paintPending(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
     }
+
+    // The step a hosted window runs once a paint is on screen and it is
+    // idle: the systems in sight signed for the next edit's comparison.
+    void idle() { view->signShownSystems(); }
 };
 
 void BM_DragDynamicToRepaint(benchmark::State& state)
@@ -157,6 +161,7 @@ void BM_DragDynamicToRepaint(benchmark::State& state)
         return;
     }
     edit.repaint();
+    edit.idle();
     float offset = 1.0f;
     for (auto _ : state) {
         offset = offset == 1.0f ? 2.0f : 1.0f;
@@ -196,10 +201,12 @@ void BM_UndoDragToRepaint(benchmark::State& state)
         return;
     }
     edit.repaint();
+    edit.idle();
     for (auto _ : state) {
         state.PauseTiming();
         edit.drag(3.0f);
         edit.repaint();
+        edit.idle();
         state.ResumeTiming();
         edit.window.undoCommand();
         edit.view->createSystems();
@@ -217,10 +224,12 @@ void BM_RedoDragToRepaint(benchmark::State& state)
     }
     edit.drag(3.0f);
     edit.repaint();
+    edit.idle();
     for (auto _ : state) {
         state.PauseTiming();
         edit.window.undoCommand();
         edit.repaint();
+        edit.idle();
         state.ResumeTiming();
         edit.window.redoCommand();
         edit.view->createSystems();
@@ -240,6 +249,7 @@ void BM_NudgePitchToRepaint(benchmark::State& state)
         return;
     }
     edit.repaint();
+    edit.idle();
     Score_model& model = edit.window.m_doc->model();
     bool up = true;
     for (auto _ : state) {
@@ -251,9 +261,33 @@ void BM_NudgePitchToRepaint(benchmark::State& state)
             return;
         }
         up = !up;
+        state.PauseTiming();
+        edit.idle();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_NudgePitchToRepaint)->Unit(benchmark::kMillisecond);
+
+// The signing alone of the systems in sight (what an edit compares with the
+// picture), once a whole repaint has dropped their signatures, untimed.
+void BM_SignShownSystems(benchmark::State& state)
+{
+    Edit_window edit;
+    if (!edit.open()) {
+        state.SkipWithError("the score did not open");
+        return;
+    }
+    edit.repaint();
+    edit.idle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        edit.view->invalidateAll();
+        edit.repaint();
+        state.ResumeTiming();
+        edit.view->signShownSystems();
+    }
+}
+BENCHMARK(BM_SignShownSystems)->Unit(benchmark::kMillisecond);
 
 // The first edit after the score is opened and first painted: each
 // iteration opens the score again, untimed, so that whatever the first edit
@@ -268,6 +302,7 @@ void BM_FirstDragAfterOpenToRepaint(benchmark::State& state)
             return;
         }
         edit->repaint();
+        edit->idle();
         state.ResumeTiming();
         edit->drag(2.0f);
         edit->repaint();

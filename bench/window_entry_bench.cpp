@@ -115,6 +115,10 @@ struct Entry_window : Bench_view {
         paintPending(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
     }
+
+    // The step a hosted window runs once a paint is on screen and it is
+    // idle: the systems in sight signed for the next edit's comparison.
+    void idle() { view->signShownSystems(); }
 };
 
 void BM_ClickNoteToRepaint(benchmark::State& state)
@@ -125,6 +129,7 @@ void BM_ClickNoteToRepaint(benchmark::State& state)
         return;
     }
     entry.repaint();
+    entry.idle();
     for (auto _ : state) {
         if (!entry.click()) {
             state.SkipWithError("the click entered no note");
@@ -134,6 +139,7 @@ void BM_ClickNoteToRepaint(benchmark::State& state)
         state.PauseTiming();
         entry.window.undoCommand();
         entry.repaint();
+        entry.idle();
         state.ResumeTiming();
     }
 }
@@ -151,6 +157,7 @@ void BM_FirstClickNoteAfterOpenToRepaint(benchmark::State& state)
             return;
         }
         entry->repaint();
+        entry->idle();
         state.ResumeTiming();
         if (!entry->click()) {
             state.SkipWithError("the click entered no note");
@@ -224,6 +231,7 @@ void BM_StepNoteToRepaint(benchmark::State& state)
     ui.m_entry_duration = {1, 4};
     std::uint32_t clock = 1000;
     entry.repaint();
+    entry.idle();
     for (auto _ : state) {
         state.PauseTiming();
         const bool started = steps.startStepEntry(model, ui, part_id, {1}, 1, rest);
@@ -231,6 +239,7 @@ void BM_StepNoteToRepaint(benchmark::State& state)
         // as the program paints after the command.
         entry.window.updateFromState();
         entry.repaint();
+        entry.idle();
         const std::size_t undo_before = model.undoCount();
         midi.note(67, clock, clock + 300);
         clock += 1000;
@@ -248,6 +257,7 @@ void BM_StepNoteToRepaint(benchmark::State& state)
         }
         entry.window.undoCommand();
         entry.repaint();
+        entry.idle();
         state.ResumeTiming();
     }
 }

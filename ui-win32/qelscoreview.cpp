@@ -18,6 +18,7 @@
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview_drag.h"
 #include "ui-win32/qelscoreview_picture.h"
+#include "ui-win32/qelscoreview_signature.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/geometry/ui_area_screen.h"
@@ -431,10 +432,13 @@ void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
     // A run that rebuilds or moves some systems and changes no page
     // repaints only those systems.
     QelPictureLayout before;
-    if (!adds && !m_picture_all_stale && !layout->m_systems.empty() && !layout->isContinuous())
+    if (!adds && !m_picture_all_stale && !layout->m_systems.empty() && !layout->isContinuous()) {
         keepPictureLayout(*layout, before);
+        // While the old objects are there to draw.
+        signShownSystems(measuring);
+    }
     if (pasteUpForView(doc->model(), *layout, measuring, *m_ui_state, shown)) {
-        if (!adds && staleRebuiltSystems(before)) {
+        if (!adds && staleRebuiltSystems(before, measuring)) {
             m_ui_state->m_needs_redraw = redraw;
         } else if (adds) {
             constexpr std::int32_t far = 1 << 28;
@@ -561,7 +565,10 @@ void QelScoreView::onPaint(win::Window&, win::PaintContext& paint)
 {
     const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
     // The paint canvas works in whole-score pixels: the offset is its origin.
-    const win::Rect view = win::intersect(paint.damage, win::Rect{0, 0, clientWidth(), clientHeight()});
+    // What the edit changed over and under the systems joins the damage.
+    const win::Rect settled = settleSignatures();
+    const win::Rect damage = settled.empty() ? paint.damage : win::unite(paint.damage, settled);
+    const win::Rect view = win::intersect(damage, win::Rect{0, 0, clientWidth(), clientHeight()});
     m_pending_damage = {};
     if (!view.empty())
         paintView(paint.canvas, QelPixelRect{view.x + sx, view.y + sy, view.right() + sx, view.bottom() + sy});
@@ -577,6 +584,8 @@ void QelScoreView::onPaint(win::Window&, win::PaintContext& paint)
         if (!m_finish_posted)
             finishPasteup();
     }
+    if (m_host && !m_sign_posted && m_signatures && document() != nullptr)
+        m_sign_posted = m_host->display().messagePort()->post(m_host->id(), {kMsgSignShown, 0, 0});
     if (!m_document_painted && document() != nullptr) {
         m_document_painted = true;
         if (m_on_document_painted)

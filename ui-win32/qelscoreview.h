@@ -52,6 +52,8 @@ inline constexpr char16_t kUnloadedBackgroundImage[] = u"unloaded_background.png
 inline constexpr std::uint32_t kMsgResolutionChanged = platform::window::kUserMessage + 35;
 // Lays out the rest of a layout the first paint showed only in part.
 inline constexpr std::uint32_t kMsgFinishPasteup = platform::window::kUserMessage + 36;
+// Signs the systems in sight once a paint has shown them.
+inline constexpr std::uint32_t kMsgSignShown = platform::window::kUserMessage + 37;
 // What the current button press or drag does (m_pointer_mode): idle; a
 // drag of the single selected object may start, or runs; a marquee may
 // start, or runs; the mode's button-down action ran, and the pointer moved
@@ -91,6 +93,8 @@ using QelPixelRect = UI_pixel_rect;
 // What the kept picture shows of a layout's systems and pages, kept before a
 // paste-up to find what it changed.
 struct QelPictureLayout;
+struct QelSignatureCache;
+struct Canvas_signature_item;
 
 struct QelScorePoint {
     float x = 0.0f;
@@ -232,6 +236,13 @@ public:
     // Stales where the selected objects are drawn, as clearing the selection
     // would change them; false (nothing staled) when that cannot be told.
     bool staleSelectionShown();
+    // Signs the systems in sight that have no signature, when the picture
+    // shows them as they are drawn now (the idle step after a paint).
+    void signShownSystems();
+    // Compares the systems and what lies over and under them that an edit
+    // may have changed with their signatures and invalidates what changed,
+    // as a paint does first; the client rectangle it invalidated.
+    platform::window::Rect settleSignatures();
     void fillFlash(platform::gfx::Canvas& target, const QelPixelRect& rect);
     void releaseCanvasCaches();
 
@@ -382,7 +393,18 @@ private:
     // After a paste-up that rebuilt or moved systems and changed no page, stales
     // and invalidates only where those systems were and are (before:
     // the layout as it was); false, doing nothing, for any other change.
-    bool staleRebuiltSystems(const QelPictureLayout& before);
+    bool staleRebuiltSystems(const QelPictureLayout& before, Canvas_output& measuring);
+    // The signature cache, made for the current layout and zoom; null when
+    // the picture cannot vouch for what it shows.
+    QelSignatureCache* usableSignatures();
+    void signShownSystems(Canvas_output& measuring);
+    std::vector<Canvas_signature_item> signSystem(Canvas_output& measuring, std::size_t index);
+    std::vector<Canvas_signature_item> signOverlay(Canvas_output& measuring);
+    platform::window::Rect invalidateItems(const std::vector<Canvas_signature_item>& items);
+    // A stale from elsewhere: the signatures of what it meets no longer
+    // describe the picture.
+    void dropSignatures(const QelPixelRect& rect);
+    void keepOverlaySignature();
     void stalePicture(const QelPixelRect& rect);
     void stalePictureAll();
     bool shiftPicture(std::int32_t x, std::int32_t y);
@@ -471,4 +493,10 @@ private:
     float m_picture_k = 0.0f;
     bool m_picture_all_stale = true;
     std::vector<QelPixelRect> m_picture_stale;
+    std::unique_ptr<QelSignatureCache> m_signatures;
+    // Stales that come from comparing signatures, or from moving the
+    // picture, keep them.
+    bool m_staling_from_diff = false;
+    bool m_shifting_picture = false;
+    bool m_sign_posted = false;
 };

@@ -466,6 +466,10 @@ void QelScoreView::onMessage(win::Window& window, const win::Message& message)
             m_finish_posted = false;
             finishPasteup();
             return;
+        case kMsgSignShown:
+            m_sign_posted = false;
+            signShownSystems();
+            return;
         case kMsgResolutionChanged:
             if (QelAppPublic* app = QelAppCtl::instance())
                 m_dpi_scale = app->dpiScaleForWindow(static_cast<Window_handle>(window.id()));

@@ -4,6 +4,7 @@
 // only what went stale.
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscoreview_picture.h"
+#include "ui-win32/qelscoreview_signature.h"
 
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
@@ -95,6 +96,14 @@ bool samePage(const Score_page& a, const Score_page& b, const std::vector<bool>&
     return true;
 }
 
+// Items gathered from several signatures, each sorted: one alone is
+// already in order.
+void sortItems(std::vector<Canvas_signature_item>& items)
+{
+    if (!std::is_sorted(items.begin(), items.end()))
+        std::sort(items.begin(), items.end());
+}
+
 // A rebuilt system's reach: its full bounds and the gaps to the systems
 // above and below it on its page, where marks between systems stand.
 TRect systemReach(const Score_page& page, std::size_t entry, const Score_rect_bounds& full)
@@ -112,21 +121,36 @@ TRect systemReach(const Score_page& page, std::size_t entry, const Score_rect_bo
 
 }  // namespace
 
+std::vector<float> systemGeometry(const Score_system& system)
+{
+    std::vector<float> geometry;
+    geometry.reserve(system.m_staves.size() + 2 * system.m_frames.size());
+    for (const Score_sys_staff& staff : system.m_staves)
+        geometry.push_back(staff.m_center);
+    for (const Score_frame& frame : system.m_frames) {
+        geometry.push_back(frame.m_x);
+        geometry.push_back(frame.m_width);
+    }
+    return geometry;
+}
+
 void keepPictureLayout(const Score_layout& layout, QelPictureLayout& out)
 {
     out.kept = true;
     out.bounds.clear();
     out.full_bounds.clear();
+    out.geometry.clear();
     for (const Score_system& system : layout.m_systems) {
         out.bounds.push_back(system.m_bounds);
         out.full_bounds.push_back(system.m_full_bounds);
+        out.geometry.push_back(systemGeometry(system));
     }
     out.pages = layout.m_pages;
     out.total_width = layout.m_total_width;
     out.total_height = layout.m_total_height;
 }
 
-bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before)
+bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_output& measuring)
 {
     const Score_layout* layout = currentLayout();
     if (!before.kept || layout == nullptr || layout->isContinuous() || m_picture_all_stale ||
@@ -152,16 +176,58 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before)
     for (std::size_t p = 0; p < before.pages.size(); ++p)
         if (!samePage(before.pages[p], layout->m_pages[p], rebuilt))
             return false;
+    // Systems in sight with a signature of what the picture shows are
+    // compared item by item; the others are drawn again whole.
+    QelSignatureCache* cache = usableSignatures();
+    if (cache != nullptr && !cache->has_overlay)
+        cache = nullptr;
+    std::vector<bool> compared(n, false);
+    if (cache != nullptr) {
+        for (const std::size_t index : cache->pending)
+            if (index < n)
+                compared[index] = true;
+        // What the edit changes over and under the systems is compared at
+        // the paint, when the window has brought its state up to date.
+        cache->overlay_pending = true;
+    }
+    const QelPixelRect shown{m_scroll.offsetX(), m_scroll.offsetY(), m_scroll.offsetX() + clientWidth(),
+                             m_scroll.offsetY() + clientHeight()};
+    std::vector<Canvas_signature_item> was, is;
     for (std::size_t p = 0; p < before.pages.size(); ++p) {
         const Score_page& page = layout->m_pages[p];
         for (std::size_t entry = 0; entry < page.m_systems.size(); ++entry) {
             const auto index = static_cast<std::size_t>(page.m_systems[entry].m_system_idx);
-            if (!rebuilt[index])
+            if (!rebuilt[index] && !compared[index])
                 continue;
-            for (const TRect& reach : {systemReach(before.pages[p], entry, before.full_bounds[index]),
-                                       systemReach(page, entry, layout->m_systems[index].m_full_bounds)})
+            const TRect reaches[] = {systemReach(before.pages[p], entry, before.full_bounds[index]),
+                                     systemReach(page, entry, layout->m_systems[index].m_full_bounds)};
+            // Staves or measures that moved move most of the drawing: not
+            // worth comparing.
+            QelDrawingSignature* kept = nullptr;
+            if (cache != nullptr && before.geometry[index] == systemGeometry(layout->m_systems[index]))
+                if (const auto it = cache->systems.find(index); it != cache->systems.end())
+                    kept = &it->second;
+            if (kept != nullptr && !intersected(scoreRectToUnscrolledPixels(reaches[1]), shown).empty()) {
+                was.insert(was.end(), kept->items.begin(), kept->items.end());
+                kept->items = signSystem(measuring, index);
+                is.insert(is.end(), kept->items.begin(), kept->items.end());
+                continue;
+            }
+            // Drawn again whole; the signatures of the systems around it
+            // still hold.
+            if (cache != nullptr)
+                cache->systems.erase(index);
+            m_staling_from_diff = cache != nullptr;
+            for (const TRect& reach : reaches)
                 invalidateClient(scoreRectToPixels(reach, kSystemReachPixels));
+            m_staling_from_diff = false;
         }
+    }
+    if (cache != nullptr) {
+        cache->pending.clear();
+        sortItems(was);
+        sortItems(is);
+        invalidateItems(changedItems(was, is));
     }
     return true;
 }
@@ -200,15 +266,224 @@ bool QelScoreView::staleSelectionShown()
         for (std::size_t i = index > 0 ? index - 1 : 0; i <= index + 1 && i < n; ++i)
             shown[i] = true;
     }
+    // A system in sight signed as the picture shows it is compared with its
+    // drawing after the change; any other is drawn again whole.
+    QelSignatureCache* cache = usableSignatures();
+    if (cache != nullptr && !cache->has_overlay)
+        cache = nullptr;
+    std::unique_ptr<Canvas_output> canvas = cache != nullptr ? makeMeasuringCanvas() : nullptr;
+    const QelPixelRect client{m_scroll.offsetX(), m_scroll.offsetY(), m_scroll.offsetX() + clientWidth(),
+                              m_scroll.offsetY() + clientHeight()};
     for (const Score_page& page : layout->m_pages)
         for (std::size_t entry = 0; entry < page.m_systems.size(); ++entry) {
             const std::int32_t index = page.m_systems[entry].m_system_idx;
-            if (index >= 0 && static_cast<std::size_t>(index) < n && shown[static_cast<std::size_t>(index)])
-                invalidateClient(scoreRectToPixels(
-                    systemReach(page, entry, layout->m_systems[static_cast<std::size_t>(index)].m_full_bounds),
-                    kSystemReachPixels));
+            if (index < 0 || static_cast<std::size_t>(index) >= n || !shown[static_cast<std::size_t>(index)])
+                continue;
+            const auto i = static_cast<std::size_t>(index);
+            const TRect reach = systemReach(page, entry, layout->m_systems[i].m_full_bounds);
+            const QelPixelRect pixels = scoreRectToUnscrolledPixels(reach);
+            const bool stale = std::any_of(m_picture_stale.begin(), m_picture_stale.end(), [&](const QelPixelRect& r) {
+                return !intersected(r, pixels).empty();
+            });
+            if (canvas != nullptr && !intersected(pixels, client).empty() &&
+                (cache->systems.count(i) != 0 || !stale)) {
+                if (cache->systems.count(i) == 0)
+                    cache->systems[i].items = signSystem(*canvas, i);
+                if (std::find(cache->pending.begin(), cache->pending.end(), i) == cache->pending.end())
+                    cache->pending.push_back(i);
+                cache->overlay_pending = true;
+                continue;
+            }
+            if (m_signatures)
+                m_signatures->systems.erase(i);
+            invalidateClient(scoreRectToPixels(reach, kSystemReachPixels));
         }
+    if (canvas != nullptr)
+        canvas->releaseStyleRefs();
     return true;
+}
+
+// ---- signatures
+
+std::vector<Canvas_signature_item> changedItems(const std::vector<Canvas_signature_item>& before,
+                                                const std::vector<Canvas_signature_item>& after)
+{
+    std::vector<Canvas_signature_item> changed;
+    std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                  std::back_inserter(changed));
+    return changed;
+}
+
+QelSignatureCache* QelScoreView::usableSignatures()
+{
+    const Score_layout* layout = currentLayout();
+    const float k = pixelsPerUnit();
+    if (!pictureUsable() || m_picture_all_stale || !m_picture || m_picture_k != k) {
+        if (m_signatures)
+            m_signatures->clear();
+        return nullptr;
+    }
+    if (!m_signatures)
+        m_signatures = std::make_unique<QelSignatureCache>();
+    if (m_signatures->layout != layout || m_signatures->k != k) {
+        m_signatures->clear();
+        m_signatures->text_bounds.clear();
+        m_signatures->layout = layout;
+        m_signatures->k = k;
+    }
+    return m_signatures.get();
+}
+
+std::vector<Canvas_signature_item> QelScoreView::signSystem(Canvas_output& measuring, std::size_t index)
+{
+    Canvas_signature signing(measuring, pixelsPerUnit(), &m_signatures->text_bounds);
+    prepareSurface(signing);
+    drawSystemScreen(&document()->model(), *currentLayout(), signing, *m_ui_state, index);
+    return signing.takeItems();
+}
+
+std::vector<Canvas_signature_item> QelScoreView::signOverlay(Canvas_output& measuring)
+{
+    updateVisibleRect();
+    Canvas_signature signing(measuring, pixelsPerUnit(), &m_signatures->text_bounds);
+    prepareSurface(signing);
+    Area_view view;
+    view.visible = m_ui_state->m_visible_rect;
+    view.zoom = m_zoom;
+    view.draw_cursor = false;
+    view.draw_systems = false;
+    drawAreaScreen(&document()->model(), *currentLayout(), signing, *m_ui_state, view.visible, view, false);
+    return signing.takeItems();
+}
+
+void QelScoreView::signShownSystems()
+{
+    QelSignatureCache* cache = usableSignatures();
+    if (cache == nullptr || !m_picture_stale.empty() || !m_pending_damage.empty())
+        return;
+    std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+    if (!canvas)
+        return;
+    signShownSystems(*canvas);
+    canvas->releaseStyleRefs();
+}
+
+void QelScoreView::signShownSystems(Canvas_output& measuring)
+{
+    QelSignatureCache* cache = usableSignatures();
+    const Score_layout* layout = currentLayout();
+    // A selection changed and not yet drawn again: the picture shows another.
+    if (cache == nullptr || m_ui_state->m_sel_changed)
+        return;
+    const QelPixelRect client{m_scroll.offsetX(), m_scroll.offsetY(), m_scroll.offsetX() + clientWidth(),
+                              m_scroll.offsetY() + clientHeight()};
+    for (const Score_page& page : layout->m_pages)
+        for (std::size_t entry = 0; entry < page.m_systems.size(); ++entry) {
+            const std::int32_t index = page.m_systems[entry].m_system_idx;
+            if (index < 0 || static_cast<std::size_t>(index) >= layout->m_systems.size() ||
+                cache->systems.count(static_cast<std::size_t>(index)) != 0)
+                continue;
+            const auto i = static_cast<std::size_t>(index);
+            const QelPixelRect pixels =
+                scoreRectToUnscrolledPixels(systemReach(page, entry, layout->m_systems[i].m_full_bounds));
+            if (intersected(pixels, client).empty() ||
+                std::any_of(m_picture_stale.begin(), m_picture_stale.end(),
+                            [&](const QelPixelRect& r) { return !intersected(r, pixels).empty(); }))
+                continue;
+            cache->systems[i].items = signSystem(measuring, i);
+        }
+}
+
+win::Rect QelScoreView::invalidateItems(const std::vector<Canvas_signature_item>& items)
+{
+    win::Rect done;
+    const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
+    m_staling_from_diff = true;
+    for (const Canvas_signature_item& item : items) {
+        const QelPixelRect client{item.bounds.left - sx, item.bounds.top - sy, item.bounds.right - sx,
+                                  item.bounds.bottom - sy};
+        const win::Rect r =
+            win::intersect(win::Rect{client.left, client.top, client.width(), client.height()},
+                           win::Rect{0, 0, clientWidth(), clientHeight()});
+        if (r.empty())
+            continue;
+        invalidateClient(client);
+        done = done.empty() ? r : win::unite(done, r);
+    }
+    m_staling_from_diff = false;
+    return done;
+}
+
+win::Rect QelScoreView::settleSignatures()
+{
+    if (!m_signatures || (m_signatures->pending.empty() && !m_signatures->overlay_pending))
+        return {};
+    QelSignatureCache* cache = usableSignatures();
+    if (cache == nullptr)
+        return {};
+    std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+    if (!canvas || !cache->has_overlay) {
+        // Nothing to vouch for what changed: all of it is drawn again.
+        cache->clear();
+        stalePictureAll();
+        return win::Rect{0, 0, clientWidth(), clientHeight()};
+    }
+    std::vector<Canvas_signature_item> was, is;
+    for (const std::size_t index : cache->pending) {
+        auto it = cache->systems.find(index);
+        if (it == cache->systems.end())
+            continue;
+        was.insert(was.end(), it->second.items.begin(), it->second.items.end());
+        it->second.items = signSystem(*canvas, index);
+        is.insert(is.end(), it->second.items.begin(), it->second.items.end());
+    }
+    cache->pending.clear();
+    was.insert(was.end(), cache->overlay.items.begin(), cache->overlay.items.end());
+    cache->overlay.items = signOverlay(*canvas);
+    is.insert(is.end(), cache->overlay.items.begin(), cache->overlay.items.end());
+    cache->overlay_pending = false;
+    canvas->releaseStyleRefs();
+    sortItems(was);
+    sortItems(is);
+    return invalidateItems(changedItems(was, is));
+}
+
+void QelScoreView::dropSignatures(const QelPixelRect& rect)
+{
+    if (!m_signatures || m_staling_from_diff)
+        return;
+    // The overlay is signed again after the paint; a pending system keeps
+    // its signature of the picture, the rectangle being drawn anyway.
+    if (!m_signatures->overlay_pending)
+        m_signatures->has_overlay = false;
+    if (m_shifting_picture)
+        return;
+    for (auto it = m_signatures->systems.begin(); it != m_signatures->systems.end();) {
+        const bool pending = std::find(m_signatures->pending.begin(), m_signatures->pending.end(), it->first) !=
+                             m_signatures->pending.end();
+        const bool meets = std::any_of(it->second.items.begin(), it->second.items.end(), [&](const auto& item) {
+            return !intersected(QelPixelRect{item.bounds.left, item.bounds.top, item.bounds.right, item.bounds.bottom},
+                                rect)
+                        .empty();
+        });
+        if (meets && !pending)
+            it = m_signatures->systems.erase(it);
+        else
+            ++it;
+    }
+}
+
+void QelScoreView::keepOverlaySignature()
+{
+    QelSignatureCache* cache = usableSignatures();
+    if (cache == nullptr || cache->has_overlay || !m_picture_stale.empty())
+        return;
+    std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
+    if (!canvas)
+        return;
+    cache->overlay.items = signOverlay(*canvas);
+    cache->has_overlay = true;
+    canvas->releaseStyleRefs();
 }
 
 bool QelScoreView::pictureUsable() const
@@ -227,6 +502,7 @@ void QelScoreView::stalePicture(const QelPixelRect& rect)
     QelPixelRect part = intersected(rect, whole);
     if (part.empty())
         return;
+    dropSignatures(part);
     // A part whose bounds with another cost no more to draw than the two
     // apart becomes those bounds, so that no pixel is drawn twice. Each
     // part drawn goes through the drawing of every system it meets: that
@@ -259,6 +535,8 @@ void QelScoreView::stalePicture(const QelPixelRect& rect)
 
 void QelScoreView::stalePictureAll()
 {
+    if (m_signatures)
+        m_signatures->clear();
     m_picture_all_stale = true;
     m_picture_stale.clear();
 }
@@ -285,6 +563,8 @@ bool QelScoreView::shiftPicture(std::int32_t x, std::int32_t y)
     // the move uncovers join them.
     std::vector<QelPixelRect> stale = std::move(m_picture_stale);
     m_picture_stale.clear();
+    // The signatures are in whole-score pixels: they stay.
+    m_shifting_picture = true;
     for (const QelPixelRect& rect : stale)
         stalePicture(rect);
     if (dy > 0)
@@ -295,6 +575,7 @@ bool QelScoreView::shiftPicture(std::int32_t x, std::int32_t y)
         stalePicture(QelPixelRect{ox + w, y, x + w, y + h});
     else if (dx < 0)
         stalePicture(QelPixelRect{x, y, ox, y + h});
+    m_shifting_picture = false;
     return !m_picture_all_stale;
 }
 
@@ -369,6 +650,7 @@ void QelScoreView::paintView(gfx::Canvas& target, const QelPixelRect& clip)
         if (m_panels != nullptr)
             m_panels->drawPanels(surface, rectToScore(clip, k), false);
         surface.blitTo(target);
+        keepOverlaySignature();
         return;
     }
     if (!m_picture || !m_picture_spare) {
@@ -377,6 +659,7 @@ void QelScoreView::paintView(gfx::Canvas& target, const QelPixelRect& clip)
         return;
     }
     refreshPicture();
+    keepOverlaySignature();
     Canvas_skia_win surface(m_screen_resources.get(), &target, device, k);
     prepareSurface(surface);
     m_picture->copyInto(surface.raster().canvas(), m_picture_x - clip.left, m_picture_y - clip.top);
@@ -388,6 +671,7 @@ void QelScoreView::paintView(gfx::Canvas& target, const QelPixelRect& clip)
 
 void QelScoreView::paintPending(gfx::Canvas& target)
 {
+    settleSignatures();
     const win::Rect damage = win::intersect(m_pending_damage, win::Rect{0, 0, clientWidth(), clientHeight()});
     m_pending_damage = {};
     if (damage.empty())

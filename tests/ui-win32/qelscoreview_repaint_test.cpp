@@ -7,6 +7,8 @@
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/queued_midi_input.h"
+#include "ui/entry/ui_midi_entry.h"
 
 #include <gtest/gtest.h>
 
@@ -614,4 +616,177 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
             << "the whole client is painted again";
         EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
     }
+}
+
+namespace {
+
+// A MIDI keyboard whose notes the test plays.
+class Played_midi final : public test_support::Queued_midi_input {
+public:
+    void note(std::uint8_t key, std::uint32_t on_ms)
+    {
+        Ply_midi_in_record record;
+        record.message.status = 0x90;
+        record.message.data1 = key;
+        record.message.data2 = 100;
+        record.time = on_ms;
+        m_queue.push_back(record);
+        record.message.status = 0x80;
+        record.message.data2 = 0;
+        record.time = on_ms + 300;
+        m_queue.push_back(record);
+    }
+};
+
+}  // namespace
+
+// Each edit draws again only the drawn items it changed, where they were
+// and are, and what it changes over them (the selection's colour, the
+// insertion cursor): a small share of a client one system fills, and the
+// frame equals a fresh paint, pixel for pixel.
+TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
+{
+    openGenerated(16, 24);
+    const Frameless_view frameless(window, *view);
+    auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
+    // The first paste-up after the open draws the whole client again.
+    ASSERT_TRUE(moveFirstDynamic(window, 2.0f));
+    window.refreshLayoutAndView();
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paste-up";
+    ASSERT_GE(layout().m_systems.size(), 2u);
+
+    constexpr std::int32_t kActionBumpUp = 25;
+    constexpr std::int32_t kActionQuarterNoteTool = 415;
+    constexpr std::int32_t kActionForceSystemBreak = 147;
+    Played_midi midi;
+    auto controller = std::make_unique<UI_midi_entry>([&midi]() -> Ply_midi_in* { return &midi; });
+    UI_midi_entry& steps = *controller;
+    UI_state& ui = *window.m_ui_state;
+    ui.m_midi_input = std::move(controller);
+    const auto firstSystemRest = [&]() -> std::optional<Score_pos> {
+        for (const Score_frame& f : layout().m_systems.front().m_frames)
+            if (f.m_marker > 0 && f.m_marker % 4 == 0)
+                return Score_pos(static_cast<std::uint32_t>(f.m_marker), 6, 8);
+        return std::nullopt;
+    };
+    const auto undoCount = [&] { return window.m_doc->model().undoCount(); };
+    struct Edit {
+        const char* name;
+        // Sets the scene, painted before the edit.
+        std::function<bool()> before;
+        std::function<bool()> apply;
+        // The most of the client drawn again.
+        double most;
+    };
+    const auto nothing = [] { return true; };
+    const Edit edits[] = {
+        {"dynamic dragged", nothing, [&] { return moveFirstDynamic(window, 1.0f) && (window.refreshLayoutAndView(), true); },
+         0.25},
+        {"undo", nothing, [&] { return window.undoCommand(), true; }, 0.25},
+        {"redo", nothing, [&] { return window.redoCommand(), true; }, 0.25},
+        // Its measure respaced across the system's staves.
+        {"pitch nudged", [&] { return selectFirstNote(window, 1); },
+         [&] {
+             const std::size_t n = undoCount();
+             window.performAction(kActionBumpUp, true);
+             return undoCount() == n + 1;
+         },
+         0.9},
+        {"undo clearing the selection of a clicked object",
+         [&] {
+             window.undoCommand();
+             if (!moveFirstDynamic(window, 0.5f))
+                 return false;
+             window.refreshLayoutAndView();
+             if (frameAgainstFresh(*view, *frame) != 0u)
+                 return false;
+             const std::optional<platform::window::Point> dynamic = firstDynamicPoint(window, *view);
+             if (!dynamic)
+                 return false;
+             const QelScorePoint at = view->clientToScore(static_cast<float>(dynamic->x), static_cast<float>(dynamic->y));
+             std::vector<Score_selection> hits;
+             view->objectsAt(at.x, at.y, hits);
+             const auto object = std::find_if(hits.begin(), hits.end(), [](const Score_selection& hit) {
+                 return hit.m_sel_type == 1 && hit.m_screen_objnum != 0;
+             });
+             if (object == hits.end())
+                 return false;
+             ui.clearSelection();
+             ui.addSelectedObject(*object);
+             window.updateFromState();
+             return true;
+         },
+         [&] {
+             window.undoCommand();
+             return ui.m_sel_objects.empty();
+         },
+         0.25},
+        {"note entered by a click",
+         [&] {
+             ui.clearSelection();
+             window.updateFromState();
+             window.performAction(kActionQuarterNoteTool, true);
+             return true;
+         },
+         [&] {
+             const std::optional<Score_pos> rest = firstSystemRest();
+             const Score_sys_staff* staff = layout().m_systems.front().getStaff(0);
+             if (!rest || staff == nullptr)
+                 return false;
+             platform::window::Point target =
+                 view->scoreToClient(layout().m_systems.front().xAtPosition(*rest), staff->m_center);
+             const std::size_t n = undoCount();
+             TPointer_event event;
+             view->onPointerDown(target, event);
+             view->updatePointer(&target);
+             view->onPointerUp(target, event);
+             return undoCount() == n + 1;
+         },
+         0.25},
+        {"note the keyboard plays in step entry, the insertion cursor moving",
+         [&] {
+             window.undoCommand();
+             const std::optional<Score_pos> rest = firstSystemRest();
+             ui.m_entry_duration = {1, 4};
+             const auto part = static_cast<std::int32_t>(window.m_doc->model().partAt(0)->partId());
+             const bool started = rest && steps.startStepEntry(window.m_doc->model(), ui, part, {1}, 1, *rest);
+             window.updateFromState();
+             return started;
+         },
+         [&] {
+             const std::size_t n = undoCount();
+             midi.note(67, 1000);
+             window.processMidiInput();
+             return undoCount() == n + 1;
+         },
+         0.25},
+    };
+    const std::int64_t client = std::int64_t{view->clientWidth()} * view->clientHeight();
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        ASSERT_TRUE(edit.before()) << "the scene was not set";
+        ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the scene";
+        ASSERT_TRUE(edit.apply()) << "the edit did not apply";
+        view->settleSignatures();
+        EXPECT_FALSE(view->pictureStale());
+        EXPECT_GT(staleArea(*view), 0);
+        EXPECT_LT(staleShare(*view), edit.most);
+        const platform::window::Rect damage = platform::window::intersect(
+            view->pendingDamage(), platform::window::Rect{0, 0, view->clientWidth(), view->clientHeight()});
+        EXPECT_LT(std::int64_t{damage.width} * damage.height, client) << "the whole client is painted again";
+        EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
+    }
+    ui.m_midi_input.reset();
+
+    // A forced break moves every line break after it: the frame is still a
+    // fresh paint's.
+    const std::int32_t lastBefore = layout().m_systems.front().m_last_marker;
+    ui.m_context_found = true;
+    ui.m_context_info.m_bound_pos.m_marker = static_cast<std::uint32_t>(layout().m_systems.front().m_first_marker + 1);
+    const std::size_t n = undoCount();
+    window.performAction(kActionForceSystemBreak, true);
+    ASSERT_EQ(undoCount(), n + 1) << "no break was set";
+    EXPECT_NE(layout().m_systems.front().m_last_marker, lastBefore) << "the break did not move";
+    EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "a moved line break";
 }

@@ -438,21 +438,35 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
             canvas.setClippingRect(canvasRect(clip));
             const Area_draw_hooks hooks = screenHooks(state);
             drawPages(layout, canvas, area, &hooks);
+            // Each layer its own section, so that a surface comparing
+            // drawings tells them apart from the page under them.
+            canvas.markSection("interface areas");
             drawInterfaceAreas(canvas, state);
+            canvas.markSection("insertion cursor");
             drawInsertionCursor(painter, state);
+            canvas.markSection("selection staff marks");
             drawSelectionStaffMarks(painter, state, document);
+            canvas.markSection("drag area");
             if (state.m_in_drag && state.m_drag_packet == nullptr)
                 state.m_drag_area.draw(&canvas);
-            if (state.m_uimode == kModeHandwriting)
+            if (state.m_uimode == kModeHandwriting) {
+                canvas.markSection("ink");
                 drawInkStrokes(canvas, state.ink());
-            drawSystems(document, layout, canvas, area, &hooks);
+            }
+            if (view.draw_systems)
+                drawSystems(document, layout, canvas, area, &hooks);
+            canvas.markSection("gesture");
             drawGestureOverlay(canvas, state);
             if (state.m_uimode == kModeLaunch) {
+                canvas.markSection("launch");
                 canvas.setElementColor(ENUM_OUTPUT_ELEMENT_INWS);
                 canvas.fillRect(clip.x - 2, clip.y - 2, clip.width + 4, clip.height + 4);
             }
-            if (state.m_inplace_active)
+            if (state.m_inplace_active) {
+                canvas.markSection("in-place frame");
                 drawInplaceFrame(canvas, state);
+            }
+            canvas.markSection("connector preview");
             drawConnectorPreview(document, layout, canvas, state, false);
             canvas.restoreState();
         }
@@ -470,6 +484,16 @@ void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_outpu
         if (view.draw_cursor)
             drawCursor(painter, state);
     }
+}
+
+void drawSystemScreen(Score_document* document, Score_layout& layout, Canvas_output& canvas, const UI_state& state,
+                      std::size_t index)
+{
+    const Score_layout_lock lock = layout.lock(kLockDrawAreaScreen);
+    canvas.setImageAlpha(state.m_debug.m_show_with_transparency ? kTransparentOpacity : 1.0f);
+    canvas.setPickMode(state.m_debug.m_show_with_hit_test);
+    const Area_draw_hooks hooks = screenHooks(state);
+    drawSystemWhole(document, layout, canvas, index, &hooks);
 }
 
 void drawAreaScreenCursor(Score_layout& layout, Canvas_output& canvas, UI_state& state)

@@ -35,6 +35,8 @@ struct Area_view {
     // False leaves the pointer's cursor out, for drawAreaScreenCursor to
     // draw over a kept picture of the rest.
     bool draw_cursor = true;
+    // False leaves the systems out: what the screen draws over and under them.
+    bool draw_systems = true;
 };
 
 // Screen canvas: drawAreaScreen; any other: drawAreaPrint.
@@ -44,6 +46,10 @@ void drawArea(Score_document* document, Score_layout& layout, Canvas_output& can
 // them; with overlays_only just the view's overlays.
 void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
                     const TRect& area, const Area_view& view, bool overlays_only);
+// System index whole, with the selection colours, handles and cue fading
+// drawAreaScreen gives its systems.
+void drawSystemScreen(Score_document* document, Score_layout& layout, Canvas_output& canvas, const UI_state& state,
+                      std::size_t index);
 // The pointer's cursor alone, as drawAreaScreen ends with it.
 void drawAreaScreenCursor(Score_layout& layout, Canvas_output& canvas, UI_state& state);
 // The handwriting view's reduced screen path.

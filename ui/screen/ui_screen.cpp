@@ -359,6 +359,15 @@ void drawOneSystem(Score_document* document, Score_layout& layout, Canvas_output
         drawSystem(document, layout, canvas, system, hooks, &area);
 }
 
+void drawSystemWhole(Score_document* document, Score_layout& layout, Canvas_output& canvas, std::size_t index,
+                     const Area_draw_hooks* hooks)
+{
+    if (index >= layout.m_systems.size())
+        return;
+    canvas.markSectionNumber("system", static_cast<std::uint32_t>(index));
+    drawSystem(document, layout, canvas, layout.m_systems[index], hooks, nullptr);
+}
+
 void drawSystems(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area,
                  const Area_draw_hooks* hooks)
 {

@@ -52,3 +52,7 @@ void drawSystemRecord(Score_document* document, Score_layout& layout, Canvas_out
 // One system, when it meets the area.
 void drawOneSystem(Score_document* document, Score_layout& layout, Canvas_output& canvas, const TRect& area,
                    std::size_t index, const Area_draw_hooks* hooks = nullptr);
+// System index whole, marked as drawOneSystem marks it: for a surface that
+// compares drawings rather than shows an area.
+void drawSystemWhole(Score_document* document, Score_layout& layout, Canvas_output& canvas, std::size_t index,
+                     const Area_draw_hooks* hooks = nullptr);

@@ -1,0 +1,615 @@
+// The signing surface: items, their hashes and device bounds.
+#include "graphics/canvas_signature.h"
+
+#include "graphics/canvas_resources.h"
+#include "graphics/canvas_skia_base.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+// Pixels past a path's points that antialiasing may touch, and past a
+// text's measured ink (hinting, subpixel placement, fallback faces).
+constexpr double kAntialiasMargin = 1.5;
+constexpr double kTextMargin = 2.0;
+constexpr double kTextShare = 0.1;
+// A miter join reaches this many half widths at most (the raster's limit).
+constexpr double kMiterReach = 4.0;
+constexpr std::int32_t kCachedElements = 256;
+constexpr std::size_t kRecentStyles = 8;
+constexpr double kFarPixels = 1e9;
+
+// Tokens that keep apart operations with equal operands.
+enum : std::uint64_t {
+    kTokenFill = 1,
+    kTokenStroke,
+    kTokenMove,
+    kTokenLine,
+    kTokenClose,
+    kTokenCubic,
+    kTokenQuad,
+    kTokenRect,
+    kTokenOval,
+    kTokenText,
+    kTokenImage,
+    kTokenClear,
+    kTokenScreenColor,
+    kTokenIndexedColor,
+    kTokenFloatColor,
+};
+
+// One multiply a word; items are told apart by their bounds as well, and
+// each item's hash is finished by finish().
+std::uint64_t mix(std::uint64_t h, std::uint64_t v)
+{
+    return (std::rotl(h, 5) ^ v) * 0x9e3779b97f4a7c15ULL;
+}
+
+std::uint64_t finish(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+std::uint64_t bits(double v)
+{
+    // -0 and 0 draw alike.
+    return v == 0.0 ? 0 : std::bit_cast<std::uint64_t>(v);
+}
+
+std::uint64_t bits(float v)
+{
+    return bits(double{v});
+}
+
+std::uint64_t floatColour(float r, float g, float b, float a)
+{
+    std::uint64_t h = mix(kTokenFloatColor, bits(r));
+    h = mix(h, bits(g));
+    h = mix(h, bits(b));
+    return mix(h, bits(a));
+}
+
+std::uint64_t textHash(std::uint64_t h, const char16_t* characters, std::size_t count)
+{
+    h = mix(h, count);
+    for (std::size_t i = 0; i < count; ++i)
+        h = mix(h, characters[i]);
+    return h;
+}
+
+}  // namespace
+
+void Canvas_signature::Box::add(double x, double y)
+{
+    left = std::min(left, x);
+    right = std::max(right, x);
+    top = std::min(top, y);
+    bottom = std::max(bottom, y);
+}
+
+void Canvas_signature::Box::grow(double margin)
+{
+    left -= margin;
+    top -= margin;
+    right += margin;
+    bottom += margin;
+}
+
+Canvas_signature::Canvas_signature(Canvas_output& inner, float scale, Canvas_text_bounds_cache* cache)
+    : Canvas_output(inner.resources()), m_inner(inner), m_cache(cache != nullptr ? cache : &m_own_cache)
+{
+    m_transform.a = scale;
+    m_transform.d = -double{scale};
+    // As a raster surface of that scale starts.
+    setDefaultLineWidth(1.0f / scale);
+}
+
+Canvas_signature::~Canvas_signature() = default;
+
+std::vector<Canvas_signature_item> Canvas_signature::takeItems()
+{
+    closeItem();
+    std::vector<Canvas_signature_item> items = std::move(m_items);
+    m_items.clear();
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+void Canvas_signature::closeItem()
+{
+    if (m_item_open && !m_item_box.empty()) {
+        Canvas_signature_item item;
+        item.hash = finish(m_item_hash);
+        // Far beyond any surface: kept in range.
+        const auto pixel = [](double v) {
+            return static_cast<std::int32_t>(std::clamp(v, -kFarPixels, kFarPixels));
+        };
+        item.bounds = Canvas_pixel_box{pixel(std::floor(m_item_box.left)), pixel(std::floor(m_item_box.top)),
+                                       pixel(std::ceil(m_item_box.right)), pixel(std::ceil(m_item_box.bottom))};
+        if (!item.bounds.empty())
+            m_items.push_back(item);
+    }
+    m_item_open = false;
+    m_item_hash = 0;
+    m_item_box = Box{};
+}
+
+void Canvas_signature::addOp(std::uint64_t hash, Box box)
+{
+    const Transform& t = m_transform;
+    box.left = std::max(box.left, t.clip_left);
+    box.top = std::max(box.top, t.clip_top);
+    box.right = std::min(box.right, t.clip_right);
+    box.bottom = std::min(box.bottom, t.clip_bottom);
+    if (box.empty())
+        return;
+    // What the clip cuts off is part of what is drawn.
+    hash = mix(hash, t.clip_hash);
+    hash = mix(hash, pickMode() ? 1 : 0);
+    m_item_hash = mix(m_item_hash, hash);
+    m_item_box.add(box.left, box.top);
+    m_item_box.add(box.right, box.bottom);
+    m_item_open = true;
+}
+
+std::uint64_t Canvas_signature::stateHash(bool stroking) const
+{
+    std::uint64_t h = mix(stroking ? kTokenStroke : kTokenFill, m_antialias ? 1 : 0);
+    if (!stroking)
+        return mix(h, m_fill_colour);
+    h = mix(h, m_stroke_colour);
+    h = mix(h, bits(m_line_width * std::abs(m_transform.a)));
+    h = mix(h, m_cap);
+    return mix(h, m_join);
+}
+
+void Canvas_signature::drawPath(bool filling, bool stroking)
+{
+    if (m_path.empty())
+        return;
+    const Transform& t = m_transform;
+    Box box;
+    std::uint64_t points = m_path_hash;
+    for (const Point& p : m_path) {
+        const double x = p.x * t.a + t.e;
+        const double y = p.y * t.d + t.f;
+        box.add(x, y);
+        points = mix(mix(points, bits(x)), bits(y));
+    }
+    if (filling) {
+        Box b = box;
+        b.grow(kAntialiasMargin);
+        addOp(mix(stateHash(false), points), b);
+    }
+    if (stroking) {
+        Box b = box;
+        const double half = 0.5 * m_line_width * std::max(std::abs(t.a), std::abs(t.d));
+        const double reach = m_join == kOptionMiterJoins ? kMiterReach : (m_cap == kOptionSquareCaps ? 1.5 : 1.0);
+        b.grow(half * reach + kAntialiasMargin);
+        addOp(mix(stateHash(true), points), b);
+    }
+}
+
+void Canvas_signature::pathPoint(float x, float y)
+{
+    m_path.push_back(Point{x, y});
+}
+
+void Canvas_signature::pathToken(std::uint64_t token)
+{
+    m_path_hash = mix(m_path_hash, token);
+}
+
+// ---- state
+
+void Canvas_signature::resetOutelemColors()
+{
+    m_inner.resetOutelemColors();
+}
+
+void Canvas_signature::setScreenColor(std::int32_t element)
+{
+    if (element >= 0 && static_cast<std::size_t>(element) < m_screen_colours.size() &&
+        m_screen_colours[static_cast<std::size_t>(element)].first != 0) {
+        m_fill_colour = m_screen_colours[static_cast<std::size_t>(element)].first;
+        m_stroke_colour = m_screen_colours[static_cast<std::size_t>(element)].second;
+        return;
+    }
+    const Canvas_device_colors colors = resources()->elementDeviceColors(element);
+    m_fill_colour = mix(kTokenScreenColor, colors.m_fill);
+    m_stroke_colour = mix(kTokenScreenColor, colors.m_stroke);
+    // Elements are small numbers; a signing sees one theme.
+    if (element >= 0 && element < kCachedElements) {
+        if (m_screen_colours.size() <= static_cast<std::size_t>(element))
+            m_screen_colours.resize(static_cast<std::size_t>(element) + 1);
+        m_screen_colours[static_cast<std::size_t>(element)] = {m_fill_colour, m_stroke_colour};
+    }
+}
+
+void Canvas_signature::setStrokeColor(float r, float g, float b, float a)
+{
+    m_stroke_colour = floatColour(r, g, b, a);
+}
+
+void Canvas_signature::setFillColor(float r, float g, float b, float a)
+{
+    m_fill_colour = floatColour(r, g, b, a);
+}
+
+void Canvas_signature::setStrokeGrey(float k, float a)
+{
+    setStrokeColor(k, k, k, a);
+}
+
+void Canvas_signature::setFillGrey(float k, float a)
+{
+    setFillColor(k, k, k, a);
+}
+
+void Canvas_signature::markSectionNumber(const char*, std::uint32_t)
+{
+    closeItem();
+}
+
+void Canvas_signature::markSection(const char*)
+{
+    closeItem();
+}
+
+void Canvas_signature::clearToColor(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+{
+    Box all;
+    all.add(-kFarPixels, -kFarPixels);
+    all.add(kFarPixels, kFarPixels);
+    addOp(mix(mix(mix(kTokenClear, r), g), b), all);
+}
+
+void Canvas_signature::saveState()
+{
+    m_saved.push_back(m_transform);
+    Canvas_output::saveState();
+}
+
+void Canvas_signature::restoreState()
+{
+    if (!m_saved.empty()) {
+        m_transform = m_saved.back();
+        m_saved.pop_back();
+    }
+    Canvas_output::restoreState();
+}
+
+void Canvas_signature::translateOrigin(float dx, float dy)
+{
+    m_transform.e += m_transform.a * dx;
+    m_transform.f += m_transform.d * dy;
+}
+
+void Canvas_signature::applyScale(float sx, float sy)
+{
+    m_transform.a *= sx;
+    m_transform.d *= sy;
+}
+
+void Canvas_signature::setClippingRect(const Canvas_rect& r)
+{
+    // As the raster clips: its right edge rounded up in units.
+    Transform& t = m_transform;
+    const double x0 = r.x * t.a + t.e;
+    const double x1 = std::ceil(double{r.x} + r.width) * t.a + t.e;
+    const double y0 = r.y * t.d + t.f;
+    const double y1 = (double{r.y} + r.height) * t.d + t.f;
+    t.clip_left = std::max(t.clip_left, std::floor(std::min(x0, x1)));
+    t.clip_right = std::min(t.clip_right, std::ceil(std::max(x0, x1)));
+    t.clip_top = std::max(t.clip_top, std::floor(std::min(y0, y1)));
+    t.clip_bottom = std::min(t.clip_bottom, std::ceil(std::max(y0, y1)));
+    t.clip_hash = mix(mix(mix(mix(0, bits(t.clip_left)), bits(t.clip_top)), bits(t.clip_right)), bits(t.clip_bottom));
+}
+
+void Canvas_signature::setLineWidth(float width)
+{
+    m_line_width = width;
+}
+
+void Canvas_signature::setOption(std::uint32_t option)
+{
+    if (option <= kOptionRoundCaps)
+        m_cap = option;
+    else if (option <= kOptionRoundJoins)
+        m_join = option;
+}
+
+void Canvas_signature::setAntialias(bool on)
+{
+    m_antialias = on;
+}
+
+void Canvas_signature::setTextSmoothing(bool on)
+{
+    m_text_smoothing = on;
+}
+
+void Canvas_signature::setTextStroke(bool on)
+{
+    m_text_stroke = on;
+}
+
+// ---- paths
+
+void Canvas_signature::beginPath()
+{
+    m_path.clear();
+    m_path_hash = 0;
+}
+
+void Canvas_signature::closePath()
+{
+    pathToken(kTokenClose);
+    m_current = m_start;
+}
+
+void Canvas_signature::fill()
+{
+    drawPath(true, false);
+}
+
+void Canvas_signature::stroke()
+{
+    drawPath(false, true);
+}
+
+void Canvas_signature::fillstroke()
+{
+    drawPath(true, true);
+}
+
+void Canvas_signature::moveTo(float x, float y)
+{
+    pathToken(kTokenMove);
+    pathPoint(x, y);
+    m_current = m_start = Point{x, y};
+}
+
+void Canvas_signature::moveRel(float dx, float dy)
+{
+    moveTo(m_current.x + dx, m_current.y + dy);
+}
+
+void Canvas_signature::lineTo(float x, float y)
+{
+    pathToken(kTokenLine);
+    pathPoint(x, y);
+    m_current = Point{x, y};
+}
+
+void Canvas_signature::lineRel(float dx, float dy)
+{
+    lineTo(m_current.x + dx, m_current.y + dy);
+}
+
+void Canvas_signature::fillRect(float x, float y, float w, float h)
+{
+    beginPath();
+    rectangle(x, y, w, h);
+    fill();
+}
+
+void Canvas_signature::rectangle(float x, float y, float w, float h)
+{
+    pathToken(kTokenRect);
+    pathPoint(x, y);
+    pathPoint(x + w, y + h);
+    m_current = m_start = Point{x, y};
+}
+
+void Canvas_signature::rectangle(const Canvas_rect& r)
+{
+    rectangle(r.x, r.y, r.width, r.height);
+}
+
+void Canvas_signature::ellipse(float x, float y, float w, float h)
+{
+    pathToken(kTokenOval);
+    pathPoint(x, y);
+    pathPoint(x + w, y + h);
+}
+
+void Canvas_signature::ellipse(const Canvas_rect& r)
+{
+    ellipse(r.x, r.y, r.width, r.height);
+}
+
+void Canvas_signature::bezier(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y)
+{
+    // The curve stays inside its control points' hull.
+    pathToken(kTokenCubic);
+    pathPoint(cp1x, cp1y);
+    pathPoint(cp2x, cp2y);
+    pathPoint(x, y);
+    m_current = Point{x, y};
+}
+
+void Canvas_signature::bezierQuad(float cpx, float cpy, float x, float y)
+{
+    pathToken(kTokenQuad);
+    pathPoint(cpx, cpy);
+    pathPoint(x, y);
+    m_current = Point{x, y};
+}
+
+// ---- text
+
+Canvas_style_ref* Canvas_signature::getStyleRef(const Canvas_fontspec& fontspec)
+{
+    // The drawing asks for a few styles over and over.
+    for (const auto& [spec, known] : m_recent_styles)
+        if (spec == fontspec)
+            return known;
+    Canvas_style_ref* ref = m_inner.getStyleRef(fontspec);
+    if (m_recent_styles.size() >= kRecentStyles)
+        m_recent_styles.erase(m_recent_styles.begin());
+    m_recent_styles.emplace_back(fontspec, ref);
+    if (ref != nullptr && m_style_hashes.find(ref) == m_style_hashes.end()) {
+        std::uint64_t h = mix(0, bits(fontspec.m_font_size));
+        for (const char16_t c : fontspec.m_font_family)
+            h = mix(h, c);
+        h = mix(h, 0xffff);
+        for (const char16_t c : fontspec.m_font_variant)
+            h = mix(h, c);
+        h = mix(h, (fontspec.m_font_bold ? 2 : 0) | (fontspec.m_font_italic ? 1 : 0));
+        m_style_hashes[ref] = h;
+    }
+    return ref;
+}
+
+std::uint64_t Canvas_signature::styleHash(Canvas_style_ref* ref) const
+{
+    if (ref == nullptr)
+        return 0;
+    if (const auto it = m_style_hashes.find(ref); it != m_style_hashes.end())
+        return it->second;
+    // A reference taken before this signing: known by its face.
+    std::uint64_t h = mix(1, bits(ref->m_font_size));
+    if (const auto* skia = dynamic_cast<const Canvas_skia_style_ref*>(ref)) {
+        for (const char c : skia->m_family)
+            h = mix(h, static_cast<unsigned char>(c));
+        h = mix(h, static_cast<std::uint64_t>(skia->m_style.weight));
+        h = mix(h, static_cast<std::uint64_t>(skia->m_style.width));
+        h = mix(h, static_cast<std::uint64_t>(skia->m_style.slant));
+        h = mix(h, skia->m_music_typeface != nullptr ? 1 : 0);
+    } else {
+        h = mix(h, reinterpret_cast<std::uintptr_t>(ref));
+    }
+    return h;
+}
+
+void Canvas_signature::releaseStyleRefs()
+{
+    m_style_hashes.clear();
+    m_recent_styles.clear();
+    m_inner.releaseStyleRefs();
+}
+
+void Canvas_signature::textPos(float x, float y, float scale)
+{
+    m_text_x = x;
+    m_text_y = y;
+    m_text_scale = scale;
+}
+
+void Canvas_signature::showText(Canvas_style_ref* ref, const char16_t* characters, std::size_t count)
+{
+    if (ref != nullptr && count > 0) {
+        const Transform& t = m_transform;
+        const double x = m_text_x * t.a + t.e;
+        const double y = m_text_y * t.d + t.f;
+        const std::uint64_t style = styleHash(ref);
+        std::uint64_t h = mix(kTokenText, style);
+        h = textHash(h, characters, count);
+        h = mix(mix(h, bits(x)), bits(y));
+        h = mix(h, bits(m_text_scale * t.a));
+        h = mix(h, bits(m_text_scale * t.d));
+        h = mix(h, bits(textAngle()));
+        h = mix(h, bits(textFactor()));
+        h = mix(h, m_fill_colour);
+        h = mix(h, (m_antialias ? 1 : 0) | (m_text_smoothing ? 2 : 0) | (m_text_stroke ? 4 : 0));
+        const std::uint64_t key = textHash(style, characters, count);
+        auto it = m_cache->find(key);
+        if (it == m_cache->end())
+            it = m_cache->emplace(key, m_inner.measureTextImage(ref, ustring(characters, count))).first;
+        const Canvas_text_bounds& ink = it->second;
+        const double sx = m_text_scale * t.a * std::max(1.0f, std::abs(textFactor()));
+        const double sy = m_text_scale * t.d;
+        const double size = std::abs(m_text_scale * t.a) * ref->m_font_size;
+        Box box;
+        if (textAngle() != 0.0f) {
+            // Turned about its origin: the circle its ink reaches.
+            const double reach = std::max({std::abs(ink.left * sx), std::abs(ink.right * sx),
+                                           std::abs(ink.top * sy), std::abs(ink.bottom * sy)});
+            const double r = std::sqrt(2.0) * reach;
+            box.add(x - r, y - r);
+            box.add(x + r, y + r);
+        } else {
+            box.add(x + ink.left * sx, y + ink.top * sy);
+            box.add(x + ink.right * sx, y + ink.bottom * sy);
+        }
+        box.grow(kTextMargin + kTextShare * size);
+        addOp(h, box);
+    }
+    resetTextAngle();
+}
+
+Canvas_text_bounds Canvas_signature::measureTextImage(Canvas_style_ref* ref, const ustring& text)
+{
+    return m_inner.measureTextImage(ref, text);
+}
+
+// ---- colours by index, images
+
+void Canvas_signature::setIndexedColor(std::int32_t index, const Canvas_color& color)
+{
+    m_inner.setIndexedColor(index, color);
+}
+
+bool Canvas_signature::useIndexedFillColor(std::int32_t index)
+{
+    m_fill_colour = mix(kTokenIndexedColor, resources()->indexedColor(index));
+    return true;
+}
+
+void Canvas_signature::fillRectIndexed(std::int32_t index, float x, float y, float w, float h)
+{
+    if (useIndexedFillColor(index))
+        fillRect(x, y, w, h);
+}
+
+void Canvas_signature::drawImage(float x, float y, float w, float h, const Canvas_image_record* image)
+{
+    if (image != nullptr) {
+        const Transform& t = m_transform;
+        const double x0 = x * t.a + t.e, x1 = (double{x} + w) * t.a + t.e;
+        const double y0 = y * t.d + t.f, y1 = (double{y} + h) * t.d + t.f;
+        std::uint64_t hash = mix(kTokenImage, static_cast<std::uint64_t>(image->m_image_id));
+        for (const char16_t c : image->m_name)
+            hash = mix(hash, c);
+        hash = mix(mix(mix(mix(hash, bits(x0)), bits(x1)), bits(y0)), bits(y1));
+        hash = mix(mix(hash, bits(imageAlpha())), bits(imageRotation()));
+        Box box;
+        box.add(x0, y0);
+        box.add(x1, y1);
+        if (imageRotation() != 0.0f)
+            box.grow(std::hypot(x1 - x0, y1 - y0));
+        box.grow(kAntialiasMargin);
+        addOp(hash, box);
+    }
+    resetTextAngle();
+}
+
+void Canvas_signature::drawImageNatural(float x, float y, const Canvas_image_record* image)
+{
+    if (image != nullptr)
+        drawImage(x, y, image->m_width, image->m_height, image);
+}
+
+const Canvas_image_record* Canvas_signature::imageNamed(const ustring& name)
+{
+    return m_inner.imageNamed(name);
+}
+
+const Canvas_image_record* Canvas_signature::adjustedImage(const Canvas_image_record* image, double brightness,
+                                                           double contrast, double alpha)
+{
+    return m_inner.adjustedImage(image, brightness, contrast, alpha);
+}
+
+const Canvas_image_record* Canvas_signature::imageFromFile(const ustring& path)
+{
+    return m_inner.imageFromFile(path);
+}

@@ -1,0 +1,161 @@
+#pragma once
+// Canvas_signature: a surface that draws nothing and instead records, for
+// each item of a drawing (what lies between two markSection or
+// markSectionNumber calls), a hash of everything that decides its pixels and
+// the device pixels it may ink. Two signings of a drawing then tell which
+// items changed, and where: only those need drawing again. Units map to
+// pixels as on a Canvas_skia_win at the origin: (x * scale, -y * scale).
+// Style references, text measurement and images come from an inner measuring
+// surface, so that the drawing code sees the same metrics.
+
+#include "graphics/canvas_output.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// Whole device pixels, y downwards; right and bottom exclusive.
+struct Canvas_pixel_box {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+    auto operator<=>(const Canvas_pixel_box&) const = default;
+};
+
+// Ordered by hash, then bounds.
+struct Canvas_signature_item {
+    std::uint64_t hash = 0;
+    Canvas_pixel_box bounds;
+    bool operator==(const Canvas_signature_item&) const = default;
+    bool operator<(const Canvas_signature_item& o) const
+    {
+        if (hash != o.hash)
+            return hash < o.hash;
+        const Canvas_pixel_box& a = bounds;
+        const Canvas_pixel_box& b = o.bounds;
+        if (a.left != b.left)
+            return a.left < b.left;
+        if (a.top != b.top)
+            return a.top < b.top;
+        if (a.right != b.right)
+            return a.right < b.right;
+        return a.bottom < b.bottom;
+    }
+};
+
+// Text ink bounds by style and text, kept across signings.
+using Canvas_text_bounds_cache = std::unordered_map<std::uint64_t, Canvas_text_bounds>;
+
+class Canvas_signature : public Canvas_output {
+public:
+    // inner is used for style references, measuring and images; cache, when
+    // given, keeps text measurements across signings.
+    Canvas_signature(Canvas_output& inner, float scale, Canvas_text_bounds_cache* cache = nullptr);
+    ~Canvas_signature() override;
+
+    // The items drawn so far, sorted; the signing starts afresh.
+    std::vector<Canvas_signature_item> takeItems();
+
+    void resetOutelemColors() override;
+    void setScreenColor(std::int32_t element) override;
+    void setStrokeColor(float r, float g, float b, float a) override;
+    void setFillColor(float r, float g, float b, float a) override;
+    void markSectionNumber(const char* label, std::uint32_t number) override;
+    void markSection(const char* label) override;
+    void clearToColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) override;
+    void saveState() override;
+    void restoreState() override;
+    void translateOrigin(float dx, float dy) override;
+    void applyScale(float sx, float sy) override;
+    void setClippingRect(const Canvas_rect& rect) override;
+    void beginPath() override;
+    void closePath() override;
+    void fill() override;
+    void stroke() override;
+    void fillstroke() override;
+    void setLineWidth(float width) override;
+    void setOption(std::uint32_t option) override;
+    void setAntialias(bool on) override;
+    void setTextSmoothing(bool on) override;
+    void setTextStroke(bool on) override;
+    void setStrokeGrey(float k, float a) override;
+    void setFillGrey(float k, float a) override;
+    void moveTo(float x, float y) override;
+    void moveRel(float dx, float dy) override;
+    void lineTo(float x, float y) override;
+    void lineRel(float dx, float dy) override;
+    void fillRect(float x, float y, float w, float h) override;
+    void rectangle(float x, float y, float w, float h) override;
+    void rectangle(const Canvas_rect& rect) override;
+    void ellipse(float x, float y, float w, float h) override;
+    void ellipse(const Canvas_rect& rect) override;
+    void bezier(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y) override;
+    void bezierQuad(float cpx, float cpy, float x, float y) override;
+    Canvas_style_ref* getStyleRef(const Canvas_fontspec& fontspec) override;
+    void releaseStyleRefs() override;
+    void textPos(float x, float y, float scale) override;
+    void showText(Canvas_style_ref* ref, const char16_t* characters, std::size_t count) override;
+    Canvas_text_bounds measureTextImage(Canvas_style_ref* ref, const ustring& text) override;
+    void setIndexedColor(std::int32_t index, const Canvas_color& color) override;
+    bool useIndexedFillColor(std::int32_t index) override;
+    void fillRectIndexed(std::int32_t index, float x, float y, float w, float h) override;
+    void drawImage(float x, float y, float w, float h, const Canvas_image_record* image) override;
+    void drawImageNatural(float x, float y, const Canvas_image_record* image) override;
+    const Canvas_image_record* imageNamed(const ustring& name) override;
+    const Canvas_image_record* adjustedImage(const Canvas_image_record* image, double brightness, double contrast,
+                                             double alpha) override;
+    const Canvas_image_record* imageFromFile(const ustring& path) override;
+
+private:
+    // Device = (x * a + e, y * d + f); clip in device pixels.
+    struct Transform {
+        double a = 1, d = 1, e = 0, f = 0;
+        double clip_left = -1e30, clip_top = -1e30, clip_right = 1e30, clip_bottom = 1e30;
+        std::uint64_t clip_hash = 0;
+    };
+    struct Point {
+        float x, y;
+    };
+    struct Box {
+        double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;
+        bool empty() const { return right < left || bottom < top; }
+        void add(double x, double y);
+        void grow(double margin);
+    };
+
+    void pathPoint(float x, float y);
+    void pathToken(std::uint64_t token);
+    // Adds one drawing operation's hash and device box to the current item.
+    void addOp(std::uint64_t hash, Box box);
+    void closeItem();
+    std::uint64_t stateHash(bool stroking) const;
+    std::uint64_t styleHash(Canvas_style_ref* ref) const;
+    void drawPath(bool filling, bool stroking);
+
+    Canvas_output& m_inner;
+    Canvas_text_bounds_cache* m_cache;
+    Canvas_text_bounds_cache m_own_cache;
+    Transform m_transform;
+    std::vector<Transform> m_saved;
+    std::vector<Point> m_path;
+    std::uint64_t m_path_hash = 0;
+    Point m_current{0, 0};
+    Point m_start{0, 0};
+    std::uint64_t m_fill_colour = 0;
+    std::uint64_t m_stroke_colour = 0;
+    float m_line_width = 1.0f;
+    std::uint32_t m_cap = kOptionButtCaps;
+    std::uint32_t m_join = kOptionMiterJoins;
+    bool m_antialias = true;
+    bool m_text_smoothing = true;
+    bool m_text_stroke = false;
+    float m_text_x = 0, m_text_y = 0, m_text_scale = 1;
+    std::unordered_map<const Canvas_style_ref*, std::uint64_t> m_style_hashes;
+    std::vector<std::pair<Canvas_fontspec, Canvas_style_ref*>> m_recent_styles;
+    // By element: its fill and stroke colour hashes (0: not looked up yet).
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_screen_colours;
+    std::uint64_t m_item_hash = 0;
+    Box m_item_box;
+    bool m_item_open = false;
+    std::vector<Canvas_signature_item> m_items;
+};
