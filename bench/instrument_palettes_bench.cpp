@@ -123,6 +123,7 @@ void BM_PianoKeyInStepEntryToRepaint(benchmark::State& state)
         const bool started = steps.startStepEntry(model, ui, part_id, {1}, 1, start);
         w.window.updateFromState();
         w.paintPending(w.surface->canvas());
+        w.idle();
         const std::size_t undo_before = model.undoCount();
         state.ResumeTiming();
         if (!started) {
@@ -131,6 +132,10 @@ void BM_PianoKeyInStepEntryToRepaint(benchmark::State& state)
         }
         w.panels->pointerDown(x, y, 1);
         w.serveAndRepaint();
+        // The key is held for a while: the window is idle in between.
+        state.PauseTiming();
+        w.idle();
+        state.ResumeTiming();
         w.panels->pointerUp(x, y);
         w.serveAndRepaint();
         state.PauseTiming();
@@ -140,6 +145,7 @@ void BM_PianoKeyInStepEntryToRepaint(benchmark::State& state)
         }
         w.window.undoCommand();
         w.paintPending(w.surface->canvas());
+        w.idle();
         state.ResumeTiming();
     }
 }

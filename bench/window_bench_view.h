@@ -107,6 +107,10 @@ struct Bench_view {
     // What the view asked its window to repaint, painted as the window's
     // paint does: from the kept picture, its stale parts drawn first.
     void paintPending(platform::gfx::Canvas& canvas) { view->paintPending(canvas); }
+
+    // The step a hosted window runs once a paint is on screen and it is
+    // idle: the systems in sight signed for the next edit's comparison.
+    void idle() { view->signShownSystems(); }
 };
 
 // The window benchmarks' score view with the window's panel set over it,

@@ -146,12 +146,7 @@ struct Edit_window : Bench_view {
     {
         paintPending(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
-    }
-
-    // The step a hosted window runs once a paint is on screen and it is
-    // idle: the systems in sight signed for the next edit's comparison.
-    void idle() { view->signShownSystems(); }
-};
+    }};
 
 void BM_DragDynamicToRepaint(benchmark::State& state)
 {

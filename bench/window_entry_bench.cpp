@@ -114,12 +114,7 @@ struct Entry_window : Bench_view {
     {
         paintPending(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
-    }
-
-    // The step a hosted window runs once a paint is on screen and it is
-    // idle: the systems in sight signed for the next edit's comparison.
-    void idle() { view->signShownSystems(); }
-};
+    }};
 
 void BM_ClickNoteToRepaint(benchmark::State& state)
 {
