@@ -10,6 +10,7 @@
 
 #include "graphics/canvas_output.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -45,6 +46,9 @@ struct Canvas_signature_item {
 
 // Text ink bounds by style and text, kept across signings.
 using Canvas_text_bounds_cache = std::unordered_map<std::uint64_t, Canvas_text_bounds>;
+// The most measurements a cache holds: a full one is emptied before the next,
+// so that a long session of new texts does not grow it.
+inline constexpr std::size_t kMostCachedTextBounds = 4096;
 
 class Canvas_signature : public Canvas_output {
 public:

@@ -239,4 +239,32 @@ TEST_F(Signature, BoundsHoldEveryPixelTheRasterInks)
     }
 }
 
+
+// A cache shared across signings, as a view keeps it while texts are typed,
+// stays bounded, and a text measured again once it was emptied signs as a
+// signing with no cache.
+TEST_F(Signature, SharedTextCacheStaysBoundedAndSignsAsWithout)
+{
+    if (!haveMusicFont())
+        GTEST_SKIP() << "run tools/setup to install the music font";
+    Canvas_text_bounds_cache cache;
+    const auto signShared = [&](const Drawing& draw) {
+        Canvas_signature signing(measuring, kScale, &cache);
+        signing.setDevicePixel(1.0f / kScale);
+        draw(signing);
+        return signing.takeItems();
+    };
+    const Drawing clef = [](Canvas_output& c) { glyph(c, kClef, 40, -60, 0, 0, 0); };
+    const std::vector<Canvas_signature_item> alone = sign(clef);
+    ASSERT_FALSE(alone.empty());
+    EXPECT_EQ(signShared(clef), alone);
+    // Two glyphs of the font's private range: each pair a text of its own.
+    for (std::size_t i = 0; i <= kMostCachedTextBounds; ++i) {
+        const char16_t text[] = {static_cast<char16_t>(0xE000 + i % 256), static_cast<char16_t>(0xE000 + i / 256), 0};
+        signShared([&](Canvas_output& c) { glyph(c, text, 40, -60, 0, 0, 0); });
+        ASSERT_LE(cache.size(), kMostCachedTextBounds) << "after text " << i;
+    }
+    EXPECT_EQ(signShared(clef), alone);
+}
+
 }  // namespace signing_test
