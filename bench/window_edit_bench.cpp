@@ -146,7 +146,8 @@ struct Edit_window : Bench_view {
     {
         paintPending(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
-    }};
+    }
+};
 
 void BM_DragDynamicToRepaint(benchmark::State& state)
 {

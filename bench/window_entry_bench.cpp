@@ -114,7 +114,8 @@ struct Entry_window : Bench_view {
     {
         paintPending(surface->canvas());
         benchmark::DoNotOptimize(surface->pixels());
-    }};
+    }
+};
 
 void BM_ClickNoteToRepaint(benchmark::State& state)
 {
@@ -184,25 +185,6 @@ void BM_EntryViewRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_EntryViewRepaint)->Unit(benchmark::kMillisecond);
 
-// The MIDI input's queue, filled by the benchmark.
-class Bench_midi_queue final : public test_support::Queued_midi_input {
-public:
-    void note(std::uint8_t key, std::uint32_t on_ms, std::uint32_t off_ms)
-    {
-        Ply_midi_in_record record;
-        record.message.status = 0x90;
-        record.message.data1 = key;
-        record.message.data2 = 100;
-        record.time = on_ms;
-        m_queue.push_back(record);
-        record.message.status = 0x80;
-        record.message.data2 = 0;
-        record.time = off_ms;
-        m_queue.push_back(record);
-    }
-
-};
-
 // A note played on the MIDI keyboard in step entry at the same quarter rest
 // as the click above: the window's MIDI message (the drain, the chord's delta
 // and undo step, the refresh of the changed system), then the whole view
@@ -215,7 +197,7 @@ void BM_StepNoteToRepaint(benchmark::State& state)
         state.SkipWithError("no rest in the first system");
         return;
     }
-    Bench_midi_queue midi;
+    test_support::Queued_midi_input midi;
     auto controller = std::make_unique<UI_midi_entry>([&midi]() -> Ply_midi_in* { return &midi; });
     UI_midi_entry& steps = *controller;
     UI_state& ui = *entry.window.m_ui_state;
@@ -236,7 +218,7 @@ void BM_StepNoteToRepaint(benchmark::State& state)
         entry.repaint();
         entry.idle();
         const std::size_t undo_before = model.undoCount();
-        midi.note(67, clock, clock + 300);
+        midi.queueNote(67, clock, clock + 300);
         clock += 1000;
         state.ResumeTiming();
         if (!started) {

@@ -390,6 +390,8 @@ private:
     // paint; moved to the scroll offset, the uncovered strips stale; its
     // stale parts drawn.
     bool pictureUsable() const;
+    // The client's rectangle in whole-score pixels.
+    QelPixelRect clientInScorePixels() const;
     // After a paste-up that rebuilt or moved systems and changed no page, stales
     // and invalidates only where those systems were and are (before:
     // the layout as it was); false, doing nothing, for any other change.

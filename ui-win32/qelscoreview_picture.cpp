@@ -96,6 +96,11 @@ bool samePage(const Score_page& a, const Score_page& b, const std::vector<bool>&
     return true;
 }
 
+bool meetsAny(const std::vector<QelPixelRect>& rects, const QelPixelRect& rect)
+{
+    return std::any_of(rects.begin(), rects.end(), [&](const QelPixelRect& r) { return !intersected(r, rect).empty(); });
+}
+
 // Items gathered from several signatures, each sorted: one alone is
 // already in order.
 void sortItems(std::vector<Canvas_signature_item>& items)
@@ -190,8 +195,7 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
         // the paint, when the window has brought its state up to date.
         cache->overlay_pending = true;
     }
-    const QelPixelRect shown{m_scroll.offsetX(), m_scroll.offsetY(), m_scroll.offsetX() + clientWidth(),
-                             m_scroll.offsetY() + clientHeight()};
+    const QelPixelRect shown = clientInScorePixels();
     std::vector<Canvas_signature_item> was, is;
     for (std::size_t p = 0; p < before.pages.size(); ++p) {
         const Score_page& page = layout->m_pages[p];
@@ -272,8 +276,7 @@ bool QelScoreView::staleSelectionShown()
     if (cache != nullptr && !cache->has_overlay)
         cache = nullptr;
     std::unique_ptr<Canvas_output> canvas = cache != nullptr ? makeMeasuringCanvas() : nullptr;
-    const QelPixelRect client{m_scroll.offsetX(), m_scroll.offsetY(), m_scroll.offsetX() + clientWidth(),
-                              m_scroll.offsetY() + clientHeight()};
+    const QelPixelRect client = clientInScorePixels();
     for (const Score_page& page : layout->m_pages)
         for (std::size_t entry = 0; entry < page.m_systems.size(); ++entry) {
             const std::int32_t index = page.m_systems[entry].m_system_idx;
@@ -282,9 +285,7 @@ bool QelScoreView::staleSelectionShown()
             const auto i = static_cast<std::size_t>(index);
             const TRect reach = systemReach(page, entry, layout->m_systems[i].m_full_bounds);
             const QelPixelRect pixels = scoreRectToUnscrolledPixels(reach);
-            const bool stale = std::any_of(m_picture_stale.begin(), m_picture_stale.end(), [&](const QelPixelRect& r) {
-                return !intersected(r, pixels).empty();
-            });
+            const bool stale = meetsAny(m_picture_stale, pixels);
             if (canvas != nullptr && !intersected(pixels, client).empty() &&
                 (cache->systems.count(i) != 0 || !stale)) {
                 if (cache->systems.count(i) == 0)
@@ -375,8 +376,7 @@ void QelScoreView::signShownSystems(Canvas_output& measuring)
     // A selection changed and not yet drawn again: the picture shows another.
     if (cache == nullptr || m_ui_state->m_sel_changed)
         return;
-    const QelPixelRect client{m_scroll.offsetX(), m_scroll.offsetY(), m_scroll.offsetX() + clientWidth(),
-                              m_scroll.offsetY() + clientHeight()};
+    const QelPixelRect client = clientInScorePixels();
     for (const Score_page& page : layout->m_pages)
         for (std::size_t entry = 0; entry < page.m_systems.size(); ++entry) {
             const std::int32_t index = page.m_systems[entry].m_system_idx;
@@ -386,9 +386,7 @@ void QelScoreView::signShownSystems(Canvas_output& measuring)
             const auto i = static_cast<std::size_t>(index);
             const QelPixelRect pixels =
                 scoreRectToUnscrolledPixels(systemReach(page, entry, layout->m_systems[i].m_full_bounds));
-            if (intersected(pixels, client).empty() ||
-                std::any_of(m_picture_stale.begin(), m_picture_stale.end(),
-                            [&](const QelPixelRect& r) { return !intersected(r, pixels).empty(); }))
+            if (intersected(pixels, client).empty() || meetsAny(m_picture_stale, pixels))
                 continue;
             cache->systems[i].items = signSystem(measuring, i);
         }
@@ -484,6 +482,12 @@ void QelScoreView::keepOverlaySignature()
     cache->overlay.items = signOverlay(*canvas);
     cache->has_overlay = true;
     canvas->releaseStyleRefs();
+}
+
+QelPixelRect QelScoreView::clientInScorePixels() const
+{
+    const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
+    return QelPixelRect{sx, sy, sx + clientWidth(), sy + clientHeight()};
 }
 
 bool QelScoreView::pictureUsable() const

@@ -39,6 +39,21 @@ public:
     void setEchoInstrument(const Score_instrument&) override {}
     void setDocumentId(std::uint32_t) override {}
 
+    // A key pressed at on_ms with velocity 100 and released at off_ms.
+    void queueNote(std::uint8_t key, std::uint32_t on_ms, std::uint32_t off_ms)
+    {
+        Ply_midi_in_record record;
+        record.message.status = 0x90;
+        record.message.data1 = key;
+        record.message.data2 = 100;
+        record.time = on_ms;
+        m_queue.push_back(record);
+        record.message.status = 0x80;
+        record.message.data2 = 0;
+        record.time = off_ms;
+        m_queue.push_back(record);
+    }
+
     std::deque<Ply_midi_in_record> m_queue;
 };
 

@@ -618,28 +618,6 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
     }
 }
 
-namespace {
-
-// A MIDI keyboard whose notes the test plays.
-class Played_midi final : public test_support::Queued_midi_input {
-public:
-    void note(std::uint8_t key, std::uint32_t on_ms)
-    {
-        Ply_midi_in_record record;
-        record.message.status = 0x90;
-        record.message.data1 = key;
-        record.message.data2 = 100;
-        record.time = on_ms;
-        m_queue.push_back(record);
-        record.message.status = 0x80;
-        record.message.data2 = 0;
-        record.time = on_ms + 300;
-        m_queue.push_back(record);
-    }
-};
-
-}  // namespace
-
 // Each edit draws again only the drawn items it changed, where they were
 // and are, and what it changes over them (the selection's colour, the
 // insertion cursor): a small share of a client one system fills, and the
@@ -659,7 +637,7 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
     constexpr std::int32_t kActionBumpUp = 25;
     constexpr std::int32_t kActionQuarterNoteTool = 415;
     constexpr std::int32_t kActionForceSystemBreak = 147;
-    Played_midi midi;
+    test_support::Queued_midi_input midi;
     auto controller = std::make_unique<UI_midi_entry>([&midi]() -> Ply_midi_in* { return &midi; });
     UI_midi_entry& steps = *controller;
     UI_state& ui = *window.m_ui_state;
@@ -756,7 +734,7 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
          },
          [&] {
              const std::size_t n = undoCount();
-             midi.note(67, 1000);
+             midi.queueNote(67, 1000, 1300);
              window.processMidiInput();
              return undoCount() == n + 1;
          },
