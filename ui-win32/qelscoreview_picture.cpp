@@ -218,9 +218,10 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
                 continue;
             }
             // Drawn again whole; the signatures of the systems around it
-            // still hold.
-            if (cache != nullptr)
-                cache->systems.erase(index);
+            // still hold. Its own goes, also when it cannot be compared now:
+            // out of the picture, no stale drops it.
+            if (m_signatures)
+                m_signatures->systems.erase(index);
             m_staling_from_diff = cache != nullptr;
             for (const TRect& reach : reaches)
                 invalidateClient(scoreRectToPixels(reach, kSystemReachPixels));
