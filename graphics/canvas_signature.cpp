@@ -212,6 +212,8 @@ void Canvas_signature::pathToken(std::uint64_t token)
 void Canvas_signature::resetOutelemColors()
 {
     m_inner.resetOutelemColors();
+    // The elements' colours were just looked up again.
+    m_screen_colours.clear();
 }
 
 void Canvas_signature::setScreenColor(std::int32_t element)
@@ -522,8 +524,11 @@ void Canvas_signature::showText(Canvas_style_ref* ref, const char16_t* character
         h = mix(h, (m_antialias ? 1 : 0) | (m_text_smoothing ? 2 : 0) | (m_text_stroke ? 4 : 0));
         const std::uint64_t key = textHash(style, characters, count);
         auto it = m_cache->find(key);
-        if (it == m_cache->end())
+        if (it == m_cache->end()) {
+            if (m_cache->size() >= kMostCachedTextBounds)
+                m_cache->clear();
             it = m_cache->emplace(key, m_inner.measureTextImage(ref, ustring(characters, count))).first;
+        }
         const Canvas_text_bounds& ink = it->second;
         const double sx = m_text_scale * t.a * std::max(1.0f, std::abs(textFactor()));
         const double sy = m_text_scale * t.d;

@@ -26,25 +26,13 @@ struct Canvas_pixel_box {
 struct Canvas_signature_item {
     std::uint64_t hash = 0;
     Canvas_pixel_box bounds;
-    bool operator==(const Canvas_signature_item&) const = default;
-    bool operator<(const Canvas_signature_item& o) const
-    {
-        if (hash != o.hash)
-            return hash < o.hash;
-        const Canvas_pixel_box& a = bounds;
-        const Canvas_pixel_box& b = o.bounds;
-        if (a.left != b.left)
-            return a.left < b.left;
-        if (a.top != b.top)
-            return a.top < b.top;
-        if (a.right != b.right)
-            return a.right < b.right;
-        return a.bottom < b.bottom;
-    }
+    auto operator<=>(const Canvas_signature_item&) const = default;
 };
 
-// Text ink bounds by style and text, kept across signings.
+// Text ink bounds by style and text, kept across signings; emptied when it
+// reaches kMostCachedTextBounds.
 using Canvas_text_bounds_cache = std::unordered_map<std::uint64_t, Canvas_text_bounds>;
+inline constexpr std::size_t kMostCachedTextBounds = 4096;
 
 class Canvas_signature : public Canvas_output {
 public:

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -237,6 +238,52 @@ TEST_F(Signature, BoundsHoldEveryPixelTheRasterInks)
         EXPECT_EQ(outside, 0) << c.name << ": bounds " << b.left << "," << b.top << " " << b.right << ","
                               << b.bottom;
     }
+}
+
+TEST_F(Signature, ScreenColoursLookedUpAgainAfterTheThemeChanges)
+{
+    constexpr std::int32_t kElement = 1;
+    Canvas_signature signing(measuring, kScale);
+    const auto square = [&](const Canvas_color& fill) {
+        resources.setThemeColors(kElement, fill, fill);
+        signing.resetOutelemColors();
+        signing.markSection("square");
+        signing.setScreenColor(kElement);
+        signing.fillRect(10, -20, 10, 10);
+    };
+    square(Canvas_color{1, 0, 0, 1});
+    square(Canvas_color{0, 0, 1, 1});
+    const std::vector<Canvas_signature_item> items = signing.takeItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].bounds, items[1].bounds);
+    EXPECT_NE(items[0].hash, items[1].hash) << "a red and a blue square signed alike";
+}
+
+TEST_F(Signature, TextBoundsCacheStaysBoundedAndKeepsMeasuring)
+{
+    if (!haveMusicFont())
+        GTEST_SKIP() << "run tools/setup to install the music font";
+    Canvas_text_bounds_cache cache;
+    std::size_t largest = 0;
+    const auto signTexts = [&](std::size_t count) {
+        Canvas_signature signing(measuring, kScale, &cache);
+        Canvas_style_ref* ref = signing.getStyleRef(musicFont(24));
+        for (std::size_t i = 0; i < count; ++i) {
+            const char16_t text[] = {static_cast<char16_t>(u'a' + i % 26), static_cast<char16_t>(u'a' + i / 26 % 26),
+                                     static_cast<char16_t>(u'a' + i / 676 % 26)};
+            signing.markSectionNumber("text", static_cast<std::uint32_t>(i));
+            signing.textPos(10, -20, 1);
+            signing.showText(ref, text, 3);
+            largest = std::max(largest, cache.size());
+        }
+        return signing.takeItems();
+    };
+    signTexts(kMostCachedTextBounds + 100);
+    EXPECT_LE(largest, kMostCachedTextBounds);
+    // A signing after the cache was emptied draws as one on a fresh cache.
+    const std::vector<Canvas_signature_item> warm = signTexts(200);
+    cache.clear();
+    EXPECT_EQ(signTexts(200), warm);
 }
 
 }  // namespace signing_test
