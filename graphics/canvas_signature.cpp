@@ -207,6 +207,18 @@ void Canvas_signature::pathToken(std::uint64_t token)
     m_path_hash = mix(m_path_hash, token);
 }
 
+void Canvas_signature::openFigure()
+{
+    // As the raster's path: a segment with no figure open starts one at the
+    // current point.
+    if (!m_figure_open) {
+        pathToken(kTokenMove);
+        pathPoint(m_current.x, m_current.y);
+        m_start = m_current;
+        m_figure_open = true;
+    }
+}
+
 // ---- state
 
 void Canvas_signature::resetOutelemColors()
@@ -349,12 +361,15 @@ void Canvas_signature::beginPath()
 {
     m_path.clear();
     m_path_hash = 0;
+    m_current = m_start = Point{0, 0};
+    m_figure_open = false;
 }
 
 void Canvas_signature::closePath()
 {
     pathToken(kTokenClose);
     m_current = m_start;
+    m_figure_open = false;
 }
 
 void Canvas_signature::fill()
@@ -377,6 +392,7 @@ void Canvas_signature::moveTo(float x, float y)
     pathToken(kTokenMove);
     pathPoint(x, y);
     m_current = m_start = Point{x, y};
+    m_figure_open = true;
 }
 
 void Canvas_signature::moveRel(float dx, float dy)
@@ -386,6 +402,7 @@ void Canvas_signature::moveRel(float dx, float dy)
 
 void Canvas_signature::lineTo(float x, float y)
 {
+    openFigure();
     pathToken(kTokenLine);
     pathPoint(x, y);
     m_current = Point{x, y};
@@ -409,6 +426,7 @@ void Canvas_signature::rectangle(float x, float y, float w, float h)
     pathPoint(x, y);
     pathPoint(x + w, y + h);
     m_current = m_start = Point{x, y};
+    m_figure_open = false;
 }
 
 void Canvas_signature::rectangle(const Canvas_rect& r)
@@ -421,6 +439,9 @@ void Canvas_signature::ellipse(float x, float y, float w, float h)
     pathToken(kTokenOval);
     pathPoint(x, y);
     pathPoint(x + w, y + h);
+    // A closed figure that starts and ends at its right middle.
+    m_current = m_start = Point{x + w, y + h / 2};
+    m_figure_open = false;
 }
 
 void Canvas_signature::ellipse(const Canvas_rect& r)
@@ -431,6 +452,7 @@ void Canvas_signature::ellipse(const Canvas_rect& r)
 void Canvas_signature::bezier(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y)
 {
     // The curve stays inside its control points' hull.
+    openFigure();
     pathToken(kTokenCubic);
     pathPoint(cp1x, cp1y);
     pathPoint(cp2x, cp2y);
@@ -440,6 +462,7 @@ void Canvas_signature::bezier(float cp1x, float cp1y, float cp2x, float cp2y, fl
 
 void Canvas_signature::bezierQuad(float cpx, float cpy, float x, float y)
 {
+    openFigure();
     pathToken(kTokenQuad);
     pathPoint(cpx, cpy);
     pathPoint(x, y);

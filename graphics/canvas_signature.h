@@ -113,6 +113,7 @@ private:
 
     void pathPoint(float x, float y);
     void pathToken(std::uint64_t token);
+    void openFigure();
     // Adds one drawing operation's hash and device box to the current item.
     void addOp(std::uint64_t hash, Box box);
     void closeItem();
@@ -129,6 +130,7 @@ private:
     std::uint64_t m_path_hash = 0;
     Point m_current{0, 0};
     Point m_start{0, 0};
+    bool m_figure_open = false;
     std::uint64_t m_fill_colour = 0;
     std::uint64_t m_stroke_colour = 0;
     float m_line_width = 1.0f;

@@ -192,6 +192,33 @@ TEST_F(Signature, BoundsHoldEveryPixelTheRasterInks)
              c.ellipse(20.4f, -70.6f, 40.2f, 25.3f);
              c.fill();
          }},
+        {"line begun without a move",
+         [](Canvas_output& c) {
+             c.setLineWidth(1);
+             c.beginPath();
+             c.lineTo(50, -50);
+             c.stroke();
+         }},
+        {"ellipse then a relative line",
+         [](Canvas_output& c) {
+             c.setLineWidth(1);
+             c.beginPath();
+             c.ellipse(20, -70, 40, 25);
+             c.lineRel(30, 0);
+             c.stroke();
+         }},
+        {"relative move on a new path",
+         [](Canvas_output& c) {
+             c.setLineWidth(1);
+             c.beginPath();
+             c.moveTo(80, -80);
+             c.lineTo(90, -90);
+             c.stroke();
+             c.beginPath();
+             c.moveRel(10, -10);
+             c.lineRel(20, 0);
+             c.stroke();
+         }},
         {"scaled and moved glyph",
          [](Canvas_output& c) {
              c.saveState();
