@@ -15,8 +15,10 @@ namespace {
 constexpr double kAntialiasMargin = 1.5;
 constexpr double kTextMargin = 2.0;
 constexpr double kTextShare = 0.1;
-// A miter join reaches this many half widths at most (the raster's limit).
+// A miter join reaches this many half widths at most (the raster's limit);
+// a square cap's corner a little over the square root of two.
 constexpr double kMiterReach = 4.0;
+constexpr double kSquareCapReach = 1.5;
 constexpr std::int32_t kCachedElements = 256;
 constexpr std::size_t kRecentStyles = 8;
 constexpr double kFarPixels = 1e9;
@@ -191,7 +193,7 @@ void Canvas_signature::drawPath(bool filling, bool stroking)
     if (stroking) {
         Box b = box;
         const double half = 0.5 * m_line_width * std::max(std::abs(t.a), std::abs(t.d));
-        const double reach = m_join == kOptionMiterJoins ? kMiterReach : (m_cap == kOptionSquareCaps ? 1.5 : 1.0);
+        const double reach = m_join == kOptionMiterJoins ? kMiterReach : (m_cap == kOptionSquareCaps ? kSquareCapReach : 1.0);
         b.grow(half * reach + kAntialiasMargin);
         addOp(mix(stateHash(true), points), b);
     }
@@ -552,26 +554,32 @@ void Canvas_signature::showText(Canvas_style_ref* ref, const char16_t* character
                 m_cache->clear();
             it = m_cache->emplace(key, m_inner.measureTextImage(ref, ustring(characters, count))).first;
         }
-        const Canvas_text_bounds& ink = it->second;
-        const double sx = m_text_scale * t.a * std::max(1.0f, std::abs(textFactor()));
-        const double sy = m_text_scale * t.d;
-        const double size = std::abs(m_text_scale * t.a) * ref->m_font_size;
-        Box box;
-        if (textAngle() != 0.0f) {
-            // Turned about its origin: the circle its ink reaches.
-            const double reach = std::max({std::abs(ink.left * sx), std::abs(ink.right * sx),
-                                           std::abs(ink.top * sy), std::abs(ink.bottom * sy)});
-            const double r = std::sqrt(2.0) * reach;
-            box.add(x - r, y - r);
-            box.add(x + r, y + r);
-        } else {
-            box.add(x + ink.left * sx, y + ink.top * sy);
-            box.add(x + ink.right * sx, y + ink.bottom * sy);
-        }
-        box.grow(kTextMargin + kTextShare * size);
-        addOp(h, box);
+        addOp(h, textInkBox(it->second, x, y, ref->m_font_size));
     }
     resetTextAngle();
+}
+
+Canvas_signature::Box Canvas_signature::textInkBox(const Canvas_text_bounds& ink, double x, double y,
+                                                   float font_size) const
+{
+    const Transform& t = m_transform;
+    const double sx = m_text_scale * t.a * std::max(1.0f, std::abs(textFactor()));
+    const double sy = m_text_scale * t.d;
+    const double size = std::abs(m_text_scale * t.a) * font_size;
+    Box box;
+    if (textAngle() != 0.0f) {
+        // Turned about its origin: the circle its ink reaches.
+        const double reach = std::max({std::abs(ink.left * sx), std::abs(ink.right * sx), std::abs(ink.top * sy),
+                                       std::abs(ink.bottom * sy)});
+        const double r = std::sqrt(2.0) * reach;
+        box.add(x - r, y - r);
+        box.add(x + r, y + r);
+    } else {
+        box.add(x + ink.left * sx, y + ink.top * sy);
+        box.add(x + ink.right * sx, y + ink.bottom * sy);
+    }
+    box.grow(kTextMargin + kTextShare * size);
+    return box;
 }
 
 Canvas_text_bounds Canvas_signature::measureTextImage(Canvas_style_ref* ref, const ustring& text)

@@ -120,6 +120,8 @@ private:
     std::uint64_t stateHash(bool stroking) const;
     std::uint64_t styleHash(Canvas_style_ref* ref) const;
     void drawPath(bool filling, bool stroking);
+    // The device box a text's ink may reach drawn at device (x, y).
+    Box textInkBox(const Canvas_text_bounds& ink, double x, double y, float font_size) const;
 
     Canvas_output& m_inner;
     Canvas_text_bounds_cache* m_cache;
