@@ -326,7 +326,9 @@ void Canvas_signature::setClippingRect(const Canvas_rect& r)
     t.clip_right = std::min(t.clip_right, std::ceil(std::max(x0, x1)));
     t.clip_top = std::max(t.clip_top, std::floor(std::min(y0, y1)));
     t.clip_bottom = std::min(t.clip_bottom, std::ceil(std::max(y0, y1)));
-    t.clip_hash = mix(mix(mix(mix(0, bits(t.clip_left)), bits(t.clip_top)), bits(t.clip_right)), bits(t.clip_bottom));
+    // The raster's clip has hard edges at pixel centres: an edge moved within
+    // a pixel may take a row in or out, so the hash holds the exact edges.
+    t.clip_hash = mix(mix(mix(mix(t.clip_hash, bits(x0)), bits(y0)), bits(x1)), bits(y1));
 }
 
 void Canvas_signature::setLineWidth(float width)

@@ -114,6 +114,22 @@ TEST_F(Signature, HashAndBoundsFollowWhatDecidesThePixels)
              c.restoreState();
          },
          false, false},
+        // The clip's lower edge at 75.2 or 75.8 device pixels: row 75, which
+        // the clef inks, is cut off only by the first.
+        {"glyph clip moved within a pixel",
+         [](Canvas_output& c) {
+             c.saveState();
+             c.setClippingRect(Canvas_rect{0, -37.6f, 100, 37.6f});
+             glyph(c, kClef, 30, -40, 0, 0, 0);
+             c.restoreState();
+         },
+         [](Canvas_output& c) {
+             c.saveState();
+             c.setClippingRect(Canvas_rect{0, -37.9f, 100, 37.9f});
+             glyph(c, kClef, 30, -40, 0, 0, 0);
+             c.restoreState();
+         },
+         false, true},
     };
     for (const Case& c : cases) {
         const std::vector<Canvas_signature_item> a = sign(c.before);
