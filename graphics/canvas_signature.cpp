@@ -167,7 +167,9 @@ std::uint64_t Canvas_signature::stateHash(bool stroking) const
     if (!stroking)
         return mix(h, m_fill_colour);
     h = mix(h, m_stroke_colour);
+    // Under a scale unequal in x and y a line is as thick as each makes it.
     h = mix(h, bits(m_line_width * std::abs(m_transform.a)));
+    h = mix(h, bits(m_line_width * std::abs(m_transform.d)));
     h = mix(h, m_cap);
     return mix(h, m_join);
 }

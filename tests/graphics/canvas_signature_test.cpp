@@ -90,6 +90,22 @@ TEST_F(Signature, HashAndBoundsFollowWhatDecidesThePixels)
          [](Canvas_output& c) { line(c, 10.01f, -10, 60.01f, -10, 1); }, false, true},
         {"wider line", [](Canvas_output& c) { line(c, 10, -10, 60, -10, 1); },
          [](Canvas_output& c) { line(c, 10, -10, 60, -10, 4); }, false, false},
+        {"line on the origin thickened by a vertical scale",
+         [](Canvas_output& c) {
+             c.saveState();
+             c.translateOrigin(0, -10);
+             c.applyScale(1, 2);
+             line(c, 10, 0, 60, 0, 1);
+             c.restoreState();
+         },
+         [](Canvas_output& c) {
+             c.saveState();
+             c.translateOrigin(0, -10);
+             c.applyScale(1, 3);
+             line(c, 10, 0, 60, 0, 1);
+             c.restoreState();
+         },
+         false, false},
         {"same line through a moved origin",
          [](Canvas_output& c) { line(c, 10, -10, 60, -10, 1); },
          [](Canvas_output& c) {
