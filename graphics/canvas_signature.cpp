@@ -15,8 +15,10 @@ namespace {
 constexpr double kAntialiasMargin = 1.5;
 constexpr double kTextMargin = 2.0;
 constexpr double kTextShare = 0.1;
-// A miter join reaches this many half widths at most (the raster's limit).
+// A miter join reaches this many half widths at most (the raster's limit);
+// a square cap's corner a little over the square root of two.
 constexpr double kMiterReach = 4.0;
+constexpr double kSquareCapReach = 1.5;
 constexpr std::int32_t kCachedElements = 256;
 constexpr std::size_t kRecentStyles = 8;
 constexpr double kFarPixels = 1e9;
@@ -165,7 +167,9 @@ std::uint64_t Canvas_signature::stateHash(bool stroking) const
     if (!stroking)
         return mix(h, m_fill_colour);
     h = mix(h, m_stroke_colour);
+    // Under a scale unequal in x and y a line is as thick as each makes it.
     h = mix(h, bits(m_line_width * std::abs(m_transform.a)));
+    h = mix(h, bits(m_line_width * std::abs(m_transform.d)));
     h = mix(h, m_cap);
     return mix(h, m_join);
 }
@@ -191,7 +195,7 @@ void Canvas_signature::drawPath(bool filling, bool stroking)
     if (stroking) {
         Box b = box;
         const double half = 0.5 * m_line_width * std::max(std::abs(t.a), std::abs(t.d));
-        const double reach = m_join == kOptionMiterJoins ? kMiterReach : (m_cap == kOptionSquareCaps ? 1.5 : 1.0);
+        const double reach = m_join == kOptionMiterJoins ? kMiterReach : (m_cap == kOptionSquareCaps ? kSquareCapReach : 1.0);
         b.grow(half * reach + kAntialiasMargin);
         addOp(mix(stateHash(true), points), b);
     }
@@ -207,11 +211,25 @@ void Canvas_signature::pathToken(std::uint64_t token)
     m_path_hash = mix(m_path_hash, token);
 }
 
+void Canvas_signature::openFigure()
+{
+    // As the raster's path: a segment with no figure open starts one at the
+    // current point.
+    if (!m_figure_open) {
+        pathToken(kTokenMove);
+        pathPoint(m_current.x, m_current.y);
+        m_start = m_current;
+        m_figure_open = true;
+    }
+}
+
 // ---- state
 
 void Canvas_signature::resetOutelemColors()
 {
     m_inner.resetOutelemColors();
+    // The elements' colours were just looked up again.
+    m_screen_colours.clear();
 }
 
 void Canvas_signature::setScreenColor(std::int32_t element)
@@ -310,7 +328,9 @@ void Canvas_signature::setClippingRect(const Canvas_rect& r)
     t.clip_right = std::min(t.clip_right, std::ceil(std::max(x0, x1)));
     t.clip_top = std::max(t.clip_top, std::floor(std::min(y0, y1)));
     t.clip_bottom = std::min(t.clip_bottom, std::ceil(std::max(y0, y1)));
-    t.clip_hash = mix(mix(mix(mix(0, bits(t.clip_left)), bits(t.clip_top)), bits(t.clip_right)), bits(t.clip_bottom));
+    // The raster's clip has hard edges at pixel centres: an edge moved within
+    // a pixel may take a row in or out, so the hash holds the exact edges.
+    t.clip_hash = mix(mix(mix(mix(t.clip_hash, bits(x0)), bits(y0)), bits(x1)), bits(y1));
 }
 
 void Canvas_signature::setLineWidth(float width)
@@ -347,12 +367,15 @@ void Canvas_signature::beginPath()
 {
     m_path.clear();
     m_path_hash = 0;
+    m_current = m_start = Point{0, 0};
+    m_figure_open = false;
 }
 
 void Canvas_signature::closePath()
 {
     pathToken(kTokenClose);
     m_current = m_start;
+    m_figure_open = false;
 }
 
 void Canvas_signature::fill()
@@ -375,6 +398,7 @@ void Canvas_signature::moveTo(float x, float y)
     pathToken(kTokenMove);
     pathPoint(x, y);
     m_current = m_start = Point{x, y};
+    m_figure_open = true;
 }
 
 void Canvas_signature::moveRel(float dx, float dy)
@@ -384,6 +408,7 @@ void Canvas_signature::moveRel(float dx, float dy)
 
 void Canvas_signature::lineTo(float x, float y)
 {
+    openFigure();
     pathToken(kTokenLine);
     pathPoint(x, y);
     m_current = Point{x, y};
@@ -407,6 +432,7 @@ void Canvas_signature::rectangle(float x, float y, float w, float h)
     pathPoint(x, y);
     pathPoint(x + w, y + h);
     m_current = m_start = Point{x, y};
+    m_figure_open = false;
 }
 
 void Canvas_signature::rectangle(const Canvas_rect& r)
@@ -419,6 +445,9 @@ void Canvas_signature::ellipse(float x, float y, float w, float h)
     pathToken(kTokenOval);
     pathPoint(x, y);
     pathPoint(x + w, y + h);
+    // A closed figure that starts and ends at its right middle.
+    m_current = m_start = Point{x + w, y + h / 2};
+    m_figure_open = false;
 }
 
 void Canvas_signature::ellipse(const Canvas_rect& r)
@@ -429,6 +458,7 @@ void Canvas_signature::ellipse(const Canvas_rect& r)
 void Canvas_signature::bezier(float cp1x, float cp1y, float cp2x, float cp2y, float x, float y)
 {
     // The curve stays inside its control points' hull.
+    openFigure();
     pathToken(kTokenCubic);
     pathPoint(cp1x, cp1y);
     pathPoint(cp2x, cp2y);
@@ -438,6 +468,7 @@ void Canvas_signature::bezier(float cp1x, float cp1y, float cp2x, float cp2y, fl
 
 void Canvas_signature::bezierQuad(float cpx, float cpy, float x, float y)
 {
+    openFigure();
     pathToken(kTokenQuad);
     pathPoint(cpx, cpy);
     pathPoint(x, y);
@@ -527,26 +558,32 @@ void Canvas_signature::showText(Canvas_style_ref* ref, const char16_t* character
                 m_cache->clear();
             it = m_cache->emplace(key, m_inner.measureTextImage(ref, ustring(characters, count))).first;
         }
-        const Canvas_text_bounds& ink = it->second;
-        const double sx = m_text_scale * t.a * std::max(1.0f, std::abs(textFactor()));
-        const double sy = m_text_scale * t.d;
-        const double size = std::abs(m_text_scale * t.a) * ref->m_font_size;
-        Box box;
-        if (textAngle() != 0.0f) {
-            // Turned about its origin: the circle its ink reaches.
-            const double reach = std::max({std::abs(ink.left * sx), std::abs(ink.right * sx),
-                                           std::abs(ink.top * sy), std::abs(ink.bottom * sy)});
-            const double r = std::sqrt(2.0) * reach;
-            box.add(x - r, y - r);
-            box.add(x + r, y + r);
-        } else {
-            box.add(x + ink.left * sx, y + ink.top * sy);
-            box.add(x + ink.right * sx, y + ink.bottom * sy);
-        }
-        box.grow(kTextMargin + kTextShare * size);
-        addOp(h, box);
+        addOp(h, textInkBox(it->second, x, y, ref->m_font_size));
     }
     resetTextAngle();
+}
+
+Canvas_signature::Box Canvas_signature::textInkBox(const Canvas_text_bounds& ink, double x, double y,
+                                                   float font_size) const
+{
+    const Transform& t = m_transform;
+    const double sx = m_text_scale * t.a * std::max(1.0f, std::abs(textFactor()));
+    const double sy = m_text_scale * t.d;
+    const double size = std::abs(m_text_scale * t.a) * font_size;
+    Box box;
+    if (textAngle() != 0.0f) {
+        // Turned about its origin: the circle its ink reaches.
+        const double reach = std::max({std::abs(ink.left * sx), std::abs(ink.right * sx), std::abs(ink.top * sy),
+                                       std::abs(ink.bottom * sy)});
+        const double r = std::sqrt(2.0) * reach;
+        box.add(x - r, y - r);
+        box.add(x + r, y + r);
+    } else {
+        box.add(x + ink.left * sx, y + ink.top * sy);
+        box.add(x + ink.right * sx, y + ink.bottom * sy);
+    }
+    box.grow(kTextMargin + kTextShare * size);
+    return box;
 }
 
 Canvas_text_bounds Canvas_signature::measureTextImage(Canvas_style_ref* ref, const ustring& text)

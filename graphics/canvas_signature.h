@@ -27,27 +27,12 @@ struct Canvas_pixel_box {
 struct Canvas_signature_item {
     std::uint64_t hash = 0;
     Canvas_pixel_box bounds;
-    bool operator==(const Canvas_signature_item&) const = default;
-    bool operator<(const Canvas_signature_item& o) const
-    {
-        if (hash != o.hash)
-            return hash < o.hash;
-        const Canvas_pixel_box& a = bounds;
-        const Canvas_pixel_box& b = o.bounds;
-        if (a.left != b.left)
-            return a.left < b.left;
-        if (a.top != b.top)
-            return a.top < b.top;
-        if (a.right != b.right)
-            return a.right < b.right;
-        return a.bottom < b.bottom;
-    }
+    auto operator<=>(const Canvas_signature_item&) const = default;
 };
 
-// Text ink bounds by style and text, kept across signings.
+// Text ink bounds by style and text, kept across signings; emptied when it
+// reaches kMostCachedTextBounds.
 using Canvas_text_bounds_cache = std::unordered_map<std::uint64_t, Canvas_text_bounds>;
-// The most measurements a cache holds: a full one is emptied before the next,
-// so that a long session of new texts does not grow it.
 inline constexpr std::size_t kMostCachedTextBounds = 4096;
 
 class Canvas_signature : public Canvas_output {
@@ -129,12 +114,15 @@ private:
 
     void pathPoint(float x, float y);
     void pathToken(std::uint64_t token);
+    void openFigure();
     // Adds one drawing operation's hash and device box to the current item.
     void addOp(std::uint64_t hash, Box box);
     void closeItem();
     std::uint64_t stateHash(bool stroking) const;
     std::uint64_t styleHash(Canvas_style_ref* ref) const;
     void drawPath(bool filling, bool stroking);
+    // The device box a text's ink may reach drawn at device (x, y).
+    Box textInkBox(const Canvas_text_bounds& ink, double x, double y, float font_size) const;
 
     Canvas_output& m_inner;
     Canvas_text_bounds_cache* m_cache;
@@ -145,6 +133,7 @@ private:
     std::uint64_t m_path_hash = 0;
     Point m_current{0, 0};
     Point m_start{0, 0};
+    bool m_figure_open = false;
     std::uint64_t m_fill_colour = 0;
     std::uint64_t m_stroke_colour = 0;
     float m_line_width = 1.0f;

@@ -165,9 +165,9 @@ double onFixedGrid(double v)
 
 // The device boxes that a stroke covers when it is made only of figures of
 // one horizontal or vertical segment (open with butt or square caps, or
-// butt-capped and closed back onto its start) under a matrix without rotation: cairo strokes
-// such lines as boxes of its grid, so filling the same boxes gives the same
-// pixels and skips the stroker. False for any other stroke, or boxes that
+// butt-capped and closed back onto its start) under a matrix without
+// rotation: cairo strokes such lines as boxes of its grid, so filling the
+// same boxes gives the same pixels and skips the stroker. False for any other stroke, or boxes that
 // overlap (a stroke covers their union once; separate fills would not).
 constexpr std::size_t kMostStrokeBoxes = 8;
 struct Stroke_boxes {
@@ -380,6 +380,37 @@ void Canvas::clipRect(double x, double y, double w, double h)
     cairo_set_antialias(cr, before);
 }
 
+namespace {
+
+// Draws a stroke that strokeAsBoxes takes as boxes: in place where it can,
+// else as cairo's fill of the boxes; false, drawing nothing, for any other.
+bool drawStrokeAsBoxes(Canvas::Impl& canvas, const Path& path, const Paint& paint)
+{
+    cairo_t* cr = canvas.cr;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    Stroke_boxes boxes;
+    if (!strokeAsBoxes(path, paint, m, boxes))
+        return false;
+    if (fillBoxesInPlace(canvas, boxes.boxes, boxes.count, paint.color))
+        return true;
+    cairo_save(cr);
+    setSource(cr, paint.color);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    for (std::size_t i = 0; i < boxes.count; ++i) {
+        const Box& b = boxes.boxes[i];
+        cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
+    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return true;
+}
+
+}  // namespace
+
 void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
 {
     if (path.empty())
@@ -398,27 +429,8 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
             flushBatch(*m_impl);
     }
     cairo_t* cr = m_impl->cr;
-    if (stroke_drawn && !m_impl->batching) {
-        cairo_matrix_t m;
-        cairo_get_matrix(cr, &m);
-        Stroke_boxes boxes;
-        if (strokeAsBoxes(path, paint, m, boxes)) {
-            if (fillBoxesInPlace(*m_impl, boxes.boxes, boxes.count, paint.color))
-                return;
-            cairo_save(cr);
-            setSource(cr, paint.color);
-            cairo_identity_matrix(cr);
-            cairo_new_path(cr);
-            for (std::size_t i = 0; i < boxes.count; ++i) {
-                const Box& b = boxes.boxes[i];
-                cairo_rectangle(cr, b.left, b.top, b.right - b.left, b.bottom - b.top);
-            }
-            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-            cairo_fill(cr);
-            cairo_restore(cr);
-            return;
-        }
-    }
+    if (stroke_drawn && !m_impl->batching && drawStrokeAsBoxes(*m_impl, path, paint))
+        return;
     cairo_save(cr);
     setSource(cr, paint.color);
     cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);

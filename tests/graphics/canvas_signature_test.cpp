@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -89,6 +90,22 @@ TEST_F(Signature, HashAndBoundsFollowWhatDecidesThePixels)
          [](Canvas_output& c) { line(c, 10.01f, -10, 60.01f, -10, 1); }, false, true},
         {"wider line", [](Canvas_output& c) { line(c, 10, -10, 60, -10, 1); },
          [](Canvas_output& c) { line(c, 10, -10, 60, -10, 4); }, false, false},
+        {"line on the origin thickened by a vertical scale",
+         [](Canvas_output& c) {
+             c.saveState();
+             c.translateOrigin(0, -10);
+             c.applyScale(1, 2);
+             line(c, 10, 0, 60, 0, 1);
+             c.restoreState();
+         },
+         [](Canvas_output& c) {
+             c.saveState();
+             c.translateOrigin(0, -10);
+             c.applyScale(1, 3);
+             line(c, 10, 0, 60, 0, 1);
+             c.restoreState();
+         },
+         false, false},
         {"same line through a moved origin",
          [](Canvas_output& c) { line(c, 10, -10, 60, -10, 1); },
          [](Canvas_output& c) {
@@ -113,6 +130,22 @@ TEST_F(Signature, HashAndBoundsFollowWhatDecidesThePixels)
              c.restoreState();
          },
          false, false},
+        // The clip's lower edge at 75.2 or 75.8 device pixels: row 75, which
+        // the clef inks, is cut off only by the first.
+        {"glyph clip moved within a pixel",
+         [](Canvas_output& c) {
+             c.saveState();
+             c.setClippingRect(Canvas_rect{0, -37.6f, 100, 37.6f});
+             glyph(c, kClef, 30, -40, 0, 0, 0);
+             c.restoreState();
+         },
+         [](Canvas_output& c) {
+             c.saveState();
+             c.setClippingRect(Canvas_rect{0, -37.9f, 100, 37.9f});
+             glyph(c, kClef, 30, -40, 0, 0, 0);
+             c.restoreState();
+         },
+         false, true},
     };
     for (const Case& c : cases) {
         const std::vector<Canvas_signature_item> a = sign(c.before);
@@ -191,6 +224,33 @@ TEST_F(Signature, BoundsHoldEveryPixelTheRasterInks)
              c.ellipse(20.4f, -70.6f, 40.2f, 25.3f);
              c.fill();
          }},
+        {"line begun without a move",
+         [](Canvas_output& c) {
+             c.setLineWidth(1);
+             c.beginPath();
+             c.lineTo(50, -50);
+             c.stroke();
+         }},
+        {"ellipse then a relative line",
+         [](Canvas_output& c) {
+             c.setLineWidth(1);
+             c.beginPath();
+             c.ellipse(20, -70, 40, 25);
+             c.lineRel(30, 0);
+             c.stroke();
+         }},
+        {"relative move on a new path",
+         [](Canvas_output& c) {
+             c.setLineWidth(1);
+             c.beginPath();
+             c.moveTo(80, -80);
+             c.lineTo(90, -90);
+             c.stroke();
+             c.beginPath();
+             c.moveRel(10, -10);
+             c.lineRel(20, 0);
+             c.stroke();
+         }},
         {"scaled and moved glyph",
          [](Canvas_output& c) {
              c.saveState();
@@ -239,32 +299,50 @@ TEST_F(Signature, BoundsHoldEveryPixelTheRasterInks)
     }
 }
 
+TEST_F(Signature, ScreenColoursLookedUpAgainAfterTheThemeChanges)
+{
+    constexpr std::int32_t kElement = 1;
+    Canvas_signature signing(measuring, kScale);
+    const auto square = [&](const Canvas_color& fill) {
+        resources.setThemeColors(kElement, fill, fill);
+        signing.resetOutelemColors();
+        signing.markSection("square");
+        signing.setScreenColor(kElement);
+        signing.fillRect(10, -20, 10, 10);
+    };
+    square(Canvas_color{1, 0, 0, 1});
+    square(Canvas_color{0, 0, 1, 1});
+    const std::vector<Canvas_signature_item> items = signing.takeItems();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].bounds, items[1].bounds);
+    EXPECT_NE(items[0].hash, items[1].hash) << "a red and a blue square signed alike";
+}
 
-// A cache shared across signings, as a view keeps it while texts are typed,
-// stays bounded, and a text measured again once it was emptied signs as a
-// signing with no cache.
-TEST_F(Signature, SharedTextCacheStaysBoundedAndSignsAsWithout)
+TEST_F(Signature, TextBoundsCacheStaysBoundedAndKeepsMeasuring)
 {
     if (!haveMusicFont())
         GTEST_SKIP() << "run tools/setup to install the music font";
     Canvas_text_bounds_cache cache;
-    const auto signShared = [&](const Drawing& draw) {
+    std::size_t largest = 0;
+    const auto signTexts = [&](std::size_t count) {
         Canvas_signature signing(measuring, kScale, &cache);
-        signing.setDevicePixel(1.0f / kScale);
-        draw(signing);
+        Canvas_style_ref* ref = signing.getStyleRef(musicFont(24));
+        for (std::size_t i = 0; i < count; ++i) {
+            const char16_t text[] = {static_cast<char16_t>(u'a' + i % 26), static_cast<char16_t>(u'a' + i / 26 % 26),
+                                     static_cast<char16_t>(u'a' + i / 676 % 26)};
+            signing.markSectionNumber("text", static_cast<std::uint32_t>(i));
+            signing.textPos(10, -20, 1);
+            signing.showText(ref, text, 3);
+            largest = std::max(largest, cache.size());
+        }
         return signing.takeItems();
     };
-    const Drawing clef = [](Canvas_output& c) { glyph(c, kClef, 40, -60, 0, 0, 0); };
-    const std::vector<Canvas_signature_item> alone = sign(clef);
-    ASSERT_FALSE(alone.empty());
-    EXPECT_EQ(signShared(clef), alone);
-    // Two glyphs of the font's private range: each pair a text of its own.
-    for (std::size_t i = 0; i <= kMostCachedTextBounds; ++i) {
-        const char16_t text[] = {static_cast<char16_t>(0xE000 + i % 256), static_cast<char16_t>(0xE000 + i / 256), 0};
-        signShared([&](Canvas_output& c) { glyph(c, text, 40, -60, 0, 0, 0); });
-        ASSERT_LE(cache.size(), kMostCachedTextBounds) << "after text " << i;
-    }
-    EXPECT_EQ(signShared(clef), alone);
+    signTexts(kMostCachedTextBounds + 100);
+    EXPECT_LE(largest, kMostCachedTextBounds);
+    // A signing after the cache was emptied draws as one on a fresh cache.
+    const std::vector<Canvas_signature_item> warm = signTexts(200);
+    cache.clear();
+    EXPECT_EQ(signTexts(200), warm);
 }
 
 }  // namespace signing_test
