@@ -503,11 +503,13 @@ void QelScoreView::stalePicture(const QelPixelRect& rect)
 {
     if (m_picture_all_stale || rect.empty())
         return;
+    // Also where the picture does not reach: a system out of it keeps no
+    // signature of a drawing that has changed since.
+    dropSignatures(rect);
     const QelPixelRect whole{m_picture_x, m_picture_y, m_picture_x + clientWidth(), m_picture_y + clientHeight()};
     QelPixelRect part = intersected(rect, whole);
     if (part.empty())
         return;
-    dropSignatures(part);
     // A part whose bounds with another cost no more to draw than the two
     // apart becomes those bounds, so that no pixel is drawn twice. Each
     // part drawn goes through the drawing of every system it meets: that
