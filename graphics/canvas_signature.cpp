@@ -480,8 +480,8 @@ void Canvas_signature::bezierQuad(float cpx, float cpy, float x, float y)
 Canvas_style_ref* Canvas_signature::getStyleRef(const Canvas_fontspec& fontspec)
 {
     // The drawing asks for a few styles over and over.
-    for (const auto& [spec, known] : m_recent_styles)
-        if (spec == fontspec)
+    for (const auto& [style, known] : m_recent_styles)
+        if (style == fontspec)
             return known;
     Canvas_style_ref* ref = m_inner.getStyleRef(fontspec);
     if (m_recent_styles.size() >= kRecentStyles)
