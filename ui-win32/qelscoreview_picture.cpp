@@ -109,6 +109,15 @@ void sortItems(std::vector<Canvas_signature_item>& items)
         std::sort(items.begin(), items.end());
 }
 
+// A signature made again: its items before join was, its items now is.
+void resign(QelDrawingSignature& signature, std::vector<Canvas_signature_item> now,
+            std::vector<Canvas_signature_item>& was, std::vector<Canvas_signature_item>& is)
+{
+    was.insert(was.end(), signature.items.begin(), signature.items.end());
+    signature.items = std::move(now);
+    is.insert(is.end(), signature.items.begin(), signature.items.end());
+}
+
 // A rebuilt system's reach: its full bounds and the gaps to the systems
 // above and below it on its page, where marks between systems stand.
 TRect systemReach(const Score_page& page, std::size_t entry, const Score_rect_bounds& full)
@@ -212,9 +221,7 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
                 if (const auto it = cache->systems.find(index); it != cache->systems.end())
                     kept = &it->second;
             if (kept != nullptr && !intersected(scoreRectToUnscrolledPixels(reaches[1]), shown).empty()) {
-                was.insert(was.end(), kept->items.begin(), kept->items.end());
-                kept->items = signSystem(measuring, index);
-                is.insert(is.end(), kept->items.begin(), kept->items.end());
+                resign(*kept, signSystem(measuring, index), was, is);
                 continue;
             }
             // Drawn again whole; the signatures of the systems around it
@@ -432,14 +439,10 @@ win::Rect QelScoreView::settleSignatures()
         auto it = cache->systems.find(index);
         if (it == cache->systems.end())
             continue;
-        was.insert(was.end(), it->second.items.begin(), it->second.items.end());
-        it->second.items = signSystem(*canvas, index);
-        is.insert(is.end(), it->second.items.begin(), it->second.items.end());
+        resign(it->second, signSystem(*canvas, index), was, is);
     }
     cache->pending.clear();
-    was.insert(was.end(), cache->overlay.items.begin(), cache->overlay.items.end());
-    cache->overlay.items = signOverlay(*canvas);
-    is.insert(is.end(), cache->overlay.items.begin(), cache->overlay.items.end());
+    resign(cache->overlay, signOverlay(*canvas), was, is);
     cache->overlay_pending = false;
     canvas->releaseStyleRefs();
     sortItems(was);
