@@ -11,7 +11,6 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "score/layout/score_box.h"
 #include "score/layout/score_layout.h"
-#include "score/layout/score_object.h"
 #include "score/layout/score_system.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
@@ -261,16 +260,13 @@ bool QelScoreView::staleSelectionShown()
     for (const Score_selection& record : state.m_sel_objects) {
         // An object placed in a measure's box; what it draws past its system
         // (a tie, a slur) reaches no further than the next or last one.
-        TBox_locator locator = record.m_lox;
-        if (!locator.m_is_valid &&
-            !layout->locateMeasure(record.m_part_id, record.m_staff_num,
-                                   static_cast<std::int32_t>(record.m_from_pos.m_marker), locator))
+        Score_selection located = record;
+        if (!layout->ensureLocation(located))
             return false;
+        const TBox_locator& locator = located.m_lox;
         const Score_box* box = layout->boxAtRef(locator);
         if (record.m_sel_type != kPartObject || record.m_screen_objnum == 0 || box == nullptr ||
-            std::none_of(box->m_objects.begin(), box->m_objects.end(), [&](const auto& object) {
-                return object && static_cast<std::uint32_t>(object->m_score_objnum) == record.m_screen_objnum;
-            }))
+            box->findObject(static_cast<std::int32_t>(record.m_screen_objnum)) == nullptr)
             return false;
         if (locator.m_system_idx < 0 || static_cast<std::size_t>(locator.m_system_idx) >= n)
             return false;
