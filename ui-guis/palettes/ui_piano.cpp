@@ -11,7 +11,6 @@
 #include "util/log.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -592,16 +591,8 @@ void UI_piano::syncFromState(UI_state* state)
     if (state->m_held_notes_changed) {
         // Bit sets, not node sets: a MIDI keyboard's chord changes often.
         std::bitset<kMidiNotes> midiKeys;
-        std::array<std::int32_t, kMidiNotes> pressed{};
-        std::size_t pressedCount = 0;
-        for (const UI_held_note& held : state->m_held_notes) {
-            const std::uint8_t key = held.m_pitch.midiKey();
-            if (!midiKeys.test(key)) {
-                midiKeys.set(key);
-                pressed[pressedCount++] = key;
-            }
-        }
-        std::sort(pressed.begin(), pressed.begin() + std::ptrdiff_t(pressedCount));
+        for (const UI_held_note& held : state->m_held_notes)
+            midiKeys.set(held.m_pitch.midiKey());
         std::vector<std::int32_t> stale;
         {
             std::lock_guard<std::mutex> hold(pianoKeySetLock());
@@ -614,8 +605,10 @@ void UI_piano::syncFromState(UI_state* state)
         }
         for (const std::int32_t note : stale)
             releaseKey(note);
-        for (std::size_t i = 0; i < pressedCount; ++i)
-            pressKey(pressed[i], false);
+        // In ascending order, each key once.
+        for (std::int32_t note = 0; note < kMidiNotes; ++note)
+            if (midiKeys.test(std::size_t(note)))
+                pressKey(note, false);
         flushKeyOverlays();
         if (fromPiano)
             requestApplyToState();
