@@ -174,6 +174,8 @@ private:
     void writeSpiccato(const Note_context& context);
     void writeAttachedMark(const Core_packet& packet);
     void writeLyrics(const Note_context& context);
+    // A lyric of one verse holding only an extender of the type ("continue", "stop").
+    void writeExtender(std::int32_t verse, const char* type);
     // The voice whose lyric lines a note or rest carries on.
     static std::uint32_t lyricVoice(const Note_context& context);
     // A lyric's text, its elided syllables apart.

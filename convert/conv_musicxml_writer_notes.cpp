@@ -361,13 +361,8 @@ void Conv_musicxml_writer::writeRest(const Note_context& context)
                   1u);
     }
     closeNotations();
-    for (const std::int32_t verse : carried) {
-        writeLine("<lyric number='%d'>", verse);
-        ++m_indent;
-        writeLine("<extend type='continue'/>");
-        --m_indent;
-        writeLine("</lyric>");
-    }
+    for (const std::int32_t verse : carried)
+        writeExtender(verse, "continue");
     --m_indent;
     writeLine("</note>");
 }
@@ -832,11 +827,15 @@ void Conv_musicxml_writer::writeLyrics(const Note_context& context)
         --m_indent;
         writeLine("</lyric>");
     }
-    for (const std::int32_t verse : stops) {
-        writeLine("<lyric number='%d'>", verse);
-        ++m_indent;
-        writeLine("<extend type='stop'/>");
-        --m_indent;
-        writeLine("</lyric>");
-    }
+    for (const std::int32_t verse : stops)
+        writeExtender(verse, "stop");
+}
+
+void Conv_musicxml_writer::writeExtender(std::int32_t verse, const char* type)
+{
+    writeLine("<lyric number='%d'>", verse);
+    ++m_indent;
+    writeLine("<extend type='%s'/>", type);
+    --m_indent;
+    writeLine("</lyric>");
 }
