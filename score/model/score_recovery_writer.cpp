@@ -158,8 +158,6 @@ void Score_recovery_writer::write(const ustring& folder, std::int32_t number, st
 
 void Score_recovery_writer::fail(const ustring& folder, std::int32_t number, ustring reason)
 {
-    if (reason.empty())
-        reason = u"the change could not be written out";
     m_queue->push({folder, number, {}, std::move(reason)});
 }
 
