@@ -164,10 +164,14 @@ void QelScoreDoc::closeRecovery()
     if (number == 0)
         return;
     setDocumentRefState(number, false, false);
-    // No queued file may land in the folder after it was cleared.
+    clearRecoveryFiles(number);
+    m_model->setRecovery(0, ustring());
+}
+
+void QelScoreDoc::clearRecoveryFiles(std::uint32_t number)
+{
     m_model->finishRecoveryWrites();
     clearRecoveryDeltas(number);
-    m_model->setRecovery(0, ustring());
 }
 
 std::uint32_t QelScoreDoc::recoveryNumber() const
@@ -209,8 +213,7 @@ bool QelScoreDoc::saveScore(const ustring& path, ustring& errorText)
     m_model->setFilePath(path.c_str());
     // The saved file is the recovery's new starting point.
     if (const std::uint32_t number = recoveryNumber(); number != 0) {
-        m_model->finishRecoveryWrites();
-        clearRecoveryDeltas(number);
+        clearRecoveryFiles(number);
         copySavedForRecovery(path, number);
         startRecovery(number);
     }

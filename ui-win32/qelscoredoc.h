@@ -63,6 +63,9 @@ public:
     std::uint32_t recoveryNumber() const;
     // The model writes its deltas to the number's folder; 0 turns that off.
     void startRecovery(std::uint32_t number);
+    // Clears recovery folder number's deltas once the model's queued ones
+    // are written, so that none lands in it after.
+    void clearRecoveryFiles(std::uint32_t number);
     // The window lets the document go: its reference is marked closed, its
     // deltas go and the model writes no more.
     void closeRecovery();

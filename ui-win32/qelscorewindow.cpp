@@ -211,8 +211,7 @@ bool QelScoreWindow::finishWindowSetup()
     }
     if (const std::uint32_t number = m_doc->recoveryNumber(); number != 0) {
         showProgressText(translate(u"Clearing deltas...", kWindowSource));
-        m_doc->model().finishRecoveryWrites();
-        clearRecoveryDeltas(number);
+        m_doc->clearRecoveryFiles(number);
         m_doc->startRecovery(number);
         showProgressText(translate(u"Copying for recovery...", kWindowSource));
         writeRecoverySavedCopy(m_doc->model());
