@@ -105,9 +105,9 @@ bool QelScoreView::updatePointer(const win::Point* client)
     win::Point point;
     if (client != nullptr) {
         point = *client;
-    } else {
-        if (!m_host)
-            return false;
+    } else if (!m_host) {
+        return false;
+    } else if (!m_host->knownPointer(point)) {
         const win::Point root = m_host->display().pointerOnRoot();
         const win::Point origin = m_host->positionOnRoot();
         point = {root.x - origin.x, root.y - origin.y};

@@ -511,6 +511,7 @@ std::vector<ScreenInfo> Display::screens() const
 
 void Display::warpPointer(int rootX, int rootY)
 {
+    m_impl->forgetPointer();
     xcb_warp_pointer(m_impl->conn, XCB_NONE, m_impl->screen->root, 0, 0, 0, 0, static_cast<std::int16_t>(rootX),
                      static_cast<std::int16_t>(rootY));
     xcb_flush(m_impl->conn);

@@ -310,6 +310,7 @@ void Window::moveTo(int x, int y)
 {
     if (!m_impl->owner)
         return;
+    m_impl->owner->forgetPointer();
     const std::uint32_t values[] = {static_cast<std::uint32_t>(clampCoordinate(x)),
                                     static_cast<std::uint32_t>(clampCoordinate(y))};
     xcb_configure_window(m_impl->owner->conn, m_impl->id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
@@ -320,6 +321,7 @@ void Window::resize(int width, int height)
 {
     if (!m_impl->owner)
         return;
+    m_impl->owner->forgetPointer();
     const std::uint32_t values[] = {clampSide(width), clampSide(height)};
     xcb_configure_window(m_impl->owner->conn, m_impl->id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
                          values);
@@ -434,6 +436,14 @@ bool Window::minimizable() const
 bool Window::isFullScreen() const
 {
     return m_impl->full_screen;
+}
+
+bool Window::knownPointer(Point& client) const
+{
+    if (!m_impl->owner || m_impl->owner->pointer_window != m_impl->id)
+        return false;
+    client = m_impl->owner->pointer_at;
+    return true;
 }
 
 Point Window::positionOnRoot() const

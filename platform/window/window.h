@@ -150,6 +150,10 @@ public:
     Size size() const;
     // The client area's top left on the root window.
     Point positionOnRoot() const;
+    // Where the last pointer event put the pointer in this window, without
+    // asking the server; false when it is not known to be in it (it left,
+    // or a window moved since).
+    bool knownPointer(Point& client) const;
     void focus();
     void setCursor(Cursor cursor);
     // Full screen covers the monitor the window is on, without decoration

@@ -108,6 +108,9 @@ ButtonMask buttonsOfState(std::uint16_t state)
 
 namespace {
 
+// The crossing events' bit for a pointer on the window's screen.
+constexpr std::uint8_t kCrossingSameScreen = 0x02;
+
 // The fields every pointer event of the server carries alike.
 template <typename XEvent>
 PointerEvent pointerEventOf(const XEvent& e, PointerAction action)
@@ -243,6 +246,9 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
         handleInputExtensionEvent(event);
         return;
     }
+    if (type == XCB_CONFIGURE_NOTIFY || type == XCB_REPARENT_NOTIFY || type == XCB_MAP_NOTIFY ||
+        type == XCB_UNMAP_NOTIFY)
+        forgetPointer();
     if (randr_events && type == randr_first_event + XCB_RANDR_SCREEN_CHANGE_NOTIFY) {
         // Every window hears it; a handler may close windows, so by number.
         std::vector<WindowId> ids;
@@ -323,6 +329,8 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE: {
         const auto* e = reinterpret_cast<xcb_button_press_event_t*>(event);
+        if (e->same_screen)
+            notePointer(e->event, e->event_x, e->event_y);
         Window* const to = windowOf(e->event);
         Window* w = inputTarget(to);
         if (!w || !w->listener() || !inputAllowed(w))
@@ -352,6 +360,8 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
     }
     case XCB_MOTION_NOTIFY: {
         const auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
+        if (e->same_screen)
+            notePointer(e->event, e->event_x, e->event_y);
         Window* const to = windowOf(e->event);
         Window* w = inputTarget(to);
         if (!w || !w->listener() || !inputAllowed(w))
@@ -365,6 +375,10 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
     case XCB_ENTER_NOTIFY:
     case XCB_LEAVE_NOTIFY: {
         const auto* e = reinterpret_cast<xcb_enter_notify_event_t*>(event);
+        if (type == XCB_LEAVE_NOTIFY && e->event == pointer_window)
+            forgetPointer();
+        else if (type == XCB_ENTER_NOTIFY && (e->same_screen_focus & kCrossingSameScreen))
+            notePointer(e->event, e->event_x, e->event_y);
         // The crossings a grab makes or ends are no movement of the pointer.
         if (e->mode == XCB_NOTIFY_MODE_GRAB)
             break;

@@ -198,6 +198,7 @@ void Display::Impl::handleInputExtensionEvent(xcb_generic_event_t* event)
     case XCB_INPUT_BUTTON_RELEASE:
     case XCB_INPUT_MOTION: {
         const auto* e = reinterpret_cast<const xcb_input_button_press_event_t*>(event);
+        notePointer(e->event, xiPixelOf(e->event_x), xiPixelOf(e->event_y));
         Window* w = windowOf(e->event);
         if (!w || !w->listener() || !inputAllowed(w))
             return;
@@ -270,6 +271,10 @@ void Display::Impl::handleInputExtensionEvent(xcb_generic_event_t* event)
     case XCB_INPUT_ENTER:
     case XCB_INPUT_LEAVE: {
         const auto* e = reinterpret_cast<const xcb_input_enter_event_t*>(event);
+        if (ge->event_type == XCB_INPUT_LEAVE && e->event == pointer_window)
+            forgetPointer();
+        else if (ge->event_type == XCB_INPUT_ENTER && e->same_screen)
+            notePointer(e->event, xiPixelOf(e->event_x), xiPixelOf(e->event_y));
         if (e->mode == XCB_INPUT_NOTIFY_MODE_GRAB)
             return;
         Window* w = windowOf(e->event);

@@ -292,4 +292,45 @@ TEST_F(XvfbTest, KeyReleasedInAnotherClientsWindowIsNoRepeatAfterwards)
     EXPECT_FALSE(presses[1].repeat);
 }
 
+// Where the pointer is, as the window's events last put it, matches what
+// the server answers, and is not trusted once the pointer left or the
+// window moved under it.
+TEST_F(XvfbTest, KnownPointerFollowsEventsAndIsForgottenWhenItLeavesOrTheWindowMoves)
+{
+    Recorder recorder;
+    auto window = openWindow(recorder, {100, 100, 200, 150});
+    const auto serverAnswer = [&] {
+        const Point root = display->pointerOnRoot();
+        const Point origin = window->positionOnRoot();
+        return Point{root.x - origin.x, root.y - origin.y};
+    };
+    Point known;
+    for (const Point at : {Point{20, 30}, Point{150, 120}}) {
+        input->moveToWindow(*window, at.x, at.y);
+        settle();
+        ASSERT_TRUE(window->knownPointer(known));
+        EXPECT_EQ(known.x, at.x);
+        EXPECT_EQ(known.y, at.y);
+        EXPECT_EQ(known.x, serverAnswer().x);
+        EXPECT_EQ(known.y, serverAnswer().y);
+    }
+    input->moveTo(600, 500);
+    settle();
+    EXPECT_FALSE(window->knownPointer(known)) << "the pointer left the window";
+
+    input->moveToWindow(*window, 40, 50);
+    settle();
+    ASSERT_TRUE(window->knownPointer(known));
+    window->moveTo(130, 110);
+    settle();
+    EXPECT_FALSE(window->knownPointer(known)) << "the window moved under the pointer";
+    EXPECT_NE(serverAnswer().x, 40);
+
+    input->moveToWindow(*window, 60, 70);
+    settle();
+    ASSERT_TRUE(window->knownPointer(known));
+    EXPECT_EQ(known.x, 60);
+    EXPECT_EQ(known.y, 70);
+}
+
 }  // namespace window_tests
