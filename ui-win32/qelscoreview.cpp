@@ -111,6 +111,8 @@ bool QelScoreView::create(win::Display& display, win::Window& parent, const win:
     m_host = display.createWindow(options, this);
     if (!m_host)
         return false;
+    // Each paint covers its damage with the picture.
+    m_host->setPaintsInSharedMemory(true);
     onCreate();
     resizeClient(frame.width, frame.height);
     return true;

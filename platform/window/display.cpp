@@ -184,6 +184,7 @@ Display::~Display()
     // Windows that outlive their display become inert.
     for (auto& [id, window] : m_impl->windows) {
         Window::Impl& w = window->impl();
+        w.shared.reset();
         if (w.surface) {
             cairo_surface_finish(w.surface);
             cairo_surface_destroy(w.surface);

@@ -2,6 +2,7 @@
 
 #include "platform/graphics/gfx_internal.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "platform/window/window_shared_image.h"
 #include "platform/threads.h"
 
 #include <cairo-xcb.h>
@@ -188,6 +189,7 @@ Window::~Window()
         if (other->impl().parent == this)
             other->impl().parent = nullptr;
     }
+    w.shared.reset();
     if (w.surface) {
         cairo_surface_finish(w.surface);
         cairo_surface_destroy(w.surface);
@@ -438,6 +440,11 @@ bool Window::isFullScreen() const
     return m_impl->full_screen;
 }
 
+void Window::setPaintsInSharedMemory(bool on)
+{
+    m_impl->shared_wanted = on;
+}
+
 bool Window::knownPointer(Point& client) const
 {
     if (!m_impl->owner || m_impl->owner->pointer_window != m_impl->id)
@@ -505,6 +512,22 @@ cairo_t* Window::Impl::makeContext()
     return cairo_create(surface);
 }
 
+SharedImage* Window::Impl::sharedImage()
+{
+    if (shared && (shared->size().width != size.width || shared->size().height != size.height))
+        shared.reset();
+    if (!shared_wanted) {
+        shared.reset();
+        return nullptr;
+    }
+    if (!shared && !shared_refused && owner) {
+        shared = SharedImage::create(owner->conn, *owner->screen, size);
+        // Refused once, refused for good (the server or the screen cannot).
+        shared_refused = !shared && size.width > 0 && size.height > 0;
+    }
+    return shared.get();
+}
+
 void Window::Impl::paint()
 {
     const Rect area = damage;
@@ -517,7 +540,17 @@ void Window::Impl::paint()
     Display::Impl* const d = owner;
     const WindowId window = id;
     cairo_surface_t* const target = cairo_surface_reference(surface);
-    cairo_t* cr = makeContext();
+    // The shared image, when there is one, is drawn and its damage put to
+    // the window; it is held here should the listener destroy the window.
+    std::unique_ptr<SharedImage> image = sharedImage() != nullptr ? std::move(shared) : nullptr;
+    cairo_t* cr = nullptr;
+    if (image) {
+        image->waitUntilRead();
+        cairo_surface_set_device_offset(image->surface(), -paint_dx, -paint_dy);
+        cr = cairo_create(image->surface());
+    } else {
+        cr = makeContext();
+    }
     cairo_rectangle(cr, area.x + paint_dx, area.y + paint_dy, area.width, area.height);
     cairo_clip(cr);
     {
@@ -527,6 +560,14 @@ void Window::Impl::paint()
     }
     cairo_destroy(cr);
     cairo_surface_flush(target);
+    if (image) {
+        cairo_surface_set_device_offset(image->surface(), 0, 0);
+        if (Window* still = d->windowOf(window)) {
+            image->put(window, area);
+            cairo_surface_mark_dirty_rectangle(target, area.x, area.y, area.width, area.height);
+            still->impl().shared = std::move(image);
+        }
+    }
     cairo_surface_destroy(target);
     if (Window* still = d->windowOf(window))
         still->impl().in_paint = false;

@@ -150,6 +150,12 @@ public:
     Size size() const;
     // The client area's top left on the root window.
     Point positionOnRoot() const;
+    // Paints are drawn into memory the server reads the damage from, where
+    // it can share memory with us, instead of being sent to it: for a window
+    // whose paints cover all of their damage opaquely (what a paint leaves
+    // undrawn shows what was drawn there before, not what another client
+    // drew in the window). Off by default.
+    void setPaintsInSharedMemory(bool on);
     // Where the last pointer event put the pointer in this window, without
     // asking the server; false when it is not known to be in it (it left,
     // or a window moved since).

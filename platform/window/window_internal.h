@@ -24,6 +24,8 @@ typedef struct xcb_cursor_context_t xcb_cursor_context_t;
 
 namespace platform::window {
 
+class SharedImage;
+
 // The X selections of a display (window_selection.cpp), made on first use.
 struct Selections;
 // True when the event belonged to the selections and was handled.
@@ -204,6 +206,12 @@ struct Window::Impl {
     cairo_surface_t* surface = nullptr;
     Rect damage;
     int paint_dx = 0, paint_dy = 0;
+    // What paints draw into before their damage goes to the window, where
+    // the server can share memory with us (made on the first paint).
+    std::unique_ptr<SharedImage> shared;
+    bool shared_wanted = false;
+    bool shared_refused = false;
+    SharedImage* sharedImage();
     bool in_paint = false;
     ClickCounter clicks;
     Cursor cursor = Cursor::arrow;

@@ -453,4 +453,59 @@ TEST_F(XvfbTest, LosingServerEndsLoopWithoutCrash)
     window.reset();
 }
 
+namespace {
+
+// Paints its damage with a fill and a yellow square at canvas (110, 60).
+struct SquarePainter : Recorder {
+    void onPaint(Window& window, PaintContext& paint) override
+    {
+        Recorder::onPaint(window, paint);
+        platform::gfx::Path square;
+        square.addRect(110, 60, 10, 10);
+        platform::gfx::Paint yellow;
+        yellow.color = 0xFFFFFF00;
+        yellow.antialias = false;
+        paint.canvas.drawPath(square, yellow, platform::gfx::PaintStyle::fill);
+    }
+};
+
+}  // namespace
+
+// Paints drawn in memory shared with the server reach the window as the
+// ones sent to it do: the damage alone, at the paint offset, after a resize.
+TEST_F(XvfbTest, PaintsInSharedMemoryShowAsPaintsSentToTheServer)
+{
+    for (const bool shared : {false, true}) {
+        SCOPED_TRACE(shared ? "shared memory" : "sent");
+        SquarePainter painter;
+        painter.fill = 0xFF2080C0;
+        auto window = openWindow(painter);
+        window->setPaintsInSharedMemory(shared);
+        window->setPaintOffset(100, 50);
+        const auto paintOf = [&](const Rect& rect) {
+            const std::size_t before = painter.paints.size();
+            window->invalidate(rect);
+            ASSERT_TRUE(display->runUntil([&] { return painter.paints.size() > before; }, 2000));
+            display->sync();
+        };
+        paintOf({0, 0, 200, 150});
+        EXPECT_EQ(pixelOf(*window, 0, 0), 0xFF2080C0u);
+        EXPECT_EQ(pixelOf(*window, 12, 12), 0xFFFFFF00u) << "canvas (110, 60) is window pixel (10, 10)";
+
+        painter.fill = 0xFFFF0000;
+        paintOf({30, 20, 30, 40});
+        EXPECT_EQ(pixelOf(*window, 35, 25), 0xFFFF0000u);
+        EXPECT_EQ(pixelOf(*window, 25, 25), 0xFF2080C0u) << "left of the damage";
+        EXPECT_EQ(pixelOf(*window, 35, 65), 0xFF2080C0u) << "below the damage";
+        EXPECT_EQ(pixelOf(*window, 12, 12), 0xFFFFFF00u);
+
+        painter.fill = 0xFF00FF00;
+        window->resize(320, 90);
+        ASSERT_TRUE(display->runUntil([&] { return pixelOf(*window, 300, 80) == 0xFF00FF00u; }, 2000));
+        paintOf({0, 0, 320, 90});
+        EXPECT_EQ(pixelOf(*window, 319, 89), 0xFF00FF00u);
+        EXPECT_EQ(pixelOf(*window, 12, 12), 0xFFFFFF00u);
+    }
+}
+
 }  // namespace window_tests
