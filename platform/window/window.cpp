@@ -2,10 +2,11 @@
 
 #include "platform/graphics/gfx_internal.h"
 #include "platform/graphics/gfx_surfaces.h"
-#include "platform/window/window_shared_image.h"
 #include "platform/threads.h"
+#include "platform/window/window_shared_image.h"
 
 #include <cairo-xcb.h>
+#include <xcb/shm.h>
 #include <xcb/xcb_icccm.h>
 
 #include <unistd.h>
@@ -522,6 +523,8 @@ SharedImage* Window::Impl::sharedImage()
     }
     if (!shared && !shared_refused && owner) {
         shared = SharedImage::create(owner->conn, *owner->screen, size);
+        if (shared)
+            owner->shm_first_event = xcb_get_extension_data(owner->conn, &xcb_shm_id)->first_event;
         // Refused once, refused for good (the server or the screen cannot).
         shared_refused = !shared && size.width > 0 && size.height > 0;
     }

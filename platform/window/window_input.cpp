@@ -2,6 +2,7 @@
 // through xkbcommon.
 
 #include "platform/window/window_internal.h"
+#include "platform/window/window_shared_image.h"
 
 #include <cairo-xcb.h>
 // xcb's XKB header names a field "explicit", a keyword of C++.
@@ -10,6 +11,7 @@
 #undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xcb/randr.h>
+#include <xcb/shm.h>
 
 #include <cstdlib>
 
@@ -244,6 +246,12 @@ void Display::Impl::handleEvent(xcb_generic_event_t* event)
     }
     if (type == XCB_GE_GENERIC) {
         handleInputExtensionEvent(event);
+        return;
+    }
+    if (shm_first_event != 0 && type == shm_first_event + XCB_SHM_COMPLETION) {
+        const auto* e = reinterpret_cast<xcb_shm_completion_event_t*>(event);
+        if (Window* w = windowOf(e->drawable); w && w->impl().shared)
+            w->impl().shared->takeCompletion(e->shmseg);
         return;
     }
     if (type == XCB_CONFIGURE_NOTIFY || type == XCB_REPARENT_NOTIFY || type == XCB_MAP_NOTIFY ||

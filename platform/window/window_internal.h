@@ -176,6 +176,10 @@ struct Display::Impl {
     void notePointer(xcb_window_t window, int x, int y) { pointer_window = window, pointer_at = {x, y}; }
     void forgetPointer() { pointer_window = XCB_NONE; }
 
+    // The shared memory extension's first event (its completion), 0 until
+    // a window paints through it.
+    std::uint8_t shm_first_event = 0;
+
     std::uint8_t xi_opcode = 0;
     std::map<std::uint16_t, bool> pen_devices;
     std::uint8_t randr_first_event = 0;

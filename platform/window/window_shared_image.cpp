@@ -100,11 +100,21 @@ SharedImage::~SharedImage()
 
 void SharedImage::waitUntilRead()
 {
-    if (!m_unread)
+    if (m_puts_read == m_puts)
         return;
-    // Any reply comes after the put before it was handled.
+    // Any reply comes after the puts before it were handled.
     std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
-    m_unread = false;
+    m_puts_read = m_puts;
+}
+
+bool SharedImage::takeCompletion(std::uint32_t segment)
+{
+    if (segment != m_segment)
+        return false;
+    // Completions come in the order of the puts.
+    if (m_puts_read < m_puts)
+        ++m_puts_read;
+    return true;
 }
 
 void SharedImage::put(xcb_drawable_t drawable, const Rect& area)
@@ -125,8 +135,8 @@ void SharedImage::put(xcb_drawable_t drawable, const Rect& area)
                       static_cast<std::uint16_t>(m_size.height), static_cast<std::uint16_t>(part.x),
                       static_cast<std::uint16_t>(part.y), static_cast<std::uint16_t>(part.width),
                       static_cast<std::uint16_t>(part.height), static_cast<std::int16_t>(part.x),
-                      static_cast<std::int16_t>(part.y), m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
-    m_unread = true;
+                      static_cast<std::int16_t>(part.y), m_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, m_segment, 0);
+    ++m_puts;
 }
 
 }  // namespace platform::window

@@ -26,10 +26,14 @@ public:
     // An RGB24 image over the shared pixels. Draw into it only after
     // waitUntilRead().
     cairo_surface_t* surface() const { return m_surface; }
-    // Waits until the server has read what the last put() sent.
+    // Waits until the server has read what the puts sent, unless their
+    // completion events said so already.
     void waitUntilRead();
-    // The area of the image to the same place of the drawable.
+    // The area of the image to the same place of the drawable; the server
+    // tells of its reading with a completion event.
     void put(xcb_drawable_t drawable, const Rect& area);
+    // A completion event of the connection: true when it was of this image.
+    bool takeCompletion(std::uint32_t segment);
 
 private:
     SharedImage() = default;
@@ -42,7 +46,8 @@ private:
     std::uint32_t m_gc = 0;
     xcb_drawable_t m_gc_drawable = 0;
     cairo_surface_t* m_surface = nullptr;
-    bool m_unread = false;
+    std::uint64_t m_puts = 0;
+    std::uint64_t m_puts_read = 0;
 };
 
 }  // namespace platform::window
