@@ -5,6 +5,7 @@
 #include "score/document/score_region_list.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_frame.h"
+#include "score/layout/score_layout_types.h"
 #include "score/layout/score_rect_bounds.h"
 #include "score/values/edge_profile.h"
 #include "score/values/score_pos.h"
@@ -239,11 +240,27 @@ struct Score_system {
     // The connectors drawn on each staff (connectorOnStaff), in their order.
     std::vector<std::vector<Score_connector*>> connectorsByStaff() const;
     // The segment lists one staff and level is stacked with.
+    // What one staff's objects and connectors that no level moves give the
+    // profile of every level above them, found the first time a level asks.
+    struct Fixed_profile {
+        // Per object of the staff's boxes, frame by frame in box order.
+        std::vector<TBounds> m_bounds;
+        std::vector<bool> m_has_bounds;
+        // Per connector of the staff, in the order the stacking takes them.
+        std::vector<std::vector<TPoint>> m_outlines;
+        std::vector<bool> m_has_outline;
+    };
     struct Level_profiles {
         std::vector<TSegment> m_upper;
         std::vector<TSegment> m_lower;
         std::vector<TSegment> m_placed_upper;
         std::vector<TSegment> m_placed_lower;
+        // Objects and connectors at this level or below are fixed (the
+        // stacking places only those above it), and a connector is fixed
+        // only when no connector is linked with it.
+        std::int32_t m_fixed_level = 0;
+        std::vector<std::int32_t> m_linked;
+        std::vector<Fixed_profile> m_fixed;
     };
     void stackLevel(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
                     bool line_up, bool continuous_pass, const std::vector<Score_connector*>& on_staff,
@@ -253,9 +270,11 @@ struct Score_system {
     // (in both).
     void collectLevelProfiles(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
                               std::vector<TSegment>& upper, std::vector<TSegment>& lower);
+    // With profiles, the fixed parts' bounds and outlines are kept in it
+    // for the staff's later levels.
     void collectLevelProfiles(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
                               const std::vector<Score_connector*>& on_staff, std::vector<TSegment>& upper,
-                              std::vector<TSegment>& lower);
+                              std::vector<TSegment>& lower, Level_profiles* profiles = nullptr);
     // Hands the offsets of the lined-up text-like objects of every shown staff
     // whose y-map row is invalid to the layout's continuous y-maps.
     void recordContinuousLevels(Canvas_output* canvas, Score_layout& layout);

@@ -172,6 +172,11 @@ void Score_system::stackLevels(Canvas_output* canvas, Score_layout& layout, bool
     // One set of profile buffers for every staff and level: they keep their
     // room from one to the next.
     Level_profiles profiles;
+    profiles.m_fixed_level = base_level;
+    profiles.m_fixed.resize(m_staves.size());
+    for (const auto& connector : m_connectors)
+        if (connector && connector->linkedValue() != 0)
+            profiles.m_linked.push_back(connector->linkedValue());
     for (const std::int32_t level : levels) {
         if (level <= base_level)
             continue;
@@ -221,7 +226,8 @@ void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& lay
 
 void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx,
                                         std::int32_t level, const std::vector<Score_connector*>& on_staff,
-                                        std::vector<TSegment>& upper, std::vector<TSegment>& lower)
+                                        std::vector<TSegment>& upper, std::vector<TSegment>& lower,
+                                        Level_profiles* profiles)
 {
     upper.clear();
     lower.clear();
@@ -230,11 +236,17 @@ void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& lay
         return;
     const auto index = static_cast<std::size_t>(staff_idx);
     const float center = staff->m_center;
+    Fixed_profile* fixed =
+        profiles != nullptr && index < profiles->m_fixed.size() ? &profiles->m_fixed[index] : nullptr;
+    const std::int32_t fixed_level = profiles != nullptr ? profiles->m_fixed_level : 0;
+    // The object's place among the staff's objects, frame by frame.
+    std::size_t slot = 0;
     for (Score_frame& frame : m_frames) {
         if (index >= frame.m_boxes.size())
             continue;
         Score_pasteup_ctx ctx = boxContext(canvas, layout, frame, index);
         for (const auto& object : frame.m_boxes[index].m_objects) {
+            const std::size_t at = slot++;
             if (!object || object->m_object_level >= level)
                 continue;
             TBounds outline;
@@ -242,6 +254,18 @@ void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& lay
             if (object->connectorBounds(ctx, outline, stem, level)) {
                 addRect(upper, lower, outline, frame.m_x, center);
                 addRect(upper, lower, stem, frame.m_x, center);
+            } else if (fixed != nullptr && object->m_object_level <= fixed_level) {
+                if (at >= fixed->m_bounds.size()) {
+                    fixed->m_bounds.resize(at + 1);
+                    fixed->m_has_bounds.resize(at + 1, false);
+                }
+                if (!fixed->m_has_bounds[at]) {
+                    TBounds bounds;
+                    object->getBounds(ctx, bounds, false);
+                    fixed->m_bounds[at] = bounds;
+                    fixed->m_has_bounds[at] = true;
+                }
+                addRect(upper, lower, fixed->m_bounds[at], frame.m_x, center);
             } else {
                 TBounds bounds;
                 object->getBounds(ctx, bounds, false);
@@ -249,16 +273,32 @@ void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& lay
             }
         }
     }
+    if (fixed != nullptr && fixed->m_outlines.size() < on_staff.size()) {
+        fixed->m_outlines.resize(on_staff.size());
+        fixed->m_has_outline.resize(on_staff.size(), false);
+    }
     Score_pasteup_ctx ctx = staffContext(canvas, layout, index);
-    for (Score_connector* connector : on_staff) {
+    for (std::size_t c = 0; c < on_staff.size(); ++c) {
+        Score_connector* connector = on_staff[c];
         if (connector->m_object_level >= level)
             continue;
+        const bool keeps = fixed != nullptr && connector->m_object_level <= fixed_level &&
+                           connector->linkedValue() == 0 &&
+                           std::find(profiles->m_linked.begin(), profiles->m_linked.end(),
+                                     connector->m_score_objnum) == profiles->m_linked.end();
         Score_draw_opts options;
-        options.m_outline_only = true;
-        connector->draw(ctx, options);
-        for (std::size_t k = 1; k < options.m_outline.size(); ++k) {
-            TPoint a = options.m_outline[k - 1];
-            TPoint b = options.m_outline[k];
+        if (!keeps || !fixed->m_has_outline[c]) {
+            options.m_outline_only = true;
+            connector->draw(ctx, options);
+            if (keeps) {
+                fixed->m_outlines[c] = options.m_outline;
+                fixed->m_has_outline[c] = true;
+            }
+        }
+        const std::vector<TPoint>& points = keeps ? fixed->m_outlines[c] : options.m_outline;
+        for (std::size_t k = 1; k < points.size(); ++k) {
+            TPoint a = points[k - 1];
+            TPoint b = points[k];
             if (b.x < a.x)
                 std::swap(a, b);
             const TSegment segment{a.x, a.y, b.x, b.y};
@@ -290,7 +330,7 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
 
     std::vector<TSegment>& upper = profiles.m_upper;
     std::vector<TSegment>& lower = profiles.m_lower;
-    collectLevelProfiles(canvas, layout, staff_idx, level, on_staff, upper, lower);
+    collectLevelProfiles(canvas, layout, staff_idx, level, on_staff, upper, lower, &profiles);
     const float c = staff->m_center;
     const float spc = staff->m_spc;
     float down = 0.0f;

@@ -386,6 +386,64 @@ TEST(LevelStacking, LinkedHairpinsMoveTogether)
     }
 }
 
+// An obstacle and a line that count how often the stacking measures them.
+class Counted_obstacle : public Obstacle {
+public:
+    using Obstacle::Obstacle;
+    void getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative) override
+    {
+        ++m_asked;
+        Obstacle::getBounds(ctx, bounds, relative);
+    }
+    int m_asked = 0;
+};
+
+class Counted_line : public Line_item {
+public:
+    using Line_item::Line_item;
+    void draw(Score_pasteup_ctx& ctx, Score_draw_opts& options) override
+    {
+        ++m_drawn;
+        Line_item::draw(ctx, options);
+    }
+    int m_drawn = 0;
+};
+
+TEST(LevelStacking, WhatNoLevelMovesIsMeasuredOnceAndAMovedPartnerEachTime)
+{
+    struct Case {
+        const char* what;
+        bool linked;
+        float wedge;
+        float text;
+        int drawn;
+    };
+    // A wedge below the base level under the first frame, a hairpin of a
+    // level above it by a note reaching 12 under the centre in the second,
+    // and a text of a higher level over the wedge. Linked, the wedge moves
+    // with the hairpin and the text must clear it where it went.
+    const Case cases[] = {
+        {"unlinked: the wedge stays and is drawn once", false, 0.0f, -1.0f, 1},
+        {"linked: the text clears the wedge where the hairpin took it", true, -7.0f, -8.0f, 4},
+    };
+    for (const Case& c : cases) {
+        Level_fixture f(2);
+        auto* note = f.add(1, std::make_unique<Counted_obstacle>(kNoteLevel, TBounds{2.0f, 8.0f, -10.0f, -12.0f}));
+        auto* wedge = static_cast<Counted_line*>(f.addLine(std::make_unique<Counted_line>(
+            21, 60, 0, false,
+            std::vector<TPoint>{{12.0f, kCenter - 6.0f}, {28.0f, kCenter - 6.0f}, {28.0f, kCenter - 8.0f}})));
+        Line_item* hairpin = f.addLine(wedgeBelow(22, 6300, 30.0f, 40.0f));
+        hairpin->m_link = c.linked ? 21 : 0;
+        Text_item* text = f.add(0, textBelow(7400));
+        f.stack(false);
+        EXPECT_EQ(wedge->m_adjust_y, c.wedge) << c.what;
+        EXPECT_EQ(text->m_y_offset, c.text) << c.what;
+        EXPECT_EQ(wedge->m_drawn, c.drawn) << c.what;
+        // Two levels look at the note: it is measured for the first only.
+        EXPECT_EQ(note->m_asked, 1) << c.what;
+    }
+}
+
 TEST(LevelStacking, ContinuousPassLeavesConnectorsBelowTheLinedUpLevels)
 {
     struct Case {
