@@ -239,7 +239,6 @@ struct Score_system {
     void stackLevels(Canvas_output* canvas, Score_layout& layout, bool continuous_pass);
     // The connectors drawn on each staff (connectorOnStaff), in their order.
     std::vector<std::vector<Score_connector*>> connectorsByStaff() const;
-    // The segment lists one staff and level is stacked with.
     // What one staff's objects and connectors that no level moves give the
     // profile of every level above them, found the first time a level asks.
     struct Fixed_profile {
@@ -250,6 +249,7 @@ struct Score_system {
         std::vector<std::vector<TPoint>> m_outlines;
         std::vector<bool> m_has_outline;
     };
+    // The segment lists one staff and level is stacked with.
     struct Level_profiles {
         std::vector<TSegment> m_upper;
         std::vector<TSegment> m_lower;
