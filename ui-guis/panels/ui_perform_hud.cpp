@@ -73,8 +73,10 @@ ustring performHudSectionText(const ustring& name)
     ustring text(1, kTriangle);
     text += u' ';
     text += name.empty() ? rehearsalMarks() : name;
-    if (text.size() > 40)
-        text = text.substr(0, 38) + u"...";
+    if (text.size() > 40) {
+        text.resize(38);
+        text += u"...";
+    }
     return text;
 }
 
