@@ -165,21 +165,25 @@ struct Display::Impl {
     bool inputAllowed(Window* window) const;
     std::uint32_t cursorFor(Cursor cursor);
 
-    // The input extension (XInput2): its major opcode, 0 without it; the
-    // pen devices by number (true: an eraser).
     // Where the last pointer event put the pointer: the window it was
     // reported to and the point in it; none once the pointer left that
     // window or any window moved (no event tells of a window moved under a
     // still pointer).
     xcb_window_t pointer_window = XCB_NONE;
     Point pointer_at;
-    void notePointer(xcb_window_t window, int x, int y) { pointer_window = window, pointer_at = {x, y}; }
+    void notePointer(xcb_window_t window, int x, int y)
+    {
+        pointer_window = window;
+        pointer_at = {x, y};
+    }
     void forgetPointer() { pointer_window = XCB_NONE; }
 
     // The shared memory extension's first event (its completion), 0 until
     // a window paints through it.
     std::uint8_t shm_first_event = 0;
 
+    // The input extension (XInput2): its major opcode, 0 without it; the
+    // pen devices by number (true: an eraser).
     std::uint8_t xi_opcode = 0;
     std::map<std::uint16_t, bool> pen_devices;
     std::uint8_t randr_first_event = 0;
