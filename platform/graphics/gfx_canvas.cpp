@@ -35,8 +35,8 @@ void snapToPixelGrid(cairo_t* cr, int width, int height)
     if (m.xy != 0 || m.yx != 0)
         return;
     const double x0 = std::round(m.x0), y0 = std::round(m.y0);
-    if (std::abs(m.xx - 1) * width > kSlack || std::abs(m.yy - 1) * height > kSlack ||
-        std::abs(m.x0 - x0) > kSlack || std::abs(m.y0 - y0) > kSlack)
+    if (std::abs(m.xx - 1) * width > kSlack || std::abs(m.yy - 1) * height > kSlack || std::abs(m.x0 - x0) > kSlack ||
+        std::abs(m.y0 - y0) > kSlack)
         return;
     cairo_matrix_t exact;
     cairo_matrix_init_translate(&exact, x0, y0);
@@ -434,16 +434,32 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
     cairo_save(cr);
     setSource(cr, paint.color);
     cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    appendPath(cr, path);
-    if (style == PaintStyle::fill) {
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_fill(cr);
-    } else if (stroke_drawn) {
-        cairo_set_line_width(cr, paint.stroke_width);
-        cairo_set_line_cap(cr, cairoCap(paint.cap));
-        cairo_set_line_join(cr, cairoJoin(paint.join));
-        cairo_set_miter_limit(cr, kMiterLimit);
-        cairo_stroke(cr);
+    const auto setUp = [&](cairo_t* on) {
+        appendPath(on, path);
+        cairo_set_fill_rule(on, CAIRO_FILL_RULE_WINDING);
+        cairo_set_line_width(on, paint.stroke_width);
+        cairo_set_line_cap(on, cairoCap(paint.cap));
+        cairo_set_line_join(on, cairoJoin(paint.join));
+        cairo_set_miter_limit(on, kMiterLimit);
+    };
+    if (style == PaintStyle::fill || stroke_drawn) {
+        setUp(cr);
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (style == PaintStyle::fill)
+            cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
+        else
+            cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_new_path(cr);
+        // An edge the clip cuts is rounded otherwise than drawn whole.
+        drawUncut(cr, drawsPixels(cr), x0, y0, x1, y1, [&](cairo_t* on) {
+            if (on != cr)
+                cairo_set_antialias(on, cairo_get_antialias(cr));
+            setUp(on);
+            if (style == PaintStyle::fill)
+                cairo_fill(on);
+            else
+                cairo_stroke(on);
+        });
     }
     cairo_new_path(cr);
     cairo_restore(cr);
@@ -558,11 +574,10 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
     // copied; pixels have no use for them.
     const bool pixels = drawsPixels(cr);
     if (cairo_scaled_font_text_to_glyphs(scaled, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-                                         &glyph_count, pixels ? nullptr : &clusters,
-                                         pixels ? nullptr : &cluster_count,
+                                         &glyph_count, pixels ? nullptr : &clusters, pixels ? nullptr : &cluster_count,
                                          &flags) == CAIRO_STATUS_SUCCESS) {
         if (pixels)
-            cairo_show_glyphs(cr, glyphs, glyph_count);
+            showGlyphsUncut(cr, glyphs, glyph_count);
         else
             cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyph_count, clusters,
                                    cluster_count, flags);
