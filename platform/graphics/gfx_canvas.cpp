@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <string>
 
@@ -443,23 +444,28 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
         cairo_set_miter_limit(on, kMiterLimit);
     };
     if (style == PaintStyle::fill || stroke_drawn) {
-        setUp(cr);
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        if (style == PaintStyle::fill)
-            cairo_fill_extents(cr, &x0, &y0, &x1, &y1);
-        else
-            cairo_stroke_extents(cr, &x0, &y0, &x1, &y1);
-        cairo_new_path(cr);
+        // The points' bounds hold the figures; a stroke reaches past them by
+        // at most its miter.
+        const std::vector<double>& points = path.points();
+        double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+        for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+            x0 = std::min(x0, points[i]);
+            x1 = std::max(x1, points[i]);
+            y0 = std::min(y0, points[i + 1]);
+            y1 = std::max(y1, points[i + 1]);
+        }
+        const double reach = stroke_drawn ? paint.stroke_width / 2 * std::max(kMiterLimit, std::sqrt(2.0)) : 0;
         // An edge the clip cuts is rounded otherwise than drawn whole.
-        drawUncut(cr, drawsPixels(cr), x0, y0, x1, y1, [&](cairo_t* on) {
-            if (on != cr)
-                cairo_set_antialias(on, cairo_get_antialias(cr));
-            setUp(on);
-            if (style == PaintStyle::fill)
-                cairo_fill(on);
-            else
-                cairo_stroke(on);
-        });
+        drawUncut(cr, drawsPixels(cr) && !points.empty(), x0 - reach, y0 - reach, x1 + reach, y1 + reach,
+                  [&](cairo_t* on) {
+                      if (on != cr)
+                          cairo_set_antialias(on, cairo_get_antialias(cr));
+                      setUp(on);
+                      if (style == PaintStyle::fill)
+                          cairo_fill(on);
+                      else
+                          cairo_stroke(on);
+                  });
     }
     cairo_new_path(cr);
     cairo_restore(cr);

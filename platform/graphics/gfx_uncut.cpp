@@ -13,7 +13,7 @@ namespace {
 constexpr int kFringe = 3;
 // A larger drawing cut by the clip is drawn straight: copying its pixels
 // would cost more than the paint.
-constexpr std::int64_t kMostCopiedPixels = 1 << 20;
+constexpr std::int64_t kMostCopiedPixels = 1 << 16;
 
 struct Device_box {
     int left, top, right, bottom;
