@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <string>
 
@@ -35,8 +36,8 @@ void snapToPixelGrid(cairo_t* cr, int width, int height)
     if (m.xy != 0 || m.yx != 0)
         return;
     const double x0 = std::round(m.x0), y0 = std::round(m.y0);
-    if (std::abs(m.xx - 1) * width > kSlack || std::abs(m.yy - 1) * height > kSlack ||
-        std::abs(m.x0 - x0) > kSlack || std::abs(m.y0 - y0) > kSlack)
+    if (std::abs(m.xx - 1) * width > kSlack || std::abs(m.yy - 1) * height > kSlack || std::abs(m.x0 - x0) > kSlack ||
+        std::abs(m.y0 - y0) > kSlack)
         return;
     cairo_matrix_t exact;
     cairo_matrix_init_translate(&exact, x0, y0);
@@ -434,16 +435,37 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
     cairo_save(cr);
     setSource(cr, paint.color);
     cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    appendPath(cr, path);
-    if (style == PaintStyle::fill) {
-        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_fill(cr);
-    } else if (stroke_drawn) {
-        cairo_set_line_width(cr, paint.stroke_width);
-        cairo_set_line_cap(cr, cairoCap(paint.cap));
-        cairo_set_line_join(cr, cairoJoin(paint.join));
-        cairo_set_miter_limit(cr, kMiterLimit);
-        cairo_stroke(cr);
+    const auto setUp = [&](cairo_t* on) {
+        appendPath(on, path);
+        cairo_set_fill_rule(on, CAIRO_FILL_RULE_WINDING);
+        cairo_set_line_width(on, paint.stroke_width);
+        cairo_set_line_cap(on, cairoCap(paint.cap));
+        cairo_set_line_join(on, cairoJoin(paint.join));
+        cairo_set_miter_limit(on, kMiterLimit);
+    };
+    if (style == PaintStyle::fill || stroke_drawn) {
+        // The points' bounds hold the figures; a stroke reaches past them by
+        // at most its miter.
+        const std::vector<double>& points = path.points();
+        double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
+        for (std::size_t i = 0; i + 1 < points.size(); i += 2) {
+            x0 = std::min(x0, points[i]);
+            x1 = std::max(x1, points[i]);
+            y0 = std::min(y0, points[i + 1]);
+            y1 = std::max(y1, points[i + 1]);
+        }
+        const double reach = stroke_drawn ? paint.stroke_width / 2 * std::max(kMiterLimit, std::sqrt(2.0)) : 0;
+        // An edge the clip cuts is rounded otherwise than drawn whole.
+        drawUncut(cr, drawsPixels(cr) && !points.empty(), x0 - reach, y0 - reach, x1 + reach, y1 + reach,
+                  [&](cairo_t* on) {
+                      if (on != cr)
+                          cairo_set_antialias(on, cairo_get_antialias(cr));
+                      setUp(on);
+                      if (style == PaintStyle::fill)
+                          cairo_fill(on);
+                      else
+                          cairo_stroke(on);
+                  });
     }
     cairo_new_path(cr);
     cairo_restore(cr);
@@ -558,11 +580,10 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
     // copied; pixels have no use for them.
     const bool pixels = drawsPixels(cr);
     if (cairo_scaled_font_text_to_glyphs(scaled, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-                                         &glyph_count, pixels ? nullptr : &clusters,
-                                         pixels ? nullptr : &cluster_count,
+                                         &glyph_count, pixels ? nullptr : &clusters, pixels ? nullptr : &cluster_count,
                                          &flags) == CAIRO_STATUS_SUCCESS) {
         if (pixels)
-            cairo_show_glyphs(cr, glyphs, glyph_count);
+            showGlyphsUncut(cr, glyphs, glyph_count);
         else
             cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyph_count, clusters,
                                    cluster_count, flags);

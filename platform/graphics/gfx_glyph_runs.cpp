@@ -140,7 +140,7 @@ bool showCachedGlyphs(cairo_t* cr, cairo_font_face_t* face, double size, cairo_a
         pen_y += step.y_advance;
     }
     cairo_set_scaled_font(cr, font->scaled);
-    cairo_show_glyphs(cr, glyphs, static_cast<int>(run->size()));
+    showGlyphsUncut(cr, glyphs, static_cast<int>(run->size()));
     return true;
 }
 

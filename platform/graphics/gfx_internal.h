@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -185,6 +186,19 @@ const cairo_font_options_t* sharedTextOptions(cairo_antialias_t antialias);
 // lookup gives; false, drawing nothing, when cairo cannot map them.
 bool showCachedGlyphs(cairo_t* cr, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
                       std::u16string_view text, const std::string& utf8, double x, double y);
+// Shows glyphs on the context. On an image target a run that the surface's
+// edge or the clip cuts is drawn over a copy of the pixels under the whole
+// run and copied back inside the clip: cairo composites a cut run another
+// way, clipped to the glyphs' ink extents that leave out the fringe of
+// subpixel text, so each glyph comes out as where nothing cuts its run.
+void showGlyphsUncut(cairo_t* cr, const cairo_glyph_t* glyphs, int count);
+// Draws through draw(context): onto the context itself, or, when the clip
+// cuts the drawing's user-space extents (known), onto a copy of the pixels
+// under them set up as the context (matrix, source, antialiasing, font),
+// whose pixels inside the clip come back: cairo clips an edge or a run
+// against the clip with another rounding than it draws it whole.
+void drawUncut(cairo_t* cr, bool known, double left, double top, double right, double bottom,
+               const std::function<void(cairo_t*)>& draw);
 // Replaces the context's path with the path.
 void appendPath(cairo_t* cr, const Path& path);
 cairo_line_cap_t cairoCap(LineCap cap);

@@ -25,6 +25,8 @@
 #include "score/queries/score_part_queries.h"
 #include "score/storage/score_storage.h"
 #include "score_obj/score_con_barline.h"
+#include "tests/ui-win32/window_fakes.h"
+#include "tests/ui-win32/window_playback_fakes.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 #include "ui-win32/qelscoredoc.h"
@@ -32,8 +34,6 @@
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/app_data_folder.h"
-#include "tests/ui-win32/window_fakes.h"
-#include "tests/ui-win32/window_playback_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,21 @@
 #include <filesystem>
 #include <optional>
 
-inline constexpr int kViewWidth = 616;   // 600 wide without the vertical bar
+inline constexpr int kViewWidth = 616;  // 600 wide without the vertical bar
 inline constexpr int kViewHeight = 416;  // 400 high without the horizontal bar
+
+// The pixels of a paint dark enough to be ink (every channel under half).
+inline std::size_t inkPixels(platform::gfx::RasterSurface& surface)
+{
+    const std::uint32_t* pixels = surface.pixels();
+    const std::size_t count = static_cast<std::size_t>(surface.width()) * static_cast<std::size_t>(surface.height());
+    std::size_t ink = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i];
+        ink += ((p >> 16) & 0xff) < 0x80 && ((p >> 8) & 0xff) < 0x80 && (p & 0xff) < 0x80 ? 1 : 0;
+    }
+    return ink;
+}
 
 // The renderer of the views a test makes, restored afterwards.
 class Renderer_choice {
@@ -79,13 +92,28 @@ protected:
         makeView();
     }
 
+    // The demo score opened in the window; the view as makeView makes it.
+    void openDemo()
+    {
+        ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
+        makeView();
+    }
+
     void makeView()
     {
         view = std::make_unique<QelScoreView>(window);
         view->onCreate();
+        applyTheme();
         view->resizeClient(kViewWidth, kViewHeight);
         view->createSystems();
         view->setZoom(1.0f, false);
+    }
+
+    // The theme the window gives its view when it opens a document.
+    void applyTheme()
+    {
+        const ustring theme = lockedAppPreferences()->m_theme;
+        view->applyTheme(window.m_doc != nullptr ? &window.m_doc->model() : nullptr, theme);
     }
 
     Score_layout& layout() { return *window.currentLayout(); }

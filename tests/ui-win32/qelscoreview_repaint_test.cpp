@@ -19,6 +19,10 @@
 
 namespace {
 
+// The least ink a paint of the client on a generated score shows: a system
+// of staff lines fills more.
+constexpr std::size_t kLeastInk = 2000;
+
 // The client as the window's paints leave it, each painting only what the
 // view asked to repaint onto the frame before, against a fresh paint; the
 // count of pixels that differ.
@@ -32,6 +36,8 @@ std::size_t frameAgainstFresh(QelScoreView& view, platform::gfx::RasterSurface& 
     fresh->canvas().translate(-sx, -sy);
     view.paintScore(fresh->canvas(), QelPixelRect{sx, sy, sx + w, sy + h});
     fresh->canvas().restore();
+    // Pixels compared on a blank client would hide wrong drawing.
+    EXPECT_GE(inkPixels(*fresh), kLeastInk) << "the fresh paint shows no score";
     const std::uint32_t* a = frame.pixels();
     const std::uint32_t* b = fresh->pixels();
     std::size_t differing = 0;
@@ -155,6 +161,7 @@ TEST_F(ScoreViewTest, PagesLaidOutAfterTheFirstPaintKeepThePictureOfThePagesBefo
     ASSERT_TRUE(window.openDocument(path, false, false));
     view = std::make_unique<QelScoreView>(window);
     view->onCreate();
+    applyTheme();
     view->resizeClient(kViewWidth, kViewHeight);
     view->createSystemsForFirstPaint();
     ASSERT_TRUE(layout().m_pasteup_unfinished);
@@ -398,8 +405,8 @@ bool selectFirstNote(QelScoreWindow& window, std::uint32_t partId)
     for (Core_packet_node* node = part->packetList().firstNode(); node != part->packetList().endNode();
          node = node->m_next) {
         std::uint32_t objnum = 0;
-        if (node->m_packet.type() != PACKET_NOTES ||
-            node->m_packet.getUInt32(PROP_SCORE_OBJNUM, objnum) != kPacketOk || objnum == 0)
+        if (node->m_packet.type() != PACKET_NOTES || node->m_packet.getUInt32(PROP_SCORE_OBJNUM, objnum) != kPacketOk ||
+            objnum == 0)
             continue;
         Score_selection note;
         note.m_sel_type = 1;
@@ -410,6 +417,8 @@ bool selectFirstNote(QelScoreWindow& window, std::uint32_t partId)
         note.m_packet_objsub = 1;
         window.m_ui_state->clearSelection();
         window.m_ui_state->addSelectedObject(note);
+        // A click that selects draws the view again.
+        window.m_ui_state->m_needs_redraw = true;
         window.updateFromState();
         return true;
     }
@@ -548,11 +557,15 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
     const Score_system& system = layout().m_systems.front();
     const Score_sys_staff* staff = system.getStaff(0);
     ASSERT_NE(staff, nullptr);
-    const platform::window::Point onStaff = view->scoreToClient(system.xAtPosition(Score_pos(2, 0, 8)), staff->m_center);
+    const platform::window::Point onStaff =
+        view->scoreToClient(system.xAtPosition(Score_pos(2, 0, 8)), staff->m_center);
     // Over the first staff, along it, off it and back: each move shows the
     // note where the pointer is and stales none of the picture.
-    const platform::window::Point moves[] = {
-        onStaff, {onStaff.x + 40, onStaff.y}, {onStaff.x + 41, onStaff.y - 6}, {onStaff.x + 90, onStaff.y + 120}, onStaff};
+    const platform::window::Point moves[] = {onStaff,
+                                             {onStaff.x + 40, onStaff.y},
+                                             {onStaff.x + 41, onStaff.y - 6},
+                                             {onStaff.x + 90, onStaff.y + 120},
+                                             onStaff};
     for (const platform::window::Point& at : moves) {
         SCOPED_TRACE(testing::Message() << "the note tool at " << at.x << ", " << at.y);
         view->onPointerMove(at, TPointer_event{});
@@ -570,7 +583,8 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
     };
     const Undo undos[] = {
         {"nothing selected", [&] { return window.m_ui_state->m_sel_objects.empty(); }},
-        {"an object selected as a click selects it", [&] {
+        {"an object selected as a click selects it",
+         [&] {
              // The first object the pointer meets along the first staff.
              const Score_system& first = layout().m_systems.front();
              const Score_sys_staff* top = first.getStaff(0);
@@ -593,6 +607,7 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
                  return false;
              window.m_ui_state->clearSelection();
              window.m_ui_state->addSelectedObject(object);
+             window.m_ui_state->m_needs_redraw = true;
              window.updateFromState();
              return frameAgainstFresh(*view, *frame) == 0u && !window.m_ui_state->m_sel_objects.empty();
          }},
@@ -659,8 +674,8 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
     };
     const auto nothing = [] { return true; };
     const Edit edits[] = {
-        {"dynamic dragged", nothing, [&] { return moveFirstDynamic(window, 1.0f) && (window.refreshLayoutAndView(), true); },
-         0.25},
+        {"dynamic dragged", nothing,
+         [&] { return moveFirstDynamic(window, 1.0f) && (window.refreshLayoutAndView(), true); }, 0.25},
         {"undo", nothing, [&] { return window.undoCommand(), true; }, 0.25},
         {"redo", nothing, [&] { return window.redoCommand(), true; }, 0.25},
         // Its measure respaced across the system's staves.
@@ -682,7 +697,8 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
              const std::optional<platform::window::Point> dynamic = firstDynamicPoint(window, *view);
              if (!dynamic)
                  return false;
-             const QelScorePoint at = view->clientToScore(static_cast<float>(dynamic->x), static_cast<float>(dynamic->y));
+             const QelScorePoint at =
+                 view->clientToScore(static_cast<float>(dynamic->x), static_cast<float>(dynamic->y));
              std::vector<Score_selection> hits;
              view->objectsAt(at.x, at.y, hits);
              const auto object = std::find_if(hits.begin(), hits.end(), [](const Score_selection& hit) {
@@ -692,6 +708,7 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
                  return false;
              ui.clearSelection();
              ui.addSelectedObject(*object);
+             ui.m_needs_redraw = true;
              window.updateFromState();
              return true;
          },
