@@ -458,8 +458,6 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
         // An edge the clip cuts is rounded otherwise than drawn whole.
         drawUncut(cr, drawsPixels(cr) && !points.empty(), x0 - reach, y0 - reach, x1 + reach, y1 + reach,
                   [&](cairo_t* on) {
-                      if (on != cr)
-                          cairo_set_antialias(on, cairo_get_antialias(cr));
                       setUp(on);
                       if (style == PaintStyle::fill)
                           cairo_fill(on);
