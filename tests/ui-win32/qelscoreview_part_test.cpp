@@ -13,18 +13,6 @@
 
 namespace {
 
-// The whole client painted afresh.
-std::unique_ptr<platform::gfx::RasterSurface> wholePaint(QelScoreView& view)
-{
-    auto surface = platform::gfx::RasterSurface::create(view.clientWidth(), view.clientHeight());
-    const std::int32_t sx = view.scroll().offsetX(), sy = view.scroll().offsetY();
-    surface->canvas().save();
-    surface->canvas().translate(-sx, -sy);
-    view.paintScore(surface->canvas(), QelPixelRect{sx, sy, sx + view.clientWidth(), sy + view.clientHeight()});
-    surface->canvas().restore();
-    return surface;
-}
-
 // The part (client pixels) painted alone onto a surface of the client.
 std::unique_ptr<platform::gfx::RasterSurface> partPaint(QelScoreView& view, const QelPixelRect& part)
 {
@@ -35,6 +23,12 @@ std::unique_ptr<platform::gfx::RasterSurface> partPaint(QelScoreView& view, cons
     view.paintScore(surface->canvas(), QelPixelRect{part.left + sx, part.top + sy, part.right + sx, part.bottom + sy});
     surface->canvas().restore();
     return surface;
+}
+
+// The whole client painted afresh.
+std::unique_ptr<platform::gfx::RasterSurface> wholePaint(QelScoreView& view)
+{
+    return partPaint(view, QelPixelRect{0, 0, view.clientWidth(), view.clientHeight()});
 }
 
 std::size_t differingIn(platform::gfx::RasterSurface& a, platform::gfx::RasterSurface& b, const QelPixelRect& part)
