@@ -95,8 +95,10 @@ private:
 FrameworkThread::FrameworkThread(ThreadFunction function, const char* name, void* userData)
     : m_body(new Body(name != nullptr && name[0] != 0 ? name : nullptr, function, userData))
 {
-    std::strncpy(m_name, m_body->getName(), sizeof m_name - 1);
-    m_name[sizeof m_name - 1] = 0;
+    const char* name_given = m_body->getName();
+    const std::size_t length = ::strnlen(name_given, sizeof m_name - 1);
+    std::memcpy(m_name, name_given, length);
+    m_name[length] = 0;
 }
 
 FrameworkThread::~FrameworkThread()
