@@ -97,12 +97,7 @@ std::unique_ptr<Pdf_page_picture> pdfFirstPage(const fs::path& pdf, const fs::pa
 // A copy of the picture with the rectangle blanked.
 std::unique_ptr<platform::gfx::RasterSurface> blanked(platform::gfx::RasterSurface& shot, platform::window::Rect r)
 {
-    auto copy = platform::gfx::RasterSurface::create(shot.width(), shot.height());
-    if (!copy)
-        return nullptr;
-    shot.copyInto(copy->canvas(), 0, 0);
-    test_support::blankRect(*copy, r.x, r.y, r.width, r.height);
-    return copy;
+    return test_support::blankedCopy(shot, r.x, r.y, r.width, r.height);
 }
 
 // A picture decoded from a PNG, as a surface.

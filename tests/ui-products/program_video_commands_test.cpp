@@ -28,12 +28,17 @@ constexpr win::Point kFitInTimeItem{170, 123};
 constexpr win::Point kFluteMeasure2 = program_tests::inScoreView(276, 211);
 constexpr win::Point kAwayFromPage{800, 400};
 constexpr std::uint32_t kKeyEndOfLine = 0xff57;
+// The clip's path field on the screen from the session folder's random
+// name on: the name, and the rest of the path its letters move, differ from
+// run to run and are blanked in the picture and its golden alike.
+constexpr win::Rect kClipPathAfterTmp{441, 262, 259, 18};
 
 // Measured at channel 24 on the whole screen: the Video dialog with the
 // path and the frame rate 25 differs from the dialog as it opened in
-// 2,295 pixels, the Retime dialog with its typed end from the dialog
-// as it opened in 132; each golden allows a third of that.
-const test_support::PixelTolerance kVideoTolerance = program_tests::atMost(760, 24, 1024.0 * 768.0);
+// 1,838 pixels (the path's random part masked in both), the Retime dialog
+// with its typed end from the dialog as it opened in 132; each golden
+// allows a third of that.
+const test_support::PixelTolerance kVideoTolerance = program_tests::atMost(612, 24, 1024.0 * 768.0);
 const test_support::PixelTolerance kRetimeTolerance = program_tests::atMost(44, 24, 1024.0 * 768.0);
 
 // The lines of the dump's packets of one type ("Video control packet").
@@ -76,6 +81,36 @@ protected:
         session->settledPicture();
         return session->screenshotScreen();
     }
+    static std::unique_ptr<platform::gfx::RasterSurface> masked(platform::gfx::RasterSurface& screen)
+    {
+        const win::Rect r = kClipPathAfterTmp;
+        return test_support::blankedCopy(screen, r.x, r.y, r.width, r.height);
+    }
+    // The screen, the clip's path masked, comes to the golden; `twin`,
+    // masked alike, does not.
+    testing::AssertionResult showsMaskedGolden(const char* golden, platform::gfx::RasterSurface& twin)
+    {
+        const std::filesystem::path path = testDataFolder() / golden;
+        const auto expected = test_support::readGolden(path);
+        const auto maskedTwin = masked(twin);
+        auto shot = session->waitForScreen([&](platform::gfx::RasterSurface& s) {
+            const auto m = masked(s);
+            if (!m || !maskedTwin)
+                return false;
+            if (expected && !test_support::updatingGoldens())
+                return test_support::withinTolerance(*m, *expected, kVideoTolerance);
+            return test_support::differingPixels(*m, *maskedTwin, 0) > 0;
+        });
+        if (!shot)
+            shot = session->screenshotScreen();
+        const auto maskedShot = shot ? masked(*shot) : nullptr;
+        if (!maskedShot || !maskedTwin)
+            return testing::AssertionFailure() << "no screenshot";
+        auto result = test_support::matchesGolden(*maskedShot, path, kVideoTolerance);
+        if (!result)
+            return result << "; " << session->errorOutput();
+        return test_support::differsFromGolden(*maskedTwin, path, kVideoTolerance);
+    }
 };
 
 TEST_F(ProgramVideoCommands, VideoSetupThenFitInTimeAndUndo)
@@ -106,8 +141,7 @@ TEST_F(ProgramVideoCommands, VideoSetupThenFitInTimeAndUndo)
     const auto chosen = settledScreen();
     ASSERT_TRUE(chosen);
     // The path in its field and "25" chosen.
-    EXPECT_TRUE(
-        program_tests::showsGolden(*session, "program_video_setup.png", kVideoTolerance, *opened, nullptr, true));
+    EXPECT_TRUE(showsMaskedGolden("program_video_setup.png", *opened));
     const std::uint32_t scoreWindow = session->window();
     clickScreen(video->frame.x + 273, video->frame.y + 249);
     ASSERT_TRUE(waitForNoDialog());

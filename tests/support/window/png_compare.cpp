@@ -76,6 +76,17 @@ void blankRect(platform::gfx::RasterSurface& surface, int x, int y, int width, i
     canvas.restore();
 }
 
+std::unique_ptr<platform::gfx::RasterSurface> blankedCopy(platform::gfx::RasterSurface& picture, int x, int y,
+                                                          int width, int height)
+{
+    auto copy = platform::gfx::RasterSurface::create(picture.width(), picture.height());
+    if (!copy)
+        return nullptr;
+    picture.copyInto(copy->canvas(), 0, 0);
+    blankRect(*copy, x, y, width, height);
+    return copy;
+}
+
 testing::AssertionResult pixelsMatch(const std::uint32_t* actual, const std::uint32_t* expected, int width,
                                      int height, const PixelTolerance& tolerance)
 {

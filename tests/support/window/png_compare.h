@@ -55,6 +55,10 @@ bool withinTolerance(platform::gfx::RasterSurface& actual, const platform::gfx::
 void blankRect(platform::gfx::RasterSurface& surface, int x, int y, int width, int height,
                std::uint32_t argb = 0xFF808080);
 
+// A copy of the picture with that rectangle blanked as blankRect does it.
+std::unique_ptr<platform::gfx::RasterSurface> blankedCopy(platform::gfx::RasterSurface& picture, int x, int y,
+                                                          int width, int height);
+
 }  // namespace test_support
 
 // Twins. A golden guards one change (a menu item checked, a cursor moved);
