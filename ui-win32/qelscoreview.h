@@ -90,10 +90,13 @@ enum class QelViewHit : std::uint8_t { client, horizontalBar, verticalBar };
 // A client rectangle, whole pixels, right and bottom exclusive.
 using QelPixelRect = UI_pixel_rect;
 
+struct Score_page;
+struct Score_rect_bounds;
 // What the kept picture shows of a layout's systems and pages, kept before a
 // paste-up to find what it changed.
 struct QelPictureLayout;
 struct QelSignatureCache;
+struct QelShownPicture;
 struct Canvas_signature_item;
 
 struct QelScorePoint {
@@ -233,6 +236,8 @@ public:
     // pixels), and whether it is stale throughout.
     const std::vector<QelPixelRect>& stalePictureRects() const { return m_picture_stale; }
     bool pictureStale() const { return m_picture_all_stale; }
+    // How many paints took an earlier picture back instead of drawing anew.
+    std::uint32_t earlierPicturesTaken() const { return m_earlier_taken; }
     // Stales where the selected objects are drawn, as clearing the selection
     // would change them; false (nothing staled) when that cannot be told.
     bool staleSelectionShown();
@@ -407,6 +412,21 @@ private:
     // describe the picture.
     void dropSignatures(const QelPixelRect& rect);
     void keepOverlaySignature();
+    // The systems of those pages whose reach (with those full bounds) meets
+    // the picture.
+    std::vector<std::size_t> systemsInSight(const std::vector<Score_page>& pages,
+                                            const std::vector<Score_rect_bounds>& fullBounds) const;
+    // At an edit that draws a system in sight anew: what the picture shows,
+    // when its signatures tell all of it.
+    void keepEditStart(const QelPictureLayout& before, const std::vector<bool>& drawnWhole);
+    // At the paint after it: the earlier picture taken back when its
+    // drawing differs from the drawing now in much less than is stale
+    // (true), else the picture now put aside as the earlier one.
+    bool takeEarlierPicture(platform::window::Rect& invalidated);
+    // A stale from what no signature describes: the kept pictures draw it
+    // again when taken.
+    void noteStaleElsewhere(const QelPixelRect& rect);
+    void forgetShownPictures();
     void stalePicture(const QelPixelRect& rect);
     void stalePictureAll();
     bool shiftPicture(std::int32_t x, std::int32_t y);
@@ -496,6 +516,11 @@ private:
     bool m_picture_all_stale = true;
     std::vector<QelPixelRect> m_picture_stale;
     std::unique_ptr<QelSignatureCache> m_signatures;
+    // What the picture showed when an edit began that draws much of it anew,
+    // and the picture put aside at the paint after such an edit.
+    std::unique_ptr<QelShownPicture> m_edit_start;
+    std::unique_ptr<QelShownPicture> m_earlier;
+    std::uint32_t m_earlier_taken = 0;
     // Stales that come from comparing signatures, or from moving the
     // picture, keep them.
     bool m_staling_from_diff = false;

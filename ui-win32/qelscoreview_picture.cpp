@@ -194,6 +194,10 @@ bool QelScoreView::staleRebuiltSystems(const QelPictureLayout& before, Canvas_ou
     QelSignatureCache* cache = usableSignatures();
     if (cache != nullptr && !cache->has_overlay)
         cache = nullptr;
+    std::vector<bool> drawnWhole(n, false);
+    for (std::size_t i = 0; i < n; ++i)
+        drawnWhole[i] = rebuilt[i] && before.geometry[i] != systemGeometry(layout->m_systems[i]);
+    keepEditStart(before, drawnWhole);
     std::vector<bool> compared(n, false);
     if (cache != nullptr) {
         for (const std::size_t index : cache->pending)
@@ -366,6 +370,15 @@ void QelScoreView::signShownSystems()
     QelSignatureCache* cache = usableSignatures();
     if (cache == nullptr || !m_picture_stale.empty() || !m_pending_damage.empty())
         return;
+    // The earlier picture's memory, made while idle rather than at the
+    // first edit that puts a picture aside.
+    const std::int32_t w = clientWidth(), h = clientHeight();
+    if (!m_earlier)
+        m_earlier = std::make_unique<QelShownPicture>();
+    if (!m_earlier->pixels || m_earlier->pixels->width() != w || m_earlier->pixels->height() != h) {
+        m_earlier->kept = false;
+        m_earlier->pixels = gfx::RasterSurface::create(w, h);
+    }
     std::unique_ptr<Canvas_output> canvas = makeMeasuringCanvas();
     if (!canvas)
         return;
@@ -418,6 +431,8 @@ win::Rect QelScoreView::invalidateItems(const std::vector<Canvas_signature_item>
 
 win::Rect QelScoreView::settleSignatures()
 {
+    if (win::Rect taken; takeEarlierPicture(taken))
+        return taken;
     if (!m_signatures || (m_signatures->pending.empty() && !m_signatures->overlay_pending))
         return {};
     QelSignatureCache* cache = usableSignatures();
@@ -484,6 +499,195 @@ void QelScoreView::keepOverlaySignature()
     canvas->releaseStyleRefs();
 }
 
+// ---- earlier pictures
+
+std::vector<std::size_t> QelScoreView::systemsInSight(const std::vector<Score_page>& pages,
+                                                      const std::vector<Score_rect_bounds>& fullBounds) const
+{
+    const QelPixelRect whole{m_picture_x, m_picture_y, m_picture_x + clientWidth(), m_picture_y + clientHeight()};
+    std::vector<std::size_t> shown;
+    for (const Score_page& page : pages)
+        for (std::size_t entry = 0; entry < page.m_systems.size(); ++entry) {
+            const std::int32_t index = page.m_systems[entry].m_system_idx;
+            if (index < 0 || static_cast<std::size_t>(index) >= fullBounds.size())
+                continue;
+            const auto i = static_cast<std::size_t>(index);
+            const QelPixelRect pixels = scoreRectToUnscrolledPixels(systemReach(page, entry, fullBounds[i]));
+            if (!intersected(pixels, whole).empty())
+                shown.push_back(i);
+        }
+    return shown;
+}
+
+void QelScoreView::keepEditStart(const QelPictureLayout& before, const std::vector<bool>& drawnWhole)
+{
+    if (!m_edit_start)
+        m_edit_start = std::make_unique<QelShownPicture>();
+    QelShownPicture& start = *m_edit_start;
+    start.kept = false;
+    start.items.clear();
+    start.geometry.clear();
+    start.stale.clear();
+    QelSignatureCache* cache = usableSignatures();
+    if (cache == nullptr || !cache->has_overlay || !m_picture_stale.empty())
+        return;
+    const std::vector<std::size_t> shown = systemsInSight(before.pages, before.full_bounds);
+    bool anyWhole = false;
+    for (const std::size_t index : shown) {
+        if (cache->systems.count(index) == 0 || index >= before.geometry.size())
+            return;
+        anyWhole = anyWhole || drawnWhole[index];
+    }
+    if (!anyWhole)
+        return;
+    for (const std::size_t index : shown) {
+        const std::vector<Canvas_signature_item>& items = cache->systems[index].items;
+        start.items.insert(start.items.end(), items.begin(), items.end());
+        start.geometry[index] = before.geometry[index];
+    }
+    start.items.insert(start.items.end(), cache->overlay.items.begin(), cache->overlay.items.end());
+    sortItems(start.items);
+    start.x = m_picture_x;
+    start.y = m_picture_y;
+    start.k = m_picture_k;
+    start.kept = true;
+}
+
+bool QelScoreView::takeEarlierPicture(win::Rect& invalidated)
+{
+    if (!m_edit_start || !m_edit_start->kept)
+        return false;
+    QelShownPicture& start = *m_edit_start;
+    start.kept = false;
+    const Score_layout* layout = currentLayout();
+    QelSignatureCache* cache = usableSignatures();
+    const std::int32_t w = clientWidth(), h = clientHeight();
+    if (cache == nullptr || layout == nullptr || !m_picture || m_picture->width() != w || m_picture->height() != h ||
+        start.x != m_picture_x || start.y != m_picture_y || start.k != m_picture_k)
+        return false;
+    const QelPixelRect whole{m_picture_x, m_picture_y, m_picture_x + w, m_picture_y + h};
+    const auto shownArea = [&](const QelPixelRect& r) {
+        const QelPixelRect part = intersected(r, whole);
+        return part.empty() ? std::int64_t{0} : area(part);
+    };
+    std::int64_t staleArea = 0;
+    for (const QelPixelRect& r : m_picture_stale)
+        staleArea += shownArea(r);
+    // The earlier picture is taken when what differs from it is drawn in
+    // less than half the time of what is stale now.
+    QelShownPicture* earlier = m_earlier.get();
+    std::map<std::size_t, std::vector<Canvas_signature_item>> signedNow;
+    std::vector<Canvas_signature_item> overlayNow, changed;
+    bool take = false;
+    if (earlier != nullptr && earlier->kept && earlier->pixels && earlier->x == m_picture_x &&
+        earlier->y == m_picture_y && earlier->k == m_picture_k && staleArea > 0) {
+        std::vector<Score_rect_bounds> fullBounds;
+        fullBounds.reserve(layout->m_systems.size());
+        for (const Score_system& system : layout->m_systems)
+            fullBounds.push_back(system.m_full_bounds);
+        const std::vector<std::size_t> shown = systemsInSight(layout->m_pages, fullBounds);
+        bool same = shown.size() == earlier->geometry.size();
+        for (std::size_t i = 0; same && i < shown.size(); ++i) {
+            const auto it = earlier->geometry.find(shown[i]);
+            same = it != earlier->geometry.end() && it->second == systemGeometry(layout->m_systems[shown[i]]);
+        }
+        std::unique_ptr<Canvas_output> canvas = same ? makeMeasuringCanvas() : nullptr;
+        if (canvas) {
+            std::vector<Canvas_signature_item> now;
+            for (const std::size_t index : shown) {
+                std::vector<Canvas_signature_item>& items = signedNow[index];
+                items = signSystem(*canvas, index);
+                now.insert(now.end(), items.begin(), items.end());
+            }
+            overlayNow = signOverlay(*canvas);
+            now.insert(now.end(), overlayNow.begin(), overlayNow.end());
+            canvas->releaseStyleRefs();
+            sortItems(now);
+            changed = changedItems(earlier->items, now);
+            std::int64_t redrawn = 0;
+            for (const Canvas_signature_item& item : changed)
+                redrawn += shownArea(QelPixelRect{item.bounds.left, item.bounds.top, item.bounds.right,
+                                                  item.bounds.bottom});
+            for (const QelPixelRect& r : earlier->stale)
+                redrawn += shownArea(r);
+            take = 2 * redrawn < staleArea;
+        }
+    }
+    if (!take) {
+        // The picture as it is now, put aside before it is drawn over.
+        if (!m_earlier)
+            m_earlier = std::make_unique<QelShownPicture>();
+        QelShownPicture& aside = *m_earlier;
+        aside.kept = false;
+        if (!aside.pixels || aside.pixels->width() != w || aside.pixels->height() != h)
+            aside.pixels = gfx::RasterSurface::create(w, h);
+        if (!aside.pixels)
+            return false;
+        m_picture->copyInto(aside.pixels->canvas(), 0, 0);
+        aside.items = std::move(start.items);
+        aside.geometry = std::move(start.geometry);
+        aside.stale = std::move(start.stale);
+        aside.x = start.x;
+        aside.y = start.y;
+        aside.k = start.k;
+        aside.kept = true;
+        return false;
+    }
+    std::swap(m_picture, earlier->pixels);
+    ++m_earlier_taken;
+    const std::vector<QelPixelRect> redraw = std::move(earlier->stale);
+    earlier->items = std::move(start.items);
+    earlier->geometry = std::move(start.geometry);
+    earlier->stale = std::move(start.stale);
+    m_picture_stale.clear();
+    for (auto& [index, items] : signedNow)
+        cache->systems[index].items = std::move(items);
+    cache->overlay.items = std::move(overlayNow);
+    cache->has_overlay = true;
+    cache->pending.clear();
+    cache->overlay_pending = false;
+    invalidated = invalidateItems(changed);
+    const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
+    m_staling_from_diff = true;
+    for (const QelPixelRect& r : redraw) {
+        const QelPixelRect client{r.left - sx, r.top - sy, r.right - sx, r.bottom - sy};
+        const win::Rect part = win::intersect(win::Rect{client.left, client.top, client.width(), client.height()},
+                                              win::Rect{0, 0, w, h});
+        if (part.empty())
+            continue;
+        invalidateClient(client);
+        invalidated = invalidated.empty() ? part : win::unite(invalidated, part);
+    }
+    m_staling_from_diff = false;
+    return true;
+}
+
+void QelScoreView::noteStaleElsewhere(const QelPixelRect& rect)
+{
+    for (QelShownPicture* shown : {m_edit_start.get(), m_earlier.get()}) {
+        if (shown == nullptr || !shown->kept)
+            continue;
+        shown->stale.push_back(rect);
+        if (shown->stale.size() > kMostStaleRects) {
+            QelPixelRect bounds = shown->stale.front();
+            for (const QelPixelRect& stale : shown->stale)
+                bounds = united(bounds, stale);
+            shown->stale.assign(1, bounds);
+        }
+    }
+}
+
+void QelScoreView::forgetShownPictures()
+{
+    for (QelShownPicture* shown : {m_edit_start.get(), m_earlier.get()})
+        if (shown != nullptr) {
+            shown->kept = false;
+            shown->items.clear();
+            shown->geometry.clear();
+            shown->stale.clear();
+        }
+}
+
 QelPixelRect QelScoreView::clientInScorePixels() const
 {
     const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
@@ -502,6 +706,8 @@ void QelScoreView::stalePicture(const QelPixelRect& rect)
 {
     if (m_picture_all_stale || rect.empty())
         return;
+    if (!m_staling_from_diff && !m_shifting_picture)
+        noteStaleElsewhere(rect);
     // Also where the picture does not reach: a system out of it keeps no
     // signature of a drawing that has changed since.
     dropSignatures(rect);
@@ -543,6 +749,7 @@ void QelScoreView::stalePictureAll()
 {
     if (m_signatures)
         m_signatures->clear();
+    forgetShownPictures();
     m_picture_all_stale = true;
     m_picture_stale.clear();
 }

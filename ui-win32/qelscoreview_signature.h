@@ -6,10 +6,17 @@
 #pragma once
 
 #include "graphics/canvas_signature.h"
+#include "ui-interface/ui_scroll_window.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
+
+namespace platform::gfx {
+class RasterSurface;
+}
 
 class Score_layout;
 
@@ -42,6 +49,26 @@ struct QelSignatureCache {
         pending.clear();
         overlay_pending = false;
     }
+};
+
+// What a whole picture of the client shows: kept when an edit is about to
+// draw much of it anew, so that a later change back to that drawing (an
+// undo) takes the picture again and draws only what differs.
+struct QelShownPicture {
+    bool kept = false;
+    // The picture's top left (whole-score pixels) and pixels per unit.
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    float k = 0.0f;
+    // The signed items of the systems in sight and of the overlay, sorted.
+    std::vector<Canvas_signature_item> items;
+    // The systems in sight by index, with their geometry.
+    std::map<std::size_t, std::vector<float>> geometry;
+    // Parts changed since by what no signature describes (whole-score
+    // pixels): drawn again when the picture is taken.
+    std::vector<UI_pixel_rect> stale;
+    // The picture itself; none while it is still the view's own.
+    std::unique_ptr<platform::gfx::RasterSurface> pixels;
 };
 
 // The items in one list and not the other (as multisets).

@@ -785,3 +785,70 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
     EXPECT_NE(layout().m_systems.front().m_last_marker, lastBefore) << "the break did not move";
     EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "a moved line break";
 }
+
+// An edit that moves systems puts the picture before it aside; a change back
+// to that drawing (an undo, a redo) takes it again, and anything else draws
+// anew: each frame equal to a fresh paint.
+TEST_F(ScoreViewTest, AChangeBackToAnEarlierDrawingTakesItsPictureAgain)
+{
+    openGenerated(3, 24);
+    const Frameless_view frameless(window, *view);
+    auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
+    view->signShownSystems();
+    Score_model& model = window.m_doc->model();
+    struct Step {
+        const char* name;
+        std::function<bool()> act;
+        bool taken;
+    };
+    const auto moveTo = [&](float offset) {
+        return [&, offset] {
+            if (!moveFirstDynamic(window, offset))
+                return false;
+            window.refreshLayoutAndView();
+            return true;
+        };
+    };
+    const auto undo = [&] {
+        const std::size_t steps = model.undoCount();
+        window.undoCommand();
+        return model.undoCount() + 1 == steps;
+    };
+    const auto redo = [&] {
+        const std::size_t steps = model.undoCount();
+        window.redoCommand();
+        return model.undoCount() == steps + 1;
+    };
+    const auto zoomed = [&] {
+        view->setZoom(0.7f, false);
+        view->invalidateAll();
+        return true;
+    };
+    const auto staleElsewhere = [&] {
+        view->invalidateScoreRect(view->clientRectToScore(QelPixelRect{40, 40, 200, 120}));
+        return true;
+    };
+    const Step steps[] = {
+        // The first edit after the open finds systems the idle step has not
+        // signed: its picture is not put aside.
+        {"a first edit", moveTo(0.5f), false},
+        {"moved down", moveTo(3.0f), false},
+        {"its undo", undo, true},
+        {"its redo", redo, true},
+        {"moved up", moveTo(-2.0f), false},
+        {"a part stale from elsewhere", staleElsewhere, false},
+        {"undo past that stale part", undo, true},
+        {"moved a little", moveTo(0.5f), false},
+        {"another zoom", zoomed, false},
+        {"undo at that zoom", undo, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::uint32_t taken = view->earlierPicturesTaken();
+        ASSERT_TRUE(step.act());
+        EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u);
+        EXPECT_EQ(view->earlierPicturesTaken(), taken + (step.taken ? 1u : 0u));
+        view->signShownSystems();
+    }
+}
