@@ -82,11 +82,11 @@ struct Edit_window : Bench_view {
         return false;
     }
 
-    // The first note of the first part, selected as a click on it selects
-    // it; false when the part has none.
-    bool selectFirstNote()
+    // The first note of the part, selected as a click on it selects it;
+    // false when the part has none.
+    bool selectFirstNote(std::uint32_t partId = 1)
     {
-        Score_part* part = window.m_doc->model().findPart(1);
+        Score_part* part = window.m_doc->model().findPart(partId);
         if (part == nullptr)
             return false;
         for (Core_packet_node* node = part->packetList().firstNode(); node != part->packetList().endNode();
@@ -97,7 +97,7 @@ struct Edit_window : Bench_view {
                 continue;
             Score_selection note;
             note.m_sel_type = 1;
-            note.m_part_id = 1;
+            note.m_part_id = static_cast<std::int32_t>(partId);
             note.m_staff_num = 1;
             note.m_data_staff_num = 1;
             note.m_packet_objnum = objnum;
@@ -263,6 +263,46 @@ void BM_NudgePitchToRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NudgePitchToRepaint)->Unit(benchmark::kMillisecond);
+
+// As above, with each nudge to a drawing not shown just before (which a
+// nudge back to it takes as the picture put aside): the first notes of two
+// parts nudged up, up, down and down in turn.
+void BM_NudgePitchToNewDrawingRepaint(benchmark::State& state)
+{
+    Edit_window edit;
+    if (!edit.open() || !edit.selectFirstNote(1)) {
+        state.SkipWithError("no note to select");
+        return;
+    }
+    edit.repaint();
+    edit.idle();
+    Score_model& model = edit.window.m_doc->model();
+    std::size_t step = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::uint32_t part = step % 2 == 0 ? 1 : 2;
+        if (!edit.selectFirstNote(part)) {
+            state.SkipWithError("no note to select");
+            return;
+        }
+        edit.repaint();
+        edit.idle();
+        state.ResumeTiming();
+        const std::size_t undo_before = model.undoCount();
+        edit.window.performAction(step % 4 < 2 ? kActionBumpUp : kActionBumpDown, true);
+        edit.repaint();
+        if (model.undoCount() != undo_before + 1) {
+            state.SkipWithError("the nudge changed nothing");
+            return;
+        }
+        ++step;
+        state.PauseTiming();
+        edit.idle();
+        state.ResumeTiming();
+    }
+    state.counters["pictures_taken"] = static_cast<double>(edit.view->earlierPicturesTaken());
+}
+BENCHMARK(BM_NudgePitchToNewDrawingRepaint)->Unit(benchmark::kMillisecond);
 
 // The signing alone of the systems in sight (what an edit compares with the
 // picture), once a whole repaint has dropped their signatures, untimed.
