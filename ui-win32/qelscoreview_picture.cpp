@@ -529,7 +529,7 @@ void QelScoreView::keepEditStart(const QelPictureLayout& before, const std::vect
     start.geometry.clear();
     start.stale.clear();
     QelSignatureCache* cache = usableSignatures();
-    if (cache == nullptr || !cache->has_overlay || !m_picture_stale.empty())
+    if (cache == nullptr || !cache->has_overlay)
         return;
     const std::vector<std::size_t> shown = systemsInSight(before.pages, before.full_bounds);
     bool anyWhole = false;
@@ -547,6 +547,8 @@ void QelScoreView::keepEditStart(const QelPictureLayout& before, const std::vect
     }
     start.items.insert(start.items.end(), cache->overlay.items.begin(), cache->overlay.items.end());
     sortItems(start.items);
+    // What is stale already may show what no signature tells.
+    start.stale = m_picture_stale;
     start.x = m_picture_x;
     start.y = m_picture_y;
     start.k = m_picture_k;

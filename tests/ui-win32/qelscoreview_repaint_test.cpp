@@ -794,6 +794,9 @@ TEST_F(ScoreViewTest, AChangeBackToAnEarlierDrawingTakesItsPictureAgain)
     openGenerated(3, 24);
     const Frameless_view frameless(window, *view);
     auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+    // What the open asked of the window is done, as its first paint does;
+    // then the idle step after a paint.
+    window.updateFromState();
     ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
     view->signShownSystems();
     Score_model& model = window.m_doc->model();
@@ -830,9 +833,6 @@ TEST_F(ScoreViewTest, AChangeBackToAnEarlierDrawingTakesItsPictureAgain)
         return true;
     };
     const Step steps[] = {
-        // The first edit after the open finds systems the idle step has not
-        // signed: its picture is not put aside.
-        {"a first edit", moveTo(0.5f), false},
         {"moved down", moveTo(3.0f), false},
         {"its undo", undo, true},
         {"its redo", redo, true},
@@ -840,6 +840,7 @@ TEST_F(ScoreViewTest, AChangeBackToAnEarlierDrawingTakesItsPictureAgain)
         {"a part stale from elsewhere", staleElsewhere, false},
         {"undo past that stale part", undo, true},
         {"moved a little", moveTo(0.5f), false},
+        {"moved down again", moveTo(3.0f), true},
         {"another zoom", zoomed, false},
         {"undo at that zoom", undo, false},
     };
