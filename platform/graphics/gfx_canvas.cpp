@@ -452,15 +452,16 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
                             y1 + reach);
         if (cairo_t* on = uncut.context()) {
             appendPath(on, path);
-            cairo_set_fill_rule(on, CAIRO_FILL_RULE_WINDING);
-            cairo_set_line_width(on, paint.stroke_width);
-            cairo_set_line_cap(on, cairoCap(paint.cap));
-            cairo_set_line_join(on, cairoJoin(paint.join));
-            cairo_set_miter_limit(on, kMiterLimit);
-            if (style == PaintStyle::fill)
+            if (style == PaintStyle::fill) {
+                cairo_set_fill_rule(on, CAIRO_FILL_RULE_WINDING);
                 cairo_fill(on);
-            else
+            } else {
+                cairo_set_line_width(on, paint.stroke_width);
+                cairo_set_line_cap(on, cairoCap(paint.cap));
+                cairo_set_line_join(on, cairoJoin(paint.join));
+                cairo_set_miter_limit(on, kMiterLimit);
                 cairo_stroke(on);
+            }
         }
         uncut.finish();
     }

@@ -20,32 +20,41 @@ Pixel_box intersect(const Pixel_box& a, const Pixel_box& b)
                      std::min(a.bottom, b.bottom)};
 }
 
-bool inside(const Pixel_box& inner, const Pixel_box& outer)
+// A user-space box's bounds in device space (the target's device is its
+// user space's, as copyableTarget asks), as cairo_user_to_device moves its
+// corners.
+struct Device_bounds {
+    double left, top, right, bottom;
+};
+
+Device_bounds deviceBounds(const cairo_matrix_t& m, double left, double top, double right, double bottom)
 {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-           inner.bottom <= outer.bottom;
+    const double x_left = m.xx * left, x_right = m.xx * right, x_top = m.xy * top, x_bottom = m.xy * bottom;
+    const double y_left = m.yx * left, y_right = m.yx * right, y_top = m.yy * top, y_bottom = m.yy * bottom;
+    return Device_bounds{std::min(x_left, x_right) + std::min(x_top, x_bottom) + m.x0,
+                         std::min(y_left, y_right) + std::min(y_top, y_bottom) + m.y0,
+                         std::max(x_left, x_right) + std::max(x_top, x_bottom) + m.x0,
+                         std::max(y_left, y_right) + std::max(y_top, y_bottom) + m.y0};
 }
 
-// A user-space box's reach in device pixels (the target's device is its
-// user space's, as copyableTarget asks); false when it is empty, not
-// finite or too far.
-bool deviceReach(const cairo_matrix_t& m, double left, double top, double right, double bottom, Pixel_box& out)
+// Whether the bounds and their fringe lie inside the box: false for bounds
+// that are not finite.
+bool insideWithFringe(const Device_bounds& b, const Pixel_box& box)
+{
+    return b.left >= box.left + kFringe && b.top >= box.top + kFringe && b.right <= box.right - kFringe &&
+           b.bottom <= box.bottom - kFringe;
+}
+
+// The bounds' reach in whole pixels with their fringe; false when they are
+// not finite or too far.
+bool deviceReach(const Device_bounds& b, Pixel_box& out)
 {
     constexpr double kFarthest = 1 << 20;
-    if (!(right > left) && !(bottom > top))
-        return false;
-    // Each corner as cairo_user_to_device moves it.
-    const double xs[4] = {m.xx * left + m.xy * top, m.xx * right + m.xy * top, m.xx * left + m.xy * bottom,
-                          m.xx * right + m.xy * bottom};
-    const double ys[4] = {m.yx * left + m.yy * top, m.yx * right + m.yy * top, m.yx * left + m.yy * bottom,
-                          m.yx * right + m.yy * bottom};
-    const double x0 = *std::min_element(xs, xs + 4) + m.x0, x1 = *std::max_element(xs, xs + 4) + m.x0;
-    const double y0 = *std::min_element(ys, ys + 4) + m.y0, y1 = *std::max_element(ys, ys + 4) + m.y0;
-    for (const double v : {x0, y0, x1, y1})
+    for (const double v : {b.left, b.top, b.right, b.bottom})
         if (!std::isfinite(v) || std::abs(v) > kFarthest)
             return false;
-    out = Pixel_box{static_cast<int>(std::floor(x0)) - kFringe, static_cast<int>(std::floor(y0)) - kFringe,
-                    static_cast<int>(std::ceil(x1)) + kFringe, static_cast<int>(std::ceil(y1)) + kFringe};
+    out = Pixel_box{static_cast<int>(std::floor(b.left)) - kFringe, static_cast<int>(std::floor(b.top)) - kFringe,
+                    static_cast<int>(std::ceil(b.right)) + kFringe, static_cast<int>(std::ceil(b.bottom)) + kFringe};
     return true;
 }
 
@@ -100,14 +109,17 @@ Uncut_drawing::Uncut_drawing(Canvas::Impl& canvas, bool known, double left, doub
     if (!known || !copyableTarget(canvas) || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
         cairo_get_group_target(cr) != cairo_get_target(cr))
         return;
+    if (!(right > left) && !(bottom > top))
+        return;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    Pixel_box reach;
-    if (!deviceReach(m, left, top, right, bottom, reach))
-        return;
+    const Device_bounds bounds = deviceBounds(m, left, top, right, bottom);
     const Pixel_box& clip = clipBounds(canvas);
     // Most drawings lie inside the clip, with their fringe.
-    if (inside(reach, clip))
+    if (insideWithFringe(bounds, clip))
+        return;
+    Pixel_box reach;
+    if (!deviceReach(bounds, reach))
         return;
     const Pixel_box shown = intersect(reach, clip);
     if (shown.empty()) {
