@@ -541,6 +541,10 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
 {
     if (text.empty() || !finite(size) || size <= 0 || !finite(x) || !finite(y))
         return;
+    cairo_t* cr = m_impl->cr;
+    if (!m_impl->batching && cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE &&
+        showCachedGlyphs(*m_impl, face.impl().face, size, textAntialias(paint), text, x, y, paint.color))
+        return;
     const std::string utf8 = toUtf8(text);
     if (utf8.empty())
         return;
@@ -552,14 +556,8 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
         if (m_impl->batch.holding())
             flushBatch(*m_impl);
     }
-    cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     setSource(cr, paint.color);
-    if (!m_impl->batching && cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE &&
-        showCachedGlyphs(*m_impl, face.impl().face, size, textAntialias(paint), text, utf8, x, y)) {
-        cairo_restore(cr);
-        return;
-    }
     cairo_set_font_face(cr, face.impl().face);
     cairo_set_font_size(cr, size);
     cairo_set_font_options(cr, sharedTextOptions(textAntialias(paint)));

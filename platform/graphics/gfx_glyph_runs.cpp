@@ -1,4 +1,5 @@
 #include "platform/graphics/gfx_internal.h"
+#include "text/text_convert.h"
 
 #include <string>
 #include <unordered_map>
@@ -87,11 +88,14 @@ public:
     }
 
     // The text's glyphs in the font; null when cairo cannot map the text.
-    const Glyph_run* run(Cached_font& font, std::u16string_view text, const std::string& utf8)
+    const Glyph_run* run(Cached_font& font, std::u16string_view text)
     {
         const auto found = font.runs.find(std::u16string(text));
         if (found != font.runs.end())
             return &found->second;
+        const std::string utf8 = toUtf8(text);
+        if (utf8.empty())
+            return nullptr;
         cairo_glyph_t* glyphs = nullptr;
         int glyph_count = 0;
         if (cairo_scaled_font_text_to_glyphs(font.scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
@@ -133,13 +137,13 @@ thread_local Glyph_run_cache t_glyph_runs;
 }  // namespace
 
 bool showCachedGlyphs(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
-                      std::u16string_view text, const std::string& utf8, double x, double y)
+                      std::u16string_view text, double x, double y, Argb color)
 {
     cairo_t* cr = canvas.cr;
     Cached_font* font = t_glyph_runs.font(cr, face, size, antialias);
     if (font == nullptr)
         return false;
-    const Glyph_run* found = t_glyph_runs.run(*font, text, utf8);
+    const Glyph_run* found = t_glyph_runs.run(*font, text);
     if (found == nullptr)
         return false;
     const std::vector<Glyph_step>* run = &found->steps;
@@ -158,6 +162,7 @@ bool showCachedGlyphs(Canvas::Impl& canvas, cairo_font_face_t* face, double size
         pen_x += step.x_advance;
         pen_y += step.y_advance;
     }
+    setSource(cr, color);
     cairo_set_scaled_font(cr, font->scaled);
     const Box& ink = found->ink;
     showGlyphsUncut(canvas, glyphs, static_cast<int>(run->size()),

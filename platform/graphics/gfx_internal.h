@@ -155,9 +155,9 @@ struct Canvas::Impl {
     bool box_clip_usable = false;
     std::uint64_t box_clip_id = 0;
     Box box_clip;
-    // What the uncut drawing found: whether the target is an image it can
-    // copy (-1 not yet looked at) and its bounds; the device bounds, within
-    // them, of the clip numbered uncut_clip_id.
+    // What the uncut drawing found: whether the canvas draws over onto an
+    // image it can copy (-1 not yet looked at) and the image's bounds; the
+    // device bounds, within them, of the clip numbered uncut_clip_id.
     int uncut_target = -1;
     Pixel_box uncut_surface;
     bool uncut_clip_known = false;
@@ -193,12 +193,13 @@ cairo_font_options_t* textOptions(cairo_antialias_t antialias);
 // The same options kept for the program's life: any thread may read them;
 // no one destroys or changes them.
 const cairo_font_options_t* sharedTextOptions(cairo_antialias_t antialias);
-// Draws UTF-16 text (and its UTF-8 form) on a raster canvas from glyphs
-// looked up once per thread for the face, size, antialiasing and the
-// context's matrix, the same glyphs at the same positions as cairo's own
-// lookup gives; false, drawing nothing, when cairo cannot map them.
+// Draws UTF-16 text in a colour on a raster canvas from glyphs looked up
+// once per thread for the face, size, antialiasing and the context's
+// matrix, the same glyphs at the same positions as cairo's own lookup
+// gives; false, drawing nothing, when cairo cannot map them. It leaves the
+// colour and the font set on the context: every drawing sets its own.
 bool showCachedGlyphs(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
-                      std::u16string_view text, const std::string& utf8, double x, double y);
+                      std::u16string_view text, double x, double y, Argb color);
 // Draws a drawing whose user-space extents are known (known) on a raster
 // canvas as it shows where the clip does not cut it: onto the context
 // itself, or, when the clip cuts the extents, onto a copy of the pixels

@@ -58,17 +58,21 @@ bool deviceReach(const Device_bounds& b, Pixel_box& out)
     return true;
 }
 
-// Whether the canvas's target is an ARGB image surface whose device is its
-// user space's, as the copy can repeat; asked once per canvas (a context
-// keeps its target, and the target's device is set before the canvas).
+// Whether the canvas draws over onto an ARGB image surface whose device is
+// its user space's, as the copy can repeat. Asked once per canvas: a
+// context keeps its target, whose device is set before the canvas; the
+// canvas pushes no group and sets another operator only between a save
+// and its restore.
 bool copyableTarget(Canvas::Impl& canvas)
 {
     if (canvas.uncut_target < 0) {
-        cairo_surface_t* target = cairo_get_target(canvas.cr);
+        cairo_t* cr = canvas.cr;
+        cairo_surface_t* target = cairo_get_target(cr);
         double offset_x = 0, offset_y = 0, scale_x = 1, scale_y = 1;
         cairo_surface_get_device_offset(target, &offset_x, &offset_y);
         cairo_surface_get_device_scale(target, &scale_x, &scale_y);
-        const bool copyable = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+        const bool copyable = cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && cairo_get_group_target(cr) == target &&
+                              cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
                               cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 && offset_x == 0 &&
                               offset_y == 0 && scale_x == 1 && scale_y == 1;
         canvas.uncut_target = copyable ? 1 : 0;
@@ -106,8 +110,7 @@ Uncut_drawing::Uncut_drawing(Canvas::Impl& canvas, bool known, double left, doub
     : m_canvas(canvas), m_on(canvas.cr)
 {
     cairo_t* cr = canvas.cr;
-    if (!known || !copyableTarget(canvas) || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER ||
-        cairo_get_group_target(cr) != cairo_get_target(cr))
+    if (!known || !copyableTarget(canvas))
         return;
     if (!(right > left) && !(bottom > top))
         return;
