@@ -200,12 +200,13 @@ const cairo_font_options_t* sharedTextOptions(cairo_antialias_t antialias);
 // colour and the font set on the context: every drawing sets its own.
 bool showCachedGlyphs(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
                       std::u16string_view text, double x, double y, Argb color);
-// Draws a drawing whose user-space extents are known (known) on a raster
-// canvas as it shows where the clip does not cut it: onto the context
-// itself, or, when the clip cuts the extents, onto a copy of the pixels
-// under them set up as the context (matrix, source, antialiasing, font),
-// whose pixels inside the clip come back at finish: cairo clips an edge or
-// a glyph run against the clip with another rounding than it draws it whole.
+// Where a drawing goes on a raster canvas so that it shows as where the clip
+// does not cut it, from its user-space extents (when known): onto the
+// context itself, or, when the clip cuts the extents, onto a copy of the
+// pixels under them set up as the context (matrix, source, antialiasing,
+// font), whose pixels inside the clip come back at finish. cairo clips an
+// edge or a glyph run against the clip with another rounding than it draws
+// it whole.
 class Uncut_drawing {
 public:
     Uncut_drawing(Canvas::Impl& canvas, bool known, double left, double top, double right, double bottom);
