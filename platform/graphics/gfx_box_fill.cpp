@@ -167,16 +167,23 @@ bool fillBoxesInPlace(Canvas::Impl& canvas, const Box* boxes, std::size_t count,
         return false;
     cairo_t* cr = canvas.cr;
     cairo_surface_t* target = cairo_get_target(cr);
-    if (cairo_get_group_target(cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
-        return false;
-    const cairo_format_t format = cairo_image_surface_get_format(target);
-    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24)
-        return false;
-    double offset_x = 0, offset_y = 0, scale_x = 1, scale_y = 1;
-    cairo_surface_get_device_offset(target, &offset_x, &offset_y);
-    cairo_surface_get_device_scale(target, &scale_x, &scale_y);
-    if (offset_x != 0 || offset_y != 0 || scale_x != 1 || scale_y != 1)
+    // Asked once per canvas: a context keeps its target, whose device is set
+    // before the canvas; the canvas pushes no group and sets another
+    // operator only between a save and its restore.
+    if (canvas.box_target < 0) {
+        const cairo_format_t format = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE
+                                          ? cairo_image_surface_get_format(target)
+                                          : CAIRO_FORMAT_INVALID;
+        double offset_x = 0, offset_y = 0, scale_x = 1, scale_y = 1;
+        cairo_surface_get_device_offset(target, &offset_x, &offset_y);
+        cairo_surface_get_device_scale(target, &scale_x, &scale_y);
+        canvas.box_target = cairo_get_group_target(cr) == target && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+                                    (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) &&
+                                    offset_x == 0 && offset_y == 0 && scale_x == 1 && scale_y == 1
+                                ? 1
+                                : 0;
+    }
+    if (canvas.box_target == 0 || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
         return false;
     Fixed_box clip;
     if (!deviceClip(canvas, target, clip))

@@ -149,6 +149,9 @@ struct Canvas::Impl {
     std::uint64_t next_clip = 0;
     std::vector<std::uint64_t> saved_clips;
     PageBatch batch;
+    // Whether fillBoxesInPlace can write the target's pixels: -1 not yet
+    // looked at.
+    int box_target = -1;
     // The device clip box fillBoxesInPlace found for the clip numbered
     // box_clip_id, in whole pixels; unusable when the clip is not one box.
     bool box_clip_known = false;
