@@ -159,10 +159,13 @@ struct Canvas::Impl {
     std::uint64_t box_clip_id = 0;
     Box box_clip;
     // What the uncut drawing found: whether the canvas draws over onto an
-    // image it can copy (-1 not yet looked at) and the image's bounds; the
-    // device bounds, within them, of the clip numbered uncut_clip_id.
+    // image it can copy (-1 not yet looked at), the image's bounds and its
+    // device offset; the bounds on the image, within them, of the clip
+    // numbered uncut_clip_id.
     int uncut_target = -1;
     Pixel_box uncut_surface;
+    int uncut_offset_x = 0;
+    int uncut_offset_y = 0;
     bool uncut_clip_known = false;
     std::uint64_t uncut_clip_id = 0;
     Pixel_box uncut_clip;

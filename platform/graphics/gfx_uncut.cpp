@@ -20,21 +20,22 @@ Pixel_box intersect(const Pixel_box& a, const Pixel_box& b)
                      std::min(a.bottom, b.bottom)};
 }
 
-// A user-space box's bounds in device space (the target's device is its
-// user space's, as copyableTarget asks), as cairo_user_to_device moves its
-// corners.
+// A user-space box's bounds on the target's pixels, as cairo_user_to_device
+// and the target's whole-pixel device offset move its corners.
 struct Device_bounds {
     double left, top, right, bottom;
 };
 
-Device_bounds deviceBounds(const cairo_matrix_t& m, double left, double top, double right, double bottom)
+Device_bounds deviceBounds(const cairo_matrix_t& m, int offset_x, int offset_y, double left, double top,
+                           double right, double bottom)
 {
     const double x_left = m.xx * left, x_right = m.xx * right, x_top = m.xy * top, x_bottom = m.xy * bottom;
     const double y_left = m.yx * left, y_right = m.yx * right, y_top = m.yy * top, y_bottom = m.yy * bottom;
-    return Device_bounds{std::min(x_left, x_right) + std::min(x_top, x_bottom) + m.x0,
-                         std::min(y_left, y_right) + std::min(y_top, y_bottom) + m.y0,
-                         std::max(x_left, x_right) + std::max(x_top, x_bottom) + m.x0,
-                         std::max(y_left, y_right) + std::max(y_top, y_bottom) + m.y0};
+    const double x0 = m.x0 + offset_x, y0 = m.y0 + offset_y;
+    return Device_bounds{std::min(x_left, x_right) + std::min(x_top, x_bottom) + x0,
+                         std::min(y_left, y_right) + std::min(y_top, y_bottom) + y0,
+                         std::max(x_left, x_right) + std::max(x_top, x_bottom) + x0,
+                         std::max(y_left, y_right) + std::max(y_top, y_bottom) + y0};
 }
 
 // Whether the bounds and their fringe lie inside the box: false for bounds
@@ -59,7 +60,8 @@ bool deviceReach(const Device_bounds& b, Pixel_box& out)
 }
 
 // Whether the canvas draws over onto an ARGB image surface whose device is
-// its user space's, as the copy can repeat. Asked once per canvas: a
+// unscaled and offset by whole pixels (a scrolled window's), as the copy
+// can repeat. Asked once per canvas: a
 // context keeps its target, whose device is set before the canvas; the
 // canvas pushes no group and sets another operator only between a save
 // and its restore.
@@ -71,19 +73,25 @@ bool copyableTarget(Canvas::Impl& canvas)
         double offset_x = 0, offset_y = 0, scale_x = 1, scale_y = 1;
         cairo_surface_get_device_offset(target, &offset_x, &offset_y);
         cairo_surface_get_device_scale(target, &scale_x, &scale_y);
+        constexpr double kFarthestOffset = 1 << 20;
         const bool copyable = cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && cairo_get_group_target(cr) == target &&
                               cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
-                              cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 && offset_x == 0 &&
-                              offset_y == 0 && scale_x == 1 && scale_y == 1;
+                              cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 &&
+                              offset_x == std::floor(offset_x) && offset_y == std::floor(offset_y) &&
+                              std::abs(offset_x) <= kFarthestOffset && std::abs(offset_y) <= kFarthestOffset &&
+                              scale_x == 1 && scale_y == 1;
         canvas.uncut_target = copyable ? 1 : 0;
-        if (copyable)
+        if (copyable) {
             canvas.uncut_surface = Pixel_box{0, 0, cairo_image_surface_get_width(target),
                                              cairo_image_surface_get_height(target)};
+            canvas.uncut_offset_x = static_cast<int>(offset_x);
+            canvas.uncut_offset_y = static_cast<int>(offset_y);
+        }
     }
     return canvas.uncut_target == 1;
 }
 
-// The clip's device bounds within the surface, asked of cairo once per clip:
+// The clip's bounds on the target's pixels, asked of cairo once per clip:
 // the clip changes only at clipRect and restore, which number it.
 const Pixel_box& clipBounds(Canvas::Impl& canvas)
 {
@@ -95,9 +103,12 @@ const Pixel_box& clipBounds(Canvas::Impl& canvas)
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
         cairo_set_matrix(cr, &m);
-        canvas.uncut_clip = intersect(canvas.uncut_surface,
-                                      Pixel_box{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
-                                                static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))});
+        // Without a matrix, user space is the pixels less the device offset.
+        const int ox = canvas.uncut_offset_x, oy = canvas.uncut_offset_y;
+        canvas.uncut_clip = intersect(canvas.uncut_surface, Pixel_box{static_cast<int>(std::floor(x0)) + ox,
+                                                                      static_cast<int>(std::floor(y0)) + oy,
+                                                                      static_cast<int>(std::ceil(x1)) + ox,
+                                                                      static_cast<int>(std::ceil(y1)) + oy});
         canvas.uncut_clip_id = canvas.clip;
         canvas.uncut_clip_known = true;
     }
@@ -116,7 +127,8 @@ Uncut_drawing::Uncut_drawing(Canvas::Impl& canvas, bool known, double left, doub
         return;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    const Device_bounds bounds = deviceBounds(m, left, top, right, bottom);
+    const int ox = canvas.uncut_offset_x, oy = canvas.uncut_offset_y;
+    const Device_bounds bounds = deviceBounds(m, ox, oy, left, top, right, bottom);
     const Pixel_box& clip = clipBounds(canvas);
     // Most drawings lie inside the clip, with their fringe.
     if (insideWithFringe(bounds, clip))
@@ -140,15 +152,16 @@ Uncut_drawing::Uncut_drawing(Canvas::Impl& canvas, bool known, double left, doub
     cairo_surface_t* target = cairo_get_target(cr);
     cairo_surface_flush(target);
     // The pixels under the drawing (transparent beyond the surface; only
-    // those inside the clip come back).
+    // those inside the clip come back). The target as a source is placed by
+    // its user space.
     cairo_t* fill = cairo_create(copy);
     cairo_set_operator(fill, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(fill, target, -reach.left, -reach.top);
+    cairo_set_source_surface(fill, target, ox - reach.left, oy - reach.top);
     cairo_paint(fill);
     cairo_destroy(fill);
     // Drawn as on the target: the copy's device is the target's, moved by
     // whole pixels.
-    cairo_surface_set_device_offset(copy, -reach.left, -reach.top);
+    cairo_surface_set_device_offset(copy, ox - reach.left, oy - reach.top);
     cairo_t* on = cairo_create(copy);
     cairo_set_matrix(on, &m);
     cairo_set_source(on, cairo_get_source(cr));
@@ -174,12 +187,14 @@ void Uncut_drawing::finish()
     cairo_surface_flush(m_copy);
     cairo_surface_set_device_offset(m_copy, 0, 0);
     cairo_t* cr = m_canvas.cr;
+    const int ox = m_canvas.uncut_offset_x, oy = m_canvas.uncut_offset_y;
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_identity_matrix(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, m_copy, m_reach.left, m_reach.top);
-    cairo_rectangle(cr, m_shown.left, m_shown.top, m_shown.right - m_shown.left, m_shown.bottom - m_shown.top);
+    cairo_set_source_surface(cr, m_copy, m_reach.left - ox, m_reach.top - oy);
+    cairo_rectangle(cr, m_shown.left - ox, m_shown.top - oy, m_shown.right - m_shown.left,
+                    m_shown.bottom - m_shown.top);
     cairo_fill(cr);
     cairo_restore(cr);
     cairo_surface_destroy(m_copy);

@@ -3,7 +3,9 @@
 // and strokes, under clips that cut them by a pixel on each side, through
 // the middle, or come within their fringe without cutting them.
 
-#include "platform/graphics/gfx_surfaces.h"
+#include "platform/graphics/gfx_internal.h"
+
+#include <cairo.h>
 
 #include <gtest/gtest.h>
 
@@ -28,18 +30,33 @@ struct Pixel_rect {
 
 using Drawing = std::function<void(gfx::Canvas&)>;
 
-std::vector<std::uint32_t> paint(const Drawing& draw, const Pixel_rect* clip)
+// Where the canvas's user space starts on its image: a window scrolled by
+// whole pixels paints through the image's device offset.
+struct Scroll {
+    int x, y;
+};
+
+std::vector<std::uint32_t> paint(const Drawing& draw, const Pixel_rect* clip, const Scroll& scroll = {0, 0})
 {
-    auto surface = gfx::RasterSurface::create(kSide, kSide);
-    gfx::Canvas& canvas = surface->canvas();
-    canvas.clear(kGround);
-    if (clip != nullptr)
-        canvas.clipRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top);
-    // Off the pixel grid and upside down, as the score view draws.
-    canvas.setMatrix(gfx::Matrix{0.93, 0, 0, -0.93, 1.37, 70.61});
-    draw(canvas);
-    const std::uint32_t* pixels = surface->pixels();
-    return std::vector<std::uint32_t>(pixels, pixels + kSide * kSide);
+    std::vector<std::uint32_t> pixels(kSide * kSide, 0);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, kSide, kSide, kSide * 4);
+    cairo_surface_set_device_offset(surface, -scroll.x, -scroll.y);
+    cairo_t* cr = cairo_create(surface);
+    {
+        const auto canvas = gfx::makeCanvas(cr);
+        canvas->clear(kGround);
+        if (clip != nullptr)
+            canvas->clipRect(clip->left + scroll.x, clip->top + scroll.y, clip->right - clip->left,
+                             clip->bottom - clip->top);
+        // Off the pixel grid and upside down, as the score view draws.
+        canvas->setMatrix(gfx::Matrix{0.93, 0, 0, -0.93, 1.37 + scroll.x, 70.61 + scroll.y});
+        draw(*canvas);
+    }
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
+    return pixels;
 }
 
 Pixel_rect inkBounds(const std::vector<std::uint32_t>& pixels)
@@ -143,9 +160,11 @@ TEST(RasterUncut, ADrawingTheClipCutsShowsInsideItAsDrawnWhole)
         cases.push_back({"lower half", 0, ink.top - middle_y, 0, 0});
         cases.push_back({"beside the ink", ink.left - ink.right - 2, 0, 10, 0});
         for (const Clip_case& c : cases) {
-            SCOPED_TRACE(d.name + ", " + c.name);
             const Pixel_rect clip{ink.left - c.left, ink.top - c.top, ink.right + c.right, ink.bottom + c.bottom};
-            EXPECT_EQ(misdrawnPixels(paint(d.draw, &clip), whole, clip), 0);
+            for (const Scroll scroll : {Scroll{0, 0}, Scroll{37, 21}}) {
+                SCOPED_TRACE(d.name + ", " + c.name + (scroll.x != 0 ? ", scrolled" : ""));
+                EXPECT_EQ(misdrawnPixels(paint(d.draw, &clip, scroll), whole, clip), 0);
+            }
         }
     }
 }
