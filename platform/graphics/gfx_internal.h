@@ -149,9 +149,11 @@ struct Canvas::Impl {
     std::uint64_t next_clip = 0;
     std::vector<std::uint64_t> saved_clips;
     PageBatch batch;
-    // Whether fillBoxesInPlace can write the target's pixels: -1 not yet
-    // looked at.
+    // Whether fillBoxesInPlace can write the target's pixels (-1 not yet
+    // looked at), and the target's device offset.
     int box_target = -1;
+    int box_offset_x = 0;
+    int box_offset_y = 0;
     // The device clip box fillBoxesInPlace found for the clip numbered
     // box_clip_id, in whole pixels; unusable when the clip is not one box.
     bool box_clip_known = false;
@@ -171,10 +173,11 @@ struct Canvas::Impl {
     Pixel_box uncut_clip;
 };
 
-// Fills boxes of device space (on cairo's grid, not sharing a pixel) with an
-// opaque colour straight into the context's image surface, every pixel as
-// cairo's own fill of the same boxes would leave it; false, drawing
-// nothing, for any other target, clip or state.
+// Fills boxes of device space less the target's device offset (user space
+// under no matrix; on cairo's grid, not sharing a pixel) with an opaque
+// colour straight into the context's image surface, every pixel as cairo's
+// own fill of the same boxes would leave it; false, drawing nothing, for
+// any other target, clip or state.
 bool fillBoxesInPlace(Canvas::Impl& canvas, const Box* boxes, std::size_t count, Argb color);
 
 // Whether an item of this colour drawn now may pass what the batch holds:
