@@ -435,14 +435,6 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
     cairo_save(cr);
     setSource(cr, paint.color);
     cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    const auto setUp = [&](cairo_t* on) {
-        appendPath(on, path);
-        cairo_set_fill_rule(on, CAIRO_FILL_RULE_WINDING);
-        cairo_set_line_width(on, paint.stroke_width);
-        cairo_set_line_cap(on, cairoCap(paint.cap));
-        cairo_set_line_join(on, cairoJoin(paint.join));
-        cairo_set_miter_limit(on, kMiterLimit);
-    };
     if (style == PaintStyle::fill || stroke_drawn) {
         // The points' bounds hold the figures; a stroke reaches past them by
         // at most its miter.
@@ -456,14 +448,22 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
         }
         const double reach = stroke_drawn ? paint.stroke_width / 2 * std::max(kMiterLimit, std::sqrt(2.0)) : 0;
         // An edge the clip cuts is rounded otherwise than drawn whole.
-        drawUncut(cr, drawsPixels(cr) && !points.empty(), x0 - reach, y0 - reach, x1 + reach, y1 + reach,
-                  [&](cairo_t* on) {
-                      setUp(on);
-                      if (style == PaintStyle::fill)
-                          cairo_fill(on);
-                      else
-                          cairo_stroke(on);
-                  });
+        Uncut_drawing uncut(*m_impl, drawsPixels(cr) && !points.empty(), x0 - reach, y0 - reach, x1 + reach,
+                            y1 + reach);
+        if (cairo_t* on = uncut.context()) {
+            appendPath(on, path);
+            if (style == PaintStyle::fill) {
+                cairo_set_fill_rule(on, CAIRO_FILL_RULE_WINDING);
+                cairo_fill(on);
+            } else {
+                cairo_set_line_width(on, paint.stroke_width);
+                cairo_set_line_cap(on, cairoCap(paint.cap));
+                cairo_set_line_join(on, cairoJoin(paint.join));
+                cairo_set_miter_limit(on, kMiterLimit);
+                cairo_stroke(on);
+            }
+        }
+        uncut.finish();
     }
     cairo_new_path(cr);
     cairo_restore(cr);
@@ -541,6 +541,10 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
 {
     if (text.empty() || !finite(size) || size <= 0 || !finite(x) || !finite(y))
         return;
+    cairo_t* cr = m_impl->cr;
+    if (!m_impl->batching && cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE &&
+        showCachedGlyphs(*m_impl, face.impl().face, size, textAntialias(paint), text, x, y, paint.color))
+        return;
     const std::string utf8 = toUtf8(text);
     if (utf8.empty())
         return;
@@ -552,14 +556,8 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
         if (m_impl->batch.holding())
             flushBatch(*m_impl);
     }
-    cairo_t* cr = m_impl->cr;
     cairo_save(cr);
     setSource(cr, paint.color);
-    if (!m_impl->batching && cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE &&
-        showCachedGlyphs(cr, face.impl().face, size, textAntialias(paint), text, utf8, x, y)) {
-        cairo_restore(cr);
-        return;
-    }
     cairo_set_font_face(cr, face.impl().face);
     cairo_set_font_size(cr, size);
     cairo_set_font_options(cr, sharedTextOptions(textAntialias(paint)));
@@ -581,7 +579,7 @@ void Canvas::drawText(const Typeface& face, double size, std::u16string_view tex
                                          &glyph_count, pixels ? nullptr : &clusters, pixels ? nullptr : &cluster_count,
                                          &flags) == CAIRO_STATUS_SUCCESS) {
         if (pixels)
-            showGlyphsUncut(cr, glyphs, glyph_count);
+            showGlyphsUncut(*m_impl, glyphs, glyph_count);
         else
             cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs, glyph_count, clusters,
                                    cluster_count, flags);

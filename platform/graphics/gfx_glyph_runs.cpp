@@ -1,4 +1,5 @@
 #include "platform/graphics/gfx_internal.h"
+#include "text/text_convert.h"
 
 #include <string>
 #include <unordered_map>
@@ -22,6 +23,13 @@ struct Glyph_step {
     double y_advance = 0;
 };
 
+// A text's glyphs, and the user-space ink extents of the run from the
+// origin.
+struct Glyph_run {
+    std::vector<Glyph_step> steps;
+    Box ink;
+};
+
 struct Cached_font {
     cairo_font_face_t* face = nullptr;
     double size = 0;
@@ -29,7 +37,7 @@ struct Cached_font {
     double xx = 0, yx = 0, xy = 0, yy = 0;
     // Referenced; it holds the face, so no other face can take its address.
     cairo_scaled_font_t* scaled = nullptr;
-    std::unordered_map<std::u16string, std::vector<Glyph_step>> runs;
+    std::unordered_map<std::u16string, Glyph_run> runs;
 };
 
 // Per thread, as canvases are: every raster canvas of the thread shares it.
@@ -80,31 +88,44 @@ public:
     }
 
     // The text's glyphs in the font; null when cairo cannot map the text.
-    const std::vector<Glyph_step>* run(Cached_font& font, std::u16string_view text, const std::string& utf8)
+    const Glyph_run* run(Cached_font& font, std::u16string_view text)
     {
         const auto found = font.runs.find(std::u16string(text));
         if (found != font.runs.end())
             return &found->second;
+        const std::string utf8 = toUtf8(text);
+        if (utf8.empty())
+            return nullptr;
         cairo_glyph_t* glyphs = nullptr;
         int glyph_count = 0;
         if (cairo_scaled_font_text_to_glyphs(font.scaled, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
                                              &glyph_count, nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS)
             return nullptr;
-        std::vector<Glyph_step> steps(static_cast<std::size_t>(glyph_count));
+        Glyph_run run;
+        run.steps.resize(static_cast<std::size_t>(glyph_count));
+        double pen_x = 0, pen_y = 0;
         for (int i = 0; i < glyph_count; ++i) {
             // One glyph's extents at the origin advance by exactly its own
             // metrics: the same numbers the text's lookup adds up.
             cairo_glyph_t one{glyphs[i].index, 0, 0};
             cairo_text_extents_t extents;
             cairo_scaled_font_glyph_extents(font.scaled, &one, 1, &extents);
-            steps[static_cast<std::size_t>(i)] = Glyph_step{glyphs[i].index, extents.x_advance, extents.y_advance};
+            run.steps[static_cast<std::size_t>(i)] = Glyph_step{glyphs[i].index, extents.x_advance, extents.y_advance};
+            // Placed as showCachedGlyphs places them.
+            glyphs[i].x = pen_x;
+            glyphs[i].y = pen_y;
+            pen_x += extents.x_advance;
+            pen_y += extents.y_advance;
         }
+        cairo_text_extents_t ink;
+        cairo_scaled_font_glyph_extents(font.scaled, glyphs, glyph_count, &ink);
+        run.ink = Box{ink.x_bearing, ink.y_bearing, ink.x_bearing + ink.width, ink.y_bearing + ink.height};
         cairo_glyph_free(glyphs);
         if (cairo_scaled_font_status(font.scaled) != CAIRO_STATUS_SUCCESS)
             return nullptr;
         if (font.runs.size() >= kMostRunsPerFont)
             font.runs.clear();
-        return &font.runs.emplace(std::u16string(text), std::move(steps)).first->second;
+        return &font.runs.emplace(std::u16string(text), std::move(run)).first->second;
     }
 
 private:
@@ -115,15 +136,17 @@ thread_local Glyph_run_cache t_glyph_runs;
 
 }  // namespace
 
-bool showCachedGlyphs(cairo_t* cr, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
-                      std::u16string_view text, const std::string& utf8, double x, double y)
+bool showCachedGlyphs(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
+                      std::u16string_view text, double x, double y, Argb color)
 {
+    cairo_t* cr = canvas.cr;
     Cached_font* font = t_glyph_runs.font(cr, face, size, antialias);
     if (font == nullptr)
         return false;
-    const std::vector<Glyph_step>* run = t_glyph_runs.run(*font, text, utf8);
-    if (run == nullptr)
+    const Glyph_run* found = t_glyph_runs.run(*font, text);
+    if (found == nullptr)
         return false;
+    const std::vector<Glyph_step>* run = &found->steps;
     cairo_glyph_t held[kHeldGlyphs];
     std::vector<cairo_glyph_t> more;
     cairo_glyph_t* glyphs = held;
@@ -139,8 +162,11 @@ bool showCachedGlyphs(cairo_t* cr, cairo_font_face_t* face, double size, cairo_a
         pen_x += step.x_advance;
         pen_y += step.y_advance;
     }
+    setSource(cr, color);
     cairo_set_scaled_font(cr, font->scaled);
-    showGlyphsUncut(cr, glyphs, static_cast<int>(run->size()));
+    const Box& ink = found->ink;
+    showGlyphsUncut(canvas, glyphs, static_cast<int>(run->size()),
+                    Box{x + ink.left, y + ink.top, x + ink.right, y + ink.bottom});
     return true;
 }
 

@@ -14,7 +14,6 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -128,6 +127,12 @@ struct PageBatch {
     std::vector<cairo_text_cluster_t> clusters;
 };
 
+// Whole device pixels, right and bottom beyond the box.
+struct Pixel_box {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool empty() const { return right <= left || bottom <= top; }
+};
+
 struct Canvas::Impl {
     explicit Impl(cairo_t* context) : cr(cairo_reference(context)) {}
     ~Impl();
@@ -144,18 +149,35 @@ struct Canvas::Impl {
     std::uint64_t next_clip = 0;
     std::vector<std::uint64_t> saved_clips;
     PageBatch batch;
+    // Whether fillBoxesInPlace can write the target's pixels (-1 not yet
+    // looked at), and the target's device offset.
+    int box_target = -1;
+    int box_offset_x = 0;
+    int box_offset_y = 0;
     // The device clip box fillBoxesInPlace found for the clip numbered
     // box_clip_id, in whole pixels; unusable when the clip is not one box.
     bool box_clip_known = false;
     bool box_clip_usable = false;
     std::uint64_t box_clip_id = 0;
     Box box_clip;
+    // What the uncut drawing found: whether the canvas draws over onto an
+    // image it can copy (-1 not yet looked at), the image's bounds and its
+    // device offset; the bounds on the image, within them, of the clip
+    // numbered uncut_clip_id.
+    int uncut_target = -1;
+    Pixel_box uncut_surface;
+    int uncut_offset_x = 0;
+    int uncut_offset_y = 0;
+    bool uncut_clip_known = false;
+    std::uint64_t uncut_clip_id = 0;
+    Pixel_box uncut_clip;
 };
 
-// Fills boxes of device space (on cairo's grid, not sharing a pixel) with an
-// opaque colour straight into the context's image surface, every pixel as
-// cairo's own fill of the same boxes would leave it; false, drawing
-// nothing, for any other target, clip or state.
+// Fills boxes of device space less the target's device offset (user space
+// under no matrix; on cairo's grid, not sharing a pixel) with an opaque
+// colour straight into the context's image surface, every pixel as cairo's
+// own fill of the same boxes would leave it; false, drawing nothing, for
+// any other target, clip or state.
 bool fillBoxesInPlace(Canvas::Impl& canvas, const Box* boxes, std::size_t count, Argb color);
 
 // Whether an item of this colour drawn now may pass what the batch holds:
@@ -180,25 +202,45 @@ cairo_font_options_t* textOptions(cairo_antialias_t antialias);
 // The same options kept for the program's life: any thread may read them;
 // no one destroys or changes them.
 const cairo_font_options_t* sharedTextOptions(cairo_antialias_t antialias);
-// Draws UTF-16 text (and its UTF-8 form) on a raster context from glyphs
-// looked up once per thread for the face, size, antialiasing and the
-// context's matrix, the same glyphs at the same positions as cairo's own
-// lookup gives; false, drawing nothing, when cairo cannot map them.
-bool showCachedGlyphs(cairo_t* cr, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
-                      std::u16string_view text, const std::string& utf8, double x, double y);
-// Shows glyphs on the context. On an image target a run that the surface's
-// edge or the clip cuts is drawn over a copy of the pixels under the whole
-// run and copied back inside the clip: cairo composites a cut run another
-// way, clipped to the glyphs' ink extents that leave out the fringe of
-// subpixel text, so each glyph comes out as where nothing cuts its run.
-void showGlyphsUncut(cairo_t* cr, const cairo_glyph_t* glyphs, int count);
-// Draws through draw(context): onto the context itself, or, when the clip
-// cuts the drawing's user-space extents (known), onto a copy of the pixels
-// under them set up as the context (matrix, source, antialiasing, font),
-// whose pixels inside the clip come back: cairo clips an edge or a run
-// against the clip with another rounding than it draws it whole.
-void drawUncut(cairo_t* cr, bool known, double left, double top, double right, double bottom,
-               const std::function<void(cairo_t*)>& draw);
+// Draws UTF-16 text in a colour on a raster canvas from glyphs looked up
+// once per thread for the face, size, antialiasing and the context's
+// matrix, the same glyphs at the same positions as cairo's own lookup
+// gives; false, drawing nothing, when cairo cannot map them. It leaves the
+// colour and the font set on the context: every drawing sets its own.
+bool showCachedGlyphs(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_antialias_t antialias,
+                      std::u16string_view text, double x, double y, Argb color);
+// Where a drawing goes on a raster canvas so that it shows as where the clip
+// does not cut it, from its user-space extents (when known): onto the
+// context itself, or, when the clip cuts the extents, onto a copy of the
+// pixels under them set up as the context (matrix, source, antialiasing,
+// font), whose pixels inside the clip come back at finish. cairo clips an
+// edge or a glyph run against the clip with another rounding than it draws
+// it whole.
+class Uncut_drawing {
+public:
+    Uncut_drawing(Canvas::Impl& canvas, bool known, double left, double top, double right, double bottom);
+    ~Uncut_drawing();
+    Uncut_drawing(const Uncut_drawing&) = delete;
+    Uncut_drawing& operator=(const Uncut_drawing&) = delete;
+
+    // Where to draw; null when the clip hides the whole drawing.
+    cairo_t* context() const { return m_on; }
+    // Puts a copy's pixels back; the destructor does it when no one has.
+    void finish();
+
+private:
+    Canvas::Impl& m_canvas;
+    cairo_t* m_on;
+    cairo_surface_t* m_copy = nullptr;
+    Pixel_box m_reach;
+    Pixel_box m_shown;
+};
+// Shows glyphs on the canvas's context, uncut on an image target: cairo
+// composites a cut run clipped to the glyphs' ink extents, which leave out
+// the fringe of subpixel text. ink: the run's user-space ink extents, when
+// the caller knows them.
+void showGlyphsUncut(Canvas::Impl& canvas, const cairo_glyph_t* glyphs, int count);
+void showGlyphsUncut(Canvas::Impl& canvas, const cairo_glyph_t* glyphs, int count, const Box& ink);
 // Replaces the context's path with the path.
 void appendPath(cairo_t* cr, const Path& path);
 cairo_line_cap_t cairoCap(LineCap cap);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace platform::gfx {
 
@@ -15,138 +14,213 @@ constexpr int kFringe = 3;
 // would cost more than the paint.
 constexpr std::int64_t kMostCopiedPixels = 1 << 16;
 
-struct Device_box {
-    int left, top, right, bottom;
-    bool empty() const { return right <= left || bottom <= top; }
-    bool operator==(const Device_box&) const = default;
-};
-
-Device_box intersect(const Device_box& a, const Device_box& b)
+Pixel_box intersect(const Pixel_box& a, const Pixel_box& b)
 {
-    return Device_box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                      std::min(a.bottom, b.bottom)};
+    return Pixel_box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                     std::min(a.bottom, b.bottom)};
 }
 
-// A user-space box's reach in device pixels; false when it is empty, not
-// finite or too far.
-bool deviceReach(cairo_t* cr, double left, double top, double right, double bottom, Device_box& out)
+// A user-space box's bounds on the target's pixels, as cairo_user_to_device
+// and the target's whole-pixel device offset move its corners.
+struct Device_bounds {
+    double left, top, right, bottom;
+};
+
+Device_bounds deviceBounds(const cairo_matrix_t& m, int offset_x, int offset_y, double left, double top,
+                           double right, double bottom)
+{
+    const double x_left = m.xx * left, x_right = m.xx * right, x_top = m.xy * top, x_bottom = m.xy * bottom;
+    const double y_left = m.yx * left, y_right = m.yx * right, y_top = m.yy * top, y_bottom = m.yy * bottom;
+    const double x0 = m.x0 + offset_x, y0 = m.y0 + offset_y;
+    return Device_bounds{std::min(x_left, x_right) + std::min(x_top, x_bottom) + x0,
+                         std::min(y_left, y_right) + std::min(y_top, y_bottom) + y0,
+                         std::max(x_left, x_right) + std::max(x_top, x_bottom) + x0,
+                         std::max(y_left, y_right) + std::max(y_top, y_bottom) + y0};
+}
+
+// Whether the bounds and their fringe lie inside the box: false for bounds
+// that are not finite.
+bool insideWithFringe(const Device_bounds& b, const Pixel_box& box)
+{
+    return b.left >= box.left + kFringe && b.top >= box.top + kFringe && b.right <= box.right - kFringe &&
+           b.bottom <= box.bottom - kFringe;
+}
+
+// The bounds' reach in whole pixels with their fringe; false when they are
+// not finite or too far.
+bool deviceReach(const Device_bounds& b, Pixel_box& out)
 {
     constexpr double kFarthest = 1 << 20;
-    if (!(right > left) && !(bottom > top))
-        return false;
-    double x0 = std::numeric_limits<double>::infinity(), y0 = x0, x1 = -x0, y1 = -x0;
-    for (const double ux : {left, right})
-        for (const double uy : {top, bottom}) {
-            double x = ux, y = uy;
-            cairo_user_to_device(cr, &x, &y);
-            x0 = std::min(x0, x);
-            y0 = std::min(y0, y);
-            x1 = std::max(x1, x);
-            y1 = std::max(y1, y);
-        }
-    for (const double v : {x0, y0, x1, y1})
+    for (const double v : {b.left, b.top, b.right, b.bottom})
         if (!std::isfinite(v) || std::abs(v) > kFarthest)
             return false;
-    out = Device_box{static_cast<int>(std::floor(x0)) - kFringe, static_cast<int>(std::floor(y0)) - kFringe,
-                     static_cast<int>(std::ceil(x1)) + kFringe, static_cast<int>(std::ceil(y1)) + kFringe};
+    out = Pixel_box{static_cast<int>(std::floor(b.left)) - kFringe, static_cast<int>(std::floor(b.top)) - kFringe,
+                    static_cast<int>(std::ceil(b.right)) + kFringe, static_cast<int>(std::ceil(b.bottom)) + kFringe};
     return true;
 }
 
-// The clip's bounds in device pixels, within the surface.
-Device_box clipBounds(cairo_t* cr, cairo_surface_t* target)
+// Whether the canvas draws over onto an ARGB image surface whose device is
+// unscaled and offset by whole pixels (a scrolled window's), as the copy
+// can repeat. Asked once per canvas: a
+// context keeps its target, whose device is set before the canvas; the
+// canvas pushes no group and sets another operator only between a save
+// and its restore.
+bool copyableTarget(Canvas::Impl& canvas)
 {
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    cairo_identity_matrix(cr);
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
-    cairo_set_matrix(cr, &m);
-    const Device_box surface{0, 0, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target)};
-    return intersect(surface, Device_box{static_cast<int>(std::floor(x0)), static_cast<int>(std::floor(y0)),
-                                         static_cast<int>(std::ceil(x1)), static_cast<int>(std::ceil(y1))});
+    if (canvas.uncut_target < 0) {
+        cairo_t* cr = canvas.cr;
+        cairo_surface_t* target = cairo_get_target(cr);
+        double offset_x = 0, offset_y = 0, scale_x = 1, scale_y = 1;
+        cairo_surface_get_device_offset(target, &offset_x, &offset_y);
+        cairo_surface_get_device_scale(target, &scale_x, &scale_y);
+        constexpr double kFarthestOffset = 1 << 20;
+        const bool copyable = cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && cairo_get_group_target(cr) == target &&
+                              cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+                              cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 &&
+                              offset_x == std::floor(offset_x) && offset_y == std::floor(offset_y) &&
+                              std::abs(offset_x) <= kFarthestOffset && std::abs(offset_y) <= kFarthestOffset &&
+                              scale_x == 1 && scale_y == 1;
+        canvas.uncut_target = copyable ? 1 : 0;
+        if (copyable) {
+            canvas.uncut_surface = Pixel_box{0, 0, cairo_image_surface_get_width(target),
+                                             cairo_image_surface_get_height(target)};
+            canvas.uncut_offset_x = static_cast<int>(offset_x);
+            canvas.uncut_offset_y = static_cast<int>(offset_y);
+        }
+    }
+    return canvas.uncut_target == 1;
 }
 
-// Whether the context draws straight onto an image surface of its own
-// device, as the copy can repeat.
-bool copyable(cairo_t* cr)
+// The clip's bounds on the target's pixels, asked of cairo once per clip:
+// the clip changes only at clipRect and restore, which number it.
+const Pixel_box& clipBounds(Canvas::Impl& canvas)
 {
-    cairo_surface_t* target = cairo_get_target(cr);
-    if (cairo_get_group_target(cr) != target || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32 || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER)
-        return false;
-    double offset_x = 0, offset_y = 0;
-    cairo_surface_get_device_offset(target, &offset_x, &offset_y);
-    return offset_x == 0 && offset_y == 0;
+    if (!canvas.uncut_clip_known || canvas.uncut_clip_id != canvas.clip) {
+        cairo_t* cr = canvas.cr;
+        cairo_matrix_t m;
+        cairo_get_matrix(cr, &m);
+        cairo_identity_matrix(cr);
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+        cairo_set_matrix(cr, &m);
+        // Without a matrix, user space is the pixels less the device offset.
+        const int ox = canvas.uncut_offset_x, oy = canvas.uncut_offset_y;
+        canvas.uncut_clip = intersect(canvas.uncut_surface, Pixel_box{static_cast<int>(std::floor(x0)) + ox,
+                                                                      static_cast<int>(std::floor(y0)) + oy,
+                                                                      static_cast<int>(std::ceil(x1)) + ox,
+                                                                      static_cast<int>(std::ceil(y1)) + oy});
+        canvas.uncut_clip_id = canvas.clip;
+        canvas.uncut_clip_known = true;
+    }
+    return canvas.uncut_clip;
 }
 
 }  // namespace
 
-void drawUncut(cairo_t* cr, bool known, double left, double top, double right, double bottom,
-               const std::function<void(cairo_t*)>& draw)
+Uncut_drawing::Uncut_drawing(Canvas::Impl& canvas, bool known, double left, double top, double right, double bottom)
+    : m_canvas(canvas), m_on(canvas.cr)
 {
-    Device_box reach{};
-    if (!known || !copyable(cr) || !deviceReach(cr, left, top, right, bottom, reach)) {
-        draw(cr);
+    cairo_t* cr = canvas.cr;
+    if (!known || !copyableTarget(canvas))
+        return;
+    if (!(right > left) && !(bottom > top))
+        return;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    const int ox = canvas.uncut_offset_x, oy = canvas.uncut_offset_y;
+    const Device_bounds bounds = deviceBounds(m, ox, oy, left, top, right, bottom);
+    const Pixel_box& clip = clipBounds(canvas);
+    // Most drawings lie inside the clip, with their fringe.
+    if (insideWithFringe(bounds, clip))
+        return;
+    Pixel_box reach;
+    if (!deviceReach(bounds, reach))
+        return;
+    const Pixel_box shown = intersect(reach, clip);
+    if (shown.empty()) {
+        m_on = nullptr;
         return;
     }
-    cairo_surface_t* target = cairo_get_target(cr);
-    const Device_box shown = intersect(reach, clipBounds(cr, target));
-    if (shown.empty())
-        return;
     const int width = reach.right - reach.left, height = reach.bottom - reach.top;
-    if (shown == reach || std::int64_t{width} * height > kMostCopiedPixels) {
-        draw(cr);
+    if (std::int64_t{width} * height > kMostCopiedPixels)
         return;
-    }
     cairo_surface_t* copy = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(copy) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(copy);
-        draw(cr);
         return;
     }
+    cairo_surface_t* target = cairo_get_target(cr);
     cairo_surface_flush(target);
     // The pixels under the drawing (transparent beyond the surface; only
-    // those inside the clip come back).
+    // those inside the clip come back). The target as a source is placed by
+    // its user space.
     cairo_t* fill = cairo_create(copy);
     cairo_set_operator(fill, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(fill, target, -reach.left, -reach.top);
+    cairo_set_source_surface(fill, target, ox - reach.left, oy - reach.top);
     cairo_paint(fill);
     cairo_destroy(fill);
     // Drawn as on the target: the copy's device is the target's, moved by
     // whole pixels.
-    cairo_surface_set_device_offset(copy, -reach.left, -reach.top);
+    cairo_surface_set_device_offset(copy, ox - reach.left, oy - reach.top);
     cairo_t* on = cairo_create(copy);
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
     cairo_set_matrix(on, &m);
     cairo_set_source(on, cairo_get_source(cr));
     cairo_set_antialias(on, cairo_get_antialias(cr));
     cairo_set_scaled_font(on, cairo_get_scaled_font(cr));
-    draw(on);
-    cairo_destroy(on);
-    cairo_surface_flush(copy);
-    cairo_surface_set_device_offset(copy, 0, 0);
+    m_copy = copy;
+    m_on = on;
+    m_reach = reach;
+    m_shown = shown;
+}
+
+Uncut_drawing::~Uncut_drawing()
+{
+    finish();
+}
+
+void Uncut_drawing::finish()
+{
+    if (m_copy == nullptr)
+        return;
+    cairo_destroy(m_on);
+    m_on = nullptr;
+    cairo_surface_flush(m_copy);
+    cairo_surface_set_device_offset(m_copy, 0, 0);
+    cairo_t* cr = m_canvas.cr;
+    const int ox = m_canvas.uncut_offset_x, oy = m_canvas.uncut_offset_y;
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_identity_matrix(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, copy, reach.left, reach.top);
-    cairo_rectangle(cr, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top);
+    cairo_set_source_surface(cr, m_copy, m_reach.left - ox, m_reach.top - oy);
+    cairo_rectangle(cr, m_shown.left - ox, m_shown.top - oy, m_shown.right - m_shown.left,
+                    m_shown.bottom - m_shown.top);
     cairo_fill(cr);
     cairo_restore(cr);
-    cairo_surface_destroy(copy);
+    cairo_surface_destroy(m_copy);
+    m_copy = nullptr;
 }
 
-void showGlyphsUncut(cairo_t* cr, const cairo_glyph_t* glyphs, int count)
+void showGlyphsUncut(Canvas::Impl& canvas, const cairo_glyph_t* glyphs, int count, const Box& ink)
+{
+    if (count <= 0)
+        return;
+    Uncut_drawing uncut(canvas, cairo_status(canvas.cr) == CAIRO_STATUS_SUCCESS, ink.left, ink.top, ink.right,
+                        ink.bottom);
+    if (cairo_t* on = uncut.context())
+        cairo_show_glyphs(on, glyphs, count);
+    uncut.finish();
+}
+
+void showGlyphsUncut(Canvas::Impl& canvas, const cairo_glyph_t* glyphs, int count)
 {
     if (count <= 0)
         return;
     cairo_text_extents_t e;
-    cairo_glyph_extents(cr, glyphs, count, &e);
+    cairo_glyph_extents(canvas.cr, glyphs, count, &e);
     // The bearings are from the first glyph's place.
     const double x = glyphs[0].x + e.x_bearing, y = glyphs[0].y + e.y_bearing;
-    drawUncut(cr, cairo_status(cr) == CAIRO_STATUS_SUCCESS, x, y, x + e.width, y + e.height,
-              [&](cairo_t* on) { cairo_show_glyphs(on, glyphs, count); });
+    showGlyphsUncut(canvas, glyphs, count, Box{x, y, x + e.width, y + e.height});
 }
 
 }  // namespace platform::gfx

@@ -65,15 +65,23 @@ std::vector<std::uint32_t> ground()
     return pixels;
 }
 
+// A surface's device offset by whole pixels, as a scrolled window paints,
+// and the matrix moved back by as many.
+struct Scroll {
+    int x = 0, y = 0;
+};
+
 // What cairo's stroker draws for the case.
-std::vector<std::uint32_t> strokedByCairo(const Stroke_case& c, gfx::Argb color)
+std::vector<std::uint32_t> strokedByCairo(const Stroke_case& c, gfx::Argb color, const Scroll& scroll)
 {
     std::vector<std::uint32_t> pixels = ground();
     cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                                    CAIRO_FORMAT_ARGB32, kSide, kSide, kSide * 4);
+    cairo_surface_set_device_offset(surface, -scroll.x, -scroll.y);
     cairo_t* cr = cairo_create(surface);
     cairo_matrix_t m;
-    cairo_matrix_init(&m, c.matrix.xx, c.matrix.yx, c.matrix.xy, c.matrix.yy, c.matrix.x0, c.matrix.y0);
+    cairo_matrix_init(&m, c.matrix.xx, c.matrix.yx, c.matrix.xy, c.matrix.yy, c.matrix.x0 + scroll.x,
+                      c.matrix.y0 + scroll.y);
     cairo_set_matrix(cr, &m);
     if (!c.clip.empty()) {
         cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -108,12 +116,19 @@ int differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::
     return differing;
 }
 
-std::vector<std::uint32_t> strokedByCanvas(const Stroke_case& c, gfx::Argb color)
+std::vector<std::uint32_t> strokedByCanvas(const Stroke_case& c, gfx::Argb color, const Scroll& scroll)
 {
     std::vector<std::uint32_t> pixels = ground();
-    auto surface = gfx::RasterSurface::createOver(pixels.data(), kSide, kSide);
-    gfx::Canvas& canvas = surface->canvas();
-    canvas.setMatrix(c.matrix);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
+                                                                   CAIRO_FORMAT_ARGB32, kSide, kSide, kSide * 4);
+    cairo_surface_set_device_offset(surface, -scroll.x, -scroll.y);
+    cairo_t* cr = cairo_create(surface);
+    const auto drawn = gfx::makeCanvas(cr);
+    gfx::Canvas& canvas = *drawn;
+    gfx::Matrix moved = c.matrix;
+    moved.x0 += scroll.x;
+    moved.y0 += scroll.y;
+    canvas.setMatrix(moved);
     if (!c.clip.empty())
         canvas.clipRect(c.clip[0], c.clip[1], c.clip[2], c.clip[3]);
     gfx::Path path;
@@ -129,7 +144,9 @@ std::vector<std::uint32_t> strokedByCanvas(const Stroke_case& c, gfx::Argb color
     pen.cap = c.cap;
     pen.join = c.join;
     canvas.drawPath(path, pen, gfx::PaintStyle::stroke);
-    surface->pixels();
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    cairo_surface_destroy(surface);
     return pixels;
 }
 
@@ -183,20 +200,22 @@ TEST(RasterStrokes, AxisAlignedLinesMatchCairosStrokerPixelForPixel)
         {"rotated", gfx::Matrix{0, 1, -1, 0, 46, 1}, 1.5, gfx::LineCap::butt, gfx::LineJoin::miter,
          {{4.2, 5.3, 40.1, 5.3, false}}},
     };
-    for (const gfx::Argb color : {0xFF000000u, 0xFF2060D0u, 0x80C02040u}) {
-        for (const Stroke_case& c : cases) {
-            SCOPED_TRACE(c.name);
-            const std::vector<std::uint32_t> expected = strokedByCairo(c, color);
-            const std::vector<std::uint32_t> drawn = strokedByCanvas(c, color);
-            ASSERT_EQ(drawn.size(), expected.size());
-            EXPECT_EQ(differingPixels(drawn, expected), 0);
-            // The case drew something: the comparison is not of two grounds.
-            EXPECT_NE(differingPixels(expected, ground()), 0);
+    for (const Scroll scroll : {Scroll{}, Scroll{37, 21}})
+        for (const gfx::Argb color : {0xFF000000u, 0xFF2060D0u, 0x80C02040u}) {
+            for (const Stroke_case& c : cases) {
+                SCOPED_TRACE(c.name + (scroll.x != 0 ? " (scrolled)" : ""));
+                const std::vector<std::uint32_t> expected = strokedByCairo(c, color, scroll);
+                const std::vector<std::uint32_t> drawn = strokedByCanvas(c, color, scroll);
+                ASSERT_EQ(drawn.size(), expected.size());
+                EXPECT_EQ(differingPixels(drawn, expected), 0);
+                // The case drew something: the comparison is not of two grounds.
+                EXPECT_NE(differingPixels(expected, ground()), 0);
+            }
+            const Stroke_case hidden{"clipped away", identity, 1.3, gfx::LineCap::butt, gfx::LineJoin::miter,
+                                     {{2.2, 10.4, 40.7, 10.4, false}}, {20, 20, 10, 10}};
+            EXPECT_EQ(differingPixels(strokedByCanvas(hidden, color, scroll), strokedByCairo(hidden, color, scroll)),
+                      0);
         }
-        const Stroke_case hidden{"clipped away", identity, 1.3, gfx::LineCap::butt, gfx::LineJoin::miter,
-                                 {{2.2, 10.4, 40.7, 10.4, false}}, {20, 20, 10, 10}};
-        EXPECT_EQ(differingPixels(strokedByCanvas(hidden, color), strokedByCairo(hidden, color)), 0);
-    }
 }
 
 struct Text_case {
