@@ -616,7 +616,7 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
                 commitObjectDrop(doc->model(), record, moved);
                 state.m_needs_ui_instrument_update = true;
                 m_window.documentChanged();
-            } else if (!(needsTarget && !state.hasPointerInfo()) && commitDrag(doc->model(), state, packets)) {
+            } else if (!(needsTarget && !state.hasPointerInfo()) && commitDrag(doc->model(), packets)) {
                 state.m_needs_ui_instrument_update = true;
                 m_window.documentChanged();
             } else {

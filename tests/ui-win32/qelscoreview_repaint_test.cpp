@@ -262,9 +262,10 @@ TEST_F(ScoreViewTest, AnEditRepaintsOnlyTheSystemsItChangedAsAFreshPaint)
     EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "all rebuilt";
 }
 
-// A client point on the first dynamic of the first part's first measure,
-// found by what the view hits there.
-std::optional<platform::window::Point> firstDynamicPoint(QelScoreWindow& window, QelScoreView& view)
+// A client point on the first object of the packet type in the first
+// part's first measure, found by what the view hits there.
+std::optional<platform::window::Point> firstObjectPoint(QelScoreWindow& window, QelScoreView& view,
+                                                        std::int32_t packetType)
 {
     Score_model& model = window.m_doc->model();
     Score_layout& layout = *window.currentLayout();
@@ -282,7 +283,9 @@ std::optional<platform::window::Point> firstDynamicPoint(QelScoreWindow& window,
         const Core_packet_node* node = part.packetList().firstNode();
         for (std::size_t i = 0; i < index; ++i)
             node = node->m_next;
-        if (node->m_packet.type() != PACKET_DYNAMIC)
+        // Notes with pitches: no rest.
+        if (node->m_packet.type() != packetType ||
+            (packetType == PACKET_NOTES && !node->m_packet.hasProperty(PROP_PITCHES)))
             continue;
         Score_selection s;
         s.m_sel_type = 1;
@@ -311,34 +314,54 @@ std::optional<platform::window::Point> firstDynamicPoint(QelScoreWindow& window,
 
 // A dynamic dragged down by the pointer: its drop repaints only the systems
 // it changed, and every frame of the drag shows what a fresh paint does.
-TEST_F(ScoreViewTest, ADynamicDroppedByThePointerRepaintsOnlyTheChangedSystems)
+// A dynamic dragged down and a note head dragged up (a new pitch), each
+// dropped: its step written, and only the systems it changed drawn again.
+TEST_F(ScoreViewTest, AnObjectDroppedByThePointerRepaintsOnlyTheChangedSystems)
 {
-    openGenerated(3, 24);
-    const Frameless_view frameless(window, *view);
-    auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
-    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
-    const std::optional<platform::window::Point> dynamic = firstDynamicPoint(window, *view);
-    ASSERT_TRUE(dynamic.has_value()) << "no dynamic in the first measure";
-    const std::size_t steps = window.m_doc->model().undoCount();
-    TPointer_event event;
-    platform::window::Point at = *dynamic;
-    view->onPointerDown(at, event);
-    view->updatePointer(&at);
-    ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "pressed";
-    for (int dy = 3; dy <= 12; dy += 3) {
-        at = {dynamic->x, dynamic->y + dy};
+    struct Case {
+        const char* name;
+        bool demo;
+        std::int32_t type;
+        int step;
+    };
+    const Case cases[] = {{"a dynamic", false, PACKET_DYNAMIC, 3}, {"a note head", true, PACKET_NOTES, -2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.demo)
+            openDemo();
+        else
+            openGenerated(3, 24);
+        const Frameless_view frameless(window, *view);
+        if (c.demo) {
+            // Near enough for its system to show the ink the frames need.
+            view->setZoom(1.4f, false);
+            view->invalidateAll();
+        }
+        auto frame = platform::gfx::RasterSurface::create(view->clientWidth(), view->clientHeight());
+        ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
+        const std::optional<platform::window::Point> object = firstObjectPoint(window, *view, c.type);
+        ASSERT_TRUE(object.has_value()) << "none in the first measure";
+        const std::size_t steps = window.m_doc->model().undoCount();
+        TPointer_event event;
+        platform::window::Point at = *object;
+        view->onPointerDown(at, event);
         view->updatePointer(&at);
-        view->onPointerMove(at, event);
-        ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "dragged " << dy;
+        ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "pressed";
+        for (int i = 1; i <= 4; ++i) {
+            at = {object->x, object->y + i * c.step};
+            view->updatePointer(&at);
+            view->onPointerMove(at, event);
+            ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "dragged " << i * c.step;
+        }
+        ASSERT_EQ(view->pointerMode(), kPointerModeObjectDrag) << "the drag began";
+        view->onPointerUp(at, event);
+        ASSERT_EQ(window.m_doc->model().undoCount(), steps + 1) << "the drop wrote no step";
+        EXPECT_FALSE(layout().m_rebuilt_systems.empty());
+        EXPECT_FALSE(view->pictureStale()) << "the other systems stay as they were drawn";
+        EXPECT_GT(staleArea(*view), 0);
+        EXPECT_LT(staleArea(*view), std::int64_t{view->clientWidth()} * view->clientHeight());
+        EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "dropped";
     }
-    ASSERT_EQ(view->pointerMode(), kPointerModeObjectDrag) << "the drag began";
-    view->onPointerUp(at, event);
-    ASSERT_EQ(window.m_doc->model().undoCount(), steps + 1) << "the drop wrote no step";
-    EXPECT_FALSE(layout().m_rebuilt_systems.empty());
-    EXPECT_FALSE(view->pictureStale()) << "the other systems stay as they were drawn";
-    EXPECT_GT(staleArea(*view), 0);
-    EXPECT_LT(staleArea(*view), std::int64_t{view->clientWidth()} * view->clientHeight());
-    EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "dropped";
 }
 
 // Undo and redo of a move, and a note entered by a click, each repaint only
@@ -694,7 +717,7 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
              window.refreshLayoutAndView();
              if (frameAgainstFresh(*view, *frame) != 0u)
                  return false;
-             const std::optional<platform::window::Point> dynamic = firstDynamicPoint(window, *view);
+             const std::optional<platform::window::Point> dynamic = firstObjectPoint(window, *view, PACKET_DYNAMIC);
              if (!dynamic)
                  return false;
              const QelScorePoint at =

@@ -384,7 +384,7 @@ void appendDragSteps(std::int32_t part_id, bool in_tm, std::size_t index, const 
 
 }  // namespace
 
-bool commitDrag(Score_model& document, UI_state& state, const UI_drag_packets& drag)
+bool commitDrag(Score_model& document, const UI_drag_packets& drag)
 {
     if (drag.initial == nullptr || drag.edited == nullptr)
         return false;
@@ -397,6 +397,5 @@ bool commitDrag(Score_model& document, UI_state& state, const UI_drag_packets& d
     Core_packet_list inverse;
     document.applyDelta(delta, inverse, true);
     document.pushUndo(inverse);
-    state.m_needs_redraw = true;
     return true;
 }

@@ -47,5 +47,5 @@ struct UI_drag_packets {
 };
 // Writes the properties the drag set in its edited packets over the
 // initial ones, as one delta with one undo step; false, with nothing
-// written, when none differs.
-bool commitDrag(Score_model& document, UI_state& state, const UI_drag_packets& drag);
+// written, when none differs. The paste-up of the change draws it again.
+bool commitDrag(Score_model& document, const UI_drag_packets& drag);

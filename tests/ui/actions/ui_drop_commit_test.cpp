@@ -50,7 +50,7 @@ TEST(DropCommit, WritesWhatTheDragSetAsOneStepAndDeletesNothing)
     drop.initial = &initial;
     drop.edited = &edited;
     const std::size_t undo = w.model->undoCount();
-    ASSERT_TRUE(commitDrag(*w.model, w.state, drop));
+    ASSERT_TRUE(commitDrag(*w.model, drop));
     EXPECT_EQ(w.model->undoCount(), undo + 1);
     const Core_packet& after = packetOf(part, PACKET_NOTES, 0);
     std::vector<Score_pitch> pitches;
@@ -62,7 +62,7 @@ TEST(DropCommit, WritesWhatTheDragSetAsOneStepAndDeletesNothing)
 
     ASSERT_TRUE(w.model->undo());
     EXPECT_TRUE(packetOf(part, PACKET_NOTES, 0) == initial);
-    EXPECT_FALSE(commitDrag(*w.model, w.state, UI_drag_packets{1, false, index, &initial, &initial}))
+    EXPECT_FALSE(commitDrag(*w.model, UI_drag_packets{1, false, index, &initial, &initial}))
         << "nothing differs, nothing written";
     EXPECT_EQ(w.model->undoCount(), undo);
 }
