@@ -408,6 +408,9 @@ private:
     std::vector<Canvas_signature_item> signSystem(Canvas_output& measuring, std::size_t index);
     std::vector<Canvas_signature_item> signOverlay(Canvas_output& measuring);
     platform::window::Rect invalidateItems(const std::vector<Canvas_signature_item>& items);
+    // Whole-score rectangles a comparison found changed, invalidated without
+    // dropping signatures: the client rectangle they cover.
+    platform::window::Rect invalidateChanged(const std::vector<QelPixelRect>& rects);
     // A stale from elsewhere: the signatures of what it meets no longer
     // describe the picture.
     void dropSignatures(const QelPixelRect& rect);

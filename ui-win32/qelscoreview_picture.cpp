@@ -411,12 +411,20 @@ void QelScoreView::signShownSystems(Canvas_output& measuring)
 
 win::Rect QelScoreView::invalidateItems(const std::vector<Canvas_signature_item>& items)
 {
+    std::vector<QelPixelRect> rects;
+    rects.reserve(items.size());
+    for (const Canvas_signature_item& item : items)
+        rects.push_back(QelPixelRect{item.bounds.left, item.bounds.top, item.bounds.right, item.bounds.bottom});
+    return invalidateChanged(rects);
+}
+
+win::Rect QelScoreView::invalidateChanged(const std::vector<QelPixelRect>& rects)
+{
     win::Rect done;
     const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
     m_staling_from_diff = true;
-    for (const Canvas_signature_item& item : items) {
-        const QelPixelRect client{item.bounds.left - sx, item.bounds.top - sy, item.bounds.right - sx,
-                                  item.bounds.bottom - sy};
+    for (const QelPixelRect& rect : rects) {
+        const QelPixelRect client{rect.left - sx, rect.top - sy, rect.right - sx, rect.bottom - sy};
         const win::Rect r =
             win::intersect(win::Rect{client.left, client.top, client.width(), client.height()},
                            win::Rect{0, 0, clientWidth(), clientHeight()});
@@ -649,18 +657,9 @@ bool QelScoreView::takeEarlierPicture(win::Rect& invalidated)
     cache->pending.clear();
     cache->overlay_pending = false;
     invalidated = invalidateItems(changed);
-    const std::int32_t sx = m_scroll.offsetX(), sy = m_scroll.offsetY();
-    m_staling_from_diff = true;
-    for (const QelPixelRect& r : redraw) {
-        const QelPixelRect client{r.left - sx, r.top - sy, r.right - sx, r.bottom - sy};
-        const win::Rect part = win::intersect(win::Rect{client.left, client.top, client.width(), client.height()},
-                                              win::Rect{0, 0, w, h});
-        if (part.empty())
-            continue;
-        invalidateClient(client);
-        invalidated = invalidated.empty() ? part : win::unite(invalidated, part);
-    }
-    m_staling_from_diff = false;
+    const win::Rect again = invalidateChanged(redraw);
+    if (!again.empty())
+        invalidated = invalidated.empty() ? again : win::unite(invalidated, again);
     return true;
 }
 
