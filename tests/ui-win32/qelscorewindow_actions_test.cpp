@@ -539,12 +539,13 @@ TEST_F(WindowActionsTest, PlaylistHeightAndHandwritingPanelFollowTheState)
     EXPECT_FLOAT_EQ(playlistPanelHeight(16), 450.0f);
     EXPECT_FLOAT_EQ(playlistPanelHeight(20), 560.0f);
 
+    // Made before the window, which forgets it as it closes.
+    Fake_interface_view handwriting;
     Test_window window;
     open(window);
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& set = *interfaces;
     window.m_interfaces = std::move(interfaces);
-    Fake_interface_view handwriting;
     window.updateFromState();
     const int reloads = set.playlistReloads;
     window.m_doc->model().bumpRehearsalRevision();

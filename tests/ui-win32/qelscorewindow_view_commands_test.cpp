@@ -121,7 +121,7 @@ TEST_F(ViewCommandsTest, PageModesEmptyTheCachesTheChangeNeeds)
         {32861, 32986, kPageModeContinuous, false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.from * 100000 + c.to);
+        SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
         window.onCommand(c.from);
         markCaches();
         const std::size_t undo = model().undoCount();
