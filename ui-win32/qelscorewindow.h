@@ -186,6 +186,9 @@ public:
     // Null for a number no open panel holds (one closed meanwhile).
     QelPanelView* panelWithId(std::intptr_t id) const;
     void closeToolPanel();
+    // Closes the tool panel once the event being handled is done (at once
+    // when no message can be posted), and ends the performance panel's state.
+    void closeToolPanelAfterEvent();
     // True when MIDI input is usable; otherwise says why (or offers the
     // preferences when no device is open) and answers false.
     bool checkMidiInput();

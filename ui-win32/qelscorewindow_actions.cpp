@@ -195,8 +195,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         documentChanged();
         return true;
     case Window_action::close_tool_panel:
-        closeToolPanel();
-        closePerformancePanel();
+        closeToolPanelAfterEvent();
         return true;
     case Window_action::page_text:
         addPageTextCommand();

@@ -215,6 +215,22 @@ void QelScoreWindow::closeToolPanel()
     panel->destroy();
 }
 
+void QelScoreWindow::closeToolPanelAfterEvent()
+{
+    // The panel's own Close asks from inside the panel's event: the panel
+    // goes once that event is done, as its close box makes it go.
+    win::Window* frame = frameWindow();
+    if (m_tool_panel != nullptr && frame != nullptr &&
+        frame->display().messagePort()->post(frame->id(), win::Message{kMsgPanelClosing, 0, 0})) {
+        // The performance panel elsewhere than the tool panel: its state ends now.
+        if (m_performance_panel != m_tool_panel)
+            closePerformancePanel();
+        return;
+    }
+    closeToolPanel();
+    closePerformancePanel();
+}
+
 void QelScoreWindow::closePanel(QelPanelView* panel)
 {
     if (m_panels.erase(panel) != 0)
