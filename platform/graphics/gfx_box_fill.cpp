@@ -134,7 +134,7 @@ bool deviceClip(Canvas::Impl& canvas, cairo_surface_t* target, Fixed_box& clip)
         } else if (list->status == CAIRO_STATUS_SUCCESS && list->num_rectangles == 1) {
             // Without a matrix, user space is the pixels less the device offset.
             const cairo_rectangle_t& r = list->rectangles[0];
-            const double x = r.x + canvas.box_offset_x, y = r.y + canvas.box_offset_y;
+            const double x = r.x + canvas.raster_target.offset_x, y = r.y + canvas.raster_target.offset_y;
             left = std::max(left, x);
             top = std::max(top, y);
             right = std::min(right, x + r.width);
@@ -162,6 +162,33 @@ bool deviceClip(Canvas::Impl& canvas, cairo_surface_t* target, Fixed_box& clip)
 
 }  // namespace
 
+const Raster_target& rasterTarget(Canvas::Impl& canvas)
+{
+    if (!canvas.raster_target_known) {
+        cairo_t* cr = canvas.cr;
+        cairo_surface_t* target = cairo_get_target(cr);
+        Raster_target& raster = canvas.raster_target;
+        constexpr double kFarthestOffset = 1 << 20;
+        double offset_x = 0, offset_y = 0, scale_x = 1, scale_y = 1;
+        cairo_surface_get_device_offset(target, &offset_x, &offset_y);
+        cairo_surface_get_device_scale(target, &scale_x, &scale_y);
+        const bool whole_offset = offset_x == std::floor(offset_x) && offset_y == std::floor(offset_y) &&
+                                  std::abs(offset_x) <= kFarthestOffset && std::abs(offset_y) <= kFarthestOffset;
+        raster.image = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
+                       cairo_get_group_target(cr) == target && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
+                       whole_offset && scale_x == 1 && scale_y == 1;
+        if (raster.image) {
+            raster.format = cairo_image_surface_get_format(target);
+            raster.offset_x = static_cast<int>(offset_x);
+            raster.offset_y = static_cast<int>(offset_y);
+            raster.width = cairo_image_surface_get_width(target);
+            raster.height = cairo_image_surface_get_height(target);
+        }
+        canvas.raster_target_known = true;
+    }
+    return canvas.raster_target;
+}
+
 bool fillBoxesInPlace(Canvas::Impl& canvas, const Box* boxes, std::size_t count, Argb color)
 {
     constexpr std::size_t kMostBoxes = 8;
@@ -169,31 +196,11 @@ bool fillBoxesInPlace(Canvas::Impl& canvas, const Box* boxes, std::size_t count,
         return false;
     cairo_t* cr = canvas.cr;
     cairo_surface_t* target = cairo_get_target(cr);
-    // Asked once per canvas: a context keeps its target, whose device is set
-    // before the canvas; the canvas pushes no group and sets another
-    // operator only between a save and its restore. A device offset by
-    // whole pixels (a scrolled window's) moves the boxes by as many.
-    if (canvas.box_target < 0) {
-        constexpr double kFarthestOffset = 1 << 20;
-        const cairo_format_t format = cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE
-                                          ? cairo_image_surface_get_format(target)
-                                          : CAIRO_FORMAT_INVALID;
-        double offset_x = 0, offset_y = 0, scale_x = 1, scale_y = 1;
-        cairo_surface_get_device_offset(target, &offset_x, &offset_y);
-        cairo_surface_get_device_scale(target, &scale_x, &scale_y);
-        const bool whole_offset = offset_x == std::floor(offset_x) && offset_y == std::floor(offset_y) &&
-                                  std::abs(offset_x) <= kFarthestOffset && std::abs(offset_y) <= kFarthestOffset;
-        canvas.box_target = cairo_get_group_target(cr) == target && cairo_get_operator(cr) == CAIRO_OPERATOR_OVER &&
-                                    (format == CAIRO_FORMAT_ARGB32 || format == CAIRO_FORMAT_RGB24) &&
-                                    whole_offset && scale_x == 1 && scale_y == 1
-                                ? 1
-                                : 0;
-        if (canvas.box_target == 1) {
-            canvas.box_offset_x = static_cast<int>(offset_x);
-            canvas.box_offset_y = static_cast<int>(offset_y);
-        }
-    }
-    if (canvas.box_target == 0 || cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
+    // A device offset by whole pixels (a scrolled window's) moves the boxes
+    // by as many.
+    const Raster_target& raster = rasterTarget(canvas);
+    if (!raster.image || (raster.format != CAIRO_FORMAT_ARGB32 && raster.format != CAIRO_FORMAT_RGB24) ||
+        cairo_get_antialias(cr) != CAIRO_ANTIALIAS_DEFAULT)
         return false;
     Fixed_box clip;
     if (!deviceClip(canvas, target, clip))
@@ -205,10 +212,10 @@ bool fillBoxesInPlace(Canvas::Impl& canvas, const Box* boxes, std::size_t count,
         if (!toFixed(boxes[i].left, f.left) || !toFixed(boxes[i].top, f.top) || !toFixed(boxes[i].right, f.right) ||
             !toFixed(boxes[i].bottom, f.bottom))
             return false;
-        f.left += canvas.box_offset_x * kOne;
-        f.right += canvas.box_offset_x * kOne;
-        f.top += canvas.box_offset_y * kOne;
-        f.bottom += canvas.box_offset_y * kOne;
+        f.left += raster.offset_x * kOne;
+        f.right += raster.offset_x * kOne;
+        f.top += raster.offset_y * kOne;
+        f.bottom += raster.offset_y * kOne;
         f.left = std::max(f.left, clip.left);
         f.top = std::max(f.top, clip.top);
         f.right = std::min(f.right, clip.right);

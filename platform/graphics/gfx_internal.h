@@ -133,6 +133,18 @@ struct Pixel_box {
     bool empty() const { return right <= left || bottom <= top; }
 };
 
+// What the canvas's target lets a drawing write straight onto its pixels:
+// an image drawn over (no group, the OVER operator), its device unscaled
+// and offset by whole pixels (a scrolled window's), and its format.
+struct Raster_target {
+    bool image = false;
+    cairo_format_t format = CAIRO_FORMAT_INVALID;
+    int offset_x = 0;
+    int offset_y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 struct Canvas::Impl {
     explicit Impl(cairo_t* context) : cr(cairo_reference(context)) {}
     ~Impl();
@@ -149,25 +161,17 @@ struct Canvas::Impl {
     std::uint64_t next_clip = 0;
     std::vector<std::uint64_t> saved_clips;
     PageBatch batch;
-    // Whether fillBoxesInPlace can write the target's pixels (-1 not yet
-    // looked at), and the target's device offset.
-    int box_target = -1;
-    int box_offset_x = 0;
-    int box_offset_y = 0;
+    // The target as rasterTarget found it, once looked at.
+    bool raster_target_known = false;
+    Raster_target raster_target;
     // The device clip box fillBoxesInPlace found for the clip numbered
     // box_clip_id, in whole pixels; unusable when the clip is not one box.
     bool box_clip_known = false;
     bool box_clip_usable = false;
     std::uint64_t box_clip_id = 0;
     Box box_clip;
-    // What the uncut drawing found: whether the canvas draws over onto an
-    // image it can copy (-1 not yet looked at), the image's bounds and its
-    // device offset; the bounds on the image, within them, of the clip
-    // numbered uncut_clip_id.
-    int uncut_target = -1;
-    Pixel_box uncut_surface;
-    int uncut_offset_x = 0;
-    int uncut_offset_y = 0;
+    // The bounds on the target's pixels of the clip numbered uncut_clip_id,
+    // as the uncut drawing found them.
     bool uncut_clip_known = false;
     std::uint64_t uncut_clip_id = 0;
     Pixel_box uncut_clip;
@@ -179,6 +183,11 @@ struct Canvas::Impl {
 // own fill of the same boxes would leave it; false, drawing nothing, for
 // any other target, clip or state.
 bool fillBoxesInPlace(Canvas::Impl& canvas, const Box* boxes, std::size_t count, Argb color);
+
+// The canvas's target, asked of cairo once per canvas: a context keeps its
+// target, whose device is set before the canvas; the canvas pushes no group
+// and sets another operator only between a save and its restore.
+const Raster_target& rasterTarget(Canvas::Impl& canvas);
 
 // Whether an item of this colour drawn now may pass what the batch holds:
 // opaque, of the held colour and under the held clip.

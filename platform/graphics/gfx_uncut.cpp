@@ -59,36 +59,12 @@ bool deviceReach(const Device_bounds& b, Pixel_box& out)
     return true;
 }
 
-// Whether the canvas draws over onto an ARGB image surface whose device is
-// unscaled and offset by whole pixels (a scrolled window's), as the copy
-// can repeat. Asked once per canvas: a
-// context keeps its target, whose device is set before the canvas; the
-// canvas pushes no group and sets another operator only between a save
-// and its restore.
+// Whether the canvas draws onto an ARGB image it can copy, as the copy can
+// repeat.
 bool copyableTarget(Canvas::Impl& canvas)
 {
-    if (canvas.uncut_target < 0) {
-        cairo_t* cr = canvas.cr;
-        cairo_surface_t* target = cairo_get_target(cr);
-        double offset_x = 0, offset_y = 0, scale_x = 1, scale_y = 1;
-        cairo_surface_get_device_offset(target, &offset_x, &offset_y);
-        cairo_surface_get_device_scale(target, &scale_x, &scale_y);
-        constexpr double kFarthestOffset = 1 << 20;
-        const bool copyable = cairo_get_operator(cr) == CAIRO_OPERATOR_OVER && cairo_get_group_target(cr) == target &&
-                              cairo_surface_get_type(target) == CAIRO_SURFACE_TYPE_IMAGE &&
-                              cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32 &&
-                              offset_x == std::floor(offset_x) && offset_y == std::floor(offset_y) &&
-                              std::abs(offset_x) <= kFarthestOffset && std::abs(offset_y) <= kFarthestOffset &&
-                              scale_x == 1 && scale_y == 1;
-        canvas.uncut_target = copyable ? 1 : 0;
-        if (copyable) {
-            canvas.uncut_surface = Pixel_box{0, 0, cairo_image_surface_get_width(target),
-                                             cairo_image_surface_get_height(target)};
-            canvas.uncut_offset_x = static_cast<int>(offset_x);
-            canvas.uncut_offset_y = static_cast<int>(offset_y);
-        }
-    }
-    return canvas.uncut_target == 1;
+    const Raster_target& raster = rasterTarget(canvas);
+    return raster.image && raster.format == CAIRO_FORMAT_ARGB32;
 }
 
 // The clip's bounds on the target's pixels, asked of cairo once per clip:
@@ -104,11 +80,11 @@ const Pixel_box& clipBounds(Canvas::Impl& canvas)
         cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
         cairo_set_matrix(cr, &m);
         // Without a matrix, user space is the pixels less the device offset.
-        const int ox = canvas.uncut_offset_x, oy = canvas.uncut_offset_y;
-        canvas.uncut_clip = intersect(canvas.uncut_surface, Pixel_box{static_cast<int>(std::floor(x0)) + ox,
-                                                                      static_cast<int>(std::floor(y0)) + oy,
-                                                                      static_cast<int>(std::ceil(x1)) + ox,
-                                                                      static_cast<int>(std::ceil(y1)) + oy});
+        const Raster_target& raster = canvas.raster_target;
+        const int ox = raster.offset_x, oy = raster.offset_y;
+        const Pixel_box extents{static_cast<int>(std::floor(x0)) + ox, static_cast<int>(std::floor(y0)) + oy,
+                                static_cast<int>(std::ceil(x1)) + ox, static_cast<int>(std::ceil(y1)) + oy};
+        canvas.uncut_clip = intersect(Pixel_box{0, 0, raster.width, raster.height}, extents);
         canvas.uncut_clip_id = canvas.clip;
         canvas.uncut_clip_known = true;
     }
@@ -127,7 +103,7 @@ Uncut_drawing::Uncut_drawing(Canvas::Impl& canvas, bool known, double left, doub
         return;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    const int ox = canvas.uncut_offset_x, oy = canvas.uncut_offset_y;
+    const int ox = canvas.raster_target.offset_x, oy = canvas.raster_target.offset_y;
     const Device_bounds bounds = deviceBounds(m, ox, oy, left, top, right, bottom);
     const Pixel_box& clip = clipBounds(canvas);
     // Most drawings lie inside the clip, with their fringe.
@@ -187,7 +163,7 @@ void Uncut_drawing::finish()
     cairo_surface_flush(m_copy);
     cairo_surface_set_device_offset(m_copy, 0, 0);
     cairo_t* cr = m_canvas.cr;
-    const int ox = m_canvas.uncut_offset_x, oy = m_canvas.uncut_offset_y;
+    const int ox = m_canvas.raster_target.offset_x, oy = m_canvas.raster_target.offset_y;
     cairo_save(cr);
     cairo_new_path(cr);
     cairo_identity_matrix(cr);
