@@ -108,8 +108,7 @@ void Canvas_skia_base::stroke()
 
 void Canvas_skia_base::fillstroke()
 {
-    fill();
-    stroke();
+    m_canvas->drawFilledAndStroked(m_path, effective(m_fill_paint), effective(m_stroke_paint));
 }
 
 void Canvas_skia_base::setLineWidth(float width)

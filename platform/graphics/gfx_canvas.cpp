@@ -469,6 +469,25 @@ void Canvas::drawPath(const Path& path, const Paint& paint, PaintStyle style)
     cairo_restore(cr);
 }
 
+void Canvas::drawFilledAndStroked(const Path& path, const Paint& fill, const Paint& stroke)
+{
+    // Pixels the fill's edge covers in part are covered again by the stroke
+    // over it; one fill of the widened figure covers them once, and costs a
+    // fraction of cairo's stroke of the curves.
+    const bool one_figure = fill.color == stroke.color && alphaOf(fill.color) == 0xFF && fill.antialias &&
+                            stroke.antialias && stroke.join == LineJoin::round && finite(stroke.stroke_width) &&
+                            stroke.stroke_width > 0 && drawsPixels(m_impl->cr);
+    if (one_figure) {
+        thread_local Path outline;
+        if (roundStrokedOutline(path, stroke.stroke_width / 2, outline)) {
+            drawPath(outline, fill, PaintStyle::fill);
+            return;
+        }
+    }
+    drawPath(path, fill, PaintStyle::fill);
+    drawPath(path, stroke, PaintStyle::stroke);
+}
+
 void Canvas::clear(Argb color)
 {
     if (m_impl->batch.holding())

@@ -37,6 +37,10 @@ public:
     void clipRect(double x, double y, double w, double h);
 
     void drawPath(const Path& path, const Paint& paint, PaintStyle style);
+    // The path filled with one paint, then stroked with the other. On a
+    // raster target a closed figure of curves in one opaque colour, stroked
+    // with round joins, is drawn as one fill of what both cover.
+    void drawFilledAndStroked(const Path& path, const Paint& fill, const Paint& stroke);
     // Replaces every pixel inside the clip with the colour.
     void clear(Argb color);
     // The image scaled into the rectangle.

@@ -252,6 +252,12 @@ void showGlyphsUncut(Canvas::Impl& canvas, const cairo_glyph_t* glyphs, int coun
 void showGlyphsUncut(Canvas::Impl& canvas, const cairo_glyph_t* glyphs, int count, const Box& ink);
 // Replaces the context's path with the path.
 void appendPath(cairo_t* cr, const Path& path);
+
+// The outline of what a closed figure of two to four cubics covers filled
+// and stroked with a round pen of the half width: each curve moved out by it,
+// a round join at each corner; false, leaving out undefined, for any other
+// path or one whose moved curves would not follow it.
+bool roundStrokedOutline(const Path& path, double half_width, Path& out);
 cairo_line_cap_t cairoCap(LineCap cap);
 cairo_line_join_t cairoJoin(LineJoin join);
 

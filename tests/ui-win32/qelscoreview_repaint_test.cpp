@@ -20,8 +20,9 @@
 namespace {
 
 // The least ink a paint of the client on a generated score shows: a system
-// of staff lines fills more.
-constexpr std::size_t kLeastInk = 2000;
+// of staff lines fills more (a view of a few measures shows some 1,800
+// pixels; a blank one none).
+constexpr std::size_t kLeastInk = 1500;
 
 // The client as the window's paints leave it, each painting only what the
 // view asked to repaint onto the frame before, against a fresh paint; the
