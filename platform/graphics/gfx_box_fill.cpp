@@ -189,6 +189,17 @@ const Raster_target& rasterTarget(Canvas::Impl& canvas)
     return canvas.raster_target;
 }
 
+bool pixelClipInPlace(Canvas::Impl& canvas, Pixel_box& clip)
+{
+    rasterTarget(canvas);
+    Fixed_box fixed;
+    if (!deviceClip(canvas, cairo_get_target(canvas.cr), fixed))
+        return false;
+    clip = Pixel_box{static_cast<int>(fixed.left >> kFracBits), static_cast<int>(fixed.top >> kFracBits),
+                     static_cast<int>(fixed.right >> kFracBits), static_cast<int>(fixed.bottom >> kFracBits)};
+    return true;
+}
+
 bool fillBoxesInPlace(Canvas::Impl& canvas, const Box* boxes, std::size_t count, Argb color)
 {
     constexpr std::size_t kMostBoxes = 8;

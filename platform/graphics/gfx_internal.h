@@ -184,6 +184,10 @@ struct Canvas::Impl {
 // any other target, clip or state.
 bool fillBoxesInPlace(Canvas::Impl& canvas, const Box* boxes, std::size_t count, Argb color);
 
+// The canvas's clip on its image target as whole pixels, when it is one
+// box on whole pixels or there is none; false for any other clip.
+bool pixelClipInPlace(Canvas::Impl& canvas, Pixel_box& clip);
+
 // The canvas's target, asked of cairo once per canvas: a context keeps its
 // target, whose device is set before the canvas; the canvas pushes no group
 // and sets another operator only between a save and its restore.
