@@ -17,9 +17,12 @@ namespace {
 constexpr std::size_t kMostFonts = 16;
 constexpr std::size_t kMostRunsPerFont = 4096;
 constexpr int kHeldGlyphs = 32;
-// Room round a glyph's ink box in its mask, pixels; and the largest mask.
+// Room round a glyph's ink box in its mask, pixels; the largest mask's
+// side (a larger glyph is left to cairo); the memory all masks of a thread
+// may hold.
 constexpr int kMaskMargin = 2;
-constexpr int kLargestMask = 1024;
+constexpr int kLargestMask = 256;
+constexpr std::size_t kMostMaskBytes = std::size_t{16} << 20;
 // Beyond this a glyph's place is not taken onto whole pixels here.
 constexpr double kFarthestGlyph = 1 << 22;
 
@@ -57,6 +60,7 @@ struct Cached_font {
     cairo_scaled_font_t* scaled = nullptr;
     std::unordered_map<std::u16string, Glyph_run> runs;
     std::unordered_map<unsigned long, Glyph_mask> masks;
+    std::size_t mask_bytes = 0;
 };
 
 // Per thread, as canvases are: every raster canvas of the thread shares it.
@@ -91,6 +95,7 @@ public:
             return nullptr;
         if (m_fonts.size() >= kMostFonts) {
             cairo_scaled_font_destroy(m_fonts.front().scaled);
+            m_mask_bytes -= m_fonts.front().mask_bytes;
             m_fonts.erase(m_fonts.begin());
         }
         Cached_font font;
@@ -153,9 +158,18 @@ public:
         const auto found = font.masks.find(index);
         if (found != font.masks.end())
             return found->second;
-        if (font.masks.size() >= kMostRunsPerFont)
-            font.masks.clear();
-        return font.masks.emplace(index, drawMask(font, index)).first->second;
+        Glyph_mask made = drawMask(font, index);
+        const std::size_t bytes = made.coverage.size() * sizeof(std::uint32_t);
+        if (font.masks.size() >= kMostRunsPerFont || m_mask_bytes + bytes > kMostMaskBytes) {
+            for (Cached_font& each : m_fonts) {
+                each.masks.clear();
+                each.mask_bytes = 0;
+            }
+            m_mask_bytes = 0;
+        }
+        font.mask_bytes += bytes;
+        m_mask_bytes += bytes;
+        return font.masks.emplace(index, std::move(made)).first->second;
     }
 
 private:
@@ -229,6 +243,7 @@ private:
     }
 
     std::vector<Cached_font> m_fonts;
+    std::size_t m_mask_bytes = 0;
 };
 
 thread_local Glyph_run_cache t_glyph_runs;
