@@ -189,6 +189,13 @@ const Raster_target& rasterTarget(Canvas::Impl& canvas)
     return canvas.raster_target;
 }
 
+std::uint8_t* pixelsToWrite(cairo_surface_t* target, int& stride)
+{
+    cairo_surface_flush(target);
+    stride = cairo_image_surface_get_stride(target);
+    return cairo_image_surface_get_data(target);
+}
+
 bool pixelClipInPlace(Canvas::Impl& canvas, Pixel_box& clip)
 {
     rasterTarget(canvas);
@@ -248,9 +255,8 @@ bool fillBoxesInPlace(Canvas::Impl& canvas, const Box* boxes, std::size_t count,
     }
     if (kept == 0)
         return true;
-    cairo_surface_flush(target);
-    std::uint8_t* data = cairo_image_surface_get_data(target);
-    const int stride = cairo_image_surface_get_stride(target);
+    int stride = 0;
+    std::uint8_t* data = pixelsToWrite(target, stride);
     if (data == nullptr)
         return false;
     // The colour as cairo stores an opaque source: premultiplied bytes.

@@ -304,9 +304,8 @@ bool showGlyphInPlace(Canvas::Impl& canvas, Cached_font& font, const cairo_glyph
     if (x1 <= x0 || y1 <= y0)
         return true;
     cairo_surface_t* target = cairo_get_target(cr);
-    cairo_surface_flush(target);
-    std::uint8_t* data = cairo_image_surface_get_data(target);
-    const int stride = cairo_image_surface_get_stride(target);
+    int stride = 0;
+    std::uint8_t* data = pixelsToWrite(target, stride);
     if (data == nullptr)
         return false;
     const std::uint32_t pixel = color;

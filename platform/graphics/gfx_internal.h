@@ -184,6 +184,9 @@ struct Canvas::Impl {
 // any other target, clip or state.
 bool fillBoxesInPlace(Canvas::Impl& canvas, const Box* boxes, std::size_t count, Argb color);
 
+// An image surface's pixels and row stride, flushed for writing; the caller
+// marks what it writes dirty. Null when the surface has none.
+std::uint8_t* pixelsToWrite(cairo_surface_t* target, int& stride);
 // The canvas's clip on its image target as whole pixels, when it is one
 // box on whole pixels or there is none; false for any other clip.
 bool pixelClipInPlace(Canvas::Impl& canvas, Pixel_box& clip);
