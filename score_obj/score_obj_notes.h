@@ -150,6 +150,8 @@ public:
     void draw(Score_pasteup_ctx& ctx, const Score_draw_opts& options) override;
     void getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column) override;
     void getFullBounds(Score_pasteup_ctx& ctx, TBounds& bounds) override;
+    void getVerticalBounds(Score_pasteup_ctx& ctx, TBounds& bounds) override;
+    bool fullBoundsFrom(Score_pasteup_ctx& ctx, const TBounds& bounds, TBounds& full) override;
     void dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag) override;
     void dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag) override;
     void attachPoint(Score_pasteup_ctx& ctx, const Score_attach_request& request, float& x, float& y) override;
@@ -233,6 +235,8 @@ private:
     float tieX(const Score_attach_request& request, float xr, float xc, float x0, float S, float L) const;
     // How far a displaced head moves its tie's end (page units, rightward).
     float displacedHeadTieShift(Score_pasteup_ctx& ctx, const TNoteobj_item& item, bool at_start) const;
+    // The sequence view's bars widen bounds (score_obj_notes_stems.cpp).
+    void addSequenceBarBounds(Score_pasteup_ctx& ctx, TBounds& bounds) const;
     // Velocity-coloured bars of the sequence view (score_obj_notes_draw.cpp).
     void drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_opts& options, bool identity);
     // Drags (score_obj_notes_drag.cpp).

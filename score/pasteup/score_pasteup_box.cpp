@@ -165,7 +165,7 @@ void placeObject(Score_pasteup_ctx& ctx, Score_box& box, std::unique_ptr<Score_o
     object->process(ctx, packet, entry);
     entry.objnum = object->m_score_objnum;
     TBounds bounds;
-    object->getBounds(ctx, bounds, false);
+    object->getVerticalBounds(ctx, bounds);
     box.growVertical(Score_rect_bounds{bounds.left, bounds.right, bounds.above, bounds.below});
     box.m_objects.push_back(std::move(object));
 }
@@ -368,7 +368,7 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
         if (!cut_mark && layout.isPositionInHiddenCut(at))
             placed->m_object_visible = false;
         TBounds bounds;
-        placed->getBounds(ctx, bounds, false);
+        placed->getVerticalBounds(ctx, bounds);
         box.growVertical(Score_rect_bounds{bounds.left, bounds.right, bounds.above, bounds.below});
         box.m_objects.push_back(std::move(object));
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -162,6 +163,67 @@ TEST(NotesStems, FullBoundsTakeEveryBarOfAChord)
         notes->getFullBounds(bench.ctx, reversed);
         EXPECT_FLOAT_EQ(reversed.left, full.left);
         EXPECT_FLOAT_EQ(reversed.right, full.right);
+    }
+}
+
+// The heights alone, and the full bounds found from the bounds, are exactly
+// what getBounds and getFullBounds give; on a staff pair the full bounds
+// are not found so.
+TEST(NotesStems, HeightsAndFullBoundsFromBoundsMatchTheWholeQueries)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t count, divis, grace;
+        Note low;
+        // A second note above the first unless nullopt.
+        std::optional<Note> high;
+        bool beamed;
+        bool pair;
+    };
+    const Case cases[] = {
+        {"a quarter, stem down", 4, 4, 0, {0}, std::nullopt, false, false},
+        {"an eighth with its flag", 0, 8, 0, {-2}, std::nullopt, false, false},
+        {"three flags", 0, 32, 0, {-1}, std::nullopt, false, false},
+        {"a whole note has no stem", 0, 1, 0, {4}, std::nullopt, false, false},
+        {"ledger lines below", 8, 4, 0, {-9}, Note{-7}, false, false},
+        {"a second with accidentals", 0, 4, 0, {-1, 1, kGlyphSharp, 5}, Note{0, -1, kGlyphFlat, 0}, false, false},
+        {"a grace note", 0, 8, 1, {3}, std::nullopt, false, false},
+        {"a beamed chord leaves its stem to the beam", 0, 8, 0, {1}, Note{5}, true, false},
+        {"a chord on a staff pair", 4, 4, 0, {-3}, Note{2}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chord_bench bench;
+        Score_sys_staff lower = bench.staff();
+        lower.m_staff_num = 2;
+        bench.system.appendStaff(lower);
+        bench.ctx.m_pair = c.pair;
+        bench.ctx.m_pair_staff_idx[1] = c.pair ? 1 : 0;
+        bench.ctx.m_pair_center[1] = c.pair ? -60.0f : 0.0f;
+        const auto notes = c.high ? bench.chord(c.count, 1, c.divis, {c.low, *c.high}, c.grace)
+                                  : bench.chord(c.count, 1, c.divis, {c.low}, c.grace);
+        ASSERT_FALSE(notes->m_items.empty());
+        notes->m_info.set(Notes_flag::Beamed, c.beamed);
+        TBounds bounds;
+        notes->getBounds(bench.ctx, bounds, false);
+        TBounds heights{-7.0f, 7.0f, 0.0f, 0.0f};
+        notes->getVerticalBounds(bench.ctx, heights);
+        EXPECT_EQ(heights.above, bounds.above);
+        EXPECT_EQ(heights.below, bounds.below);
+        EXPECT_LT(bounds.below, bounds.above);
+        TBounds full;
+        notes->getFullBounds(bench.ctx, full);
+        TBounds found{1.0f, 2.0f, 3.0f, 4.0f};
+        const bool from_bounds = notes->fullBoundsFrom(bench.ctx, bounds, found);
+        EXPECT_EQ(from_bounds, !c.pair);
+        if (from_bounds) {
+            EXPECT_EQ(found.left, full.left);
+            EXPECT_EQ(found.right, full.right);
+            EXPECT_EQ(found.above, full.above);
+            EXPECT_EQ(found.below, full.below);
+        } else {
+            EXPECT_EQ(found.left, 1.0f) << "left untouched";
+        }
     }
 }
 
