@@ -227,6 +227,61 @@ TEST(NotesStems, HeightsAndFullBoundsFromBoundsMatchTheWholeQueries)
     }
 }
 
+// A box measured in one pass has the extents and hit extents of the two
+// passes, chords and an object of another kind together, on a staff pair
+// or off it.
+TEST(NotesStems, BoxExtentsInOnePassMatchTheTwoPasses)
+{
+    for (const bool pair : {false, true}) {
+        SCOPED_TRACE(pair ? "on a staff pair" : "on one staff");
+        Chord_bench bench;
+        Score_sys_staff lower = bench.staff();
+        lower.m_staff_num = 2;
+        bench.system.appendStaff(lower);
+        bench.frame().m_has_stafflines = true;
+        bench.ctx.m_pair = pair;
+        bench.ctx.m_pair_staff_idx[1] = pair ? 1 : 0;
+        bench.ctx.m_pair_center[1] = pair ? -60.0f : 0.0f;
+        Score_box& box = bench.frame().m_boxes.front();
+        box.m_width = 20.0f;
+        // Far below the staff with ledger lines, and high with a sequence
+        // bar that ends past the chord: every extent is set by a chord.
+        box.m_objects.push_back(bench.chord(4, 1, 2, {{-14}, {-12}}));
+        box.m_objects.push_back(bench.chord(12, 1, 8, {{9, 1, kGlyphSharp, 5}}));
+        box.m_objects.push_back(std::make_unique<Score_object>());
+        // A chord whose lower note moved to the second staff of the pair.
+        auto& moved = bench.addItem(8, 0, 1, 1, 4, {{2}, {-2}});
+        moved.m_notes[1].m_cross_staff = true;
+        moved.m_notes[1].m_moved_to_staff2 = true;
+        moved.m_has_cross_staff = true;
+        box.m_objects.push_back(bench.process(bench.notesPacket(8, 0, 1, 1, 4, {{2}, {-2}}), 8));
+        for (const auto& object : box.m_objects) {
+            TBounds bounds;
+            object->getBounds(bench.ctx, bounds, false);
+            TBounds heights;
+            object->getVerticalBounds(bench.ctx, heights);
+            EXPECT_EQ(heights.above, bounds.above);
+            EXPECT_EQ(heights.below, bounds.below);
+        }
+        Score_box apart = box;
+        apart.computeExtents(bench.ctx, 0);
+        apart.computeHitExtents(bench.ctx, 0);
+        std::vector<Score_full_bounds> scratch;
+        box.computeBothExtents(bench.ctx, 0, scratch);
+        EXPECT_EQ(box.m_left, apart.m_left);
+        EXPECT_EQ(box.m_right, apart.m_right);
+        EXPECT_EQ(box.m_above, apart.m_above);
+        EXPECT_EQ(box.m_below, apart.m_below);
+        EXPECT_EQ(box.m_left_hittest, apart.m_left_hittest);
+        EXPECT_EQ(box.m_right_hittest, apart.m_right_hittest);
+        EXPECT_EQ(box.m_above_hittest, apart.m_above_hittest);
+        EXPECT_EQ(box.m_below_hittest, apart.m_below_hittest);
+        // The chords, not the empty box, set them.
+        EXPECT_LT(apart.m_below, -30.0f);
+        EXPECT_GT(apart.m_right_hittest, apart.m_right);
+    }
+}
+
 TEST(NotesStems, ConnectorBoundsOnlyForSlursAndTuplets)
 {
     Chord_bench bench;
