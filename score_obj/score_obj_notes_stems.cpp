@@ -6,6 +6,7 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
+#include "score/layout/score_system_time_memo.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_notes_shared.h"
 #include "score_obj/score_obj_objsub.h"
@@ -373,19 +374,25 @@ void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& 
 }
 
 // The system x of a sequence bar's end, the last one's answer kept.
+// A memo of another system is not asked.
 class Seq_end_lookup {
 public:
-    float x(const Score_system& system, const Score_pos& pos, double delta)
+    Seq_end_lookup(const Score_system& system, Score_system_time_memo* memo)
+        : m_system(system), m_memo(memo != nullptr && &memo->system() == &system ? memo : nullptr)
+    {
+    }
+
+    float x(const Score_pos& pos, double delta)
     {
         if (!m_valid || !samePos(pos, m_pos)) {
-            m_rtime = system.rtimeAtPosition(pos);
+            m_rtime = m_memo != nullptr ? m_memo->rtimeAtPosition(pos) : m_system.rtimeAtPosition(pos);
             m_pos = pos;
             m_has_time = false;
             m_valid = true;
         }
         const double time = m_rtime + delta;
         if (!m_has_time || time != m_time) {
-            m_x = system.xAtRtime(time);
+            m_x = m_memo != nullptr ? m_memo->xAtRtime(time) : m_system.xAtRtime(time);
             m_time = time;
             m_has_time = true;
         }
@@ -399,6 +406,8 @@ private:
                a.m_grace_num == b.m_grace_num;
     }
 
+    const Score_system& m_system;
+    Score_system_time_memo* m_memo;
     Score_pos m_pos;
     double m_rtime = 0.0;
     double m_time = 0.0;
@@ -452,11 +461,11 @@ void Score_obj_notes::addSequenceBarBounds(Score_pasteup_ctx& ctx, TBounds& boun
     const float h = 0.875f * staff.m_line_spc;
     // The bars of a chord's notes mostly share their ends: the system is
     // asked again only when an end differs from the bar before's.
-    Seq_end_lookup start_end;
-    Seq_end_lookup stop_end;
+    Seq_end_lookup start_end(*ctx.m_system, ctx.m_time_memo);
+    Seq_end_lookup stop_end(*ctx.m_system, ctx.m_time_memo);
     for (const TNoteseq_item& bar : m_seq_items) {
-        const float x0 = start_end.x(*ctx.m_system, bar.start_pos, bar.start_delta) - ctx.m_frame->m_x;
-        const float x1 = stop_end.x(*ctx.m_system, bar.stop_pos, bar.stop_delta) - ctx.m_frame->m_x;
+        const float x0 = start_end.x(bar.start_pos, bar.start_delta) - ctx.m_frame->m_x;
+        const float x1 = stop_end.x(bar.stop_pos, bar.stop_delta) - ctx.m_frame->m_x;
         const bool elsewhere = ctx.m_pair && anyCrossHead() && bar.staffidx != static_cast<std::int32_t>(ctx.m_staff_idx);
         const float y = elsewhere ? 0.0f : bar.staffdeg * staff.m_line_spc / 2.0f;
         bounds.left = std::min(bounds.left, x0 - h / 2.0f);

@@ -6,6 +6,7 @@
 #include "score/layout/score_object.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
+#include "score/layout/score_system_time_memo.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -171,6 +172,8 @@ void Score_frame::computeExtents(Canvas_output* canvas, Score_document& document
     m_right_extent = 0.0f;
     Part_finder parts(document);
     std::vector<Score_full_bounds> full;
+    // Measuring moves no frame.
+    Score_system_time_memo times(system);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         Score_box& box = m_boxes[i];
         Score_pasteup_ctx ctx;
@@ -180,6 +183,7 @@ void Score_frame::computeExtents(Canvas_output* canvas, Score_document& document
         ctx.m_frame = this;
         ctx.m_box = &box;
         ctx.m_staff_idx = static_cast<std::uint32_t>(i);
+        ctx.m_time_memo = &times;
         if (const Score_sys_staff* staff = system.getStaff(static_cast<std::int32_t>(i))) {
             ctx.m_part = parts.find(staff->m_part_id);
             ctx.m_staff_num = staff->m_staff_num;

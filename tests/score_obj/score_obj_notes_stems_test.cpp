@@ -3,6 +3,7 @@
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/layout/score_attach_request.h"
+#include "score/layout/score_system_time_memo.h"
 #include "score_tools/score_tables.h"
 #include "tests/score_obj/notes_fixture.h"
 
@@ -228,7 +229,7 @@ TEST(NotesStems, HeightsAndFullBoundsFromBoundsMatchTheWholeQueries)
 }
 
 // A box measured in one pass has the extents and hit extents of the two
-// passes, chords and an object of another kind together, on a staff pair
+// passes (the system's answers kept in a memo), chords and an object of another kind together, on a staff pair
 // or off it.
 TEST(NotesStems, BoxExtentsInOnePassMatchTheTwoPasses)
 {
@@ -266,6 +267,10 @@ TEST(NotesStems, BoxExtentsInOnePassMatchTheTwoPasses)
         Score_box apart = box;
         apart.computeExtents(bench.ctx, 0);
         apart.computeHitExtents(bench.ctx, 0);
+        // The one pass asks the system's x map through a memo, as the
+        // frame's pass does.
+        Score_system_time_memo times(bench.system);
+        bench.ctx.m_time_memo = &times;
         std::vector<Score_full_bounds> scratch;
         box.computeBothExtents(bench.ctx, 0, scratch);
         EXPECT_EQ(box.m_left, apart.m_left);
