@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+class Core_packet_view;
 struct Canvas_glyph_define;
 struct Score_sys_staff;
 struct Score_draw_opts;
@@ -215,14 +216,14 @@ private:
     void chooseHead(std::uint32_t count, std::uint32_t divis, std::uint32_t beam_mode, std::int32_t& head_glyph);
     void buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, std::uint8_t packet_staff,
                     std::int8_t clef_offset, std::int32_t head_glyph);
-    void decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet);
+    void decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet_view& packet);
     // A forced stem gives the chord a layer's rank even when its voice is
     // alone on the staff in the measure.
     bool forcedInLoneVoice(Score_pasteup_ctx& ctx) const;
     void markHeadShifts(Score_pasteup_ctx& ctx);
     std::int32_t accidentalSpacing(Score_pasteup_ctx& ctx);
     void placeDots();
-    void addArticulation(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet);
+    void addArticulation(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet_view& packet);
     void placeArticulation(const Score_sys_staff& staff, TNoteobj_item& item, std::int32_t low,
                            std::int32_t high) const;
     void sortItems();
