@@ -2,6 +2,7 @@
 #include "score_obj/score_obj_notes.h"
 
 #include "core/core_enum_codes.h"
+#include "core/core_packet_view.h"
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
 #include "score/document/score_part.h"
@@ -88,20 +89,20 @@ std::uint8_t readByte(const Core_packet& packet, std::int32_t property, std::uin
     return packet.getRaw(property, &value) == kPacketOk ? value : fallback;
 }
 
-bool notesReadFlag(const Core_packet& packet, std::int32_t property, bool fallback)
+bool notesReadFlag(const Core_packet_view& packet, std::int32_t property, bool fallback)
 {
     bool value = fallback;
     return packet.getBool(property, value) == kPacketOk ? value : fallback;
 }
 
-std::int32_t readCode(const Core_packet& packet, std::int32_t property, std::int32_t fallback)
+std::int32_t readCode(const Core_packet_view& packet, std::int32_t property, std::int32_t fallback)
 {
     std::uint16_t code = 0;
     return packet.getEnumCode(property, code) == kPacketOk ? code : fallback;
 }
 
 // A grace note's own "Show grace slash" wins over the layout's.
-bool showsGraceSlash(const Core_packet& packet, const Score_layout* layout)
+bool showsGraceSlash(const Core_packet_view& packet, const Score_layout* layout)
 {
     bool own = false;
     if (packet.hasProperty(PROP_SHOW_GRACE_SLASH) && packet.getBool(PROP_SHOW_GRACE_SLASH, own) == kPacketOk)
@@ -230,23 +231,25 @@ std::int32_t Score_obj_notes::tremoloNumber() const
 void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position)
 {
     const Score_sys_staff& staff = contextStaff(ctx);
+    // The packet's scalars, read a dozen at a time, from one walk of it.
+    const Core_packet_view view(packet);
     m_info = TNoteobj_info{};
     m_info.voice = readByte(packet, PROP_VOICE, 1);
     const std::uint8_t packet_staff = readByte(packet, PROP_STAFF, 1);
     m_info.set(Notes_flag::ShowAsRhythm,
-               notesReadFlag(packet, PROP_SHOW_AS_RHYTHM, staff.m_staff_type == kStaffTypeRhythm));
-    if (std::uint32_t grace = 0; packet.getUInt32(PROP_GRACE_NUMBER, grace) == kPacketOk)
+               notesReadFlag(view, PROP_SHOW_AS_RHYTHM, staff.m_staff_type == kStaffTypeRhythm));
+    if (std::uint32_t grace = 0; view.getUInt32(PROP_GRACE_NUMBER, grace) == kPacketOk)
         m_grace_num = static_cast<std::int32_t>(grace);
-    if (const std::int32_t arpeggio = readCode(packet, PROP_ARPEGGIO, ENUM_ARPEGGIO_NONE); arpeggio != ENUM_ARPEGGIO_NONE)
+    if (const std::int32_t arpeggio = readCode(view, PROP_ARPEGGIO, ENUM_ARPEGGIO_NONE); arpeggio != ENUM_ARPEGGIO_NONE)
         m_info.arpeggio = static_cast<std::uint8_t>(arpeggio);
-    if (const std::int32_t tremolo = readCode(packet, PROP_TREMOLO_TYPE, ENUM_TREMOLO_TYPE_NONE);
+    if (const std::int32_t tremolo = readCode(view, PROP_TREMOLO_TYPE, ENUM_TREMOLO_TYPE_NONE);
         tremolo != ENUM_TREMOLO_TYPE_NONE)
         m_info.tremolo_type = static_cast<std::uint8_t>(tremolo);
     if (const std::uint8_t number = readByte(packet, PROP_TREMOLO_NUMBER, 0); number >= 1 && number <= 3)
         m_info.tremolo_number = number;
-    packet.getFloat(PROP_ARTIC_VERTICAL_OFFSET, m_info.artic_vertical_offset);
-    packet.getFloat(PROP_ARTIC_HORIZONTAL_OFFSET, m_info.artic_horizontal_offset);
-    m_info.set(Notes_flag::StemHidden, notesReadFlag(packet, PROP_HIDE_STEM, false));
+    view.getFloat(PROP_ARTIC_VERTICAL_OFFSET, m_info.artic_vertical_offset);
+    view.getFloat(PROP_ARTIC_HORIZONTAL_OFFSET, m_info.artic_horizontal_offset);
+    m_info.set(Notes_flag::StemHidden, notesReadFlag(view, PROP_HIDE_STEM, false));
     m_items.clear();
     m_seq_items.clear();
     m_notes.clear();
@@ -296,7 +299,7 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         const bool written = item->m_ndur_count != 0 && item->m_ndur_divis != 0;
         dur_count = written ? item->m_ndur_count : item->m_dur_count;
         dur_divis = written ? item->m_ndur_divis : item->m_dur_divis;
-        if (item->m_grace && item->m_start.m_grace_num == 1 && showsGraceSlash(packet, ctx.m_layout))
+        if (item->m_grace && item->m_start.m_grace_num == 1 && showsGraceSlash(view, ctx.m_layout))
             m_info.set(Notes_flag::GraceSlash, true);
     } else {
         logMessage(kLogErrors, u"Score_obj_notes::draw -- NO NOTEINFO -- What valid case(s) don't have Note info, "
@@ -361,12 +364,12 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         buildItems(ctx, staff, packet_staff, clef_offset, head_glyph);
     }
 
-    decideStem(ctx, staff, packet);
+    decideStem(ctx, staff, view);
     markHeadShifts(ctx);
     m_info.arpeggio_shift = static_cast<std::int8_t>(
         std::max(accidentalSpacing(ctx) + kArpeggioGap, accidentalsReach(ctx, staff.m_scaling, staff.m_spc) + kArpeggioGap));
     placeDots();
-    addArticulation(ctx, staff, packet);
+    addArticulation(ctx, staff, view);
     findWidest(ctx);
     fillPosition(ctx, staff, position);
     if (item != nullptr)
@@ -500,7 +503,7 @@ void Score_obj_notes::sortItems()
     }
 }
 
-void Score_obj_notes::decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet)
+void Score_obj_notes::decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet_view& packet)
 {
     const TNoteobj_item* first = firstHead();
     const TNoteobj_item* last = lastHead();
@@ -648,7 +651,8 @@ void Score_obj_notes::placeDots()
     }
 }
 
-void Score_obj_notes::addArticulation(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet)
+void Score_obj_notes::addArticulation(Score_pasteup_ctx& ctx, const Score_sys_staff& staff,
+                                      const Core_packet_view& packet)
 {
     if (firstHead() == nullptr)
         return;

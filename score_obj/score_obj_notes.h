@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+class Core_packet_view;
 struct Canvas_glyph_define;
 struct Score_sys_staff;
 struct Score_draw_opts;
@@ -150,6 +151,8 @@ public:
     void draw(Score_pasteup_ctx& ctx, const Score_draw_opts& options) override;
     void getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column) override;
     void getFullBounds(Score_pasteup_ctx& ctx, TBounds& bounds) override;
+    void getVerticalBounds(Score_pasteup_ctx& ctx, TBounds& bounds) override;
+    bool fullBoundsFrom(Score_pasteup_ctx& ctx, const TBounds& bounds, TBounds& full) override;
     void dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag) override;
     void dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag) override;
     void attachPoint(Score_pasteup_ctx& ctx, const Score_attach_request& request, float& x, float& y) override;
@@ -213,14 +216,14 @@ private:
     void chooseHead(std::uint32_t count, std::uint32_t divis, std::uint32_t beam_mode, std::int32_t& head_glyph);
     void buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, std::uint8_t packet_staff,
                     std::int8_t clef_offset, std::int32_t head_glyph);
-    void decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet);
+    void decideStem(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet_view& packet);
     // A forced stem gives the chord a layer's rank even when its voice is
     // alone on the staff in the measure.
     bool forcedInLoneVoice(Score_pasteup_ctx& ctx) const;
     void markHeadShifts(Score_pasteup_ctx& ctx);
     std::int32_t accidentalSpacing(Score_pasteup_ctx& ctx);
     void placeDots();
-    void addArticulation(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet& packet);
+    void addArticulation(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, const Core_packet_view& packet);
     void placeArticulation(const Score_sys_staff& staff, TNoteobj_item& item, std::int32_t low,
                            std::int32_t high) const;
     void sortItems();
@@ -233,6 +236,8 @@ private:
     float tieX(const Score_attach_request& request, float xr, float xc, float x0, float S, float L) const;
     // How far a displaced head moves its tie's end (page units, rightward).
     float displacedHeadTieShift(Score_pasteup_ctx& ctx, const TNoteobj_item& item, bool at_start) const;
+    // The sequence view's bars widen bounds (score_obj_notes_stems.cpp).
+    void addSequenceBarBounds(Score_pasteup_ctx& ctx, TBounds& bounds) const;
     // Velocity-coloured bars of the sequence view (score_obj_notes_draw.cpp).
     void drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_opts& options, bool identity);
     // Drags (score_obj_notes_drag.cpp).

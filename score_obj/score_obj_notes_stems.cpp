@@ -6,6 +6,7 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
+#include "score/layout/score_system_time_memo.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_notes_shared.h"
 #include "score_obj/score_obj_objsub.h"
@@ -259,15 +260,52 @@ float Score_obj_notes::stemBaseY(Score_pasteup_ctx& ctx) const
 
 namespace {
 
+// The chord draws a stem of its own (a beam draws a beamed chord's).
+bool chordDrawsStem(const Score_obj_notes& notes, const Score_pasteup_ctx& ctx)
+{
+    return (notes.hasStem() || notes.m_info.tremolo_number != 0) && !notes.m_info.has(Notes_flag::Beamed) &&
+           !notes.m_info.has(Notes_flag::StemLengthGiven) && !(ctx.m_pair && notes.anyCrossHead());
+}
+
+// Whether chordBounds measures the chord at all: it leaves the bounds as
+// they were otherwise.
+bool hasChordBounds(const Score_obj_notes& notes, const Score_pasteup_ctx& ctx)
+{
+    return notes.m_info.widest_idx < notes.m_items.size() && ctx.m_layout != nullptr;
+}
+
+// The heights of one item of chordBounds.
+void itemHeights(Score_pasteup_ctx& ctx, const TNoteobj_item& item, const Canvas_glyph_define& glyph,
+                 const Score_sys_staff& staff, Span& ys)
+{
+    const float s = staff.m_scaling;
+    const float y = item.staffdeg * staff.m_line_spc / 2.0f + crossStaffShiftUnits(ctx, item);
+    ys.take(y + s * glyph.m_above_extent);
+    ys.take(y - s * glyph.m_below_extent);
+}
+
+// The heights of the stem of chordBounds, drawn or not.
+void stemHeights(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, const Score_sys_staff& staff,
+                 bool cross_aware, Span& ys)
+{
+    float start = 0.0f;
+    float end = 0.0f;
+    notes.stemExtent(ctx, start, end, cross_aware);
+    float c = staff.m_line_spc;
+    if (cross_aware && ctx.m_pair && static_cast<std::int32_t>(ctx.m_staff_idx) == ctx.m_pair_staff_idx[1])
+        c = pairStaff(ctx, ctx.m_pair_staff_idx[1], staff).m_line_spc;
+    ys.take(c * start);
+    ys.take(c * end);
+}
+
 // The bounds of getBounds and getFullBounds (with cross-aware stems).
 void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& rect, bool relative, bool cross_aware)
 {
-    if (notes.m_info.widest_idx >= notes.m_items.size() || ctx.m_layout == nullptr)
+    if (!hasChordBounds(notes, ctx))
         return;
     const Score_sys_staff& staff = contextStaff(ctx);
     const Canvas_glyphset& set = ctx.m_layout->glyphSet(notes.isSmall());
     const float s = staff.m_scaling;
-    const float L = staff.m_line_spc;
     const float S = staff.m_spc;
     float e = (relative || ctx.m_frame == nullptr) ? 0.0f : notes.columnX(ctx);
     const float w = s * notes.widestXToRight(ctx);
@@ -284,9 +322,7 @@ void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& 
     float u = 0.0f;
     for (const TNoteobj_item& item : notes.m_items) {
         const Canvas_glyph_define& glyph = notes.glyphOf(ctx, item.glyph_id);
-        const float y = item.staffdeg * L / 2.0f + crossStaffShiftUnits(ctx, item);
-        ys.take(y + s * glyph.m_above_extent);
-        ys.take(y - s * glyph.m_below_extent);
+        itemHeights(ctx, item, glyph, staff, ys);
         u = 0.0f;
         if (item.item_type == kNoteItemHead && item.is_headshift)
             u = up_side ? s * glyph.m_x_to_right - g : g - s * glyph.m_x_to_right;
@@ -306,18 +342,8 @@ void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& 
         xs.take(left);
         xs.take(right);
     }
-    const bool stem_drawn = (notes.hasStem() || notes.m_info.tremolo_number != 0) &&
-                            !notes.m_info.has(Notes_flag::Beamed) && !notes.m_info.has(Notes_flag::StemLengthGiven) &&
-                            !(ctx.m_pair && notes.anyCrossHead());
-    if (stem_drawn) {
-        float start = 0.0f;
-        float end = 0.0f;
-        notes.stemExtent(ctx, start, end, cross_aware);
-        float c = L;
-        if (cross_aware && ctx.m_pair && static_cast<std::int32_t>(ctx.m_staff_idx) == ctx.m_pair_staff_idx[1])
-            c = pairStaff(ctx, ctx.m_pair_staff_idx[1], staff).m_line_spc;
-        ys.take(c * start);
-        ys.take(c * end);
+    if (chordDrawsStem(notes, ctx)) {
+        stemHeights(notes, ctx, staff, cross_aware, ys);
         if (notes.m_info.nflags >= 1) {
             // The first of flagGlyphs' glyphs, without building the list.
             const bool stem_up = notes.isStemUp();
@@ -348,19 +374,25 @@ void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& 
 }
 
 // The system x of a sequence bar's end, the last one's answer kept.
+// A memo of another system is not asked.
 class Seq_end_lookup {
 public:
-    float x(const Score_system& system, const Score_pos& pos, double delta)
+    Seq_end_lookup(const Score_system& system, Score_system_time_memo* memo)
+        : m_system(system), m_memo(memo != nullptr && &memo->system() == &system ? memo : nullptr)
+    {
+    }
+
+    float x(const Score_pos& pos, double delta)
     {
         if (!m_valid || !samePos(pos, m_pos)) {
-            m_rtime = system.rtimeAtPosition(pos);
+            m_rtime = m_memo != nullptr ? m_memo->rtimeAtPosition(pos) : m_system.rtimeAtPosition(pos);
             m_pos = pos;
             m_has_time = false;
             m_valid = true;
         }
         const double time = m_rtime + delta;
         if (!m_has_time || time != m_time) {
-            m_x = system.xAtRtime(time);
+            m_x = m_memo != nullptr ? m_memo->xAtRtime(time) : m_system.xAtRtime(time);
             m_time = time;
             m_has_time = true;
         }
@@ -374,6 +406,8 @@ private:
                a.m_grace_num == b.m_grace_num;
     }
 
+    const Score_system& m_system;
+    Score_system_time_memo* m_memo;
     Score_pos m_pos;
     double m_rtime = 0.0;
     double m_time = 0.0;
@@ -392,17 +426,46 @@ void Score_obj_notes::getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool re
 void Score_obj_notes::getFullBounds(Score_pasteup_ctx& ctx, TBounds& bounds)
 {
     chordBounds(*this, ctx, bounds, false, true);
+    addSequenceBarBounds(ctx, bounds);
+}
+
+void Score_obj_notes::getVerticalBounds(Score_pasteup_ctx& ctx, TBounds& bounds)
+{
+    if (!hasChordBounds(*this, ctx))
+        return;
+    const Score_sys_staff& staff = contextStaff(ctx);
+    Span ys;
+    for (const TNoteobj_item& item : m_items)
+        itemHeights(ctx, item, glyphOf(ctx, item.glyph_id), staff, ys);
+    if (chordDrawsStem(*this, ctx))
+        stemHeights(*this, ctx, staff, false, ys);
+    bounds.above = ys.hi.value_or(0.0f);
+    bounds.below = ys.lo.value_or(0.0f);
+}
+
+bool Score_obj_notes::fullBoundsFrom(Score_pasteup_ctx& ctx, const TBounds& bounds, TBounds& full)
+{
+    // Off a staff pair the cross-aware stem is the stem itself.
+    if (ctx.m_pair)
+        return false;
+    full = bounds;
+    addSequenceBarBounds(ctx, full);
+    return true;
+}
+
+void Score_obj_notes::addSequenceBarBounds(Score_pasteup_ctx& ctx, TBounds& bounds) const
+{
     if (ctx.m_system == nullptr || ctx.m_frame == nullptr)
         return;
     const Score_sys_staff& staff = contextStaff(ctx);
     const float h = 0.875f * staff.m_line_spc;
     // The bars of a chord's notes mostly share their ends: the system is
     // asked again only when an end differs from the bar before's.
-    Seq_end_lookup start_end;
-    Seq_end_lookup stop_end;
+    Seq_end_lookup start_end(*ctx.m_system, ctx.m_time_memo);
+    Seq_end_lookup stop_end(*ctx.m_system, ctx.m_time_memo);
     for (const TNoteseq_item& bar : m_seq_items) {
-        const float x0 = start_end.x(*ctx.m_system, bar.start_pos, bar.start_delta) - ctx.m_frame->m_x;
-        const float x1 = stop_end.x(*ctx.m_system, bar.stop_pos, bar.stop_delta) - ctx.m_frame->m_x;
+        const float x0 = start_end.x(bar.start_pos, bar.start_delta) - ctx.m_frame->m_x;
+        const float x1 = stop_end.x(bar.stop_pos, bar.stop_delta) - ctx.m_frame->m_x;
         const bool elsewhere = ctx.m_pair && anyCrossHead() && bar.staffidx != static_cast<std::int32_t>(ctx.m_staff_idx);
         const float y = elsewhere ? 0.0f : bar.staffdeg * staff.m_line_spc / 2.0f;
         bounds.left = std::min(bounds.left, x0 - h / 2.0f);

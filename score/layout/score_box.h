@@ -3,6 +3,7 @@
 // Lengths relative to the box origin (the frame's m_x, the staff's m_center).
 // Copies clone the objects. Caller's thread.
 
+#include "score/layout/score_layout_types.h"
 #include "score/layout/score_rect_bounds.h"
 
 #include <cstdint>
@@ -12,6 +13,12 @@
 class Score_object;
 struct Score_pasteup_ctx;
 struct TRect;
+
+// An object's full bounds where they were found with its bounds.
+struct Score_full_bounds {
+    TBounds bounds;
+    bool known = false;
+};
 
 struct Score_box {
     // Always the owning frame's m_scale x m_width.
@@ -70,6 +77,10 @@ struct Score_box {
     // system whose staff staff_idx is.
     void computeExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_idx);
     void computeHitExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_idx);
+    // Both, as the two calls in turn leave them; an object whose full bounds
+    // follow from its bounds is measured once. full is scratch room, one
+    // entry per object, kept by the caller across boxes.
+    void computeBothExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_idx, std::vector<Score_full_bounds>& full);
 
     // ---- drawing (score_layout_diagnostics.cpp)
     // One grid line per count of the context's frame, on screen only.

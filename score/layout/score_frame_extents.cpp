@@ -6,9 +6,11 @@
 #include "score/layout/score_object.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
+#include "score/layout/score_system_time_memo.h"
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -84,8 +86,8 @@ void Score_frame::computeBoxExtents(Canvas_output* canvas, Score_document& docum
         ctx.m_staff_num = staff->m_staff_num;
         system.fillStaffDrawInfo(*staff, ctx);
     }
-    box.computeExtents(ctx, staff_idx);
-    box.computeHitExtents(ctx, staff_idx);
+    std::vector<Score_full_bounds> full;
+    box.computeBothExtents(ctx, staff_idx, full);
     m_left_extent = kExtentStartLeft;
     m_right_extent = 0.0f;
     for (const Score_box& each : m_boxes) {
@@ -127,12 +129,51 @@ void Score_box::computeHitExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_id
     m_below_hittest = rect.bottom;
 }
 
+void Score_box::computeBothExtents(Score_pasteup_ctx& ctx, std::uint32_t staff_idx,
+                                   std::vector<Score_full_bounds>& full)
+{
+    const Score_rect_bounds empty = emptyExtents(ctx, *this, staff_idx);
+    // The objects are asked in the order of computeExtents, then of
+    // computeHitExtents; fullBoundsFrom asks nothing of the objects.
+    full.assign(m_objects.size(), Score_full_bounds{});
+    Score_rect_bounds rect = empty;
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        Score_object* object = m_objects[i].get();
+        if (object == nullptr)
+            continue;
+        TBounds bounds;
+        object->getBounds(ctx, bounds, false);
+        frameExtentsWiden(rect, bounds);
+        full[i].known = object->fullBoundsFrom(ctx, bounds, full[i].bounds);
+    }
+    m_left = rect.left;
+    m_right = rect.right;
+    m_above = rect.top;
+    m_below = rect.bottom;
+    rect = empty;
+    for (std::size_t i = 0; i < m_objects.size(); ++i) {
+        Score_object* object = m_objects[i].get();
+        if (object == nullptr)
+            continue;
+        if (!full[i].known)
+            object->getFullBounds(ctx, full[i].bounds);
+        frameExtentsWiden(rect, full[i].bounds);
+    }
+    m_left_hittest = rect.left;
+    m_right_hittest = rect.right;
+    m_above_hittest = rect.top;
+    m_below_hittest = rect.bottom;
+}
+
 void Score_frame::computeExtents(Canvas_output* canvas, Score_document& document, Score_layout& layout,
                                  Score_system& system)
 {
     m_left_extent = kExtentStartLeft;
     m_right_extent = 0.0f;
     Part_finder parts(document);
+    std::vector<Score_full_bounds> full;
+    // Measuring moves no frame.
+    Score_system_time_memo times(system);
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         Score_box& box = m_boxes[i];
         Score_pasteup_ctx ctx;
@@ -142,13 +183,13 @@ void Score_frame::computeExtents(Canvas_output* canvas, Score_document& document
         ctx.m_frame = this;
         ctx.m_box = &box;
         ctx.m_staff_idx = static_cast<std::uint32_t>(i);
+        ctx.m_time_memo = &times;
         if (const Score_sys_staff* staff = system.getStaff(static_cast<std::int32_t>(i))) {
             ctx.m_part = parts.find(staff->m_part_id);
             ctx.m_staff_num = staff->m_staff_num;
             system.fillStaffDrawInfo(*staff, ctx);
         }
-        box.computeExtents(ctx, ctx.m_staff_idx);
-        box.computeHitExtents(ctx, ctx.m_staff_idx);
+        box.computeBothExtents(ctx, ctx.m_staff_idx, full);
         const Score_rect_bounds rect = box.extentRect(true);
         m_left_extent = std::min(m_left_extent, rect.left);
         m_right_extent = std::max(m_right_extent, rect.right);

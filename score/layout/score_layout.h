@@ -283,7 +283,20 @@ public:
     const Canvas_glyphset& glyphSet(bool small) const { return small ? m_small_glyphset : m_glyphset; }
     // With small, the small set's glyph unless it is the fallback; else the
     // normal set's (its fallback for an id it lacks).
-    const Canvas_glyph_define& glyph(std::int32_t glyph_id, bool small) const;
+    // Inline: the paste-up asks it many times for every chord, and the
+    // set's index answers nearly every id.
+    const Canvas_glyph_define& glyph(std::int32_t glyph_id, bool small) const
+    {
+        if (small) {
+            const Canvas_glyph_define* define = m_small_glyphset.m_glyphs.lookup(glyph_id);
+            const Canvas_glyph_define& found =
+                define != nullptr ? *define : glyphDefinition(m_small_glyphset, glyph_id);
+            if (found.m_glyph_id != kGlyphFallbackId)
+                return found;
+        }
+        const Canvas_glyph_define* define = m_glyphset.m_glyphs.lookup(glyph_id);
+        return define != nullptr ? *define : glyphDefinition(m_glyphset, glyph_id);
+    }
     bool styleFontspec(std::uint32_t style_id, Canvas_fontspec& font) const;
     Canvas_style_ref* selectStyleFont(Canvas_output& canvas, std::uint32_t style_id) const;
     Canvas_style_ref* selectTempoFont(Canvas_output& canvas) const;

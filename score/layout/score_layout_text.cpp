@@ -70,16 +70,6 @@ bool styleFontspecFromList(std::uint32_t style_id, float staff_space, const Core
 
 // ---- glyphs
 
-const Canvas_glyph_define& Score_layout::glyph(std::int32_t glyph_id, bool small) const
-{
-    if (small) {
-        const Canvas_glyph_define& found = glyphDefinition(m_small_glyphset, glyph_id);
-        if (found.m_glyph_id != kGlyphFallbackId)
-            return found;
-    }
-    return glyphDefinition(m_glyphset, glyph_id);
-}
-
 // ---- fonts
 
 bool Score_layout::styleFontspec(std::uint32_t style_id, Canvas_fontspec& font) const

@@ -165,6 +165,16 @@ void Score_object::getFullBounds(Score_pasteup_ctx& ctx, TBounds& bounds)
     getBounds(ctx, bounds, false);
 }
 
+void Score_object::getVerticalBounds(Score_pasteup_ctx& ctx, TBounds& bounds)
+{
+    getBounds(ctx, bounds, false);
+}
+
+bool Score_object::fullBoundsFrom(Score_pasteup_ctx&, const TBounds&, TBounds&)
+{
+    return false;
+}
+
 float Score_object::anchorX(Score_pasteup_ctx&)
 {
     return 0.0f;

@@ -66,6 +66,13 @@ public:
     virtual void getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column);
     // Everything drawn; the base gives getBounds without the column flag.
     virtual void getFullBounds(Score_pasteup_ctx& ctx, TBounds& bounds);
+    // The above and below of getBounds without the column flag; left and
+    // right are left as they were where a kind finds the heights alone.
+    virtual void getVerticalBounds(Score_pasteup_ctx& ctx, TBounds& bounds);
+    // getFullBounds' answer from bounds, getBounds' answer without the column
+    // flag in the same context, where the kind can give it so; false (full
+    // untouched) otherwise. The base never can.
+    virtual bool fullBoundsFrom(Score_pasteup_ctx& ctx, const TBounds& bounds, TBounds& full);
     virtual float anchorX(Score_pasteup_ctx& ctx);
     virtual float anchorY(Score_pasteup_ctx& ctx);
     virtual void dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag);

@@ -15,6 +15,7 @@ struct Score_box;
 struct Score_sys_staff;
 struct Score_measure_record;
 struct Score_edit_record;
+class Score_system_time_memo;
 
 struct Score_pasteup_ctx {
     // None: nothing is snapped to device pixels.
@@ -41,6 +42,10 @@ struct Score_pasteup_ctx {
     std::int16_t m_staff_num = 0;
     // The object is built from the metapart's packets.
     bool m_from_meta = false;
+    // While the system's frames stand still (a pass that measures boxes):
+    // answers of the system's time and x maps kept for the pass; null
+    // otherwise.
+    Score_system_time_memo* m_time_memo = nullptr;
     // Objsub values of the current object that are selected (1: all of it).
     std::vector<std::uint16_t> m_selected_ids;
 };

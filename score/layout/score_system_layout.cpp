@@ -159,7 +159,7 @@ void Score_system::growBoxesByObjects(Canvas_output* canvas, Score_layout& layou
                 if (!object)
                     continue;
                 TBounds bounds;
-                object->getBounds(ctx, bounds, false);
+                object->getVerticalBounds(ctx, bounds);
                 box.growVertical(Score_rect_bounds{bounds.left, bounds.right, bounds.above, bounds.below});
             }
         }

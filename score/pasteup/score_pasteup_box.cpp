@@ -19,6 +19,8 @@
 #include "score_tools/score_tables.h"
 #include "util/log.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -30,10 +32,25 @@ constexpr float kGlissBaseSpace = 15.0f;
 constexpr float kJazzBendPad = 12.0f;
 
 // The getters raise the packet error for a property that the packet type
-// cannot carry; such a packet reads as without it.
+// cannot carry; such a packet reads as without it. The answer comes from the
+// built-in schema tables alone, so it is kept per type and property: the box
+// asks it several times for every packet, nearly always for a few pairs.
 bool canCarry(std::int32_t packet_type, std::int32_t property)
 {
-    return validatePacketProperty(packet_type, property) == 0;
+    struct Answer {
+        std::int32_t type = 0;
+        std::int32_t property = 0;
+        bool known = false;
+        bool carries = false;
+    };
+    constexpr std::uint32_t kSlots = 256;
+    thread_local std::array<Answer, kSlots> answers;
+    const std::uint32_t slot =
+        (static_cast<std::uint32_t>(packet_type) * 64u + static_cast<std::uint32_t>(property)) % kSlots;
+    Answer& answer = answers[slot];
+    if (!answer.known || answer.type != packet_type || answer.property != property)
+        answer = Answer{packet_type, property, true, validatePacketProperty(packet_type, property) == 0};
+    return answer.carries;
 }
 
 std::uint32_t readUInt(const Core_packet& packet, std::int32_t property, std::uint32_t fallback)
@@ -165,7 +182,7 @@ void placeObject(Score_pasteup_ctx& ctx, Score_box& box, std::unique_ptr<Score_o
     object->process(ctx, packet, entry);
     entry.objnum = object->m_score_objnum;
     TBounds bounds;
-    object->getBounds(ctx, bounds, false);
+    object->getVerticalBounds(ctx, bounds);
     box.growVertical(Score_rect_bounds{bounds.left, bounds.right, bounds.above, bounds.below});
     box.m_objects.push_back(std::move(object));
 }
@@ -368,7 +385,7 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
         if (!cut_mark && layout.isPositionInHiddenCut(at))
             placed->m_object_visible = false;
         TBounds bounds;
-        placed->getBounds(ctx, bounds, false);
+        placed->getVerticalBounds(ctx, bounds);
         box.growVertical(Score_rect_bounds{bounds.left, bounds.right, bounds.above, bounds.below});
         box.m_objects.push_back(std::move(object));
 

@@ -3,12 +3,14 @@
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/layout/score_attach_request.h"
+#include "score/layout/score_system_time_memo.h"
 #include "score_tools/score_tables.h"
 #include "tests/score_obj/notes_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -162,6 +164,126 @@ TEST(NotesStems, FullBoundsTakeEveryBarOfAChord)
         notes->getFullBounds(bench.ctx, reversed);
         EXPECT_FLOAT_EQ(reversed.left, full.left);
         EXPECT_FLOAT_EQ(reversed.right, full.right);
+    }
+}
+
+// The heights alone, and the full bounds found from the bounds, are exactly
+// what getBounds and getFullBounds give; on a staff pair the full bounds
+// are not found so.
+TEST(NotesStems, HeightsAndFullBoundsFromBoundsMatchTheWholeQueries)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t count, divis, grace;
+        Note low;
+        // A second note above the first unless nullopt.
+        std::optional<Note> high;
+        bool beamed;
+        bool pair;
+    };
+    const Case cases[] = {
+        {"a quarter, stem down", 4, 4, 0, {0}, std::nullopt, false, false},
+        {"an eighth with its flag", 0, 8, 0, {-2}, std::nullopt, false, false},
+        {"three flags", 0, 32, 0, {-1}, std::nullopt, false, false},
+        {"a whole note has no stem", 0, 1, 0, {4}, std::nullopt, false, false},
+        {"ledger lines below", 8, 4, 0, {-9}, Note{-7}, false, false},
+        {"a second with accidentals", 0, 4, 0, {-1, 1, kGlyphSharp, 5}, Note{0, -1, kGlyphFlat, 0}, false, false},
+        {"a grace note", 0, 8, 1, {3}, std::nullopt, false, false},
+        {"a beamed chord leaves its stem to the beam", 0, 8, 0, {1}, Note{5}, true, false},
+        {"a chord on a staff pair", 4, 4, 0, {-3}, Note{2}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Chord_bench bench;
+        Score_sys_staff lower = bench.staff();
+        lower.m_staff_num = 2;
+        bench.system.appendStaff(lower);
+        bench.ctx.m_pair = c.pair;
+        bench.ctx.m_pair_staff_idx[1] = c.pair ? 1 : 0;
+        bench.ctx.m_pair_center[1] = c.pair ? -60.0f : 0.0f;
+        const auto notes = c.high ? bench.chord(c.count, 1, c.divis, {c.low, *c.high}, c.grace)
+                                  : bench.chord(c.count, 1, c.divis, {c.low}, c.grace);
+        ASSERT_FALSE(notes->m_items.empty());
+        notes->m_info.set(Notes_flag::Beamed, c.beamed);
+        TBounds bounds;
+        notes->getBounds(bench.ctx, bounds, false);
+        TBounds heights{-7.0f, 7.0f, 0.0f, 0.0f};
+        notes->getVerticalBounds(bench.ctx, heights);
+        EXPECT_EQ(heights.above, bounds.above);
+        EXPECT_EQ(heights.below, bounds.below);
+        EXPECT_LT(bounds.below, bounds.above);
+        TBounds full;
+        notes->getFullBounds(bench.ctx, full);
+        TBounds found{1.0f, 2.0f, 3.0f, 4.0f};
+        const bool from_bounds = notes->fullBoundsFrom(bench.ctx, bounds, found);
+        EXPECT_EQ(from_bounds, !c.pair);
+        if (from_bounds) {
+            EXPECT_EQ(found.left, full.left);
+            EXPECT_EQ(found.right, full.right);
+            EXPECT_EQ(found.above, full.above);
+            EXPECT_EQ(found.below, full.below);
+        } else {
+            EXPECT_EQ(found.left, 1.0f) << "left untouched";
+        }
+    }
+}
+
+// A box measured in one pass has the extents and hit extents of the two
+// passes (the system's answers kept in a memo), chords and an object of another kind together, on a staff pair
+// or off it.
+TEST(NotesStems, BoxExtentsInOnePassMatchTheTwoPasses)
+{
+    for (const bool pair : {false, true}) {
+        SCOPED_TRACE(pair ? "on a staff pair" : "on one staff");
+        Chord_bench bench;
+        Score_sys_staff lower = bench.staff();
+        lower.m_staff_num = 2;
+        bench.system.appendStaff(lower);
+        bench.frame().m_has_stafflines = true;
+        bench.ctx.m_pair = pair;
+        bench.ctx.m_pair_staff_idx[1] = pair ? 1 : 0;
+        bench.ctx.m_pair_center[1] = pair ? -60.0f : 0.0f;
+        Score_box& box = bench.frame().m_boxes.front();
+        box.m_width = 20.0f;
+        // Far below the staff with ledger lines, and high with a sequence
+        // bar that ends past the chord: every extent is set by a chord.
+        box.m_objects.push_back(bench.chord(4, 1, 2, {{-14}, {-12}}));
+        box.m_objects.push_back(bench.chord(12, 1, 8, {{9, 1, kGlyphSharp, 5}}));
+        box.m_objects.push_back(std::make_unique<Score_object>());
+        // A chord whose lower note moved to the second staff of the pair.
+        auto& moved = bench.addItem(8, 0, 1, 1, 4, {{2}, {-2}});
+        moved.m_notes[1].m_cross_staff = true;
+        moved.m_notes[1].m_moved_to_staff2 = true;
+        moved.m_has_cross_staff = true;
+        box.m_objects.push_back(bench.process(bench.notesPacket(8, 0, 1, 1, 4, {{2}, {-2}}), 8));
+        for (const auto& object : box.m_objects) {
+            TBounds bounds;
+            object->getBounds(bench.ctx, bounds, false);
+            TBounds heights;
+            object->getVerticalBounds(bench.ctx, heights);
+            EXPECT_EQ(heights.above, bounds.above);
+            EXPECT_EQ(heights.below, bounds.below);
+        }
+        Score_box apart = box;
+        apart.computeExtents(bench.ctx, 0);
+        apart.computeHitExtents(bench.ctx, 0);
+        // The one pass asks the system's x map through a memo, as the
+        // frame's pass does.
+        Score_system_time_memo times(bench.system);
+        bench.ctx.m_time_memo = &times;
+        std::vector<Score_full_bounds> scratch;
+        box.computeBothExtents(bench.ctx, 0, scratch);
+        EXPECT_EQ(box.m_left, apart.m_left);
+        EXPECT_EQ(box.m_right, apart.m_right);
+        EXPECT_EQ(box.m_above, apart.m_above);
+        EXPECT_EQ(box.m_below, apart.m_below);
+        EXPECT_EQ(box.m_left_hittest, apart.m_left_hittest);
+        EXPECT_EQ(box.m_right_hittest, apart.m_right_hittest);
+        EXPECT_EQ(box.m_above_hittest, apart.m_above_hittest);
+        EXPECT_EQ(box.m_below_hittest, apart.m_below_hittest);
+        // The chords, not the empty box, set them.
+        EXPECT_LT(apart.m_below, -30.0f);
+        EXPECT_GT(apart.m_right_hittest, apart.m_right);
     }
 }
 

@@ -1,11 +1,15 @@
 // Score_system: page x of positions, tweens and score times, and back.
 #include "score/layout/score_system.h"
+#include "score/layout/score_system_time_memo.h"
 
 #include "tests/score/score_log_capture.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -186,6 +190,38 @@ TEST_F(SystemXmap, RtimeBeyondAFrameOfNoWidthStaysFinite)
         EXPECT_TRUE(std::isfinite(time)) << c.x;
         EXPECT_DOUBLE_EQ(time, c.time) << c.x;
     }
+}
+
+// The memo gives the system's own answers, asked first or again, for
+// positions that differ in one field only and for times that differ in the
+// last bit, in a sign or not at all.
+TEST_F(SystemXmap, TimeMemoGivesTheSystemsOwnAnswers)
+{
+    Score_system_time_memo memo(m_system);
+    EXPECT_EQ(&memo.system(), &m_system);
+    const Score_pos positions[] = {
+        {5, 2, 4},    {5, 1, 4},    {5, 2, 8},  {5, 2, 4, 1}, {6, 2, 4},
+        {6, 3, 4},    {7, 0, 1},    {3, 2, 4},  {6, kSystemXmapEnd, 1},
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Score_pos& pos : positions) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " at " << pos.m_marker << ":" << pos.m_count << "/"
+                                            << pos.m_divis << " grace " << pos.m_grace_num);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(memo.rtimeAtPosition(pos)),
+                      std::bit_cast<std::uint64_t>(m_system.rtimeAtPosition(pos)));
+        }
+    const double times[] = {2.0, 2.25, std::nextafter(2.25, 3.0), 3.5, 3.0, 4.5, 1.0, 0.0, -0.0,
+                            std::numeric_limits<double>::quiet_NaN()};
+    for (int round = 0; round < 2; ++round)
+        for (const double time : times) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " at time " << time);
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(memo.xAtRtime(time)),
+                      std::bit_cast<std::uint32_t>(m_system.xAtRtime(time)));
+        }
+    // Different positions give different answers here: the memo does not
+    // hand one out for another.
+    EXPECT_NE(memo.rtimeAtPosition({5, 2, 4}), memo.rtimeAtPosition({5, 1, 4}));
+    EXPECT_NE(memo.xAtRtime(2.25), memo.xAtRtime(3.5));
 }
 
 }  // namespace
