@@ -23,17 +23,26 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "scrivo-alsa-home-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a home folder for the test";
         m_home = pattern;
+        if (const char* home = std::getenv("HOME"))
+            m_previous_home = home;
         const char* definition = std::getenv("SCRIVO_ALSA_DEFAULT");
         std::ofstream(m_home / ".asoundrc")
             << "pcm.!default { " << (definition != nullptr ? definition : "type null") << " }\n";
         ::setenv("HOME", m_home.c_str(), 1);
     }
+    // What the process writes at exit (the font answers' cache) goes to the
+    // home it had before: written into this one, it would make it again.
     void TearDown() override
     {
+        if (m_previous_home.empty())
+            ::unsetenv("HOME");
+        else
+            ::setenv("HOME", m_previous_home.c_str(), 1);
         std::error_code ignored;
         std::filesystem::remove_all(m_home, ignored);
     }
 
 private:
     std::filesystem::path m_home;
+    std::string m_previous_home;
 };
