@@ -173,11 +173,10 @@ public:
     }
 
 private:
+    // The caller asks only for fonts without rotation.
     static Glyph_mask drawMask(const Cached_font& font, unsigned long index)
     {
         Glyph_mask mask;
-        if (font.xy != 0 || font.yx != 0)
-            return mask;
         cairo_glyph_t one{index, 0, 0};
         cairo_text_extents_t e;
         cairo_scaled_font_glyph_extents(font.scaled, &one, 1, &e);
@@ -248,7 +247,7 @@ private:
 
 thread_local Glyph_run_cache t_glyph_runs;
 
-// Two 8-bit channels times a coverage, as pixman rounds them.
+// An 8-bit channel times a coverage, as pixman rounds it.
 std::uint32_t mulChannel(std::uint32_t a, std::uint32_t b)
 {
     const std::uint32_t t = a * b + 0x80u;
@@ -286,14 +285,14 @@ bool showGlyphInPlace(Canvas::Impl& canvas, Cached_font& font, const cairo_glyph
     Pixel_box clip;
     if (!pixelClipInPlace(canvas, clip))
         return false;
+    // The font was found for the context's matrix: only its translation is
+    // the context's own.
     cairo_t* cr = canvas.cr;
     cairo_matrix_t m;
     cairo_get_matrix(cr, &m);
-    if (m.xx != font.xx || m.yy != font.yy || m.xy != 0 || m.yx != 0)
-        return false;
     const Glyph_mask& mask = t_glyph_runs.mask(font, glyph.index);
-    const double dx = m.xx * glyph.x + m.x0 + raster.offset_x;
-    const double dy = m.yy * glyph.y + m.y0 + raster.offset_y;
+    const double dx = font.xx * glyph.x + m.x0 + raster.offset_x;
+    const double dy = font.yy * glyph.y + m.y0 + raster.offset_y;
     if (!mask.usable || !std::isfinite(dx) || !std::isfinite(dy) || std::abs(dx) > kFarthestGlyph ||
         std::abs(dy) > kFarthestGlyph)
         return false;

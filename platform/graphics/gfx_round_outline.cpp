@@ -3,13 +3,14 @@
 #include "platform/graphics/gfx_internal.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace platform::gfx {
 
 namespace {
 
 constexpr std::size_t kMostCurves = 4;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 // Two offset legs whose normals turn further than this cannot meet in a
 // control point that stays near the curve.
 constexpr double kLeastNormalAgreement = 0.2;
@@ -27,6 +28,12 @@ double length(Vec a) { return std::hypot(a.x, a.y); }
 
 struct Cubic {
     Vec p[4];
+};
+
+// A curve moved out, with the outer normals at its ends.
+struct Moved_cubic {
+    Cubic curve;
+    Vec start_normal, end_normal;
 };
 
 // The unit normal on the outer side of a leg, for a figure of the given
@@ -72,11 +79,13 @@ bool offsetCorner(Vec point, Vec n1, Vec n2, double r, Vec& out)
 // The curve moved r out along its normals, its inner control points where
 // the moved legs of its control polygon meet; false where the moved curve
 // would not follow the curve (a cusp, a leg turning back).
-bool offsetCubic(const Cubic& c, double r, double sense, Cubic& out)
+bool offsetCubic(const Cubic& c, double r, double sense, Moved_cubic& moved)
 {
-    Vec n0, n3;
+    Vec& n0 = moved.start_normal;
+    Vec& n3 = moved.end_normal;
     if (!outerNormal(startLeg(c), sense, n0) || !outerNormal(endLeg(c), sense, n3))
         return false;
+    Cubic& out = moved.curve;
     out.p[0] = c.p[0] + r * n0;
     out.p[3] = c.p[3] + r * n3;
     Vec n12;
@@ -167,25 +176,22 @@ bool roundStrokedOutline(const Path& path, double half_width, Path& out)
     if (!(std::abs(area) > 0))
         return false;
     const double sense = area > 0 ? 1 : -1;
-    Cubic moved[kMostCurves];
+    Moved_cubic moved[kMostCurves];
     for (std::size_t i = 0; i < count; ++i)
         if (!offsetCubic(curves[i], half_width, sense, moved[i]))
             return false;
+    // A corner that turns inward would fold the outline over itself. The
+    // normals turn as the legs do.
+    for (std::size_t i = 0; i < count; ++i)
+        if (sense * cross(moved[i].end_normal, moved[(i + 1) % count].start_normal) < -1e-6)
+            return false;
     out.reset();
-    out.moveTo(moved[0].p[0].x, moved[0].p[0].y);
+    out.moveTo(moved[0].curve.p[0].x, moved[0].curve.p[0].y);
     for (std::size_t i = 0; i < count; ++i) {
-        const Cubic& m = moved[i];
+        const Cubic& m = moved[i].curve;
         out.cubicTo(m.p[1].x, m.p[1].y, m.p[2].x, m.p[2].y, m.p[3].x, m.p[3].y);
-        // The round join at the corner into the next curve; a corner that
-        // turns inward would fold the outline over itself.
-        const Cubic& next = curves[(i + 1) % count];
-        const Vec into = endLeg(curves[i]), onward = startLeg(next);
-        Vec n_in, n_out;
-        if (!outerNormal(into, sense, n_in) || !outerNormal(onward, sense, n_out))
-            return false;
-        const double turn = sense * cross(into, onward) / (length(into) * length(onward));
-        if (turn < -1e-6)
-            return false;
+        // The round join at the corner into the next curve.
+        const Vec n_in = moved[i].end_normal, n_out = moved[(i + 1) % count].start_normal;
         const double a0 = std::atan2(n_in.y, n_in.x);
         double sweep = std::atan2(n_out.y, n_out.x) - a0;
         if (sense > 0) {
