@@ -149,6 +149,8 @@ struct ProgramSession::Impl {
     bool startServer(const ProgramOptions& options, std::string& error);
     bool spawn(const ProgramOptions& options, std::string& error);
     bool waitForFirstWindow(int timeoutMs, std::string& error);
+    // Most of the window's picture differs from the empty screen behind it.
+    bool painted(platform::gfx::RasterSurface& shot, const win::Rect& box) const;
     std::vector<ProgramWindow> windows() const;
     win::Point toRoot(int x, int y) const;
     void settleInput();
@@ -357,6 +359,12 @@ std::vector<ProgramWindow> ProgramSession::Impl::windows() const
     return found;
 }
 
+bool ProgramSession::Impl::painted(platform::gfx::RasterSurface& shot, const win::Rect& box) const
+{
+    auto behind = emptyScreen ? crop(*emptyScreen, box) : nullptr;
+    return behind && differingShare(shot, *behind) >= kPaintedShare;
+}
+
 bool ProgramSession::Impl::waitForFirstWindow(int timeoutMs, std::string& error)
 {
     const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -508,12 +516,8 @@ std::unique_ptr<ProgramSession> ProgramSession::start(const ProgramOptions& opti
         error += "; the program wrote: " + session->errorOutput();
         return nullptr;
     }
-    // Painted: most of the window differs from the empty screen behind it.
     const auto painted = session->waitForPicture(
-        [&](platform::gfx::RasterSurface& shot) {
-            auto behind = crop(*d.emptyScreen, session->frame());
-            return behind && differingShare(shot, *behind) >= kPaintedShare;
-        },
+        [&](platform::gfx::RasterSurface& shot) { return d.painted(shot, session->frame()); },
         std::max(msLeft(limit), 1));
     if (!painted) {
         error = "the program's score window was not painted within " + std::to_string(options.start_timeout_ms) +
@@ -806,7 +810,10 @@ std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::waitForChange(plat
 
 std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::settledPicture(int timeoutMs)
 {
-    return waitForPicture([](platform::gfx::RasterSurface&) { return true; }, timeoutMs);
+    // A window just mapped shows the screen behind it until its first paint,
+    // which a loaded machine can hold back past two screenshots.
+    return waitForPicture([this](platform::gfx::RasterSurface& shot) { return m_impl->painted(shot, frame()); },
+                          timeoutMs);
 }
 
 bool ProgramSession::holdsStill(int holdMs, int timeoutMs)
