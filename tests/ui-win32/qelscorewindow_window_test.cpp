@@ -128,6 +128,11 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     ++moved.m_marker;
     moved.m_count = 0;
     state.m_sel_start = state.m_sel_end = state.m_play_pos = moved;
+    // Flagged as the state's own setters flag a moved insertion point, and
+    // served as the window serves them after a command.
+    state.m_sel_changed = true;
+    state.m_input_areas_changed = true;
+    window.updateFromState();
     // The repaint comes when the server asks for it: wait for the picture, not for idleness,
     // asking again while it has not come.
     display->runUntil(
@@ -141,6 +146,9 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     state.m_sel_start = start;
     state.m_sel_end = end;
     state.m_play_pos = play;
+    state.m_sel_changed = true;
+    state.m_input_areas_changed = true;
+    window.updateFromState();
     window.scoreClient()->invalidateAll();
     test_support::settle(*display);
 
