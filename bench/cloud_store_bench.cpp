@@ -12,12 +12,14 @@
 #include "cloud/plugins/persistent_store.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "tests/cloud/plugins/store_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -42,11 +44,11 @@ MetaClass& person()
 
 std::string databasePath(const char* name)
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/store-bench-XXXXXX";
-        return std::string(::mkdtemp(pattern) != nullptr ? pattern : "/tmp");
-    }();
-    return folder + "/" + name;
+    // Removed with the databases at the run's exit.
+    static const test_support::TempFolder folder("store-bench");
+    if (folder.path().empty())
+        std::abort();
+    return (folder.path() / name).string();
 }
 
 PersistentStore* openStore(const std::string& path)

@@ -20,6 +20,7 @@
 
 #include "bench/demo_window_bench.h"
 #include "bench/dialog_bench_display.h"
+#include "tests/support/temp_folder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 namespace fs = std::filesystem;
 namespace win = platform::window;
@@ -39,10 +41,12 @@ constexpr std::size_t kCommands = 29;
 // data folder of the run's own.
 fs::path benchDataFolder()
 {
-    std::string pattern = (fs::temp_directory_path() / "scrivo-perf-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
+    // Each removed with its links at the run's exit.
+    static std::vector<std::unique_ptr<test_support::TempFolder>> folders;
+    folders.push_back(std::make_unique<test_support::TempFolder>("scrivo-perf-bench"));
+    if (folders.back()->path().empty())
         std::abort();
-    const fs::path root(pattern);
+    const fs::path root = folders.back()->path();
     const fs::path resources(SCRIVO_RESOURCES_FOLDER);
     for (const fs::directory_entry& entry : fs::directory_iterator(resources))
         if (entry.path().filename() != "Lists")

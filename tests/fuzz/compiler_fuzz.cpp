@@ -14,6 +14,7 @@
 #include "playback/dispatcher/ply_triggers.h"
 #include "score/check/score_open.h"
 #include "text/text_convert.h"
+#include "tests/support/temp_folder.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,11 +28,9 @@ namespace {
 const ustring& inputPath()
 {
     static const ustring path = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "compiler-fuzz-XXXXXX").string();
-        const int fd = mkstemp(pattern.data());
-        if (fd >= 0)
-            close(fd);
-        return utf8StringToWide(pattern);
+        // Removed with the input at the process's exit.
+        static const test_support::TempFolder folder("compiler-fuzz");
+        return utf8StringToWide((folder.path() / "input").string());
     }();
     return path;
 }

@@ -1,4 +1,5 @@
 #include "platform/crash_log.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,9 @@ namespace fs = std::filesystem;
 
 fs::path freshFolder(const char* name)
 {
-    fs::path dir = fs::temp_directory_path() / ("scrivo-crashlog-" + std::to_string(::getpid())) / name;
+    // The process's folders sit in one, removed at its exit.
+    static const test_support::TempFolder root("scrivo-crashlog");
+    fs::path dir = root.path() / name;
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir;

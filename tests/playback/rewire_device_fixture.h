@@ -9,6 +9,7 @@
 #include "playback/dispatcher/ply_mixer_interface.h"
 #include "quiet_control.h"
 #include "rewire-device/rewire_link.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 
 #include <chrono>
@@ -29,9 +30,9 @@ public:
         names.comm += suffix;
         names.buffer += suffix;
         names.port += suffix;
-        runtime = std::filesystem::temp_directory_path() / ("scrivo-rewire-" + std::to_string(getpid()));
-        std::filesystem::create_directories(runtime);
-        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+        // The process's devices share one folder, removed at its exit.
+        static const test_support::TempFolder folder("scrivo-rewire");
+        runtime = folder.path();
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         std::string error;
         sync = PanelSync::createOrOpen(names, error);

@@ -4,6 +4,7 @@
 #include "platform/local_socket.h"
 #include "platform/shared_objects.h"
 #include "rewire-device/rewire_link.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,9 @@ Rewire_link_names uniqueNames()
     names.comm += suffix;
     names.buffer += suffix;
     names.port += suffix;
-    const auto runtime = std::filesystem::temp_directory_path() / ("scrivo-link-" + std::to_string(getpid()));
-    std::filesystem::create_directories(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    // One folder for the process's names, removed at its exit.
+    static const test_support::TempFolder runtime("scrivo-link");
+    setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
     return names;
 }
 

@@ -9,6 +9,7 @@
 #include "cloud/plugins/persistent_store.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "tests/cloud/plugins/store_fixtures.h"
+#include "tests/support/temp_folder.h"
 
 #include <unistd.h>
 
@@ -38,9 +39,10 @@ const std::string& databasePath()
         Threads::registerMainThread();
         Kernel::instance().registerClasses(ClassFactory::library(), "System");
         PlugInManager::instance().registerFactory(ClassFactory::library());
-        char pattern[] = "/tmp/store-fuzz-XXXXXX";
-        check(::mkdtemp(pattern) != nullptr);
-        return std::string(pattern) + "/input.db";
+        // Removed with the database at the process's exit.
+        static const test_support::TempFolder folder("store-fuzz");
+        check(!folder.path().empty());
+        return (folder.path() / "input.db").string();
     }();
     return path;
 }
