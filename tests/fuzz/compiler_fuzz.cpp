@@ -30,6 +30,8 @@ const ustring& inputPath()
     static const ustring path = [] {
         // Removed with the input at the process's exit.
         static const test_support::TempFolder folder("compiler-fuzz");
+        if (folder.path().empty())
+            std::abort();
         return utf8StringToWide((folder.path() / "input").string());
     }();
     return path;
