@@ -4,12 +4,14 @@
 // rectangle of the screen that differs from the picture before it (the X
 // server's pixels, so the figure includes the program's event handling,
 // paste-up, drawing and the copy to the screen). The read-backs go through
-// shared memory, back to back, each well under a millisecond: the figure is
-// late by at most one of them. The inputs: a wheel notch, a note entered by
-// a click of the note tool, its Ctrl+Z, a note head's drag released, and the
-// click as the first edit of a program just started. Twenty inputs each;
-// the counters give the median, the maximum and the first. The target: a
-// frame, 16 ms. Skipped without Xvfb.
+// shared memory, each well under a millisecond, one each time the server
+// reports drawing on the screen (back to back where it cannot report): the
+// figure is late by at most one of them, and the watch does not fill the
+// memory bus that the program's paste-up shares. The inputs: a wheel notch,
+// a note entered by a click of the note tool, its Ctrl+Z, a note head's drag
+// released, and the click as the first edit of a program just started.
+// Twenty inputs each; the counters give the median, the maximum and the
+// first. The target: a frame, 16 ms. Skipped without Xvfb.
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/shm_screen.h"
 #include "text/text_convert.h"
@@ -103,10 +105,19 @@ std::optional<double> msToChangedFrame(ProgramSession& session, const std::funct
     if (!screen || !screen->read())
         return std::nullopt;
     const std::vector<std::uint8_t> before(screen->pixels(), screen->pixels() + screen->byteCount());
+    const bool reported = screen->watchDrawing();
+    // Reports of what was drawn before the input.
+    screen->waitForDrawing(0);
     const auto start = std::chrono::steady_clock::now();
     input();
     auto end = start;
-    while (end - start < std::chrono::milliseconds(ProgramSession::kWaitMs)) {
+    const auto wait = std::chrono::milliseconds(ProgramSession::kWaitMs);
+    while (end - start < wait) {
+        if (reported) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wait - (end - start));
+            if (!screen->waitForDrawing(static_cast<int>(left.count())))
+                return std::nullopt;
+        }
         const bool read = screen->read();
         end = std::chrono::steady_clock::now();
         if (read && std::memcmp(screen->pixels(), before.data(), before.size()) != 0)

@@ -1,13 +1,16 @@
 #include "tests/support/window/shm_screen.h"
 
+#include <xcb/damage.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 
 namespace test_support {
@@ -18,6 +21,8 @@ struct ShmScreen::Impl {
     ~Impl()
     {
         if (conn != nullptr) {
+            if (damage != 0)
+                xcb_damage_destroy(conn, damage);
             if (attached)
                 xcb_shm_detach(conn, segment);
             xcb_disconnect(conn);
@@ -33,6 +38,8 @@ struct ShmScreen::Impl {
     void* memory = nullptr;
     xcb_shm_seg_t segment = 0;
     bool attached = false;
+    xcb_damage_damage_t damage = 0;
+    std::uint8_t damage_notify = 0;
 };
 
 std::unique_ptr<ShmScreen> ShmScreen::open(const std::string& displayName, const win::Rect& area, std::string& error)
@@ -102,6 +109,56 @@ bool ShmScreen::read()
     const bool whole = reply->depth == 24 && reply->size >= d.bytes;
     std::free(reply);
     return whole;
+}
+
+bool ShmScreen::watchDrawing()
+{
+    Impl& d = *m_impl;
+    if (d.damage != 0)
+        return true;
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(d.conn, &xcb_damage_id);
+    if (ext == nullptr || !ext->present)
+        return false;
+    auto* version = xcb_damage_query_version_reply(
+        d.conn, xcb_damage_query_version(d.conn, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr);
+    if (version == nullptr)
+        return false;
+    std::free(version);
+    d.damage = xcb_generate_id(d.conn);
+    // A report for each drawing: none needs to be acknowledged.
+    xcb_generic_error_t* failed = xcb_request_check(
+        d.conn, xcb_damage_create_checked(d.conn, d.damage, d.root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES));
+    if (failed != nullptr) {
+        std::free(failed);
+        d.damage = 0;
+        return false;
+    }
+    d.damage_notify = static_cast<std::uint8_t>(ext->first_event + XCB_DAMAGE_NOTIFY);
+    return true;
+}
+
+bool ShmScreen::waitForDrawing(int timeoutMs)
+{
+    Impl& d = *m_impl;
+    if (d.damage == 0)
+        return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        bool drawn = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(d.conn)) {
+            drawn = drawn || (event->response_type & 0x7f) == d.damage_notify;
+            std::free(event);
+        }
+        if (drawn)
+            return true;
+        if (xcb_connection_has_error(d.conn) != 0)
+            return false;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd fd{xcb_get_file_descriptor(d.conn), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(left.count()) + 1);
+    }
 }
 
 const std::uint8_t* ShmScreen::pixels() const
