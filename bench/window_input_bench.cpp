@@ -8,10 +8,10 @@
 // reports drawing on the screen (back to back where it cannot report): the
 // figure is late by at most one of them, and the watch does not fill the
 // memory bus that the program's paste-up shares. The inputs: a wheel notch,
-// a note entered by a click of the note tool, its Ctrl+Z, a note head's drag
-// released, and the click as the first edit of a program just started.
-// Twenty inputs each; the counters give the median, the maximum and the
-// first. The target: a frame, 16 ms. Skipped without Xvfb.
+// a note entered by a click of the note tool, its Ctrl+Z and Ctrl+Y, a note
+// head's drag released, and the click as the first edit of a program just
+// started. Twenty inputs each; the counters give the median, the maximum
+// and the first. The target: a frame, 16 ms. Skipped without Xvfb.
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/shm_screen.h"
 #include "text/text_convert.h"
@@ -290,6 +290,21 @@ void BM_UndoToFrame(benchmark::State& state)
     timeInputs(state, series);
 }
 BENCHMARK(BM_UndoToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Ctrl+Y putting back the note that the note tool entered on the rest and
+// Ctrl+Z took back (both untimed); Ctrl+Z (untimed) takes it back again.
+void BM_RedoToFrame(benchmark::State& state)
+{
+    Input_series series;
+    series.prepare = [](ProgramSession& session, int i) {
+        return chooseNoteTool(session, i) && readyNoteClick(session) &&
+               changesPicture(session, [&] { clickRest(session); }) && undo(session);
+    };
+    series.input = [](ProgramSession& session, int) { session.key('y', win::kControl); };
+    series.restore = [](ProgramSession& session, int) { return undo(session); };
+    timeInputs(state, series);
+}
+BENCHMARK(BM_RedoToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The program started anew for each input (untimed, to its first paint,
 // with the note tool chosen), then its first edit: the click on the rest
