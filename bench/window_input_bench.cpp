@@ -9,9 +9,10 @@
 // figure is late by at most one of them, and the watch does not fill the
 // memory bus that the program's paste-up shares. The inputs: a wheel notch,
 // a note entered by a click of the note tool, its Ctrl+Z and Ctrl+Y, a note
-// head's drag released, and the click as the first edit of a program just
-// started. Twenty inputs each; the counters give the median, the maximum
-// and the first. The target: a frame, 16 ms. Skipped without Xvfb.
+// head's drag and a dynamic's drag released, and the click as the first edit
+// of a program just started. Twenty inputs each; the counters give the
+// median, the maximum and the first. The target: a frame, 16 ms. Skipped
+// without Xvfb.
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/shm_screen.h"
 #include "text/text_convert.h"
@@ -49,6 +50,10 @@ constexpr win::Point kOverTheScore{500, 300};
 constexpr win::Point kFirstRest{312, 258};
 constexpr win::Point kFirstNoteHead{115, 260};
 constexpr int kPitchDragPixels = 4;
+// The first part's dynamic in measure 9 (its "p", below the staff), and how
+// far down a drag takes it.
+constexpr win::Point kFirstDynamic{556, 273};
+constexpr int kDynamicDragPixels = 6;
 // How long the picture holds still before an input is sent: the repaints
 // of what came before it are done.
 constexpr int kQuietMs = 200;
@@ -242,6 +247,25 @@ void BM_DragPitchToFrame(benchmark::State& state)
     timeInputs(state, series);
 }
 BENCHMARK(BM_DragPitchToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The dynamic pressed and dragged down (untimed, as the note head above),
+// then the release that writes its new place, to the frame that shows the
+// system laid out anew; Ctrl+Z (untimed) takes it back.
+void BM_DragDynamicToFrame(benchmark::State& state)
+{
+    Input_series series;
+    series.prepare = [](ProgramSession& session, int) {
+        session.outlastDoubleClick();
+        session.press(kFirstDynamic.x, kFirstDynamic.y);
+        for (int dy = 2; dy <= kDynamicDragPixels; dy += 2)
+            session.moveTo(kFirstDynamic.x, kFirstDynamic.y + dy);
+        return session.holdsStill(kQuietMs);
+    };
+    series.input = [](ProgramSession& session, int) { session.release(); };
+    series.restore = [](ProgramSession& session, int) { return undo(session); };
+    timeInputs(state, series);
+}
+BENCHMARK(BM_DragDynamicToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The quarter-note key chooses the note tool (which stays chosen: the drag
 // above comes first).
