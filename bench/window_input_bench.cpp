@@ -295,7 +295,9 @@ bool chooseNoteTool(ProgramSession& session, int i)
 void BM_ClickNoteToFrame(benchmark::State& state)
 {
     Input_series series;
-    series.prepare = [](ProgramSession& session, int i) { return chooseNoteTool(session, i) && readyNoteClick(session); };
+    series.prepare = [](ProgramSession& session, int i) {
+        return chooseNoteTool(session, i) && readyNoteClick(session);
+    };
     series.input = [](ProgramSession& session, int) { clickRest(session); };
     series.restore = [](ProgramSession& session, int) { return undo(session); };
     timeInputs(state, series);
@@ -342,7 +344,8 @@ void BM_FirstEditAfterOpenToFrame(benchmark::State& state)
             std::string error;
             std::unique_ptr<ProgramSession> session = ProgramSession::start(benchOptions(), error);
             if (!session) {
-                state.SkipWithError(("skipped: the program did not start on a private X server (" + error + ")").c_str());
+                state.SkipWithError(
+                    ("skipped: the program did not start on a private X server (" + error + ")").c_str());
                 return;
             }
             if (!canReadBack(state, *session))
@@ -364,7 +367,8 @@ void BM_FirstEditAfterOpenToFrame(benchmark::State& state)
             // Closing asks about the change; Return saves it. (Should the
             // question not come, the session ends the program itself.)
             session->requestClose();
-            const auto question = session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
+            const auto question =
+                session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
             if (question && session->waitForFocus(question->id)) {
                 session->key(win::kKeyReturn);
                 session->waitForExit();

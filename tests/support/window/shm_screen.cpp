@@ -9,8 +9,8 @@
 #include <sys/shm.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 namespace test_support {
@@ -78,8 +78,8 @@ std::unique_ptr<ShmScreen> ShmScreen::open(const std::string& displayName, const
         return nullptr;
     }
     impl->segment = xcb_generate_id(impl->conn);
-    xcb_generic_error_t* failed =
-        xcb_request_check(impl->conn, xcb_shm_attach_checked(impl->conn, impl->segment, static_cast<std::uint32_t>(id), 0));
+    xcb_generic_error_t* failed = xcb_request_check(
+        impl->conn, xcb_shm_attach_checked(impl->conn, impl->segment, static_cast<std::uint32_t>(id), 0));
     // Once both sides hold it the segment is marked for removal: it goes
     // when the last of them lets go, however this process ends.
     ::shmctl(id, IPC_RMID, nullptr);
