@@ -228,42 +228,39 @@ bool undo(ProgramSession& session)
     return changesPicture(session, [&] { session.key('z', win::kControl); });
 }
 
-// The first part's first note head pressed and dragged up (untimed: the
-// press selects it, the moves draw it where it goes), then the release that
-// writes the new pitch, to the frame that shows its beam laid out anew;
-// Ctrl+Z (untimed) takes it back.
-void BM_DragPitchToFrame(benchmark::State& state)
+// A drag series: the press at `from` and moves of two pixels at a time to
+// dy pixels below it (above when negative), untimed: the press selects what
+// is there and the moves draw it where it goes; then the release that writes
+// the new place, timed; Ctrl+Z (untimed) takes it back.
+Input_series dragSeries(win::Point from, int dy)
 {
     Input_series series;
-    series.prepare = [](ProgramSession& session, int) {
+    series.prepare = [from, dy](ProgramSession& session, int) {
         session.outlastDoubleClick();
-        session.press(kFirstNoteHead.x, kFirstNoteHead.y);
-        for (int dy = 2; dy <= kPitchDragPixels; dy += 2)
-            session.moveTo(kFirstNoteHead.x, kFirstNoteHead.y - dy);
+        session.press(from.x, from.y);
+        const int step = dy < 0 ? -2 : 2;
+        for (int moved = step; moved * step <= dy * step; moved += step)
+            session.moveTo(from.x, from.y + moved);
         return session.holdsStill(kQuietMs);
     };
     series.input = [](ProgramSession& session, int) { session.release(); };
     series.restore = [](ProgramSession& session, int) { return undo(session); };
-    timeInputs(state, series);
+    return series;
+}
+
+// The first part's first note head dragged up, to the frame that shows its
+// beam laid out anew.
+void BM_DragPitchToFrame(benchmark::State& state)
+{
+    timeInputs(state, dragSeries(kFirstNoteHead, -kPitchDragPixels));
 }
 BENCHMARK(BM_DragPitchToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The dynamic pressed and dragged down (untimed, as the note head above),
-// then the release that writes its new place, to the frame that shows the
-// system laid out anew; Ctrl+Z (untimed) takes it back.
+// The dynamic dragged down, to the frame that shows the system laid out
+// anew.
 void BM_DragDynamicToFrame(benchmark::State& state)
 {
-    Input_series series;
-    series.prepare = [](ProgramSession& session, int) {
-        session.outlastDoubleClick();
-        session.press(kFirstDynamic.x, kFirstDynamic.y);
-        for (int dy = 2; dy <= kDynamicDragPixels; dy += 2)
-            session.moveTo(kFirstDynamic.x, kFirstDynamic.y + dy);
-        return session.holdsStill(kQuietMs);
-    };
-    series.input = [](ProgramSession& session, int) { session.release(); };
-    series.restore = [](ProgramSession& session, int) { return undo(session); };
-    timeInputs(state, series);
+    timeInputs(state, dragSeries(kFirstDynamic, kDynamicDragPixels));
 }
 BENCHMARK(BM_DragDynamicToFrame)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
