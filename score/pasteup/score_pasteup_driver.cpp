@@ -280,6 +280,7 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
     if (!dirty && !layout.m_systems.empty() && !layout.m_pages.empty()) {
         logMessage(kLogPasteup, u"Pasteup: no dirty region");
         storeCleanTotals(layout);
+        layout.setRebuildFlag(0);
         return false;
     }
     if (layout.m_systems.empty()) {
@@ -439,6 +440,9 @@ bool runPasteup(Score_document& document, Score_layout& layout, Canvas_output& c
     if (run.continuous && !layout.m_systems.empty())
         alignStrip(run);
     storeRunTotals(run);
+    // Nothing is left to paste up unless the run stopped short.
+    if (!firstSystemOnly && !layout.m_pasteup_unfinished)
+        layout.setRebuildFlag(0);
     logMessage(kLogPasteup, u"Pasteup: fin");
     return true;
 }

@@ -849,13 +849,20 @@ TEST(PasteupDriver, ARunStoppedPastTheShownPageLeavesTheRestToTheNextRun)
         EXPECT_EQ(layout.m_pages.size(), 2u) << c.what;
         EXPECT_TRUE(run(*bench)) << c.what;
         EXPECT_FALSE(layout.m_pasteup_unfinished) << c.what;
+        EXPECT_FALSE(layout.needsPasteup()) << c.what;
         EXPECT_EQ(layout.m_pages.size(), pages) << c.what;
         EXPECT_EQ(dumpLayoutPages(layout), whole) << c.what;
 
         // A layout with systems is laid out whole.
         layout.invalidateSystem(0);
+        EXPECT_TRUE(layout.needsPasteup()) << c.what;
         EXPECT_TRUE(runPasteup(bench->document, layout, bench->canvas, false, false, &shown)) << c.what;
         EXPECT_FALSE(layout.m_pasteup_unfinished) << c.what;
+        EXPECT_FALSE(layout.needsPasteup()) << c.what;
         EXPECT_EQ(dumpLayoutPages(layout), whole) << c.what;
+        // Asked again with nothing changed, nothing is left either.
+        layout.setRebuildFlag(1);
+        EXPECT_FALSE(runPasteup(bench->document, layout, bench->canvas, false, false, &shown)) << c.what;
+        EXPECT_FALSE(layout.needsPasteup()) << c.what;
     }
 }
