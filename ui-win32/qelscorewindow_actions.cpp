@@ -93,12 +93,10 @@ bool QelScoreWindow::performAction(std::int32_t action, bool refresh)
         m_ui_state->clearKeySequence();
     if (counted)
         documentChanged();
-    if (refresh) {
-        if (layout != nullptr && layout->needsPasteup())
-            refreshLayoutAndView();
-        if (affectsScore)
-            refreshLayoutAndView();
-    }
+    // One refresh lays out and shows both what the action changed and what
+    // was left to lay out.
+    if (refresh && (affectsScore || (layout != nullptr && layout->needsPasteup())))
+        refreshLayoutAndView();
     if (action == ENUM_UI_COMMAND_HRST && layout != nullptr)
         m_ui_state->validateSelectedStaff(*layout);
     if (m_interfaces && affectsScore && action != ENUM_UI_COMMAND_INSERT_DONE) {
