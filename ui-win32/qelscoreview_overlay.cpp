@@ -93,8 +93,8 @@ std::unique_ptr<Canvas_output> QelScoreView::makeMeasuringCanvas()
         return nullptr;
     auto canvas = std::make_unique<Canvas_skia_win>(m_screen_resources.get(), nullptr,
                                                     Canvas_device_rect{0, 0, kMeasuringSide, kMeasuringSide}, scale);
+    // Only measured with, never read back: its pixels are not cleared.
     canvas->setScreenMode(true);
-    canvas->clearToColor(kBackGrey, kBackGrey, kBackGrey);
     return canvas;
 }
 
