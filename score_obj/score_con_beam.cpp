@@ -400,3 +400,21 @@ void Score_con_beam::dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag
     drag.m_handled = true;
     drag.m_changed = true;
 }
+
+bool Score_con_beam::inkSpanX(Score_pasteup_ctx& ctx, float& left, float& right)
+{
+    if (ctx.m_system == nullptr)
+        return false;
+    Score_system& system = *ctx.m_system;
+    const Score_frame* start = system.getFrame(m_start.cp_nframe);
+    const Score_frame* end = system.getFrame(m_end.cp_nframe);
+    const Score_box* start_box = system.getBox(m_start.cp_nframe, m_start.cp_staff_idx);
+    const Score_box* end_box = system.getBox(m_end.cp_nframe, m_end.cp_staff_idx);
+    if (start == nullptr || end == nullptr || start_box == nullptr || end_box == nullptr)
+        return false;
+    // Every stem and band stands at a note of the frames from the first to
+    // the last, within its box's extents.
+    left = start->m_x + std::min(0.0f, start_box->extentRect(true).left);
+    right = end->m_x + std::max(end->m_width, end_box->extentRect(true).right);
+    return left <= right;
+}

@@ -95,6 +95,7 @@ public:
     // The layout step, then the drag offsets are cleared.
     void process(Score_pasteup_ctx& ctx, Score_document& document) override;
     void draw(Score_pasteup_ctx& ctx, Score_draw_opts& options) override;
+    bool inkSpanX(Score_pasteup_ctx& ctx, float& left, float& right) override;
     void dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag) override;
     // Writes "Beam angle", "Beam stem length" and "Beam side" into the
     // drag's edited packet.

@@ -420,3 +420,15 @@ void Score_con_slur::controlPoints(Score_pasteup_ctx& ctx, const TPoint& p0, con
         points.m_control_point2 = TPoint{(c2.x - p1.x) / spc, (c2.y - p1.y) / spc};
     }
 }
+
+bool Score_con_slur::inkSpanX(Score_pasteup_ctx& ctx, float& left, float& right)
+{
+    Score_slur_curve c;
+    if (!curve(ctx, false, c))
+        return false;
+    // Both edges are curves with these ends and control points' x: within
+    // their hull.
+    left = std::min({c.p0.x, c.c1.x, c.c2.x, c.p1.x});
+    right = std::max({c.p0.x, c.c1.x, c.c2.x, c.p1.x});
+    return true;
+}

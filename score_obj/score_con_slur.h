@@ -92,6 +92,7 @@ public:
     const char* typeName() const override;
     void process(Score_pasteup_ctx& ctx, Score_document& document) override;
     void draw(Score_pasteup_ctx& ctx, Score_draw_opts& options) override;
+    bool inkSpanX(Score_pasteup_ctx& ctx, float& left, float& right) override;
     void dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag) override;
     void dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag, std::uint32_t flags) override;
 

@@ -214,6 +214,11 @@ void Score_connector::process(Score_pasteup_ctx&, Score_document&) {}
 
 void Score_connector::draw(Score_pasteup_ctx&, Score_draw_opts&) {}
 
+bool Score_connector::inkSpanX(Score_pasteup_ctx&, float&, float&)
+{
+    return false;
+}
+
 void Score_connector::dragpointDrag(Score_pasteup_ctx&, Score_drag_info&) {}
 
 void Score_connector::dragpointDrop(Score_pasteup_ctx&, Score_drag_info&, std::uint32_t) {}

@@ -108,6 +108,9 @@ public:
     // Paints on ctx.m_canvas, or, with options.m_outline_only, appends the
     // outline's points to options.m_outline instead.
     virtual void draw(Score_pasteup_ctx& ctx, Score_draw_opts& options);
+    // The x range, system units, that the ink of an unselected draw stays
+    // within (line widths aside); false when the connector does not say.
+    virtual bool inkSpanX(Score_pasteup_ctx& ctx, float& left, float& right);
     // Writes what the drag changes into drag.m_edited_packet (and the region
     // end packet) and sets the drag's flags.
     virtual void dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag);

@@ -269,8 +269,24 @@ void drawFrameStaves(Score_document* document, Score_layout& layout, Canvas_outp
     }
 }
 
+// Whether a connector drawn unselected may ink the area: its ink's x range
+// with the margin of its staff; a connector that gives no range, or a null
+// area, always may.
+bool connectorMeetsArea(Score_connector& connector, const Score_pasteup_ctx& ctx, const Score_sys_staff& staff,
+                        const TRect* area)
+{
+    if (area == nullptr)
+        return true;
+    Score_pasteup_ctx probe = ctx;
+    float left = 0.0f, right = 0.0f;
+    if (!connector.inkSpanX(probe, left, right))
+        return true;
+    const float margin = inkMargin(staff);
+    return left - margin < area->x + area->width && area->x < right + margin;
+}
+
 void drawSystemConnectors(Score_document* document, Score_layout& layout, Canvas_output& canvas,
-                          Score_system& system, const Area_draw_hooks* hooks)
+                          Score_system& system, const Area_draw_hooks* hooks, const TRect* area)
 {
     for (std::size_t i = 0; i < system.m_connectors.size(); ++i) {
         Score_connector* connector = system.m_connectors[i].get();
@@ -302,6 +318,9 @@ void drawSystemConnectors(Score_document* document, Score_layout& layout, Canvas
             if (hooks->object_selected && hooks->object_selected(objnum))
                 options.selected = true;
         }
+        if (staff_idx >= 0 && !options.selected && !options.m_show_handles &&
+            !connectorMeetsArea(*connector, ctx, system.m_staves[static_cast<std::size_t>(staff_idx)], area))
+            continue;
         canvas.drawInit(options);
         canvas.markSection(connector->typeName());
         connector->draw(ctx, options);
@@ -330,7 +349,7 @@ void drawSystem(Score_document* document, Score_layout& layout, Canvas_output& c
     const std::vector<bool> shares_part = area != nullptr ? staffSharesPart(system) : std::vector<bool>();
     for (Score_frame& frame : system.m_frames)
         drawFrameStaves(document, layout, canvas, system, frame, hooks, area, shares_part);
-    drawSystemConnectors(document, layout, canvas, system, hooks);
+    drawSystemConnectors(document, layout, canvas, system, hooks, area);
     if (showHandles(layout, canvas, hooks))
         drawStaffHandles(layout, canvas, system);
     Score_pasteup_ctx ctx;

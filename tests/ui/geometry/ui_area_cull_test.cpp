@@ -1,6 +1,6 @@
-// A clipped repaint draws only the boxes whose ink may meet its area: each
-// rectangle painted with that area and with the whole page as the area,
-// under the same clip, must give the same pixels.
+// A clipped repaint draws only the boxes and connectors whose ink may meet
+// its area: each rectangle painted with that area and with every system
+// drawn whole, under the same clip, must give the same pixels.
 #include "ui/screen/ui_screen.h"
 
 #include "app/app_startup.h"
@@ -99,8 +99,9 @@ public:
     bool ok() const { return m_ok; }
     const Score_page& page() const { return m_layout->m_pages.front(); }
 
-    // The page drawn under a clip to rect, the systems given area.
-    std::unique_ptr<Canvas_skia_win> drawn(Canvas_resources& resources, const TRect& rect, const TRect& area)
+    // The page drawn under a clip to rect, the systems given area; without
+    // an area, each system drawn whole.
+    std::unique_ptr<Canvas_skia_win> drawn(Canvas_resources& resources, const TRect& rect, const TRect* area)
     {
         const Score_page& p = page();
         const Canvas_device_rect device{static_cast<std::int32_t>(std::floor(p.m_left)),
@@ -112,7 +113,11 @@ public:
         raster->clearToColor(255, 255, 255);
         raster->saveState();
         raster->setClippingRect(Canvas_rect{rect.x, rect.y, rect.width, rect.height});
-        drawSystems(&m_model, *m_layout, *raster, area);
+        if (area != nullptr)
+            drawSystems(&m_model, *m_layout, *raster, *area);
+        else
+            for (std::size_t i = 0; i < m_layout->m_systems.size(); ++i)
+                drawSystemWhole(&m_model, *m_layout, *raster, i);
         raster->restoreState();
         raster->releaseStyleRefs();
         return raster;
@@ -167,6 +172,15 @@ TEST_P(UiAreaCull, CulledRepaintMatchesTheWholeDrawing)
     for (const Share_rect& r : kRects)
         rects.emplace_back(r.name, TRect{music.x + r.x * music.width, music.y + r.y * music.height,
                                          r.width * music.width, r.height * music.height});
+    // Strips up and across at even steps: each meets some connector's ends.
+    constexpr int kStrips = 24;
+    for (int i = 0; i < kStrips; ++i) {
+        const float share = (static_cast<float>(i) + 0.5f) / kStrips;
+        rects.emplace_back("strip up " + std::to_string(i),
+                           TRect{music.x + share * music.width, music.y, 0.004f * music.width, music.height});
+        rects.emplace_back("strip across " + std::to_string(i),
+                           TRect{music.x, music.y + share * music.height, music.width, 0.004f * music.height});
+    }
     std::mt19937 random(20261231u);
     std::uniform_real_distribution<float> share(0.0f, 1.0f);
     for (int i = 0; i < kRandomRects; ++i) {
@@ -177,12 +191,12 @@ TEST_P(UiAreaCull, CulledRepaintMatchesTheWholeDrawing)
         rects.emplace_back("random " + std::to_string(i), TRect{x, y, w, h});
     }
     Canvas_resources empty_resources;
-    const auto empty = score.drawn(empty_resources, TRect{page.x, page.y, 0.0f, 0.0f}, page);
+    const auto empty = score.drawn(empty_resources, TRect{page.x, page.y, 0.0f, 0.0f}, &page);
     std::size_t inked = 0;
     for (const auto& [name, rect] : rects) {
         Canvas_resources culled_resources, whole_resources;
-        const auto culled = score.drawn(culled_resources, rect, rect);
-        const auto whole = score.drawn(whole_resources, rect, page);
+        const auto culled = score.drawn(culled_resources, rect, &rect);
+        const auto whole = score.drawn(whole_resources, rect, nullptr);
         EXPECT_EQ(test_support::differingPixels(culled->raster(), whole->raster(), 0), 0u) << GetParam() << ": " << name;
         if (test_support::differingPixels(whole->raster(), empty->raster(), 0) > 0)
             ++inked;
