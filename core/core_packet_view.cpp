@@ -10,46 +10,58 @@ static_assert(Core_packet_view::kRowCapacity >= kMaxRowsPerType);
 Core_packet_view::Core_packet_view(const Core_packet& packet) : m_packet(packet)
 {
     const std::int32_t type = packet.type();
-    if (packetTypeInfo(type) == nullptr)
+    if (packetTypeInfo(type) == nullptr ||
+        static_cast<std::uint32_t>(type) > static_cast<std::uint32_t>(kMaxPacketType))
         return;
     const Core_type_layout& layout = kSchemaIndex.m_types[type];
+    m_row_of = kSchemaIndex.m_row_of[type];
     m_first_row = layout.m_first_row;
     const std::uint8_t* data = packet.data();
     const std::uint32_t size = packet.size();
     const std::uint32_t header = packedHeaderLength(data, size);
     const std::uint32_t bytes = header < layout.m_flag_byte_count ? header : layout.m_flag_byte_count;
     std::uint64_t offset = header;
+    // Each present value in turn, decoded as decodePackedSlot decodes its
+    // row, from the flag byte's tables: a list's P bit (its C bit above it
+    // set: a 4-byte count) or its C bit alone (a 1-byte count), else one
+    // element. A value that reaches past the buffer ends the decoded rows.
     for (std::uint32_t i = 0; i < bytes; ++i) {
         const Core_flag_byte_layout& byte = kSchemaIndex.m_bytes[layout.m_first_flag_byte + i];
-        unsigned bits = data[i] & byte.m_used_mask;
+        const unsigned flags = data[i];
+        unsigned bits = flags & byte.m_used_mask;
         while (bits != 0) {
             const unsigned bit = static_cast<unsigned>(std::countr_zero(bits));
+            const unsigned mask = 1u << bit;
             const std::uint32_t row = byte.m_row_of_bit[bit];
-            Core_packet_slot slot;
-            const std::uint8_t flags = data[i];
-            if (offset > size || !decodePackedSlot(data, size, kSchemaIndex.m_rows + m_first_row + row, flags,
-                                                   static_cast<std::uint32_t>(offset), slot)) {
+            unsigned consumed = mask;
+            std::uint32_t prefix = 0;
+            if (byte.m_count_mask & mask) {
+                prefix = kOneByteCountWidth;
+            } else if (byte.m_list_mask & mask) {
+                consumed = mask | (mask << 1);
+                if (flags & (mask << 1))
+                    prefix = kFourByteCountWidth;
+            }
+            std::uint64_t count = 1;
+            if (prefix != 0) {
+                if (offset + prefix > size) {
+                    m_sound_rows = row;
+                    return;
+                }
+                count = readPackedCount(data + offset, prefix);
+            }
+            const std::uint64_t stored = prefix + count * byte.m_element_size[bit];
+            if (offset + stored > size) {
                 m_sound_rows = row;
                 return;
             }
-            m_offsets[row] = slot.m_offset;
+            m_offsets[row] = static_cast<std::uint32_t>(offset);
             m_present |= std::uint64_t{1} << row;
-            offset += slot.m_stored;
-            const unsigned own = static_cast<unsigned>(kSchemaIndex.m_rows[m_first_row + row].m_presence_mask |
-                                                       kSchemaIndex.m_rows[m_first_row + row].m_count_mask);
-            bits &= ~own;
+            offset += stored;
+            bits &= ~consumed;
         }
     }
     m_sound_rows = layout.m_row_count;
-}
-
-int Core_packet_view::placeOf(std::int32_t property_id, std::int32_t data_type) const
-{
-    const Core_relation_info* row = relationRowOf(m_packet.type(), property_id);
-    if (row == nullptr || (data_type != 0 && row->m_data_type != data_type))
-        return -1;
-    const auto place = static_cast<std::uint32_t>(row - kSchemaIndex.m_rows) - m_first_row;
-    return place < m_sound_rows ? static_cast<int>(place) : -1;
 }
 
 bool Core_packet_view::hasProperty(std::int32_t property_id) const
@@ -58,98 +70,6 @@ bool Core_packet_view::hasProperty(std::int32_t property_id) const
     if (place < 0)
         return m_packet.hasProperty(property_id);
     return (m_present >> place) & 1u;
-}
-
-template <typename T>
-std::int32_t Core_packet_view::getScalar(std::int32_t property_id, std::int32_t data_type, T& out) const
-{
-    const int place = placeOf(property_id, data_type);
-    if (place < 0)
-        return -1;
-    if (((m_present >> place) & 1u) == 0)
-        return kPacketNoValue;
-    std::memcpy(&out, m_packet.data() + m_offsets[place], sizeof(T));
-    return kPacketOk;
-}
-
-std::int32_t Core_packet_view::getBool(std::int32_t property_id, bool& out) const
-{
-    std::uint8_t stored = 0;
-    const std::int32_t status = getScalar(property_id, kDataTypeBool, stored);
-    if (status < 0)
-        return m_packet.getBool(property_id, out);
-    if (status == kPacketOk)
-        out = stored != 0;
-    return status;
-}
-
-std::int32_t Core_packet_view::getInt(std::int32_t property_id, std::int32_t& out) const
-{
-    const Core_relation_info* row = relationRowOf(m_packet.type(), property_id);
-    if (row == nullptr)
-        return m_packet.getInt(property_id, out);
-    std::int32_t status = -1;
-    switch (row->m_data_type) {
-    case kDataTypeBool:
-    case kDataTypeUInt8: {
-        std::uint8_t v = 0;
-        status = getScalar(property_id, row->m_data_type, v);
-        if (status == kPacketOk)
-            out = v;
-        break;
-    }
-    case kDataTypeInt8: {
-        std::int8_t v = 0;
-        status = getScalar(property_id, row->m_data_type, v);
-        if (status == kPacketOk)
-            out = v;
-        break;
-    }
-    case kDataTypeInt16: {
-        std::int16_t v = 0;
-        status = getScalar(property_id, row->m_data_type, v);
-        if (status == kPacketOk)
-            out = v;
-        break;
-    }
-    case kDataTypeUInt16: {
-        std::uint16_t v = 0;
-        status = getScalar(property_id, row->m_data_type, v);
-        if (status == kPacketOk)
-            out = v;
-        break;
-    }
-    case kDataTypeInt32:
-        status = getScalar(property_id, row->m_data_type, out);
-        break;
-    default:
-        break;
-    }
-    return status >= 0 ? status : m_packet.getInt(property_id, out);
-}
-
-std::int32_t Core_packet_view::getUInt32(std::int32_t property_id, std::uint32_t& out) const
-{
-    const std::int32_t status = getScalar(property_id, kDataTypeUInt32, out);
-    return status >= 0 ? status : m_packet.getUInt32(property_id, out);
-}
-
-std::int32_t Core_packet_view::getFloat(std::int32_t property_id, float& out) const
-{
-    const std::int32_t status = getScalar(property_id, kDataTypeFloat, out);
-    return status >= 0 ? status : m_packet.getFloat(property_id, out);
-}
-
-std::int32_t Core_packet_view::getDouble(std::int32_t property_id, double& out) const
-{
-    const std::int32_t status = getScalar(property_id, kDataTypeDouble, out);
-    return status >= 0 ? status : m_packet.getDouble(property_id, out);
-}
-
-std::int32_t Core_packet_view::getEnumCode(std::int32_t property_id, std::uint16_t& out) const
-{
-    const std::int32_t status = getScalar(property_id, kDataTypeEnum, out);
-    return status >= 0 ? status : m_packet.getEnumCode(property_id, out);
 }
 
 std::int32_t Core_packet_view::getEnum(std::int32_t property_id, std::uint32_t& out) const

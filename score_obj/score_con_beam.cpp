@@ -21,7 +21,9 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -202,9 +204,37 @@ void Score_con_beam::layoutBeam(Score_pasteup_ctx& ctx)
     const float space = staff->m_spc;
     const bool up = m_conn_above;
 
-    const float stem_a = a->stemX(ctx);
+    // A note's stem x, asked below for its anchor and again for its place
+    // on the beam, is measured once: each time the context stands in the
+    // note's own frame (where its anchor puts it), and nothing here changes
+    // the note before its stem end is set, which forgets it.
+    struct Kept_stem_x {
+        const Score_object* note;
+        float x;
+    };
+    constexpr std::size_t kKeptStems = 16;
+    std::array<Kept_stem_x, kKeptStems> kept_stems;
+    std::size_t kept_count = 0;
+    const auto stemXOf = [&](Score_object& note) {
+        for (std::size_t i = 0; i < kept_count; ++i)
+            if (kept_stems[i].note == &note)
+                return kept_stems[i].x;
+        const float x = note.stemX(ctx);
+        if (kept_count < kKeptStems)
+            kept_stems[kept_count++] = Kept_stem_x{&note, x};
+        return x;
+    };
+    const auto forgetStemX = [&](const Score_object& note) {
+        for (std::size_t i = 0; i < kept_count; ++i)
+            if (kept_stems[i].note == &note) {
+                kept_stems[i] = kept_stems[--kept_count];
+                return;
+            }
+    };
+
+    const float stem_a = stemXOf(*a);
     anchorObject(ctx, m_end, dx_b);
-    const float stem_b = b->stemX(ctx) + dx_b;
+    const float stem_b = stemXOf(*b) + dx_b;
     const std::int32_t run = roundToIntF((stem_b - stem_a) / space);
 
     std::int32_t tip_a = a->stemEndDegree(ctx, true);
@@ -265,7 +295,7 @@ void Score_con_beam::layoutBeam(Score_pasteup_ctx& ctx)
             m_max_level = std::max(m_max_level, level(note->tremoloNumber()));
         if (m_is_custom || tablature)
             continue;
-        const float f = heightAt(note->stemX(ctx) + dx, stem_a, stem_b);
+        const float f = heightAt(stemXOf(*note) + dx, stem_a, stem_b);
         const std::int32_t tip = 2 * note->stemEndDegree(ctx, true);
         const std::int32_t slash = 2 * m_tremolo_slash_deg;
         const auto above_tip = static_cast<float>(signedByte(tip + slash));
@@ -287,7 +317,8 @@ void Score_con_beam::layoutBeam(Score_pasteup_ctx& ctx)
         auto* chord = dynamic_cast<Score_obj_notes*>(anchorObject(ctx, anchor, dx));
         if (!beamed(chord))
             continue;
-        chord->setStemEnd(ctx, *staff, heightAt(chord->stemX(ctx) + dx, stem_a, stem_b) / 4.0f);
+        chord->setStemEnd(ctx, *staff, heightAt(stemXOf(*chord) + dx, stem_a, stem_b) / 4.0f);
+        forgetStemX(*chord);
     }
     ctx.m_frame = start_frame;
 }

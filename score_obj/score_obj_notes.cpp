@@ -83,10 +83,12 @@ std::int32_t noteSymbolGlyph(std::uint8_t symbol, std::int32_t head, std::uint8_
     }
 }
 
-std::uint8_t readByte(const Core_packet& packet, std::int32_t property, std::uint8_t fallback)
+// A one-byte property ("Voice", "Staff", "Tremolo number": all UInt8), as
+// its stored byte.
+std::uint8_t readByte(const Core_packet_view& packet, std::int32_t property, std::uint8_t fallback)
 {
-    std::uint8_t value = fallback;
-    return packet.getRaw(property, &value) == kPacketOk ? value : fallback;
+    std::int32_t value = fallback;
+    return packet.getInt(property, value) == kPacketOk ? static_cast<std::uint8_t>(value) : fallback;
 }
 
 bool notesReadFlag(const Core_packet_view& packet, std::int32_t property, bool fallback)
@@ -230,12 +232,18 @@ std::int32_t Score_obj_notes::tremoloNumber() const
 
 void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position)
 {
-    const Score_sys_staff& staff = contextStaff(ctx);
     // The packet's scalars, read a dozen at a time, from one walk of it.
-    const Core_packet_view view(packet);
+    processPacket(ctx, Core_packet_view(packet), position);
+}
+
+bool Score_obj_notes::processPacket(Score_pasteup_ctx& ctx, const Core_packet_view& view, TPosition_info& position,
+                                    TBounds* vertical)
+{
+    const Core_packet& packet = view.packet();
+    const Score_sys_staff& staff = contextStaff(ctx);
     m_info = TNoteobj_info{};
-    m_info.voice = readByte(packet, PROP_VOICE, 1);
-    const std::uint8_t packet_staff = readByte(packet, PROP_STAFF, 1);
+    m_info.voice = readByte(view, PROP_VOICE, 1);
+    const std::uint8_t packet_staff = readByte(view, PROP_STAFF, 1);
     m_info.set(Notes_flag::ShowAsRhythm,
                notesReadFlag(view, PROP_SHOW_AS_RHYTHM, staff.m_staff_type == kStaffTypeRhythm));
     if (std::uint32_t grace = 0; view.getUInt32(PROP_GRACE_NUMBER, grace) == kPacketOk)
@@ -245,7 +253,7 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     if (const std::int32_t tremolo = readCode(view, PROP_TREMOLO_TYPE, ENUM_TREMOLO_TYPE_NONE);
         tremolo != ENUM_TREMOLO_TYPE_NONE)
         m_info.tremolo_type = static_cast<std::uint8_t>(tremolo);
-    if (const std::uint8_t number = readByte(packet, PROP_TREMOLO_NUMBER, 0); number >= 1 && number <= 3)
+    if (const std::uint8_t number = readByte(view, PROP_TREMOLO_NUMBER, 0); number >= 1 && number <= 3)
         m_info.tremolo_number = number;
     view.getFloat(PROP_ARTIC_VERTICAL_OFFSET, m_info.artic_vertical_offset);
     view.getFloat(PROP_ARTIC_HORIZONTAL_OFFSET, m_info.artic_horizontal_offset);
@@ -274,7 +282,7 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         if (item == nullptr) {
             logMessage(kLogErrors, u"Score_obj_notes::process(): note info not found (grace %d, voice %d)",
                        m_grace_num, static_cast<int>(m_info.voice));
-            return;
+            return false;
         }
         m_score_objnum = static_cast<std::int32_t>(item->m_objnum);
         m_info.set(Notes_flag::ShiftSecond, item->m_second_shift);
@@ -328,7 +336,7 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     }
 
     if (range_low < range_high) {
-        m_out_of_range.resize(m_notes.size());
+        m_out_of_range = std::vector<bool>(m_notes.size(), false);
         for (std::size_t i = 0; i < m_notes.size(); ++i) {
             const std::uint8_t key = m_notes[i].m_written_pitch.midiKey();
             m_out_of_range[i] = key < range_low || key > range_high;
@@ -339,11 +347,11 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
         // A divisor of 0 comes only from a damaged file: skip the chord.
         logMessage(kLogErrors, u"Note with duration divisor 0 skipped.");
         m_notes.clear();
-        return;
+        return false;
     }
     if (dur_count == 0) {
         logMessage(kLogErrors, u"Note with duration 0.");
-        return;
+        return false;
     }
     std::int32_t head_glyph = kGlyphQuarterNotehead;
     chooseHead(dur_count, dur_divis, beam_mode, head_glyph);
@@ -371,9 +379,10 @@ void Score_obj_notes::process(Score_pasteup_ctx& ctx, const Core_packet& packet,
     placeDots();
     addArticulation(ctx, staff, view);
     findWidest(ctx);
-    fillPosition(ctx, staff, position);
+    fillPosition(ctx, staff, position, vertical);
     if (item != nullptr)
         addSequenceItems(ctx, *item);
+    return vertical != nullptr;
 }
 
 void Score_obj_notes::chooseHead(std::uint32_t count, std::uint32_t divis, std::uint32_t beam_mode,
@@ -764,10 +773,18 @@ void Score_obj_notes::findWidest(Score_pasteup_ctx& ctx)
     }
 }
 
-void Score_obj_notes::fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, TPosition_info& position)
+void Score_obj_notes::fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, TPosition_info& position,
+                                   TBounds* vertical)
 {
     TBounds bounds;
     getBounds(ctx, bounds, true);
+    // getVerticalBounds measures the same heights as the bounds (the items
+    // and the stem the chord draws, in the same context) where these are
+    // measured at all.
+    if (vertical != nullptr && m_info.widest_idx < m_items.size() && ctx.m_layout != nullptr) {
+        vertical->above = bounds.above;
+        vertical->below = bounds.below;
+    }
     const float space = staff.m_spc;
     const bool grace = m_info.has(Notes_flag::Grace);
     position.m_voice = m_info.voice;

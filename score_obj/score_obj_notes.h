@@ -148,6 +148,13 @@ public:
     float stemX(Score_pasteup_ctx& ctx) const override;
     float stemBaseY(Score_pasteup_ctx& ctx) const override;
     void process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position) override;
+    // process from a view of the packet that the caller made for its own
+    // reads: the same chord, without a second walk of the packet. With
+    // vertical, true when it holds what getVerticalBounds answers in the same
+    // context right after (the spacing measured those heights); false when
+    // the chord was left unfinished, vertical untouched.
+    bool processPacket(Score_pasteup_ctx& ctx, const Core_packet_view& packet, TPosition_info& position,
+                       TBounds* vertical = nullptr);
     void draw(Score_pasteup_ctx& ctx, const Score_draw_opts& options) override;
     void getBounds(Score_pasteup_ctx& ctx, TBounds& bounds, bool relative_to_column) override;
     void getFullBounds(Score_pasteup_ctx& ctx, TBounds& bounds) override;
@@ -230,7 +237,9 @@ private:
     // Lowest and highest head degree (unchanged without heads).
     void headRange(std::int32_t& low, std::int32_t& high) const;
     void findWidest(Score_pasteup_ctx& ctx);
-    void fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, TPosition_info& position);
+    // The chord's bounds relative to its column go to vertical too.
+    void fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, TPosition_info& position,
+                      TBounds* vertical);
     void addSequenceItems(Score_pasteup_ctx& ctx, const Score_rhythm_item& item);
     // A tie's x at a head (score_obj_notes_stems.cpp).
     float tieX(const Score_attach_request& request, float xr, float xc, float x0, float S, float L) const;

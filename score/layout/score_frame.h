@@ -125,6 +125,10 @@ struct Score_frame {
     // count within `slack` (page units) of its least x, or when the room is
     // too small.
     void updateCrunch(float slack);
+    // The same from the stretches and their sum that crunchSpans gave for
+    // the frame's spacing as it stands: a caller that measured them already
+    // hands them on. A new width keeps them (they do not depend on it).
+    void updateCrunch(float slack, const std::vector<std::pair<float, float>>& spans, float room);
     // The stretches of crunchRoom: (natural x at its end, the part of it that
     // may give way); answers their sum.
     float crunchSpans(std::vector<std::pair<float, float>>& spans) const;

@@ -73,13 +73,21 @@ float Score_frame::crunchRoom() const
 void Score_frame::updateCrunch(float slack)
 {
     m_crunch.clear();
-    const float width = actualWidth();
-    if (m_scale != 1.0f || !(width < m_natural_width))
+    if (m_scale != 1.0f || !(actualWidth() < m_natural_width))
         return;
     // Each stretch from the start over the counts to the natural width, with
     // the part of it that may give way.
     std::vector<std::pair<float, float>> spans;
     const float room = crunchSpans(spans);
+    updateCrunch(slack, spans, room);
+}
+
+void Score_frame::updateCrunch(float slack, const std::vector<std::pair<float, float>>& spans, float room)
+{
+    m_crunch.clear();
+    const float width = actualWidth();
+    if (m_scale != 1.0f || !(width < m_natural_width))
+        return;
     const float shrink = m_natural_width - width;
     if (!(room > 0.0f) || shrink > room)
         return;

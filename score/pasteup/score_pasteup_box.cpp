@@ -1,8 +1,10 @@
 #include "score/pasteup/score_pasteup_box.h"
 
 #include "core/core_packet.h"
+#include "core/core_packet_view.h"
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
+#include "core/core_schema_index.h"
 #include "score/document/score_document.h"
 #include "score/document/score_part.h"
 #include "score/document/score_part_cursor.h"
@@ -12,16 +14,18 @@
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/pasteup/score_pasteup_box_kinds.h"
+#include "score/pasteup/score_pasteup_measure_walk.h"
 #include "score/pasteup/score_pasteup_params.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "score/values/key_spelling.h"
 #include "score_obj/score_obj_keysig.h"
+#include "score_obj/score_obj_notes.h"
 #include "score_tools/score_tables.h"
 #include "util/log.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -32,47 +36,63 @@ constexpr float kGlissBaseSpace = 15.0f;
 constexpr float kJazzBendPad = 12.0f;
 
 // The getters raise the packet error for a property that the packet type
-// cannot carry; such a packet reads as without it. The answer comes from the
-// built-in schema tables alone, so it is kept per type and property: the box
-// asks it several times for every packet, nearly always for a few pairs.
-bool canCarry(std::int32_t packet_type, std::int32_t property)
+// cannot carry; such a packet reads as without it. The answer is
+// validatePacketProperty's (0: a type and a property of the schema, and a
+// relation row of the type for it), from the built-in tables alone: the box
+// asks it several times for every packet.
+[[gnu::always_inline]] inline bool canCarry(std::int32_t packet_type, std::int32_t property)
 {
-    struct Answer {
-        std::int32_t type = 0;
-        std::int32_t property = 0;
-        bool known = false;
-        bool carries = false;
-    };
-    constexpr std::uint32_t kSlots = 256;
-    thread_local std::array<Answer, kSlots> answers;
-    const std::uint32_t slot =
-        (static_cast<std::uint32_t>(packet_type) * 64u + static_cast<std::uint32_t>(property)) % kSlots;
-    Answer& answer = answers[slot];
-    if (!answer.known || answer.type != packet_type || answer.property != property)
-        answer = Answer{packet_type, property, true, validatePacketProperty(packet_type, property) == 0};
-    return answer.carries;
+    return relationRowOf(packet_type, property) != nullptr && packet_type > 0 &&
+           static_cast<std::size_t>(packet_type) < kPacketTypeTableSize &&
+           kPacketTypeTable[packet_type].m_id == packet_type && propertyInfoOf(property) != nullptr;
 }
 
-std::uint32_t readUInt(const Core_packet& packet, std::int32_t property, std::uint32_t fallback)
+// canCarry for the packet a reader reads.
+bool carries(const Core_packet& packet, std::int32_t property)
+{
+    return canCarry(packet.type(), property);
+}
+bool carries(const Core_packet_view& packet, std::int32_t property)
+{
+    return packet.carries(property);
+}
+
+// Reader: a Core_packet, or a Core_packet_view of the packet for the reads
+// of one packet of the box.
+template <typename Reader>
+[[gnu::always_inline]] inline std::uint32_t readUInt(const Reader& packet, std::int32_t property,
+                                                     std::uint32_t fallback)
 {
     std::uint32_t value = fallback;
-    if (!canCarry(packet.type(), property) || packet.getUInt32(property, value) != kPacketOk)
+    if (!carries(packet, property) || packet.getUInt32(property, value) != kPacketOk)
         return fallback;
     return value;
 }
 
-std::int32_t readInt(const Core_packet& packet, std::int32_t property, std::int32_t fallback)
+template <typename Reader>
+[[gnu::always_inline]] inline std::int32_t readInt(const Reader& packet, std::int32_t property, std::int32_t fallback)
 {
     std::int32_t value = fallback;
-    if (!canCarry(packet.type(), property) || packet.getInt(property, value) != kPacketOk)
+    if (!carries(packet, property) || packet.getInt(property, value) != kPacketOk)
         return fallback;
     return value;
 }
 
-bool readBool(const Core_packet& packet, std::int32_t property)
+template <typename Reader>
+[[gnu::always_inline]] inline bool readBool(const Reader& packet, std::int32_t property)
 {
     bool value = false;
-    return canCarry(packet.type(), property) && packet.getBool(property, value) == kPacketOk && value;
+    return carries(packet, property) && packet.getBool(property, value) == kPacketOk && value;
+}
+
+// The element count of a list property the type carries, as
+// Core_packet::getListCount gives it: 0 when absent.
+std::uint32_t listCount(const Core_packet_view& packet, std::int32_t property)
+{
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    std::uint32_t count = 0;
+    return packet.getRawList(property, begin, end, count) == kPacketOk ? count : 0;
 }
 
 // The first shown staff, a staff starting a new tempo group, or the first
@@ -90,10 +110,10 @@ bool headsTempoGroup(const Score_system& system, std::uint32_t staff_idx, std::u
     return above->m_is_hidden;
 }
 
-bool showsOnStaff(const Core_packet& packet, const Score_system& system, std::uint32_t staff_idx,
+bool showsOnStaff(const Core_packet_view& packet, const Score_system& system, std::uint32_t staff_idx,
                   std::uint32_t first_shown)
 {
-    if (!canCarry(packet.type(), PROP_SHOW_ON_STAFFS))
+    if (!packet.carries(PROP_SHOW_ON_STAFFS))
         return true;
     std::uint16_t code = ENUM_SHOW_ON_STAFFS_TOP_STAFF;
     if (packet.getEnumCode(PROP_SHOW_ON_STAFFS, code) != kPacketOk)
@@ -112,24 +132,25 @@ bool showsOnStaff(const Core_packet& packet, const Score_system& system, std::ui
 }
 
 // Non-zero "Cross staff notes" entries, and the pitch count.
-void crossStaffCounts(const Core_packet& packet, std::uint32_t& cross, std::uint32_t& pitches)
+// A "Notes" packet carries both lists ("Cross staff notes" of UInt8).
+void crossStaffCounts(const Core_packet_view& packet, std::uint32_t& cross, std::uint32_t& pitches)
 {
     cross = 0;
-    pitches = 0;
-    packet.getListCount(PROP_PITCHES, pitches);
-    std::uint32_t entries = 0;
-    if (!canCarry(packet.type(), PROP_CROSS_STAFF_NOTES) ||
-        packet.getListCount(PROP_CROSS_STAFF_NOTES, entries) != kPacketOk)
+    pitches = listCount(packet, PROP_PITCHES);
+    if (!packet.carries(PROP_CROSS_STAFF_NOTES))
         return;
-    for (std::uint32_t i = 0; i < entries; ++i) {
-        std::uint8_t value = 0;
-        if (packet.getUInt8ListElement(PROP_CROSS_STAFF_NOTES, value, i) == kPacketOk && value != 0)
+    const std::uint8_t* begin = nullptr;
+    const std::uint8_t* end = nullptr;
+    std::uint32_t entries = 0;
+    if (packet.getRawList(PROP_CROSS_STAFF_NOTES, begin, end, entries) != kPacketOk)
+        return;
+    for (std::uint32_t i = 0; i < entries; ++i)
+        if (begin[i] != 0)
             ++cross;
-    }
 }
 
 // Whether a packet of the staff's own part belongs on this staff.
-bool partPacketOnStaff(const Core_packet& packet, const Score_part& part, const Score_sys_staff& staff,
+bool partPacketOnStaff(const Core_packet_view& packet, const Score_part& part, const Score_sys_staff& staff,
                        std::uint8_t staff_num)
 {
     const std::int32_t type = packet.type();
@@ -161,8 +182,8 @@ bool tabRestCovered(const Score_rhythm_table* table, std::uint32_t count, std::u
     return false;
 }
 
-TPosition_info newEntry(const Core_packet& packet, std::int32_t count, const Score_frame& frame,
-                        std::uint32_t staff_idx)
+template <typename Reader>
+TPosition_info newEntry(const Reader& packet, std::int32_t count, const Score_frame& frame, std::uint32_t staff_idx)
 {
     TPosition_info entry;
     entry.m_count = count;
@@ -320,11 +341,10 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
     const bool extended = meta_marker_point != nullptr && readBool(*meta_marker_point, PROP_EXTENDED_MEASURE);
     const bool signatures_shown_by_header = layout.isContinuous() ? first_of_score : frame.m_is_after_header;
 
-    Score_part_cursor cursor = source.cursorAtMarker(marker);
-    while (cursor.stepForward()) {
-        if (cursor.currentMarker() != marker)
-            break;
-        Core_packet& packet = *cursor.packet();
+    // The packets of the measure; each is read through one view of it,
+    // which a "Notes" object processes from too.
+    std::optional<Core_packet_view> view;
+    walkMeasurePackets(source, marker, [&](Core_packet& packet) {
         const std::int32_t type = packet.type();
         if (type == PACKET_MARKER_POINT) {
             if (!from_meta) {
@@ -334,58 +354,73 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
                 if (total != 0)
                     box.m_rhythmic_empty = false;
             }
-            continue;
+            return true;
         }
-        if (from_meta && !showsOnStaff(packet, system, staff_idx, first_shown))
-            continue;
-        if (readBool(packet, PROP_HIDDEN) && !layout.m_reveal_hidden)
-            continue;
-        if (!from_meta && !partPacketOnStaff(packet, source, staff, staff_num))
-            continue;
+        view.emplace(packet);
+        if (from_meta && !showsOnStaff(*view, system, staff_idx, first_shown))
+            return true;
+        if (readBool(*view, PROP_HIDDEN) && !layout.m_reveal_hidden)
+            return true;
+        if (!from_meta && !partPacketOnStaff(*view, source, staff, staff_num))
+            return true;
         if (from_meta && type == PACKET_TIME_SIGNATURE && own_timesig_here)
-            continue;
+            return true;
 
-        std::int32_t count = static_cast<std::int32_t>(readUInt(packet, PROP_RHYTHMIC_COUNT, 0));
-        const std::int32_t grace = static_cast<std::int32_t>(readUInt(packet, PROP_SPECIFIC_GRACE, 0));
+        std::int32_t count = static_cast<std::int32_t>(readUInt(*view, PROP_RHYTHMIC_COUNT, 0));
+        const std::int32_t grace = static_cast<std::int32_t>(readUInt(*view, PROP_SPECIFIC_GRACE, 0));
         if (tab && !staff.m_staff_tab_only && type == PACKET_REST) {
-            const auto voice = static_cast<std::uint8_t>(readInt(packet, PROP_VOICE, 1));
+            const auto voice = static_cast<std::uint8_t>(readInt(*view, PROP_VOICE, 1));
             if (tabRestCovered(rhythm_table, static_cast<std::uint32_t>(count), voice))
-                continue;
+                return true;
         }
         if (type == PACKET_CLEF && count == frame.m_rhythmic_bound)
             count = -2;
-        const std::uint32_t objnum = canCarry(type, PROP_SCORE_OBJNUM) ? document.objnumOf(packet) : 0;
+        std::uint32_t objnum = 0;
+        // A packet without a number gets one: the view reads it anew.
+        if (view->carries(PROP_SCORE_OBJNUM) && view->getUInt32(PROP_SCORE_OBJNUM, objnum) != kPacketOk) {
+            objnum = document.objnumOf(packet);
+            view.emplace(packet);
+        }
         bool cut_mark = false;
-        if (type == PACKET_FLOW && canCarry(type, PROP_FLOW_DIRECTION)) {
+        if (type == PACKET_FLOW && view->carries(PROP_FLOW_DIRECTION)) {
             std::uint16_t direction = 0;
-            if (packet.getEnumCode(PROP_FLOW_DIRECTION, direction) == kPacketOk)
+            if (view->getEnumCode(PROP_FLOW_DIRECTION, direction) == kPacketOk)
                 cut_mark = direction == ENUM_FLOW_DIRECTION_CUT_START || direction == ENUM_FLOW_DIRECTION_CUT_END;
         }
         const bool signature = type == PACKET_TIME_SIGNATURE || (type == PACKET_CLEF && count == 0);
         if (signature && signatures_shown_by_header)
-            continue;
+            return true;
 
-        TPosition_info entry = newEntry(packet, count, frame, staff_idx);
+        TPosition_info entry = newEntry(*view, count, frame, staff_idx);
         if (type == PACKET_GLISS) {
             addPositionExtents(params, layout, system, packet, entry, positions);
-            continue;
+            return true;
         }
         std::unique_ptr<Score_object> object = makeBoxObject(type, tab);
         if (!object)
-            continue;
+            return true;
         object->m_rh_count = count;
         object->m_grace_num = grace;
         // The packet's number unless process gives the object another.
         object->m_score_objnum = static_cast<std::int32_t>(objnum);
         Score_object* placed = object.get();
-        object->process(ctx, packet, entry);
+        // A chord of a staff that is not tablature (makeBoxObject's
+        // Score_obj_notes) reads the packet through the box's view; its
+        // process leaves the packet as it was, so the view still reads it.
+        const bool notes = type == PACKET_NOTES && !tab;
+        TBounds bounds;
+        bool measured = false;
+        if (notes)
+            measured = static_cast<Score_obj_notes*>(placed)->processPacket(ctx, *view, entry, &bounds);
+        else
+            object->process(ctx, packet, entry);
         entry.objnum = placed->m_score_objnum;
         const Score_pos at(marker, static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(frame.m_rhythmic_lcm),
                            static_cast<std::uint32_t>(grace));
         if (!cut_mark && layout.isPositionInHiddenCut(at))
             placed->m_object_visible = false;
-        TBounds bounds;
-        placed->getVerticalBounds(ctx, bounds);
+        if (!measured)
+            placed->getVerticalBounds(ctx, bounds);
         box.growVertical(Score_rect_bounds{bounds.left, bounds.right, bounds.above, bounds.below});
         box.m_objects.push_back(std::move(object));
 
@@ -394,12 +429,15 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
         if (type == PACKET_NOTES || type == PACKET_LYRIC || type == PACKET_SHAPE)
             ++staff.m_active_items;
         const bool tab_rhythmic = tab && (type == PACKET_NOTES || type == PACKET_REST);
-        if (!tab_rhythmic && canCarry(type, PROP_BOX_OBJNUM)) {
+        if (!tab_rhythmic && view->carries(PROP_BOX_OBJNUM)) {
             const auto index = static_cast<std::uint16_t>(box.m_objects.size() - 1);
             std::int32_t stored = -1;
             // Only a changed number is written, so a second run leaves the
-            // packet as the first left it.
-            if (packet.getInt(PROP_BOX_OBJNUM, stored) != kPacketOk || stored != index)
+            // packet as the first left it. Other objects' process is not
+            // known to leave the packet alone: the packet reads for them.
+            const std::int32_t status =
+                notes ? view->getInt(PROP_BOX_OBJNUM, stored) : packet.getInt(PROP_BOX_OBJNUM, stored);
+            if (status != kPacketOk || stored != index)
                 packet.setUInt16(PROP_BOX_OBJNUM, index);
         }
         if (count == 0 && grace != 0)
@@ -407,7 +445,8 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
         positions.push_back(entry);
         if (type == PACKET_JAZZ_BEND)
             addPositionExtents(params, layout, system, packet, entry, positions);
-    }
+        return true;
+    });
 }
 
 void pasteupChordPart(const Score_pasteup_params&, Score_document& document, Canvas_output* canvas,

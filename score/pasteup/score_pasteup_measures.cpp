@@ -95,6 +95,23 @@ Score_frame makeMeasureFrame(Score_pasteup_run& run, std::uint32_t marker, Measu
     return frame;
 }
 
+// The staff's pending record brought to the end of the measure. Only the
+// strip asks the records (anyPending); the page modes report what the
+// advance would have reported and leave them alone.
+void advancePending(Score_pasteup_run& run, std::size_t staff_idx, Score_part& part, std::uint32_t marker,
+                    const Score_rhythm_table* table)
+{
+    Score_pasteup_pendconn& pending = run.pending[staff_idx];
+    if (run.params.m_strip == 0) {
+        pending.reportMeasure(run.document, part, marker);
+        return;
+    }
+    pending.resetForMeasure();
+    pending.advance(run.document, part, marker);
+    if (table != nullptr)
+        pending.setTiePending(*table);
+}
+
 void fillBoxes(Score_pasteup_run& run, Score_frame& frame, std::uint32_t marker, Measure_kind kind,
                const Score_rhythm_measure& entry, bool first_measure)
 {
@@ -107,11 +124,7 @@ void fillBoxes(Score_pasteup_run& run, Score_frame& frame, std::uint32_t marker,
         if (part == nullptr)
             continue;
         const Score_rhythm_table* table = i < entry.m_tables.size() ? &entry.m_tables[i] : nullptr;
-        Score_pasteup_pendconn& pending = run.pending[i];
-        pending.resetForMeasure();
-        pending.advance(document, *part, marker);
-        if (table != nullptr)
-            pending.setTiePending(*table);
+        advancePending(run, i, *part, marker, table);
         pasteupBox(run.params, document, &run.canvas, layout, run.system, frame, document.metapart(), 1, marker, i,
                    table, positions, first_measure);
         if (kind != Measure_kind::normal || part->isMetapart())
@@ -133,10 +146,8 @@ void fillBoxes(Score_pasteup_run& run, Score_frame& frame, std::uint32_t marker,
 void advanceAllPending(Score_pasteup_run& run, std::uint32_t marker)
 {
     for (std::size_t i = 0; i < run.system.m_staves.size(); ++i)
-        if (Score_part* part = run.document.findPart(run.system.m_staves[i].m_part_id); part != nullptr) {
-            run.pending[i].resetForMeasure();
-            run.pending[i].advance(run.document, *part, marker);
-        }
+        if (Score_part* part = run.document.findPart(run.system.m_staves[i].m_part_id); part != nullptr)
+            advancePending(run, i, *part, marker, nullptr);
 }
 
 bool anyPending(const Score_pasteup_run& run)

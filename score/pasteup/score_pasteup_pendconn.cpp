@@ -7,6 +7,7 @@
 #include "score/document/score_document.h"
 #include "score/document/score_region_list.h"
 #include "score/maps/score_time.h"
+#include "score/pasteup/score_pasteup_measure_walk.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_measure_queries.h"
 #include "score/queries/score_part_queries.h"
@@ -117,6 +118,32 @@ void Score_pasteup_pendconn::advance(Score_document& document, Score_part& part,
         readMeasureTimes(document, part, marker);
     else if (points == 1)
         markerPointTimes(document, part, marker, point_pos, m_measure_divisor, m_measure_end);
+}
+
+void Score_pasteup_pendconn::reportMeasure(Score_document& document, Score_part& part, std::uint32_t marker)
+{
+    // A measure without an LCM is reported as advance reports it, by the
+    // steps that need one.
+    if (measureLength(part, marker).second == 0) {
+        const Score_pasteup_pendconn kept = *this;
+        advance(document, part, marker);
+        *this = kept;
+        return;
+    }
+    // Else only the walk for a glissando or slide reaching the barline has
+    // something to report (a note there without a rhythmic divisor), and it
+    // runs only in a measure that holds one.
+    bool has_gliss = false;
+    bool has_slide = false;
+    walkMeasurePackets(part, marker, [&](const Core_packet& packet) {
+        has_gliss = has_gliss || packet.type() == PACKET_GLISS;
+        has_slide = has_slide || packet.type() == PACKET_SLIDE;
+        return true;
+    });
+    if (has_gliss)
+        packetReachesMeasureEnd(document, part, marker, PACKET_GLISS);
+    if (has_slide)
+        packetReachesMeasureEnd(document, part, marker, PACKET_SLIDE);
 }
 
 void Score_pasteup_pendconn::setTiePending(const Score_rhythm_table& table)

@@ -34,6 +34,11 @@ public:
     // measure whose "Rhythmic LCM" is 0 is logged; its regions still count,
     // its glissandi, slides, times and bends are left out.
     void advance(Score_document& document, Score_part& part, std::uint32_t marker);
+    // What advance logs for the measure, and no more: the record stays as it
+    // is. The page modes never ask whether anything is pending (only the
+    // continuous strip's chunks do), so their measure loop reports the
+    // measure and leaves the record alone.
+    void reportMeasure(Score_document& document, Score_part& part, std::uint32_t marker);
     // Tie pending: the last item of some voice of the measure's table is tied
     // forward.
     void setTiePending(const Score_rhythm_table& table);

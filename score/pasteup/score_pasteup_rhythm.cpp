@@ -11,6 +11,8 @@
 #include "score/rhythm/score_rhythm_table.h"
 #include "util/log.h"
 
+#include <memory>
+
 namespace {
 
 // Frets follow octave lines; the display pitches do not.
@@ -46,24 +48,32 @@ void buildMeasureRhythmTables(Score_document& document, const Score_layout& layo
     cache.follow(document.editLog());
     for (std::size_t i = 0; i < system.m_staves.size(); ++i) {
         const Score_sys_staff& staff = system.m_staves[i];
-        Score_rhythm_table& table = entry.m_tables[i];
-        table.setStaff(staff);
-        table.m_extended_measure = extended;
         Score_part* part = document.findPart(staff.m_part_id);
-        if (part == nullptr)
+        if (part == nullptr) {
+            Score_rhythm_table& table = entry.m_tables[i];
+            table.setStaff(staff);
+            table.m_extended_measure = extended;
             continue;
+        }
         const std::uint8_t data_staff = staff.m_data_staff_num;
         const Score_rhythm_inputs inputs{
             data_staff, staff.m_staff_type, staff.m_tab_stems, staff.m_center_line_stem, transposition,
             extended,   part->staffCount(), part->tabStaff(),  part->maxVoiceSeen()};
         const auto part_id = static_cast<std::uint32_t>(staff.m_part_id);
-        if (const Score_rhythm_table* kept = cache.find(part_id, staff.m_staff_num, marker, inputs)) {
-            table = *kept;
+        // A kept table is the entry's table as it stands, shared, not copied.
+        if (std::shared_ptr<const Score_rhythm_table> kept =
+                cache.findShared(part_id, staff.m_staff_num, marker, inputs)) {
+            entry.m_tables.share(i, std::move(kept));
             continue;
         }
+        Score_rhythm_table& table = entry.m_tables[i];
+        table.setStaff(staff);
+        table.m_extended_measure = extended;
         table.build(*part, 0, data_staff, marker, transposition, kOctaveForFrets, kOctaveForDisplay);
         table.resolveItems(*part, data_staff, marker);
         table.computeAccidentals(*part, data_staff, marker, transposition);
-        cache.keep(part_id, staff.m_staff_num, marker, inputs, table);
+        // Kept as built: the entry and the cache share it.
+        if (cache.active())
+            cache.keep(part_id, staff.m_staff_num, marker, inputs, entry.m_tables.shared(i));
     }
 }

@@ -201,12 +201,17 @@ void pasteupJustify(Score_pasteup_run& run)
     // each narrowed by its share of the stretch capacity, narrows them by
     // their shares of the room they have for it.
     std::vector<float> rooms;
+    // The stretches each room was measured from: the frame's crunch below
+    // is made from them again (a new width leaves them as they are).
+    std::vector<std::vector<std::pair<float, float>>> spans;
     float crunch_room = 0.0f;
     bool overruns = false;
     if (stretch && room < 0.0f) {
         rooms.reserve(system.m_frames.size());
-        for (const Score_frame& frame : system.m_frames) {
-            rooms.push_back(frame.crunchRoom());
+        spans.resize(system.m_frames.size());
+        for (std::size_t f = 0; f < system.m_frames.size(); ++f) {
+            const Score_frame& frame = system.m_frames[f];
+            rooms.push_back(frame.crunchSpans(spans[f]));
             crunch_room += rooms.back();
             const float own = frame.stretchCapacity();
             overruns = overruns || (own > 0.0f && own / capacity * -room > rooms.back());
@@ -223,7 +228,10 @@ void pasteupJustify(Score_pasteup_run& run)
             extra = std::min(own / capacity * room, own);
         }
         frame.setWidth(frame.baseWidth() + extra);
-        frame.updateCrunch(run.layout.crunchSlack());
+        if (f < spans.size())
+            frame.updateCrunch(run.layout.crunchSlack(), spans[f], rooms[f]);
+        else
+            frame.updateCrunch(run.layout.crunchSlack());
         frame.setX(0.0f);
     }
     system.updateMeasureRange();

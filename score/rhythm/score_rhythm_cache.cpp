@@ -3,6 +3,7 @@
 #include "score/rhythm/score_rhythm_cache.h"
 
 #include <iterator>
+#include <utility>
 
 void Score_rhythm_cache::follow(const Score_edit_log& log)
 {
@@ -20,25 +21,48 @@ void Score_rhythm_cache::follow(const Score_edit_log& log)
     m_seen = log.stamp();
 }
 
-const Score_rhythm_table* Score_rhythm_cache::find(std::uint32_t part_id, std::uint8_t staff_num, std::uint32_t marker,
-                                                   const Score_rhythm_inputs& inputs) const
+const Score_rhythm_cache::Entry* Score_rhythm_cache::findEntry(std::uint32_t part_id, std::uint8_t staff_num,
+                                                               std::uint32_t marker,
+                                                               const Score_rhythm_inputs& inputs) const
 {
     if (!m_active)
         return nullptr;
     const auto it = m_entries.find(Key{part_id, staff_num, marker});
     if (it == m_entries.end() || !(it->second.m_inputs == inputs))
         return nullptr;
-    return &it->second.m_table;
+    return &it->second;
+}
+
+const Score_rhythm_table* Score_rhythm_cache::find(std::uint32_t part_id, std::uint8_t staff_num, std::uint32_t marker,
+                                                   const Score_rhythm_inputs& inputs) const
+{
+    const Entry* entry = findEntry(part_id, staff_num, marker, inputs);
+    return entry != nullptr ? entry->m_table.get() : nullptr;
+}
+
+std::shared_ptr<const Score_rhythm_table> Score_rhythm_cache::findShared(std::uint32_t part_id, std::uint8_t staff_num,
+                                                                         std::uint32_t marker,
+                                                                         const Score_rhythm_inputs& inputs) const
+{
+    const Entry* entry = findEntry(part_id, staff_num, marker, inputs);
+    return entry != nullptr ? entry->m_table : nullptr;
 }
 
 void Score_rhythm_cache::keep(std::uint32_t part_id, std::uint8_t staff_num, std::uint32_t marker,
                               const Score_rhythm_inputs& inputs, const Score_rhythm_table& table)
 {
-    if (!m_active)
+    if (m_active)
+        keep(part_id, staff_num, marker, inputs, std::make_shared<const Score_rhythm_table>(table));
+}
+
+void Score_rhythm_cache::keep(std::uint32_t part_id, std::uint8_t staff_num, std::uint32_t marker,
+                              const Score_rhythm_inputs& inputs, std::shared_ptr<const Score_rhythm_table> table)
+{
+    if (!m_active || table == nullptr)
         return;
     Entry& entry = m_entries[Key{part_id, staff_num, marker}];
     entry.m_inputs = inputs;
-    entry.m_table = table;
+    entry.m_table = std::move(table);
 }
 
 void Score_rhythm_cache::forget(const Score_edit_range& range)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
 
 // What a table's build reads beside the packets and maps of its part.
@@ -38,17 +39,28 @@ public:
     // same inputs.
     const Score_rhythm_table* find(std::uint32_t part_id, std::uint8_t staff_num, std::uint32_t marker,
                                    const Score_rhythm_inputs& inputs) const;
-    // Nothing while not active.
+    // The same kept table, for a measure entry to share rather than copy
+    // (Score_rhythm_tables::share): it stays alive while the entry holds it,
+    // also once the cache forgets it.
+    std::shared_ptr<const Score_rhythm_table> findShared(std::uint32_t part_id, std::uint8_t staff_num,
+                                                         std::uint32_t marker, const Score_rhythm_inputs& inputs) const;
+    // Nothing while not active. The table is copied; the shared one is kept
+    // as it is (it must not change: a measure entry's shared() gives one).
     void keep(std::uint32_t part_id, std::uint8_t staff_num, std::uint32_t marker, const Score_rhythm_inputs& inputs,
               const Score_rhythm_table& table);
+    void keep(std::uint32_t part_id, std::uint8_t staff_num, std::uint32_t marker, const Score_rhythm_inputs& inputs,
+              std::shared_ptr<const Score_rhythm_table> table);
     void clear() { m_entries.clear(); }
     std::size_t size() const { return m_entries.size(); }
 
 private:
     struct Entry {
         Score_rhythm_inputs m_inputs;
-        Score_rhythm_table m_table;
+        // Never null; never changed once kept.
+        std::shared_ptr<const Score_rhythm_table> m_table;
     };
+    const Entry* findEntry(std::uint32_t part_id, std::uint8_t staff_num, std::uint32_t marker,
+                           const Score_rhythm_inputs& inputs) const;
     // Part id, staff, marker.
     using Key = std::tuple<std::uint32_t, std::uint8_t, std::uint32_t>;
 

@@ -21,8 +21,11 @@
 #include "score/values/score_pos.h"
 #include "score_tools/score_channel.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <map>
+#include <memory>
 #include <vector>
 
 class Score_part;
@@ -306,8 +309,106 @@ private:
     void resolveBeams(const Score_part& part, std::uint8_t dataStaff, std::uint8_t highestVoice);
 };
 
+// The tables of a measure entry, one per staff: a vector of tables whose
+// elements may be tables the layout's rhythm cache keeps, shared rather than
+// copied. A shared table reads as the kept one; a mutable access to it
+// (operator[], at, front, back, a mutable iteration) gives the entry its own
+// copy first, so a kept table never changes. A copy of the container holds
+// copies of its own tables and shares the kept ones. Element references stay
+// valid until the element is removed or its slot is shared anew; one taken
+// for a change is not used once its table is handed out by shared().
+class Score_rhythm_tables {
+public:
+    template <typename Table, typename Tables>
+    class Iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Score_rhythm_table;
+        using difference_type = std::ptrdiff_t;
+        using pointer = Table*;
+        using reference = Table&;
+
+        Iterator() = default;
+        Iterator(Tables* tables, std::size_t index) : m_tables(tables), m_index(index) {}
+        reference operator*() const { return (*m_tables)[m_index]; }
+        pointer operator->() const { return &(*m_tables)[m_index]; }
+        Iterator& operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        bool operator==(const Iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        Tables* m_tables = nullptr;
+        std::size_t m_index = 0;
+    };
+    using iterator = Iterator<Score_rhythm_table, Score_rhythm_tables>;
+    using const_iterator = Iterator<const Score_rhythm_table, const Score_rhythm_tables>;
+
+    Score_rhythm_tables() = default;
+    Score_rhythm_tables(const Score_rhythm_tables& other);
+    Score_rhythm_tables& operator=(const Score_rhythm_tables& other);
+    Score_rhythm_tables(Score_rhythm_tables&&) noexcept = default;
+    Score_rhythm_tables& operator=(Score_rhythm_tables&&) noexcept = default;
+
+    std::size_t size() const { return m_slots.size(); }
+    bool empty() const { return m_slots.empty(); }
+    void clear() { m_slots.clear(); }
+    // New elements are empty tables.
+    void resize(std::size_t count) { m_slots.resize(count); }
+    void reserve(std::size_t count) { m_slots.reserve(count); }
+    void push_back(const Score_rhythm_table& table);
+    void push_back(Score_rhythm_table&& table);
+
+    const Score_rhythm_table& operator[](std::size_t index) const
+    {
+        const Slot& slot = m_slots[index];
+        return slot.m_table != nullptr ? *slot.m_table : emptyTable();
+    }
+    Score_rhythm_table& operator[](std::size_t index) { return own(index); }
+    const Score_rhythm_table& at(std::size_t index) const { return (*this)[checked(index)]; }
+    Score_rhythm_table& at(std::size_t index) { return own(checked(index)); }
+    const Score_rhythm_table& front() const { return (*this)[0]; }
+    Score_rhythm_table& front() { return own(0); }
+    const Score_rhythm_table& back() const { return (*this)[m_slots.size() - 1]; }
+    Score_rhythm_table& back() { return own(m_slots.size() - 1); }
+
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_slots.size()); }
+    iterator begin() { return iterator(this, 0); }
+    iterator end() { return iterator(this, m_slots.size()); }
+
+    // The element becomes the kept table itself.
+    void share(std::size_t index, std::shared_ptr<const Score_rhythm_table> table);
+    // The element's table, made shareable: the element's own table, from
+    // now on shared with whoever keeps the pointer (and copied before a
+    // mutable access changes it).
+    std::shared_ptr<const Score_rhythm_table> shared(std::size_t index);
+
+private:
+    // A null table is an empty one. m_own: the table belongs to this
+    // container alone (made by it, never handed out).
+    struct Slot {
+        std::shared_ptr<const Score_rhythm_table> m_table;
+        bool m_own = false;
+    };
+
+    static const Score_rhythm_table& emptyTable();
+    std::size_t checked(std::size_t index) const;
+    Score_rhythm_table& own(std::size_t index);
+
+    std::vector<Slot> m_slots;
+};
+
 struct Score_rhythm_measure {
-    std::vector<Score_rhythm_table> m_tables;
+    Score_rhythm_tables m_tables;
     std::uint32_t m_marker = 0;
     std::uint32_t m_value1 = 0;
     std::uint32_t m_value2 = 0;

@@ -118,7 +118,9 @@ double storedScalar(std::int32_t data_type, const std::uint8_t* at)
 }
 
 // The typed getter of the row's data type; value as storedScalar gives it.
-std::int32_t typedGet(const Core_packet& packet, std::int32_t data_type, std::int32_t id, double& value)
+// Reader: the packet, or a view of it.
+template <typename Reader>
+std::int32_t typedGet(const Reader& packet, std::int32_t data_type, std::int32_t id, double& value)
 {
     switch (data_type) {
     case kDataTypeUInt32: {
@@ -243,12 +245,44 @@ void expectTypedScalarMatchesWalk(const Core_packet& packet, const Core_relation
     }
 }
 
+// Every typed scalar getter, of the row's data type or another, answers
+// through the view as through the packet: status, raised error and value.
+void expectViewGettersMatchThePacket(const Core_packet& packet, const Core_packet_view& view, std::int32_t id)
+{
+    for (const std::int32_t getter :
+         {kDataTypeUInt32, kDataTypeFloat, kDataTypeDouble, kDataTypeEnum, kDataTypeBool, kDataTypeInt32}) {
+        SCOPED_TRACE(testing::Message() << "getter of data type " << getter);
+        double through_packet = -7;
+        double through_view = -7;
+        std::int32_t packet_status = -1;
+        std::int32_t view_status = -1;
+        const std::int32_t packet_raised =
+            raisedStatus([&] { packet_status = typedGet(packet, getter, id, through_packet); });
+        const std::int32_t view_raised = raisedStatus([&] { view_status = typedGet(view, getter, id, through_view); });
+        EXPECT_EQ(view_raised, packet_raised);
+        EXPECT_EQ(view_status, packet_status);
+        if (through_packet == through_packet || through_view == through_view)  // both NaN pass
+            EXPECT_EQ(through_view, through_packet);
+    }
+}
+
 void expectLookupMatchesWalk(const Core_packet& packet)
 {
     const Core_packet_view view(packet);
+    // Ids the type has no row for: outside the schema, and the first of
+    // the schema's that the type lacks.
+    std::int32_t lacking = 1;
+    while (lacking <= kMaxPropertyId &&
+           (propertyInfo(lacking) == nullptr || packetRelationRow(packet.type(), lacking) != nullptr))
+        ++lacking;
+    for (const std::int32_t id : {0, -1, kMaxPropertyId + 1, lacking}) {
+        SCOPED_TRACE(testing::Message() << "property without a row " << id);
+        ASSERT_NO_FATAL_FAILURE(expectViewGettersMatchThePacket(packet, view, id));
+    }
     for (const Core_relation_info* row : rowsOf(packet.type())) {
         const std::int32_t id = row->m_property_id;
         SCOPED_TRACE(testing::Message() << "property " << id);
+        ASSERT_NO_FATAL_FAILURE(expectViewGettersMatchThePacket(packet, view, id));
         const Reference_slot ref = walkRows(packet, id);
         const bool present = ref.m_found && ref.m_present;
         if (!row->m_list_flag && (isScalarNumericType(row->m_data_type) || row->m_data_type == kDataTypeEnum)) {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr std::uint32_t kFrameStart = 0xFFFFFFFFu;
@@ -274,6 +277,29 @@ TEST(ScoreFrameStretch, ACrunchedFrameTakesItsRoomWhereCountsHaveSomeToSpare)
         frame.updateCrunch(0.5f);
         EXPECT_TRUE(frame.m_crunch.empty());
         EXPECT_FLOAT_EQ(frame.stretchX(40.0f), 40.0f * width / 60.0f);
+    }
+}
+
+// The justification measures each frame's stretches once and hands them to
+// updateCrunch: the crunch is the one updateCrunch measures itself, for
+// every width (the stretches do not depend on it).
+TEST(ScoreFrameStretch, TheCrunchFromMeasuredStretchesIsTheCrunchUpdateCrunchMakes)
+{
+    const Score_frame spaced = crowdedFrame();
+    std::vector<std::pair<float, float>> spans;
+    const float room = spaced.crunchSpans(spans);
+    EXPECT_EQ(room, spaced.crunchRoom());
+    for (const float width : {54.0f, 59.9f, 45.0f, 30.0f, 60.0f, 70.0f}) {
+        SCOPED_TRACE(width);
+        Score_frame measured = spaced;
+        Score_frame itself = spaced;
+        measured.setWidth(width);
+        itself.setWidth(width);
+        measured.updateCrunch(0.5f, spans, room);
+        itself.updateCrunch(0.5f);
+        EXPECT_EQ(measured.m_crunch, itself.m_crunch);
+        for (const float x : {0.0f, 10.0f, 25.0f, 40.0f, 50.0f, 60.0f})
+            EXPECT_EQ(measured.stretchX(x), itself.stretchX(x));
     }
 }
 

@@ -251,4 +251,65 @@ TEST(PendingFromFile, NoteWithRhythmicDivisorZeroIsPassedOverWithAWarning)
     EXPECT_NE(log.texts()[0].find(u"rhythmic divisor of 0"), std::u16string::npos);
 }
 
+// The page modes report each measure instead of advancing the records:
+// the same messages as advance, and the record as it was.
+TEST(PendingReport, LogsWhatTheAdvanceLogsAndLeavesTheRecord)
+{
+    const auto divisorZero = [] {
+        Core_packet bad = quarterNotes(2, 2);
+        EXPECT_EQ(bad.setUInt32(PROP_RHYTHMIC_DIVIS, 0), kPacketOk);
+        return bad;
+    };
+    Core_packet bend = at(PACKET_BEND, 0);
+    ASSERT_EQ(bend.setDoubleVector(PROP_BEND_WTIMES, {0.9}), kPacketOk);
+    const struct {
+        const char* what;
+        std::vector<Core_packet> packets;
+        bool lcm_zero;
+    } cases[] = {
+        {"a plain measure", {quarterNotes(0, 2), quarterNotes(2, 2)}, false},
+        {"a glissando at a note without a divisor", {quarterNotes(0, 2), at(PACKET_GLISS, 2), divisorZero()}, false},
+        {"a slide at a note without a divisor", {quarterNotes(0, 2), at(PACKET_SLIDE, 2), divisorZero()}, false},
+        {"both, and a slur",
+         {regionPacket(PACKET_SLUR, 1, true), at(PACKET_GLISS, 2), at(PACKET_SLIDE, 2), divisorZero()},
+         false},
+        {"a measure of LCM 0", {regionPacket(PACKET_SLUR, 1, true), at(PACKET_GLISS, 0), bend}, true},
+        {"a bend in a measure of LCM 0", {bend}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Score_builder score(2);
+        if (c.lcm_zero) {
+            ASSERT_EQ(score.point(2).setUInt32(PROP_RHYTHMIC_LCM, 0), kPacketOk);
+        }
+        for (const Core_packet& packet : c.packets)
+            score.add(2, packet);
+        score.finish();
+        // Measure 3 is not in the part: what both say of it counts too.
+        for (const std::uint32_t marker : {2u, 3u}) {
+            SCOPED_TRACE(testing::Message() << "measure " << marker);
+            std::vector<std::u16string> advanced;
+            {
+                const Score_log_capture log;
+                Score_pasteup_pendconn record;
+                record.reset();
+                record.advance(score.document(), score.part(), marker);
+                advanced = log.texts();
+            }
+            const Score_log_capture log;
+            Score_pasteup_pendconn record;
+            record.reset();
+            record.m_region_counts[7] = 1;
+            record.m_tie_pending = true;
+            record.reportMeasure(score.document(), score.part(), marker);
+            EXPECT_EQ(log.texts(), advanced);
+            EXPECT_EQ(record.m_region_counts.size(), 1u);
+            EXPECT_EQ(record.m_region_counts[7], 1);
+            EXPECT_TRUE(record.m_tie_pending);
+            EXPECT_FALSE(record.m_gliss_pending);
+            EXPECT_EQ(record.m_measure_divisor, 0u);
+        }
+    }
+}
+
 }  // namespace
