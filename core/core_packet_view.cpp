@@ -79,6 +79,27 @@ std::int32_t Core_packet_view::getEnum(std::int32_t property_id, std::uint32_t& 
     return status != kPacketOk ? status : enumProgramValue(property_id, code, out);
 }
 
+std::int32_t Core_packet_view::getListCount(std::int32_t property_id, std::uint32_t& count) const
+{
+    // Properties that are no lists, rows the type lacks and damage: the
+    // packet's answer (and its errors).
+    const Core_property_info* info = propertyInfo(property_id);
+    const Core_relation_info* row = rowOf(property_id);
+    const int place = row != nullptr ? placeOfRow(row) : -1;
+    if (info == nullptr || !info->m_list_flag || place < 0)
+        return m_packet.getListCount(property_id, count);
+    count = 0;
+    if (((m_present >> place) & 1u) == 0)
+        return kPacketOk;
+    const std::uint8_t* data = m_packet.data();
+    const std::uint32_t header = packedHeaderLength(data, m_packet.size());
+    const auto flag_byte = static_cast<std::uint32_t>(row->m_flag_byte);
+    Core_packet_slot slot;
+    if (decodePackedSlot(data, m_packet.size(), row, flag_byte < header ? data[flag_byte] : 0, m_offsets[place], slot))
+        count = slot.m_count;
+    return kPacketOk;
+}
+
 std::int32_t Core_packet_view::getRawList(std::int32_t property_id, const std::uint8_t*& begin,
                                           const std::uint8_t*& end, std::uint32_t& count) const
 {

@@ -94,6 +94,8 @@ public:
     }
     std::int32_t getEnum(std::int32_t property_id, std::uint32_t& out) const;
     std::int32_t getString(std::int32_t property_id, ustring& out) const;
+    // See Core_packet::getListCount: 0 when absent or not carried.
+    std::int32_t getListCount(std::int32_t property_id, std::uint32_t& count) const;
     // Pointers into the packet's buffer; see Core_packet::getRawList.
     std::int32_t getRawList(std::int32_t property_id, const std::uint8_t*& begin, const std::uint8_t*& end,
                             std::uint32_t& count) const;

@@ -85,16 +85,6 @@ template <typename Reader>
     return carries(packet, property) && packet.getBool(property, value) == kPacketOk && value;
 }
 
-// The element count of a list property the type carries, as
-// Core_packet::getListCount gives it: 0 when absent.
-std::uint32_t listCount(const Core_packet_view& packet, std::int32_t property)
-{
-    const std::uint8_t* begin = nullptr;
-    const std::uint8_t* end = nullptr;
-    std::uint32_t count = 0;
-    return packet.getRawList(property, begin, end, count) == kPacketOk ? count : 0;
-}
-
 // The first shown staff, a staff starting a new tempo group, or the first
 // staff of a group whose head above it is hidden.
 bool headsTempoGroup(const Score_system& system, std::uint32_t staff_idx, std::uint32_t first_shown)
@@ -132,19 +122,22 @@ bool showsOnStaff(const Core_packet_view& packet, const Score_system& system, st
 }
 
 // Non-zero "Cross staff notes" entries, and the pitch count.
-// A "Notes" packet carries both lists ("Cross staff notes" of UInt8).
 void crossStaffCounts(const Core_packet_view& packet, std::uint32_t& cross, std::uint32_t& pitches)
 {
     cross = 0;
-    pitches = listCount(packet, PROP_PITCHES);
-    if (!packet.carries(PROP_CROSS_STAFF_NOTES))
+    pitches = 0;
+    packet.getListCount(PROP_PITCHES, pitches);
+    std::uint32_t entries = 0;
+    if (!packet.carries(PROP_CROSS_STAFF_NOTES) || packet.getListCount(PROP_CROSS_STAFF_NOTES, entries) != kPacketOk ||
+        entries == 0)
         return;
+    // "Cross staff notes" holds UInt8 elements: they are read in place.
     const std::uint8_t* begin = nullptr;
     const std::uint8_t* end = nullptr;
-    std::uint32_t entries = 0;
-    if (packet.getRawList(PROP_CROSS_STAFF_NOTES, begin, end, entries) != kPacketOk)
+    std::uint32_t count = 0;
+    if (packet.getRawList(PROP_CROSS_STAFF_NOTES, begin, end, count) != kPacketOk)
         return;
-    for (std::uint32_t i = 0; i < entries; ++i)
+    for (std::uint32_t i = 0; i < entries && i < count; ++i)
         if (begin[i] != 0)
             ++cross;
 }

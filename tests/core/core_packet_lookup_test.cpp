@@ -261,9 +261,20 @@ void expectViewGettersMatchThePacket(const Core_packet& packet, const Core_packe
         const std::int32_t view_raised = raisedStatus([&] { view_status = typedGet(view, getter, id, through_view); });
         EXPECT_EQ(view_raised, packet_raised);
         EXPECT_EQ(view_status, packet_status);
-        if (through_packet == through_packet || through_view == through_view)  // both NaN pass
+        if (through_packet == through_packet || through_view == through_view) {  // both NaN pass
             EXPECT_EQ(through_view, through_packet);
+        }
     }
+    // The element count, of a list or (raised) of anything else.
+    std::uint32_t packet_count = 77;
+    std::uint32_t view_count = 77;
+    std::int32_t packet_status = -1;
+    std::int32_t view_status = -1;
+    const std::int32_t packet_raised = raisedStatus([&] { packet_status = packet.getListCount(id, packet_count); });
+    const std::int32_t view_raised = raisedStatus([&] { view_status = view.getListCount(id, view_count); });
+    EXPECT_EQ(view_raised, packet_raised);
+    EXPECT_EQ(view_status, packet_status);
+    EXPECT_EQ(view_count, packet_count);
 }
 
 void expectLookupMatchesWalk(const Core_packet& packet)
