@@ -6,6 +6,7 @@
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout_types.h"
+#include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_rect_bounds.h"
 #include "score/values/edge_profile.h"
 #include "score/values/score_pos.h"
@@ -199,6 +200,8 @@ struct Score_system {
     // objects and connectors, then the staves stacked.
     void arrange(Canvas_output* canvas, Score_layout& layout);
     void growBoxesByObjects(Canvas_output* canvas, Score_layout& layout);
+    // Each connector's outline, drawn on the first staff of its part id and
+    // staff number, grows that staff's boxes.
     void growBoxesByConnectors(Canvas_output* canvas, Score_layout& layout);
     // Widens, in every frame that the rectangle's x range meets, the box of
     // the staff to the rectangle's top and bottom (page y).
@@ -239,6 +242,29 @@ struct Score_system {
     void stackLevels(Canvas_output* canvas, Score_layout& layout, bool continuous_pass);
     // The connectors drawn on each staff (connectorOnStaff), in their order.
     std::vector<std::vector<Score_connector*>> connectorsByStaff() const;
+    // One connector of a staff's list as the stacking keeps it: the outline
+    // it was drawn with once nothing in the arrange moves it any more.
+    struct Kept_outline {
+        std::vector<TPoint> m_points;
+        // m_points hold the outline.
+        bool m_has = false;
+        // Kept at all: a connector that no level moves (at the fixed level or
+        // below), or a slur once its own level is stacked, and neither linked
+        // nor linked with.
+        bool m_keeps = false;
+        // A kept slur drawn on this staff only, whose own stacking may keep
+        // its last outline when it moved the slur no further.
+        bool m_own_pass = false;
+        // growBoxesByConnectors takes the kept outline for its own drawing: a
+        // slur or beam on the staff that draws it there, whose drawing
+        // changes nothing of it.
+        bool m_shared = false;
+        // For a slur kept above the fixed level: the staff index and frame
+        // its drawing leaves in the context, set where the drawing is left
+        // out.
+        std::uint32_t m_leaves_staff = 0;
+        Score_frame* m_leaves_frame = nullptr;
+    };
     // What one staff's objects and connectors that no level moves give the
     // profile of every level above them, found the first time a level asks.
     struct Fixed_profile {
@@ -246,13 +272,21 @@ struct Score_system {
         std::vector<TBounds> m_bounds;
         std::vector<bool> m_has_bounds;
         // Per connector of the staff, in the order the stacking takes them.
-        std::vector<std::vector<TPoint>> m_outlines;
-        std::vector<bool> m_has_outline;
+        std::vector<Kept_outline> m_outlines;
     };
-    // The segment lists one staff and level is stacked with.
+    // The segment lists one staff and level is stacked with, and what one
+    // stacking keeps of the system for all its staves and levels (and, in
+    // an arrange, for the boxes' growth).
     struct Level_profiles {
         std::vector<TSegment> m_upper;
         std::vector<TSegment> m_lower;
+        // m_upper and m_lower (which share their x) in runs: one per frame's
+        // objects and one per connector outline, for the range queries.
+        std::vector<TSegment_run> m_runs;
+        // m_upper and m_lower ordered for the connectors' gaps, and a
+        // connector outline's points as the gaps take them.
+        Edge_gap_index m_gaps;
+        std::vector<TEdge_point> m_points;
         std::vector<TSegment> m_placed_upper;
         std::vector<TSegment> m_placed_lower;
         // Objects and connectors at this level or below are fixed (the
@@ -261,7 +295,24 @@ struct Score_system {
         std::int32_t m_fixed_level = 0;
         std::vector<std::int32_t> m_linked;
         std::vector<Fixed_profile> m_fixed;
+        // Per connector of m_connectors: the first staff of its part id and
+        // staff number (on which growBoxesByConnectors draws it) and its
+        // place in that staff's list; -1 for none.
+        std::vector<std::int32_t> m_by_id;
+        std::vector<std::int32_t> m_slot_by_id;
+        // Per staff: staffContext, the same for every level and pass of one
+        // arrange (nothing in it moves a staff).
+        std::vector<Score_pasteup_ctx> m_staff_contexts;
+
+        // The outline growBoxesByConnectors may take for connector index k
+        // drawn on staff_idx; null when it must draw.
+        const std::vector<TPoint>* sharedOutline(std::size_t k, std::int32_t staff_idx) const;
     };
+    // stackLevels, keeping what it measured in profiles (a new one).
+    void stackLevels(Canvas_output* canvas, Score_layout& layout, bool continuous_pass, Level_profiles& profiles);
+    // growBoxesByConnectors after stackLevels with stacked in the same
+    // arrange: the outlines it shares are taken, not drawn again.
+    void growBoxesByConnectors(Canvas_output* canvas, Score_layout& layout, const Level_profiles& stacked);
     void stackLevel(Canvas_output* canvas, Score_layout& layout, std::int32_t staff_idx, std::int32_t level,
                     bool line_up, bool continuous_pass, const std::vector<Score_connector*>& on_staff,
                     Level_profiles& profiles);
@@ -299,5 +350,12 @@ struct Score_system {
     static void drawSegments(Canvas_output& canvas, const std::vector<TSegment>& segments);
 
 private:
+    // connectorsByStaff, and, when asked, per connector of m_connectors the
+    // first staff of its part id and staff number (-1 for none) and, per
+    // staff, the list's connectors by their index in m_connectors.
+    std::vector<std::vector<Score_connector*>> connectorsByStaff(std::vector<std::int32_t>* by_id,
+                                                                 std::vector<std::vector<std::size_t>>* indexes) const;
+    void growBoxesByConnectors(Canvas_output* canvas, Score_layout& layout, const Level_profiles* stacked);
+    void growBoxesByObjects(Canvas_output* canvas, Score_layout& layout, const Level_profiles* stacked);
     void edgeProfile(std::int32_t staff_idx, float Score_box::*edge, std::vector<TSpan>& profile) const;
 };

@@ -138,26 +138,52 @@ void Score_system::recomputeFrameExtents(Score_pasteup_ctx& ctx, Score_document&
 
 void Score_system::arrange(Canvas_output* canvas, Score_layout& layout)
 {
-    // The boxes grow by what the level stacking placed.
-    stackLevels(canvas, layout, false);
-    growBoxesByObjects(canvas, layout);
-    growBoxesByConnectors(canvas, layout);
+    // The boxes grow by what the level stacking placed. The outlines it kept
+    // hold for the connectors' growth: nothing in between moves a connector,
+    // a note or a staff.
+    Level_profiles stacked;
+    stackLevels(canvas, layout, false, stacked);
+    growBoxesByObjects(canvas, layout, &stacked);
+    growBoxesByConnectors(canvas, layout, stacked);
     stackStaves(layout);
 }
 
 void Score_system::growBoxesByObjects(Canvas_output* canvas, Score_layout& layout)
 {
+    growBoxesByObjects(canvas, layout, nullptr);
+}
+
+void Score_system::growBoxesByObjects(Canvas_output* canvas, Score_layout& layout, const Level_profiles* stacked)
+{
     for (std::size_t i = 0; i < m_staves.size(); ++i) {
         if (m_staves[i].m_is_hidden)
             continue;
+        const Fixed_profile* fixed = stacked != nullptr && i < stacked->m_fixed.size() ? &stacked->m_fixed[i] : nullptr;
+        const Score_pasteup_ctx* staff_ctx = stacked != nullptr && stacked->m_staff_contexts.size() == m_staves.size()
+                                                 ? &stacked->m_staff_contexts[i]
+                                                 : nullptr;
+        // The object's place among the staff's objects, as the stacking
+        // counts them.
+        std::size_t slot = 0;
         for (Score_frame& frame : m_frames) {
             if (i >= frame.m_boxes.size())
                 continue;
-            Score_pasteup_ctx ctx = boxContext(canvas, layout, frame, i);
+            Score_pasteup_ctx ctx = staff_ctx != nullptr ? *staff_ctx : staffContext(canvas, layout, i);
+            ctx.m_frame = &frame;
+            ctx.m_box = &frame.m_boxes[i];
             Score_box& box = frame.m_boxes[i];
             for (const auto& object : box.m_objects) {
+                const std::size_t at = slot++;
                 if (!object)
                     continue;
+                // The heights are getBounds' (getVerticalBounds' contract):
+                // those the stacking measured of an object that no level
+                // moves still hold, as nothing since moved a note or a staff.
+                if (fixed != nullptr && at < fixed->m_has_bounds.size() && fixed->m_has_bounds[at]) {
+                    const TBounds& bounds = fixed->m_bounds[at];
+                    box.growVertical(Score_rect_bounds{bounds.left, bounds.right, bounds.above, bounds.below});
+                    continue;
+                }
                 TBounds bounds;
                 object->getVerticalBounds(ctx, bounds);
                 box.growVertical(Score_rect_bounds{bounds.left, bounds.right, bounds.above, bounds.below});
@@ -168,34 +194,77 @@ void Score_system::growBoxesByObjects(Canvas_output* canvas, Score_layout& layou
 
 void Score_system::growBoxesByConnectors(Canvas_output* canvas, Score_layout& layout)
 {
-    // The first staff of each part id and staff number, as findStaffIndex.
+    growBoxesByConnectors(canvas, layout, nullptr);
+}
+
+void Score_system::growBoxesByConnectors(Canvas_output* canvas, Score_layout& layout, const Level_profiles& stacked)
+{
+    growBoxesByConnectors(canvas, layout, &stacked);
+}
+
+void Score_system::growBoxesByConnectors(Canvas_output* canvas, Score_layout& layout, const Level_profiles* stacked)
+{
+    // The first staff of each part id and staff number, as findStaffIndex;
+    // the stacking found it for each connector already.
+    const bool by_stacking = stacked != nullptr && stacked->m_by_id.size() == m_connectors.size() &&
+                             stacked->m_staff_contexts.size() == m_staves.size();
     std::map<std::pair<std::int32_t, std::uint8_t>, std::int32_t> first_staff;
-    for (std::size_t i = 0; i < m_staves.size(); ++i)
-        first_staff.emplace(m_staves[i].getStaffId(), static_cast<std::int32_t>(i));
-    for (const auto& connector : m_connectors) {
+    if (!by_stacking) {
+        for (std::size_t i = 0; i < m_staves.size(); ++i)
+            first_staff.emplace(m_staves[i].getStaffId(), static_cast<std::int32_t>(i));
+    }
+    // Each frame's right edge, as overlapsX takes it, once for all connectors.
+    std::vector<float> frame_right(m_frames.size());
+    for (std::size_t f = 0; f < m_frames.size(); ++f)
+        frame_right[f] = m_frames[f].m_x + m_frames[f].actualWidth();
+    for (std::size_t k = 0; k < m_connectors.size(); ++k) {
+        const auto& connector = m_connectors[k];
         if (!connector)
             continue;
-        const auto found =
-            first_staff.find({connector->m_part_id, static_cast<std::uint8_t>(connector->m_staff_num)});
-        if (found == first_staff.end())
+        std::int32_t staff_idx = -1;
+        if (by_stacking) {
+            staff_idx = stacked->m_by_id[k];
+        } else {
+            const auto found =
+                first_staff.find({connector->m_part_id, static_cast<std::uint8_t>(connector->m_staff_num)});
+            if (found != first_staff.end())
+                staff_idx = found->second;
+        }
+        if (staff_idx < 0)
             continue;
-        const std::int32_t staff_idx = found->second;
-        Score_pasteup_ctx ctx = staffContext(canvas, layout, static_cast<std::size_t>(staff_idx));
-        ctx.m_staff_num = connector->m_staff_num;
-        Score_draw_opts options;
-        options.m_outline_only = true;
-        connector->draw(ctx, options);
-        if (options.m_outline.empty())
+        std::vector<TPoint> drawn;
+        const std::vector<TPoint>* kept = stacked != nullptr ? stacked->sharedOutline(k, staff_idx) : nullptr;
+        if (kept == nullptr) {
+            Score_pasteup_ctx ctx = by_stacking ? stacked->m_staff_contexts[static_cast<std::size_t>(staff_idx)]
+                                                : staffContext(canvas, layout, static_cast<std::size_t>(staff_idx));
+            ctx.m_staff_num = connector->m_staff_num;
+            Score_draw_opts options;
+            options.m_outline_only = true;
+            connector->draw(ctx, options);
+            drawn = std::move(options.m_outline);
+        }
+        const std::vector<TPoint>& outline = kept != nullptr ? *kept : drawn;
+        if (outline.empty())
             continue;
-        Score_rect_bounds rect{options.m_outline.front().x, options.m_outline.front().x,
-                               options.m_outline.front().y, options.m_outline.front().y};
-        for (const TPoint& point : options.m_outline) {
+        Score_rect_bounds rect{outline.front().x, outline.front().x, outline.front().y, outline.front().y};
+        for (const TPoint& point : outline) {
             rect.left = std::min(rect.left, point.x);
             rect.right = std::max(rect.right, point.x);
             rect.top = std::max(rect.top, point.y);
             rect.bottom = std::min(rect.bottom, point.y);
         }
-        growStaffBoxesByRect(staff_idx, rect);
+        // growStaffBoxesByRect, with the frames' right edges at hand.
+        const Score_sys_staff* staff = getStaff(staff_idx);
+        if (staff == nullptr)
+            continue;
+        const Score_rect_bounds relative{rect.left, rect.right, rect.top - staff->m_center,
+                                         rect.bottom - staff->m_center};
+        const auto index = static_cast<std::size_t>(staff_idx);
+        for (std::size_t f = 0; f < m_frames.size(); ++f) {
+            Score_frame& frame = m_frames[f];
+            if (index < frame.m_boxes.size() && rect.left <= frame_right[f] && rect.right >= frame.m_x)
+                frame.m_boxes[index].growVertical(relative);
+        }
     }
 }
 

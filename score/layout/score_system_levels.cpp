@@ -13,14 +13,12 @@
 #include "score/layout/score_layout_types.h"
 #include "score/layout/score_object.h"
 #include "score/layout/score_pasteup_ctx.h"
-#include "score/layout/score_profile_index.h"
 #include "score/layout/score_stacked_text.h"
 #include "score_tools/score_tables.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <set>
 #include <utility>
 
@@ -36,6 +34,10 @@ constexpr float kConnectorEndReach = 0.35f;
 // Part of a shift that an object's bounds may miss and still count as
 // following it.
 constexpr float kShiftTolerance = 0.01f;
+// Points an outline buffer holds before it grows: a slur's flattened curve
+// (5 points, seldom 8) or a beam's 4 fit, so drawing them does not grow it
+// point by point.
+constexpr std::size_t kOutlineRoom = 8;
 
 std::int32_t levelOf(std::int32_t kind)
 {
@@ -54,13 +56,11 @@ void addRect(std::vector<TSegment>& upper, std::vector<TSegment>& lower, const T
     addBottomEdge(lower, box);
 }
 
-std::vector<TEdge_point> edgePoints(const std::vector<TPoint>& outline)
+void edgePoints(const std::vector<TPoint>& outline, std::vector<TEdge_point>& points)
 {
-    std::vector<TEdge_point> points;
-    points.reserve(outline.size());
+    points.clear();
     for (const TPoint& point : outline)
         points.push_back(TEdge_point{point.x, point.y});
-    return points;
 }
 
 // The connector and its linked partner on one staff, moved as one.
@@ -91,6 +91,7 @@ public:
                 continue;
             Score_draw_opts options;
             options.m_outline_only = true;
+            options.m_outline.reserve(kOutlineRoom);
             connector->draw(ctx, options);
             if (!options.m_outline.empty())
                 result.push_back(std::move(options.m_outline));
@@ -126,7 +127,38 @@ void fitInsideSystem(Score_pasteup_ctx& ctx, Score_object& object, Score_stacked
         text.setXShift(0.0f);
 }
 
+// The frame index a slur's outline-only drawing leaves in its context (its
+// end's), or -1 when the slur is to be drawn every time: without its staff,
+// with an end short of its note or frame, or with a start short of one while
+// the slur is not split (drawing such a start moves the slur's own
+// adjustment). Else the drawing reads the context's staff index and frame
+// only after setting them, sets nothing else of it, and changes nothing of
+// the slur.
+std::int32_t keptSlurFrame(const Score_system& system, const Score_connector& slur)
+{
+    if (system.getStaff(slur.m_staff_idx) == nullptr || slur.endObject(system) == nullptr ||
+        system.getFrame(slur.m_end.cp_nframe) == nullptr)
+        return -1;
+    const bool start_split = anchorDetachedFromPair(slur.m_pair_start, slur.m_start.cp_pos);
+    const bool split = start_split || anchorDetachedFromPair(slur.m_pair_end, slur.m_end.cp_pos);
+    const bool start_placed =
+        !start_split && slur.startObject(system) != nullptr && system.getFrame(slur.m_start.cp_nframe) != nullptr;
+    return start_placed || split ? static_cast<std::int32_t>(slur.m_end.cp_nframe) : -1;
+}
+
 }  // namespace
+
+const std::vector<TPoint>* Score_system::Level_profiles::sharedOutline(std::size_t k, std::int32_t staff_idx) const
+{
+    if (k >= m_slot_by_id.size() || m_slot_by_id[k] < 0 || staff_idx < 0 ||
+        static_cast<std::size_t>(staff_idx) >= m_fixed.size())
+        return nullptr;
+    const std::vector<Kept_outline>& kept = m_fixed[static_cast<std::size_t>(staff_idx)].m_outlines;
+    const auto slot = static_cast<std::size_t>(m_slot_by_id[k]);
+    if (slot >= kept.size() || !kept[slot].m_has || !kept[slot].m_shared)
+        return nullptr;
+    return &kept[slot].m_points;
+}
 
 bool Score_system::connectorOnStaff(const Score_connector& connector, std::int32_t staff_idx) const
 {
@@ -137,8 +169,20 @@ bool Score_system::connectorOnStaff(const Score_connector& connector, std::int32
 
 void Score_system::stackLevels(Canvas_output* canvas, Score_layout& layout, bool continuous_pass)
 {
+    Level_profiles profiles;
+    stackLevels(canvas, layout, continuous_pass, profiles);
+}
+
+void Score_system::stackLevels(Canvas_output* canvas, Score_layout& layout, bool continuous_pass,
+                               Level_profiles& profiles)
+{
     const std::int32_t dynamics_level = levelOf(kSystemDynamicsLevelKind);
-    std::set<std::int32_t> levels;
+    // Every level once, ascending; most objects repeat the one before.
+    std::vector<std::int32_t> levels;
+    const auto addLevel = [&levels](std::int32_t level) {
+        if (levels.empty() || levels.back() != level)
+            levels.push_back(level);
+    };
     for (std::size_t i = 0; i < m_staves.size(); ++i) {
         if (m_staves[i].m_is_hidden)
             continue;
@@ -148,7 +192,7 @@ void Score_system::stackLevels(Canvas_output* canvas, Score_layout& layout, bool
             for (const auto& object : frame.m_boxes[i].m_objects) {
                 if (!object)
                     continue;
-                levels.insert(object->m_object_level);
+                addLevel(object->m_object_level);
                 if (continuous_pass || object->m_object_level != dynamics_level)
                     continue;
                 if (Score_stacked_text* text = object->stackedText())
@@ -159,24 +203,80 @@ void Score_system::stackLevels(Canvas_output* canvas, Score_layout& layout, bool
     for (const auto& connector : m_connectors) {
         if (!connector)
             continue;
-        levels.insert(connector->m_object_level);
+        addLevel(connector->m_object_level);
         if (continuous_pass || connector->m_object_level != dynamics_level)
             continue;
         connector->setDynamicsLine(0);
         connector->setSqueezeStart(0.0f);
         connector->setSqueezeEnd(0.0f);
     }
+    std::sort(levels.begin(), levels.end());
+    levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
 
     const std::int32_t base_level = levelOf(kBaseLevelKind);
-    const std::vector<std::vector<Score_connector*>> by_staff = connectorsByStaff();
+    std::vector<std::int32_t> by_id;
+    std::vector<std::vector<std::size_t>> indexes;
+    const std::vector<std::vector<Score_connector*>> by_staff = connectorsByStaff(&by_id, &indexes);
     // One set of profile buffers for every staff and level: they keep their
     // room from one to the next.
-    Level_profiles profiles;
+    profiles = Level_profiles{};
     profiles.m_fixed_level = base_level;
     profiles.m_fixed.resize(m_staves.size());
+    profiles.m_staff_contexts.reserve(m_staves.size());
+    for (std::size_t i = 0; i < m_staves.size(); ++i)
+        profiles.m_staff_contexts.push_back(staffContext(canvas, layout, i));
     for (const auto& connector : m_connectors)
         if (connector && connector->linkedValue() != 0)
             profiles.m_linked.push_back(connector->linkedValue());
+    // What each staff's list keeps, and where growBoxesByConnectors finds a
+    // connector: in the list of its first staff by part id and staff number.
+    profiles.m_by_id = by_id;
+    profiles.m_slot_by_id.assign(m_connectors.size(), -1);
+    std::vector<std::uint8_t> lists(m_connectors.size(), 0);
+    for (const std::vector<std::size_t>& list : indexes)
+        for (const std::size_t k : list)
+            ++lists[k];
+    for (std::size_t i = 0; i < by_staff.size(); ++i) {
+        std::vector<Kept_outline>& kept = profiles.m_fixed[i].m_outlines;
+        kept.resize(by_staff[i].size());
+        for (std::size_t j = 0; j < by_staff[i].size(); ++j) {
+            const Score_connector& connector = *by_staff[i][j];
+            const std::size_t k = indexes[i][j];
+            if (by_id[k] == static_cast<std::int32_t>(i))
+                profiles.m_slot_by_id[k] = static_cast<std::int32_t>(j);
+            const bool unlinked =
+                connector.linkedValue() == 0 && std::find(profiles.m_linked.begin(), profiles.m_linked.end(),
+                                                          connector.m_score_objnum) == profiles.m_linked.end();
+            if (!unlinked)
+                continue;
+            const bool fixed = connector.m_object_level <= base_level;
+            // Drawn alike in any context of the staff: a beam with its staff
+            // index sets the context's frame and staff index before reading
+            // them, and so does a slur that keptSlurFrame takes.
+            bool alike = false;
+            std::int32_t slur_frame = -1;
+            if (connector.isSlur()) {
+                slur_frame = keptSlurFrame(*this, connector);
+                alike = slur_frame >= 0;
+            } else if (connector.isBeam()) {
+                alike = connector.m_staff_idx != Score_connector::kNoStaff;
+            }
+            // A slur moves only in its own level's stacking (the dynamics
+            // alignment moves hairpins only) and draws from its adjustments
+            // and its notes, which no level moves: kept once that is done.
+            const bool settles = !fixed && alike && connector.isSlur() && connector.m_object_level != dynamics_level;
+            kept[j].m_keeps = fixed || settles;
+            kept[j].m_own_pass = settles && lists[k] == 1;
+            // The staff's context is growBoxesByConnectors' own when it is the
+            // first of the connector's part id and staff number.
+            kept[j].m_shared = kept[j].m_keeps && alike && by_id[k] == static_cast<std::int32_t>(i) &&
+                               m_staves[i].m_staff_num == connector.m_staff_num;
+            if (settles) {
+                kept[j].m_leaves_frame = &m_frames[static_cast<std::size_t>(slur_frame)];
+                kept[j].m_leaves_staff = connector.m_staff_idx;
+            }
+        }
+    }
     for (const std::int32_t level : levels) {
         if (level <= base_level)
             continue;
@@ -192,13 +292,25 @@ void Score_system::stackLevels(Canvas_output* canvas, Score_layout& layout, bool
 
 std::vector<std::vector<Score_connector*>> Score_system::connectorsByStaff() const
 {
+    return connectorsByStaff(nullptr, nullptr);
+}
+
+std::vector<std::vector<Score_connector*>>
+Score_system::connectorsByStaff(std::vector<std::int32_t>* by_id_out,
+                                std::vector<std::vector<std::size_t>>* indexes) const
+{
     // The first staff of each part id and staff number, as findStaffIndex.
     std::map<std::pair<std::int32_t, std::uint8_t>, std::int32_t> first_staff;
     for (std::size_t i = 0; i < m_staves.size(); ++i)
         first_staff.emplace(m_staves[i].getStaffId(), static_cast<std::int32_t>(i));
     std::vector<std::vector<Score_connector*>> by_staff(m_staves.size());
+    if (by_id_out != nullptr)
+        by_id_out->assign(m_connectors.size(), -1);
+    if (indexes != nullptr)
+        indexes->assign(m_staves.size(), {});
     const auto staves = static_cast<std::int32_t>(m_staves.size());
-    for (const auto& connector : m_connectors) {
+    for (std::size_t k = 0; k < m_connectors.size(); ++k) {
+        const auto& connector = m_connectors[k];
         if (!connector)
             continue;
         const std::int32_t by_index =
@@ -206,10 +318,17 @@ std::vector<std::vector<Score_connector*>> Score_system::connectorsByStaff() con
         const auto found =
             first_staff.find({connector->m_part_id, static_cast<std::uint8_t>(connector->m_staff_num)});
         const std::int32_t by_id = found != first_staff.end() ? found->second : -1;
+        if (by_id_out != nullptr)
+            (*by_id_out)[k] = by_id;
+        const auto add = [&](std::int32_t staff) {
+            by_staff[static_cast<std::size_t>(staff)].push_back(connector.get());
+            if (indexes != nullptr)
+                (*indexes)[static_cast<std::size_t>(staff)].push_back(k);
+        };
         if (by_index >= 0 && by_index < staves)
-            by_staff[static_cast<std::size_t>(by_index)].push_back(connector.get());
+            add(by_index);
         if (by_id >= 0 && by_id != by_index)
-            by_staff[static_cast<std::size_t>(by_id)].push_back(connector.get());
+            add(by_id);
     }
     return by_staff;
 }
@@ -239,12 +358,22 @@ void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& lay
     Fixed_profile* fixed =
         profiles != nullptr && index < profiles->m_fixed.size() ? &profiles->m_fixed[index] : nullptr;
     const std::int32_t fixed_level = profiles != nullptr ? profiles->m_fixed_level : 0;
+    std::vector<TSegment_run>* runs = profiles != nullptr ? &profiles->m_runs : nullptr;
+    // boxContext and staffContext from the stacking's own copies.
+    const std::vector<Score_pasteup_ctx>* contexts =
+        profiles != nullptr && profiles->m_staff_contexts.size() == m_staves.size() ? &profiles->m_staff_contexts
+                                                                                    : nullptr;
+    if (runs != nullptr)
+        runs->clear();
     // The object's place among the staff's objects, frame by frame.
     std::size_t slot = 0;
     for (Score_frame& frame : m_frames) {
         if (index >= frame.m_boxes.size())
             continue;
-        Score_pasteup_ctx ctx = boxContext(canvas, layout, frame, index);
+        const std::size_t run_start = upper.size();
+        Score_pasteup_ctx ctx = contexts != nullptr ? (*contexts)[index] : staffContext(canvas, layout, index);
+        ctx.m_frame = &frame;
+        ctx.m_box = &frame.m_boxes[index];
         for (const auto& object : frame.m_boxes[index].m_objects) {
             const std::size_t at = slot++;
             if (!object || object->m_object_level >= level)
@@ -272,30 +401,39 @@ void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& lay
                 addRect(upper, lower, bounds, frame.m_x, center);
             }
         }
+        if (runs != nullptr)
+            addSegmentRun(*runs, upper, run_start);
     }
-    if (fixed != nullptr && fixed->m_outlines.size() < on_staff.size()) {
-        fixed->m_outlines.resize(on_staff.size());
-        fixed->m_has_outline.resize(on_staff.size(), false);
-    }
-    Score_pasteup_ctx ctx = staffContext(canvas, layout, index);
+    // The lists were made for on_staff by stackLevels; any other is drawn
+    // as it comes.
+    std::vector<Kept_outline>* kept =
+        fixed != nullptr && fixed->m_outlines.size() == on_staff.size() ? &fixed->m_outlines : nullptr;
+    Score_pasteup_ctx ctx = contexts != nullptr ? (*contexts)[index] : staffContext(canvas, layout, index);
     for (std::size_t c = 0; c < on_staff.size(); ++c) {
         Score_connector* connector = on_staff[c];
         if (connector->m_object_level >= level)
             continue;
-        const bool keeps = fixed != nullptr && connector->m_object_level <= fixed_level &&
-                           connector->linkedValue() == 0 &&
-                           std::find(profiles->m_linked.begin(), profiles->m_linked.end(),
-                                     connector->m_score_objnum) == profiles->m_linked.end();
+        // Below the level, a kept connector is one that no stacking of this
+        // system moves any more, and whose drawing depends on nothing that it
+        // moves (stackLevels decides which).
+        Kept_outline* keeps = kept != nullptr && (*kept)[c].m_keeps ? &(*kept)[c] : nullptr;
         Score_draw_opts options;
-        if (!keeps || !fixed->m_has_outline[c]) {
+        if (keeps == nullptr || !keeps->m_has) {
             options.m_outline_only = true;
+            options.m_outline.reserve(kOutlineRoom);
             connector->draw(ctx, options);
-            if (keeps) {
-                fixed->m_outlines[c] = options.m_outline;
-                fixed->m_has_outline[c] = true;
+            if (keeps != nullptr) {
+                keeps->m_points = options.m_outline;
+                keeps->m_has = true;
             }
+        } else if (keeps->m_leaves_frame != nullptr) {
+            // The context as the slur's drawing would leave it for the next
+            // connector's.
+            ctx.m_staff_idx = keeps->m_leaves_staff;
+            ctx.m_frame = keeps->m_leaves_frame;
         }
-        const std::vector<TPoint>& points = keeps ? fixed->m_outlines[c] : options.m_outline;
+        const std::vector<TPoint>& points = keeps != nullptr ? keeps->m_points : options.m_outline;
+        const std::size_t run_start = upper.size();
         for (std::size_t k = 1; k < points.size(); ++k) {
             TPoint a = points[k - 1];
             TPoint b = points[k];
@@ -305,6 +443,8 @@ void Score_system::collectLevelProfiles(Canvas_output* canvas, Score_layout& lay
             upper.push_back(segment);
             lower.push_back(segment);
         }
+        if (runs != nullptr)
+            addSegmentRun(*runs, upper, run_start);
     }
 }
 
@@ -331,6 +471,7 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
     std::vector<TSegment>& upper = profiles.m_upper;
     std::vector<TSegment>& lower = profiles.m_lower;
     collectLevelProfiles(canvas, layout, staff_idx, level, on_staff, upper, lower, &profiles);
+    const std::vector<TSegment_run>& runs = profiles.m_runs;
     const float c = staff->m_center;
     const float spc = staff->m_spc;
     float down = 0.0f;
@@ -344,10 +485,13 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
     const float left_edge = fit_inside ? m_frames.front().m_x : 0.0f;
     const float right_edge = fit_inside ? m_frames.back().m_x + m_frames.back().actualWidth() : 0.0f;
 
+    const bool have_contexts = profiles.m_staff_contexts.size() == m_staves.size();
     for (Score_frame& frame : m_frames) {
         if (index >= frame.m_boxes.size())
             continue;
-        Score_pasteup_ctx ctx = boxContext(canvas, layout, frame, index);
+        Score_pasteup_ctx ctx = have_contexts ? profiles.m_staff_contexts[index] : staffContext(canvas, layout, index);
+        ctx.m_frame = &frame;
+        ctx.m_box = &frame.m_boxes[index];
         for (const auto& object : frame.m_boxes[index].m_objects) {
             if (!object || object->m_object_level != level)
                 continue;
@@ -368,7 +512,7 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
             const bool above = object->staffSide() == kStaffSideAbove;
             float placed_reach = c;
             if (above) {
-                maxYInRange(upper, from, to, reach);
+                maxYInRuns(upper, runs, from, to, reach);
                 if (maxYInRange(placed_upper, from, to, placed_reach))
                     reach = std::max(reach, placed_reach);
                 const float shift = std::max(line, reach) - bottom;
@@ -377,7 +521,7 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
                     up = std::max(up, shift);
                 }
             } else {
-                minYInRange(lower, from, to, reach);
+                minYInRuns(lower, runs, from, to, reach);
                 if (minYInRange(placed_lower, from, to, placed_reach))
                     reach = std::min(reach, placed_reach);
                 const float shift = std::min(line, reach) - top;
@@ -405,10 +549,17 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
     const float half = spc * 0.5f;
     const float reach = layout.spacesToUnits(kConnectorEndReach);
     std::set<std::int32_t> handled_partners;
-    std::optional<Score_profile_index> upper_index;
-    std::optional<Score_profile_index> lower_index;
-    Score_pasteup_ctx ctx = staffContext(canvas, layout, index);
-    for (Score_connector* connector : on_staff) {
+    // Both lists indexed once, when the first connector of the level asks:
+    // the order the gaps take the segments in is Score_profile_index's.
+    bool indexed = false;
+    Score_pasteup_ctx ctx = have_contexts ? profiles.m_staff_contexts[index] : staffContext(canvas, layout, index);
+    // The lists stackLevels made for on_staff; none for any other.
+    std::vector<Kept_outline>* kept =
+        index < profiles.m_fixed.size() && profiles.m_fixed[index].m_outlines.size() == on_staff.size()
+            ? &profiles.m_fixed[index].m_outlines
+            : nullptr;
+    for (std::size_t slot = 0; slot < on_staff.size(); ++slot) {
+        Score_connector* connector = on_staff[slot];
         if (connector->m_object_level != level)
             continue;
         if (handled_partners.count(connector->m_score_objnum) != 0)
@@ -448,28 +599,40 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
         float near_start = c;
         float near_end = c;
         if (above) {
-            maxYInRange(upper, w, w + reach, near_start);
-            maxYInRange(upper, u - reach, u, near_end);
+            maxYInRuns(upper, runs, w, w + reach, near_start);
+            maxYInRuns(upper, runs, u - reach, u, near_end);
             pair.first().adjustStartY(half - (lo - near_start));
             pair.first().adjustEndY(half - (lo - near_end));
         } else {
-            minYInRange(lower, w, w + reach, near_start);
-            minYInRange(lower, u - reach, u, near_end);
+            minYInRuns(lower, runs, w, w + reach, near_start);
+            minYInRuns(lower, runs, u - reach, u, near_end);
             pair.first().adjustStartY(near_start - hi - half);
             pair.first().adjustEndY(near_end - hi - half);
         }
         float gap = above ? kPolylineGapNoMinimum : kPolylineGapNoMaximum;
-        std::optional<Score_profile_index>& profile = above ? upper_index : lower_index;
-        if (!profile)
-            profile.emplace(above ? upper : lower);
-        for (const std::vector<TPoint>& outline : pair.outlines(ctx)) {
-            const float g = profile->gap(edgePoints(outline), above);
+        if (!indexed) {
+            profiles.m_gaps.build(upper, lower);
+            indexed = true;
+        }
+        std::vector<std::vector<TPoint>> placed = pair.outlines(ctx);
+        for (const std::vector<TPoint>& outline : placed) {
+            edgePoints(outline, profiles.m_points);
+            const float g = profiles.m_gaps.gap(above, profiles.m_points, above);
             gap = above ? std::min(gap, g) : std::max(gap, g);
         }
+        bool moved = true;
         if (above && gap < half)
             pair.adjustY(half - gap);
         else if (!above && gap > -half)
             pair.adjustY(-gap - half);
+        else
+            moved = false;
+        // Left where its last drawing put it, and moved by nothing after its
+        // own level: that drawing is its outline for the rest of the arrange.
+        if (!moved && partner == nullptr && kept != nullptr && (*kept)[slot].m_own_pass && placed.size() == 1) {
+            (*kept)[slot].m_points = std::move(placed.front());
+            (*kept)[slot].m_has = true;
+        }
     }
 
     if (!line_up)

@@ -3,6 +3,7 @@
 // edges of placed boxes) and height profiles (step functions of height over
 // x). Pure functions; any thread.
 
+#include <cstddef>
 #include <vector>
 
 // A straight segment, usually with x0 <= x1.
@@ -41,6 +42,28 @@ void addBottomEdge(std::vector<TSegment>& segments, const TEdge_box& box);
 bool maxYInRange(const std::vector<TSegment>& segments, float from, float to, float& y);
 bool minYInRange(const std::vector<TSegment>& segments, float from, float to, float& y);
 
+// A run of a segment list, segments [first, last), and the x it spans: the
+// smallest x0 and the largest x1 of its segments. A run with a NaN x spans
+// every x.
+struct TSegment_run {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    float x0 = 0;
+    float x1 = 0;
+    bool anywhere = false;
+};
+
+// Closes the run of segments [first, segments.size()) onto runs, with its
+// span; an empty one is left out.
+void addSegmentRun(std::vector<TSegment_run>& runs, const std::vector<TSegment>& segments, std::size_t first);
+
+// maxYInRange and minYInRange of a list whose runs, in order, cover it once
+// in order: the same answers, from only the runs whose span meets the range.
+bool maxYInRuns(const std::vector<TSegment>& segments, const std::vector<TSegment_run>& runs, float from, float to,
+                float& y);
+bool minYInRuns(const std::vector<TSegment>& segments, const std::vector<TSegment_run>& runs, float from, float to,
+                float& y);
+
 // Where the segment p-q and segment overlap horizontally, out becomes the
 // vertical segment (x, segment's y, x, p-q's y) at the end of the overlap with
 // the smaller (findMinimum) or larger gap; false without overlap.
@@ -53,6 +76,44 @@ inline constexpr float kPolylineGapNoMaximum = -1000.0f;
 // The smallest (or largest) vertical gap, polyline y minus segment y, between
 // the polyline and the segments.
 float polylineGap(const std::vector<TSegment>& segments, const std::vector<TEdge_point>& points, bool findMinimum);
+
+// The finite segments of an upper and a lower list ordered once by x0 for
+// both lists, which must share their x segment by segment (the tops and
+// bottoms of the same boxes and outlines), so that a polyline's gap to
+// either list tries only the segments that can overlap each of its pieces.
+// For each piece it takes the segments with a non-finite x in list order,
+// then the others by x0 (in list order where x0 ties) from the first that
+// can reach the piece, and answers as polylineGap does taking them in that
+// order. A plain value; owner's thread.
+class Edge_gap_index {
+public:
+    // Indexes the lists; each list is copied in order the first time a gap
+    // asks for it, so the lists must stay as they are until then.
+    void build(const std::vector<TSegment>& upper, const std::vector<TSegment>& lower);
+    // The gap to the upper (lower) list.
+    float gap(bool upper, const std::vector<TEdge_point>& points, bool findMinimum);
+
+private:
+    struct Side {
+        const std::vector<TSegment>* list = nullptr;
+        bool gathered = false;
+        std::vector<TSegment> sorted;
+        std::vector<TSegment> odd;
+    };
+    Side& side(bool upper);
+
+    // Indexes of the finite segments by x0, and of the others in list order.
+    struct Keyed {
+        float x0;
+        std::size_t index;
+    };
+    std::vector<Keyed> m_order;
+    std::vector<std::size_t> m_odd;
+    // The widest finite segment's width.
+    float m_reach = 0;
+    Side m_upper;
+    Side m_lower;
+};
 
 // The largest y of the spans, and at least 0.
 float profileMaxHeight(const std::vector<TSpan>& profile);

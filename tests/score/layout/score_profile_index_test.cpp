@@ -1,10 +1,12 @@
 // Score_profile_index answers every polyline as polylineGap does over the
 // same segments, for the odd profiles (reversed, wide, touching, not finite)
-// and for a generated crowd of them.
+// and for a generated crowd of them; Edge_gap_index, which the level
+// stacking takes instead, answers as it does to the bit.
 #include "score/layout/score_profile_index.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -79,6 +81,91 @@ TEST(ProfileIndex, GeneratedProfilesGiveThePlainGap)
         for (int i = 0; i < 2 + round % 9; ++i)
             points.push_back(TEdge_point{next(420.0f) - 10.0f, next(30.0f) - 15.0f});
         expectSameGap(segments, points, "round " + std::to_string(round));
+    }
+}
+
+// Both lists of an Edge_gap_index against a Score_profile_index of each, to
+// the bit: the lower list shares the upper's x, with other heights.
+void expectSameGapsAsTheProfileIndex(const std::vector<TSegment>& upper,
+                                     const std::vector<std::vector<TEdge_point>>& polylines, const std::string& what)
+{
+    std::vector<TSegment> lower = upper;
+    for (TSegment& segment : lower) {
+        segment.y0 -= 3.0f;
+        segment.y1 = -segment.y1;
+    }
+    Edge_gap_index index;
+    index.build(upper, lower);
+    const Score_profile_index upper_index(upper);
+    const Score_profile_index lower_index(lower);
+    // In turn, as the stacking asks: one index for every polyline of a level.
+    for (std::size_t i = 0; i < polylines.size(); ++i) {
+        for (const bool above : {true, false}) {
+            for (const bool find_minimum : {true, false}) {
+                const float expected = (above ? upper_index : lower_index).gap(polylines[i], find_minimum);
+                const float got = index.gap(above, polylines[i], find_minimum);
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected))
+                    << what << ", polyline " << i << (above ? " upper" : " lower")
+                    << (find_minimum ? " minimum" : " maximum") << ": " << got << " against " << expected;
+            }
+        }
+    }
+}
+
+TEST(ProfileIndex, GapIndexAnswersAsTheProfileIndexToTheBit)
+{
+    struct Case {
+        const char* what;
+        std::vector<TSegment> segments;
+        std::vector<std::vector<TEdge_point>> polylines;
+    };
+    const std::vector<Case> cases = {
+        {"no segments", {}, {{{0, 5}, {10, 5}}}},
+        {"floor and step", {{0, 0, 10, 0}, {10, 4, 20, 4}}, {{{2, 6}, {18, 9}}, {{18, 9}, {2, 6}}}},
+        {"equal left ends: list order",
+         {{0, 0, 10, 0}, {0, -0.0f, 4, -0.0f}, {0, 0, 6, 0}},
+         {{{1, 0}, {3, 0}}, {{3, -0.0f}, {1, 0}}}},
+        {"gaps of 0 and -0 tie", {{0, 0, 10, 0}, {2, -0.0f, 8, -0.0f}}, {{{1, 0}, {9, -0.0f}}}},
+        {"not a number", {{0, 0, kNan, 0}, {kNan, 1, 4, 1}, {2, 2, 6, 2}}, {{{1, 5}, {5, 7}}}},
+        {"infinite", {{-kInf, 0, 3, 0}, {1, 1, kInf, 2}}, {{{0, 4}, {8, 6}}}},
+        {"piece not finite", {{0, 0, 10, 0}}, {{{kNan, 3}, {5, 4}, {kInf, 5}}}},
+        {"back and forth",
+         {{0, 0, 2, 1}, {3, 2, 5, 0}, {6, 1, 9, 3}, {-4, 0, 12, 0}},
+         {{{1, 4}, {8, 5}, {4, 6}, {7, 2}, {0, 3}}}},
+    };
+    for (const Case& c : cases)
+        expectSameGapsAsTheProfileIndex(c.segments, c.polylines, c.what);
+
+    std::uint32_t state = 424242u;
+    const auto next = [&state](float span) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * span;
+    };
+    // Coarse values, so that left ends and gaps often tie.
+    const auto coarse = [&next](float span) { return std::floor(next(span)); };
+    for (int round = 0; round < 40; ++round) {
+        std::vector<TSegment> segments;
+        const int count = 1 + round * 3;
+        for (int i = 0; i < count; ++i) {
+            const float x = coarse(60.0f);
+            const float width = i % 7 == 0 ? coarse(40.0f) : coarse(4.0f);
+            TSegment segment{x, coarse(6.0f) - 3.0f, x + width, coarse(6.0f) - 3.0f};
+            if (i % 11 == 0)
+                std::swap(segment.x0, segment.x1);
+            segments.push_back(segment);
+        }
+        std::vector<std::vector<TEdge_point>> polylines;
+        for (int k = 0; k < 3; ++k) {
+            std::vector<TEdge_point> points;
+            float x = coarse(20.0f) - 5.0f;
+            for (int i = 0; i < 2 + (round + k) % 9; ++i) {
+                // Mostly rightwards, now and then back.
+                x += i % 5 == 4 ? -coarse(15.0f) : coarse(8.0f);
+                points.push_back(TEdge_point{x, coarse(8.0f) - 4.0f});
+            }
+            polylines.push_back(points);
+        }
+        expectSameGapsAsTheProfileIndex(segments, polylines, "round " + std::to_string(round));
     }
 }
 

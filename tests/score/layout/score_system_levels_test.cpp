@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -442,6 +446,198 @@ TEST(LevelStacking, WhatNoLevelMovesIsMeasuredOnceAndAMovedPartnerEachTime)
         // Two levels look at the note: it is measured for the first only.
         EXPECT_EQ(note->m_asked, 1) << c.what;
     }
+}
+
+// A connector that answers to a kind (a slur or a beam) or not, counts its
+// drawings, and leaves the context as a slur's drawing does: its staff
+// index, and the frame of an end it finds a note for (the start's, then the
+// end's). It reads nothing of the context.
+class Kind_line : public Line_item {
+public:
+    Kind_line(std::int32_t objnum, std::int32_t level, bool above, std::vector<TPoint> points)
+        : Line_item(objnum, level, 0, above, std::move(points))
+    {}
+    Score_connector* clone() const override { return new Kind_line(*this); }
+    bool isSlur() const override { return m_kind == 1; }
+    bool isBeam() const override { return m_kind == 2; }
+    void draw(Score_pasteup_ctx& ctx, Score_draw_opts& options) override
+    {
+        ++m_drawn;
+        ctx.m_staff_idx = m_staff_idx;
+        for (const Pos* end : {&m_start, &m_end}) {
+            if (startObject(*ctx.m_system) != nullptr && end == &m_start)
+                ctx.m_frame = ctx.m_system->getFrame(end->cp_nframe);
+            if (endObject(*ctx.m_system) != nullptr && end == &m_end)
+                ctx.m_frame = ctx.m_system->getFrame(end->cp_nframe);
+        }
+        Line_item::draw(ctx, options);
+    }
+    // 1: a slur, 2: a beam, 0: neither.
+    int m_kind = 0;
+    int m_drawn = 0;
+};
+
+// A connector that notes the context's frame and staff index each time it
+// is drawn: what the connectors drawn before it left there.
+class Context_reader : public Line_item {
+public:
+    using Line_item::Line_item;
+    Score_connector* clone() const override { return new Context_reader(*this); }
+    void draw(Score_pasteup_ctx& ctx, Score_draw_opts& options) override
+    {
+        m_seen.emplace_back(ctx.m_frame, ctx.m_staff_idx);
+        Line_item::draw(ctx, options);
+    }
+    std::vector<std::pair<const Score_frame*, std::uint32_t>> m_seen;
+};
+
+// Three frames of one staff: a note in each, a beam under the base level,
+// slurs at level 3000 (one left where it is, one that must move clear of a
+// deep note, one whose end has no note), a connector of level 5000 drawn
+// after the slur that stays, and texts of two higher levels.
+struct Kept_fixture : Level_fixture {
+    Kind_line* beam;
+    Kind_line* still;
+    Kind_line* moved;
+    Kind_line* free_end;
+    Context_reader* reader;
+    Text_item* low_text;
+    Text_item* high_text;
+
+    explicit Kept_fixture(bool kinds) : Level_fixture(3)
+    {
+        add(0, std::make_unique<Obstacle>(kNoteLevel, TBounds{2.0f, 4.0f, 3.0f, -3.0f}));
+        add(1, std::make_unique<Obstacle>(kNoteLevel, TBounds{2.0f, 4.0f, 3.0f, -12.0f}));
+        add(2, std::make_unique<Obstacle>(kNoteLevel, TBounds{2.0f, 4.0f, 3.0f, -3.0f}));
+        const auto anchored = [&](Kind_line* line, std::uint16_t from, std::uint16_t to) {
+            line->m_start = Score_connector::Pos{from, 0, 0, Score_pos{0, 0, 1, 0}};
+            line->m_end = Score_connector::Pos{to, 0, 0, Score_pos{0, 0, 1, 0}};
+            return line;
+        };
+        const auto line = [&](std::int32_t objnum, std::int32_t level, bool above, std::vector<TPoint> points) {
+            return static_cast<Kind_line*>(
+                addLine(std::make_unique<Kind_line>(objnum, level, above, std::move(points))));
+        };
+        // Under the staff from the first note to the deep one.
+        beam = anchored(line(1, 60, false, {{12.0f, kCenter - 8.0f}, {32.0f, kCenter - 9.0f}}), 0, 1);
+        free_end = line(2, 3000, false, {{30.0f, kCenter - 9.0f}, {45.0f, kCenter - 10.0f}, {60.0f, kCenter - 9.0f}});
+        free_end->m_start = Score_connector::Pos{1, 0, 0, Score_pos{0, 0, 1, 0}};
+        // Over the notes, its ends half a space above the outer ones.
+        still = anchored(
+            line(3, 3000, true, {{12.0f, kCenter + 4.0f}, {33.0f, kCenter + 5.0f}, {54.0f, kCenter + 4.0f}}), 0, 2);
+        reader = static_cast<Context_reader*>(addLine(std::make_unique<Context_reader>(
+            4, 5000, 0, true, std::vector<TPoint>{{14.0f, kCenter + 20.0f}, {20.0f, kCenter + 20.0f}})));
+        // Under the notes, across the deep one.
+        moved = anchored(
+            line(5, 3000, false, {{12.0f, kCenter - 4.0f}, {33.0f, kCenter - 5.0f}, {54.0f, kCenter - 4.0f}}), 0, 2);
+        for (const auto& connector : system.m_connectors) {
+            connector->m_part_id = 1;
+            connector->m_staff_num = 1;
+        }
+        for (Kind_line* each : {still, moved, free_end})
+            each->m_moves_ends = true;
+        if (kinds) {
+            beam->m_kind = 2;
+            for (Kind_line* each : {still, moved, free_end})
+                each->m_kind = 1;
+        }
+        low_text = add(1, textBelow(7300));
+        high_text = add(1, std::make_unique<Text_item>(7400, kAbove, TBounds{1.0f, 5.0f, 5.0f, 3.0f}, 3.0f));
+    }
+};
+
+std::uint32_t bits(float value)
+{
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+// An arrange keeps the outlines of slurs and beams, which nothing moves once
+// their own level is stacked, for the levels above and for the boxes'
+// growth; its results are those of drawing them every time, to the bit.
+TEST(LevelStacking, ArrangeDrawsAKeptSlurOrBeamOnceAndPlacesAllAsEver)
+{
+    Kept_fixture kept(true);
+    Kept_fixture drawn(false);
+    kept.system.arrange(nullptr, kept.layout);
+    drawn.system.arrange(nullptr, drawn.layout);
+
+    // The stacking's results.
+    EXPECT_EQ(bits(kept.low_text->m_y_offset), bits(drawn.low_text->m_y_offset));
+    EXPECT_EQ(bits(kept.high_text->m_y_offset), bits(drawn.high_text->m_y_offset));
+    EXPECT_NE(drawn.moved->m_adjust_y, 0.0f) << "the fixture's moved slur moves as a whole";
+    EXPECT_EQ(drawn.still->m_adjust_y, 0.0f) << "the fixture's other slur does not";
+    const std::pair<Kind_line*, Kind_line*> lines[] = {
+        {kept.beam, drawn.beam}, {kept.still, drawn.still}, {kept.moved, drawn.moved}, {kept.free_end, drawn.free_end}};
+    for (const auto& [a, b] : lines) {
+        EXPECT_EQ(bits(a->m_adjust_y), bits(b->m_adjust_y)) << a->m_score_objnum;
+        EXPECT_EQ(bits(a->m_start_adjust), bits(b->m_start_adjust)) << a->m_score_objnum;
+        EXPECT_EQ(bits(a->m_end_adjust), bits(b->m_end_adjust)) << a->m_score_objnum;
+    }
+    // The boxes' growth, and the staves' stacking after it.
+    for (std::size_t f = 0; f < kept.system.m_frames.size(); ++f) {
+        const Score_box& a = kept.system.m_frames[f].m_boxes[0];
+        const Score_box& b = drawn.system.m_frames[f].m_boxes[0];
+        EXPECT_EQ(bits(a.m_above), bits(b.m_above)) << "frame " << f;
+        EXPECT_EQ(bits(a.m_below), bits(b.m_below)) << "frame " << f;
+    }
+    EXPECT_EQ(bits(kept.system.m_staves[0].m_center), bits(drawn.system.m_staves[0].m_center));
+    // The connector drawn after the kept slur finds the context as the
+    // slur's drawing would have left it.
+    ASSERT_EQ(kept.reader->m_seen.size(), drawn.reader->m_seen.size());
+    for (std::size_t i = 0; i < kept.reader->m_seen.size(); ++i) {
+        const auto frameIndex = [](const Level_fixture& f, const Score_frame* frame) {
+            return frame == nullptr ? -1 : static_cast<int>(frame - f.system.m_frames.data());
+        };
+        EXPECT_EQ(frameIndex(kept, kept.reader->m_seen[i].first), frameIndex(drawn, drawn.reader->m_seen[i].first))
+            << "drawing " << i;
+        EXPECT_EQ(kept.reader->m_seen[i].second, drawn.reader->m_seen[i].second) << "drawing " << i;
+    }
+
+    // Drawn every time: the beam for the first level above it and for the
+    // boxes; each slur for its own level (twice), for the three levels above
+    // it and for the boxes.
+    EXPECT_EQ(drawn.beam->m_drawn, 2);
+    EXPECT_EQ(drawn.still->m_drawn, 6);
+    EXPECT_EQ(drawn.moved->m_drawn, 6);
+    // Kept: the beam once; the slur left where its own level placed it
+    // twice; the moved one once more, at the first level above it; the one
+    // whose end has no note moves its own adjustment as it draws, and is
+    // drawn every time.
+    EXPECT_EQ(kept.beam->m_drawn, 1);
+    EXPECT_EQ(kept.still->m_drawn, 2);
+    EXPECT_EQ(kept.moved->m_drawn, 3);
+    EXPECT_EQ(kept.free_end->m_drawn, drawn.free_end->m_drawn);
+}
+
+// Outside an arrange the stacking keeps nothing for later: a second
+// stacking and the boxes' growth draw again.
+TEST(LevelStacking, StackingAloneKeepsNoOutlineForLater)
+{
+    Kept_fixture f(true);
+    f.system.stackLevels(nullptr, f.layout, false);
+    const int beam = f.beam->m_drawn;
+    const int slur = f.still->m_drawn;
+    f.system.growBoxesByConnectors(nullptr, f.layout);
+    EXPECT_EQ(f.beam->m_drawn, beam + 1);
+    EXPECT_EQ(f.still->m_drawn, slur + 1);
+    f.system.stackLevels(nullptr, f.layout, false);
+    EXPECT_EQ(f.still->m_drawn, slur + 1 + slur);
+}
+
+// The heights of an object that no level moves, measured for the stacking,
+// grow its box too: it is measured once in an arrange.
+TEST(LevelStacking, ArrangeGrowsTheBoxesByTheBoundsTheStackingMeasured)
+{
+    Level_fixture f(1);
+    auto* note = f.add(0, std::make_unique<Counted_obstacle>(kNoteLevel, TBounds{0.0f, 6.0f, 14.0f, -9.0f}));
+    f.add(0, textBelow(7300));
+    f.system.arrange(nullptr, f.layout);
+    EXPECT_EQ(note->m_asked, 1);
+    EXPECT_EQ(f.system.m_frames[0].m_boxes[0].m_above, 14.0f);
+    EXPECT_EQ(f.system.m_frames[0].m_boxes[0].m_below, -11.0f);
+    // Grown alone, the boxes ask the object again.
+    f.system.growBoxesByObjects(nullptr, f.layout);
+    EXPECT_EQ(note->m_asked, 2);
 }
 
 TEST(LevelStacking, ContinuousPassLeavesConnectorsBelowTheLinedUpLevels)
