@@ -549,8 +549,7 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
     const float half = spc * 0.5f;
     const float reach = layout.spacesToUnits(kConnectorEndReach);
     std::set<std::int32_t> handled_partners;
-    // Both lists indexed once, when the first connector of the level asks:
-    // the order the gaps take the segments in is Score_profile_index's.
+    // Both lists indexed once, when the first connector of the level asks.
     bool indexed = false;
     Score_pasteup_ctx ctx = have_contexts ? profiles.m_staff_contexts[index] : staffContext(canvas, layout, index);
     // The lists stackLevels made for on_staff; none for any other.

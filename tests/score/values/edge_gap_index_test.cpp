@@ -1,12 +1,10 @@
-// Score_profile_index answers every polyline as polylineGap does over the
-// same segments, for the odd profiles (reversed, wide, touching, not finite)
-// and for a generated crowd of them; Edge_gap_index, which the level
-// stacking takes instead, answers as it does to the bit.
-#include "score/layout/score_profile_index.h"
+// Edge_gap_index answers every polyline as polylineGap does over the same
+// segments, for the odd profiles (reversed, wide, touching, not finite) and
+// for a generated crowd of them, for both of its lists.
+#include "score/values/edge_profile.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,18 +19,21 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 void expectSameGap(const std::vector<TSegment>& segments, const std::vector<TEdge_point>& points,
                    const std::string& what)
 {
-    const Score_profile_index index(segments);
-    for (const bool find_minimum : {true, false}) {
-        const float expected = polylineGap(segments, points, find_minimum);
-        const float got = index.gap(points, find_minimum);
-        if (std::isnan(expected))
-            EXPECT_TRUE(std::isnan(got)) << what << (find_minimum ? " minimum" : " maximum");
-        else
-            EXPECT_EQ(got, expected) << what << (find_minimum ? " minimum" : " maximum");
+    Edge_gap_index index;
+    index.build(segments, segments);
+    for (const bool above : {true, false}) {
+        for (const bool find_minimum : {true, false}) {
+            const float expected = polylineGap(segments, points, find_minimum);
+            const float got = index.gap(above, points, find_minimum);
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(got)) << what << (find_minimum ? " minimum" : " maximum");
+            else
+                EXPECT_EQ(got, expected) << what << (find_minimum ? " minimum" : " maximum");
+        }
     }
 }
 
-TEST(ProfileIndex, OddProfilesGiveThePlainGap)
+TEST(EdgeGapIndex, OddProfilesGiveThePlainGap)
 {
     struct Case {
         const char* what;
@@ -57,7 +58,7 @@ TEST(ProfileIndex, OddProfilesGiveThePlainGap)
         expectSameGap(c.segments, c.points, c.what);
 }
 
-TEST(ProfileIndex, GeneratedProfilesGiveThePlainGap)
+TEST(EdgeGapIndex, GeneratedProfilesGiveThePlainGap)
 {
     // A fixed linear congruential sequence: the same crowd on every run.
     std::uint32_t state = 12345u;
@@ -84,9 +85,9 @@ TEST(ProfileIndex, GeneratedProfilesGiveThePlainGap)
     }
 }
 
-// Both lists of an Edge_gap_index against a Score_profile_index of each, to
-// the bit: the lower list shares the upper's x, with other heights.
-void expectSameGapsAsTheProfileIndex(const std::vector<TSegment>& upper,
+// Both lists of an Edge_gap_index against the plain gap of each: the lower
+// list shares the upper's x, with other heights.
+void expectSameGapsAsThePlainGap(const std::vector<TSegment>& upper,
                                      const std::vector<std::vector<TEdge_point>>& polylines, const std::string& what)
 {
     std::vector<TSegment> lower = upper;
@@ -96,15 +97,16 @@ void expectSameGapsAsTheProfileIndex(const std::vector<TSegment>& upper,
     }
     Edge_gap_index index;
     index.build(upper, lower);
-    const Score_profile_index upper_index(upper);
-    const Score_profile_index lower_index(lower);
     // In turn, as the stacking asks: one index for every polyline of a level.
     for (std::size_t i = 0; i < polylines.size(); ++i) {
         for (const bool above : {true, false}) {
             for (const bool find_minimum : {true, false}) {
-                const float expected = (above ? upper_index : lower_index).gap(polylines[i], find_minimum);
+                const float expected = polylineGap(above ? upper : lower, polylines[i], find_minimum);
                 const float got = index.gap(above, polylines[i], find_minimum);
-                EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(expected))
+                if (std::isnan(expected))
+                    EXPECT_TRUE(std::isnan(got)) << what << ", polyline " << i;
+                else
+                    EXPECT_EQ(got, expected)
                     << what << ", polyline " << i << (above ? " upper" : " lower")
                     << (find_minimum ? " minimum" : " maximum") << ": " << got << " against " << expected;
             }
@@ -112,7 +114,7 @@ void expectSameGapsAsTheProfileIndex(const std::vector<TSegment>& upper,
     }
 }
 
-TEST(ProfileIndex, GapIndexAnswersAsTheProfileIndexToTheBit)
+TEST(EdgeGapIndex, BothListsGiveThePlainGap)
 {
     struct Case {
         const char* what;
@@ -134,7 +136,7 @@ TEST(ProfileIndex, GapIndexAnswersAsTheProfileIndexToTheBit)
          {{{1, 4}, {8, 5}, {4, 6}, {7, 2}, {0, 3}}}},
     };
     for (const Case& c : cases)
-        expectSameGapsAsTheProfileIndex(c.segments, c.polylines, c.what);
+        expectSameGapsAsThePlainGap(c.segments, c.polylines, c.what);
 
     std::uint32_t state = 424242u;
     const auto next = [&state](float span) {
@@ -165,7 +167,7 @@ TEST(ProfileIndex, GapIndexAnswersAsTheProfileIndexToTheBit)
             }
             polylines.push_back(points);
         }
-        expectSameGapsAsTheProfileIndex(segments, polylines, "round " + std::to_string(round));
+        expectSameGapsAsThePlainGap(segments, polylines, "round " + std::to_string(round));
     }
 }
 
