@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -19,7 +20,6 @@ constexpr double kTextShare = 0.1;
 // a square cap's corner a little over the square root of two.
 constexpr double kMiterReach = 4.0;
 constexpr double kSquareCapReach = 1.5;
-constexpr std::int32_t kCachedElements = 256;
 constexpr std::size_t kRecentStyles = 8;
 constexpr double kFarPixels = 1e9;
 
@@ -61,8 +61,9 @@ std::uint64_t finish(std::uint64_t x)
 
 std::uint64_t bits(double v)
 {
-    // -0 and 0 draw alike.
-    return v == 0.0 ? 0 : std::bit_cast<std::uint64_t>(v);
+    // -0 and 0 draw alike: their bits but the sign are all clear.
+    const auto b = std::bit_cast<std::uint64_t>(v);
+    return (b << 1) == 0 ? 0 : b;
 }
 
 std::uint64_t bits(float v)
@@ -78,6 +79,90 @@ std::uint64_t floatColour(float r, float g, float b, float a)
     return mix(h, bits(a));
 }
 
+// floor(v) and ceil(v) as whole pixels, kept within kFarPixels: in range by
+// the integer conversion, which gives the same whole numbers.
+inline std::int32_t floorPixel(double v)
+{
+    // Not taken by a NaN.
+    if (std::fabs(v) <= kFarPixels) {
+        const auto i = static_cast<std::int64_t>(v);
+        return static_cast<std::int32_t>(i - (static_cast<double>(i) > v ? 1 : 0));
+    }
+    return static_cast<std::int32_t>(std::clamp(std::floor(v), -kFarPixels, kFarPixels));
+}
+
+inline std::int32_t ceilPixel(double v)
+{
+    if (std::fabs(v) <= kFarPixels) {
+        const auto i = static_cast<std::int64_t>(v);
+        return static_cast<std::int32_t>(i + (static_cast<double>(i) < v ? 1 : 0));
+    }
+    return static_cast<std::int32_t>(std::clamp(std::ceil(v), -kFarPixels, kFarPixels));
+}
+
+bool sameText(const ustring& a, const ustring& b)
+{
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
+bool sameFontspec(const Canvas_fontspec& a, const Canvas_fontspec& b)
+{
+    // The plain fields first: the styles a drawing asks for mostly differ in size.
+    return a.m_font_size == b.m_font_size && a.m_font_bold == b.m_font_bold && a.m_font_italic == b.m_font_italic &&
+           sameText(a.m_font_family, b.m_font_family) && sameText(a.m_font_variant, b.m_font_variant);
+}
+
+// A signing draws some two thousand items; most paths have a few points.
+constexpr std::size_t kFirstItems = 512;
+constexpr std::size_t kFirstPathPoints = 32;
+
+// Sorted as std::sort sorts them, in fewer steps: the hashes are evenly
+// spread, so their top bits put each item in a bucket of a few, in order.
+void sortItems(std::vector<Canvas_signature_item>& items)
+{
+    constexpr std::size_t kFewItems = 64;
+    const std::size_t n = items.size();
+    if (n < kFewItems) {
+        std::sort(items.begin(), items.end());
+        return;
+    }
+    const int bucket_bits = std::min(16, static_cast<int>(std::bit_width(n)));
+    const int shift = 64 - bucket_bits;
+    std::vector<std::uint32_t> starts((std::size_t{1} << bucket_bits) + 1, 0);
+    for (const Canvas_signature_item& item : items)
+        ++starts[(item.hash >> shift) + 1];
+    for (std::size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    std::vector<Canvas_signature_item> sorted(n);
+    for (const Canvas_signature_item& item : items)
+        sorted[starts[item.hash >> shift]++] = item;
+    // Each bucket now ends where its start was moved to; a few items are
+    // sorted in place, a crowded bucket by std::sort.
+    constexpr std::size_t kCrowded = 16;
+    std::size_t begin = 0;
+    for (std::size_t b = 0; b + 1 < starts.size(); ++b) {
+        const std::size_t end = starts[b];
+        if (end - begin > kCrowded) {
+            std::sort(sorted.begin() + static_cast<std::ptrdiff_t>(begin),
+                      sorted.begin() + static_cast<std::ptrdiff_t>(end));
+        } else {
+            for (std::size_t i = begin + 1; i < end; ++i) {
+                if (!(sorted[i] < sorted[i - 1]))
+                    continue;
+                const Canvas_signature_item item = sorted[i];
+                std::size_t j = i;
+                do {
+                    sorted[j] = sorted[j - 1];
+                    --j;
+                } while (j > begin && item < sorted[j - 1]);
+                sorted[j] = item;
+            }
+        }
+        begin = end;
+    }
+    items.swap(sorted);
+}
+
 std::uint64_t textHash(std::uint64_t h, const char16_t* characters, std::size_t count)
 {
     h = mix(h, count);
@@ -87,22 +172,6 @@ std::uint64_t textHash(std::uint64_t h, const char16_t* characters, std::size_t 
 }
 
 }  // namespace
-
-void Canvas_signature::Box::add(double x, double y)
-{
-    left = std::min(left, x);
-    right = std::max(right, x);
-    top = std::min(top, y);
-    bottom = std::max(bottom, y);
-}
-
-void Canvas_signature::Box::grow(double margin)
-{
-    left -= margin;
-    top -= margin;
-    right += margin;
-    bottom += margin;
-}
 
 Canvas_signature::Canvas_signature(Canvas_output& inner, float scale, Canvas_text_bounds_cache* cache)
     : Canvas_output(inner.resources()), m_inner(inner), m_cache(cache != nullptr ? cache : &m_own_cache)
@@ -120,30 +189,32 @@ std::vector<Canvas_signature_item> Canvas_signature::takeItems()
     closeItem();
     std::vector<Canvas_signature_item> items = std::move(m_items);
     m_items.clear();
-    std::sort(items.begin(), items.end());
+    sortItems(items);
     return items;
 }
 
 void Canvas_signature::closeItem()
 {
-    if (m_item_open && !m_item_box.empty()) {
+    // Nothing was added: the hash and box hold their starting values.
+    if (!m_item_open)
+        return;
+    if (!m_item_box.empty()) {
         Canvas_signature_item item;
         item.hash = finish(m_item_hash);
-        // Far beyond any surface: kept in range.
-        const auto pixel = [](double v) {
-            return static_cast<std::int32_t>(std::clamp(v, -kFarPixels, kFarPixels));
-        };
-        item.bounds = Canvas_pixel_box{pixel(std::floor(m_item_box.left)), pixel(std::floor(m_item_box.top)),
-                                       pixel(std::ceil(m_item_box.right)), pixel(std::ceil(m_item_box.bottom))};
-        if (!item.bounds.empty())
+        item.bounds = Canvas_pixel_box{floorPixel(m_item_box.left), floorPixel(m_item_box.top),
+                                       ceilPixel(m_item_box.right), ceilPixel(m_item_box.bottom)};
+        if (!item.bounds.empty()) {
+            if (m_items.capacity() == 0)
+                m_items.reserve(kFirstItems);
             m_items.push_back(item);
+        }
     }
     m_item_open = false;
     m_item_hash = 0;
     m_item_box = Box{};
 }
 
-void Canvas_signature::addOp(std::uint64_t hash, Box box)
+inline void Canvas_signature::addOp(std::uint64_t hash, Box box)
 {
     const Transform& t = m_transform;
     box.left = std::max(box.left, t.clip_left);
@@ -161,29 +232,38 @@ void Canvas_signature::addOp(std::uint64_t hash, Box box)
     m_item_open = true;
 }
 
-std::uint64_t Canvas_signature::stateHash(bool stroking) const
+void Canvas_signature::hashState()
 {
-    std::uint64_t h = mix(stroking ? kTokenStroke : kTokenFill, m_antialias ? 1 : 0);
-    if (!stroking)
-        return mix(h, m_fill_colour);
+    const std::uint64_t aa = m_antialias ? 1 : 0;
+    m_fill_state_hash = mix(mix(kTokenFill, aa), m_fill_colour);
+    std::uint64_t h = mix(kTokenStroke, aa);
     h = mix(h, m_stroke_colour);
     // Under a scale unequal in x and y a line is as thick as each makes it.
     h = mix(h, bits(m_line_width * std::abs(m_transform.a)));
     h = mix(h, bits(m_line_width * std::abs(m_transform.d)));
     h = mix(h, m_cap);
-    return mix(h, m_join);
+    m_stroke_state_hash = mix(h, m_join);
+    const double half = 0.5 * m_line_width * std::max(std::abs(m_transform.a), std::abs(m_transform.d));
+    const double reach = m_join == kOptionMiterJoins ? kMiterReach : (m_cap == kOptionSquareCaps ? kSquareCapReach : 1.0);
+    m_stroke_margin = half * reach + kAntialiasMargin;
+    m_state_hashes_valid = true;
+}
+
+void Canvas_signature::growPath()
+{
+    m_path.resize(std::max<std::size_t>(kFirstPathPoints, 2 * m_path.size()));
 }
 
 void Canvas_signature::drawPath(bool filling, bool stroking)
 {
-    if (m_path.empty())
+    if (m_path_size == 0)
         return;
     const Transform& t = m_transform;
     Box box;
     std::uint64_t points = m_path_hash;
-    for (const Point& p : m_path) {
-        const double x = p.x * t.a + t.e;
-        const double y = p.y * t.d + t.f;
+    for (const Point *p = m_path.data(), *end = p + m_path_size; p != end; ++p) {
+        const double x = p->x * t.a + t.e;
+        const double y = p->y * t.d + t.f;
         box.add(x, y);
         points = mix(mix(points, bits(x)), bits(y));
     }
@@ -193,25 +273,19 @@ void Canvas_signature::drawPath(bool filling, bool stroking)
         addOp(mix(stateHash(false), points), b);
     }
     if (stroking) {
+        const std::uint64_t state = stateHash(true);
         Box b = box;
-        const double half = 0.5 * m_line_width * std::max(std::abs(t.a), std::abs(t.d));
-        const double reach = m_join == kOptionMiterJoins ? kMiterReach : (m_cap == kOptionSquareCaps ? kSquareCapReach : 1.0);
-        b.grow(half * reach + kAntialiasMargin);
-        addOp(mix(stateHash(true), points), b);
+        b.grow(m_stroke_margin);
+        addOp(mix(state, points), b);
     }
 }
 
-void Canvas_signature::pathPoint(float x, float y)
-{
-    m_path.push_back(Point{x, y});
-}
-
-void Canvas_signature::pathToken(std::uint64_t token)
+inline void Canvas_signature::pathToken(std::uint64_t token)
 {
     m_path_hash = mix(m_path_hash, token);
 }
 
-void Canvas_signature::openFigure()
+inline void Canvas_signature::openFigure()
 {
     // As the raster's path: a segment with no figure open starts one at the
     // current point.
@@ -229,36 +303,40 @@ void Canvas_signature::resetOutelemColors()
 {
     m_inner.resetOutelemColors();
     // The elements' colours were just looked up again.
-    m_screen_colours.clear();
+    m_screen_colours.fill({0, 0});
 }
 
 void Canvas_signature::setScreenColor(std::int32_t element)
 {
-    if (element >= 0 && static_cast<std::size_t>(element) < m_screen_colours.size() &&
-        m_screen_colours[static_cast<std::size_t>(element)].first != 0) {
-        m_fill_colour = m_screen_colours[static_cast<std::size_t>(element)].first;
-        m_stroke_colour = m_screen_colours[static_cast<std::size_t>(element)].second;
+    const bool cached = element >= 0 && element < kCachedElements;
+    if (cached && m_screen_colours[static_cast<std::size_t>(element)].first != 0) {
+        const auto& [fill, stroke] = m_screen_colours[static_cast<std::size_t>(element)];
+        if (fill != m_fill_colour || stroke != m_stroke_colour) {
+            m_fill_colour = fill;
+            m_stroke_colour = stroke;
+            stateChanged();
+        }
         return;
     }
+    stateChanged();
     const Canvas_device_colors colors = resources()->elementDeviceColors(element);
     m_fill_colour = mix(kTokenScreenColor, colors.m_fill);
     m_stroke_colour = mix(kTokenScreenColor, colors.m_stroke);
     // Elements are small numbers; a signing sees one theme.
-    if (element >= 0 && element < kCachedElements) {
-        if (m_screen_colours.size() <= static_cast<std::size_t>(element))
-            m_screen_colours.resize(static_cast<std::size_t>(element) + 1);
+    if (cached)
         m_screen_colours[static_cast<std::size_t>(element)] = {m_fill_colour, m_stroke_colour};
-    }
 }
 
 void Canvas_signature::setStrokeColor(float r, float g, float b, float a)
 {
     m_stroke_colour = floatColour(r, g, b, a);
+    stateChanged();
 }
 
 void Canvas_signature::setFillColor(float r, float g, float b, float a)
 {
     m_fill_colour = floatColour(r, g, b, a);
+    stateChanged();
 }
 
 void Canvas_signature::setStrokeGrey(float k, float a)
@@ -273,12 +351,14 @@ void Canvas_signature::setFillGrey(float k, float a)
 
 void Canvas_signature::markSectionNumber(const char*, std::uint32_t)
 {
-    closeItem();
+    if (m_item_open)
+        closeItem();
 }
 
 void Canvas_signature::markSection(const char*)
 {
-    closeItem();
+    if (m_item_open)
+        closeItem();
 }
 
 void Canvas_signature::clearToColor(std::uint8_t r, std::uint8_t g, std::uint8_t b)
@@ -300,6 +380,7 @@ void Canvas_signature::restoreState()
     if (!m_saved.empty()) {
         m_transform = m_saved.back();
         m_saved.pop_back();
+        stateChanged();
     }
     Canvas_output::restoreState();
 }
@@ -314,6 +395,7 @@ void Canvas_signature::applyScale(float sx, float sy)
 {
     m_transform.a *= sx;
     m_transform.d *= sy;
+    stateChanged();
 }
 
 void Canvas_signature::setClippingRect(const Canvas_rect& r)
@@ -335,20 +417,28 @@ void Canvas_signature::setClippingRect(const Canvas_rect& r)
 
 void Canvas_signature::setLineWidth(float width)
 {
-    m_line_width = width;
+    // Bitwise: a width of another sign or a NaN hashes apart.
+    if (std::bit_cast<std::uint32_t>(width) != std::bit_cast<std::uint32_t>(m_line_width)) {
+        m_line_width = width;
+        stateChanged();
+    }
 }
 
 void Canvas_signature::setOption(std::uint32_t option)
 {
-    if (option <= kOptionRoundCaps)
+    if (option <= kOptionRoundCaps && option != m_cap) {
         m_cap = option;
-    else if (option <= kOptionRoundJoins)
+        stateChanged();
+    } else if (option > kOptionRoundCaps && option <= kOptionRoundJoins && option != m_join) {
         m_join = option;
+        stateChanged();
+    }
 }
 
 void Canvas_signature::setAntialias(bool on)
 {
     m_antialias = on;
+    stateChanged();
 }
 
 void Canvas_signature::setTextSmoothing(bool on)
@@ -365,7 +455,7 @@ void Canvas_signature::setTextStroke(bool on)
 
 void Canvas_signature::beginPath()
 {
-    m_path.clear();
+    m_path_size = 0;
     m_path_hash = 0;
     m_current = m_start = Point{0, 0};
     m_figure_open = false;
@@ -479,14 +569,19 @@ void Canvas_signature::bezierQuad(float cpx, float cpy, float x, float y)
 
 Canvas_style_ref* Canvas_signature::getStyleRef(const Canvas_fontspec& fontspec)
 {
-    // The drawing asks for a few styles over and over.
-    for (const auto& [style, known] : m_recent_styles)
-        if (style == fontspec)
-            return known;
+    // The drawing asks for a few styles over and over, mostly the last one
+    // again.
+    const std::size_t n = m_recent_styles.size();
+    for (std::size_t k = 0, i = m_last_style; k < n; ++k, i = i + 1 < n ? i + 1 : 0)
+        if (sameFontspec(m_recent_styles[i].fontspec, fontspec)) {
+            m_last_style = i;
+            return m_recent_styles[i].ref;
+        }
     Canvas_style_ref* ref = m_inner.getStyleRef(fontspec);
     if (m_recent_styles.size() >= kRecentStyles)
         m_recent_styles.erase(m_recent_styles.begin());
-    m_recent_styles.emplace_back(fontspec, ref);
+    m_recent_styles.push_back(Recent_style{fontspec, ref});
+    m_last_style = m_recent_styles.size() - 1;
     if (ref != nullptr && m_style_hashes.find(ref) == m_style_hashes.end()) {
         std::uint64_t h = mix(0, bits(fontspec.m_font_size));
         for (const char16_t c : fontspec.m_font_family)
@@ -496,16 +591,32 @@ Canvas_style_ref* Canvas_signature::getStyleRef(const Canvas_fontspec& fontspec)
             h = mix(h, c);
         h = mix(h, (fontspec.m_font_bold ? 2 : 0) | (fontspec.m_font_italic ? 1 : 0));
         m_style_hashes[ref] = h;
+        // The reference may have been hashed by its face before.
+        m_hashed_ref = nullptr;
     }
     return ref;
 }
 
-std::uint64_t Canvas_signature::styleHash(Canvas_style_ref* ref) const
+inline std::uint64_t Canvas_signature::styleHash(Canvas_style_ref* ref)
 {
     if (ref == nullptr)
         return 0;
-    if (const auto it = m_style_hashes.find(ref); it != m_style_hashes.end())
-        return it->second;
+    if (ref == m_hashed_ref)
+        return m_hashed_ref_hash;
+    return hashStyle(ref);
+}
+
+std::uint64_t Canvas_signature::hashStyle(Canvas_style_ref* ref)
+{
+    const auto it = m_style_hashes.find(ref);
+    const std::uint64_t h = it != m_style_hashes.end() ? it->second : styleHashOfFace(ref);
+    m_hashed_ref = ref;
+    m_hashed_ref_hash = h;
+    return h;
+}
+
+std::uint64_t Canvas_signature::styleHashOfFace(Canvas_style_ref* ref) const
+{
     // A reference taken before this signing: known by its face.
     std::uint64_t h = mix(1, bits(ref->m_font_size));
     if (const auto* skia = dynamic_cast<const Canvas_skia_style_ref*>(ref)) {
@@ -525,6 +636,8 @@ void Canvas_signature::releaseStyleRefs()
 {
     m_style_hashes.clear();
     m_recent_styles.clear();
+    m_last_style = 0;
+    m_hashed_ref = nullptr;
     m_inner.releaseStyleRefs();
 }
 
@@ -535,36 +648,32 @@ void Canvas_signature::textPos(float x, float y, float scale)
     m_text_scale = scale;
 }
 
-void Canvas_signature::showText(Canvas_style_ref* ref, const char16_t* characters, std::size_t count)
+inline const Canvas_text_bounds& Canvas_signature::textBounds(Canvas_style_ref* ref, std::uint64_t style,
+                                                              const char16_t* characters, std::size_t count)
 {
-    if (ref != nullptr && count > 0) {
-        const Transform& t = m_transform;
-        const double x = m_text_x * t.a + t.e;
-        const double y = m_text_y * t.d + t.f;
-        const std::uint64_t style = styleHash(ref);
-        std::uint64_t h = mix(kTokenText, style);
-        h = textHash(h, characters, count);
-        h = mix(mix(h, bits(x)), bits(y));
-        h = mix(h, bits(m_text_scale * t.a));
-        h = mix(h, bits(m_text_scale * t.d));
-        h = mix(h, bits(textAngle()));
-        h = mix(h, bits(textFactor()));
-        h = mix(h, m_fill_colour);
-        h = mix(h, (m_antialias ? 1 : 0) | (m_text_smoothing ? 2 : 0) | (m_text_stroke ? 4 : 0));
-        const std::uint64_t key = textHash(style, characters, count);
-        auto it = m_cache->find(key);
-        if (it == m_cache->end()) {
-            if (m_cache->size() >= kMostCachedTextBounds)
-                m_cache->clear();
-            it = m_cache->emplace(key, m_inner.measureTextImage(ref, ustring(characters, count))).first;
-        }
-        addOp(h, textInkBox(it->second, x, y, ref->m_font_size));
-    }
-    resetTextAngle();
+    const std::uint64_t key = textHash(style, characters, count);
+    const Recent_text& recent = m_recent_texts[key >> 58];
+    if (recent.known && recent.key == key)
+        return recent.bounds;
+    return measuredBounds(ref, key, characters, count);
 }
 
-Canvas_signature::Box Canvas_signature::textInkBox(const Canvas_text_bounds& ink, double x, double y,
-                                                   float font_size) const
+const Canvas_text_bounds& Canvas_signature::measuredBounds(Canvas_style_ref* ref, std::uint64_t key,
+                                                           const char16_t* characters, std::size_t count)
+{
+    auto it = m_cache->find(key);
+    if (it == m_cache->end()) {
+        if (m_cache->size() >= kMostCachedTextBounds)
+            m_cache->clear();
+        it = m_cache->emplace(key, m_inner.measureTextImage(ref, ustring(characters, count))).first;
+    }
+    Recent_text& recent = m_recent_texts[key >> 58];
+    recent = Recent_text{key, true, it->second};
+    return recent.bounds;
+}
+
+inline Canvas_signature::Box Canvas_signature::textInkBox(const Canvas_text_bounds& ink, double x, double y,
+                                                          float font_size) const
 {
     const Transform& t = m_transform;
     const double sx = m_text_scale * t.a * std::max(1.0f, std::abs(textFactor()));
@@ -586,9 +695,35 @@ Canvas_signature::Box Canvas_signature::textInkBox(const Canvas_text_bounds& ink
     return box;
 }
 
+void Canvas_signature::showText(Canvas_style_ref* ref, const char16_t* characters, std::size_t count)
+{
+    if (ref != nullptr && count > 0) {
+        const Transform& t = m_transform;
+        const double x = m_text_x * t.a + t.e;
+        const double y = m_text_y * t.d + t.f;
+        const std::uint64_t style = styleHash(ref);
+        std::uint64_t h = mix(kTokenText, style);
+        h = textHash(h, characters, count);
+        h = mix(mix(h, bits(x)), bits(y));
+        h = mix(h, bits(m_text_scale * t.a));
+        h = mix(h, bits(m_text_scale * t.d));
+        h = mix(h, bits(textAngle()));
+        h = mix(h, bits(textFactor()));
+        h = mix(h, m_fill_colour);
+        h = mix(h, (m_antialias ? 1 : 0) | (m_text_smoothing ? 2 : 0) | (m_text_stroke ? 4 : 0));
+        const Canvas_text_bounds ink = textBounds(ref, style, characters, count);
+        addOp(h, textInkBox(ink, x, y, ref->m_font_size));
+    }
+    resetTextAngle();
+}
+
 Canvas_text_bounds Canvas_signature::measureTextImage(Canvas_style_ref* ref, const ustring& text)
 {
-    return m_inner.measureTextImage(ref, text);
+    // A drawing measures the same texts at every signing: as showText, from
+    // the caches.
+    if (ref == nullptr)
+        return m_inner.measureTextImage(ref, text);
+    return textBounds(ref, styleHash(ref), text.data(), text.size());
 }
 
 // ---- colours by index, images
@@ -601,6 +736,7 @@ void Canvas_signature::setIndexedColor(std::int32_t index, const Canvas_color& c
 bool Canvas_signature::useIndexedFillColor(std::int32_t index)
 {
     m_fill_colour = mix(kTokenIndexedColor, resources()->indexedColor(index));
+    stateChanged();
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include "graphics/canvas_output.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -35,7 +36,7 @@ struct Canvas_signature_item {
 using Canvas_text_bounds_cache = std::unordered_map<std::uint64_t, Canvas_text_bounds>;
 inline constexpr std::size_t kMostCachedTextBounds = 4096;
 
-class Canvas_signature : public Canvas_output {
+class Canvas_signature final : public Canvas_output {
 public:
     // inner is used for style references, measuring and images; cache, when
     // given, keeps text measurements across signings.
@@ -108,21 +109,73 @@ private:
     struct Box {
         double left = 1e30, top = 1e30, right = -1e30, bottom = -1e30;
         bool empty() const { return right < left || bottom < top; }
-        void add(double x, double y);
-        void grow(double margin);
+        // As std::min and std::max: a NaN coordinate leaves the box as it was.
+        void add(double x, double y)
+        {
+            left = x < left ? x : left;
+            right = right < x ? x : right;
+            top = y < top ? y : top;
+            bottom = bottom < y ? y : bottom;
+        }
+        void grow(double margin)
+        {
+            left -= margin;
+            top -= margin;
+            right += margin;
+            bottom += margin;
+        }
+    };
+    // A text's ink bounds by its measuring key, for this signing: in front of
+    // the shared cache, which holds the same measurements.
+    struct Recent_text {
+        std::uint64_t key = 0;
+        bool known = false;
+        Canvas_text_bounds bounds;
+    };
+    static constexpr std::size_t kRecentTexts = 64;
+    struct Recent_style {
+        Canvas_fontspec fontspec;
+        Canvas_style_ref* ref = nullptr;
     };
 
-    void pathPoint(float x, float y);
+    // The path's points are kept in m_path's first m_path_size places, so
+    // that adding one is a store while there is room.
+    void pathPoint(float x, float y)
+    {
+        if (m_path_size == m_path.size())
+            growPath();
+        m_path[m_path_size++] = Point{x, y};
+    }
+    void growPath();
     void pathToken(std::uint64_t token);
     void openFigure();
     // Adds one drawing operation's hash and device box to the current item.
     void addOp(std::uint64_t hash, Box box);
     void closeItem();
-    std::uint64_t stateHash(bool stroking) const;
-    std::uint64_t styleHash(Canvas_style_ref* ref) const;
+    std::uint64_t stateHash(bool stroking)
+    {
+        if (!m_state_hashes_valid)
+            hashState();
+        return stroking ? m_stroke_state_hash : m_fill_state_hash;
+    }
+    void hashState();
+    std::uint64_t styleHash(Canvas_style_ref* ref);
+    // styleHash for a reference other than the last.
+    std::uint64_t hashStyle(Canvas_style_ref* ref);
+    std::uint64_t styleHashOfFace(Canvas_style_ref* ref) const;
     void drawPath(bool filling, bool stroking);
     // The device box a text's ink may reach drawn at device (x, y).
     Box textInkBox(const Canvas_text_bounds& ink, double x, double y, float font_size) const;
+    // The ink bounds of text in the style whose hash is style: from the
+    // caches, else measured and kept.
+    const Canvas_text_bounds& textBounds(Canvas_style_ref* ref, std::uint64_t style, const char16_t* characters,
+                                         std::size_t count);
+    // textBounds for a text not among the recent ones, by its key.
+    const Canvas_text_bounds& measuredBounds(Canvas_style_ref* ref, std::uint64_t key, const char16_t* characters,
+                                             std::size_t count);
+    // The colours, line style or scale changed: the state hashes are made
+    // again when next needed.
+    void stateChanged() { m_state_hashes_valid = false; }
 
     Canvas_output& m_inner;
     Canvas_text_bounds_cache* m_cache;
@@ -130,6 +183,7 @@ private:
     Transform m_transform;
     std::vector<Transform> m_saved;
     std::vector<Point> m_path;
+    std::size_t m_path_size = 0;
     std::uint64_t m_path_hash = 0;
     Point m_current{0, 0};
     Point m_start{0, 0};
@@ -142,13 +196,29 @@ private:
     bool m_antialias = true;
     bool m_text_smoothing = true;
     bool m_text_stroke = false;
+    // The fill's and the stroke's hash of the state above, while valid.
+    bool m_state_hashes_valid = false;
+    std::uint64_t m_fill_state_hash = 0;
+    std::uint64_t m_stroke_state_hash = 0;
+    // How far a stroke reaches past its points, device pixels.
+    double m_stroke_margin = 0;
     float m_text_x = 0, m_text_y = 0, m_text_scale = 1;
     std::unordered_map<const Canvas_style_ref*, std::uint64_t> m_style_hashes;
-    std::vector<std::pair<Canvas_fontspec, Canvas_style_ref*>> m_recent_styles;
-    // By element: its fill and stroke colour hashes (0: not looked up yet).
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> m_screen_colours;
+    std::vector<Recent_style> m_recent_styles;
+    // Where getStyleRef last found its fontspec among the recent styles.
+    std::size_t m_last_style = 0;
+    // The last reference styleHash answered for, and its hash.
+    const Canvas_style_ref* m_hashed_ref = nullptr;
+    std::uint64_t m_hashed_ref_hash = 0;
+    Recent_text m_recent_texts[kRecentTexts];
+    // By element below kCachedElements: its fill and stroke colour hashes
+    // (0: not looked up yet).
+    static constexpr std::int32_t kCachedElements = 256;
+    std::array<std::pair<std::uint64_t, std::uint64_t>, kCachedElements> m_screen_colours{};
     std::uint64_t m_item_hash = 0;
     Box m_item_box;
+    // Nothing is added to the item hash or box while this is false: they
+    // then hold their starting values.
     bool m_item_open = false;
     std::vector<Canvas_signature_item> m_items;
 };

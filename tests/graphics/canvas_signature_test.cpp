@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,199 @@ TEST_F(Signature, TextBoundsCacheStaysBoundedAndKeepsMeasuring)
     const std::vector<Canvas_signature_item> warm = signTexts(200);
     cache.clear();
     EXPECT_EQ(signTexts(200), warm);
+}
+
+
+// Each signing keeps the hashes of its state (colours, line, scale) until
+// the state changes: a stroke after any change signs as a fresh surface set
+// up the same way signs it.
+TEST_F(Signature, EachStrokeSignsAsOnAFreshSurfaceWhateverTheStateBefore)
+{
+    constexpr std::int32_t kRed = 1, kBlue = 2;
+    resources.setThemeColors(kRed, Canvas_color{1, 0, 0, 1}, Canvas_color{1, 0, 0, 1});
+    resources.setThemeColors(kBlue, Canvas_color{0, 0, 1, 1}, Canvas_color{0, 0, 1, 1});
+    using Step = std::function<void(Canvas_output&)>;
+    const std::vector<Step> steps = {
+        // The themed colours made the elements' device colours.
+        [](Canvas_output& c) { c.resetOutelemColors(); },
+        [](Canvas_output& c) { c.setLineWidth(1); },
+        [](Canvas_output& c) { c.setLineWidth(2); },
+        [](Canvas_output& c) { c.setLineWidth(1); },
+        [](Canvas_output& c) { c.setStrokeColor(1, 0, 0, 1); },
+        [](Canvas_output& c) { c.setStrokeColor(0, 0, 1, 1); },
+        [](Canvas_output& c) { c.setStrokeColor(1, 0, 0, 1); },
+        [](Canvas_output& c) { c.setScreenColor(kBlue); },
+        [](Canvas_output& c) { c.setScreenColor(kRed); },
+        [](Canvas_output& c) { c.setScreenColor(kRed); },
+        [](Canvas_output& c) { c.setScreenColor(kBlue); },
+        [](Canvas_output& c) { c.setOption(kOptionRoundCaps); },
+        [](Canvas_output& c) { c.setOption(kOptionSquareCaps); },
+        [](Canvas_output& c) { c.setOption(kOptionButtCaps); },
+        [](Canvas_output& c) { c.setOption(kOptionRoundJoins); },
+        [](Canvas_output& c) { c.setOption(kOptionMiterJoins); },
+        [](Canvas_output& c) { c.setAntialias(false); },
+        [](Canvas_output& c) { c.setAntialias(true); },
+        [](Canvas_output& c) {
+            c.saveState();
+            c.applyScale(1, 2);
+        },
+        [](Canvas_output& c) { c.restoreState(); },
+        [](Canvas_output& c) { c.setLineWidth(0.5f); },
+    };
+    // Each step's line lies apart from the others.
+    const auto drawLine = [](Canvas_output& c, std::size_t i) {
+        c.markSectionNumber("line", static_cast<std::uint32_t>(i));
+        c.beginPath();
+        c.moveTo(10, -4.0f * static_cast<float>(i) - 4);
+        c.lineTo(60, -4.0f * static_cast<float>(i) - 6);
+        c.stroke();
+    };
+    const std::vector<Canvas_signature_item> all = sign([&](Canvas_output& c) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            steps[i](c);
+            drawLine(c, i);
+        }
+    });
+    ASSERT_EQ(all.size(), steps.size());
+    // Every step changes what its line looks like but the repeated ones.
+    std::set<std::uint64_t> hashes;
+    for (const Canvas_signature_item& item : all)
+        hashes.insert(item.hash);
+    EXPECT_GE(hashes.size(), steps.size() - 4);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const std::vector<Canvas_signature_item> alone = sign([&](Canvas_output& c) {
+            for (std::size_t j = 0; j <= i; ++j)
+                steps[j](c);
+            drawLine(c, i);
+        });
+        ASSERT_EQ(alone.size(), 1u);
+        EXPECT_TRUE(std::find(all.begin(), all.end(), alone[0]) != all.end()) << "step " << i;
+    }
+}
+
+// A signing keeps the ink bounds of the texts it drew last: each of many
+// texts, drawn among the others, signs as it does alone on a fresh surface
+// with nothing kept.
+TEST_F(Signature, EachTextAmongManySignsAsItDoesAlone)
+{
+    if (!haveMusicFont())
+        GTEST_SKIP() << "run tools/setup to install the music font";
+    constexpr std::size_t kTexts = 300;
+    const auto text = [](std::size_t i) {
+        return std::u16string{static_cast<char16_t>(u'A' + i % 26), static_cast<char16_t>(u'a' + i / 26 % 26)};
+    };
+    const auto drawText = [&](Canvas_output& c, std::size_t i) {
+        c.markSectionNumber("text", static_cast<std::uint32_t>(i));
+        // Two sizes in turn: the style asked for changes with every text.
+        Canvas_style_ref* ref = c.getStyleRef(musicFont(i % 2 == 0 ? 12 : 16));
+        c.textPos(5.0f + static_cast<float>(i % 10) * 9.0f, -8.0f - static_cast<float>(i / 10) * 3.0f, 1);
+        c.showTextString(ref, text(i));
+    };
+    Canvas_text_bounds_cache kept;
+    const auto signWithCache = [&](const Drawing& draw, Canvas_text_bounds_cache* cache) {
+        Canvas_signature signing(measuring, kScale, cache);
+        signing.setDevicePixel(1.0f / kScale);
+        draw(signing);
+        return signing.takeItems();
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::vector<Canvas_signature_item> all = signWithCache(
+            [&](Canvas_output& c) {
+                for (std::size_t i = 0; i < kTexts; ++i)
+                    drawText(c, i);
+            },
+            &kept);
+        ASSERT_EQ(all.size(), kTexts);
+        for (std::size_t i = 0; i < kTexts; ++i) {
+            Canvas_text_bounds_cache fresh;
+            const std::vector<Canvas_signature_item> alone =
+                signWithCache([&](Canvas_output& c) { drawText(c, i); }, &fresh);
+            ASSERT_EQ(alone.size(), 1u);
+            EXPECT_TRUE(std::find(all.begin(), all.end(), alone[0]) != all.end()) << "text " << i << ", pass " << pass;
+        }
+    }
+}
+
+// A reference taken before the signing is known by its face until the
+// signing asks for its style; from then on by the style, as on a surface
+// that asked for it first.
+TEST_F(Signature, ATextSignsByTheStyleItsReferenceWasLastKnownBy)
+{
+    if (!haveMusicFont())
+        GTEST_SKIP() << "run tools/setup to install the music font";
+    Canvas_style_ref* before = measuring.getStyleRef(musicFont(24));
+    const auto show = [](Canvas_output& c, Canvas_style_ref* ref, std::uint32_t n) {
+        c.markSectionNumber("text", n);
+        c.textPos(20, -20.0f - 40.0f * static_cast<float>(n), 1);
+        c.showTextString(ref, kClef);
+    };
+    const std::vector<Canvas_signature_item> all = sign([&](Canvas_output& c) {
+        show(c, before, 0);
+        show(c, c.getStyleRef(musicFont(24)), 1);
+    });
+    const std::vector<Canvas_signature_item> by_face = sign([&](Canvas_output& c) { show(c, before, 0); });
+    const std::vector<Canvas_signature_item> by_style =
+        sign([&](Canvas_output& c) { show(c, c.getStyleRef(musicFont(24)), 1); });
+    ASSERT_EQ(all.size(), 2u);
+    ASSERT_EQ(by_face.size(), 1u);
+    ASSERT_EQ(by_style.size(), 1u);
+    EXPECT_TRUE(std::find(all.begin(), all.end(), by_face[0]) != all.end());
+    EXPECT_TRUE(std::find(all.begin(), all.end(), by_style[0]) != all.end());
+}
+
+// The drawing's own measures of text, taken through the signing surface's
+// caches, are the measuring surface's, also once the kept measures were
+// emptied.
+TEST_F(Signature, TextMeasuredThroughTheSigningIsTheMeasuringSurfacesMeasure)
+{
+    if (!haveMusicFont())
+        GTEST_SKIP() << "run tools/setup to install the music font";
+    Canvas_text_bounds_cache kept;
+    for (int pass = 0; pass < 2; ++pass) {
+        Canvas_signature signing(measuring, kScale, &kept);
+        for (const float size : {12.0f, 24.0f}) {
+            Canvas_style_ref* ref = signing.getStyleRef(musicFont(size));
+            for (const std::u16string& text : {std::u16string(kClef), std::u16string(kNotehead),
+                                               std::u16string(u"\uE0A4\uE050"), std::u16string(u"")}) {
+                const Canvas_text_bounds got = signing.measureTextImage(ref, text);
+                const Canvas_text_bounds expected =
+                    measuring.measureTextImage(measuring.getStyleRef(musicFont(size)), text);
+                EXPECT_EQ(got.left, expected.left);
+                EXPECT_EQ(got.right, expected.right);
+                EXPECT_EQ(got.top, expected.top);
+                EXPECT_EQ(got.bottom, expected.bottom);
+            }
+        }
+        kept.clear();
+    }
+}
+
+// The items come out in their order whatever the order they were drawn in,
+// equal ones included.
+TEST_F(Signature, ItemsComeOutInOrderWhateverTheOrderDrawn)
+{
+    constexpr std::size_t kLines = 700;
+    const auto drawLine = [](Canvas_output& c, std::size_t i) {
+        c.markSectionNumber("line", static_cast<std::uint32_t>(i));
+        // Every seventh line drawn twice over the one before.
+        const std::size_t at = i % 7 == 0 && i > 0 ? i - 1 : i;
+        c.setLineWidth(0.5f + static_cast<float>(at % 5));
+        c.beginPath();
+        c.moveTo(static_cast<float>(at % 40), -static_cast<float>(at / 40));
+        c.lineTo(static_cast<float>(at % 40) + 3, -static_cast<float>(at / 40) - 2);
+        c.stroke();
+    };
+    const std::vector<Canvas_signature_item> forwards = sign([&](Canvas_output& c) {
+        for (std::size_t i = 0; i < kLines; ++i)
+            drawLine(c, i);
+    });
+    const std::vector<Canvas_signature_item> backwards = sign([&](Canvas_output& c) {
+        for (std::size_t i = kLines; i-- > 0;)
+            drawLine(c, i);
+    });
+    ASSERT_EQ(forwards.size(), kLines);
+    EXPECT_TRUE(std::is_sorted(forwards.begin(), forwards.end()));
+    EXPECT_EQ(forwards, backwards);
 }
 
 }  // namespace signing_test
