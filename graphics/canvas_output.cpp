@@ -7,6 +7,18 @@
 
 namespace {
 
+// std::floor of a float without the library call: below 2^23 a float may
+// have a fraction, which the integer conversion drops; a zero keeps its
+// sign; a larger float or a NaN is whole already or left to std::floor.
+float floorFloat(float v)
+{
+    if (!(std::fabs(v) < 8388608.0f))
+        return std::floor(v);
+    const float t = static_cast<float>(static_cast<std::int32_t>(v));
+    const float f = t > v ? t - 1.0f : t;
+    return f == 0.0f ? v * 0.0f : f;
+}
+
 float roundTo5Decimals(float v)
 {
     return static_cast<float>(std::round(double{v} * 1e5) / 1e5);
@@ -213,7 +225,7 @@ float Canvas_output::snapToPixel(float x, float* delta) const
 {
     float result = x;
     if (m_screen_mode && m_device_pixel != 0.0f)
-        result = std::floor(x / m_device_pixel) * m_device_pixel;
+        result = floorFloat(x / m_device_pixel) * m_device_pixel;
     if (delta)
         *delta = result - x;
     return result;
@@ -223,7 +235,7 @@ float Canvas_output::snapToPixelCenter(float x, float* delta) const
 {
     float result = x;
     if (m_screen_mode && m_device_pixel != 0.0f) {
-        result = std::floor(x / m_device_pixel) * m_device_pixel + m_device_pixel / 2;
+        result = floorFloat(x / m_device_pixel) * m_device_pixel + m_device_pixel / 2;
     }
     if (delta)
         *delta = result - x;
@@ -234,7 +246,7 @@ float Canvas_output::snapToPixelEnd(float x, float* delta) const
 {
     float result = x;
     if (m_screen_mode && m_device_pixel != 0.0f) {
-        result = std::floor(x / m_device_pixel) * m_device_pixel + m_device_pixel;
+        result = floorFloat(x / m_device_pixel) * m_device_pixel + m_device_pixel;
     }
     if (delta)
         *delta = result - x;

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
 namespace {
 
 TEST(ElementColor, SequenceNoteOffScreenSetsOnlyTheStroke)
@@ -53,6 +59,38 @@ TEST_F(Snapping, PutsCoordinatesOnTheDeviceGrid)
     EXPECT_FLOAT_EQ(surface.snapToPixelEnd(3.3f, &delta), 3.5f);
     EXPECT_FLOAT_EQ(delta, 0.2f);
     EXPECT_FLOAT_EQ(surface.snapToPixel(-0.2f), -0.5f);
+}
+
+// The grid is std::floor's, to the bit: whole and half pixels, negative
+// coordinates, a negative zero, floats too large to have a fraction, and
+// infinities and NaNs.
+TEST_F(Snapping, PutsCoordinatesWhereStdFloorPutsThem)
+{
+    const auto bitsOf = [](float v) {
+        std::uint32_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    };
+    const auto same = [&](float a, float b) { return (std::isnan(a) && std::isnan(b)) || bitsOf(a) == bitsOf(b); };
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kTiny = std::numeric_limits<float>::denorm_min();
+    std::vector<float> xs = {0.0f, -0.0f, 0.25f, -0.25f, 1.0f, -1.0f, 3.3f, -3.3f, 0.5f, -0.5f, kTiny, -kTiny};
+    for (const float large : {8388607.5f, 8388608.0f, 8388609.0f, 1e20f, kInfinity}) {
+        xs.push_back(large);
+        xs.push_back(-large);
+    }
+    xs.push_back(std::numeric_limits<float>::quiet_NaN());
+    for (int i = -4000; i <= 4000; ++i)
+        xs.push_back(static_cast<float>(i) * 0.137f);
+    for (const float pixel : {0.5f, 1.0f / 3.0f, 0.9f, 2.5f, -0.5f}) {
+        surface.setDevicePixel(pixel);
+        for (const float x : xs) {
+            const float cell = std::floor(x / pixel) * pixel;
+            EXPECT_TRUE(same(surface.snapToPixel(x), cell)) << x << " by " << pixel;
+            EXPECT_TRUE(same(surface.snapToPixelCenter(x), cell + pixel / 2)) << x << " by " << pixel;
+            EXPECT_TRUE(same(surface.snapToPixelEnd(x), cell + pixel)) << x << " by " << pixel;
+        }
+    }
 }
 
 TEST(PageTransform, ScalesLineWidthAndDevicePixel)
