@@ -15,7 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -125,6 +127,46 @@ Beam_note_facts factsOf(const Score_object& note, const Score_frame* frame)
     return facts;
 }
 
+// What one draw asks of a beam position, each asked once: the loop over the
+// notes asks of each note as the next one and again as the one it draws.
+// The answers are the layout's, which the drawing does not change.
+struct Beam_position {
+    bool anchored = false;
+    Score_object* object = nullptr;
+    Score_frame* frame = nullptr;
+    float dx = 0.0f;
+    std::optional<float> end_x;
+    std::optional<float> stem_x;
+    std::optional<Beam_note_facts> facts;
+};
+
+// The positions of one draw, on the stack for a beam of usual length; only
+// as many made as the beam has.
+class Beam_positions {
+public:
+    explicit Beam_positions(std::size_t count)
+    {
+        if (count > kOnStack) {
+            m_more.resize(count);
+            m_at = m_more.data();
+        } else {
+            for (std::size_t i = 0; i < count; ++i)
+                new (m_first + i * sizeof(Beam_position)) Beam_position;
+            m_at = std::launder(reinterpret_cast<Beam_position*>(m_first));
+        }
+    }
+    Beam_positions(const Beam_positions&) = delete;
+    Beam_positions& operator=(const Beam_positions&) = delete;
+    Beam_position& operator[](std::size_t index) { return m_at[index]; }
+
+private:
+    static_assert(std::is_trivially_destructible_v<Beam_position>);
+    static constexpr std::size_t kOnStack = 16;
+    alignas(Beam_position) unsigned char m_first[kOnStack * sizeof(Beam_position)];
+    std::vector<Beam_position> m_more;
+    Beam_position* m_at = nullptr;
+};
+
 }  // namespace
 
 void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
@@ -149,7 +191,7 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     if (staff_record == nullptr || a == nullptr || b == nullptr || (canvas == nullptr && !outline && !collect))
         return;
     const Score_sys_staff& staff = *staff_record;
-    const Canvas_glyphset fallback;
+    static const Canvas_glyphset fallback;
     const Canvas_glyphset& set = ctx.m_layout != nullptr ? ctx.m_layout->glyphSet(m_is_small) : fallback;
     const float space = staff.m_spc;
     const float center = staff.m_center;
@@ -170,7 +212,8 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     beamDrawSnapCenter(canvas, a->hasStem() ? xa + S / 2.0f : xa, &snap);
     const float X0 = xa + xL + snap;
     anchorObject(ctx, m_end, dx_b);
-    const float xb = beamAttachX(ctx, *b, false) + dx_b;
+    const float attach_b = beamAttachX(ctx, *b, false);
+    const float xb = attach_b + dx_b;
     m_end_x = xb;
     beamDrawSnapCenter(canvas, b->hasStem() ? xb + S / 2.0f : xb, &snap);
     const float X1 = xb + xL + snap + (b->hasStem() ? S : 0.0f);
@@ -240,35 +283,76 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
         // Notes in order: P the last note handled (none after a rest), Q the
         // next note object.
         const Score_object* p = nullptr;
-        const Score_frame* p_frame = nullptr;
         std::int32_t k = 0;
         bool first = true;
         const bool rising = m_conn_above ? m_end_qspc > m_start_qspc : m_end_qspc < m_start_qspc;
+        Beam_positions positions(m_conn_positions.size());
+        const auto anchored = [&](std::size_t at) -> Beam_position& {
+            Beam_position& position = positions[at];
+            if (!position.anchored) {
+                position.object = anchorObject(ctx, m_conn_positions[at], position.dx);
+                position.frame = ctx.m_frame;
+                position.anchored = true;
+            }
+            return position;
+        };
+        // The beam's ends were asked of their notes above.
+        const auto sameAnchor = [](const Pos& p, const Pos& q) {
+            return p.cp_nframe == q.cp_nframe && p.cp_staff_idx == q.cp_staff_idx && p.cp_nobj == q.cp_nobj;
+        };
+        // Asked with the context on the position's frame, as the note's own.
+        const auto endX = [&](std::size_t at) {
+            Beam_position& position = positions[at];
+            if (!position.end_x) {
+                if (sameAnchor(m_conn_positions[at], m_end)) {
+                    position.end_x = attach_b;
+                } else {
+                    ctx.m_frame = position.frame;
+                    position.end_x = beamAttachX(ctx, *position.object, false);
+                }
+            }
+            return *position.end_x;
+        };
+        const auto startX = [&](std::size_t at) {
+            if (sameAnchor(m_conn_positions[at], m_start))
+                return xa;
+            ctx.m_frame = positions[at].frame;
+            return beamAttachX(ctx, *positions[at].object, true);
+        };
+        const auto factsAt = [&](Beam_position& position) {
+            if (!position.facts)
+                position.facts = factsOf(*position.object, position.frame);
+            return *position.facts;
+        };
+        std::size_t p_at = 0;
         for (std::size_t index = 0; index < m_conn_positions.size(); ++index) {
-            float dx = 0.0f;
-            Score_object* n = anchorObject(ctx, m_conn_positions[index], dx);
+            Beam_position& here = anchored(index);
+            Score_object* n = here.object;
             if (n == nullptr)
                 continue;
+            const float dx = here.dx;
             if (n->isRest()) {
                 p = nullptr;
                 continue;
             }
             if (!n->isNoteObject() || (n->isGrace() && !m_is_grace))
                 continue;
-            const Score_frame* n_frame = ctx.m_frame;
+            const Score_frame* n_frame = here.frame;
             Score_object* q = nullptr;
-            float dx_q = 0.0f;
-            const Score_frame* q_frame = nullptr;
+            Beam_position* next_note = nullptr;
+            std::size_t q_at = 0;
             for (std::size_t next = index + 1; next < m_conn_positions.size() && q == nullptr; ++next) {
-                Score_object* candidate = anchorObject(ctx, m_conn_positions[next], dx_q);
-                if (candidate != nullptr && candidate->isNoteObject()) {
-                    q = candidate;
-                    q_frame = ctx.m_frame;
+                Beam_position& candidate = anchored(next);
+                if (candidate.object != nullptr && candidate.object->isNoteObject()) {
+                    q = candidate.object;
+                    next_note = &candidate;
+                    q_at = next;
                 }
             }
 
+            const float attach_x = first ? startX(index) : endX(index);
             ctx.m_frame = const_cast<Score_frame*>(n_frame);
-            const float x = beamDrawSnapCenter(canvas, beamAttachX(ctx, *n, first) + dx + S / 2.0f, nullptr) + xL;
+            const float x = beamDrawSnapCenter(canvas, attach_x + dx + S / 2.0f, nullptr) + xL;
             const float head_y = n->stemBaseY(ctx);
             const std::int32_t nflags = n->flagCount();
             float ys = edge.at(x) - g * S;
@@ -278,20 +362,24 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
             float q_stem_x = 0.0f;
             float q_attach_x = 0.0f;
             if (q != nullptr) {
-                ctx.m_frame = const_cast<Score_frame*>(q_frame);
-                q_stem_x = q->stemX(ctx) + dx_q;
-                q_attach_x = beamAttachX(ctx, *q, false) + dx_q;
+                const float dx_q = next_note->dx;
+                if (!next_note->stem_x) {
+                    ctx.m_frame = next_note->frame;
+                    next_note->stem_x = q->stemX(ctx);
+                }
+                q_stem_x = *next_note->stem_x + dx_q;
+                q_attach_x = endX(q_at) + dx_q;
                 ctx.m_frame = const_cast<Score_frame*>(n_frame);
             }
 
             Extent segments;
-            const Beam_note_facts n_facts = factsOf(*n, n_frame);
+            const Beam_note_facts n_facts = factsAt(here);
             std::optional<Beam_note_facts> p_facts;
             std::optional<Beam_note_facts> q_facts;
             if (p != nullptr)
-                p_facts = factsOf(*p, p_frame);
+                p_facts = factsAt(positions[p_at]);
             if (q != nullptr)
-                q_facts = factsOf(*q, q_frame);
+                q_facts = factsAt(*next_note);
             std::int32_t fulls = 0;
             const float left = x - S / 2.0f;
             for (std::int32_t i = 2; i <= nflags; ++i) {
@@ -314,7 +402,8 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
                 }
                 const float lift = static_cast<float>(i - 1) * d * g;
                 const Band band{left, edge.at(left) + center - lift, right, edge.at(right) + center - lift, T};
-                takeBand(segments, band);
+                if (collect)
+                    takeBand(segments, band);
                 if (!collect) {
                     canvas->setElementColor(line_colour);
                     fillBand(*canvas, band);
@@ -365,7 +454,7 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
             }
 
             p = n;
-            p_frame = n_frame;
+            p_at = index;
             k = 1 + fulls;
             first = false;
         }

@@ -45,7 +45,7 @@ struct Draw_state {
 
 bool notesDrawListHas(const std::vector<std::uint16_t>& list, std::int32_t value)
 {
-    return std::find(list.begin(), list.end(), static_cast<std::uint16_t>(value)) != list.end();
+    return !list.empty() && std::find(list.begin(), list.end(), static_cast<std::uint16_t>(value)) != list.end();
 }
 
 bool isStaccatoGlyph(std::int32_t glyph)
@@ -74,12 +74,12 @@ void addRegion(const Draw_state& st, std::int32_t objsub, std::int32_t code, con
 void putGlyph(const Draw_state& st, const Canvas_glyph_define& glyph, std::int32_t objsub, std::int32_t code, float x,
               float y)
 {
-    const TRect rect = glyphRect(glyph, x, y, st.s);
     if (st.collect) {
-        addRegion(st, objsub, code, rect);
+        addRegion(st, objsub, code, glyphRect(glyph, x, y, st.s));
         return;
     }
     if (st.identity) {
+        const TRect rect = glyphRect(glyph, x, y, st.s);
         st.canvas->fillRect(rect.x, rect.y, rect.width, rect.height);
         return;
     }
@@ -158,6 +158,12 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
         st.xc += kShiftSecondWidths * st.w;
     const bool up_side = isUpSide();
     const bool up = isStemUp();
+    const bool head_shifted = anyHeadShifted();
+    const bool beamed = m_info.has(Notes_flag::Beamed);
+    const bool stem_hidden = m_info.has(Notes_flag::StemHidden);
+    const bool length_given = m_info.has(Notes_flag::StemLengthGiven);
+    const bool slashes = m_info.tremolo_type == ENUM_TREMOLO_TYPE_SLASHES;
+    const bool grace_slash = m_info.has(Notes_flag::GraceSlash) && !beamed && !stem_hidden && m_info.nflags >= 1;
     if (hasStem()) {
         st.xs = up_side ? st.xc + st.w - st.t / 2.0f : st.xc + st.t / 2.0f;
         float delta = 0.0f;
@@ -169,8 +175,10 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
     float stem_start = 0.0f;
     float stem_end = 0.0f;
     // A chord across a grand staff draws one stem: the part on the staff of
-    // its moved notes runs to the notes on the other staff.
-    stemExtent(ctx, stem_start, stem_end, true);
+    // its moved notes runs to the notes on the other staff. A beamed stem is
+    // the beam's to draw.
+    if (grace_slash || (hasStem() && (!beamed || length_given)))
+        stemExtent(ctx, stem_start, stem_end, true);
     const float ys0 = stem_start * st.L + y0;
     float ys1 = stem_end * st.L + y0;
 
@@ -184,6 +192,8 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
     }
 
     const auto itemSelected = [&](const TNoteobj_item& item) {
+        if (picked.empty())
+            return false;
         if (item.objsub >= kObjsubHead && item.objsub < kObjsubHead + kObjsubRangeSize) {
             const std::int32_t index = item.objsub - kObjsubHead;
             return notesDrawListHas(picked, kObjsubHead + index) || notesDrawListHas(picked, kObjsubSeqBar + index) ||
@@ -230,7 +240,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
         const Canvas_glyph_define& glyph = glyphOf(ctx, item.glyph_id);
         const float y = item.staffdeg * st.L / 2.0f + crossStaffShiftUnits(ctx, item) + y0;
         const bool selected = itemSelected(item);
-        setPartColour(item.objsub, selected, noteOutOfRange(item));
+        setPartColour(item.objsub, selected, options.m_mark_out_of_range && noteOutOfRange(item));
 
         if (item.item_type == kNoteItemHead && item.has_ledgers) {
             const float width = st.s * set.m_staffline_thickness;
@@ -247,15 +257,11 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                 canvas->setOption(kOptionButtCaps);
             }
             const float half_degree = item.staffdeg / 2.0f;
-            std::vector<float> lines;
-            if (item.staffdeg > 0)
-                for (float k = staff.m_top_staffline + 1.0f; k <= half_degree; k += 1.0f)
-                    lines.push_back(k);
-            else
-                for (float k = staff.m_bottom_staffline - 1.0f; k >= half_degree; k -= 1.0f)
-                    lines.push_back(k);
+            // The ledger lines from the staff outwards to the head.
+            const bool above = item.staffdeg > 0;
             std::int32_t n = 0;
-            for (float k : lines) {
+            for (float k = above ? staff.m_top_staffline + 1.0f : staff.m_bottom_staffline - 1.0f;
+                 above ? k <= half_degree : k >= half_degree; k += above ? 1.0f : -1.0f) {
                 const float ly = k * st.L + y0;
                 if (st.collect) {
                     const std::int32_t objsub = kObjsubLedger + n;
@@ -317,7 +323,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
             last_y_to_stem = st.s * glyph.m_y_to_stem;
 
             float dot_x = st.xc + st.w + st.s * set.m_dot_x_from_note;
-            if (anyHeadShifted() && up_side)
+            if (head_shifted && up_side)
                 dot_x += st.s * widest_xr;
             const std::int32_t dot_degree = std::abs(item.dotdeg - item.staffdeg) < 2 ? item.dotdeg : item.staffdeg;
             const float dot_y = dot_degree * st.L / 2.0f + st.s * set.m_dot_y_from_space + y0;
@@ -372,12 +378,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
             canvas->setElementColor(element);
         }
     }
-    const bool beamed = m_info.has(Notes_flag::Beamed);
-    const bool stem_hidden = m_info.has(Notes_flag::StemHidden);
-    const bool length_given = m_info.has(Notes_flag::StemLengthGiven);
-    const bool slashes = m_info.tremolo_type == ENUM_TREMOLO_TYPE_SLASHES;
-
-    if (m_info.has(Notes_flag::GraceSlash) && !beamed && !stem_hidden && m_info.nflags >= 1) {
+    if (grace_slash) {
         const float wide = up_side ? st.w : 1.25f * st.w;
         const float sign = up ? -1.0f : 1.0f;
         const float ax = st.xs - st.w / 4.0f;
@@ -506,7 +507,9 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
         }
     }
 
-    drawSequenceBars(ctx, options, st.identity);
+    // Bars of no notes draw nothing.
+    if (!m_seq_items.empty())
+        drawSequenceBars(ctx, options, st.identity);
 }
 
 void Score_obj_notes::drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_opts& options, bool identity)

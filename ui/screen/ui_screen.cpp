@@ -44,10 +44,34 @@ TRect systemRect(const Score_system& system)
     return TRect{b.left, b.bottom, b.right - b.left, b.top - b.bottom};
 }
 
-void setPart(Score_document* document, const Score_sys_staff& staff, Score_pasteup_ctx& ctx)
-{
-    ctx.m_part = document == nullptr ? nullptr : document->findPart(staff.m_part_id);
-}
+// The parts of a system's staves, each looked up in the document once a
+// drawing of the system: the document does not change while it draws.
+class Staff_parts {
+public:
+    Staff_parts(Score_document* document, const Score_system& system)
+        : m_document(document), m_system(system), m_parts(system.m_staves.size()),
+          m_known(system.m_staves.size(), false)
+    {}
+
+    void set(std::size_t staff_idx, Score_pasteup_ctx& ctx)
+    {
+        if (m_document == nullptr) {
+            ctx.m_part = nullptr;
+            return;
+        }
+        if (!m_known[staff_idx]) {
+            m_parts[staff_idx] = m_document->findPart(m_system.m_staves[staff_idx].m_part_id);
+            m_known[staff_idx] = true;
+        }
+        ctx.m_part = m_parts[staff_idx];
+    }
+
+private:
+    Score_document* m_document;
+    const Score_system& m_system;
+    std::vector<Score_part*> m_parts;
+    std::vector<bool> m_known;
+};
 
 void drawPageTexts(const Score_layout& layout, Canvas_output& canvas, const Score_page& page,
                    const Area_draw_hooks* hooks)
@@ -239,7 +263,7 @@ bool boxMeetsArea(const Score_system& system, const Score_frame& frame, std::siz
     return bottom < area->y + area->height && area->y < top;
 }
 
-void drawFrameStaves(Score_document* document, Score_layout& layout, Canvas_output& canvas, Score_system& system,
+void drawFrameStaves(Staff_parts& parts, Score_layout& layout, Canvas_output& canvas, Score_system& system,
                      Score_frame& frame, const Area_draw_hooks* hooks, const TRect* area,
                      const std::vector<bool>& shares_part)
 {
@@ -248,7 +272,7 @@ void drawFrameStaves(Score_document* document, Score_layout& layout, Canvas_outp
         if (staff.m_is_hidden || !boxMeetsArea(system, frame, i, area, shares_part))
             continue;
         Score_pasteup_ctx ctx = system.boxContext(&canvas, layout, frame, i);
-        setPart(document, staff, ctx);
+        parts.set(i, ctx);
         const float x0 = canvas.snapToPixel(frame.m_x);
         const float y0 = staff.m_center;
         if (frame.m_has_stafflines)
@@ -285,8 +309,8 @@ bool connectorMeetsArea(Score_connector& connector, const Score_pasteup_ctx& ctx
     return left - margin < area->x + area->width && area->x < right + margin;
 }
 
-void drawSystemConnectors(Score_document* document, Score_layout& layout, Canvas_output& canvas,
-                          Score_system& system, const Area_draw_hooks* hooks, const TRect* area)
+void drawSystemConnectors(Staff_parts& parts, Score_layout& layout, Canvas_output& canvas, Score_system& system,
+                          const Area_draw_hooks* hooks, const TRect* area)
 {
     for (std::size_t i = 0; i < system.m_connectors.size(); ++i) {
         Score_connector* connector = system.m_connectors[i].get();
@@ -298,7 +322,7 @@ void drawSystemConnectors(Score_document* document, Score_layout& layout, Canvas
         if (staff_idx >= 0) {
             ctx = system.staffContext(&canvas, layout, static_cast<std::size_t>(staff_idx));
             ctx.m_staff_num = connector->m_staff_num;
-            setPart(document, system.m_staves[static_cast<std::size_t>(staff_idx)], ctx);
+            parts.set(static_cast<std::size_t>(staff_idx), ctx);
         } else {
             ctx.m_canvas = &canvas;
             ctx.m_layout = &layout;
@@ -347,9 +371,10 @@ void drawSystem(Score_document* document, Score_layout& layout, Canvas_output& c
                 const Area_draw_hooks* hooks, const TRect* area)
 {
     const std::vector<bool> shares_part = area != nullptr ? staffSharesPart(system) : std::vector<bool>();
+    Staff_parts parts(document, system);
     for (Score_frame& frame : system.m_frames)
-        drawFrameStaves(document, layout, canvas, system, frame, hooks, area, shares_part);
-    drawSystemConnectors(document, layout, canvas, system, hooks, area);
+        drawFrameStaves(parts, layout, canvas, system, frame, hooks, area, shares_part);
+    drawSystemConnectors(parts, layout, canvas, system, hooks, area);
     if (showHandles(layout, canvas, hooks))
         drawStaffHandles(layout, canvas, system);
     Score_pasteup_ctx ctx;
