@@ -16,6 +16,29 @@ namespace {
 constexpr float kNan = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// The spans a crowd of segments is drawn from: left ends, long and short
+// widths, heights (centred on 0).
+struct Crowd_spans {
+    float x, long_width, short_width, height;
+};
+
+// count segments from next(span); every seventh is long, every eleventh
+// reversed.
+template <typename Next>
+std::vector<TSegment> crowd(Next& next, int count, const Crowd_spans& spans)
+{
+    std::vector<TSegment> segments;
+    for (int i = 0; i < count; ++i) {
+        const float x = next(spans.x);
+        const float width = i % 7 == 0 ? next(spans.long_width) : next(spans.short_width);
+        TSegment segment{x, next(spans.height) - spans.height / 2, x + width, next(spans.height) - spans.height / 2};
+        if (i % 11 == 0)
+            std::swap(segment.x0, segment.x1);
+        segments.push_back(segment);
+    }
+    return segments;
+}
+
 void expectSameGap(const std::vector<TSegment>& segments, const std::vector<TEdge_point>& points,
                    const std::string& what)
 {
@@ -67,17 +90,7 @@ TEST(EdgeGapIndex, GeneratedProfilesGiveThePlainGap)
         return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * span;
     };
     for (int round = 0; round < 40; ++round) {
-        std::vector<TSegment> segments;
-        const int count = 1 + round * 3;
-        for (int i = 0; i < count; ++i) {
-            const float x = next(400.0f);
-            // Every seventh segment is long, every eleventh reversed.
-            const float width = i % 7 == 0 ? next(300.0f) : next(12.0f);
-            TSegment segment{x, next(20.0f) - 10.0f, x + width, next(20.0f) - 10.0f};
-            if (i % 11 == 0)
-                std::swap(segment.x0, segment.x1);
-            segments.push_back(segment);
-        }
+        const std::vector<TSegment> segments = crowd(next, 1 + round * 3, Crowd_spans{400.0f, 300.0f, 12.0f, 20.0f});
         std::vector<TEdge_point> points;
         for (int i = 0; i < 2 + round % 9; ++i)
             points.push_back(TEdge_point{next(420.0f) - 10.0f, next(30.0f) - 15.0f});
@@ -146,16 +159,7 @@ TEST(EdgeGapIndex, BothListsGiveThePlainGap)
     // Coarse values, so that left ends and gaps often tie.
     const auto coarse = [&next](float span) { return std::floor(next(span)); };
     for (int round = 0; round < 40; ++round) {
-        std::vector<TSegment> segments;
-        const int count = 1 + round * 3;
-        for (int i = 0; i < count; ++i) {
-            const float x = coarse(60.0f);
-            const float width = i % 7 == 0 ? coarse(40.0f) : coarse(4.0f);
-            TSegment segment{x, coarse(6.0f) - 3.0f, x + width, coarse(6.0f) - 3.0f};
-            if (i % 11 == 0)
-                std::swap(segment.x0, segment.x1);
-            segments.push_back(segment);
-        }
+        const std::vector<TSegment> segments = crowd(coarse, 1 + round * 3, Crowd_spans{60.0f, 40.0f, 4.0f, 6.0f});
         std::vector<std::vector<TEdge_point>> polylines;
         for (int k = 0; k < 3; ++k) {
             std::vector<TEdge_point> points;
