@@ -379,10 +379,10 @@ bool Score_obj_notes::processPacket(Score_pasteup_ctx& ctx, const Core_packet_vi
     placeDots();
     addArticulation(ctx, staff, view);
     findWidest(ctx);
-    fillPosition(ctx, staff, position, vertical);
+    const bool measured = fillPosition(ctx, staff, position, vertical);
     if (item != nullptr)
         addSequenceItems(ctx, *item);
-    return vertical != nullptr;
+    return measured;
 }
 
 void Score_obj_notes::chooseHead(std::uint32_t count, std::uint32_t divis, std::uint32_t beam_mode,
@@ -773,7 +773,7 @@ void Score_obj_notes::findWidest(Score_pasteup_ctx& ctx)
     }
 }
 
-void Score_obj_notes::fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, TPosition_info& position,
+bool Score_obj_notes::fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, TPosition_info& position,
                                    TBounds* vertical)
 {
     TBounds bounds;
@@ -781,7 +781,8 @@ void Score_obj_notes::fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff
     // getVerticalBounds measures the same heights as the bounds (the items
     // and the stem the chord draws, in the same context) where these are
     // measured at all.
-    if (vertical != nullptr && m_info.widest_idx < m_items.size() && ctx.m_layout != nullptr) {
+    const bool measured = vertical != nullptr && m_info.widest_idx < m_items.size() && ctx.m_layout != nullptr;
+    if (measured) {
         vertical->above = bounds.above;
         vertical->below = bounds.below;
     }
@@ -809,6 +810,7 @@ void Score_obj_notes::fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff
     if (staff.m_tab_parallel && ctx.m_layout != nullptr)
         position.m_right_space =
             std::max(position.m_right_space, space * ctx.m_layout->glyphSet(isSmall()).m_minimum_tab_width);
+    return measured;
 }
 
 void Score_obj_notes::addSequenceItems(Score_pasteup_ctx& ctx, const Score_rhythm_item& item)

@@ -237,8 +237,9 @@ private:
     // Lowest and highest head degree (unchanged without heads).
     void headRange(std::int32_t& low, std::int32_t& high) const;
     void findWidest(Score_pasteup_ctx& ctx);
-    // The chord's bounds relative to its column go to vertical too.
-    void fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, TPosition_info& position,
+    // The chord's bounds relative to its column go to vertical too, where
+    // they are measured (true then).
+    bool fillPosition(Score_pasteup_ctx& ctx, const Score_sys_staff& staff, TPosition_info& position,
                       TBounds* vertical);
     void addSequenceItems(Score_pasteup_ctx& ctx, const Score_rhythm_item& item);
     // A tie's x at a head (score_obj_notes_stems.cpp).
