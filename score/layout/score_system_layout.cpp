@@ -213,10 +213,6 @@ void Score_system::growBoxesByConnectors(Canvas_output* canvas, Score_layout& la
         for (std::size_t i = 0; i < m_staves.size(); ++i)
             first_staff.emplace(m_staves[i].getStaffId(), static_cast<std::int32_t>(i));
     }
-    // Each frame's right edge, as overlapsX takes it, once for all connectors.
-    std::vector<float> frame_right(m_frames.size());
-    for (std::size_t f = 0; f < m_frames.size(); ++f)
-        frame_right[f] = m_frames[f].m_x + m_frames[f].actualWidth();
     for (std::size_t k = 0; k < m_connectors.size(); ++k) {
         const auto& connector = m_connectors[k];
         if (!connector)
@@ -253,18 +249,7 @@ void Score_system::growBoxesByConnectors(Canvas_output* canvas, Score_layout& la
             rect.top = std::max(rect.top, point.y);
             rect.bottom = std::min(rect.bottom, point.y);
         }
-        // growStaffBoxesByRect, with the frames' right edges at hand.
-        const Score_sys_staff* staff = getStaff(staff_idx);
-        if (staff == nullptr)
-            continue;
-        const Score_rect_bounds relative{rect.left, rect.right, rect.top - staff->m_center,
-                                         rect.bottom - staff->m_center};
-        const auto index = static_cast<std::size_t>(staff_idx);
-        for (std::size_t f = 0; f < m_frames.size(); ++f) {
-            Score_frame& frame = m_frames[f];
-            if (index < frame.m_boxes.size() && rect.left <= frame_right[f] && rect.right >= frame.m_x)
-                frame.m_boxes[index].growVertical(relative);
-        }
+        growStaffBoxesByRect(staff_idx, rect);
     }
 }
 
