@@ -111,7 +111,8 @@ bool Ply_midi_in_win::openDevices(const ustring& device_name)
     const std::string wanted = toUtf8(device_name);
     if (!m_client_open) {
         if (!m_input->open("Scrivo MIDI input")) {
-            logMessage(kLogErrors, u"MIDI input device '%s' could not be opened: %s (%d)", device_name.c_str(),
+            // A machine without MIDI: the log file's, not the terminal's.
+            logQuietly(kLogErrors, u"MIDI input device '%s' could not be opened: %s (%d)", device_name.c_str(),
                        utf8StringToWide(m_input->errorText().substr(0, 256)).c_str(), -1);
             return true;
         }

@@ -1,8 +1,8 @@
 // The command-line conventions of scrivo, scrivo-convert and scrivo-dump, run
 // as child processes: --help on stdout with exit 0, --version with the product
-// version and the commit, an unknown option refused with the usage and exit 2,
-// and several inputs with one that cannot be read: the others are still done
-// and the exit status says that one failed.
+// version and the commit (named in a git checkout's build), an unknown option
+// refused with the usage and exit 2, and several inputs with one that cannot
+// be read: the others are still done and the exit status says that one failed.
 #include "tests/tools/convert_run.h"
 #include "tests/tools/temp_folder.h"
 
@@ -77,6 +77,8 @@ TEST_F(CommandLine, HelpGoesToStdoutWithTheOptionsFormatsAndAnExample)
 
 TEST_F(CommandLine, VersionNamesTheProductVersionAndTheSourceCommit)
 {
+    // Built from a git checkout, the commit; from a tree without one, "unknown".
+    const std::string commit = SCRIVO_SOURCE_IS_GIT_CHECKOUT ? "[0-9a-f]{12}" : "unknown";
     for (const Program& program : kPrograms) {
         SCOPED_TRACE(program.name);
         const Convert_run version = run(program, {"--version"});
@@ -84,7 +86,7 @@ TEST_F(CommandLine, VersionNamesTheProductVersionAndTheSourceCommit)
         EXPECT_EQ(version.errors, "");
         const std::regex line(std::string(program.name) + " \\(Scrivo\\) " +
                               std::regex_replace(SCRIVO_PROJECT_VERSION, std::regex("\\."), "\\.") +
-                              "(\\.[0-9]+)+ \\(commit ([0-9a-f]{12}|unknown)\\)\n");
+                              "(\\.[0-9]+)+ \\(commit " + commit + "\\)\n");
         EXPECT_TRUE(std::regex_match(version.output, line)) << version.output;
     }
 }
