@@ -2,6 +2,8 @@
 // step, and with the temporary and backup files of an earlier save.
 #include "platform/safe_file.h"
 
+#include "tests/support/unprivileged_user.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,6 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,8 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using Step = platform::SafeFileWriter::Step;
-
-constexpr uid_t kNobody = 65534;
 
 class SafeFile : public ::testing::Test {
 protected:
@@ -34,8 +33,12 @@ protected:
     }
     void TearDown() override
     {
+        // The refused saves leave folders this user may not write into.
         std::error_code ignored;
         fs::permissions(m_folder, fs::perms::owner_all, ignored);
+        for (const auto& entry : fs::recursive_directory_iterator(m_folder, ignored))
+            if (entry.is_directory(ignored))
+                fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(m_folder, ignored);
     }
 
@@ -136,23 +139,6 @@ TEST_F(SafeFile, AbandonedSaveLeavesTheTarget)
     EXPECT_EQ(read("t.tx~"), "half");  // a named temporary stays as written
 }
 
-// Runs body in a child without root's right to write anywhere; its exit
-// status is body's result.
-int runUnprivileged(const fs::path& folder, const std::function<int()>& body)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0) {
-            if (chown(folder.c_str(), kNobody, kNobody) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-                _exit(100);
-        }
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
-}
-
 struct Refused_save {
     const char* name;
     // Prepares the folder; returns the target's name.
@@ -234,8 +220,15 @@ TEST_F(SafeFile, RefusedSavesLeaveEveryFileAsItWas)
                 return 4;
             return 0;
         };
-        const int result = test.unprivileged ? runUnprivileged(dir, attempt) : attempt();
-        EXPECT_EQ(result, 0) << test.name << " (1 saved, 2 wrong step, 3 wrong error, 4 target changed)";
+        const auto check = [&] {
+            EXPECT_EQ(attempt(), 0) << test.name << " (1 saved, 2 wrong step, 3 wrong error, 4 target changed)";
+        };
+        if (test.unprivileged) {
+            test_support::giveToUnprivileged(dir);
+            test_support::runAsUnprivileged(check);
+        } else {
+            check();
+        }
     }
 }
 

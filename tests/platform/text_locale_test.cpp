@@ -1,9 +1,23 @@
 #include "platform/text_locale.h"
 
+#include "tests/support/temp_folder.h"
+
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwctype>
 #include <string>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -69,29 +83,91 @@ TEST(TextLocale, FindsByTheRootCollationInBothDirections)
     }
 }
 
-TEST(TextLocale, AnswersTheSameWhateverTheProcessLocale)
-{
-    const std::string previous = std::setlocale(LC_ALL, nullptr);
-    // Locales with their own rules for i and I, or their own order, where the system has one.
-    const char* chosen = nullptr;
-    for (const char* name : {"tr_TR.UTF-8", "az_AZ.UTF-8", "sv_SE.UTF-8", "de_DE.UTF-8"}) {
-        if (std::setlocale(LC_ALL, name) != nullptr) {
-            chosen = name;
-            break;
+// Locales with rules of their own, built from the system's locale sources
+// (Debian's locales package) into a private folder once per process: Turkish
+// upper-cases i to a dotted capital, Swedish sorts ö after z.
+class BuiltLocales {
+public:
+    static constexpr const char* kNames[] = {"tr_TR.UTF-8", "sv_SE.UTF-8"};
+
+    static const BuiltLocales& get()
+    {
+        static const BuiltLocales built;
+        return built;
+    }
+    const std::string& error() const { return m_error; }
+
+    // Switches the whole process to `name`, found in the private folder only.
+    bool use(const char* name) const
+    {
+        setenv("LOCPATH", m_folder.path().c_str(), 1);
+        const bool loaded = std::setlocale(LC_ALL, name) != nullptr;
+        unsetenv("LOCPATH");
+        return loaded;
+    }
+
+private:
+    BuiltLocales() : m_folder("scrivo-locales")
+    {
+        if (m_folder.path().empty()) {
+            m_error = "no temporary folder for the locales";
+            return;
+        }
+        std::vector<pid_t> children;
+        for (const char* name : kNames) {
+            const std::string text(name);
+            const std::string source = text.substr(0, text.find('.'));
+            const std::string output = (m_folder.path() / name).string();
+            const char* argv[] = {"localedef", "-i", source.c_str(), "-f", "UTF-8", output.c_str(), nullptr};
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+            pid_t child = 0;
+            const int spawned = posix_spawnp(&child, "localedef", &actions, nullptr, const_cast<char**>(argv), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (spawned != 0) {
+                m_error = "localedef could not be started (install the locales package)";
+                break;
+            }
+            children.push_back(child);
+        }
+        for (const pid_t child : children) {
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+            if ((!WIFEXITED(status) || WEXITSTATUS(status) != 0) && m_error.empty())
+                m_error = "localedef could not build the locales (status " + std::to_string(status) + ")";
         }
     }
-    if (chosen == nullptr)
-        GTEST_SKIP() << "no locale with its own case or order rules is installed";
-    const int ignoringCase = platform::compareInvariant(u"i", u"I", {true, false});
-    const int dotless = platform::compareInvariant(u"\u0131", u"I", {true, false});
-    const char16_t upper = platform::unitToUpper(u'i');
-    const int order = platform::compareInvariant(u"\u00F6", u"z");
-    std::setlocale(LC_ALL, previous.c_str());
-    EXPECT_EQ(ignoringCase, 0) << chosen;
-    EXPECT_NE(dotless, 0) << chosen;
-    EXPECT_EQ(upper, u'I') << chosen;
-    // The root order puts ö with o, before z (Swedish puts it after).
-    EXPECT_EQ(order, -1) << chosen;
+
+    test_support::TempFolder m_folder;
+    std::string m_error;
+};
+
+TEST(TextLocale, AnswersTheSameWhateverTheProcessLocale)
+{
+    const BuiltLocales& built = BuiltLocales::get();
+    ASSERT_EQ(built.error(), "");
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    for (const char* name : BuiltLocales::kNames) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(built.use(name));
+        // The process's own rules differ from the root's, or the test shows nothing.
+        const bool ownRules = std::towupper(static_cast<wint_t>('i')) == 0x130 || std::strcoll("\xC3\xB6", "z") > 0;
+        const int ignoringCase = platform::compareInvariant(u"i", u"I", {true, false});
+        const int dotless = platform::compareInvariant(u"\u0131", u"I", {true, false});
+        const char16_t upper = platform::unitToUpper(u'i');
+        const char16_t lower = platform::unitToLower(u'I');
+        const int order = platform::compareInvariant(u"\u00F6", u"z");
+        std::setlocale(LC_ALL, previous.c_str());
+        EXPECT_TRUE(ownRules);
+        EXPECT_EQ(ignoringCase, 0);
+        EXPECT_NE(dotless, 0);
+        EXPECT_EQ(upper, u'I');
+        EXPECT_EQ(lower, u'i');
+        // The root order puts ö with o, before z.
+        EXPECT_EQ(order, -1);
+    }
 }
 
 TEST(TextLocale, MapsAndClassifiesUnitByUnit)

@@ -4,6 +4,7 @@
 
 #include "log_capture.h"
 #include "sound_pack_fixture.h"
+#include "tests/support/unprivileged_user.h"
 
 #include <map>
 #include <optional>
@@ -251,15 +252,14 @@ TEST_F(Sound_pack_read, UnreadablePackIsReported)
 {
     writeBytes("locked.rezu", packBytes(index(sample()), 1024));
     std::filesystem::permissions(m_dir / "locked.rezu", std::filesystem::perms::none);
-    if (std::FILE* probe = std::fopen((m_dir / "locked.rezu").c_str(), "rb")) {
-        std::fclose(probe);
-        GTEST_SKIP() << "running with permission to read any file";
-    }
-    const Log_capture log;
-    Ply_sound_catalogue catalogue;
-    catalogue.readSoundPackFile(path("locked.rezu"));
-    EXPECT_TRUE(catalogue.m_sample_sets.empty());
-    EXPECT_TRUE(log.has("Sampler: could not open '" + toUtf8(path("locked.rezu")) + "'"));
+    test_support::giveToUnprivileged(m_dir);
+    test_support::runAsUnprivileged([&] {
+        const Log_capture log;
+        Ply_sound_catalogue catalogue;
+        catalogue.readSoundPackFile(path("locked.rezu"));
+        EXPECT_TRUE(catalogue.m_sample_sets.empty());
+        EXPECT_TRUE(log.has("Sampler: could not open '" + toUtf8(path("locked.rezu")) + "'"));
+    });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/shared_objects.h"
 #include "rewire-device/rewire_link.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unprivileged_user.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -151,24 +151,32 @@ TEST(SharedObjects, CreatedPrivateAndOpenedOnlyWithTheirSize)
     EXPECT_FALSE(Panel_mapping::openComm(names, error));
     EXPECT_NE(error.find("other users"), std::string::npos);
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);
-    // Another user's objects of our names, mode 0600 or not (root can hand
-    // them over; others cannot set this up).
-    if (geteuid() == 0) {
-        ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
-        error.clear();
-        EXPECT_FALSE(Panel_mapping::openComm(names, error));
-        EXPECT_NE(error.find("another user"), std::string::npos) << error;
-        auto sync = PanelSync::createOrOpen(names, error);
-        ASSERT_TRUE(sync) << error;
-        sync.reset();
-        const std::string sem = "/dev/shm/sem." + platform::privateObjectName(names.request.c_str()).substr(1);
-        ASSERT_EQ(chown(sem.c_str(), 65534, 65534), 0);
-        error.clear();
-        EXPECT_FALSE(PanelSync::createOrOpen(names, error));
-        EXPECT_NE(error.find("another user"), std::string::npos) << error;
-    }
     Panel_mapping::removeAll(names);
     EXPECT_FALSE(Panel_mapping::openComm(names, error));
+}
+
+// Another user's objects of our names, mode 0600 or not.
+TEST(SharedObjects, ObjectsOfAnotherUserAreRefused)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "handing the objects to another user needs root";
+    const Rewire_link_names names = uniqueNames();
+    std::string error;
+    const auto created = Panel_mapping::createComm(names, error);
+    ASSERT_TRUE(created) << error;
+    const std::string comm = "/dev/shm/" + platform::privateObjectName(names.comm.c_str()).substr(1);
+    ASSERT_EQ(chown(comm.c_str(), test_support::kUnprivilegedUid, test_support::kUnprivilegedGid), 0);
+    error.clear();
+    EXPECT_FALSE(Panel_mapping::openComm(names, error));
+    EXPECT_NE(error.find("another user"), std::string::npos) << error;
+
+    ASSERT_TRUE(PanelSync::createOrOpen(names, error)) << error;
+    const std::string sem = "/dev/shm/sem." + platform::privateObjectName(names.request.c_str()).substr(1);
+    ASSERT_EQ(chown(sem.c_str(), test_support::kUnprivilegedUid, test_support::kUnprivilegedGid), 0);
+    error.clear();
+    EXPECT_FALSE(PanelSync::createOrOpen(names, error));
+    EXPECT_NE(error.find("another user"), std::string::npos) << error;
+    Panel_mapping::removeAll(names);
 }
 
 TEST(SharedObjects, PanelSyncDrainsToZeroAndStopsAtItsMaximum)
@@ -305,31 +313,22 @@ TEST(RewirePort, PeersOfOtherUsersAreRefused)
 TEST(RewirePort, ConnectionFromAnotherUserIsRefusedByTheListener)
 {
     if (geteuid() != 0)
-        GTEST_SKIP() << "needs root to connect as another user";
-    const auto folder = std::filesystem::temp_directory_path() / ("scrivo-foreign-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::permissions(folder, std::filesystem::perms::all);
-    const auto path = folder / "port";
+        GTEST_SKIP() << "connecting as another user needs root";
+    const test_support::TempFolder folder("scrivo-foreign");
+    ASSERT_FALSE(folder.path().empty());
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    const auto path = folder.path() / "port";
     std::string error;
     auto listener = platform::Local_listener::listen(path, error);
     ASSERT_TRUE(listener) << error;
     // Open the socket file to everyone: only the peer check stands in the way.
     ASSERT_EQ(chmod(path.c_str(), 0666), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(2);
-        std::string child_error;
+    test_support::runAsUnprivileged([&] {
+        std::string childError;
         // The listener runs as root: the child refuses it too.
-        _exit(platform::Local_socket::connect(path, child_error) ? 1 : 0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        EXPECT_FALSE(platform::Local_socket::connect(path, childError));
+    });
     EXPECT_FALSE(listener->accept());
-    listener.reset();
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Markup from bytes and files: encodings, declarations, loading.
 #include "util/util_markup.h"
 
+#include "tests/support/unprivileged_user.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/util_markup_internal.h"
@@ -196,14 +197,15 @@ TEST_F(MarkupFiles, LoadsFileAndReportsErrors)
 
 TEST_F(MarkupFiles, UnreadableFileIsDenied)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     const ustring path = write("locked.xml", "<root>0123456789</root>");
     std::filesystem::permissions(folder / "locked.xml", std::filesystem::perms::none);
-    Util_markup m;
-    ustring error;
-    EXPECT_FALSE(loadMarkupFile(path, m, error));
-    EXPECT_EQ(error, u"Permission to read the file was denied.");
+    test_support::giveToUnprivileged(folder);
+    test_support::runAsUnprivileged([&] {
+        Util_markup m;
+        ustring error;
+        EXPECT_FALSE(loadMarkupFile(path, m, error));
+        EXPECT_EQ(error, u"Permission to read the file was denied.");
+    });
 }
 
 TEST_F(MarkupFiles, LoadsUtf16AndLatin1Files)

@@ -4,13 +4,19 @@
 #include "platform/graphics/gfx_path.h"
 #include "platform/print/print.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/platform/print/private_cups.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 namespace gfx = platform::gfx;
@@ -154,19 +160,41 @@ TEST(PrintDocument, SendsNothingWhenAbandonedEmptyOrToAnUnknownPrinter) {
         ADD_FAILURE() << "left behind: " << entry.path();
 }
 
-TEST(CupsPrintService, PrintsOnALocalQueue) {
+// The real client against a scheduler of the test's own: the queue's papers,
+// and a job that comes out of it as the PDF that was drawn.
+TEST(CupsPrintService, PrintsOnAQueueOfItsOwnScheduler) {
+    const test_print::PrivateCupsScheduler scheduler;
+    ASSERT_EQ(scheduler.error(), "");
     auto service = pr::makeCupsPrintService();
+    ASSERT_EQ(service->printers(), std::vector<std::string>{test_print::PrivateCupsScheduler::kQueue})
+        << scheduler.logTail();
     const auto printer = service->defaultPrinter();
-    if (!printer) GTEST_SKIP() << "no local CUPS queue: the real print run is skipped";
-    for (const pr::Paper& paper : service->papers(*printer)) {
-        EXPECT_GT(paper.width, 0);
-        EXPECT_GT(paper.height, 0);
-    }
+    ASSERT_EQ(printer, test_print::PrivateCupsScheduler::kQueue);
+    std::vector<std::pair<long, long>> sizes;
+    for (const pr::Paper& paper : service->papers(*printer))
+        sizes.emplace_back(std::lround(paper.width), std::lround(paper.height));
+    std::sort(sizes.begin(), sizes.end());
+    EXPECT_EQ(sizes, (std::vector<std::pair<long, long>>{{595, 842}, {612, 792}}));
+
     pr::PrintDocument doc(*service, *printer, {"Scrivo print test", 1, pr::Orientation::portrait});
     ASSERT_TRUE(doc.start());
     gfx::Canvas* page = doc.beginPage(595, 842);
     ASSERT_NE(page, nullptr);
     fillBox(*page, 50, 50, 100, 100);
     const pr::JobResult result = doc.finish();
-    EXPECT_TRUE(result.accepted) << result.error;
+    ASSERT_TRUE(result.accepted) << result.error << "\n" << scheduler.logTail();
+    EXPECT_GT(result.job_id, 0);
+
+    // The queue has printed once the whole PDF, to its trailer, is in its file.
+    const fs::path printed = scheduler.printed();
+    ASSERT_TRUE(test_support::waitUntil([&] {
+        const std::string text = readText(printed);
+        const std::size_t end = text.rfind("%%EOF");
+        return end != std::string::npos && text.find_first_not_of("\r\n", end + 5) == std::string::npos;
+    })) << "nothing printed into " << printed << "\n" << scheduler.logTail();
+    std::string info;
+    ASSERT_TRUE(runTool({"pdfinfo", printed.string()}, info));
+    EXPECT_EQ(pdfinfoField(info, "Pages"), "1");
+    EXPECT_LT(greyAt(printed, 1, 100, 100), 40);    // inside the box
+    EXPECT_GT(greyAt(printed, 1, 400, 600), 215);   // paper
 }

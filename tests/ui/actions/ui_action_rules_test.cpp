@@ -5,6 +5,7 @@
 #include "core/core_property_ids.h"
 #include "score/model/score_model.h"
 #include "tests/score/model/score_delta_support.h"
+#include "tests/support/unprivileged_user.h"
 #include "text/text_convert.h"
 #include "ui/actions/ui_action_rules.h"
 #include "util/util_markup.h"
@@ -252,13 +253,12 @@ TEST_F(RuleSets, AFailedExportKeepsTheOldFile)
 
     // An old file in a folder that cannot be written keeps its text.
     const fs::path old = write("old.prules", "old text");
+    test_support::giveToUnprivileged(m_folder);
     ASSERT_EQ(chmod(m_folder.c_str(), 0555), 0);
-    if (access(m_folder.c_str(), W_OK) == 0) {
-        chmod(m_folder.c_str(), 0755);
-        GTEST_SKIP() << "this user writes into read-only folders";
-    }
-    EXPECT_FALSE(exportRuleSet(packet, old));
-    EXPECT_EQ(read(old), "old text");
+    test_support::runAsUnprivileged([&] {
+        EXPECT_FALSE(exportRuleSet(packet, old));
+        EXPECT_EQ(read(old), "old text");
+    });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "ui/services/ui_rezu.h"
 
+#include "tests/support/unprivileged_user.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,6 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -215,63 +215,31 @@ TEST_F(RezuInstall, InvalidInstallationPath)
     EXPECT_EQ(error, u"The sound file 'Piano.rezu' could not be installed because the installation path is not valid.");
 }
 
-// The check as an unprivileged user sees it: root may write anywhere.
-bool checkAsUser(const fs::path& library, ustring& error)
-{
-    if (geteuid() != 0)
-        return checkExpansionFolder(wide(library), error);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return false;
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(3);
-        ustring text;
-        const bool ok = checkExpansionFolder(wide(library), text);
-        const std::string bytes = toUtf8(text);
-        if (write(pipeEnds[1], bytes.data(), bytes.size()) < 0)
-            _exit(4);
-        _exit(ok ? 0 : 1);
-    }
-    close(pipeEnds[1]);
-    std::string bytes;
-    char buffer[256];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    error = utf8StringToWide(bytes);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
+// The check as a user without root's rights sees it: root may write anywhere.
 TEST_F(RezuInstall, ExpansionFolderCheck)
 {
     const fs::path expansion = m_library / "Expansion";
-    ustring error;
-    EXPECT_FALSE(checkAsUser(m_library, error));
-    EXPECT_EQ(error, u"The expansion folder was not found.");
+    const auto expect = [&](const char* step, bool usable, const ustring& message) {
+        test_support::giveToUnprivileged(m_library);
+        test_support::runAsUnprivileged([&] {
+            ustring error;
+            EXPECT_EQ(checkExpansionFolder(wide(m_library), error), usable) << step << ": " << toUtf8(error);
+            EXPECT_EQ(error, message) << step;
+        });
+    };
+    expect("missing", false, u"The expansion folder was not found.");
 
     fs::create_directories(expansion);
-    fs::permissions(m_library, fs::perms::all);
-    fs::permissions(expansion, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
-                                   fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec);
-    error.clear();
-    EXPECT_FALSE(checkAsUser(m_library, error));
-    EXPECT_EQ(error, u"You do not have permission to write to the expansion folder.");
+    fs::permissions(expansion, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    expect("read-only", false, u"You do not have permission to write to the expansion folder.");
 
-    fs::permissions(expansion, fs::perms::all);
-    error.clear();
-    EXPECT_TRUE(checkAsUser(m_library, error)) << toUtf8(error);
-    EXPECT_TRUE(error.empty());
+    fs::permissions(expansion, fs::perms::owner_all);
+    expect("writable", true, u"");
 
     fs::remove(expansion);
     writeFile(expansion, "a file");
-    error.clear();
-    EXPECT_FALSE(checkAsUser(m_library, error));
-    EXPECT_EQ(error, u"There is an error accessing the expansion folder.");
+    expect("a file", false, u"There is an error accessing the expansion folder.");
 }
 
 TEST(RezuQueue, KeepsTheOrderAndEmpties)
