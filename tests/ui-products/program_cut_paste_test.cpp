@@ -36,10 +36,11 @@ constexpr win::Point kToolsTitle{128, 10};
 constexpr win::Point kFillWithRestsItem{170, 57};
 constexpr std::uint32_t kKeyRight = 0xff53;
 
-// Measured at channel 24 against the picture without the change: each
-// golden allows a third of its change at most.
-const test_support::PixelTolerance kLastBeatCut = program_tests::atMost(340);
-const test_support::PixelTolerance kNoteCut = program_tests::atMost(530);
+// Measured at channel 24 against the picture without the change (the twin):
+// the cut G4 differs in 514 pixels, the cut B4 in 1,168; each golden allows
+// a quarter of that (the picture shown differs from its golden in some 46).
+const test_support::PixelTolerance kLastBeatCut = program_tests::atMost(128);
+const test_support::PixelTolerance kNoteCut = program_tests::atMost(292);
 const test_support::PixelTolerance kMeasureAppended = program_tests::atMost(3200);
 // The same program drawing the same score: a few pixels at most.
 const test_support::PixelTolerance kCutPasteSamePicture = program_tests::atMost(10, 8);

@@ -26,13 +26,14 @@ constexpr win::Point kDemoMeasure2Beat2 = program_tests::inScoreView(276, 211);
 constexpr win::Point kAwayFromThePage{800, 400};
 
 // Measured at channel 24: the selected measure differs from the opened
-// score in 2,000 pixels, the swapped voices from the selection in 1,000, the
-// split measure from the score before it in 3,000; each golden allows a third
-// of its change at most. An undo brings back the picture before the edit,
+// score in 6,698 pixels, the split measure from the score before it in
+// 8,238; each golden allows a quarter of its twin's figure (the picture
+// shown differs from its golden in some 50). The swapped voices keep 3,700,
+// under a third of their twin's difference, as the golden helper checks. An undo brings back the picture before the edit,
 // a few stray pixels at most.
-const test_support::PixelTolerance kMeasureSelected = program_tests::atMost(2390);
+const test_support::PixelTolerance kMeasureSelected = program_tests::atMost(1674);
 const test_support::PixelTolerance kVoicesSwapped = program_tests::atMost(3700);
-const test_support::PixelTolerance kMeasureSplit = program_tests::atMost(2780);
+const test_support::PixelTolerance kMeasureSplit = program_tests::atMost(2059);
 const test_support::PixelTolerance kUndoneEditPicture = program_tests::atMost(10);
 
 std::unique_ptr<ProgramSession> startEditingSession(const std::filesystem::path& score)

@@ -28,12 +28,13 @@ constexpr win::Point kFluteA4 = program_tests::inScoreView(394, 207);
 constexpr win::Point kOutsideThePage{800, 400};
 
 // Measured at channel 24 (the antialiased edges' spread): the entered D3
-// (the system spaced anew) differs from the score before it in 2,984
-// pixels, the chord from the single note in 38, the rest from the chord in
-// 67; each golden allows a third of its change at most.
-const test_support::PixelTolerance kNoteEntered = program_tests::atMost(990);
-const test_support::PixelTolerance kChordNoteAdded = program_tests::atMost(12);
-const test_support::PixelTolerance kRestEntered = program_tests::atMost(22);
+// (the system spaced anew) differs from the score before it in 2,425
+// pixels, the chord from the single note in 32, the rest from the chord in
+// 60; each golden allows a quarter of its twin's figure at most (the
+// pictures shown match their goldens exactly).
+const test_support::PixelTolerance kNoteEntered = program_tests::atMost(606);
+const test_support::PixelTolerance kChordNoteAdded = program_tests::atMost(8);
+const test_support::PixelTolerance kRestEntered = program_tests::atMost(15);
 // The same program drawing the same score: a few pixels at most.
 const test_support::PixelTolerance kEntrySamePicture = program_tests::atMost(10, 8);
 

@@ -30,8 +30,9 @@ constexpr win::Point kForceNewPage = program_tests::inScoreView(595, 668);
 
 // Measures 3 and 4 leaving page 1 change tens of thousands of pixels.
 const test_support::PixelTolerance kPageBreakTolerance = program_tests::atMost(400);
-// The measure number is a small italic digit: its golden allows a handful.
-const test_support::PixelTolerance kNumberTolerance = program_tests::atMost(6);
+// The measure number is a small italic digit, 16 pixels against its twin:
+// its golden allows 4 (the picture shown matches it exactly).
+const test_support::PixelTolerance kNumberTolerance = program_tests::atMost(4);
 
 // The metapart's packets of the measure in a dump: from its "Marker point"
 // to the next measure's.

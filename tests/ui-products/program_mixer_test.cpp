@@ -5,6 +5,7 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/program_session.h"
+#include "tests/support/window/test_input.h"
 #include "tests/ui-products/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ using test_support::ProgramWindow;
 constexpr win::Point kFluteFader{166, 400};
 constexpr win::Point kFluteFaderRaised{166, 380};
 constexpr win::Point kFluteMute{158, 143};
+constexpr win::Point kFluteSolo{158, 127};
+constexpr win::Point kCelloSolo{243, 127};
 // The flute's first insert slot, under its name.
 constexpr win::Point kFluteSlot1{158, 51};
 
@@ -143,7 +146,7 @@ TEST_F(ProgramMixer, AReverbChosenForAnInsertSlotOpensItsEffectWindow)
 // With the input extension on the server, the console's window takes its
 // pointer through it: a fader dragged twenty points and a mute clicked once
 // each arrive once (a second delivery would mute and unmute again); the
-// saved track shows both. Closing the console by its close box leaves the
+// saved track shows both; a pen's Shift-tap solos as a pen's does. Closing the console by its close box leaves the
 // program running, and it exits cleanly.
 TEST_F(ProgramMixer, ThroughTheInputExtensionADragAndAMuteArriveOnceAndTheConsoleClosesCleanly)
 {
@@ -176,6 +179,34 @@ TEST_F(ProgramMixer, ThroughTheInputExtensionADragAndAMuteArriveOnceAndTheConsol
     // travel) to 0.847, 0.1 / 0.131 of the way to +5 dB (at 0.878): 3.82 dB.
     // Twice would reach 0.947, some 7.9 dB.
     EXPECT_NE(changed.find("Track gain: 3.816"), std::string::npos) << "twenty points once: " << changed;
+
+    // A pen's tap comes through the input extension alone: a second pointer
+    // pair named "Pen" sends it, whose test pointer the program takes for a
+    // pen. A pen's contact carries no keys, so with Shift held its tap on
+    // the cello's Solo, the flute soloed, solos the cello beside the flute;
+    // the same press as a mouse's (the core protocol's) with Shift solos the
+    // cello alone.
+    session->useWindow(mixer->id);
+    ASSERT_TRUE(step([&] { session->click(kFluteSolo.x, kFluteSolo.y); })) << "the flute's solo lights";
+    auto pen = test_support::TestInput::create(*display, error);
+    ASSERT_TRUE(pen) << error;
+    ASSERT_TRUE(pen->useOwnDevicePair("Pen", error)) << error;
+    const win::Rect console = session->frame();
+    ASSERT_TRUE(step([&] {
+        pen->moveTo(console.x + kCelloSolo.x, console.y + kCelloSolo.y);
+        pen->key(win::kKeyShiftL, true);
+        pen->click(win::Button::left);
+        pen->key(win::kKeyShiftL, false);
+    })) << "the cello's solo lights";
+    savedFlute(main);
+    const std::string dump = program_tests::dumpScore(session->scorePath());
+    // The solo line of the named track's packet.
+    const auto soloOf = [&](const std::string& name) {
+        const std::size_t at = dump.find("Track solo: ", dump.find("Track name: " + name));
+        return at == std::string::npos ? std::string() : dump.substr(at, dump.find('\n', at) - at);
+    };
+    EXPECT_EQ(soloOf("Flute"), "Track solo: True") << "the pen's tap is not exclusive";
+    EXPECT_EQ(soloOf("Cello"), "Track solo: True");
 
     // The console's close box: its window goes, the program runs on.
     session->useWindow(mixer->id);

@@ -202,7 +202,7 @@ constexpr int kBold_X = 752, kBold_Y = 72 + program_tests::kToolbarStrip;
 const test_support::PixelTolerance kPlaylistShown = program_tests::atMost(3000);
 const test_support::PixelTolerance kBoxTicked = program_tests::atMost(12);
 const test_support::PixelTolerance kBarShown = program_tests::atMost(1000);
-const test_support::PixelTolerance kBoldOff = program_tests::atMost(20);
+const test_support::PixelTolerance kBoldOff = program_tests::atMost(10);  // of 40 against the bold bar
 
 // The "Rehearsal" packets of a dump, each with its property lines.
 std::vector<std::string> rehearsalLines(const std::string& dump)

@@ -40,9 +40,9 @@ constexpr int kMarkMs = 3000;
 // the sharp on the selected B4 (drawn in the selection's colour) in 76; each
 // golden allows a third of its change at most. The band golden is the
 // selection test's, with its tolerance.
-const test_support::PixelTolerance kBeamedSharpened = program_tests::atMost(670);
+const test_support::PixelTolerance kBeamedSharpened = program_tests::atMost(473);  // of 1,892
 const test_support::PixelTolerance kSelectedSharpened = program_tests::atMost(25);
-const test_support::PixelTolerance kBandSelected = program_tests::atMost(3700);
+const test_support::PixelTolerance kBandSelected = program_tests::atMost(2500);
 const test_support::PixelTolerance kSamePicture = program_tests::atMost(10, 8);
 
 class ProgramPointer : public program_tests::ProgramOnTheDemo {

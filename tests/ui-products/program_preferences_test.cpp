@@ -29,8 +29,9 @@ constexpr int kDialogWidth = 467, kDialogHeight = 466;
 constexpr double kDialogPixels = double(kDialogWidth) * kDialogHeight;
 
 // Measured at channel 24: the slider move changes 263 pixels of the dialog,
-// each page switch far more; each golden allows 120.
-const test_support::PixelTolerance kPageTolerance = program_tests::atMost(120, 24, kDialogPixels);
+// each page switch 8,000 or more; each golden allows 65 (the pages shown
+// match their goldens exactly).
+const test_support::PixelTolerance kPageTolerance = program_tests::atMost(65, 24, kDialogPixels);
 
 constexpr char16_t kRoot[] = u"Software/Scrivo Music/Scrivo 0";
 

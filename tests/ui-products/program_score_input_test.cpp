@@ -32,11 +32,13 @@ constexpr win::Point kDialogAdd{587, 463};
 constexpr win::Point kEmptyPage = program_tests::inScoreView(300, 560);
 
 // Measured at channel 24 against each golden's twin, the picture before
-// the step; each golden allows a third of its change at most.
+// the step (the context menu 4,290 pixels, the hidden mf 4,898); each golden
+// allows a third of its change at most, those two a quarter. The pictures
+// shown differ from their goldens in some 50.
 const test_support::PixelTolerance kNoteSelected = program_tests::atMost(209);
 const test_support::PixelTolerance kNoteDragged = program_tests::atMost(3700);
-const test_support::PixelTolerance kContextMenuOpened = program_tests::atMost(1440);
-const test_support::PixelTolerance kDynamicHidden = program_tests::atMost(2800);
+const test_support::PixelTolerance kContextMenuOpened = program_tests::atMost(1072);
+const test_support::PixelTolerance kDynamicHidden = program_tests::atMost(1224);
 const test_support::PixelTolerance kTitleTyped = program_tests::atMost(578);
 // The same program drawing the same score: a few pixels at most.
 const test_support::PixelTolerance kScoreInputSamePicture = program_tests::atMost(10, 8);

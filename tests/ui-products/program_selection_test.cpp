@@ -29,13 +29,16 @@ constexpr Point kBandEnd = program_tests::inScoreView(442, 265);
 constexpr Point kOutsideThePage{800, 400};
 
 // Measured at channel 24 against each golden's twin, the selection before
-// the step; each golden allows a third of its change at most.
+// the step; each golden allows a third of its change at most. The range
+// grown by Shift+Right differs from its twin in 8,878 pixels, the band's
+// selection in 10,882; the band's picture itself varies from its golden by
+// up to some 1,300 pixels (the band's edge where the drag ended).
 const test_support::PixelTolerance kCursorPlaced = program_tests::atMost(497);
-const test_support::PixelTolerance kRangeGrown = program_tests::atMost(3700);
+const test_support::PixelTolerance kRangeGrown = program_tests::atMost(2219);
 const test_support::PixelTolerance kRangeEndMoved = program_tests::atMost(1420);
 const test_support::PixelTolerance kStaffTakenIn = program_tests::atMost(990);
 const test_support::PixelTolerance kStaffLetGo = program_tests::atMost(368);
-const test_support::PixelTolerance kBandSelected = program_tests::atMost(3700);
+const test_support::PixelTolerance kBandSelected = program_tests::atMost(2500);
 const test_support::PixelTolerance kAllSelected = program_tests::atMost(3700);
 
 class ProgramSelection : public program_tests::ProgramOnTheDemo {

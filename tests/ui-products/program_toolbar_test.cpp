@@ -52,10 +52,11 @@ constexpr std::size_t kPlayLit = 300;
 // Pixels inside black boxes over the playing score: the display drawn
 // without its colours makes thousands (some 7000 measured), the still score none.
 constexpr std::size_t kBlackBoxPixels = 100;
-// A crop of the transport buttons allows under half of the play button's change.
+// A crop of the transport buttons allows half the least change of the play
+// button; the lit crop differs from the idle one, its twin, in some 650.
 test_support::PixelTolerance buttonsTolerance(const Surface& crop)
 {
-    return {24, double(kPlayLit) / (double(crop.width()) * double(crop.height()))};
+    return {24, double(kPlayLit) / 2 / (double(crop.width()) * double(crop.height()))};
 }
 
 using Toolbar_box = program_tests::Window_box;

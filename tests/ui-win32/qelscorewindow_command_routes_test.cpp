@@ -1,6 +1,7 @@
 // Every command the score window offers, sent as its menu item, key or
 // context-menu item sends it, reaches its own handler or is greyed; never
-// another command's handler. Without a display: the dispatcher, the edit
+// another command's handler. What each id must reach is the hand-written
+// table of qelscorewindow_command_routes_table.h, not the window's own. Without a display: the dispatcher, the edit
 // commands and the window's own action handlers are recorded, the file
 // dialogs, questions, messages and dialogs are scripted fakes that record.
 #include "ui-win32/qelscorewindow.h"
@@ -27,11 +28,14 @@
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 #include "util/dialog_presenter.h"
+#include "tests/ui-win32/qelscorewindow_command_routes_table.h"
 #include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -285,8 +289,8 @@ private:
     }
 };
 
-// What a handler entry of the command table runs, given the window after
-// the command.
+// What a handler runs, given the window after the command and the value
+// the route table gives the id.
 using Expected_trace = std::function<std::string(std::int32_t id, std::int32_t value, const Route_window& window)>;
 
 std::string act(std::int32_t action)
@@ -552,6 +556,39 @@ std::vector<std::shared_ptr<Flat_menu>> everyContextMenu()
     return menus;
 }
 
+const command_routes::Command_route* routeOf(std::int32_t id)
+{
+    for (const command_routes::Command_route& route : command_routes::kCommandRoutes)
+        if (id >= route.first && id <= route.last)
+            return &route;
+    return nullptr;
+}
+
+// The route table's text for the id; null when it names none.
+std::optional<std::string> labelOf(std::int32_t id)
+{
+    const command_routes::Command_route* route = routeOf(id);
+    if (route == nullptr || route->labels == nullptr)
+        return std::nullopt;
+    std::string labels = route->labels;
+    for (std::int32_t i = route->first; i < id; ++i)
+        labels.erase(0, labels.find('|') == std::string::npos ? labels.size() : labels.find('|') + 1);
+    const std::string label = labels.substr(0, labels.find('|'));
+    if (label.empty())
+        return std::nullopt;
+    return label;
+}
+
+// An item's text without its key and its mnemonic marks.
+std::string shownText(const Flat_menu::Item& item)
+{
+    std::string text = toUtf8(item.text.substr(0, item.text.find(u'\t')));
+    std::erase(text, '&');
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
 class CommandRoutesTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -606,19 +643,20 @@ protected:
 
     // What the command must run: its action's handler, its edit kind, or its
     // handler's own effect.
-    std::string expectedFor(std::int32_t id, const Window_command& entry)
+    std::string expectedFor(std::int32_t id, const command_routes::Command_route& route)
     {
-        switch (entry.effect) {
+        const std::int32_t value = route.value + route.step * (id - route.first);
+        switch (route.effect) {
         case Command_effect::action:
-            return act(entry.valueFor(id));
+            return act(value);
         case Command_effect::edit_kind:
-            return "kind " + std::to_string(entry.valueFor(id));
+            return "kind " + std::to_string(value);
         case Command_effect::handler:
             break;
         }
         for (const auto& [handler, expected] : kHandlerRoutes)
-            if (handler == entry.handler)
-                return expected(id, entry.valueFor(id), window);
+            if (handler == route.handler)
+                return expected(id, value, window);
         ADD_FAILURE() << "no expectation for the handler of " << id;
         return {};
     }
@@ -627,17 +665,27 @@ protected:
     void checkCommand(std::int32_t id, std::uint16_t source, std::vector<std::int32_t>& greyed)
     {
         SCOPED_TRACE("command " + std::to_string(id));
+        const command_routes::Command_route* route = routeOf(id);
         const Window_command* entry = findWindowCommand(id);
+        EXPECT_EQ(entry != nullptr, route != nullptr) << "the window knows the id exactly when the route table does";
         const bool bound = isCommandBound(id);
         const std::string trace = run([&] { EXPECT_TRUE(window.command(id, source)); });
-        if (entry == nullptr) {
+        if (route == nullptr) {
             EXPECT_FALSE(bound);
             EXPECT_EQ(trace, "") << "an id of no entry runs nothing";
         } else {
-            EXPECT_EQ(trace, expectedFor(id, *entry));
-            const bool runsAction = entry->effect == Command_effect::action || entry->handler == H::midi_input_action;
+            const std::int32_t value = route->value + route->step * (id - route->first);
+            if (entry != nullptr) {
+                EXPECT_EQ(entry->effect, route->effect);
+                EXPECT_EQ(entry->valueFor(id), value);
+                EXPECT_EQ(entry->handler, route->handler);
+            }
+            EXPECT_EQ(trace, expectedFor(id, *route));
+            const bool runsAction = route->effect == Command_effect::action || route->handler == H::midi_input_action;
             if (runsAction) {
-                EXPECT_EQ(bound, actionRuns(entry->valueFor(id))) << "bound exactly when its action runs";
+                EXPECT_EQ(bound, actionRuns(value)) << "bound exactly when its action runs";
+            } else {
+                EXPECT_EQ(bound, route->handler != H::later);
             }
         }
         if (!bound) {
@@ -663,6 +711,16 @@ void PrintTo(Window_action handler, std::ostream* out)
     *out << nameOf(handler);
 }
 
+void PrintTo(Command_handler handler, std::ostream* out)
+{
+    *out << "handler " << int(handler);
+}
+
+void PrintTo(Command_effect effect, std::ostream* out)
+{
+    *out << "effect " << int(effect);
+}
+
 TEST(CommandRoutesTableTest, EveryWindowActionOfTheActionTableHasItsRoute)
 {
     for (std::uint32_t action = 0; action <= 1400; ++action) {
@@ -684,6 +742,9 @@ TEST_F(CommandRoutesTest, EveryOfferedCommandReachesItsOwnHandlerOrIsGreyed)
     std::set<std::int32_t> ids;
     for (const Window_command& entry : windowCommands())
         for (std::int32_t id = entry.first; id <= entry.last; ++id)
+            ids.insert(id);
+    for (const command_routes::Command_route& route : command_routes::kCommandRoutes)
+        for (std::int32_t id = route.first; id <= route.last; ++id)
             ids.insert(id);
     collectIds(*window.windowMenu(), ids);
     for (const std::shared_ptr<Flat_menu>& menu : everyContextMenu())
@@ -727,6 +788,31 @@ TEST_F(CommandRoutesTest, ScoreSetupEntersAndLeavesThePartsControlMode)
     state.m_layout_index = 0;
     EXPECT_TRUE(window.command(33233, 0));
     EXPECT_EQ(state.m_layout_index, 0u);
+}
+
+// Each item sends the id whose route the table gives its text, and every
+// text of the table is shown by some item.
+TEST_F(CommandRoutesTest, EveryMenuItemSendsTheCommandItsTextNames)
+{
+    std::vector<const Flat_menu::Item*> items;
+    collectItems(*window.windowMenu(), items);
+    const std::vector<std::shared_ptr<Flat_menu>> contextMenus = everyContextMenu();
+    for (const std::shared_ptr<Flat_menu>& menu : contextMenus)
+        collectItems(*menu, items);
+    std::set<std::int32_t> shown;
+    for (const Flat_menu::Item* item : items) {
+        SCOPED_TRACE(shownText(*item) + " " + std::to_string(item->command));
+        const std::optional<std::string> label = labelOf(item->command);
+        if (label.has_value()) {
+            EXPECT_EQ(shownText(*item), *label);
+            shown.insert(item->command);
+        }
+    }
+    for (const command_routes::Command_route& route : command_routes::kCommandRoutes)
+        for (std::int32_t id = route.first; id <= route.last; ++id)
+            if (labelOf(id).has_value()) {
+                EXPECT_EQ(shown.count(id), 1u) << "no item shows the text of " << id << ": " << *labelOf(id);
+            }
 }
 
 TEST(CommandRoutesTableTest, ContextMenuGreysExactlyTheUnboundItems)

@@ -56,7 +56,7 @@ std::unique_ptr<platform::gfx::RasterSurface> picture(int inked)
     return surface;
 }
 
-TEST(PixelTolerance, TwinDiffersOnlyByMoreThanTheShareAllowed)
+TEST(PixelTolerance, TwinDiffersOnlyByThreeTimesTheShareAllowed)
 {
     const std::filesystem::path golden =
         std::filesystem::temp_directory_path() / ("scrivo-twin-" + std::to_string(getpid()) + ".png");
@@ -69,8 +69,10 @@ TEST(PixelTolerance, TwinDiffersOnlyByMoreThanTheShareAllowed)
         double share;
         bool differs;
     };
-    // Four pixels in a hundred differ.
-    for (const Case c : {Case{0, true}, Case{0.03, true}, Case{0.04, false}, Case{0.5, false}})
+    // Four pixels in a hundred differ: a tolerance of one pixel leaves the
+    // factor of three, one of two pixels does not, nor one of four.
+    for (const Case c : {Case{0, true}, Case{0.01, true}, Case{0.0134, false}, Case{0.02, false}, Case{0.04, false},
+                         Case{0.5, false}})
         EXPECT_EQ(static_cast<bool>(test_support::differsFromGolden(*without, golden, {24, c.share})), c.differs)
             << c.share;
     EXPECT_FALSE(test_support::differsFromGolden(*without, golden.string() + ".missing", {24, 0}))

@@ -140,6 +140,9 @@ testing::AssertionResult matchesGolden(platform::gfx::RasterSurface& actual, con
                                            << expected->width() << "x" << expected->height();
     }
     auto result = pixelsMatch(actual.pixels(), expected->pixels().data(), actual.width(), actual.height(), tolerance);
+    testing::Test::RecordProperty(golden.stem().string() + ".differing",
+                                  std::to_string(differingPixels(actual.pixels(), expected->pixels().data(),
+                                                                 actual.width(), actual.height(), tolerance.channel)));
     if (!result) {
         actual.writePng(actualCopy);
         result << "; the picture made is " << std::filesystem::absolute(actualCopy);
@@ -178,17 +181,19 @@ testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, c
         return testing::AssertionSuccess() << "the sizes differ";
     const std::size_t count = static_cast<std::size_t>(twin.width()) * static_cast<std::size_t>(twin.height());
     const std::size_t differing = differingPixels(twin.pixels(), expected->pixels().data(), twin.width(), twin.height(), tolerance.channel);
+    const double allowed = tolerance.differing_share * static_cast<double>(count);
     testing::Test::RecordProperty(golden.stem().string() + ".twin_differing",
-                                  std::to_string(differing) + " of " + std::to_string(count));
-    const double share = count ? static_cast<double>(differing) / static_cast<double>(count) : 0.0;
-    if (share > tolerance.differing_share)
+                                  std::to_string(differing) + " of " + std::to_string(count) + ", " +
+                                      std::to_string(std::size_t(allowed)) + " allowed");
+    if (static_cast<double>(differing) >= kTwinFactor * allowed && differing > 0)
         return testing::AssertionSuccess() << differing << " of " << count << " pixels differ";
     const std::filesystem::path twinCopy = golden.stem().string() + ".twin.png";
     twin.writePng(twinCopy);
-    return testing::AssertionFailure() << "the picture without the change matches " << golden.filename() << ": only "
+    return testing::AssertionFailure() << "the picture without the change is too near " << golden.filename() << ": "
                                        << differing << " of " << count << " pixels differ by more than "
-                                       << tolerance.channel << ", " << tolerance.differing_share * 100
-                                       << " % allowed; the twin is " << std::filesystem::absolute(twinCopy);
+                                       << tolerance.channel << ", under " << kTwinFactor << " times the "
+                                       << std::size_t(allowed) << " (" << tolerance.differing_share * 100
+                                       << " %) the tolerance allows; the twin is " << std::filesystem::absolute(twinCopy);
 }
 
 testing::AssertionResult

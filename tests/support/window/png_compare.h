@@ -65,11 +65,16 @@ std::unique_ptr<platform::gfx::RasterSurface> blankedCopy(platform::gfx::RasterS
 // its twin is the same scene without that change, and must not match.
 namespace test_support {
 
-// Success when the twin fails the comparison with the golden under the
-// tolerance the golden is held to. Call it after matchesGolden: it reads the
-// golden also while goldens are rewritten, and writes only NAME.twin.png
-// when the twin matches. The count of differing pixels is recorded as the
-// test property "<golden stem>.twin_differing".
+// How many times the pixels a tolerance allows its twin must differ from
+// the golden: a golden's tolerance stays well below the change it guards.
+inline constexpr double kTwinFactor = 3.0;
+
+// Success when the twin differs from the golden in at least kTwinFactor
+// times the pixels the tolerance allows (and in some). Call it after
+// matchesGolden: it reads the golden also while goldens are rewritten, and
+// writes only NAME.twin.png when the twin is too near. The count of
+// differing pixels is recorded as the test property
+// "<golden stem>.twin_differing".
 testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, const std::filesystem::path& golden,
                                            const PixelTolerance& tolerance);
 

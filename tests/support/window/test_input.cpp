@@ -2,9 +2,11 @@
 
 #include "platform/window/window_internal.h"
 
+#include <xcb/xinput.h>
 #include <xcb/xtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -91,6 +93,57 @@ std::unique_ptr<TestInput> TestInput::create(win::Display& display, std::string&
     }
     std::free(reply);
     return std::make_unique<TestInput>(display);
+}
+
+bool TestInput::useOwnDevicePair(const std::string& name, std::string& error)
+{
+    win::Display::Impl& d = m_display.impl();
+    // One AddMaster change: its head, the name's length, send_core, enable,
+    // the name padded to four bytes.
+    const std::size_t padded = (name.size() + 3) / 4 * 4;
+    std::vector<std::uint8_t> change(8 + padded, 0);
+    const std::uint16_t type = XCB_INPUT_HIERARCHY_CHANGE_TYPE_ADD_MASTER;
+    const std::uint16_t words = static_cast<std::uint16_t>(change.size() / 4);
+    const std::uint16_t length = static_cast<std::uint16_t>(name.size());
+    std::memcpy(change.data(), &type, 2);
+    std::memcpy(change.data() + 2, &words, 2);
+    std::memcpy(change.data() + 4, &length, 2);
+    change[6] = 1;
+    change[7] = 1;
+    std::memcpy(change.data() + 8, name.data(), name.size());
+    xcb_generic_error_t* failed = xcb_request_check(
+        d.conn, xcb_input_xi_change_hierarchy_checked(
+                    d.conn, 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(change.data())));
+    if (failed != nullptr) {
+        error = "the server refused a new device pair (error " + std::to_string(failed->error_code) + ")";
+        std::free(failed);
+        return false;
+    }
+    auto* reply = xcb_input_xi_query_device_reply(d.conn, xcb_input_xi_query_device(d.conn, XCB_INPUT_DEVICE_ALL),
+                                                  nullptr);
+    if (reply == nullptr) {
+        error = "no device list";
+        return false;
+    }
+    xcb_input_device_id_t pointer = 0;
+    for (auto it = xcb_input_xi_query_device_infos_iterator(reply); it.rem; xcb_input_xi_device_info_next(&it)) {
+        const std::string device(xcb_input_xi_device_info_name(it.data),
+                                 std::size_t(xcb_input_xi_device_info_name_length(it.data)));
+        if (it.data->type == XCB_INPUT_DEVICE_TYPE_MASTER_POINTER && device == name + " pointer")
+            pointer = it.data->deviceid;
+    }
+    std::free(reply);
+    if (pointer == 0) {
+        error = "the new pointer \"" + name + " pointer\" is not listed";
+        return false;
+    }
+    failed = xcb_request_check(d.conn, xcb_input_xi_set_client_pointer_checked(d.conn, XCB_NONE, pointer));
+    if (failed != nullptr) {
+        error = "the new pointer could not become this connection's";
+        std::free(failed);
+        return false;
+    }
+    return true;
 }
 
 void TestInput::moveTo(int rootX, int rootY)

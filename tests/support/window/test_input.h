@@ -19,6 +19,14 @@ public:
     static std::unique_ptr<TestInput> create(platform::window::Display& display, std::string& error);
     explicit TestInput(platform::window::Display& display) : m_display(display) {}
 
+    // Adds a pointer and keyboard pair to the server, named name (its test
+    // pointer "<name> XTEST pointer"), and makes it this connection's own:
+    // the input sent afterwards comes from that pair's test devices. Named
+    // "Pen", its presses are a pen's to a window that takes the input
+    // extension, and plain presses to one that takes the core protocol.
+    // False with the reason when the server refused.
+    bool useOwnDevicePair(const std::string& name, std::string& error);
+
     void moveTo(int rootX, int rootY);
     void moveToWindow(platform::window::Window& window, int x, int y);
     void button(platform::window::Button button, bool down);

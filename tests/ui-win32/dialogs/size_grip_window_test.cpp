@@ -140,9 +140,9 @@ TEST_F(SizeGripTest, MaximisedHidesTheGripAndRestoredShowsItAgain)
 
 TEST_F(SizeGripTest, TheGripIsDrawnInTheLowerRightCorner)
 {
-    // The grip's ridges are about a third of its 13 x 13 pixels, over 1 % of
-    // this window: the share allowed stays below that.
-    const test_support::PixelTolerance tolerance{8, 0.002};
+    // The grip's ridges: the window without them differs in 54 of its 9,720
+    // pixels; the golden allows 12.
+    const test_support::PixelTolerance tolerance{8, 12.0 / 9720.0};
     dialog.updateNow();
     EXPECT_TRUE(matchesPicture(*window, "size_grip.png", tolerance));
     grip->setVisible(false);
