@@ -44,9 +44,9 @@ using test_support::TempFolder;
 // The window's picture: 984 x 728 pixels.
 constexpr double kWindowPixels = 984.0 * 728.0;
 // The four pushed notes with the staff lines under them are several hundred
-// pixels: the golden allows 120, and each twin (the page band, or only the
+// pixels: the golden allows 80, and each twin (the page band, or only the
 // notes, painted over) must fail it.
-const test_support::PixelTolerance kPushTolerance{24, 120 / kWindowPixels};
+const test_support::PixelTolerance kPushTolerance{24, 80 / kWindowPixels};
 struct Band {
     int left, top, width, height;
 };
