@@ -27,6 +27,7 @@
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 
+#include "bench/bench_file.h"
 #include "bench/bench_scale.h"
 
 #include <benchmark/benchmark.h>
@@ -61,10 +62,13 @@ constexpr double kTailSeconds = 5.0;
 constexpr std::uint32_t kBatchFrames = 512;
 constexpr std::size_t kWavHeaderBytes = 44;
 
-fs::path scratchFolder()
+// The process's own folder, in memory where the machine has one, removed at
+// exit: two runs (two users, two build folders) never share a file.
+const fs::path& scratchFolder()
 {
-    const fs::path shm = "/dev/shm";
-    return fs::is_directory(shm) ? shm : fs::temp_directory_path();
+    static const Bench_folder folder("scrivo-render-bench",
+                                     fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path());
+    return folder.path();
 }
 
 // The engine, started for each render: after one offline render the

@@ -8,6 +8,7 @@
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "score/check/score_open.h"
 #include "score/maps/score_time.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -258,9 +259,8 @@ TEST(CompilerDumps, NoteAndPositionListsInTheirFileForm)
     EXPECT_EQ(positionListText({Score_pos(kLeadInMarker, 0, 1, 0), Score_pos(100, 1, 4, 2)}),
               "2 positions\n==== marker 99\n[0000] 99/0/1/0\n==== marker 100\n[0001] 100/1/4/2\n");
 
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "scrivo-compiler-dumps";
-    std::filesystem::create_directories(folder);
-    const std::string path = (folder / "dispatcher-notes.log").string();
+    const test_support::TempFolder folder("scrivo-compiler-dumps");
+    const std::string path = (folder.path() / "dispatcher-notes.log").string();
     dumpNoteList(ustring(path.begin(), path.end()), {a, b, c});
     std::ifstream in(path);
     std::stringstream text;
@@ -268,7 +268,6 @@ TEST(CompilerDumps, NoteAndPositionListsInTheirFileForm)
     EXPECT_EQ(text.str(), expected);
     // A path that cannot be opened writes nothing and does not fail.
     dumpPositionList(u"/nonexistent-folder/dispatcher-pos.log", {});
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "fake_mixer.h"
 #include "log_capture.h"
 #include "platform/crash_log.h"
+#include "platform/threads.h"
 #include "playback/destination/ply_destination_factory.h"
 #include "playback/destination/ply_mixer.h"
 #include "playback/dispatcher/ply_control.h"
@@ -54,6 +55,16 @@ constexpr double kPlaySeconds = 2.0;
 constexpr double kPlayDeadlineSeconds = 14.0;
 // Track references of instruments start here; 100 is the master channel.
 constexpr std::int32_t kFirstInstrumentTrack = 10000;
+
+// Whether a thread of this process may take the real-time class: a user
+// without a real-time allowance may not, and the audio thread then logs so.
+bool realtimeClassAllowed()
+{
+    int error = 0;
+    std::thread([&] { error = platform::requestRealtimeClass(platform::kAudioTaskName, platform::RealtimeLevel::normal); })
+        .join();
+    return error == 0;
+}
 
 // The names of the process's threads.
 std::multiset<std::string> threadNames()
@@ -270,8 +281,9 @@ protected:
         // render is still under way, and waits for it: the device's thread or
         // callback may be inside one at any stop.
         std::vector<std::string> errors = loggedErrors();
+        const bool realtime = realtimeClassAllowed();
         std::erase_if(errors, [&](const std::string& line) {
-            return line == "Draining" ||
+            return line == "Draining" || (!realtime && line == "Error calling AvSetMmThreadCharacteristicsW()") ||
                    std::find(c.unpaced_errors.begin(), c.unpaced_errors.end(), line) != c.unpaced_errors.end();
         });
         EXPECT_TRUE(errors.empty()) << "errors logged: " << joined(errors);

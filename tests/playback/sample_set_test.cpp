@@ -2,6 +2,7 @@
 
 #include "log_capture.h"
 #include "playback/dispatcher/ply_play_event.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -315,7 +316,8 @@ TEST(SampleSetText, WritesTenGainsAndReadsBack)
     EXPECT_NE(text.find("<property name='Release'></property>"), std::string::npos);
     EXPECT_NE(text.find("<property name='Sample encoding codec'>WAV16</property>"), std::string::npos);
 
-    const auto path = std::filesystem::temp_directory_path() / "scrivo_sample_set_roundtrip.pset";
+    const test_support::TempFolder folder("scrivo-sample-set");
+    const auto path = folder.path() / "roundtrip.pset";
     std::ofstream(path) << "<sampleset>" << text << "</sampleset>";
     Ply_sample_set back;
     ASSERT_TRUE(back.readInfoFile(utf8StringToWide(path.string())));
@@ -359,7 +361,8 @@ TEST(SampleSetText, PropertyFilesThatCannotBeRead)
 
 TEST(SampleSetText, PropertyFileWithDynamics)
 {
-    const auto path = std::filesystem::temp_directory_path() / "scrivo_sample_set_two.pset";
+    const test_support::TempFolder folder("scrivo-sample-set");
+    const auto path = folder.path() / "two.pset";
     std::ofstream(path) << "<?xml version='1.0'?><sampleset><property name='Gain' dynamic='p'>-4.5</property>"
                            "<property name='Debug name'>A &amp; B</property>"
                            "<property name='Variant'>2</property>"

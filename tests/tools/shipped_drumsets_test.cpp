@@ -5,6 +5,7 @@
 #include "text/text_convert.h"
 #include "tools/make-drumsets/drum_set_file.h"
 #include "tools/make-sounds/kit_components.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -96,14 +97,13 @@ TEST(ShippedDrumSets, KitPiecesAreNotatedOnTheStaff)
 
 TEST(ShippedDrumSets, TheGeneratorWritesIntoAFolder)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "scrivo-make-drumsets-test";
-    std::filesystem::remove_all(folder);
+    const test_support::TempFolder temp("scrivo-make-drumsets-test");
+    const std::filesystem::path folder = temp.path() / "out";
     ustring error;
     ASSERT_TRUE(writeStandardDrumSet(utf8StringToWide(folder.string()), error)) << toUtf8(error);
     std::ifstream file(folder / "Drumsets" / kStandardDrumSetFile, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(written, standardDrumSetText());
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
