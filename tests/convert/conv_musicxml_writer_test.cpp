@@ -3,6 +3,7 @@
 // to write them again, then read the difference), and the helpers and the
 // failures are checked on their own.
 #include "tests/convert/conv_writer_fixtures.h"
+#include "tests/support/unprivileged_user.h"
 
 #include "text/text_convert.h"
 
@@ -495,14 +496,18 @@ TEST(MusicXmlWriter, FailedWritesReportAndKeepTheOldFile)
         EXPECT_FALSE(writer.m_error_text.empty());
         EXPECT_EQ(readFile(target), "the old file");
     }
-    if (geteuid() != 0) {  // root writes into read-only folders
+    {
+        // A folder its user may not write into (root may: the check runs as nobody then).
         std::filesystem::permissions(folder.m_path, std::filesystem::perms::owner_read |
                                                         std::filesystem::perms::owner_exec);
-        Conv_musicxml_writer writer;
-        writer.m_layout_id = convIntOr(*document.layoutControlPacket(0), PROP_LAYOUT_ID, 0);
-        EXPECT_FALSE(writer.write(document, utf8StringToWide(target.string())));
-        EXPECT_FALSE(writer.m_error_text.empty());
-        EXPECT_EQ(readFile(target), "the old file");
+        test_support::giveToUnprivileged(folder.m_path);
+        test_support::runAsUnprivileged([&] {
+            Conv_musicxml_writer writer;
+            writer.m_layout_id = convIntOr(*document.layoutControlPacket(0), PROP_LAYOUT_ID, 0);
+            EXPECT_FALSE(writer.write(document, utf8StringToWide(target.string())));
+            EXPECT_FALSE(writer.m_error_text.empty());
+            EXPECT_EQ(readFile(target), "the old file");
+        });
         std::filesystem::permissions(folder.m_path, std::filesystem::perms::owner_all);
     }
     {

@@ -238,9 +238,9 @@ TEST_F(RulesWindowXTest, ImportIsAllOrNothingAndExportReportsItsFailure)
     ::chmod(locked.c_str(), 0555);
     std::ofstream(scratch / "plain.txt") << "x";
     std::vector<std::filesystem::path> unwritable = {scratch / "plain.txt" / "Swing.prules"};
-    // A read-only folder stops everyone but the superuser.
-    if (::geteuid() != 0)
-        unwritable.push_back(locked / "Swing.prules");
+    // A read-only folder stops everyone but the superuser; sysfs refuses new
+    // files to the superuser too.
+    unwritable.push_back(::geteuid() != 0 ? locked / "Swing.prules" : std::filesystem::path("/sys/Swing.prules"));
     for (const std::filesystem::path& target : unwritable) {
         const std::size_t warned = prompts.warnings.size();
         prompts.savePaths.push_back(utf8StringToWide(target.string()));
