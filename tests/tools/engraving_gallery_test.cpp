@@ -275,26 +275,87 @@ void expectJustified(const Laid_out& out)
         EXPECT_NEAR(out.widths[i], out.line_width, 0.5f) << "system " << i;
 }
 
+// A gallery fixture and what its page golden guards. A row naming a mend
+// was seen to fail with that mend undone; a row without one records the
+// layout drawn today (systems, measure ranges, page texts) and guards no
+// mend: its drawing, faults included, is checked elsewhere or not at all.
+struct Gallery_fixture {
+    const char* name;
+    const char* guards;  // nullptr: a record of today's layout
+};
+
+constexpr const char* kAccidentalGap = "a fifth of a space before each accidental's head";
+
+const Gallery_fixture kGallery[] = {
+    {"spacing-quarters", nullptr},
+    {"spacing-durations", nullptr},
+    {"accidentals-clefs", kAccidentalGap},
+    {"rests", nullptr},
+    {"titles", nullptr},
+    {"long-title", nullptr},
+    {"instrument-names", nullptr},
+    {"chorale", nullptr},
+    {"piano", nullptr},
+    {"sixteen-parts", "staves set smaller when a system is taller than its page"},
+    {"notes-grace", nullptr},
+    {"notes-voices", nullptr},
+    {"notes-cross-staff", nullptr},
+    {"notes-octave-line", nullptr},
+    {"notes-tuplets", nullptr},
+    {"notes-ties", nullptr},
+    {"notes-staff-attributes", nullptr},
+    {"notes-wide-keys", nullptr},
+    {"notes-transposition", nullptr},
+    {"notes-rests", nullptr},
+    {"notes-no-divisions", nullptr},
+    {"notes-measure-numbers", nullptr},
+    {"notes-hidden", nullptr},
+    {"notes-capo", kAccidentalGap},
+    {"marks-lines", nullptr},
+    {"marks-arpeggios", kAccidentalGap},
+    {"marks-tremolos", nullptr},
+    {"marks-fingerings-dynamics", nullptr},
+    {"marks-endings", nullptr},
+    {"marks-barlines", nullptr},
+    {"marks-chord-symbols", nullptr},
+    {"marks-chord-frames", nullptr},
+    {"marks-lyrics", nullptr},
+    {"marks-directions", nullptr},
+    {"notes-many-staves", nullptr},
+    {"notes-joined-stems", nullptr},
+    {"notes-key-after-backup", nullptr},
+    {"notes-lower-staff-staccatos", nullptr},
+    {"notes-second-voice-stems", nullptr},
+    {"notes-unnamed-transposition", nullptr},
+    {"marks-chords-under-ending", nullptr},
+    {"marks-tab-digits", nullptr},
+    {"marks-repeat-dots", nullptr},
+    {"notes-additive-meter", nullptr},
+    {"notes-high-flags", nullptr},
+    {"marks-percussion-tie", nullptr},
+    {"marks-octave-dashes", nullptr},
+    {"marks-name-flat", nullptr},
+    // Its dump holds no clef: the 8 under the F clef is not checked.
+    {"notes-bass-8vb", nullptr},
+    {"rests-shortest", nullptr},
+    {"notes-split-bar-implicit", nullptr},
+    {"notes-cross-staff-voices", nullptr},
+    // Their drawing is compared by their page crops (engraving_pictures_test).
+    {"marks-tremolos-written", nullptr},
+    {"marks-ties-close", nullptr},
+    {"marks-lyrics-crowded", nullptr},
+    {"marks-octave-lines", nullptr},
+    {"notes-crowded-dots", nullptr},
+    {"marks-ties-into-system", nullptr},
+};
+
 TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLeftEdge)
 {
     useToolDataFolder();
-    for (const char* name : {"spacing-quarters", "spacing-durations", "accidentals-clefs", "rests", "titles",
-                             "long-title", "instrument-names", "chorale", "piano", "sixteen-parts", "notes-grace",
-                             "notes-voices", "notes-cross-staff", "notes-octave-line", "notes-tuplets", "notes-ties",
-                             "notes-staff-attributes", "notes-wide-keys", "notes-transposition", "notes-rests",
-                             "notes-no-divisions", "notes-measure-numbers", "notes-hidden", "notes-capo",
-                             "marks-lines", "marks-arpeggios", "marks-tremolos", "marks-fingerings-dynamics",
-                             "marks-endings", "marks-barlines", "marks-chord-symbols", "marks-chord-frames",
-                             "marks-lyrics", "marks-directions", "notes-many-staves", "notes-joined-stems",
-                             "notes-key-after-backup", "notes-lower-staff-staccatos",
-                             "notes-second-voice-stems", "notes-unnamed-transposition",
-                             "marks-chords-under-ending", "marks-tab-digits", "marks-repeat-dots",
-                             "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
-                             "marks-octave-dashes", "marks-name-flat", "notes-bass-8vb", "rests-shortest",
-                             "notes-split-bar-implicit", "notes-cross-staff-voices", "marks-tremolos-written",
-                             "marks-ties-close", "marks-lyrics-crowded", "marks-octave-lines", "notes-crowded-dots",
-                             "marks-ties-into-system"}) {
-        SCOPED_TRACE(name);
+    for (const Gallery_fixture& fixture : kGallery) {
+        const std::string name = fixture.name;
+        SCOPED_TRACE(name + (fixture.guards != nullptr ? std::string(", guards: ") + fixture.guards
+                                                       : std::string(", a record of today's layout")));
         const Laid_out out = layOut(name);
         ASSERT_FALSE(out.measures.empty());
         EXPECT_TRUE(out.text_faults.empty()) << out.text_faults.front();

@@ -3,7 +3,9 @@
 // wrong staff) are drawn as for printing and a part of their first page is
 // compared with a reviewed PNG beside the fixture. Each tolerance lets
 // through edge noise of a few pixels and stays well below what the fault it
-// guards changes. SCRIVO_UPDATE_GOLDENS=1 rewrites the goldens.
+// guards changes. A golden marked "guards:" was seen to fail with that mend
+// undone; one marked "a record" guards no mend and holds today's drawing.
+// SCRIVO_UPDATE_GOLDENS=1 rewrites the goldens.
 #include "score/layout/score_page.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/tools/engraving_pictures.h"
@@ -38,17 +40,18 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // Each fault moves or adds some hundreds of pixels of ink in the band.
     constexpr test_support::PixelTolerance kTolerance{64, 0.00003};
     // marks-repeat-dots: the dots clear of the thin line; notes-additive-meter:
-    // the plus of 3+2 in the row of the counts; notes-high-flags: the third
-    // flag of a 32nd apart from the other two; marks-percussion-tie: a flat
-    // tie over the barline; marks-octave-dashes: an 8va line with dashes and
-    // its hook; marks-name-flat: the key flat of a name as large beside it on a
-    // small staff space; notes-tuplet-rests: quarter rests in two 3:2
-    // tuplets, each bracketed with its "3" inside its own measure;
+    // the plus of 3+2 in the row of the counts; notes-high-flags: the third flag
+    // of a 32nd apart from the other two; marks-percussion-tie: a flat tie over
+    // the barline (a record); marks-octave-dashes: an 8va line with dashes and
+    // its hook (guards: an octave line's end moved back from the stop to its
+    // last note); marks-name-flat: the key flat of a name as large beside it on
+    // a small staff space; notes-tuplet-rests: quarter rests in two 3:2 tuplets,
+    // each bracketed with its "3" inside its own measure;
     // marks-words-as-written: no mark over the first measure, "Cresc." and
     // "ritard" over the second as the file writes them; notes-unbeamed: four
     // eighths under one beam above with a stem each, a sixteenth rest above
-    // the beam below its notes; notes-grace-inside-beam: one beam of two
-    // lines over each group of four sixteenths, grace notes over it;
+    // the beam below its notes; notes-grace-inside-beam: one beam of two lines
+    // over each group of four sixteenths, grace notes over it (a record);
     // rests-shortest: rests from the 1024th to the eighth, no two touching.
     for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
                              "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests",
@@ -78,7 +81,8 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
     // bass's first three quarters, the treble's second bar and third bar to
     // its third quarter, two slurs meeting on the fourth bar's C5, one from
     // the sixth bar's C5 to the last bar. rests-whole-bar-short-meters:
-    // whole rests hanging from the fourth line in every bar of 2/4 and 3/8.
+    // whole rests hanging from the fourth line in every bar of 2/4 and 3/8
+    // (a record).
     // notes-grace-other-staff: two beamed graces above the treble staff,
     // clear right of the meter, before the bass's C3; E5 on the second beat.
     // notes-cross-staff-voices: eight beams of eighths between the staves,
@@ -113,12 +117,16 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
     // over the second system; a title printed once and a lyricist's credit
     // broken into two lines under the composer's; the second system of five
     // parts numbered 7 after a bar 4a the file calls implicit; tremolo
-    // strokes on a dotted chord, between two-note tremolos and inside beams;
-    // low ties between close heads; lyrics in crowded bars with no syllable
-    // touching another; octave lines with their glyphs, dashes and hooks, one
-    // carried over a system break; dots clear of the next rest or sharp and
-    // accents clear of their mf; ties into a second system starting right of
-    // its clefs.
+    // strokes on a dotted chord, between two-note tremolos and inside beams
+    // (a record); low ties between close heads (guards: a tie between close
+    // notes over or under the heads, a space long at least); lyrics in
+    // crowded bars with no syllable touching another (guards: a hyphen's
+    // line from its syllable's end to the next syllable); octave lines with
+    // their glyphs, dashes and hooks, one carried over a system break
+    // (guards: an octave line's end at its last note); dots clear of the
+    // next rest or sharp and accents clear of their mf (guards: dots of the
+    // font's size and distance, and a fifth of a space before accidentals);
+    // ties into a second system starting right of its clefs.
     const Crop crops[] = {{"marks-chords-under-ending", {140, 560, 760, 360}, {24, 0.0004}},
                           {"marks-tab-digits", {330, 590, 1110, 460}, {24, 0.0004}},
                           {"notes-split-bar", {300, 600, 1200, 400}, {24, 0.0001}},
