@@ -69,7 +69,6 @@ const char* const kMarksExpected =
     "Part 1 \"Guitar\": 15 packets\n"
     "  Part control packet\n"
     "    Part name: Guitar\n"
-    "    Part abbr: Guitar\n"
     "    Number of staffs: 1\n"
     "  Use instrument packet\n"
     "    Track refs: 10000\n"

@@ -143,6 +143,31 @@ TEST(ConvMusicXmlPageTexts, CreditsKeepTheirPlaceAndLinesFollowEachOther)
     EXPECT_FLOAT_EQ(padding(texts[3], PROP_PADDING_VERTICAL), 84.0f);
 }
 
+TEST(ConvMusicXmlPageTexts, MissingAbbreviationLeavesLaterSystemsUnnamed)
+{
+    Conv_musicxml_reader reader;
+    Score_document document;
+    ASSERT_TRUE(readText(reader,
+                         partwise(scorePart("P1", "Flute") +
+                                      "<score-part id=\"P2\"><part-name>Oboe</part-name>"
+                                      "<part-abbreviation>Ob.</part-abbreviation></score-part>",
+                                  part("P1", {""}) + part("P2", {""})),
+                         document));
+    ASSERT_EQ(document.partCount(), 2u);
+    const std::vector<const char16_t*> abbreviations = {u"", u"Ob."};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Score_part& imported = document.partsVector()[i];
+        const std::vector<Core_packet> control = ofType(imported.packetList(), PACKET_PART_CONTROL);
+        ASSERT_EQ(control.size(), 1u);
+        ustring abbreviation;
+        control[0].getString(PROP_PART_ABBR, abbreviation);
+        EXPECT_EQ(abbreviation, abbreviations[i]);
+        Score_instrument instrument;
+        ASSERT_TRUE(getInstrument(document, std::uint32_t(10000 + i), instrument));
+        EXPECT_EQ(ustring(instrument.m_track_abbr.begin(), instrument.m_track_abbr.end()), abbreviations[i]);
+    }
+}
+
 // Without a page size in the file the full score stays on a letter page,
 // however many parts it has; a size the file gives is kept.
 TEST(ConvMusicXmlPageTexts, PageStaysLetterUnlessTheFileGivesASize)
