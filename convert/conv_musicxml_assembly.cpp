@@ -337,16 +337,21 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         }
         marker += kMarkerStep;
     }
-    // No measure follows the last one: its closing repeat goes after the
-    // "End marker", where the closing barline of the score is read.
+    // No measure follows the last one: its closing barline goes after the
+    // "End marker", where the score's closing barline is read. A file that
+    // ends without a final or a repeat barline ends with a plain one.
+    meta.pushBack(Core_packet(PACKET_END_MARKER));
     if (pending_backward) {
-        meta.pushBack(Core_packet(PACKET_END_MARKER));
         Core_packet repeat(PACKET_SECTION_REPEAT);
         repeat.setEnumCode(PROP_REPEAT_TYPE, ENUM_REPEAT_TYPE_REPEAT_END);
         meta.pushBack(repeat);
-        Core_packet final_bar(PACKET_SECTION_BREAK);
-        final_bar.setBool(PROP_FINAL_BAR, true);
-        meta.pushBack(final_bar);
+    }
+    const auto last = m_measure_list.empty() ? m_meta_measures.end() : m_meta_measures.find(m_measure_list.back());
+    const bool final_bar = pending_backward || (last != m_meta_measures.end() && last->second.m_right_final_bar);
+    if (final_bar || pending_double) {
+        Core_packet closing(PACKET_SECTION_BREAK);
+        closing.setBool(final_bar ? PROP_FINAL_BAR : PROP_DOUBLE_BAR, true);
+        meta.pushBack(closing);
     }
 }
 

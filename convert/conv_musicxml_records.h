@@ -157,6 +157,7 @@ public:
     bool m_right_backward_repeat = false;
     bool m_left_ending_start = false;
     bool m_right_ending_start = false;
+    bool m_right_final_bar = false;  // a right barline of light-heavy, heavy-heavy or heavy style
     std::uint32_t m_ending_repeats = 0;  // the repeats its first ending's numbers give; 0 unknown
     bool m_tempo_change_written = false;
     bool m_implicit = false;  // metapart side: a "measure" says implicit="yes"

@@ -168,6 +168,60 @@ TEST(ConvMusicXmlPageTexts, MissingAbbreviationLeavesLaterSystemsUnnamed)
     }
 }
 
+// The score closes with the barline its last bar gives: a plain one when
+// it gives none.
+TEST(ConvMusicXmlPageTexts, LastBarClosesWithTheBarlineTheFileGives)
+{
+    struct Row {
+        const char* barline;
+        std::vector<std::string> after_end;
+    };
+    const Row rows[] = {
+        {"", {}},
+        {"<barline location=\"right\"><bar-style>regular</bar-style></barline>", {}},
+        {"<barline location=\"right\"><bar-style>light-heavy</bar-style></barline>", {"final"}},
+        {"<barline location=\"right\"><bar-style>light-light</bar-style></barline>", {"double"}},
+        {"<barline location=\"right\"><bar-style>light-heavy</bar-style><repeat direction=\"backward\"/></barline>",
+         {"repeat end", "final"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.barline);
+        Conv_musicxml_reader reader;
+        Score_document document;
+        ASSERT_TRUE(readText(reader, partwise(scorePart("P1", "A"), part("P1", {"", row.barline})), document));
+        std::vector<std::string> after_end;
+        std::size_t ends = 0;
+        for (const Core_packet_node* node = document.metapart().packetList().firstNode();
+             node != document.metapart().packetList().endNode(); node = node->m_next) {
+            const Core_packet& packet = node->m_packet;
+            bool flag = false;
+            if (packet.type() == PACKET_END_MARKER)
+                ++ends;
+            else if (ends == 0)
+                continue;
+            else if (packet.type() == PACKET_SECTION_REPEAT)
+                after_end.push_back("repeat end");
+            else if (packet.type() == PACKET_SECTION_BREAK && packet.getBool(PROP_FINAL_BAR, flag) == kPacketOk && flag)
+                after_end.push_back("final");
+            else if (packet.type() == PACKET_SECTION_BREAK && packet.getBool(PROP_DOUBLE_BAR, flag) == kPacketOk && flag)
+                after_end.push_back("double");
+        }
+        EXPECT_EQ(ends, 1u);
+        EXPECT_EQ(after_end, row.after_end);
+        // The document check adds no closing barline of its own.
+        std::vector<ustring> messages;
+        checkDocument(document, true, messages);
+        std::size_t final_bars = 0;
+        for (const Core_packet_node* node = document.metapart().packetList().firstNode();
+             node != document.metapart().packetList().endNode(); node = node->m_next) {
+            bool flag = false;
+            final_bars += node->m_packet.type() == PACKET_SECTION_BREAK &&
+                          node->m_packet.getBool(PROP_FINAL_BAR, flag) == kPacketOk && flag;
+        }
+        EXPECT_EQ(final_bars, std::count(row.after_end.begin(), row.after_end.end(), "final"));
+    }
+}
+
 // Without a page size in the file the full score stays on a letter page,
 // however many parts it has; a size the file gives is kept.
 TEST(ConvMusicXmlPageTexts, PageStaysLetterUnlessTheFileGivesASize)
