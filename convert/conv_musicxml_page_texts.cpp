@@ -324,6 +324,17 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
         }
     }
 
+    // Titles first, then the identification's lines, the rights and the
+    // other credits.
+    const auto is_title = [](const Core_packet& packet) {
+        std::uint32_t style = 0;
+        packet.getEnum(PROP_STYLE_ID, style);
+        return style == convFourCc("titl") || style == convFourCc("sbtl");
+    };
+    for (const Core_packet& packet : credit_texts)
+        if (is_title(packet))
+            header.pushBack(packet);
+
     // The by-lines that the credits lack stand below the credits of the header.
     float by_line_shift = 0;
     for (const Conv_musicxml_header_line& line : m_header_lines) {
@@ -348,6 +359,7 @@ void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_pac
         header.pushBack(packet);
     }
     for (const Core_packet& packet : credit_texts)
-        header.pushBack(packet);
+        if (!is_title(packet))
+            header.pushBack(packet);
     addGroupTitles(header);
 }

@@ -94,12 +94,12 @@ TEST(ConvMusicXmlPageTexts, HeaderHoldsWhatTheFileHoldsAndNothingElse)
         // Credits are the header; the identification fills in the arranger
         // they lack, and nothing of the engraver or the file name.
         {fixture("header-credits-and-identification"),
-         {"cred top  B. Arranger", "titl top  Real Title size 20", "cred top  A. Composer size 10",
+         {"titl top  Real Title size 20", "cred top  B. Arranger", "cred top  A. Composer size 10",
           "cprt bttm Rights of the file size 8"}},
         // Words of one credit run on as one line.
         {fixture("header-credit-run-on"), {"titl top  The Song size 24", "sbtl top  a subtitle size 12"}},
         {fixture("header-credit-order"),
-         {"cred top  Zed First", "cred top  Abe Second", "titl top  Top Title size 20",
+         {"titl top  Top Title size 20", "cred top  Zed First", "cred top  Abe Second",
           "cred top  Lower Composer size 10"}},
         // A title and a composer that the file sets low belong to the top.
         {fixture("header-credits-at-foot"), {"titl top  Foot Title size 20", "cred top  Foot Composer size 10"}},
