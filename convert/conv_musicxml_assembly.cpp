@@ -23,30 +23,8 @@ constexpr std::uint32_t kFirstMeasureMarker = 100;
 constexpr std::uint32_t kMarkerStep = 20;
 // The repeats of an ending packet without "Number of repeats".
 constexpr std::uint32_t kPlainEndingRepeats = 2;
-constexpr float kTitleLine = 18;
-constexpr float kSubtitleLine = 54;
-constexpr float kCreditLine = 48;
-constexpr float kLineStep = 18;
 
 using Pair = std::pair<std::uint16_t, std::uint16_t>;
-
-// A creator's text as printed lines: a line break in the text starts a new
-// credit line; blank lines are left out.
-std::vector<ustring> creditLines(const ustring& creator)
-{
-    std::vector<ustring> lines;
-    std::size_t from = 0;
-    while (from <= creator.size()) {
-        std::size_t to = creator.find_first_of(u"\r\n", from);
-        if (to == ustring::npos)
-            to = creator.size();
-        ustring line = convTrim(creator.substr(from, to - from));
-        if (!line.empty())
-            lines.push_back(std::move(line));
-        from = to + 1;
-    }
-    return lines;
-}
 
 // The leading decimal digits of a measure's "number" ("4" of "4a").
 std::u16string_view barDigits(std::u16string_view number)
@@ -359,16 +337,21 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         }
         marker += kMarkerStep;
     }
-    // No measure follows the last one: its closing repeat goes after the
-    // "End marker", where the closing barline of the score is read.
+    // No measure follows the last one: its closing barline goes after the
+    // "End marker", where the score's closing barline is read. A file that
+    // ends without a final or a repeat barline ends with a plain one.
+    meta.pushBack(Core_packet(PACKET_END_MARKER));
     if (pending_backward) {
-        meta.pushBack(Core_packet(PACKET_END_MARKER));
         Core_packet repeat(PACKET_SECTION_REPEAT);
         repeat.setEnumCode(PROP_REPEAT_TYPE, ENUM_REPEAT_TYPE_REPEAT_END);
         meta.pushBack(repeat);
-        Core_packet final_bar(PACKET_SECTION_BREAK);
-        final_bar.setBool(PROP_FINAL_BAR, true);
-        meta.pushBack(final_bar);
+    }
+    const auto last = m_measure_list.empty() ? m_meta_measures.end() : m_meta_measures.find(m_measure_list.back());
+    const bool final_bar = pending_backward || (last != m_meta_measures.end() && last->second.m_right_final_bar);
+    if (final_bar || pending_double) {
+        Core_packet closing(PACKET_SECTION_BREAK);
+        closing.setBool(final_bar ? PROP_FINAL_BAR : PROP_DOUBLE_BAR, true);
+        meta.pushBack(closing);
     }
 }
 
@@ -565,6 +548,9 @@ void Conv_musicxml_reader::addHeaderPackets(Score_document& document)
 
     Core_packet full(PACKET_LAYOUT_CONTROL);
     setDefaultLayoutProperties(full, parts, true, false);
+    // A file that gives no page size keeps the letter page, whatever its parts.
+    full.setFloat(PROP_PAGE_WIDTH, kLetterPageWidth);
+    full.setFloat(PROP_PAGE_HEIGHT, kLetterPageHeight);
     for (std::int32_t property : {PROP_SPACE_HEIGHT, PROP_TAB_SPACE_HEIGHT, PROP_PAGE_HEIGHT, PROP_PAGE_WIDTH})
         copyFloat(m_layout, full, property);
     std::vector<std::uint32_t> hidden;
@@ -575,12 +561,13 @@ void Conv_musicxml_reader::addHeaderPackets(Score_document& document)
     if (m_trigger_part != 0)
         full.setUInt32(PROP_TRIGGER_PART, m_trigger_part);
     header.pushBack(full);
-    addPageTexts(header, full);
+    planPageHeader();
+    addPageTexts(header, full, full);
 
     Core_packet parts_layout(PACKET_LAYOUT_CONTROL);
     setDefaultLayoutProperties(parts_layout, parts, true, true);
     header.pushBack(parts_layout);
-    addPageTexts(header, parts_layout);
+    addPageTexts(header, parts_layout, full);
 
     Core_packet ipad(PACKET_LAYOUT_CONTROL);
     setDefaultLayoutProperties(ipad, parts, true, false);
@@ -598,61 +585,7 @@ void Conv_musicxml_reader::addHeaderPackets(Score_document& document)
     ipad.setFloat(PROP_SYSTEM_SPACING, 2);
     ipad.setFloat(PROP_STAFF_BOUNDS_PAD, 0);
     header.pushBack(ipad);
-    addPageTexts(header, ipad);
-}
-
-void Conv_musicxml_reader::addPageTexts(Core_packet_list& header, const Core_packet& layout)
-{
-    float top = 0;
-    float right = 0;
-    if (layout.getFloat(PROP_TOP_MARGIN, top) != kPacketOk)
-        top = 0;
-    if (layout.getFloat(PROP_RIGHT_MARGIN, right) != kPacketOk)
-        right = 0;
-    // The reader's own strings change, so later layouts see the result.
-    if (m_work_title.empty()) {
-        if (!m_work_subtitle.empty()) {
-            m_work_title = m_work_subtitle;
-            m_work_subtitle.clear();
-        } else if (!m_movement_title.empty()) {
-            m_work_title = m_movement_title;
-            m_movement_title.clear();
-        } else {
-            m_work_title = u"Title";
-        }
-    }
-    const auto text = [&](std::uint32_t horz, std::uint32_t style, float padding, const ustring& value) {
-        Core_packet packet(PACKET_PAGE_TEXT);
-        packet.setEnum(PROP_VERT_ANCHOR, convFourCc("top "));
-        packet.setEnum(PROP_HORZ_ANCHOR, horz);
-        packet.setEnum(PROP_STYLE_ID, style);
-        packet.setEnum(PROP_SHOW_ON_FIRST, convFourCc("only"));
-        if (horz == convFourCc("rght"))
-            packet.setFloat(PROP_PADDING_HORIZONTAL, right);
-        packet.setFloat(PROP_PADDING_VERTICAL, padding);
-        packet.setString(PROP_PAGE_TEXT, value);
-        placeAsItsCredit(packet, value, layout);
-        header.pushBack(packet);
-    };
-    text(convFourCc("cntr"), convFourCc("titl"), top + kTitleLine, m_work_title);
-    if (!m_work_subtitle.empty())
-        text(convFourCc("cntr"), convFourCc("sbtl"), top + kSubtitleLine, m_work_subtitle);
-    // A movement title that repeats the work's title is not printed twice.
-    if (!m_movement_title.empty() && convTrim(m_movement_title) != convTrim(m_work_title))
-        text(convFourCc("cntr"), convFourCc("sbtl"), top + (m_work_subtitle.empty() ? 36.0f : 72.0f),
-             m_movement_title);
-    float credit = top + kCreditLine;
-    for (const ustring& creator : m_creators) {
-        for (const ustring& line : creditLines(creator)) {
-            text(convFourCc("rght"), convFourCc("cred"), credit, line);
-            credit += kLineStep;
-        }
-    }
-    if (!m_date.empty())
-        text(convFourCc("rght"), convFourCc("cred"), credit, m_date);
-    addRightsText(header, layout);
-    addCreditTexts(header, layout);
-    addGroupTitles(header);
+    addPageTexts(header, ipad, full);
 }
 
 void Conv_musicxml_reader::addGroupTitles(Core_packet_list& header) const
@@ -673,107 +606,4 @@ void Conv_musicxml_reader::addGroupTitles(Core_packet_list& header) const
         packet.setUInt32Vector(PROP_TITLE_PARTS, parts);
         header.pushBack(packet);
     }
-}
-
-namespace {
-
-// A credit the file places: anchored at the nearer of the page's top and
-// bottom edges and at its justification's side, padded to where the file
-// puts it. False, with nothing set, when the page size is not known or the
-// place lies off the page.
-bool placeCredit(Core_packet& packet, const Conv_musicxml_credit& credit, const Core_packet& layout)
-{
-    float space = 0;
-    float height = 0;
-    float width = 0;
-    if (!credit.m_placed || layout.getFloat(PROP_SPACE_HEIGHT, space) != kPacketOk ||
-        layout.getFloat(PROP_PAGE_HEIGHT, height) != kPacketOk ||
-        layout.getFloat(PROP_PAGE_WIDTH, width) != kPacketOk || space <= 0 || height <= 0 || width <= 0)
-        return false;
-    // Tenths to points, as the reader sizes the page.
-    const float x = credit.m_x * space / 10;
-    const float y = credit.m_y * space / 10;
-    if (!(x >= 0 && x <= width && y >= 0 && y <= height))
-        return false;
-    const float line = credit.m_font_size > 0 ? credit.m_font_size : kLineStep;
-    const bool top = y > height / 2;
-    float padding = 0;
-    if (top)
-        padding = height - y - (credit.m_top_at_y ? 0.0f : line);
-    else
-        padding = y - (credit.m_top_at_y ? line : 0.0f);
-    packet.setEnum(PROP_VERT_ANCHOR, convFourCc(top ? "top " : "bttm"));
-    packet.setEnum(PROP_HORZ_ANCHOR, credit.m_horz_anchor);
-    packet.setFloat(PROP_PADDING_VERTICAL, std::max(padding, 0.0f));
-    if (credit.m_horz_anchor == convFourCc("cntr"))
-        packet.setFloat(PROP_PADDING_HORIZONTAL, x - width / 2);
-    else
-        packet.setFloat(PROP_PADDING_HORIZONTAL, credit.m_horz_anchor == convFourCc("rght") ? width - x : x);
-    return true;
-}
-
-}  // namespace
-
-// A title or creator line that a placed credit of the first page gives
-// stands where that credit says.
-void Conv_musicxml_reader::placeAsItsCredit(Core_packet& packet, const ustring& text, const Core_packet& layout) const
-{
-    const ustring wanted = convTrim(text);
-    for (const Conv_musicxml_credit& credit : m_credits)
-        if (credit.m_placed && credit.m_text == wanted && placeCredit(packet, credit, layout))
-            return;
-}
-
-// The credits of the first page that say more than the titles, creators,
-// date and rights: credit lines below those, or at the foot.
-void Conv_musicxml_reader::addCreditTexts(Core_packet_list& header, const Core_packet& layout) const
-{
-    float top = 0;
-    float bottom = 0;
-    float side = 0;
-    if (layout.getFloat(PROP_TOP_MARGIN, top) != kPacketOk)
-        top = 0;
-    if (layout.getFloat(PROP_BOTTOM_MARGIN, bottom) != kPacketOk)
-        bottom = 0;
-    if (layout.getFloat(PROP_RIGHT_MARGIN, side) != kPacketOk)
-        side = 0;
-    float top_line = top + kCreditLine + kLineStep * float(m_creators.size() + (m_date.empty() ? 0 : 1));
-    float bottom_line = bottom + (m_rights.empty() ? 0.0f : kLineStep);
-    for (const Conv_musicxml_credit& credit : m_credits) {
-        const ustring& text = credit.m_text;
-        if (text == m_work_title || text == m_work_subtitle || text == m_movement_title || text == m_date ||
-            m_creators.count(text) != 0 || text == m_rights || m_rights.find(text) != ustring::npos)
-            continue;
-        Core_packet packet(PACKET_PAGE_TEXT);
-        packet.setEnum(PROP_VERT_ANCHOR, convFourCc(credit.m_bottom ? "bttm" : "top "));
-        packet.setEnum(PROP_HORZ_ANCHOR, credit.m_horz_anchor);
-        packet.setEnum(PROP_STYLE_ID, convFourCc("cred"));
-        packet.setEnum(PROP_SHOW_ON_FIRST, convFourCc("only"));
-        if (!placeCredit(packet, credit, layout)) {
-            if (credit.m_horz_anchor != convFourCc("cntr"))
-                packet.setFloat(PROP_PADDING_HORIZONTAL, side);
-            packet.setFloat(PROP_PADDING_VERTICAL, credit.m_bottom ? bottom_line : top_line);
-            (credit.m_bottom ? bottom_line : top_line) += kLineStep;
-        }
-        packet.setString(PROP_PAGE_TEXT, text);
-        header.pushBack(packet);
-    }
-}
-
-// The rights as a "Copyright" text at the foot of the first page.
-void Conv_musicxml_reader::addRightsText(Core_packet_list& header, const Core_packet& layout) const
-{
-    if (m_rights.empty())
-        return;
-    float bottom = 0;
-    if (layout.getFloat(PROP_BOTTOM_MARGIN, bottom) != kPacketOk)
-        bottom = 0;
-    Core_packet packet(PACKET_PAGE_TEXT);
-    packet.setEnum(PROP_VERT_ANCHOR, convFourCc("bttm"));
-    packet.setEnum(PROP_HORZ_ANCHOR, convFourCc("cntr"));
-    packet.setEnum(PROP_STYLE_ID, convFourCc("cprt"));
-    packet.setEnum(PROP_SHOW_ON_FIRST, convFourCc("only"));
-    packet.setFloat(PROP_PADDING_VERTICAL, bottom);
-    packet.setString(PROP_PAGE_TEXT, m_rights);
-    header.pushBack(packet);
 }

@@ -113,7 +113,6 @@ const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"*", u"dir", u"the writing direction of a text: the text is kept as written"},
     {u"*", u"color", kColour},
     {u"*", u"id", kAnchor},
-    {u"creator", u"type", u"the creator's role: every creator is shown as a credit line of the first page"},
     {u"rights", u"type", u"the kind of rights: every rights text is shown as the score's copyright"},
     {u"measure", u"width", u"the measure's width: the layout spaces the measures itself"},
     {u"measure", u"non-controlling", u"a layout hint for parts of other meters: the layout places the barlines"},

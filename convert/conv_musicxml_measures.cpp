@@ -708,6 +708,9 @@ void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, c
         const ustring tag = xml.name(e);
         if (tag == u"bar-style" && xml.text(e) == u"light-light") {
             (left ? meta.m_left_double_bar : meta.m_right_double_bar) = true;
+        } else if (tag == u"bar-style" && !left) {
+            const ustring style = xml.text(e);
+            meta.m_right_final_bar = style == u"light-heavy" || style == u"heavy-heavy" || style == u"heavy";
         } else if (tag == u"repeat") {
             const ustring direction = xml.attr(e, u"direction");
             if (direction == u"forward")

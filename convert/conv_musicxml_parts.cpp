@@ -175,10 +175,9 @@ void nameInstrumentsAsWritten(const Conv_xml& xml, std::int32_t score_part, Conv
     if (name.empty())
         return;
     bool abbreviation_complete = false;
-    ustring abbreviation =
+    // Without an abbreviation the later systems show no name.
+    const ustring abbreviation =
         writtenName(xml, score_part, u"part-abbreviation", u"part-abbreviation-display", abbreviation_complete);
-    if (abbreviation.empty())
-        abbreviation = name;
     for (auto& [id, instrument] : part.m_instruments) {
         instrument.m_track_name = unit_vector(name.begin(), name.end());
         instrument.m_track_abbr = unit_vector(abbreviation.begin(), abbreviation.end());
@@ -191,7 +190,7 @@ void hideUnprintedNames(const Conv_xml& xml, std::int32_t score_part, Conv_music
 {
     const bool name_hidden = xml.attr(xml.child(score_part, u"part-name"), u"print-object") == u"no";
     const std::int32_t abbreviation = xml.child(score_part, u"part-abbreviation");
-    // Without an abbreviation of its own the part abbreviates its name.
+    // Without an abbreviation element a hidden name hides both.
     const bool abbreviation_hidden =
         abbreviation != 0 ? xml.attr(abbreviation, u"print-object") == u"no" : name_hidden;
     for (auto& [id, instrument] : part.m_instruments) {
@@ -308,9 +307,6 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
         Conv_xml_forward in_part(xml, e);
         part.m_part_name = stripKeySuffix(xml.text(in_part.find(u"part-name")));
         part.m_part_abbreviation = stripKeySuffix(xml.text(in_part.find(u"part-abbreviation")));
-        // An empty name stays empty: the part's id is no name to print.
-        if (part.m_part_abbreviation.empty())
-            part.m_part_abbreviation = part.m_part_name;
         bool any_instrument = false;
         if (!m_from_old_dolet) {
             for (std::int32_t s = xml.child(e, u"score-instrument"); s != 0; s = xml.child(e, u"score-instrument", s)) {

@@ -312,9 +312,11 @@ void Conv_musicxml_reader::readHeader(Util_markup& markup)
         for (std::int32_t e = xml.firstChild(identification); e != 0; e = xml.next(e)) {
             const ustring tag = xml.name(e);
             if (tag == u"creator") {
-                ustring creator = convTrim(xml.text(e));
-                if (!creator.empty())
-                    m_creators.insert(std::move(creator));
+                Conv_musicxml_creator creator{convTrim(xml.text(e)), convTrim(xml.attr(e, u"type"))};
+                const bool known = std::any_of(m_creators.begin(), m_creators.end(),
+                                               [&](const Conv_musicxml_creator& c) { return c.m_text == creator.m_text; });
+                if (!creator.m_text.empty() && !known)
+                    m_creators.push_back(std::move(creator));
             } else if (tag == u"x-date") {
                 m_date = xml.text(e);
             } else if (tag == u"rights") {
@@ -341,10 +343,25 @@ void Conv_musicxml_reader::readHeader(Util_markup& markup)
 
 namespace {
 
-// The position a "credit-words" gives: both of default-x and default-y, as
-// finite numbers, or none.
+// The place and font a "credit-words" gives: the position when both of
+// default-x and default-y are finite numbers.
 void readCreditPlace(const Conv_xml& xml, std::int32_t words, Conv_musicxml_credit& credit)
 {
+    ustring justify = xml.attr(words, u"justify");
+    if (justify.empty())
+        justify = xml.attr(words, u"halign");
+    credit.m_horz_anchor = justify == u"center"  ? convFourCc("cntr")
+                           : justify == u"right" ? convFourCc("rght")
+                                                 : convFourCc("left");
+    const ustring valign = xml.attr(words, u"valign");
+    credit.m_bottom = valign == u"bottom";
+    float size = 0;
+    if (parseFloat(xml.attr(words, u"font-size"), size) && std::isfinite(size) && size > 0 && size < 200)
+        credit.m_font_size = size;
+    if (const ustring weight = xml.attr(words, u"font-weight"); !weight.empty())
+        credit.m_bold = weight == u"bold";
+    if (const ustring style = xml.attr(words, u"font-style"); !style.empty())
+        credit.m_italic = style == u"italic";
     float x = 0;
     float y = 0;
     if (!parseFloat(xml.attr(words, u"default-x"), x) || !parseFloat(xml.attr(words, u"default-y"), y) ||
@@ -353,10 +370,13 @@ void readCreditPlace(const Conv_xml& xml, std::int32_t words, Conv_musicxml_cred
     credit.m_placed = true;
     credit.m_x = x;
     credit.m_y = y;
-    credit.m_top_at_y = xml.attr(words, u"valign") == u"top";
-    float size = 0;
-    if (parseFloat(xml.attr(words, u"font-size"), size) && std::isfinite(size) && size > 0 && size < 200)
-        credit.m_font_size = size;
+    credit.m_top_at_y = valign == u"top";
+    credit.m_bottom_at_y = valign == u"bottom";
+}
+
+bool placesItself(const Conv_xml& xml, std::int32_t words)
+{
+    return !xml.attr(words, u"default-x").empty() || !xml.attr(words, u"default-y").empty();
 }
 
 }  // namespace
@@ -370,21 +390,24 @@ void Conv_musicxml_reader::readCredits(Util_markup& markup)
         if (!page.empty() && page != u"1")
             continue;
         countUnreadAttributes(markup, credit);
+        const ustring type = convTrim(xml.text(xml.child(credit, u"credit-type")));
+        // A "credit-words" without a place of its own runs on from the one
+        // before it, on the same line.
+        std::vector<Conv_musicxml_credit> texts;
         for (std::int32_t words = xml.child(credit, u"credit-words"); words != 0;
              words = xml.child(credit, u"credit-words", words)) {
-            Conv_musicxml_credit read;
-            read.m_text = convTrim(xml.text(words));
-            if (read.m_text.empty())
-                continue;
-            ustring justify = xml.attr(words, u"justify");
-            if (justify.empty())
-                justify = xml.attr(words, u"halign");
-            read.m_horz_anchor = justify == u"center" ? convFourCc("cntr")
-                                 : justify == u"right" ? convFourCc("rght")
-                                                       : convFourCc("left");
-            read.m_bottom = xml.attr(words, u"valign") == u"bottom";
-            readCreditPlace(xml, words, read);
-            m_credits.push_back(read);
+            if (texts.empty() || placesItself(xml, words)) {
+                Conv_musicxml_credit read;
+                read.m_type = type;
+                readCreditPlace(xml, words, read);
+                texts.push_back(std::move(read));
+            }
+            texts.back().m_text += xml.text(words);
+        }
+        for (Conv_musicxml_credit& text : texts) {
+            text.m_text = convTrim(text.m_text);
+            if (!text.m_text.empty())
+                m_credits.push_back(std::move(text));
         }
     }
 }

@@ -312,10 +312,12 @@ public:
     void buildMetapart(Score_document& document);
     void buildPart(Score_document& document, const ustring& part_id, std::uint32_t part_index);
     void addHeaderPackets(Score_document& document);
-    void addPageTexts(Core_packet_list& header, const Core_packet& layout);
-    void addRightsText(Core_packet_list& header, const Core_packet& layout) const;
-    void addCreditTexts(Core_packet_list& header, const Core_packet& layout) const;
-    void placeAsItsCredit(Core_packet& packet, const ustring& text, const Core_packet& layout) const;
+    // The page header (conv_musicxml_page_texts.cpp): the credits as the file
+    // sets them, and the identification's titles, creators, date and rights
+    // only where the credits lack them. Planned once; then written for each
+    // layout, the credits placed as on the file's page (full_layout).
+    void planPageHeader();
+    void addPageTexts(Core_packet_list& header, const Core_packet& layout, const Core_packet& full_layout) const;
     // The named groups as "Staff title" packets of the layout: the name and
     // abbreviation, and the document parts they group.
     void addGroupTitles(Core_packet_list& header) const;
@@ -338,7 +340,11 @@ public:
     ustring m_rights;  // the "rights" lines, joined by line breaks
     std::vector<Conv_musicxml_credit> m_credits;
     std::vector<Conv_musicxml_group_name> m_group_names;
-    std::set<ustring> m_creators;
+    std::vector<Conv_musicxml_creator> m_creators;  // in file order, each text once
+    // The plan of the page header: the identification's lines and the rights
+    // lines that the credits lack.
+    std::vector<Conv_musicxml_header_line> m_header_lines;
+    std::vector<ustring> m_rights_lines;
     bool m_from_guitar_zuv = false;
     bool m_from_old_dolet = false;
     bool m_from_old_own = false;

@@ -62,18 +62,40 @@ bool convAtLeast(Score_dur a, Score_dur b);
 // A packet's property as a byte; absent when it is missing or out of 0..255.
 std::uint8_t convByteProperty(const Core_packet& packet, std::int32_t property, std::uint8_t absent);
 
-// A "credit-words" of the first page: its text and where it stands.
+// A text of the first page's credits: the "credit-words" of one "credit"
+// that run on from the first one, or one that the file places on its own.
 struct Conv_musicxml_credit {
-    ustring m_text;
+    ustring m_text;  // as written, trimmed; a line break starts a new line
+    ustring m_type;  // the credit's first "credit-type", empty when none
     std::uint32_t m_horz_anchor = 0;  // 'left', 'cntr' or 'rght'
     bool m_bottom = false;  // anchored at the page's foot
     // Where the file places it, in tenths from the page's left and bottom
-    // edges, when it gives both; its top or its bottom stands there.
+    // edges, when it gives both; its top, its bottom or its first baseline
+    // stands there.
     bool m_placed = false;
     float m_x = 0;
     float m_y = 0;
     bool m_top_at_y = false;
+    bool m_bottom_at_y = false;
     float m_font_size = 0;  // points, 0 when not given
+    std::optional<bool> m_bold;  // "font-weight", when given
+    std::optional<bool> m_italic;  // "font-style", when given
+    std::uint32_t m_style = 0;  // the page text style the header gives it
+};
+
+// A "creator" of the identification: its text and its "type", in file order.
+struct Conv_musicxml_creator {
+    ustring m_text;
+    ustring m_role;
+};
+
+// A line of the page header that the identification gives, its distance
+// below the layout's top margin in points.
+struct Conv_musicxml_header_line {
+    std::uint32_t m_style = 0;
+    std::uint32_t m_horz_anchor = 0;
+    float m_below_top = 0;
+    ustring m_text;
 };
 
 // A "part-group" with a name: its texts and the parts it groups, in order.
@@ -135,6 +157,7 @@ public:
     bool m_right_backward_repeat = false;
     bool m_left_ending_start = false;
     bool m_right_ending_start = false;
+    bool m_right_final_bar = false;  // a right barline of light-heavy, heavy-heavy or heavy style
     std::uint32_t m_ending_repeats = 0;  // the repeats its first ending's numbers give; 0 unknown
     bool m_tempo_change_written = false;
     bool m_implicit = false;  // metapart side: a "measure" says implicit="yes"

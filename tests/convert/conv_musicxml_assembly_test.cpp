@@ -343,41 +343,6 @@ TEST(ConvMusicXmlAssembly, TabAndPercussionStaves)
     EXPECT_EQ(enumCode(ofType(kit, PACKET_CLEF)[0], PROP_CLEF_TYPE), ENUM_CLEF_TYPE_PERCUSSION);
 }
 
-TEST(ConvMusicXmlAssembly, PageTextsFallBackToTitle)
-{
-    struct Row {
-        const char* header;
-        std::vector<ustring> texts;  // of the first layout
-    };
-    const Row rows[] = {
-        {"", {u"Title"}},
-        {"<movement-title>Only</movement-title>", {u"Only"}},
-        {"<work><work-title>W</work-title><x-work-sub-title>S</x-work-sub-title></work>"
-         "<movement-title>M</movement-title><identification><creator>C</creator></identification>",
-         {u"W", u"S", u"M", u"C"}},
-        // A movement title that repeats the work title is printed once.
-        {"<work><work-title>Hymn</work-title></work><movement-title> Hymn</movement-title>", {u"Hymn"}},
-        // A line break inside a creator starts another credit line.
-        {"<work><work-title>W</work-title></work><identification>"
-         "<creator type='lyricist'>Words: B. Poet\r\n  after a hymn\n\n</creator><creator>Z</creator></identification>",
-         {u"W", u"Words: B. Poet", u"after a hymn", u"Z"}},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.header);
-        Conv_musicxml_reader reader;
-        Score_document document;
-        ASSERT_TRUE(readText(reader, partwise(scorePart("P1", "A"), "", row.header), document));
-        const std::vector<Core_packet> texts = ofType(document.headerPackets(), PACKET_PAGE_TEXT);
-        ASSERT_EQ(texts.size(), row.texts.size() * 3);  // the same for each of the three layouts
-        for (std::size_t i = 0; i < row.texts.size(); ++i) {
-            ustring text;
-            texts[i].getString(PROP_PAGE_TEXT, text);
-            EXPECT_EQ(text, row.texts[i]);
-        }
-        EXPECT_EQ(ofType(document.headerPackets(), PACKET_LAYOUT_CONTROL).size(), 3u);
-    }
-}
-
 TEST(ConvMusicXmlAssembly, DeclaredPartWithoutMeasuresAndUndeclaredPart)
 {
     Conv_musicxml_reader reader;

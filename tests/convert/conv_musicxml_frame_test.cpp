@@ -88,7 +88,12 @@ TEST(ConvMusicXmlFrame, HeaderIsReadInSchemaOrderOnly)
     EXPECT_EQ(reader.m_work_title, u"W");
     EXPECT_EQ(reader.m_work_subtitle, u"S");
     EXPECT_EQ(reader.m_movement_title, u"");  // stood before "work"
-    EXPECT_EQ(reader.m_creators, (std::set<ustring>{u"A", u"B"}));
+    // In file order, each text once, with its role.
+    ASSERT_EQ(reader.m_creators.size(), 2u);
+    EXPECT_EQ(reader.m_creators[0].m_text, u"B");
+    EXPECT_EQ(reader.m_creators[0].m_role, u"composer");
+    EXPECT_EQ(reader.m_creators[1].m_text, u"A");
+    EXPECT_EQ(reader.m_creators[1].m_role, u"");
     EXPECT_EQ(reader.m_date, u"2020");
 }
 

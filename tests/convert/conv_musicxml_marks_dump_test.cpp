@@ -34,7 +34,7 @@ const char* const kMarksFixture =
 
 // Everything of the inspector's text from the metapart on.
 const char* const kMarksExpected =
-    "Metapart: 7 packets\n"
+    "Metapart: 8 packets\n"
     "  Time signature packet\n"
     "    Meter counts: 4\n"
     "    Meter divisors: 4\n"
@@ -66,10 +66,10 @@ const char* const kMarksExpected =
     "    Specific count: 1\n"
     "    Specific divis: 1\n"
     "    Flow direction: fcod\n"
+    "  End marker packet\n"
     "Part 1 \"Guitar\": 15 packets\n"
     "  Part control packet\n"
     "    Part name: Guitar\n"
-    "    Part abbr: Guitar\n"
     "    Number of staffs: 1\n"
     "  Use instrument packet\n"
     "    Track refs: 10000\n"

@@ -47,7 +47,7 @@ TEST(ConvMusicXmlParts, NestedGroupsNumberFromTenThousand)
     EXPECT_EQ(reader.m_part_ids, (std::vector<ustring>{u"P1", u"P2", u"P3", u"P4"}));
 }
 
-TEST(ConvMusicXmlParts, NamesLoseTheirKeyAndFillEachOther)
+TEST(ConvMusicXmlParts, NamesLoseTheirKeyAndAMissingAbbreviationStaysEmpty)
 {
     struct Row {
         const char* score_part;
@@ -56,14 +56,14 @@ TEST(ConvMusicXmlParts, NamesLoseTheirKeyAndFillEachOther)
         bool tab;
     };
     const Row rows[] = {
-        {"<score-part id=\"P1\"><part-name>Clarinet in Bb</part-name></score-part>", u"Clarinet", u"Clarinet", false},
+        {"<score-part id=\"P1\"><part-name>Clarinet in Bb</part-name></score-part>", u"Clarinet", u"", false},
         {"<score-part id=\"P1\"><part-name> Horn in F </part-name><part-abbreviation>Hn.</part-abbreviation>"
          "</score-part>",
          u"Horn", u"Hn.", false},
         {"<score-part id=\"P1\"><part-name/></score-part>", u"", u"", false},
-        {"<score-part id=\"P1-xtab\"><part-name>Gtr</part-name></score-part>", u"Gtr", u"Gtr", true},
-        {"<score-part id=\"-xtab\"><part-name>Gtr</part-name></score-part>", u"Gtr", u"Gtr", true},
-        {"<score-part id=\"Pxtab\"><part-name>Gtr</part-name></score-part>", u"Gtr", u"Gtr", false},
+        {"<score-part id=\"P1-xtab\"><part-name>Gtr</part-name></score-part>", u"Gtr", u"", true},
+        {"<score-part id=\"-xtab\"><part-name>Gtr</part-name></score-part>", u"Gtr", u"", true},
+        {"<score-part id=\"Pxtab\"><part-name>Gtr</part-name></score-part>", u"Gtr", u"", false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.score_part);

@@ -32,6 +32,7 @@ using win::Point;
 // symbol over the first note and its lyric "do"; the others have none.
 constexpr char kSongScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <score-partwise version="3.0">
+  <work><work-title>Title</work-title></work>
   <part-list><score-part id="P1"><part-name>Flute</part-name></score-part></part-list>
   <part id="P1">
     <measure number="1">
