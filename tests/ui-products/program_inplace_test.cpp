@@ -64,10 +64,10 @@ constexpr Point kSongTitle = program_tests::inScoreView(302, 117);
 
 // Measured at channel 24: the retyped tempo mark differs from the demo in
 // 961 pixels, the retyped chord symbol (the measure spaced anew) from the
-// song in 810 and the three lyrics from that picture in 770; each golden
+// song in 790 and the three lyrics from that picture in 770; each golden
 // allows a third of its change at most.
 const test_support::PixelTolerance kTempoRetyped = program_tests::atMost(320);
-const test_support::PixelTolerance kChordRetyped = program_tests::atMost(270);
+const test_support::PixelTolerance kChordRetyped = program_tests::atMost(260);
 const test_support::PixelTolerance kLyricsTyped = program_tests::atMost(250);
 // The same program drawing the same score: a few pixels at most.
 const test_support::PixelTolerance kSamePicture = program_tests::atMost(10, 8);
