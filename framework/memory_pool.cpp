@@ -4,31 +4,48 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 
 namespace Core {
-
-// The free list of a pool: the framework's lock-free stack, whose entry
-// occupies the first 8 bytes of each free element.
-class PoolFreeList {
-public:
-    void push(void* element) { m_stack.push(new (element) Platform::AtomicStackEntry()); }
-    void* pop() { return m_stack.pop(); }
-    void clear() { m_stack.popAll(); }
-
-private:
-    Platform::PosixAtomicStack m_stack;
-};
 
 namespace {
 
 std::atomic<bool> gPoolsDisabled{false};
 
-constexpr std::int32_t kLinkBytes = 8;
+// Each slot of a block is the free list's entry, then the element: a pop
+// that loses its race reads the entry of a slot another thread has just
+// taken, so the element's owner never writes over it. The entry takes a whole
+// alignment step so that the elements stay aligned.
+constexpr std::int32_t kLinkBytes = AtomicMemoryPool::kElementAlignment;
 static_assert(sizeof(Platform::AtomicStackEntry) <= std::size_t(kLinkBytes));
 
+std::uintptr_t slotBytes(std::int32_t elementSize)
+{
+    return std::uintptr_t(kLinkBytes) + std::uintptr_t(elementSize);
+}
+
 }  // namespace
+
+// The free list of a pool: the framework's lock-free stack over the entries
+// in front of the free elements. Any thread.
+class PoolFreeList {
+public:
+    void push(void* element) { m_stack.push(entryOf(element)); }
+    void* pop()
+    {
+        Platform::AtomicStackEntry* entry = m_stack.pop();
+        return entry != nullptr ? reinterpret_cast<char*>(entry) + kLinkBytes : nullptr;
+    }
+    void clear() { m_stack.popAll(); }
+
+private:
+    static Platform::AtomicStackEntry* entryOf(void* element)
+    {
+        return reinterpret_cast<Platform::AtomicStackEntry*>(static_cast<char*>(element) - kLinkBytes);
+    }
+
+    Platform::PosixAtomicStack m_stack;
+};
 
 template <class Policy>
 MemoryPool<Policy>::MemoryPool(std::int32_t elementSize, std::int32_t count, const char* name)
@@ -56,16 +73,16 @@ bool MemoryPool<Policy>::addBlock(std::int32_t count)
 {
     if (count <= 0)
         return false;
-    const std::size_t bytes = std::size_t(count) * std::size_t(m_elementSize) + kElementAlignment;
+    const std::size_t bytes = std::size_t(count) * slotBytes(m_elementSize) + kElementAlignment;
     void* address = std::malloc(bytes);
     if (address == nullptr)
         return false;
     auto first = reinterpret_cast<std::uintptr_t>(address);
     first = (first + kElementAlignment - 1) & ~std::uintptr_t(kElementAlignment - 1);
     for (std::int32_t i = 0; i < count; ++i) {
-        void* element = reinterpret_cast<void*>(first + std::uintptr_t(i) * std::uintptr_t(m_elementSize));
-        std::memset(element, 0, kLinkBytes);
-        m_freeList->push(element);
+        const std::uintptr_t slot = first + std::uintptr_t(i) * slotBytes(m_elementSize);
+        new (reinterpret_cast<void*>(slot)) Platform::AtomicStackEntry();
+        m_freeList->push(reinterpret_cast<void*>(slot + kLinkBytes));
     }
     m_blocks.push_back({address, count});
     m_total += count;
@@ -86,7 +103,6 @@ void MemoryPool<Policy>::giveBack(void* element)
 {
     if (element == nullptr)
         return;
-    std::memset(element, 0, kLinkBytes);
     m_freeList->push(element);
     m_inUse.fetch_sub(1, std::memory_order_relaxed);
 }
@@ -98,7 +114,7 @@ bool MemoryPool<Policy>::owns(const void* element) const
     for (const Block& block : m_blocks) {
         const auto start = reinterpret_cast<std::uintptr_t>(block.address);
         if (address >= start &&
-            address < start + std::uintptr_t(block.count) * std::uintptr_t(m_elementSize) + kElementAlignment)
+            address < start + std::uintptr_t(block.count) * slotBytes(m_elementSize) + kElementAlignment)
             return true;
     }
     return false;

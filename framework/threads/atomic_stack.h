@@ -9,9 +9,11 @@
 
 namespace Core::Platform {
 
-// Embedded by the caller in its own objects. A popped entry's memory must
-// stay readable while other threads may still pop (a pool's free blocks do):
-// a pop that lost its race reads the old top's link before it retries.
+// Embedded by the caller in its own objects. A pop that loses its race may
+// still read the link of an entry another thread has just popped, so while
+// other threads may pop, an entry's memory stays allocated and its link is
+// written only by push: the caller keeps its own data beside the entry, never
+// over it.
 struct AtomicStackEntry {
     std::atomic<AtomicStackEntry*> next{nullptr};
 

@@ -31,9 +31,11 @@ Shared_files& sharedFiles()
 }
 
 // The C library's helper threads of the reads. The thread build keeps one:
-// the library starts its helpers from inside itself, where ThreadSanitizer
-// does not see them, and a helper that starts a second one allocates with no
-// sanitizer state and crashes.
+// glibc starts further helpers from inside a helper (a pthread_create within
+// the library, which ThreadSanitizer never intercepts), and that new thread's
+// first allocation, its thread-local storage through the sanitizer's calloc,
+// finds no sanitizer state and crashes. The helpers run inside the
+// uninstrumented library either way, so one checks the same of our code.
 #if defined(SCRIVO_TSAN)
 constexpr int kReadHelperThreads = 1;
 #else
