@@ -15,23 +15,16 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/private_xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/private_xvfb.sh"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 1 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended"
-  sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb named no display"
+start_private_xvfb "$work"
 
 mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"
 printf '%s\n' 'pcm.!default { type null }' 'seq.!default { type hw card 99 }' >"$work/home/.asoundrc"
 (cd "$work" && env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run" LANG=C.UTF-8 \
-    ${FONTCONFIG_FILE:+FONTCONFIG_FILE="$FONTCONFIG_FILE"} DISPLAY=":$(head -n 1 "$work/display")" \
+    ${FONTCONFIG_FILE:+FONTCONFIG_FILE="$FONTCONFIG_FILE"} DISPLAY="$display" \
     "$program" --screenshot "$work/shot.png" "$score" >"$work/stdout" 2>"$work/stderr") ||
   fail "the screenshot run failed: $(cat "$work/stderr")"
 [ -s "$work/shot.png" ] || fail "no screenshot written"

@@ -16,6 +16,8 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=../support/private_xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/private_xvfb.sh"
 
 root="$work/root"
 prefix=/opt/scrivo-test
@@ -67,17 +69,7 @@ grep -q '^page 1: ' "$work/out/pages.txt" || fail "the dump shows no page"
 grep -qF "\"$installed/share/scrivo/Sounds/" "$work/wav.trace" || fail "the render read no installed sounds"
 
 # The program's first paint, installed and from the build tree, on a private display.
-exec 3>"$work/display"
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 >/dev/null 2>&1 &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 1 200); do
-  [ -s "$work/display" ] && break
-  kill -0 "$xvfb" 2>/dev/null || fail "Xvfb ended"
-  sleep 0.05
-done
-[ -s "$work/display" ] || fail "Xvfb named no display"
-display=":$(head -n 1 "$work/display")"
+start_private_xvfb "$work"
 # A default the user chose survives both starts; the installed one writes no
 # registration of its own (its package holds it).
 mkdir -p "$work/home/config"
