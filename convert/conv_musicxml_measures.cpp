@@ -19,7 +19,6 @@ namespace {
 // More numbers than an ending can list.
 constexpr std::uint32_t kMaxEndingRepeats = 100;
 
-constexpr std::int32_t kMaxStaves = 2;
 constexpr std::int32_t kMaxTuningLine = 99;
 constexpr std::int32_t kStaffLines = 5;
 constexpr std::int32_t kMiddleLine = 3;
@@ -67,7 +66,7 @@ std::uint8_t partStaves(const Conv_xml& xml, std::int32_t elem, const Conv_music
     std::int32_t count = 0;
     if (!parseIntInRange(xml.text(elem), count, 1, kConvMaxFileStaves))
         return 0;
-    return std::uint8_t(std::clamp<std::int32_t>(count - part.m_staff_base, 1, kMaxStaves));
+    return std::uint8_t(std::clamp<std::int32_t>(count - part.m_staff_base, 1, kConvPartStaves));
 }
 
 bool startsWithDigit(const ustring& text)
@@ -154,7 +153,7 @@ bool Conv_musicxml_reader::readPartwise(Util_markup& markup)
     const std::int32_t root = xml.root();
     for (std::int32_t part = xml.child(root, u"part"); part != 0; part = xml.child(root, u"part", part)) {
         const ustring id = xml.attr(part, u"id");
-        // A part of more than two staves is read once for every two of them.
+        // A part of more than four staves is read once for every four of them.
         std::vector<ustring> ids{id};
         if (const auto found = m_parts.find(id); found != m_parts.end())
             ids.insert(ids.end(), found->second.m_split_ids.begin(), found->second.m_split_ids.end());

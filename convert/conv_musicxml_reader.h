@@ -88,7 +88,8 @@ public:
     bool readRoot(Util_markup& markup);
     void readHeader(Util_markup& markup);
     void prescanParts(Util_markup& markup);
-    // The part states of the later staves of every part of more than two.
+    // The part states of the later staves of every part of more than four,
+    // and a warning where two staves of a part need more voices than they share.
     void planSplitParts();
     void detectSource(const ustring& text);
     void readDefaults(Util_markup& markup, std::int32_t defaults);

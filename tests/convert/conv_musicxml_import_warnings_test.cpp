@@ -616,11 +616,11 @@ TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
                               note() + note();
     EXPECT_EQ(countLine(importWarnings({twice, twice}), "MusicXML: 4 <note> 'made-up-attribute' attributes were not imported"),
               1u);
-    // A part split off a part of three staves reads the measure again, but
+    // A part split off a part of five staves reads the measure again, but
     // its attributes are told once.
-    const std::string three = "<attributes><divisions>1</divisions><staves>3</staves></attributes>" +
-                              note(" made-up-attribute=\"1\"") + note() + note() + note();
-    EXPECT_EQ(countLine(importWarnings({three}), "MusicXML: 1 <note> 'made-up-attribute' attribute was not imported"),
+    const std::string five = "<attributes><divisions>1</divisions><staves>5</staves></attributes>" +
+                             note(" made-up-attribute=\"1\"") + note() + note() + note();
+    EXPECT_EQ(countLine(importWarnings({five}), "MusicXML: 1 <note> 'made-up-attribute' attribute was not imported"),
               1u);
 }
 
