@@ -13,6 +13,7 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,7 +23,6 @@ constexpr std::uint32_t kMaxEndingRepeats = 100;
 constexpr std::int32_t kMaxTuningLine = 99;
 constexpr std::int32_t kStaffLines = 5;
 constexpr std::int32_t kMiddleLine = 3;
-constexpr std::int32_t kMinTempo = 30;  // a measure-level tempo must exceed it
 
 // Transpositions beyond these do not fit a pitch and are not imported.
 constexpr std::int32_t kMaxTransposeSteps = 49;
@@ -880,14 +880,19 @@ void Conv_musicxml_reader::skipOtherStaffNote(Util_markup& markup, std::int32_t 
 void Conv_musicxml_reader::readSound(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,
                                      const Score_pos& pos)
 {
-    if (!m_from_guitar_zuv)
-        return;
     const Conv_xml xml(markup);
     double tempo = 0;
     if (!parseDouble(xml.attr(elem, u"tempo"), tempo))
         return;
+    // Other encoders write a tempo mark as a direction; a sound of the
+    // measure plays without being drawn.
+    if (!m_from_guitar_zuv) {
+        if (tempo > 0 && std::isfinite(tempo))
+            addSoundTempo(key, Score_dur(pos.m_count, pos.m_divis), hiddenTempo(tempo));
+        return;
+    }
     const std::int32_t t = roundToInt(tempo);
-    if (t <= kMinTempo)
+    if (t <= kConvMinZuvTempo)
         return;
     Core_packet packet(PACKET_TEMPO);
     packet.setUInt32(PROP_SPECIFIC_COUNT, pos.m_count);
@@ -898,6 +903,29 @@ void Conv_musicxml_reader::readSound(Util_markup& markup, std::int32_t elem, con
     packet.setUInt32(PROP_BEAT_DIVIS, 4);
     packet.setDouble(PROP_BEATS_PER_MIN, double(t));
     addMetaPacket(key, Score_dur(pos.m_count, pos.m_divis), packet);
+}
+
+Core_packet Conv_musicxml_reader::hiddenTempo(double quarters_per_minute)
+{
+    Core_packet packet(PACKET_TEMPO);
+    packet.setUInt32(PROP_BEAT_COUNT, 1);
+    packet.setUInt32(PROP_BEAT_DIVIS, 4);
+    packet.setDouble(PROP_BEATS_PER_MIN, quarters_per_minute);
+    packet.setBool(PROP_HIDDEN, true);
+    return packet;
+}
+
+void Conv_musicxml_reader::addSoundTempo(const Conv_musicxml_measure_key& key, Score_dur at, Core_packet packet)
+{
+    for (const auto& [slot, filed] : m_meta_measures[key].m_slots) {
+        const Score_pos& p = slot.m_pos;
+        if (filed.type() == PACKET_TEMPO && p.m_marker == kConvInsideMarker && p.m_grace_num == 0 &&
+            !convLess(Score_dur(p.m_count, p.m_divis), at) && !convLess(at, Score_dur(p.m_count, p.m_divis)))
+            return;
+    }
+    packet.setUInt32(PROP_SPECIFIC_COUNT, at.m_count);
+    packet.setUInt32(PROP_SPECIFIC_DIVIS, at.m_divis);
+    addMetaPacket(key, at, packet);
 }
 
 void Conv_musicxml_reader::addMetaPacket(const Conv_musicxml_measure_key& key, Score_dur at, const Core_packet& packet)

@@ -35,6 +35,9 @@ constexpr std::uint32_t convFourCc(const char (&text)[5])
 inline constexpr std::uint32_t kConvStartMarker = 1;
 inline constexpr std::uint32_t kConvInsideMarker = 100;
 
+// A measure-level tempo of a Guitar Zuv file must exceed it.
+inline constexpr std::int32_t kConvMinZuvTempo = 30;
+
 // Tablature strings a "Notes" packet holds: 1..30.
 inline constexpr std::int32_t kConvMaxTabString = 30;
 
