@@ -354,8 +354,18 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             pos = *skipped_head;
             note.m_start = Score_dur(pos.m_count, pos.m_divis);
         } else if (tag == u"chord") {
-            note.m_chord = true;
             note.m_start = measure.m_last_note_pos;
+            // A chord note on a staff the chord's own cannot cross to (staff 3
+            // of a chord on staff 1) begins a chord of its own there, where
+            // the chord began.
+            const bool apart = !note.m_grace && part.m_staves > 2 && !part.m_has_tab_staff &&
+                               note.m_staff != measure.m_last_staff &&
+                               !crossesInPair(measure.m_last_staff, note.m_staff) &&
+                               measure.lastNoteOf(measure.m_last_voice, measure.m_last_staff) != nullptr;
+            if (apart)
+                pos = Score_pos(kConvInsideMarker, note.m_start.m_count, note.m_start.m_divis, 0);
+            else
+                note.m_chord = true;
         } else if (tag == u"pitch") {
             Score_pitch& pitch = note.m_item.m_pitch;
             readPitch(markup, e, u"step", u"alter", u"octave", pitch);
