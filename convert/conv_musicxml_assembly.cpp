@@ -26,6 +26,17 @@ constexpr std::uint32_t kPlainEndingRepeats = 2;
 
 using Pair = std::pair<std::uint16_t, std::uint16_t>;
 
+// The staff of a hidden rest that fills a voice's gap before the packet: the
+// staff of the note or rest after the gap, else the staff of the voice's pair.
+std::uint8_t gapRestStaff(std::uint8_t voice, const Core_packet& next)
+{
+    std::int32_t staff = 0;
+    if ((next.type() == PACKET_NOTES || next.type() == PACKET_REST) && next.getInt(PROP_STAFF, staff) == kPacketOk &&
+        staff >= 1 && staff <= kConvPartStaves)
+        return std::uint8_t(staff);
+    return voice > kConvVoicesPerStaff ? 2 : 1;
+}
+
 // The leading decimal digits of a measure's "number" ("4" of "4a").
 std::u16string_view barDigits(std::u16string_view number)
 {
@@ -411,13 +422,18 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
             tuning = first.m_tab_tuning;
     }
     const std::uint8_t plain_staves = tab ? 1 : state.m_staves;
-    // A part of a split file part joins the brace that the layout gives the
-    // first part's two staves (its part id + 10000); a part of two staves
-    // keeps its own brace, and the bracket and barline groups join them.
+    // The layout braces the staves of a two-staff part by itself (its part
+    // id + 10000); a part of three or four staves gets that group written, as
+    // a file's part of several staves is braced unless it says otherwise. A
+    // part of a split file part joins the brace of the first part; the
+    // bracket and barline groups join them.
     std::uint16_t brace_group = state.m_brace_group;
-    if (state.m_staff_base != 0)
+    if (state.m_staff_base != 0) {
         if (const auto first = m_built_parts.find(state.m_file_id); first != m_built_parts.end())
             brace_group = std::uint16_t(first->second + kPartBraceGroupBase);
+    } else if (brace_group == 0 && plain_staves > 2) {
+        brace_group = std::uint16_t(document_id + kPartBraceGroupBase);
+    }
     for (std::uint8_t n = 1; n <= plain_staves; ++n) {
         Core_packet staff(PACKET_STAFF_CONTROL);
         staff.setUInt8(PROP_STAFF, n);
@@ -430,7 +446,7 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
             staff.setUInt16(PROP_BRACE_GROUP, brace_group);
         // Two voices the file writes on one staff keep their own stems, up
         // and down, also where their rhythms agree.
-        const std::size_t voices = (n == 2 ? state.m_staff2_voices : state.m_staff1_voices).size();
+        const std::size_t voices = state.m_staff_voices[n - 1].size();
         if (m_from_legacy_reader || voices >= 2)
             staff.setEnum(PROP_VOICE_STEM_MODE, convFourCc("sept"));
         list.pushBack(staff);
@@ -499,8 +515,8 @@ void Conv_musicxml_reader::buildPart(Score_document& document, const ustring& pa
                         rest.setUInt8(PROP_VOICE, slot.m_voice);
                         rest.setUInt32(PROP_DURATION_COUNT, gap->m_count);
                         rest.setUInt32(PROP_DURATION_DIVIS, gap->m_divis);
-                        if (slot.m_voice > 4)
-                            rest.setUInt8(PROP_STAFF, 2);
+                        if (const std::uint8_t staff = gapRestStaff(slot.m_voice, packet); staff != 1)
+                            rest.setUInt8(PROP_STAFF, staff);
                         rest.setBool(PROP_HIDDEN_REST, true);
                         list.pushBack(rest);
                         running = offset;

@@ -9,8 +9,9 @@
 #include "text/text_convert.h"
 
 #include <algorithm>
-#include <iterator>
+#include <cmath>
 #include <cwctype>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -19,6 +20,8 @@ constexpr std::int32_t kDefaultOctaveSize = 8;
 // Palm mutes and slaps numbered 0 keep a key of their own.
 constexpr std::int64_t kTechniqueKeyForZero = 9999;
 constexpr float kDynamicSignStep = 0.3f;
+// A metronome mark and a sound tempo this close (quarter notes a minute) agree.
+constexpr double kSoundTempoTolerance = 0.5;
 
 // The tags after the plain dynamics, with the expression each one names.
 struct Accent_row {
@@ -55,6 +58,10 @@ std::uint16_t popRegion(std::vector<std::uint16_t>& stack)
 struct Beat {
     Score_dur m_unit{0, 1};
     double m_per_minute = 0;
+    ustring m_per_minute_text;  // as written, trimmed
+    bool m_per_minute_number = false;  // the text is a number
+    std::uint32_t m_dots = 0;
+    ustring m_unit_name;
     bool m_dots_overflow = false;
 };
 
@@ -66,7 +73,9 @@ Beat readBeat(const Conv_xml& xml, std::int32_t elem)
     for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
         if (tag == u"beat-unit") {
+            beat.m_unit_name = convTrim(xml.text(e));
             beat.m_unit = Conv_musicxml_reader::noteTypeDuration(xml.text(e));
+            beat.m_dots = 0;
             count = beat.m_unit.m_count;
             divis = beat.m_unit.m_divis;
         } else if (tag == u"beat-unit-dot") {
@@ -80,8 +89,11 @@ Beat readBeat(const Conv_xml& xml, std::int32_t elem)
             }
             count = next_count;
             divis = next_divis;
+            ++beat.m_dots;
         } else if (tag == u"per-minute") {
-            if (!parseDouble(convTrim(xml.text(e)), beat.m_per_minute))
+            beat.m_per_minute_text = convTrim(xml.text(e));
+            beat.m_per_minute_number = parseDouble(beat.m_per_minute_text, beat.m_per_minute);
+            if (!beat.m_per_minute_number)
                 beat.m_per_minute = 0;
         }
     }
@@ -100,6 +112,33 @@ bool writeBeat(const Beat& beat, Core_packet& packet)
     packet.setUInt32(PROP_BEAT_COUNT, beat.m_unit.m_count);
     packet.setUInt32(PROP_BEAT_DIVIS, beat.m_unit.m_divis);
     return true;
+}
+
+// The first number in a text tempo ("c. 60", "60-66"); 0 without one.
+double leadingTempo(const ustring& text)
+{
+    const std::size_t from = text.find_first_of(u"0123456789");
+    if (from == ustring::npos)
+        return 0;
+    std::size_t to = text.find_first_not_of(u"0123456789", from);
+    if (to != ustring::npos && text[to] == u'.' && to + 1 < text.size() && text[to + 1] >= u'0' && text[to + 1] <= u'9')
+        to = text.find_first_not_of(u"0123456789", to + 1);
+    double value = 0;
+    return parseDouble(text.substr(from, to == ustring::npos ? ustring::npos : to - from), value) ? value : 0;
+}
+
+// The metronome mark as text: the beat's note (its name where the text fonts
+// have no note character), its dots, "=" and the tempo as written.
+ustring metronomeText(const Beat& beat, bool parentheses)
+{
+    ustring note = beat.m_unit_name;
+    if (note == u"quarter")
+        note = u"\u2669";
+    else if (note == u"eighth")
+        note = u"\u266A";
+    note.append(beat.m_dots, u'.');
+    const ustring mark = note + u" = " + beat.m_per_minute_text;
+    return parentheses ? u"(" + mark + u")" : mark;
 }
 
 // The direction of the crescendo or diminuendo that the words name; 0 for
@@ -328,21 +367,30 @@ void Conv_musicxml_reader::readMetronome(Util_markup& markup, std::int32_t elem,
             return;
         }
     }
+    const bool parentheses = xml.attr(elem, u"parentheses") == u"yes";
     Core_packet packet(PACKET_TEMPO);
     packet.setBool(PROP_SHOW_TEMPO_MM, true);
-    packet.setBool(PROP_SHOW_TEMPO_PARENS, xml.attr(elem, u"parentheses") == u"yes");
-    if (!d.m_pending_text.empty())
-        packet.setString(PROP_SCORE_TEXT, d.m_pending_text);
+    packet.setBool(PROP_SHOW_TEMPO_PARENS, parentheses);
     if (hiddenAttribute(xml, elem))
         packet.setBool(PROP_HIDDEN, true);
     const Beat beat = readBeat(xml, elem);
     if (beat.m_dots_overflow)
         warn(u"MusicXML: a metronome mark has more dots than its beat can hold; the rest were dropped");
+    d.m_metronome_text = metronomeText(beat, parentheses);
     if (!writeBeat(beat, packet)) {
-        warn(formatWideString(u"MusicXML: a metronome mark without a beat unit or a tempo the program takes was "
-                              u"dropped (measure %s)",
-                              key.m_number.c_str()));
-        return;
+        if (beat.m_unit.m_count == 0 || beat.m_per_minute_text.empty() || beat.m_per_minute_number) {
+            warn(formatWideString(u"MusicXML: a metronome mark without a beat unit or a tempo was dropped (measure %s)",
+                                  key.m_number.c_str()));
+            return;
+        }
+        // A tempo in words ("c. 60") is shown as written and played at its
+        // first number, when it has one.
+        packet.setBool(PROP_SHOW_TEMPO_MM, false);
+        packet.setUInt32(PROP_BEAT_COUNT, beat.m_unit.m_count);
+        packet.setUInt32(PROP_BEAT_DIVIS, beat.m_unit.m_divis);
+        if (const double tempo = leadingTempo(beat.m_per_minute_text); tempo > 0)
+            packet.setDouble(PROP_BEATS_PER_MIN, tempo);
+        d.m_metronome_as_text = true;
     }
     // A tempo change at this place takes this mark as its target tempo.
     if (measure.m_tempo_change_written) {
@@ -356,7 +404,35 @@ void Conv_musicxml_reader::readMetronome(Util_markup& markup, std::int32_t elem,
                 writeBeat(beat, change);
         }
     }
+    d.m_tempo_index = d.m_packets.size();
     d.m_packets.push_back(packet);
+}
+
+void Conv_musicxml_reader::finishTempoMark(Conv_musicxml_direction& d)
+{
+    Core_packet& tempo = d.m_packets[d.m_tempo_index];
+    std::uint32_t count = 0;
+    std::uint32_t divis = 0;
+    double bpm = 0;
+    tempo.getUInt32(PROP_BEAT_COUNT, count);
+    tempo.getUInt32(PROP_BEAT_DIVIS, divis);
+    const bool has_tempo = tempo.getDouble(PROP_BEATS_PER_MIN, bpm) == kPacketOk && bpm > 0;
+    if (d.m_sound_tempo > 0 && count != 0 && divis != 0) {
+        // Compared in quarter notes a minute, as the sound writes its tempo.
+        const double beat_quarters = 4.0 * double(count) / double(divis);
+        if (!has_tempo || std::abs(bpm * beat_quarters - d.m_sound_tempo) >= kSoundTempoTolerance) {
+            tempo.setDouble(PROP_BEATS_PER_MIN, d.m_sound_tempo / beat_quarters);
+            // The mark still shows the tempo the file prints.
+            if (!d.m_metronome_as_text) {
+                tempo.setBool(PROP_SHOW_TEMPO_MM, false);
+                d.m_metronome_as_text = true;
+            }
+        }
+    }
+    const ustring text =
+        d.m_metronome_as_text ? convJoinedWords(d.m_pending_text, d.m_metronome_text) : d.m_pending_text;
+    if (!text.empty())
+        tempo.setString(PROP_SCORE_TEXT, text);
 }
 
 void Conv_musicxml_reader::readTempoChange(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure,

@@ -14,9 +14,11 @@
 #include "text/text_convert.h"
 #include "util/log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <string>
 #include <cwctype>
+#include <string>
 
 namespace {
 
@@ -161,6 +163,19 @@ std::uint16_t alignmentFromJustify(const ustring& justify)
 
 }  // namespace
 
+ustring convJoinedWords(const ustring& before, const ustring& after)
+{
+    if (before.empty())
+        return after;
+    if (after.empty())
+        return before;
+    const char16_t last = before.back();
+    const char16_t next = after.front();
+    const bool tight = std::iswspace(std::wint_t(last)) || std::iswspace(std::wint_t(next)) || last == u'(' ||
+                       last == u'[' || ustring_view(u")],.;:!?").find(next) != ustring_view::npos;
+    return tight ? before + after : before + u" " + after;
+}
+
 void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
                                          Conv_musicxml_measure* previous, Util_markup& markup, std::int32_t elem,
                                          const Conv_musicxml_measure_key& key, const Score_pos& pos)
@@ -181,10 +196,16 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
             std::int32_t staff = 1;
             if (parseIntInRange(xml.text(e), staff, 1, INT32_MAX) && part.partStaff(staff) != 0)
                 d.m_staff = part.partStaff(staff);
-        } else if (tag != u"sound") {
+        } else if (tag == u"sound") {
+            double tempo = 0;
+            if (parseDouble(xml.attr(e, u"tempo"), tempo) && tempo > 0 && std::isfinite(tempo))
+                d.m_sound_tempo = tempo;
+        } else {
             unreadElement(u"direction", markup, e);
         }
     }
+    if (d.m_tempo_index < d.m_packets.size())
+        finishTempoMark(d);
 
     // Words after a line's start are its text.
     if (d.m_line_start < d.m_packets.size())
@@ -234,11 +255,17 @@ void Conv_musicxml_reader::readDirection(Conv_musicxml_part_state& part, Conv_mu
             text.setEnumCode(PROP_TEXT_BORDER, d.m_text_border);
         d.m_packets.push_back(text);
     }
-    if (d.m_packets.empty())
+    // A sound tempo without a metronome mark plays without being drawn.
+    std::optional<Core_packet> sound_tempo;
+    if (d.m_sound_tempo > 0 && d.m_tempo_index >= d.m_packets.size())
+        sound_tempo = hiddenTempo(d.m_sound_tempo);
+    if (d.m_packets.empty() && !sound_tempo.has_value())
         return;
 
     Conv_musicxml_measure* target = &measure;
     const Score_dur at = directionPosition(d, measure, target, previous, pos);
+    if (sound_tempo.has_value())
+        addSoundTempo(key, at, *sound_tempo);
     const Score_dur running(pos.m_count, pos.m_divis);
     const bool at_running = target == &measure && !convLess(at, running) && !convLess(running, at);
     const std::uint32_t grace = at_running && !d.m_score_wide ? graceOfNextNote(xml, elem, measure, pos) : 0;
@@ -271,11 +298,17 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
     const bool legacy = m_from_legacy_reader;
     if (tag == u"rehearsal") {
         if (m_from_old_dolet) {
-            d.m_pending_text = xml.text(elem);
+            d.m_pending_text = convJoinedWords(d.m_pending_text, xml.text(elem));
             return;
         }
         const ustring text = xml.text(elem);
-        if (!text.empty()) {
+        // Several rehearsal marks of one direction are one mark of their texts.
+        const auto earlier = std::find_if(d.m_packets.begin(), d.m_packets.end(),
+                                          [](const Core_packet& p) { return p.type() == PACKET_REHEARSAL; });
+        ustring shown;
+        if (!text.empty() && earlier != d.m_packets.end() && earlier->getString(PROP_SCORE_TEXT, shown) == kPacketOk) {
+            earlier->setString(PROP_SCORE_TEXT, convJoinedWords(shown, text));
+        } else if (!text.empty()) {
             Core_packet packet(PACKET_REHEARSAL);
             packet.setEnumCode(PROP_TEXT_BORDER, ENUM_TEXT_BORDER_RECTANGLE);
             packet.setString(PROP_SCORE_TEXT, text);
@@ -288,7 +321,7 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
         d.m_packets.push_back(packet);
         d.m_handled = d.m_score_wide = true;
     } else if (tag == u"words") {
-        d.m_pending_text = xml.text(elem);
+        d.m_pending_text = convJoinedWords(d.m_pending_text, xml.text(elem));
         d.m_words_after_dynamic = d.m_dynamic;
         if (const ustring enclosure = xml.attr(elem, u"enclosure"); enclosure == u"rectangle" || enclosure == u"square")
             d.m_text_border = ENUM_TEXT_BORDER_RECTANGLE;

@@ -8,6 +8,7 @@
 #include "text/text_convert.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -329,17 +330,12 @@ void Conv_musicxml_reader::countMarkLosses(ustring_view parent, Util_markup& mar
 
 bool Conv_musicxml_reader::keepsSoundTempo(const Util_markup& markup, std::int32_t sound, ustring_view parent) const
 {
-    // A measure's sound makes a tempo mark in Guitar Zuv's files; a
-    // direction's gives the tempo its metronome mark holds.
-    if (parent != u"direction")
-        return m_from_guitar_zuv;
-    const Conv_xml xml(markup);
-    const std::int32_t direction = markup.elemAt(sound).parent;
-    for (std::int32_t type = xml.child(direction, u"direction-type"); type != 0;
-         type = xml.child(direction, u"direction-type", type))
-        if (xml.child(type, u"metronome") != 0)
-            return true;
-    return false;
+    // A sound tempo of a measure or a direction plays; a measure's sound in
+    // Guitar Zuv's files is its tempo mark, kept above its least tempo only.
+    double tempo = 0;
+    if (!parseDouble(Conv_xml(markup).attr(sound, u"tempo"), tempo) || !(tempo > 0) || !std::isfinite(tempo))
+        return false;
+    return parent == u"direction" || !m_from_guitar_zuv || roundToInt(tempo) > kConvMinZuvTempo;
 }
 
 void Conv_musicxml_reader::countUnreadAttributes(Util_markup& markup, std::int32_t elem, ustring_view parent)

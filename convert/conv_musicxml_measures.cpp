@@ -13,17 +13,16 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // More numbers than an ending can list.
 constexpr std::uint32_t kMaxEndingRepeats = 100;
 
-constexpr std::int32_t kMaxStaves = 2;
 constexpr std::int32_t kMaxTuningLine = 99;
 constexpr std::int32_t kStaffLines = 5;
 constexpr std::int32_t kMiddleLine = 3;
-constexpr std::int32_t kMinTempo = 30;  // a measure-level tempo must exceed it
 
 // Transpositions beyond these do not fit a pitch and are not imported.
 constexpr std::int32_t kMaxTransposeSteps = 49;
@@ -67,7 +66,7 @@ std::uint8_t partStaves(const Conv_xml& xml, std::int32_t elem, const Conv_music
     std::int32_t count = 0;
     if (!parseIntInRange(xml.text(elem), count, 1, kConvMaxFileStaves))
         return 0;
-    return std::uint8_t(std::clamp<std::int32_t>(count - part.m_staff_base, 1, kMaxStaves));
+    return std::uint8_t(std::clamp<std::int32_t>(count - part.m_staff_base, 1, kConvPartStaves));
 }
 
 bool startsWithDigit(const ustring& text)
@@ -154,7 +153,7 @@ bool Conv_musicxml_reader::readPartwise(Util_markup& markup)
     const std::int32_t root = xml.root();
     for (std::int32_t part = xml.child(root, u"part"); part != 0; part = xml.child(root, u"part", part)) {
         const ustring id = xml.attr(part, u"id");
-        // A part of more than two staves is read once for every two of them.
+        // A part of more than four staves is read once for every four of them.
         std::vector<ustring> ids{id};
         if (const auto found = m_parts.find(id); found != m_parts.end())
             ids.insert(ids.end(), found->second.m_split_ids.begin(), found->second.m_split_ids.end());
@@ -884,14 +883,19 @@ void Conv_musicxml_reader::skipOtherStaffNote(Util_markup& markup, std::int32_t 
 void Conv_musicxml_reader::readSound(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,
                                      const Score_pos& pos)
 {
-    if (!m_from_guitar_zuv)
-        return;
     const Conv_xml xml(markup);
     double tempo = 0;
     if (!parseDouble(xml.attr(elem, u"tempo"), tempo))
         return;
+    // Other encoders write a tempo mark as a direction; a sound of the
+    // measure plays without being drawn.
+    if (!m_from_guitar_zuv) {
+        if (tempo > 0 && std::isfinite(tempo))
+            addSoundTempo(key, Score_dur(pos.m_count, pos.m_divis), hiddenTempo(tempo));
+        return;
+    }
     const std::int32_t t = roundToInt(tempo);
-    if (t <= kMinTempo)
+    if (t <= kConvMinZuvTempo)
         return;
     Core_packet packet(PACKET_TEMPO);
     packet.setUInt32(PROP_SPECIFIC_COUNT, pos.m_count);
@@ -902,6 +906,29 @@ void Conv_musicxml_reader::readSound(Util_markup& markup, std::int32_t elem, con
     packet.setUInt32(PROP_BEAT_DIVIS, 4);
     packet.setDouble(PROP_BEATS_PER_MIN, double(t));
     addMetaPacket(key, Score_dur(pos.m_count, pos.m_divis), packet);
+}
+
+Core_packet Conv_musicxml_reader::hiddenTempo(double quarters_per_minute)
+{
+    Core_packet packet(PACKET_TEMPO);
+    packet.setUInt32(PROP_BEAT_COUNT, 1);
+    packet.setUInt32(PROP_BEAT_DIVIS, 4);
+    packet.setDouble(PROP_BEATS_PER_MIN, quarters_per_minute);
+    packet.setBool(PROP_HIDDEN, true);
+    return packet;
+}
+
+void Conv_musicxml_reader::addSoundTempo(const Conv_musicxml_measure_key& key, Score_dur at, Core_packet packet)
+{
+    for (const auto& [slot, filed] : m_meta_measures[key].m_slots) {
+        const Score_pos& p = slot.m_pos;
+        if (filed.type() == PACKET_TEMPO && p.m_marker == kConvInsideMarker && p.m_grace_num == 0 &&
+            !convLess(Score_dur(p.m_count, p.m_divis), at) && !convLess(at, Score_dur(p.m_count, p.m_divis)))
+            return;
+    }
+    packet.setUInt32(PROP_SPECIFIC_COUNT, at.m_count);
+    packet.setUInt32(PROP_SPECIFIC_DIVIS, at.m_divis);
+    addMetaPacket(key, at, packet);
 }
 
 void Conv_musicxml_reader::addMetaPacket(const Conv_musicxml_measure_key& key, Score_dur at, const Core_packet& packet)

@@ -118,8 +118,14 @@ void writeItem(Core_packet& packet, const Score_note_item& item)
     items.writeToPacket(packet);
 }
 
-// A beamed group that moves between the two staves of a part stays one voice
-// on the staff where it began: its notes on the other staff become
+// Staves 1 and 2 of a part are the pair whose notes may cross to each other.
+bool crossesInPair(std::uint8_t from, std::uint8_t to)
+{
+    return from != to && from <= 2 && to <= 2;
+}
+
+// A beamed group that moves between the two staves of a part's pair stays one
+// voice on the staff where it began: its notes on the other staff become
 // cross-staff notes of that voice, so the group keeps one beam. beam is the
 // text of the note's first-level "beam" element (empty without one).
 void followBeamHome(Conv_musicxml_part_state& part, Conv_musicxml_note& note, const ustring& voice_name,
@@ -135,7 +141,7 @@ void followBeamHome(Conv_musicxml_part_state& part, Conv_musicxml_note& note, co
     const Conv_musicxml_beam_home home = open->second;
     if (beam != u"continue")
         part.m_beam_homes.erase(open);
-    if ((beam != u"continue" && beam != u"end") || home.m_staff == note.m_staff)
+    if ((beam != u"continue" && beam != u"end") || !crossesInPair(home.m_staff, note.m_staff))
         return;
     Core_packet& packet = note.m_packet;
     note.m_staff = home.m_staff;
@@ -153,7 +159,7 @@ void followBeamHome(Conv_musicxml_part_state& part, Conv_musicxml_note& note, co
     items.writeToPacket(packet);
 }
 
-// The part's staff of a "staff" element, 0 when it is not the part's 1 or 2.
+// The part's staff of a "staff" element, 0 when it is not one of the part's.
 std::uint8_t staffNumber(const Conv_xml& xml, std::int32_t elem, const Conv_musicxml_part_state& part)
 {
     std::int32_t staff = 0;
@@ -348,8 +354,18 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             pos = *skipped_head;
             note.m_start = Score_dur(pos.m_count, pos.m_divis);
         } else if (tag == u"chord") {
-            note.m_chord = true;
             note.m_start = measure.m_last_note_pos;
+            // A chord note on a staff the chord's own cannot cross to (staff 3
+            // of a chord on staff 1) begins a chord of its own there, where
+            // the chord began.
+            const bool apart = !note.m_grace && part.m_staves > 2 && !part.m_has_tab_staff &&
+                               note.m_staff != measure.m_last_staff &&
+                               !crossesInPair(measure.m_last_staff, note.m_staff) &&
+                               measure.lastNoteOf(measure.m_last_voice, measure.m_last_staff) != nullptr;
+            if (apart)
+                pos = Score_pos(kConvInsideMarker, note.m_start.m_count, note.m_start.m_divis, 0);
+            else
+                note.m_chord = true;
         } else if (tag == u"pitch") {
             Score_pitch& pitch = note.m_item.m_pitch;
             readPitch(markup, e, u"step", u"alter", u"octave", pitch);
@@ -597,7 +613,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         next.m_divis = ahead->m_divis;
     }
     assignOnce();
-    if (!note.m_chord && !note.m_rest && part.m_staves == 2 && !part.m_has_tab_staff && !voice_name.empty())
+    if (!note.m_chord && !note.m_rest && part.m_staves >= 2 && !part.m_has_tab_staff && !voice_name.empty())
         followBeamHome(part, note, voice_name, first_beam);
     const bool filed = !duplicate || string_found || part.m_is_tab_part || part.m_staves == 1;
 
@@ -694,9 +710,9 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         if (Core_packet* prev = measure.lastNoteOf(measure.m_last_voice, measure.m_last_staff)) {
             Score_note_items items;
             items.readFromPacket(*prev);
-            // A chord note written on the other staff of the part is drawn there.
-            note.m_item.m_cross_staff =
-                part.m_staves == 2 && !part.m_has_tab_staff && convByteProperty(*prev, PROP_STAFF, 1) != note.m_staff;
+            // A chord note written on the other staff of the pair is drawn there.
+            note.m_item.m_cross_staff = part.m_staves >= 2 && !part.m_has_tab_staff &&
+                                        crossesInPair(convByteProperty(*prev, PROP_STAFF, 1), note.m_staff);
             items.push_back(note.m_item);
             items.writeToPacket(*prev);
             // Marks of the whole chord written on a later member of it.

@@ -367,8 +367,9 @@ void Conv_musicxml_reader::declareSplitParts(Conv_musicxml_part_state& part, std
 {
     if (part.m_split_ids.empty())
         return;
-    warn(formatWideString(u"MusicXML: part %s has %d staves; it was imported as %d parts of at most two staves",
-                          part.m_id.c_str(), part.m_file_staves, std::int32_t(part.m_split_ids.size()) + 1));
+    warn(formatWideString(u"MusicXML: part %s has %d staves; it was imported as %d parts of at most %d staves",
+                          part.m_id.c_str(), part.m_file_staves, std::int32_t(part.m_split_ids.size()) + 1,
+                          std::int32_t(kConvPartStaves)));
     // The parts read as one instrument: one barline group, the brace the
     // assembly gives them and, where a later part has two staves of its own
     // (and so its own brace), one bracket.

@@ -443,14 +443,16 @@ void Conv_musicxml_reader::prescanParts(Util_markup& markup)
             const std::int32_t staff_elem = xml.child(markup.elemAt(e).parent, u"staff", e);
             if (staff_elem != 0 && !parseIntInRange(xml.text(staff_elem), staff, 1, INT32_MAX))
                 staff = 1;
-            // Staves past the second are the voices of the parts split off.
+            // Staves past the fourth are the voices of the parts split off.
             Conv_musicxml_part_state* owner = &m_parts[level.part];
             if (staff > kConvPartStaves && staff <= kConvMaxFileStaves) {
                 owner->m_file_staves = std::max(owner->m_file_staves, staff);
                 owner = &m_parts[convSplitPartId(level.part, (staff - 1) / kConvPartStaves)];
                 staff = (staff - 1) % kConvPartStaves + 1;
+            } else if (staff > kConvMaxFileStaves) {
+                staff = 1;
             }
-            std::vector<ustring>& list = staff == 2 ? owner->m_staff2_voices : owner->m_staff1_voices;
+            std::vector<ustring>& list = owner->m_staff_voices[std::size_t(staff) - 1];
             const auto at = std::lower_bound(list.begin(), list.end(), voice);
             if (at == list.end() || *at != voice)
                 list.insert(at, voice);
@@ -484,6 +486,19 @@ void Conv_musicxml_reader::planSplitParts()
             split.m_staff_base = std::uint8_t(k * kConvPartStaves);
             split.m_file_id = id;
             m_parts[id].m_split_ids.push_back(split_id);
+        }
+    }
+    // Two staves of a part share the voices of their pair (1 and 3, 2 and 4);
+    // beyond four voices the later ones are merged into the last.
+    for (const auto& [id, part] : m_parts) {
+        for (std::uint8_t staff = 3; staff <= kConvPartStaves; ++staff) {
+            const std::size_t upper = std::max<std::size_t>(part.m_staff_voices[staff - 3].size(), 1);
+            const std::size_t lower = part.m_staff_voices[staff - 1].size();
+            if (lower != 0 && upper + lower > kConvVoicesPerStaff)
+                warn(formatWideString(u"MusicXML: part %s: staves %d and %d hold more than %d voices; the later "
+                                      u"voices of staff %d were merged into one",
+                                      id.c_str(), staff - 2, std::int32_t(staff), std::int32_t(kConvVoicesPerStaff),
+                                      std::int32_t(staff)));
         }
     }
 }

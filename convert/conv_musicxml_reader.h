@@ -62,7 +62,19 @@ struct Conv_musicxml_direction {
     bool m_dynamic = false;  // a "dynamics" was read
     bool m_words_after_dynamic = false;
     std::uint16_t m_text_border = 0;  // a "Text border" code from the words' enclosure; 0 none
+    // The metronome's "Tempo" packet (SIZE_MAX without one) and its mark as
+    // written; a mark whose tempo is words is shown as that text.
+    std::size_t m_tempo_index = SIZE_MAX;
+    ustring m_metronome_text;
+    bool m_metronome_as_text = false;
+    // The tempo of the direction's "sound", quarter notes a minute; 0 without one.
+    double m_sound_tempo = 0;
 };
+
+// Words written in several pieces ("Slowly (", "very", ")") read as one
+// text: a space joins two pieces unless one of them brings its own, or the
+// join falls inside brackets or before punctuation.
+ustring convJoinedWords(const ustring& before, const ustring& after);
 
 // The spelled note code (1..21, 2 = C) of a step letter A..G in either case,
 // moved by one for the alteration texts of flats and sharps; false, with code
@@ -88,7 +100,8 @@ public:
     bool readRoot(Util_markup& markup);
     void readHeader(Util_markup& markup);
     void prescanParts(Util_markup& markup);
-    // The part states of the later staves of every part of more than two.
+    // The part states of the later staves of every part of more than four,
+    // and a warning where two staves of a part need more voices than they share.
     void planSplitParts();
     void detectSource(const ustring& text);
     void readDefaults(Util_markup& markup, std::int32_t defaults);
@@ -147,6 +160,11 @@ public:
     void backUp(Conv_musicxml_measure& measure, Score_pos& pos, std::uint64_t d);
     void goForward(Conv_musicxml_measure& measure, Score_pos& pos, std::uint64_t d);
     void addMetaPacket(const Conv_musicxml_measure_key& key, Score_dur at, const Core_packet& packet);
+    // A "Tempo" that plays a "sound" tempo (quarter notes a minute) and is not drawn.
+    static Core_packet hiddenTempo(double quarters_per_minute);
+    // Files it in the metapart at, unless a tempo stands there already: a
+    // mark that shows the tempo stays.
+    void addSoundTempo(const Conv_musicxml_measure_key& key, Score_dur at, Core_packet packet);
 
     // ---- values of elements shared by the note, direction and harmony readers
     // The element's "number" attribute; 1 when absent or not a number.
@@ -278,6 +296,10 @@ public:
                        Conv_musicxml_measure& measure, Conv_musicxml_direction& d);
     void readTempoChange(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure,
                          Conv_musicxml_direction& d);
+    // After the direction's children: the metronome's "Tempo" takes the
+    // direction's words (and its mark as text where it is one) and plays the
+    // direction's sound tempo where the mark gives another or none.
+    static void finishTempoMark(Conv_musicxml_direction& d);
     void readOctaveShift(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
                          Conv_musicxml_direction& d);
     void readPalmMute(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,

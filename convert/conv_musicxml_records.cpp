@@ -232,18 +232,29 @@ void Conv_musicxml_measure::markTupletGroup(Score_dur group, Score_dur remaining
     }
 }
 
+std::uint32_t Conv_musicxml_part_state::voiceBase(std::uint8_t staff) const
+{
+    const std::uint32_t pair_base = staff % 2 == 0 ? kConvVoicesPerStaff : 0;
+    if (staff <= 2 || staff > kConvPartStaves)
+        return pair_base;
+    // A staff without voice names still holds voice 1 of its own.
+    const std::size_t below = std::max<std::size_t>(m_staff_voices[staff - 3].size(), 1);
+    return pair_base + std::uint32_t(std::min<std::size_t>(below, kConvVoicesPerStaff - 1));
+}
+
 void Conv_musicxml_part_state::assignVoice(Conv_musicxml_note& note, const ustring& voice_name) const
 {
-    const std::uint8_t staff = convByteProperty(note.m_packet, PROP_STAFF, 1);
-    std::uint32_t voice = 1;
+    const std::uint8_t staff =
+        std::clamp<std::uint8_t>(convByteProperty(note.m_packet, PROP_STAFF, 1), 1, kConvPartStaves);
+    const std::uint32_t base = voiceBase(staff);
+    const std::uint32_t top = staff % 2 == 0 ? 2 * kConvVoicesPerStaff : kConvVoicesPerStaff;
+    std::uint32_t voice = base + 1;
     if (!voice_name.empty()) {
-        const std::vector<ustring>& list = staff == 2 ? m_staff2_voices : m_staff1_voices;
+        const std::vector<ustring>& list = m_staff_voices[staff - 1];
         const auto at = std::lower_bound(list.begin(), list.end(), voice_name);
         if (at != list.end() && *at == voice_name)
-            voice = std::min<std::uint32_t>(std::uint32_t(at - list.begin()) + 1, 4);
+            voice = std::min<std::uint32_t>(base + std::uint32_t(at - list.begin()) + 1, top);
     }
-    if (staff == 2)
-        voice += 4;
     if (voice != 1) {
         note.m_packet.setUInt8(PROP_VOICE, std::uint8_t(voice));
         note.m_voice = std::uint8_t(voice);

@@ -35,6 +35,9 @@ constexpr std::uint32_t convFourCc(const char (&text)[5])
 inline constexpr std::uint32_t kConvStartMarker = 1;
 inline constexpr std::uint32_t kConvInsideMarker = 100;
 
+// A measure-level tempo of a Guitar Zuv file must exceed it.
+inline constexpr std::int32_t kConvMinZuvTempo = 30;
+
 // Tablature strings a "Notes" packet holds: 1..30.
 inline constexpr std::int32_t kConvMaxTabString = 30;
 
@@ -42,10 +45,12 @@ inline constexpr std::int32_t kConvMaxTabString = 30;
 inline constexpr std::uint32_t kConvStaffNormal = 1;
 inline constexpr std::uint32_t kConvStaffOneLine = 4;
 inline constexpr std::uint32_t kConvStaffPercussion = 5;
-// A part holds at most two staves; a file's part of more is read as
-// consecutive parts of two, up to this many staves in all.
-inline constexpr std::uint8_t kConvPartStaves = 2;
+// A part holds one to four staves; a file's part of more is read as
+// consecutive parts of four, up to this many staves in all.
+inline constexpr std::uint8_t kConvPartStaves = 4;
 inline constexpr std::int32_t kConvMaxFileStaves = 8;
+// Voices 1..4 of a part stand on its odd staves, 5..8 on its even ones.
+inline constexpr std::uint32_t kConvVoicesPerStaff = 4;
 
 // ---- exact duration arithmetic
 // d MusicXML divisions as whole notes: d / (4 x divisions), reduced. Empty
@@ -206,7 +211,7 @@ struct Conv_musicxml_note {
     std::uint32_t m_dots = 0;
     Score_note_item m_item;
     std::uint8_t m_voice = 1;  // 1..8
-    std::uint8_t m_staff = 1;  // 1..2
+    std::uint8_t m_staff = 1;  // 1..4
     bool m_grace = false;
     bool m_rest = false;
     bool m_chord = false;
@@ -247,8 +252,8 @@ struct Conv_musicxml_part_state {
     std::uint16_t m_bracket_group = 0;
     std::uint16_t m_barline_group = 0;
     std::uint8_t m_staves = 1;
-    // A file's part of more than two staves: the part made from its staves
-    // m_staff_base + 1 and + 2 reads them as its staves 1 and 2. m_file_id is
+    // A file's part of more than four staves: the part made from its staves
+    // m_staff_base + 1 to + 4 reads them as its staves 1 to 4. m_file_id is
     // the "part" id they come from; m_split_ids lists the later parts.
     std::uint8_t m_staff_base = 0;
     std::int32_t m_file_staves = 1;  // the most staves the file gives the part
@@ -280,8 +285,8 @@ struct Conv_musicxml_part_state {
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_palm_mutes;  // by signed key
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_slaps;
     std::vector<std::uint16_t> m_open_octave_shifts;
-    std::vector<ustring> m_staff1_voices;
-    std::vector<ustring> m_staff2_voices;
+    // The sorted voice names the file writes on each staff of the part.
+    std::array<std::vector<ustring>, kConvPartStaves> m_staff_voices;
     // Open beamed groups by "voice" text, for groups that cross the staves.
     std::map<ustring, Conv_musicxml_beam_home> m_beam_homes;
     std::vector<Core_packet> m_clefs;
@@ -336,18 +341,22 @@ struct Conv_musicxml_part_state {
     std::uint16_t popOpenTrill(std::uint8_t voice, std::int32_t measure);
 
     // The program voice (1..8) of a MusicXML voice name: its place in the
-    // staff's sorted voice list, at most 4, plus 4 on staff 2. Writes "Voice"
-    // unless the result is 1.
+    // staff's sorted voice list after voiceBase, at most 4 above the base of
+    // its staff pair. Writes "Voice" unless the result is 1.
     void assignVoice(Conv_musicxml_note& note, const ustring& voice_name) const;
+    // Staves 1 and 3 share voices 1..4, staves 2 and 4 voices 5..8, so that
+    // no two staves of a part hold the same voice: staff 3 numbers its voices
+    // after those of staff 1 (and 4 after 2). The voice before the staff's first.
+    std::uint32_t voiceBase(std::uint8_t staff) const;
 
     // Whether the file's staff belongs to this part; a staff beyond the
     // parts made stays with the first (on its staff 1).
     bool holdsFileStaff(std::int32_t file_staff) const;
-    // The file's staff as this part's staff 1 or 2; 0 when another part holds it.
+    // The file's staff as this part's staff 1 to 4; 0 when another part holds it.
     std::uint8_t partStaff(std::int32_t file_staff) const;
 };
 
-// The id of the part made from a file part's staves 2k + 1 and 2k + 2 (k >= 1);
+// The id of the part made from a file part's staves 4k + 1 to 4k + 4 (k >= 1);
 // "#" stands in no XML id.
 ustring convSplitPartId(const ustring& file_id, std::int32_t k);
 

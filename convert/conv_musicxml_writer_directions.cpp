@@ -244,6 +244,12 @@ void Conv_musicxml_writer::writeTempo(const Core_packet& packet)
     const double bpm = convDoubleOr(packet, PROP_BEATS_PER_MIN, 120.0);
     const std::uint32_t count = convUIntOr(packet, PROP_BEAT_COUNT, 0);
     const std::uint32_t divis = convUIntOr(packet, PROP_BEAT_DIVIS, 1);
+    // A tempo that is not drawn is a sound alone.
+    if (convBoolOr(packet, PROP_HIDDEN, false)) {
+        if (count != 0 && divis != 0)
+            writeLine("<sound tempo='%.0f'/>", bpm * 4.0 * double(count) / double(divis));
+        return;
+    }
     Score_dur beat(count, divis == 0 ? 1 : divis);
     const std::int32_t dots = stripDots(beat);
     writeLine("<direction>");
@@ -255,19 +261,22 @@ void Conv_musicxml_writer::writeTempo(const Core_packet& packet)
         --m_indent;
         writeLine("</direction-type>");
     }
-    writeLine("<direction-type>");
-    ++m_indent;
-    writeLine("<metronome default-y='%d'>", y);
-    ++m_indent;
-    writeLine("<beat-unit>%s</beat-unit>", noteTypeName(beat));
-    if (dots > 0)
-        writeLine("<beat-unit-dot/>");
-    writeLine("<per-minute>%s</per-minute>", perMinuteText(std::trunc(bpm * 10.0) / 10.0).c_str());
-    --m_indent;
-    writeLine("</metronome>");
-    --m_indent;
-    writeLine("</direction-type>");
-    if (divis != 0)
+    // A mark that shows its text alone ("Calmly (c. 60)") has no metronome to write.
+    if (text.empty() || convBoolOr(packet, PROP_SHOW_TEMPO_MM, true)) {
+        writeLine("<direction-type>");
+        ++m_indent;
+        writeLine("<metronome default-y='%d'>", y);
+        ++m_indent;
+        writeLine("<beat-unit>%s</beat-unit>", noteTypeName(beat));
+        if (dots > 0)
+            writeLine("<beat-unit-dot/>");
+        writeLine("<per-minute>%s</per-minute>", perMinuteText(std::trunc(bpm * 10.0) / 10.0).c_str());
+        --m_indent;
+        writeLine("</metronome>");
+        --m_indent;
+        writeLine("</direction-type>");
+    }
+    if (divis != 0 && convDoubleOr(packet, PROP_BEATS_PER_MIN, 0.0) > 0.0)
         writeLine("<sound tempo='%.0f'/>", bpm * 4.0 * double(count) / double(divis));
     --m_indent;
     writeLine("</direction>");

@@ -158,8 +158,10 @@ bool partPacketOnStaff(const Core_packet_view& packet, const Score_part& part, c
     std::uint32_t pitches = 0;
     if (type == PACKET_NOTES)
         crossStaffCounts(packet, cross, pitches);
+    // Cross-staff notes reach the other staff of the pair (staves 1 and 2)
+    // only; a part's further staves hold none of them.
     if (own != staff_num)
-        return own > part.staffCount() || cross != 0;
+        return own > part.staffCount() || (cross != 0 && own <= 2 && staff_num <= 2);
     const bool all_cross = part.staffCount() > 1 && pitches != 0 && cross >= pitches;
     return !all_cross;
 }

@@ -98,6 +98,13 @@ std::uint8_t staffCountOf(const std::vector<Score_rhythm_item>& items)
     return staffCount;
 }
 
+// Notes cross between the two staves of a part's pair (staves 1 and 2); the
+// further staves of a part of three or four take no notes of another.
+bool crossesTo(const Score_rhythm_item& item, std::uint8_t staff)
+{
+    return item.m_has_cross_staff && item.m_staff <= 2 && staff <= 2;
+}
+
 // Columns per data staff (index staff - 1) from the items on the staff or
 // with a note crossing to it.
 std::vector<Score_rhythm_columns> buildColumns(const std::vector<Score_rhythm_item>& items, std::uint8_t staffCount)
@@ -105,7 +112,7 @@ std::vector<Score_rhythm_columns> buildColumns(const std::vector<Score_rhythm_it
     std::vector<Score_rhythm_columns> columns(staffCount);
     for (std::uint8_t t = 1; t <= staffCount; ++t)
         for (const Score_rhythm_item& item : items) {
-            if ((item.m_staff != t && !item.m_has_cross_staff) || !validVoice(item.m_voice))
+            if ((item.m_staff != t && !crossesTo(item, t)) || !validVoice(item.m_voice))
                 continue;
             Score_rhythm_column record;
             record.m_start = columnKey(item);

@@ -36,13 +36,13 @@ const std::vector<std::string> kPiano = {
     "<attributes><time><beats>3+2</beats><beat-type>8</beat-type></time></attributes>",
 };
 
-// The same piano as a part of three staves: its third staff becomes a part.
-const std::vector<std::string> kThreeStaves = {
-    kPiano[0] + "<attributes><staves>3</staves><clef number=\"3\"><sign>F</sign><line>4</line></clef></attributes>"
+// The same piano as a part of five staves: its fifth staff becomes a part.
+const std::vector<std::string> kFiveStaves = {
+    kPiano[0] + "<attributes><staves>5</staves><clef number=\"5\"><sign>F</sign><line>4</line></clef></attributes>"
                 "<note><pitch><step>C</step><octave>5</octave></pitch><duration>6</duration><type>half</type><dot/>"
                 "<staff>1</staff></note><backup><duration>6</duration></backup>"
                 "<note><pitch><step>C</step><octave>2</octave></pitch><duration>6</duration><type>half</type><dot/>"
-                "<staff>3</staff></note>",
+                "<staff>5</staff></note>",
     kPiano[1], kPiano[2]};
 
 std::string timewise(const std::vector<std::string>& second)
@@ -57,7 +57,7 @@ std::string timewise(const std::vector<std::string>& second)
 
 TEST(ConvMusicXmlAssembly, PartwiseAndTimewiseGiveTheSameDocument)
 {
-    for (const auto& [second, parts] : {std::pair(kPiano, 2u), std::pair(kThreeStaves, 3u)}) {
+    for (const auto& [second, parts] : {std::pair(kPiano, 2u), std::pair(kFiveStaves, 3u)}) {
         SCOPED_TRACE(parts);
         Conv_musicxml_reader partwise_reader;
         Score_document from_partwise;

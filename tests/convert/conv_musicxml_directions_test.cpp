@@ -103,7 +103,12 @@ TEST_F(ConvMusicXmlDirections, WordsBecomeAnExpressionOrAText)
         {"<words justify=\"middle\">Allegro assai</words>", PACKET_TEXT, u"Allegro assai", ENUM_ALIGNMENT_TUCKED},
         // Only one full stop counts.
         {"<words>cresc..</words>", PACKET_TEXT, u"cresc..", ENUM_ALIGNMENT_TUCKED},
-        {"<words>a</words><words>dolce</words>", PACKET_EXPRESSION, u"dolc", 0},  // the last words win
+        // Words of one direction are one text, joined by a space where neither brings one.
+        {"<words>a</words><words>dolce</words>", PACKET_TEXT, u"a dolce", ENUM_ALIGNMENT_TUCKED},
+        {"<words>Slowly (</words><words>very</words><words>)</words>", PACKET_TEXT, u"Slowly (very)",
+         ENUM_ALIGNMENT_TUCKED},
+        {"<words>dolce </words><words>e</words><words>, espr.</words>", PACKET_TEXT, u"dolce e, espr.",
+         ENUM_ALIGNMENT_TUCKED},
         {"<words></words>", 0, u"", 0},
         // Words of white space alone, a line break among it, print nothing.
         {"<words>\n    </words>", 0, u"", 0},

@@ -144,9 +144,13 @@ TEST(ConvMusicXmlFrame, PrescanSortsTheVoicesOfEachStaff)
     ASSERT_TRUE(walkText(reader, partwise("", conv_test::part("P1", {"<note><voice>3</voice></note>"
                                                                      "<note><voice>2</voice></note>"
                                                                      "<note><voice>1</voice><staff>2</staff></note>"
+                                                                     "<note><voice>7</voice><staff>4</staff></note>"
                                                                      "<note><voice>1</voice></note>"}))));
-    EXPECT_EQ(reader.m_parts[u"P1"].m_staff1_voices, (std::vector<ustring>{u"1", u"2", u"3"}));
-    EXPECT_EQ(reader.m_parts[u"P1"].m_staff2_voices, (std::vector<ustring>{u"1"}));
+    const auto& voices = reader.m_parts[u"P1"].m_staff_voices;
+    EXPECT_EQ(voices[0], (std::vector<ustring>{u"1", u"2", u"3"}));
+    EXPECT_EQ(voices[1], (std::vector<ustring>{u"1"}));
+    EXPECT_TRUE(voices[2].empty());
+    EXPECT_EQ(voices[3], (std::vector<ustring>{u"7"}));
 }
 
 // ---- the compressed form

@@ -575,10 +575,12 @@ TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
     };
     const Row rows[] = {
         {"note", " made-up-attribute=\"1\"", {"MusicXML: 1 <note> 'made-up-attribute' attribute was not imported"}},
-        {"note", " made-up-attribute=\"1\" other-attribute=\"2\"",
+        {"note",
+         " made-up-attribute=\"1\" other-attribute=\"2\"",
          {"MusicXML: 1 <note> 'made-up-attribute' attribute was not imported",
           "MusicXML: 1 <note> 'other-attribute' attribute was not imported"}},
-        {"direction", " made-up-attribute='x'",
+        {"direction",
+         " made-up-attribute='x'",
          {"MusicXML: 1 <direction> 'made-up-attribute' attribute was not imported"}},
         {"note", " print-lyric=\"no\" default-x=\"12\"", {}},
         {"direction", " system=\"only-top\"", {}},
@@ -590,17 +592,23 @@ TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
         {"clef", " print-object=\"no\"", {"MusicXML: 1 <clef> 'print-object' attribute was not imported"}},
         {"ending", " made-up-attribute=\"1\"", {"MusicXML: 1 <ending> 'made-up-attribute' attribute was not imported"}},
         {"repeat", " times=\"3\"", {"MusicXML: 1 <repeat> 'times' attribute was not imported"}},
-        // A sound's tempo with a metronome mark is the mark's; without one it is lost.
-        {"sound", " tempo=\"90\"", {"MusicXML: 1 <sound> 'tempo' attribute was not imported"}},
-        {"direction sound", " tempo=\"90\"", {"MusicXML: 1 <sound> 'tempo' attribute was not imported"}},
+        // A sound's tempo plays, with a metronome mark or without one; one that is no tempo is lost.
+        {"sound", " tempo=\"90\"", {}},
+        {"direction sound", " tempo=\"90\"", {}},
+        {"sound", " tempo=\"fast\"", {"MusicXML: 1 <sound> 'tempo' attribute was not imported"}},
+        {"direction sound", " tempo=\"0\"", {"MusicXML: 1 <sound> 'tempo' attribute was not imported"}},
         {"metronome sound", " tempo=\"90\" dynamics=\"80\"", {}},
         {"words", " enclosure=\"rectangle\" font-size=\"12\"", {}},
-        {"wedge", " niente=\"yes\" made-up-attribute=\"1\"",
+        {"wedge",
+         " niente=\"yes\" made-up-attribute=\"1\"",
          {"MusicXML: 1 <wedge> 'made-up-attribute' attribute was not imported"}},
-        {"score-part", " made-up-attribute=\"1\"",
+        {"score-part",
+         " made-up-attribute=\"1\"",
          {"MusicXML: 1 <score-part> 'made-up-attribute' attribute was not imported"}},
         {"part-name", " print-object=\"no\"", {}},
-        {"creator", " made-up-attribute=\"1\"", {"MusicXML: 1 <creator> 'made-up-attribute' attribute was not imported"}},
+        {"creator",
+         " made-up-attribute=\"1\"",
+         {"MusicXML: 1 <creator> 'made-up-attribute' attribute was not imported"}},
     };
     const std::vector<Attribute_place> places = attributePlaces();
     for (const Row& row : rows) {
@@ -616,11 +624,11 @@ TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
                               note() + note();
     EXPECT_EQ(countLine(importWarnings({twice, twice}), "MusicXML: 4 <note> 'made-up-attribute' attributes were not imported"),
               1u);
-    // A part split off a part of three staves reads the measure again, but
+    // A part split off a part of five staves reads the measure again, but
     // its attributes are told once.
-    const std::string three = "<attributes><divisions>1</divisions><staves>3</staves></attributes>" +
-                              note(" made-up-attribute=\"1\"") + note() + note() + note();
-    EXPECT_EQ(countLine(importWarnings({three}), "MusicXML: 1 <note> 'made-up-attribute' attribute was not imported"),
+    const std::string five = "<attributes><divisions>1</divisions><staves>5</staves></attributes>" +
+                             note(" made-up-attribute=\"1\"") + note() + note() + note();
+    EXPECT_EQ(countLine(importWarnings({five}), "MusicXML: 1 <note> 'made-up-attribute' attribute was not imported"),
               1u);
 }
 

@@ -336,7 +336,7 @@ TEST(ConvMusicXmlMeasures, BarlinesSetTheMetapartFlags)
     }
 }
 
-TEST(ConvMusicXmlMeasures, GuitarZuvSoundTempoAboveThirty)
+TEST(ConvMusicXmlMeasures, MeasureSoundTempoIsAMarkAboveThirtyForGuitarZuvAndHiddenForOthers)
 {
     struct Row {
         const char* tempo;
@@ -356,9 +356,17 @@ TEST(ConvMusicXmlMeasures, GuitarZuvSoundTempoAboveThirty)
         tempos[0].getDouble(PROP_BEATS_PER_MIN, bpm);
         EXPECT_EQ(bpm, row.bpm);
     }
+    // Other encoders' measure sounds play without a mark: any tempo above 0.
     Conv_musicxml_reader other;
-    walkText(other, partwise(scorePart("P1", "A"), part("P1", {"<sound tempo=\"120\"/>"})));
-    EXPECT_TRUE(ofType(other.m_meta_measures.begin()->second, PACKET_TEMPO).empty());
+    walkText(other, partwise(scorePart("P1", "A"), part("P1", {"<sound tempo=\"20.5\"/>"})));
+    const std::vector<Core_packet> played = ofType(other.m_meta_measures.begin()->second, PACKET_TEMPO);
+    ASSERT_EQ(played.size(), 1u);
+    double bpm = 0;
+    bool hidden = false;
+    played[0].getDouble(PROP_BEATS_PER_MIN, bpm);
+    played[0].getBool(PROP_HIDDEN, hidden);
+    EXPECT_EQ(bpm, 20.5);
+    EXPECT_TRUE(hidden);
 }
 
 TEST(ConvMusicXmlMeasures, MeasureKeysPairIndexAndNumberText)

@@ -62,14 +62,14 @@ TEST(ConvMusicXmlNotes, VoicesFollowTheSortedNamesOfEachStaff)
     }
 }
 
-// A note on staff 3 goes to the part made of the file part's staves 3 and
-// 4, on its staff 1; a staff beyond any such part leaves the note on its staff.
-TEST(ConvMusicXmlNotes, StaffThreeGoesToThePartSplitOffAndStaffNineStays)
+// A note on staff 5 goes to the part made of the file part's staves 5 to
+// 8, on its staff 1; a staff beyond any such part leaves the note on its staff.
+TEST(ConvMusicXmlNotes, StaffFiveGoesToThePartSplitOffAndStaffNineStays)
 {
     Conv_musicxml_reader reader;
     const auto measures =
-        walkMeasures(reader, {"<attributes><divisions>1</divisions><staves>2</staves></attributes>" +
-                              note(pitch("C", 4), 1, "<staff>3</staff>") + note(pitch("D", 4), 1, "<staff>2</staff>") +
+        walkMeasures(reader, {"<attributes><divisions>1</divisions><staves>4</staves></attributes>" +
+                              note(pitch("C", 4), 1, "<staff>5</staff>") + note(pitch("D", 4), 1, "<staff>2</staff>") +
                               note(pitch("E", 4), 1, "<staff>9</staff>")});
     const auto notes = ofType(measures.at(0), PACKET_NOTES);
     // In slot order: E4 (voice 1, at 1/2), then D4 (voice 5).

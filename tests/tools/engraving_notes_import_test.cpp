@@ -386,83 +386,71 @@ TEST(EngravingNotes, ACapoSoundsInTheStoredPitchAndShowsFromTheCapo)
     EXPECT_EQ(sounding, "F#2 B2 G#3 ");
 }
 
-TEST(EngravingNotes, PartsOfMoreThanTwoStavesBecomeBracedPartsOfTwo)
+TEST(EngravingNotes, PartsOfThreeAndFourStavesStayOneBracedPartEach)
 {
-    // The organ's pedal (staff 3) and the lower horns (staves 3 and 4) are
-    // parts of their own after the part of staves 1 and 2, named as the
-    // file's part, with their own clefs, keys, meters, dynamics and the
-    // horns' transposition; each split is reported. The pedal joins the
-    // manuals' brace; two parts of two staves keep a brace each (a grand
-    // staff's brace is its part's own) and share a bracket. Every note keeps
-    // its place, its staff counted from the part it went to.
+    // The organ (manuals and pedal) and the horns (four staves) are one
+    // part each, with the clefs, keys and meters of all their staves and
+    // the horns' transposition; nothing is split, so nothing is reported.
+    // Each part's staves share one brace of their own. Every note keeps its
+    // staff, and the staves past the second have voices of their own.
     Imported in;
     importGallery("notes-many-staves", in);
     Score_document& document = in.document;
     EXPECT_EQ(round_trip::measureSummary(document), "measures 2\n"
-                                                    "part 'Organ' staves 2\n"
-                                                    " 1: time 4/4 key -1 mode 1 clef1 1 clef2 8\n"
-                                                    " 2: time 3/4 key 0 mode 1 clef1 1 clef2 8\n"
-                                                    "part 'Organ' staves 1\n"
-                                                    " 1: time 4/4 key -1 mode 1 clef1 8\n"
-                                                    " 2: time 3/4 key 0 mode 1 clef1 3\n"
-                                                    "part 'Horn' staves 2\n"
-                                                    " 1: time 4/4 key -1 mode 1 clef1 1 clef2 1\n"
-                                                    " 2: time 3/4 key 0 mode 1 clef1 1 clef2 1\n"
-                                                    "part 'Horn' staves 2\n"
-                                                    " 1: time 4/4 key -1 mode 1 clef1 1 clef2 8\n"
-                                                    " 2: time 3/4 key 0 mode 1 clef1 1 clef2 8\n");
+                                                    "part 'Organ' staves 3\n"
+                                                    " 1: time 4/4 key -1 mode 1 clef1 1 clef2 8 clef3 8\n"
+                                                    " 2: time 3/4 key 0 mode 1 clef1 1 clef2 8 clef3 3\n"
+                                                    "part 'Horn' staves 4\n"
+                                                    " 1: time 4/4 key -1 mode 1 clef1 1 clef2 1 clef3 1 clef4 8\n"
+                                                    " 2: time 3/4 key 0 mode 1 clef1 1 clef2 1 clef3 1 clef4 8\n");
     // Stored pitches sound: the horns' a fifth below what they show.
     EXPECT_EQ(round_trip::notesSummary(document), "part 'Organ'\n"
                                                   " 1 @0/1 grace 0 v1 s1 1/2 F5\n"
                                                   " 1 @1/2 grace 0 v1 s1 1/2 A5\n"
+                                                  " 1 @0/1 grace 0 v2 s3 1/1 F2\n"
                                                   " 1 @0/1 grace 0 v5 s2 1/1 C4\n"
                                                   " 2 @0/1 grace 0 v1 s1 1/4 G5\n"
                                                   " 2 @1/4 grace 0 v1 s1 1/2 E5\n"
+                                                  " 2 @0/1 grace 0 v2 s3 1/2 C3\n"
+                                                  " 2 @1/2 grace 0 v2 s3 1/4 F3\n"
                                                   " 2 @0/1 grace 0 v5 s2 3/4 Bb3\n"
-                                                  "part 'Organ'\n"
-                                                  " 1 @0/1 grace 0 v1 s1 1/1 F2\n"
-                                                  " 2 @0/1 grace 0 v1 s1 1/2 C3\n"
-                                                  " 2 @1/2 grace 0 v1 s1 1/4 F3\n"
                                                   "part 'Horn'\n"
                                                   " 1 @0/1 grace 0 v1 s1 1/1 F4\n"
+                                                  " 1 @0/1 grace 0 v2 s3 1/1 A3\n"
                                                   " 1 @0/1 grace 0 v5 s2 1/1 C4\n"
+                                                  " 1 @0/1 grace 0 v6 s4 1/1 F2\n"
                                                   " 2 @0/1 grace 0 v1 s1 3/4 G4\n"
+                                                  " 2 @0/1 grace 0 v2 s3 3/4 B3\n"
                                                   " 2 @0/1 grace 0 v5 s2 3/4 B3\n"
-                                                  "part 'Horn'\n"
-                                                  " 1 @0/1 grace 0 v1 s1 1/1 A3\n"
-                                                  " 1 @0/1 grace 0 v5 s2 1/1 F2\n"
-                                                  " 2 @0/1 grace 0 v1 s1 3/4 B3\n"
-                                                  " 2 @0/1 grace 0 v5 s2 3/4 G2\n");
+                                                  " 2 @0/1 grace 0 v6 s4 3/4 G2\n");
     std::vector<std::int32_t> braces;
-    std::vector<std::int32_t> brackets;
-    for (Score_part& part : document.partsVector()) {
-        for (const Score_sys_staff& staff : part.staves()) {
+    for (Score_part& part : document.partsVector())
+        for (const Score_sys_staff& staff : part.staves())
             braces.push_back(staff.m_brace_group);
-            brackets.push_back(staff.m_bracket_group);
-        }
-    }
     ASSERT_EQ(braces.size(), 7u);
+    EXPECT_NE(braces[0], 0);
     EXPECT_EQ(std::count(braces.begin(), braces.begin() + 3, braces[0]), 3) << braces[0];
-    EXPECT_EQ(braces[3], braces[4]);
-    EXPECT_EQ(braces[5], braces[6]);
-    EXPECT_NE(braces[3], braces[5]);
-    EXPECT_NE(brackets[3], 0);
-    EXPECT_EQ(std::count(brackets.begin() + 3, brackets.end(), brackets[3]), 4) << brackets[3];
+    EXPECT_EQ(std::count(braces.begin() + 3, braces.end(), braces[3]), 4) << braces[3];
+    EXPECT_NE(braces[0], braces[3]);
     // The pedal's dynamic and the third horn's stay on their staves.
     std::string dynamics;
     for (std::size_t p = 0; p < document.partsVector().size(); ++p) {
         const Core_packet_list& list = document.partsVector()[p].packetList();
-        for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next)
-            if (node->m_packet.type() == PACKET_DYNAMIC)
-                dynamics += "part " + std::to_string(p + 1) + " ";
+        for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+            std::int32_t staff = 1;
+            if (node->m_packet.type() == PACKET_DYNAMIC) {
+                node->m_packet.getInt(PROP_STAFF, staff);
+                dynamics += "part " + std::to_string(p + 1) + " staff " + std::to_string(staff) + " ";
+            }
+        }
     }
-    EXPECT_EQ(dynamics, "part 2 part 4 ");
+    EXPECT_EQ(dynamics, "part 1 staff 3 part 2 staff 3 ");
     // The lower horns show their written notes, in their written keys.
     for (std::size_t m = 0; m < 2; ++m)
-        EXPECT_EQ(shownLines(tableOf(document, 3, 1, m), 1) + shownLines(tableOf(document, 3, 2, m), 2),
+        EXPECT_EQ(shownLines(tableOf(document, 1, 3, m), 3) + shownLines(tableOf(document, 1, 4, m), 4),
                   m == 0 ? "E4\nC3\n" : "F#4\nD3\n")
             << "measure " << m + 1;
-    EXPECT_EQ(in.warnings.size(), 2u);
+    EXPECT_TRUE(in.warnings.empty());
 }
 
 }  // namespace

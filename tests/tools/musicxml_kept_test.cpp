@@ -194,7 +194,7 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
           "<step>F</step>", "<octave>4</octave>", "<slur type='stop' number='2'/>"}},
         // The chord notes of a third staff stay a chord in the part split off for it.
         {"notes-three-staff-chords",
-         {"<part id='P2'>", "<step>C</step>", "<octave>3</octave>", "<chord/>", "<step>E</step>", "<octave>2</octave>",
+         {"<staves>3</staves>", "<step>C</step>", "<octave>3</octave>", "<chord/>", "<step>E</step>", "<octave>2</octave>",
           "<step>A</step>", "<octave>2</octave>"}},
         // Display names and a name stating its key come back as the staves show them.
         {"notes-display-names",
@@ -215,13 +215,10 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
           "<part-group type='stop' number='1'/>", "<part-group type='start' number='2'>",
           "<group-name>Strings</group-name>", "<score-part id='P3'>", "<score-part id='P4'>",
           "<part-group type='stop' number='2'/>", "<score-part id='P5'>", "</part-list>"}},
-        // Parts of three and four staves whose names are not printed: so are
-        // the names of the parts split off them.
+        // Parts of three and four staves whose names are not printed.
         {"notes-unprinted-split",
          {"<part-name print-object='no'>Organ</part-name>", "<part-abbreviation print-object='no'>Org.</part-abbreviation>",
-          "<part-name print-object='no'>Organ</part-name>", "<part-abbreviation print-object='no'>Org.</part-abbreviation>",
-          "<part-name print-object='no'>Marimba</part-name>", "<part-name print-object='no'>Marimba</part-name>",
-          "</part-list>"}},
+          "<part-name print-object='no'>Marimba</part-name>", "</part-list>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-two-fraction-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -247,9 +244,9 @@ TEST(MusicXmlKept, UnprintedNamesRestsAndLyricsStayOffThePage)
     ASSERT_FALSE(page.titles.empty());
     for (const std::string& title : page.titles)
         EXPECT_EQ(title, "");
-    // The parts split off parts of three and four staves show no name either.
+    // Parts of three and four staves show no name either.
     const Shown_page split = showFixture("notes-unprinted-split");
-    EXPECT_GE(split.titles.size(), 4u);
+    EXPECT_GE(split.titles.size(), 2u);
     for (const std::string& title : split.titles)
         EXPECT_EQ(title, "");
     EXPECT_EQ(page.lyrics, std::vector<std::string>{"sung"});
