@@ -199,7 +199,8 @@ endfunction()
 # scrivo_test(name SOURCES ... DEPS ...): one GoogleTest executable, registered with CTest, its
 # cases under the tests' font configuration (ScrivoTestFonts.cmake).
 # RESOURCE_LOCK names something the suite's tests may not use two at a time;
-# LABELS are CTest labels of all its tests (ctest -L, -LE).
+# LABELS are CTest labels of all its tests (ctest -L, -LE). Suites named
+# ...Child are left out: other tests run them in a child process.
 # The program's sources are compiled in batches (a unity build) unless
 # SCRIVO_UNITY_TESTS is off; its data folder, data/ beside its CMakeLists.txt,
 # is compiled in, so that the program also finds it when run by hand.
@@ -222,7 +223,7 @@ function(scrivo_test name)
   if(ARG_LABELS)
     set(labels LABELS "${ARG_LABELS}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_FILTER "-*Child.*"
     PROPERTIES ENVIRONMENT "SCRIVO_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data"
       ENVIRONMENT_MODIFICATION "${SCRIVO_TEST_FONTS_ENV}" ${lock} ${labels})
 endfunction()

@@ -54,7 +54,7 @@ std::string familyOf(const gfx::TypefacePtr& face)
 
 }  // namespace
 
-// Not a test of its own: the body of the run below.
+// Not a test of its own (CTest leaves ...Child suites out): the body of the run below.
 TEST(MusicFontChild, GlyphsComeFromTheProgramsFile)
 {
     if (!std::getenv(kChildVariable))

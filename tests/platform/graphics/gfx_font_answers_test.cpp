@@ -109,7 +109,7 @@ protected:
 
 }  // namespace
 
-// Not a test of its own: the body of each run above.
+// Not a test of its own (CTest leaves ...Child suites out): the body of each run above.
 TEST(FontAnswersChild, ResolvesTheTable)
 {
     const char* out_path = std::getenv(kTableOutVariable);
