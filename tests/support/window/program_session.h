@@ -142,8 +142,9 @@ public:
     // leastPixels pixels.
     std::unique_ptr<platform::gfx::RasterSurface> waitForChange(platform::gfx::RasterSurface& before,
                                                                 int timeoutMs = kWaitMs, std::size_t leastPixels = 0);
-    // Two screenshots in a row the same: for a step whose outcome a later
-    // wait of its own looks for.
+    // Two screenshots in a row the same, once the current window was drawn
+    // on since it was mapped: for a step whose outcome a later wait of its
+    // own looks for, and for a window just found by waitForWindow.
     std::unique_ptr<platform::gfx::RasterSurface> settledPicture(int timeoutMs = kWaitMs);
     // True once the picture stayed the same for holdMs on end, false when it
     // kept changing until timeoutMs: evidence that something stopped moving
