@@ -47,6 +47,8 @@ int msLeft(Clock::time_point limit)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// The step of a poll on the server's state; the state decides, the
+// deadline only ends a wait for what never comes.
 void pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -121,10 +123,15 @@ double differingShare(platform::gfx::RasterSurface& a, platform::gfx::RasterSurf
     return count == 0 ? 0.0 : static_cast<double>(differingPixels(a, b)) / count;
 }
 
-// A folder of our own below the temporary folder, removed with the session.
+// A folder of our own, removed with the session: in memory where the
+// machine has a memory file system, so that a save's flush to the disk never
+// waits behind other programs' writes (it took tens of seconds on a machine
+// busy building); below the temporary folder otherwise.
 fs::path makeSessionFolder(std::string& error)
 {
-    std::string pattern = (fs::temp_directory_path() / "scrivo-program-XXXXXX").string();
+    const fs::path memory = "/dev/shm";
+    const fs::path parent = ::access(memory.c_str(), W_OK | X_OK) == 0 ? memory : fs::temp_directory_path();
+    std::string pattern = (parent / "scrivo-program-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         error = std::string("cannot make the session's folder: ") + std::strerror(errno);
         return {};

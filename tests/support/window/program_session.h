@@ -40,7 +40,7 @@ struct ProgramOptions {
     int screen_width = 1024;
     int screen_height = 768;
     // For the first score window to be mapped and painted.
-    int start_timeout_ms = 20000;
+    int start_timeout_ms = 60000;
     // False: start returns once the process runs (a test of a start that shows no window).
     bool wait_for_window = true;
     // The docked notation palette over the score (the machine's preferences
@@ -61,7 +61,9 @@ struct ProgramWindow {
 
 class ProgramSession {
 public:
-    static constexpr int kWaitMs = 20000;
+    // Every wait's limit: generous for a loaded machine, where a wait takes
+    // longer, never fails; only a state that never comes reaches it.
+    static constexpr int kWaitMs = 60000;
 
     // Null with the reason (and the program's error output) when the server,
     // the program or its first window did not come up in time.
