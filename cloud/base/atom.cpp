@@ -95,6 +95,9 @@ namespace {
 
 std::mutex gInstanceLock;
 AtomTable* gInstance = nullptr;
+// Tables made so far; a ConstAtomRef's subject belongs to one of them.
+std::atomic<std::uint32_t> gGeneration{0};
+std::mutex gRefLock;
 
 }  // namespace
 
@@ -184,10 +187,17 @@ AtomTable* AtomTable::instance()
     const std::lock_guard<std::mutex> guard(gInstanceLock);
     if (gInstance == nullptr) {
         gInstance = new (std::nothrow) AtomTable;
-        if (gInstance != nullptr)
+        if (gInstance != nullptr) {
             Kernel::instance().addObjectToRelease(gInstance, true);
+            gGeneration.fetch_add(1, std::memory_order_acq_rel);
+        }
     }
     return gInstance;
+}
+
+std::uint32_t AtomTable::generation()
+{
+    return gGeneration.load(std::memory_order_acquire);
 }
 
 Object* newAtomTable()
@@ -199,20 +209,25 @@ Object* newAtomTable()
 
 ISubject* ConstAtomRef::get() const
 {
-    ISubject* subject = m_subject.load(std::memory_order_acquire);
-    if (subject != nullptr)
-        return subject;
+    // The generation first: the subject stored before it is the one read.
+    if (m_generation.load(std::memory_order_acquire) == AtomTable::generation())
+        if (ISubject* subject = m_subject.load(std::memory_order_acquire))
+            return subject;
+    // Looked up again in a table made after a module unload released the
+    // one the subject came from, whose observers are gone with it.
+    const std::lock_guard<std::mutex> guard(gRefLock);
     AtomTable* table = AtomTable::instance();
+    const std::uint32_t generation = AtomTable::generation();
+    ISubject* subject = m_subject.load(std::memory_order_acquire);
+    if (subject != nullptr && m_generation.load(std::memory_order_acquire) == generation)
+        return subject;
     IAtom* atom = table != nullptr ? table->getAtom(m_name) : nullptr;
     if (atom == nullptr)
         return nullptr;
     // The lookup's reference stays with the record, so the subject outlives the table.
     subject = static_cast<Atom*>(atom)->asSubject();
-    ISubject* expected = nullptr;
-    if (!m_subject.compare_exchange_strong(expected, subject, std::memory_order_acq_rel)) {
-        atom->release();
-        return expected;
-    }
+    m_subject.store(subject, std::memory_order_release);
+    m_generation.store(generation, std::memory_order_release);
     return subject;
 }
 

@@ -80,6 +80,8 @@ public:
     // The process-wide table, created on first use by any thread and
     // released at module unload; null when memory runs out.
     static AtomTable* instance();
+    // Counts the process-wide tables made: a new one after an unload.
+    static std::uint32_t generation();
 
     static const MetaClass& metaClass();
     static MetaClass& metaClassRecord();
@@ -92,7 +94,8 @@ private:
 };
 
 // A cached subject interface and a name, looked up in the process-wide table
-// on first use; meant for statics. The reference is the table's to outlive.
+// on first use and again once a new table replaced it; meant for statics.
+// The reference is the table's to outlive.
 class ConstAtomRef {
 public:
     explicit constexpr ConstAtomRef(const char* name) : m_name(name) {}
@@ -105,6 +108,8 @@ public:
 
 private:
     mutable std::atomic<ISubject*> m_subject{nullptr};
+    // The table generation m_subject was found in.
+    mutable std::atomic<std::uint32_t> m_generation{0};
     const char* m_name;
 };
 

@@ -168,8 +168,23 @@ void UploadHandler::sendProgress(std::int32_t percent, void (UploadHandler::*ste
 
 void UploadHandler::progressSent(IAsyncOperation& operation)
 {
-    if (&operation == m_inFlightSource)
-        dropInFlight();
+    if (&operation != m_inFlightSource)
+        return;
+    dropInFlight();
+    if (m_ended) {
+        m_ended = false;
+        reportEnd();
+    }
+}
+
+void UploadHandler::reportEnd()
+{
+    if (m_lastPercent < 100) {
+        m_lastPercent = 100;
+        sendProgress(100, &UploadHandler::finalSent);
+    } else {
+        tellEnded(0);
+    }
 }
 
 void UploadHandler::finalSent(IAsyncOperation& operation)
@@ -201,13 +216,13 @@ void UploadHandler::notify(ISubject*, Message* message)
         m_data = nullptr;
         m_uploading = false;
         const std::int32_t result = message->argCount() > 0 ? static_cast<std::int32_t>(message->arg(0).intValue()) : 0;
-        if (result == 0 && m_lastPercent < 100) {
-            dropInFlight();
-            m_lastPercent = 100;
-            sendProgress(100, &UploadHandler::finalSent);
-        } else {
+        // Reports never overlap: one on its way is answered first.
+        if (result != 0)
             tell(*message);
-        }
+        else if (m_inFlight != nullptr)
+            m_ended = true;
+        else
+            reportEnd();
     } else {
         tell(*message);
     }
@@ -222,6 +237,7 @@ Result UploadHandler::stop(ITransfer*)
     m_lastPercent = 0;
     m_lastReportTime = 0;
     m_reported = false;
+    m_ended = false;
     m_assetId = String();
     if (m_inFlight != nullptr) {
         IAsyncOperation* request = m_inFlight;

@@ -44,6 +44,9 @@ private:
     void assetCreated(IAsyncOperation& operation);
     void progressSent(IAsyncOperation& operation);
     void finalSent(IAsyncOperation& operation);
+    // After the byte upload's success: the final report, or the end told
+    // when the last one said 100 already.
+    void reportEnd();
     // Holds the operation's chained step as the request in flight.
     void follow(IAsyncOperation* request, void (UploadHandler::*step)(IAsyncOperation&));
     // The release of the request in flight waits for the next delivery.
@@ -63,6 +66,8 @@ private:
     std::int64_t m_lastReportTime = 0;
     bool m_reported = false;
     bool m_uploading = false;
+    // The bytes are up; the end waits for the report in flight.
+    bool m_ended = false;
 };
 
 }  // namespace Zyn

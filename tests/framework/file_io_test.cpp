@@ -2,6 +2,7 @@
 #include "framework/portable/file_storage_context.h"
 #include "framework/portable/zlib_streams.h"
 #include "tests/framework/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -45,13 +46,7 @@ std::string zlibOf(const std::string& text)
 // Waits for the worker; a generous bound only guards against a hang.
 bool waitDone(const Entry* entry)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!entry->isDone()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return test_support::waitUntil([&] { return entry->isDone(); });
 }
 
 // Records every call, from either thread.

@@ -1,6 +1,7 @@
 #include "framework/portable/file_io_manager.h"
 #include "framework/portable/settings_file.h"
 #include "tests/framework/temp_folder.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -111,14 +112,12 @@ private:
 // Delivers the manager's notifications until the log has count calls.
 bool deliverUntil(const SettingsCallLog& log, std::size_t count)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (log.calls.size() < count) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+    return test_support::waitUntil([&] {
+        if (log.calls.size() >= count)
+            return true;
         FileIOManager::instance().dispatchNotifications();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+        return log.calls.size() >= count;
+    });
 }
 
 class SettingsFileTest : public ::testing::Test {
@@ -452,7 +451,8 @@ TEST_F(SettingsFileTest, KillDuringSaveLeavesOldOrNewSettings)
             _exit(0);
         }
         close(acks[1]);
-        // Let a few saves complete, then kill at a point that varies by round.
+        // Let a few saves complete, then kill at a point that varies by round:
+        // the pause only moves the kill; every point must leave a whole file.
         std::int64_t acknowledged = 0;
         for (int i = 0; i <= round % 3; ++i)
             ASSERT_EQ(read(acks[0], &acknowledged, sizeof acknowledged), ssize_t(sizeof acknowledged));

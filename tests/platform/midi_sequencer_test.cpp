@@ -1,10 +1,9 @@
 #include "platform/midi/midi_fake.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -174,10 +173,7 @@ TEST(AlsaSequencer, ReceivesFromTheConnectedSourceOnly)
     ASSERT_TRUE(seq->connectSource("Out")) << seq->errorText();
     ASSERT_TRUE(keys->sendShort(0x407090));
     MidiInputEvent event;
-    bool got = false;
-    for (int i = 0; i < 2000 && !(got = seq->receive(event)); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(got);
+    ASSERT_TRUE(test_support::waitUntil([&] { return seq->receive(event); }));
     EXPECT_EQ(event.size, 3);
     EXPECT_EQ(event.bytes[0], 0x90);
     EXPECT_EQ(event.bytes[1], 0x70);

@@ -1,4 +1,5 @@
 #include "platform/processes.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -125,9 +124,7 @@ TEST_F(ChildProcess, TimedWaitReturnsAndARunningChildIsReapedLater)
     const pid_t pid = pid_t(child->pid());
     child.reset();
     // Once reaped, the pid names no process (not even a zombie).
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(test_support::waitUntil([&] { return ::kill(pid, 0) != 0; }));
     EXPECT_EQ(::kill(pid, 0), -1);
     EXPECT_EQ(errno, ESRCH);
 }

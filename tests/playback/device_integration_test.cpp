@@ -24,10 +24,10 @@
 
 namespace {
 
-constexpr double kPlaySeconds = 2.0;
-
 const auto* const g_null_default = ::testing::AddGlobalTestEnvironment(new Alsa_null_default);
 
+// The length of a measuring run (the disabled figures); no result depends
+// on it.
 void playFor(double seconds)
 {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -125,7 +125,6 @@ TEST(JackDummyServer, JackTypePlaysThroughTheServer)
     EXPECT_EQ(mixer.renderNowCalls.load(), 0) << "rendered before start";
     const auto begin = std::chrono::steady_clock::now();
     destination->start();
-    playFor(kPlaySeconds);
     // The dummy driver keeps time, 187.5 periods a second; on a loaded
     // machine it may fall behind, never run ahead.
     EXPECT_TRUE(waitUntil([&] { return mixer.renderNowCalls.load() > 200; }, 20.0)) << mixer.renderNowCalls.load();

@@ -227,6 +227,7 @@ protected:
                     peak = std::max({peak, reading.peak_left, reading.peak_right});
                 }
             }
+            // Paces the meter reads over the playing; what was heard decides.
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         record.mixer_position = control.audioScoreTime();

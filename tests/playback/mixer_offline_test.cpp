@@ -8,20 +8,19 @@
 #include "playback/destination/ply_file_destination.h"
 #include "playback/destination/ply_render_base.h"
 #include "playback/dispatcher/ply_playback_settings.h"
+#include "tests/support/wait_until.h"
 #include "util/app_error_info.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <chrono>
 #include <complex>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include <unistd.h>
 
@@ -174,8 +173,7 @@ TEST(MixerExport, SinesThroughAFileDestinationGiveTheMasterMix)
     mixer.setDestination(std::move(destination));
     mixer.startDestination();
     const std::uint64_t wanted = std::uint64_t{kBatches} * kBatch;
-    for (int wait = 0; wait < 20000 && target.framesSubmitted() < wanted; ++wait)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(test_support::waitUntil([&] { return target.framesSubmitted() >= wanted; }));
     mixer.drain();
     mixer.releaseDestination();  // closes it: the file is finished
 

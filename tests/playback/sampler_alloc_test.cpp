@@ -128,6 +128,7 @@ TEST(SamplerAllocations, RenderAllocatesNothingWhileAnotherThreadPostsAndRebuild
             }
             if (k % 64 == 0)
                 rig.sampler.activateDocument(kRow);
+            // Paces this generator of control changes; no result waits on it.
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     };

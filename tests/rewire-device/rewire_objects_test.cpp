@@ -6,14 +6,15 @@
 #include "rewire-device/rewire_link.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/unprivileged_user.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <thread>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -204,10 +205,8 @@ struct Port_pair {
         listener = Rewire_port_listener::listen(names, error);
         if (listener)
             panel = Rewire_socket_port::connect(names, error);
-        for (int i = 0; i < 2500 && panel && !device; ++i) {
-            device = listener->accept();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        if (panel)
+            test_support::waitUntil([&] { return (device = listener->accept()) != nullptr; });
         return device != nullptr;
     }
     Rewire_link_names names = uniqueNames();

@@ -9,11 +9,9 @@
 #include <atomic>
 #include <memory>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -84,21 +82,20 @@ private:
             m_pid = -1;
             return;
         }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::vector<std::string> names;
         std::string error;
-        while (std::chrono::steady_clock::now() < deadline) {
+        test_support::waitUntil([&] {
             if (platform::listJackTargets(names, error)) {
                 m_started = true;
-                return;
+                return true;
             }
             int status = 0;
             if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
                 m_pid = -1;
-                return;
+                return true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+            return false;
+        });
     }
 
     std::string m_name;

@@ -9,7 +9,7 @@
 
 namespace test_support {
 
-inline constexpr double kPatienceSeconds = 20.0;
+inline constexpr double kPatienceSeconds = 60.0;
 
 // True once done() holds; false when `seconds` pass first.
 inline bool waitUntil(const std::function<bool()>& done, double seconds = kPatienceSeconds)
@@ -18,6 +18,7 @@ inline bool waitUntil(const std::function<bool()>& done, double seconds = kPatie
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline)
             return done();
+        // The poll's step, not a wait for anything: the state decides.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;

@@ -126,8 +126,10 @@ protected:
 
     // A tool's click where its mark follows the pointer: the pointer there,
     // the click once the mark is drawn, the pointer left there until the
-    // click is handled.
-    void toolClick(Point atStart)
+    // click is handled: until the document holds the edit when the click
+    // makes one (a loaded machine can take longer than any fixed wait, and
+    // a pointer moved away first turns the click into a drag).
+    void toolClick(Point atStart, bool edits)
     {
         const Point p = program_tests::inScoreView(atStart.x, atStart.y);
         auto now = session->settledPicture();
@@ -136,7 +138,9 @@ protected:
             if (auto hovered = session->waitForChange(*now, kMarkMs))
                 now = std::move(hovered);
         session->click(p.x, p.y);
-        if (now)
+        if (edits)
+            session->waitForTitle("tool-keys* - Scrivo");
+        else if (now)
             session->waitForChange(*now, kMarkMs);
     }
 
@@ -144,7 +148,8 @@ protected:
     std::string saved()
     {
         session->key('s', win::kControl);
-        EXPECT_TRUE(session->waitForTitle("tool-keys - Scrivo")) << session->title();
+        EXPECT_TRUE(session->waitForTitle("tool-keys - Scrivo"))
+            << session->title() << "; " << session->windows().size() << " windows; " << session->errorOutput();
         return program_tests::scoreMusic(program_tests::dumpScore(session->scorePath()));
     }
 
@@ -254,9 +259,9 @@ TEST_P(ProgramToolKey, OnEachKindOfNoteChangesItInOneUndoStep)
         SCOPED_TRACE(std::string(tool.tool) + " on the " + kind.name);
         const std::string wanted = expectedLine(tool, kind);
         ASSERT_TRUE(session->type(tool.key));
-        toolClick(kind.head);
+        toolClick(kind.head, !tool.two_clicks && !wanted.empty());
         if (tool.two_clicks)
-            toolClick(kind.next);
+            toolClick(kind.next, !wanted.empty());
         session->moveTo(kOffScore.x, kOffScore.y);
         session->key(win::kKeyEscape);
         if (wanted.empty()) {
@@ -271,9 +276,9 @@ TEST_P(ProgramToolKey, OnEachKindOfNoteChangesItInOneUndoStep)
         const std::string change = changedLines(original, saved());
         EXPECT_NE(change.find(wanted), std::string::npos) << "wanted " << wanted << " in\n" << firstLines(change);
         if (tool.drawn) {
-            const auto changed = session->screenshot();
-            ASSERT_TRUE(changed);
-            EXPECT_GT(test_support::differingPixels(*changed, *start, 24), 0u) << "the change drawn";
+            EXPECT_TRUE(session->waitForPicture([&](platform::gfx::RasterSurface& shot) {
+                return test_support::differingPixels(shot, *start, 24) > 0;
+            })) << "the change drawn";
         }
         session->key('z', win::kControl);
         EXPECT_TRUE(session->waitForTitle("tool-keys* - Scrivo"));

@@ -10,16 +10,42 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
-#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
 using namespace shell_test;
+
+// True while the process's thread of that name sleeps in a poll that has
+// no time limit: nothing but what it watches can wake it.
+bool sleepsWithoutTimeLimit(const std::string& name)
+{
+    for (const fs::path& task : fs::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        std::getline(std::ifstream(task / "comm"), comm);
+        if (comm != name)
+            continue;
+        std::ifstream syscall(task / "syscall");
+        long number = -1;
+        unsigned long long args[3] = {};
+        if (!(syscall >> number >> std::hex >> args[0] >> args[1] >> args[2]))
+            return false;
+#ifdef SYS_poll
+        if (number == SYS_poll)
+            return static_cast<std::uint32_t>(args[2]) == 0xffffffffu;  // timeout -1
+#endif
+        return number == SYS_ppoll && args[2] == 0;  // no timespec
+    }
+    return false;
+}
 
 TEST(HandOffCleaning, BlanksAndQuotesAloneBringToFrontOnly)
 {
@@ -181,11 +207,12 @@ TEST_F(HandOffSession, IdleListenerSleepsUntilASecondStartSends)
     auto loop = std::async(std::launch::async, [&] { return app.runMainLoop(true); });
     ASSERT_TRUE(test_support::waitUntil([&] { return openedCount() == 1; }));
 
-    // A whole second of nothing to do: the listener never looks.
+    // Nothing to do: the listener's thread sleeps with no time limit, so it
+    // never looks until a start sends.
     const Hand_off_listener& listener = *app.shell().listener;
+    EXPECT_TRUE(test_support::waitUntil([] { return sleepsWithoutTimeLimit("HandOff"); }))
+        << "the idle listener wakes by itself";
     const std::uint64_t before = listener.pollCount();
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_EQ(listener.pollCount(), before) << "the idle listener woke";
 
     // A second start wakes it at once, and its path reaches a window.
     const fs::path score = temp.path() / "handed.scrivo";

@@ -2,6 +2,7 @@
 // questions scripted: the recent files, templates, save, revert (also while
 // the dispatcher plays), import, export, attach, page setup, printing to the
 // fake printer, and dropped files.
+#include "tests/support/wait_until.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_packet.h"
@@ -26,11 +27,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -400,8 +399,7 @@ TEST_F(FileCommandsTest, PrintSendsTheChosenPagesAndCopiesToThePrinter)
     EXPECT_EQ(offered.printer, 0) << "the default printer";
     EXPECT_EQ(offered.max_page, std::max<std::int32_t>(1, std::int32_t(window.currentLayout()->m_pages.size())));
     EXPECT_FALSE(offered.page_numbers) << "all pages unless a range is chosen";
-    for (int i = 0; i < 2000 && runningPrintJobCount() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test_support::waitUntil([] { return runningPrintJobCount() == 0; });
     ASSERT_EQ(runningPrintJobCount(), 0u);
     // Job numbers are the process's: the folder holds this test's job only.
     std::string text;
@@ -466,8 +464,7 @@ TEST_F(FileCommandsTest, APartViewPrintsItsOwnPagesOnly)
 
     window.m_run_print_dialog = [](Print_dialog_values&) { return true; };
     window.printCommand();
-    for (int i = 0; i < 2000 && runningPrintJobCount() > 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test_support::waitUntil([] { return runningPrintJobCount() == 0; });
     int pdfs = 0;
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.path().extension() == ".pdf") {

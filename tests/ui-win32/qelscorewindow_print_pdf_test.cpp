@@ -1,6 +1,7 @@
 // The window's PDF jobs write from their own copy of the document, refuse a
 // second job to a file still being written, and report the jobs that failed.
 
+#include "tests/support/wait_until.h"
 #include "ui-win32/qelscorewindow_print.h"
 
 #include "core/core_packet.h"
@@ -16,9 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -59,11 +58,11 @@ protected:
     std::vector<ustring> finish(QelPdfJobs& jobs)
     {
         std::vector<ustring> messages;
-        for (int i = 0; i < 6000 && jobs.size() > 0; ++i) {
+        test_support::waitUntil([&] {
             for (ustring& m : jobs.collectEnded())
                 messages.push_back(m);
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+            return jobs.size() == 0;
+        });
         EXPECT_EQ(jobs.size(), 0u);
         return messages;
     }

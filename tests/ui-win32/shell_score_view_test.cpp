@@ -160,6 +160,7 @@ TEST_F(ShellScoreView, WheelAndScrollBarMoveTheScore)
     // has changed from `from`, then until two reads find it unchanged.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     const auto poll = [&] {
+        // The poll's step: the picture decides, the deadline ends the wait.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return std::chrono::steady_clock::now() < deadline;
     };

@@ -1,6 +1,7 @@
 #include "tests/ui-win32/shell_test_support.h"
 
 #include "tests/support/test_data.h"
+#include "tests/support/wait_until.h"
 
 #include <algorithm>
 #include <csignal>
@@ -12,7 +13,6 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -165,14 +165,8 @@ RunResult runProgram(const fs::path& program, const std::vector<std::string>& ar
     posix_spawn_file_actions_destroy(&actions);
     if (spawned == 0) {
         int status = 0;
-        bool ended = false;
-        for (int waited = 0; waited < timeoutMs; waited += 10) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                ended = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        const bool ended =
+            test_support::waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeoutMs / 1000.0);
         if (!ended) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
@@ -230,15 +224,20 @@ Running_program::~Running_program()
 
 int Running_program::waitForExit(int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs && m_pid != 0 && !m_ended; waited += 20) {
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+    int code = -1;
+    if (m_pid == 0 || m_ended)
+        return code;
+    test_support::waitUntil(
+        [&] {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+                return false;
             m_ended = true;
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return -1;
+            code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            return true;
+        },
+        timeoutMs / 1000.0);
+    return code;
 }
 
 std::vector<Top_window> topWindows(const std::string& displayName)
@@ -284,19 +283,21 @@ std::vector<Top_window> topWindows(const std::string& displayName)
 bool waitForTitles(const std::string& displayName, std::vector<std::string> titles, std::vector<Top_window>& found)
 {
     std::sort(titles.begin(), titles.end());
-    for (int waited = 0; waited < kWaitMs; waited += 50) {
-        found.clear();
-        std::vector<std::string> seen;
-        for (const Top_window& w : topWindows(displayName))
-            if (!w.title.empty() && w.width >= 500 && w.height >= 300) {
-                seen.push_back(w.title);
-                found.push_back(w);
-            }
-        std::sort(seen.begin(), seen.end());
-        if (seen == titles)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool shown = test_support::waitUntil(
+        [&] {
+            found.clear();
+            std::vector<std::string> seen;
+            for (const Top_window& w : topWindows(displayName))
+                if (!w.title.empty() && w.width >= 500 && w.height >= 300) {
+                    seen.push_back(w.title);
+                    found.push_back(w);
+                }
+            std::sort(seen.begin(), seen.end());
+            return seen == titles;
+        },
+        kWaitMs / 1000.0);
+    if (shown)
+        return true;
     // What the server showed last, for the failure's message.
     for (const Top_window& w : topWindows(displayName))
         std::fprintf(stderr, "top window \"%s\" %d x %d\n", w.title.c_str(), w.width, w.height);

@@ -92,6 +92,9 @@ void UI_mixer_rotary_control::draw(Canvas_output* canvas)
     if (n == 100)
         font.m_font_size -= 1.0f;
     const float p = valuePercent();
+    // The colours first: the text's measure depends on them, and every draw
+    // must measure alike, the first too.
+    m_display_text->setColors(m_text_color);
     m_display_text->setText(canvas, font, m_text_color, m_text_color, m_text_color, shownText());
     layout(canvas);
     if (p > 0.0f)

@@ -134,6 +134,8 @@ TEST(CloudFormatterFactory, TheListGrowsInStepsOfFive)
     EXPECT_EQ(list.growBy(), 5);
     static const NamedFactory records[6];
     const std::int32_t base = list.count();
+    const std::int32_t capacity = list.capacity();
+    ASSERT_EQ(capacity, (base + 4) / 5 * 5) << "a list left larger than its count";
     for (const NamedFactory& record : records) {
         ASSERT_TRUE(list.add(&record));
         // The smallest multiple of 5 holding the count: the sixth grows 5 to 10.
@@ -144,6 +146,9 @@ TEST(CloudFormatterFactory, TheListGrowsInStepsOfFive)
     EXPECT_STREQ(list[base]->name(), "Test.Formatter");
     for (int i = 0; i < 6; ++i)
         list.removeAt(base);
+    // The process-wide list as the test found it, for a repeated run.
+    ASSERT_TRUE(list.resize(capacity));
+    EXPECT_EQ(list.count(), base);
 }
 
 }  // namespace object_hash_table_test

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace thread_pool_test {
 
@@ -52,10 +57,6 @@ struct Record {
     std::atomic<bool> cancelled{false};
     std::atomic<bool> released{false};
     std::atomic<std::uint32_t> thread{0};
-    // Set by a test when its cancel call has returned; work that starts or
-    // ends after it says so.
-    std::atomic<bool> cancelReturned{false};
-    std::atomic<bool> ranAfterCancel{false};
     Gate gate;
 };
 
@@ -88,12 +89,8 @@ public:
     {
         m_record->thread = platform::currentThreadId();
         m_record->started = true;
-        if (m_record->cancelReturned)
-            m_record->ranAfterCancel = true;
         if (m_body)
             m_body(*this);
-        if (m_record->cancelReturned)
-            m_record->ranAfterCancel = true;
         m_record->finished = true;
     }
 
@@ -222,18 +219,38 @@ TEST_F(CloudThreadPool, CancelWaitsForAnItemThatCallsThePool)
     ASSERT_TRUE(waitUntil([&] { return follower->finished.load(); }));
 }
 
+// The thread's scheduler state ('S' while it sleeps in a wait).
+char threadState(pid_t thread)
+{
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t name = text.rfind(')');
+    return name != std::string::npos && name + 2 < text.size() ? text[name + 2] : '?';
+}
+
 TEST_F(CloudThreadPool, ACancellerNeverReturnsWhileTheItemsWorkRuns)
 {
-    for (std::intptr_t id = 1; id <= 200; ++id) {
-        auto record = add(id, [](Item& item) {
-            for (int step = 0; step < 50 && !item.record().cancelled; ++step)
-                platform::yieldThread();
-        });
-        pool->cancelWork(id, true);
-        record->cancelReturned = true;
-        ASSERT_TRUE(waitUntil([&] { return record->released.load(); }));
-        ASSERT_FALSE(record->ranAfterCancel) << "item " << id;
-    }
+    std::atomic<pid_t> cancellerThread{0};
+    std::atomic<bool> returned{false};
+    std::atomic<bool> ranOn{false};
+    // Cancelled, the work holds on until its canceller sleeps in the wait
+    // for the work's end, or returns without it.
+    auto record = add(1, [&](Item& item) {
+        item.record().gate.pass();
+        while (!returned && threadState(cancellerThread) != 'S')
+            platform::yieldThread();
+        ranOn = returned.load();
+    });
+    ASSERT_TRUE(waitUntil([&] { return record->started.load(); }));
+    std::thread canceller([&] {
+        cancellerThread = ::gettid();
+        pool->cancelWork(1, true);
+        returned = true;
+    });
+    canceller.join();
+    EXPECT_TRUE(record->cancelled);
+    EXPECT_TRUE(record->finished) << "cancelWork returned while the item's work ran";
+    EXPECT_FALSE(ranOn) << "the work ran on after cancelWork returned";
 }
 
 TEST_F(CloudThreadPool, PurgeRetiresWorkersIdleForTenSecondsAtMostEveryFiveSeconds)

@@ -62,8 +62,19 @@ protected:
     {
         Korvanta::unloadCloudLibrary();
         Korvanta::loadCloudLibrary();
+        registered = FileTypeRegistry::instance().registeredFileTypes();
     }
-    void TearDown() override { setLocaleManager(nullptr); }
+    // The process-wide registry as the test found it: a start registers the
+    // built-in types and sets their descriptions.
+    void TearDown() override
+    {
+        setLocaleManager(nullptr);
+        FileTypeRegistry& registry = FileTypeRegistry::instance();
+        for (const FileType& type : registry.registeredFileTypes())
+            registry.unregisterFileType(type);
+        for (const FileType& type : registered)
+            registry.registerFileType(type);
+    }
 
     std::vector<std::string> pendingNames()
     {
@@ -72,6 +83,8 @@ protected:
             names.push_back(std::string(initializer.name) + "@" + std::to_string(initializer.level));
         return names;
     }
+
+    std::vector<FileType> registered;
 };
 
 TEST_F(StartHooks, TextWithoutLocaleManagerIsItsKey)

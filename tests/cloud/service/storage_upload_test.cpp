@@ -286,7 +286,7 @@ TEST_F(StorageUpload, AnUploadCreatesPutsAndReports100BeforeSuccess)
     ASSERT_TRUE(pumpUntil([&] { return transfer->getState() >= kTransferCompleted; }));
     EXPECT_EQ(transfer->getState(), kTransferCompleted);
     const auto requests = http.requests();
-    ASSERT_GE(requests.size(), 3u);
+    ASSERT_GE(requests.size(), 3u) << (requests.empty() ? std::string() : requests.back());
     EXPECT_EQ(requests[0].rfind("POST /v2/user/storage/create_asset ", 0), 0u) << requests[0];
     EXPECT_NE(requests[0].find("fileName=song%2Emscz"), std::string::npos) << requests[0];
     EXPECT_NE(requests[0].find("fileSize=3000&"), std::string::npos) << requests[0];

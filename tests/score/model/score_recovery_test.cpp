@@ -465,7 +465,8 @@ TEST_F(RecoveryTest, ReplayAfterKilledWriterGivesAWholeState)
                 break;
             reported = done;
         }
-        // A little further into the next write, at a random depth.
+        // A little further into the next write, at a random depth: the pause
+        // only moves the kill, and every kill point must leave a readable file.
         usleep(rounds() % 300);
         kill(child, SIGKILL);
         int status = 0;

@@ -137,6 +137,8 @@ TEST_F(ScoreSaveKilled, TargetAlwaysOpensAsTheOldOrTheNewScore)
             // go on between the kills however slowly the child starts.
             if (started && kill % 2 == 1)
                 started = read(ready[0], &byte, 1) == 1;
+            // The random pause only moves the kill into a save; every kill
+            // point must leave the old file or the new one whole.
             if (started)
                 std::this_thread::sleep_for(Clock::duration(delay(random)));
             ::kill(child, SIGKILL);

@@ -209,6 +209,7 @@ eventuallyMatchesGolden(const std::function<std::unique_ptr<platform::gfx::Raste
     };
     std::unique_ptr<platform::gfx::RasterSurface> last = grab();
     while (!(expected && last && matches(*last)) && std::chrono::steady_clock::now() < deadline) {
+        // The poll's step: the picture decides, the deadline ends the wait.
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::unique_ptr<platform::gfx::RasterSurface> next = grab();
         const bool unchanged = last && next && differingPixels(*last, *next, 0) == 0;

@@ -9,6 +9,7 @@
 #include "tests/support/window/test_input.h"
 #include "tests/support/window/xvfb_server.h"
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -46,6 +47,8 @@ int msLeft(Clock::time_point limit)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// The step of a poll on the server's state; the state decides, the
+// deadline only ends a wait for what never comes.
 void pause(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -120,10 +123,15 @@ double differingShare(platform::gfx::RasterSurface& a, platform::gfx::RasterSurf
     return count == 0 ? 0.0 : static_cast<double>(differingPixels(a, b)) / count;
 }
 
-// A folder of our own below the temporary folder, removed with the session.
+// A folder of our own, removed with the session: in memory where the
+// machine has a memory file system, so that a save's flush to the disk never
+// waits behind other programs' writes (it took tens of seconds on a machine
+// busy building); below the temporary folder otherwise.
 fs::path makeSessionFolder(std::string& error)
 {
-    std::string pattern = (fs::temp_directory_path() / "scrivo-program-XXXXXX").string();
+    const fs::path memory = "/dev/shm";
+    const fs::path parent = ::access(memory.c_str(), W_OK | X_OK) == 0 ? memory : fs::temp_directory_path();
+    std::string pattern = (parent / "scrivo-program-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         error = std::string("cannot make the session's folder: ") + std::strerror(errno);
         return {};
@@ -149,8 +157,17 @@ struct ProgramSession::Impl {
     bool startServer(const ProgramOptions& options, std::string& error);
     bool spawn(const ProgramOptions& options, std::string& error);
     bool waitForFirstWindow(int timeoutMs, std::string& error);
-    // Most of the window's picture differs from the empty screen behind it.
-    bool painted(platform::gfx::RasterSurface& shot, const win::Rect& box) const;
+    // Reads the server's reports of maps and drawing that came so far.
+    void takeEvents();
+    // Every pixel of the window on the screen was drawn since it was last
+    // mapped: until then, a window without background shows in part what
+    // lay behind it (the empty screen, the score window under a dialog).
+    bool drawnWhole(xcb_window_t window);
+    // The window's frame on the root, cut to the screen.
+    win::Rect onScreen(xcb_window_t window) const;
+    // The current window was drawn whole since it was mapped, and most of
+    // its picture differs from the empty screen.
+    bool painted(platform::gfx::RasterSurface& shot, const win::Rect& box);
     std::vector<ProgramWindow> windows() const;
     win::Point toRoot(int x, int y) const;
     void settleInput();
@@ -171,6 +188,18 @@ struct ProgramSession::Impl {
     xcb_window_t root = 0;
     xcb_atom_t pidAtom = 0, typeAtom = 0, normalAtom = 0, nameAtom = 0, utf8Atom = 0;
     std::unique_ptr<platform::gfx::RasterSurface> emptyScreen;
+    // The server's report of drawing anywhere on the screen, and the
+    // pixels of each mapped top-level window drawn since its map.
+    struct FirstPaint {
+        win::Rect frame;
+        std::vector<std::uint8_t> drawn;
+        std::size_t left = 0;
+        void resize(const win::Rect& to);
+        void add(const win::Rect& area);
+    };
+    xcb_damage_damage_t damage = 0;
+    std::uint8_t damageNotify = 0;
+    std::map<xcb_window_t, FirstPaint> firstPaints;
     int pid = 0;
     // The writing end of the program's MIDI pipe, -1 without one.
     int midiWriter = -1;
@@ -208,7 +237,102 @@ bool ProgramSession::Impl::startServer(const ProgramOptions& options, std::strin
         error = "cannot read the session's screen";
         return false;
     }
+    // Before the program starts, so that no map or paint of its goes unseen.
+    const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_change_window_attributes(conn, root, XCB_CW_EVENT_MASK, &mask);
+    const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn, &xcb_damage_id);
+    auto* version = ext != nullptr && ext->present
+                        ? xcb_damage_query_version_reply(
+                              conn, xcb_damage_query_version(conn, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+                              nullptr)
+                        : nullptr;
+    if (version == nullptr) {
+        error = "the session's X server lacks the DAMAGE extension";
+        return false;
+    }
+    std::free(version);
+    damage = xcb_generate_id(conn);
+    if (xcb_generic_error_t* failed = xcb_request_check(
+            conn, xcb_damage_create_checked(conn, damage, root, XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES))) {
+        std::free(failed);
+        error = "cannot watch the session's screen for drawing";
+        return false;
+    }
+    damageNotify = static_cast<std::uint8_t>(ext->first_event + XCB_DAMAGE_NOTIFY);
     return true;
+}
+
+void ProgramSession::Impl::FirstPaint::resize(const win::Rect& to)
+{
+    std::vector<std::uint8_t> kept(static_cast<std::size_t>(to.width) * static_cast<std::size_t>(to.height), 0);
+    left = kept.size();
+    for (int y = 0; y < std::min(to.height, frame.height); ++y)
+        for (int x = 0; x < std::min(to.width, frame.width); ++x)
+            if (drawn[static_cast<std::size_t>(y) * frame.width + x] != 0) {
+                kept[static_cast<std::size_t>(y) * to.width + x] = 1;
+                --left;
+            }
+    drawn = std::move(kept);
+    frame = to;
+}
+
+void ProgramSession::Impl::FirstPaint::add(const win::Rect& area)
+{
+    const win::Rect r = win::intersect(area, frame);
+    for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            std::uint8_t& pixel = drawn[static_cast<std::size_t>(y - frame.y) * frame.width + (x - frame.x)];
+            left -= pixel == 0 ? 1 : 0;
+            pixel = 1;
+        }
+}
+
+win::Rect ProgramSession::Impl::onScreen(xcb_window_t window) const
+{
+    win::Rect frame;
+    if (auto* g = xcb_get_geometry_reply(conn, xcb_get_geometry(conn, window), nullptr)) {
+        frame = win::intersect({g->x, g->y, g->width, g->height}, {0, 0, emptyScreen->width(), emptyScreen->height()});
+        std::free(g);
+    }
+    return frame;
+}
+
+void ProgramSession::Impl::takeEvents()
+{
+    while (xcb_generic_event_t* event = xcb_poll_for_event(conn)) {
+        const std::uint8_t type = event->response_type & 0x7f;
+        if (type == XCB_MAP_NOTIFY) {
+            const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            FirstPaint& paint = firstPaints[window];
+            paint = {};
+            paint.resize(onScreen(window));
+        } else if (type == XCB_CONFIGURE_NOTIFY) {
+            const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+            const auto at = firstPaints.find(configure->window);
+            if (at != firstPaints.end() && at->second.left > 0)
+                at->second.resize(win::intersect({configure->x, configure->y, configure->width, configure->height},
+                                                 {0, 0, emptyScreen->width(), emptyScreen->height()}));
+        } else if (type == XCB_UNMAP_NOTIFY) {
+            firstPaints.erase(reinterpret_cast<xcb_unmap_notify_event_t*>(event)->window);
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            firstPaints.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+        } else if (type == damageNotify) {
+            // Drawing on the root within a window mapped before it is the
+            // window's own (what it covers is clipped there).
+            const xcb_rectangle_t& a = reinterpret_cast<xcb_damage_notify_event_t*>(event)->area;
+            for (auto& [window, paint] : firstPaints)
+                if (paint.left > 0)
+                    paint.add({a.x, a.y, a.width, a.height});
+        }
+        std::free(event);
+    }
+}
+
+bool ProgramSession::Impl::drawnWhole(xcb_window_t window)
+{
+    takeEvents();
+    const auto at = firstPaints.find(window);
+    return at != firstPaints.end() && at->second.left == 0;
 }
 
 bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& error)
@@ -359,10 +483,10 @@ std::vector<ProgramWindow> ProgramSession::Impl::windows() const
     return found;
 }
 
-bool ProgramSession::Impl::painted(platform::gfx::RasterSurface& shot, const win::Rect& box) const
+bool ProgramSession::Impl::painted(platform::gfx::RasterSurface& shot, const win::Rect& box)
 {
     auto behind = emptyScreen ? crop(*emptyScreen, box) : nullptr;
-    return behind && differingShare(shot, *behind) >= kPaintedShare;
+    return behind && differingShare(shot, *behind) >= kPaintedShare && drawnWhole(current);
 }
 
 bool ProgramSession::Impl::waitForFirstWindow(int timeoutMs, std::string& error)
@@ -479,8 +603,11 @@ ProgramSession::Impl::~Impl()
         ::close(midiWriter);
     input.reset();
     display.reset();
-    if (conn != nullptr)
+    if (conn != nullptr) {
+        if (damage != 0)
+            xcb_damage_destroy(conn, damage);
         xcb_disconnect(conn);
+    }
     xvfb.reset();
     if (!folder.empty()) {
         std::error_code ignored;
@@ -810,8 +937,9 @@ std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::waitForChange(plat
 
 std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::settledPicture(int timeoutMs)
 {
-    // A window just mapped shows the screen behind it until its first paint,
-    // which a loaded machine can hold back past two screenshots.
+    // A window just mapped shows the screen behind it (the score window
+    // under a dialog) until its first paint, which a loaded machine can hold
+    // back past two screenshots: the server's report of drawing says when.
     return waitForPicture([this](platform::gfx::RasterSurface& shot) { return m_impl->painted(shot, frame()); },
                           timeoutMs);
 }

@@ -40,7 +40,7 @@ struct ProgramOptions {
     int screen_width = 1024;
     int screen_height = 768;
     // For the first score window to be mapped and painted.
-    int start_timeout_ms = 20000;
+    int start_timeout_ms = 60000;
     // False: start returns once the process runs (a test of a start that shows no window).
     bool wait_for_window = true;
     // The docked notation palette over the score (the machine's preferences
@@ -61,7 +61,9 @@ struct ProgramWindow {
 
 class ProgramSession {
 public:
-    static constexpr int kWaitMs = 20000;
+    // Every wait's limit: generous for a loaded machine, where a wait takes
+    // longer, never fails; only a state that never comes reaches it.
+    static constexpr int kWaitMs = 60000;
 
     // Null with the reason (and the program's error output) when the server,
     // the program or its first window did not come up in time.
@@ -142,8 +144,9 @@ public:
     // leastPixels pixels.
     std::unique_ptr<platform::gfx::RasterSurface> waitForChange(platform::gfx::RasterSurface& before,
                                                                 int timeoutMs = kWaitMs, std::size_t leastPixels = 0);
-    // Two screenshots in a row the same: for a step whose outcome a later
-    // wait of its own looks for.
+    // Two screenshots in a row the same, once the current window was drawn
+    // on since it was mapped: for a step whose outcome a later wait of its
+    // own looks for, and for a window just found by waitForWindow.
     std::unique_ptr<platform::gfx::RasterSurface> settledPicture(int timeoutMs = kWaitMs);
     // True once the picture stayed the same for holdMs on end, false when it
     // kept changing until timeoutMs: evidence that something stopped moving

@@ -5,7 +5,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+
+#include <poll.h>
 
 namespace test_support {
 
@@ -177,25 +178,31 @@ void XdndSource::sync()
     std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));
 }
 
+bool XdndSource::serveUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        serve();
+        if (done())
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count();
+        if (left <= 0 || xcb_connection_has_error(m_conn) != 0)
+            return false;
+        // Until the target's next message, or a request of its, arrives.
+        pollfd fd{xcb_get_file_descriptor(m_conn), POLLIN, 0};
+        ::poll(&fd, 1, static_cast<int>(left));
+    }
+}
+
 bool XdndSource::waitForStatus(int timeoutMs)
 {
     const int before = statuses;
-    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (statuses == before && Clock::now() < limit) {
-        serve();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return statuses != before;
+    return serveUntil([&] { return statuses != before; }, timeoutMs);
 }
 
 bool XdndSource::waitForFinished(int timeoutMs)
 {
-    const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!finished && Clock::now() < limit) {
-        serve();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return finished;
+    return serveUntil([&] { return finished; }, timeoutMs);
 }
 
 }  // namespace test_support

@@ -6,6 +6,7 @@
 // waitForFinished. Test thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +52,9 @@ public:
 private:
     XdndSource(xcb_connection_t* conn, std::uint32_t root, std::uint32_t window);
     std::uint32_t atom(const char* name);
+    // Serves until done() holds, waiting on the connection between rounds;
+    // false at timeoutMs.
+    bool serveUntil(const std::function<bool()>& done, int timeoutMs);
     void send(const char* type, std::uint32_t d1, std::uint32_t d2, std::uint32_t d3, std::uint32_t d4);
 
     xcb_connection_t* m_conn;

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,20 +17,23 @@ namespace test_support {
 namespace {
 
 constexpr int kDisplayFd = 3;
-constexpr int kStartTimeoutMs = 10000;
+constexpr int kStartTimeoutMs = 60000;
 constexpr int kStopTimeoutMs = 5000;
 
+// Waits on the child's process descriptor, which turns readable when it
+// ends; reaps it.
 bool waitForChild(int pid, int timeoutMs)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < limit) {
-        int status = 0;
-        const int done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno == ECHILD))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (process < 0)
+        return errno == ESRCH;  // reaped already
+    pollfd fd{process, POLLIN, 0};
+    const bool ended = ::poll(&fd, 1, timeoutMs) == 1;
+    ::close(process);
+    if (!ended)
+        return false;
+    const int done = ::waitpid(pid, nullptr, 0);
+    return done == pid || (done < 0 && errno == ECHILD);
 }
 
 void endChild(int pid)
