@@ -11,6 +11,7 @@
 #include "../system/pack_fixtures.h"
 
 #include "tests/cloud/cloud_events.h"
+#include "tests/support/unprivileged_user.h"
 
 #include <gtest/gtest.h>
 
@@ -257,9 +258,12 @@ TEST_F(PackageHandlerTest, WriteProtectionInsideAFolderPackageFollowsTheFolder)
     EXPECT_EQ(files.isWriteProtected(Url(String("package://writable/a/b/file.txt"))),
               files.isWriteProtected(nativeUrl(root / "one" / "a" / "b" / "file.txt", kUrlFile)));
     EXPECT_FALSE(files.isWriteProtected(Url(String("package://writable/"), kUrlFolder)));
-    if (geteuid() != 0) {
-        EXPECT_TRUE(lockedNatively);
-    }
+    // Root writes into read-only folders; nobody does not.
+    test_support::giveToUnprivileged(root);
+    test_support::runAsUnprivileged([&] {
+        EXPECT_TRUE(files.isWriteProtected(nativeUrl(root / "two", kUrlFolder)));
+        EXPECT_TRUE(files.isWriteProtected(Url(String("package://locked/"), kUrlFolder)));
+    });
     IFileSystem* packageRoot = handler.protocolHandler().getFileSystem(String());
     ASSERT_NE(packageRoot, nullptr);
     EXPECT_TRUE(packageRoot->isWriteProtected(Url(String("package://nobody/"), kUrlFolder)));

@@ -8,6 +8,7 @@
 #include "tests/cloud/cloud_files.h"
 
 #include "tests/cloud/cloud_text.h"
+#include "tests/support/unprivileged_user.h"
 
 #include <gtest/gtest.h>
 
@@ -311,13 +312,15 @@ TEST_F(SettingsTest, AFailedFlushKeepsTheOldFileAndLeavesNoTemporary)
     blocked.setFileUrl(through);
     EXPECT_FALSE(blocked.flush());
 
-    if (::geteuid() != 0) {
-        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    // A read-only folder stops everyone but root: the flush runs as nobody then.
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    test_support::giveToUnprivileged(root);
+    test_support::runAsUnprivileged([&] {
         settings.getAttributes(String("s")).setInt("v", 2);
         EXPECT_FALSE(settings.flush());
-        fs::permissions(folder, fs::perms::owner_all);
-        EXPECT_EQ(readFile(pathOf(settings)), before);
-    }
+    });
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_EQ(readFile(pathOf(settings)), before);
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
