@@ -5,6 +5,7 @@
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/support/fixed_path_lock.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
@@ -338,6 +339,7 @@ TEST_F(ProgramFile, ADropOfNoReadableFileIsRefusedWithAMessage)
     start();
     // A fixed place, so that the message names the same path each run.
     const fs::path place = "/tmp/scrivo-refused-drop";
+    const test_support::FixedPathLock lock(place);
     fs::remove_all(place);
     fs::create_directories(place);
     const fs::path fifo = place / "pipe.scrivo", otherFifo = place / "pipa.scrivo";

@@ -11,6 +11,7 @@
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/support/fixed_path_lock.h"
 #include "tests/support/quarters_midi_file.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
@@ -517,6 +518,7 @@ TEST(ProgramOpen, AFolderOnTheCommandLineIsRefusedWithTheReason)
 {
     // A fixed place, so that the message names the same path each run.
     const fs::path folder = "/tmp/scrivo-open-a-folder.scrivo";
+    const test_support::FixedPathLock lock(folder);
     fs::create_directories(folder);
     test_support::ProgramOptions options;
     options.arguments = {folder.string()};

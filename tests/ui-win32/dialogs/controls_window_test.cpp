@@ -1,6 +1,7 @@
 // The tab dialog, the in-place edit box, the file dialog and the command bar
 // with its flat menus under a private Xvfb, driven by the test extension.
 #include "dialog_window_fixture.h"
+#include "tests/support/fixed_path_lock.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/display_settle.h"
 
@@ -296,17 +297,12 @@ TEST_F(DialogWindowTest, TextEditEndsTypingThroughItsParent)
 
 namespace {
 
-// The folder keeps one name, since the file dialog's picture shows it; a
-// lock beside it keeps two test processes (ctest -j, two build folders) from
-// filling and removing it at once.
+// The folder keeps one name, since the file dialog's picture shows it; its
+// lock keeps two test processes from filling and removing it at once.
 class File_dialog_folder {
 public:
-    File_dialog_folder() : m_root(fs::temp_directory_path() / "scrivo-file-dialog-test")
+    File_dialog_folder() : m_root(fs::temp_directory_path() / "scrivo-file-dialog-test"), m_lock(m_root)
     {
-        const fs::path lock = fs::temp_directory_path() / "scrivo-file-dialog-test.lock";
-        m_lock = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_lock >= 0)
-            ::flock(m_lock, LOCK_EX);
         fs::remove_all(m_root);
         fs::create_directories(m_root / "Sub");
         std::ofstream(m_root / "Other.scrivo") << "x";
@@ -320,8 +316,6 @@ public:
         std::error_code error;
         fs::remove_all(m_root, error);
         setFileDialogFolder(u"");
-        if (m_lock >= 0)
-            ::close(m_lock);
     }
     File_dialog_folder(const File_dialog_folder&) = delete;
     File_dialog_folder& operator=(const File_dialog_folder&) = delete;
@@ -329,7 +323,7 @@ public:
 
 private:
     fs::path m_root;
-    int m_lock = -1;
+    test_support::FixedPathLock m_lock;
 };
 
 std::vector<ustring> rowsOf(const Dialog& d)
