@@ -344,10 +344,15 @@ bool Ply_sound_catalogue::writeDefinitionCache() const
     if (!writeDefinitionCacheBytes(bytes))
         return false;
     std::error_code folder_error;
-    fs::create_directories(catalogueFilesOsPath(path).parent_path(), folder_error);
-    // The rename replaces a read-only cache as well.
+    const fs::path target = catalogueFilesOsPath(path);
+    fs::create_directories(target.parent_path(), folder_error);
+    // The cache is the program's own: a read-only one is made writable and
+    // replaced (the safe writer keeps a read-only file of the user's).
+    std::error_code mode_error;
+    if (fs::exists(target, mode_error))
+        fs::permissions(target, fs::perms::owner_write, fs::perm_options::add, mode_error);
     int error = 0;
-    if (!platform::replaceFileContents(catalogueFilesOsPath(path), bytes.data(), bytes.size(), &error)) {
+    if (!platform::replaceFileContents(target, bytes.data(), bytes.size(), &error)) {
         const ustring what = errorText(error);
         logMessage(kLogErrors, u"Sampler: error opening user cache (%s)", what.c_str());
         return false;
