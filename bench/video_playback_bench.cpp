@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -82,6 +83,12 @@ const std::filesystem::path& largeFilm()
 
 void BM_PlayFilmIntoRaster(benchmark::State& state)
 {
+    if (media_test::kThreadBuildSkipsMedia) {
+        // CTest reads this line as the thread build's skip (bench/CMakeLists.txt).
+        std::printf("skipped: BM_PlayFilmIntoRaster: %s\n", media_test::kThreadBuildSkipReason);
+        state.SkipWithError(media_test::kThreadBuildSkipReason);
+        return;
+    }
     const std::filesystem::path& film = largeFilm();
     auto surface = platform::gfx::RasterSurface::create(1280, 720);
     platform::media::SessionOptions options;

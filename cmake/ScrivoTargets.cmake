@@ -5,9 +5,10 @@ target_compile_options(scrivo_options INTERFACE -Wall -Wextra)
 target_include_directories(scrivo_options INTERFACE ${PROJECT_SOURCE_DIR})
 # SCRIVO_SANITIZE: OFF; ON or address (AddressSanitizer and UBSan); thread
 # (ThreadSanitizer, at -O1 at least, and SCRIVO_TSAN defined for the few tests
-# it cannot run). Every test of the thread build gets TSAN_OPTIONS from CTest's
-# own environment (a file its test list includes): our suppressions of what
-# lies in libraries we did not write, and both stacks of a lock-order report.
+# it cannot check: those that run GStreamer, built without it, skip with that
+# reason). Every test of the thread build gets TSAN_OPTIONS from CTest's own
+# environment (a file its test list includes): our suppressions of what lies
+# in libraries we did not write, and both stacks of a lock-order report.
 set_property(CACHE SCRIVO_SANITIZE PROPERTY STRINGS OFF ON address thread)
 string(TOLOWER "${SCRIVO_SANITIZE}" scrivo_sanitize)
 set(scrivo_light_optimisation -Og)

@@ -78,7 +78,8 @@ bool CStringBuffer::setText(const char* text)
     return true;
 }
 
-CString::CString(const char* text) : m_text(text)
+// An empty text points at the literal "": the caller's bytes may not outlive the string.
+CString::CString(const char* text) : m_text(text != nullptr && text[0] == '\0' ? "" : text)
 {
     if (text != nullptr && text[0] != '\0')
         ensureBuffer();

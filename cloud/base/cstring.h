@@ -51,7 +51,8 @@ private:
 class CString {
 public:
     CString() = default;
-    // A non-empty text is copied into a new buffer at once.
+    // A non-empty text is copied into a new buffer at once; an empty one
+    // leaves the caller's characters alone.
     CString(const char* text);  // NOLINT: 8-bit literals convert, as the framework writes them
     CString(const CString& other);
     CString& operator=(const CString& other);

@@ -1,8 +1,6 @@
 #include "cloud/base/thread_slots.h"
 
-#include "cloud/base/auto_ptr.h"
-#include "cloud/base/sync_object.h"
-
+#include <mutex>
 #include <new>
 
 namespace Zyn {
@@ -16,26 +14,21 @@ struct SlotEntry {
     SlotEntry* next = nullptr;
 };
 
-// The entries in allocation order, and the lock that guards them (made on
-// first use, released with the registry at module exit).
+// The entries in allocation order and the lock that guards them, made on
+// first use in static storage and never destroyed: a thread left to run to
+// its end (FrameworkThread::terminate) may clean up its slots while the
+// statics go at exit. Entries are freed with their slots. The lock is
+// re-entrant: a destructor may free its own slot.
 class SlotRegistry {
 public:
     static SlotRegistry& instance()
     {
-        static SlotRegistry registry;
-        return registry;
+        alignas(SlotRegistry) static unsigned char storage[sizeof(SlotRegistry)];
+        static SlotRegistry* const registry = new (storage) SlotRegistry;
+        return *registry;
     }
 
-    ~SlotRegistry()
-    {
-        while (m_first != nullptr) {
-            SlotEntry* next = m_first->next;
-            delete m_first;
-            m_first = next;
-        }
-    }
-
-    ISyncObject* lock() const { return m_lock.get(); }
+    std::recursive_mutex& lock() { return m_lock; }
 
     // Under the lock.
     bool append(std::uint32_t index, ThreadSlotDestructor destructor)
@@ -64,30 +57,11 @@ public:
     SlotEntry* first() const { return m_first; }
 
 private:
-    SlotRegistry() : m_lock(LocalClassFactory::createInstance(kClassLock)) {}
+    SlotRegistry() = default;
 
-    AutoPtr<ISyncObject> m_lock;
+    std::recursive_mutex m_lock;
     SlotEntry* m_first = nullptr;
     SlotEntry* m_last = nullptr;
-};
-
-class RegistryGuard {
-public:
-    explicit RegistryGuard(ISyncObject* lock) : m_lock(lock)
-    {
-        if (m_lock != nullptr)
-            m_lock->lock();
-    }
-    ~RegistryGuard()
-    {
-        if (m_lock != nullptr)
-            m_lock->unlock();
-    }
-    RegistryGuard(const RegistryGuard&) = delete;
-    RegistryGuard& operator=(const RegistryGuard&) = delete;
-
-private:
-    ISyncObject* m_lock;
 };
 
 }  // namespace
@@ -99,8 +73,8 @@ std::uint32_t allocateThreadSlot(ThreadSlotDestructor destructor)
         return index;
     SlotRegistry& registry = SlotRegistry::instance();
     bool registered = false;
-    if (registry.lock() != nullptr) {
-        const RegistryGuard guard(registry.lock());
+    {
+        const std::lock_guard<std::recursive_mutex> guard(registry.lock());
         registered = registry.append(index, destructor);
     }
     if (!registered) {
@@ -114,7 +88,7 @@ bool freeThreadSlot(std::uint32_t index)
 {
     SlotRegistry& registry = SlotRegistry::instance();
     {
-        const RegistryGuard guard(registry.lock());
+        const std::lock_guard<std::recursive_mutex> guard(registry.lock());
         if (SlotEntry* entry = registry.find(index)) {
             // Forgotten first, so that a destructor freeing the slot again finds nothing.
             const ThreadSlotDestructor destructor = entry->destructor;
@@ -130,7 +104,7 @@ bool freeThreadSlot(std::uint32_t index)
 void cleanupThreadSlots()
 {
     SlotRegistry& registry = SlotRegistry::instance();
-    const RegistryGuard guard(registry.lock());
+    const std::lock_guard<std::recursive_mutex> guard(registry.lock());
     for (SlotEntry* entry = registry.first(); entry != nullptr;) {
         // Read the next entry first: a destructor may free its own slot.
         SlotEntry* next = entry->next;

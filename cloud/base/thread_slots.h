@@ -1,7 +1,7 @@
 #pragma once
 // Thread-local slots whose values are destroyed when a thread ends: the
-// slots are platform/threads' own; one process-wide registry, guarded by
-// the framework's lock, keeps the destructors. Any thread.
+// slots are platform/threads' own; one process-wide registry, under a lock
+// of its own, keeps the destructors. Any thread.
 
 #include "platform/threads.h"
 

@@ -45,6 +45,24 @@ void Ply_dispatcher::resetPlayOptions()
     clearSilenced();
 }
 
+void Ply_dispatcher::setMetronome(bool on)
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    m_state.metronome_on = on;
+}
+
+void Ply_dispatcher::setMetronomeEnd(const Score_pos& position)
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    m_state.metronome_end = position;
+}
+
+void Ply_dispatcher::setCountIn(std::int32_t bars)
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    m_state.count_in_bars = bars > 0 ? std::uint32_t(bars) : 0;
+}
+
 void Ply_dispatcher::clearSilenced()
 {
     std::lock_guard<platform::CriticalSection> play(m_play_lock);
@@ -120,6 +138,8 @@ void Ply_dispatcher::updateMixerChannels(const std::vector<Score_channel>& chann
 
 void Ply_dispatcher::bindLinksToDocument(std::uint32_t document_id)
 {
+    // Window threads bind at once; each binding and activation is whole.
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
     for (auto& link : m_links) {
         link->setDocument(document_id);
         link->activateDocument(document_id);

@@ -89,6 +89,7 @@ void Ply_dispatcher::allLinksNotesOff() noexcept
 void Ply_dispatcher::setTriggerOptions(bool trigger_mode, std::int32_t live_part, std::uint8_t live_voice,
                                        bool skip_live_part, bool /*extra*/)
 {
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
     m_state.trigger_mode = trigger_mode;
     m_state.waiting_first_trigger = trigger_mode;
     m_state.tempo_follow = false;
@@ -104,6 +105,7 @@ void Ply_dispatcher::setTriggerOptions(bool trigger_mode, std::int32_t live_part
 
 void Ply_dispatcher::setEndMode(std::int32_t action, bool flag)
 {
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
     m_state.end_action = action;
     m_state.end_flag = flag;
 }

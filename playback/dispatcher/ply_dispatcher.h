@@ -89,12 +89,14 @@ public:
     bool compileScore(Score_document& document, Ply_play_options& options) override;
     void locateSamples(Score_document& document) override;
     bool isCompiling() const override { return m_compiling; }
+    // The options of the next run: any thread, under the play lock, which
+    // the cycle and the request drain read them under.
     void resetPlayOptions() override;
     void setTriggerOptions(bool trigger_mode, std::int32_t live_part, std::uint8_t live_voice, bool skip_live_part,
                            bool extra) override;
-    void setMetronome(bool on) override { m_state.metronome_on = on; }
-    void setMetronomeEnd(const Score_pos& position) override { m_state.metronome_end = position; }
-    void setCountIn(std::int32_t bars) override { m_state.count_in_bars = bars > 0 ? std::uint32_t(bars) : 0; }
+    void setMetronome(bool on) override;
+    void setMetronomeEnd(const Score_pos& position) override;
+    void setCountIn(std::int32_t bars) override;
     void setEndMode(std::int32_t action, bool flag) override;
     void setDynamicRange(float amount) override;
     void setLinkLevel(float level) override;

@@ -121,8 +121,10 @@ public:
     void renderBatch(Ply_mixer_interface& mixer, std::uint32_t frames) noexcept;
 
     // -- binding, level, clock ---------------------------------------------
-    void setDocument(std::uint32_t document_id) { m_document_id = document_id; }
-    std::uint32_t documentId() const { return m_document_id; }
+    // Set under the dispatcher's play lock; any thread reads it (the render
+    // threads while a window thread binds).
+    void setDocument(std::uint32_t document_id) { m_document_id.store(document_id, std::memory_order_relaxed); }
+    std::uint32_t documentId() const { return m_document_id.load(std::memory_order_relaxed); }
     float sampleRate() const { return m_sample_rate; }
     // Dispatcher thread: the global tuning in cents, -100..100, which the
     // sampler adds to the pitch of every note it starts from then on.
@@ -230,7 +232,7 @@ private:
     void changeTable(std::uint32_t document_id, bool create, Change change);
 
     float m_sample_rate = 0.0f;
-    std::uint32_t m_document_id = 0;
+    std::atomic<std::uint32_t> m_document_id{0};
     // Serialises the writers of the channel tables; no reader takes it.
     std::mutex m_channel_lock;
     std::uint32_t m_buffer_channels = 2;

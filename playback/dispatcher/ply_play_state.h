@@ -203,7 +203,7 @@ struct Ply_play_state {
     std::uint32_t loop_measures = 0;
     std::uint32_t lead_in_grace_max = 0;
 
-    // Options set before a run.
+    // Options set before a run, by other threads under the play lock.
     bool metronome_on = false;
     bool play_out_to_final = true;
     std::int32_t end_action = 2;

@@ -212,7 +212,9 @@ TEST_F(ProgramMidi, ALearnedNoteRunsItsCommandOnceThePanelIsClosed)
     ASSERT_TRUE(step([&] { session->click(kStopRec.x, kStopRec.y); })) << "REC on the first row";
     const program_tests::Picture learning = now;
     ASSERT_TRUE(step([&] { session->sendMidi({0x90, 62, 100}); })) << "the held note shows";
-    ASSERT_TRUE(session->sendMidi({0x80, 62, 0}));
+    // The release reaches the panel through the dispatcher: waited for, so
+    // that ending learning lays the panel out after it, as in the golden.
+    ASSERT_TRUE(step([&] { session->sendMidi({0x80, 62, 0}); })) << "the released note leaves the header";
     ASSERT_TRUE(step([&] { session->click(kStopRec.x, kStopRec.y); })) << "REC again ends learning";
     EXPECT_TRUE(looksLikeGolden("program_midi_commands_learned.png", kLearned, *opened))
         << "D (62) bound to Stop";

@@ -61,6 +61,8 @@ std::filesystem::path scoreWithFilm(const std::filesystem::path& film, const std
 
 TEST(ProgramVideoWindow, ShowsPlaysAndStopsTheFilmWithTheScoreAndExitsWithItOpen)
 {
+    if (media_test::kThreadBuildSkipsMedia)
+        GTEST_SKIP() << media_test::kThreadBuildSkipReason;
     media_test::prepareGStreamer();
     const std::filesystem::path folder = media_test::filmFolder() / "program";
     std::filesystem::create_directories(folder);

@@ -43,6 +43,12 @@ TEST(CloudCString, OwnsACopyOfItsTextAndSharesItUntilChanged)
     EXPECT_STREQ(value.chars(), "name");
     EXPECT_TRUE(CString().buffer() == nullptr);
     EXPECT_TRUE(CString("").buffer() == nullptr);
+    // Nor does an empty text stay a view of the caller's bytes.
+    char empty[2] = "";
+    const CString fromEmpty(empty);
+    empty[0] = 'x';
+    EXPECT_STREQ(fromEmpty.chars(), "");
+    EXPECT_EQ(fromEmpty.length(), 0);
     EXPECT_STREQ(CString(nullptr).chars(), "");
 
     CString copy = value;

@@ -95,11 +95,22 @@ class MediaSessionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        if (media_test::kThreadBuildSkipsMedia)
+            return;
         media_test::prepareGStreamer();
         s_folder = media_test::filmFolder();
         ASSERT_TRUE(media_test::makeFilm(s_folder / "av.mp4", media_test::FilmKind::audio_video));
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(s_folder); }
+    static void TearDownTestSuite()
+    {
+        if (!s_folder.empty())
+            std::filesystem::remove_all(s_folder);
+    }
+    void SetUp() override
+    {
+        if (media_test::kThreadBuildSkipsMedia)
+            GTEST_SKIP() << media_test::kThreadBuildSkipReason;
+    }
     static std::filesystem::path s_folder;
 };
 std::filesystem::path MediaSessionTest::s_folder;

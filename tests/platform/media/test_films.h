@@ -9,6 +9,17 @@
 
 namespace media_test {
 
+// The thread build leaves out the tests that run GStreamer, with this
+// reason: GStreamer, GLib and FFmpeg are built without the sanitizer and
+// hand their data between threads through atomics and futexes it cannot see.
+#if defined(SCRIVO_TSAN)
+inline constexpr bool kThreadBuildSkipsMedia = true;
+#else
+inline constexpr bool kThreadBuildSkipsMedia = false;
+#endif
+inline constexpr const char* kThreadBuildSkipReason =
+    "GStreamer and FFmpeg are not built with ThreadSanitizer: it cannot see how their threads synchronise";
+
 // Points GStreamer's registry into the build folder, then initialises it.
 void prepareGStreamer();
 

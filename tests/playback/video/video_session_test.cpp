@@ -48,21 +48,29 @@ class VideoSessionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        if (media_test::kThreadBuildSkipsMedia)
+            return;
         media_test::prepareGStreamer();
         s_folder = media_test::filmFolder() / "session";
         std::filesystem::create_directories(s_folder);
         ASSERT_TRUE(media_test::makeFilm(s_folder / "av.mp4", media_test::FilmKind::audio_video));
     }
-    static void TearDownTestSuite() { std::filesystem::remove_all(s_folder.parent_path()); }
+    static void TearDownTestSuite()
+    {
+        if (!s_folder.empty())
+            std::filesystem::remove_all(s_folder.parent_path());
+    }
 
     void SetUp() override
     {
+        if (media_test::kThreadBuildSkipsMedia)
+            GTEST_SKIP() << media_test::kThreadBuildSkipReason;
         session = std::make_unique<VideoSessionMMF>(quietSessions());
         ASSERT_TRUE(session->attachWindow(&window));
     }
     void TearDown() override
     {
-        if (session->player()) {
+        if (session && session->player()) {
             EXPECT_TRUE(session->close());
         }
     }

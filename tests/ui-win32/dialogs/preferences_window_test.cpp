@@ -244,6 +244,7 @@ TEST_F(PreferencesTest, TwoWindowThreadsAtTheSameMomentOpenOneDialog)
     });
     std::barrier start(2);
     std::barrier looked(2);
+    std::barrier decided(2);
     auto windowThread = [&] {
         std::string error;
         std::unique_ptr<platform::window::Display> own =
@@ -255,9 +256,11 @@ TEST_F(PreferencesTest, TwoWindowThreadsAtTheSameMomentOpenOneDialog)
         own->runUntil([&] { return painted.load() > 0; }, 10000);
         own->runUntil([] { return false; }, 200);
         looked.arrive_and_wait();
-        // The thread whose dialog it is closes it.
+        // The thread whose dialog it is closes it, once both have asked whose it is.
         QelPrefsDlg* dialog = openPreferencesDialog();
-        if (dialog != nullptr && dialog->display() == own.get()) {
+        const bool mine = dialog != nullptr && dialog->display() == own.get();
+        decided.arrive_and_wait();
+        if (mine) {
             dialog->destroyWindow();
             own->runUntil([] { return openPreferencesDialog() == nullptr; }, 2000);
         }
