@@ -10,6 +10,7 @@
 #include "graphics/canvas_resources.h"
 #include "score/model/score_model.h"
 #include "tests/support/alsa_null_default.h"
+#include "tests/support/test_data.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
@@ -34,9 +35,12 @@ namespace win = platform::window;
 
 namespace {
 
-// Each golden allows well under the pixels its guarded change makes differ:
-// the insertion bar a measure on: 1,481 of 256,000
-constexpr test_support::PixelTolerance kDemoWindowTolerance{24, 0.0015};
+// Each golden allows a third of the pixels its guarded change makes differ
+// at most: the insertion bar at the first note painted over makes 812 of
+// 256,000 differ; the window as drawn differs in about 50.
+constexpr test_support::PixelTolerance kDemoWindowTolerance{24, 150.0 / (640.0 * 400.0)};
+// The grey insertion bar at the demo's first note, in frame pixels.
+constexpr win::Rect kInsertionBar{134, 231, 11, 69};
 
 // The frame's WM_NAME as the server holds it, read on a connection of our own.
 std::string serverTitle(const std::string& displayName, win::WindowId id)
@@ -121,36 +125,17 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
     // tempo marks and the grey insertion bar at the first note; the
     // vertical bar enabled, the horizontal one disabled (the page fits).
     EXPECT_TRUE(matchesPicture(frame, "score_window_demo.png", kDemoWindowTolerance));
-    // Its twin: the insertion bar a measure on.
-    UI_state& state = *window.m_ui_state;
-    const Score_pos start = state.m_sel_start, end = state.m_sel_end, play = state.m_play_pos;
-    Score_pos moved = start;
-    ++moved.m_marker;
-    moved.m_count = 0;
-    state.m_sel_start = state.m_sel_end = state.m_play_pos = moved;
-    // Flagged as the state's own setters flag a moved insertion point, and
-    // served as the window serves them after a command.
-    state.m_sel_changed = true;
-    state.m_input_areas_changed = true;
-    window.updateFromState();
-    // The repaint comes when the server asks for it: wait for the picture, not for idleness,
-    // asking again while it has not come.
-    display->runUntil(
-        [&] {
-            window.scoreClient()->invalidateAll();
-            return bool(differsFromPicture(frame, "score_window_demo.png", kDemoWindowTolerance));
-        },
-        10000);
-    EXPECT_TRUE(differsFromPicture(frame, "score_window_demo.png", kDemoWindowTolerance))
-        << "guards the insertion bar at the first note: the window with it a measure on must not match";
-    state.m_sel_start = start;
-    state.m_sel_end = end;
-    state.m_play_pos = play;
-    state.m_sel_changed = true;
-    state.m_input_areas_changed = true;
-    window.updateFromState();
-    window.scoreClient()->invalidateAll();
-    test_support::settle(*display);
+    // Its twin: the same picture with the insertion bar painted over.
+    {
+        display->sync();
+        auto twin = frame.readPixels();
+        ASSERT_TRUE(twin);
+        test_support::blankRect(*twin, kInsertionBar.x, kInsertionBar.y, kInsertionBar.width, kInsertionBar.height,
+                                0xFFFFFFFF);
+        EXPECT_TRUE(test_support::differsFromGolden(*twin, ::testDataFolder() / "score_window_demo.png",
+                                                    kDemoWindowTolerance))
+            << "guards the insertion bar at the first note: the window without it must not match";
+    }
 
     window.m_doc->countChange();
     window.updateWindowTitle();
