@@ -12,6 +12,8 @@
 #include "tests/cloud/cloud_events.h"
 #include "tests/cloud/cloud_text.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -52,7 +54,8 @@ protected:
     {
         Threads::registerMainThread();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_log = fs::path(::testing::TempDir()) / (std::string("cloud_plugins_") + info->name() + ".log");
+        m_log = fs::path(::testing::TempDir()) / (std::string("cloud_plugins_") + std::to_string(::getpid()) + "_" +
+                                                    info->name() + ".log");
         fs::remove(m_log);
         setenv(plugin_probe::kLogVariable, m_log.c_str(), 1);
         gNow = 0;

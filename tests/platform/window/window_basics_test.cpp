@@ -5,6 +5,7 @@
 #include "window_test_fixture.h"
 
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/support/temp_folder.h"
 
 #include <xcb/xcb.h>
 
@@ -139,10 +140,10 @@ TEST_F(XvfbTest, WindowWritesItsPixelsAsPng)
     Recorder recorder;
     recorder.fill = 0xFF336699;
     auto window = openWindow(recorder, {0, 0, 64, 32});
-    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "window_readback.png";
+    const test_support::TempFolder folder("scrivo-window-readback");
+    const std::filesystem::path file = folder.path() / "window.png";
     ASSERT_TRUE(window->writePng(file));
     EXPECT_GT(std::filesystem::file_size(file), 0u);
-    std::filesystem::remove(file);
 }
 
 TEST_F(XvfbTest, PopupSitsAtItsRootPositionOverOtherWindows)
