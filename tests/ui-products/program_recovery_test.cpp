@@ -168,14 +168,15 @@ TEST_F(ProgramRecovery, RecoverOpensTheEditedDocument)
     // Enter takes the default button, "Recover".
     session->key(0xff0d);
     // The recovered document opens as a document of its own, whose copy for
-    // recovery is written as it is set up.
+    // recovery is written as it is set up: wait until one holds the edit.
     std::string recovered;
-    ASSERT_TRUE(test_support::waitUntil([&] {
+    EXPECT_TRUE(test_support::waitUntil([&] {
         for (const fs::path& copy : recoveryFiles("saved.scrivo")) {
             const std::string dump = program_tests::dumpScore(copy);
             if (dump.find("Recovered from") != std::string::npos) {
                 recovered = program_tests::scoreMusic(dump);
-                return true;
+                if (recovered == expected)
+                    return true;
             }
         }
         return false;
