@@ -7,18 +7,10 @@
 set -euo pipefail
 program="$1"
 score="$2"
-work="$(mktemp -d)"
-xvfb=""
-cleanup() {
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# shellcheck source=../support/private_xvfb.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/private_xvfb.sh"
+# shellcheck source=../support/shell_test.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/shell_test.sh"
 
-start_private_xvfb "$work"
+start_private_xvfb
 
 mkdir -p "$work/home" "$work/run"
 chmod 700 "$work/run"

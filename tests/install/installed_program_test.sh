@@ -8,16 +8,8 @@
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 source="$(cd "$2" && pwd)"
-work="$(mktemp -d)"
-xvfb=""
-cleanup() {
-  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# shellcheck source=../support/private_xvfb.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../support/private_xvfb.sh"
+# shellcheck source=../support/shell_test.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/shell_test.sh"
 
 root="$work/root"
 prefix=/opt/scrivo-test
@@ -69,7 +61,7 @@ grep -q '^page 1: ' "$work/out/pages.txt" || fail "the dump shows no page"
 grep -qF "\"$installed/share/scrivo/Sounds/" "$work/wav.trace" || fail "the render read no installed sounds"
 
 # The program's first paint, installed and from the build tree, on a private display.
-start_private_xvfb "$work"
+start_private_xvfb
 # A default the user chose survives both starts; the installed one writes no
 # registration of its own (its package holds it).
 mkdir -p "$work/home/config"
