@@ -183,11 +183,11 @@ function(scrivo_check_layers manifest)
   file(WRITE "${manifest}" "${text}")
 endfunction()
 
-option(SCRIVO_UNITY_TESTS "Compile each test program's sources in batches" ON)
+option(SCRIVO_UNITY_TESTS "Compile each test program's sources in batches" OFF)
 # GoogleTest's header, parsed once for every test program (tests/support
 # builds it): it is most of a small test file's compile time.
 option(SCRIVO_TEST_PCH "Share one precompiled GoogleTest header among the test programs" ON)
-option(SCRIVO_UNITY_LIBRARIES "Compile each library's sources in batches" ON)
+option(SCRIVO_UNITY_LIBRARIES "Compile each library's sources in batches" OFF)
 set(SCRIVO_UNITY_BATCH 8 CACHE STRING "Sources compiled together in one batch")
 # A target's sources compiled in batches. A type from a file's anonymous
 # namespace used in a class (a TEST_F fixture, a member's type) makes g++ warn
