@@ -94,6 +94,19 @@ function(scrivo_layers)
   set_property(GLOBAL PROPERTY SCRIVO_LAYER_ROWS ${ARGN})
 endfunction()
 
+# scrivo_layer_wall(FROM folder TO folder...): no file under FROM may include
+# one under a TO folder, whatever rows their targets sit on. Written into the
+# manifest for the include check.
+function(scrivo_layer_wall)
+  cmake_parse_arguments(ARG "" "FROM" "TO" ${ARGN})
+  if(NOT ARG_FROM OR NOT ARG_TO)
+    message(FATAL_ERROR "scrivo_layer_wall: needs FROM and TO folders")
+  endif()
+  foreach(to IN LISTS ARG_TO)
+    set_property(GLOBAL APPEND PROPERTY SCRIVO_LAYER_WALLS "${ARG_FROM} ${to}")
+  endforeach()
+endfunction()
+
 # The standard headers most library sources include, parsed once for every
 # library: a library of its own builds the header with a library's flags
 # (position-independent code); each scrivo_library reuses it.
@@ -156,6 +169,10 @@ function(scrivo_check_layers manifest)
   foreach(row IN LISTS rows)
     string(APPEND text "row ${index} ${row}\n")
     math(EXPR index "${index} + 1")
+  endforeach()
+  get_property(walls GLOBAL PROPERTY SCRIVO_LAYER_WALLS)
+  foreach(wall IN LISTS walls)
+    string(APPEND text "wall ${wall}\n")
   endforeach()
   foreach(library IN LISTS libraries)
     get_target_property(row ${library} SCRIVO_ROW)
