@@ -1,4 +1,4 @@
-#include "ui-interface/mixer/ui_mixer_control.h"
+#include "ui-guis/console/ui_mixer_control.h"
 
 #include "graphics/canvas_resources.h"
 #include "text/text_convert.h"

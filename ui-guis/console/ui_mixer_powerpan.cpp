@@ -1,7 +1,7 @@
-#include "ui-interface/mixer/ui_mixer_powerpan.h"
+#include "ui-guis/console/ui_mixer_powerpan.h"
 
 #include "graphics/canvas_resources.h"
-#include "ui-interface/mixer/ui_mixer_strips.h"
+#include "ui-guis/console/ui_mixer_strips.h"
 #include "util/util_localization.h"
 
 #include <algorithm>

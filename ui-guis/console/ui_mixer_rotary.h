@@ -4,7 +4,7 @@
 // text that is its label or, while dragged, its value as a whole number.
 // Interface thread only.
 
-#include "ui-interface/mixer/ui_mixer_control.h"
+#include "ui-guis/console/ui_mixer_control.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,9 +8,9 @@
 
 #include "score_tools/score_channel.h"
 #include "score_tools/score_effect.h"
-#include "ui-interface/mixer/ui_mixer_control.h"
-#include "ui-interface/mixer/ui_mixer_powerpan.h"
-#include "ui-interface/mixer/ui_mixer_rotary.h"
+#include "ui-guis/console/ui_mixer_control.h"
+#include "ui-guis/console/ui_mixer_powerpan.h"
+#include "ui-guis/console/ui_mixer_rotary.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "ui-interface/mixer/ui_mixer_rotary.h"
+#include "ui-guis/console/ui_mixer_rotary.h"
 
 #include "text/text_convert.h"
 #include "ui-interface/ui_fonts.h"

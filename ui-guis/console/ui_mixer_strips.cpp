@@ -1,4 +1,4 @@
-#include "ui-interface/mixer/ui_mixer_strips.h"
+#include "ui-guis/console/ui_mixer_strips.h"
 
 #include "playback/dispatcher/ply_control.h"
 #include "score/model/score_model.h"

@@ -1,5 +1,5 @@
 // The strip list over a document and a recording control.
-#include "ui-interface/mixer/ui_mixer_strips.h"
+#include "ui-guis/console/ui_mixer_strips.h"
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"

@@ -1,8 +1,8 @@
-#include "ui-interface/mixer/ui_mixer_control.h"
-#include "ui-interface/mixer/ui_mixer_powerpan.h"
-#include "ui-interface/mixer/ui_mixer_rotary.h"
-#include "ui-interface/mixer/ui_mixer_strips.h"
-#include "tests/ui-interface/mixer/mixer_test_canvas.h"
+#include "ui-guis/console/ui_mixer_control.h"
+#include "ui-guis/console/ui_mixer_powerpan.h"
+#include "ui-guis/console/ui_mixer_rotary.h"
+#include "ui-guis/console/ui_mixer_strips.h"
+#include "tests/ui-guis/console/mixer_test_canvas.h"
 
 #include <gtest/gtest.h>
 
