@@ -158,6 +158,22 @@ function(scrivo_library name)
   set_property(GLOBAL APPEND PROPERTY SCRIVO_LIBRARIES ${name})
 endfunction()
 
+# scrivo_program(name ROW row SOURCES ... [DEPS ...]): an executable on a row
+# of the layer table, whose dependencies and includes are checked as a
+# library's are.
+function(scrivo_program name)
+  cmake_parse_arguments(ARG "" "ROW" "SOURCES;DEPS" ${ARGN})
+  get_property(rows GLOBAL PROPERTY SCRIVO_LAYER_ROWS)
+  list(FIND rows "${ARG_ROW}" row_index)
+  if(row_index EQUAL -1)
+    message(FATAL_ERROR "scrivo_program(${name}): ROW '${ARG_ROW}' is not a row of the layer table")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE scrivo_options ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES SCRIVO_ROW "${row_index}" SCRIVO_DEPS "${ARG_DEPS}")
+  set_property(GLOBAL APPEND PROPERTY SCRIVO_LIBRARIES ${name})
+endfunction()
+
 # Refuses a dependency on a target that is not on a lower row, and writes the
 # manifest the include check reads: every row, every library with its row and
 # every file it lists. Called once, after every folder is added.
@@ -193,6 +209,11 @@ function(scrivo_check_layers manifest)
     get_target_property(sources ${library} SOURCES)
     foreach(source IN LISTS sources)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE absolute)
+      # Sources the build writes (a program's resource table) are no layer's.
+      cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${absolute}" NORMALIZE generated)
+      if(generated AND NOT PROJECT_BINARY_DIR STREQUAL PROJECT_SOURCE_DIR)
+        continue()
+      endif()
       file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${absolute}")
       string(APPEND text "file ${library} ${rel}\n")
     endforeach()
