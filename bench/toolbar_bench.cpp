@@ -16,7 +16,7 @@
 #include "tools/make-demo/demo_score.h"
 #include "ui-guis/panels/ui_timeline.h"
 #include "ui-guis/panels/ui_toolbar.h"
-#include "ui-interface/mixer/ui_mixer_strips.h"
+#include "ui-guis/console/ui_mixer_strips.h"
 #include "ui/state/ui_state.h"
 
 #include "bench/bench_scale.h"

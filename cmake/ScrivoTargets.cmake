@@ -94,6 +94,19 @@ function(scrivo_layers)
   set_property(GLOBAL PROPERTY SCRIVO_LAYER_ROWS ${ARGN})
 endfunction()
 
+# scrivo_layer_wall(FROM folder TO folder...): no file under FROM may include
+# one under a TO folder, whatever rows their targets sit on. Written into the
+# manifest for the include check.
+function(scrivo_layer_wall)
+  cmake_parse_arguments(ARG "" "FROM" "TO" ${ARGN})
+  if(NOT ARG_FROM OR NOT ARG_TO)
+    message(FATAL_ERROR "scrivo_layer_wall: needs FROM and TO folders")
+  endif()
+  foreach(to IN LISTS ARG_TO)
+    set_property(GLOBAL APPEND PROPERTY SCRIVO_LAYER_WALLS "${ARG_FROM} ${to}")
+  endforeach()
+endfunction()
+
 # The standard headers most library sources include, parsed once for every
 # library: a library of its own builds the header with a library's flags
 # (position-independent code); each scrivo_library reuses it.
@@ -145,6 +158,22 @@ function(scrivo_library name)
   set_property(GLOBAL APPEND PROPERTY SCRIVO_LIBRARIES ${name})
 endfunction()
 
+# scrivo_program(name ROW row SOURCES ... [DEPS ...]): an executable on a row
+# of the layer table, whose dependencies and includes are checked as a
+# library's are.
+function(scrivo_program name)
+  cmake_parse_arguments(ARG "" "ROW" "SOURCES;DEPS" ${ARGN})
+  get_property(rows GLOBAL PROPERTY SCRIVO_LAYER_ROWS)
+  list(FIND rows "${ARG_ROW}" row_index)
+  if(row_index EQUAL -1)
+    message(FATAL_ERROR "scrivo_program(${name}): ROW '${ARG_ROW}' is not a row of the layer table")
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE scrivo_options ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES SCRIVO_ROW "${row_index}" SCRIVO_DEPS "${ARG_DEPS}")
+  set_property(GLOBAL APPEND PROPERTY SCRIVO_LIBRARIES ${name})
+endfunction()
+
 # Refuses a dependency on a target that is not on a lower row, and writes the
 # manifest the include check reads: every row, every library with its row and
 # every file it lists. Called once, after every folder is added.
@@ -156,6 +185,10 @@ function(scrivo_check_layers manifest)
   foreach(row IN LISTS rows)
     string(APPEND text "row ${index} ${row}\n")
     math(EXPR index "${index} + 1")
+  endforeach()
+  get_property(walls GLOBAL PROPERTY SCRIVO_LAYER_WALLS)
+  foreach(wall IN LISTS walls)
+    string(APPEND text "wall ${wall}\n")
   endforeach()
   foreach(library IN LISTS libraries)
     get_target_property(row ${library} SCRIVO_ROW)
@@ -176,6 +209,11 @@ function(scrivo_check_layers manifest)
     get_target_property(sources ${library} SOURCES)
     foreach(source IN LISTS sources)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE absolute)
+      # Sources the build writes (a program's resource table) are no layer's.
+      cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${absolute}" NORMALIZE generated)
+      if(generated AND NOT PROJECT_BINARY_DIR STREQUAL PROJECT_SOURCE_DIR)
+        continue()
+      endif()
       file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${absolute}")
       string(APPEND text "file ${library} ${rel}\n")
     endforeach()

@@ -73,7 +73,7 @@ grep -qF "\"$installed/lib/scrivo/libKorvantaCloud.so\"" "$work/screenshot.trace
   fail "the installed program did not load its cloud library"
 [ ! -e "$work/home/data/applications" ] && [ ! -e "$work/home/data/mime" ] ||
   fail "the installed program wrote a registration of its own"
-(cd "$work/out" && "${session[@]}" DISPLAY="$display" "$build/ui-products/scrivo" --screenshot "$work/out/build.png" \
+(cd "$work/out" && "${session[@]}" DISPLAY="$display" "$build/program/scrivo" --screenshot "$work/out/build.png" \
   "$source/resources/demo/etude-for-two.scrivo") || fail "build-tree screenshot"
 grep -qx 'application/x-scrivo-file-scrivo=otherapp.desktop;' "$work/home/config/mimeapps.list" ||
   fail "a start replaced the user's default: $(cat "$work/home/config/mimeapps.list")"

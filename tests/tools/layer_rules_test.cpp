@@ -102,8 +102,8 @@ TEST_F(LayerRules, HeaderOfASharedFolderMustBeListed)
 
 TEST_F(LayerRules, RefusesAMalformedManifest)
 {
-    for (const char* text :
-         {"row 1 skipped\n", "row 0 low\ntarget t 3\n", "row 0 low\nfile unknown x.cpp\n", "rows\n"}) {
+    for (const char* text : {"row 1 skipped\n", "row 0 low\ntarget t 3\n", "row 0 low\nfile unknown x.cpp\n", "rows\n",
+                             "wall kit\n", "wall kit music more\n"}) {
         write("layers.manifest", text);
         Layer_manifest manifest;
         std::string error;
@@ -124,10 +124,11 @@ struct Tree_file {
     std::string text;
 };
 
-Layer_report checkTree(const std::vector<Tree_file>& files)
+// extra_manifest: further lines of the manifest, such as walls.
+Layer_report checkTree(const std::vector<Tree_file>& files, const std::string& extra_manifest = {})
 {
     Temp_folder root;
-    std::string manifest = "row 0 r0\nrow 1 r1\nrow 2 r2\nrow 3 r3\nrow 4 r4\n";
+    std::string manifest = "row 0 r0\nrow 1 r1\nrow 2 r2\nrow 3 r3\nrow 4 r4\n" + extra_manifest;
     std::set<std::string> targets;
     for (const Tree_file& file : files) {
         writeFile(root.path(), file.path, file.text);
@@ -240,6 +241,67 @@ TEST(FolderRules, OrdersFoldersAfterWhatTheyInclude)
     }
     EXPECT_EQ(order,
               (std::vector<std::string>{"base 0", "lone 1", "zeta 1", "alpha 2", "fam/x 0 4", "fam/y 3", "aaa 3"}));
+}
+
+// kit/ and kitchen/ sit on row 3, above music/ (rows 0 and 1) and musical/:
+// the rows alone let every file include every header here.
+std::vector<Tree_file> walledTree(const std::string& file, const std::string& include)
+{
+    std::vector<Tree_file> files = {
+        {"music/lo.cpp", "music_lo", 0, ""},
+        {"music/lo.h"},
+        {"music/deep/d.cpp", "music_deep", 1, ""},
+        {"music/deep/d.h"},
+        {"musical/m.cpp", "musical", 0, ""},
+        {"musical/m.h"},
+        {"kit/kit.cpp", "kit", 3, ""},
+        {"kit/sub/s.cpp", "kit_sub", 3, ""},
+        {"kitchen/k.cpp", "kitchen", 3, ""},
+    };
+    for (Tree_file& tree_file : files) {
+        if (tree_file.path == file)
+            tree_file.text = "#include \"" + include + "\"\n";
+    }
+    return files;
+}
+
+TEST(LayerWalls, RefusesAnIncludeThroughAWallWhateverTheRows)
+{
+    struct Case {
+        const char* file;
+        const char* target;
+        const char* include;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"kit/kit.cpp", "kit", "music/lo.h", true},
+        {"kit/kit.cpp", "kit", "music/deep/d.h", true},  // a sub-folder of the walled-off folder
+        {"kit/sub/s.cpp", "kit_sub", "music/lo.h", true},  // from a sub-folder of the walled folder
+        {"kit/kit.cpp", "kit", "musical/m.h", false},  // a name that only begins with the folder's
+        {"kitchen/k.cpp", "kitchen", "music/lo.h", false},
+    };
+    for (const Case& c : cases) {
+        const std::string file = c.file, include = c.include;
+        std::vector<std::string> expected;
+        if (c.refused)
+            expected.push_back(file + " (" + c.target + "): includes \"" + include +
+                               "\" of music/, which kit/ may not include");
+        EXPECT_EQ(checkTree(walledTree(file, include), "wall kit music\n").problems, expected)
+            << file << ": " << include;
+        // Without the wall the rows let it pass.
+        EXPECT_EQ(checkTree(walledTree(file, include)).problems, std::vector<std::string>{}) << file << ": " << include;
+    }
+}
+
+TEST(LayerWalls, EachWallOfAFolderHolds)
+{
+    const std::string walls = "wall kit musical\nwall kit music\n";
+    EXPECT_EQ(checkTree(walledTree("kit/kit.cpp", "musical/m.h"), walls).problems,
+              std::vector<std::string>{
+                  "kit/kit.cpp (kit): includes \"musical/m.h\" of musical/, which kit/ may not include"});
+    EXPECT_EQ(
+        checkTree(walledTree("kit/kit.cpp", "music/lo.h"), walls).problems,
+        std::vector<std::string>{"kit/kit.cpp (kit): includes \"music/lo.h\" of music/, which kit/ may not include"});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "tools/layer-check/folder_graph.h"
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -21,6 +22,13 @@ bool isSourceFile(const fs::path& path)
 std::string folderOf(const std::string& relative)
 {
     return fs::path(relative).parent_path().generic_string();
+}
+
+// Whether relative lies in folder or one of its sub-folders.
+bool isUnder(const std::string& relative, const std::string& folder)
+{
+    return relative.size() > folder.size() && relative.compare(0, folder.size(), folder) == 0 &&
+           relative[folder.size()] == '/';
 }
 
 class Target_map {
@@ -122,6 +130,8 @@ bool readLayerManifest(const fs::path& path, Layer_manifest& manifest, std::stri
                 return false;
             }
             manifest.target_rows[first] = row;
+        } else if (kind == "wall" && !second.empty() && second.find_first_of(" \t") == std::string::npos) {
+            manifest.walls.push_back({first, second});
         } else if (kind == "file" && !second.empty() && manifest.target_rows.count(first)) {
             manifest.listed_files[second] = first;
         } else {
@@ -183,6 +193,14 @@ Layer_report checkLayers(const Layer_manifest& manifest, const fs::path& source_
             const std::string folder = folderOf(file), included_folder = folderOf(included);
             if (included_folder != folder && graph.contains(included_folder))
                 graph.addInclude(folder, included_folder, file, include);
+            const auto wall = std::find_if(manifest.walls.begin(), manifest.walls.end(), [&](const Layer_wall& w) {
+                return isUnder(file, w.from) && isUnder(included, w.to);
+            });
+            if (wall != manifest.walls.end()) {
+                problems.push_back(file + " (" + target + "): includes \"" + include + "\" of " + wall->to +
+                                   "/, which " + wall->from + "/ may not include");
+                continue;
+            }
             const std::string other = targets.targetOf(included);
             if (other == target)
                 continue;

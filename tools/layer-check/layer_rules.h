@@ -5,15 +5,23 @@
 // lists belong to the target that lists the source of the same stem beside
 // them, or to the only library of their folder. Folders may not include each
 // other, except sub-folders of one parent (and the parent itself), whose
-// targets the rows still keep free of cycles.
+// targets the rows still keep free of cycles. A wall keeps the files of one
+// folder from including those of another, whatever rows their targets sit on.
 
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+// Files under folder from (or its sub-folders) may include nothing under to.
+struct Layer_wall {
+    std::string from;
+    std::string to;
+};
+
 struct Layer_manifest {
     std::vector<std::string> rows;
+    std::vector<Layer_wall> walls;
     std::map<std::string, int> target_rows;
     // Source-relative path -> target, as the manifest lists them.
     std::map<std::string, std::string> listed_files;
@@ -29,8 +37,9 @@ struct Layer_folder {
 };
 
 struct Layer_report {
-    // One line each, in file order: an include that reaches a higher row or
-    // another target of the same row, an include of a file that does not exist,
+    // One line each, in file order: an include through a wall, one that reaches
+    // a higher row or another target of the same row, an include of a file
+    // that does not exist,
     // a header of a library folder that belongs to no target; then one line per
     // cycle of folders, naming an example include for each step.
     std::vector<std::string> problems;

@@ -8,7 +8,7 @@
 
 #include "score_tools/score_effect.h"
 #include "text/ustring.h"
-#include "ui-interface/mixer/ui_mixer_rotary.h"
+#include "ui-guis/console/ui_mixer_rotary.h"
 #include "ui-interface/ui_interface.h"
 
 #include <cstdint>

@@ -9,7 +9,7 @@
 #include "playback/plugs/ply_vst_plugin_list.h"
 #include "score_tools/score_channel.h"
 #include "text/ustring.h"
-#include "ui-interface/mixer/ui_mixer_strips.h"
+#include "ui-guis/console/ui_mixer_strips.h"
 #include "ui-interface/ui_interface.h"
 
 #include <array>

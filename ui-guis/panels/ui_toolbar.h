@@ -9,7 +9,7 @@
 
 #include "playback/dispatcher/ply_display.h"
 #include "text/ustring.h"
-#include "ui-interface/mixer/ui_mixer_strips.h"
+#include "ui-guis/console/ui_mixer_strips.h"
 #include "ui-interface/ui_interface.h"
 #include "ui/state/ui_load_report.h"
 

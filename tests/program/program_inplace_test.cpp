@@ -1,0 +1,213 @@
+// The built program on a private X server, used as a musician types over
+// objects on the page: a double click on the demo's tempo mark opens the
+// in-place box, the typed "Allegro (h=72)" and Enter make it a half-note
+// mark of 72; on a small score of ours a chord symbol is retyped, three
+// lyrics are typed one after the other with Space, Escape in the box that
+// Space opened on a chord without a lyric leaves no lyric there, and the
+// title typed over changes in every layout.
+#include "platform/graphics/gfx_surfaces.h"
+#include "tests/graphics/run_tool.h"
+#include "tests/support/test_data.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/support/window/program_session.h"
+#include "tests/program/program_demo_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace program_inplace_test {
+
+namespace win = platform::window;
+using test_support::ProgramSession;
+using win::Point;
+
+// One flute staff of four quarter notes and a whole note, a C major chord
+// symbol over the first note and its lyric "do"; the others have none.
+constexpr char kSongScore[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<score-partwise version="3.0">
+  <work><work-title>Title</work-title></work>
+  <part-list><score-part id="P1"><part-name>Flute</part-name></score-part></part-list>
+  <part id="P1">
+    <measure number="1">
+      <attributes><divisions>1</divisions><key><fifths>0</fifths></key>
+        <time><beats>4</beats><beat-type>4</beat-type></time><clef><sign>G</sign><line>2</line></clef></attributes>
+      <harmony><root><root-step>C</root-step></root><kind>major</kind></harmony>
+      <note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type>
+        <lyric number="1"><syllabic>single</syllabic><text>do</text></lyric></note>
+      <note><pitch><step>D</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type></note>
+      <note><pitch><step>E</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type></note>
+      <note><pitch><step>F</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type></note>
+    </measure>
+    <measure number="2">
+      <note><pitch><step>G</step><octave>5</octave></pitch><duration>4</duration><voice>1</voice><type>whole</type></note>
+    </measure>
+  </part>
+</score-partwise>
+)";
+
+constexpr Point kOffScore{800, 400};
+
+// Window pixels on the demo: the word "Allegretto" of the opening tempo mark.
+constexpr Point kTempoWords = program_tests::inScoreView(158, 178);
+// On the song: the chord symbol "C" above the first note and the lyric "do" below it.
+constexpr Point kChordName = program_tests::inScoreView(134, 177);
+constexpr Point kFirstLyric = program_tests::inScoreView(133, 218);
+// The song's title, a page text that shows the score's title in each of its four layouts.
+constexpr Point kSongTitle = program_tests::inScoreView(302, 117);
+
+// Measured at channel 24: the retyped tempo mark differs from the demo in
+// 961 pixels, the retyped chord symbol (the measure spaced anew) from the
+// song in 790 and the three lyrics from that picture in 770; each golden
+// allows a third of its change at most.
+const test_support::PixelTolerance kTempoRetyped = program_tests::atMost(320);
+const test_support::PixelTolerance kChordRetyped = program_tests::atMost(260);
+const test_support::PixelTolerance kLyricsTyped = program_tests::atMost(250);
+// The same program drawing the same score: a few pixels at most.
+const test_support::PixelTolerance kSamePicture = program_tests::atMost(10, 8);
+
+std::size_t occurrences(const std::string& text, const std::string& word)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1))
+        ++n;
+    return n;
+}
+
+// Closes the window, answers the question with Return (save) and gives the
+// saved score's dump.
+std::string closeAndSave(ProgramSession& session)
+{
+    session.requestClose();
+    const auto question = session.waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal; });
+    EXPECT_TRUE(question);
+    if (!question)
+        return {};
+    EXPECT_TRUE(session.waitForFocus(question->id));
+    session.key(win::kKeyReturn);
+    EXPECT_EQ(session.waitForExit(), 0) << session.errorOutput();
+    return program_tests::dumpScore(session.scorePath());
+}
+
+class ProgramInplace : public program_tests::ProgramOnTheDemo {};
+
+TEST_F(ProgramInplace, ATempoMarkIsRetypedOverItsPlaceAsOneUndoStep)
+{
+    session->moveTo(kOffScore.x, kOffScore.y);
+    now = session->settledPicture();
+    ASSERT_TRUE(now);
+    const program_tests::Picture start = now;
+    ASSERT_TRUE(step([&] { session->doubleClick(kTempoWords.x, kTempoWords.y); })) << "the box opens";
+    ASSERT_TRUE(step([&] { ASSERT_TRUE(session->type(U"Allegro (h=72)")); })) << "the typed text over the old";
+    session->key(win::kKeyReturn);
+    EXPECT_TRUE(looksLikeGolden("program_inplace_tempo.png", kTempoRetyped, *start)) << "a half-note mark of 72";
+    const program_tests::Picture retyped = now;
+    EXPECT_TRUE(session->waitForTitle("etude-for-two* - Scrivo"));
+
+    session->key('z', win::kControl);
+    EXPECT_TRUE(looksLikeAgain(*start, *retyped, kSamePicture)) << "one undo step takes the whole edit back";
+    // Redo brings the mark back (unselected); the saved score shows it.
+    EXPECT_TRUE(step([&] { session->key('y', win::kControl); })) << "redo";
+
+    const std::string saved = closeAndSave(*session);
+    const std::string demo = program_tests::dumpScore(test_support::demoScore());
+    EXPECT_EQ(occurrences(saved, "Score text: Allegretto"), 0u) << saved;
+    EXPECT_EQ(occurrences(saved, "Beats per min: 72\n    Beat count: 1\n    Beat divis: 2\n"), 1u) << saved;
+    EXPECT_EQ(occurrences(saved, "Score text: Allegro\n"), 1u);
+    EXPECT_EQ(occurrences(saved, "Show tempo parens: True"), 1u);
+    EXPECT_EQ(occurrences(saved, "Tempo packet"), occurrences(demo, "Tempo packet")) << "no mark made or lost";
+}
+
+// The song's score converted into a score file in a folder of the test's own.
+class ProgramInplaceSong : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::filesystem::path(testing::TempDir()) / ("scrivo-inplace-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "song.musicxml") << kSongScore;
+        std::string output;
+        ASSERT_TRUE(runTool(
+            {SCRIVO_CONVERT_TOOL, (folder / "song.musicxml").string(), (folder / "song.scrivo").string()}, output))
+            << output;
+        std::string error;
+        test_support::ProgramOptions options;
+        options.scores = {folder / "song.scrivo"};
+        session = ProgramSession::start(options, error);
+        ASSERT_TRUE(session) << error;
+        session->moveTo(kOffScore.x, kOffScore.y);
+        now = session->settledPicture();
+        ASSERT_TRUE(now);
+    }
+
+    void TearDown() override
+    {
+        session.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    testing::AssertionResult step(const std::function<void()>& input)
+    {
+        auto next = program_tests::changedBy(*session, *now, input);
+        if (!next)
+            return testing::AssertionFailure() << "the input changed nothing";
+        now = std::move(next);
+        return testing::AssertionSuccess();
+    }
+
+    std::filesystem::path folder;
+    std::unique_ptr<ProgramSession> session;
+    program_tests::Picture now;
+};
+
+TEST_F(ProgramInplaceSong, AChordSymbolThreeLyricsAndTheTitleAreTypedOverThePage)
+{
+    const program_tests::Picture start = now;
+    ASSERT_TRUE(step([&] { session->doubleClick(kChordName.x, kChordName.y); })) << "the chord's box opens";
+    ASSERT_TRUE(step([&] { ASSERT_TRUE(session->type(U"G7/B")); }));
+    session->key(win::kKeyReturn);
+    std::unique_ptr<platform::gfx::RasterSurface> shown;
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_inplace_chord.png", kChordRetyped, *start, &shown))
+        << "G7 over B above the first note";
+    ASSERT_TRUE(shown);
+    const program_tests::Picture chord = std::move(shown);
+    now = chord;
+
+    // The first lyric retyped, then Space on to the next notes, whose lyrics
+    // are made for the typing.
+    ASSERT_TRUE(step([&] { session->doubleClick(kFirstLyric.x, kFirstLyric.y); })) << "the lyric's box opens";
+    for (const char32_t* syllable : {U"la", U"li", U"lo"}) {
+        ASSERT_TRUE(step([&] { ASSERT_TRUE(session->type(syllable)); }));
+        ASSERT_TRUE(step([&] { session->key(' '); })) << "Space moves on to the next note";
+    }
+    // The box stands under the fourth note on a lyric made for it; Escape
+    // takes that lyric away again.
+    session->key(win::kKeyEscape);
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_inplace_lyrics.png", kLyricsTyped, *chord))
+        << "la li lo under the first three notes, nothing under the fourth";
+
+    // The title typed over: the score's title changes, in every layout.
+    ASSERT_TRUE(step([&] { session->doubleClick(kSongTitle.x, kSongTitle.y); })) << "the title's box opens";
+    ASSERT_TRUE(step([&] { ASSERT_TRUE(session->type(U"Song")); }));
+    ASSERT_TRUE(step([&] { session->key(win::kKeyReturn); })) << "the title redrawn";
+
+    const std::string saved = closeAndSave(*session);
+    EXPECT_EQ(occurrences(saved, "Page text: Song\n"), 4u) << saved;
+    EXPECT_EQ(occurrences(saved, "Page text: Title\n"), 0u);
+    EXPECT_EQ(occurrences(saved, "Chord root: g\n"), 1u) << saved;
+    EXPECT_EQ(occurrences(saved, "Chord over: b\n"), 1u);
+    EXPECT_EQ(occurrences(saved, "Chord label: 7\n"), 1u);
+    EXPECT_EQ(occurrences(saved, "Lyric packet"), 3u) << "the lyric Escape left behind is gone";
+    for (const char* text : {"Lyric text: la\n", "Lyric text: li\n", "Lyric text: lo\n"})
+        EXPECT_EQ(occurrences(saved, text), 1u) << text;
+    EXPECT_EQ(occurrences(saved, "Lyric text: do"), 0u);
+}
+
+}  // namespace program_inplace_test

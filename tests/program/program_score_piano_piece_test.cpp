@@ -1,0 +1,526 @@
+// A short piano piece written from nothing in the built program: the launch
+// screen's New Score, a piano from Score Setup's Keyboards fly-out, its two
+// staves entered and marked the way the program offers it; the saved score
+// holds what was entered.
+#include "tests/program/program_score_from_nothing.h"
+
+namespace program_score_from_nothing_test {
+namespace {
+
+// In Score Setup the instrument palette's Keyboards header, the way left
+// into its fly-out and the piano's cell.
+const Setup_instrument kSetupPiano{{824, 241}, {600, 244}, {483, 245}, "keyboards", "piano"};
+constexpr win::Point kLeftHandFirst{180, 274};
+
+// The durations' popup rows above the palette bar's corner and, on the
+// upper row, the triplet and the eighth grace cells.
+constexpr int kLowerRow = 66;
+constexpr int kUpperRow = 99;
+constexpr int kTupletCellX = 368;
+constexpr int kGraceCellX = 461;
+
+// The palette's articulations, dynamics, pedal and clef icons and their
+// cells: the slur and the staccato; p, mf, f and the crescendo hairpin;
+// pedal down and up (upper row); the treble clef. On the durations' popup
+// the quarter note and the second voice.
+constexpr int kArticulationsIcon = 3;
+constexpr int kSlurCellX = 299;
+constexpr int kStaccatoCellX = 352;
+constexpr int kDynamicsIcon = 4;
+constexpr int kPianoCellX = 337;
+constexpr int kMezzoForteCellX = 483;
+constexpr int kForteCellX = 513;
+constexpr int kCrescendoCellX = 410;
+constexpr int kPedalIcon = 5;
+constexpr int kPedalDownCellX = 480;
+constexpr int kPedalUpCellX = 500;
+constexpr int kClefIcon = 8;
+constexpr int kTrebleCellX = 511;
+constexpr int kQuarterCellX = 264;
+constexpr int kVoice2CellX = 574;
+
+// The four measures as entered, at the new score's zoom: the columns of
+// measure 1's notes, of measure 2's first and fourth notes and of the
+// whole notes of measures 3 and 4 (the left hand's notes stand in the same
+// columns); the right hand's bottom line (E4) and the rows of its staff
+// degrees; rows under each staff and the left hand's middle line.
+constexpr int kM1Notes[] = {137, 152, 167, 183};
+constexpr int kE4 = 0;
+constexpr int kM1Pitches[] = {-2, -1, 0, 1};
+constexpr int kM2First = 209;
+constexpr int kM2F = 254;
+constexpr int kM3Note = 306;
+constexpr int kM4Note = 341;
+constexpr int kRightHandBottom = 243;
+constexpr double kDegree = 2.25;
+constexpr int kUnderRightHand = 254;
+constexpr int kUnderLeftHand = 292;
+constexpr int kLeftHandMiddle = 274;
+// The menu bar's Tools and, in it, Fill With Rests.
+constexpr win::Point kToolsMenu{128, 10};
+constexpr win::Point kEditMenu{49, 10};
+constexpr int kMenuItemX = 170;
+constexpr int kFillWithRestsY = 57;
+// The Edit menu's Delete.
+constexpr int kDeleteY = 189;
+// The first note's column right of a barline.
+constexpr int kIntoMeasure = 10;
+
+// The row of the right hand's staff degree (steps above E4).
+int rightHandY(int degree)
+{
+    return int(kRightHandBottom - degree * kDegree + 0.5);
+}
+
+// The grand staff as the picture draws it: the rows of its ten lines (a
+// line drawn between two pixel rows counts once) and the columns of its
+// barlines, the system's opening line first.
+struct Grand_staff {
+    std::vector<int> lines;
+    std::vector<int> barlines;
+    int rightHandY(int degree) const { return int(lines[4] - degree * (lines[4] - lines[0]) / 8.0 + 0.5); }
+    int leftHandMiddle() const { return lines[7]; }
+    // A column inside measure m (from 1), `into` pixels right of its barline.
+    int inMeasure(int m, int into) const { return barlines[std::size_t(m - 1)] + into; }
+};
+
+// Rows above the first and second systems, and the rows searched below them.
+constexpr int kFirstSystemTop = 150;
+constexpr int kSecondSystemTop = 330;
+constexpr int kSystemSearch = 250;
+constexpr int kSystemLeft = 90;
+constexpr int kSystemRight = 600;
+constexpr int kLineSearchLeft = 150;
+constexpr int kLineSearchWidth = 40;
+// Columns this close make one barline (a final barline's two strokes).
+constexpr int kBarlineGroup = 4;
+
+Grand_staff grandStaffOf(Surface& picture, int fromY = kFirstSystemTop)
+{
+    Grand_staff staff;
+    int previous = -2;
+    for (int y = fromY; y < fromY + kSystemSearch && staff.lines.size() < 10; ++y) {
+        int grey = 0;
+        for (int x = kLineSearchLeft; x < kLineSearchLeft + kLineSearchWidth; ++x)
+            grey += brightness(picture.pixelAt(x, y)) < 600;
+        if (grey == kLineSearchWidth) {
+            if (y != previous + 1)
+                staff.lines.push_back(y);
+            previous = y;
+        }
+    }
+    if (staff.lines.size() < 10)
+        return staff;
+    int last = -10;
+    for (int x = kSystemLeft; x < kSystemRight; ++x) {
+        bool full = true;
+        for (int y = staff.lines[0] + 1; y < staff.lines[9] && full; ++y)
+            full = brightness(picture.pixelAt(x, y)) < 400;
+        if (full && x > last + kBarlineGroup)
+            staff.barlines.push_back(x);
+        if (full)
+            last = x;
+    }
+    return staff;
+}
+
+
+// The measures a printed page holds: each system's two staves found from
+// the top, the barlines through both of them, the system's opening line
+// left out.
+std::size_t measuresOnPianoPage(Surface& page)
+{
+    std::size_t measures = 0;
+    for (int y = 0;;) {
+        Staff_lines right = staffBelow(page, y, page.width() / 4, page.width() * 3 / 4);
+        if (right.top < 0)
+            return measures;
+        const Staff_lines left = staffBelow(page, right.bottom + 1, page.width() / 4, page.width() * 3 / 4);
+        if (left.top < 0)
+            return measures;
+        const auto run = longestInkRun(page, right.top, 0, page.width());
+        right.left = run.first;
+        right.right = run.second;
+        for (const auto& [first, last] : barlinesOf(page, right, right.top, left.bottom))
+            measures += first > right.left + kBarlineStrokes;
+        y = left.bottom + 1;
+    }
+}
+
+// The notes and rests as entered: the chord, the triplet, the grace note,
+// the second voice with the rests that Fill With Rests gave it, the left
+// hand (voice 5) in each measure.
+const std::string kEntered =
+    "[Notes 1/4 C4 E4][Notes 1/4 D4][Notes 1/4 E4][Notes 1/4 F4][Notes v5 1/1 C4]"
+    "[Notes 1/12 C4][Notes 1/12 D4][Notes 1/12 E4][Notes 1/4 F4][Notes 1/2 G4][Notes v5 1/1 G3]"
+    "[Notes-g 1/8 D4][Notes 1/1 E4][Notes v5 1/1 C4]"
+    "[Notes 1/1 C4][Notes v2 1/4 G4][Rest v2 1/4][Rest v2 1/2][Notes v5 1/1 G3]";
+
+// Each mark of a dump with its measure, position in whole notes and staff,
+// and the right hand's top note standing there, in order.
+std::string marksIn(const std::string& dump)
+{
+    const std::vector<Dumped_packet> packets = packetsOf(dump);
+    std::string out;
+    for (const Dumped_packet& packet : packets) {
+        const auto property = [&](const char* name) {
+            const auto found = packet.properties.find(name);
+            return found == packet.properties.end() ? std::string() : found->second;
+        };
+        std::string mark;
+        if (packet.heading == "Dynamic packet")
+            mark = property("Dynamic");
+        else if (packet.heading == "Expression packet")
+            mark = property("Expression ident");
+        else if (packet.heading.rfind("Hairpin packet", 0) == 0)
+            mark = "hairpin " + property("Start or end");
+        else if (packet.heading.rfind("Slur packet", 0) == 0)
+            mark = "slur " + property("Start or end");
+        else if (packet.heading == "Clef packet" && !property("Rhythmic count").empty())
+            mark = "clef " + property("Clef type");
+        else if (!property("Articulation").empty())
+            mark = property("Articulation");
+        else
+            continue;
+        const std::string staff = property("Staff").empty() ? "1" : property("Staff");
+        std::ostringstream at;
+        at << packet.position;
+        out += (out.empty() ? "" : ", ") + mark + " " + packet.measure + " at " + at.str() + " staff " + staff +
+               " on " + notesAt(packets, packet);
+    }
+    return out;
+}
+
+const std::string kMarks =
+    "pddn [Marker 100] at 0 staff 2 on E4, dy1p [Marker 100] at 0 staff 1 on E4, "
+    "slur strt [Marker 100] at 0.25 staff 1 on D4, stac [Marker 100] at 0.25 staff 1 on D4, "
+    "stac [Marker 100] at 0.5 staff 1 on E4, slur end [Marker 100] at 0.75 staff 1 on F4, "
+    "pdup [Marker 120] at 0 staff 2 on C4, dymf [Marker 120] at 0 staff 1 on C4, "
+    "hairpin strt [Marker 120] at 0.25 staff 1 on F4, clef tr [Marker 140] at 0 staff 2 on E4, "
+    "hairpin end [Marker 140] at 0 staff 1 on E4, dy1f [Marker 140] at 0 staff 1 on E4";
+
+// The text with each part's marker name ("[Marker 120]") given as its
+// measure's number ("m2"), as the dump's metapart names them.
+std::string withMeasureNumbers(const std::string& dump, const std::string& text)
+{
+    static const std::regex named(R"(Marker point packet \[Marker (\d+) (m\d+)\])");
+    std::map<std::string, std::string> measures;
+    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), named); it != std::sregex_iterator(); ++it)
+        measures["[Marker " + (*it)[1].str() + "]"] = (*it)[2].str();
+    static const std::regex marker(R"(\[Marker \d+\])");
+    std::string out;
+    std::size_t at = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), marker); it != std::sregex_iterator(); ++it) {
+        out += text.substr(at, std::size_t(it->position()) - at);
+        const auto found = measures.find(it->str());
+        out += found == measures.end() ? it->str() : found->second;
+        at = std::size_t(it->position() + it->length());
+    }
+    return out + text.substr(at);
+}
+
+// The text with each measure's number ("m2") moved on by `by`.
+std::string measuresMovedOn(const std::string& text, int by)
+{
+    static const std::regex measure(R"( m(\d+) )");
+    std::string out;
+    std::size_t at = 0;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), measure); it != std::sregex_iterator(); ++it) {
+        out += text.substr(at, std::size_t(it->position()) - at) + " m" + std::to_string(std::stoi((*it)[1]) + by) + " ";
+        at = std::size_t(it->position() + it->length());
+    }
+    return out + text.substr(at);
+}
+
+// Each key signature of a dump: its tonic, mode and measure.
+std::string keysIn(const std::string& dump)
+{
+    std::string out;
+    for (const Dumped_packet& packet : packetsOf(dump)) {
+        if (packet.heading != "Key signature packet")
+            continue;
+        const auto property = [&](const char* name) {
+            const auto found = packet.properties.find(name);
+            return found == packet.properties.end() ? std::string() : found->second;
+        };
+        const std::size_t number = packet.measure.rfind(' ');
+        const std::string measure = number == std::string::npos
+                                        ? packet.measure
+                                        : packet.measure.substr(number + 1, packet.measure.size() - number - 2);
+        out += (out.empty() ? "" : ", ") + property("Tonic") + " " + property("Tonic mode") + " " + measure;
+    }
+    return out;
+}
+
+// Marks as marksIn gives them, as a musician reads them, sorted: a clef the
+// staff already has left out (the staves open with the treble and the bass
+// clef), the pedal marks too without `pedals`.
+std::vector<std::string> marksRead(const std::string& marks, bool pedals)
+{
+    std::map<std::string, std::string> clefs{{"1", "tr"}, {"2", "bs"}};
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < marks.size()) {
+        std::size_t end = marks.find(", ", at);
+        end = end == std::string::npos ? marks.size() : end;
+        const std::string entry = marks.substr(at, end - at);
+        at = end + 2;
+        std::istringstream words(entry);
+        std::string mark, kind;
+        words >> mark >> kind;
+        if (!pedals && (mark == "pddn" || mark == "pdup"))
+            continue;
+        if (mark == "clef") {
+            const std::size_t staff = entry.find(" staff ");
+            const std::string number = staff == std::string::npos ? "" : entry.substr(staff + 7, 1);
+            if (clefs[number] == kind)
+                continue;
+            clefs[number] = kind;
+        }
+        out.push_back(entry);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+class ProgramPianoPiece : public ProgramScoreFromNothing {
+protected:
+    // A click on the cell at x on a row of the open popup.
+    void clickCell(int x, int row)
+    {
+        session->moveTo(x, corner.y - row);
+        session->click(x, corner.y - row);
+    }
+    // File > Save As (Ctrl+Shift+S) into the session's folder; empty when
+    // the file is not written.
+    fs::path saveAs(const std::string& name)
+    {
+        const std::uint32_t main = session->window();
+        session->key('s', win::kControl | win::kShift);
+        auto box = session->waitForWindow(
+            [](const test_support::ProgramWindow& w) { return !w.normal && w.title == "Save As"; });
+        if (!box || (session->useWindow(box->id), !session->waitForFocus(box->id)))
+            return {};
+        const fs::path saved = session->folder() / (name + ".scrivo");
+        if (!session->type(saved.u32string()))
+            return {};
+        session->key(win::kKeyReturn);
+        session->useWindow(main);
+        if (!test_support::waitUntil([&] { return fs::exists(saved); }))
+            return {};
+        return saved;
+    }
+    // The palette icon's popup opened under the pointer, the cell at x on
+    // its row chosen.
+    testing::AssertionResult pick(const std::string& name, int icon, int cellX, int row)
+    {
+        hoverPaletteCell(corner, icon, cellX, row);
+        return step(name, [&] { session->click(cellX, corner.y - row); });
+    }
+    win::Point corner{-1, -1};
+};
+
+TEST_F(ProgramPianoPiece, OnTheGrandStaff)
+{
+    ASSERT_TRUE(newScoreWith(kSetupPiano, "piano-"));
+    ASSERT_TRUE(session->key(';', win::kControl));
+    now = session->waitForPicture([](Surface& s) { return paletteCorner(s).x >= 0; });
+    ASSERT_TRUE(now) << "no palette";
+    keepPicture(*now, "piano-05-palette");
+    corner = paletteCorner(*now);
+    ASSERT_TRUE(step("piano-06-step-entry", [&] { session->key('e', win::kControl); }));
+    // The right hand: quarters; a triplet of eighths by the tuplet cell; a
+    // grace note by its cell before a whole note; a whole note.
+    ASSERT_TRUE(step("piano-07-m1", [&] { ASSERT_TRUE(session->type(U"3cdef")); }));
+    ASSERT_TRUE(step("piano-07-m2-tuplet-on", [&] { clickCell(kTupletCellX, kUpperRow); }));
+    ASSERT_TRUE(step("piano-07-m2-triplet", [&] { ASSERT_TRUE(session->type(U"4cde")); }));
+    clickCell(kTupletCellX, kUpperRow);
+    shot("piano-07-m2-tuplet-off");
+    ASSERT_TRUE(step("piano-07-m2", [&] { ASSERT_TRUE(session->type(U"3f2g")); }));
+    ASSERT_TRUE(step("piano-07-m3", [&] { ASSERT_TRUE(session->type(U"1e")); }));
+    ASSERT_TRUE(step("piano-07-m4", [&] { ASSERT_TRUE(session->type(U"1c")); }));
+    session->key('e', win::kControl);
+    session->key(win::kKeyEscape);
+    shot("piano-08-entered");
+    session->click(kLeftHandFirst.x, kLeftHandFirst.y);
+    shot("piano-09-left-hand-clicked");
+    ASSERT_TRUE(step("piano-10-step-entry", [&] { session->key('e', win::kControl); }));
+    ASSERT_TRUE(step("piano-11-left-hand", [&] { ASSERT_TRUE(session->type(U"1c1g1c1g")); }));
+    session->key('e', win::kControl);
+    session->key(win::kKeyEscape);
+    shot("piano-12-entered");
+    // Out of step entry's note tool to the pointer.
+    session->key(win::kKeyEscape);
+    shot("piano-13-pointer");
+
+    // A chord by pointer: the quarter note tool, a click on the first
+    // note's column an E above it.
+    ASSERT_TRUE(pick("piano-14-note-tool", kDurationsIcon, kQuarterCellX, kLowerRow));
+    ASSERT_TRUE(step("piano-15-chord", [&] { session->click(kM1Notes[0], rightHandY(kE4)); }));
+    // Staccatos on the second and third notes, a slur from the second to
+    // the fourth.
+    ASSERT_TRUE(pick("piano-16-staccato-tool", kArticulationsIcon, kStaccatoCellX, kLowerRow));
+    for (int note : {1, 2})
+        ASSERT_TRUE(step("piano-17-staccato", [&] { session->click(kM1Notes[note], rightHandY(kM1Pitches[note])); }));
+    ASSERT_TRUE(pick("piano-18-slur-tool", kArticulationsIcon, kSlurCellX, kLowerRow));
+    ASSERT_TRUE(step("piano-19-slur-start", [&] { session->click(kM1Notes[1], rightHandY(kM1Pitches[1])); }));
+    ASSERT_TRUE(step("piano-19-slur", [&] { session->click(kM1Notes[3], rightHandY(kM1Pitches[3])); }));
+    // Dynamics under the right hand: p, mf, f on the first notes of
+    // measures 1 to 3; a crescendo hairpin from measure 2's F to measure 3.
+    const std::pair<int, int> dynamics[] = {{kPianoCellX, kM1Notes[0]}, {kMezzoForteCellX, kM2First}, {kForteCellX, kM3Note}};
+    for (const auto& [cell, x] : dynamics) {
+        ASSERT_TRUE(pick("piano-20-dynamic-tool", kDynamicsIcon, cell, kLowerRow));
+        ASSERT_TRUE(step("piano-21-dynamic", [&] { session->click(x, kUnderRightHand); }));
+    }
+    ASSERT_TRUE(pick("piano-22-hairpin-tool", kDynamicsIcon, kCrescendoCellX, kLowerRow));
+    ASSERT_TRUE(step("piano-23-hairpin-start", [&] { session->click(kM2F, kUnderRightHand); }));
+    ASSERT_TRUE(step("piano-23-hairpin", [&] { session->click(kM3Note, kUnderRightHand); }));
+    // Pedal down under the left hand's first note, up under its second.
+    ASSERT_TRUE(pick("piano-24-pedal-tool", kPedalIcon, kPedalDownCellX, kUpperRow));
+    ASSERT_TRUE(step("piano-25-pedal-down", [&] { session->click(kM1Notes[0], kUnderLeftHand); }));
+    ASSERT_TRUE(pick("piano-26-pedal-up-tool", kPedalIcon, kPedalUpCellX, kUpperRow));
+    ASSERT_TRUE(step("piano-27-pedal-up", [&] { session->click(kM2First, kUnderLeftHand); }));
+    // A grace note D before measure 3's E.
+    ASSERT_TRUE(pick("piano-28-grace-tool", kDurationsIcon, kGraceCellX, kUpperRow));
+    {
+        const Grand_staff staff = grandStaffOf(*now);
+        ASSERT_EQ(staff.barlines.size(), 5u) << "the opening line and four barlines";
+        ASSERT_TRUE(step("piano-29-grace",
+                         [&] { session->click(staff.inMeasure(3, kIntoMeasure), staff.rightHandY(kE4 - 1)); }));
+    }
+    // A treble clef in the left hand's measure 3.
+    ASSERT_TRUE(pick("piano-30-clef-tool", kClefIcon, kTrebleCellX, kLowerRow));
+    {
+        const Grand_staff staff = grandStaffOf(*now);
+        ASSERT_EQ(staff.barlines.size(), 5u);
+        ASSERT_TRUE(step("piano-31-clef",
+                         [&] { session->click(staff.inMeasure(3, kIntoMeasure), staff.leftHandMiddle()); }));
+    }
+    // A second voice in the right hand's measure 4: a quarter G.
+    ASSERT_TRUE(pick("piano-32-note-tool", kDurationsIcon, kQuarterCellX, kLowerRow));
+    ASSERT_TRUE(pick("piano-33-voice-2", kDurationsIcon, kVoice2CellX, kLowerRow));
+    {
+        const Grand_staff staff = grandStaffOf(*now);
+        ASSERT_EQ(staff.lines.size(), 10u);
+        ASSERT_EQ(staff.barlines.size(), 5u) << "the opening line and four barlines";
+        ASSERT_TRUE(step("piano-34-voice-2-note",
+                         [&] { session->click(staff.inMeasure(4, kIntoMeasure), staff.rightHandY(kE4 + 2)); }));
+    }
+    session->key(win::kKeyEscape);
+    session->key(win::kKeyEscape);
+    shot("piano-35-pointer");
+    // Tools > Fill With Rests on everything: the second voice's short
+    // measure is filled.
+    ASSERT_TRUE(step("piano-36-all-selected", [&] { session->key('a', win::kControl); }));
+    session->click(kToolsMenu.x, kToolsMenu.y);
+    ASSERT_TRUE(session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal && w.title.empty(); }))
+        << "no Tools menu";
+    shot("piano-37-tools-menu");
+    ASSERT_TRUE(step("piano-38-filled", [&] { session->click(kMenuItemX, kFillWithRestsY); }));
+    ASSERT_TRUE(step("piano-38-nothing-selected", [&] { session->key(win::kKeyEscape); }));
+    const fs::path saved = saveAs("Four Measures");
+    ASSERT_FALSE(saved.empty());
+    const std::string dump = program_tests::dumpScore(saved);
+    EXPECT_EQ(occurrences(dump, "\nPart "), 1u) << dump;
+    EXPECT_EQ(occurrences(dump, "Number of staffs: 2\n"), 1u);
+    EXPECT_EQ(occurrences(dump, "Marker point packet [Marker "), 2u * 4u) << "four measures";
+    EXPECT_EQ(itemsOf(dump), kEntered);
+    EXPECT_EQ(marksIn(dump), kMarks);
+
+    // Twelve measures: the four, all selected, duplicated after themselves,
+    // then their copy duplicated again.
+    ASSERT_TRUE(step("piano-41-all-selected", [&] { session->key('a', win::kControl); }));
+    ASSERT_TRUE(step("piano-42-eight-measures", [&] { session->key('d', win::kControl); }));
+    ASSERT_TRUE(step("piano-43-twelve-measures", [&] { session->key('d', win::kControl); }));
+    session->key(win::kKeyEscape);
+    shot("piano-44-pointer");
+    const Grand_staff second = grandStaffOf(*now, kSecondSystemTop);
+    ASSERT_EQ(second.lines.size(), 10u) << "no second system";
+    ASSERT_EQ(second.barlines.size(), 7u) << "measures 7 to 12 on the second system";
+    // Measure 12 double-clicked in its empty space, duplicated; the copy
+    // double-clicked and deleted.
+    ASSERT_TRUE(step("piano-45-measure-selected", [&] {
+        session->doubleClick(second.inMeasure(6, kIntoMeasure / 2), second.rightHandY(7));
+    }));
+    ASSERT_TRUE(step("piano-46-thirteen-measures", [&] { session->key('d', win::kControl); }));
+    session->key(win::kKeyEscape);
+    {
+        const Grand_staff after = grandStaffOf(*now, kSecondSystemTop);
+        ASSERT_EQ(after.barlines.size(), 8u);
+        ASSERT_TRUE(step("piano-47-copy-selected", [&] {
+            session->doubleClick(after.inMeasure(7, kIntoMeasure / 2), after.rightHandY(7));
+        }));
+        ASSERT_TRUE(step("piano-47-copy-selected-both", [&] {
+            session->click(after.inMeasure(7, kIntoMeasure / 2), after.leftHandMiddle() + 2, win::Button::left, win::kShift);
+        }));
+    }
+    session->click(kEditMenu.x, kEditMenu.y);
+    ASSERT_TRUE(session->waitForWindow(isPopup)) << "no Edit menu";
+    shot("piano-49-edit-menu");
+    ASSERT_TRUE(step("piano-50-twelve-again", [&] { session->click(kMenuItemX, kDeleteY); }));
+    session->key(win::kKeyEscape);
+    shot("piano-51-pointer");
+    // D major from measure 9: the key cell's dialog, D chosen, measure 9
+    // (the third of the second system) clicked.
+    ASSERT_TRUE(paletteDialog(corner, kSignaturesIcon, kKeyCellX, "Key Signature"));
+    for (int i = 0; i < kTonicDDowns; ++i)
+        session->key(win::kKeyDown);
+    session->key(win::kKeyReturn);
+    ASSERT_TRUE(backToScore());
+    {
+        const Grand_staff staff = grandStaffOf(*now, kSecondSystemTop);
+        ASSERT_EQ(staff.barlines.size(), 7u) << "measures 7 to 12 on the second system";
+        ASSERT_TRUE(step("piano-52-key", [&] { session->click(staff.inMeasure(3, kIntoMeasure / 2), staff.rightHandY(3)); }));
+    }
+    session->key(win::kKeyEscape);
+    ASSERT_TRUE(addPageText(0, U"Piano Piece", "piano-53-title"));
+    session->key(win::kKeyEscape);
+    const fs::path twelve = saveAs("Piano Piece");
+    ASSERT_FALSE(twelve.empty());
+    ASSERT_TRUE(session->waitForTitle("Piano Piece - Scrivo")) << session->title();
+    shot("piano-54-saved");
+
+    Finishing how;
+    how.title = "Piano Piece";
+    how.saved = twelve;
+    how.playMeasure = 2;
+    how.measureToPlay = [](Surface& picture, Measure_to_play& play) {
+        const Grand_staff staff = grandStaffOf(picture, kScoreViewTop);
+        if (staff.lines.size() < 10 || staff.barlines.size() < 3)
+            return false;
+        // Measure 2's top space, just right of its barline.
+        play.at = {staff.inMeasure(2, kIntoMeasure / 2), staff.rightHandY(7)};
+        play.stays = {kViewLeft, staff.lines[0] - kAroundStaff, staff.barlines[1] - 1, staff.lines[9] + kAroundStaff};
+        return true;
+    };
+    how.measuresOnPage = measuresOnPianoPage;
+    how.measures = 12;
+    fs::path readBack;
+    ASSERT_NO_FATAL_FAILURE(finish(how, "piano", readBack));
+
+    // The saved score, and the export as the program's own reader reads it
+    // back: the four measures three times over with their marks, the key
+    // change at measure 9, the title. The export carries no pedal marks.
+    const std::string fourMarks = withMeasureNumbers(dump, kMarks);
+    std::string twelveMarks;
+    for (int copy = 0; copy < 3; ++copy)
+        twelveMarks += (copy == 0 ? "" : ", ") + measuresMovedOn(fourMarks, 4 * copy);
+    for (const fs::path& file : {twelve, readBack}) {
+        SCOPED_TRACE(file.filename().string());
+        const std::string held = program_tests::dumpScore(file);
+        EXPECT_EQ(occurrences(held, "\nPart "), 1u) << held;
+        EXPECT_EQ(occurrences(held, "Number of staffs: 2\n"), 1u);
+        EXPECT_GE(occurrences(held, "Page text: Piano Piece\n"), 1u);
+        EXPECT_EQ(occurrences(held, "Marker point packet [Marker "), 2u * 12u) << "twelve measures";
+        EXPECT_EQ(occurrences(held, "Meter counts: 4\n    Meter divisors: 4\n"), 1u);
+        EXPECT_EQ(keysIn(held), "d maj m9");
+        EXPECT_EQ(itemsOf(held), repeated(kEntered, 3));
+        const bool fromTheExport = file == readBack;
+        EXPECT_EQ(marksRead(withMeasureNumbers(held, marksIn(held)), !fromTheExport),
+                  marksRead(twelveMarks, !fromTheExport));
+    }
+}
+
+}  // namespace program_score_from_nothing_test
