@@ -3,6 +3,7 @@
 #include "convert/conv_musicxml_reader.h"
 #include "convert/conv_musicxml_xml.h"
 #include "core/core_enum_codes.h"
+#include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
 

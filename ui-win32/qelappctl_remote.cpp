@@ -3,6 +3,7 @@
 // from the main window.
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
+#include "ui-win32/qelscorewindow.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/ui_farconnet_control.h"
 #include "util/app_messages.h"

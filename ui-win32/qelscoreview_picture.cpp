@@ -12,6 +12,7 @@
 #include "score/layout/score_box.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
+#include "score/model/score_model.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/geometry/ui_area_screen.h"

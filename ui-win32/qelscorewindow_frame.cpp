@@ -17,6 +17,7 @@
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelprefsdlg.h"
+#include "ui-win32/dialogs/qeluserulesdlg.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"

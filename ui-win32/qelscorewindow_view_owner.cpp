@@ -1,6 +1,7 @@
 #include "ui-win32/qelscorewindow_view_owner.h"
 
 #include "platform/window/window.h"
+#include "score/model/score_model.h"
 #include "ui-interface/ui_theme.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"

@@ -1,5 +1,7 @@
 #include "cloud/net/http_message.h"
 
+#include "cloud/base/meta_class.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>

@@ -2,6 +2,7 @@
 
 #include "cloud/base/file_system.h"
 #include "cloud/base/message.h"
+#include "cloud/base/meta_class.h"
 #include "cloud/base/url_parameters.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/file_utilities.h"

@@ -3,6 +3,7 @@
 #include "cloud/plugins/persistent_store.h"
 
 #include "cloud/plugins/persistent_store_helpers.h"
+#include "cloud/plugins/sql_condition_writer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -12,6 +12,7 @@
 #include "cloud/io/url.h"
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/core_module.h"
+#include "cloud/system/settings.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,6 +3,7 @@
 #include "cloud/base/kernel.h"
 #include "cloud/base/message.h"
 #include "cloud/base/signal_handler.h"
+#include "cloud/base/stream.h"
 #include "cloud/base/translated_texts.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/file_type.h"

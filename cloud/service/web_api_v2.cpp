@@ -4,6 +4,7 @@
 #include "cloud/base/message.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/translated_string.h"
+#include "cloud/base/translated_texts.h"
 #include "cloud/base/url_parameters.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/json_archive.h"

@@ -1,6 +1,7 @@
 #include "platform/window/window_internal.h"
 
 #include "platform/threads.h"
+#include "platform/window/window_shared_image.h"
 
 #include <xcb/randr.h>
 #include <xcb/xcb_cursor.h>

@@ -1,6 +1,7 @@
 // The measures kept for the pages of a system carried over several pages.
 #include "score/pasteup/score_pasteup_reuse.h"
 
+#include "score/layout/score_object.h"
 #include "score/layout/score_system.h"
 #include "score/pasteup/score_pasteup_system_state.h"
 

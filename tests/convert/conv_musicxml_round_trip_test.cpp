@@ -469,6 +469,7 @@ std::set<std::int32_t> playedPitches(const Core_packet& packet)
 // added ninth: it no longer gains the seventh that a plain ninth brings.
 TEST(MusicXmlScoreRoundTrip, ChordSuffixesKeepTheirDegrees)
 {
+    using namespace conv_writer_test;
     struct Row {
         const char16_t* name;
         const char* kind;

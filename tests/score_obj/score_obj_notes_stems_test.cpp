@@ -4,6 +4,7 @@
 #include "core/core_property_ids.h"
 #include "score/layout/score_attach_request.h"
 #include "score/layout/score_system_time_memo.h"
+#include "score_tools/score_glyph_ids.h"
 #include "score_tools/score_tables.h"
 #include "tests/score_obj/notes_fixture.h"
 

@@ -75,6 +75,25 @@ inline std::string drawnFirstPage(Score_model& model, Score_layout& layout, cons
     return Temp_folder::readBytes(dump);
 }
 
+// One placed object drawn alone on the text-dump surface.
+inline std::string drawnObject(Score_layout& layout, const Placed_object& placed, const fs::path& dump)
+{
+    Canvas_resources resources;
+    std::FILE* file = std::fopen(dump.c_str(), "w");
+    if (file == nullptr)
+        return {};
+    {
+        Canvas_output_tsk surface(&resources, file);
+        surface.setScreenMode(false);
+        Score_pasteup_ctx ctx = placed.system->boxContext(&surface, layout, *placed.frame, placed.staff);
+        Score_draw_opts options;
+        placed.object->draw(ctx, options);
+        surface.releaseStyleRefs();
+    }
+    std::fclose(file);
+    return Temp_folder::readBytes(dump);
+}
+
 using Marks_look = std::function<void(Score_model&, Score_layout&, const std::string& drawn)>;
 
 // Imports the fixture, lays it out as for print and hands the layout and the

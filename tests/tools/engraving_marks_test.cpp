@@ -181,25 +181,6 @@ std::vector<float> textPositionsBefore(const std::string& drawn, const std::stri
     return xs;
 }
 
-// One placed object drawn alone on the text-dump surface.
-std::string drawnObject(Score_layout& layout, const Placed_object& placed, const fs::path& dump)
-{
-    Canvas_resources resources;
-    std::FILE* file = std::fopen(dump.c_str(), "w");
-    if (file == nullptr)
-        return {};
-    {
-        Canvas_output_tsk surface(&resources, file);
-        surface.setScreenMode(false);
-        Score_pasteup_ctx ctx = placed.system->boxContext(&surface, layout, *placed.frame, placed.staff);
-        Score_draw_opts options;
-        placed.object->draw(ctx, options);
-        surface.releaseStyleRefs();
-    }
-    std::fclose(file);
-    return Temp_folder::readBytes(dump);
-}
-
 }  // namespace
 
 // The root's accidental stands close to its letter without touching it, and

@@ -10,6 +10,7 @@
 #include "ui_counting_host.h"
 #include "ui_view_fakes.h"
 
+#include "platform/graphics/gfx_surfaces.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/support/window/png_compare.h"

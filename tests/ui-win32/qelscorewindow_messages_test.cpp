@@ -30,6 +30,7 @@
 #include "util/app_data_folder.h"
 
 #include <atomic>
+#include <fstream>
 #include <set>
 #include <map>
 

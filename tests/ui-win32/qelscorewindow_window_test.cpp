@@ -8,6 +8,7 @@
 #include "app/app_startup.h"
 #include "graphics/canvas_output.h"
 #include "graphics/canvas_resources.h"
+#include "platform/graphics/gfx_surfaces.h"
 #include "score/model/score_model.h"
 #include "tests/support/alsa_null_default.h"
 #include "tests/support/test_data.h"

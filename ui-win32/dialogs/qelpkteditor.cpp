@@ -9,6 +9,7 @@
 #include "score_tools/score_packet_text.h"
 #include "text/format.h"
 #include "ui-win32/dialogs/dialog_controls.h"
+#include "ui-win32/dialogs/dialog_style.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/packet_clipboard.h"
 #include "ui-win32/dialogs/property_list_ctrl.h"

@@ -2,6 +2,7 @@
 #include "ui/state/ui_preset_list.h"
 
 #include "platform/known_folders.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "util/app_services.h"

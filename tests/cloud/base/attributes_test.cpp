@@ -1,6 +1,7 @@
 #include "cloud/base/attributes.h"
 #include "cloud/base/kernel.h"
 #include "cloud/base/message.h"
+#include "cloud/base/object_list.h"
 #include "test_items.h"
 #include "tests/cloud/cloud_text.h"
 

@@ -1,4 +1,5 @@
 #include "cloud/base/auto_ptr.h"
+#include "cloud/base/object.h"
 #include "cloud/base/unicode_text.h"
 #include "cloud/base/zyn_string.h"
 

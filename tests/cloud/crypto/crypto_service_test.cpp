@@ -2,6 +2,7 @@
 // where each operation starts reading, progress and cancel, and RSA keys,
 // signatures and OAEP within the service.
 #include "cloud/base/file_system.h"
+#include "cloud/base/meta_class.h"
 #include "cloud/crypto/crypto_service.h"
 #include "cloud/system/virtual_file_system.h"
 #include "crypto_bytes.h"

@@ -407,8 +407,6 @@ TEST(BufferedStream, MixedOperationsMatchTheUnbufferedStream)
     EXPECT_EQ(contents(*memory.get()), contents(*model.get()));
 }
 
-}  // namespace filter_streams_test
-
 TEST(CoderTransformStreams, NothingWrittenEncodesToNothing)
 {
     // A finished write stream that took no bytes leaves its target empty.
@@ -425,6 +423,8 @@ TEST(CoderTransformStreams, NothingWrittenEncodesToNothing)
         EXPECT_EQ(filter_streams_test::contents(*target.get()), filter_streams_test::Bytes());
     }
 }
+
+}  // namespace filter_streams_test
 
 namespace filter_factory_test {
 

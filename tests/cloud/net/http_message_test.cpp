@@ -1,4 +1,5 @@
 // HTTP messages: header collections, request and response heads on streams.
+#include "cloud/base/meta_class.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/net/http_message.h"
 

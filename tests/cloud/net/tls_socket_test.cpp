@@ -27,6 +27,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace tls_socket_test {

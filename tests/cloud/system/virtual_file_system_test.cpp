@@ -1,5 +1,6 @@
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/container.h"
+#include "cloud/base/cstring.h"
 #include "cloud/base/object_list.h"
 #include "cloud/base/stream.h"
 #include "cloud/io/url.h"

@@ -6,6 +6,7 @@
 #include "ui-guis/panels/ui_mode_popup.h"
 #include "ui-guis/panels/ui_perform_hud.h"
 #include "ui-guis/panels/ui_pref_record.h"
+#include "ui-interface/ui_background.h"
 #include "ui-interface/ui_controls.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"

@@ -1,5 +1,6 @@
 // The editor's vocabularies: kinds of records, the start values of the
 // kinds, the dynamic-map cells, and the value lists of the parameters.
+#include "text/text_convert.h"
 #include "ui-guis/panels/ui_rules_parameters.h"
 #include "ui-guis/panels/ui_rules_vocabulary.h"
 #include "ui/state/ui_preset_list.h"

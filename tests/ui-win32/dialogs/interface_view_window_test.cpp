@@ -19,6 +19,7 @@
 #include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/dialogs/crash_guard.h"
 #include "platform/crash_log.h"
+#include "platform/graphics/gfx_surfaces.h"
 
 #include <stdexcept>
 

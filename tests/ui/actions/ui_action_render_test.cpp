@@ -1,6 +1,7 @@
 // Renderings through the dispatcher, against a recording control interface.
 #include "ui/actions/ui_action_render.h"
 
+#include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "tests/support/score_packets_builder.h"
 #include "tests/ui/actions/ui_recording_control.h"

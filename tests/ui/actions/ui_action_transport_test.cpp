@@ -3,6 +3,7 @@
 #include "ui/actions/ui_action_transport.h"
 
 #include "core/core_enum_codes.h"
+#include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "tests/support/score_packets_builder.h"
 #include "tests/ui/actions/ui_recording_control.h"

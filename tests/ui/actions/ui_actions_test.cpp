@@ -6,6 +6,7 @@
 
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "core/core_enum_codes.h"
 #include "score/document/score_part.h"
+#include "score/document/score_selection.h"
 #include "tests/ui/ui_edit_support.h"
 #include "text/text_convert.h"
 

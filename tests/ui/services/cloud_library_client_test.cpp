@@ -1,6 +1,7 @@
 #include "ui/services/cloud_library_client.h"
 
 #include "platform/crash_log.h"
+#include "text/ustring.h"
 
 #include "tests/ui/services/cloud_stub_calls.h"
 

@@ -8,6 +8,8 @@
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
 #include "platform/threads.h"
+#include "score/document/score_document.h"
+#include "score/layout/score_layout.h"
 #include "tests/ui/temp_data_folder.h"
 #include "text/text_convert.h"
 #include "ui/state/ui_midi_input.h"
