@@ -2,6 +2,7 @@
 
 #include "cloud/base/container.h"
 #include "cloud/base/object_list.h"
+#include "cloud/base/stream.h"
 #include "cloud/base/translated_texts.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/url.h"
