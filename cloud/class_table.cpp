@@ -227,6 +227,8 @@ std::span<const ClassTableEntry> classTable()
         {&GeographicRegion::metaClassRecord(), &Object::metaClassRecord(), "GeographicRegion", &newGeographicRegion,
          nullptr},
         {&ErrorHandler::metaClassRecord(), &Object::metaClassRecord(), "ErrorHandler", &newErrorHandler, nullptr},
+        // Made by name, so that stored objects of this class name read back.
+        {&ServerProduct::metaClassRecord(), &Object::metaClassRecord(), "ServerProduct", &newServerProduct, nullptr},
     };
     return table;
 }
@@ -294,7 +296,6 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::HeaderList::metaClass(),
         &Zyn::WebClientProtocol::metaClass(),
         &Zyn::ContainerItem::metaClass(),
-        &Zyn::ServerProduct::metaClass(),
         &Zyn::ServiceProtocol::metaClass(),
         &Zyn::ServiceRequest::metaClass(),
         &Zyn::AsyncServiceRequest::metaClass(),

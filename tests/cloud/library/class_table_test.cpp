@@ -112,6 +112,7 @@ const Expected kRegistered[] = {
     {"SystemInformation", "Object", nullptr},
     {"GeographicRegion", "Object", nullptr},
     {"ErrorHandler", "Object", nullptr},
+    {"ServerProduct", "Object", nullptr},
 };
 
 struct ExpectedPublic {
