@@ -60,21 +60,13 @@
 #include "cloud/system/locale_info.h"
 #include "cloud/system/settings.h"
 #include "cloud/system/system_information.h"
+#include "cloud/system/virtual_file_system.h"
 
 #include <vector>
 
 namespace Korvanta {
 
 using Zyn::ScriptMember;
-
-namespace StandIn {
-
-// Registered classes whose code has not landed: no factory.
-constinit Zyn::MetaClass virtualFileSystem;  // VirtualFileSystem
-constinit Zyn::MetaClass relativeFileSystem;  // RelativeFileSystem
-constinit Zyn::MetaClass mountPoint;  // MountPoint
-
-}  // namespace StandIn
 
 namespace Constant {
 
@@ -156,8 +148,10 @@ std::span<const ClassTableEntry> classTable()
         {&ObjectArray::metaClassRecord(), &Container::metaClass(), "ObjectArray", &newObjectArray, nullptr},
         {&Material::metaClassRecord(), &StorableObject::metaClass(), "Material", &newMaterial, "CryptoMaterial"},
         {&Object::metaClassRecord(), nullptr, "Object", &newPlainObject, nullptr},
-        {&StandIn::virtualFileSystem, &Object::metaClassRecord(), "VirtualFileSystem", nullptr, nullptr},
-        {&StandIn::relativeFileSystem, &Object::metaClassRecord(), "RelativeFileSystem", nullptr, nullptr},
+        {&VirtualFileSystem::metaClassRecord(), &Object::metaClassRecord(), "VirtualFileSystem",
+         &newVirtualFileSystem, nullptr},
+        {&RelativeFileSystem::metaClassRecord(), &Object::metaClassRecord(), "RelativeFileSystem",
+         &newRelativeFileSystem, nullptr},
         {&Settings::Section::metaClassRecord(), &Object::metaClassRecord(), "Settings::Section", &newSettingsSection,
          "Section"},
         {&InstanceAssoc::metaClassRecord(), &Object::metaClassRecord(), "InstanceAssoc", &newInstanceAssoc, nullptr},
@@ -165,7 +159,8 @@ std::span<const ClassTableEntry> classTable()
          nullptr},
         {&VersionDescription::metaClassRecord(), &Object::metaClassRecord(), "VersionDescription",
          &newVersionDescription, "Version"},
-        {&PlugInManager::metaClassRecord(), &PlugInCollection::metaClassRecord(), "PlugInManager", nullptr, nullptr},
+        {&PlugInManager::metaClassRecord(), &PlugInCollection::metaClassRecord(), "PlugInManager",
+         &newPlugInManager, nullptr},
         {&CodeModule::metaClassRecord(), &Module::metaClassRecord(), "CodeModule", &newCodeModule, nullptr},
         {&Association::metaClassRecord(), &Object::metaClassRecord(), "Association", &newAssociation, nullptr},
         {&StringDictionary::metaClassRecord(), &Object::metaClassRecord(), "StringDictionary", &newStringDictionary,
@@ -183,7 +178,7 @@ std::span<const ClassTableEntry> classTable()
         {&StringList::metaClassRecord(), &Object::metaClassRecord(), "StringList", &newStringList, nullptr},
         {&XMLHttpRequest::metaClassRecord(), &Object::metaClassRecord(), "XMLHttpRequest", &newXMLHttpRequest,
          nullptr},
-        {&StandIn::mountPoint, &Object::metaClassRecord(), "MountPoint", nullptr, nullptr},
+        {&MountPoint::metaClassRecord(), &Object::metaClassRecord(), "MountPoint", &newMountPoint, nullptr},
         {&Loader::metaClassRecord(), &PersistentAttributes::metaClassRecord(), "Loader", &newLoader, "Configuration"},
         {&PersistentStore::metaClassRecord(), &Object::metaClassRecord(), "PersistentStore", &newPersistentStore,
          nullptr},
@@ -191,7 +186,8 @@ std::span<const ClassTableEntry> classTable()
         {&CodeResource::metaClassRecord(), &Object::metaClassRecord(), "CodeResource", &newCodeResource, nullptr},
         {&CodeResourceLoader::metaClassRecord(), &Object::metaClassRecord(), "CodeResourceLoader",
          &newCodeResourceLoader, nullptr},
-        {&PlugInCollection::metaClassRecord(), &Object::metaClassRecord(), "PlugInCollection", nullptr, nullptr},
+        {&PlugInCollection::metaClassRecord(), &Object::metaClassRecord(), "PlugInCollection",
+         &newPlugInCollection, nullptr},
         {&NativeModule::metaClassRecord(), &Module::metaClassRecord(), "NativeModule", &newNativeModule, nullptr},
         {&Zyn::ScriptClassResource::metaClassRecord(), &Object::metaClassRecord(), "ScriptClassResource",
          &Zyn::newScriptClassResource, nullptr},
@@ -212,16 +208,17 @@ std::span<const ClassTableEntry> classTable()
         {&FileStreamItem::metaClassRecord(), &FileSystemItem::metaClass(), "FileStreamItem",
          &newFileStreamItem, nullptr},
         {&Zyn::ScriptingHostInterfaceList::metaClassRecord(), &Object::metaClassRecord(),
-         "ScriptingHost::InterfaceList", nullptr, nullptr},
+         "ScriptingHost::InterfaceList", &Zyn::newScriptingHostInterfaceList, nullptr},
         {&Zyn::ScriptingHostResultsList::metaClassRecord(), &Object::metaClassRecord(),
-         "ScriptingHost::ResultsList", nullptr, nullptr},
+         "ScriptingHost::ResultsList", &Zyn::newScriptingHostResultsList, nullptr},
         {&Zyn::ScriptingHostConsole::metaClassRecord(), &Object::metaClassRecord(),
-         "ScriptingHost::Console", nullptr, nullptr},
+         "ScriptingHost::Console", &Zyn::newScriptingHostConsole, nullptr},
         {&Zyn::ScriptingHostSignals::metaClassRecord(), &Object::metaClassRecord(),
-         "ScriptingHost::Signals", nullptr, nullptr},
+         "ScriptingHost::Signals", &Zyn::newScriptingHostSignals, nullptr},
         {&Zyn::ScriptingHostScriptableIO::metaClassRecord(), &Object::metaClassRecord(),
-         "ScriptingHost::ScriptableIO", nullptr, nullptr},
-        {&Zyn::ScriptingHost::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost", nullptr, nullptr},
+         "ScriptingHost::ScriptableIO", &Zyn::newScriptingHostScriptableIO, nullptr},
+        {&Zyn::ScriptingHost::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost",
+         &Zyn::newScriptingHost, nullptr},
         {&LogEvent::metaClassRecord(), &Object::metaClassRecord(), "LogEvent", &newLogEvent, nullptr},
         {&LogEventList::metaClassRecord(), &StorableObject::metaClass(), "LogEventList", &newLogEventList, nullptr},
         {&Linkable::metaClassRecord(), &Object::metaClassRecord(), "Linkable", &newLinkable, nullptr},
@@ -230,6 +227,8 @@ std::span<const ClassTableEntry> classTable()
         {&GeographicRegion::metaClassRecord(), &Object::metaClassRecord(), "GeographicRegion", &newGeographicRegion,
          nullptr},
         {&ErrorHandler::metaClassRecord(), &Object::metaClassRecord(), "ErrorHandler", &newErrorHandler, nullptr},
+        // Made by name, so that stored objects of this class name read back.
+        {&ServerProduct::metaClassRecord(), &Object::metaClassRecord(), "ServerProduct", &newServerProduct, nullptr},
     };
     return table;
 }
@@ -297,7 +296,6 @@ std::span<const Zyn::MetaClass* const> constantClasses()
         &Zyn::HeaderList::metaClass(),
         &Zyn::WebClientProtocol::metaClass(),
         &Zyn::ContainerItem::metaClass(),
-        &Zyn::ServerProduct::metaClass(),
         &Zyn::ServiceProtocol::metaClass(),
         &Zyn::ServiceRequest::metaClass(),
         &Zyn::AsyncServiceRequest::metaClass(),

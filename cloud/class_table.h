@@ -2,9 +2,7 @@
 // The library's class table: the classes registered with the kernel at
 // load, in registration order (the order of the class list), and the steps
 // after it that set script tables, categories and class identifiers.
-// Classes of later subsystems whose code has not landed stand in with their
-// names, parents, persistent names and identifiers and no factory; a class
-// that lands puts its own record and factory on its line. Loading thread only.
+// Every registered class has a factory. Loading thread only.
 
 #include "cloud/base/meta_class.h"
 
@@ -17,7 +15,6 @@ struct ClassTableEntry {
     // Null for the root.
     const Zyn::MetaClass* parent;
     const char* className;
-    // Null for a stand-in.
     Zyn::ObjectFactory factory;
     // Null when the class name is the key.
     const char* persistentName;

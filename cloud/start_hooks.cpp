@@ -6,6 +6,7 @@
 #include "cloud/base/thread_slots.h"
 #include "cloud/base/translated_texts.h"
 #include "cloud/io/builtin_file_types.h"
+#include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/script_stubs.h"
 #include "cloud/service/service_client.h"
 #include "cloud/service/web_api_v1.h"
@@ -76,10 +77,12 @@ bool translateLanguagePackType()
     return true;
 }
 
-// The script stub factory is not built yet; its step succeeds until it is.
+// Through the plug-in manager, which hands them to the script stub factory.
 bool registerScriptStubs()
 {
-    Zyn::registerFrameworkStubClasses();
+    Zyn::PlugInManager& manager = Zyn::PlugInManager::instance();
+    for (const Zyn::StubClass& stub : Zyn::frameworkStubClasses())
+        manager.registerStubClass(stub.iid, stub.name, stub.create);
     return true;
 }
 

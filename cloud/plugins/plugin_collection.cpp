@@ -22,6 +22,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 
 namespace Zyn {
@@ -98,9 +99,14 @@ PlugInCollection::~PlugInCollection()
     m_moduleFiles.clear();
 }
 
+Object* newPlugInCollection()
+{
+    return new (std::nothrow) PlugInCollection(String(), String());
+}
+
 MetaClass& PlugInCollection::metaClassRecord()
 {
-    static MetaClass record(&Object::metaClass(), nullptr, "PlugInCollection", nullptr);
+    static MetaClass record(&Object::metaClass(), &newPlugInCollection, "PlugInCollection", nullptr);
     return record;
 }
 

@@ -139,4 +139,7 @@ private:
 // The process-wide module cache of collections without their own.
 Settings& defaultModuleCache();
 
+// An unnamed collection without a blacklist name.
+Object* newPlugInCollection();
+
 }  // namespace Zyn

@@ -213,9 +213,16 @@ PlugInManager* PlugInManager::existing()
     return gInstance;
 }
 
+Object* newPlugInManager()
+{
+    PlugInManager& manager = PlugInManager::instance();
+    manager.retain();
+    return &manager;
+}
+
 MetaClass& PlugInManager::metaClassRecord()
 {
-    static MetaClass record(&Object::metaClass(), nullptr, "PlugInManager", nullptr);
+    static MetaClass record(&Object::metaClass(), &newPlugInManager, "PlugInManager", nullptr);
     return record;
 }
 

@@ -380,4 +380,7 @@ private:
     std::vector<IClassFilter*> m_filters;
 };
 
+// One registry per process: made by name, it is that one with a reference for the caller.
+Object* newPlugInManager();
+
 }  // namespace Zyn

@@ -4,6 +4,7 @@
 #include "cloud/base/attributes.h"
 #include "cloud/base/boxed.h"
 #include "cloud/base/container.h"
+#include "cloud/base/kernel.h"
 #include "cloud/base/message.h"
 #include "cloud/base/variant.h"
 #include "cloud/io/xml_tree.h"
@@ -524,10 +525,37 @@ bool GenericStub::invokeMethod(Variant& result, Message& message)
     return m_script->invokeMethod(result, message);
 }
 
+namespace {
+
+StubRegistry* gStubRegistry = nullptr;
+
+}  // namespace
+
 StubRegistry& StubRegistry::instance()
 {
-    static StubRegistry registry;
-    return registry;
+    if (gStubRegistry == nullptr) {
+        gStubRegistry = new StubRegistry;
+        Kernel::instance().addObjectToRelease(gStubRegistry, false);
+    }
+    return *gStubRegistry;
+}
+
+StubRegistry* StubRegistry::existing()
+{
+    return gStubRegistry;
+}
+
+StubRegistry::~StubRegistry()
+{
+    if (gStubRegistry == this)
+        gStubRegistry = nullptr;
+}
+
+bool StubRegistry::getPropertyNames(IPropertyNameReceiver& receiver)
+{
+    for (const Record& record : m_records)
+        receiver.addName(record.name.c_str());
+    return true;
 }
 
 Result StubRegistry::registerStubClass(const Iid& iid, const char* name, StubCreateFunction create)
@@ -593,14 +621,23 @@ Result StubRegistry::createStub(const Iid& iid, IUnknown* scriptObject, void** o
     return result;
 }
 
+std::span<const StubClass> frameworkStubClasses()
+{
+    static const StubClass classes[] = {
+        {kIidClassFactory, "IClassFactory", &makeStub<ClassFactoryStub>},
+        {kIidComponent, "IComponent", &makeStub<ComponentStub>},
+        {kIidObjectNode, "IObjectNode", &makeStub<ObjectNodeStub>},
+        {kIidObserver, "IObserver", &makeStub<ObserverStub>},
+        {kIidPersistAttributes, "IPersistAttributes", &makeStub<PersistAttributesStub>},
+    };
+    return classes;
+}
+
 void registerFrameworkStubClasses()
 {
     StubRegistry& registry = StubRegistry::instance();
-    registry.registerStubClass(kIidClassFactory, "IClassFactory", &makeStub<ClassFactoryStub>);
-    registry.registerStubClass(kIidComponent, "IComponent", &makeStub<ComponentStub>);
-    registry.registerStubClass(kIidObjectNode, "IObjectNode", &makeStub<ObjectNodeStub>);
-    registry.registerStubClass(kIidObserver, "IObserver", &makeStub<ObserverStub>);
-    registry.registerStubClass(kIidPersistAttributes, "IPersistAttributes", &makeStub<PersistAttributesStub>);
+    for (const StubClass& stub : frameworkStubClasses())
+        registry.registerStubClass(stub.iid, stub.name, stub.create);
 }
 
 }  // namespace Zyn

@@ -8,6 +8,7 @@
 #include "cloud/base/object.h"
 #include "cloud/plugins/script_engine.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -102,10 +103,20 @@ private:
     std::vector<InterfaceStub*> m_stubs;
 };
 
-// The process-wide stub classes by interface ID.
-class StubRegistry {
+// The script stub factory: the process-wide stub classes by interface ID,
+// in registration order. A framework object made on first use and handed to
+// the kernel's release list, so a framework stop (or, made before any start,
+// the unload) ends it and the next start registers its classes again.
+// Enumerating its properties lists the interface names. Main thread.
+class StubRegistry final : public Object {
 public:
     static StubRegistry& instance();
+    // The registry when it exists; never makes one.
+    static StubRegistry* existing();
+    StubRegistry() = default;
+    ~StubRegistry() override;
+
+    bool getPropertyNames(IPropertyNameReceiver& receiver) override;
 
     // kResultFalse, nothing changed, when the ID has a create function already.
     Result registerStubClass(const Iid& iid, const char* name, StubCreateFunction create);
@@ -129,7 +140,16 @@ private:
     std::vector<Record> m_records;
 };
 
-// The framework's stub classes: IClassFactory, IComponent, IObjectNode, IObserver and IPersistAttributes.
+struct StubClass {
+    Iid iid;
+    const char* name;
+    StubCreateFunction create;
+};
+
+// The framework's stub classes, in their registration order: IClassFactory,
+// IComponent, IObjectNode, IObserver and IPersistAttributes.
+std::span<const StubClass> frameworkStubClasses();
+// Registers them straight with the registry.
 void registerFrameworkStubClasses();
 
 }  // namespace Zyn

@@ -154,21 +154,53 @@ TextEncoding encodingOf(const Variant& value)
 
 }  // namespace
 
-#define SCRIVO_HOST_RECORD(Name, Text)                                                                           \
+Object* newScriptingHostInterfaceList()
+{
+    return new (std::nothrow) ScriptingHostInterfaceList;
+}
+
+Object* newScriptingHostResultsList()
+{
+    return new (std::nothrow) ScriptingHostResultsList;
+}
+
+Object* newScriptingHostConsole()
+{
+    return new (std::nothrow) ScriptingHostConsole;
+}
+
+Object* newScriptingHostSignals()
+{
+    return new (std::nothrow) ScriptingHostSignals;
+}
+
+Object* newScriptingHostScriptableIO()
+{
+    return new (std::nothrow) ScriptingHostScriptableIO;
+}
+
+Object* newScriptingHost()
+{
+    ScriptingHost& host = ScriptingHost::instance();
+    host.retain();
+    return &host;
+}
+
+#define SCRIVO_HOST_RECORD(Name, Text, Factory)                                                                  \
     MetaClass& Name::metaClassRecord()                                                                          \
     {                                                                                                           \
-        static MetaClass record(&Object::metaClass(), nullptr, Text, nullptr);                                  \
+        static MetaClass record(&Object::metaClass(), Factory, Text, nullptr);                                  \
         return record;                                                                                          \
     }                                                                                                           \
     const MetaClass& Name::metaClass() { return metaClassRecord(); }                                \
     const MetaClass& Name::getMetaClass() const { return metaClass(); }
 
-SCRIVO_HOST_RECORD(ScriptingHostInterfaceList, "ScriptingHost::InterfaceList")
-SCRIVO_HOST_RECORD(ScriptingHostResultsList, "ScriptingHost::ResultsList")
-SCRIVO_HOST_RECORD(ScriptingHostConsole, "ScriptingHost::Console")
-SCRIVO_HOST_RECORD(ScriptingHostSignals, "ScriptingHost::Signals")
-SCRIVO_HOST_RECORD(ScriptingHostScriptableIO, "ScriptingHost::ScriptableIO")
-SCRIVO_HOST_RECORD(ScriptingHost, "ScriptingHost")
+SCRIVO_HOST_RECORD(ScriptingHostInterfaceList, "ScriptingHost::InterfaceList", &newScriptingHostInterfaceList)
+SCRIVO_HOST_RECORD(ScriptingHostResultsList, "ScriptingHost::ResultsList", &newScriptingHostResultsList)
+SCRIVO_HOST_RECORD(ScriptingHostConsole, "ScriptingHost::Console", &newScriptingHostConsole)
+SCRIVO_HOST_RECORD(ScriptingHostSignals, "ScriptingHost::Signals", &newScriptingHostSignals)
+SCRIVO_HOST_RECORD(ScriptingHostScriptableIO, "ScriptingHost::ScriptableIO", &newScriptingHostScriptableIO)
+SCRIVO_HOST_RECORD(ScriptingHost, "ScriptingHost", &newScriptingHost)
 
 #undef SCRIVO_HOST_RECORD
 

@@ -82,4 +82,13 @@ private:
     std::vector<std::pair<std::string, IScriptObject*>> m_objects;
 };
 
+// The factories of the registered classes: new sub-objects; the host is the
+// process-wide one, with a reference for the caller.
+Object* newScriptingHostInterfaceList();
+Object* newScriptingHostResultsList();
+Object* newScriptingHostConsole();
+Object* newScriptingHostSignals();
+Object* newScriptingHostScriptableIO();
+Object* newScriptingHost();
+
 }  // namespace Zyn

@@ -4,8 +4,10 @@
 #include "cloud/base/file_system.h"
 #include "cloud/io/archive_handler.h"
 #include "cloud/io/file.h"
+#include "cloud/io/file_resource.h"
 #include "cloud/io/package_info.h"
 #include "cloud/io/property_file.h"
+#include "cloud/system/folder_package.h"
 #include "cloud/system/package_handler.h"
 #include "cloud/system/virtual_file_system.h"
 
@@ -77,6 +79,48 @@ bool leavesFolder(const String& path)
         start = end + 1;
     }
     return text.find(u':') != std::u16string::npos;
+}
+
+// The package of a pack's url as the package handler opens it (a package
+// file, a zip file, a marker file or a folder), with a reference for the
+// caller; null when nothing opens.
+Object* openPackageOf(const IUrl& url)
+{
+    return PackageHandler::instance().openAnyPackage(url);
+}
+
+// Reads the description from the package: through the package's own file
+// access, or for a folder package through its folder.
+bool readDescription(PackageInfo& description, Object& package)
+{
+    IPackageFile* access = nullptr;
+    if (package.queryInterface(kIidPackageFile, reinterpret_cast<void**>(&access)) == kResultOk && access != nullptr) {
+        const bool read = description.loadFrom(*access);
+        access->release();
+        return read;
+    }
+    IFileResource* resource = nullptr;
+    if (package.queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk ||
+        resource == nullptr)
+        return false;
+    Url root;
+    resource->getRootLocation(root);
+    resource->release();
+    auto* folder = new FolderFiles(root);
+    const bool read = description.loadFrom(*folder);
+    folder->release();
+    return read;
+}
+
+IFileResource* resourceOf(Object* package)
+{
+    IFileResource* resource = nullptr;
+    if (package == nullptr ||
+        package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk)
+        return nullptr;
+    // The package holds itself; the pointer is borrowed.
+    resource->release();
+    return resource;
 }
 
 }  // namespace
@@ -170,31 +214,37 @@ bool LanguagePack::closeResource()
 
 void LanguagePack::getRootLocation(IUrl& root) const
 {
-    root.assign(folderPackageRoot(resourceUrl()));
+    // An open pack answers its package's root: a package file is its own.
+    if (IFileResource* resource = resourceOf(m_mounted))
+        resource->getRootLocation(root);
+    else
+        root.assign(folderPackageRoot(resourceUrl()));
 }
 
 IFileSystem* LanguagePack::getRootFileSystem()
 {
-    return m_mounted != nullptr ? m_mounted->getRootFileSystem() : nullptr;
+    IFileResource* resource = resourceOf(m_mounted);
+    return resource != nullptr ? resource->getRootFileSystem() : nullptr;
 }
 
 std::int32_t LanguagePack::countOpenStreams() const
 {
-    return m_mounted != nullptr ? m_mounted->countOpenStreams() : 0;
+    IFileResource* resource = resourceOf(m_mounted);
+    return resource != nullptr ? resource->countOpenStreams() : 0;
 }
 
 bool LanguagePack::openPackage()
 {
-    if (!isFolderPackage(resourceUrl()))
+    Object* package = openPackageOf(resourceUrl());
+    if (package == nullptr)
         return false;
-    auto* package = new FolderFiles(folderPackageRoot(resourceUrl()));
     auto* description = new PackageInfo;
     auto* tables = new PropertyFile;
     auto* resources = new PropertyFile;
     description->addResource("LanguagePack:LocaleInfo", String(kLocaleInfoFile), m_info);
     description->addResource("LanguagePack:TableMap", String(kTableMapFile), tables);
     description->addResource("LanguagePack:ResourceMap", String(kResourceMapFile), resources);
-    bool opened = description->loadFrom(*package);
+    bool opened = readDescription(*description, *package);
     String id;
     if (opened) {
         id = description->getString("Package:ID");
@@ -205,27 +255,21 @@ bool LanguagePack::openPackage()
         m_revision = description->getInt("LanguagePack:Revision");
         opened = !m_info->getLanguage().isEmpty();
     }
+    if (opened)
+        opened = PackageHandler::instance().mountPackage(package, id, kMountHidden) == kResultOk;
     if (opened) {
-        m_mounted = PackageHandler::instance().openPackage(resourceUrl());
-        opened = m_mounted != nullptr &&
-                 PackageHandler::instance().mountPackage(m_mounted, id, kMountHidden) == kResultOk;
-        if (!opened && m_mounted != nullptr) {
-            m_mounted->release();
-            m_mounted = nullptr;
-        }
-    }
-    if (opened) {
+        m_mounted = package;
         m_tables->removeAll();
         m_tables->copyFrom(tables->entries());
         m_resources->removeAll();
         m_resources->copyFrom(resources->entries());
     } else {
         m_packageId.clear();
+        package->release();
     }
     tables->release();
     resources->release();
     description->release();
-    package->release();
     return opened;
 }
 
@@ -242,12 +286,12 @@ void LanguagePack::closePackage()
 
 bool LanguagePack::readLocaleInfo()
 {
-    if (!isFolderPackage(resourceUrl()))
+    Object* package = openPackageOf(resourceUrl());
+    if (package == nullptr)
         return false;
-    auto* package = new FolderFiles(folderPackageRoot(resourceUrl()));
     auto* description = new PackageInfo;
     description->addResource("LanguagePack:LocaleInfo", String(kLocaleInfoFile), m_info);
-    const bool read = description->loadFrom(*package) && !description->getString("Package:ID").isEmpty() &&
+    const bool read = readDescription(*description, *package) && !description->getString("Package:ID").isEmpty() &&
                       !m_info->getLanguage().isEmpty();
     description->release();
     package->release();
@@ -256,9 +300,12 @@ bool LanguagePack::readLocaleInfo()
 
 bool LanguagePack::insidePack(Url& url, const char* folder, const String& path, std::int32_t type) const
 {
-    if (!isOpen() || leavesFolder(path))
+    if (!isOpen() || m_mounted == nullptr || leavesFolder(path))
         return false;
-    url = folderPackageRoot(resourceUrl());
+    // Inside the mounted pack, whatever form it has on disk.
+    url = Url();
+    url.setProtocol(String("package"));
+    url.setHostName(m_packageId);
     url.descend(String(folder), kUrlFolder);
     url.descend(path, type);
     return files().fileExists(url);

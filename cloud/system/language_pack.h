@@ -15,7 +15,6 @@
 
 namespace Zyn {
 
-class FolderPackage;
 class IUrlFilter;
 
 inline constexpr Iid kIidLanguagePack = iidFromText("{D46924A7-4D74-42C1-A01A-285AA83E4EED}");
@@ -59,7 +58,8 @@ public:
     // package of the same ID is mounted (the package handler warns).
     // The mounted package's files; null while closed.
     IFileSystem* getRootFileSystem() override;
-    // The pack's folder (that of its "metainfo.xml").
+    // The open pack's package root (a package file is its own); while
+    // closed, the folder of its "metainfo.xml".
     void getRootLocation(IUrl& root) const override;
     std::int32_t countOpenStreams() const override;
     // The description alone, the pack left closed.
@@ -87,7 +87,8 @@ private:
     StringDictionary* m_tables;
     StringDictionary* m_resources;
     String m_packageId;
-    FolderPackage* m_mounted = nullptr;
+    // The mounted package (a package file, zip file or folder package); null while closed.
+    Object* m_mounted = nullptr;
     std::int32_t m_revision = 0;
 };
 

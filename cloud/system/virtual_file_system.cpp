@@ -200,10 +200,20 @@ MountPoint::~MountPoint()
         m_fileSystem->release();
 }
 
+Object* newMountPoint()
+{
+    return new (std::nothrow) MountPoint(String(), nullptr);
+}
+
+MetaClass& MountPoint::metaClassRecord()
+{
+    static MetaClass record(&Object::metaClass(), &newMountPoint, "MountPoint", nullptr);
+    return record;
+}
+
 const MetaClass& MountPoint::metaClass()
 {
-    static MetaClass record(&Object::metaClass(), nullptr, "MountPoint", nullptr);
-    return record;
+    return metaClassRecord();
 }
 
 const MetaClass& MountPoint::getMetaClass() const
@@ -300,6 +310,28 @@ VirtualFileSystem& VirtualFileSystem::instance()
     return fileSystem;
 }
 
+// There is one: made by name, it is the process-wide object.
+Object* newVirtualFileSystem()
+{
+    return &VirtualFileSystem::instance();
+}
+
+MetaClass& VirtualFileSystem::metaClassRecord()
+{
+    static MetaClass record(&Object::metaClass(), &newVirtualFileSystem, "VirtualFileSystem", nullptr);
+    return record;
+}
+
+const MetaClass& VirtualFileSystem::metaClass()
+{
+    return metaClassRecord();
+}
+
+const MetaClass& VirtualFileSystem::getMetaClass() const
+{
+    return metaClass();
+}
+
 VirtualFileSystem::VirtualFileSystem()
 {
     static MemoryFileSystem memory;
@@ -342,8 +374,7 @@ Result VirtualFileSystem::queryInterface(const Iid& iid, void** object)
         *object = static_cast<IProtocolHandlerRegistry*>(this);
         return kResultOk;
     }
-    *object = nullptr;
-    return kResultNoInterface;
+    return Object::queryInterface(iid, object);
 }
 
 Result VirtualFileSystem::addProtocolHandler(IProtocolHandler* handler)
@@ -617,10 +648,20 @@ RelativeFileSystem::RelativeFileSystem(IFileSystem& inner, const IUrl& root) : m
     m_root.setPath(path, kUrlFolder);
 }
 
+Object* newRelativeFileSystem()
+{
+    return new (std::nothrow) RelativeFileSystem(VirtualFileSystem::instance(), Url());
+}
+
+MetaClass& RelativeFileSystem::metaClassRecord()
+{
+    static MetaClass record(&Object::metaClass(), &newRelativeFileSystem, "RelativeFileSystem", nullptr);
+    return record;
+}
+
 const MetaClass& RelativeFileSystem::metaClass()
 {
-    static MetaClass record(&Object::metaClass(), nullptr, "RelativeFileSystem", nullptr);
-    return record;
+    return metaClassRecord();
 }
 
 const MetaClass& RelativeFileSystem::getMetaClass() const

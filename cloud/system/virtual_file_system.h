@@ -75,6 +75,7 @@ public:
 
     const MetaClass& getMetaClass() const override;
     static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
     // Equal names, compared exactly.
     bool equals(const Object& other) const override;
 
@@ -183,7 +184,7 @@ private:
 // A new search, count 1; null when the folder does not exist.
 ShellSearch* createShellSearch(const IUrl& folder, const String& searchText);
 
-class VirtualFileSystem final : public IFileSystem, public IProtocolHandlerRegistry {
+class VirtualFileSystem final : public Object, public IFileSystem, public IProtocolHandlerRegistry {
 public:
     static VirtualFileSystem& instance();
     // False before the first instance call and once the object is destroyed
@@ -194,6 +195,9 @@ public:
     Result queryInterface(const Iid& iid, void** object) override;
     std::uint32_t retain() override { return 1; }
     std::uint32_t release() override { return 1; }
+    const MetaClass& getMetaClass() const override;
+    static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
 
     Result addProtocolHandler(IProtocolHandler* handler) override;
     Result removeProtocolHandler(IProtocolHandler* handler) override;
@@ -246,6 +250,7 @@ public:
     std::uint32_t release() override { return releaseCount(); }
     const MetaClass& getMetaClass() const override;
     static const MetaClass& metaClass();
+    static MetaClass& metaClassRecord();
 
     // The url below the root; false (nothing done) when it leaves the root.
     bool absoluteUrl(Url& absolute, const IUrl& url) const;
@@ -269,6 +274,13 @@ private:
     IFileSystem& m_inner;
     Url m_root;
 };
+
+// The factories of the registered classes: the process-wide virtual file
+// system (counting does nothing), an unnamed mount point with no file
+// system, and a relative file system over the virtual one with an empty root.
+Object* newVirtualFileSystem();
+Object* newMountPoint();
+Object* newRelativeFileSystem();
 
 // Whether a "/"-separated path climbs above where it starts with "..".
 bool pathLeavesItsRoot(const String& path);

@@ -25,94 +25,94 @@ struct Expected {
     const char* className;
     const char* parent;
     const char* persistentName;
-    bool hasFactory;
 };
 
 // The registered classes in registration order.
 const Expected kRegistered[] = {
-    {"Item", "Object", "InstallItem", true},
-    {"Medium", "Item", "InstallMedium", true},
-    {"Package", "ContainerItem", "InstallPackage", true},
-    {"Install::File", "Item", "InstallFile", true},
-    {"Executable", "Install::File", "InstallExecute", true},
-    {"DependentItem", "Item", "InstallDependent", true},
-    {"RequiredApp", "Item", nullptr, true},
-    {"ExcludedApp", "RequiredApp", nullptr, true},
-    {"RequiredFramework", "RequiredApp", nullptr, true},
-    {"Action", "ContainerItem", "InstallAction", true},
-    {"IncludeItem", "Item", "InstallInclude", true},
-    {"Manifest", "StorableObject", "InstallManifest", true},
-    {"HistoryEntry", "Item", "InstallEntry", true},
-    {"History", "StorableObject", "InstallHistory", true},
-    {"Product", "ResultItem", "Licenser.Product", true},
-    {"Product::Content", "ResultItem", "Licenser.Product.Content", true},
-    {"ProductList", "ResultList", "Licenser.ProductList", true},
-    {"StorageItem", "ResultItem", "Licenser.StorageItem", true},
-    {"UrlWithTitle", "Url", nullptr, true},
-    {"Url", "Object", nullptr, true},
-    {"Boxed::FileType", "Object", "FileType", true},
-    {"AttributeQueue", "ObjectArray", nullptr, true},
-    {"Attribute", "Object", nullptr, true},
-    {"Attributes", "Object", nullptr, true},
-    {"PersistentAttributes", "Attributes", nullptr, true},
-    {"Boxed::UID", "Object", "UID", true},
-    {"Boxed::Variant", "Object", "Variant", true},
-    {"Boxed::String", "Object", "String", true},
-    {"Boxed::DateTime", "Object", "DateTime", true},
-    {"ObjectArray", "Container", nullptr, true},
-    {"Material", "StorableObject", "CryptoMaterial", true},
-    {"Object", nullptr, nullptr, true},
-    {"VirtualFileSystem", "Object", nullptr, false},
-    {"RelativeFileSystem", "Object", nullptr, false},
-    {"Settings::Section", "Object", "Section", true},
-    {"InstanceAssoc", "Object", nullptr, true},
-    {"ClassDescription", "Object", nullptr, true},
-    {"VersionDescription", "Object", "Version", true},
-    {"PlugInManager", "PlugInCollection", nullptr, false},
-    {"CodeModule", "Module", nullptr, true},
-    {"Association", "Object", nullptr, true},
-    {"StringDictionary", "Object", nullptr, true},
-    {"CStringDictionary", "Object", nullptr, true},
-    {"Transfer", "Object", "WebTransfer", true},
-    {"ObjectStack", "ObjectList", nullptr, true},
-    {"ObjectList", "Container", nullptr, true},
-    {"LocaleInfoList", "Object", "Locales", true},
-    {"LocaleInfo", "Object", "LocaleInfo", true},
-    {"ObjectHashTable", "Object", nullptr, true},
-    {"StringList", "Object", nullptr, true},
-    {"XMLHttpRequest", "Object", nullptr, true},
-    {"MountPoint", "Object", nullptr, false},
-    {"Loader", "PersistentAttributes", "Configuration", true},
-    {"PersistentStore", "Object", nullptr, true},
-    {"SqliteEngine", "Object", nullptr, true},
-    {"CodeResource", "Object", nullptr, true},
-    {"CodeResourceLoader", "Object", nullptr, true},
-    {"PlugInCollection", "Object", nullptr, false},
-    {"NativeModule", "Module", nullptr, true},
-    {"ScriptClassResource", "Object", nullptr, true},
-    {"ScriptClassFactory::ScriptClass", "ClassDescription", "ScriptClass", true},
-    {"ScriptClassFactory::ScriptMetaClass", "ScriptClassFactory::ScriptClass", "ScriptMetaClass", true},
-    {"XmlNode", "ObjectNode", nullptr, true},
-    {"XmlTree", "StorableObject", nullptr, true},
-    {"ObjectNode", "Object", nullptr, true},
-    {"PackageInfo", "PersistentAttributes", nullptr, true},
-    {"PackageFile", "FileArchive", nullptr, true},
-    {"ZipFile", "FileArchive", nullptr, true},
-    {"FolderItem", "FileSystemItem", nullptr, true},
-    {"RootFolderItem", "FolderItem", nullptr, true},
-    {"FileStreamItem", "FileSystemItem", nullptr, true},
-    {"ScriptingHost::InterfaceList", "Object", nullptr, false},
-    {"ScriptingHost::ResultsList", "Object", nullptr, false},
-    {"ScriptingHost::Console", "Object", nullptr, false},
-    {"ScriptingHost::Signals", "Object", nullptr, false},
-    {"ScriptingHost::ScriptableIO", "Object", nullptr, false},
-    {"ScriptingHost", "Object", nullptr, false},
-    {"LogEvent", "Object", nullptr, true},
-    {"LogEventList", "StorableObject", nullptr, true},
-    {"Linkable", "Object", nullptr, true},
-    {"SystemInformation", "Object", nullptr, true},
-    {"GeographicRegion", "Object", nullptr, true},
-    {"ErrorHandler", "Object", nullptr, true},
+    {"Item", "Object", "InstallItem"},
+    {"Medium", "Item", "InstallMedium"},
+    {"Package", "ContainerItem", "InstallPackage"},
+    {"Install::File", "Item", "InstallFile"},
+    {"Executable", "Install::File", "InstallExecute"},
+    {"DependentItem", "Item", "InstallDependent"},
+    {"RequiredApp", "Item", nullptr},
+    {"ExcludedApp", "RequiredApp", nullptr},
+    {"RequiredFramework", "RequiredApp", nullptr},
+    {"Action", "ContainerItem", "InstallAction"},
+    {"IncludeItem", "Item", "InstallInclude"},
+    {"Manifest", "StorableObject", "InstallManifest"},
+    {"HistoryEntry", "Item", "InstallEntry"},
+    {"History", "StorableObject", "InstallHistory"},
+    {"Product", "ResultItem", "Licenser.Product"},
+    {"Product::Content", "ResultItem", "Licenser.Product.Content"},
+    {"ProductList", "ResultList", "Licenser.ProductList"},
+    {"StorageItem", "ResultItem", "Licenser.StorageItem"},
+    {"UrlWithTitle", "Url", nullptr},
+    {"Url", "Object", nullptr},
+    {"Boxed::FileType", "Object", "FileType"},
+    {"AttributeQueue", "ObjectArray", nullptr},
+    {"Attribute", "Object", nullptr},
+    {"Attributes", "Object", nullptr},
+    {"PersistentAttributes", "Attributes", nullptr},
+    {"Boxed::UID", "Object", "UID"},
+    {"Boxed::Variant", "Object", "Variant"},
+    {"Boxed::String", "Object", "String"},
+    {"Boxed::DateTime", "Object", "DateTime"},
+    {"ObjectArray", "Container", nullptr},
+    {"Material", "StorableObject", "CryptoMaterial"},
+    {"Object", nullptr, nullptr},
+    {"VirtualFileSystem", "Object", nullptr},
+    {"RelativeFileSystem", "Object", nullptr},
+    {"Settings::Section", "Object", "Section"},
+    {"InstanceAssoc", "Object", nullptr},
+    {"ClassDescription", "Object", nullptr},
+    {"VersionDescription", "Object", "Version"},
+    {"PlugInManager", "PlugInCollection", nullptr},
+    {"CodeModule", "Module", nullptr},
+    {"Association", "Object", nullptr},
+    {"StringDictionary", "Object", nullptr},
+    {"CStringDictionary", "Object", nullptr},
+    {"Transfer", "Object", "WebTransfer"},
+    {"ObjectStack", "ObjectList", nullptr},
+    {"ObjectList", "Container", nullptr},
+    {"LocaleInfoList", "Object", "Locales"},
+    {"LocaleInfo", "Object", "LocaleInfo"},
+    {"ObjectHashTable", "Object", nullptr},
+    {"StringList", "Object", nullptr},
+    {"XMLHttpRequest", "Object", nullptr},
+    {"MountPoint", "Object", nullptr},
+    {"Loader", "PersistentAttributes", "Configuration"},
+    {"PersistentStore", "Object", nullptr},
+    {"SqliteEngine", "Object", nullptr},
+    {"CodeResource", "Object", nullptr},
+    {"CodeResourceLoader", "Object", nullptr},
+    {"PlugInCollection", "Object", nullptr},
+    {"NativeModule", "Module", nullptr},
+    {"ScriptClassResource", "Object", nullptr},
+    {"ScriptClassFactory::ScriptClass", "ClassDescription", "ScriptClass"},
+    {"ScriptClassFactory::ScriptMetaClass", "ScriptClassFactory::ScriptClass", "ScriptMetaClass"},
+    {"XmlNode", "ObjectNode", nullptr},
+    {"XmlTree", "StorableObject", nullptr},
+    {"ObjectNode", "Object", nullptr},
+    {"PackageInfo", "PersistentAttributes", nullptr},
+    {"PackageFile", "FileArchive", nullptr},
+    {"ZipFile", "FileArchive", nullptr},
+    {"FolderItem", "FileSystemItem", nullptr},
+    {"RootFolderItem", "FolderItem", nullptr},
+    {"FileStreamItem", "FileSystemItem", nullptr},
+    {"ScriptingHost::InterfaceList", "Object", nullptr},
+    {"ScriptingHost::ResultsList", "Object", nullptr},
+    {"ScriptingHost::Console", "Object", nullptr},
+    {"ScriptingHost::Signals", "Object", nullptr},
+    {"ScriptingHost::ScriptableIO", "Object", nullptr},
+    {"ScriptingHost", "Object", nullptr},
+    {"LogEvent", "Object", nullptr},
+    {"LogEventList", "StorableObject", nullptr},
+    {"Linkable", "Object", nullptr},
+    {"SystemInformation", "Object", nullptr},
+    {"GeographicRegion", "Object", nullptr},
+    {"ErrorHandler", "Object", nullptr},
+    {"ServerProduct", "Object", nullptr},
 };
 
 struct ExpectedPublic {
@@ -154,7 +154,6 @@ TEST_F(ClassTable, PinsEveryRegisteredClassInOrder)
         EXPECT_EQ(text(metaClass.className), text(expected.className));
         EXPECT_EQ(text(metaClass.parent != nullptr ? metaClass.parent->className : nullptr), text(expected.parent));
         EXPECT_EQ(text(metaClass.persistentName), text(expected.persistentName));
-        EXPECT_EQ(metaClass.factory != nullptr, expected.hasFactory);
         EXPECT_EQ(metaClass.description, nullptr);
         EXPECT_EQ(metaClass.constantCount, 0);
         const ExpectedPublic* open = nullptr;
@@ -171,6 +170,19 @@ TEST_F(ClassTable, PinsEveryRegisteredClassInOrder)
         }
         // Each key once, and found under it.
         EXPECT_EQ(classes().findByName(metaClass.getClassName()), &metaClass);
+    }
+}
+
+// A registered class without a factory makes nothing by name.
+TEST_F(ClassTable, EveryRegisteredClassIsMadeByNameAsItself)
+{
+    for (const MetaClass* metaClass : classes().classes()) {
+        const char* key = metaClass->getClassName();
+        SCOPED_TRACE(key);
+        Object* made = classes().createObject(key);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(&made->getMetaClass(), metaClass) << made->getMetaClass().className;
+        made->release();
     }
 }
 
@@ -217,23 +229,18 @@ TEST_F(ClassTable, NameLookUpUsesThePersistentName)
     struct Record {
         const char* key;
         const char* className;
-        bool landed;
     };
     for (const Record& record :
-         {Record{"Configuration", "Loader", true}, Record{"Locales", "LocaleInfoList", true},
-          Record{"Section", "Settings::Section", true}, Record{"Version", "VersionDescription", true},
-          Record{"WebTransfer", "Transfer", true}, Record{"InstallFile", "Install::File", true},
-          Record{"MountPoint", "MountPoint", false}}) {
+         {Record{"Configuration", "Loader"}, Record{"Locales", "LocaleInfoList"}, Record{"Section", "Settings::Section"},
+          Record{"Version", "VersionDescription"}, Record{"WebTransfer", "Transfer"},
+          Record{"InstallFile", "Install::File"}, Record{"MountPoint", "MountPoint"}}) {
         const MetaClass* found = classes().findByName(record.key);
         ASSERT_NE(found, nullptr) << record.key;
         EXPECT_STREQ(found->className, record.className);
-        // Stand-ins make nothing until their classes land.
         Object* made = classes().createObject(record.key);
-        EXPECT_EQ(made != nullptr, record.landed) << record.key;
-        if (made != nullptr) {
-            EXPECT_STREQ(made->getMetaClass().className, record.className);
-            made->release();
-        }
+        ASSERT_NE(made, nullptr) << record.key;
+        EXPECT_STREQ(made->getMetaClass().className, record.className);
+        made->release();
     }
 }
 

@@ -32,6 +32,7 @@ namespace locale_packs_test {
 using namespace Zyn;
 namespace fs = std::filesystem;
 using pack_fixtures::moCatalogue;
+using pack_fixtures::packageFile;
 using pack_fixtures::writeFile;
 
 std::string utf8(const String& text)
@@ -74,6 +75,35 @@ void writeGermanPack(const fs::path& folder, const char* id)
     writeFile(folder / "tables" / "apptexts" / "app.mo", moCatalogue({{"Score", "Partitur"}}));
     writeFile(folder / "resources" / "img" / "logo.png", "png");
     writeFile(folder / "resources" / "unlisted.txt", "text");
+}
+
+// The German pack as one package file: its tables mapped and by name, a
+// mapped resource and an unlisted one.
+std::string germanLangpack(const char* id, std::uint32_t version)
+{
+    return packageFile({{"metainfo.xml", metaInfo(id, 5)},
+                        {"localeinfo.xml", kGermanInfo},
+                        {"tables.properties", "app = apptexts\n"},
+                        {"resources.properties", "logo = img/logo.png\n"},
+                        {"tables/zynsystem/system.mo",
+                         moCatalogue({{"Open", "\xC3\x96" "ffnen"}, {"[menu]Close", "Schlie\xC3\x9F" "en"}})},
+                        {"tables/apptexts/app.mo", moCatalogue({{"Score", "Partitur"}})},
+                        {"resources/img/logo.png", "png bytes"},
+                        {"resources/unlisted.txt", "text"}},
+                       version);
+}
+
+std::string readAll(const IUrl& url)
+{
+    IStream* stream = VirtualFileSystem::instance().openStream(url, kOpenRead | kOpenShareRead, nullptr);
+    if (stream == nullptr)
+        return "(no stream)";
+    std::string bytes;
+    char buffer[256];
+    for (std::int32_t got; (got = stream->read(buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    stream->release();
+    return bytes;
 }
 
 Url folderUrl(const fs::path& path)
@@ -331,6 +361,47 @@ TEST_F(FrameworkStart, APacksFrameworkTableWinsAndEachStartLoadsItAgain)
     EXPECT_STREQ(manager.getLanguage().chars(), "de");
     EXPECT_EQ(utf8(manager.translate("", "Open")), "Öffnen");
     initializeFramework(false, manager);
+}
+
+// A ".langpack" file read as the library reads one: found by the scan,
+// activated at the framework start, its tables and resources read from
+// inside the mounted package.
+TEST_F(FrameworkStart, ALangpackFileIsCollectedActivatedAndTranslates)
+{
+    for (const std::uint32_t version : {1u, 2u}) {
+        SCOPED_TRACE(version);
+        const fs::path folder = root / ("files" + std::to_string(version));
+        writeFile(folder / "Deutsch.langpack", germanLangpack("test.langpack.de", version));
+        writeFile(folder / "notes.txt", "not a pack");
+
+        ObjectList found;
+        found.setOwnsObjects(true);
+        ASSERT_EQ(LanguagePackList::collect(found, folderUrl(folder), nullptr), 1);
+        EXPECT_STREQ(static_cast<LanguagePack*>(found.at(0))->getLanguage().chars(), "de");
+
+        MemoryLocaleManager manager;
+        Url file;
+        file.fromPosixPath((folder / "Deutsch.langpack").c_str(), kUrlFile);
+        file.getUrl(manager.storedLocation, false);
+        ASSERT_TRUE(initializeFramework(true, manager));
+        EXPECT_STREQ(manager.getLanguage().chars(), "de");
+        ILanguagePack* active = manager.getActiveLanguagePack();
+        ASSERT_NE(active, nullptr);
+        EXPECT_EQ(utf8(active->getTitle()), "Deutsch");
+        EXPECT_EQ(active->getRevision(), 5);
+        EXPECT_EQ(utf8(manager.translate("", "Open")), "\xC3\x96" "ffnen");
+        EXPECT_EQ(utf8(manager.translate("menu", "Close")), "Schlie\xC3\x9F" "en");
+
+        ITranslationTable* table = nullptr;
+        EXPECT_EQ(manager.loadStrings(table, folderUrl(root / "app"), "app", nullptr), kResultOk);
+        EXPECT_EQ(utf8(manager.translate("", "Score")), "Partitur");
+
+        Url logo;
+        ASSERT_TRUE(active->getResourceUrl(logo, String("LOGO")));
+        EXPECT_EQ(readAll(logo), "png bytes");
+        EXPECT_FALSE(active->getResourceUrl(logo, String("unlisted.txt")));
+        initializeFramework(false, manager);
+    }
 }
 
 TEST_F(FrameworkStart, EnglishWithoutTextsLoadsNothing)

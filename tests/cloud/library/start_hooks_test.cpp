@@ -1,14 +1,21 @@
+#include "cloud/base/attributes.h"
+#include "cloud/base/auto_ptr.h"
+#include "cloud/base/boxed.h"
 #include "cloud/base/framework.h"
 #include "cloud/base/framework_thread.h"
 #include "cloud/base/kernel.h"
 #include "cloud/base/library_statics.h"
 #include "cloud/base/main_thread.h"
+#include "cloud/base/message.h"
+#include "cloud/base/object_list.h"
 #include "cloud/base/translated_texts.h"
 #include "cloud/class_registrations.h"
 #include "cloud/io/builtin_file_types.h"
 #include "cloud/io/file_utilities.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/value_formatters.h"
+#include "cloud/plugins/plugin_manager.h"
+#include "cloud/plugins/script_stubs.h"
 #include "cloud/system/deferred_write_stream.h"
 #include "cloud/system/file_type_registry.h"
 #include "cloud/system/system_information.h"
@@ -178,6 +185,82 @@ TEST_F(StartHooks, HooksRunByLevelAndAgainAfterAStop)
         EXPECT_FALSE(main->isListed()) << "the stop takes the main thread off the list";
         EXPECT_EQ(pendingNames(), all);
         EXPECT_EQ(Kernel::instance().pendingTerminators().size(), 3u);
+    }
+}
+
+// A script object that lists IPersistAttributes and stores by writing one attribute.
+class StoringScript final : public Object {
+public:
+    StoringScript() : m_interfaces(new ObjectList)
+    {
+        m_interfaces->setOwnsObjects(true);
+        m_interfaces->add(new Boxed::UID(uidFromIid(kIidPersistAttributes)));
+    }
+    ~StoringScript() override { m_interfaces->release(); }
+    bool getProperty(Variant& value, const char* name) override
+    {
+        if (std::string(name) != "interfaces")
+            return false;
+        value.setObject(m_interfaces);
+        return true;
+    }
+    bool invokeMethod(Variant& result, Message& message) override
+    {
+        if (std::string(message.identifier()) != "storeValues" || message.argCount() != 1)
+            return false;
+        auto* list = dynamic_cast<Attributes*>(message.arg(0).objectValue());
+        if (list == nullptr)
+            return false;
+        list->setString("stored", String("by the script"));
+        result.setInt(3);
+        return true;
+    }
+
+private:
+    ObjectList* m_interfaces;
+};
+
+TEST_F(StartHooks, TheStartRegistersTheScriptStubsAndTheStopEndsThem)
+{
+    struct Expected {
+        const char* name;
+        Iid iid;
+    };
+    const Expected expected[] = {
+        {"IClassFactory", iidFromText("{BEAC2A68-8C44-4CE3-B446-589BD9215CEE}")},
+        {"IComponent", iidFromText("{11688BDB-F961-4535-ACDA-1D29758EC6C8}")},
+        {"IObjectNode", iidFromText("{DD45C0C2-0903-4648-9AA0-CB89E5A6CD02}")},
+        {"IObserver", iidFromText("{FBB66AB6-CDF0-4E39-8E8E-0CB99F062C46}")},
+        {"IPersistAttributes", iidFromText("{479A1FC0-9F10-4FA0-94B0-6B8D15D48740}")},
+    };
+    EXPECT_EQ(StubRegistry::existing(), nullptr) << "nothing before the start";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Framework::start(nullptr));
+        ASSERT_NE(StubRegistry::existing(), nullptr);
+        StubRegistry& registry = *StubRegistry::existing();
+        std::vector<std::string> names;
+        for (const Expected& each : expected) {
+            names.emplace_back(each.name);
+            Iid iid;
+            ASSERT_TRUE(registry.findByName(each.name, iid)) << each.name;
+            EXPECT_EQ(iid, each.iid) << each.name;
+            EXPECT_NE(registry.find(each.iid), nullptr) << each.name;
+        }
+        EXPECT_EQ(registry.names(), names);
+
+        // Its job: a script that says it stores attributes serves the native interface.
+        AutoPtr<StoringScript> script(new StoringScript);
+        void* object = nullptr;
+        ASSERT_EQ(PlugInManager::instance().createStub(kIidPersistAttributes, script->asUnknown(), &object), kResultOk);
+        AutoPtr<IPersistAttributes> persist(static_cast<IPersistAttributes*>(object));
+        AutoPtr<Attributes> attributes(new Attributes);
+        EXPECT_EQ(persist->storeValues(*attributes.get()), 3);
+        EXPECT_EQ(narrow(attributes->getString("stored")), "by the script");
+        persist.reset();
+
+        Framework::stop();
+        EXPECT_EQ(StubRegistry::existing(), nullptr) << "the stop ends the registry";
     }
 }
 

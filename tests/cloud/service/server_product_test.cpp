@@ -1,4 +1,8 @@
 #include "cloud/base/attributes.h"
+#include "cloud/base/kernel.h"
+#include "cloud/class_registrations.h"
+#include "cloud/io/memory_stream.h"
+#include "cloud/io/storable_object.h"
 #include "cloud/service/server_product.h"
 #include "service_test_support.h"
 
@@ -68,6 +72,42 @@ TEST(ServerProduct, ACopyIsIndependentOfItsSource)
     Object* direct = ServerProduct::metaClass().createObject();
     ASSERT_NE(direct, nullptr);
     direct->release();
+}
+
+// An archive names its objects by class name; a product in one reads back
+// as a product, made by name.
+TEST(ServerProduct, AnArchivedProductReadsBackMadeByItsClassName)
+{
+    Korvanta::loadCloudLibrary();
+    auto* product = new ServerProduct;
+    product->setField(ServerProduct::Field::identifier, String("com.example.strings"));
+    product->setField(ServerProduct::Field::title, String("Strings"));
+    Attributes saved;
+    ASSERT_TRUE(saved.setObject("product", product, 4));
+    product->release();
+    auto* stream = new MemoryStream;
+    {
+        XmlArchive archive(*stream);
+        ASSERT_TRUE(archive.saveAttributes("Reply", saved));
+    }
+    const std::string document = bytesOf(*stream);
+    EXPECT_NE(document.find("ServerProduct"), std::string::npos) << document;
+    stream->seek(0, kSeekSet);
+    Attributes back;
+    {
+        XmlArchive archive(*stream);
+        ASSERT_TRUE(archive.loadAttributes("Reply", back));
+    }
+    stream->release();
+    auto* read = dynamic_cast<ServerProduct*>(back.getObject("product", ServerProduct::metaClass()));
+    ASSERT_NE(read, nullptr) << document;
+    EXPECT_EQ(utf8Of(read->field(ServerProduct::Field::identifier)), "com.example.strings");
+    EXPECT_EQ(utf8Of(read->field(ServerProduct::Field::title)), "Strings");
+    EXPECT_TRUE(read->field(ServerProduct::Field::policy).isEmpty());
+    Object* made = Zyn::Kernel::instance().classList().createObject("ServerProduct");
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->isClass(ServerProduct::metaClass()));
+    made->release();
 }
 
 }  // namespace server_product_test

@@ -1,10 +1,12 @@
 #pragma once
 // Fixtures of translation catalogues and language packs for the locale
-// tests: MO catalogues written byte by byte and pack folders on disk.
+// tests: MO catalogues and package files written byte by byte, and pack
+// folders on disk.
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +58,72 @@ inline std::string moCatalogue(const Entries& entries)
         put(pair.second);
     }
     return out + strings;
+}
+
+// A package file ("PACK" "AGEF", data, entry tree, 64-byte trailer) of the
+// files, keyed by "/"-separated paths, stored uncompressed in path order.
+// Version 1 names are UTF-16LE (the fixture's names are ASCII), versions 2
+// and 3 UTF-8.
+inline std::string packageFile(const std::map<std::string, std::string>& files, std::uint32_t version = 1)
+{
+    struct Node {
+        std::map<std::string, Node> folders;
+        std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> files;  // offset, size
+    };
+    std::string out = "PACKAGEF";
+    Node root;
+    for (const auto& [path, bytes] : files) {
+        Node* folder = &root;
+        std::size_t start = 0;
+        for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', start)) {
+            folder = &folder->folders[path.substr(start, slash - start)];
+            start = slash + 1;
+        }
+        folder->files[path.substr(start)] = {out.size(), bytes.size()};
+        out += bytes;
+    }
+    auto put = [&out](std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    auto putName = [&](const std::string& name) {
+        put(0, 4);  // entry flags
+        for (char c : name)
+            put(static_cast<unsigned char>(c), version == 1 ? 2 : 1);
+        put(0, version == 1 ? 2 : 1);
+    };
+    auto putList = [&](const Node& node, const auto& self) -> void {
+        put(node.folders.size() + node.files.size(), 4);
+        for (const auto& [name, child] : node.folders) {
+            out += "Fold";
+            putName(name);
+            self(child, self);
+        }
+        for (const auto& [name, place] : node.files) {
+            out += "File";
+            putName(name);
+            put(2024, 2);
+            for (int part : {5, 17, 12, 30, 0})
+                put(static_cast<std::uint64_t>(part), 1);
+            put(0, 2);
+            put(place.first, 8);
+            put(place.second, 8);
+            put(place.second, 8);
+        }
+    };
+    const std::uint64_t tree = out.size();
+    out += "Root";
+    put(version, 4);
+    putList(root, putList);
+    const std::uint64_t treeLength = out.size() - tree;
+    put(tree, 8);
+    put(treeLength, 4);
+    out.append(32, '\0');  // reserved, no compression method
+    put(0, 4);             // no reserved block
+    put(version, 4);
+    put(64, 4);
+    out += "PACKAGEF";
+    return out;
 }
 
 inline void writeFile(const std::filesystem::path& path, const std::string& bytes)
