@@ -29,9 +29,9 @@ enum class Command_handler : std::uint8_t {
     select_voice,        // value: the voice; then action 70
     paste_voice,         // value: the voice; then action 71
     paste_lyrics,        // value: the verse; the clipboard's text, then action 72
-    cues,                // kind 35 when every note and rest is a cue, else 34
-    tacet,               // kind 47 when every note and rest is tacet, else 46
-    edit_placement,      // kind 54; value: vertical * 10 + horizontal
+    cues,                // cues_off when every note and rest is a cue, else cues_on
+    tacet,               // tacet_off when every note and rest is tacet, else tacet_on
+    edit_placement,      // text_anchors; value: vertical * 10 + horizontal
     at_point,            // hit-test the context point, then the action
     at_point_found,      // ... the action only when something was hit
     at_point_invalidate, // ... the action, then the view is invalidated

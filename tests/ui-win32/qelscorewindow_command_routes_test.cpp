@@ -272,7 +272,7 @@ protected:
     }
     bool applyEditCommand(UI_edit_command& command, bool) override
     {
-        trace.push_back("kind " + std::to_string(command.m_kind));
+        trace.push_back("kind " + std::to_string(editKindValue(command.m_kind)));
         return false;
     }
     bool runWindowAction(Window_action handler, std::int32_t action) override

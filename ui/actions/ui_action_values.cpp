@@ -23,7 +23,6 @@ namespace {
 constexpr std::int32_t kPianoSource = 1;
 constexpr std::int32_t kFretboardSource = 2;
 constexpr std::int32_t kDrumPadSource = 3;
-constexpr std::int32_t kKindPalettePitch = 43;
 constexpr std::int32_t kTonicC = 2;
 constexpr std::int32_t kModeMajor = 1;
 
@@ -183,7 +182,7 @@ bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_sta
     }
 
     if (!state.m_in_drag && state.hasSelectedObjects()) {
-        UI_edit_command command(kKindPalettePitch);
+        UI_edit_command command(UI_edit_kind::palette_pitch);
         return command.execute(document, layout, state);
     }
     if (source == kPianoSource || source == kFretboardSource || state.isStepMode() || state.isGraceMode())
