@@ -4,6 +4,8 @@
 // actions, and the commands whose menu states the window keeps. Static data;
 // interface thread of each window.
 
+#include "ui/state/ui_command_ids.h"
+
 #include <cstdint>
 #include <span>
 
@@ -204,70 +206,3 @@ bool isCommandBound(std::int32_t id);
 std::span<const std::int32_t> updateUiCommands();
 // The commands enableDocumentCommands switches, in order.
 std::span<const std::int32_t> documentCommands();
-
-// The window's command ids that code names; the tables above and the menu
-// table list the rest by number. Run-time ranges: qelscorewindow_menus.h and
-// qel_recent_documents.h.
-inline constexpr std::int32_t kCommandImport = 32925;
-inline constexpr std::int32_t kCommandClose = 32805;
-inline constexpr std::int32_t kCommandQuit = 32799;
-inline constexpr std::int32_t kCommandPreferences = 32810;
-inline constexpr std::int32_t kCommandVideoLessons = 32933;
-
-// Commands whose states the menus show, by menu. File:
-inline constexpr std::int32_t kCommandSave = 32806;
-inline constexpr std::int32_t kCommandSaveAs = 32807;
-inline constexpr std::int32_t kCommandRevert = 32923;
-inline constexpr std::int32_t kCommandExportAudio = 32937;
-inline constexpr std::int32_t kCommandExportMidi = 32938;
-inline constexpr std::int32_t kCommandExportMusicXml = 32939;
-inline constexpr std::int32_t kCommandExportForPublishing = 33654;
-inline constexpr std::int32_t kCommandSendToArrangio = 33611;
-inline constexpr std::int32_t kCommandPrintParts = 33591;
-inline constexpr std::int32_t kCommandPrintToPdf = 33614;
-inline constexpr std::int32_t kCommandPrintPartsToPdf = 33648;
-inline constexpr std::int32_t kCommandPrint = 32808;
-// Edit:
-inline constexpr std::int32_t kCommandUndo = 32782;
-inline constexpr std::int32_t kCommandRedo = 32783;
-inline constexpr std::int32_t kCommandHide = 32975;
-inline constexpr std::int32_t kCommandUnhide = 32976;
-// View:
-inline constexpr std::int32_t kCommandContinuous = 32986;
-inline constexpr std::int32_t kCommandPagesAcross = 32860;
-inline constexpr std::int32_t kCommandPagesDown = 32861;
-inline constexpr std::int32_t kCommandTransposed = 32855;
-inline constexpr std::int32_t kCommandConcertTuning = 32857;
-inline constexpr std::int32_t kCommandConcertPitch = 32859;
-inline constexpr std::int32_t kCommandShowHiddenItems = 32974;
-inline constexpr std::int32_t kCommandShowVoiceColors = 33238;
-inline constexpr std::int32_t kCommandShowOutOfRangeColor = 33539;
-inline constexpr std::int32_t kCommandShowLayoutHandles = 33609;
-inline constexpr std::int32_t kCommandHideCuts = 33204;
-inline constexpr std::int32_t kCommandHideRestingStaves = 33522;
-inline constexpr std::int32_t kCommandShowRestingStaves = 33613;
-// Tools:
-inline constexpr std::int32_t kCommandTranspose = 32915;
-inline constexpr std::int32_t kCommandSwapVoices = 32982;
-inline constexpr std::int32_t kCommandFitInTime = 33554;
-inline constexpr std::int32_t kCommandClearRecordedTempo = 33527;
-inline constexpr std::int32_t kCommandClearVelocities = 33243;
-inline constexpr std::int32_t kCommandTweakDynamics = 32984;
-inline constexpr std::int32_t kCommandRandomizeEvents = 33512;
-inline constexpr std::int32_t kCommandConvertToNotation = 33241;
-inline constexpr std::int32_t kCommandQuantizeToNotation = 33242;
-inline constexpr std::int32_t kCommandStaffSettings = 32945;
-// Window:
-inline constexpr std::int32_t kCommandShowPalette = 32995;
-inline constexpr std::int32_t kCommandShowFretboard = 32996;
-inline constexpr std::int32_t kCommandShowKeyboard = 33532;
-inline constexpr std::int32_t kCommandShowChordLibrary = 33534;
-inline constexpr std::int32_t kCommandShowDrumLibrary = 33530;
-// Debug:
-inline constexpr std::int32_t kCommandFlashScreenUpdates = 32849;
-// The title of the bounds switches: no handler, yet shown enabled.
-inline constexpr std::int32_t kCommandShowBoundsOf = 32847;
-// Without a menu item: action 259 (the articulation dialog) and the custom
-// tuplet dialog.
-inline constexpr std::int32_t kCommandChangeArticulation = 32917;
-inline constexpr std::int32_t kCommandCustomTuplet = 32916;
