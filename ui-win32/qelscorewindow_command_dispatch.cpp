@@ -169,10 +169,13 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         if (QelScoreView* v = view())
             v->readHeldModifierKeys();
         const bool step = m_ui_state->isStepMode();
-        static constexpr std::int32_t kActions[] = {23, 24, 23, 24, 25, 26};
+        static constexpr std::int32_t kActions[] = {ENUM_UI_COMMAND_INVN, ENUM_UI_COMMAND_DEVN, ENUM_UI_COMMAND_INVN,
+                                                    ENUM_UI_COMMAND_DEVN, ENUM_UI_COMMAND_BMUP, ENUM_UI_COMMAND_BMDN};
         std::int32_t action = kActions[id - entry.first];
-        if (step && id >= 33260)
-            action += 220;
+        if (step && id == kCommandNudgeUp)
+            action = ENUM_UI_COMMAND_SEBU;
+        else if (step && id == kCommandNudgeDown)
+            action = ENUM_UI_COMMAND_SEBD;
         performAction(action, true);
         return true;
     }

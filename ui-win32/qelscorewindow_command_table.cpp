@@ -233,7 +233,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
               UI_edit_kind::hide_abbreviated_tempo),
     kind(kCommandContextResetSlurShape, UI_edit_kind::reset_slur_shape),
     // Commands without a menu item
-    runRange(kCommandTransportFirst, kCommandTransportLast, H::transport, false, 0),
+    runRange(kCommandNudgeVelocityUp, kCommandNudgeDown, H::transport, false, 0),
     act(kCommandPasteReplace, ENUM_UI_COMMAND_PSTR_69),
     act(kCommandClearDynamics, ENUM_UI_COMMAND_CLDY),
     act(kCommandClearArticulations, ENUM_UI_COMMAND_CLAR),
@@ -248,7 +248,7 @@ constexpr auto kCommandsByMenu = std::to_array<Window_command>({
     runRange(kCommandPluginInterface1, kCommandPluginInterface3, H::plugin_interface, true, 1),
     actRange(kCommandEntryVoice1, kCommandEntryVoices12, ENUM_UI_COMMAND_USV1),
     act(kCommandTupletNone, ENUM_UI_COMMAND_CTNN),
-    actRange(kCommandTupletFirst, kCommandTupletLast, ENUM_UI_COMMAND_CTNN),
+    actRange(kCommandTupletOff, kCommandTuplet9Over8, ENUM_UI_COMMAND_CTNN),
     run(kCommandEngageRecord, H::midi_input_action, true, ENUM_UI_COMMAND_ENGC),
     run(kCommandEngageOverdub, H::midi_input_action, true, ENUM_UI_COMMAND_ENGO),
     run(kCommandEngageVelocityDub, H::midi_input_action, true, ENUM_UI_COMMAND_ENVD),

@@ -28,59 +28,59 @@ enum class Command_handler : std::uint8_t {
     flash_updates,
     check_for_updates,
     check_for_sound_updates,
-    select_voice,        // value: the voice; then action 70
-    paste_voice,         // value: the voice; then action 71
-    paste_lyrics,        // value: the verse; the clipboard's text, then action 72
-    cues,                // cues_off when every note and rest is a cue, else cues_on
-    tacet,               // tacet_off when every note and rest is tacet, else tacet_on
-    edit_placement,      // text_anchors; value: vertical * 10 + horizontal
-    at_point,            // hit-test the context point, then the action
-    at_point_found,      // ... the action only when something was hit
-    at_point_invalidate, // ... the action, then the view is invalidated
+    select_voice,  // value: the voice; then action 70
+    paste_voice,  // value: the voice; then action 71
+    paste_lyrics,  // value: the verse; the clipboard's text, then action 72
+    cues,  // cues_off when every note and rest is a cue, else cues_on
+    tacet,  // tacet_off when every note and rest is tacet, else tacet_on
+    edit_placement,  // text_anchors; value: vertical * 10 + horizontal
+    at_point,  // hit-test the context point, then the action
+    at_point_found,  // ... the action only when something was hit
+    at_point_invalidate,  // ... the action, then the view is invalidated
     playing_or_editing,  // value while playing, value + 10 otherwise
-    transport,           // the toolbar's transport buttons
-    plugin_interface,    // value: the slot
-    page_text,           // window action 257: addPageTextCommand
-    midi_input_action,   // the action, once MIDI input is usable
-    new_from_template,   // the File menu's commands (qelscorewindow_file_commands.cpp)
+    transport,  // the toolbar's transport buttons
+    plugin_interface,  // value: the slot
+    page_text,  // window action 257: addPageTextCommand
+    midi_input_action,  // the action, once MIDI input is usable
+    new_from_template,  // the File menu's commands (qelscorewindow_file_commands.cpp)
     open,
     open_recent,
     save,
     save_as,
     revert,
     import,
-    export_score,        // the id: 32939 MusicXML
+    export_score,  // by the id: MIDI or MusicXML
     page_setup,
-    print,               // printing (qelscorewindow_print_commands.cpp)
+    print,  // printing (qelscorewindow_print_commands.cpp)
     print_parts,
     print_to_pdf,
     print_parts_to_pdf,
     export_for_publishing,
     export_audio,
-    send_to_arrangio,    // the workstation link (qelscorewindow_arrangio.cpp)
+    send_to_arrangio,  // the workstation link (qelscorewindow_arrangio.cpp)
     // The part and layout dialogs (qelscorewindow_part_dialogs.cpp).
     plugin_manager,
     midi_device_commands,
     staff_settings_selection,
     staff_settings_at_point,
     score_parts,
-    score_setup,         // enters or leaves the parts-control mode
-    layout_options,      // value: the layout view
-    clear_special,       // the dialog commands (qelscorewindow_dialog_commands.cpp)
+    score_setup,  // enters or leaves the parts-control mode
+    layout_options,  // value: the layout view
+    clear_special,  // the dialog commands (qelscorewindow_dialog_commands.cpp)
     tweak_dynamics,
     randomize_events,
-    preferences,         // the Preferences dialog (qelscorewindow_preferences.cpp)
-    page_mode,           // the view commands (qelscorewindow_view_commands.cpp)
+    preferences,  // the Preferences dialog (qelscorewindow_preferences.cpp)
+    page_mode,  // the view commands (qelscorewindow_view_commands.cpp)
     transposition_display,
     tab_gridlines,
     hidden_items,
     hide_cuts,
     show_resting_staves,
-    zoom_step,           // value: +1 in, -1 out
+    zoom_step,  // value: +1 in, -1 out
     zoom_to,
     select_layout_view,
     midi_entry_at_point,
-    quick_reference,     // the help commands (qelscorewindow_help_commands.cpp)
+    quick_reference,  // the help commands (qelscorewindow_help_commands.cpp)
     user_guide,
     shortcuts_guide,
     tutorial,
@@ -90,20 +90,20 @@ enum class Command_handler : std::uint8_t {
     scores_item,
     video_lessons,
     about,
-    fit_in_time,         // the video commands (qelscorewindow_video_commands.cpp)
+    fit_in_time,  // the video commands (qelscorewindow_video_commands.cpp)
     video_setup,
     show_video,
     toggle_video,
-    packet_editor,       // the Debug menu (qelscorewindow_debug_commands.cpp)
+    packet_editor,  // the Debug menu (qelscorewindow_debug_commands.cpp)
     rebuild_score,
     merge_score_file,
     create_sampler_file,
     debug_switch,
     store_debug_flags,
     rehearsal_playlist,  // a new playlist in the panel set (qelscorewindow_playlist.cpp)
-    show_mixer,          // the mixer console window (qelscorewindow_mixer_console.cpp)
+    show_mixer,  // the mixer console window (qelscorewindow_mixer_console.cpp)
     toggle_mixer,
-    later                // built with the handler's own Part: unbound
+    later  // built with the handler's own Part: unbound
 };
 
 // One entry of the command table: an id or a range of ids. The action or
