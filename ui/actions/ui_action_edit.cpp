@@ -357,8 +357,8 @@ bool actAutoTupulate(UI_action_call& call)
 
 bool actAddArticulation(UI_action_call& call)
 {
-    return call.m_layout != nullptr &&
-           addArticulation(call.m_document, *call.m_layout, call.m_state, kAddedArticulations[call.m_action - 103]);
+    return call.m_layout != nullptr && addArticulation(call.m_document, *call.m_layout, call.m_state,
+                                                       kAddedArticulations[call.m_action - ENUM_UI_COMMAND_ADDH]);
 }
 
 bool actToggleGhostNotes(UI_action_call& call)
@@ -368,15 +368,16 @@ bool actToggleGhostNotes(UI_action_call& call)
 
 bool actStemDirection(UI_action_call& call)
 {
-    return call.m_layout != nullptr && setStemDirection(call.m_document, *call.m_layout, call.m_state,
-                                                        static_cast<std::int32_t>(call.m_action - 110));
+    return call.m_layout != nullptr &&
+           setStemDirection(call.m_document, *call.m_layout, call.m_state,
+                            static_cast<std::int32_t>(call.m_action - ENUM_UI_COMMAND_ADSL));
 }
 
 bool actArticulationSide(UI_action_call& call)
 {
     static constexpr std::int32_t kSides[] = {3, 1, 2};
-    return call.m_layout != nullptr &&
-           setArticulationSide(call.m_document, *call.m_layout, call.m_state, kSides[call.m_action - 114]);
+    return call.m_layout != nullptr && setArticulationSide(call.m_document, *call.m_layout, call.m_state,
+                                                           kSides[call.m_action - ENUM_UI_COMMAND_ASDF]);
 }
 
 bool actDurationOfSelection(UI_action_call& call)
@@ -386,8 +387,8 @@ bool actDurationOfSelection(UI_action_call& call)
     static constexpr std::uint32_t kDivisors[] = {1, 1, 2, 4, 8, 16, 32, 64, 128};
     if (call.m_layout == nullptr)
         return false;
-    const std::uint32_t index = (call.m_action - 117) % 9;
-    const bool dotted = call.m_action >= 126;
+    const std::uint32_t index = (call.m_action - ENUM_UI_COMMAND_SED) % 9;
+    const bool dotted = call.m_action >= ENUM_UI_COMMAND_SEDD;
     return setDurationOfSelection(call.m_document, *call.m_layout, call.m_state, dotted ? 3 : kCounts[index],
                                   dotted ? 1u << index : kDivisors[index]);
 }
@@ -395,7 +396,8 @@ bool actDurationOfSelection(UI_action_call& call)
 bool actAddIntervalNote(UI_action_call& call)
 {
     if (call.m_layout != nullptr)
-        addIntervalNote(call.m_document, *call.m_layout, call.m_state, static_cast<std::int32_t>(call.m_action - 134));
+        addIntervalNote(call.m_document, *call.m_layout, call.m_state,
+                        static_cast<std::int32_t>(call.m_action - ENUM_UI_COMMAND_SE12_134));
     return false;
 }
 
@@ -406,6 +408,7 @@ bool actRespellEnharmonic(UI_action_call& call)
 
 bool actPaletteArticulation(UI_action_call& call)
 {
-    return call.m_layout != nullptr && togglePaletteArticulation(call.m_document, *call.m_layout, call.m_state,
-                                                                 static_cast<std::int32_t>(call.m_action - 1123));
+    return call.m_layout != nullptr &&
+           togglePaletteArticulation(call.m_document, *call.m_layout, call.m_state,
+                                     static_cast<std::int32_t>(call.m_action - ENUM_UI_COMMAND_PY4F));
 }
