@@ -169,7 +169,7 @@ void selectNeighbourNote(Score_model& document, Score_layout& layout, UI_state& 
         return t.addressesSingleNote() || t.m_score_obj_type == kSelectedNotes || t.m_score_obj_type == kSelectedRest;
     });
     if (sequence || !any_note) {
-        performAction(document, &layout, state, nullptr, right ? 28 : 27);
+        performAction(document, &layout, state, nullptr, right ? ENUM_UI_COMMAND_BMRT : ENUM_UI_COMMAND_BMLF);
         return;
     }
     if (!state.isSingleObjectSelection())
