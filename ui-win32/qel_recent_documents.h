@@ -56,9 +56,10 @@ public:
     const ustring& emptyText() const { return m_empty_text; }
     void setEmptyText(ustring text) { m_empty_text = std::move(text); }
 
-    // Replaces the recent items of menu (ids 57616 on) with one item per
-    // entry, "&1 path" first, or one greyed item with the empty text when
-    // there is none. False when the menu holds no item of id 57616.
+    // Replaces the recent items of menu (ids kFirstRecentFileCommand on) with
+    // one item per entry, "&1 path" first, or one greyed item with the empty
+    // text when there is none. False when the menu holds no item of id
+    // kFirstRecentFileCommand.
     bool updateMenu(QelMenu& menu) const;
 
     // The stored count, clamped to 2..16, becomes the maximum; the entries
@@ -77,9 +78,9 @@ private:
 };
 
 // The Open Recent submenu of a File menu (the submenu whose first item lies
-// in 57616-57631) shows the list; an empty list shows the submenu's own
-// text of its first item's id, "(empty)" when it has none, greyed. False
-// when the File menu has no such submenu.
+// in kFirstRecentFileCommand to kLastRecentFileCommand) shows the list; an
+// empty list shows the submenu's own text of its first item's id, "(empty)"
+// when it has none, greyed. False when the File menu has no such submenu.
 bool fillRecentMenu(QelMenu& file, Qel_recent_documents list);
 
 // The list under its lock, for as long as the holder lives.

@@ -32,7 +32,6 @@ constexpr float kEditMinWidth = 60.0f;
 constexpr float kEditSpare = 20.0f;
 constexpr std::int32_t kAlignCentre = 2;
 constexpr std::int32_t kAlignRight = 3;
-constexpr std::int32_t kInplaceCommitKind = 2;
 
 }  // namespace
 
@@ -202,7 +201,7 @@ void QelScoreView::commitEdit(bool advance)
     } else if (text.empty() && deleteWhenEmpty) {
         changed = m_window.performAction(ENUM_UI_COMMAND_DELS, false);
     } else {
-        UI_edit_command command(kInplaceCommitKind);
+        UI_edit_command command(UI_edit_kind::commit_inplace);
         command.m_inplace_packet = written;
         changed = command.execute(doc->model(), *layout, state, {state.m_inplace_range});
     }

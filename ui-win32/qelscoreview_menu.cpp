@@ -65,51 +65,72 @@ std::shared_ptr<Flat_menu> attach(Flat_menu& root, const char16_t* caption)
 
 void sectionEditing(Flat_menu& root, const Context_menu_facts& f)
 {
-    appendItems(root, {{u"Cut", 32784}, {u"Copy", 32786}, {u"Paste", 32788}, {nullptr, 0}});
+    appendItems(root, {{u"Cut", kCommandCut}, {u"Copy", kCommandCopy}, {u"Paste", kCommandPaste}, {nullptr, 0}});
     auto editMenu = std::make_shared<Flat_menu>();
-    appendItems(*editMenu, {{u"Paste Insert", 32789}, {u"Clear", 32935}, {u"Clear Special...", 32919},
-                            {u"Duplicate", 32922}});
+    appendItems(*editMenu, {{u"Paste Insert", kCommandPasteInsert},
+                            {u"Clear", kCommandClear},
+                            {u"Clear Special...", kCommandClearSpecial},
+                            {u"Duplicate", kCommandDuplicate}});
     if (f.in_staff_range)
-        appendItems(*editMenu, {{u"Delete", 32792}});
+        appendItems(*editMenu, {{u"Delete", kCommandDelete}});
     root.appendSubmenu(tr(u"Edit"), editMenu);
     auto tools = std::make_shared<Flat_menu>();
-    appendItems(*tools, {{u"Transpose...", 32820}, {u"Swap Voices", 32982}, {u"Reset Tab Numbers", 33202},
-                         {u"Randomize Events...", 33512}, {u"Fill With Rests", 32940}, {nullptr, 0}});
+    appendItems(*tools, {{u"Transpose...", kCommandContextTranspose},
+                         {u"Swap Voices", kCommandSwapVoices},
+                         {u"Reset Tab Numbers", kCommandResetTabNumbers},
+                         {u"Randomize Events...", kCommandRandomizeEvents},
+                         {u"Fill With Rests", kCommandFillWithRests},
+                         {nullptr, 0}});
     if (!f.kind97_part)
-        appendItems(*tools, {{u"Staff Settings...", 32890}});
-    appendItems(*tools, {{u"Open Plug-in Interface...", 32981}});
+        appendItems(*tools, {{u"Staff Settings...", kCommandContextStaffSettings}});
+    appendItems(*tools, {{u"Open Plug-in Interface...", kCommandOpenPluginInterface}});
     root.appendSubmenu(tr(u"Tools"), tools);
     root.appendSeparator();
-    appendItems(*attach(root, u"Select Special"),
-                {{u"Select Voice 1", 33570}, {u"Select Voice 2", 33572}, {u"Select Voice 3", 33586},
-                 {u"Select Voice 4", 33575}, {nullptr, 0}, {u"Select Lyrics", 33603},
-                 {u"Select Chord Symbols", 33607}});
-    appendItems(*attach(root, u"Paste Special"), {{u"Paste Into Voice 1", 33585}, {u"Paste Into Voice 2", 33584},
-                                                  {u"Paste Into Voice 3", 33582}, {u"Paste Into Voice 4", 33581}});
+    appendItems(*attach(root, u"Select Special"), {{u"Select Voice 1", kCommandSelectVoice1},
+                                                   {u"Select Voice 2", kCommandSelectVoice2},
+                                                   {u"Select Voice 3", kCommandSelectVoice3},
+                                                   {u"Select Voice 4", kCommandSelectVoice4},
+                                                   {nullptr, 0},
+                                                   {u"Select Lyrics", kCommandSelectLyrics},
+                                                   {u"Select Chord Symbols", kCommandSelectChordSymbols}});
+    appendItems(*attach(root, u"Paste Special"), {{u"Paste Into Voice 1", kCommandPasteIntoVoice1},
+                                                  {u"Paste Into Voice 2", kCommandPasteIntoVoice2},
+                                                  {u"Paste Into Voice 3", kCommandPasteIntoVoice3},
+                                                  {u"Paste Into Voice 4", kCommandPasteIntoVoice4}});
     root.appendSeparator();
 }
 
 void sectionNotes(Flat_menu& root, const UI_selection_info& i)
 {
     Flat_menu& notes = *attach(root, u"Notes");
-    appendItems(notes, {{u"Articulation...", 32819}, {nullptr, 0}, {u"Stem Up", 33222}, {u"Stem Down", 33223},
-                        {u"Default Direction", 33221}, {nullptr, 0}, {u"Hide Stem", 33540},
-                        {u"Unhide Stem", 33541}, {nullptr, 0}, {u"Articulation Above", 33604},
-                        {u"Articulation Below", 33605}, {u"Articulation Default", 33606}, {nullptr, 0}});
+    appendItems(notes, {{u"Articulation...", kCommandContextArticulation},
+                        {nullptr, 0},
+                        {u"Stem Up", kCommandContextStemUp},
+                        {u"Stem Down", kCommandContextStemDown},
+                        {u"Default Direction", kCommandContextStemDefault},
+                        {nullptr, 0},
+                        {u"Hide Stem", kCommandContextHideStem},
+                        {u"Unhide Stem", kCommandContextUnhideStem},
+                        {nullptr, 0},
+                        {u"Articulation Above", kCommandContextArticulationAbove},
+                        {u"Articulation Below", kCommandContextArticulationBelow},
+                        {u"Articulation Default", kCommandContextArticulationDefault},
+                        {nullptr, 0}});
     const bool slashes = i.m_note_as_rhythm == i.m_note_count;
-    appendTicked(notes, u"Show As Rhythm Slash", slashes ? 32895 : 32894, slashes);
-    appendTicked(notes, u"Show As Cues", 32824, i.m_is_cues_count > 0);
-    appendTicked(notes, u"Set As Tacet", 32825, i.m_is_tacet_count > 0);
+    appendTicked(notes, u"Show As Rhythm Slash", slashes ? kCommandContextRhythmSlashOff : kCommandContextRhythmSlashOn,
+                 slashes);
+    appendTicked(notes, u"Show As Cues", kCommandContextShowAsCues, i.m_is_cues_count > 0);
+    appendTicked(notes, u"Set As Tacet", kCommandContextSetAsTacet, i.m_is_tacet_count > 0);
     notes.appendSeparator();
     const bool grace = i.m_grace_count > 0;
-    appendTicked(notes, u"Grace Notes", grace ? 32949 : 32948, grace);
+    appendTicked(notes, u"Grace Notes", grace ? kCommandContextGraceOff : kCommandContextGraceOn, grace);
     if (i.m_is_grand_staff_count > 0) {
         if (i.m_is_cross_staff_count == 0)
-            appendTicked(notes, u"Cross-staff", 32998, false);
+            appendTicked(notes, u"Cross-staff", kCommandContextCrossStaffOn, false);
         else if (i.m_is_cross_staff_count == i.m_note_count)
-            appendTicked(notes, u"Cross-staff", 32999, true);
+            appendTicked(notes, u"Cross-staff", kCommandContextCrossStaffOff, true);
         else
-            appendTicked(notes, u"Cross-staff", 32998, true);
+            appendTicked(notes, u"Cross-staff", kCommandContextCrossStaffOn, true);
     }
 }
 
@@ -120,53 +141,60 @@ void sectionAttachments(Flat_menu& root, const UI_selection_info& i)
         return;
     Flat_menu& menu = *attach(root, u"Attachments");
     if (i.m_staffside_prop > 0) {
-        appendTicked(menu, u"Show Above/Below Automatically", 32906, i.m_staffside_none == i.m_staffside_prop);
-        appendTicked(menu, u"Show Above Staff", 32907, i.m_staffside_above == i.m_staffside_prop);
-        appendTicked(menu, u"Show Below Staff", 32908, i.m_staffside_below == i.m_staffside_prop);
+        appendTicked(menu, u"Show Above/Below Automatically", kCommandContextStaffSideAutomatic,
+                     i.m_staffside_none == i.m_staffside_prop);
+        appendTicked(menu, u"Show Above Staff", kCommandContextStaffSideAbove,
+                     i.m_staffside_above == i.m_staffside_prop);
+        appendTicked(menu, u"Show Below Staff", kCommandContextStaffSideBelow,
+                     i.m_staffside_below == i.m_staffside_prop);
     }
     if (i.m_alignment_prop > 0) {
         menu.appendSeparator();
-        appendTicked(menu, u"Align Left", 32346, i.m_alignment_left + i.m_alignment_tucked == i.m_alignment_prop);
-        appendTicked(menu, u"Align Center", 32344, i.m_alignment_center == i.m_alignment_prop);
-        appendTicked(menu, u"Align Right", 32345, i.m_alignment_right == i.m_alignment_prop);
+        appendTicked(menu, u"Align Left", kCommandContextAlignLeft,
+                     i.m_alignment_left + i.m_alignment_tucked == i.m_alignment_prop);
+        appendTicked(menu, u"Align Center", kCommandContextAlignCenter, i.m_alignment_center == i.m_alignment_prop);
+        appendTicked(menu, u"Align Right", kCommandContextAlignRight, i.m_alignment_right == i.m_alignment_prop);
     }
     if (i.m_staff_distance_set > 0) {
         menu.appendSeparator();
-        appendItems(menu, {{u"Reset Vertical Placement", 32853}});
+        appendItems(menu, {{u"Reset Vertical Placement", kCommandContextResetVerticalPlacement}});
     }
     if (i.m_potential_hidden_count > 0) {
         menu.appendSeparator();
         if (i.m_hidden_count != i.m_potential_hidden_count)
-            appendItems(menu, {{u"Hide", 32822}});
+            appendItems(menu, {{u"Hide", kCommandContextHide}});
         if (i.m_hidden_count > 0)
-            appendItems(menu, {{u"Unhide", 32823}});
+            appendItems(menu, {{u"Unhide", kCommandContextUnhide}});
     }
 }
 
 void sectionMeasure(Flat_menu& root, const Context_measure_facts& m)
 {
     auto menu = std::make_shared<Flat_menu>();
-    appendTicked(*menu, u"Regular Measure", 32896, m.kind == 1);
-    appendTicked(*menu, u"Pickup Measure", 32897, m.kind == 2);
-    appendTicked(*menu, u"Partial Measure", 32898, m.kind == 3);
+    appendTicked(*menu, u"Regular Measure", kCommandContextRegularMeasure, m.kind == 1);
+    appendTicked(*menu, u"Pickup Measure", kCommandContextPickupMeasure, m.kind == 2);
+    appendTicked(*menu, u"Partial Measure", kCommandContextPartialMeasure, m.kind == 3);
     menu->appendSeparator();
     if (m.number_display == 1) {
-        appendTicked(*menu, u"Always Show Measure Number", 32904, false);
-        appendTicked(*menu, u"Never Show Measure Number", 32905, false);
+        appendTicked(*menu, u"Always Show Measure Number", kCommandContextMeasureNumberAlways, false);
+        appendTicked(*menu, u"Never Show Measure Number", kCommandContextMeasureNumberNever, false);
     } else if (m.number_display == 2) {
-        appendTicked(*menu, u"Always Show Measure Number", 32903, true);
-        appendTicked(*menu, u"Never Show Measure Number", 32905, false);
+        appendTicked(*menu, u"Always Show Measure Number", kCommandContextMeasureNumberDefault, true);
+        appendTicked(*menu, u"Never Show Measure Number", kCommandContextMeasureNumberNever, false);
     } else if (m.number_display == 3) {
-        appendTicked(*menu, u"Always Show Measure Number", 32904, false);
-        appendTicked(*menu, u"Never Show Measure Number", 32903, true);
+        appendTicked(*menu, u"Always Show Measure Number", kCommandContextMeasureNumberAlways, false);
+        appendTicked(*menu, u"Never Show Measure Number", kCommandContextMeasureNumberDefault, true);
     }
     menu->appendSeparator();
-    appendItems(*menu, {{u"Reset Measure Width", 33610}, {u"Reset System Spacing", 33623},
-                        {u"Reset Staff Spacing", 33624}, {nullptr, 0}});
-    appendTicked(*menu, u"No Forced Break", 32891, m.forced_break == 1);
-    appendTicked(*menu, u"Force New System", 32892, m.forced_break == 2);
-    appendTicked(*menu, u"Force New Page", 32893, m.forced_break == 3);
-    appendTicked(*menu, u"Link To Next Measure", m.linked_to_next ? 32902 : 32901, m.linked_to_next);
+    appendItems(*menu, {{u"Reset Measure Width", kCommandContextResetMeasureWidth},
+                        {u"Reset System Spacing", kCommandContextResetSystemSpacing},
+                        {u"Reset Staff Spacing", kCommandContextResetStaffSpacing},
+                        {nullptr, 0}});
+    appendTicked(*menu, u"No Forced Break", kCommandContextNoForcedBreak, m.forced_break == 1);
+    appendTicked(*menu, u"Force New System", kCommandContextForceNewSystem, m.forced_break == 2);
+    appendTicked(*menu, u"Force New Page", kCommandContextForceNewPage, m.forced_break == 3);
+    appendTicked(*menu, u"Link To Next Measure",
+                 m.linked_to_next ? kCommandContextLinkToNextOff : kCommandContextLinkToNextOn, m.linked_to_next);
     root.appendSubmenu(fillPlaceholder(tr(u"Measure %1%"), m.number_text), menu);
 }
 
@@ -190,40 +218,61 @@ std::shared_ptr<Flat_menu> buildScoreContextMenu(const Context_menu_facts& f)
     if (f.info_found)
         sectionEditing(*root, f);
     if (f.has_objects && f.all_page_texts)
-        appendItems(*attach(*root, u"Page Text"), {{u"Top Left", 33224}, {u"Top Center", 33225},
-                                                   {u"Top Right", 33226}, {u"Bottom Left", 33227},
-                                                   {u"Bottom Center", 33228}, {u"Bottom Right", 33229}});
+        appendItems(*attach(*root, u"Page Text"), {{u"Top Left", kCommandContextTextTopLeft},
+                                                   {u"Top Center", kCommandContextTextTopCenter},
+                                                   {u"Top Right", kCommandContextTextTopRight},
+                                                   {u"Bottom Left", kCommandContextTextBottomLeft},
+                                                   {u"Bottom Center", kCommandContextTextBottomCenter},
+                                                   {u"Bottom Right", kCommandContextTextBottomRight}});
     if (i.m_note_count > 0)
         sectionNotes(*root, i);
     if (i.m_rest_count > 0)
-        appendItems(*attach(*root, u"Rests"), {{u"Hide Rests", 33211}, {u"Unhide Rests", 33212}, {nullptr, 0},
-                                               {u"Merge Rests", 32910}, {u"Split Rests", 32909}});
+        appendItems(*attach(*root, u"Rests"), {{u"Hide Rests", kCommandContextHideRests},
+                                               {u"Unhide Rests", kCommandContextUnhideRests},
+                                               {nullptr, 0},
+                                               {u"Merge Rests", kCommandContextMergeRests},
+                                               {u"Split Rests", kCommandContextSplitRests}});
     if (i.m_noterest_count > 0)
         appendItems(*attach(*root, u"Tuplets"),
-                    {{u"Make Tuplet", 33209}, {u"Remove Tuplet", 33210}, {u"Custom Tuplet...", 32868},
-                     {nullptr, 0}, {u"Show Above/Below Automatically", 33544}, {u"Show Above", 33545},
-                     {u"Show Below", 33546}, {nullptr, 0}, {u"Bracket Automatically", 33547},
-                     {u"Show Bracket", 33548}, {u"Hide Bracket", 33549}});
+                    {{u"Make Tuplet", kCommandContextMakeTuplet},
+                     {u"Remove Tuplet", kCommandContextRemoveTuplet},
+                     {u"Custom Tuplet...", kCommandContextCustomTuplet},
+                     {nullptr, 0},
+                     {u"Show Above/Below Automatically", kCommandContextTupletSideAutomatic},
+                     {u"Show Above", kCommandContextTupletSideAbove},
+                     {u"Show Below", kCommandContextTupletSideBelow},
+                     {nullptr, 0},
+                     {u"Bracket Automatically", kCommandContextTupletBracketAutomatic},
+                     {u"Show Bracket", kCommandContextTupletBracketShow},
+                     {u"Hide Bracket", kCommandContextTupletBracketHide}});
     if (i.m_chord_symbol_count >= 2)
-        appendItems(*attach(*root, u"Chords"), {{u"Align Chord Symbols", 33551}});
+        appendItems(*attach(*root, u"Chords"), {{u"Align Chord Symbols", kCommandContextAlignChordSymbols}});
     if (i.m_timesig_count > 0 || i.m_keysig_count > 0)
         appendItems(*attach(*root, u"Key and Time Signatures"),
-                    {{u"Hide End of System Courtesy", 33542}, {u"Show End of System Courtesy", 33543}});
+                    {{u"Hide End of System Courtesy", kCommandContextHideCourtesy},
+                     {u"Show End of System Courtesy", kCommandContextShowCourtesy}});
     if (i.m_tempo_count > 0)
         appendItems(*attach(*root, u"Tempo"),
-                    {{u"Hide Abbreviated Tempo Marks", 33649}, {u"Unhide Abbreviated Tempo Marks", 33650},
-                     {nullptr, 0}, {u"Make Tempo Marks Abbreviated", 33651},
-                     {u"Make Tempo Marks Not Abbreviated", 33652}});
+                    {{u"Hide Abbreviated Tempo Marks", kCommandContextHideAbbreviatedTempo},
+                     {u"Unhide Abbreviated Tempo Marks", kCommandContextUnhideAbbreviatedTempo},
+                     {nullptr, 0},
+                     {u"Make Tempo Marks Abbreviated", kCommandContextAbbreviateTempo},
+                     {u"Make Tempo Marks Not Abbreviated", kCommandContextUnabbreviateTempo}});
     if (i.m_slur_count > 0)
-        appendItems(*attach(*root, u"Slurs"), {{u"Reset", 33653}});
+        appendItems(*attach(*root, u"Slurs"), {{u"Reset", kCommandContextResetSlurShape}});
     sectionAttachments(*root, i);
     if (f.range) {
         root->appendSeparator();
         appendItems(*attach(*root, u"Staff Groups"),
-                    {{u"Make Brace Group", 33214}, {u"Make Bracket Group", 33213}, {u"Make Barline Group", 33215},
-                     {u"Make Tempo Group", 33216}, {nullptr, 0}, {u"Remove From Brace Group", 33218},
-                     {u"Remove From Bracket Group", 33217}, {u"Remove From Barline Group", 33219},
-                     {u"Remove From Tempo Group", 33220}});
+                    {{u"Make Brace Group", kCommandContextMakeBraceGroup},
+                     {u"Make Bracket Group", kCommandContextMakeBracketGroup},
+                     {u"Make Barline Group", kCommandContextMakeBarlineGroup},
+                     {u"Make Tempo Group", kCommandContextMakeTempoGroup},
+                     {nullptr, 0},
+                     {u"Remove From Brace Group", kCommandContextRemoveFromBraceGroup},
+                     {u"Remove From Bracket Group", kCommandContextRemoveFromBracketGroup},
+                     {u"Remove From Barline Group", kCommandContextRemoveFromBarlineGroup},
+                     {u"Remove From Tempo Group", kCommandContextRemoveFromTempoGroup}});
     }
     if (f.info_found)
         sectionMeasure(*root, f.measure);

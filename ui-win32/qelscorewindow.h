@@ -353,17 +353,18 @@ public:
     // The document goes: the editor lets it go, hides and is destroyed.
     void releasePacketEditor();
     QelPktEditor* packetEditor() const;
-    // 32781: the editor at the single selected object's packet.
+    // kCommandPacketEditor: the editor at the single selected object's packet.
     void packetEditorOnSelectionCommand();
-    // 32776: the stored pickles dropped, the layout redone; no undo step.
+    // kCommandRebuildScore: the stored pickles dropped, the layout redone; no undo step.
     void rebuildScoreCommand();
-    // 32780: the parts of a chosen score file merged by name.
+    // kCommandMergeScoreFile: the parts of a chosen score file merged by name.
     void mergeScoreFileCommand();
-    // 32839: a sampler file made from a chosen folder.
+    // kCommandCreateSamplerFile: a sampler file made from a chosen folder.
     void createSamplerFileCommand();
     // A switch of the Debug menu, then a repaint or a relayout.
     void toggleDebugFlagCommand(std::int32_t command);
-    // 32838: the switches as the document's "Debugging flags", one undo step.
+    // kDebugSetAsDocumentDefault: the switches as the document's "Debugging flags",
+    // one undo step.
     void storeDebugFlagsCommand();
     // The folder of "Create Sampler File..."; tests set their own.
     std::function<bool(ustring&)> m_choose_sampler_folder;
@@ -380,7 +381,7 @@ public:
     // "Show Video": the open window raised, else one made on the video
     // thread (waited for at most five seconds), loaded and shown.
     void showVideoWindow();
-    // 33600: closes a shown video window, else showVideoWindow.
+    // kCommandToggleVideo: closes a shown video window, else showVideoWindow.
     void toggleVideoWindowCommand();
     // The messages about the video window: the play position and state
     // (the film follows), a seek to the edit position, its closing, and what
@@ -394,9 +395,9 @@ public:
     // ---- the View menu's display settings and zoom
     // (qelscorewindow_view_commands.cpp). Written into the layout and its
     // "Layout control" packet: no undo step, no change counted.
-    // 32860 Pages Across, 32861 Pages Down, 32986 Continuous.
+    // kCommandPagesAcross, kCommandPagesDown and kCommandContinuous.
     void setPageModeCommand(std::int32_t id);
-    // 32855 Transposed, 32857 Concert Tuning, 32859 Concert Pitch.
+    // kCommandTransposed, kCommandConcertTuning and kCommandConcertPitch.
     void setTranspositionDisplayCommand(std::int32_t id);
     void toggleTabGridlinesCommand();
     void toggleHiddenItemsCommand();
@@ -406,16 +407,16 @@ public:
     // +1 in, -1 out, about the playing bar's corner or the pointer.
     void zoomStepCommand(std::int32_t direction);
     void zoomToCommand();
-    // 32867: MIDI entry from the context menu's point.
+    // kCommandContextMidiEntry: MIDI entry from the context menu's point.
     void midiEntryAtPointCommand();
-    // Dynamic Parts items: layout view id - 33001 becomes current.
+    // Dynamic Parts items: layout view id - kDynamicPartsFirst becomes current.
     void selectLayoutViewCommand(std::int32_t id);
     // ---- guides, tutorials, lessons, web pages and About
     // (qelscorewindow_help_commands.cpp)
     void openQuickReference();
     void openUserGuide();
     void openShortcutsGuide();
-    // 32993 the computer-keyboard tutorial, 32994 the MIDI one.
+    // kCommandTutorialComputerKeyboard or kCommandTutorialMidiKeyboard.
     void openTutorialScore(std::int32_t id);
     void openScoreLibrary();
     void openExpansionStore();
@@ -547,7 +548,7 @@ public:
     // The open dialog over the score files the application opens, its filter
     // under the name given; false when cancelled.
     bool chooseScoreFileToOpen(const ustring& filterName, ustring& path);
-    // 57616 is the newest entry; an id without an entry starts a new score.
+    // kFirstRecentFileCommand is the newest entry; an id without an entry starts a new score.
     void openRecentCommand(std::int32_t id);
     void saveCommand();
     void saveAsCommand();
@@ -557,7 +558,7 @@ public:
     // The import dialog; the application object opens the file in a window.
     void importFilesCommand();
     void exportScoreCommand(std::int32_t id);
-    // 32938 MIDI, 32939 MusicXML; any other id does nothing.
+    // kCommandExportMidi or kCommandExportMusicXml; any other id does nothing.
     void exportScoreFile(std::int32_t id);
     void attachMediaCommand();
     // Paper and margins of the current layout, one undo step.
@@ -857,8 +858,9 @@ ustring productTitle();
 // Whether the launch screen was shown to a new score of this process.
 void resetLaunchScreenShown(bool shown);
 
-// The tutorial score of command 32993 or 32994 in the Support folder, with
-// the document extension of the product variant.
+// The tutorial score of command kCommandTutorialComputerKeyboard or
+// kCommandTutorialMidiKeyboard in the Support folder, with the document
+// extension of the product variant.
 ustring tutorialScorePath(const ustring& supportFolder, std::int32_t id, std::int32_t variant);
 
 // The pop-up menus' lists for a window: its marks, presets and tracks.

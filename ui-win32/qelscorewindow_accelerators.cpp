@@ -8,6 +8,7 @@
 #include "platform/window/window_events.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui/state/ui_command_ids.h"
 #include "ui/state/ui_state.h"
 
 #include <array>
@@ -25,22 +26,70 @@ constexpr std::uint8_t A = kAccelAlt;
 constexpr std::uint32_t kF11 = 0xffc8;
 
 constexpr auto kWindowKeys = std::to_array<Accelerator>({
-    {C | S, 'd', 32781}, {C | S, 'l', 32776}, {C | S, 'm', 33231}, {C, ';', 32995}, {C, '/', 33230},
-    {C, '`', 33600},     {C, '\'', 33600},    {C, 'y', 32783},     {C | S, 'z', 32783}, {C, 'z', 32782},
-    {C, 'w', 32805},     {C, 'q', 32799},     {C, 'n', 32802},     {C, 'o', 32803},     {C, 'p', 32808},
-    {C, 's', 32806},     {C | S, 's', 32807},
+    {C | S, 'd', kCommandPacketEditor},
+    {C | S, 'l', kCommandRebuildScore},
+    {C | S, 'm', kCommandShowMixer},
+    {C, ';', kCommandShowPalette},
+    {C, '/', kCommandToggleMixer},
+    {C, '`', kCommandToggleVideo},
+    {C, '\'', kCommandToggleVideo},
+    {C, 'y', kCommandRedo},
+    {C | S, 'z', kCommandRedo},
+    {C, 'z', kCommandUndo},
+    {C, 'w', kCommandClose},
+    {C, 'q', kCommandQuit},
+    {C, 'n', kCommandNew},
+    {C, 'o', kCommandOpen},
+    {C, 'p', kCommandPrint},
+    {C, 's', kCommandSave},
+    {C | S, 's', kCommandSaveAs},
 });
 
 constexpr auto kEditingKeys = std::to_array<Accelerator>({
-    {C | S, 'r', 32924}, {C, 'r', 32927},     {C, 'e', 32928},     {C, 'u', 32913},     {C, 't', 33233},
-    {A, '0', 32878},     {A, '1', 32881},     {A, '2', 32882},     {A, '3', 32883},     {A, '4', 32884},
-    {A, '5', 32885},     {A, '6', 32886},     {A, '7', 32887},     {A, '8', 32888},     {A, '9', 32889},
-    {C | S, '[', 33205}, {C | S, ']', 33206}, {C, '[', 33207},     {C, ']', 33208},     {C | S, 't', 32945},
-    {C, 'i', 32981},     {C, 'l', 33609},     {C, 'g', 32977},     {C, '=', 32814},     {C, '-', 32815},
-    {C | S, '=', 32785}, {C, 'c', 32786},     {C, 'x', 32784},     {C, 'd', 32922},     {C, 'v', 32788},
-    {C | S, 'v', 32789}, {C, 'a', 32920},     {C | S, 'a', 32926}, {C | S, 'p', 32915}, {C, '1', 32841},
-    {C, '2', 32842},     {C, '3', 32843},     {C, '4', 32844},     {C, '5', 32845},     {C | S, 'e', 32937},
-    {C | S, 'i', 32925}, {C, ',', 32810},     {C | S, 'u', 33611}, {0, kF11, 32936},
+    {C | S, 'r', kCommandEngageOverdub},
+    {C, 'r', kCommandEngageRecord},
+    {C, 'e', kCommandEngageStep},
+    {C, 'u', kCommandEngageTempoDub},
+    {C, 't', kCommandScoreSetup},
+    {A, '0', kCommandTupletNone},
+    {A, '1', kCommandTupletOff},
+    {A, '2', kCommandTuplet2Over3},
+    {A, '3', kCommandTuplet3Over2},
+    {A, '4', kCommandTuplet4Over3},
+    {A, '5', kCommandTuplet5Over4},
+    {A, '6', kCommandTuplet6Over4},
+    {A, '7', kCommandTuplet7Over4},
+    {A, '8', kCommandTuplet8Over6},
+    {A, '9', kCommandTuplet9Over8},
+    {C | S, '[', kCommandPieceBack},
+    {C | S, ']', kCommandPieceNext},
+    {C, '[', kCommandRehearsalBack},
+    {C, ']', kCommandRehearsalNext},
+    {C | S, 't', kCommandStaffSettings},
+    {C, 'i', kCommandOpenPluginInterface},
+    {C, 'l', kCommandShowLayoutHandles},
+    {C, 'g', kCommandGoTo},
+    {C, '=', kCommandZoomIn},
+    {C, '-', kCommandZoomOut},
+    {C | S, '=', kCommandZoomTo},
+    {C, 'c', kCommandCopy},
+    {C, 'x', kCommandCut},
+    {C, 'd', kCommandDuplicate},
+    {C, 'v', kCommandPaste},
+    {C | S, 'v', kCommandPasteInsert},
+    {C, 'a', kCommandSelectAll},
+    {C | S, 'a', kCommandSelectPart},
+    {C | S, 'p', kCommandTranspose},
+    {C, '1', kCommandEntryVoice1},
+    {C, '2', kCommandEntryVoice2},
+    {C, '3', kCommandEntryVoice3},
+    {C, '4', kCommandEntryVoice4},
+    {C, '5', kCommandEntryVoices12},
+    {C | S, 'e', kCommandExportAudio},
+    {C | S, 'i', kCommandImport},
+    {C, ',', kCommandPreferences},
+    {C | S, 'u', kCommandSendToArrangio},
+    {0, kF11, kCommandFullScreen},
 });
 
 // The unshifted key of a US-layout keysym: shifted punctuation and digits

@@ -31,7 +31,7 @@ bool QelScoreWindow::dispatchCommand(std::int32_t id, std::int32_t source)
         performAction(entry->valueFor(id), true);
         break;
     case Command_effect::edit_kind: {
-        UI_edit_command command(entry->valueFor(id));
+        UI_edit_command command(editKindFromValue(entry->valueFor(id)));
         applyEditCommand(command);
         break;
     }
@@ -134,13 +134,14 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         const UI_selection_info& info = m_ui_state->m_sel_info;
         const bool all = entry.handler == Command_handler::cues ? info.m_is_cues_count == info.m_noterest_count
                                                                 : info.m_is_tacet_count == info.m_noterest_count;
-        const std::int32_t set = entry.handler == Command_handler::cues ? 34 : 46;
-        UI_edit_command command(all ? set + 1 : set);
+        const bool cues = entry.handler == Command_handler::cues;
+        UI_edit_command command(all ? (cues ? UI_edit_kind::cues_off : UI_edit_kind::tacet_off)
+                                    : (cues ? UI_edit_kind::cues_on : UI_edit_kind::tacet_on));
         applyEditCommand(command);
         return true;
     }
     case Command_handler::edit_placement: {
-        UI_edit_command command(54);
+        UI_edit_command command(UI_edit_kind::text_anchors);
         command.m_vert_anchor = value / 10;
         command.m_horz_anchor = value % 10;
         applyEditCommand(command);
@@ -168,10 +169,13 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         if (QelScoreView* v = view())
             v->readHeldModifierKeys();
         const bool step = m_ui_state->isStepMode();
-        static constexpr std::int32_t kActions[] = {23, 24, 23, 24, 25, 26};
+        static constexpr std::int32_t kActions[] = {ENUM_UI_COMMAND_INVN, ENUM_UI_COMMAND_DEVN, ENUM_UI_COMMAND_INVN,
+                                                    ENUM_UI_COMMAND_DEVN, ENUM_UI_COMMAND_BMUP, ENUM_UI_COMMAND_BMDN};
         std::int32_t action = kActions[id - entry.first];
-        if (step && id >= 33260)
-            action += 220;
+        if (step && id == kCommandNudgeUp)
+            action = ENUM_UI_COMMAND_SEBU;
+        else if (step && id == kCommandNudgeDown)
+            action = ENUM_UI_COMMAND_SEBD;
         performAction(action, true);
         return true;
     }

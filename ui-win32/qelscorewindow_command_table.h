@@ -4,6 +4,8 @@
 // actions, and the commands whose menu states the window keeps. Static data;
 // interface thread of each window.
 
+#include "ui/state/ui_command_ids.h"
+
 #include <cstdint>
 #include <span>
 
@@ -26,59 +28,59 @@ enum class Command_handler : std::uint8_t {
     flash_updates,
     check_for_updates,
     check_for_sound_updates,
-    select_voice,        // value: the voice; then action 70
-    paste_voice,         // value: the voice; then action 71
-    paste_lyrics,        // value: the verse; the clipboard's text, then action 72
-    cues,                // kind 35 when every note and rest is a cue, else 34
-    tacet,               // kind 47 when every note and rest is tacet, else 46
-    edit_placement,      // kind 54; value: vertical * 10 + horizontal
-    at_point,            // hit-test the context point, then the action
-    at_point_found,      // ... the action only when something was hit
-    at_point_invalidate, // ... the action, then the view is invalidated
+    select_voice,  // value: the voice; then action 70
+    paste_voice,  // value: the voice; then action 71
+    paste_lyrics,  // value: the verse; the clipboard's text, then action 72
+    cues,  // cues_off when every note and rest is a cue, else cues_on
+    tacet,  // tacet_off when every note and rest is tacet, else tacet_on
+    edit_placement,  // text_anchors; value: vertical * 10 + horizontal
+    at_point,  // hit-test the context point, then the action
+    at_point_found,  // ... the action only when something was hit
+    at_point_invalidate,  // ... the action, then the view is invalidated
     playing_or_editing,  // value while playing, value + 10 otherwise
-    transport,           // the toolbar's transport buttons
-    plugin_interface,    // value: the slot
-    page_text,           // window action 257: addPageTextCommand
-    midi_input_action,   // the action, once MIDI input is usable
-    new_from_template,   // the File menu's commands (qelscorewindow_file_commands.cpp)
+    transport,  // the toolbar's transport buttons
+    plugin_interface,  // value: the slot
+    page_text,  // window action 257: addPageTextCommand
+    midi_input_action,  // the action, once MIDI input is usable
+    new_from_template,  // the File menu's commands (qelscorewindow_file_commands.cpp)
     open,
     open_recent,
     save,
     save_as,
     revert,
     import,
-    export_score,        // the id: 32939 MusicXML
+    export_score,  // by the id: MIDI or MusicXML
     page_setup,
-    print,               // printing (qelscorewindow_print_commands.cpp)
+    print,  // printing (qelscorewindow_print_commands.cpp)
     print_parts,
     print_to_pdf,
     print_parts_to_pdf,
     export_for_publishing,
     export_audio,
-    send_to_arrangio,    // the workstation link (qelscorewindow_arrangio.cpp)
+    send_to_arrangio,  // the workstation link (qelscorewindow_arrangio.cpp)
     // The part and layout dialogs (qelscorewindow_part_dialogs.cpp).
     plugin_manager,
     midi_device_commands,
     staff_settings_selection,
     staff_settings_at_point,
     score_parts,
-    score_setup,         // enters or leaves the parts-control mode
-    layout_options,      // value: the layout view
-    clear_special,       // the dialog commands (qelscorewindow_dialog_commands.cpp)
+    score_setup,  // enters or leaves the parts-control mode
+    layout_options,  // value: the layout view
+    clear_special,  // the dialog commands (qelscorewindow_dialog_commands.cpp)
     tweak_dynamics,
     randomize_events,
-    preferences,         // the Preferences dialog (qelscorewindow_preferences.cpp)
-    page_mode,           // the view commands (qelscorewindow_view_commands.cpp)
+    preferences,  // the Preferences dialog (qelscorewindow_preferences.cpp)
+    page_mode,  // the view commands (qelscorewindow_view_commands.cpp)
     transposition_display,
     tab_gridlines,
     hidden_items,
     hide_cuts,
     show_resting_staves,
-    zoom_step,           // value: +1 in, -1 out
+    zoom_step,  // value: +1 in, -1 out
     zoom_to,
     select_layout_view,
     midi_entry_at_point,
-    quick_reference,     // the help commands (qelscorewindow_help_commands.cpp)
+    quick_reference,  // the help commands (qelscorewindow_help_commands.cpp)
     user_guide,
     shortcuts_guide,
     tutorial,
@@ -88,20 +90,20 @@ enum class Command_handler : std::uint8_t {
     scores_item,
     video_lessons,
     about,
-    fit_in_time,         // the video commands (qelscorewindow_video_commands.cpp)
+    fit_in_time,  // the video commands (qelscorewindow_video_commands.cpp)
     video_setup,
     show_video,
     toggle_video,
-    packet_editor,       // the Debug menu (qelscorewindow_debug_commands.cpp)
+    packet_editor,  // the Debug menu (qelscorewindow_debug_commands.cpp)
     rebuild_score,
     merge_score_file,
     create_sampler_file,
     debug_switch,
     store_debug_flags,
     rehearsal_playlist,  // a new playlist in the panel set (qelscorewindow_playlist.cpp)
-    show_mixer,          // the mixer console window (qelscorewindow_mixer_console.cpp)
+    show_mixer,  // the mixer console window (qelscorewindow_mixer_console.cpp)
     toggle_mixer,
-    later                // built with the handler's own Part: unbound
+    later  // built with the handler's own Part: unbound
 };
 
 // One entry of the command table: an id or a range of ids. The action or
@@ -204,70 +206,3 @@ bool isCommandBound(std::int32_t id);
 std::span<const std::int32_t> updateUiCommands();
 // The commands enableDocumentCommands switches, in order.
 std::span<const std::int32_t> documentCommands();
-
-// The window's command ids that code names; the tables above and the menu
-// table list the rest by number. Run-time ranges: qelscorewindow_menus.h and
-// qel_recent_documents.h.
-inline constexpr std::int32_t kCommandImport = 32925;
-inline constexpr std::int32_t kCommandClose = 32805;
-inline constexpr std::int32_t kCommandQuit = 32799;
-inline constexpr std::int32_t kCommandPreferences = 32810;
-inline constexpr std::int32_t kCommandVideoLessons = 32933;
-
-// Commands whose states the menus show, by menu. File:
-inline constexpr std::int32_t kCommandSave = 32806;
-inline constexpr std::int32_t kCommandSaveAs = 32807;
-inline constexpr std::int32_t kCommandRevert = 32923;
-inline constexpr std::int32_t kCommandExportAudio = 32937;
-inline constexpr std::int32_t kCommandExportMidi = 32938;
-inline constexpr std::int32_t kCommandExportMusicXml = 32939;
-inline constexpr std::int32_t kCommandExportForPublishing = 33654;
-inline constexpr std::int32_t kCommandSendToArrangio = 33611;
-inline constexpr std::int32_t kCommandPrintParts = 33591;
-inline constexpr std::int32_t kCommandPrintToPdf = 33614;
-inline constexpr std::int32_t kCommandPrintPartsToPdf = 33648;
-inline constexpr std::int32_t kCommandPrint = 32808;
-// Edit:
-inline constexpr std::int32_t kCommandUndo = 32782;
-inline constexpr std::int32_t kCommandRedo = 32783;
-inline constexpr std::int32_t kCommandHide = 32975;
-inline constexpr std::int32_t kCommandUnhide = 32976;
-// View:
-inline constexpr std::int32_t kCommandContinuous = 32986;
-inline constexpr std::int32_t kCommandPagesAcross = 32860;
-inline constexpr std::int32_t kCommandPagesDown = 32861;
-inline constexpr std::int32_t kCommandTransposed = 32855;
-inline constexpr std::int32_t kCommandConcertTuning = 32857;
-inline constexpr std::int32_t kCommandConcertPitch = 32859;
-inline constexpr std::int32_t kCommandShowHiddenItems = 32974;
-inline constexpr std::int32_t kCommandShowVoiceColors = 33238;
-inline constexpr std::int32_t kCommandShowOutOfRangeColor = 33539;
-inline constexpr std::int32_t kCommandShowLayoutHandles = 33609;
-inline constexpr std::int32_t kCommandHideCuts = 33204;
-inline constexpr std::int32_t kCommandHideRestingStaves = 33522;
-inline constexpr std::int32_t kCommandShowRestingStaves = 33613;
-// Tools:
-inline constexpr std::int32_t kCommandTranspose = 32915;
-inline constexpr std::int32_t kCommandSwapVoices = 32982;
-inline constexpr std::int32_t kCommandFitInTime = 33554;
-inline constexpr std::int32_t kCommandClearRecordedTempo = 33527;
-inline constexpr std::int32_t kCommandClearVelocities = 33243;
-inline constexpr std::int32_t kCommandTweakDynamics = 32984;
-inline constexpr std::int32_t kCommandRandomizeEvents = 33512;
-inline constexpr std::int32_t kCommandConvertToNotation = 33241;
-inline constexpr std::int32_t kCommandQuantizeToNotation = 33242;
-inline constexpr std::int32_t kCommandStaffSettings = 32945;
-// Window:
-inline constexpr std::int32_t kCommandShowPalette = 32995;
-inline constexpr std::int32_t kCommandShowFretboard = 32996;
-inline constexpr std::int32_t kCommandShowKeyboard = 33532;
-inline constexpr std::int32_t kCommandShowChordLibrary = 33534;
-inline constexpr std::int32_t kCommandShowDrumLibrary = 33530;
-// Debug:
-inline constexpr std::int32_t kCommandFlashScreenUpdates = 32849;
-// The title of the bounds switches: no handler, yet shown enabled.
-inline constexpr std::int32_t kCommandShowBoundsOf = 32847;
-// Without a menu item: action 259 (the articulation dialog) and the custom
-// tuplet dialog.
-inline constexpr std::int32_t kCommandChangeArticulation = 32917;
-inline constexpr std::int32_t kCommandCustomTuplet = 32916;

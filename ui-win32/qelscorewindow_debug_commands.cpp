@@ -16,6 +16,7 @@
 #include "ui-win32/qelscorewindow_packet_editor.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui/entry/ui_merge.h"
+#include "ui/state/ui_command_ids.h"
 #include "ui/state/ui_debug_options.h"
 #include "ui/state/ui_state.h"
 #include "util/app_services.h"
@@ -34,7 +35,8 @@ constexpr char16_t kScoreFilesName[] = u"Scrivo Files";
 // The switches whose change needs a new layout; the others a repaint.
 bool switchNeedsLayout(std::int32_t command)
 {
-    return command == 32813 || command == 32791 || command == 32848;
+    return command == kCommandShowAlignmentMap || command == kCommandShowWithoutJustifying ||
+           command == kCommandShowWithoutBorder;
 }
 
 // The index of the packet with the object number in the list; -1 for none.

@@ -39,11 +39,6 @@ namespace {
 constexpr char kDialogCommandsSource[] = "qelscorewindow_dialog_commands";
 
 // Edit command kinds and editing actions the dialogs' results run.
-constexpr std::int32_t kKindTranspose = 6;
-constexpr std::int32_t kKindSetArticulation = 7;
-constexpr std::int32_t kKindClearArticulation = 8;
-constexpr std::int32_t kKindTuplet = 22;
-constexpr std::int32_t kKindRandomize = 61;
 constexpr std::int32_t kActionRefreshCursor = 3;
 // The view's "Notation mode" with the sequencer overlay.
 constexpr std::uint32_t kNotationWithSequence = 3;
@@ -142,7 +137,7 @@ void QelScoreWindow::transposeCommand()
     QelTransposeDlg dialog(m_ui_state->isInStaffRange(&m_doc->model(), layout));
     if (runCommandDialog(dialog) != kIdOk)
         return;
-    UI_edit_command command(kKindTranspose);
+    UI_edit_command command(UI_edit_kind::transpose);
     command.m_from_tonic = key.m_tonic;
     command.m_from_mode = key.m_mode;
     command.m_to_tonic = transposedTonic(key.m_tonic, dialog);
@@ -162,8 +157,8 @@ void QelScoreWindow::changeArticulationCommand()
     rememberArticulation(dialog.m_articulation);
     if (result != kIdOk)
         return;
-    UI_edit_command command(dialog.m_articulation == kNoArticulation ? kKindClearArticulation
-                                                                      : kKindSetArticulation);
+    UI_edit_command command(dialog.m_articulation == kNoArticulation ? UI_edit_kind::remove_articulation
+                                                                     : UI_edit_kind::set_articulation);
     command.m_articulation = dialog.m_articulation;
     applyEditCommand(command, true);
 }
@@ -308,7 +303,7 @@ void QelScoreWindow::tupletCommand()
         state.setTuplet(fit, into, dialog.m_bracket, dialog.m_showRatio);
         return;
     }
-    UI_edit_command command(kKindTuplet);
+    UI_edit_command command(UI_edit_kind::make_tuplet);
     command.m_tuplet_fits = static_cast<std::int32_t>(fit);
     command.m_tuplet_into = static_cast<std::int32_t>(into);
     command.m_bracketing_type = dialog.m_bracket;
@@ -370,7 +365,7 @@ void QelScoreWindow::randomizeEventsCommand()
     if (runCommandDialog(dialog) != kIdOk)
         return;
     const Randomize_settings kept = rememberedRandomize();
-    UI_edit_command command(kKindRandomize);
+    UI_edit_command command(UI_edit_kind::humanize);
     command.m_humanize_intensity = dialog.m_velocities;
     command.m_humanize_start = dialog.m_beginnings;
     command.m_humanize_end = dialog.m_endings;

@@ -14,6 +14,7 @@
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/ui_arrangio_find.h"
+#include "ui/state/ui_command_ids.h"
 #include "util/app_messages.h"
 #include "util/app_services.h"
 #include "util/app_thread_win.h"
@@ -83,7 +84,7 @@ void QelScoreWindow::openScoreLibrary()
 
 ustring tutorialScorePath(const ustring& supportFolder, std::int32_t id, std::int32_t variant)
 {
-    const char* name = id == 32994 ? "STempo MIDI Tutorial" : "STempo Computer Tutorial";
+    const char* name = id == kCommandTutorialMidiKeyboard ? "STempo MIDI Tutorial" : "STempo Computer Tutorial";
     // Variant 7's tutorials carry its show files' extension.
     return wide(fs::path(toUtf8(supportFolder)) / "Tutorials" / name) + (variant == 7 ? u".brogane" : u".scrivo");
 }

@@ -97,12 +97,12 @@ int findMenuItemByText(const Flat_menu* menu, ustring_view text)
 void appendDebugMenu(Flat_menu& bar)
 {
     auto debug = std::make_shared<Flat_menu>();
-    debug->append(u"Packet Editor", 32781);
-    debug->append(u"Rebuild Score", 32776);
+    debug->append(u"Packet Editor", kCommandPacketEditor);
+    debug->append(u"Rebuild Score", kCommandRebuildScore);
     debug->appendSeparator();
-    debug->append(u"Batch Process Files...", 32780);
+    debug->append(u"Batch Process Files...", kCommandMergeScoreFile);
     debug->appendSeparator();
-    debug->append(u"Create Sampler File...", 32839);
+    debug->append(u"Create Sampler File...", kCommandCreateSamplerFile);
     debug->appendSeparator();
     debug->append(u"Show Bounds Of:", kCommandShowBoundsOf);
     const auto toggles = debugMenuToggles();
@@ -114,7 +114,7 @@ void appendDebugMenu(Flat_menu& bar)
     }
     debug->append(u"Set As Document Default", std::int32_t(kDebugSetAsDocumentDefault));
     debug->appendSeparator();
-    debug->append(u"Flash Screen Updates", 32849);
+    debug->append(u"Flash Screen Updates", kCommandFlashScreenUpdates);
     bar.appendSubmenu(u"Debug", std::move(debug));
 }
 

@@ -71,7 +71,7 @@ inline constexpr std::int32_t kDynamicPartsCount = 200;
 int findMenuItemByText(const Flat_menu* menu, ustring_view text);
 void appendDebugMenu(Flat_menu& bar);
 void insertVideoLessonsItem(Flat_menu& bar);
-// At most the ids 32600 to 32650 the command map serves.
+// At most the ids kScoresMenuFirst to kScoresMenuLast the command map serves.
 void insertScoresMenu(Flat_menu& bar, std::span<const Menu_list_entry> entries, const ustring& title,
                       Menu_path_map& map);
 // Refills the second-level submenu whose first item lies in [rangeFirst,

@@ -4,21 +4,23 @@
 // control" packet without an undo step or a counted change. Window thread.
 #include "ui-win32/qelscorewindow.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "platform/window/window.h"
 #include "playback/destination/ply_midi_in.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
-#include "core/core_enum_codes.h"
 #include "ui-win32/dialogs/qelshowrestingstavesdlg.h"
 #include "ui-win32/dialogs/qelzoomdlg.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow_menus.h"
 #include "ui/geometry/ui_geometry.h"
 #include "ui/geometry/ui_pointer.h"
-#include "ui/state/ui_midi_input.h"
 #include "ui/prefs/app_preferences.h"
+#include "ui/state/ui_command_ids.h"
+#include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
 #include "util/log.h"
 
@@ -49,7 +51,9 @@ void QelScoreWindow::setPageModeCommand(std::int32_t id)
     Score_layout* layout = currentLayout();
     if (m_doc == nullptr || layout == nullptr)
         return;
-    const std::uint32_t mode = id == 32861 ? kPageModeDown : id == 32986 ? kPageModeContinuous : kPageModeAcross;
+    const std::uint32_t mode = id == kCommandPagesDown    ? kPageModeDown
+                               : id == kCommandContinuous ? kPageModeContinuous
+                                                          : kPageModeAcross;
     const std::uint32_t old = layout->m_page_mode;
     if (old == mode)
         return;
@@ -79,11 +83,11 @@ void QelScoreWindow::setTranspositionDisplayCommand(std::int32_t id)
     if (m_doc == nullptr || layout == nullptr)
         return;
     std::uint32_t value = layout->m_score_transposition;
-    if (id == 32855)
+    if (id == kCommandTransposed)
         value = kTransposed;
-    else if (id == 32857)
+    else if (id == kCommandConcertTuning)
         value = kConcertTuning;
-    else if (id == 32859)
+    else if (id == kCommandConcertPitch)
         value = kConcertPitch;
     if (layout->m_score_transposition == value)
         return;
@@ -215,10 +219,11 @@ void QelScoreWindow::midiEntryAtPointCommand()
 void QelScoreWindow::selectLayoutViewCommand(std::int32_t id)
 {
     // An index the score has no layout view for would leave none shown.
-    if (m_doc == nullptr || m_ui_state == nullptr || m_doc->model().layoutAt(std::uint32_t(id - 33001)) == nullptr)
+    if (m_doc == nullptr || m_ui_state == nullptr ||
+        m_doc->model().layoutAt(std::uint32_t(id - kDynamicPartsFirst)) == nullptr)
         return;
     // The selection lives in the state and goes over to the new layout.
-    m_ui_state->m_layout_index = static_cast<std::uint32_t>(id - 33001);
+    m_ui_state->m_layout_index = static_cast<std::uint32_t>(id - kDynamicPartsFirst);
     showCurrentLayout();
     // Playing on, the parts the new view hides fall silent.
     refreshPlayingParts();

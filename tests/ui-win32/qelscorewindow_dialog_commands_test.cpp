@@ -162,7 +162,7 @@ TEST_F(DialogCommandsTest, TupletOverARangeRefusesAFitThatNeitherDividesNorMulti
     EXPECT_EQ(warnings(), std::vector<std::string>{"Fits value must be a multiple or an even divisor of 4."});
     ASSERT_EQ(window.commands.size(), 1u);
     const UI_edit_command& command = window.commands.front();
-    EXPECT_EQ(command.m_kind, 22);
+    EXPECT_EQ(command.m_kind, UI_edit_kind::make_tuplet);
     EXPECT_EQ(command.m_tuplet_fits, 8);
     EXPECT_EQ(command.m_tuplet_into, 6);
     EXPECT_EQ(command.m_bracketing_type, kBracketShow);
@@ -257,9 +257,9 @@ TEST_F(DialogCommandsTest, ArticulationKindAndTheRememberedChoice)
     window.changeArticulationCommand();
     window.changeArticulationCommand();
     ASSERT_EQ(window.commands.size(), 2u);
-    EXPECT_EQ(window.commands[0].m_kind, 7);
+    EXPECT_EQ(window.commands[0].m_kind, UI_edit_kind::set_articulation);
     EXPECT_EQ(window.commands[0].m_articulation, 6);
-    EXPECT_EQ(window.commands[1].m_kind, 8) << "No articulation removes them";
+    EXPECT_EQ(window.commands[1].m_kind, UI_edit_kind::remove_articulation) << "No articulation removes them";
     EXPECT_EQ(rememberedArticulation(), 4) << "Cancel still remembers the choice";
 }
 
@@ -332,7 +332,7 @@ TEST_F(DialogCommandsTest, RandomizeCapsVelocitiesAndNeedsSomethingChecked)
         window.randomizeEventsCommand();
         ASSERT_FALSE(window.commands.empty());
         const UI_edit_command& command = window.commands.back();
-        EXPECT_EQ(command.m_kind, 61);
+        EXPECT_EQ(command.m_kind, UI_edit_kind::humanize);
         EXPECT_TRUE(command.m_humanize_intensity);
         EXPECT_EQ(command.m_intensity_low, c.lowest) << toUtf8(c.low);
         EXPECT_EQ(command.m_intensity_high, c.highest) << toUtf8(c.high);
@@ -434,7 +434,7 @@ TEST_F(DialogCommandsTest, TransposeFromTheKeyAtTheSelectionByTheDialogsInterval
     window.transposeCommand();
     ASSERT_EQ(window.commands.size(), 1u) << "Cancel runs nothing";
     const UI_edit_command& command = window.commands.front();
-    EXPECT_EQ(command.m_kind, 6);
+    EXPECT_EQ(command.m_kind, UI_edit_kind::transpose);
     EXPECT_EQ(command.m_from_tonic, 14) << "G major at the selection";
     EXPECT_EQ(command.m_to_tonic, 17) << "A major";
     EXPECT_EQ(command.m_from_mode, 1);

@@ -1,5 +1,6 @@
 #include "ui-guis/palettes/ui_chords.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_document.h"
 #include "score/document/score_layout_defaults.h"
@@ -29,11 +30,18 @@ constexpr float kQualityButtonWidth = 80.0f;
 constexpr std::uint32_t kUkuleleInstrument = 2808;
 constexpr std::int32_t kLowestRoot = 1;
 constexpr std::int32_t kHighestRoot = 21;
-constexpr std::int32_t kCommandRecentNext = 837;
-constexpr std::int32_t kCommandRecentPrev = 838;
-constexpr std::int32_t kCommandTabBrowser = 839;
-constexpr std::int32_t kCommandTabRecent = 840;
-constexpr std::int32_t kCommandFromRecent = 843;
+constexpr std::int32_t kCommandRecentNext = ENUM_UI_COMMAND_RCPN;
+constexpr std::int32_t kCommandRecentPrev = ENUM_UI_COMMAND_RCPP;
+constexpr std::int32_t kCommandTabBrowser = ENUM_UI_COMMAND_CHBR;
+constexpr std::int32_t kCommandTabRecent = ENUM_UI_COMMAND_CHRE;
+constexpr std::int32_t kCommandFromRecent = ENUM_UI_COMMAND_CCHR;
+
+// A text button's paddings around its text, in pixels, before the caller's
+// base is added (none below 0).
+constexpr float kTextButtonPadLeft = 5.0f;
+constexpr float kTextButtonPadTop = 1.0f;
+constexpr float kTextButtonPadRight = 7.0f;
+constexpr float kTextButtonPadBottom = 5.0f;
 
 struct Quality {
     std::int32_t command;
@@ -41,10 +49,10 @@ struct Quality {
 };
 // The quality pane, row by row.
 constexpr Quality kQualityRows[4][4] = {
-    {{787, 1}, {789, 2}, {791, 1}, {794, 4}},
-    {{802, 1}, {801, 2}, {792, 1}, {795, 1}},
-    {{799, 4}, {788, 1}, {790, 1}, {793, 1}},
-    {{798, 1}, {800, 1}, {797, 1}, {0, 0}},
+    {{ENUM_UI_COMMAND_UCMJ, 1}, {ENUM_UI_COMMAND_UCMS, 2}, {ENUM_UI_COMMAND_UCDM, 1}, {ENUM_UI_COMMAND_UCSM, 4}},
+    {{ENUM_UI_COMMAND_CCD7_802, 1}, {ENUM_UI_COMMAND_CM7S, 2}, {ENUM_UI_COMMAND_UCHD, 1}, {ENUM_UI_COMMAND_UCS2, 1}},
+    {{ENUM_UI_COMMAND_CM7M, 4}, {ENUM_UI_COMMAND_UCMN, 1}, {ENUM_UI_COMMAND_UCAG, 1}, {ENUM_UI_COMMAND_UCSS, 1}},
+    {{ENUM_UI_COMMAND_CCM7_798, 1}, {ENUM_UI_COMMAND_CCM7_800, 1}, {ENUM_UI_COMMAND_UCP5, 1}, {0, 0}},
 };
 
 struct Extension_button {
@@ -52,11 +60,23 @@ struct Extension_button {
     const char16_t* text;
 };
 constexpr Extension_button kExtensionRows[3][8] = {
-    {{808, u"2"}, {809, u"\u266D5"}, {810, u"\u266F5"}, {811, u"6"}, {812, u"7"}, {813, u"maj7"}, {814, u"\u03947"},
-     {823, u"\u03949"}},
-    {{815, u"9"}, {816, u"\u266D9"}, {817, u"\u266F9"}, {818, u"11"}, {819, u"\u266F11"}, {820, u"\u266D13"},
-     {821, u"13"}, {0, nullptr}},
-    {{822, u"add9"}, {824, u"add11"}, {825, u"add13"}, {0, nullptr}},
+    {{ENUM_UI_COMMAND_UCE2, u"2"},
+     {ENUM_UI_COMMAND_UCF5, u"\u266D5"},
+     {ENUM_UI_COMMAND_UCS5, u"\u266F5"},
+     {ENUM_UI_COMMAND_UCE6, u"6"},
+     {ENUM_UI_COMMAND_UCE7, u"7"},
+     {ENUM_UI_COMMAND_UCM7, u"maj7"},
+     {ENUM_UI_COMMAND_UC7S, u"\u03947"},
+     {ENUM_UI_COMMAND_UCM9, u"\u03949"}},
+    {{ENUM_UI_COMMAND_UCE9, u"9"},
+     {ENUM_UI_COMMAND_UCF9, u"\u266D9"},
+     {ENUM_UI_COMMAND_UCS9, u"\u266F9"},
+     {ENUM_UI_COMMAND_UC11, u"11"},
+     {ENUM_UI_COMMAND_UCS1, u"\u266F11"},
+     {ENUM_UI_COMMAND_UCF3, u"\u266D13"},
+     {ENUM_UI_COMMAND_UC13, u"13"},
+     {0, nullptr}},
+    {{ENUM_UI_COMMAND_UCA9, u"add9"}, {ENUM_UI_COMMAND_UCA1, u"add11"}, {ENUM_UI_COMMAND_UCA3, u"add13"}, {0, nullptr}},
 };
 
 void flavorOfCommand(std::int32_t command, TChord_diagram& chord)
@@ -255,8 +275,8 @@ std::shared_ptr<UI_interface_area> UI_chords::addTextButton(UI_interface_layout&
     item->setText(canvas, font, kChordTextColor, kChordTextColor, kChordTextColor, text);
     item->m_height_from_font = true;
     setBoxes(*item);
-    item->setPaddings(std::max(0.0f, base + 5), std::max(0.0f, base + 1), std::max(0.0f, base + 7),
-                      std::max(0.0f, base + 5));
+    item->setPaddings(std::max(0.0f, base + kTextButtonPadLeft), std::max(0.0f, base + kTextButtonPadTop),
+                      std::max(0.0f, base + kTextButtonPadRight), std::max(0.0f, base + kTextButtonPadBottom));
     area->addItem(item);
     pane.m_areas.push_back(area);
     return area;

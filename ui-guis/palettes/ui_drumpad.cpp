@@ -26,8 +26,18 @@ namespace {
 constexpr std::int32_t kPadCount = 10;
 constexpr std::int32_t kDrumPadSource = 3;
 constexpr std::int32_t kXNoteHead = 1;
-constexpr std::int32_t kCommandDrumEditMode = 300;
-constexpr std::int32_t kCommandDrumLibraryEntry = 330;
+constexpr std::int32_t kCommandDrumEditMode = ENUM_UI_COMMAND_DREM;
+constexpr std::int32_t kCommandDrumLibraryEntry = ENUM_UI_COMMAND_CDLE;
+// The buttons' labels and their places on the buttons' pictures, in pixels
+// before the pad's scale.
+constexpr float kPadLabelSize = 12.0f;
+constexpr float kVoiceLabelSize = 8.0f;
+constexpr float kVoiceLabelY = -3.0f;
+constexpr float kVoiceButtonPadding = 3.0f;  // left and right
+constexpr float kCategoryLabelSize = 10.0f;
+constexpr float kCategoryLabelX = -15.0f;
+constexpr float kCategoryLabelY = -4.0f;
+constexpr float kCategoryButtonPadding = 1.0f;  // above and below
 // Instruments without a row whose first pad still sounds.
 constexpr std::int32_t kSinglePercussionFirst = 2500;
 constexpr std::int32_t kSinglePercussionLast = 2599;
@@ -205,7 +215,7 @@ void UI_drumpad::addPad(Canvas_output* canvas, std::int32_t index)
     auto image = drumImageItem(canvas, u"Drumpad/drumpad_off.png", u"Drumpad/drumpad_off.png");
     image->setHighlightedImage(drumImage(canvas, u"Drumpad/drumpad_on.png"));
     image->setManualScale(m_pad_scale);
-    auto label = drumLabel(u"", 12, false, 2);
+    auto label = drumLabel(u"", kPadLabelSize, false, 2);
     label->m_no_auto_scale = true;
     label->setManualScale(m_pad_label_scale);
     area->addItem(image);
@@ -220,12 +230,12 @@ void UI_drumpad::addVoiceButton(Canvas_output* canvas, std::int32_t voice)
     auto area = drumArea(canvas);
     area->m_uicmd = ENUM_UI_COMMAND_USV1 + voice - 1;
     area->m_uicmd_value = voice;
-    area->setPaddings(3, 0, 3, 0);
+    area->setPaddings(kVoiceButtonPadding, 0, kVoiceButtonPadding, 0);
     area->setManualScale(m_button_scale);
     auto image = drumImageItem(canvas, u"Drumpad/drumpad_voicebtn_off.png", u"Drumpad/drumpad_voicebtn_on.png");
     image->setManualScale(m_button_scale);
-    auto label = drumLabel(u"V" + ustring(1, char16_t(u'0' + voice)), 8, true, 2);
-    label->setShift(0, -3);
+    auto label = drumLabel(u"V" + ustring(1, char16_t(u'0' + voice)), kVoiceLabelSize, true, 2);
+    label->setShift(0, kVoiceLabelY);
     label->setManualScale(m_button_label_scale);
     area->addItem(image);
     area->addItem(label);
@@ -238,12 +248,12 @@ void UI_drumpad::addCategoryButton(Canvas_output* canvas, const ustring& name)
 {
     auto area = drumArea(canvas);
     area->m_uicmd = kCommandNone;
-    area->setPaddings(0, 1, 0, 1);
+    area->setPaddings(0, kCategoryButtonPadding, 0, kCategoryButtonPadding);
     area->setManualScale(m_button_scale);
     auto image = drumImageItem(canvas, u"Drumpad/drumpad_categoryoff.png", u"Drumpad/drumpad_categoryon.png");
     image->setManualScale(m_button_scale);
-    auto label = drumLabel(name, 10, true, 1);
-    label->setShift(-15, -4);
+    auto label = drumLabel(name, kCategoryLabelSize, true, 1);
+    label->setShift(kCategoryLabelX, kCategoryLabelY);
     label->setManualScale(m_button_label_scale);
     area->addItem(image);
     area->addItem(label);

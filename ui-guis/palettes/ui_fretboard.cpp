@@ -23,6 +23,8 @@ constexpr float kOpenRowDrop = 17.0f;
 constexpr float kMarkDrop = 6.0f;
 constexpr float kCapoDrop = 8.0f;
 constexpr float kCapoLeft = 20.0f;
+// The fret-position dots sit this far above their row.
+constexpr float kFretDotRise = 5.0f;
 // A row takes the pointer from this far below its line.
 constexpr float kRowReach = 12.0f;
 constexpr float kStringTileScale = 0.4f;
@@ -196,7 +198,7 @@ void UI_fretboard::buildContents(const void*, Canvas_output* canvas)
             area->m_draw_background = false;
             area->m_border_pixel = true;
             area->m_uicmd = kCommandNone;
-            area->setShift(0, -5);
+            area->setShift(0, -kFretDotRise);
             area->setManualScale(1.0f);
             auto item = std::make_shared<UI_item_image>(canvas);
             item->setImage(dot);

@@ -19,6 +19,16 @@
 namespace {
 
 constexpr float kHeaderRow = 30;
+// A header button and a flyout cell, in pixels.
+constexpr float kHeaderWidth = 300.0f;
+constexpr float kHeaderHeight = 28.0f;
+constexpr float kHeaderPadding = 1.0f;
+constexpr float kHeaderTitleSize = 11.0f;
+constexpr float kHeaderTitleY = 1.0f;
+constexpr float kArrowWidth = 149.0f;  // each page arrow: half a header
+constexpr float kArrowHeight = 15.0f;
+constexpr float kCellPadX = 8.0f;
+constexpr float kCellPadY = 6.0f;
 constexpr std::size_t kColumns = 2;
 constexpr std::int32_t kVstKind = 5;
 constexpr char16_t kPrevArrow[] = u"\u25C0";
@@ -71,8 +81,8 @@ std::shared_ptr<UI_interface_area> UI_instrument_palette::makeHeader(Canvas_outp
     area->m_rounded_corners = true;
     area->m_roundness = 0.5f;
     area->m_corner_size = 2.0f;
-    area->setBounds(canvas, {0, 0, 300, 28});
-    area->setPaddings(1, 1, 1, 1);
+    area->setBounds(canvas, {0, 0, kHeaderWidth, kHeaderHeight});
+    area->setPaddings(kHeaderPadding, kHeaderPadding, kHeaderPadding, kHeaderPadding);
     if (canvas) {
         const Canvas_color normal = canvas->colorForId(kElementInstrumentPaletteBackground);
         area->m_fill_color = {normal, canvas->colorForId(kElementInstrumentPaletteBackgroundActivated), normal, normal};
@@ -81,14 +91,15 @@ std::shared_ptr<UI_interface_area> UI_instrument_palette::makeHeader(Canvas_outp
         const bool arrow = title == kPrevArrow || title == kNextArrow;
         const Canvas_color text{0.15f, 0.15f, 0.15f, 1.0f}, dimmed{0.18f, 0.18f, 0.18f, 0.5f};
         auto item = std::make_shared<UI_item_text>(canvas);
-        item->setText(canvas, {arrow ? ustring(u"Lucida Grande") : uiFontForLanguage(), u"Bold", 11.0f, true, false},
+        item->setText(canvas,
+                      {arrow ? ustring(u"Lucida Grande") : uiFontForLanguage(), u"Bold", kHeaderTitleSize, true, false},
                       text, text, dimmed, title);
         item->m_shadow = false;
         item->m_shadow_offset = 0.8f;
         item->m_shadow_color = {0, 0, 0, 0.15f};
         item->m_highlighted_box_stroke = item->m_highlighted_box_fill = false;
         item->setPaddings(0, 0, 0, 0);
-        item->setShift(0, 1);
+        item->setShift(0, kHeaderTitleY);
         area->addItem(item);
     }
     area->m_uicmd = command;
@@ -151,7 +162,7 @@ void UI_instrument_palette::buildEntryGrid(Canvas_output* canvas, UI_interface_l
         text->m_highlighted_box_stroke = text->m_highlighted_box_fill = true;
         text->m_selected_box_stroke_color = text->m_highlighted_box_stroke_color = {0, 0, 0, 0.5f};
         text->m_selected_box_fill_color = text->m_highlighted_box_fill_color = {1, 1, 1, 0.6f};
-        text->setPaddings(8, 6, 8, 6);
+        text->setPaddings(kCellPadX, kCellPadY, kCellPadX, kCellPadY);
         cell->addItem(text);
         cell->computeRows();
         widths[column] = std::max(widths[column], std::round(cell->outerBounds(false).width));
@@ -218,7 +229,7 @@ void UI_instrument_palette::buildContents(const void*, Canvas_output* canvas)
     m_prev_arrow = makeHeader(canvas, headers, kPrevArrow, kCommandSetupPagePrev);
     m_next_arrow = makeHeader(canvas, headers, kNextArrow, kCommandSetupPageNext);
     for (const auto& arrow : {m_prev_arrow, m_next_arrow})
-        arrow->setBounds(canvas, {0, 0, 149, 15});
+        arrow->setBounds(canvas, {0, 0, kArrowWidth, kArrowHeight});
     m_panes[0] = std::move(headers);
     m_header_pane = 0;
     m_pinned = false;

@@ -19,6 +19,12 @@ namespace {
 
 constexpr float kTierPitch = 57.0f;
 constexpr float kPopupShiftY = 38.0f;
+// How far a popup's frame reaches past its cells, in pixels; a short popup
+// draws its frame into the row above it.
+constexpr float kPopupOutsetTopShort = -33.0f;
+constexpr float kPopupOutsetLeft = 25.0f;
+constexpr float kPopupOutsetRight = 33.0f;
+constexpr float kPaletteFontSize = 20.0f;
 constexpr Canvas_color kCellTextColor{0.15f, 0.15f, 0.15f, 1.0f};
 
 struct Tier_cell {
@@ -51,7 +57,7 @@ ustring tr(const char16_t* text)
 
 Canvas_fontspec paletteFont()
 {
-    return {u"QelPalette", u"", 20.0f, false, false};
+    return {u"QelPalette", u"", kPaletteFontSize, false, false};
 }
 
 Canvas_fontspec labelFont(float size, bool italic = false)
@@ -133,10 +139,10 @@ void setPopupSettings(UI_interface_layout& pane, bool tall, float shiftX)
     pane.m_align = 1;
     pane.m_vertical_align = 1;
     pane.m_spread = 0;
-    pane.m_outset_top = tall ? 0 : -33;
+    pane.m_outset_top = tall ? 0 : kPopupOutsetTopShort;
     pane.m_outset_bottom = 0;
-    pane.m_outset_left = 25;
-    pane.m_outset_right = 33;
+    pane.m_outset_left = kPopupOutsetLeft;
+    pane.m_outset_right = kPopupOutsetRight;
 }
 
 void setPopupFrame(Canvas_output* canvas, UI_interface_layout& pane, bool tall)

@@ -20,6 +20,20 @@ constexpr std::array<Canvas_color, 4> kRowFills{Canvas_color{0, 0, 0, 0}, Canvas
 constexpr std::array<Canvas_color, 4> kGapFills{Canvas_color{0, 0, 0, 0}, Canvas_color{1, 0.6667f, 0, 0.2f},
                                                 Canvas_color{1, 0.5098f, 0, 0.3f}, Canvas_color{1, 0.5098f, 0, 0.45f}};
 
+// Layout around a system, in pixels of the page: how far the part rows
+// reach past the system and its staves, the insertion gaps between rows and
+// the row buttons.
+constexpr float kRowLeftReach = 60.0f;  // left of the first frame, where the buttons go
+constexpr float kRowRightReach = 10.0f;  // right of the system
+constexpr float kRowStaffReach = 10.0f;  // above the top and below the bottom staff line
+constexpr float kGapLeftReach = 20.0f;  // left of the first measure
+constexpr float kGapHeight = 10.0f;
+constexpr float kGapMarkSize = 8.0f;
+constexpr float kGapMarkPadding = 2.0f;
+constexpr float kButtonGlyphSize = 18.0f;
+constexpr float kButtonRise = 8.0f;  // the buttons' top above the row's middle
+constexpr float kButtonSpacing = 4.0f;
+
 struct Button_look {
     std::int32_t command;
     char16_t glyph;
@@ -93,16 +107,16 @@ void UI_parts_ctl::buildContents(const void*, Canvas_output* canvas)
                                       [](const Score_frame& f) { return f.m_is_measure; });
     if (measure == system.m_frames.end())
         return;
-    const float left = system.m_frames.front().m_x - 60;
-    const float right = system.m_bounds.right + 10;
+    const float left = system.m_frames.front().m_x - kRowLeftReach;
+    const float right = system.m_bounds.right + kRowRightReach;
 
     std::int32_t previousPart = 0;
     bool previousHasRow = false;
     for (const Score_sys_staff& staff : system.m_staves) {
         if (staff.m_part_id == 0)
             continue;
-        const float bottom = staff.m_bottom_staffline * staff.m_line_spc + staff.m_center - 10;
-        const float top = staff.m_top_staffline * staff.m_line_spc + staff.m_center + 10;
+        const float bottom = staff.m_bottom_staffline * staff.m_line_spc + staff.m_center - kRowStaffReach;
+        const float top = staff.m_top_staffline * staff.m_line_spc + staff.m_center + kRowStaffReach;
         if (staff.m_part_id == previousPart) {
             if (previousHasRow) {
                 UI_rect& bounds = m_part_bounds.back();
@@ -137,7 +151,7 @@ void UI_parts_ctl::buildContents(const void*, Canvas_output* canvas)
     for (std::size_t i = 0; i < m_part_ids.size(); ++i)
         addRowButtons(canvas, i, left, std::count(hidden.begin(), hidden.end(), m_part_ids[i]) != 0);
 
-    const float gapLeft = measure->m_x - 20;
+    const float gapLeft = measure->m_x - kGapLeftReach;
     for (std::size_t i = 0; i <= m_part_bounds.size() && !m_part_bounds.empty(); ++i) {
         const UI_rect& row = m_part_bounds[std::min(i, m_part_bounds.size() - 1)];
         const float centre = i < m_part_bounds.size() ? row.y + row.height : row.y;
@@ -149,13 +163,13 @@ void UI_parts_ctl::buildContents(const void*, Canvas_output* canvas)
         gap->m_uicmd_value = std::int32_t(i);
         auto mark = std::make_shared<UI_item_text>(canvas);
         const Canvas_color clear{0, 0, 0, 0}, shown{0, 0, 0, 1};
-        mark->setText(canvas, symbolFont(8), clear, shown, shown, ustring(1, char16_t(0xFF31)));
+        mark->setText(canvas, symbolFont(kGapMarkSize), clear, shown, shown, ustring(1, char16_t(0xFF31)));
         mark->m_shadow = false;
         mark->m_selected_box_stroke = mark->m_selected_box_fill = false;
-        mark->setPaddings(0, 2, 0, 2);
+        mark->setPaddings(0, kGapMarkPadding, 0, kGapMarkPadding);
         gap->addItem(mark);
         gap->setSelectableAll(false);
-        gap->setBounds(canvas, {gapLeft, centre - 5, right - gapLeft, 10});
+        gap->setBounds(canvas, {gapLeft, centre - kGapHeight / 2, right - gapLeft, kGapHeight});
         m_layout.addArea(gap);
         m_gaps.push_back(gap);
     }
@@ -182,7 +196,7 @@ void UI_parts_ctl::addRowButtons(Canvas_output* canvas, std::size_t row, float l
     pane.m_vertical_align = 3;
     pane.m_spread = 0;
     const UI_rect bounds = m_part_areas[row]->outerBounds(false);
-    const float y = bounds.y + 0.5f * bounds.height - 8;
+    const float y = bounds.y + 0.5f * bounds.height - kButtonRise;
     float x = left;
     const std::uint32_t part = m_part_ids[row];
     for (const std::int32_t command :
@@ -199,7 +213,7 @@ void UI_parts_ctl::addRowButtons(Canvas_output* canvas, std::size_t row, float l
         button->m_draw_background = false;
         button->m_no_auto_scale = true;
         auto glyph = std::make_shared<UI_item_text>(canvas);
-        glyph->setText(canvas, symbolFont(18), base, lit, base, ustring(1, look->glyph));
+        glyph->setText(canvas, symbolFont(kButtonGlyphSize), base, lit, base, ustring(1, look->glyph));
         glyph->m_shadow = false;
         button->addItem(glyph);
         button->setSelectableAll(false);
@@ -211,7 +225,7 @@ void UI_parts_ctl::addRowButtons(Canvas_output* canvas, std::size_t row, float l
         button->layout(canvas);
         pane.addArea(button);
         const float width = button->outerBounds(false).width;
-        x += (canvas ? canvas->snapToPixel(width) : width) + 4;
+        x += (canvas ? canvas->snapToPixel(width) : width) + kButtonSpacing;
     }
     m_panes.push_back(std::move(pane));
     m_track_hover = true;

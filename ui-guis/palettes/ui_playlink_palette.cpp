@@ -31,6 +31,10 @@ constexpr Link_candidate kCandidates[] = {
 };
 
 constexpr Canvas_color kEntryTextColor{0.15f, 0.15f, 0.15f, 1.0f};
+// A header button, in pixels, as the instrument palette's.
+constexpr float kLinkHeaderWidth = 300.0f;
+constexpr float kLinkHeaderHeight = 28.0f;
+constexpr float kLinkHeaderPadding = 1.0f;
 
 ustring entryName(const Link_candidate& candidate)
 {
@@ -109,8 +113,8 @@ void UI_playlink_palette::addLinkEntry(Canvas_output* canvas, UI_interface_layou
     area->m_rounded_corners = true;
     area->m_roundness = 0.5f;
     area->m_corner_size = 2.0f;
-    area->setBounds(canvas, {0, 0, 300, 28});
-    area->setPaddings(1, 1, 1, 1);
+    area->setBounds(canvas, {0, 0, kLinkHeaderWidth, kLinkHeaderHeight});
+    area->setPaddings(kLinkHeaderPadding, kLinkHeaderPadding, kLinkHeaderPadding, kLinkHeaderPadding);
     if (canvas) {
         const Canvas_color activated = canvas->colorForId(kElementInstrumentPaletteBackgroundActivated);
         area->m_fill_color = {canvas->colorForId(kElementInstrumentPaletteBackground), activated, activated, activated};

@@ -1,5 +1,7 @@
 #include "ui-guis/panels/ui_launch_screen.h"
 
+#include "core/core_enum_codes.h"
+
 #include "graphics/canvas_resources.h"
 #include "ui-interface/ui_fonts.h"
 #include "util/util_localization.h"
@@ -13,16 +15,44 @@ constexpr std::int32_t kElementLaunchText = 85;
 constexpr std::size_t kRecentPlaces = 5;
 constexpr std::size_t kLongestPath = 260;
 
+// Layout, in pixels: the rows of the main pane from the top, and the margins
+// and shifts of what they hold.
+constexpr float kButtonFontSize = 13.0f;
+constexpr float kEntryFontSize = 12.0f;
+constexpr float kTopGap = 61.0f;  // above the big buttons
+constexpr float kOuterBigMargin = 84.0f;  // left of New Score, right of Import
+constexpr float kInnerBigMargin = 42.0f;  // between the big buttons
+constexpr float kListsHeight = 342.0f;  // the room the two floating lists take
+constexpr float kSmallButtonsGap = 51.0f;  // between the lists and the small buttons
+constexpr float kHeadingGap = 15.0f;  // under a list's heading
+constexpr float kRecentHeadingX = 35.0f;
+constexpr float kTemplatesHeadingX = 40.0f;
+constexpr float kEntryMarginTop = 2.0f;
+constexpr float kEntryMarginBottom = 6.0f;
+constexpr float kEntryTextMargin = 5.0f;  // the entry's text right of its picture
+constexpr float kSecondLabelY = 2.0f;
+// The floating lists, as fractions of the screen.
+constexpr float kRecentColumnX = 0.035f;
+constexpr float kTemplatesColumnX = 0.535f;
+constexpr float kColumnWidth = 0.35f;
+constexpr float kColumnHeight = 0.7f;
+
 struct Launch_template {
     std::int32_t command;
     const char16_t* name;
 };
 
 constexpr Launch_template kTemplates[] = {
-    {885, u"Full Orchestra"}, {886, u"Chamber Orchestra"}, {887, u"String Orchestra"},
-    {888, u"Big Band"},       {892, u"Jazz Combo"},        {895, u"Lead Sheet"},
-    {896, u"SATB"},           {889, u"String Quartet"},    {890, u"Wind Quintet"},
-    {891, u"Brass Quintet"},
+    {ENUM_UI_COMMAND_LST1, u"Full Orchestra"},
+    {ENUM_UI_COMMAND_LST2, u"Chamber Orchestra"},
+    {ENUM_UI_COMMAND_LST3, u"String Orchestra"},
+    {ENUM_UI_COMMAND_LST4, u"Big Band"},
+    {ENUM_UI_COMMAND_LST8, u"Jazz Combo"},
+    {ENUM_UI_COMMAND_LS11, u"Lead Sheet"},
+    {ENUM_UI_COMMAND_LS12, u"SATB"},
+    {ENUM_UI_COMMAND_LST5, u"String Quartet"},
+    {ENUM_UI_COMMAND_LST6, u"Wind Quintet"},
+    {ENUM_UI_COMMAND_LST7, u"Brass Quintet"},
 };
 
 struct Small_button {
@@ -35,13 +65,13 @@ struct Small_button {
 
 // The maker's logo is named with the folder's own capital.
 constexpr Small_button kSmallButtons[] = {
-    {u"Launch/help_icon_off.png", u"Launch/help_icon_on.png", 915, true, 18, 10},
-    {u"Launch/app_store_badge.png", u"", 918, false, 0, 0},
-    {u"Launch/korvanta_logo.png", u"", 919, true, 165, 116},
-    {u"Launch/facebook_icon_off.png", u"Launch/facebook_icon_on.png", 920, true, 3, 3},
-    {u"Launch/twitter_icon_off.png", u"Launch/twitter_icon_on.png", 922, true, 3, 3},
-    {u"Launch/youtube_icon_off.png", u"Launch/youtube_icon_on.png", 923, true, 3, 3},
-    {u"Launch/vimeo_icon_off.png", u"Launch/vimeo_icon_on.png", 924, true, 3, 3},
+    {u"Launch/help_icon_off.png", u"Launch/help_icon_on.png", ENUM_UI_COMMAND_LSLP, true, 18, 10},
+    {u"Launch/app_store_badge.png", u"", ENUM_UI_COMMAND_LSAS, false, 0, 0},
+    {u"Launch/korvanta_logo.png", u"", ENUM_UI_COMMAND_LSKV, true, 165, 116},
+    {u"Launch/facebook_icon_off.png", u"Launch/facebook_icon_on.png", ENUM_UI_COMMAND_LSFB, true, 3, 3},
+    {u"Launch/twitter_icon_off.png", u"Launch/twitter_icon_on.png", ENUM_UI_COMMAND_LSTW, true, 3, 3},
+    {u"Launch/youtube_icon_off.png", u"Launch/youtube_icon_on.png", ENUM_UI_COMMAND_LSYT, true, 3, 3},
+    {u"Launch/vimeo_icon_off.png", u"Launch/vimeo_icon_on.png", ENUM_UI_COMMAND_LSVM, true, 3, 3},
 };
 
 ustring launchText(ustring_view text)
@@ -157,7 +187,7 @@ std::shared_ptr<UI_interface_area> UI_launch_screen::makeButton(UI_interface_lay
     if (!secondLabel.empty()) {
         auto text = std::make_shared<UI_item_text>(canvas);
         text->setText(canvas, font, colour, colour, colour, secondLabel);
-        text->setShift(0, 2);
+        text->setShift(0, kSecondLabelY);
         area->addItem(text);
     }
     pane.addArea(area);
@@ -176,7 +206,7 @@ std::shared_ptr<UI_interface_area> UI_launch_screen::makeEntry(UI_interface_layo
     text->m_shadow_color = {0, 0, 0, 0.8f};
     text->m_shadow_offset = 0.15f;
     text->setText(canvas, font, colour, colour, colour, label);
-    text->m_margin_left = 5;
+    text->m_margin_left = kEntryTextMargin;
     area->addItem(text);
     return area;
 }
@@ -187,8 +217,8 @@ void UI_launch_screen::buildContents(const void*, Canvas_output* canvas)
     m_recent_shown.clear();
     setBackgroundImage(canvas ? canvas->imageNamed(u"Launch/launch_bgplate.png") : nullptr);
     const ustring family = uiFontForLanguage();
-    const Canvas_fontspec buttonFont{family, u"", 13, false, false}, headingFont = buttonFont;
-    const Canvas_fontspec entryFont{family, u"", 12, false, false};
+    const Canvas_fontspec buttonFont{family, u"", kButtonFontSize, false, false}, headingFont = buttonFont;
+    const Canvas_fontspec entryFont{family, u"", kEntryFontSize, false, false};
     const Canvas_color black{0, 0, 0, 1};
     const Canvas_color text = canvas ? canvas->themeColorsForId(kElementLaunchText).m_stroke : black;
 
@@ -197,14 +227,15 @@ void UI_launch_screen::buildContents(const void*, Canvas_output* canvas)
     main.m_align = 2;
     main.m_vertical_align = 1;
     main.m_spread = 0;
-    main.addSpacer(canvas, 61);
+    main.addSpacer(canvas, kTopGap);
     struct Big {
         const char16_t* label;
         std::int32_t command;
         float left, right;
     };
-    for (const Big& big : {Big{u"New Score", kCommandLaunchNewScore, 84, 42}, Big{u"Open", kCommandLaunchOpen, 42, 42},
-                           Big{u"Import", kCommandLaunchImport, 42, 84}}) {
+    for (const Big& big : {Big{u"New Score", kCommandLaunchNewScore, kOuterBigMargin, kInnerBigMargin},
+                           Big{u"Open", kCommandLaunchOpen, kInnerBigMargin, kInnerBigMargin},
+                           Big{u"Import", kCommandLaunchImport, kInnerBigMargin, kOuterBigMargin}}) {
         auto area = makeButton(main, canvas, u"Launch/new_open_import_off.png", u"Launch/new_open_import_on.png",
                                u"Launch/new_open_import_on.png", launchText(big.label), black, buttonFont, big.command,
                                true, {});
@@ -216,9 +247,9 @@ void UI_launch_screen::buildContents(const void*, Canvas_output* canvas)
         UI_interface_layout pane;
         pane.m_floating = true;
         pane.m_float_x = x;
-        pane.m_float_width = 0.35f;
+        pane.m_float_width = kColumnWidth;
         pane.m_float_y = 0;
-        pane.m_float_height = 0.7f;
+        pane.m_float_height = kColumnHeight;
         pane.m_float_align_x = pane.m_float_align_y = 1;
         pane.m_layout_mode = kLayoutRows;
         pane.m_align = 1;
@@ -229,34 +260,34 @@ void UI_launch_screen::buildContents(const void*, Canvas_output* canvas)
     const auto heading = [&](UI_interface_layout& pane, const ustring& label, float shift) {
         auto area = makeButton(pane, canvas, {}, {}, {}, label, text, headingFont, kCommandNone, false, {});
         area->setShift(shift, 0);
-        pane.addSpacer(canvas, 15);
+        pane.addSpacer(canvas, kHeadingGap);
     };
-    UI_interface_layout recent = column(0.035f);
-    heading(recent, launchText(u"Recent"), 35);
+    UI_interface_layout recent = column(kRecentColumnX);
+    heading(recent, launchText(u"Recent"), kRecentHeadingX);
     for (const UI_launch_recent& entry : m_recent) {
         const std::int32_t command =
             entry.m_position < 10 ? kCommandLaunchFirstRecent + entry.m_position : kCommandNone;
         const ustring shown = fitText(canvas, entryFont, kLaunchRecentWidth, entry.m_name);
         auto area = makeEntry(recent, canvas, shown, text, entryFont, command);
         area->m_margin_left = area->m_margin_right = 0;
-        area->m_margin_top = 2;
-        area->m_margin_bottom = 6;
+        area->m_margin_top = kEntryMarginTop;
+        area->m_margin_bottom = kEntryMarginBottom;
         recent.addBreak();
         if (command != kCommandNone)
             m_recent_shown.emplace_back(command, shown);
     }
 
-    UI_interface_layout templates = column(0.535f);
-    heading(templates, launchText(u"Templates"), 40);
+    UI_interface_layout templates = column(kTemplatesColumnX);
+    heading(templates, launchText(u"Templates"), kTemplatesHeadingX);
     for (const Launch_template& row : kTemplates) {
         auto area = makeEntry(templates, canvas, launchText(row.name), text, entryFont, row.command);
-        area->m_margin_top = 2;
-        area->m_margin_bottom = 6;
+        area->m_margin_top = kEntryMarginTop;
+        area->m_margin_bottom = kEntryMarginBottom;
         templates.addBreak();
     }
 
-    main.addSpacer(canvas, 342);
-    main.addSpacer(canvas, 51);
+    main.addSpacer(canvas, kListsHeight);
+    main.addSpacer(canvas, kSmallButtonsGap);
     for (const Small_button& small : kSmallButtons) {
         auto area =
             makeButton(main, canvas, small.normal, small.hover, {}, {}, text, buttonFont, small.command, false, {});

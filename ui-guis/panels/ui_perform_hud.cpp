@@ -19,6 +19,22 @@ constexpr char16_t kTriangle = u'\u25BC';
 constexpr float kMeasureSize = 46, kTempoSize = 46, kSecondTempoSize = 27, kBeatSampleSize = 27;
 constexpr float kNameSize = 17, kBeatSize = 17, kRepeatSize = 22, kTimeSize = 18;
 
+// Layout of the pane, in pixels: the gaps between its rows, the fields'
+// shifts from where the row flows them, and their right margins.
+constexpr float kRowGap = 25.0f;
+constexpr float kCornerSize = 20.0f;
+constexpr std::size_t kNameSampleLength = 30;  // characters the name field is sized for
+constexpr float kNameY = -18.0f;
+constexpr float kCountersX = -10.0f;  // beat, beat count, measure and the tempos
+constexpr float kCountersY = -33.0f;
+constexpr float kBeatMargin = 6.0f;
+constexpr float kBeatCountMargin = 5.0f;
+constexpr float kSecondTempoMargin = 20.0f;
+constexpr float kRepeatY = -22.0f;
+constexpr float kTimeX = 8.0f;
+constexpr float kTimeY = -16.0f;
+constexpr float kTimeMargin = 5.0f;
+
 // Theme entries.
 constexpr std::int32_t kHud1 = 97, kHud2 = 98, kHud3 = 99, kHud4 = 100, kHudBackground = 101, kPageBackground = 54;
 
@@ -154,7 +170,7 @@ void UI_perform_hud::buildContents(const void*, Canvas_output* canvas)
     background->m_use_grp_bounds = true;
     background->m_rounded_corners = true;
     background->m_roundness = 0.5f;
-    background->m_corner_size = 20;
+    background->m_corner_size = kCornerSize;
     background->m_draw_border = background->m_draw_background = true;
     background->m_fill_color.fill(panel);
     background->m_border_color.fill(panel);
@@ -174,33 +190,33 @@ void UI_perform_hud::buildContents(const void*, Canvas_output* canvas)
     };
     const auto margins = [](UI_interface_area& area, float right) { area.m_margin_right = right; };
 
-    add(kName, ustring(30, u'0'), kNameSize, true, 2)->setShift(0, -18);
+    add(kName, ustring(kNameSampleLength, u'0'), kNameSize, true, 2)->setShift(0, kNameY);
     m_fields[kName]->m_uicmd = kGoToMenu;
-    pane.addSpacer(canvas, 25);
+    pane.addSpacer(canvas, kRowGap);
 
     auto beat = add(kBeat, u"00", kBeatSampleSize, true, 3);
-    margins(*beat, 6);
-    beat->setShift(-10, -33);
+    margins(*beat, kBeatMargin);
+    beat->setShift(kCountersX, kCountersY);
     auto beats = add(kBeatCount, u"/00", kBeatSampleSize, true, 1);
-    margins(*beats, 5);
-    beats->setShift(-10, -33);
-    add(kMeasure, u"1000", kMeasureSize, false, 0)->setShift(-10, -33);
+    margins(*beats, kBeatCountMargin);
+    beats->setShift(kCountersX, kCountersY);
+    add(kMeasure, u"1000", kMeasureSize, false, 0)->setShift(kCountersX, kCountersY);
     auto second = add(kSecondTempo, u"000", kSecondTempoSize, true, 3);
-    margins(*second, 20);
-    second->setShift(-10, -33);
-    add(kTempo, u"000", kTempoSize, true, 1)->setShift(-10, -33);
-    pane.addSpacer(canvas, 25);
+    margins(*second, kSecondTempoMargin);
+    second->setShift(kCountersX, kCountersY);
+    add(kTempo, u"000", kTempoSize, true, 1)->setShift(kCountersX, kCountersY);
+    pane.addSpacer(canvas, kRowGap);
 
-    add(kRepeat, u"||:  00 of 00  :||", kRepeatSize, true, 2)->setShift(0, -22);
-    pane.addSpacer(canvas, 25);
+    add(kRepeat, u"||:  00 of 00  :||", kRepeatSize, true, 2)->setShift(0, kRepeatY);
+    pane.addSpacer(canvas, kRowGap);
 
     for (Field field : {kHours, kMinutes, kSeconds}) {
         auto time = add(field, u"00:", kTimeSize, false, 0);
-        margins(*time, 5);
-        time->setShift(8, -16);
+        margins(*time, kTimeMargin);
+        time->setShift(kTimeX, kTimeY);
     }
-    add(kFrames, u"000", kTimeSize, false, 0)->setShift(8, -16);
-    pane.addSpacer(canvas, 25);
+    add(kFrames, u"000", kTimeSize, false, 0)->setShift(kTimeX, kTimeY);
+    pane.addSpacer(canvas, kRowGap);
 
     pane.numberAreas(canvas);
     m_panes.push_back(std::move(pane));

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 using namespace rules_vocabulary;
@@ -29,6 +30,17 @@ constexpr std::int32_t kFirstMapLevel = 3;
 constexpr float kGridColumn = 20;
 // Room between a label and the control shifted as far as the label.
 constexpr float kLabelGap = 8;
+// The settings pane, in pixels.
+constexpr float kSectionTopGap = 20.0f;  // above the name, the maps and the settings
+constexpr float kErrorGap = 8.0f;  // between the name and a read error
+constexpr float kMapsHeadingGap = 5.0f;
+constexpr float kHairpinHeadingX = kGridColumn + 180.0f;
+constexpr float kHairpinColumnX = kGridColumn + 100.0f;
+constexpr float kNameBoxFontSize = 12.0f;
+constexpr std::size_t kNameSampleLength = 29;  // characters the name box is sized for at least
+constexpr std::int32_t kMapValueTruncation = 8;  // characters of a map pulldown's text
+constexpr std::size_t kMapLevels = std::size(kMapDefaults);
+constexpr std::int32_t kLastAnchorNote = 126;
 constexpr Canvas_color kPanelColor{0.2275f, 0.2588f, 0.2902f, 1.0f};
 constexpr Canvas_color kErrorColor{1.0f, 0.55f, 0.45f, 1.0f};
 
@@ -223,24 +235,24 @@ void UI_rules_editor::buildSettings(Canvas_output* canvas)
 
     // The name.
     UI_interface_layout& names = build.newLayout();
-    build.gap(names, 20);
+    build.gap(names, kSectionTopGap);
     // A shift does not move what follows, and the box is shifted as far as
     // the label: the label's room to its right keeps them apart.
     auto nameLabel = build.label(names, tr(u"Ruleset Name:"), tr(u"Ruleset Name:"), 0);
-    nameLabel->setShift(20, 0);
+    nameLabel->setShift(kGridColumn, 0);
     nameLabel->addPaddings(0, 0, kLabelGap, 0);
     auto nameBox = std::make_shared<UI_text_box>(canvas, this);
-    nameBox->setStyle(canvas, build.font(12), {0, 0, 0, 1}, m_name,
-                      std::max<ustring>(ustring(29, u'X'), m_name,
+    nameBox->setStyle(canvas, build.font(kNameBoxFontSize), {0, 0, 0, 1}, m_name,
+                      std::max<ustring>(ustring(kNameSampleLength, u'X'), m_name,
                                         [](const ustring& a, const ustring& b) { return a.size() < b.size(); }));
-    nameBox->setShift(20, 0);
+    nameBox->setShift(kGridColumn, 0);
     m_name_box = nameBox.get();
     names.addArea(nameBox);
     if (!m_read_error.empty()) {
         names.addBreak();
-        build.gap(names, 8);
+        build.gap(names, kErrorGap);
         auto error = build.label(names, tr(u"Read-only: ") + m_read_error, ustring(), 0);
-        error->setShift(20, 0);
+        error->setShift(kGridColumn, 0);
         if (auto* item = dynamic_cast<UI_item_text*>(error->m_ui_items.front().get()))
             item->setColors(kErrorColor);
     }
@@ -257,16 +269,16 @@ void UI_rules_editor::buildSettings(Canvas_output* canvas)
         hairpinMap = set->findRuleDynamicMap(static_cast<std::uint32_t>(setting));
 
     UI_interface_layout& settings = build.newLayout();
-    build.gap(settings, 20);
+    build.gap(settings, kSectionTopGap);
     build.label(settings, tr(u"Velocity Map:"), u"pppppp", 0)->setShift(kGridColumn, 0);
-    build.label(settings, tr(u"Hairpin Map:"), u"pppppp", 0)->setShift(kGridColumn + 180, 0);
-    build.gap(settings, 5);
-    for (std::size_t i = 0; i < 10; ++i) {
+    build.label(settings, tr(u"Hairpin Map:"), u"pppppp", 0)->setShift(kHairpinHeadingX, 0);
+    build.gap(settings, kMapsHeadingGap);
+    for (std::size_t i = 0; i < kMapLevels; ++i) {
         const std::int32_t level = kFirstMapLevel + static_cast<std::int32_t>(i);
         const auto mapPulldown = [&](const Ply_dynamic_map* map, float shift) {
             auto pulldown = std::make_shared<UI_control_pulldown>(canvas, 0, false);
             rules_parameters::fillControllerValueList(*pulldown);
-            pulldown->setTruncation(true, 8);
+            pulldown->setTruncation(true, kMapValueTruncation);
             pulldown->selectValue(map ? mapValueAt(*map, level) : kMapDefaults[i]);
             pulldown->setShift(shift, 0);
             pulldown->m_ui_interface = this;
@@ -280,13 +292,13 @@ void UI_rules_editor::buildSettings(Canvas_output* canvas)
             label->setShift(shift, 0);
             label->addPaddings(0, 0, kLabelGap, 0);
         };
-        levelLabel(20);
-        m_velocity_map_pulldowns[i] = mapPulldown(velocityMap, 20);
-        levelLabel(kGridColumn + 100);
-        m_hairpin_map_pulldowns[i] = mapPulldown(hairpinMap, kGridColumn + 100);
+        levelLabel(kGridColumn);
+        m_velocity_map_pulldowns[i] = mapPulldown(velocityMap, kGridColumn);
+        levelLabel(kHairpinColumnX);
+        m_hairpin_map_pulldowns[i] = mapPulldown(hairpinMap, kHairpinColumnX);
         settings.addBreak();
     }
-    build.gap(settings, 20);
+    build.gap(settings, kSectionTopGap);
 
     struct Setting_row {
         const char16_t* label;
@@ -310,7 +322,7 @@ void UI_rules_editor::buildSettings(Canvas_output* canvas)
         } else {
             pulldown->addEntry(tr(u"None"), kNoController);
             if (row.pulldown == &m_hairpin_anchor_pulldown) {
-                for (std::int32_t n = 0; n <= 126; ++n)
+                for (std::int32_t n = 0; n <= kLastAnchorNote; ++n)
                     pulldown->addEntry(utf8StringToWide(std::to_string(n)), n);
             } else {
                 rules_parameters::fillControllerList(*pulldown);
@@ -319,7 +331,7 @@ void UI_rules_editor::buildSettings(Canvas_output* canvas)
         pulldown->selectValue(row.initial);
         if (set && set->findRuleSetting(row.code, setting))
             pulldown->selectValue(setting);
-        pulldown->setShift(20, 0);
+        pulldown->setShift(kGridColumn, 0);
         pulldown->m_ui_interface = this;
         *row.pulldown = pulldown.get();
         settings.addArea(pulldown);

@@ -24,6 +24,34 @@ namespace {
 
 constexpr float kStartDuration = 0.5f;
 
+// Layout of a rule row and its lines, in pixels: gaps are spacer heights,
+// shifts the x (and y) offsets of a control from where the row flows it.
+constexpr float kClosingGap = 15.0f;  // above and below the last Insert Rule
+constexpr float kClosingInsertX = 570.0f;
+constexpr float kRowTopGap = 10.0f;
+constexpr float kRowInsertX = 590.0f;
+constexpr float kRowInsertGap = 25.0f;  // under a row's Insert Rule
+constexpr float kRemarkFontSize = 14.0f;
+constexpr std::size_t kRemarkSampleLength = 25;  // characters the remark box is sized for
+constexpr float kRemarkX = 22.0f;
+constexpr float kEnabledX = 530.0f;
+constexpr float kEnabledY = 24.0f;
+constexpr float kGearX = 570.0f;
+constexpr float kGearY = 26.0f;
+constexpr float kHeadingGapAbove = 8.0f;  // above "Conditions"
+constexpr float kHeadingFontSize = 13.0f;
+constexpr float kHeadingIndent = 38.0f;
+constexpr float kHeadingGapBelow = 6.0f;
+constexpr float kSectionGap = 25.0f;  // between the conditions and "Actions"
+constexpr float kRowBottomGap = 20.0f;
+constexpr float kGlyphButtonX = 14.0f;  // the add and remove buttons
+constexpr float kGlyphButtonY = -5.0f;
+constexpr float kLinePulldownX = 16.0f;
+constexpr std::int32_t kValueTruncation = 24;  // characters of a value pulldown's text
+constexpr float kValueLabelX = 18.0f;
+constexpr float kValueBoxFontSize = 12.0f;
+constexpr float kValueBoxX = 20.0f;
+
 // A control's value as a pulldown value, limited to what a 32-bit value holds.
 std::int32_t asInt(double value)
 {
@@ -175,13 +203,13 @@ void UI_rules_editor::buildRows(Canvas_output* canvas)
     }
     m_kept_rows.clear();
     UI_interface_layout& closing = build.newLayout();
-    build.gap(closing, 15);
+    build.gap(closing, kClosingGap);
     auto insert = std::make_shared<UI_control_button>(canvas, kCommandRulesInsertRule, tr(u"Insert Rule"),
                                                       kButtonSmall, 0.0f);
     insert->m_uicmd_value = static_cast<std::int32_t>(set->m_rules.size());
-    insert->setShift(570, 0);
+    insert->setShift(kClosingInsertX, 0);
     closing.addArea(insert);
-    build.gap(closing, 15);
+    build.gap(closing, kClosingGap);
     build.finish(closing);
 }
 
@@ -192,29 +220,29 @@ void UI_rules_editor::buildRow(Canvas_output* canvas, UI_interface_layout& layou
     Rules_editor_build build(*this, canvas);
     const std::int32_t index = static_cast<std::int32_t>(row.m_rule_index);
 
-    build.gap(layout, 10);
+    build.gap(layout, kRowTopGap);
     auto insert = std::make_shared<UI_control_button>(canvas, kCommandRulesInsertRule, tr(u"Insert Rule"),
                                                       kButtonSmall, 0.0f);
     insert->m_uicmd_value = index;
-    insert->setShift(590, 0);
+    insert->setShift(kRowInsertX, 0);
     row.m_insert_button = insert.get();
     layout.addArea(insert);
-    build.gap(layout, 25);
+    build.gap(layout, kRowInsertGap);
 
     const ustring remark = rule.m_rule_remark.empty() ? tr(u"Edit Remark...") : rule.m_rule_remark;
     auto remarkBox = std::make_shared<UI_text_box>(canvas, this);
     remarkBox->m_draw_background = false;
     remarkBox->m_draw_border = false;
-    remarkBox->setStyle(canvas, build.font(14), build.m_label_color, remark,
-                        remark.size() > 25 ? remark : ustring(25, u'X'));
-    remarkBox->setShift(22, 0);
+    remarkBox->setStyle(canvas, build.font(kRemarkFontSize), build.m_label_color, remark,
+                        remark.size() > kRemarkSampleLength ? remark : ustring(kRemarkSampleLength, u'X'));
+    remarkBox->setShift(kRemarkX, 0);
     row.m_remark_box = remarkBox.get();
     layout.addArea(remarkBox);
     layout.addBreak();
 
     auto enabled = std::make_shared<UI_control_checkbox>(canvas, 0, tr(u"Enabled"));
     enabled->setChecked(rule.m_is_enabled);
-    enabled->setShift(530, 24);
+    enabled->setShift(kEnabledX, kEnabledY);
     row.m_enabled_box = enabled.get();
     layout.addArea(enabled);
 
@@ -226,7 +254,7 @@ void UI_rules_editor::buildRow(Canvas_output* canvas, UI_interface_layout& layou
     for (const auto& [label, value] : gearEntries)
         gear->addEntry(tr(label), value);
     gear->m_selected_index = static_cast<std::uint32_t>(gear->m_entries.size());
-    gear->setShift(570, 26);
+    gear->setShift(kGearX, kGearY);
     gear->m_uicmd_value = index;
     gear->m_ui_interface = this;
     if (canvas)
@@ -241,21 +269,21 @@ void UI_rules_editor::buildRow(Canvas_output* canvas, UI_interface_layout& layou
     row.m_gear_pulldown = gear.get();
     layout.addArea(gear);
 
-    build.gap(layout, 8);
-    build.label(layout, tr(u"Conditions"), tr(u"Conditions"), 0, 13)->m_margin_left = 38;
-    build.gap(layout, 6);
+    build.gap(layout, kHeadingGapAbove);
+    build.label(layout, tr(u"Conditions"), tr(u"Conditions"), 0, kHeadingFontSize)->m_margin_left = kHeadingIndent;
+    build.gap(layout, kHeadingGapBelow);
     for (const Ply_rule_test& test : rule.m_tests) {
         buildConditionLine(canvas, layout, row, test.m_type, test.uint_value);
         layout.addBreak();
     }
     auto addCondition = makeGlyphButton(layout, canvas, kCommandRulesAddCondition);
     addCondition->m_uicmd_value = index;
-    addCondition->setShift(14, -5);
+    addCondition->setShift(kGlyphButtonX, kGlyphButtonY);
     row.m_add_condition = addCondition.get();
-    build.gap(layout, 25);
+    build.gap(layout, kSectionGap);
 
-    build.label(layout, tr(u"Actions"), tr(u"Actions"), 0, 13)->m_margin_left = 38;
-    build.gap(layout, 6);
+    build.label(layout, tr(u"Actions"), tr(u"Actions"), 0, kHeadingFontSize)->m_margin_left = kHeadingIndent;
+    build.gap(layout, kHeadingGapBelow);
     for (std::size_t m = 0; m < rule.m_mods.size(); ++m) {
         const Ply_rule_mod& mod = rule.m_mods[m];
         // The trill's time and delay, and an envelope's duration, join the
@@ -280,9 +308,9 @@ void UI_rules_editor::buildRow(Canvas_output* canvas, UI_interface_layout& layou
     }
     auto addAction = makeGlyphButton(layout, canvas, kCommandRulesAddAction);
     addAction->m_uicmd_value = index;
-    addAction->setShift(14, -5);
+    addAction->setShift(kGlyphButtonX, kGlyphButtonY);
     row.m_add_action = addAction.get();
-    build.gap(layout, 20);
+    build.gap(layout, kRowBottomGap);
     build.finish(layout);
     row.m_built_from = std::make_shared<const Ply_rule_item>(rule);
     row.m_built_state = rowState(row);
@@ -362,7 +390,7 @@ void UI_rules_editor::buildConditionLine(Canvas_output* canvas, UI_interface_lay
 {
     ConditionLine line;
     auto remove = makeGlyphButton(layout, canvas, kCommandRulesRemoveCondition);
-    remove->setShift(14, -5);
+    remove->setShift(kGlyphButtonX, kGlyphButtonY);
     line.m_remove_area = remove.get();
 
     std::shared_ptr<UI_control_pulldown> kind;
@@ -376,22 +404,22 @@ void UI_rules_editor::buildConditionLine(Canvas_output* canvas, UI_interface_lay
         line.m_read_only = true;
         line.m_kept_value = value;
     }
-    kind->setShift(16, 0);
+    kind->setShift(kLinePulldownX, 0);
     kind->m_ui_interface = this;
     line.m_kind_pulldown = kind.get();
     layout.addArea(kind);
 
     auto valuePulldown = std::make_shared<UI_control_pulldown>(canvas, 0, true);
-    valuePulldown->setTruncation(true, 24);
-    valuePulldown->setShift(16, 0);
+    valuePulldown->setTruncation(true, kValueTruncation);
+    valuePulldown->setShift(kLinePulldownX, 0);
     valuePulldown->m_ui_interface = this;
     line.m_value_pulldown = valuePulldown.get();
     layout.addArea(valuePulldown);
 
     auto box = std::make_shared<UI_text_box>(canvas, this);
     Rules_editor_build build(*this, canvas);
-    box->setStyle(canvas, build.font(12), {0, 0, 0, 1}, ustring(), u"XXXXX");
-    box->setShift(20, 0);
+    box->setStyle(canvas, build.font(kValueBoxFontSize), {0, 0, 0, 1}, ustring(), u"XXXXX");
+    box->setShift(kValueBoxX, 0);
     line.m_value_box = box.get();
     layout.addArea(box);
 
@@ -486,7 +514,7 @@ void UI_rules_editor::buildActionLine(Canvas_output* canvas, UI_interface_layout
     Rules_editor_build build(*this, canvas);
     const ActionKind kind = actionKindForMod(code, value1);
     auto remove = makeGlyphButton(layout, canvas, kCommandRulesRemoveAction);
-    remove->setShift(14, -5);
+    remove->setShift(kGlyphButtonX, kGlyphButtonY);
     line.m_remove_area = remove.get();
 
     std::shared_ptr<UI_control_pulldown> kindMenu;
@@ -502,25 +530,25 @@ void UI_rules_editor::buildActionLine(Canvas_output* canvas, UI_interface_layout
         line.m_kept_value1 = value1;
         line.m_kept_value2 = value2;
     }
-    kindMenu->setShift(16, 0);
+    kindMenu->setShift(kLinePulldownX, 0);
     kindMenu->m_ui_interface = this;
     line.m_kind_pulldown = kindMenu.get();
     layout.addArea(kindMenu);
 
     for (std::size_t i = 0; i < line.m_pulldowns.size(); ++i) {
         auto pulldown = std::make_shared<UI_control_pulldown>(canvas, 0, i < 3);
-        pulldown->setShift(16, 0);
+        pulldown->setShift(kLinePulldownX, 0);
         pulldown->m_ui_interface = this;
         line.m_pulldowns[i] = pulldown.get();
         layout.addArea(pulldown);
     }
     const auto makeBox = [&](UI_interface_area*& label, UI_text_box*& box) {
         auto labelArea = build.label(layout, {}, u"XXXXXX", 3);
-        labelArea->setShift(18, 0);
+        labelArea->setShift(kValueLabelX, 0);
         label = labelArea.get();
         auto textBox = std::make_shared<UI_text_box>(canvas, this);
-        textBox->setStyle(canvas, build.font(12), {0, 0, 0, 1}, ustring(), u"XXXXX");
-        textBox->setShift(20, 0);
+        textBox->setStyle(canvas, build.font(kValueBoxFontSize), {0, 0, 0, 1}, ustring(), u"XXXXX");
+        textBox->setShift(kValueBoxX, 0);
         box = textBox.get();
         layout.addArea(textBox);
     };

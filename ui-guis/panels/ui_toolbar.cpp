@@ -28,6 +28,17 @@ constexpr float kTransportHeight = 40;
 constexpr float kPanelPaneWidth = 425;
 constexpr float kPaneGap = 5;
 constexpr float kMeterWidth = 80, kMeterHeight = 14;
+// The transport pane's margins, in pixels: left and right of each control.
+constexpr float kRehearsalFontSize = 15.0f;
+constexpr float kRehearsalMarginLeft = 19.0f;
+constexpr float kRehearsalMarginRight = 5.0f;
+constexpr float kButtonMarginLeft = 5.0f;
+constexpr float kButtonMarginRight = 5.0f;
+constexpr float kTempoButtonMarginRight = 1.0f;  // the tempo button sits close to the metronome
+constexpr float kMetronomeMarginRight = 9.0f;
+constexpr float kCounterOuterMargin = 7.0f;  // before the first field, after the last
+constexpr float kCounterFieldMargin = 5.0f;
+constexpr float kMeterMarginRight = 5.0f;
 // Meter colours of the surface: unlit, then the gradient's two ends.
 constexpr std::array<int, 3> kMeterUnlit{50, 63, 65};
 constexpr std::array<int, 3> kMeterLow{69, 88, 100};
@@ -243,9 +254,10 @@ void UI_toolbar::buildTransport(Canvas_output* canvas)
         pane.m_frame_images[4] = canvas->imageNamed(u"Toolbar/transport_bkg_center.png");
         pane.m_frame_images[5] = canvas->imageNamed(u"Toolbar/transport_bkg_right.png");
     }
-    m_rehearsal_button = makeTextArea(pane, canvas, u"R", {u"QelPalette", u"", 15.0f, false, false}, kCounterGrey);
+    m_rehearsal_button =
+        makeTextArea(pane, canvas, u"R", {u"QelPalette", u"", kRehearsalFontSize, false, false}, kCounterGrey);
     m_rehearsal_button->m_uicmd = kToolbarRehearsalMarks;
-    setMargins(*m_rehearsal_button, 19, 0, 5, 0);
+    setMargins(*m_rehearsal_button, kRehearsalMarginLeft, 0, kRehearsalMarginRight, 0);
     struct Transport_button {
         std::shared_ptr<UI_interface_area>* kept;
         std::int32_t command;
@@ -254,27 +266,30 @@ void UI_toolbar::buildTransport(Canvas_output* canvas)
     };
     const Transport_button buttons[] = {
         {&m_step_button, kToolbarStepTime, u"Toolbar/transport_steptime_off.png", u"Toolbar/transport_steptime_on.png",
-         nullptr, nullptr, 5},
+         nullptr, nullptr, kButtonMarginRight},
         {&m_tempo_button, kToolbarTempoRecord, u"Toolbar/transport_recordstempo_off.png",
-         u"Toolbar/transport_recordstempo_on.png", nullptr, nullptr, 1},
+         u"Toolbar/transport_recordstempo_on.png", nullptr, nullptr, kTempoButtonMarginRight},
         {&m_metronome_button, kToolbarMetronome, u"Toolbar/transport_metro_playoff_recoff.png",
          u"Toolbar/transport_metro_playon_recoff.png", u"Toolbar/transport_metro_playoff_recon.png",
-         u"Toolbar/transport_metro_playon_recon.png", 9},
+         u"Toolbar/transport_metro_playon_recon.png", kMetronomeMarginRight},
         {&m_rewind_button, kToolbarRewind, u"Toolbar/transport_rewind_off.png", u"Toolbar/transport_rewind_on.png",
-         nullptr, nullptr, 5},
+         nullptr, nullptr, kButtonMarginRight},
         {&m_stop_button, kToolbarStop, u"Toolbar/transport_stop_off.png", u"Toolbar/transport_stop_on.png", nullptr,
-         nullptr, 5},
+         nullptr, kButtonMarginRight},
         {&m_play_button, kToolbarPlay, u"Toolbar/transport_play_off.png", u"Toolbar/transport_play_on.png", nullptr,
-         nullptr, 5},
+         nullptr, kButtonMarginRight},
         {&m_record_button, kToolbarRecord, u"Toolbar/transport_record_off.png", u"Toolbar/transport_record_on.png",
-         nullptr, nullptr, 5},
+         nullptr, nullptr, kButtonMarginRight},
     };
     for (const Transport_button& b : buttons) {
         *b.kept = makeImageButton(pane, canvas, b.command, b.normal, b.selected, b.highlighted, b.both);
-        setMargins(**b.kept, 5, 0, b.right, 0);
+        setMargins(**b.kept, kButtonMarginLeft, 0, b.right, 0);
         (*b.kept)->m_is_sticky = true;  // the state sets their look, not the click
     }
-    const float counter_margins[4][2] = {{7, 5}, {0, 5}, {0, 5}, {0, 7}};
+    const float counter_margins[4][2] = {{kCounterOuterMargin, kCounterFieldMargin},
+                                         {0, kCounterFieldMargin},
+                                         {0, kCounterFieldMargin},
+                                         {0, kCounterOuterMargin}};
     for (std::size_t i = 0; i < m_counter.size(); ++i) {
         m_counter[i] = makeTextArea(pane, canvas, counterFieldText(std::int32_t(i), 0, m_current.frame_rate_kind),
                                     m_counter_font, kCounterGrey);
@@ -289,7 +304,7 @@ void UI_toolbar::buildTransport(Canvas_output* canvas)
     m_meter->m_uicmd = kToolbarMeter;
     m_meter->m_horizontal = true;
     m_meter->m_fill_color[0] = {16 / 255.0f, 16 / 255.0f, 16 / 255.0f, 1.0f};
-    m_meter->m_margin_right = 5;
+    m_meter->m_margin_right = kMeterMarginRight;
     m_meter->m_layout_vertalign = 2;
     pane.addArea(m_meter);
 

@@ -3,6 +3,7 @@
 // entry chord applied to the selected chord symbol.
 #include "ui/actions/ui_action_chords.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
@@ -82,55 +83,56 @@ void preEdit(TChord_diagram& chord, std::int32_t action)
         chord.m_over = kLetterCodes[action - kChordActionBassC];
         return;
     }
-    if ((action >= 786 && action <= 800) || (action >= 802 && action <= 807)) {
+    if ((action >= ENUM_UI_COMMAND_UCDF && action <= ENUM_UI_COMMAND_CCM7_800) ||
+        (action >= ENUM_UI_COMMAND_CCD7_802 && action <= ENUM_UI_COMMAND_CCA7)) {
         chord.m_extensions.clear();
         chord.m_options = kChordOptionsDefault;
         return;
     }
     const bool plainNineKept = chord.m_flavor == kChordFlavorMaj || chord.m_flavor == kChordFlavorAlt;
     switch (action) {
-    case 809:
+    case ENUM_UI_COMMAND_UCF5:
         return removeEach(chord, {kChordExtSharp5});
-    case 810:
+    case ENUM_UI_COMMAND_UCS5:
         return removeEach(chord, {kChordExtFlat5});
-    case 812:
+    case ENUM_UI_COMMAND_UCE7:
         return removeEach(chord, {kChordExtMaj7, kChordExtMaj9});
-    case 813:
-    case 814:
+    case ENUM_UI_COMMAND_UCM7:
+    case ENUM_UI_COMMAND_UC7S:
         return removeEach(chord, {kChordExt7, kChordExtMaj9});
-    case 815:
+    case ENUM_UI_COMMAND_UCE9:
         removeEach(chord, {kChordExtFlat9, kChordExtSharp9});
         if (!chord.m_extensions.empty())
             removeEach(chord, {kChordExtAdd9, kChordExtMaj9});
         return;
-    case 816:
+    case ENUM_UI_COMMAND_UCF9:
         removeEach(chord, {kChordExt9});
         if (!plainNineKept)
             removeEach(chord, {kChordExtSharp9});
         return removeEach(chord, {kChordExtAdd9, kChordExtMaj9});
-    case 817:
+    case ENUM_UI_COMMAND_UCS9:
         removeEach(chord, {kChordExt9});
         if (!plainNineKept)
             removeEach(chord, {kChordExtFlat9});
         return removeEach(chord, {kChordExtAdd9, kChordExtMaj9});
-    case 818:
+    case ENUM_UI_COMMAND_UC11:
         return removeEach(chord, {kChordExtSharp11, kChordExtAdd11});
-    case 819:
+    case ENUM_UI_COMMAND_UCS1:
         return removeEach(chord, {kChordExt11, kChordExtAdd11});
-    case 820:
+    case ENUM_UI_COMMAND_UCF3:
         return removeEach(chord, {kChordExt13, kChordExtAdd13});
-    case 821:
+    case ENUM_UI_COMMAND_UC13:
         return removeEach(chord, {kChordExtFlat13, kChordExtAdd13});
-    case 822:
+    case ENUM_UI_COMMAND_UCA9:
         return removeEach(chord, {kChordExt9, kChordExtFlat9, kChordExtSharp9, kChordExtMaj9});
-    case 823:
+    case ENUM_UI_COMMAND_UCM9:
         removeEach(chord, {kChordExt7, kChordExtMaj7, kChordExt9, kChordExtFlat9});
         if (!chord.m_extensions.empty())
             removeEach(chord, {kChordExtSharp9, kChordExtAdd9});
         return;
-    case 824:
+    case ENUM_UI_COMMAND_UCA1:
         return removeEach(chord, {kChordExt11, kChordExtSharp11});
-    case 825:
+    case ENUM_UI_COMMAND_UCA3:
         return removeEach(chord, {kChordExt13, kChordExtFlat13});
     default:
         return;

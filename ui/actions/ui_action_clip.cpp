@@ -1,6 +1,7 @@
 // Clear, delete, cut and copy; the measure join and marker insertion.
 #include "ui/actions/ui_action_clip.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
 #include "score/layout/score_layout.h"
@@ -374,9 +375,9 @@ bool actClearKinds(UI_action_call& call)
     if (call.m_layout == nullptr)
         return false;
     UI_target_types& targets = call.m_state.m_targets;
-    if (call.m_action == 58) {
+    if (call.m_action == ENUM_UI_COMMAND_CLRS) {
         targets = UI_target_types{};
-    } else if (call.m_action == 59 || call.m_action == 60) {
+    } else if (call.m_action == ENUM_UI_COMMAND_CLAR || call.m_action == ENUM_UI_COMMAND_CLDY) {
         UI_target_types only;
         for (bool* each :
              {&only.m_accidentals,   &only.m_articulations,  &only.m_notes,           &only.m_rests,
@@ -387,7 +388,7 @@ bool actClearKinds(UI_action_call& call)
               &only.m_expressions,   &only.m_clefs,          &only.m_timesigs,        &only.m_keysigs,
               &only.m_basic})
             *each = false;
-        (call.m_action == 59 ? only.m_articulations : only.m_dynamics) = true;
+        (call.m_action == ENUM_UI_COMMAND_CLAR ? only.m_articulations : only.m_dynamics) = true;
         targets = only;
     }
     return clearSelectedKinds(call.m_document, *call.m_layout, call.m_state);

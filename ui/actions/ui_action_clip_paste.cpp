@@ -1,5 +1,6 @@
 // Paste and Paste Insert, Paste Into Voice; clefs and signatures that a paste
 // leaves at a measure start moved before the barline.
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
 #include "score/model/score_model.h"
@@ -204,7 +205,8 @@ bool actPaste(UI_action_call& call)
 {
     if (call.m_layout == nullptr)
         return false;
-    return pasteClipboard(call.m_document, *call.m_layout, call.m_state, call.m_action != 68, false);
+    return pasteClipboard(call.m_document, *call.m_layout, call.m_state, call.m_action != ENUM_UI_COMMAND_PSTI_68,
+                          false);
 }
 
 bool actPasteIntoVoice(UI_action_call& call)

@@ -1,5 +1,6 @@
 // Select Special: the selection narrowed to one voice, to its lyrics or to
 // its chord symbols.
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
 #include "score/model/score_model.h"
@@ -147,6 +148,6 @@ bool actSelectPacketType(UI_action_call& call)
 {
     if (call.m_layout != nullptr)
         selectPacketType(call.m_document, *call.m_layout, call.m_state,
-                         call.m_action == 73 ? PACKET_LYRIC : PACKET_CHORD_SYMBOL);
+                         call.m_action == ENUM_UI_COMMAND_SELY ? PACKET_LYRIC : PACKET_CHORD_SYMBOL);
     return false;
 }

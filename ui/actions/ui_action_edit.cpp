@@ -4,6 +4,7 @@
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_action_routines.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_header.h"
@@ -25,21 +26,6 @@
 
 namespace {
 
-constexpr std::int32_t kKindBump = 3;
-constexpr std::int32_t kKindResizeTimeline = 4;
-constexpr std::int32_t kKindVelocity = 5;
-constexpr std::int32_t kKindAddArticulation = 9;
-constexpr std::int32_t kKindToggleArticulation = 10;
-constexpr std::int32_t kKindDuration = 13;
-constexpr std::int32_t kKindStem = 14;
-constexpr std::int32_t kKindArticulationSide = 17;
-constexpr std::int32_t kKindMakeTuplet = 22;
-constexpr std::int32_t kKindCrossStaffOn = 38;
-constexpr std::int32_t kKindCrossStaffOff = 39;
-constexpr std::int32_t kKindInterval = 53;
-constexpr std::int32_t kKindGhost = 55;
-constexpr std::int32_t kKindRespell = 62;
-
 constexpr std::int32_t kArticulationNone = 1;
 constexpr std::int32_t kScoreObjectNote = 2;
 constexpr std::uint32_t kLargestTupletDivisor = 128;
@@ -47,7 +33,7 @@ constexpr std::uint32_t kLargestTupletDivisor = 128;
 // 103-108: dash, staccato, staccatissimo, accent, accent2, soft start.
 constexpr std::int32_t kAddedArticulations[] = {2, 3, 4, 6, 10, 14};
 
-bool runKind(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t kind)
+bool runKind(Score_model& document, Score_layout& layout, UI_state& state, UI_edit_kind kind)
 {
     UI_edit_command command(kind);
     return command.execute(document, layout, state);
@@ -93,7 +79,7 @@ std::map<Chord_key, std::vector<std::uint16_t>> chordsOf(Score_model& document,
     return chords;
 }
 
-// The note kind 53 built on: the highest for an interval upwards, the lowest
+// The note add_interval built on: the highest for an interval upwards, the lowest
 // downwards.
 std::uint16_t baseNote(const std::vector<std::uint16_t>& codes, bool upwards)
 {
@@ -116,7 +102,7 @@ struct Tie_copy {
     Core_packet m_tie;
 };
 
-// The ties of the notes kind 53 built on, copied onto the note it added:
+// The ties of the notes add_interval built on, copied onto the note it added:
 // one tie per chord, at the pitch the chord gained, so that the added note
 // is tied like its base note. Each copy goes directly before its tie, as
 // one delta merged into the command's undo step.
@@ -198,21 +184,21 @@ bool sameDuration(const Score_dur& a, const Score_dur& b)
 
 bool setNoteSymbolOfSelection(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    UI_edit_command command(kActionKindNoteSymbol);
+    UI_edit_command command(UI_edit_kind::note_symbol);
     command.m_note_symbol = state.m_entry_note_symbol;
     return command.execute(document, layout, state);
 }
 
 bool setStemDirection(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t direction)
 {
-    UI_edit_command command(kKindStem);
+    UI_edit_command command(UI_edit_kind::forced_stem);
     command.m_stem_direction = direction;
     return command.execute(document, layout, state);
 }
 
 bool setArticulationSide(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t side)
 {
-    UI_edit_command command(kKindArticulationSide);
+    UI_edit_command command(UI_edit_kind::articulation_side);
     command.m_articulation_side = side;
     return command.execute(document, layout, state);
 }
@@ -220,7 +206,7 @@ bool setArticulationSide(Score_model& document, Score_layout& layout, UI_state& 
 bool setDurationOfSelection(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t count,
                             std::uint32_t divis)
 {
-    UI_edit_command command(kKindDuration);
+    UI_edit_command command(UI_edit_kind::duration);
     command.m_duration_count = count;
     command.m_duration_divis = divis;
     return command.execute(document, layout, state);
@@ -234,7 +220,7 @@ bool applyEntryDuration(Score_model& document, Score_layout& layout, UI_state& s
 
 bool addArticulation(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t articulation)
 {
-    UI_edit_command command(kKindAddArticulation);
+    UI_edit_command command(UI_edit_kind::add_articulation);
     command.m_articulation = articulation;
     return command.execute(document, layout, state);
 }
@@ -242,19 +228,19 @@ bool addArticulation(Score_model& document, Score_layout& layout, UI_state& stat
 bool togglePaletteArticulation(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t articulation)
 {
     state.m_entry_articulation = state.m_entry_articulation == articulation ? kArticulationNone : articulation;
-    UI_edit_command command(kKindToggleArticulation);
+    UI_edit_command command(UI_edit_kind::toggle_articulation);
     command.m_articulation = articulation;
     return command.execute(document, layout, state);
 }
 
 bool toggleGhostNotes(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    return runKind(document, layout, state, kKindGhost);
+    return runKind(document, layout, state, UI_edit_kind::toggle_ghost_notes);
 }
 
 bool respellEnharmonic(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    return runKind(document, layout, state, kKindRespell);
+    return runKind(document, layout, state, UI_edit_kind::respell_enharmonic);
 }
 
 bool toggleCrossStaff(Score_model& document, Score_layout& layout, UI_state& state)
@@ -265,7 +251,8 @@ bool toggleCrossStaff(Score_model& document, Score_layout& layout, UI_state& sta
     // of the chords, not with their "Notes" packets.
     const std::int32_t crossing = info.m_is_cross_staff_count;
     const bool all_crossing = crossing != 0 && crossing == info.m_note_symbol_all;
-    return runKind(document, layout, state, all_crossing ? kKindCrossStaffOff : kKindCrossStaffOn);
+    return runKind(document, layout, state,
+                   all_crossing ? UI_edit_kind::cross_staff_off : UI_edit_kind::cross_staff_on);
 }
 
 bool bumpSelection(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action)
@@ -274,20 +261,22 @@ bool bumpSelection(Score_model& document, Score_layout& layout, UI_state& state,
     state.collectTargets(document, layout, false, false, targets);
     const bool timeline =
         std::any_of(targets.begin(), targets.end(), [](const Score_selection& t) { return t.m_part_tm; });
-    if (!timeline && action == 22)
-        action = 27;
-    else if (!timeline && action == 21)
-        action = 28;
-    UI_edit_command command(action == 23 || action == 24   ? kKindVelocity
-                            : action == 21 || action == 22 ? kKindResizeTimeline
-                                                           : kKindBump);
+    if (!timeline && action == ENUM_UI_COMMAND_NSHR)
+        action = ENUM_UI_COMMAND_BMLF;
+    else if (!timeline && action == ENUM_UI_COMMAND_NGRO)
+        action = ENUM_UI_COMMAND_BMRT;
+    const bool intensity = action == ENUM_UI_COMMAND_INVN || action == ENUM_UI_COMMAND_DEVN;
+    const bool resize = action == ENUM_UI_COMMAND_NGRO || action == ENUM_UI_COMMAND_NSHR;
+    UI_edit_command command(intensity ? UI_edit_kind::nudge_intensity
+                            : resize  ? UI_edit_kind::resize_timeline
+                                      : UI_edit_kind::nudge);
     command.m_key_shift = state.m_keymod_shift;
     command.m_key_alt = state.m_keymod_alt;
     command.m_key_ctrl = state.m_keymod_cmdctl;
-    command.m_nudge_up = action == 23 || action == 25;
-    command.m_nudge_down = action == 24 || action == 26;
-    command.m_nudge_left = action == 22 || action == 27;
-    command.m_nudge_right = action == 21 || action == 28;
+    command.m_nudge_up = action == ENUM_UI_COMMAND_INVN || action == ENUM_UI_COMMAND_BMUP;
+    command.m_nudge_down = action == ENUM_UI_COMMAND_DEVN || action == ENUM_UI_COMMAND_BMDN;
+    command.m_nudge_left = action == ENUM_UI_COMMAND_NSHR || action == ENUM_UI_COMMAND_BMLF;
+    command.m_nudge_right = action == ENUM_UI_COMMAND_NGRO || action == ENUM_UI_COMMAND_BMRT;
     return command.execute(document, layout, state);
 }
 
@@ -303,7 +292,7 @@ bool addIntervalNote(Score_model& document, Score_layout& layout, UI_state& stat
             return false;
     }
     const std::map<Chord_key, std::vector<std::uint16_t>> before = chordsOf(document, targets);
-    UI_edit_command command(kKindInterval);
+    UI_edit_command command(UI_edit_kind::add_interval);
     command.m_interval = interval;
     if (!command.execute(document, layout, state, targets))
         return false;
@@ -337,7 +326,7 @@ bool autoTupulate(Score_model& document, Score_layout& layout, UI_state& state)
     const std::uint32_t into = tupletNormalCount(fits);
     if (into == 0)
         return false;
-    UI_edit_command command(kKindMakeTuplet);
+    UI_edit_command command(UI_edit_kind::make_tuplet);
     command.m_tuplet_fits = static_cast<std::int32_t>(fits);
     command.m_tuplet_into = static_cast<std::int32_t>(into);
     command.m_bracketing_type = 3;
@@ -368,8 +357,8 @@ bool actAutoTupulate(UI_action_call& call)
 
 bool actAddArticulation(UI_action_call& call)
 {
-    return call.m_layout != nullptr &&
-           addArticulation(call.m_document, *call.m_layout, call.m_state, kAddedArticulations[call.m_action - 103]);
+    return call.m_layout != nullptr && addArticulation(call.m_document, *call.m_layout, call.m_state,
+                                                       kAddedArticulations[call.m_action - ENUM_UI_COMMAND_ADDH]);
 }
 
 bool actToggleGhostNotes(UI_action_call& call)
@@ -379,15 +368,16 @@ bool actToggleGhostNotes(UI_action_call& call)
 
 bool actStemDirection(UI_action_call& call)
 {
-    return call.m_layout != nullptr && setStemDirection(call.m_document, *call.m_layout, call.m_state,
-                                                        static_cast<std::int32_t>(call.m_action - 110));
+    return call.m_layout != nullptr &&
+           setStemDirection(call.m_document, *call.m_layout, call.m_state,
+                            static_cast<std::int32_t>(call.m_action - ENUM_UI_COMMAND_ADSL));
 }
 
 bool actArticulationSide(UI_action_call& call)
 {
     static constexpr std::int32_t kSides[] = {3, 1, 2};
-    return call.m_layout != nullptr &&
-           setArticulationSide(call.m_document, *call.m_layout, call.m_state, kSides[call.m_action - 114]);
+    return call.m_layout != nullptr && setArticulationSide(call.m_document, *call.m_layout, call.m_state,
+                                                           kSides[call.m_action - ENUM_UI_COMMAND_ASDF]);
 }
 
 bool actDurationOfSelection(UI_action_call& call)
@@ -397,8 +387,8 @@ bool actDurationOfSelection(UI_action_call& call)
     static constexpr std::uint32_t kDivisors[] = {1, 1, 2, 4, 8, 16, 32, 64, 128};
     if (call.m_layout == nullptr)
         return false;
-    const std::uint32_t index = (call.m_action - 117) % 9;
-    const bool dotted = call.m_action >= 126;
+    const std::uint32_t index = (call.m_action - ENUM_UI_COMMAND_SED) % 9;
+    const bool dotted = call.m_action >= ENUM_UI_COMMAND_SEDD;
     return setDurationOfSelection(call.m_document, *call.m_layout, call.m_state, dotted ? 3 : kCounts[index],
                                   dotted ? 1u << index : kDivisors[index]);
 }
@@ -406,7 +396,8 @@ bool actDurationOfSelection(UI_action_call& call)
 bool actAddIntervalNote(UI_action_call& call)
 {
     if (call.m_layout != nullptr)
-        addIntervalNote(call.m_document, *call.m_layout, call.m_state, static_cast<std::int32_t>(call.m_action - 134));
+        addIntervalNote(call.m_document, *call.m_layout, call.m_state,
+                        static_cast<std::int32_t>(call.m_action - ENUM_UI_COMMAND_SE12_134));
     return false;
 }
 
@@ -417,6 +408,7 @@ bool actRespellEnharmonic(UI_action_call& call)
 
 bool actPaletteArticulation(UI_action_call& call)
 {
-    return call.m_layout != nullptr && togglePaletteArticulation(call.m_document, *call.m_layout, call.m_state,
-                                                                 static_cast<std::int32_t>(call.m_action - 1123));
+    return call.m_layout != nullptr &&
+           togglePaletteArticulation(call.m_document, *call.m_layout, call.m_state,
+                                     static_cast<std::int32_t>(call.m_action - ENUM_UI_COMMAND_PY4F));
 }

@@ -2,6 +2,7 @@
 // the values placed at once through the mode dispatcher, the opening tempo,
 // time and key signatures, palette values applied to the selection and the
 // entry voices.
+#include "core/core_enum_codes.h"
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_action_modes.h"
 #include "ui/actions/ui_action_routines.h"
@@ -115,39 +116,39 @@ void setTempoTool(UI_state& state, const Tempo_word& word)
 std::uint32_t plainToolMode(std::uint32_t action)
 {
     switch (action) {
-    case 305:
+    case ENUM_UI_COMMAND_CGES:
         return kModeGesture;
-    case 307:
+    case ENUM_UI_COMMAND_CTIT:
         return kModeTieTool;
-    case 308:
+    case ENUM_UI_COMMAND_CENH:
         return kModeEnharmonicTool;
-    case 311:
+    case ENUM_UI_COMMAND_CDBR:
         return kModeDoubleBar;
-    case 312:
+    case ENUM_UI_COMMAND_CFBR:
         return kModeFinalBar;
-    case 330:
+    case ENUM_UI_COMMAND_CDLE:
         return kModeDrumLibrary;
-    case 331:
+    case ENUM_UI_COMMAND_CTTN:
         return kModeTabTuning;
-    case 460:
+    case ENUM_UI_COMMAND_CBTL:
         return kModeBeamTool;
-    case 482:
+    case ENUM_UI_COMMAND_CCTI:
         return kModeChordSymbolTypeIn;
-    case 483:
+    case ENUM_UI_COMMAND_CCHO:
         return kModeChordSymbol;
-    case 484:
+    case ENUM_UI_COMMAND_CCHD:
         return kModeChordDiagram;
-    case 495:
+    case ENUM_UI_COMMAND_CTBX:
         return kModeTextBox;
-    case 496:
+    case ENUM_UI_COMMAND_CREH:
         return kModeRehearsal;
-    case 497:
+    case ENUM_UI_COMMAND_CURU:
         return kModeUseRules;
-    case 498:
+    case ENUM_UI_COMMAND_CSLU:
         return kModeSlurFirst;
-    case 513:
+    case ENUM_UI_COMMAND_CHPT:
         return kModeHarpTuning;
-    case 563:
+    case ENUM_UI_COMMAND_PRSX:
         return kModePresetExpression;
     default:
         return 0;
@@ -188,43 +189,44 @@ bool setExpressionOf(UI_state& state, std::uint32_t action)
 // number sets nothing (no such expression).
 bool setPaletteValue(UI_state& state, std::uint32_t action)
 {
-    if (in(action, 564, 724) || in(action, 1146, 1296))
+    if (in(action, ENUM_UI_COMMAND_XCIR, ENUM_UI_COMMAND_FLTP) ||
+        in(action, ENUM_UI_COMMAND_PCIR, ENUM_UI_COMMAND_HP6M))
         return setExpressionOf(state, action);
-    if (action == 966) {
+    if (action == ENUM_UI_COMMAND_PBAR) {
         state.m_num_barlines_to_insert = 1;
         state.setUIMode(kModeBarline);
-    } else if (action == 967) {
+    } else if (action == ENUM_UI_COMMAND_PDBR) {
         state.setUIMode(kModeDoubleBar);
-    } else if (action == 968) {
+    } else if (action == ENUM_UI_COMMAND_PFBR) {
         state.setUIMode(kModeFinalBar);
-    } else if (in(action, 969, 971)) {
-        state.setRepeatEntry(static_cast<std::int32_t>(action - 967));
-    } else if (in(action, 972, 983)) {
-        state.setFlowEntry(kPaletteFlowCodes[action - 972]);
-    } else if (in(action, 984, 985)) {
-        state.setMeasureRepeatEntry(static_cast<std::int32_t>(action - 982));
-    } else if (in(action, 987, 988)) {
-        state.m_tempochg_type = static_cast<std::int32_t>(action - 985);
+    } else if (in(action, ENUM_UI_COMMAND_PRPS, ENUM_UI_COMMAND_PRPG)) {
+        state.setRepeatEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PRPS + 2));
+    } else if (in(action, ENUM_UI_COMMAND_PSEG, ENUM_UI_COMMAND_PCTE)) {
+        state.setFlowEntry(kPaletteFlowCodes[action - ENUM_UI_COMMAND_PSEG]);
+    } else if (in(action, ENUM_UI_COMMAND_PMS1, ENUM_UI_COMMAND_PMS2)) {
+        state.setMeasureRepeatEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PMS1 + 2));
+    } else if (in(action, ENUM_UI_COMMAND_PTCA, ENUM_UI_COMMAND_PTCR)) {
+        state.m_tempochg_type = static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PTCA + 2);
         state.setUIMode(kModeTempoChange);
-    } else if (in(action, 1048, 1050)) {
-        state.setArpeggioEntry(static_cast<std::int32_t>(action - 1046));
-    } else if (in(action, 1051, 1056)) {
-        setTremolo(state, action - 1051);
-    } else if (in(action, 1069, 1079)) {
-        state.setClefEntry(static_cast<std::int32_t>(action - 1068));
-    } else if (in(action, 1111, 1112)) {
-        state.m_gliss_type = static_cast<std::int32_t>(action - 1109);
+    } else if (in(action, ENUM_UI_COMMAND_PPGO, ENUM_UI_COMMAND_PPGN)) {
+        state.setArpeggioEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PPGO + 2));
+    } else if (in(action, ENUM_UI_COMMAND_PTS1, ENUM_UI_COMMAND_PTB3)) {
+        setTremolo(state, action - ENUM_UI_COMMAND_PTS1);
+    } else if (in(action, ENUM_UI_COMMAND_PFTR, ENUM_UI_COMMAND_PFBK_1079)) {
+        state.setClefEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PFTR + 1));
+    } else if (in(action, ENUM_UI_COMMAND_PGLS, ENUM_UI_COMMAND_PPOT)) {
+        state.m_gliss_type = static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PGLS + 2);
         state.setUIMode(kModeGlissando);
-    } else if (in(action, 1113, 1124)) {
-        state.setDynamicEntry(kDynamics[action - 1113]);
-    } else if (in(action, 1142, 1145)) {
-        state.setPauseEntry(static_cast<std::int32_t>(action - 1140));
-    } else if (in(action, 1303, 1304)) {
-        state.setSlideEntry(static_cast<std::int32_t>(action - 1302));
-    } else if (in(action, 1319, 1324)) {
-        state.setBendEntry(kBendShapes[action - 1319]);
-    } else if (in(action, 1330, 1336)) {
-        state.setBendEntry(static_cast<std::int32_t>(action - 1324));
+    } else if (in(action, ENUM_UI_COMMAND_PYMP, ENUM_UI_COMMAND_PY5F)) {
+        state.setDynamicEntry(kDynamics[action - ENUM_UI_COMMAND_PYMP]);
+    } else if (in(action, ENUM_UI_COMMAND_PERM, ENUM_UI_COMMAND_PBTH)) {
+        state.setPauseEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PERM + 2));
+    } else if (in(action, ENUM_UI_COMMAND_PSUP, ENUM_UI_COMMAND_PSDN)) {
+        state.setSlideEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PSUP + 1));
+    } else if (in(action, ENUM_UI_COMMAND_PSBD, ENUM_UI_COMMAND_PSPR)) {
+        state.setBendEntry(kBendShapes[action - ENUM_UI_COMMAND_PSBD]);
+    } else if (in(action, ENUM_UI_COMMAND_PSVB, ENUM_UI_COMMAND_PWBV)) {
+        state.setBendEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_PSVB + 6));
     } else {
         return false;
     }
@@ -239,114 +241,119 @@ bool actEntryTool(UI_action_call& call)
     const std::uint32_t action = call.m_action;
     if (const std::uint32_t mode = plainToolMode(action); mode != 0) {
         state.setUIMode(mode);
-    } else if (action == 306) {
+    } else if (action == ENUM_UI_COMMAND_CEXP) {
         state.setTypedExpressionEntry();
-    } else if (action == 310) {
+    } else if (action == ENUM_UI_COMMAND_CBAR) {
         state.m_num_barlines_to_insert = 1;
         state.setUIMode(kModeBarline);
-    } else if (in(action, 313, 314)) {
-        state.setRepeatEntry(static_cast<std::int32_t>(action - 311));
-    } else if (action == 315) {
+    } else if (in(action, ENUM_UI_COMMAND_CRPS, ENUM_UI_COMMAND_CRPE)) {
+        state.setRepeatEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CRPS + 2));
+    } else if (action == ENUM_UI_COMMAND_CRPG) {
         state.setEndingEntry(4);
-    } else if (in(action, 316, 327)) {
-        state.setFlowEntry(static_cast<std::int32_t>(action - 315));
-    } else if (in(action, 328, 329)) {
-        state.setMeasureRepeatEntry(static_cast<std::int32_t>(action - 326));
-    } else if (action == 376) {
+    } else if (in(action, ENUM_UI_COMMAND_CSEG, ENUM_UI_COMMAND_CCND)) {
+        state.setFlowEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CSEG + 1));
+    } else if (in(action, ENUM_UI_COMMAND_CMS1, ENUM_UI_COMMAND_CMS2)) {
+        state.setMeasureRepeatEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CMS1 + 2));
+    } else if (action == ENUM_UI_COMMAND_CTMP) {
         setTempoTool(state, kTempoWords[0]);
-    } else if (in(action, 377, 378)) {
-        state.m_tempochg_type = static_cast<std::int32_t>(action - 375);
+    } else if (in(action, ENUM_UI_COMMAND_CTCA, ENUM_UI_COMMAND_CTCR)) {
+        state.m_tempochg_type = static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CTCA + 2);
         state.setUIMode(kModeTempoChange);
-    } else if (in(action, 379, 388)) {
-        setTempoTool(state, kTempoWords[action - 377]);
-    } else if (in(action, 389, 410)) {
-        const UI_accidental_value& value = kActionAccidentals[(action - 389) % 11];
-        state.enterAccidentalMode(value.m_alteration, value.m_quarter, action <= 399, value.m_force_natural);
-    } else if (action == 411) {
+    } else if (in(action, ENUM_UI_COMMAND_CTLE, ENUM_UI_COMMAND_CTPR)) {
+        setTempoTool(state, kTempoWords[action - ENUM_UI_COMMAND_CTLE + 2]);
+    } else if (in(action, ENUM_UI_COMMAND_CNAT, ENUM_UI_COMMAND_PLUS_QDS)) {
+        const UI_accidental_value& value = kActionAccidentals[(action - ENUM_UI_COMMAND_CNAT) % 11];
+        state.enterAccidentalMode(value.m_alteration, value.m_quarter, action <= ENUM_UI_COMMAND_CQDS,
+                                  value.m_force_natural);
+    } else if (action == ENUM_UI_COMMAND_MINUS_ACD) {
         state.enterAccidentalMode(0, 0, false, false);
-    } else if (in(action, 412, 420)) {
-        state.setEntryDuration(kActionValueCounts[action - 412], kActionValueDivisors[action - 412], true);
-    } else if (action == 421) {
+    } else if (in(action, ENUM_UI_COMMAND_CND, ENUM_UI_COMMAND_CN28)) {
+        state.setEntryDuration(kActionValueCounts[action - ENUM_UI_COMMAND_CND],
+                               kActionValueDivisors[action - ENUM_UI_COMMAND_CND], true);
+    } else if (action == ENUM_UI_COMMAND_CRM) {
         state.setMeasureRestEntry();
-    } else if (in(action, 422, 430)) {
-        const Score_dur value(kActionValueCounts[action - 422], kActionValueDivisors[action - 422]);
+    } else if (in(action, ENUM_UI_COMMAND_CRD, ENUM_UI_COMMAND_CR28)) {
+        const Score_dur value(kActionValueCounts[action - ENUM_UI_COMMAND_CRD],
+                              kActionValueDivisors[action - ENUM_UI_COMMAND_CRD]);
         state.setRestDuration(value.m_count, value.m_divis);
         if (state.isStepMode() && state.m_midi_input != nullptr && call.m_layout != nullptr)
             state.m_midi_input->stepRest(call.m_document, *call.m_layout, state, value);
-    } else if (in(action, 431, 434)) {
-        state.setGraceDuration(kGraceDivisors[action - 431]);
-    } else if (action == 435) {
+    } else if (in(action, ENUM_UI_COMMAND_CG4, ENUM_UI_COMMAND_CG32)) {
+        state.setGraceDuration(kGraceDivisors[action - ENUM_UI_COMMAND_CG4]);
+    } else if (action == ENUM_UI_COMMAND_CGNX) {
         state.nextGraceDuration();
-    } else if (in(action, 436, 440)) {
-        state.setEntryDots(static_cast<std::int32_t>(action - 436), true);
-    } else if (action == 441) {
+    } else if (in(action, ENUM_UI_COMMAND_CDT0, ENUM_UI_COMMAND_CDT4)) {
+        state.setEntryDots(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CDT0), true);
+    } else if (action == ENUM_UI_COMMAND_CTGN) {
         state.toggleNoteRest();
-    } else if (action == 442) {
+    } else if (action == ENUM_UI_COMMAND_CTNN) {
         state.setTuplet(0, 0, 3, false);
-    } else if (action == 444 && state.hasRangeSelection()) {
+    } else if (action == ENUM_UI_COMMAND_CT32 && state.hasRangeSelection()) {
         return call.m_layout != nullptr && autoTupulate(call.m_document, *call.m_layout, state);
-    } else if (in(action, 443, 450)) {
-        state.toggleTuplet(kTuplets[action - 443].m_fits, kTuplets[action - 443].m_into);
-    } else if (in(action, 451, 453)) {
-        state.setArpeggioEntry(static_cast<std::int32_t>(action - 449));
-    } else if (in(action, 454, 459)) {
-        setTremolo(state, action - 454);
-    } else if (in(action, 461, 466)) {
-        state.setNoteSymbol(static_cast<std::uint8_t>(action - 461));
-    } else if (in(action, 467, 468)) {
-        state.setRhythmSlash(action == 467);
-    } else if (action == 469) {
+    } else if (in(action, ENUM_UI_COMMAND_CT23, ENUM_UI_COMMAND_CT98)) {
+        state.toggleTuplet(kTuplets[action - ENUM_UI_COMMAND_CT23].m_fits,
+                           kTuplets[action - ENUM_UI_COMMAND_CT23].m_into);
+    } else if (in(action, ENUM_UI_COMMAND_CPGO, ENUM_UI_COMMAND_CPGN)) {
+        state.setArpeggioEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CPGO + 2));
+    } else if (in(action, ENUM_UI_COMMAND_CTS1, ENUM_UI_COMMAND_CTB3)) {
+        setTremolo(state, action - ENUM_UI_COMMAND_CTS1);
+    } else if (in(action, ENUM_UI_COMMAND_CSTD, ENUM_UI_COMMAND_CDMF)) {
+        state.setNoteSymbol(static_cast<std::uint8_t>(action - ENUM_UI_COMMAND_CSTD));
+    } else if (in(action, ENUM_UI_COMMAND_CRSS, ENUM_UI_COMMAND_CRSN)) {
+        state.setRhythmSlash(action == ENUM_UI_COMMAND_CRSS);
+    } else if (action == ENUM_UI_COMMAND_CGHS) {
         state.toggleGhostEntry();
-    } else if (action == 470) {
+    } else if (action == ENUM_UI_COMMAND_CGHT) {
         state.setGhostEntry(true);
-    } else if (in(action, 471, 481)) {
-        state.setClefEntry(static_cast<std::int32_t>(action - 470));
-    } else if (action == 485) {
+    } else if (in(action, ENUM_UI_COMMAND_CFTR, ENUM_UI_COMMAND_CFBK)) {
+        state.setClefEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CFTR + 1));
+    } else if (action == ENUM_UI_COMMAND_CDTI) {
         startChordDiagramEntry(state);
-    } else if (in(action, 486, 494)) {
-        state.setLyricVerse(action - 485);
-    } else if (in(action, 499, 502)) {
-        setHairpin(state, action - 499);
+    } else if (in(action, ENUM_UI_COMMAND_CLR1, ENUM_UI_COMMAND_CLR9)) {
+        state.setLyricVerse(action - ENUM_UI_COMMAND_CLR1 + 1);
+    } else if (in(action, ENUM_UI_COMMAND_CHCR, ENUM_UI_COMMAND_CDMT)) {
+        setHairpin(state, action - ENUM_UI_COMMAND_CHCR);
         state.setUIMode(kModeHairpinFirst);
-    } else if (in(action, 503, 506)) {
-        state.m_octave_type = static_cast<std::int32_t>(action - 501);
+    } else if (in(action, ENUM_UI_COMMAND_C8VA, ENUM_UI_COMMAND_C15B)) {
+        state.m_octave_type = static_cast<std::int32_t>(action - ENUM_UI_COMMAND_C8VA + 2);
         state.setUIMode(kModeOctaveFirst);
-    } else if (in(action, 507, 512)) {
+    } else if (in(action, ENUM_UI_COMMAND_CSW8_507, ENUM_UI_COMMAND_CSTR_512)) {
         static constexpr std::int32_t kSwing[] = {2, 3, 1};
-        state.setSwingEntry(kSwing[(action - 507) % 3], action >= 510);
-    } else if (in(action, 514, 515)) {
-        state.m_gliss_type = static_cast<std::int32_t>(action - 512);
+        state.setSwingEntry(kSwing[(action - ENUM_UI_COMMAND_CSW8_507) % 3], action >= ENUM_UI_COMMAND_CSW8_510);
+    } else if (in(action, ENUM_UI_COMMAND_CGLS, ENUM_UI_COMMAND_CPOT)) {
+        state.m_gliss_type = static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CGLS + 2);
         state.setUIMode(kModeGlissandoFirst);
-    } else if (in(action, 516, 527)) {
-        state.setDynamicEntry(kDynamics[action - 516]);
-    } else if (in(action, 528, 553)) {
-        state.enterArticulationMode(static_cast<std::int32_t>((action - 528) % 13 + 2), action <= 540);
-    } else if (action == 554) {
+    } else if (in(action, ENUM_UI_COMMAND_CYMP, ENUM_UI_COMMAND_CY5F)) {
+        state.setDynamicEntry(kDynamics[action - ENUM_UI_COMMAND_CYMP]);
+    } else if (in(action, ENUM_UI_COMMAND_ADSH, ENUM_UI_COMMAND_PLUS_SOF)) {
+        state.enterArticulationMode(static_cast<std::int32_t>((action - ENUM_UI_COMMAND_ADSH) % 13 + 2),
+                                    action <= ENUM_UI_COMMAND_ASOF);
+    } else if (action == ENUM_UI_COMMAND_MINUS_ATC) {
         state.enterArticulationMode(1, false);
-    } else if (in(action, 555, 558)) {
-        state.m_trill_accidental = kTrillAccidentals[action - 555];
+    } else if (in(action, ENUM_UI_COMMAND_CTRN, ENUM_UI_COMMAND_CTRF)) {
+        state.m_trill_accidental = kTrillAccidentals[action - ENUM_UI_COMMAND_CTRN];
         state.setUIMode(kModeTrillFirst);
-    } else if (in(action, 559, 562)) {
-        state.setPauseEntry(static_cast<std::int32_t>(action - 557));
-    } else if (in(action, 725, 730)) {
-        state.setJazzBendEntry(kJazzTechniques[action - 725]);
-    } else if (in(action, 731, 732)) {
-        state.setSlideEntry(static_cast<std::int32_t>(action - 730));
-    } else if (in(action, 733, 736)) {
-        state.m_entry_guitartechnique = static_cast<std::int32_t>(action - 731);
+    } else if (in(action, ENUM_UI_COMMAND_FERM, ENUM_UI_COMMAND_BRTH)) {
+        state.setPauseEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_FERM + 2));
+    } else if (in(action, ENUM_UI_COMMAND_XFLL, ENUM_UI_COMMAND_XRIP)) {
+        state.setJazzBendEntry(kJazzTechniques[action - ENUM_UI_COMMAND_XFLL]);
+    } else if (in(action, ENUM_UI_COMMAND_CSUP, ENUM_UI_COMMAND_CSDN)) {
+        state.setSlideEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CSUP + 1));
+    } else if (in(action, ENUM_UI_COMMAND_CPLM, ENUM_UI_COMMAND_CRKE)) {
+        state.m_entry_guitartechnique = static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CPLM + 2);
         state.setUIMode(kModeGuitarTechniqueFirst);
-    } else if (in(action, 737, 746)) {
-        state.typeTabNumber(static_cast<std::int32_t>(action - 737));
-    } else if (in(action, 747, 752)) {
-        state.setBendEntry(kBendShapes[action - 747]);
-    } else if (in(action, 757, 763)) {
-        state.setBendEntry(static_cast<std::int32_t>(action - 751));
-    } else if (in(action, 764, 772)) {
-        const Adjust_value& value = kAdjustments[action - 764];
+    } else if (in(action, ENUM_UI_COMMAND_CTN0, ENUM_UI_COMMAND_CTN9)) {
+        state.typeTabNumber(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_CTN0));
+    } else if (in(action, ENUM_UI_COMMAND_USBD, ENUM_UI_COMMAND_USPR)) {
+        state.setBendEntry(kBendShapes[action - ENUM_UI_COMMAND_USBD]);
+    } else if (in(action, ENUM_UI_COMMAND_USVB, ENUM_UI_COMMAND_UWBV)) {
+        state.setBendEntry(static_cast<std::int32_t>(action - ENUM_UI_COMMAND_USVB + 6));
+    } else if (in(action, ENUM_UI_COMMAND_CAPU, ENUM_UI_COMMAND_CATR)) {
+        const Adjust_value& value = kAdjustments[action - ENUM_UI_COMMAND_CAPU];
         const ustring text = translate(value.m_text, kCatalogue);
-        if (action <= 766)
+        if (action <= ENUM_UI_COMMAND_CAPR)
             state.setPitchAdjustEntry(text, static_cast<std::int8_t>(value.m_amount), value.m_end);
-        else if (action <= 769)
+        else if (action <= ENUM_UI_COMMAND_CAVR)
             state.setVolumeAdjustEntry(text, static_cast<float>(value.m_amount), value.m_end);
         else
             state.setTempoAdjustEntry(text, value.m_amount, value.m_end);
@@ -364,7 +371,7 @@ bool actPlaceAtOnce(UI_action_call& call)
 bool actOpeningTempo(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    const Tempo_word& word = kTempoWords[call.m_action - 332];
+    const Tempo_word& word = kTempoWords[call.m_action - ENUM_UI_COMMAND_ITMP];
     state.m_tempo_bpm = word.m_bpm;
     state.m_tempo_text = word.m_text;
     const UI_placement_routine routine = openingRoutines().m_tempo;
@@ -373,7 +380,7 @@ bool actOpeningTempo(UI_action_call& call)
 
 bool actOpeningTimeSignature(UI_action_call& call)
 {
-    const Meter_value& meter = kOpeningMeters[call.m_action - 344];
+    const Meter_value& meter = kOpeningMeters[call.m_action - ENUM_UI_COMMAND_ITNO];
     if (!call.m_state.setMeterEntry(meter.m_counts, meter.m_divisors, u"", meter.m_as_common, false))
         return false;
     const UI_placement_routine routine = openingRoutines().m_time_signature;
@@ -383,7 +390,7 @@ bool actOpeningTimeSignature(UI_action_call& call)
 bool actOpeningKeySignature(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    state.m_key_tonic = kOpeningTonics[call.m_action - 354];
+    state.m_key_tonic = kOpeningTonics[call.m_action - ENUM_UI_COMMAND_IKNO];
     state.m_key_mode = 1;
     state.m_key_all_staffs = true;
     state.m_key_concert = true;
@@ -403,12 +410,12 @@ bool actEntryVoices(UI_action_call& call)
 bool actGraceValue(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    if (call.m_action == 1033) {
+    if (call.m_action == ENUM_UI_COMMAND_PGNX) {
         state.nextGraceDuration();
         return false;
     }
-    const std::uint32_t divisor = kGraceDivisors[call.m_action - 1029];
-    if (call.m_action == 1029 && state.isGraceMode() && state.m_entry_duration.m_count == 1 &&
+    const std::uint32_t divisor = kGraceDivisors[call.m_action - ENUM_UI_COMMAND_PG4];
+    if (call.m_action == ENUM_UI_COMMAND_PG4 && state.isGraceMode() && state.m_entry_duration.m_count == 1 &&
         state.m_entry_duration.m_divis == 4)
         return false;
     state.setGraceDuration(divisor);
@@ -418,7 +425,7 @@ bool actGraceValue(UI_action_call& call)
 bool actPaletteDots(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    const std::int32_t value = static_cast<std::int32_t>(call.m_action - 1034);
+    const std::int32_t value = static_cast<std::int32_t>(call.m_action - ENUM_UI_COMMAND_PDT0);
     state.m_entry_dots = value == 0 || state.m_entry_dots == value ? 0 : value;
     state.m_cursor_changed = true;
     if (call.m_layout == nullptr || !(state.isSelectMode() || state.singleSelectionKind()))
@@ -438,7 +445,7 @@ bool actPaletteTuplet(UI_action_call& call)
 bool actPaletteNotehead(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    state.m_entry_note_symbol = static_cast<std::uint8_t>(call.m_action - 1059);
+    state.m_entry_note_symbol = static_cast<std::uint8_t>(call.m_action - ENUM_UI_COMMAND_PSTD);
     state.m_entry_is_rhythm_slash = false;
     state.m_cursor_changed = true;
     if (call.m_layout == nullptr || !(state.singleSelectionKind() || state.hasRangeSelection()))

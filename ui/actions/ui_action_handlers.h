@@ -22,7 +22,6 @@ struct UI_action_call {
 using UI_action_routine = bool (*)(UI_action_call& call);
 
 // Edit-command kinds more than one family builds.
-inline constexpr std::int32_t kActionKindNoteSymbol = 12;
 
 // Note and rest values 2/1 .. 1/128 as (count, divis), in action order.
 inline constexpr std::uint32_t kActionValueCounts[] = {2, 1, 1, 1, 1, 1, 1, 1, 1};

@@ -2,13 +2,14 @@
 // arrow keys, and the range selection grown and shrunk by Shift+arrows.
 #include "ui/actions/ui_action_nav.h"
 
+#include "core/core_enum_codes.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_part_queries.h"
 #include "ui/actions/ui_action_handlers.h"
-#include "ui/state/ui_midi_input.h"
 #include "ui/geometry/ui_point_hit.h"
+#include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
 
 #include <vector>
@@ -269,11 +270,11 @@ Score_pos nextPositionAfter(Score_model& document, const Score_layout& layout, c
 
 bool moveCursor(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action)
 {
-    if (action == 9 || action == 10) {
+    if (action == ENUM_UI_COMMAND_NALF || action == ENUM_UI_COMMAND_NART) {
         if (Score_part* part = cursorPart(document, state)) {
             const Score_pos p = state.m_play_pos;
             Score_pos target;
-            if (action == 9) {
+            if (action == ENUM_UI_COMMAND_NALF) {
                 target = previousNotePosition(document, layout, *part, p);
             } else {
                 target = nextRhythmicPos(*part, p);
@@ -285,9 +286,9 @@ bool moveCursor(Score_model& document, Score_layout& layout, UI_state& state, st
             if (p.m_marker != kNoMarker)
                 moveCursorTo(state, target);
         }
-    } else if (action == 11) {
+    } else if (action == ENUM_UI_COMMAND_NAUP) {
         moveCursorUp(document, layout, state);
-    } else if (action == 12) {
+    } else if (action == ENUM_UI_COMMAND_NADN) {
         moveCursorDown(document, layout, state);
     }
     if (!state.isStepMode() || state.m_midi_input == nullptr)
@@ -464,16 +465,16 @@ void extendRangeDown(Score_model& document, Score_layout& layout, UI_state& stat
 void extendRange(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action)
 {
     switch (action) {
-    case 17:
+    case ENUM_UI_COMMAND_SERL:
         extendRangeLeft(document, layout, state);
         break;
-    case 18:
+    case ENUM_UI_COMMAND_SERR:
         extendRangeRight(document, layout, state);
         break;
-    case 19:
+    case ENUM_UI_COMMAND_SERU:
         extendRangeUp(document, layout, state);
         break;
-    case 20:
+    case ENUM_UI_COMMAND_SERD:
         extendRangeDown(document, layout, state);
         break;
     default:
@@ -485,7 +486,7 @@ bool actMoveEntryCursor(UI_action_call& call)
 {
     if (call.m_layout == nullptr)
         return false;
-    if (call.m_action == 30)
+    if (call.m_action == ENUM_UI_COMMAND_MVNX)
         moveCursorNext(call.m_document, *call.m_layout, call.m_state);
     else
         moveCursorPrevious(call.m_document, *call.m_layout, call.m_state);

@@ -14,30 +14,30 @@ class UI_panel_set;
 class UI_state;
 
 // ---- edit-command actions: one edit command of a kind over the selection
-// Kind 12 with the state's entry notehead.
+// note_symbol with the state's entry notehead.
 bool setNoteSymbolOfSelection(Score_model& document, Score_layout& layout, UI_state& state);
-// Kind 14: 1 default, 2 up, 3 down.
+// forced_stem: 1 default, 2 up, 3 down.
 bool setStemDirection(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t direction);
-// Kind 17: 3 default, 1 above, 2 below.
+// articulation_side: 3 default, 1 above, 2 below.
 bool setArticulationSide(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t side);
-// Kind 13 with the written length count/divis.
+// duration with the written length count/divis.
 bool setDurationOfSelection(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t count,
                             std::uint32_t divis);
-// Kind 13 with the entry duration and its dots.
+// duration with the entry duration and its dots.
 bool applyEntryDuration(Score_model& document, Score_layout& layout, UI_state& state);
-// Kind 9: the articulation combined with each note's.
+// add_articulation: the articulation combined with each note's.
 bool addArticulation(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t articulation);
-// The entry articulation toggled, then kind 10 with the articulation.
+// The entry articulation toggled, then toggle_articulation with the articulation.
 bool togglePaletteArticulation(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t articulation);
-// Kind 55.
+// toggle_ghost_notes.
 bool toggleGhostNotes(Score_model& document, Score_layout& layout, UI_state& state);
-// Kind 62.
+// respell_enharmonic.
 bool respellEnharmonic(Score_model& document, Score_layout& layout, UI_state& state);
-// Kind 39 when every addressed note is cross-staff, else 38.
+// cross_staff_off when every addressed note is cross-staff, else cross_staff_on.
 bool toggleCrossStaff(Score_model& document, Score_layout& layout, UI_state& state);
-// The arrow keys and their relatives, actions 21-28.
+// The arrow keys and their relatives, ENUM_UI_COMMAND_NGRO to ENUM_UI_COMMAND_BMRT.
 bool bumpSelection(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action);
-// Kind 53 a diatonic interval of n (1 unison .. 8 octave) above the chords,
+// add_interval: a diatonic interval of n (1 unison .. 8 octave) above the chords,
 // below with Ctrl; the ties of the notes it was built on copied to it.
 bool addIntervalNote(Score_model& document, Score_layout& layout, UI_state& state, std::int32_t n);
 // A range of notes and rests in one voice of one measure made a tuplet.

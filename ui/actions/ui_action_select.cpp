@@ -161,7 +161,7 @@ void addPartStaves(UI_state& state, const Score_part& part)
 
 void selectNeighbourNote(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action)
 {
-    const bool right = action == 8;
+    const bool right = action == ENUM_UI_COMMAND_NAVIGATE_NOTE_RIGHT;
     const bool sequence = allInSequenceParts(document, state);
     std::vector<Score_selection> targets;
     state.collectTargets(document, layout, false, false, targets);
@@ -169,7 +169,7 @@ void selectNeighbourNote(Score_model& document, Score_layout& layout, UI_state& 
         return t.addressesSingleNote() || t.m_score_obj_type == kSelectedNotes || t.m_score_obj_type == kSelectedRest;
     });
     if (sequence || !any_note) {
-        performAction(document, &layout, state, nullptr, right ? 28 : 27);
+        performAction(document, &layout, state, nullptr, right ? ENUM_UI_COMMAND_BMRT : ENUM_UI_COMMAND_BMLF);
         return;
     }
     if (!state.isSingleObjectSelection())
@@ -189,9 +189,9 @@ void selectNeighbourNote(Score_model& document, Score_layout& layout, UI_state& 
 
 void selectChordPitch(Score_model& document, Score_layout& layout, UI_state& state, std::uint32_t action)
 {
-    const bool up = action == 13;
+    const bool up = action == ENUM_UI_COMMAND_NCPU;
     if (isSequenceView(layout)) {
-        performAction(document, &layout, state, nullptr, up ? 23 : 24);
+        performAction(document, &layout, state, nullptr, up ? ENUM_UI_COMMAND_INVN : ENUM_UI_COMMAND_DEVN);
         return;
     }
     if (!state.isSingleObjectSelection())
@@ -339,7 +339,7 @@ void selectByContext(Score_model& document, Score_layout& layout, UI_state& stat
     state.clearSelection();
     state.setSelectionChanged(true);
     state.m_needs_redraw = true;
-    if (action == 41) {
+    if (action == ENUM_UI_COMMAND_SLAC) {
         state.m_sel_start = scoreStart(document);
         state.m_sel_end = scoreEnd(document);
         for (const std::int32_t part_id : layout.m_part_list) {
@@ -348,7 +348,7 @@ void selectByContext(Score_model& document, Score_layout& layout, UI_state& stat
         }
         return;
     }
-    if (action == 40) {
+    if (action == ENUM_UI_COMMAND_SLAP) {
         const Score_part* part = state.m_sel_part_id == 0 ? nullptr : document.findPart(state.m_sel_part_id);
         if (part == nullptr || part->isMetapart())
             return;
@@ -361,11 +361,11 @@ void selectByContext(Score_model& document, Score_layout& layout, UI_state& stat
     const Score_part* part = document.findPart(static_cast<std::int32_t>(state.m_context_info.m_part_id));
     if (!state.m_context_found || marker == kNoMarker || part == nullptr || part->isMetapart())
         return;
-    state.m_sel_start = action == 39 ? scoreStart(document) : Score_pos(marker, 0, 1, 1);
-    state.m_sel_end = action == 39 ? scoreEnd(document) : Score_pos(marker, kMeasureEndCount, 1, 0);
-    if (action == 36) {
+    state.m_sel_start = action == ENUM_UI_COMMAND_SLPT ? scoreStart(document) : Score_pos(marker, 0, 1, 1);
+    state.m_sel_end = action == ENUM_UI_COMMAND_SLPT ? scoreEnd(document) : Score_pos(marker, kMeasureEndCount, 1, 0);
+    if (action == ENUM_UI_COMMAND_SSTM) {
         state.addSelectedStaff(static_cast<std::int32_t>(part->partId()), state.m_context_info.m_data_staff_num);
-    } else if (action == 38) {
+    } else if (action == ENUM_UI_COMMAND_SSYM) {
         for (const std::int32_t part_id : layout.m_part_list) {
             if (const Score_part* shown = document.findPart(part_id); shown != nullptr && !shown->isMetapart())
                 addPartStaves(state, *shown);

@@ -2,6 +2,7 @@
 // walked from their first packet, one delta, one undo step.
 #include "ui/actions/ui_action_staves.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
@@ -30,17 +31,17 @@ constexpr std::uint16_t kLastGroupNumber = 15999;
 std::int32_t groupProperty(std::uint32_t action)
 {
     switch (action) {
-    case 93:
-    case 97:
+    case ENUM_UI_COMMAND_BRKT:
+    case ENUM_UI_COMMAND_UNBK:
         return PROP_BRACKET_GROUP;
-    case 94:
-    case 98:
+    case ENUM_UI_COMMAND_BRCE:
+    case ENUM_UI_COMMAND_UNBC:
         return PROP_BRACE_GROUP;
-    case 95:
-    case 99:
+    case ENUM_UI_COMMAND_BRLN:
+    case ENUM_UI_COMMAND_UNBR:
         return PROP_BARLINE_GROUP;
-    case 96:
-    case 100:
+    case ENUM_UI_COMMAND_TMGP:
+    case ENUM_UI_COMMAND_UNTM:
         return PROP_TEMPO_GROUP;
     default:
         return 0;
@@ -50,13 +51,13 @@ std::int32_t groupProperty(std::uint32_t action)
 std::int32_t groupOf(const Score_sys_staff& staff, std::uint32_t action)
 {
     switch (action) {
-    case 93:
+    case ENUM_UI_COMMAND_BRKT:
         return staff.m_bracket_group;
-    case 94:
+    case ENUM_UI_COMMAND_BRCE:
         return staff.m_brace_group;
-    case 95:
+    case ENUM_UI_COMMAND_BRLN:
         return staff.m_barline_group;
-    case 96:
+    case ENUM_UI_COMMAND_TMGP:
         return staff.m_tempo_group;
     default:
         return 0;
@@ -126,7 +127,7 @@ bool makeStaffGroup(Score_model& document, Score_layout& layout, UI_state& state
         if (target.m_sel_type == 0)
             staves.insert({target.m_part_id, target.m_staff_num});
     std::uint16_t value = 0;
-    if (action <= 96) {
+    if (action <= ENUM_UI_COMMAND_TMGP) {
         value = newStaffGroupNumber(document, action);
         // Every number taken: a group cannot be made, and 0 would take the
         // staves out of their groups instead.

@@ -357,7 +357,7 @@ bool actLineOverSelection(UI_action_call& call)
     const std::uint32_t action = call.m_action;
     std::int32_t type = 0;
     UI_placement_routine complete = nullptr;
-    if (action == 42) {
+    if (action == ENUM_UI_COMMAND_SADS) {
         state.setUIMode(kSlurModes.second);
         const std::size_t steps = call.m_document.undoCount();
         const bool placed = toggleSelectionLine(call.m_document, *call.m_layout, state, PACKET_SLUR) &&
@@ -365,23 +365,23 @@ bool actLineOverSelection(UI_action_call& call)
         state.setUIMode(kModeSelect);
         return placed || call.m_document.undoCount() != steps;
     }
-    if (action == 43) {
+    if (action == ENUM_UI_COMMAND_SADT) {
         state.m_trill_accidental = ENUM_ORNAMENT_ACCIDENTAL_NONE;
         state.setUIMode(kTrillModes.second);
         type = PACKET_TRILL;
         complete = completeTrill;
-    } else if (action >= 44 && action <= 46) {
+    } else if (action >= ENUM_UI_COMMAND_SAPM && action <= ENUM_UI_COMMAND_SASL) {
         state.m_entry_guitartechnique = static_cast<std::int32_t>(action) - 42;
         state.setUIMode(kGuitarModes.second);
         type = PACKET_GUITAR_TECHNIQUE;
         complete = completeGuitarTechnique;
-    } else if (action >= 1095 && action <= 1098) {
+    } else if (action >= ENUM_UI_COMMAND_PHCR && action <= ENUM_UI_COMMAND_PDMT) {
         state.m_hairpin_dir = action % 2 == 1 ? 1 : 2;
-        state.m_hairpin_as_text = action >= 1097;
+        state.m_hairpin_as_text = action >= ENUM_UI_COMMAND_PCRT;
         state.setUIMode(kHairpinModes.first);
         type = PACKET_HAIRPIN;
         complete = completeHairpin;
-    } else if (action >= 1099 && action <= 1102) {
+    } else if (action >= ENUM_UI_COMMAND_P8VA && action <= ENUM_UI_COMMAND_P15B) {
         state.m_octave_type = static_cast<std::int32_t>(action) - 1097;
         state.setUIMode(kOctaveModes.first);
         type = PACKET_OCTAVE;
@@ -397,10 +397,10 @@ bool actLineOverSelection(UI_action_call& call)
 
 bool actTrillAtPointer(UI_action_call& call)
 {
-    if (call.m_layout == nullptr || call.m_action < 1138 || call.m_action > 1141)
+    if (call.m_layout == nullptr || call.m_action < ENUM_UI_COMMAND_PTRN || call.m_action > ENUM_UI_COMMAND_PTRF)
         return false;
     UI_state& state = call.m_state;
-    state.m_trill_accidental = kPaletteTrillAccidentals[call.m_action - 1138];
+    state.m_trill_accidental = kPaletteTrillAccidentals[call.m_action - ENUM_UI_COMMAND_PTRN];
     state.setUIMode(kTrillModes.first);
     beginLineStretch(call.m_document, *call.m_layout, state);
     return state.m_uimode == kTrillModes.second && completeTrill(call.m_document, *call.m_layout, state);

@@ -1,5 +1,6 @@
 // The palette's note, rest and accidental values, and clicks on the
 // on-screen piano keyboard, fretboard and drum pad.
+#include "core/core_enum_codes.h"
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_action_modes.h"
 #include "ui/actions/ui_action_pointer_marks.h"
@@ -23,7 +24,6 @@ namespace {
 constexpr std::int32_t kPianoSource = 1;
 constexpr std::int32_t kFretboardSource = 2;
 constexpr std::int32_t kDrumPadSource = 3;
-constexpr std::int32_t kKindPalettePitch = 43;
 constexpr std::int32_t kTonicC = 2;
 constexpr std::int32_t kModeMajor = 1;
 
@@ -183,7 +183,7 @@ bool onScreenInstrumentClick(Score_model& document, Score_layout& layout, UI_sta
     }
 
     if (!state.m_in_drag && state.hasSelectedObjects()) {
-        UI_edit_command command(kKindPalettePitch);
+        UI_edit_command command(UI_edit_kind::palette_pitch);
         return command.execute(document, layout, state);
     }
     if (source == kPianoSource || source == kFretboardSource || state.isStepMode() || state.isGraceMode())
@@ -205,7 +205,7 @@ bool stopOnScreenInstrumentNotes(UI_state& state)
 
 bool actChooseNoteValue(UI_action_call& call)
 {
-    const std::uint32_t index = call.m_action - 1010;
+    const std::uint32_t index = call.m_action - ENUM_UI_COMMAND_PND;
     if (call.m_layout == nullptr) {
         call.m_state.setEntryDuration(kActionValueCounts[index], kActionValueDivisors[index],
                                       call.m_state.isNoteEntryMode());
@@ -217,14 +217,14 @@ bool actChooseNoteValue(UI_action_call& call)
 
 bool actChooseRestValue(UI_action_call& call)
 {
-    const std::uint32_t index = call.m_action - 1020;
+    const std::uint32_t index = call.m_action - ENUM_UI_COMMAND_PRD;
     return call.m_layout != nullptr && chooseRestValue(call.m_document, *call.m_layout, call.m_state,
                                                        kActionValueCounts[index], kActionValueDivisors[index]);
 }
 
 bool actChooseAccidental(UI_action_call& call)
 {
-    const UI_accidental_value& value = kActionAccidentals[call.m_action - 999];
+    const UI_accidental_value& value = kActionAccidentals[call.m_action - ENUM_UI_COMMAND_PNAT];
     return call.m_layout != nullptr && chooseAccidental(call.m_document, *call.m_layout, call.m_state,
                                                         value.m_alteration, value.m_quarter, value.m_force_natural);
 }
@@ -232,13 +232,13 @@ bool actChooseAccidental(UI_action_call& call)
 bool actInstrumentClick(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    if (call.m_action == 280) {
+    if (call.m_action == ENUM_UI_COMMAND_UIFC) {
         if (state.m_instrument_insert_state != kFretboardSource && state.m_midi_input != nullptr)
             state.m_midi_input->setEntryTemplate(Core_packet(PACKET_NOTES));
         state.m_instrument_insert_state = kFretboardSource;
         state.m_instrument_click_source = kFretboardSource;
     } else {
-        const std::int32_t source = call.m_action == 285 ? kPianoSource : kDrumPadSource;
+        const std::int32_t source = call.m_action == ENUM_UI_COMMAND_UIPK ? kPianoSource : kDrumPadSource;
         state.m_instrument_insert_state = source;
         state.m_instrument_click_source = source;
     }

@@ -104,7 +104,8 @@ bool actSelectCurrentMeasure(UI_action_call& call)
 bool actExtendRange(UI_action_call& call)
 {
     if (isSequenceView(call.m_layout)) {
-        const std::uint32_t velocity_action = call.m_action == 19 ? 23 : 24;
+        const std::uint32_t velocity_action =
+            call.m_action == ENUM_UI_COMMAND_SERU ? ENUM_UI_COMMAND_INVN : ENUM_UI_COMMAND_DEVN;
         performAction(call.m_document, call.m_layout, call.m_state, nullptr, velocity_action);
         return false;
     }
@@ -121,9 +122,9 @@ bool actExtendRange(UI_action_call& call)
 bool actDisplayToggle(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    bool& flag = call.m_action == 84   ? state.m_show_voice_colors
-                 : call.m_action == 85 ? state.m_show_out_of_range_colors
-                                       : state.m_show_drag_handles;
+    bool& flag = call.m_action == ENUM_UI_COMMAND_SHWV   ? state.m_show_voice_colors
+                 : call.m_action == ENUM_UI_COMMAND_SOOR ? state.m_show_out_of_range_colors
+                                                         : state.m_show_drag_handles;
     flag = !flag;
     state.m_needs_redraw = true;
     return true;
@@ -140,8 +141,8 @@ bool actPositionRehearsal(UI_action_call& call)
         dispatcher->stopNow();
     std::vector<Score_rehearsal_entry> marks;
     collectRehearsalMarks(document.metapart(), marks, false);
-    const bool back = call.m_action == 211 || call.m_action == 213;
-    const std::uint8_t level = call.m_action <= 212 ? kPieceMarks : kAllMarks;
+    const bool back = call.m_action == ENUM_UI_COMMAND_PPBK || call.m_action == ENUM_UI_COMMAND_PRBK;
+    const std::uint8_t level = call.m_action <= ENUM_UI_COMMAND_PPNX ? kPieceMarks : kAllMarks;
     Score_pos target =
         back ? latestEntryBefore(marks, state.m_play_pos, level) : firstEntryAfter(marks, state.m_play_pos, level);
     if (target.m_marker == kNoMarker)
@@ -158,7 +159,7 @@ bool actPositionMeasure(UI_action_call& call)
     std::uint32_t marker = kNoMarker;
     if (state.m_play_pos.m_marker == kNoMarker) {
         marker = metapart.firstMarker();
-    } else if (call.m_action == 215) {
+    } else if (call.m_action == ENUM_UI_COMMAND_PMBK) {
         marker = state.m_play_pos.m_count != 0 ? state.m_play_pos.m_marker
                  : call.m_layout != nullptr
                      ? call.m_layout->findPreviousVisibleMarker(metapart, state.m_play_pos.m_marker)
@@ -192,7 +193,7 @@ bool actPositionFrames(UI_action_call& call)
     call.m_document.videoControl(video);
     Score_timecode timecode;
     setTimecodeFromSeconds(timecode, call.m_state.m_play_time, video.m_frame_rate_kind);
-    timecode.addFrames(kFrameSteps[call.m_action - 217], video.m_frame_rate_kind);
+    timecode.addFrames(kFrameSteps[call.m_action - ENUM_UI_COMMAND_PFBK_217], video.m_frame_rate_kind);
     call.m_state.setPlayTime(timecodeToSeconds(timecode, video.m_frame_rate_kind));
     return false;
 }
@@ -213,7 +214,7 @@ bool actNotationPlusSequence(UI_action_call& call)
 bool actHandwriting(UI_action_call& call)
 {
     UI_state& state = call.m_state;
-    if (call.m_action == 273) {
+    if (call.m_action == ENUM_UI_COMMAND_THND) {
         if (state.m_uimode == kModeHandwriting || state.m_show_handwriting_panel) {
             if (state.m_show_handwriting_panel) {
                 state.m_show_handwriting_panel = false;
@@ -247,19 +248,19 @@ bool actDockedPanel(UI_action_call& call)
     UI_state& state = call.m_state;
     state.m_interfaces_toggled = true;
     switch (call.m_action) {
-    case 275:
+    case ENUM_UI_COMMAND_TGEP:
         state.m_show_docked_palette = !state.m_show_docked_palette;
         return false;
-    case 276:
+    case ENUM_UI_COMMAND_TGFB:
         state.m_show_docked_fretboard = !state.m_show_docked_fretboard;
         state.m_needs_ui_instrument_update = true;
         return false;
     default:
         break;
     }
-    bool& flag = call.m_action == 277   ? state.m_show_docked_piano
-                 : call.m_action == 278 ? state.m_show_docked_drumpad
-                                        : state.m_show_docked_chord_library;
+    bool& flag = call.m_action == ENUM_UI_COMMAND_TGPN   ? state.m_show_docked_piano
+                 : call.m_action == ENUM_UI_COMMAND_TGDP ? state.m_show_docked_drumpad
+                                                         : state.m_show_docked_chord_library;
     const bool on = !flag;
     if (on) {
         hideInputPanels(state);
@@ -268,7 +269,7 @@ bool actDockedPanel(UI_action_call& call)
             state.setUIMode(kModeSelect);
     }
     flag = on;
-    if (call.m_action != 279)
+    if (call.m_action != ENUM_UI_COMMAND_TDCL)
         state.m_needs_ui_instrument_update = true;
     return false;
 }
@@ -283,7 +284,7 @@ bool actMuteSolo(UI_action_call& call)
     Score_instrument instrument;
     if (!part->maps().instrumentMap(state.currentVoice(state.m_sel_staff_num)).valueAt(state.m_play_pos, instrument))
         return false;
-    if (call.m_action == 248)
+    if (call.m_action == ENUM_UI_COMMAND_MUTE)
         instrument.setMute(!instrument.m_track_mute);
     else
         instrument.setSolo(!instrument.m_track_solo);

@@ -3,6 +3,7 @@
 #include "ui/actions/ui_actions.h"
 #include "ui/entry/ui_seq_notation.h"
 
+#include "core/core_enum_codes.h"
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_action_handles.h"
 #include "ui/actions/ui_action_modes.h"
@@ -23,13 +24,6 @@ namespace {
 using H = UI_action_handler;
 
 // Edit-command kinds the dispatcher builds directly.
-constexpr std::int32_t kKindRemoveArticulation = 8;
-constexpr std::int32_t kKindRemoveSequenceTiming = 19;
-constexpr std::int32_t kKindRemoveIntensities = 20;
-constexpr std::int32_t kKindRhythmSlashWithStem = 32;
-constexpr std::int32_t kKindRhythmSlashNoStem = 33;
-constexpr std::int32_t kKindStepDynamic = 48;
-constexpr std::int32_t kKindTremoloSlashes = 56;
 
 // "Note symbols" codes of the notehead cycle.
 constexpr std::uint8_t kHeadStandard = 0;
@@ -153,23 +147,23 @@ UI_action_routine routineOf(std::uint32_t action)
     return row == nullptr ? nullptr : kRoutines[static_cast<std::size_t>(row->m_handler)];
 }
 
-std::int32_t directKind(std::uint32_t action)
+UI_edit_kind directKind(std::uint32_t action)
 {
     switch (action) {
-    case 63:
-        return kKindStepDynamic;
-    case 102:
-        return kKindRemoveArticulation;
-    case 952:
-        return kKindRemoveSequenceTiming;
-    case 953:
-        return kKindRemoveIntensities;
+    case ENUM_UI_COMMAND_DYNC:
+        return UI_edit_kind::step_dynamic;
+    case ENUM_UI_COMMAND_RMAR:
+        return UI_edit_kind::remove_articulation;
+    case ENUM_UI_COMMAND_QNTN:
+        return UI_edit_kind::remove_sequence_timing;
+    case ENUM_UI_COMMAND_CRVN:
+        return UI_edit_kind::remove_intensities;
     default:
-        return 0;
+        return UI_edit_kind::none;
     }
 }
 
-// The head after the selection's heads, from the counts kind 1 left.
+// The head after the selection's heads, from the counts the selection summary left.
 std::uint8_t nextNoteSymbol(const UI_selection_info& info)
 {
     const std::int32_t all = info.m_note_symbol_all;
@@ -237,7 +231,7 @@ bool actEditCommand(UI_action_call& call)
     if (call.m_layout == nullptr)
         return false;
     UI_edit_command command(directKind(call.m_action));
-    if (command.m_kind == kKindStepDynamic)
+    if (command.m_kind == UI_edit_kind::step_dynamic)
         command.m_dynamic_tweak = call.m_state.m_change_dyn_delta;
     return command.execute(call.m_document, *call.m_layout, call.m_state);
 }
@@ -250,7 +244,7 @@ bool actNextNoteSymbol(UI_action_call& call)
     const UI_selection_info& info = call.m_state.m_sel_info;
     if (info.m_note_symbol_all == 0)
         return false;
-    UI_edit_command command(kActionKindNoteSymbol);
+    UI_edit_command command(UI_edit_kind::note_symbol);
     command.m_note_symbol = nextNoteSymbol(info);
     return command.execute(call.m_document, *call.m_layout, call.m_state);
 }
@@ -260,7 +254,7 @@ bool actAddSlash(UI_action_call& call)
     if (call.m_layout == nullptr)
         return false;
     runSelectionEditCommand(call.m_document, *call.m_layout, call.m_state);
-    UI_edit_command command(kKindTremoloSlashes);
+    UI_edit_command command(UI_edit_kind::tremolo_slashes);
     command.m_slashes_min = call.m_state.m_sel_info.m_note_slashes_min;
     command.m_slashes_max = call.m_state.m_sel_info.m_note_slashes_max;
     return command.execute(call.m_document, *call.m_layout, call.m_state);
@@ -271,6 +265,7 @@ bool actPaletteRhythmSlash(UI_action_call& call)
     UI_state& state = call.m_state;
     if (call.m_layout == nullptr || (!state.singleSelectionKind() && !state.hasRangeSelection()))
         return false;
-    UI_edit_command command(call.m_action == 1067 ? kKindRhythmSlashWithStem : kKindRhythmSlashNoStem);
+    UI_edit_command command(call.m_action == ENUM_UI_COMMAND_PSWS ? UI_edit_kind::rhythm_slash_with_stem
+                                                                  : UI_edit_kind::rhythm_slash_no_stem);
     return command.execute(call.m_document, *call.m_layout, state);
 }

@@ -1,4 +1,4 @@
-// Kinds 7 to 11, 17 and 48: articulations set, combined, toggled and
+// The articulation kinds and step_dynamic: articulations set, combined, toggled and
 // removed, their side, the note marking, and dynamics made louder or softer.
 // Enumerations are written as stored codes; a code outside the property's
 // table raises the packet error (status 14).

@@ -1,4 +1,4 @@
-// Kinds 12, 19, 20, 38, 39, 53, 55, 61 and 62: the single notes of a chord.
+// The kinds that change the single notes of a chord.
 // A chord keeps its notes in parallel lists; the handlers read them into
 // note items, change those and write every list back in one propset pair,
 // then remove a list that no note needs any longer.
@@ -130,7 +130,7 @@ bool UI_edit_command::setCrossStaff(const Core_packet& packet, Core_packet_list&
     Score_note_items notes;
     if (packet.type() != PACKET_NOTES || !readChord(packet, notes))
         return false;
-    const bool cross = m_kind == 38;
+    const bool cross = m_kind == UI_edit_kind::cross_staff_on;
     for (Score_note_item& note : notes)
         if (noteAddressed(m_sel_type, m_packet_objsub, static_cast<std::int32_t>(note.m_index)))
             note.m_cross_staff = cross;

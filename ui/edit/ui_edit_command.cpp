@@ -16,11 +16,6 @@
 
 namespace {
 
-constexpr std::int32_t kSelectionInfoKind = 1;
-constexpr std::int32_t kInplaceCommitKind = 2;
-constexpr std::int32_t kTransposeKind = 6;
-constexpr std::int32_t kHideKind = 44;
-constexpr std::int32_t kUnhideKind = 45;
 constexpr std::int32_t kNoPart = -1;
 
 struct Pitch_change {
@@ -69,17 +64,17 @@ std::vector<std::uint16_t> removedPitches(const Pitch_change& change)
 
 }  // namespace
 
-bool isMetapartKind(std::int32_t kind)
+bool isMetapartKind(UI_edit_kind kind)
 {
     switch (kind) {
-    case 1:
-    case 6:
-    case 44:
-    case 45:
-    case 65:
-    case 66:
-    case 67:
-    case 68:
+    case UI_edit_kind::selection_info:
+    case UI_edit_kind::transpose:
+    case UI_edit_kind::hide:
+    case UI_edit_kind::unhide:
+    case UI_edit_kind::hide_abbreviated_tempo:
+    case UI_edit_kind::show_abbreviated_tempo:
+    case UI_edit_kind::abbreviate_tempo:
+    case UI_edit_kind::unabbreviate_tempo:
         return true;
     default:
         return false;
@@ -87,7 +82,7 @@ bool isMetapartKind(std::int32_t kind)
 }
 
 // The defaults are the members' initialisers.
-UI_edit_command::UI_edit_command(std::int32_t kind) : m_kind(kind) {}
+UI_edit_command::UI_edit_command(UI_edit_kind kind) : m_kind(kind) {}
 
 void UI_edit_command::setDefaults()
 {
@@ -124,7 +119,7 @@ void UI_edit_command::prepareTargetContext(Score_model& document, const Score_po
 
 bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_state& state)
 {
-    if (m_kind == kSelectionInfoKind)
+    if (m_kind == UI_edit_kind::selection_info)
         state.resetSelectionInfo();
     std::vector<Score_selection> targets;
     state.collectTargets(document, view, isMetapartKind(m_kind), false, targets);
@@ -134,16 +129,16 @@ bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_stat
 bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_state& state,
                               const std::vector<Score_selection>& targets)
 {
-    if (m_kind == kSelectionInfoKind)
+    if (m_kind == UI_edit_kind::selection_info)
         state.resetSelectionInfo();
-    m_changed = m_kind == kInplaceCommitKind && state.m_inplace_initial;
+    m_changed = m_kind == UI_edit_kind::commit_inplace && state.m_inplace_initial;
     std::int32_t count = 0;
     for (const Score_selection& target : targets) {
         if (buildEditDelta(document, view, state, target)) {
             m_changed = true;
             ++count;
         }
-        if (m_kind == kTransposeKind && m_transpose_keysigs &&
+        if (m_kind == UI_edit_kind::transpose && m_transpose_keysigs &&
             target.m_from_pos.m_marker == document.metapart().firstMarker() && target.m_from_pos.m_count == 0 &&
             transposeInitialKeys(document, target)) {
             m_changed = true;
@@ -153,7 +148,7 @@ bool UI_edit_command::execute(Score_model& document, Score_layout& view, UI_stat
     if (count == 0)
         return false;
     state.m_needs_ui_instrument_update = true;
-    if (m_kind == kHideKind || m_kind == kUnhideKind)
+    if (m_kind == UI_edit_kind::hide || m_kind == UI_edit_kind::unhide)
         state.clearSelection();
     return true;
 }
@@ -195,7 +190,7 @@ bool UI_edit_command::buildEditDelta(Score_model& document, Score_layout& view, 
                 break;
             continue;
         }
-        if (m_kind == kSelectionInfoKind) {
+        if (m_kind == UI_edit_kind::selection_info) {
             collectSelectionInfo(cursor, *part, state);
             continue;
         }

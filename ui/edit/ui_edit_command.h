@@ -14,6 +14,7 @@
 #include "score/records/score_tab_tuning.h"
 #include "score_tools/score_scale.h"
 #include "ui/edit/ui_edit_changes.h"
+#include "ui/edit/ui_edit_kind.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,9 +28,9 @@ class Score_part_cursor;
 class UI_state;
 
 // Kinds that take the metapart's range into a range selection's targets.
-bool isMetapartKind(std::int32_t kind);
+bool isMetapartKind(UI_edit_kind kind);
 
-// The selection summary (kind 1) with the command's defaults, run over the
+// The selection summary (selection_info) with the command's defaults, run over the
 // selection's targets (or those given) and discarded. The editing state's refresh calls it through its
 // registered runner, the score window and some actions after an edit.
 void runSelectionEditCommand(Score_model& document, Score_layout& view, UI_state& state);
@@ -64,10 +65,10 @@ public:
 
 class UI_edit_command {
 public:
-    UI_edit_command() : UI_edit_command(0) {}
-    explicit UI_edit_command(std::int32_t kind);
+    UI_edit_command() : UI_edit_command(UI_edit_kind::none) {}
+    explicit UI_edit_command(UI_edit_kind kind);
 
-    // Every parameter back to its default, m_kind to 0; the scale, key and
+    // Every parameter back to its default, m_kind to none; the scale, key and
     // tuning records stay.
     void setDefaults();
 
@@ -84,24 +85,24 @@ public:
     // or only the kind-97 flag for such a part.
     void prepareTargetContext(Score_model& document, const Score_pos& position, const Score_selection& target);
 
-    // ---- kind 1 (ui_edit_selection_info.cpp): the packet under the cursor
+    // ---- selection_info (ui_edit_selection_info.cpp): the packet under the cursor
     // counted into the state's m_sel_info, with its measure, its span and
     // the part's data staves; addToSelectionInfo is the packet's own share.
     void collectSelectionInfo(const Score_part_cursor& cursor, Score_part& part, UI_state& state) const;
     void addToSelectionInfo(const Core_packet& packet, UI_state& state) const;
 
-    // ---- kind 6 (ui_edit_transpose.cpp): pitches, chord roots and basses,
+    // ---- transpose (ui_edit_transpose.cpp): pitches, chord roots and basses,
     // key signatures (with m_transpose_keysigs) and attached pitches moved
     // from m_from_tonic to m_to_tonic in m_direction plus m_octaves.
     bool transposePacket(const Core_packet& packet, Core_packet_list& steps);
     // The key signatures before the first measure, as their own delta.
     bool transposeInitialKeys(Score_model& document, const Score_selection& target);
 
-    // ---- kinds 3, 4 and 5 (ui_edit_nudge.cpp): the arrow keys.
+    // ---- nudge, resize_timeline, nudge_intensity (ui_edit_nudge.cpp): the arrow keys.
     // m_scale from the key in force, with the accidentals the measure's
     // earlier notes set and those of the notes at position moved one step.
     void prepareMeasureSpelling(Score_model& document, const Score_pos& position, const Score_selection& target);
-    // Kind 3: pitches, tab strings, offsets, staff distance, MIDI values,
+    // nudge: pitches, tab strings, offsets, staff distance, MIDI values,
     // timeline times or page-text paddings, by what the packet is.
     bool nudgePacket(Score_model& document, Score_layout& view, const Score_selection& target,
                      const Core_packet& packet, UI_packet_change& change);
@@ -112,73 +113,73 @@ public:
     bool nudgeHorizontalOffset(Score_model& document, Score_layout& view, const Score_selection& target,
                                const Core_packet& packet, Core_packet_list& steps);
     bool moveTimelineItem(Score_model& document, const Core_packet& packet, Core_packet_list& steps);
-    // Kind 4: the stop time of a timeline item.
+    // resize_timeline: the stop time of a timeline item.
     bool resizeTimelineItem(Score_model& document, const Core_packet& packet, Core_packet_list& steps);
-    // Kind 5: the intensities of the addressed notes.
+    // nudge_intensity: the intensities of the addressed notes.
     bool nudgeIntensities(const Core_packet& packet, Core_packet_list& steps) const;
     bool movePageText(const Core_packet& packet, Core_packet_list& steps) const;
 
     // ---- handlers shared by several kinds (ui_edit_kinds.cpp)
     // Set stores true, clear removes the property; false when it already is so.
     bool setFlagProperty(std::int32_t property_id, bool set, const Core_packet& packet, Core_packet_list& steps) const;
-    // Kind 54: the anchors of a page text and the paddings that go with them.
+    // text_anchors: the anchors of a page text and the paddings that go with them.
     bool setTextAnchors(const Score_layout& view, const Core_packet& packet, Core_packet_list& steps) const;
 
     // Each handler below looks at one packet, appends its step pairs and
     // answers whether it did; a packet it does not apply to is no change.
     // ---- articulations, markings, dynamics (ui_edit_articulations.cpp)
-    // Kind 7: the articulation, shown.
+    // set_articulation: the articulation, shown.
     bool setArticulation(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kind 8: the articulation and its offsets removed; "Hide articulation" stays.
+    // remove_articulation: the articulation and its offsets removed; "Hide articulation" stays.
     bool removeArticulation(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kind 9: m_articulation combined with the current one.
+    // add_articulation: m_articulation combined with the current one.
     bool addArticulation(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kind 10: removed when it is m_articulation, else set.
+    // toggle_articulation: removed when it is m_articulation, else set.
     bool toggleArticulation(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kind 11.
+    // note_marking.
     bool setNoteMarking(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kind 17: above, below, or the default, which is stored as absence.
+    // articulation_side: above, below, or the default, which is stored as absence.
     bool setArticulationSide(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kind 48: the level moved by m_dynamic_tweak, the fraction and any
+    // step_dynamic: the level moved by m_dynamic_tweak, the fraction and any
     // overflow past PPPP or FFFF kept as "Dynamic tweak".
     bool stepDynamic(const Core_packet& packet, Core_packet_list& steps) const;
 
     // ---- the notes of chords (ui_edit_chord_notes.cpp)
-    // Kind 12: the addressed notes' head; a chord of plain heads loses the list.
+    // note_symbol: the addressed notes' head; a chord of plain heads loses the list.
     bool setNoteSymbol(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kind 19.
+    // remove_sequence_timing.
     bool removeSequenceTiming(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kind 20.
+    // remove_intensities.
     bool removeIntensities(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kinds 38 (on) and 39 (off) for the addressed notes.
+    // cross_staff_on and cross_staff_off for the addressed notes.
     bool setCrossStaff(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kind 53: a note m_interval diatonic steps beyond the highest (or below
+    // add_interval: a note m_interval diatonic steps beyond the highest (or below
     // the lowest), spelled in m_key; no change when the chord has it.
     bool addInterval(const Core_packet& packet, Core_packet_list& steps);
-    // Kind 55: the addressed notes' ghost flags flipped.
+    // toggle_ghost_notes: the addressed notes' ghost flags flipped.
     bool toggleGhostNotes(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kind 61: random intensities and sequence timing, drawn from m_random.
+    // humanize: random intensities and sequence timing, drawn from m_random.
     bool humanizeNotes(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kind 62: the addressed notes, or a chord symbol's root and bass, in
+    // respell_enharmonic: the addressed notes, or a chord symbol's root and bass, in
     // their other spelling; the chord's pitch codes before and after.
     bool respellEnharmonic(const Core_packet& packet, Core_packet_list& steps,
                            std::vector<std::uint16_t>& pitches_before, std::vector<std::uint16_t>& pitches_after) const;
 
     // ---- durations, tuplets, grace notes, tremolos (ui_edit_durations.cpp);
     // those that change a length fill duration with old and new.
-    // Kind 13: the written length m_duration_count / m_duration_divis.
+    // duration: the written length m_duration_count / m_duration_divis.
     bool setDuration(const Core_packet& packet, Core_packet_list& steps, UI_duration_change& duration) const;
-    // Kind 22: the written length into the tuplet of the m_tuplet_ fields.
+    // make_tuplet: the written length into the tuplet of the m_tuplet_ fields.
     bool makeTuplet(const Core_packet& packet, Core_packet_list& steps, UI_duration_change& duration) const;
-    // Kind 23: back to the written length, the tuplet's properties removed.
+    // remove_tuplet: back to the written length, the tuplet's properties removed.
     bool removeTuplet(const Core_packet& packet, Core_packet_list& steps, UI_duration_change& duration) const;
-    // Kinds 24 to 26 and 27 to 29.
+    // The tuplet_bracket_ and tuplet_side_ families.
     bool setTupletBracketing(const Core_packet& packet, Core_packet_list& steps) const;
     bool setTupletSide(const Core_packet& packet, Core_packet_list& steps) const;
-    // Kinds 36 (grace) and 37 (back): a quarter or shorter, outside tuplets
+    // grace_on and grace_off (back): a quarter or shorter, outside tuplets
     // and rhythm slashes.
     bool setGraceNote(const Core_packet& packet, Core_packet_list& steps, UI_duration_change& duration) const;
-    // Kind 56: one slash more for a uniform selection, the most of a mixed
+    // tremolo_slashes: one slash more for a uniform selection, the most of a mixed
     // one, none after three.
     bool cycleTremoloSlashes(const Core_packet& packet, Core_packet_list& steps) const;
 
@@ -200,7 +201,7 @@ public:
     bool setTempoAbbreviated(const Core_packet& packet, Core_packet_list& steps) const;
     bool resetSlurShape(const Core_packet& packet, Core_packet_list& steps) const;
 
-    // ---- kind 43 (ui_edit_palette.cpp): the note last clicked on the
+    // ---- palette_pitch (ui_edit_palette.cpp): the note last clicked on the
     // on-screen piano, drum pad or fretboard (state's m_instrument_click_
     // fields) taken out of the chord when it has it, else added, with the
     // key and tuning in force at position in the part. The stored pitch is
@@ -220,7 +221,7 @@ public:
     // Set when an undo step of this run is open; later deltas merge into it.
     bool m_changed = false;
     Score_scale m_scale;
-    std::int32_t m_kind = 0;
+    UI_edit_kind m_kind = UI_edit_kind::none;
     std::int32_t m_from_tonic = 2;
     std::int32_t m_from_mode = 1;
     std::int32_t m_to_tonic = 2;
@@ -277,9 +278,9 @@ public:
     std::int32_t m_intensity_high = 0;
     std::int32_t m_start_percent = 0;
     std::int32_t m_end_percent = 0;
-    // Kind 2: the packet the in-place text editor built for the edited item.
+    // commit_inplace: the packet the in-place text editor built for the edited item.
     Core_packet m_inplace_packet;
-    // Kind 61's draws; not owned, null for std::rand.
+    // humanize's draws; not owned, null for std::rand.
     UI_edit_random* m_random = nullptr;
 
 private:

@@ -1,5 +1,5 @@
-// Kinds 13, 22 to 29, 36, 37 and 56: how long notes and rests are and how
-// they are grouped. Inside a tuplet the stored length is the written length
+// The duration, tuplet, grace and tremolo kinds: how long notes and rests
+// are and how they are grouped. Inside a tuplet the stored length is the written length
 // times into / fits. Handlers that change a length fill the duration change
 // from the packet's "Rhythmic duration" (the part stream keeps it current)
 // to the stored new length, so the runner can shift what follows.
@@ -13,12 +13,13 @@
 
 namespace {
 
-constexpr std::int32_t kBracketKinds[] = {24, 25, 26};
+constexpr UI_edit_kind kBracketKinds[] = {UI_edit_kind::tuplet_bracket_auto, UI_edit_kind::tuplet_bracket_on,
+                                          UI_edit_kind::tuplet_bracket_off};
 constexpr std::uint16_t kBracketCodes[] = {ENUM_BRACKETING_TYPE_AUTO, ENUM_BRACKETING_TYPE_ON,
                                            ENUM_BRACKETING_TYPE_OFF};
-constexpr std::int32_t kSideKinds[] = {27, 28, 29};
+constexpr UI_edit_kind kSideKinds[] = {UI_edit_kind::tuplet_side_default, UI_edit_kind::tuplet_side_above,
+                                       UI_edit_kind::tuplet_side_below};
 constexpr std::uint16_t kSideCodes[] = {ENUM_TUPLET_SIDE_DEFAULT, ENUM_TUPLET_SIDE_ABOVE, ENUM_TUPLET_SIDE_BELOW};
-constexpr std::int32_t kGraceOnKind = 36;
 constexpr std::uint32_t kMostTremoloSlashes = 3;
 
 Score_dur rhythmicLength(const Core_packet& packet)
@@ -51,7 +52,7 @@ void setLength(Core_packet& change, Score_dur length)
 
 // The kind's code among the three of its family; 0 for another kind.
 template <std::size_t N>
-std::uint16_t codeForKind(std::int32_t kind, const std::int32_t (&kinds)[N], const std::uint16_t (&codes)[N])
+std::uint16_t codeForKind(UI_edit_kind kind, const UI_edit_kind (&kinds)[N], const std::uint16_t (&codes)[N])
 {
     for (std::size_t i = 0; i < N; ++i)
         if (kinds[i] == kind)
@@ -159,7 +160,7 @@ bool UI_edit_command::setGraceNote(const Core_packet& packet, Core_packet_list& 
     if (!quarter_or_shorter || edit_reads::uintOr(packet, PROP_TUPLET_FITS, 0) != 0 ||
         edit_reads::intOr(packet, PROP_SHOW_AS_RHYTHM, 0) != 0)
         return false;
-    const bool grace = m_kind == kGraceOnKind;
+    const bool grace = m_kind == UI_edit_kind::grace_on;
     if (!setFlagProperty(PROP_IS_GRACE_NOTE, grace, packet, steps))
         return false;
     // A grace note takes no time in its measure; back from one it takes

@@ -1,5 +1,6 @@
-// Kinds 14 to 16, 18, 21, 30 to 35, 40 to 42, 44 to 47, 49 to 52, 57 to 60
-// and 63 to 69: one display flag or placement value of the selected items.
+// The display and placement kinds (stems, voice, staff distance, rhythm
+// slashes, cues, staff sides, hiding, tacet, rests, alignment, courtesies,
+// tempo marks, slur shapes): one flag or value of the selected items.
 // "Set" and "clear" go through setFlagProperty (a cleared flag is removed);
 // the kinds that say so store false instead, and count as a change also
 // when the packet already had the value.
@@ -40,9 +41,9 @@ bool setEnumValue(const Core_packet& packet, std::int32_t property_id, std::uint
 
 // The value in the kind's slot of a family that starts at first.
 template <typename T>
-T byKind(std::int32_t kind, std::int32_t first, std::initializer_list<T> values)
+T byKind(UI_edit_kind kind, UI_edit_kind first, std::initializer_list<T> values)
 {
-    return values.begin()[kind - first];
+    return values.begin()[editKindValue(kind) - editKindValue(first)];
 }
 
 }  // namespace
@@ -57,7 +58,7 @@ bool UI_edit_command::setForcedStem(const Core_packet& packet, Core_packet_list&
 
 bool UI_edit_command::setHideStem(const Core_packet& packet, Core_packet_list& steps) const
 {
-    return packet.type() == PACKET_NOTES && storeFlag(packet, PROP_HIDE_STEM, m_kind == 15, steps);
+    return packet.type() == PACKET_NOTES && storeFlag(packet, PROP_HIDE_STEM, m_kind == UI_edit_kind::hide_stem, steps);
 }
 
 bool UI_edit_command::setVoice(const Core_packet& packet, Core_packet_list& steps) const
@@ -86,13 +87,14 @@ bool UI_edit_command::setRhythmSlash(const Core_packet& packet, Core_packet_list
 {
     if (packet.type() != PACKET_NOTES || !packet.canHaveProperty(PROP_SHOW_AS_RHYTHM))
         return false;
-    if (m_kind == 30 || m_kind == 31)
-        return setFlagProperty(PROP_SHOW_AS_RHYTHM, m_kind == 30, packet, steps);
-    if ((m_kind != 32 && m_kind != 33) || !packet.canHaveProperty(PROP_HIDE_STEM))
+    if (m_kind == UI_edit_kind::rhythm_slash_on || m_kind == UI_edit_kind::rhythm_slash_off)
+        return setFlagProperty(PROP_SHOW_AS_RHYTHM, m_kind == UI_edit_kind::rhythm_slash_on, packet, steps);
+    if ((m_kind != UI_edit_kind::rhythm_slash_with_stem && m_kind != UI_edit_kind::rhythm_slash_no_stem) ||
+        !packet.canHaveProperty(PROP_HIDE_STEM))
         return false;
     const bool slashes = edit_reads::intOr(packet, PROP_SHOW_AS_RHYTHM, 0) != 0;
     const bool hidden = edit_reads::intOr(packet, PROP_HIDE_STEM, 0) != 0;
-    const bool hide_stem = m_kind == 33;
+    const bool hide_stem = m_kind == UI_edit_kind::rhythm_slash_no_stem;
     if (slashes && hidden == hide_stem)
         return false;
     Core_packet change(packet.type());
@@ -105,15 +107,16 @@ bool UI_edit_command::setRhythmSlash(const Core_packet& packet, Core_packet_list
 bool UI_edit_command::setCues(const Core_packet& packet, Core_packet_list& steps) const
 {
     return edit_reads::isNoteOrRest(packet) && packet.canHaveProperty(PROP_IS_CUES) &&
-           setFlagProperty(PROP_IS_CUES, m_kind == 34, packet, steps);
+           setFlagProperty(PROP_IS_CUES, m_kind == UI_edit_kind::cues_on, packet, steps);
 }
 
 bool UI_edit_command::setStaffSide(const Core_packet& packet, Core_packet_list& steps) const
 {
-    if (m_kind < 40 || m_kind > 42)
+    if (m_kind < UI_edit_kind::staff_side_none || m_kind > UI_edit_kind::staff_side_below)
         return false;
     const std::uint16_t side = byKind<std::uint16_t>(
-        m_kind, 40, {ENUM_MEASNUM_STAFF_SIDE_NONE, ENUM_MEASNUM_STAFF_SIDE_ABOVE, ENUM_MEASNUM_STAFF_SIDE_BELOW});
+        m_kind, UI_edit_kind::staff_side_none,
+        {ENUM_MEASNUM_STAFF_SIDE_NONE, ENUM_MEASNUM_STAFF_SIDE_ABOVE, ENUM_MEASNUM_STAFF_SIDE_BELOW});
     return setEnumValue(packet, PROP_STAFF_SIDE, side, ENUM_MEASNUM_STAFF_SIDE_NONE, true, steps);
 }
 
@@ -121,31 +124,34 @@ bool UI_edit_command::setHidden(const Core_packet& packet, Core_packet_list& ste
 {
     // A type without "Hidden" hides its articulation.
     const std::int32_t property_id = packet.canHaveProperty(PROP_HIDDEN) ? PROP_HIDDEN : PROP_HIDE_ARTICULATION;
-    return packet.canHaveProperty(property_id) && setFlagProperty(property_id, m_kind == 44, packet, steps);
+    return packet.canHaveProperty(property_id) &&
+           setFlagProperty(property_id, m_kind == UI_edit_kind::hide, packet, steps);
 }
 
 bool UI_edit_command::setTacet(const Core_packet& packet, Core_packet_list& steps) const
 {
     return edit_reads::isNoteOrRest(packet) && packet.canHaveProperty(PROP_IS_TACET) &&
-           setFlagProperty(PROP_IS_TACET, m_kind == 46, packet, steps);
+           setFlagProperty(PROP_IS_TACET, m_kind == UI_edit_kind::tacet_on, packet, steps);
 }
 
 bool UI_edit_command::setHiddenRest(const Core_packet& packet, Core_packet_list& steps) const
 {
-    return packet.type() == PACKET_REST && storeFlag(packet, PROP_HIDDEN_REST, m_kind == 49, steps);
+    return packet.type() == PACKET_REST &&
+           storeFlag(packet, PROP_HIDDEN_REST, m_kind == UI_edit_kind::hide_rest, steps);
 }
 
 bool UI_edit_command::setSplitRest(const Core_packet& packet, Core_packet_list& steps) const
 {
-    return storeFlag(packet, PROP_IS_SPLIT_REST, m_kind == 51, steps);
+    return storeFlag(packet, PROP_IS_SPLIT_REST, m_kind == UI_edit_kind::split_rest_on, steps);
 }
 
 bool UI_edit_command::setAlignment(const Core_packet& packet, Core_packet_list& steps) const
 {
-    if (m_kind < 57 || m_kind > 60)
+    if (m_kind < UI_edit_kind::align_left || m_kind > UI_edit_kind::align_tucked)
         return false;
     const std::uint16_t alignment = byKind<std::uint16_t>(
-        m_kind, 57, {ENUM_ALIGNMENT_LEFT, ENUM_ALIGNMENT_CENTER, ENUM_ALIGNMENT_RIGHT, ENUM_ALIGNMENT_TUCKED});
+        m_kind, UI_edit_kind::align_left,
+        {ENUM_ALIGNMENT_LEFT, ENUM_ALIGNMENT_CENTER, ENUM_ALIGNMENT_RIGHT, ENUM_ALIGNMENT_TUCKED});
     return setEnumValue(packet, PROP_ALIGNMENT, alignment, ENUM_ALIGNMENT_LEFT, false, steps);
 }
 
@@ -153,7 +159,7 @@ bool UI_edit_command::setHideCourtesy(const Core_packet& packet, Core_packet_lis
 {
     if (packet.type() != PACKET_KEY_SIGNATURE && packet.type() != PACKET_TIME_SIGNATURE)
         return false;
-    return storeFlag(packet, PROP_HIDE_END_OF_SYSTEM_COURTESY, m_kind == 63, steps);
+    return storeFlag(packet, PROP_HIDE_END_OF_SYSTEM_COURTESY, m_kind == UI_edit_kind::hide_courtesy, steps);
 }
 
 bool UI_edit_command::setAbbreviatedTempoHidden(const Core_packet& packet, Core_packet_list& steps) const
@@ -161,13 +167,13 @@ bool UI_edit_command::setAbbreviatedTempoHidden(const Core_packet& packet, Core_
     if (packet.type() != PACKET_TEMPO || !packet.canHaveProperty(PROP_HIDDEN) ||
         edit_reads::intOr(packet, PROP_SHOW_TEMPO_ABBR, 0) == 0)
         return false;
-    return setFlagProperty(PROP_HIDDEN, m_kind == 65, packet, steps);
+    return setFlagProperty(PROP_HIDDEN, m_kind == UI_edit_kind::hide_abbreviated_tempo, packet, steps);
 }
 
 bool UI_edit_command::setTempoAbbreviated(const Core_packet& packet, Core_packet_list& steps) const
 {
     return packet.type() == PACKET_TEMPO && packet.canHaveProperty(PROP_SHOW_TEMPO_ABBR) &&
-           setFlagProperty(PROP_SHOW_TEMPO_ABBR, m_kind == 67, packet, steps);
+           setFlagProperty(PROP_SHOW_TEMPO_ABBR, m_kind == UI_edit_kind::abbreviate_tempo, packet, steps);
 }
 
 bool UI_edit_command::resetSlurShape(const Core_packet& packet, Core_packet_list& steps) const

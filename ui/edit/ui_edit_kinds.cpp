@@ -1,6 +1,6 @@
 // The index of the edit command's kinds, the shared flag handler and the
-// kinds no other family owns: the commit of an in-place edit (2) and the
-// anchors of page texts (54).
+// kinds no other family owns: the commit of an in-place edit and the
+// anchors of page texts.
 #include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
 #include "core/core_property_ids.h"
@@ -14,6 +14,7 @@
 #include "ui/state/ui_state.h"
 
 #include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -49,7 +50,7 @@ bool commitInplaceEdit(Kind_context& c)
     return true;
 }
 
-// Kinds 3 to 6 and 53 read the key, staff and tuning at the packet first;
+// The nudge kinds, transpose and add_interval read the key, staff and tuning at the packet first;
 // a tempo part's packets are neither nudged nor transposed.
 bool transposition(Kind_context& c)
 {
@@ -134,67 +135,83 @@ bool palettePitch(Kind_context& c)
                                         *c.change.m_steps, c.change.m_pitches_before, c.change.m_pitches_after);
 }
 
-// Kinds 1 to 69 by number; the runner counts kind 1 itself
+// The handlers by kind; the runner counts the selection summary itself
 // (collectSelectionInfo). A null handler changes nothing.
-constexpr std::size_t kKindCount = 69;
+constexpr std::size_t kKindCount = static_cast<std::size_t>(UI_edit_kind::last);
 
-constexpr std::array<Kind_handler, kKindCount + 1> makeKindIndex()
+constexpr std::size_t slot(UI_edit_kind kind)
+{
+    return static_cast<std::size_t>(kind);
+}
+
+using Kind_index = std::array<Kind_handler, kKindCount + 1>;
+
+constexpr void put(Kind_index& index, std::initializer_list<UI_edit_kind> kinds, Kind_handler handler)
+{
+    for (const UI_edit_kind kind : kinds)
+        index[slot(kind)] = handler;
+}
+
+constexpr Kind_index makeKindIndex()
 {
     using C = UI_edit_command;
-    std::array<Kind_handler, kKindCount + 1> index{};
-    index[2] = commitInplaceEdit;
-    index[3] = nudge;
-    index[4] = resizeTimeline;
-    index[5] = nudgeIntensity;
-    index[6] = transposition;
+    using K = UI_edit_kind;
+    Kind_index index{};
+    put(index, {K::commit_inplace}, commitInplaceEdit);
+    put(index, {K::nudge}, nudge);
+    put(index, {K::resize_timeline}, resizeTimeline);
+    put(index, {K::nudge_intensity}, nudgeIntensity);
+    put(index, {K::transpose}, transposition);
     // Articulations, markings, dynamics.
-    index[7] = packetOnly<&C::setArticulation>;
-    index[8] = packetOnly<&C::removeArticulation>;
-    index[9] = packetOnly<&C::addArticulation>;
-    index[10] = packetOnly<&C::toggleArticulation>;
-    index[11] = packetOnly<&C::setNoteMarking>;
-    index[17] = packetOnly<&C::setArticulationSide>;
-    index[48] = packetOnly<&C::stepDynamic>;
+    put(index, {K::set_articulation}, packetOnly<&C::setArticulation>);
+    put(index, {K::remove_articulation}, packetOnly<&C::removeArticulation>);
+    put(index, {K::add_articulation}, packetOnly<&C::addArticulation>);
+    put(index, {K::toggle_articulation}, packetOnly<&C::toggleArticulation>);
+    put(index, {K::note_marking}, packetOnly<&C::setNoteMarking>);
+    put(index, {K::articulation_side}, packetOnly<&C::setArticulationSide>);
+    put(index, {K::step_dynamic}, packetOnly<&C::stepDynamic>);
     // The notes of chords.
-    index[12] = packetOnly<&C::setNoteSymbol>;
-    index[19] = packetOnly<&C::removeSequenceTiming>;
-    index[20] = packetOnly<&C::removeIntensities>;
-    index[38] = index[39] = packetOnly<&C::setCrossStaff>;
-    index[43] = palettePitch;
-    index[53] = interval;
-    index[55] = packetOnly<&C::toggleGhostNotes>;
-    index[61] = packetOnly<&C::humanizeNotes>;
-    index[62] = respelling;
+    put(index, {K::note_symbol}, packetOnly<&C::setNoteSymbol>);
+    put(index, {K::remove_sequence_timing}, packetOnly<&C::removeSequenceTiming>);
+    put(index, {K::remove_intensities}, packetOnly<&C::removeIntensities>);
+    put(index, {K::cross_staff_on, K::cross_staff_off}, packetOnly<&C::setCrossStaff>);
+    put(index, {K::palette_pitch}, palettePitch);
+    put(index, {K::add_interval}, interval);
+    put(index, {K::toggle_ghost_notes}, packetOnly<&C::toggleGhostNotes>);
+    put(index, {K::humanize}, packetOnly<&C::humanizeNotes>);
+    put(index, {K::respell_enharmonic}, respelling);
     // Durations, tuplets, grace notes, tremolos.
-    index[13] = lengthChange<&C::setDuration>;
-    index[22] = lengthChange<&C::makeTuplet>;
-    index[23] = lengthChange<&C::removeTuplet>;
-    index[24] = index[25] = index[26] = packetOnly<&C::setTupletBracketing>;
-    index[27] = index[28] = index[29] = packetOnly<&C::setTupletSide>;
-    index[36] = index[37] = lengthChange<&C::setGraceNote>;
-    index[56] = packetOnly<&C::cycleTremoloSlashes>;
+    put(index, {K::duration}, lengthChange<&C::setDuration>);
+    put(index, {K::make_tuplet}, lengthChange<&C::makeTuplet>);
+    put(index, {K::remove_tuplet}, lengthChange<&C::removeTuplet>);
+    put(index, {K::tuplet_bracket_auto, K::tuplet_bracket_on, K::tuplet_bracket_off},
+        packetOnly<&C::setTupletBracketing>);
+    put(index, {K::tuplet_side_default, K::tuplet_side_above, K::tuplet_side_below}, packetOnly<&C::setTupletSide>);
+    put(index, {K::grace_on, K::grace_off}, lengthChange<&C::setGraceNote>);
+    put(index, {K::tremolo_slashes}, packetOnly<&C::cycleTremoloSlashes>);
     // Display and placement flags.
-    index[14] = packetOnly<&C::setForcedStem>;
-    index[15] = index[16] = packetOnly<&C::setHideStem>;
-    index[18] = packetOnly<&C::setVoice>;
-    index[21] = packetOnly<&C::resetStaffDistance>;
-    index[30] = index[31] = index[32] = index[33] = packetOnly<&C::setRhythmSlash>;
-    index[34] = index[35] = packetOnly<&C::setCues>;
-    index[40] = index[41] = index[42] = packetOnly<&C::setStaffSide>;
-    index[44] = index[45] = packetOnly<&C::setHidden>;
-    index[46] = index[47] = packetOnly<&C::setTacet>;
-    index[49] = index[50] = packetOnly<&C::setHiddenRest>;
-    index[51] = index[52] = packetOnly<&C::setSplitRest>;
-    index[54] = textAnchors;
-    index[57] = index[58] = index[59] = index[60] = packetOnly<&C::setAlignment>;
-    index[63] = index[64] = packetOnly<&C::setHideCourtesy>;
-    index[65] = index[66] = packetOnly<&C::setAbbreviatedTempoHidden>;
-    index[67] = index[68] = packetOnly<&C::setTempoAbbreviated>;
-    index[69] = packetOnly<&C::resetSlurShape>;
+    put(index, {K::forced_stem}, packetOnly<&C::setForcedStem>);
+    put(index, {K::hide_stem, K::show_stem}, packetOnly<&C::setHideStem>);
+    put(index, {K::voice}, packetOnly<&C::setVoice>);
+    put(index, {K::reset_staff_distance}, packetOnly<&C::resetStaffDistance>);
+    put(index, {K::rhythm_slash_on, K::rhythm_slash_off, K::rhythm_slash_with_stem, K::rhythm_slash_no_stem},
+        packetOnly<&C::setRhythmSlash>);
+    put(index, {K::cues_on, K::cues_off}, packetOnly<&C::setCues>);
+    put(index, {K::staff_side_none, K::staff_side_above, K::staff_side_below}, packetOnly<&C::setStaffSide>);
+    put(index, {K::hide, K::unhide}, packetOnly<&C::setHidden>);
+    put(index, {K::tacet_on, K::tacet_off}, packetOnly<&C::setTacet>);
+    put(index, {K::hide_rest, K::show_rest}, packetOnly<&C::setHiddenRest>);
+    put(index, {K::split_rest_on, K::split_rest_off}, packetOnly<&C::setSplitRest>);
+    put(index, {K::text_anchors}, textAnchors);
+    put(index, {K::align_left, K::align_center, K::align_right, K::align_tucked}, packetOnly<&C::setAlignment>);
+    put(index, {K::hide_courtesy, K::show_courtesy}, packetOnly<&C::setHideCourtesy>);
+    put(index, {K::hide_abbreviated_tempo, K::show_abbreviated_tempo}, packetOnly<&C::setAbbreviatedTempoHidden>);
+    put(index, {K::abbreviate_tempo, K::unabbreviate_tempo}, packetOnly<&C::setTempoAbbreviated>);
+    put(index, {K::reset_slur_shape}, packetOnly<&C::resetSlurShape>);
     return index;
 }
 
-constexpr std::array<Kind_handler, kKindCount + 1> kKindIndex = makeKindIndex();
+constexpr Kind_index kKindIndex = makeKindIndex();
 
 // The vertical padding a top-anchored page text adds to the top margin, by
 // its "Style ID"; the part name's only above a margin of this much.
@@ -233,10 +250,10 @@ std::int32_t codeOr(const Core_packet& packet, std::int32_t property_id, std::in
 bool UI_edit_command::runKind(Score_model& document, Score_layout& view, UI_state& state, const Score_selection& target,
                               const Score_part_cursor& cursor, UI_packet_change& change)
 {
-    if (m_kind < 1 || static_cast<std::size_t>(m_kind) > kKindCount || kKindIndex[m_kind] == nullptr)
+    if (m_kind <= UI_edit_kind::none || slot(m_kind) > kKindCount || kKindIndex[slot(m_kind)] == nullptr)
         return false;
     Kind_context context{*this, document, view, state, target, cursor, *cursor.packet(), change};
-    return kKindIndex[m_kind](context);
+    return kKindIndex[slot(m_kind)](context);
 }
 
 bool UI_edit_command::setFlagProperty(std::int32_t property_id, bool set, const Core_packet& packet,

@@ -1,4 +1,4 @@
-// Kinds 3, 4 and 5: the arrow keys move what is selected. A note moves by a
+// The nudge kinds: the arrow keys move what is selected. A note moves by a
 // scale step, a semitone or an octave, a tablature note to the neighbouring
 // string, a text or symbol by half a staff space, a page text by its
 // padding, a timeline item in time, a MIDI value or an intensity up or

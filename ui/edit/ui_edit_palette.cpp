@@ -1,4 +1,4 @@
-// Kind 43: a click on the on-screen piano keyboard, drum pad or fretboard
+// palette_pitch: a click on the on-screen piano keyboard, drum pad or fretboard
 // while chords are selected takes the clicked note out of each chord that
 // has it and adds it to the others. Stored pitches are the pitches that
 // sound, so with a capo the clicked key or fret is entered as it is; the

@@ -1,4 +1,4 @@
-// Kind 1: the summary of the selection in the editing state's m_sel_info,
+// selection_info: the summary of the selection in the editing state's m_sel_info,
 // counted packet by packet over the targets; the score never changes.
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
@@ -30,9 +30,6 @@ bool readDuration(const Core_packet& packet, Score_dur& out)
            packet.getUInt32(PROP_DURATION_COUNT, out.m_count) == kPacketOk &&
            packet.getUInt32(PROP_DURATION_DIVIS, out.m_divis) == kPacketOk;
 }
-
-// The kind that counts the selection.
-constexpr std::int32_t kSummaryCommandKind = 1;
 
 }  // namespace
 
@@ -192,14 +189,14 @@ void UI_edit_command::addToSelectionInfo(const Core_packet& packet, UI_state& st
 
 void runSelectionEditCommand(Score_model& document, Score_layout& view, UI_state& state)
 {
-    UI_edit_command command(kSummaryCommandKind);
+    UI_edit_command command(UI_edit_kind::selection_info);
     command.execute(document, view, state);
 }
 
 void runSelectionEditCommand(Score_model& document, Score_layout& view, UI_state& state,
                              const std::vector<Score_selection>& targets)
 {
-    UI_edit_command command(kSummaryCommandKind);
+    UI_edit_command command(UI_edit_kind::selection_info);
     command.execute(document, view, state, targets);
 }
 

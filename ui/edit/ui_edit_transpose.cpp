@@ -1,4 +1,4 @@
-// Kind 6: transposition of the pitched packets of the targets from one key
+// transpose: transposition of the pitched packets of the targets from one key
 // to another, and of the key signatures before the first measure.
 #include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"

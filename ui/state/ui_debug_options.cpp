@@ -1,6 +1,7 @@
 #include "ui/state/ui_debug_options.h"
 
 #include "score_tools/score_debug_flags.h"
+#include "ui/state/ui_command_ids.h"
 
 #include <array>
 
@@ -8,21 +9,19 @@ namespace {
 
 static_assert(kDebugOptionCount == kDebugSwitchCount);
 
-constexpr std::uint32_t kDebugObjectsCommand = 32787;
-
 constexpr std::array<UI_debug_menu_item, 12> kDebugMenuToggles = {{
-    {kDebugObjectsCommand, u" Objects", 0},
-    {32798, u" Boxes", 2},
-    {32800, u" Staffs", 5},
-    {32801, u" Systems", 6},
-    {32835, u"Show Marker Values", 8},
-    {32879, u"Show Curve Points", 9},
-    {32813, u"Show Alignment Map", 10},
-    {32836, u"Show With Transparency", 11},
-    {32837, u"Show With Hit Test", 12},
-    {32791, u"Show Without Justifying", 13},
-    {32852, u"Show Without Quantizing", 15},
-    {32848, u"Show Without Border", 14},
+    {kCommandShowObjectBounds, u" Objects", 0},
+    {kCommandShowBoxBounds, u" Boxes", 2},
+    {kCommandShowStaffBounds, u" Staffs", 5},
+    {kCommandShowSystemBounds, u" Systems", 6},
+    {kCommandShowMarkerValues, u"Show Marker Values", 8},
+    {kCommandShowCurvePoints, u"Show Curve Points", 9},
+    {kCommandShowAlignmentMap, u"Show Alignment Map", 10},
+    {kCommandShowWithTransparency, u"Show With Transparency", 11},
+    {kCommandShowWithHitTest, u"Show With Hit Test", 12},
+    {kCommandShowWithoutJustifying, u"Show Without Justifying", 13},
+    {kCommandShowWithoutQuantizing, u"Show Without Quantizing", 15},
+    {kCommandShowWithoutBorder, u"Show Without Border", 14},
 }};
 
 template <class Options, class Flag>
@@ -105,7 +104,7 @@ bool toggleDebugOption(UI_debug_options& options, std::uint32_t command)
             continue;
         bool& flag = *debugOptionAt(options, item.m_bit);
         flag = !flag;
-        if (command == kDebugObjectsCommand)
+        if (command == kCommandShowObjectBounds)
             options.m_show_conn_bounds = flag;
         return true;
     }

@@ -10,13 +10,13 @@ namespace articulations_kinds_test {
 
 using namespace edit_test;
 
-constexpr std::int32_t kSetKind = 7;
-constexpr std::int32_t kRemoveKind = 8;
-constexpr std::int32_t kAddKind = 9;
-constexpr std::int32_t kToggleKind = 10;
-constexpr std::int32_t kMarkingKind = 11;
-constexpr std::int32_t kSideKind = 17;
-constexpr std::int32_t kDynamicKind = 48;
+constexpr UI_edit_kind kSetKind = UI_edit_kind::set_articulation;
+constexpr UI_edit_kind kRemoveKind = UI_edit_kind::remove_articulation;
+constexpr UI_edit_kind kAddKind = UI_edit_kind::add_articulation;
+constexpr UI_edit_kind kToggleKind = UI_edit_kind::toggle_articulation;
+constexpr UI_edit_kind kMarkingKind = UI_edit_kind::note_marking;
+constexpr UI_edit_kind kSideKind = UI_edit_kind::articulation_side;
+constexpr UI_edit_kind kDynamicKind = UI_edit_kind::step_dynamic;
 
 Core_packet note()
 {

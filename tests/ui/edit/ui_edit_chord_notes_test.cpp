@@ -15,15 +15,15 @@ namespace chord_notes_kinds_test {
 
 using namespace edit_test;
 
-constexpr std::int32_t kNoteSymbolKind = 12;
-constexpr std::int32_t kRemoveTimingKind = 19;
-constexpr std::int32_t kRemoveIntensitiesKind = 20;
-constexpr std::int32_t kCrossStaffOnKind = 38;
-constexpr std::int32_t kCrossStaffOffKind = 39;
-constexpr std::int32_t kIntervalKind = 53;
-constexpr std::int32_t kGhostKind = 55;
-constexpr std::int32_t kHumanizeKind = 61;
-constexpr std::int32_t kRespellKind = 62;
+constexpr UI_edit_kind kNoteSymbolKind = UI_edit_kind::note_symbol;
+constexpr UI_edit_kind kRemoveTimingKind = UI_edit_kind::remove_sequence_timing;
+constexpr UI_edit_kind kRemoveIntensitiesKind = UI_edit_kind::remove_intensities;
+constexpr UI_edit_kind kCrossStaffOnKind = UI_edit_kind::cross_staff_on;
+constexpr UI_edit_kind kCrossStaffOffKind = UI_edit_kind::cross_staff_off;
+constexpr UI_edit_kind kIntervalKind = UI_edit_kind::add_interval;
+constexpr UI_edit_kind kGhostKind = UI_edit_kind::toggle_ghost_notes;
+constexpr UI_edit_kind kHumanizeKind = UI_edit_kind::humanize;
+constexpr UI_edit_kind kRespellKind = UI_edit_kind::respell_enharmonic;
 constexpr std::uint16_t kNote0 = 1000;
 
 Core_packet triad()

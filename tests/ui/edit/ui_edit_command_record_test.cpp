@@ -15,9 +15,9 @@ namespace {
 
 TEST(EditCommandRecord, KindsZeroAndSixtyOneStartFromTheDefaults)
 {
-    for (const std::int32_t kind : {0, 61}) {
-        SCOPED_TRACE(kind);
-        const UI_edit_command command = kind == 0 ? UI_edit_command() : UI_edit_command(kind);
+    for (const UI_edit_kind kind : {UI_edit_kind::none, UI_edit_kind::humanize}) {
+        SCOPED_TRACE(editKindValue(kind));
+        const UI_edit_command command = kind == UI_edit_kind::none ? UI_edit_command() : UI_edit_command(kind);
         EXPECT_EQ(command.m_kind, kind) << "the kind is stored after the defaults";
         EXPECT_EQ(command.m_from_tonic, 2);
         EXPECT_EQ(command.m_from_mode, 1);
@@ -48,7 +48,7 @@ TEST(EditCommandRecord, KindsZeroAndSixtyOneStartFromTheDefaults)
 
 TEST(EditCommandRecord, ACopyOwnsItsPacketBytesAndTuning)
 {
-    auto source = std::make_unique<UI_edit_command>(2);
+    auto source = std::make_unique<UI_edit_command>(UI_edit_kind::commit_inplace);
     Core_packet packet(PACKET_LAYOUT_CONTROL);
     ASSERT_EQ(packet.setEnumCode(PROP_PAGE_MODE, ENUM_PAGE_MODE_CONTINUOUS), 0);
     source->m_inplace_packet = packet;
@@ -63,7 +63,7 @@ TEST(EditCommandRecord, ACopyOwnsItsPacketBytesAndTuning)
     EXPECT_EQ(copy.m_tab_tuning.stringCount(), 6u);
     EXPECT_EQ(copy.m_tab_tuning.capo(), 3);
     EXPECT_EQ(copy.m_tab_tuning.shortening(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 5}));
-    EXPECT_EQ(copy.m_kind, 2);
+    EXPECT_EQ(copy.m_kind, UI_edit_kind::commit_inplace);
 }
 
 }  // namespace

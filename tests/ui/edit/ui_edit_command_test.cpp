@@ -16,9 +16,9 @@ namespace {
 
 using namespace edit_test;
 
-constexpr std::int32_t kCommitKind = 2;
-constexpr std::int32_t kAnchorsKind = 54;
-constexpr std::int32_t kHideKind = 44;
+constexpr UI_edit_kind kCommitKind = UI_edit_kind::commit_inplace;
+constexpr UI_edit_kind kAnchorsKind = UI_edit_kind::text_anchors;
+constexpr UI_edit_kind kHideKind = UI_edit_kind::hide;
 
 Score_selection objectTarget(std::int32_t kind, std::int32_t part_id, std::uint32_t objnum)
 {
@@ -171,15 +171,15 @@ TEST(EditCommandRun, NothingToDoChangesNothing)
     model.headerPackets().pushBack(pageText(7, ENUM_STYLE_ID_TITLE));
     struct Case {
         const char* name;
-        std::int32_t kind;
+        UI_edit_kind kind;
         std::vector<Score_selection> targets;
     };
     const Case cases[] = {
         {"no target", kAnchorsKind, {}},
-        {"the summary kind", 1, {objectTarget(kSelectionHeaderPacket, 0, 7)}},
+        {"the summary kind", UI_edit_kind::selection_info, {objectTarget(kSelectionHeaderPacket, 0, 7)}},
         {"already so", kAnchorsKind, {objectTarget(kSelectionHeaderPacket, 0, 7)}},
         {"a part that is not there", kAnchorsKind, {objectTarget(kSelectionPartPacket, 9, 7)}},
-        {"a kind past the last", 70, {objectTarget(kSelectionHeaderPacket, 0, 7)}},
+        {"a kind past the last", static_cast<UI_edit_kind>(70), {objectTarget(kSelectionHeaderPacket, 0, 7)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,7 +192,7 @@ TEST(EditCommandRun, NothingToDoChangesNothing)
         EXPECT_EQ(model.undoCount(), 0u);
         EXPECT_FALSE(rig.state.m_needs_ui_instrument_update);
         // The summary kind starts its run from an empty summary.
-        EXPECT_EQ(rig.state.m_sel_info.m_note_count, c.kind == 1 ? 0 : 3);
+        EXPECT_EQ(rig.state.m_sel_info.m_note_count, c.kind == UI_edit_kind::selection_info ? 0 : 3);
     }
 }
 
@@ -291,7 +291,7 @@ TEST(EditCommandRun, TheTargetContextComesFromThePartAtThePosition)
     Core_packet key(PACKET_KEY_SIGNATURE);
     key.setEnumCode(PROP_TONIC, ENUM_TONIC_D);
     auto model = openScore({{chord(1, 1, {u"C4"})}, {key, chord(1, 1, {u"D4"})}});
-    UI_edit_command command(3);
+    UI_edit_command command(UI_edit_kind::nudge);
     Score_selection target = objectTarget(kSelectionPartPacket, 1, 0);
     target.m_staff_num = 1;
     command.prepareTargetContext(*model, {2, 1, 2}, target);
@@ -310,8 +310,8 @@ TEST(EditCommandRun, TheTargetContextComesFromThePartAtThePosition)
 
 TEST(EditCommandDefaults, TheTableDefaultsAndTheirReset)
 {
-    UI_edit_command command(22);
-    EXPECT_EQ(command.m_kind, 22);
+    UI_edit_command command(UI_edit_kind::make_tuplet);
+    EXPECT_EQ(command.m_kind, UI_edit_kind::make_tuplet);
     EXPECT_EQ(command.m_from_tonic, 2);
     EXPECT_EQ(command.m_direction, 1);
     EXPECT_EQ(command.m_max_flats, 2);
@@ -326,13 +326,13 @@ TEST(EditCommandDefaults, TheTableDefaultsAndTheirReset)
     const UI_edit_command copy = command;
     EXPECT_EQ(copy.m_articulation, 9);
     command.setDefaults();
-    EXPECT_EQ(command.m_kind, 0);
+    EXPECT_EQ(command.m_kind, UI_edit_kind::none);
     EXPECT_EQ(command.m_articulation, 1);
     EXPECT_FALSE(command.m_nudge_left);
     // The owned records stay.
     EXPECT_EQ(command.m_key.m_tonic, ENUM_TONIC_D);
-    EXPECT_TRUE(isMetapartKind(44));
-    EXPECT_FALSE(isMetapartKind(2));
+    EXPECT_TRUE(isMetapartKind(UI_edit_kind::hide));
+    EXPECT_FALSE(isMetapartKind(UI_edit_kind::commit_inplace));
 }
 
 TEST(EditCommandKinds, FlagsAreSetTrueOrRemoved)

@@ -10,16 +10,16 @@ namespace durations_kinds_test {
 
 using namespace edit_test;
 
-constexpr std::int32_t kDurationKind = 13;
-constexpr std::int32_t kMakeTupletKind = 22;
-constexpr std::int32_t kRemoveTupletKind = 23;
-constexpr std::int32_t kBracketAutoKind = 24;
-constexpr std::int32_t kBracketShowKind = 25;
-constexpr std::int32_t kSideDefaultKind = 27;
-constexpr std::int32_t kSideBelowKind = 29;
-constexpr std::int32_t kGraceOnKind = 36;
-constexpr std::int32_t kGraceOffKind = 37;
-constexpr std::int32_t kTremoloKind = 56;
+constexpr UI_edit_kind kDurationKind = UI_edit_kind::duration;
+constexpr UI_edit_kind kMakeTupletKind = UI_edit_kind::make_tuplet;
+constexpr UI_edit_kind kRemoveTupletKind = UI_edit_kind::remove_tuplet;
+constexpr UI_edit_kind kBracketAutoKind = UI_edit_kind::tuplet_bracket_auto;
+constexpr UI_edit_kind kBracketShowKind = UI_edit_kind::tuplet_bracket_on;
+constexpr UI_edit_kind kSideDefaultKind = UI_edit_kind::tuplet_side_default;
+constexpr UI_edit_kind kSideBelowKind = UI_edit_kind::tuplet_side_below;
+constexpr UI_edit_kind kGraceOnKind = UI_edit_kind::grace_on;
+constexpr UI_edit_kind kGraceOffKind = UI_edit_kind::grace_off;
+constexpr UI_edit_kind kTremoloKind = UI_edit_kind::tremolo_slashes;
 
 Core_packet inTuplet(std::uint32_t count, std::uint32_t divis, std::uint32_t fits, std::uint32_t into)
 {
@@ -166,7 +166,7 @@ TEST(DurationKind, TheChangeRecordRunsFromTheRhythmicLengthToTheStoredOne)
     struct Case {
         const char* name;
         Core_packet packet;
-        std::int32_t kind;
+        UI_edit_kind kind;
         std::function<void(UI_edit_command&)> parameters;
         bool shorter;
         Score_dur difference;

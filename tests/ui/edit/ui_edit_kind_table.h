@@ -67,7 +67,7 @@ inline Score_selection targetFor(Score_model& model, const Kind_row& row)
 }
 
 // Runs the row's command and checks answer, packet and undo.
-inline void runKindRow(std::int32_t kind, const Kind_row& row)
+inline void runKindRow(UI_edit_kind kind, const Kind_row& row)
 {
     SCOPED_TRACE(row.name);
     auto model = openScore({row.measure});
@@ -104,7 +104,7 @@ inline void runKindRow(std::int32_t kind, const Kind_row& row)
     EXPECT_TRUE(delta_test::documentsEqual(before, *model)) << describeDifference(before, *model);
 }
 
-inline void runKindTable(std::int32_t kind, const std::vector<Kind_row>& rows)
+inline void runKindTable(UI_edit_kind kind, const std::vector<Kind_row>& rows)
 {
     for (const Kind_row& row : rows)
         runKindRow(kind, row);

@@ -20,14 +20,14 @@ namespace {
 
 using namespace edit_test;
 
-constexpr std::int32_t kNudgeKind = 3;
-constexpr std::int32_t kResizeKind = 4;
-constexpr std::int32_t kIntensityKind = 5;
+constexpr UI_edit_kind kNudgeKind = UI_edit_kind::nudge;
+constexpr UI_edit_kind kResizeKind = UI_edit_kind::resize_timeline;
+constexpr UI_edit_kind kIntensityKind = UI_edit_kind::nudge_intensity;
 constexpr std::uint16_t kArticulation = 900;
 
 enum Arrow { kUp, kDown, kLeft, kRight };
 
-UI_edit_command arrow(Arrow key, bool shift = false, bool ctrl = false, std::int32_t kind = kNudgeKind)
+UI_edit_command arrow(Arrow key, bool shift = false, bool ctrl = false, UI_edit_kind kind = kNudgeKind)
 {
     UI_edit_command command(kind);
     command.m_nudge_up = key == kUp;

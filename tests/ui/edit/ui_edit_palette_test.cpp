@@ -11,7 +11,7 @@ namespace palette_kind_test {
 
 using namespace edit_test;
 
-constexpr std::int32_t kPaletteKind = 43;
+constexpr UI_edit_kind kPaletteKind = UI_edit_kind::palette_pitch;
 constexpr std::int32_t kPiano = 1;
 constexpr std::int32_t kFretboard = 2;
 constexpr std::int32_t kDrumPad = 3;

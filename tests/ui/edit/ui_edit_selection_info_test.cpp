@@ -13,7 +13,7 @@ namespace {
 
 using namespace edit_test;
 
-constexpr std::int32_t kSummaryKind = 1;
+constexpr UI_edit_kind kSummaryKind = UI_edit_kind::selection_info;
 
 // Part 1 holding measure 1 (LCM 24) with the packets given.
 std::unique_ptr<Score_model> partOf(const std::vector<Core_packet>& packets)

@@ -15,7 +15,7 @@ namespace {
 
 using namespace edit_test;
 
-constexpr std::int32_t kTransposeKind = 6;
+constexpr UI_edit_kind kTransposeKind = UI_edit_kind::transpose;
 
 Core_packet chordOf(const std::vector<std::uint16_t>& codes)
 {
