@@ -411,12 +411,13 @@ void beamStems(Items& items, std::uint8_t voice, bool grace, const Score_rhythm_
 {
     Index_list group;
     bool anyUp = false, anyDown = false, haveSpan = false;
-    // Notes of the group drawn on the staff above or below the voice's own.
-    bool crossAbove = false, crossBelow = false;
+    // Notes of the group drawn on the staff above or below the voice's own;
+    // a chord with notes on both staves, which a beam between them would cut.
+    bool crossAbove = false, crossBelow = false, straddles = false;
     std::int32_t hi = 0, lo = 0;
     auto reset = [&] {
         group.clear();
-        anyUp = anyDown = haveSpan = crossAbove = crossBelow = false;
+        anyUp = anyDown = haveSpan = crossAbove = crossBelow = straddles = false;
     };
     auto decide = [&](bool useSide) {
         bool up = false;
@@ -424,7 +425,7 @@ void beamStems(Items& items, std::uint8_t voice, bool grace, const Score_rhythm_
             up = true;
         else if (anyDown)
             up = false;
-        else if (crossAbove != crossBelow)
+        else if (crossAbove != crossBelow && !straddles)
             // A beam across the two staves lies between them.
             up = crossAbove;
         else if (hi != lo)
@@ -465,10 +466,13 @@ void beamStems(Items& items, std::uint8_t voice, bool grace, const Score_rhythm_
             anyUp = anyUp || (item.m_stem_code >= kStemUpperVoice && item.m_stem_code <= 6);
         }
         const Score_rhythm_note* outer[2] = {nullptr, nullptr};
+        bool own = false, moved = false;
         for (const Score_rhythm_note& note : item.m_notes) {
             crossAbove = crossAbove || (note.m_cross_staff && note.m_moved_to_staff1);
             crossBelow = crossBelow || (note.m_cross_staff && note.m_moved_to_staff2);
+            (note.m_cross_staff ? moved : own) = true;
         }
+        straddles = straddles || (own && moved);
         for (const Score_rhythm_note& note : item.m_notes)
             if (!note.m_cross_staff) {
                 if (!outer[0])

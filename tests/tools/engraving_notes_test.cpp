@@ -407,6 +407,57 @@ TEST(EngravingNotes, BeamsAcrossTheStavesLieBetweenThem)
     }
 }
 
+TEST(EngravingNotes, AChordAcrossTheStavesHasOneStemThroughAllItsHeads)
+{
+    // C4 on the treble staff with G3 and E3 on the bass staff: stem up by
+    // itself (measure 1), down as the file asks (2), and up to the beam it
+    // shares with D4 (3). The two parts' stems together run from the far
+    // head past the near one by at least 2.5 spaces, without a gap.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-cross-staff-chord-stems");
+    const std::vector<Shown_connector> beams = connectorsOf(page, "beam");
+    ASSERT_EQ(beams.size(), 1u);
+    for (std::int32_t measure : {1, 2, 3}) {
+        SCOPED_TRACE(measure);
+        std::vector<Shown_chord> parts;
+        for (const Shown_chord& chord : chordsIn(page, measure))
+            if (chord.voice == 1 && chord.count == 0)
+                parts.push_back(chord);
+        ASSERT_EQ(parts.size(), 2u);
+        const auto& lines = page.staff_lines.at(parts[0].system);
+        ASSERT_EQ(lines.size(), 2u);
+        const float space = (lines[0].first - lines[0].second) / 4.0f;
+        float lowest = 1e9f, highest = -1e9f;
+        for (const Shown_chord& part : parts)
+            for (std::size_t h = 0; h < part.degrees.size(); ++h) {
+                const auto& staff = lines.at(static_cast<std::size_t>(part.head_staves[h]));
+                const float y = (staff.first + staff.second) / 2.0f + part.degrees[h] * space / 2.0f;
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y);
+            }
+        EXPECT_GT(highest - lowest, 6.0f * space);
+        const bool up = measure != 2;
+        std::sort(parts.begin(), parts.end(),
+                  [](const Shown_chord& a, const Shown_chord& b) { return a.stem_low < b.stem_low; });
+        for (const Shown_chord& part : parts) {
+            EXPECT_EQ(part.stem_up, up);
+            EXPECT_NEAR(part.stem_x, parts[0].stem_x, 0.01f);
+        }
+        EXPECT_NEAR(parts[0].stem_high, parts[1].stem_low, 0.5f * space);
+        if (up) {
+            EXPECT_NEAR(parts[0].stem_low, lowest, 0.5f * space);
+            EXPECT_GE(parts[1].stem_high, highest + 2.5f * space);
+        } else {
+            EXPECT_LE(parts[0].stem_low, lowest - 2.5f * space);
+            EXPECT_NEAR(parts[1].stem_high, highest, 0.5f * space);
+        }
+        if (measure == 3) {
+            EXPECT_TRUE(parts[0].beamed && parts[1].beamed);
+            EXPECT_GE(std::min(beams[0].start_edge, beams[0].end_edge), highest + 2.5f * space);
+        }
+    }
+}
+
 TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
 {
     useToolDataFolder();
