@@ -139,7 +139,8 @@ void Score_con_octave::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
             // room before it; a label over all the note's time has its
             // dashes and hook after it all the same.
             const float limit = *note_end + kOctaveEndGap * space;
-            end_x = std::max({end_x, *note_end, limit - d0 > kOctaveShortestLine * scaling ? std::min(least, limit) : least});
+            end_x = std::max(
+                {end_x, *note_end, limit - d0 > kOctaveShortestLine * scaling ? std::min(least, limit) : least});
         } else {
             end_x = std::max(end_x, least);
         }
