@@ -458,6 +458,35 @@ TEST(EngravingNotes, AChordAcrossTheStavesHasOneStemThroughAllItsHeads)
     }
 }
 
+TEST(EngravingNotes, BeamsFollowTheFileWhereItWritesThem)
+{
+    // Per measure, the notes of each beam, in order; every other note of a
+    // file that writes beams draws its flag.
+    const std::vector<std::vector<std::size_t>> expected = {{4}, {4, 4}, {}, {2, 4}};
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-beams-as-written");
+    std::vector<std::vector<std::size_t>> beamed(expected.size());
+    for (const Shown_connector& beam : connectorsOf(page, "beam")) {
+        const auto measure = static_cast<std::size_t>(measurePlace(page, std::int32_t(beam.start.m_marker)));
+        ASSERT_GE(measure, 1u);
+        ASSERT_LE(measure, expected.size());
+        EXPECT_FALSE(beam.grace);
+        beamed[measure - 1].push_back(beam.anchor_staves.size());
+    }
+    EXPECT_EQ(beamed, expected);
+    for (std::int32_t measure : {3, 4}) {
+        SCOPED_TRACE(measure);
+        std::size_t flagged = 0;
+        for (const Shown_chord& chord : chordsIn(page, measure)) {
+            if (chord.flags == 0)
+                continue;
+            EXPECT_NE(chord.beamed, chord.draws_flags) << chord.count;
+            flagged += chord.draws_flags ? 1 : 0;
+        }
+        EXPECT_EQ(flagged, measure == 3 ? 3u : 2u);
+    }
+}
+
 TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
 {
     useToolDataFolder();
