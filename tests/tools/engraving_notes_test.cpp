@@ -487,6 +487,23 @@ TEST(EngravingNotes, BeamsFollowTheFileWhereItWritesThem)
     }
 }
 
+TEST(EngravingNotes, ATwoNoteTremoloInATripletIsOneGroupWithTheTripletsOtherNotes)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("marks-tremolo-triplet");
+    const std::vector<Shown_chord> chords = chordsIn(page, 1);
+    ASSERT_EQ(chords.size(), 4u);
+    const std::vector<Shown_connector> tuplets = connectorsOf(page, "tuplet");
+    ASSERT_EQ(tuplets.size(), 1u);
+    const auto at = [](const Score_pos& pos, const Shown_chord& chord) {
+        return std::int64_t(pos.m_count) * chord.lcm == std::int64_t(chord.count) * pos.m_divis;
+    };
+    EXPECT_TRUE(at(tuplets[0].start, chords[0]));
+    EXPECT_TRUE(at(tuplets[0].end, chords[2])) << tuplets[0].end.m_count << "/" << tuplets[0].end.m_divis;
+    // The pair's stems point one way.
+    EXPECT_EQ(chords[0].stem_up, chords[1].stem_up);
+}
+
 TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
 {
     useToolDataFolder();
