@@ -89,6 +89,7 @@ struct Shown_connector {
     Score_pos start;
     Score_pos end;
     bool grace = false;  // beams: a grace-note beam
+    bool tremolo = false;  // beams: the strokes of a two-note tremolo
     std::vector<std::size_t> anchor_staves;  // beams: the staff index of each anchor
     float start_edge = 0.0f;  // beams: page y of the outer edge at the end stems
     float end_edge = 0.0f;
@@ -209,6 +210,7 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
             shown.end = connector->m_end.cp_pos;
             if (const auto* beam = dynamic_cast<const Score_con_beam*>(connector.get())) {
                 shown.grace = beam->m_is_grace;
+                shown.tremolo = beam->m_is_trem;
                 for (const Score_connector::Pos& anchor : beam->m_conn_positions)
                     shown.anchor_staves.push_back(anchor.cp_staff_idx);
                 if (shown.staff_idx < system.m_staves.size()) {
@@ -502,6 +504,30 @@ TEST(EngravingNotes, ATwoNoteTremoloInATripletIsOneGroupWithTheTripletsOtherNote
     EXPECT_TRUE(at(tuplets[0].end, chords[2])) << tuplets[0].end.m_count << "/" << tuplets[0].end.m_divis;
     // The pair's stems point one way.
     EXPECT_EQ(chords[0].stem_up, chords[1].stem_up);
+}
+
+TEST(EngravingNotes, ATwoNoteTremoloInsideABeamedGroupKeepsTheGroupWhole)
+{
+    // Measure 3: G4, the tremolo pair B4-D5 and G4, A4, beamed by the file
+    // as one group of eighths (after the halves' tremolo); no note of it
+    // draws a flag.
+    useToolDataFolder();
+    const Shown_page page = showFixture("marks-tremolos-written");
+    std::vector<std::pair<bool, std::size_t>> beams;  // tremolo strokes or not, anchors
+    for (const Shown_connector& beam : connectorsOf(page, "beam"))
+        if (measurePlace(page, std::int32_t(beam.start.m_marker)) == 3)
+            beams.emplace_back(beam.tremolo, beam.anchor_staves.size());
+    std::sort(beams.begin(), beams.end());
+    EXPECT_EQ(beams, (std::vector<std::pair<bool, std::size_t>>{{false, 5}, {true, 2}}));
+    std::size_t eighths = 0;
+    for (const Shown_chord& chord : chordsIn(page, 3)) {
+        if (chord.flags == 0)
+            continue;
+        ++eighths;
+        EXPECT_TRUE(chord.beamed) << chord.count;
+        EXPECT_FALSE(chord.draws_flags) << chord.count;
+    }
+    EXPECT_EQ(eighths, 5u);
 }
 
 TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
