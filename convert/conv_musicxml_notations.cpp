@@ -371,6 +371,16 @@ void Conv_musicxml_reader::readOrnaments(Conv_musicxml_note& note, Conv_musicxml
                     own.removeProperty(PROP_TUPLET_INTO);
                 } else {
                     own.setUInt32(PROP_TUPLET_FITS, fits);
+                    // A pair inside a tuplet (a triplet's 6:2): the group it
+                    // opened has the tuplet's ratio and length, so the
+                    // tuplet's other notes join it.
+                    if (note.m_opens_tuplet && measure.m_tuplet_fits != fits) {
+                        measure.m_tuplet_fits = fits;
+                        const std::uint64_t span = std::uint64_t(note.m_duration.m_count) * fits;
+                        if (measure.m_tuplet_span.m_count != 0)
+                            measure.m_tuplet_span =
+                                Score_dur(span > UINT32_MAX ? 0 : std::uint32_t(span), note.m_duration.m_divis);
+                    }
                 }
             } else {
                 own.setEnum(PROP_TREMOLO_TYPE, convFourCc("slsh"));

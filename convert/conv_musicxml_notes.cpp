@@ -643,6 +643,18 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         }
     }
     measure.m_last_beam_hook = hook;
+    // A file that writes beams is followed where it writes none, and a
+    // "begin" starts a group even after a note that said "continue": the
+    // note before ends its beam (an override that takes all its flags).
+    if (m_file_has_beams && !m_from_legacy_reader && filed && !note.m_chord && !note.m_grace && !note.m_rest &&
+        (!beamed || first_beam == u"begin")) {
+        Core_packet* prev = measure.lastMainNoteOf(note.m_voice, note.m_staff);
+        if (prev != nullptr && prev->canHaveProperty(PROP_BEAM_OVERRIDES)) {
+            const std::int64_t fp = flagCount(packetDuration(*prev));
+            if (fp >= 1 && fp <= INT8_MAX)
+                prev->setInt8(PROP_BEAM_OVERRIDES, std::int8_t(-fp));
+        }
+    }
 
     // A plain note after a group that has not reached its length ends it.
     if (measure.m_tuplet_sum.m_count != 0 && !note.m_in_tuplet && !note.m_chord && !note.m_grace)

@@ -291,6 +291,8 @@ bool Conv_musicxml_reader::readRoot(Util_markup& markup)
         return false;
     }
     prescanParts(markup);
+    for (std::int32_t e = 1; e < markup.elemCount() && !m_file_has_beams; ++e)
+        m_file_has_beams = xml.is(e, u"beam");
     readHeader(markup);
     return name == u"score-partwise" ? readPartwise(markup) : readTimewise(markup);
 }

@@ -372,6 +372,8 @@ public:
     bool m_from_old_own = false;
     bool m_from_legacy_reader = false;
     bool m_direction_beam_flag = false;
+    // The file writes "beam" elements: its notes without one stand unbeamed.
+    bool m_file_has_beams = false;
     // Ties into or out of grace notes: no tie packet can start or end at a
     // grace note, so they are dropped and counted for one warning.
     std::uint32_t m_grace_ties_dropped = 0;

@@ -211,6 +211,23 @@ Core_packet* Conv_musicxml_measure::lastNoteOf(std::uint8_t voice, std::uint8_t 
     return nullptr;
 }
 
+Core_packet* Conv_musicxml_measure::lastMainNoteOf(std::uint8_t voice, std::uint8_t staff)
+{
+    const auto begin = voiceBegin(m_slots, voice);
+    for (auto it = voiceBegin(m_slots, std::uint32_t(voice) + 1); it != begin;) {
+        --it;
+        Core_packet& packet = it->second;
+        if (packet.type() != PACKET_NOTES || convByteProperty(packet, PROP_VOICE, 1) != voice)
+            continue;
+        bool grace = false;
+        if (packet.getBool(PROP_IS_GRACE_NOTE, grace) == kPacketOk && grace)
+            continue;
+        if (staff == 0 || convByteProperty(packet, PROP_STAFF, 1) == staff)
+            return &packet;
+    }
+    return nullptr;
+}
+
 void Conv_musicxml_measure::markTupletGroup(Score_dur group, Score_dur remaining, std::uint8_t voice)
 {
     const auto begin = voiceBegin(m_slots, voice);

@@ -146,6 +146,8 @@ public:
     // The last "Notes" packet of the voice and, unless staff is 0, of the
     // staff ("Voice" and "Staff" 1 when absent), or null. Rests do not count.
     Core_packet* lastNoteOf(std::uint8_t voice, std::uint8_t staff);
+    // As lastNoteOf, grace notes left out.
+    Core_packet* lastMainNoteOf(std::uint8_t voice, std::uint8_t staff);
     // Gives the "Notes" and "Rest" packets of the voice, walking back from the
     // end, the group length until the remaining length is used up.
     void markTupletGroup(Score_dur group, Score_dur remaining, std::uint8_t voice);

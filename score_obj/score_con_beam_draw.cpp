@@ -29,6 +29,8 @@ constexpr std::int32_t kBeamDrawElementSelectHandle = 29;
 // Staff spaces.
 constexpr float kPartialLength = 1.0f;
 constexpr float kTremoloInset = 0.75f;
+// At most this part of the gap between the stems at either end.
+constexpr float kTremoloInsetShare = 0.25f;
 constexpr float kSlashBack = 0.25f;
 constexpr float kSlashForward = 0.75f;
 constexpr float kSlashDrop = 0.75f;
@@ -411,8 +413,11 @@ void Score_con_beam::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
             }
 
             if (n->tremoloType() == ENUM_TREMOLO_TYPE_BEAMS && q != nullptr) {
-                const float from = x + kTremoloInset * space;
-                const float to = q_attach_x + xL - kTremoloInset * space + (q->hasStem() ? S / 2.0f : 0.0f);
+                // Between close stems the strokes keep most of the gap.
+                const float gap = q_attach_x + xL + (q->hasStem() ? S / 2.0f : 0.0f) - x;
+                const float inset = std::min(kTremoloInset * space, kTremoloInsetShare * gap);
+                const float from = x + inset;
+                const float to = x + gap - inset;
                 for (std::int32_t j = nflags; j < nflags + n->tremoloNumber(); ++j) {
                     const float lift = static_cast<float>(j) * d * g;
                     const Band band{from, edge.at(from) + center - lift, to, edge.at(to) + center - lift, T};

@@ -7,7 +7,10 @@
 #include "score/document/score_region_list.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_draw_opts.h"
+#include "score/layout/score_frame.h"
+#include "score/layout/score_layout_types.h"
 #include "score/layout/score_layout.h"
+#include "score/layout/score_object.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score_obj/score_con_line_shared.h"
@@ -15,6 +18,8 @@
 #include "util/log.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -30,6 +35,35 @@ constexpr float kOctaveShortestLine = 2.0f;
 constexpr float kOctaveOutlineReach = 3.0f;
 // Device pixels: the least line width in pick mode.
 constexpr float kOctavePickLineWidth = 5.0f;
+// Spaces: the line ends this far before the next note or the barline, and
+// runs at least this far past its label.
+constexpr float kOctaveEndGap = 0.5f;
+constexpr float kOctaveLeastDashes = 0.75f;
+
+// The x where the time of the line's last note ends (the next note's or the
+// barline's), less the gap; no value when the note's length is not known.
+std::optional<float> lastNoteEndX(const Score_system& system, const Score_connector& line, float space)
+{
+    const Score_object* object = line.endObject(system);
+    const Score_frame* frame = system.getFrame(line.m_end.cp_nframe);
+    if (object == nullptr || frame == nullptr || object->m_rh_count < 0)
+        return std::nullopt;
+    for (const TPosition_info& entry : frame->m_positions) {
+        if (entry.objnum != object->m_score_objnum || entry.m_len_count <= 0 || entry.m_len_divis <= 0 ||
+            entry.m_divis <= 0)
+            continue;
+        // count / divis + len / len_divis, as one fraction.
+        const std::uint64_t divis = std::uint64_t(entry.m_divis) * std::uint64_t(entry.m_len_divis);
+        const std::uint64_t count = std::uint64_t(entry.m_count) * std::uint64_t(entry.m_len_divis) +
+                                    std::uint64_t(entry.m_len_count) * std::uint64_t(entry.m_divis);
+        if (entry.m_count < 0 || divis > UINT32_MAX || count > UINT32_MAX)
+            return std::nullopt;
+        const Score_pos end(static_cast<std::uint32_t>(frame->m_marker), static_cast<std::uint32_t>(count),
+                            static_cast<std::uint32_t>(divis));
+        return frame->m_x + frame->xForScorePos(end) - kOctaveEndGap * space;
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -92,9 +126,25 @@ void Score_con_octave::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     if (canvas != nullptr)
         y = canvas->snapToPixelCenter(y);
     const float start_x = regionLineEndX(ctx, *this, true, start_detached, Score_attach_kind::OctaveLine, space);
-    const float end_x = regionLineEndX(ctx, *this, false, end_detached, Score_attach_kind::OctaveLine, space);
+    float end_x = regionLineEndX(ctx, *this, false, end_detached, Score_attach_kind::OctaveLine, space);
     const float t = set.m_staffline_thickness;
     const float width = glyph.m_right_extent;
+    const float d0 = start_detached ? start_x : start_x + width + kGlyphGap * scaling;
+    // The shifted notes are read to the end of the last one's time, and a
+    // label wider than one short note still has dashes and a hook after it.
+    if (!end_detached) {
+        const float least = d0 + kOctaveLeastDashes * space;
+        if (const std::optional<float> note_end = lastNoteEndX(*ctx.m_system, *this, space)) {
+            // Up to the next note or barline itself, when the label leaves
+            // room before it; a label over all the note's time has its
+            // dashes and hook after it all the same.
+            const float limit = *note_end + kOctaveEndGap * space;
+            end_x = std::max(
+                {end_x, *note_end, limit - d0 > kOctaveShortestLine * scaling ? std::min(least, limit) : least});
+        } else {
+            end_x = std::max(end_x, least);
+        }
+    }
     const float height = glyph.m_above_extent;
     const float baseline = y - kOctaveBaselineDrop * height;
 
@@ -126,7 +176,6 @@ void Score_con_octave::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
         canvas->showTextWithFont(glyph.m_font, glyph.m_glyph_text);
     }
 
-    const float d0 = start_detached ? start_x : start_x + width + kGlyphGap * scaling;
     canvas->setLineWidth(t);
     canvas->setOption(kOptionButtCaps);
     if (!(end_x - d0 > kOctaveShortestLine * scaling))

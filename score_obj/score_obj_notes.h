@@ -167,13 +167,17 @@ public:
     void getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std::int32_t objsub) override;
 
     // Stem start and end in staff spaces from the middle line; with
-    // cross_aware, heads on the other staff of a pair are left out.
+    // cross_aware, heads on the other staff of a pair are left out, and a
+    // part of a chord across the pair that does not hold the stem's end
+    // runs to the other part's nearest note.
     void stemExtent(Score_pasteup_ctx& ctx, float& start, float& end, bool cross_aware) const;
     // Whether the chord draws its flags: unbeamed, with a shown stem of its
     // own length. A chord across a grand staff draws them once, from the
-    // part whose stem ends outside (the part without moved notes, or the one
-    // that holds them all).
+    // part that holds the stem's end.
     bool drawsFlags(Score_pasteup_ctx& ctx) const;
+    // Off a staff pair, or for a chord on one staff, always; for a chord
+    // across the pair, whether this staff's part draws the stem's far end.
+    bool holdsStemEnd(const Score_pasteup_ctx& ctx) const;
     // Top and bottom degree of the arpeggio sign.
     void arpeggioRange(Score_pasteup_ctx& ctx, std::int32_t& top, std::int32_t& bottom) const;
     // The beam has fixed the stem end (staff spaces): the articulation moves

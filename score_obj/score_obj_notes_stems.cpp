@@ -174,23 +174,40 @@ void Score_obj_notes::stemExtent(Score_pasteup_ctx& ctx, float& start, float& en
         start = -start;
         end = -end;
     }
-    if (skip_other) {
-        Span own;
-        for (const Score_rhythm_note& note : m_notes)
-            if (!note.m_cross_staff)
-                own.take(note.m_staff_pos);
-        if (!own.lo)
-            return;
-        const bool upper = static_cast<std::int32_t>(ctx.m_staff_idx) == ctx.m_pair_staff_idx[0];
-        float degree = upper ? *own.hi - 0.25f : *own.lo + 0.25f;
-        // Those notes stand on the other staff: their degree on this one.
-        const Score_sys_staff& here = contextStaff(ctx);
-        const Score_sys_staff& other = pairStaff(ctx, otherPairStaff(ctx), here);
-        const float distance = ctx.m_pair_center[0] - ctx.m_pair_center[1];
-        if (here.m_line_spc > 0.0f)
-            degree = (degree * other.m_line_spc / 2.0f + (upper ? -distance : distance)) / (here.m_line_spc / 2.0f);
-        end = degree / 2.0f;
-    }
+    if (!cross_aware || holdsStemEnd(ctx))
+        return;
+    // This part runs from its far head to the nearest note of the other
+    // staff, where the part that holds the stem's end goes on.
+    Span there;
+    for (const Score_rhythm_note& note : m_notes)
+        if (note.m_cross_staff != skip_other)
+            there.take(note.m_staff_pos);
+    if (!there.lo)
+        return;
+    const bool upper = static_cast<std::int32_t>(ctx.m_staff_idx) == ctx.m_pair_staff_idx[0];
+    float degree = upper ? *there.hi - 0.25f : *there.lo + 0.25f;
+    // Those notes stand on the other staff: their degree on this one.
+    const Score_sys_staff& here = contextStaff(ctx);
+    const Score_sys_staff& other = pairStaff(ctx, otherPairStaff(ctx), here);
+    const float distance = ctx.m_pair_center[0] - ctx.m_pair_center[1];
+    if (here.m_line_spc > 0.0f)
+        degree = (degree * other.m_line_spc / 2.0f + (upper ? -distance : distance)) / (here.m_line_spc / 2.0f);
+    end = degree / 2.0f;
+}
+
+bool Score_obj_notes::holdsStemEnd(const Score_pasteup_ctx& ctx) const
+{
+    if (!ctx.m_pair || !m_info.has(Notes_flag::CrossStaff))
+        return true;
+    const bool all_cross =
+        std::all_of(m_notes.begin(), m_notes.end(), [](const Score_rhythm_note& note) { return note.m_cross_staff; });
+    const bool none_cross =
+        std::none_of(m_notes.begin(), m_notes.end(), [](const Score_rhythm_note& note) { return note.m_cross_staff; });
+    if (all_cross || none_cross)
+        return true;
+    // The part on the staff the stem points to: the upper staff's when up.
+    const bool upper = static_cast<std::int32_t>(ctx.m_staff_idx) == ctx.m_pair_staff_idx[0];
+    return upper == isStemUp();
 }
 
 bool Score_obj_notes::drawsFlags(Score_pasteup_ctx& ctx) const
@@ -198,11 +215,7 @@ bool Score_obj_notes::drawsFlags(Score_pasteup_ctx& ctx) const
     if (!hasStem() || m_info.nflags == 0 || m_info.has(Notes_flag::Beamed) || m_info.has(Notes_flag::StemLengthGiven) ||
         m_info.has(Notes_flag::StemHidden))
         return false;
-    if (!ctx.m_pair || !m_info.has(Notes_flag::CrossStaff))
-        return true;
-    const bool all_cross =
-        std::all_of(m_notes.begin(), m_notes.end(), [](const Score_rhythm_note& note) { return note.m_cross_staff; });
-    return all_cross || !anyCrossHead();
+    return holdsStemEnd(ctx);
 }
 
 std::int32_t Score_obj_notes::stemEndDegree(Score_pasteup_ctx& ctx, bool cross_staff) const

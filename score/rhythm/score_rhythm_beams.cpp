@@ -355,9 +355,44 @@ void graceBeams(Items& items, std::uint8_t voice)
     close();
 }
 
+// Whether a's beam override joins it to b, the next item of its voice.
+bool overrideJoins(const Score_rhythm_item& a, const Score_rhythm_item& b)
+{
+    const std::int32_t e = a.m_beam_overrides;
+    return !a.m_rest && !b.m_rest && a.isShort() && b.isShort() && e != 0 && a.m_flag_count + e > 0 &&
+           b.m_flag_count + e > 0;
+}
+
+// A two-note tremolo of short notes that the overrides beam with a
+// neighbour (a file's beam through the pair) goes into that group as two
+// of its notes, its first joined to its second; the group's beam draws the
+// strokes between them.
+void tremolosIntoGroups(Items& items, const Index_list& list)
+{
+    for (std::size_t k = 0; k + 1 < list.size(); ++k) {
+        Score_rhythm_item& first = items[list[k]];
+        Score_rhythm_item& second = items[list[k + 1]];
+        if (first.m_beam_mode != kBeamTremoloBegin || second.m_beam_mode != kBeamTremoloEnd || !first.isShort() ||
+            !second.isShort())
+            continue;
+        const Score_rhythm_item* before = k > 0 ? &items[list[k - 1]] : nullptr;
+        const Score_rhythm_item* after = k + 2 < list.size() ? &items[list[k + 2]] : nullptr;
+        const bool joined =
+            (before != nullptr && !isTremoloMode(before->m_beam_mode) && overrideJoins(*before, first)) ||
+            (after != nullptr && !isTremoloMode(after->m_beam_mode) && overrideJoins(second, *after));
+        if (!joined)
+            continue;
+        first.m_beam_mode = kBeamNone;
+        second.m_beam_mode = kBeamNone;
+        if (first.m_beam_overrides == 0)
+            first.m_beam_overrides = 1;
+    }
+}
+
 void beamOverrides(Items& items, std::uint8_t voice)
 {
     const Index_list list = voiceItems(items, voice, true);
+    tremolosIntoGroups(items, list);
     std::uint32_t b = kBeamNone;
     for (std::size_t k = 0; k < list.size(); ++k) {
         Score_rhythm_item& item = items[list[k]];
@@ -411,12 +446,13 @@ void beamStems(Items& items, std::uint8_t voice, bool grace, const Score_rhythm_
 {
     Index_list group;
     bool anyUp = false, anyDown = false, haveSpan = false;
-    // Notes of the group drawn on the staff above or below the voice's own.
-    bool crossAbove = false, crossBelow = false;
+    // Notes of the group drawn on the staff above or below the voice's own;
+    // a chord with notes on both staves, which a beam between them would cut.
+    bool crossAbove = false, crossBelow = false, straddles = false;
     std::int32_t hi = 0, lo = 0;
     auto reset = [&] {
         group.clear();
-        anyUp = anyDown = haveSpan = crossAbove = crossBelow = false;
+        anyUp = anyDown = haveSpan = crossAbove = crossBelow = straddles = false;
     };
     auto decide = [&](bool useSide) {
         bool up = false;
@@ -424,7 +460,7 @@ void beamStems(Items& items, std::uint8_t voice, bool grace, const Score_rhythm_
             up = true;
         else if (anyDown)
             up = false;
-        else if (crossAbove != crossBelow)
+        else if (crossAbove != crossBelow && !straddles)
             // A beam across the two staves lies between them.
             up = crossAbove;
         else if (hi != lo)
@@ -465,10 +501,13 @@ void beamStems(Items& items, std::uint8_t voice, bool grace, const Score_rhythm_
             anyUp = anyUp || (item.m_stem_code >= kStemUpperVoice && item.m_stem_code <= 6);
         }
         const Score_rhythm_note* outer[2] = {nullptr, nullptr};
+        bool own = false, moved = false;
         for (const Score_rhythm_note& note : item.m_notes) {
             crossAbove = crossAbove || (note.m_cross_staff && note.m_moved_to_staff1);
             crossBelow = crossBelow || (note.m_cross_staff && note.m_moved_to_staff2);
+            (note.m_cross_staff ? moved : own) = true;
         }
+        straddles = straddles || (own && moved);
         for (const Score_rhythm_note& note : item.m_notes)
             if (!note.m_cross_staff) {
                 if (!outer[0])

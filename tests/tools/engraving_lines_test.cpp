@@ -111,6 +111,57 @@ TEST(EngravingMarks, AnOctaveLineOverMeasuresIsDashedAndHooked)
     });
 }
 
+TEST(EngravingMarks, AnOctaveLineOverOneOrTwoNotesRunsOverTheirTime)
+{
+    // Octave lines over one note or two, mid-bar and at the bar's end: after
+    // the label, dashes run past the last note's head and the hook stands
+    // before the next note, and before the barline where the label leaves
+    // room (the 15ma's label covers its quarter's time, and its hook may
+    // stand beyond the barline, high above the staff).
+    struct Span {
+        std::size_t last;  // the last note under the line, in page order
+        std::size_t next;  // the note after it
+        bool in_bar;  // the hook stands before the barline
+    };
+    const Span spans[] = {{1, 2, true}, {7, 8, true}, {10, 11, false}, {13, 14, true}};
+    lookAtMarks("marks-octave-short", [&](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        ASSERT_EQ(layout.m_systems.size(), 1u);
+        Score_system& system = layout.m_systems.front();
+        const float space = layout.spacesToUnits(1.0f);
+        std::vector<std::pair<TBounds, float>> notes;  // each note's box and its measure's barline x
+        for (const Placed_object& placed : objectsNamed(layout, "notes"))
+            notes.emplace_back(placedBounds(layout, placed), placed.frame->m_x + placed.frame->actualWidth());
+        std::sort(notes.begin(), notes.end(), [](const auto& a, const auto& b) { return a.first.left < b.first.left; });
+        ASSERT_EQ(notes.size(), 15u);
+        std::vector<std::pair<float, float>> hooks;  // the hook's x, the dashes' length
+        for (const auto& connector : system.m_connectors) {
+            auto* octave = dynamic_cast<Score_con_octave*>(connector.get());
+            if (octave == nullptr)
+                continue;
+            const std::string drawn = drawnConnector(layout, system, *octave, folder.path() / "octave.txt");
+            EXPECT_EQ(countDrawn(drawn, "showText"), 1u) << drawn;
+            const Drawn_strokes strokes = drawnStrokes(drawn);
+            ASSERT_EQ(strokes.lines.size(), 1u) << "the closing hook: " << drawn;
+            float dashed = 0.0f;
+            for (const float length : strokes.level)
+                dashed += length;
+            hooks.emplace_back(strokes.lines.front().first, dashed);
+        }
+        ASSERT_EQ(hooks.size(), std::size(spans));
+        std::sort(hooks.begin(), hooks.end());
+        for (std::size_t i = 0; i < hooks.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_GT(hooks[i].second, 0.3f * space) << "dashes after the label";
+            EXPECT_GT(hooks[i].first, notes[spans[i].last].first.right + 0.5f * space);
+            EXPECT_LE(hooks[i].first, notes[spans[i].next].first.left - 0.5f * space + 0.01f);
+            if (spans[i].in_bar) {
+                EXPECT_LT(hooks[i].first, notes[spans[i].last].second);
+            }
+        }
+    });
+}
+
 TEST(EngravingMarks, TheKeyOfAStaffNameIsAsLargeBesideItsTextOnASmallStaffSpace)
 {
     // The name's text keeps its size whatever the staff space; the flat

@@ -89,6 +89,7 @@ struct Shown_connector {
     Score_pos start;
     Score_pos end;
     bool grace = false;  // beams: a grace-note beam
+    bool tremolo = false;  // beams: the strokes of a two-note tremolo
     std::vector<std::size_t> anchor_staves;  // beams: the staff index of each anchor
     float start_edge = 0.0f;  // beams: page y of the outer edge at the end stems
     float end_edge = 0.0f;
@@ -209,6 +210,7 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
             shown.end = connector->m_end.cp_pos;
             if (const auto* beam = dynamic_cast<const Score_con_beam*>(connector.get())) {
                 shown.grace = beam->m_is_grace;
+                shown.tremolo = beam->m_is_trem;
                 for (const Score_connector::Pos& anchor : beam->m_conn_positions)
                     shown.anchor_staves.push_back(anchor.cp_staff_idx);
                 if (shown.staff_idx < system.m_staves.size()) {
@@ -405,6 +407,127 @@ TEST(EngravingNotes, BeamsAcrossTheStavesLieBetweenThem)
             EXPECT_GE(edge, bass_top - 0.01f);
         }
     }
+}
+
+TEST(EngravingNotes, AChordAcrossTheStavesHasOneStemThroughAllItsHeads)
+{
+    // C4 on the treble staff with G3 and E3 on the bass staff: stem up by
+    // itself (measure 1), down as the file asks (2), and up to the beam it
+    // shares with D4 (3). The two parts' stems together run from the far
+    // head past the near one by at least 2.5 spaces, without a gap.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-cross-staff-chord-stems");
+    const std::vector<Shown_connector> beams = connectorsOf(page, "beam");
+    ASSERT_EQ(beams.size(), 1u);
+    for (std::int32_t measure : {1, 2, 3}) {
+        SCOPED_TRACE(measure);
+        std::vector<Shown_chord> parts;
+        for (const Shown_chord& chord : chordsIn(page, measure))
+            if (chord.voice == 1 && chord.count == 0)
+                parts.push_back(chord);
+        ASSERT_EQ(parts.size(), 2u);
+        const auto& lines = page.staff_lines.at(parts[0].system);
+        ASSERT_EQ(lines.size(), 2u);
+        const float space = (lines[0].first - lines[0].second) / 4.0f;
+        float lowest = 1e9f, highest = -1e9f;
+        for (const Shown_chord& part : parts)
+            for (std::size_t h = 0; h < part.degrees.size(); ++h) {
+                const auto& staff = lines.at(static_cast<std::size_t>(part.head_staves[h]));
+                const float y = (staff.first + staff.second) / 2.0f + part.degrees[h] * space / 2.0f;
+                lowest = std::min(lowest, y);
+                highest = std::max(highest, y);
+            }
+        EXPECT_GT(highest - lowest, 6.0f * space);
+        const bool up = measure != 2;
+        std::sort(parts.begin(), parts.end(),
+                  [](const Shown_chord& a, const Shown_chord& b) { return a.stem_low < b.stem_low; });
+        for (const Shown_chord& part : parts) {
+            EXPECT_EQ(part.stem_up, up);
+            EXPECT_NEAR(part.stem_x, parts[0].stem_x, 0.01f);
+        }
+        EXPECT_NEAR(parts[0].stem_high, parts[1].stem_low, 0.5f * space);
+        if (up) {
+            EXPECT_NEAR(parts[0].stem_low, lowest, 0.5f * space);
+            EXPECT_GE(parts[1].stem_high, highest + 2.5f * space);
+        } else {
+            EXPECT_LE(parts[0].stem_low, lowest - 2.5f * space);
+            EXPECT_NEAR(parts[1].stem_high, highest, 0.5f * space);
+        }
+        if (measure == 3) {
+            EXPECT_TRUE(parts[0].beamed && parts[1].beamed);
+            EXPECT_GE(std::min(beams[0].start_edge, beams[0].end_edge), highest + 2.5f * space);
+        }
+    }
+}
+
+TEST(EngravingNotes, BeamsFollowTheFileWhereItWritesThem)
+{
+    // Per measure, the notes of each beam, in order; every other note of a
+    // file that writes beams draws its flag.
+    const std::vector<std::vector<std::size_t>> expected = {{4}, {4, 4}, {}, {2, 4}};
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-beams-as-written");
+    std::vector<std::vector<std::size_t>> beamed(expected.size());
+    for (const Shown_connector& beam : connectorsOf(page, "beam")) {
+        const auto measure = static_cast<std::size_t>(measurePlace(page, std::int32_t(beam.start.m_marker)));
+        ASSERT_GE(measure, 1u);
+        ASSERT_LE(measure, expected.size());
+        EXPECT_FALSE(beam.grace);
+        beamed[measure - 1].push_back(beam.anchor_staves.size());
+    }
+    EXPECT_EQ(beamed, expected);
+    for (std::int32_t measure : {3, 4}) {
+        SCOPED_TRACE(measure);
+        std::size_t flagged = 0;
+        for (const Shown_chord& chord : chordsIn(page, measure)) {
+            if (chord.flags == 0)
+                continue;
+            EXPECT_NE(chord.beamed, chord.draws_flags) << chord.count;
+            flagged += chord.draws_flags ? 1 : 0;
+        }
+        EXPECT_EQ(flagged, measure == 3 ? 3u : 2u);
+    }
+}
+
+TEST(EngravingNotes, ATwoNoteTremoloInATripletIsOneGroupWithTheTripletsOtherNotes)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("marks-tremolo-triplet");
+    const std::vector<Shown_chord> chords = chordsIn(page, 1);
+    ASSERT_EQ(chords.size(), 4u);
+    const std::vector<Shown_connector> tuplets = connectorsOf(page, "tuplet");
+    ASSERT_EQ(tuplets.size(), 1u);
+    const auto at = [](const Score_pos& pos, const Shown_chord& chord) {
+        return std::int64_t(pos.m_count) * chord.lcm == std::int64_t(chord.count) * pos.m_divis;
+    };
+    EXPECT_TRUE(at(tuplets[0].start, chords[0]));
+    EXPECT_TRUE(at(tuplets[0].end, chords[2])) << tuplets[0].end.m_count << "/" << tuplets[0].end.m_divis;
+    // The pair's stems point one way.
+    EXPECT_EQ(chords[0].stem_up, chords[1].stem_up);
+}
+
+TEST(EngravingNotes, ATwoNoteTremoloInsideABeamedGroupKeepsTheGroupWhole)
+{
+    // Measure 3: G4, the tremolo pair B4-D5 and G4, A4, beamed by the file
+    // as one group of eighths (after the halves' tremolo); no note of it
+    // draws a flag.
+    useToolDataFolder();
+    const Shown_page page = showFixture("marks-tremolos-written");
+    std::vector<std::pair<bool, std::size_t>> beams;  // tremolo strokes or not, anchors
+    for (const Shown_connector& beam : connectorsOf(page, "beam"))
+        if (measurePlace(page, std::int32_t(beam.start.m_marker)) == 3)
+            beams.emplace_back(beam.tremolo, beam.anchor_staves.size());
+    std::sort(beams.begin(), beams.end());
+    EXPECT_EQ(beams, (std::vector<std::pair<bool, std::size_t>>{{false, 5}, {true, 2}}));
+    std::size_t eighths = 0;
+    for (const Shown_chord& chord : chordsIn(page, 3)) {
+        if (chord.flags == 0)
+            continue;
+        ++eighths;
+        EXPECT_TRUE(chord.beamed) << chord.count;
+        EXPECT_FALSE(chord.draws_flags) << chord.count;
+    }
+    EXPECT_EQ(eighths, 5u);
 }
 
 TEST(EngravingNotes, AnOctaveLineEndsAtItsLastNote)
