@@ -130,7 +130,7 @@ void Ply_read_pool::serve()
             hooks = m_hooks;
         }
         if (hooks != nullptr && hooks->before_read)
-            hooks->before_read();
+            hooks->before_read(*job);
         readJob(*job);
         {
             std::lock_guard<std::mutex> guard(m_lock);

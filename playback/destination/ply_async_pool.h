@@ -34,11 +34,11 @@ struct Ply_read_job {
     std::atomic<Ply_read_state> state{Ply_read_state::idle};
 };
 
-// Tests only: before_read runs on a reader thread that has taken a read,
-// before it reads; settle_waits on the settling thread, under the pool's
+// Tests only: before_read runs on a reader thread with the read it has
+// taken, before it reads; settle_waits on the settling thread, under the pool's
 // lock, as settle starts to wait for a running read.
 struct Ply_read_hooks {
-    std::function<void()> before_read;
+    std::function<void(const Ply_read_job&)> before_read;
     std::function<void()> settle_waits;
 };
 
