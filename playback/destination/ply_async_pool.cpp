@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr char kReaderThreadName[] = "Sample reader";
-
 // Reads the whole job, or up to the end of the file; the rest of the buffer
 // is zeroed after a short read. Reader threads.
 void readJob(Ply_read_job& job)
@@ -115,7 +113,7 @@ void Ply_read_pool::setHooks(const Ply_read_hooks* hooks)
 
 void Ply_read_pool::serve()
 {
-    pthread_setname_np(pthread_self(), kReaderThreadName);
+    pthread_setname_np(pthread_self(), kAsyncReadThreadName);
     for (;;) {
         Ply_read_job* job = nullptr;
         const Ply_read_hooks* hooks = nullptr;

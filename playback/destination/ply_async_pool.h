@@ -17,6 +17,8 @@
 
 // The same count in every build, the thread build included.
 inline constexpr int kAsyncReadThreads = 8;
+// Their system name (at most 15 bytes).
+inline constexpr char kAsyncReadThreadName[] = "Sample reader";
 
 enum class Ply_read_state : std::uint8_t { idle, queued, running, done, failed };
 
