@@ -5,12 +5,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -30,33 +30,10 @@ Shared_files& sharedFiles()
     return files;
 }
 
-// The C library's helper threads of the reads. The thread build keeps one:
-// glibc starts further helpers from inside a helper (a pthread_create within
-// the library, which ThreadSanitizer never intercepts), and that new thread's
-// first allocation, its thread-local storage through the sanitizer's calloc,
-// finds no sanitizer state and crashes. The helpers run inside the
-// uninstrumented library either way, so one checks the same of our code.
-#if defined(SCRIVO_TSAN)
-constexpr int kReadHelperThreads = 1;
-#else
-constexpr int kReadHelperThreads = 8;
-#endif
-
 }  // namespace
 
 std::shared_ptr<Ply_async> makeAsyncReader()
 {
-    // glibc serves these reads from helper threads; keep them a minute after
-    // their last read instead of starting new ones per burst.
-    static const bool tuned = [] {
-        aioinit settings{};
-        settings.aio_threads = kReadHelperThreads;
-        settings.aio_num = 64;
-        settings.aio_idle_time = 60;
-        aio_init(&settings);
-        return true;
-    }();
-    (void)tuned;
     return std::make_shared<Ply_async_win>(g_next_id.fetch_add(1, std::memory_order_relaxed));
 }
 
@@ -67,24 +44,28 @@ std::size_t sharedAsyncFileCount()
     return files.handles.size();
 }
 
+void setAsyncReadHooks(const Ply_read_hooks* hooks)
+{
+    asyncReadPool()->setHooks(hooks);
+}
+
+Ply_async_win::Ply_async_win(std::uint32_t id) : m_id(id), m_pool(asyncReadPool()) {}
+
 Ply_async_win::~Ply_async_win()
 {
     settle();
     closeFile();
-    if (m_buffer != nullptr)
-        munmap(m_buffer, kCapacity);
+    std::free(m_buffer);
 }
 
 bool Ply_async_win::allocate()
 {
     if (m_buffer != nullptr)
         return true;
-    // Anonymous pages come zeroed.
-    void* pages = mmap(nullptr, kCapacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED)
-        return false;
-    m_buffer = static_cast<std::uint8_t*>(pages);
-    return true;
+    // From the heap rather than mapped pages, so that the address sanitizer
+    // sees a read that would outlive its buffer.
+    m_buffer = static_cast<std::uint8_t*>(std::calloc(kCapacity, 1));
+    return m_buffer != nullptr;
 }
 
 void Ply_async_win::clearBuffer()
@@ -97,12 +78,7 @@ void Ply_async_win::settle()
 {
     if (!m_in_flight)
         return;
-    if (aio_cancel(m_fd, &m_control) == AIO_NOTCANCELED) {
-        const aiocb* list[1] = {&m_control};
-        while (aio_error(&m_control) == EINPROGRESS)
-            aio_suspend(list, 1, nullptr);
-    }
-    aio_return(&m_control);
+    m_pool->settle(m_job);
     m_in_flight = false;
 }
 
@@ -117,7 +93,6 @@ void Ply_async_win::reset()
     m_shared = false;
     m_pending = m_done = m_failed = false;
     m_position = 0;
-    m_control = aiocb{};
 }
 
 bool Ply_async_win::prepare(const Ply_async_request& request, std::uint32_t start, std::uint32_t end)
@@ -173,6 +148,7 @@ void Ply_async_win::closeFile()
 
 void Ply_async_win::startRead()
 {
+    settle();
     m_pending = m_done = m_failed = false;
     if (m_buffer == nullptr || m_fd < 0) {
         m_failed = true;
@@ -183,15 +159,15 @@ void Ply_async_win::startRead()
         m_done = true;
         return;
     }
-    m_control = aiocb{};
-    m_control.aio_fildes = m_fd;
-    m_control.aio_buf = m_buffer;
-    m_control.aio_nbytes = static_cast<std::size_t>(m_length);
-    m_control.aio_offset = static_cast<off_t>(m_position);
-    m_control.aio_sigevent.sigev_notify = SIGEV_NONE;
-    if (aio_read(&m_control) != 0) {
+    m_job.fd = m_fd;
+    m_job.buffer = m_buffer;
+    m_job.bytes = static_cast<std::size_t>(m_length);
+    m_job.position = m_position;
+    m_job.got = 0;
+    m_job.error = 0;
+    if (const int error = m_pool->submit(m_job); error != 0) {
         m_failed = true;
-        logMessage(kLogErrors, u"Sampler: ReadFile() failed with error %d", errno);
+        logMessage(kLogErrors, u"Sampler: ReadFile() failed with error %d", error);
         return;
     }
     m_in_flight = true;
@@ -202,19 +178,21 @@ void Ply_async_win::poll()
 {
     if (!m_in_flight)
         return;
-    const int state = aio_error(&m_control);
-    if (state == EINPROGRESS) {
+    // Acquire: the buffer's bytes and the job's error are those the reader
+    // thread wrote before it published the end.
+    const Ply_read_state state = m_job.state.load(std::memory_order_acquire);
+    if (state == Ply_read_state::queued || state == Ply_read_state::running) {
         m_pending = true;
         return;
     }
     m_in_flight = false;
     m_pending = false;
     // A short read is the end of the file: done with what was read; the
-    // buffer is zero past it.
-    if (aio_return(&m_control) >= 0 && state == 0) {
+    // reader thread zeroed the buffer past it.
+    if (state == Ply_read_state::done) {
         m_done = true;
         return;
     }
     m_failed = true;
-    logMessage(kLogErrors, u"Sampler: GetOverlappedResult() failed with error %d", state);
+    logMessage(kLogErrors, u"Sampler: GetOverlappedResult() failed with error %d", m_job.error);
 }

@@ -1,15 +1,18 @@
 #pragma once
-// The read context over POSIX asynchronous I/O (aio_read, polled with
-// aio_error): the loader thread starts a read and goes on; the kernel or
-// glibc's helper threads fill the buffer meanwhile.
+// The read context over the program's own reader threads (ply_async_pool.h):
+// the loader thread queues a read and goes on; one of the kAsyncReadThreads
+// threads (eight, in every build) preads into the buffer meanwhile, and poll() looks at the read's state
+// without waiting. A read still queued when the context settles is withdrawn,
+// one running is waited for.
 
 #include "playback/destination/ply_async.h"
+#include "playback/destination/ply_async_pool.h"
 
-#include <aio.h>
+#include <memory>
 
 class Ply_async_win final : public Ply_async {
 public:
-    explicit Ply_async_win(std::uint32_t id) : m_id(id) {}
+    explicit Ply_async_win(std::uint32_t id);
     ~Ply_async_win() override;
     Ply_async_win(const Ply_async_win&) = delete;
     Ply_async_win& operator=(const Ply_async_win&) = delete;
@@ -36,7 +39,8 @@ public:
     std::uint64_t filePosition() const { return m_position; }
 
 private:
-    // Waits for a read still in flight, so that its buffer and file may go.
+    // Withdraws or waits for a read still in flight, so that its buffer and
+    // file may go.
     void settle();
 
     std::uint32_t m_id;
@@ -51,8 +55,11 @@ private:
     bool m_failed = false;
     bool m_in_flight = false;
     std::uint64_t m_position = 0;
-    aiocb m_control{};
+    std::shared_ptr<Ply_read_pool> m_pool;
+    Ply_read_job m_job;
 };
 
 // How many files a shared file id has opened (tests).
 std::size_t sharedAsyncFileCount();
+// Sets or, with nullptr, clears the reader threads' hooks (tests).
+void setAsyncReadHooks(const Ply_read_hooks* hooks);

@@ -8,6 +8,7 @@
 #include "log_capture.h"
 #include "platform/crash_log.h"
 #include "platform/threads.h"
+#include "playback/destination/ply_async_pool.h"
 #include "playback/destination/ply_destination_factory.h"
 #include "playback/destination/ply_mixer.h"
 #include "playback/dispatcher/ply_control.h"
@@ -80,14 +81,13 @@ std::multiset<std::string> threadNames()
 
 // Threads of names that were not running before, one entry each. Two kinds
 // outlive the engine by design: the process's timer thread ("Timers") and
-// the C library's helpers of the sample reads, which stay a minute idle and
-// carry the name of the thread that first read ("Loader").
+// the reader threads of the sample reads, which run until the program ends.
 std::vector<std::string> unexpectedNewThreads(const std::multiset<std::string>& before)
 {
     std::vector<std::string> out;
     const std::multiset<std::string> now = threadNames();
     for (auto it = now.begin(); it != now.end(); it = now.upper_bound(*it)) {
-        if (*it != "Timers" && *it != "Loader" && now.count(*it) > before.count(*it))
+        if (*it != "Timers" && *it != kAsyncReadThreadName && now.count(*it) > before.count(*it))
             out.push_back(*it);
     }
     return out;
