@@ -20,9 +20,8 @@ namespace {
 bool findLegacyInstrument(std::int32_t legacy_number, Ply_legacy_instrument& out)
 {
     UI_instrument_entry entry;
-    if (legacy_number < 0 ||
-        !UI_instrument_list::findByCompatId(UI_instrument_list::builtin(), static_cast<std::uint32_t>(legacy_number),
-                                            entry))
+    if (legacy_number < 0 || !UI_instrument_list::findByCompatId(UI_instrument_list::builtin(),
+                                                                 static_cast<std::uint32_t>(legacy_number), entry))
         return false;
     out.m_instrument_id = entry.m_instrument_id;
     utf16UnitsToWide(entry.m_setup_denote, out.m_name);

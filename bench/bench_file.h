@@ -37,7 +37,8 @@ private:
 class Bench_folder {
 public:
     // Aborts when the folder cannot be made: no benchmark can run without it.
-    explicit Bench_folder(const char* stem, const std::filesystem::path& parent = std::filesystem::temp_directory_path())
+    explicit Bench_folder(const char* stem,
+                          const std::filesystem::path& parent = std::filesystem::temp_directory_path())
     {
         std::string pattern = (parent / stem).string() + "-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)

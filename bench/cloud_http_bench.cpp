@@ -159,4 +159,3 @@ void BM_RawSocketCopyLoopback64MiB(benchmark::State& state)
 BENCHMARK(BM_RawSocketCopyLoopback64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-

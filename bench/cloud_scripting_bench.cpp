@@ -58,15 +58,13 @@ struct ScriptObserver {
         if (engine == nullptr)
             return;
         engine->context().setGlobalObject("keeper", keeper.get());
-        const char* source =
-            "keeper.keep({ seen: 0,\n"
-            "              queryInterface: function (iid) { return this; },\n"
-            "              notify: function (subject, message) { this.seen++; } });\n";
+        const char* source = "keeper.keep({ seen: 0,\n"
+                             "              queryInterface: function (iid) { return this; },\n"
+                             "              notify: function (subject, message) { this.seen++; } });\n";
         AutoPtr<MemoryStream> stream(new MemoryStream);
         stream->write(source, static_cast<std::int32_t>(std::strlen(source)));
         stream->seek(0, 0);
-        AutoPtr<IScript> script(
-            manager.loadScriptFromStream(*stream.get(), String("observer.js"), String(), nullptr));
+        AutoPtr<IScript> script(manager.loadScriptFromStream(*stream.get(), String("observer.js"), String(), nullptr));
         Variant argument;
         manager.runScript(argument, *script.get());
         scriptObject = AutoPtr<IScriptObject>(keeper->kept.objectValue());

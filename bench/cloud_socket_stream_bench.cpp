@@ -41,7 +41,8 @@ public:
                 return;
             const std::vector<char> block(kChunk, 'b');
             for (std::size_t sent = 0; sent < totalBytes();) {
-                const std::ptrdiff_t count = sockets::send(peer, block.data(), std::min(kChunk, totalBytes() - sent), 0);
+                const std::ptrdiff_t count =
+                    sockets::send(peer, block.data(), std::min(kChunk, totalBytes() - sent), 0);
                 if (count <= 0)
                     break;
                 sent += static_cast<std::size_t>(count);

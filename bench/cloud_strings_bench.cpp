@@ -121,7 +121,7 @@ const std::vector<std::u16string>& titles()
 {
     static const std::vector<std::u16string> list = {
         u"Allegro ma non troppo", u"Allegretto", u"Andante cantabile", u"Adagio", u"Allegro moderato",
-        u"Scherzo: Presto",       u"Menuetto",   u"Rondo alla turca",  u"Largo", u"Allegro vivace",
+        u"Scherzo: Presto",       u"Menuetto",   u"Rondo alla turca",  u"Largo",  u"Allegro vivace",
     };
     return list;
 }

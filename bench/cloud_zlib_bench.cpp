@@ -35,7 +35,6 @@ const std::vector<std::uint8_t>& input()
     return bytes;
 }
 
-
 const std::vector<std::uint8_t>& packed()
 {
     static const std::vector<std::uint8_t> bytes = [] {

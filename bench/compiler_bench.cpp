@@ -58,9 +58,8 @@ void BM_CompileGeneratedScore(benchmark::State& state)
         benchmark::DoNotOptimize(events.data());
     }
     state.counters["events"] = static_cast<double>(events_made);
-    state.counters["events_per_s"] =
-        benchmark::Counter(static_cast<double>(events_made) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    state.counters["events_per_s"] = benchmark::Counter(
+        static_cast<double>(events_made) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["peak_MB"] = peakMegabytes();
 }
 BENCHMARK(BM_CompileGeneratedScore)->Unit(benchmark::kMillisecond);

@@ -2,9 +2,9 @@
 // walk that hands the same events to the link; and the lateness of note
 // sends on the real dispatcher thread.
 
+#include "platform/threads.h"
 #include "playback/dispatcher/ply_dispatcher.h"
 #include "playback/dispatcher/ply_link.h"
-#include "platform/threads.h"
 #include "util/log.h"
 #include "util/realtime_log.h"
 

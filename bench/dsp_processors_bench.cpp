@@ -43,8 +43,8 @@ struct Blocks {
 void setCounter(benchmark::State& state)
 {
     state.counters["ns/sample"] =
-        benchmark::Counter(double(kFrames * kChannels) * 1e-9, benchmark::Counter::kIsIterationInvariantRate |
-                                                                   benchmark::Counter::kInvert);
+        benchmark::Counter(double(kFrames * kChannels) * 1e-9,
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_PlainBiquad(benchmark::State& state)
@@ -96,8 +96,8 @@ void runEffect(benchmark::State& state, std::vector<std::pair<std::int32_t, floa
 
 void BM_EQQuad(benchmark::State& state)
 {
-    runEffect<EQ4Controller, EQQuadProcessor>(state, {{2, 3}, {5, 1}, {8, -4}, {11, 1}, {14, 6}, {17, 1},
-                                                      {20, -2}, {23, 1}});
+    runEffect<EQ4Controller, EQQuadProcessor>(state,
+                                              {{2, 3}, {5, 1}, {8, -4}, {11, 1}, {14, 6}, {17, 1}, {20, -2}, {23, 1}});
 }
 BENCHMARK(BM_EQQuad);
 

@@ -4,10 +4,10 @@
 // spaces of a score's layouts: at four spaces against at one.
 
 #include "graphics/canvas_fonts.h"
-#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_pdf.h"
 #include "graphics/canvas_skia_win.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "platform/graphics/gfx_surfaces.h"
 
 #include <benchmark/benchmark.h>

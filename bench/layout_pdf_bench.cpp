@@ -16,8 +16,8 @@
 #include "tools/scrivo-convert/score_convert.h"
 #include "tools/scrivo-dump/score_dump.h"
 
-#include "bench/bench_scale.h"
 #include "bench/bench_file.h"
+#include "bench/bench_scale.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +30,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
-
 
 namespace {
 

@@ -8,9 +8,9 @@
 // the same from the tool's processor time (user and system, both threads),
 // which a busy machine disturbs less than the wall time. Each size runs
 // three times; the least time counts.
-#include "bench/convert_runs.h"
 #include "bench/bench_file.h"
 #include "bench/bench_scale.h"
+#include "bench/convert_runs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,6 @@
 #include <string>
 #include <sys/resource.h>
 #include <vector>
-
 
 namespace {
 

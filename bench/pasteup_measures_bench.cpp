@@ -223,8 +223,8 @@ void BM_PasteupEverySystem(benchmark::State& state)
             pasteupSystem(params, bench.score.document, bench.canvas, bench.layout, system, bench.meta, index,
                           barlines);
             frames += system.m_frames.size();
-            first = params.m_last_marker != 0 ? findNextMarker(bench.score.document.metapart(), params.m_last_marker)
-                                              : 0;
+            first =
+                params.m_last_marker != 0 ? findNextMarker(bench.score.document.metapart(), params.m_last_marker) : 0;
         }
         benchmark::DoNotOptimize(frames);
     }

@@ -65,8 +65,8 @@ fs::path benchDataFolder()
         list.pushBack(packet);
     }
     Core_storage storage;
-    storage.writePacketFile(utf8StringToWide((root / "Lists" / "ControllerActions.tpk").string()),
-                            kStorageFormatXml, list);
+    storage.writePacketFile(utf8StringToWide((root / "Lists" / "ControllerActions.tpk").string()), kStorageFormatXml,
+                            list);
     fs::create_directories(root / "home");
     setenv("XDG_DATA_HOME", (root / "home").c_str(), 1);
     return root;

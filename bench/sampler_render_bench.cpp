@@ -11,7 +11,6 @@
 // loaded as an export loads them (synchronously, as the voices need data).
 
 #include "dsp/audio_buffer.h"
-#include "score/values/key_spelling.h"
 #include "playback/destination/ply_mixer.h"
 #include "playback/destination/ply_null_destination.h"
 #include "playback/dispatcher/ply_play_event.h"
@@ -19,6 +18,7 @@
 #include "playback/sampler/ply_loader.h"
 #include "playback/sampler/ply_sampler.h"
 #include "playback/sampler/ply_wav_reader.h"
+#include "score/values/key_spelling.h"
 #include "score_tools/score_channel.h"
 #include "text/text_convert.h"
 #include "util/app_error_info.h"

@@ -49,7 +49,8 @@ std::vector<char> wavBytes(std::uint8_t note)
     put16(body, 16);
     body.insert(body.end(), {'i', 'n', 's', 't'});
     put32(body, 7);
-    body.insert(body.end(), {static_cast<char>(note), 0, 0, static_cast<char>(note), static_cast<char>(note), 1, 127, 0});
+    body.insert(body.end(),
+                {static_cast<char>(note), 0, 0, static_cast<char>(note), static_cast<char>(note), 1, 127, 0});
     body.insert(body.end(), {'d', 'a', 't', 'a'});
     put32(body, 64);
     body.insert(body.end(), 64, 0x11);
@@ -75,10 +76,9 @@ struct Library {
             name += std::to_string(s);
             const fs::path folder = root / "Sounds" / name;
             fs::create_directories(folder);
-            std::ofstream(folder / "set.pset")
-                << "<sampleset><property name='Instrument ID'>" << (s % 128 + 1)
-                << "</property><property name='Dynamic low'>pp</property>"
-                   "<property name='Dynamic high'>ff</property></sampleset>";
+            std::ofstream(folder / "set.pset") << "<sampleset><property name='Instrument ID'>" << (s % 128 + 1)
+                                               << "</property><property name='Dynamic low'>pp</property>"
+                                                  "<property name='Dynamic high'>ff</property></sampleset>";
             for (int i = 0; i < kSamplesPerSet; ++i) {
                 const std::vector<char> bytes = wavBytes(static_cast<std::uint8_t>(30 + i));
                 std::string file = std::to_string(i);

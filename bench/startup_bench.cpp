@@ -44,15 +44,15 @@ constexpr const char* kOneMeasure = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 // Format 0, 480 ticks a quarter: four quarters C5 D5 E5 F5 at 120 bpm in 4/4.
 constexpr unsigned char kOneMeasureMidi[] = {
-    'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0, 0x37,
-    0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
-    0x00, 0x90, 72, 90, 0x83, 0x60, 0x80, 72, 0, 0x00, 0x90, 74, 90, 0x83, 0x60, 0x80, 74, 0,
-    0x00, 0x90, 76, 90, 0x83, 0x60, 0x80, 76, 0, 0x00, 0x90, 77, 90, 0x83, 0x60, 0x80, 77, 0,
-    0x00, 0xFF, 0x2F, 0x00};
+    'M',  'T',  'h',  'd',  0,    0,    0,    6,    0,    0,    0,    1,    0x01, 0xE0, 'M',  'T',
+    'r',  'k',  0,    0,    0,    0x37, 0x00, 0xFF, 0x58, 0x04, 0x04, 0x02, 0x18, 0x08, 0x00, 0xFF,
+    0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0x90, 72,   90,   0x83, 0x60, 0x80, 72,   0,    0x00, 0x90,
+    74,   90,   0x83, 0x60, 0x80, 74,   0,    0x00, 0x90, 76,   90,   0x83, 0x60, 0x80, 76,   0,
+    0x00, 0x90, 77,   90,   0x83, 0x60, 0x80, 77,   0,    0x00, 0xFF, 0x2F, 0x00};
 
 constexpr const char* kShippedLists[] = {
-    "Glyphsets/QelDidod.tpk",    "Lists/BuiltinInstruments.tpk", "Lists/LegacyInstruments.tpk",
-    "Lists/ExpressionList.tpk",  "Chordlib/GuitarChords.tpk",    "Chordlib/UkuleleChords.tpk",
+    "Glyphsets/QelDidod.tpk",   "Lists/BuiltinInstruments.tpk", "Lists/LegacyInstruments.tpk",
+    "Lists/ExpressionList.tpk", "Chordlib/GuitarChords.tpk",    "Chordlib/UkuleleChords.tpk",
 };
 
 // A temporary folder with the one-measure score, and copies of the shipped
@@ -70,7 +70,8 @@ struct Startup_files {
         std::ofstream(score) << kOneMeasure;
         midi = folder / "one-measure.mid";
         std::ofstream(midi, std::ios::binary)
-            .write(reinterpret_cast<const char*>(kOneMeasureMidi), static_cast<std::streamsize>(sizeof kOneMeasureMidi));
+            .write(reinterpret_cast<const char*>(kOneMeasureMidi),
+                   static_cast<std::streamsize>(sizeof kOneMeasureMidi));
         for (const char* list : kShippedLists) {
             const fs::path copy = listPath(list);
             fs::copy_file(fs::path(SCRIVO_RESOURCES_FOLDER) / list, copy);
@@ -174,8 +175,8 @@ void BM_ReadShippedList(benchmark::State& state)
     for (auto _ : state) {
         Core_storage storage;
         Core_packet_list read;
-        const bool ok = copy ? storage.readPacketChunkCopy(path, read)
-                             : storage.readPacketFile(path, kStorageFormatXml, read);
+        const bool ok =
+            copy ? storage.readPacketChunkCopy(path, read) : storage.readPacketFile(path, kStorageFormatXml, read);
         if (!ok) {
             state.SkipWithError("the list does not read");
             return;

@@ -14,9 +14,9 @@
 #include "score/model/score_model.h"
 #include "tests/playback/quiet_control.h"
 #include "tools/make-demo/demo_score.h"
+#include "ui-guis/console/ui_mixer_strips.h"
 #include "ui-guis/panels/ui_timeline.h"
 #include "ui-guis/panels/ui_toolbar.h"
-#include "ui-guis/console/ui_mixer_strips.h"
 #include "ui/state/ui_state.h"
 
 #include "bench/bench_scale.h"
@@ -125,8 +125,8 @@ struct Meter_console {
     Metering_control control;
     UI_mixer_strips strips;
     Canvas_resources resources;
-    Canvas_skia_win canvas{&resources, nullptr, {0, 0, std::int32_t(kConsoleWidth), std::int32_t(kConsoleHeight)},
-                           1.0f};
+    Canvas_skia_win canvas{
+        &resources, nullptr, {0, 0, std::int32_t(kConsoleWidth), std::int32_t(kConsoleHeight)}, 1.0f};
 };
 
 void BM_StripMeterRefresh(benchmark::State& state)

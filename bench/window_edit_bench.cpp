@@ -16,14 +16,14 @@
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
-#include "ui/state/ui_state.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui/state/ui_state.h"
 
+#include "bench/bench_scale.h"
 #include "bench/window_bench_score.h"
 #include "bench/window_bench_view.h"
-#include "bench/bench_scale.h"
 
 #include <benchmark/benchmark.h>
 

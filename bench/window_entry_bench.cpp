@@ -15,24 +15,24 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
+#include "tests/support/queued_midi_input.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
-#include "tests/support/queued_midi_input.h"
-#include "ui/entry/ui_midi_entry.h"
-#include "ui/state/ui_state.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow.h"
+#include "ui/entry/ui_midi_entry.h"
+#include "ui/state/ui_state.h"
 
+#include "bench/bench_scale.h"
 #include "bench/window_bench_score.h"
 #include "bench/window_bench_view.h"
-#include "bench/bench_scale.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <deque>
 #include <cstdlib>
+#include <deque>
 #include <memory>
 
 namespace {

@@ -43,7 +43,6 @@ const std::vector<std::uint8_t>& packed()
     return bytes;
 }
 
-
 void BM_PlainZlibCompress(benchmark::State& state)
 {
     std::vector<std::uint8_t> out;

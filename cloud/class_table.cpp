@@ -28,13 +28,13 @@
 #include "cloud/net/http_client.h"
 #include "cloud/net/http_message.h"
 #include "cloud/net/http_stream.h"
-#include "cloud/net/web_client.h"
 #include "cloud/net/service_discovery.h"
+#include "cloud/net/transfer_manager.h"
+#include "cloud/net/web_client.h"
+#include "cloud/net/web_credentials.h"
 #include "cloud/net/web_server.h"
 #include "cloud/net/web_service.h"
-#include "cloud/net/transfer_manager.h"
 #include "cloud/net/xml_http_request.h"
-#include "cloud/net/web_credentials.h"
 #include "cloud/packages/zip_file.h"
 #include "cloud/plugins/class_description.h"
 #include "cloud/plugins/code_module.h"
@@ -43,10 +43,10 @@
 #include "cloud/plugins/object_table.h"
 #include "cloud/plugins/persistent_store.h"
 #include "cloud/plugins/plugin_manager.h"
-#include "cloud/plugins/sqlite_engine.h"
 #include "cloud/plugins/script_class_factory.h"
 #include "cloud/plugins/scripting_host.h"
 #include "cloud/plugins/service_manager.h"
+#include "cloud/plugins/sqlite_engine.h"
 #include "cloud/service/install_manifest.h"
 #include "cloud/service/result_lists.h"
 #include "cloud/service/server_product.h"
@@ -104,8 +104,7 @@ std::span<const ClassTableEntry> classTable()
         {&Item::metaClassRecord(), &Object::metaClassRecord(), "Item", &newItem, "InstallItem"},
         {&Medium::metaClassRecord(), &Item::metaClassRecord(), "Medium", &newMedium, "InstallMedium"},
         {&Package::metaClassRecord(), &ContainerItem::metaClass(), "Package", &newPackage, "InstallPackage"},
-        {&Install::File::metaClassRecord(), &Item::metaClassRecord(), "Install::File", &newInstallFile,
-         "InstallFile"},
+        {&Install::File::metaClassRecord(), &Item::metaClassRecord(), "Install::File", &newInstallFile, "InstallFile"},
         {&Executable::metaClassRecord(), &Install::File::metaClassRecord(), "Executable", &newExecutable,
          "InstallExecute"},
         {&DependentItem::metaClassRecord(), &Item::metaClassRecord(), "DependentItem", &newDependentItem,
@@ -115,11 +114,9 @@ std::span<const ClassTableEntry> classTable()
         {&RequiredFramework::metaClassRecord(), &RequiredApp::metaClassRecord(), "RequiredFramework",
          &newRequiredFramework, nullptr},
         {&Action::metaClassRecord(), &ContainerItem::metaClass(), "Action", &newAction, "InstallAction"},
-        {&IncludeItem::metaClassRecord(), &Item::metaClassRecord(), "IncludeItem", &newIncludeItem,
-         "InstallInclude"},
+        {&IncludeItem::metaClassRecord(), &Item::metaClassRecord(), "IncludeItem", &newIncludeItem, "InstallInclude"},
         {&Manifest::metaClassRecord(), &StorableObject::metaClass(), "Manifest", &newManifest, "InstallManifest"},
-        {&HistoryEntry::metaClassRecord(), &Item::metaClassRecord(), "HistoryEntry", &newHistoryEntry,
-         "InstallEntry"},
+        {&HistoryEntry::metaClassRecord(), &Item::metaClassRecord(), "HistoryEntry", &newHistoryEntry, "InstallEntry"},
         {&History::metaClassRecord(), &StorableObject::metaClass(), "History", &newHistory, "InstallHistory"},
         {&Product::metaClassRecord(), &ResultItem::metaClass(), "Product", &newProduct, "Licenser.Product"},
         {&Product::Content::metaClassRecord(), &ResultItem::metaClass(), "Product::Content", &newProductContent,
@@ -148,8 +145,8 @@ std::span<const ClassTableEntry> classTable()
         {&ObjectArray::metaClassRecord(), &Container::metaClass(), "ObjectArray", &newObjectArray, nullptr},
         {&Material::metaClassRecord(), &StorableObject::metaClass(), "Material", &newMaterial, "CryptoMaterial"},
         {&Object::metaClassRecord(), nullptr, "Object", &newPlainObject, nullptr},
-        {&VirtualFileSystem::metaClassRecord(), &Object::metaClassRecord(), "VirtualFileSystem",
-         &newVirtualFileSystem, nullptr},
+        {&VirtualFileSystem::metaClassRecord(), &Object::metaClassRecord(), "VirtualFileSystem", &newVirtualFileSystem,
+         nullptr},
         {&RelativeFileSystem::metaClassRecord(), &Object::metaClassRecord(), "RelativeFileSystem",
          &newRelativeFileSystem, nullptr},
         {&Settings::Section::metaClassRecord(), &Object::metaClassRecord(), "Settings::Section", &newSettingsSection,
@@ -159,8 +156,8 @@ std::span<const ClassTableEntry> classTable()
          nullptr},
         {&VersionDescription::metaClassRecord(), &Object::metaClassRecord(), "VersionDescription",
          &newVersionDescription, "Version"},
-        {&PlugInManager::metaClassRecord(), &PlugInCollection::metaClassRecord(), "PlugInManager",
-         &newPlugInManager, nullptr},
+        {&PlugInManager::metaClassRecord(), &PlugInCollection::metaClassRecord(), "PlugInManager", &newPlugInManager,
+         nullptr},
         {&CodeModule::metaClassRecord(), &Module::metaClassRecord(), "CodeModule", &newCodeModule, nullptr},
         {&Association::metaClassRecord(), &Object::metaClassRecord(), "Association", &newAssociation, nullptr},
         {&StringDictionary::metaClassRecord(), &Object::metaClassRecord(), "StringDictionary", &newStringDictionary,
@@ -176,8 +173,7 @@ std::span<const ClassTableEntry> classTable()
         {&ObjectHashTable::metaClassRecord(), &Object::metaClassRecord(), "ObjectHashTable", &newObjectHashTable,
          nullptr},
         {&StringList::metaClassRecord(), &Object::metaClassRecord(), "StringList", &newStringList, nullptr},
-        {&XMLHttpRequest::metaClassRecord(), &Object::metaClassRecord(), "XMLHttpRequest", &newXMLHttpRequest,
-         nullptr},
+        {&XMLHttpRequest::metaClassRecord(), &Object::metaClassRecord(), "XMLHttpRequest", &newXMLHttpRequest, nullptr},
         {&MountPoint::metaClassRecord(), &Object::metaClassRecord(), "MountPoint", &newMountPoint, nullptr},
         {&Loader::metaClassRecord(), &PersistentAttributes::metaClassRecord(), "Loader", &newLoader, "Configuration"},
         {&PersistentStore::metaClassRecord(), &Object::metaClassRecord(), "PersistentStore", &newPersistentStore,
@@ -186,8 +182,8 @@ std::span<const ClassTableEntry> classTable()
         {&CodeResource::metaClassRecord(), &Object::metaClassRecord(), "CodeResource", &newCodeResource, nullptr},
         {&CodeResourceLoader::metaClassRecord(), &Object::metaClassRecord(), "CodeResourceLoader",
          &newCodeResourceLoader, nullptr},
-        {&PlugInCollection::metaClassRecord(), &Object::metaClassRecord(), "PlugInCollection",
-         &newPlugInCollection, nullptr},
+        {&PlugInCollection::metaClassRecord(), &Object::metaClassRecord(), "PlugInCollection", &newPlugInCollection,
+         nullptr},
         {&NativeModule::metaClassRecord(), &Module::metaClassRecord(), "NativeModule", &newNativeModule, nullptr},
         {&Zyn::ScriptClassResource::metaClassRecord(), &Object::metaClassRecord(), "ScriptClassResource",
          &Zyn::newScriptClassResource, nullptr},
@@ -205,25 +201,25 @@ std::span<const ClassTableEntry> classTable()
         {&FolderItem::metaClassRecord(), &FileSystemItem::metaClass(), "FolderItem", &newFolderItem, nullptr},
         {&RootFolderItem::metaClassRecord(), &FolderItem::metaClassRecord(), "RootFolderItem", &newRootFolderItem,
          nullptr},
-        {&FileStreamItem::metaClassRecord(), &FileSystemItem::metaClass(), "FileStreamItem",
-         &newFileStreamItem, nullptr},
+        {&FileStreamItem::metaClassRecord(), &FileSystemItem::metaClass(), "FileStreamItem", &newFileStreamItem,
+         nullptr},
         {&Zyn::ScriptingHostInterfaceList::metaClassRecord(), &Object::metaClassRecord(),
          "ScriptingHost::InterfaceList", &Zyn::newScriptingHostInterfaceList, nullptr},
-        {&Zyn::ScriptingHostResultsList::metaClassRecord(), &Object::metaClassRecord(),
-         "ScriptingHost::ResultsList", &Zyn::newScriptingHostResultsList, nullptr},
-        {&Zyn::ScriptingHostConsole::metaClassRecord(), &Object::metaClassRecord(),
-         "ScriptingHost::Console", &Zyn::newScriptingHostConsole, nullptr},
-        {&Zyn::ScriptingHostSignals::metaClassRecord(), &Object::metaClassRecord(),
-         "ScriptingHost::Signals", &Zyn::newScriptingHostSignals, nullptr},
-        {&Zyn::ScriptingHostScriptableIO::metaClassRecord(), &Object::metaClassRecord(),
-         "ScriptingHost::ScriptableIO", &Zyn::newScriptingHostScriptableIO, nullptr},
-        {&Zyn::ScriptingHost::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost",
-         &Zyn::newScriptingHost, nullptr},
+        {&Zyn::ScriptingHostResultsList::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost::ResultsList",
+         &Zyn::newScriptingHostResultsList, nullptr},
+        {&Zyn::ScriptingHostConsole::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost::Console",
+         &Zyn::newScriptingHostConsole, nullptr},
+        {&Zyn::ScriptingHostSignals::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost::Signals",
+         &Zyn::newScriptingHostSignals, nullptr},
+        {&Zyn::ScriptingHostScriptableIO::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost::ScriptableIO",
+         &Zyn::newScriptingHostScriptableIO, nullptr},
+        {&Zyn::ScriptingHost::metaClassRecord(), &Object::metaClassRecord(), "ScriptingHost", &Zyn::newScriptingHost,
+         nullptr},
         {&LogEvent::metaClassRecord(), &Object::metaClassRecord(), "LogEvent", &newLogEvent, nullptr},
         {&LogEventList::metaClassRecord(), &StorableObject::metaClass(), "LogEventList", &newLogEventList, nullptr},
         {&Linkable::metaClassRecord(), &Object::metaClassRecord(), "Linkable", &newLinkable, nullptr},
-        {&SystemInformation::metaClassRecord(), &Object::metaClassRecord(), "SystemInformation",
-         &newSystemInformation, nullptr},
+        {&SystemInformation::metaClassRecord(), &Object::metaClassRecord(), "SystemInformation", &newSystemInformation,
+         nullptr},
         {&GeographicRegion::metaClassRecord(), &Object::metaClassRecord(), "GeographicRegion", &newGeographicRegion,
          nullptr},
         {&ErrorHandler::metaClassRecord(), &Object::metaClassRecord(), "ErrorHandler", &newErrorHandler, nullptr},

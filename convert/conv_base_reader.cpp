@@ -85,8 +85,8 @@ ustring groupedCount(std::size_t n)
 void Conv_base_reader::warnDropped(const ustring& reason, const ustring& mark, const ustring& line)
 {
     ++m_dropped_count;
-    auto found = std::find_if(m_dropped.begin(), m_dropped.end(),
-                              [&reason](const Dropped& d) { return d.m_reason == reason; });
+    auto found =
+        std::find_if(m_dropped.begin(), m_dropped.end(), [&reason](const Dropped& d) { return d.m_reason == reason; });
     if (found == m_dropped.end())
         found = m_dropped.insert(m_dropped.end(), Dropped{reason, {}, 0});
     if (found->m_count++ < kConvDropLines)

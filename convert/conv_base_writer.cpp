@@ -59,11 +59,11 @@ void fillTitles(const Score_document& document, std::int32_t layout_id, Conv_bas
         std::uint32_t style = 0;
         if (packet.getEnum(PROP_STYLE_ID, style) != 0)
             continue;
-        ustring* target = style == kWriterStyleTitle      ? &writer.m_work_title
-                          : style == kWriterStyleSubtitle ? &writer.m_movement_title
-                          : style == kWriterStyleCredit   ? &writer.m_composer
+        ustring* target = style == kWriterStyleTitle       ? &writer.m_work_title
+                          : style == kWriterStyleSubtitle  ? &writer.m_movement_title
+                          : style == kWriterStyleCredit    ? &writer.m_composer
                           : style == kWriterStyleCopyright ? &writer.m_rights
-                                                          : nullptr;
+                                                           : nullptr;
         if (target != nullptr && target->empty())
             packet.getString(PROP_PAGE_TEXT, *target);
     }

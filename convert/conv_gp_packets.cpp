@@ -26,15 +26,23 @@ std::int32_t bendPreset(std::uint8_t type)
 {
     switch (type) {
     case 2:
-    case 3: return 4;
-    case 4: return 3;
-    case 5: return 5;
+    case 3:
+        return 4;
+    case 4:
+        return 3;
+    case 5:
+        return 5;
     case 6:
-    case 7: return 11;
-    case 8: return 8;
-    case 9: return 10;
-    case 11: return 9;
-    default: return 0;
+    case 7:
+        return 11;
+    case 8:
+        return 8;
+    case 9:
+        return 10;
+    case 11:
+        return 9;
+    default:
+        return 0;
     }
 }
 

@@ -294,7 +294,8 @@ bool Conv_gp_reader::buildMetapart(Score_document& document)
         if (measure.m_repeat_end) {
             repeat_end = repeatPacket(u"rpen");
             if (measure.m_repeat_count > 2)
-                repeat_end.setUInt32(PROP_NUMBER_OF_REPEATS, std::min<std::uint32_t>(measure.m_repeat_count, kMaxRepeats));
+                repeat_end.setUInt32(PROP_NUMBER_OF_REPEATS,
+                                     std::min<std::uint32_t>(measure.m_repeat_count, kMaxRepeats));
             held_back = true;
         }
         if (measure.m_alternate_endings & 1u) {

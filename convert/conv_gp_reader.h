@@ -8,8 +8,8 @@
 // imports.
 
 #include "convert/conv_base_reader.h"
-#include "convert/file_reader_gp.h"
 #include "convert/file_gp_song.h"
+#include "convert/file_reader_gp.h"
 #include "core/core_packet.h"
 #include "core/core_packet_list.h"
 #include "score/values/score_dur.h"

@@ -9,10 +9,10 @@
 #include "score/records/pitch_list_packets.h"
 #include "score/records/score_tab_tuning.h"
 #include "score/values/score_pitch.h"
-#include "score_tools/score_tables.h"
-#include "score_tools/score_text_helpers.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "score_tools/instruments/ui_part_setup.h"
+#include "score_tools/score_tables.h"
+#include "score_tools/score_text_helpers.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
@@ -105,8 +105,7 @@ class Track_pass {
 public:
     Track_pass(Conv_gp_reader& reader, const File_gp_track& track, Score_part& part, const Score_tab_tuning& tuning)
         : m_reader(reader), m_track(track), m_part(part), m_tuning(tuning)
-    {
-    }
+    {}
 
     void run(const std::function<void(const ustring&)>& warn);
 
@@ -490,8 +489,8 @@ bool Conv_gp_reader::convertTrack(Score_document& document, const File_gp_track&
         open_strings.push_back(pitch);
     }
     if (open_strings.empty()) {
-        warn(formatWideString(u"Guitar Zuv import: track \"%s\" has no strings and was left out",
-                              track.m_name.c_str()));
+        warn(
+            formatWideString(u"Guitar Zuv import: track \"%s\" has no strings and was left out", track.m_name.c_str()));
         return false;
     }
 

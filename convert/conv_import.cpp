@@ -28,16 +28,11 @@ std::unique_ptr<Conv_base_reader> makeReader()
 
 // Each converter adds its rows here.
 const Reader_row kReaderRows[] = {
-    {u".xml", &makeReader<Conv_musicxml_reader>},
-    {u".musicxml", &makeReader<Conv_musicxml_reader>},
-    {u".mxl", &makeReader<Conv_musicxml_reader>},
-    {u".mid", &makeReader<Conv_midi_tm_reader>},
-    {u".midi", &makeReader<Conv_midi_tm_reader>},
-    {u".scrivex", &makeReader<Conv_midi_tm_reader>},
-    {u".tapelog", &makeReader<Conv_tapelog_reader>},
-    {u".gp3", &makeReader<Conv_gp3_reader>},
-    {u".gp4", &makeReader<Conv_gp4_reader>},
-    {u".gp5", &makeReader<Conv_gp5_reader>},
+    {u".xml", &makeReader<Conv_musicxml_reader>},    {u".musicxml", &makeReader<Conv_musicxml_reader>},
+    {u".mxl", &makeReader<Conv_musicxml_reader>},    {u".mid", &makeReader<Conv_midi_tm_reader>},
+    {u".midi", &makeReader<Conv_midi_tm_reader>},    {u".scrivex", &makeReader<Conv_midi_tm_reader>},
+    {u".tapelog", &makeReader<Conv_tapelog_reader>}, {u".gp3", &makeReader<Conv_gp3_reader>},
+    {u".gp4", &makeReader<Conv_gp4_reader>},         {u".gp5", &makeReader<Conv_gp5_reader>},
 };
 
 const Reader_row* rowFor(ustring_view extension)

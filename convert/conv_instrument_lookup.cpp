@@ -27,10 +27,10 @@ bool matchListedInstrument(const Conv_instrument_query& query, Core_packet& pack
     } else {
         // The exact search reads the built-in list only once it is built.
         const UI_instrument_list& builtin = UI_instrument_list::builtin();
-        found = (!query.m_exact_text.empty() && UI_instrument_list::findBuiltinByImportName(query.m_exact_text, entry)) ||
-                (!query.m_name_text.empty() &&
-                 builtin.findByImportNameInGenreOrder(
-                     utf8StringToWide(query.m_name_text), entry));
+        found =
+            (!query.m_exact_text.empty() && UI_instrument_list::findBuiltinByImportName(query.m_exact_text, entry)) ||
+            (!query.m_name_text.empty() &&
+             builtin.findByImportNameInGenreOrder(utf8StringToWide(query.m_name_text), entry));
     }
     if (!found && link != kLinkLegacy)
         return false;

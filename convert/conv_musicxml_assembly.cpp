@@ -193,7 +193,8 @@ void Conv_musicxml_reader::mergeKeySignatures()
         }
         const bool changes_another = std::any_of(followers.begin(), followers.end(), [&](const ustring* id) {
             const auto own = in_force.find(*id);
-            const std::optional<Pair> current = own != in_force.end() ? std::optional<Pair>(own->second) : meta_in_force;
+            const std::optional<Pair> current =
+                own != in_force.end() ? std::optional<Pair>(own->second) : meta_in_force;
             return current.has_value() && *current != winner;
         });
         if (changes_another)
@@ -306,11 +307,10 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         // second half of a split bar (4, then 4a) counts as the bar, even
         // where the file calls it implicit: its first half does not count.
         const auto record = m_meta_measures.find(key);
-        const bool pickup =
-            record != m_meta_measures.end() && !after_partial &&
-            (record->second.m_implicit || (marker == kFirstMeasureMarker && full.count(key) == 0));
-        after_partial = !pickup && i + 1 < m_measure_list.size() &&
-                        splitBeforeNext(key.m_number, m_measure_list[i + 1].m_number);
+        const bool pickup = record != m_meta_measures.end() && !after_partial &&
+                            (record->second.m_implicit || (marker == kFirstMeasureMarker && full.count(key) == 0));
+        after_partial =
+            !pickup && i + 1 < m_measure_list.size() && splitBeforeNext(key.m_number, m_measure_list[i + 1].m_number);
         if (pickup)
             point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PICKUP);
         else if (after_partial)

@@ -259,9 +259,8 @@ void Conv_musicxml_reader::readSlap(Conv_musicxml_part_state& part, Util_markup&
     readGuitarTechnique(part, markup, elem, d, ENUM_GUITAR_TECHNIQUE_SLAP);
 }
 
-void Conv_musicxml_reader::readGuitarTechnique(Conv_musicxml_part_state& part, Util_markup& markup,
-                                               std::int32_t elem, Conv_musicxml_direction& d,
-                                               std::uint16_t technique)
+void Conv_musicxml_reader::readGuitarTechnique(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                                               Conv_musicxml_direction& d, std::uint16_t technique)
 {
     const Conv_xml xml(markup);
     const std::int32_t number = numberAttribute(markup, elem);
@@ -313,8 +312,8 @@ Core_packet Conv_musicxml_reader::readDynamics(Util_markup& markup, std::int32_t
     }
     if (packet.type() == 0)
         return packet;
-    packet.setEnumCode(PROP_STAFF_SIDE, placement == ENUM_MEASNUM_STAFF_SIDE_NONE ? ENUM_MEASNUM_STAFF_SIDE_BELOW
-                                                                                  : placement);
+    packet.setEnumCode(PROP_STAFF_SIDE,
+                       placement == ENUM_MEASNUM_STAFF_SIDE_NONE ? ENUM_MEASNUM_STAFF_SIDE_BELOW : placement);
     if (hidden)
         packet.setBool(PROP_HIDDEN, true);
     if (packet.type() == PACKET_DYNAMIC)

@@ -85,8 +85,7 @@ std::uint32_t graceOfNextNote(const Conv_xml& xml, std::int32_t elem, const Conv
                               const Score_pos& pos)
 {
     std::int32_t e = xml.next(elem);
-    while (e != 0 && (xml.is(e, u"direction") || xml.is(e, u"harmony") || xml.is(e, u"print") ||
-                      xml.is(e, u"sound")))
+    while (e != 0 && (xml.is(e, u"direction") || xml.is(e, u"harmony") || xml.is(e, u"print") || xml.is(e, u"sound")))
         e = xml.next(e);
     if (!xml.is(e, u"note") || xml.child(e, u"grace") == 0 || xml.child(e, u"chord") != 0)
         return 0;

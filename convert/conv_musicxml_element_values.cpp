@@ -30,7 +30,7 @@ Score_dur Conv_musicxml_reader::noteTypeDuration(ustring_view text)
         Score_dur duration;
     };
     static constexpr Type_row kTypes[] = {
-        {u"256th", {1, 256}}, {u"128th", {1, 128}}, {u"64th", {1, 64}}, {u"32nd", {1, 32}},
+        {u"256th", {1, 256}}, {u"128th", {1, 128}}, {u"64th", {1, 64}},   {u"32nd", {1, 32}},
         {u"16th", {1, 16}},   {u"eighth", {1, 8}},  {u"quarter", {1, 4}}, {u"half", {1, 2}},
         {u"whole", {1, 1}},   {u"breve", {2, 1}},   {u"long", {4, 1}},
     };

@@ -25,7 +25,7 @@ constexpr std::int32_t kMaxDegree = 21;
 struct Kind_row {
     const char16_t* kind;
     std::uint16_t flavor;
-    std::int32_t extension;   // -1: no extension at all
+    std::int32_t extension;  // -1: no extension at all
     std::int32_t second = -1;  // -1: none
 };
 
@@ -63,7 +63,7 @@ constexpr Kind_row kKinds[] = {
 // Kinds the flavor and extensions cannot spell, shown by their label: the
 // kind's "text" when it has one, else this.
 constexpr std::pair<const char16_t*, const char16_t*> kLabelKinds[] = {
-    {u"major-11th", u"maj11"}, {u"major-13th", u"maj13"}, {u"pedal", u"ped"},  {u"none", u"N.C."},
+    {u"major-11th", u"maj11"}, {u"major-13th", u"maj13"}, {u"pedal", u"ped"}, {u"none", u"N.C."},
     {u"Neapolitan", u"N"},     {u"Italian", u"It"},       {u"French", u"Fr"}, {u"German", u"Ger"},
     {u"Tristan", u"Tristan"},  {u"other", u""},
 };
@@ -80,9 +80,9 @@ std::int32_t degreeCode(std::int32_t value, std::int32_t alter, const ustring& t
     static constexpr Degree kDegreeCodes[] = {
         // A seventh added to a kind without one (a suspended chord's): 7 is
         // the minor seventh, 7 raised the major one.
-        {7, 0, true, 7},    {7, 1, true, 71},
-        {5, -1, false, 50}, {5, 1, false, 51},  {9, -1, false, 90}, {9, 1, false, 91},  {9, 0, true, 92},
-        {11, 1, false, 111}, {11, 0, true, 112}, {13, -1, false, 130}, {13, 0, true, 131},
+        {7, 0, true, 7},    {7, 1, true, 71},     {5, -1, false, 50}, {5, 1, false, 51},
+        {9, -1, false, 90}, {9, 1, false, 91},    {9, 0, true, 92},   {11, 1, false, 111},
+        {11, 0, true, 112}, {13, -1, false, 130}, {13, 0, true, 131},
     };
     if (type == u"subtract")
         return -1;
@@ -191,8 +191,7 @@ void Conv_musicxml_reader::readHarmony(Conv_musicxml_measure& measure, Util_mark
         return;
     Core_packet packet(PACKET_CHORD_SYMBOL);
     std::int32_t root_code = kNoteNameC;
-    if (noteNameFromText(toUtf8(convTrim(xml.text(root_step))), toUtf8(xml.childText(root, u"root-alter")),
-                         root_code))
+    if (noteNameFromText(toUtf8(convTrim(xml.text(root_step))), toUtf8(xml.childText(root, u"root-alter")), root_code))
         packet.setEnumCode(PROP_CHORD_ROOT, std::uint16_t(root_code));
 
     if (const std::int32_t kind = xml.child(elem, u"kind")) {
@@ -206,8 +205,7 @@ void Conv_musicxml_reader::readHarmony(Conv_musicxml_measure& measure, Util_mark
     const std::int32_t bass = xml.child(elem, u"bass");
     if (const std::int32_t bass_step = xml.child(bass, u"bass-step")) {
         std::int32_t bass_code = kNoteNameC;
-        noteNameFromText(toUtf8(convTrim(xml.text(bass_step))), toUtf8(xml.childText(bass, u"bass-alter")),
-                         bass_code);
+        noteNameFromText(toUtf8(convTrim(xml.text(bass_step))), toUtf8(xml.childText(bass, u"bass-alter")), bass_code);
         packet.setEnumCode(PROP_CHORD_OVER, std::uint16_t(bass_code));
     }
 
@@ -237,8 +235,7 @@ void Conv_musicxml_reader::readChordFrame(Core_packet& packet, Util_markup& mark
     std::vector<std::int8_t> fingerings;
     std::vector<std::uint16_t> pitches;
     std::int32_t first_fret = 1;
-    for (std::int32_t note = xml.child(frame, u"frame-note"); note != 0;
-         note = xml.child(frame, u"frame-note", note)) {
+    for (std::int32_t note = xml.child(frame, u"frame-note"); note != 0; note = xml.child(frame, u"frame-note", note)) {
         std::int32_t string = 0;
         if (!parseIntInRange(xml.childText(note, u"string"), string, 1, string_count)) {
             warn(formatWideString(u"MusicXML: a chord frame names string '%s', which a guitar does not have; the "
@@ -251,8 +248,8 @@ void Conv_musicxml_reader::readChordFrame(Core_packet& packet, Util_markup& mark
             first_fret = first;
         const std::int32_t fret_elem = xml.child(note, u"fret");
         std::int32_t fret = 0;
-        if (fret_elem != 0 && (!parseIntInRange(xml.text(fret_elem), fret, 0, kMaxFrameFret) ||
-                               fret + first_fret - 1 > kMaxFrameFret)) {
+        if (fret_elem != 0 &&
+            (!parseIntInRange(xml.text(fret_elem), fret, 0, kMaxFrameFret) || fret + first_fret - 1 > kMaxFrameFret)) {
             warn(formatWideString(u"MusicXML: a chord frame's fret '%s' on string %d is out of range; the string "
                                   u"was dropped",
                                   xml.text(fret_elem).c_str(), string));

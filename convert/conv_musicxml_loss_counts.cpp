@@ -84,7 +84,8 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"midi-instrument", u"pan", {}},
     {nullptr, u"credit", {u"page"}},
     {u"credit", u"credit-type", {}},
-    {u"credit", u"credit-words",
+    {u"credit",
+     u"credit-words",
      {u"default-x", u"default-y", u"font-size", u"font-weight", u"font-style", u"justify", u"halign", u"valign"}},
     {nullptr, u"measure", {u"number", u"implicit"}},
     {nullptr, u"part", {u"id"}},
@@ -355,9 +356,9 @@ void Conv_musicxml_reader::countUnreadAttributes(Util_markup& markup, std::int32
         if (read == nullptr)
             continue;
         for (const ustring& name : markup.attribNamesAt(e)) {
-            const bool known = std::any_of(read->m_names.begin(), read->m_names.end(),
-                                           [&](const char16_t* n) { return name == n; }) ||
-                               (element == u"sound" && name == u"tempo" && keepsSoundTempo(markup, e, from));
+            const bool known =
+                std::any_of(read->m_names.begin(), read->m_names.end(), [&](const char16_t* n) { return name == n; }) ||
+                (element == u"sound" && name == u"tempo" && keepsSoundTempo(markup, e, from));
             if (!known && !musicxmlIgnoresAttribute(element, name))
                 m_losses.count(Conv_musicxml_loss::attribute, u"<" + element + u"> '" + name + u"'");
         }

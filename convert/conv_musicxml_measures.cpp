@@ -241,8 +241,7 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
         else if (tag == u"barline") {
             readBarline(markup, e, key);
             readBarlineFermatas(measure, markup, e, pos);
-        }
-        else if (tag == u"backup")
+        } else if (tag == u"backup")
             readBackup(markup, e, measure, pos);
         else if (tag == u"forward")
             readForward(markup, e, measure, pos);
@@ -281,8 +280,9 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
         if (std::abs(std::int64_t(diatonic)) > kMaxTransposeSteps ||
             std::abs(std::int64_t(chromatic)) > kMaxTransposeSemitones ||
             std::abs(std::int64_t(octave_change)) > kMaxTransposeOctaves) {
-            warn(formatWideString(u"MusicXML: part %s: the transposition %d, %d, %d is out of range and was not imported",
-                                  part.m_id.c_str(), diatonic, chromatic, octave_change));
+            warn(formatWideString(
+                u"MusicXML: part %s: the transposition %d, %d, %d is out of range and was not imported",
+                part.m_id.c_str(), diatonic, chromatic, octave_change));
         } else {
             // Both limits keep the alteration within a signed byte.
             Score_pitch pitch;
@@ -770,8 +770,8 @@ std::uint32_t Conv_musicxml_reader::endingRepeats(const ustring& number)
     return std::uint32_t(numbers.size()) + 1;
 }
 
-void Conv_musicxml_reader::readBarlineFermatas(Conv_musicxml_measure& measure, Util_markup& markup,
-                                               std::int32_t elem, const Score_pos& pos)
+void Conv_musicxml_reader::readBarlineFermatas(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem,
+                                               const Score_pos& pos)
 {
     const Conv_xml xml(markup);
     // A left barline's fermata stands at the bar's start, any other at its end.

@@ -142,7 +142,7 @@ void putOnStaff(Core_packet& slur, std::uint8_t staff)
 // The early stop of this measure that the start at `at` with `key` ends: the
 // first one the file gave after `at` in time; null when there is none.
 Conv_musicxml_part_state::Early_slur_stop* earlyStopFor(Conv_musicxml_part_state& part, std::int32_t key,
-                                                       std::int32_t measure, Score_dur at)
+                                                        std::int32_t measure, Score_dur at)
 {
     for (Conv_musicxml_part_state::Early_slur_stop& stop : part.m_early_slur_stops)
         if (stop.m_key == key && stop.m_measure == measure && earlier(at, stop.m_at))
@@ -501,9 +501,11 @@ std::uint32_t Conv_musicxml_reader::techniqueIdent(const ustring& tag, const ust
         return convFourCc("nail");
     if (tag == u"tap")
         return convFourCc("gtap");
-    static constexpr std::pair<const char16_t*, std::uint32_t> kPlucks[] = {
-        {u"p", convFourCc("pckp")}, {u"i", convFourCc("pcki")}, {u"m", convFourCc("pckm")},
-        {u"a", convFourCc("pcka")}, {u"c", convFourCc("pckc")}};
+    static constexpr std::pair<const char16_t*, std::uint32_t> kPlucks[] = {{u"p", convFourCc("pckp")},
+                                                                            {u"i", convFourCc("pcki")},
+                                                                            {u"m", convFourCc("pckm")},
+                                                                            {u"a", convFourCc("pcka")},
+                                                                            {u"c", convFourCc("pckc")}};
     if (tag == u"pluck") {
         for (const auto& [finger, ident] : kPlucks) {
             if (text == finger)
@@ -565,8 +567,9 @@ void Conv_musicxml_reader::readTechnical(Conv_musicxml_note& note, Conv_musicxml
         measure.addAtStart(mark);
     };
     static constexpr std::pair<const char16_t*, std::uint32_t> kMarks[] = {
-        {u"down-bow", convFourCc("dnbw")}, {u"up-bow", convFourCc("upbw")},   {u"stopped", convFourCc("plus")},
-        {u"open", convFourCc("circ")},     {u"harmonic", convFourCc("circ")}, {u"snap-pizzicato", convFourCc("snap")},
+        {u"down-bow", convFourCc("dnbw")},    {u"up-bow", convFourCc("upbw")},
+        {u"stopped", convFourCc("plus")},     {u"open", convFourCc("circ")},
+        {u"harmonic", convFourCc("circ")},    {u"snap-pizzicato", convFourCc("snap")},
         {u"open-string", convFourCc("circ")},
     };
     static constexpr std::pair<const char16_t*, std::uint32_t> kLegacyMarks[] = {
@@ -782,8 +785,8 @@ void Conv_musicxml_reader::readArticulations(Conv_musicxml_note& note, Conv_musi
         for (std::int32_t e = xml.firstChild(earlier); e != 0; e = xml.next(e)) {
             const ustring tag = xml.name(e);
             const std::pair<const char16_t*, bool*> flags[] = {
-                {u"accent", &accent},   {u"strong-accent", &strong},     {u"staccato", &staccato},
-                {u"tenuto", &tenuto},   {u"detached-legato", &detached}, {u"staccatissimo", &staccatissimo},
+                {u"accent", &accent}, {u"strong-accent", &strong},     {u"staccato", &staccato},
+                {u"tenuto", &tenuto}, {u"detached-legato", &detached}, {u"staccatissimo", &staccatissimo},
             };
             for (const auto& [name, flag] : flags) {
                 if (tag == name)

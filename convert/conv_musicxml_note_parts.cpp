@@ -221,8 +221,7 @@ void Conv_musicxml_reader::extendMelisma(Conv_musicxml_part_state& part, Util_ma
     }
 }
 
-void Conv_musicxml_reader::joinElidedSyllables(const Conv_xml& xml, std::int32_t elem, ustring& text,
-                                               bool& continues)
+void Conv_musicxml_reader::joinElidedSyllables(const Conv_xml& xml, std::int32_t elem, ustring& text, bool& continues)
 {
     // Each "elision" joins the next "text" to the syllable; the syllabic of
     // the last joined one says whether the word goes on.
@@ -270,7 +269,7 @@ ustring Conv_musicxml_reader::lyricVerse(Conv_musicxml_part_state& part, const u
 }
 
 Conv_musicxml_reader::Lyric_extender Conv_musicxml_reader::lyricExtender(Util_markup& markup, std::int32_t elem,
-                                                                        const ustring& verse_text)
+                                                                         const ustring& verse_text)
 {
     const Conv_xml xml(markup);
     Lyric_extender found;

@@ -728,8 +728,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             items.push_back(note.m_item);
             items.writeToPacket(*prev);
             // Marks of the whole chord written on a later member of it.
-            for (const std::int32_t id : {PROP_TREMOLO_TYPE, PROP_TREMOLO_NUMBER, PROP_ARTICULATION,
-                                          PROP_ARTICULATION_SIDE, PROP_ARPEGGIO})
+            for (const std::int32_t id :
+                 {PROP_TREMOLO_TYPE, PROP_TREMOLO_NUMBER, PROP_ARTICULATION, PROP_ARTICULATION_SIDE, PROP_ARPEGGIO})
                 if (note.m_packet.hasProperty(id) && !prev->hasProperty(id))
                     prev->copyPropertyFrom(id, note.m_packet);
         } else {

@@ -229,9 +229,8 @@ void Conv_musicxml_reader::planPageHeader()
     float below_top = kCreditLine;
     for (const Conv_musicxml_creator& creator : m_creators) {
         const Role role = creditRole(creator.m_role);
-        if (credits && (role == Role::other || role == Role::title || role == Role::subtitle ||
-                        role == Role::rights || (role != Role::none && role_credited(role)) ||
-                        shown(creator.m_text)))
+        if (credits && (role == Role::other || role == Role::title || role == Role::subtitle || role == Role::rights ||
+                        (role != Role::none && role_credited(role)) || shown(creator.m_text)))
             continue;
         for (const ustring& text : textLines(creator.m_text)) {
             line(kCredit, kRight, below_top, text);

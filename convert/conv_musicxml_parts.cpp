@@ -191,8 +191,7 @@ void hideUnprintedNames(const Conv_xml& xml, std::int32_t score_part, Conv_music
     const bool name_hidden = xml.attr(xml.child(score_part, u"part-name"), u"print-object") == u"no";
     const std::int32_t abbreviation = xml.child(score_part, u"part-abbreviation");
     // Without an abbreviation element a hidden name hides both.
-    const bool abbreviation_hidden =
-        abbreviation != 0 ? xml.attr(abbreviation, u"print-object") == u"no" : name_hidden;
+    const bool abbreviation_hidden = abbreviation != 0 ? xml.attr(abbreviation, u"print-object") == u"no" : name_hidden;
     for (auto& [id, instrument] : part.m_instruments) {
         if (name_hidden)
             instrument.m_track_name.clear();
@@ -397,8 +396,7 @@ void Conv_musicxml_reader::declareSplitParts(Conv_musicxml_part_state& part, std
     }
 }
 
-void Conv_musicxml_reader::readScoreInstrument(Util_markup& markup, std::int32_t elem,
-                                               Conv_musicxml_part_state& part)
+void Conv_musicxml_reader::readScoreInstrument(Util_markup& markup, std::int32_t elem, Conv_musicxml_part_state& part)
 {
     const Conv_xml xml(markup);
     const ustring id = xml.attr(elem, u"id");

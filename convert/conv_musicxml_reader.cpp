@@ -241,7 +241,8 @@ bool Conv_musicxml_reader::readCompressed(Core::Portable::ZipPackage& package, U
     const std::int32_t rootfiles = xml.is(root, u"container") ? xml.child(root, u"rootfiles") : 0;
     std::string entry_name;
     bool found = false;
-    for (std::int32_t e = xml.child(rootfiles, u"rootfile"); e != 0 && !found; e = xml.child(rootfiles, u"rootfile", e)) {
+    for (std::int32_t e = xml.child(rootfiles, u"rootfile"); e != 0 && !found;
+         e = xml.child(rootfiles, u"rootfile", e)) {
         const std::string media = toUtf8(xml.attr(e, u"media-type"));
         const std::string full_path = toUtf8(xml.attr(e, u"full-path"));
         if (isScoreRootfile(media, full_path)) {
@@ -254,13 +255,15 @@ bool Conv_musicxml_reader::readCompressed(Core::Portable::ZipPackage& package, U
         return false;
     }
     const ustring not_unpacked = translate(u"The archive data could not be unpacked.", __FILE__);
-    const Core::Portable::ZipPackage::Entry* entry = entry_name.empty() ? nullptr : package.findEntry(entry_name.c_str());
+    const Core::Portable::ZipPackage::Entry* entry =
+        entry_name.empty() ? nullptr : package.findEntry(entry_name.c_str());
     if (entry != nullptr) {
         const std::uint64_t limit = mxlScoreLimit(*entry);
         if (entry->uncompressedSize > limit) {
-            m_error = not_unpacked + u" " +
-                      formatWideString(translate(u"The score is %I64u bytes; the limit is %I64u bytes.", __FILE__).c_str(),
-                                       std::uint64_t(entry->uncompressedSize), limit);
+            m_error =
+                not_unpacked + u" " +
+                formatWideString(translate(u"The score is %I64u bytes; the limit is %I64u bytes.", __FILE__).c_str(),
+                                 std::uint64_t(entry->uncompressedSize), limit);
             return false;
         }
     }
@@ -315,8 +318,9 @@ void Conv_musicxml_reader::readHeader(Util_markup& markup)
             const ustring tag = xml.name(e);
             if (tag == u"creator") {
                 Conv_musicxml_creator creator{convTrim(xml.text(e)), convTrim(xml.attr(e, u"type"))};
-                const bool known = std::any_of(m_creators.begin(), m_creators.end(),
-                                               [&](const Conv_musicxml_creator& c) { return c.m_text == creator.m_text; });
+                const bool known =
+                    std::any_of(m_creators.begin(), m_creators.end(),
+                                [&](const Conv_musicxml_creator& c) { return c.m_text == creator.m_text; });
                 if (!creator.m_text.empty() && !known)
                     m_creators.push_back(std::move(creator));
             } else if (tag == u"x-date") {
@@ -565,7 +569,8 @@ void Conv_musicxml_reader::readDefaults(Util_markup& markup, std::int32_t defaul
     const std::int32_t page_layout = xml.child(defaults, u"page-layout", scaling);
     if (page_layout == 0)
         return;
-    for (const auto& [tag, property] : {std::pair(u"page-height", PROP_PAGE_HEIGHT), std::pair(u"page-width", PROP_PAGE_WIDTH)}) {
+    for (const auto& [tag, property] :
+         {std::pair(u"page-height", PROP_PAGE_HEIGHT), std::pair(u"page-width", PROP_PAGE_WIDTH)}) {
         float value = 0;
         if (!parseFloat(xml.childText(page_layout, tag), value))
             continue;
@@ -573,6 +578,7 @@ void Conv_musicxml_reader::readDefaults(Util_markup& markup, std::int32_t defaul
         if (std::isfinite(points) && points >= 0 && points <= 10000)
             m_layout.setFloat(property, points);
         else
-            warn(formatWideString(u"MusicXML: the page size %.2f is out of range and was not imported", double(points)));
+            warn(
+                formatWideString(u"MusicXML: the page size %.2f is out of range and was not imported", double(points)));
     }
 }

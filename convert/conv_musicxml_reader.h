@@ -153,8 +153,7 @@ public:
                              const Score_pos& pos);
     void readBackup(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);
     void readForward(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);
-    void readSound(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,
-                   const Score_pos& pos);
+    void readSound(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key, const Score_pos& pos);
     // The backup and forward steps on a duration of d divisions; a step that
     // does not fit 32 bits is dropped with a warning.
     void backUp(Conv_musicxml_measure& measure, Score_pos& pos, std::uint64_t d);
@@ -283,9 +282,9 @@ public:
                  bool pre_bend);
 
     // ---- directions. pos is a copy of the running position.
-    void readDirection(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
-                       Conv_musicxml_measure* previous, Util_markup& markup, std::int32_t elem,
-                       const Conv_musicxml_measure_key& key, const Score_pos& pos);
+    void readDirection(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, Conv_musicxml_measure* previous,
+                       Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,
+                       const Score_pos& pos);
     void readDirectionType(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, Util_markup& markup,
                            std::int32_t elem, const Conv_musicxml_measure_key& key, Conv_musicxml_direction& d);
     void readWedge(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem, Conv_musicxml_direction& d);

@@ -663,8 +663,8 @@ void Conv_musicxml_writer::collectPackets(Score_document& document, Score_part& 
                 ustring ident;
                 if (packet.canHaveProperty(PROP_EXPRESSION_IDENT))
                     packet.getString(PROP_EXPRESSION_IDENT, ident);
-                if (ident == u"pizz" || ident == u"arco" || ident == u"sord" || ident == u"snsd" ||
-                    ident == u"pddn" || ident == u"pdup" || muteName(ident)[0] != '\0')
+                if (ident == u"pizz" || ident == u"arco" || ident == u"sord" || ident == u"snsd" || ident == u"pddn" ||
+                    ident == u"pdup" || muteName(ident)[0] != '\0')
                     add(measure.m_directions, at, packet);
                 else
                     add(measure.m_attachments, at, packet);
@@ -774,8 +774,8 @@ void Conv_musicxml_writer::writeDirectionsAt(Score_part& part, Measure& measure,
         // An octave end stays after the notes already written at its place.
         if (all && !(after_notes && !durLess(p, it->m_at)))
             moveTo(p, it->m_at, measure.m_divisions);
-        const Score_tab_tuning tuning = part.tabTuningAt(Score_pos(measure.m_marker, it->m_at.m_count,
-                                                                   it->m_at.m_divis, 0));
+        const Score_tab_tuning tuning =
+            part.tabTuningAt(Score_pos(measure.m_marker, it->m_at.m_count, it->m_at.m_divis, 0));
         writeDirection(it->m_packet, tuning);
         it = measure.m_directions.erase(it);
     }
@@ -886,8 +886,8 @@ void Conv_musicxml_writer::writePass(Score_part& part, Measure& measure, const P
             writeLine("<note print-object='no'>");
             ++m_indent;
             writeLine("<rest/>");
-            writeLine("<duration>%llu</duration>", static_cast<unsigned long long>(
-                                                       toDivisions(timesig.m_measure_length, measure.m_divisions)));
+            writeLine("<duration>%llu</duration>",
+                      static_cast<unsigned long long>(toDivisions(timesig.m_measure_length, measure.m_divisions)));
             if (base_pass.m_multi_staff)
                 writeLine("<voice>%d</voice>", base_pass.m_tab ? kTabPassVoice : 1);
             writeLine("<type>whole</type>");

@@ -43,16 +43,26 @@ bool beginsInMeasure(const Score_segment_map<T>& map, std::uint32_t marker)
 const char* modeName(std::int32_t mode)
 {
     switch (mode) {
-    case ENUM_TONIC_MODE_MAJOR: return "major";
-    case ENUM_TONIC_MODE_MINOR: return "minor";
-    case ENUM_TONIC_MODE_IONIAN: return "ionian";
-    case ENUM_TONIC_MODE_DORIAN: return "dorian";
-    case ENUM_TONIC_MODE_PHRYGIAN: return "phrygian";
-    case ENUM_TONIC_MODE_LYDIAN: return "lydian";
-    case ENUM_TONIC_MODE_MIXOLYDIAN: return "mixolydian";
-    case ENUM_TONIC_MODE_AEOLIAN: return "aeolian";
-    case ENUM_TONIC_MODE_LOCRIAN: return "locrian";
-    default: return "?";
+    case ENUM_TONIC_MODE_MAJOR:
+        return "major";
+    case ENUM_TONIC_MODE_MINOR:
+        return "minor";
+    case ENUM_TONIC_MODE_IONIAN:
+        return "ionian";
+    case ENUM_TONIC_MODE_DORIAN:
+        return "dorian";
+    case ENUM_TONIC_MODE_PHRYGIAN:
+        return "phrygian";
+    case ENUM_TONIC_MODE_LYDIAN:
+        return "lydian";
+    case ENUM_TONIC_MODE_MIXOLYDIAN:
+        return "mixolydian";
+    case ENUM_TONIC_MODE_AEOLIAN:
+        return "aeolian";
+    case ENUM_TONIC_MODE_LOCRIAN:
+        return "locrian";
+    default:
+        return "?";
     }
 }
 
@@ -300,8 +310,7 @@ void Conv_musicxml_writer::writeMeasureStyle(Score_document& document, const Mea
         writeLine("</measure-style>");
     };
     const std::vector<Core_packet> repeats = metaPackets(document, measure.m_marker, PACKET_MEASURE_REPEAT);
-    const std::uint32_t value =
-        repeats.empty() ? 0 : convEnumOr(repeats.front(), PROP_MEASURE_REPEAT, 0);
+    const std::uint32_t value = repeats.empty() ? 0 : convEnumOr(repeats.front(), PROP_MEASURE_REPEAT, 0);
     if (value == convFourCc("one ")) {
         if (!m_measure_repeat_open) {
             m_measure_repeat_open = true;
@@ -364,8 +373,8 @@ void Conv_musicxml_writer::writeLeftBarline(Score_document& document, const Meas
             if (findEntryFromPos(document.metapart().maps().repeat_ending_map, Score_pos(measure.m_marker, 0, 1, 0),
                                  entry)) {
                 lines = {"<ending type='start' number='" +
-                         std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" +
-                         print_object + "/>"};
+                         std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object +
+                         "/>"};
             }
             break;
         }
@@ -404,8 +413,8 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
                 m_ending_open = false;
                 last_ending = true;
                 lines = {"<ending type='discontinue' number='" +
-                         std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" +
-                         print_object + "/>"};
+                         std::to_string(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object +
+                         "/>"};
             }
             break;
         }
@@ -425,8 +434,8 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
         } else if (repeat_end && findEntryFromPos(endings, start, entry)) {
             lines = {"<bar-style>light-heavy</bar-style>",
                      "<ending type='stop' number='" +
-                         endingNumbers(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" +
-                         print_object + "/>",
+                         endingNumbers(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object +
+                         "/>",
                      "<repeat direction='backward'/>"};
         } else if (!repeat_end && measure.m_last_measure) {
             lines = {"<bar-style>light-heavy</bar-style>"};
@@ -453,8 +462,7 @@ void Conv_musicxml_writer::insertBarlineFermatas(const Measure& measure, std::ve
         const Core_packet& packet = attached.m_packet;
         const bool before_end = std::uint64_t(attached.m_at.m_count) * length.m_divis <
                                 std::uint64_t(length.m_count) * attached.m_at.m_divis;
-        if (packet.type() != PACKET_PAUSE || convEnumOr(packet, PROP_PAUSE_TYPE, 0) != convFourCc("ferm") ||
-            before_end)
+        if (packet.type() != PACKET_PAUSE || convEnumOr(packet, PROP_PAUSE_TYPE, 0) != convFourCc("ferm") || before_end)
             continue;
         const bool below = convEnumOr(packet, PROP_STAFF_SIDE, 0) == convFourCc("belo");
         fermatas.push_back(std::string("<fermata type='") + (below ? "inverted" : "upright") + "'/>");

@@ -52,7 +52,8 @@ struct Chord_extension {
 };
 
 constexpr Chord_extension kDegrees[] = {
-    {50, 5, -1}, {51, 5, 1}, {90, 9, -1}, {91, 9, 1}, {92, 9, 0}, {111, 11, 1}, {112, 11, 0}, {130, 13, -1}, {131, 13, 0},
+    {50, 5, -1},  {51, 5, 1},   {90, 9, -1},   {91, 9, 1},   {92, 9, 0},
+    {111, 11, 1}, {112, 11, 0}, {130, 13, -1}, {131, 13, 0},
 };
 
 bool hasCode(const std::vector<std::uint8_t>& codes, std::uint8_t code)
@@ -157,7 +158,7 @@ const char* Conv_musicxml_writer::muteName(const ustring& ident)
         const char16_t* m_ident;
         const char* m_mute;
     } kMutes[] = {
-        {u"stra", "straight"}, {u"cupm", "cup"},    {u"hmop", "harmon-no-stem"}, {u"hrmn", "harmon-stem"},
+        {u"stra", "straight"}, {u"cupm", "cup"},     {u"hmop", "harmon-no-stem"}, {u"hrmn", "harmon-stem"},
         {u"buck", "bucket"},   {u"pgcd", "plunger"}, {u"ston", "solotone"},
     };
     for (const auto& mute : kMutes) {
@@ -175,17 +176,38 @@ void Conv_musicxml_writer::writeDirection(const Core_packet& packet, const Score
         m_direction_staff = staff >= 1 && staff <= m_staff_count ? staff : 1;
     }
     switch (packet.type()) {
-    case PACKET_CHORD_SYMBOL: writeHarmony(packet, tuning); break;
-    case PACKET_TEMPO: writeTempo(packet); break;
-    case PACKET_REHEARSAL: writeRehearsal(packet); break;
-    case PACKET_CLEF: writeClefChange(packet); break;
-    case PACKET_TEXT: writeWords(packet); break;
-    case PACKET_EXPRESSION: writeExpressionDirection(packet); break;
-    case PACKET_HAIRPIN: writeWedge(packet); break;
-    case PACKET_OCTAVE: writeOctaveShift(packet); break;
-    case PACKET_GUITAR_TECHNIQUE: writeExtensionLine(packet); break;
-    case PACKET_HARP_TUNING: writeHarpPedals(packet); break;
-    default: break;
+    case PACKET_CHORD_SYMBOL:
+        writeHarmony(packet, tuning);
+        break;
+    case PACKET_TEMPO:
+        writeTempo(packet);
+        break;
+    case PACKET_REHEARSAL:
+        writeRehearsal(packet);
+        break;
+    case PACKET_CLEF:
+        writeClefChange(packet);
+        break;
+    case PACKET_TEXT:
+        writeWords(packet);
+        break;
+    case PACKET_EXPRESSION:
+        writeExpressionDirection(packet);
+        break;
+    case PACKET_HAIRPIN:
+        writeWedge(packet);
+        break;
+    case PACKET_OCTAVE:
+        writeOctaveShift(packet);
+        break;
+    case PACKET_GUITAR_TECHNIQUE:
+        writeExtensionLine(packet);
+        break;
+    case PACKET_HARP_TUNING:
+        writeHarpPedals(packet);
+        break;
+    default:
+        break;
     }
 }
 
@@ -537,8 +559,8 @@ void Conv_musicxml_writer::writeExtensionLine(const Core_packet& packet)
     if (hairpin)
         line = "<dashes type='" + std::string(start ? "start" : "stop") + "' number='" + number + "'/>";
     else
-        line = "<bracket type='" + std::string(start ? "start" : "stop") + "' number='" + number +
-               "' line-end='" + (start ? "none" : "down") + "' line-type='dashed'/>";
+        line = "<bracket type='" + std::string(start ? "start" : "stop") + "' number='" + number + "' line-end='" +
+               (start ? "none" : "down") + "' line-type='dashed'/>";
     const std::string placement = directionPlacement(packet);
     std::string text = start ? convUtf8(packet, PROP_SCORE_TEXT) : std::string();
     if (text.empty()) {
@@ -575,8 +597,8 @@ void Conv_musicxml_writer::writeHarpPedals(const Core_packet& packet)
     ++m_indent;
     for (const Score_pitch& pitch : pitches) {
         const std::int32_t step = ((pitch.m_diatone % 7) + 7) % 7;
-        writeLine("<pedal-tuning><pedal-step>%c</pedal-step><pedal-alter>%d</pedal-alter></pedal-tuning>",
-                  kSteps[step], int(pitch.m_chromat));
+        writeLine("<pedal-tuning><pedal-step>%c</pedal-step><pedal-alter>%d</pedal-alter></pedal-tuning>", kSteps[step],
+                  int(pitch.m_chromat));
     }
     --m_indent;
     writeLine("</harp-pedals>");

@@ -133,7 +133,7 @@ const char* Conv_musicxml_writer::noteTypeName(Score_dur duration)
     if (duration.m_count == 2 && duration.m_divis == 1)
         return "breve";
     if (duration.m_count == 1) {
-        static constexpr const char* kNames[] = {"whole", "half",  "quarter", "eighth", "16th",
+        static constexpr const char* kNames[] = {"whole", "half", "quarter", "eighth", "16th",
                                                  "32nd",  "64th", "128th",   "256th"};
         for (std::uint32_t i = 0; i < std::size(kNames); ++i) {
             if (duration.m_divis == (1u << i))
@@ -160,19 +160,32 @@ std::int32_t Conv_musicxml_writer::defaultY(const Core_packet& packet)
 Conv_clef_sign Conv_musicxml_writer::clefSign(std::int32_t clef_type)
 {
     switch (clef_type) {
-    case ENUM_CLEF_TYPE_TREBLE: return {"G", 0};
-    case ENUM_CLEF_TYPE_TREBLE_8VA: return {"G", 1};
-    case ENUM_CLEF_TYPE_TREBLE_8VB: return {"G", -1};
-    case ENUM_CLEF_TYPE_TREBLE_15MA: return {"G", 2};
-    case ENUM_CLEF_TYPE_SOPRANO: return {"G", 0};
-    case ENUM_CLEF_TYPE_ALTO: return {"C", 0};
-    case ENUM_CLEF_TYPE_TENOR: return {"C", 0};
-    case ENUM_CLEF_TYPE_BASS: return {"F", 0};
-    case ENUM_CLEF_TYPE_BASS_8VB: return {"F", -1};
-    case ENUM_CLEF_TYPE_PERCUSSION: return {"percussion", 0};
-    case ENUM_CLEF_TYPE_BLOCK: return {"percussion", 0};
-    case ENUM_CLEF_TYPE_TAB: return {"TAB", 0};
-    default: return {};
+    case ENUM_CLEF_TYPE_TREBLE:
+        return {"G", 0};
+    case ENUM_CLEF_TYPE_TREBLE_8VA:
+        return {"G", 1};
+    case ENUM_CLEF_TYPE_TREBLE_8VB:
+        return {"G", -1};
+    case ENUM_CLEF_TYPE_TREBLE_15MA:
+        return {"G", 2};
+    case ENUM_CLEF_TYPE_SOPRANO:
+        return {"G", 0};
+    case ENUM_CLEF_TYPE_ALTO:
+        return {"C", 0};
+    case ENUM_CLEF_TYPE_TENOR:
+        return {"C", 0};
+    case ENUM_CLEF_TYPE_BASS:
+        return {"F", 0};
+    case ENUM_CLEF_TYPE_BASS_8VB:
+        return {"F", -1};
+    case ENUM_CLEF_TYPE_PERCUSSION:
+        return {"percussion", 0};
+    case ENUM_CLEF_TYPE_BLOCK:
+        return {"percussion", 0};
+    case ENUM_CLEF_TYPE_TAB:
+        return {"TAB", 0};
+    default:
+        return {};
     }
 }
 
@@ -237,4 +250,3 @@ void Conv_musicxml_writer::resetState()
     m_open_words.clear();
     m_open_extenders.clear();
 }
-

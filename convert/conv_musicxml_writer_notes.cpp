@@ -8,8 +8,8 @@
 #include "core/core_property_ids.h"
 #include "score_tools/score_channel.h"
 #include "score_tools/score_transposition.h"
-#include "util/log.h"
 #include "text/text_convert.h"
+#include "util/log.h"
 
 #include <vector>
 
@@ -25,16 +25,39 @@ constexpr double kSemitonesPerQuarterTone = 0.5;
 const char* accidentalName(std::int32_t code)
 {
     switch (code) {
-    case 48: case 62: return "natural";
-    case 49: case 63: return "flat";
-    case 50: case 64: return "sharp";
-    case 51: case 71: return "flat-flat";
-    case 52: case 72: return "sharp-sharp";
-    case 53: case 58: case 65: case 70: return "quarter-sharp";
-    case 54: case 55: case 66: case 67: return "quarter-flat";
-    case 56: case 68: return "three-quarters-flat";
-    case 57: case 69: return "three-quarters-sharp";
-    default: return nullptr;
+    case 48:
+    case 62:
+        return "natural";
+    case 49:
+    case 63:
+        return "flat";
+    case 50:
+    case 64:
+        return "sharp";
+    case 51:
+    case 71:
+        return "flat-flat";
+    case 52:
+    case 72:
+        return "sharp-sharp";
+    case 53:
+    case 58:
+    case 65:
+    case 70:
+        return "quarter-sharp";
+    case 54:
+    case 55:
+    case 66:
+    case 67:
+        return "quarter-flat";
+    case 56:
+    case 68:
+        return "three-quarters-flat";
+    case 57:
+    case 69:
+        return "three-quarters-sharp";
+    default:
+        return nullptr;
     }
 }
 
@@ -68,8 +91,8 @@ std::string expressionDynamic(std::string ident)
             break;
         }
     }
-    static const char* const kNames[] = {"sf", "sfp", "sfpp", "fp", "rf", "rfz", "sfz",
-                                         "sffz", "fz", "n", "pf", "sfzp", "other-dynamics"};
+    static const char* const kNames[] = {"sf",   "sfp", "sfpp", "fp", "rf",   "rfz",           "sfz",
+                                         "sffz", "fz",  "n",    "pf", "sfzp", "other-dynamics"};
     for (const char* name : kNames) {
         if (ident == name)
             return ident;
@@ -382,8 +405,10 @@ void Conv_musicxml_writer::writeBeams(const Note_context& context)
         const bool prev_ends_tuplet = prev != nullptr && prev->m_tuplet_state == kTupletEnd;
         const char* value = nullptr;
         if (level == 1) {
-            value = state == kBeamBegin ? "begin" : state == kBeamContinue ? "continue" : state == kBeamEnd ? "end"
-                                                                                                            : nullptr;
+            value = state == kBeamBegin      ? "begin"
+                    : state == kBeamContinue ? "continue"
+                    : state == kBeamEnd      ? "end"
+                                             : nullptr;
         } else if (state == kBeamBegin) {
             value = (next != nullptr && (next_lacks || next_starts_tuplet)) ? "forward hook" : "begin";
         } else if (state == kBeamContinue) {
@@ -408,8 +433,8 @@ void Conv_musicxml_writer::writeBeams(const Note_context& context)
                 Score_dur there(next->m_start.m_count, next->m_start.m_divis);
                 reduceDuration(here);
                 reduceDuration(there);
-                value = (prev->m_beam_overrides != 0 || here.m_divis < there.m_divis) ? "forward hook"
-                                                                                      : "backward hook";
+                value =
+                    (prev->m_beam_overrides != 0 || here.m_divis < there.m_divis) ? "forward hook" : "backward hook";
             }
         } else if (state == kBeamEnd) {
             if (next != nullptr && carry >= level && next->m_flag_count >= level)

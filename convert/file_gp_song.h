@@ -15,7 +15,7 @@
 using File_gp_colour = std::array<float, 4>;  // red, green, blue, alpha
 
 struct File_gp_channel {
-    std::uint8_t m_port = 0;     // 1..4
+    std::uint8_t m_port = 0;  // 1..4
     std::uint8_t m_channel = 0;  // 1..16
     std::int32_t m_program = 0;
     std::uint8_t m_volume = 0, m_balance = 0, m_chorus = 0, m_reverb = 0, m_phaser = 0, m_tremolo = 0;
@@ -64,7 +64,7 @@ struct File_gp_mix_change {
     std::array<std::int8_t, kTempo> m_values = {};  // instrument .. tremolo
     std::int32_t m_tempo = 0;
     std::array<std::uint8_t, kItems - 1> m_transitions = {};  // volume .. tremolo, tempo
-    std::array<bool, 6> m_all_tracks = {};                    // volume .. tremolo
+    std::array<bool, 6> m_all_tracks = {};  // volume .. tremolo
 };
 
 struct File_gp_note_effects {
@@ -81,8 +81,8 @@ struct File_gp_note_effects {
     // 0 none, 1 natural, 2 artificial, 3 pinch, 4 tapped, 5 semi
     std::int32_t m_harmonic = 0;
     std::array<std::uint8_t, 3> m_artificial_note = {};  // GP5: note, accidental, octave
-    std::uint8_t m_artificial_interval = 0;              // GP4: 5, 7 or 12
-    std::uint8_t m_tapped_fret = 0;                      // GP5
+    std::uint8_t m_artificial_interval = 0;  // GP4: 5, 7 or 12
+    std::uint8_t m_tapped_fret = 0;  // GP5
     std::uint8_t m_trill_fret = 0, m_trill_period = 0;
     bool m_let_ring = false, m_hammer = false, m_vibrato = false, m_palm_mute = false, m_staccato = false;
 };

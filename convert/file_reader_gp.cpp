@@ -36,17 +36,53 @@ bool File_reader_gp::readGrammar(int version, std::FILE* stream, File_gp_song& s
     return grammar.song(song);
 }
 
-ustring File_reader_gp3::formatName() const { return u"GP3 file"; }
-bool File_reader_gp3::acceptsExtension(ustring_view extension) const { return equalsIgnoringCase(extension, u"gp3"); }
-ustring File_reader_gp3::defaultExtension() const { return u"gp3"; }
-bool File_reader_gp3::read(std::FILE* stream, File_gp_song& song) { return readGrammar(3, stream, song); }
+ustring File_reader_gp3::formatName() const
+{
+    return u"GP3 file";
+}
+bool File_reader_gp3::acceptsExtension(ustring_view extension) const
+{
+    return equalsIgnoringCase(extension, u"gp3");
+}
+ustring File_reader_gp3::defaultExtension() const
+{
+    return u"gp3";
+}
+bool File_reader_gp3::read(std::FILE* stream, File_gp_song& song)
+{
+    return readGrammar(3, stream, song);
+}
 
-ustring File_reader_gp4::formatName() const { return u"GP4 file"; }
-bool File_reader_gp4::acceptsExtension(ustring_view extension) const { return equalsIgnoringCase(extension, u"gp4"); }
-ustring File_reader_gp4::defaultExtension() const { return u"gp4"; }
-bool File_reader_gp4::read(std::FILE* stream, File_gp_song& song) { return readGrammar(4, stream, song); }
+ustring File_reader_gp4::formatName() const
+{
+    return u"GP4 file";
+}
+bool File_reader_gp4::acceptsExtension(ustring_view extension) const
+{
+    return equalsIgnoringCase(extension, u"gp4");
+}
+ustring File_reader_gp4::defaultExtension() const
+{
+    return u"gp4";
+}
+bool File_reader_gp4::read(std::FILE* stream, File_gp_song& song)
+{
+    return readGrammar(4, stream, song);
+}
 
-ustring File_reader_gp5::formatName() const { return u"GP5 file"; }
-bool File_reader_gp5::acceptsExtension(ustring_view extension) const { return equalsIgnoringCase(extension, u"gp5"); }
-ustring File_reader_gp5::defaultExtension() const { return u"gp5"; }
-bool File_reader_gp5::read(std::FILE* stream, File_gp_song& song) { return readGrammar(5, stream, song); }
+ustring File_reader_gp5::formatName() const
+{
+    return u"GP5 file";
+}
+bool File_reader_gp5::acceptsExtension(ustring_view extension) const
+{
+    return equalsIgnoringCase(extension, u"gp5");
+}
+ustring File_reader_gp5::defaultExtension() const
+{
+    return u"gp5";
+}
+bool File_reader_gp5::read(std::FILE* stream, File_gp_song& song)
+{
+    return readGrammar(5, stream, song);
+}

@@ -221,8 +221,8 @@ std::int32_t Core_packet::getPortableBytes(std::int32_t property_id, std::vector
 }
 
 std::int32_t Core_portable_value::decode(std::int32_t packet_type, std::int32_t data_type, std::int32_t property_id,
-                                        const std::uint8_t* bytes, std::size_t length, std::size_t offset,
-                                        std::size_t& consumed)
+                                         const std::uint8_t* bytes, std::size_t length, std::size_t offset,
+                                         std::size_t& consumed)
 {
     std::size_t element_size = 0;
     bool known_type = false;

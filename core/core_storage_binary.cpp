@@ -212,8 +212,8 @@ bool Core_storage::readPropertyRecords(std::uint32_t version, std::int32_t type,
         std::int32_t status = kPacketBadRepresentation;
         try {
             if (version == kOldListVersion && isNumericListType(code)) {
-                status = m_scratch_packet.setListFromPortableBytes(code, property_id, data, length,
-                                                                   records.position(), consumed);
+                status = m_scratch_packet.setListFromPortableBytes(code, property_id, data, length, records.position(),
+                                                                   consumed);
             } else {
                 status = m_portable_value.decode(type, code, property_id, data, length, records.position(), consumed);
                 if (status == kPacketOk)

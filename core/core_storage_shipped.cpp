@@ -21,8 +21,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -114,11 +114,10 @@ bool Core_storage::readPacketChunkCopy(const ustring& path, Core_packet_list& li
     // A time the copy's own does not pass may hide an edit made within the
     // file system's clock step after the copy was written: the bytes tell.
     struct stat copy_info {};
-    const bool older_than_copy =
-        ::fstat(::fileno(file.get()), &copy_info) == 0 &&
-        (static_cast<std::uint64_t>(copy_info.st_mtim.tv_sec) > xml_seconds ||
-         (static_cast<std::uint64_t>(copy_info.st_mtim.tv_sec) == xml_seconds &&
-          static_cast<std::uint32_t>(copy_info.st_mtim.tv_nsec) > xml_nanoseconds));
+    const bool older_than_copy = ::fstat(::fileno(file.get()), &copy_info) == 0 &&
+                                 (static_cast<std::uint64_t>(copy_info.st_mtim.tv_sec) > xml_seconds ||
+                                  (static_cast<std::uint64_t>(copy_info.st_mtim.tv_sec) == xml_seconds &&
+                                   static_cast<std::uint32_t>(copy_info.st_mtim.tv_nsec) > xml_nanoseconds));
     const bool untouched = older_than_copy && xml_seconds == ((std::uint64_t{seconds_high} << 32) | seconds_low) &&
                            xml_nanoseconds == nanoseconds;
     std::uint32_t xml_crc = 0;
@@ -218,8 +217,8 @@ bool Core_storage::writePacketChunkCopy(const ustring& xml_path)
     }
     platform::SafeFileWriter file(packetChunkCopyPath(xml_path));
     if (!file.open() || std::fwrite(bytes.data(), 1, bytes.size(), file.file()) != bytes.size() || !file.commit()) {
-        m_error_text = coreStorageText(u"The file could not be written:") + u" " +
-                       utf8StringToWide(packetChunkCopyPath(xml_path));
+        m_error_text =
+            coreStorageText(u"The file could not be written:") + u" " + utf8StringToWide(packetChunkCopyPath(xml_path));
         return false;
     }
     return true;

@@ -28,7 +28,10 @@ float* reallocChannel(float* old, std::uint32_t frames)
 
 }  // namespace
 
-void initAudioBuffer(AudioBuffer& buffer) { freeAudioBuffer(buffer); }
+void initAudioBuffer(AudioBuffer& buffer)
+{
+    freeAudioBuffer(buffer);
+}
 
 void allocAudioBuffer(AudioBuffer& buffer, std::uint32_t channels, std::uint32_t frames)
 {
@@ -108,7 +111,10 @@ void AudioBuffer::clear(std::uint32_t n) noexcept
         clearSamples(array, array + frames(n));
 }
 
-void AudioBuffer::clearAll() noexcept { clear(m_capacity); }
+void AudioBuffer::clearAll() noexcept
+{
+    clear(m_capacity);
+}
 
 void AudioBuffer::clearChannel(std::uint32_t i, std::uint32_t n) noexcept
 {
@@ -171,8 +177,7 @@ void AudioBuffer::applyGainDb(float dB, std::uint32_t n) noexcept
         scaleSamples(array, array + frames(n), gain);
 }
 
-void AudioBuffer::mixPannedInto(float dB, float panLeft, float panRight, AudioBuffer& scratch,
-                                std::uint32_t n) noexcept
+void AudioBuffer::mixPannedInto(float dB, float panLeft, float panRight, AudioBuffer& scratch, std::uint32_t n) noexcept
 {
     if (channelCount() < 2)
         return;

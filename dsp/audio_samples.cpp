@@ -54,11 +54,20 @@ void scaleSamples(float* first, float* end, float x) noexcept
         *first *= x;
 }
 
-void addConstantN(float* p, float x, std::uint32_t count) noexcept { addConstant(p, p + count, x); }
+void addConstantN(float* p, float x, std::uint32_t count) noexcept
+{
+    addConstant(p, p + count, x);
+}
 
-void multiplyN(float* p, const float* q, std::uint32_t count) noexcept { multiplySamples(p, p + count, q); }
+void multiplyN(float* p, const float* q, std::uint32_t count) noexcept
+{
+    multiplySamples(p, p + count, q);
+}
 
-void scaleN(float* p, float x, std::uint32_t count) noexcept { scaleSamples(p, p + count, x); }
+void scaleN(float* p, float x, std::uint32_t count) noexcept
+{
+    scaleSamples(p, p + count, x);
+}
 
 void copyN(const float* source, float* target, std::uint32_t count) noexcept
 {

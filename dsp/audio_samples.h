@@ -12,7 +12,10 @@ inline constexpr float kGainCeilingDb = 20.0f;
 // 0 at or below floor; else 10^(min(dB, ceiling) x 0.05) in single precision.
 float dbToGain(float dB, float floor, float ceiling) noexcept;
 // The mixer's level law.
-inline float levelGain(float dB) noexcept { return dbToGain(dB, kGainFloorDb, kGainCeilingDb); }
+inline float levelGain(float dB) noexcept
+{
+    return dbToGain(dB, kGainFloorDb, kGainCeilingDb);
+}
 // -100 for exactly 0 (and for anything at or below 0, whose logarithm is
 // undefined); else 20 x log10(g).
 float gainToDb(float g) noexcept;

@@ -249,8 +249,8 @@ void CompProcessor::run(float* const* samples, std::int32_t first, std::int32_t 
             state.envelope += state.error * c.attack;
         }
         if (linkDetectors) {
-            const float louder = m_channels[0].envelope > m_channels[1].envelope ? m_channels[0].envelope
-                                                                                  : m_channels[1].envelope;
+            const float louder =
+                m_channels[0].envelope > m_channels[1].envelope ? m_channels[0].envelope : m_channels[1].envelope;
             m_channels[0].envelope = louder;
             m_channels[1].envelope = louder;
         }

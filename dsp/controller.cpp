@@ -180,8 +180,8 @@ bool Controller::supportsConfiguration(const ConfigurationQuery& query)
 {
     const bool counts = (query.firstCount == 1 && query.secondCount == 1 && (m_options & kOptionMono) != 0) ||
                         (query.firstCount == 2 && query.secondCount == 2 && (m_options & kOptionStereo) != 0);
-    const bool mode = (query.mode == 0 && (m_options & kOptionMode0) != 0) ||
-                      (query.mode == 1 && (m_options & kOptionMode1) != 0);
+    const bool mode =
+        (query.mode == 0 && (m_options & kOptionMode0) != 0) || (query.mode == 1 && (m_options & kOptionMode1) != 0);
     return counts && mode;
 }
 

@@ -83,10 +83,10 @@ std::vector<ParamRow> eightBandRows(bool eq5, BandTexts (&texts)[kMaxBands])
             qMax = outer ? 1.25f : 4.0f;
             qMiddle = outer ? 0.7f : 0.71f;
         }
-        rows.push_back({id + 2, band.keys[2], band.names[2], nullptr, 0x22, 0, qMiddle, "eqq", "skew", qMin, qMax,
-                        qMiddle});
-        rows.push_back({id + 3, band.keys[3], band.names[3], nullptr, 0x22, 0, float(60 << (n - 1)), "freq", "log",
-                        20, 20000, 0});
+        rows.push_back(
+            {id + 2, band.keys[2], band.names[2], nullptr, 0x22, 0, qMiddle, "eqq", "skew", qMin, qMax, qMiddle});
+        rows.push_back(
+            {id + 3, band.keys[3], band.names[3], nullptr, 0x22, 0, float(60 << (n - 1)), "freq", "log", 20, 20000, 0});
         rows.push_back({id + 4, band.keys[4], band.names[4], nullptr, 0x22, 2, 0});
         rows.push_back({id + 5, band.keys[5], band.names[5], nullptr, 0x22, 2, eq5 && outer ? 1.0f : 0.0f});
     }

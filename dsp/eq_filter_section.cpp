@@ -21,9 +21,26 @@ constexpr std::int32_t kFrequencyBit = 1;
 constexpr std::int32_t kQBit = 2;
 constexpr std::int32_t kGainBit = 4;
 
-enum class Formula { Identity, LowPass1, HighPass1, LowPass2, HighPass2, LowShelf1, HighShelf1, Bell, BandPass,
-                     LowShelfQ, HighShelfQ, AllPass, PeakWidth, Notch, LowPassCookbook, HighPassCookbook,
-                     HighPassCot, LowPassCot };
+enum class Formula {
+    Identity,
+    LowPass1,
+    HighPass1,
+    LowPass2,
+    HighPass2,
+    LowShelf1,
+    HighShelf1,
+    Bell,
+    BandPass,
+    LowShelfQ,
+    HighShelfQ,
+    AllPass,
+    PeakWidth,
+    Notch,
+    LowPassCookbook,
+    HighPassCookbook,
+    HighPassCot,
+    LowPassCot
+};
 
 struct TypeEntry {
     Formula formula;
@@ -32,17 +49,38 @@ struct TypeEntry {
 
 // Indexed by type code 0..31.
 constexpr TypeEntry kTypes[32] = {
-    {Formula::LowPass1, 0},      {Formula::HighPass1, 0},        {Formula::LowPass2, 0},
-    {Formula::HighPass2, 0},     {Formula::LowShelf1, 1},        {Formula::HighShelf1, 1},
-    {Formula::Bell, 1},          {Formula::BandPass, 0},         {Formula::LowShelfQ, 1},
-    {Formula::HighShelfQ, 1},    {Formula::AllPass, 0},          {Formula::PeakWidth, 1},
-    {Formula::Notch, 0},         {Formula::Identity, 0},         {Formula::Identity, 0},
-    {Formula::LowShelf1, kThird}, {Formula::HighShelf1, kThird}, {Formula::LowShelfQ, 0.5},
-    {Formula::HighShelfQ, 0.5},  {Formula::LowPassCookbook, 0},  {Formula::HighPassCookbook, 0},
-    {Formula::BandPass, 0},      {Formula::LowPassCookbook, 0},  {Formula::HighPassCookbook, 0},
-    {Formula::LowPassCookbook, 0}, {Formula::HighPassCookbook, 0}, {Formula::HighPassCot, 0},
-    {Formula::LowPassCot, 0},    {Formula::LowShelfQ, kThird},   {Formula::HighShelfQ, kThird},
-    {Formula::LowShelfQ, 0.25},  {Formula::HighShelfQ, 0.25},
+    {Formula::LowPass1, 0},
+    {Formula::HighPass1, 0},
+    {Formula::LowPass2, 0},
+    {Formula::HighPass2, 0},
+    {Formula::LowShelf1, 1},
+    {Formula::HighShelf1, 1},
+    {Formula::Bell, 1},
+    {Formula::BandPass, 0},
+    {Formula::LowShelfQ, 1},
+    {Formula::HighShelfQ, 1},
+    {Formula::AllPass, 0},
+    {Formula::PeakWidth, 1},
+    {Formula::Notch, 0},
+    {Formula::Identity, 0},
+    {Formula::Identity, 0},
+    {Formula::LowShelf1, kThird},
+    {Formula::HighShelf1, kThird},
+    {Formula::LowShelfQ, 0.5},
+    {Formula::HighShelfQ, 0.5},
+    {Formula::LowPassCookbook, 0},
+    {Formula::HighPassCookbook, 0},
+    {Formula::BandPass, 0},
+    {Formula::LowPassCookbook, 0},
+    {Formula::HighPassCookbook, 0},
+    {Formula::LowPassCookbook, 0},
+    {Formula::HighPassCookbook, 0},
+    {Formula::HighPassCot, 0},
+    {Formula::LowPassCot, 0},
+    {Formula::LowShelfQ, kThird},
+    {Formula::HighShelfQ, kThird},
+    {Formula::LowShelfQ, 0.25},
+    {Formula::HighShelfQ, 0.25},
 };
 
 struct Biquad {
@@ -242,12 +280,8 @@ std::int64_t orderedBits(double value)
 }  // namespace
 
 EQFilterSection::EQFilterSection()
-    : m_gain{kRampStart, 0.0, 0.0, 0.0},
-      m_frequency{kRampStart, 0.0, 1000.0, 1000.0},
-      m_q{kRampStart, 0.0, 0.7, 0.7},
-      m_sampleRate(44100.0),
-      m_coefficients{1.0, 0.0, 0.0, 0.0, 0.0},
-      m_piOverRate(7.1237933e-05)
+    : m_gain{kRampStart, 0.0, 0.0, 0.0}, m_frequency{kRampStart, 0.0, 1000.0, 1000.0}, m_q{kRampStart, 0.0, 0.7, 0.7},
+      m_sampleRate(44100.0), m_coefficients{1.0, 0.0, 0.0, 0.0, 0.0}, m_piOverRate(7.1237933e-05)
 {}
 
 void EQFilterSection::setParameters(std::int32_t type, float frequency, float q, float gain)

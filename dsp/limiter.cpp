@@ -98,9 +98,8 @@ void LimiterProcessor::process(ProcessData& data) noexcept
         return;
     for (std::int32_t ch = 0; ch < data.inputCount && ch < 2; ++ch) {
         const float* in = data.inputs[ch];
-        float* out = data.outputs != nullptr && ch < data.outputCount && data.outputs[ch] != nullptr
-                         ? data.outputs[ch]
-                         : data.inputs[ch];
+        float* out = data.outputs != nullptr && ch < data.outputCount && data.outputs[ch] != nullptr ? data.outputs[ch]
+                                                                                                     : data.inputs[ch];
         if (in == nullptr)
             continue;
         Channel& state = m_channels[ch];

@@ -244,7 +244,8 @@ void Canvas_signature::hashState()
     h = mix(h, m_cap);
     m_stroke_state_hash = mix(h, m_join);
     const double half = 0.5 * m_line_width * std::max(std::abs(m_transform.a), std::abs(m_transform.d));
-    const double reach = m_join == kOptionMiterJoins ? kMiterReach : (m_cap == kOptionSquareCaps ? kSquareCapReach : 1.0);
+    const double reach =
+        m_join == kOptionMiterJoins ? kMiterReach : (m_cap == kOptionSquareCaps ? kSquareCapReach : 1.0);
     m_stroke_margin = half * reach + kAntialiasMargin;
     m_state_hashes_valid = true;
 }
@@ -682,8 +683,8 @@ inline Canvas_signature::Box Canvas_signature::textInkBox(const Canvas_text_boun
     Box box;
     if (textAngle() != 0.0f) {
         // Turned about its origin: the circle its ink reaches.
-        const double reach = std::max({std::abs(ink.left * sx), std::abs(ink.right * sx), std::abs(ink.top * sy),
-                                       std::abs(ink.bottom * sy)});
+        const double reach = std::max(
+            {std::abs(ink.left * sx), std::abs(ink.right * sx), std::abs(ink.top * sy), std::abs(ink.bottom * sy)});
         const double r = std::sqrt(2.0) * reach;
         box.add(x - r, y - r);
         box.add(x + r, y + r);

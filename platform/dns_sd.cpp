@@ -63,8 +63,7 @@ Reference systemBrowse(const std::string& type, BrowseReply reply)
     if (holder == nullptr)
         return nullptr;
     holder->browsed = std::move(reply);
-    if (DNSServiceBrowse(&holder->service, 0, 0, type.c_str(), nullptr, &onBrowse, holder) !=
-        kDNSServiceErr_NoError) {
+    if (DNSServiceBrowse(&holder->service, 0, 0, type.c_str(), nullptr, &onBrowse, holder) != kDNSServiceErr_NoError) {
         delete holder;
         return nullptr;
     }

@@ -17,8 +17,8 @@ using Reference = void*;
 // A registration's answer: ok, and the name the service got.
 using RegisterReply = std::function<void(bool ok, const std::string& name)>;
 // A browse result: added (else removed), name, type and domain.
-using BrowseReply = std::function<void(bool added, const std::string& name, const std::string& type,
-                                       const std::string& domain)>;
+using BrowseReply =
+    std::function<void(bool added, const std::string& name, const std::string& type, const std::string& domain)>;
 
 struct Api {
     // A new reference, or null; the callback lives as long as the reference.

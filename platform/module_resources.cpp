@@ -39,7 +39,7 @@ std::span<const ModuleResource> exportedTable(std::uintptr_t module)
     if (module == hostModuleHandle()) {
         handle = ::dlopen(nullptr, RTLD_LAZY);
     } else {
-        Dl_info info {};
+        Dl_info info{};
         if (::dladdr(reinterpret_cast<const void*>(module), &info) == 0 || info.dli_fname == nullptr ||
             reinterpret_cast<std::uintptr_t>(info.dli_fbase) != module)
             return {};
@@ -71,7 +71,7 @@ std::span<const ModuleResource> tableOf(std::uintptr_t module)
 
 std::uintptr_t moduleHandleOf(const void* address)
 {
-    Dl_info info {};
+    Dl_info info{};
     if (address == nullptr || ::dladdr(address, &info) == 0)
         return 0;
     return reinterpret_cast<std::uintptr_t>(info.dli_fbase);

@@ -49,8 +49,8 @@ public:
 
     // Creates the semaphore with the initial count, or opens it when it
     // exists and belongs to this user. Releases beyond maximum are refused.
-    static std::unique_ptr<Named_semaphore> createOrOpen(const char* name, std::uint32_t initial,
-                                                         std::uint32_t maximum, std::string& error);
+    static std::unique_ptr<Named_semaphore> createOrOpen(const char* name, std::uint32_t initial, std::uint32_t maximum,
+                                                         std::string& error);
     static void remove(const char* name);
 
     // Any thread; never blocks. False when the count is at its maximum.

@@ -1,14 +1,14 @@
 #include "platform/sockets.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <fcntl.h>
+#include <ifaddrs.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -62,8 +62,7 @@ bool ipv4Of(const Address& address, in_addr& out)
 int membership(int fd, const Address& group, const Address& interfaceAddress, int option)
 {
     ip_mreq request{};
-    if (!ipv4Of(group, request.imr_multiaddr) || group.size == 0 ||
-        !ipv4Of(interfaceAddress, request.imr_interface)) {
+    if (!ipv4Of(group, request.imr_multiaddr) || group.size == 0 || !ipv4Of(interfaceAddress, request.imr_interface)) {
         t_last_error = EINVAL;
         return -1;
     }
@@ -108,8 +107,7 @@ void Address::setPort(int port)
 std::string Address::hostText() const
 {
     char text[NI_MAXHOST] = {};
-    if (size == 0 ||
-        ::getnameinfo(raw(*this), size, text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0)
+    if (size == 0 || ::getnameinfo(raw(*this), size, text, sizeof text, nullptr, 0, NI_NUMERICHOST) != 0)
         return {};
     return text;
 }
@@ -188,8 +186,8 @@ bool chooseAddress(const addrinfo* list, Address& address)
 std::string formatMacAddress(const std::array<std::uint8_t, 6>& bytes)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", bytes[0], bytes[1], bytes[2], bytes[3],
-                  bytes[4], bytes[5]);
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", bytes[0], bytes[1], bytes[2], bytes[3], bytes[4],
+                  bytes[5]);
     return text;
 }
 
@@ -219,8 +217,8 @@ bool macAddress(std::array<std::uint8_t, 6>& bytes)
         if (firstLine(folder / "type") != "1" || firstLine(folder / "operstate") != "up")
             continue;
         unsigned values[6];
-        if (std::sscanf(firstLine(folder / "address").c_str(), "%x:%x:%x:%x:%x:%x", &values[0], &values[1],
-                        &values[2], &values[3], &values[4], &values[5]) != 6)
+        if (std::sscanf(firstLine(folder / "address").c_str(), "%x:%x:%x:%x:%x:%x", &values[0], &values[1], &values[2],
+                        &values[3], &values[4], &values[5]) != 6)
             continue;
         for (int i = 0; i < 6; ++i)
             bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(values[i]);
@@ -259,8 +257,7 @@ bool adapterName(const Address& address, std::string& name)
 bool hostNameOf(const Address& address, std::string& name)
 {
     char text[NI_MAXHOST] = {};
-    if (address.size == 0 ||
-        ::getnameinfo(raw(address), address.size, text, sizeof text, nullptr, 0, NI_NAMEREQD) != 0)
+    if (address.size == 0 || ::getnameinfo(raw(address), address.size, text, sizeof text, nullptr, 0, NI_NAMEREQD) != 0)
         return false;
     name = text;
     return true;
@@ -365,12 +362,25 @@ int setOption(int fd, int option, int value)
     int level = SOL_SOCKET;
     int name = 0;
     switch (option) {
-    case kOptionReuseAddress: name = SO_REUSEADDR; break;
-    case kOptionNoDelay: level = IPPROTO_TCP; name = TCP_NODELAY; break;
-    case kOptionKeepAlive: name = SO_KEEPALIVE; break;
-    case kOptionBroadcast: name = SO_BROADCAST; break;
-    case kOptionSendBuffer: name = SO_SNDBUF; break;
-    case kOptionReceiveBuffer: name = SO_RCVBUF; break;
+    case kOptionReuseAddress:
+        name = SO_REUSEADDR;
+        break;
+    case kOptionNoDelay:
+        level = IPPROTO_TCP;
+        name = TCP_NODELAY;
+        break;
+    case kOptionKeepAlive:
+        name = SO_KEEPALIVE;
+        break;
+    case kOptionBroadcast:
+        name = SO_BROADCAST;
+        break;
+    case kOptionSendBuffer:
+        name = SO_SNDBUF;
+        break;
+    case kOptionReceiveBuffer:
+        name = SO_RCVBUF;
+        break;
     default:
         t_last_error = EINVAL;
         return -1;
@@ -434,8 +444,7 @@ int poll(std::vector<PollEntry>& entries, int timeoutMs)
     std::vector<pollfd> list(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         list[i].fd = entries[i].fd;
-        list[i].events = static_cast<short>((entries[i].wantRead ? POLLIN : 0) |
-                                            (entries[i].wantWrite ? POLLOUT : 0));
+        list[i].events = static_cast<short>((entries[i].wantRead ? POLLIN : 0) | (entries[i].wantWrite ? POLLOUT : 0));
     }
     int result;
     do

@@ -1,8 +1,8 @@
 #include "platform/text_locale.h"
 
 #include <unicode/uchar.h>
-#include <unicode/uloc.h>
 #include <unicode/ucol.h>
+#include <unicode/uloc.h>
 #include <unicode/usearch.h>
 
 #include <algorithm>
@@ -124,10 +124,9 @@ int findInvariant(ustring_view text, ustring_view pattern, bool fromEnd, TextMat
     if (collator == nullptr)
         return -1;
     UErrorCode status = U_ZERO_ERROR;
-    UStringSearch* search = usearch_openFromCollator(reinterpret_cast<const UChar*>(pattern.data()),
-                                                     lengthOf(pattern),
-                                                     reinterpret_cast<const UChar*>(text.data()),
-                                                     lengthOf(text), collator, nullptr, &status);
+    UStringSearch* search = usearch_openFromCollator(reinterpret_cast<const UChar*>(pattern.data()), lengthOf(pattern),
+                                                     reinterpret_cast<const UChar*>(text.data()), lengthOf(text),
+                                                     collator, nullptr, &status);
     if (U_FAILURE(status))
         return -1;
     const int32_t found = fromEnd ? usearch_last(search, &status) : usearch_first(search, &status);

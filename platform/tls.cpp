@@ -1,14 +1,14 @@
 #include "platform/tls.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
-#include <algorithm>
 #include <ctime>
-#include <pthread.h>
 #include <openssl/err.h>
 #include <openssl/ocsp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
+#include <pthread.h>
 
 namespace platform::tls {
 

@@ -90,5 +90,4 @@ bool moveToTrash(const std::string& path)
     return false;
 }
 
-
 }  // namespace platform

@@ -331,7 +331,8 @@ void Score_con_beam::clearRests(Score_pasteup_ctx& ctx, float space, float stem_
     const Canvas_glyphset& set = ctx.m_layout != nullptr ? ctx.m_layout->glyphSet(m_is_small) : fallback;
     // The beam lines' depth from the outer edge, and the white left between
     // the innermost line and a rest, in quarter spaces.
-    const float depth = 4.0f * (static_cast<float>(m_max_level - 1) * set.m_beam_spacing + set.m_beam_thickness) / space;
+    const float depth =
+        4.0f * (static_cast<float>(m_max_level - 1) * set.m_beam_spacing + set.m_beam_thickness) / space;
     constexpr float kRestGap = 1.0f;
     const bool up = m_conn_above;
     for (const Pos& anchor : m_conn_positions) {

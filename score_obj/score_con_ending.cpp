@@ -57,7 +57,7 @@ bool beforeStart(const Score_pos& pos, const Score_pos& system_start)
 std::uint16_t endingAnchorFrame(std::int32_t index)
 {
     return index < 0 || index >= Score_connector::Pos::kNoFrame ? Score_connector::Pos::kNoFrame
-                                                                 : static_cast<std::uint16_t>(index);
+                                                                : static_cast<std::uint16_t>(index);
 }
 
 }  // namespace

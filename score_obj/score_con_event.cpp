@@ -40,8 +40,8 @@ struct Controller_colour {
 
 // Modulation, breath, foot, volume, pan and expression.
 constexpr Controller_colour kControllerColours[] = {
-    {1, {0.0f, 0.0f, 1.0f, 0.6f}},  {2, {1.0f, 1.0f, 0.0f, 0.6f}},   {4, {0.0f, 0.5f, 1.0f, 0.6f}},
-    {7, {1.0f, 0.0f, 0.0f, 0.6f}},  {10, {0.25f, 0.5f, 0.5f, 0.6f}}, {11, {1.0f, 0.5f, 0.0f, 0.6f}},
+    {1, {0.0f, 0.0f, 1.0f, 0.6f}}, {2, {1.0f, 1.0f, 0.0f, 0.6f}},   {4, {0.0f, 0.5f, 1.0f, 0.6f}},
+    {7, {1.0f, 0.0f, 0.0f, 0.6f}}, {10, {0.25f, 0.5f, 0.5f, 0.6f}}, {11, {1.0f, 0.5f, 0.0f, 0.6f}},
 };
 
 ustring eventLabel(const Score_seq_item& item)

@@ -198,9 +198,8 @@ std::unique_ptr<Score_con_gliss> Score_con_gliss::build(const Score_system& syst
 
     // Rhythm items count in the measure's LCM.
     const Score_frame* frame = system.findFrameByMeasure(static_cast<std::int32_t>(marker));
-    const std::uint32_t lcm = frame != nullptr && frame->m_rhythmic_lcm > 0
-                                  ? static_cast<std::uint32_t>(frame->m_rhythmic_lcm)
-                                  : divis;
+    const std::uint32_t lcm =
+        frame != nullptr && frame->m_rhythmic_lcm > 0 ? static_cast<std::uint32_t>(frame->m_rhythmic_lcm) : divis;
     const auto start_count = static_cast<std::uint32_t>(static_cast<std::uint64_t>(count) * lcm / divis);
     const Score_rhythm_item* start = nullptr;
     if (tables)
@@ -216,8 +215,8 @@ std::unique_ptr<Score_con_gliss> Score_con_gliss::build(const Score_system& syst
     gliss->m_staff_num_start = start->m_staff;
     gliss->m_objsub_start = 0;
     const std::uint32_t end_count = start_count + start->m_dur_count;
-    gliss->m_end_tween = TPosition_tween{Score_pos(marker, end_count, lcm, 0), Score_pos(marker, end_count + 1, lcm, 0),
-                                         0.0f};
+    gliss->m_end_tween =
+        TPosition_tween{Score_pos(marker, end_count, lcm, 0), Score_pos(marker, end_count + 1, lcm, 0), 0.0f};
 
     const std::uint8_t end_voice = gliss->m_end_voice;
     const std::uint8_t end_staff = gliss->m_staff_num_end;
@@ -226,7 +225,8 @@ std::unique_ptr<Score_con_gliss> Score_con_gliss::build(const Score_system& syst
     if (end == nullptr && static_cast<std::int64_t>(end_count) >= length) {
         const std::int32_t next = nextMarkedFrameIndex(system, marker);
         if (next >= 0) {
-            const auto next_marker = static_cast<std::uint32_t>(system.m_frames[static_cast<std::size_t>(next)].m_marker);
+            const auto next_marker =
+                static_cast<std::uint32_t>(system.m_frames[static_cast<std::size_t>(next)].m_marker);
             end = itemAtCount(tables ? tables(next_marker, end_staff) : nullptr, 0, end_voice);
         } else if (next_tables != nullptr && next_tables->m_marker != kNoMarker) {
             const Score_pos first(next_tables->m_marker, 0, 1, 0);

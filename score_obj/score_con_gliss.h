@@ -22,7 +22,8 @@ struct Score_rhythm_measure;
 
 // The rhythm items of one measure of one staff of the connector's part;
 // null when there are none.
-using Score_rhythm_table_lookup = std::function<const Score_rhythm_table*(std::uint32_t marker, std::uint8_t staff_num)>;
+using Score_rhythm_table_lookup =
+    std::function<const Score_rhythm_table*(std::uint32_t marker, std::uint8_t staff_num)>;
 
 // The side a line leaves (at_start) or meets a note on: upward by the line's
 // direction, unless the two pitches lie a second apart or on one step, when

@@ -256,11 +256,13 @@ Score_hairpin_shape Score_con_hairpin::shape(Score_pasteup_ctx& ctx, const Score
         const Canvas_glyphset& set = ctx.m_layout != nullptr ? ctx.m_layout->glyphSet(false) : fallback;
         float min = set.m_hairpin_min_height;
         const float max = set.m_hairpin_max_height;
-        if ((m_hairpin_dir == kHairpinCresc && m_link_forw != 0) || (m_hairpin_dir != kHairpinCresc && m_link_back != 0))
+        if ((m_hairpin_dir == kHairpinCresc && m_link_forw != 0) ||
+            (m_hairpin_dir != kHairpinCresc && m_link_back != 0))
             min = max;
         const float length = space > 0.0f ? (s.end_x - s.start_x) / space : kShortestScaled;
         const float scaled = std::clamp(length, kShortestScaled, kLongestScaled);
-        s.opening = space * 0.5f * ((scaled - kShortestScaled) / (kLongestScaled - kShortestScaled) * (max - min) + min);
+        s.opening =
+            space * 0.5f * ((scaled - kShortestScaled) / (kLongestScaled - kShortestScaled) * (max - min) + min);
     }
     if (s.start_detached || s.end_detached) {
         s.opening *= kDetachedOpening;
@@ -285,8 +287,7 @@ void Score_con_hairpin::draw(Score_pasteup_ctx& ctx, Score_draw_opts& options)
     const float mouth_x = cresc ? s.end_x : s.start_x;
     const float v = s.vertex_offset;
     const Canvas_glyphset fallback;
-    const float thickness =
-        (ctx.m_layout != nullptr ? ctx.m_layout->glyphSet(false) : fallback).m_hairpin_thickness;
+    const float thickness = (ctx.m_layout != nullptr ? ctx.m_layout->glyphSet(false) : fallback).m_hairpin_thickness;
 
     if (options.m_outline_only) {
         options.m_outline.push_back(TPoint{mouth_x, s.y + s.opening + thickness - v});
@@ -388,8 +389,8 @@ bool Score_con_hairpin::dragEnd(Score_pasteup_ctx& ctx, Score_drag_info& drag, b
     const Score_frame* frame = system.findFrameByMeasure(static_cast<std::int32_t>(target));
     if (target == kNoMarker || frame == nullptr)
         return false;
-    const std::uint32_t divisor = std::max(static_cast<std::uint32_t>(std::max(frame->m_rhythmic_lcm, 1)),
-                                           kLeastDragDivisor);
+    const std::uint32_t divisor =
+        std::max(static_cast<std::uint32_t>(std::max(frame->m_rhythmic_lcm, 1)), kLeastDragDivisor);
     const Score_pos moved = reducedPosition(target, frame->positionAtX(x), divisor);
 
     TRegion_pair region;

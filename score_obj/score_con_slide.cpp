@@ -62,16 +62,13 @@ std::unique_ptr<Score_con_slide> Score_con_slide::build(const Score_system& syst
 
     // Rhythm items count in the measure's LCM.
     const Score_frame* frame = system.findFrameByMeasure(static_cast<std::int32_t>(marker));
-    const std::uint32_t lcm = frame != nullptr && frame->m_rhythmic_lcm > 0
-                                  ? static_cast<std::uint32_t>(frame->m_rhythmic_lcm)
-                                  : divis;
+    const std::uint32_t lcm =
+        frame != nullptr && frame->m_rhythmic_lcm > 0 ? static_cast<std::uint32_t>(frame->m_rhythmic_lcm) : divis;
     const auto start_count = static_cast<std::uint32_t>(static_cast<std::uint64_t>(count) * lcm / divis);
     const std::uint8_t voice = slide->m_attached_voice;
-    const Score_rhythm_item* start =
-        index != nullptr
-            ? index->findItem(static_cast<std::uint32_t>(part_id), staff_num, Score_pos(marker, start_count, lcm, 0),
-                              voice)
-            : nullptr;
+    const Score_rhythm_item* start = index != nullptr ? index->findItem(static_cast<std::uint32_t>(part_id), staff_num,
+                                                                        Score_pos(marker, start_count, lcm, 0), voice)
+                                                      : nullptr;
     if (start == nullptr) {
         logMessage(kLogErrors, u"Slide could not find start note to connect to. Slide obj num = %d",
                    static_cast<std::int32_t>(objnum));
@@ -89,15 +86,16 @@ std::unique_ptr<Score_con_slide> Score_con_slide::build(const Score_system& syst
         }
 
     const std::uint32_t end_count = start_count + start->m_dur_count;
-    const Score_rhythm_item* end = index->findItem(static_cast<std::uint32_t>(part_id), staff_num,
-                                                   Score_pos(marker, end_count, lcm, 0), voice);
+    const Score_rhythm_item* end =
+        index->findItem(static_cast<std::uint32_t>(part_id), staff_num, Score_pos(marker, end_count, lcm, 0), voice);
     const std::int32_t length = frame != nullptr ? frame->m_rhythmic_bound : 0;
     if (end == nullptr && static_cast<std::int64_t>(end_count) >= length) {
         const std::int32_t next = nextMarkedFrameIndex(system, marker);
         if (next >= 0) {
-            const auto next_marker = static_cast<std::uint32_t>(system.m_frames[static_cast<std::size_t>(next)].m_marker);
-            end = index->findItem(static_cast<std::uint32_t>(part_id), staff_num, Score_pos(next_marker, 0, 1, 0),
-                                  voice);
+            const auto next_marker =
+                static_cast<std::uint32_t>(system.m_frames[static_cast<std::size_t>(next)].m_marker);
+            end =
+                index->findItem(static_cast<std::uint32_t>(part_id), staff_num, Score_pos(next_marker, 0, 1, 0), voice);
         } else if (next_tables != nullptr && next_tables->m_marker != kNoMarker) {
             end = next_tables->findItem(static_cast<std::uint32_t>(part_id), staff_num,
                                         Score_pos(next_tables->m_marker, 0, 1, 0), voice);

@@ -29,7 +29,7 @@ constexpr float kFullLean = 0.5f;
 std::uint16_t slurAnchorFrame(std::int32_t index)
 {
     return index < 0 || index >= Score_connector::Pos::kNoFrame ? Score_connector::Pos::kNoFrame
-                                                                 : static_cast<std::uint16_t>(index);
+                                                                : static_cast<std::uint16_t>(index);
 }
 
 // The lowest voice of the region's set, 1-based; 0 for none.
@@ -139,8 +139,8 @@ bool Score_con_slur::attachToFrame(Score_system& system, std::int32_t staff_idx,
     // Only the measures are compared, the region's own positions both times.
     const auto first = static_cast<std::uint32_t>(system.m_first_marker);
     const auto last = static_cast<std::uint32_t>(system.m_last_marker);
-    const bool all_set = start_measure != kNoMarker && end_measure != kNoMarker && first != kNoMarker &&
-                         last != kNoMarker;
+    const bool all_set =
+        start_measure != kNoMarker && end_measure != kNoMarker && first != kNoMarker && last != kNoMarker;
     if (all_set && start_measure < first && end_measure >= first) {
         const std::int32_t index = system.firstMarkedFrameIndex();
         const Score_frame* frame = system.getFrame(index);
@@ -198,8 +198,8 @@ void Score_con_slur::choosePlacement(const Score_system& system)
                 continue;
             const auto count = static_cast<std::uint32_t>(object->m_rh_count);
             // Equal offsets are not before the start; products in 64 bits.
-            if (marker == from.m_marker && static_cast<std::uint64_t>(count) * from.m_divis <
-                                               static_cast<std::uint64_t>(from.m_count) * lcm)
+            if (marker == from.m_marker &&
+                static_cast<std::uint64_t>(count) * from.m_divis < static_cast<std::uint64_t>(from.m_count) * lcm)
                 continue;
             if (Score_pos(marker, count, lcm, 0) > to)
                 continue;

@@ -3,15 +3,15 @@
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "graphics/canvas_output.h"
+#include "score/document/score_document.h"
 #include "score/document/score_region_list.h"
+#include "score/document/score_time_maps.h"
 #include "score/layout/score_attach_request.h"
 #include "score/layout/score_draw_opts.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_object.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
-#include "score/document/score_document.h"
-#include "score/document/score_time_maps.h"
 #include "text/format.h"
 
 #include <algorithm>

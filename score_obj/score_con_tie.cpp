@@ -242,8 +242,8 @@ bool Score_con_tie::arc(Score_pasteup_ctx& ctx, Score_tie_arc& result) const
 }
 
 void Score_con_tie::fitBetweenCloseNotes(Score_pasteup_ctx& ctx, Score_object& start, Score_object& end,
-                                         const Score_attach_request& beside, const Score_sys_staff& staff,
-                                         float& x0, float& y0, float& x1) const
+                                         const Score_attach_request& beside, const Score_sys_staff& staff, float& x0,
+                                         float& y0, float& x1) const
 {
     Score_attach_request request = beside;
     // Over or under the heads the tie has the room of their width as well.

@@ -84,8 +84,8 @@ std::unique_ptr<Score_con_tmnote> Score_con_tmnote::create(Score_document& docum
     note->m_staff_deg = static_cast<std::int8_t>(shown.m_diatone + lookups.clef_offset);
     note->m_accid_glyph = accidentalGlyph(shown.m_chromat, shown.m_quarter);
     note->m_artic_glyph = articulationGlyph(item.m_articulation, true);
-    note->m_has_ledgers = note->m_staff_deg < staff.bottomStafflineDegree() - 1 ||
-                          note->m_staff_deg > staff.topStafflineDegree() + 1;
+    note->m_has_ledgers =
+        note->m_staff_deg < staff.bottomStafflineDegree() - 1 || note->m_staff_deg > staff.topStafflineDegree() + 1;
     return note;
 }
 

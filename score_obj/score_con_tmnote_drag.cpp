@@ -113,8 +113,8 @@ void Score_con_tmnote::stringDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag,
         ctx.m_frame != nullptr ? static_cast<std::uint32_t>(ctx.m_frame->m_marker) : m_start_tween.m_pos1.m_marker;
     const Score_tab_tuning tuning = ctx.m_part->tabTuningAt(Score_pos(marker, 0, 1, 0));
     const std::int32_t under = roundSteps((staff.barlineTopY() - drag.m_y) / staff.m_line_spc) + 1;
-    const auto first = static_cast<std::int32_t>(
-        tuning.clampString(static_cast<std::uint8_t>(std::clamp(under, 0, 255))));
+    const auto first =
+        static_cast<std::int32_t>(tuning.clampString(static_cast<std::uint8_t>(std::clamp(under, 0, 255))));
     const auto last = static_cast<std::int32_t>(tuning.numStrings());
 
     std::vector<std::uint8_t> strings;

@@ -12,9 +12,9 @@
 #include "score_obj/score_obj_dynamic.h"
 #include "score_obj/score_obj_expression.h"
 #include "score_obj/score_obj_flow.h"
-#include "score_obj/score_obj_hitpoint.h"
 #include "score_obj/score_obj_guitartuning.h"
 #include "score_obj/score_obj_harptuning.h"
+#include "score_obj/score_obj_hitpoint.h"
 #include "score_obj/score_obj_instrument.h"
 #include "score_obj/score_obj_jazzbend.h"
 #include "score_obj/score_obj_keysig.h"
@@ -27,8 +27,8 @@
 #include "score_obj/score_obj_shape.h"
 #include "score_obj/score_obj_small_texts.h"
 #include "score_obj/score_obj_swing.h"
-#include "score_obj/score_obj_tempo.h"
 #include "score_obj/score_obj_tabnote.h"
+#include "score_obj/score_obj_tempo.h"
 #include "score_obj/score_obj_tempodub.h"
 #include "score_obj/score_obj_timecode.h"
 #include "score_obj/score_obj_timesig.h"
@@ -65,8 +65,9 @@ void infoMembers(Archive_members& m, TNoteobj_info& info)
     for (std::uint8_t& byte : bytes)
         m.member(byte);
     if (m.loading())
-        info.flags = (bytes[0] | static_cast<std::uint32_t>(bytes[1]) << 8 | static_cast<std::uint32_t>(bytes[2]) << 16) &
-                     kFlagBits;
+        info.flags =
+            (bytes[0] | static_cast<std::uint32_t>(bytes[1]) << 8 | static_cast<std::uint32_t>(bytes[2]) << 16) &
+            kFlagBits;
 }
 
 void itemMembers(Archive_members& m, TNoteobj_item& item)

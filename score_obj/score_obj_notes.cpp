@@ -185,9 +185,8 @@ bool Score_obj_notes::isStemUp() const
 // that it reaches the beam instead of ending in the beam at its head.
 bool Score_obj_notes::followsItsBeam() const
 {
-    return m_info.has(Notes_flag::Beamed) && !m_info.has(Notes_flag::Grace) &&
-           !m_info.has(Notes_flag::CrossStaff) && !anyCrossHead() &&
-           (m_info.rank >= 4) != m_info.has(Notes_flag::BeamStemUp);
+    return m_info.has(Notes_flag::Beamed) && !m_info.has(Notes_flag::Grace) && !m_info.has(Notes_flag::CrossStaff) &&
+           !anyCrossHead() && (m_info.rank >= 4) != m_info.has(Notes_flag::BeamStemUp);
 }
 
 bool Score_obj_notes::hasStem() const
@@ -280,8 +279,8 @@ bool Score_obj_notes::processPacket(Score_pasteup_ctx& ctx, const Core_packet_vi
         item = table->findItem(static_cast<std::uint32_t>(m_rh_count), static_cast<std::uint32_t>(m_grace_num),
                                m_info.voice);
         if (item == nullptr) {
-            logMessage(kLogErrors, u"Score_obj_notes::process(): note info not found (grace %d, voice %d)",
-                       m_grace_num, static_cast<int>(m_info.voice));
+            logMessage(kLogErrors, u"Score_obj_notes::process(): note info not found (grace %d, voice %d)", m_grace_num,
+                       static_cast<int>(m_info.voice));
             return false;
         }
         m_score_objnum = static_cast<std::int32_t>(item->m_objnum);
@@ -374,8 +373,8 @@ bool Score_obj_notes::processPacket(Score_pasteup_ctx& ctx, const Core_packet_vi
 
     decideStem(ctx, staff, view);
     markHeadShifts(ctx);
-    m_info.arpeggio_shift = static_cast<std::int8_t>(
-        std::max(accidentalSpacing(ctx) + kArpeggioGap, accidentalsReach(ctx, staff.m_scaling, staff.m_spc) + kArpeggioGap));
+    m_info.arpeggio_shift = static_cast<std::int8_t>(std::max(
+        accidentalSpacing(ctx) + kArpeggioGap, accidentalsReach(ctx, staff.m_scaling, staff.m_spc) + kArpeggioGap));
     placeDots();
     addArticulation(ctx, staff, view);
     findWidest(ctx);
@@ -431,7 +430,8 @@ void Score_obj_notes::buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& 
                                  std::int8_t clef_offset, std::int32_t head_glyph)
 {
     const bool cross_context = ctx.m_pair;
-    const std::uint8_t staff_num = ctx.m_staff_num != 0 ? static_cast<std::uint8_t>(ctx.m_staff_num) : staff.m_staff_num;
+    const std::uint8_t staff_num =
+        ctx.m_staff_num != 0 ? static_cast<std::uint8_t>(ctx.m_staff_num) : staff.m_staff_num;
     for (std::size_t i = 0; i < m_notes.size(); ++i) {
         const Score_rhythm_note& note = m_notes[i];
         Score_pitch pitch = note.m_display_pitch;
@@ -562,8 +562,8 @@ bool Score_obj_notes::forcedInLoneVoice(Score_pasteup_ctx& ctx) const
     const Score_rhythm_table* table = rhythmTable(ctx);
     if (table == nullptr)
         return false;
-    const Score_rhythm_item* own = table->findItem(static_cast<std::uint32_t>(m_rh_count),
-                                                   static_cast<std::uint32_t>(m_grace_num), m_info.voice);
+    const Score_rhythm_item* own =
+        table->findItem(static_cast<std::uint32_t>(m_rh_count), static_cast<std::uint32_t>(m_grace_num), m_info.voice);
     if (own == nullptr || own->m_forced_stem == kForcedStemNone)
         return false;
     return std::none_of(table->m_items.begin(), table->m_items.end(), [&](const Score_rhythm_item& item) {
@@ -577,8 +577,8 @@ void Score_obj_notes::markHeadShifts(Score_pasteup_ctx& ctx)
     if (!(isStemUp() || hasWideHead()))
         std::reverse(heads.begin(), heads.end());
     const auto counted = [&](const TNoteobj_item& item) {
-        const bool lower_pair =
-            ctx.m_pair && item.staffidx == ctx.m_pair_staff_idx[1] && ctx.m_pair_staff_idx[1] != ctx.m_pair_staff_idx[0];
+        const bool lower_pair = ctx.m_pair && item.staffidx == ctx.m_pair_staff_idx[1] &&
+                                ctx.m_pair_staff_idx[1] != ctx.m_pair_staff_idx[0];
         return item.staffdeg - (lower_pair ? kCrossStaffDegrees : 0);
     };
     for (std::size_t k = 1; k < heads.size(); ++k) {
@@ -597,10 +597,9 @@ std::int32_t Score_obj_notes::accidentalSpacing(Score_pasteup_ctx& ctx)
         a = kAccidentalPush;
     }
     const Score_rhythm_table* table = rhythmTable(ctx);
-    const std::int32_t width =
-        table == nullptr ? 0
-                         : table->accidentalWidthAt(static_cast<std::uint32_t>(m_rh_count),
-                                                    static_cast<std::uint32_t>(m_grace_num));
+    const std::int32_t width = table == nullptr ? 0
+                                                : table->accidentalWidthAt(static_cast<std::uint32_t>(m_rh_count),
+                                                                           static_cast<std::uint32_t>(m_grace_num));
     if (width == 0)
         return r;
     for (TNoteobj_item& item : m_items)
@@ -684,7 +683,8 @@ void Score_obj_notes::addArticulation(Score_pasteup_ctx& ctx, const Score_sys_st
             return;
         m_info.set(Notes_flag::RevealedArtic, true);
     }
-    m_info.artic_place = static_cast<std::uint8_t>(readCode(packet, PROP_ARTICULATION_PLACE, defaultArticulationPlace(kind)));
+    m_info.artic_place =
+        static_cast<std::uint8_t>(readCode(packet, PROP_ARTICULATION_PLACE, defaultArticulationPlace(kind)));
     TNoteobj_item item;
     item.objsub = kObjsubArticulation;
     // On the chord's own staff: a pair's other staff would move it there.

@@ -2,8 +2,8 @@
 // and of sequence-bar handles (performed start and stop).
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
-#include "score/document/score_part.h"
 #include "graphics/canvas_output.h"
+#include "score/document/score_part.h"
 #include "score/layout/score_drag_info.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"

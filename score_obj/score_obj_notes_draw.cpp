@@ -96,8 +96,8 @@ void putArpeggioPiece(const Draw_state& st, const Canvas_glyph_define& glyph, st
     const float thickness = st.s * (glyph.m_above_extent + glyph.m_below_extent);
     const float before = st.s * glyph.m_left_extent;
     const float after = st.s * glyph.m_right_extent;
-    const TRect rect = down ? TRect{x, y - after, thickness, before + after}
-                            : TRect{x, y - before, thickness, before + after};
+    const TRect rect =
+        down ? TRect{x, y - after, thickness, before + after} : TRect{x, y - before, thickness, before + after};
     if (st.collect) {
         addRegion(st, kObjsubArpeggio, code, rect);
         return;
@@ -515,8 +515,8 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
 void Score_obj_notes::drawSequenceBars(Score_pasteup_ctx& ctx, const Score_draw_opts& options, bool identity)
 {
     const std::uint32_t mode = ctx.m_layout->m_notation_mode;
-    if (ctx.m_system == nullptr || ctx.m_frame == nullptr || options.m_override_colour ||
-        options.m_collect_regions || options.m_detached ||
+    if (ctx.m_system == nullptr || ctx.m_frame == nullptr || options.m_override_colour || options.m_collect_regions ||
+        options.m_detached ||
         (mode != ENUM_NOTATION_MODE_SEQUENCE && mode != ENUM_NOTATION_MODE_NOTATION_PLUS_SEQUENCE))
         return;
     Canvas_output& canvas = *ctx.m_canvas;

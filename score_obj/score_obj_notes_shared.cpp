@@ -24,7 +24,7 @@ const Score_sys_staff& pairStaff(const Score_pasteup_ctx& ctx, std::int32_t staf
 std::int32_t otherPairStaff(const Score_pasteup_ctx& ctx)
 {
     return static_cast<std::int32_t>(ctx.m_staff_idx) == ctx.m_pair_staff_idx[0] ? ctx.m_pair_staff_idx[1]
-                                                                                  : ctx.m_pair_staff_idx[0];
+                                                                                 : ctx.m_pair_staff_idx[0];
 }
 
 float crossStaffShiftUnits(const Score_pasteup_ctx& ctx, const TNoteobj_item& item)
@@ -74,8 +74,7 @@ Score_pos chordPosition(const Score_pasteup_ctx& ctx, const Score_obj_notes& not
     return Score_pos(marker, count, over, 0);
 }
 
-void lookupChordContext(const Score_pasteup_ctx& ctx, const Score_pos& position, std::uint8_t voice,
-                        Chord_lookups& out)
+void lookupChordContext(const Score_pasteup_ctx& ctx, const Score_pos& position, std::uint8_t voice, Chord_lookups& out)
 {
     if (ctx.m_measure != nullptr)
         out.clef_offset = ctx.m_measure->m_clef.m_clef_offset;

@@ -94,9 +94,8 @@ bool Score_obj_notes::anyCrossHead() const
 
 bool Score_obj_notes::anyHeadShifted() const
 {
-    return std::any_of(m_items.begin(), m_items.end(), [](const TNoteobj_item& item) {
-        return item.item_type == kNoteItemHead && item.is_headshift;
-    });
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [](const TNoteobj_item& item) { return item.item_type == kNoteItemHead && item.is_headshift; });
 }
 
 const Canvas_glyph_define& Score_obj_notes::glyphOf(Score_pasteup_ctx& ctx, std::int32_t glyph_id) const
@@ -298,8 +297,8 @@ void itemHeights(Score_pasteup_ctx& ctx, const TNoteobj_item& item, const Canvas
 }
 
 // The heights of the stem of chordBounds, drawn or not.
-void stemHeights(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, const Score_sys_staff& staff,
-                 bool cross_aware, Span& ys)
+void stemHeights(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, const Score_sys_staff& staff, bool cross_aware,
+                 Span& ys)
 {
     float start = 0.0f;
     float end = 0.0f;
@@ -327,8 +326,8 @@ void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& 
     if (shifted_column)
         e += d;
     const std::uint8_t dots = notes.m_info.dots;
-    const float f = dots == 0 ? 0.0f
-                              : s * (set.m_dot_x_from_note + (dots - 1) * set.m_dot_x_from_dot + dots * set.m_dot_diameter);
+    const float f =
+        dots == 0 ? 0.0f : s * (set.m_dot_x_from_note + (dots - 1) * set.m_dot_x_from_dot + dots * set.m_dot_diameter);
     const float g = s * set.m_stem_thickness;
     const bool up_side = notes.isUpSide();
     Span xs, ys;
@@ -392,8 +391,7 @@ class Seq_end_lookup {
 public:
     Seq_end_lookup(const Score_system& system, Score_system_time_memo* memo)
         : m_system(system), m_memo(memo != nullptr && &memo->system() == &system ? memo : nullptr)
-    {
-    }
+    {}
 
     float x(const Score_pos& pos, double delta)
     {
@@ -479,7 +477,8 @@ void Score_obj_notes::addSequenceBarBounds(Score_pasteup_ctx& ctx, TBounds& boun
     for (const TNoteseq_item& bar : m_seq_items) {
         const float x0 = start_end.x(bar.start_pos, bar.start_delta) - ctx.m_frame->m_x;
         const float x1 = stop_end.x(bar.stop_pos, bar.stop_delta) - ctx.m_frame->m_x;
-        const bool elsewhere = ctx.m_pair && anyCrossHead() && bar.staffidx != static_cast<std::int32_t>(ctx.m_staff_idx);
+        const bool elsewhere =
+            ctx.m_pair && anyCrossHead() && bar.staffidx != static_cast<std::int32_t>(ctx.m_staff_idx);
         const float y = elsewhere ? 0.0f : bar.staffdeg * staff.m_line_spc / 2.0f;
         bounds.left = std::min(bounds.left, x0 - h / 2.0f);
         bounds.right = std::max(bounds.right, x1 + h / 2.0f);
@@ -491,7 +490,8 @@ void Score_obj_notes::addSequenceBarBounds(Score_pasteup_ctx& ctx, TBounds& boun
 void Score_obj_notes::getPartBounds(Score_pasteup_ctx& ctx, TBounds& bounds, std::int32_t objsub)
 {
     if (objsub >= kObjsubSeqBar && objsub < kObjsubSeqStart) {
-        const float b = (ctx.m_layout != nullptr ? ctx.m_layout->m_tab_number_height : 0.0f) * contextStaff(ctx).m_scaling;
+        const float b =
+            (ctx.m_layout != nullptr ? ctx.m_layout->m_tab_number_height : 0.0f) * contextStaff(ctx).m_scaling;
         bounds = TBounds{0.0f, 4.0f * b, b, 0.0f};
         return;
     }
@@ -799,8 +799,9 @@ void Score_obj_notes::attachPoint(Score_pasteup_ctx& ctx, const Score_attach_req
             TRect moved = request.m_rect;
             moved.x += tried;
             moved.y += y;
-            const bool meets = std::any_of(options.m_regions.begin(), options.m_regions.end(),
-                                           [&](const Score_draw_region& r) { return moved.overlaps(r.m_rect, S / 8.0f); });
+            const bool meets =
+                std::any_of(options.m_regions.begin(), options.m_regions.end(),
+                            [&](const Score_draw_region& r) { return moved.overlaps(r.m_rect, S / 8.0f); });
             if (!meets) {
                 x = tried;
                 return;

@@ -216,8 +216,8 @@ Score_obj_rest::Rest_extents Score_obj_rest::restExtents(const Score_pasteup_ctx
     // it for the others, as the font's shorter rests grow.
     const Canvas_glyph_define& shorter = ctx.m_layout->glyph(kGlyph64thRest, m_is_cues);
     const float wider = std::max(0.0f, g.m_right_extent - shorter.m_right_extent);
-    const float taller = std::max(0.0f, g.m_above_extent + g.m_below_extent - shorter.m_above_extent -
-                                            shorter.m_below_extent);
+    const float taller =
+        std::max(0.0f, g.m_above_extent + g.m_below_extent - shorter.m_above_extent - shorter.m_below_extent);
     const auto more = static_cast<float>(m_beam_level - k128thRestHooks);
     extents.right += more * wider;
     extents.below += taller;

@@ -33,8 +33,8 @@ std::int32_t writeIntegerProperty(Core_packet& packet, std::int32_t property_id,
 
 // The same for a variable of a 32-bit enumeration type.
 template <typename E>
-    requires(std::is_enum_v<E> && sizeof(E) == 4)
-std::int32_t readIntegerProperty(const Core_packet& packet, std::int32_t property_id, E& value)
+requires(std::is_enum_v<E> && sizeof(E) == 4) std::int32_t
+    readIntegerProperty(const Core_packet& packet, std::int32_t property_id, E& value)
 {
     std::int32_t code = static_cast<std::int32_t>(value);
     const std::int32_t status = readIntegerProperty(packet, property_id, code);
@@ -43,8 +43,8 @@ std::int32_t readIntegerProperty(const Core_packet& packet, std::int32_t propert
 }
 
 template <typename E>
-    requires(std::is_enum_v<E> && sizeof(E) == 4)
-std::int32_t writeIntegerProperty(Core_packet& packet, std::int32_t property_id, E value)
+requires(std::is_enum_v<E> && sizeof(E) == 4) std::int32_t
+    writeIntegerProperty(Core_packet& packet, std::int32_t property_id, E value)
 {
     return writeIntegerProperty(packet, property_id, static_cast<std::int32_t>(value));
 }

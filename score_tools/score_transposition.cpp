@@ -34,8 +34,7 @@ void shiftOctaves(Score_pitch& pitch, std::int32_t direction, std::int8_t octave
 }  // namespace
 
 Score_display_transposition::Score_display_transposition(std::int32_t mode, const Score_instrument& instrument,
-                                                         std::int32_t keyTonic, std::int32_t keyMode,
-                                                         std::int32_t capo)
+                                                         std::int32_t keyTonic, std::int32_t keyMode, std::int32_t capo)
     : m_direction(instrument.m_sounding_direction), m_key_tonic(keyTonic), m_key_mode(keyMode), m_new_tonic(keyTonic)
 {
     if (mode == kScoreTranspositionTransposed) {

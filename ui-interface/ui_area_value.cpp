@@ -47,8 +47,8 @@ float UI_interface_area::userValue() const
         if (m.m_input_lo == m.m_input_hi) {
             u = m.m_output_lo;
         } else {
-            const double v = std::clamp(double(m_value), std::min(m.m_input_lo, m.m_input_hi),
-                                        std::max(m.m_input_lo, m.m_input_hi));
+            const double v =
+                std::clamp(double(m_value), std::min(m.m_input_lo, m.m_input_hi), std::max(m.m_input_lo, m.m_input_hi));
             u = m.m_output_lo +
                 (m.m_output_hi - m.m_output_lo) * std::pow((v - m.m_input_lo) / (m.m_input_hi - m.m_input_lo), m.m_k);
         }
@@ -72,8 +72,8 @@ void UI_interface_area::setUserValue(float u)
     if (m.m_points.empty()) {
         double v = m.m_input_lo;
         if (m.m_output_lo != m.m_output_hi) {
-            const double uc = std::clamp(double(u), std::min(m.m_output_lo, m.m_output_hi),
-                                         std::max(m.m_output_lo, m.m_output_hi));
+            const double uc =
+                std::clamp(double(u), std::min(m.m_output_lo, m.m_output_hi), std::max(m.m_output_lo, m.m_output_hi));
             v = m.m_input_lo + (m.m_input_hi - m.m_input_lo) *
                                    std::pow((uc - m.m_output_lo) / (m.m_output_hi - m.m_output_lo), 1.0 / m.m_k);
         }

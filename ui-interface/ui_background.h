@@ -8,8 +8,7 @@
 class UI_background : public UI_interface {
 public:
     // Any image may be none; horizontal nonzero runs the band left to right.
-    UI_background(UI_image_ref startImage, UI_image_ref middleImage, UI_image_ref endImage,
-                  std::int32_t horizontal);
+    UI_background(UI_image_ref startImage, UI_image_ref middleImage, UI_image_ref endImage, std::int32_t horizontal);
     ~UI_background() override;
 
     void buildContents(const void* context, Canvas_output* canvas) override;

@@ -115,8 +115,7 @@ void UI_interface::placeFloatingPane(UI_interface_layout& pane, float availableH
     float height = snap(pane.m_float_height * availableHeight);
     if (pane.m_has_height_limits || pane.m_fixed_height) {
         const float slot = height;
-        height = pane.m_fixed_height ? pane.m_natural_height
-                                     : std::clamp(height, pane.m_min_height, pane.m_max_height);
+        height = pane.m_fixed_height ? pane.m_natural_height : std::clamp(height, pane.m_min_height, pane.m_max_height);
         if (height < slot) {
             if (pane.m_float_align_y == 1)
                 y += slot - height;
@@ -142,8 +141,8 @@ void UI_interface::layout(Canvas_output* canvas)
         if (!pane.m_hidden || pane.m_floating)
             pane.scaleAndPlace(canvas);
 
-    const float available = m_height - endImageHeight(m_layout, m_layout.m_top_image) -
-                            endImageHeight(m_layout, m_layout.m_bottom_image);
+    const float available =
+        m_height - endImageHeight(m_layout, m_layout.m_top_image) - endImageHeight(m_layout, m_layout.m_bottom_image);
     const float left = snap(m_edge_fraction[0] * m_width + m_edge_offset[0]);
     const float right = snap(m_edge_fraction[2] * m_width + m_edge_offset[2]);
     const float top = snap(m_edge_fraction[1] * available + m_edge_offset[1]);
@@ -164,11 +163,20 @@ void UI_interface::layout(Canvas_output* canvas)
             bool fixed;
         };
         const auto axisOf = [this](const UI_interface_layout& p) {
-            return m_panes_horizontal
-                       ? Axis{p.m_has_width_limits, p.m_min_width, p.m_max_width, p.m_natural_width,
-                              p.m_has_height_limits ? p.m_min_height : 0.0f, p.m_natural_height, p.m_fixed_width}
-                       : Axis{p.m_has_height_limits, p.m_min_height, p.m_max_height, p.m_natural_height,
-                              p.m_has_width_limits ? p.m_min_width : 0.0f, p.m_natural_width, p.m_fixed_height};
+            return m_panes_horizontal ? Axis{p.m_has_width_limits,
+                                             p.m_min_width,
+                                             p.m_max_width,
+                                             p.m_natural_width,
+                                             p.m_has_height_limits ? p.m_min_height : 0.0f,
+                                             p.m_natural_height,
+                                             p.m_fixed_width}
+                                      : Axis{p.m_has_height_limits,
+                                             p.m_min_height,
+                                             p.m_max_height,
+                                             p.m_natural_height,
+                                             p.m_has_width_limits ? p.m_min_width : 0.0f,
+                                             p.m_natural_width,
+                                             p.m_fixed_height};
         };
         float surplus = 0, unlimitedWeights = 0, along = 0, across = 0;
         for (const auto& pane : m_panes) {

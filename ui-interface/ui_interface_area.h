@@ -130,8 +130,7 @@ public:
     bool m_draw_glyph = false;
     Canvas_color m_glyph_color{0, 0, 0, 1};
     bool m_draw_background = true;
-    std::array<Canvas_color, 4> m_fill_color{
-        {{255, 255, 255, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}}};
+    std::array<Canvas_color, 4> m_fill_color{{{255, 255, 255, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}}};
     bool m_draw_border = true;
     std::array<Canvas_color, 4> m_border_color{{{0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}}};
     float m_border_width = 2.0f;
@@ -182,10 +181,7 @@ protected:
 
 class UI_interface_area_break : public UI_interface_area {
 public:
-    explicit UI_interface_area_break(Canvas_output* canvas = nullptr) : UI_interface_area(canvas)
-    {
-        m_break = true;
-    }
+    explicit UI_interface_area_break(Canvas_output* canvas = nullptr) : UI_interface_area(canvas) { m_break = true; }
 };
 
 class UI_interface_area_grp : public UI_interface_area {

@@ -24,10 +24,10 @@ UI_rect UI_item::highlightRect(float x, float y) const
     UI_rect r;
     r.x = x - a * m_clickable_horz_padding + (m_clickable_horz_shift + m_margin_left) * s;
     r.y = y - a * m_clickable_vert_padding + (m_clickable_vert_shift + m_margin_bottom) * s;
-    r.width = (m_padding_left + m_width + m_padding_right + m_clickable_horz_shift) * s +
-              2 * a * m_clickable_horz_padding;
-    r.height = (m_padding_bottom + m_height + m_padding_top + m_clickable_vert_shift) * s +
-               2 * a * m_clickable_vert_padding;
+    r.width =
+        (m_padding_left + m_width + m_padding_right + m_clickable_horz_shift) * s + 2 * a * m_clickable_horz_padding;
+    r.height =
+        (m_padding_bottom + m_height + m_padding_top + m_clickable_vert_shift) * s + 2 * a * m_clickable_vert_padding;
     return r;
 }
 
@@ -278,9 +278,8 @@ void UI_item_text::setFontAndText(Canvas_output* canvas, const Canvas_fontspec& 
     m_height = canvas->snapToPixel(m_height);
 }
 
-void UI_item_text::setBoxText(const Canvas_fontspec& font, const Canvas_color& normal,
-                              const Canvas_color& highlighted, const Canvas_color& selected, const ustring& text,
-                              std::int32_t align)
+void UI_item_text::setBoxText(const Canvas_fontspec& font, const Canvas_color& normal, const Canvas_color& highlighted,
+                              const Canvas_color& selected, const ustring& text, std::int32_t align)
 {
     setBoxFontAndText(font, text, align);
     setColors(normal, highlighted, selected);
@@ -305,8 +304,7 @@ void UI_item_text::setColors(const Canvas_color& color)
     setColors(color, color, color);
 }
 
-void UI_item_text::setColors(const Canvas_color& normal, const Canvas_color& highlighted,
-                             const Canvas_color& selected)
+void UI_item_text::setColors(const Canvas_color& normal, const Canvas_color& highlighted, const Canvas_color& selected)
 {
     m_text_color = normal;
     m_text_highlighted_color = highlighted;

@@ -92,10 +92,7 @@ public:
     virtual void setImageSized(const Canvas_image_record* image, float width, float height);
     virtual void setSelectedImage(const Canvas_image_record* image) { m_selected_image = image; }
     virtual void setHighlightedImage(const Canvas_image_record* image) { m_highlighted_image = image; }
-    virtual void setSelectedHighlightedImage(const Canvas_image_record* image)
-    {
-        m_selected_highlighted_image = image;
-    }
+    virtual void setSelectedHighlightedImage(const Canvas_image_record* image) { m_selected_highlighted_image = image; }
     // The variant that draw shows now; null for none.
     const Canvas_image_record* currentImage() const;
     // A missing highlighted or selected variant made from the normal image
@@ -133,10 +130,7 @@ public:
     virtual void setSprite(std::unique_ptr<UI_sprite> sprite);
     virtual void setSpriteSized(std::unique_ptr<UI_sprite> sprite, float width, float height);
     virtual void setSelectedSprite(std::unique_ptr<UI_sprite> sprite) { m_selected_sprite = std::move(sprite); }
-    virtual void setHighlightedSprite(std::unique_ptr<UI_sprite> sprite)
-    {
-        m_highlighted_sprite = std::move(sprite);
-    }
+    virtual void setHighlightedSprite(std::unique_ptr<UI_sprite> sprite) { m_highlighted_sprite = std::move(sprite); }
     virtual void setSelectedHighlightedSprite(std::unique_ptr<UI_sprite> sprite)
     {
         m_selected_highlighted_sprite = std::move(sprite);

@@ -173,8 +173,8 @@ void UI_view_host::onContact(win::Window&, const win::ContactEvent& event)
 void UI_view_host::onContactNow(const win::ContactEvent& event)
 {
     const std::int32_t kind = event.kind == win::ContactKind::pen ? kPointerPen : kPointerTouch;
-    const TPointer_event pointer = m_view.readPointer(kind, std::int32_t(event.id), float(event.x), float(event.y),
-                                                      event.barrel, event.eraser);
+    const TPointer_event pointer =
+        m_view.readPointer(kind, std::int32_t(event.id), float(event.x), float(event.y), event.barrel, event.eraser);
     switch (event.action) {
     case win::PointerAction::down:
         m_view.onContactDown(pointer);

@@ -72,11 +72,16 @@ std::vector<LaunchTemplateScore> launchTemplateScores()
         const char16_t* key;
     };
     static constexpr Row kRows[] = {
-        {885, u"Full Orchestra", u"launch_score_1"},    {886, u"Chamber Orchestra", u"launch_score_2"},
-        {887, u"String Orchestra", u"launch_score_3"},  {888, u"Big Band", u"launch_score_4"},
-        {892, u"Jazz Combo", u"launch_score_6"},        {895, u"Lead Sheet", u"launch_score_5"},
-        {896, u"SATB", u"launch_score_5"},              {889, u"String Quartet", u"launch_score_5"},
-        {890, u"Wind Quintet", u"launch_score_5"},      {891, u"Brass Quintet", u"launch_score_5"},
+        {885, u"Full Orchestra", u"launch_score_1"},
+        {886, u"Chamber Orchestra", u"launch_score_2"},
+        {887, u"String Orchestra", u"launch_score_3"},
+        {888, u"Big Band", u"launch_score_4"},
+        {892, u"Jazz Combo", u"launch_score_6"},
+        {895, u"Lead Sheet", u"launch_score_5"},
+        {896, u"SATB", u"launch_score_5"},
+        {889, u"String Quartet", u"launch_score_5"},
+        {890, u"Wind Quintet", u"launch_score_5"},
+        {891, u"Brass Quintet", u"launch_score_5"},
     };
     std::vector<LaunchTemplateScore> scores;
     scores.reserve(std::size(kRows));

@@ -87,9 +87,8 @@ ustring rehearsalListTitle(std::int32_t variant)
 ustring productLink(std::int32_t kind)
 {
     static constexpr const char16_t* kPages[kProductLinkCount] = {
-        u"/links/app-store",  u"/links/plekto-app-store", u"/links/home",   u"/links/facebook",
-        u"/links/google-plus", u"/links/twitter",         u"/links/youtube", u"/links/vimeo",
-        u"/links/recording",  u"/links/arrangio-shop"};
+        u"/links/app-store", u"/links/plekto-app-store", u"/links/home",  u"/links/facebook",  u"/links/google-plus",
+        u"/links/twitter",   u"/links/youtube",          u"/links/vimeo", u"/links/recording", u"/links/arrangio-shop"};
     if (kind < 0 || kind >= kProductLinkCount)
         return {};
     return productWebBase() + kPages[kind];

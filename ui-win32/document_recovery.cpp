@@ -385,8 +385,7 @@ bool writeRecoverySavedCopy(Score_model& model)
         return false;
     try {
         Core_storage context;
-        return writeScoreFile(context, joinRecoveryPath(folder, kRecoverySavedCopyName), storageFormatOf(model),
-                              model);
+        return writeScoreFile(context, joinRecoveryPath(folder, kRecoverySavedCopyName), storageFormatOf(model), model);
     } catch (const std::exception&) {
         return false;
     }

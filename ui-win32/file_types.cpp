@@ -44,11 +44,20 @@ std::string xmlEscaped(std::string_view text)
     std::string out;
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -194,9 +203,8 @@ void runUpdateTool(const char* tool, const fs::path& folder)
 std::string mimePackage(const Desktop_folders& folders, const std::vector<const File_type_row*>& rows,
                         const std::vector<bool>& taken)
 {
-    std::string xml =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const File_type_row& row = *rows[i];
         xml += "  <mime-type type=\"" + mimeTypeForProgId(row.progId) + "\">\n";
@@ -247,11 +255,16 @@ const std::vector<File_type_row>& fileTypeRows()
 bool makesDefaultHandler(const File_type_row& row, std::int32_t variant)
 {
     switch (row.makeDefault) {
-    case File_type_default::variant1or11: return variant == 1 || variant == 11;
-    case File_type_default::variant3: return variant == 3;
-    case File_type_default::never: return false;
-    case File_type_default::variant2or12: return variant == 2 || variant == 12;
-    case File_type_default::always: return true;
+    case File_type_default::variant1or11:
+        return variant == 1 || variant == 11;
+    case File_type_default::variant3:
+        return variant == 3;
+    case File_type_default::never:
+        return false;
+    case File_type_default::variant2or12:
+        return variant == 2 || variant == 12;
+    case File_type_default::always:
+        return true;
     }
     return false;
 }

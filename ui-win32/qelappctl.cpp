@@ -1,25 +1,25 @@
 #include "ui-win32/qelappctl.h"
 
 #include "app/app_engine.h"
-#include "playback/destination/ply_midi_in.h"
 #include "platform/window/window.h"
+#include "playback/destination/ply_midi_in.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
 #include "ui-win32/qelappctl_windows.h"
 
 #include "text/text_convert.h"
-#include "ui-win32/app_paths.h"
-#include "ui-win32/document_recovery.h"
-#include "ui-win32/usage_history.h"
-#include "ui-win32/qelappctl_shell.h"
 #include "ui-products/ui_product_scrivo.h"
 #include "ui-products/ui_products.h"
+#include "ui-win32/app_paths.h"
+#include "ui-win32/document_recovery.h"
+#include "ui-win32/qelappctl_shell.h"
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelvideothread.h"
-#include "util/app_messages.h"
-#include "ui/prefs/app_preferences.h"
+#include "ui-win32/usage_history.h"
 #include "ui/entry/ui_midi_entry.h"
+#include "ui/prefs/app_preferences.h"
+#include "util/app_messages.h"
 #include "util/log.h"
 #include "util/util_localization.h"
 
@@ -33,7 +33,6 @@ std::uint64_t currentThread()
 {
     return static_cast<std::uint64_t>(::gettid());
 }
-
 
 }  // namespace
 
@@ -128,11 +127,20 @@ public:
     void setEvent(std::int32_t index) override
     {
         switch (index) {
-        case kAppEventPosition: m_app.signalPositionEvent(); break;
-        case kAppEventRefresh: m_app.signalRefreshEvent(); break;
-        case kAppEventDeviceReset: m_app.signalDeviceEvent(); break;
-        case kAppEventMidiInput: m_app.signalMidiInputEvent(); break;
-        default: break;
+        case kAppEventPosition:
+            m_app.signalPositionEvent();
+            break;
+        case kAppEventRefresh:
+            m_app.signalRefreshEvent();
+            break;
+        case kAppEventDeviceReset:
+            m_app.signalDeviceEvent();
+            break;
+        case kAppEventMidiInput:
+            m_app.signalMidiInputEvent();
+            break;
+        default:
+            break;
         }
     }
     void postThreadMessage(std::uint32_t id, std::uintptr_t wparam, std::intptr_t lparam) override

@@ -169,8 +169,7 @@ public:
     virtual bool isInstallingSoundPack() const = 0;
     virtual void showReWireSlaveNotice() = 0;
     virtual bool runCommandLine(const ustring& program, const std::vector<ustring>& arguments) = 0;
-    virtual bool runElevatedCommand(const ustring& program, const std::vector<ustring>& arguments,
-                                    ustring& error) = 0;
+    virtual bool runElevatedCommand(const ustring& program, const std::vector<ustring>& arguments, ustring& error) = 0;
     virtual bool runElevatedCommandLine(const std::vector<ustring>& arguments, ustring& error) = 0;
 };
 
@@ -338,8 +337,7 @@ public:
     bool isInstallingSoundPack() const override;
     void showReWireSlaveNotice() override;
     bool runCommandLine(const ustring& program, const std::vector<ustring>& arguments) override;
-    bool runElevatedCommand(const ustring& program, const std::vector<ustring>& arguments,
-                            ustring& error) override;
+    bool runElevatedCommand(const ustring& program, const std::vector<ustring>& arguments, ustring& error) override;
     bool runElevatedCommandLine(const std::vector<ustring>& arguments, ustring& error) override;
 
     // The first instance's side of the hand-over (the hand-over thread while
@@ -355,14 +353,13 @@ public:
     const ustring& pathArgument() const { return m_path_argument; }
 
     // The main loop (main thread): starts the first window thread with the
-    // path and one more for each further file of the run, then turns events and thread messages into window messages until
-    // the last window thread has ended. 0, or 1 when the wait failed (after
-    // the windows have closed). Without firstWindow it starts none and waits
-    // for the window threads already added.
+    // path and one more for each further file of the run, then turns events and thread messages into window messages
+    // until the last window thread has ended. 0, or 1 when the wait failed (after the windows have closed). Without
+    // firstWindow it starts none and waits for the window threads already added.
     int runMainLoop(bool firstWindow = true);
     // Main thread: a thread id, 0 when refused or when no thread could start.
-    std::uint32_t addWindowThread(const ustring& path, std::int32_t showCommand, bool openOrNew,
-                                       bool fromPending, bool firstWindow, bool untitled = false);
+    std::uint32_t addWindowThread(const ustring& path, std::int32_t showCommand, bool openOrNew, bool fromPending,
+                                  bool firstWindow, bool untitled = false);
     // The body of a window thread: its display, its score window and loop.
     std::uint32_t windowThreadMain(const Window_thread_request& request);
     // Window thread: the run's or a new window's path into the window: a

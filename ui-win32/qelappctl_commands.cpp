@@ -10,8 +10,8 @@
 #include "platform/processes.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
-#include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelappctl_shell.h"
+#include "ui-win32/qelscoredoc.h"
 #include "util/app_thread_win.h"
 #include "util/log.h"
 #include "util/util_localization.h"
@@ -34,7 +34,8 @@ constexpr std::uint32_t kWaitSliceMs = 60'000;
 ustring trimmedSystemText(int error)
 {
     ustring text = systemErrorText(static_cast<std::uint32_t>(error));
-    while (!text.empty() && (text.back() == u' ' || text.back() == u'\t' || text.back() == u'\r' || text.back() == u'\n'))
+    while (!text.empty() &&
+           (text.back() == u' ' || text.back() == u'\t' || text.back() == u'\r' || text.back() == u'\n'))
         text.pop_back();
     return text;
 }
@@ -86,7 +87,7 @@ std::int32_t signedExitCode(int status)
 ustring couldNotRunText(int error)
 {
     return fillPlaceholder(translate(u"The elevated command could not run: %1%.", kCommandsSource),
-                              trimmedSystemText(error));
+                           trimmedSystemText(error));
 }
 
 // What the program's end means for an elevated command.
@@ -99,7 +100,7 @@ bool elevatedResult(platform::Child_process& child, ustring& error)
     }
     if (exitCode != 0) {
         error = fillPlaceholder(translate(u"The elevated command exited with error code %1%.", kCommandsSource),
-                                   decimal(signedExitCode(exitCode)));
+                                decimal(signedExitCode(exitCode)));
         return false;
     }
     return true;

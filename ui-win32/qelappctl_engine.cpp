@@ -151,8 +151,8 @@ void QelAppCtl::runEngineStart(QelEngineOpenResult& result)
         config.midiOutputs[i] = prefs.m_midi_output[i];
     {
         std::lock_guard lock(m_shell->userHiveLock);
-        buildPluginSearchPaths(config, appPaths().supportDir, m_shell->machine, m_shell->user,
-                               std::getenv("VST_PATH"), std::getenv("HOME"));
+        buildPluginSearchPaths(config, appPaths().supportDir, m_shell->machine, m_shell->user, std::getenv("VST_PATH"),
+                               std::getenv("HOME"));
     }
     buildSamplePaths(config.samplePaths, config.primarySampleDir);
 

@@ -70,8 +70,8 @@ std::uint32_t QelAppCtl::addWindowThread(const ustring& path, std::int32_t showC
     // the start even when its own setup comes first.
     if (firstWindow)
         shell.engineStart.claim();
-    const bool started = slot.thread->start(
-        kWindowThreadName, [this, request, body, ended = slot.ended]() -> std::uint32_t {
+    const bool started =
+        slot.thread->start(kWindowThreadName, [this, request, body, ended = slot.ended]() -> std::uint32_t {
             std::uint32_t code = 0;
             // No exception leaves the thread: the window's end still counts.
             try {
@@ -114,8 +114,9 @@ int QelAppCtl::runMainLoop(bool firstWindow)
         std::vector<ustring> started{m_path_argument};
         for (const ustring& path : m_further_paths) {
             const ustring cleaned = withoutDoubleQuotes(path);
-            if (std::any_of(started.begin(), started.end(),
-                            [&](const ustring& earlier) { return namesSameFile(withoutDoubleQuotes(earlier), cleaned); }))
+            if (std::any_of(started.begin(), started.end(), [&](const ustring& earlier) {
+                    return namesSameFile(withoutDoubleQuotes(earlier), cleaned);
+                }))
                 continue;
             started.push_back(path);
             addWindowThread(path, 1, true, false, false);

@@ -9,11 +9,11 @@
 #include "text/placeholder.h"
 #include "text/text_convert.h"
 #include "ui-win32/app_paths.h"
+#include "ui-win32/dialogs/dialog_thread.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
-#include "ui-win32/dialogs/dialog_thread.h"
-#include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/services/ui_rezu.h"
@@ -88,7 +88,8 @@ bool namesSameFile(const ustring& first, const ustring& second)
     std::string one, two;
     if (!wideToUtf8Checked(first, one) || !wideToUtf8Checked(second, two) || one.empty() || two.empty())
         return false;
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     if (::stat(one.c_str(), &a) == 0 && ::stat(two.c_str(), &b) == 0)
         return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
     // Where one of them is gone, the paths as the system would resolve them.
@@ -333,10 +334,10 @@ void QelAppCtl::installSoundPack(const ustring& path)
     closeProgress();
     // After a cache that could not be deleted the user hears why, not an
     // empty box.
-    const ustring done = cachesCleared
-                             ? rezuInstalledText(path)
-                             : translate(u"The sound file was installed, but the sound cache could not be cleared.",
-                                         kOpenSource);
+    const ustring done =
+        cachesCleared
+            ? rezuInstalledText(path)
+            : translate(u"The sound file was installed, but the sound cache could not be cleared.", kOpenSource);
     showMessageText(done.c_str());
     postToAllWindows(kMsgSoundsInstalled, 0, 0);
     m_installing_sound_pack.store(false);

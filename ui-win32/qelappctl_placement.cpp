@@ -3,9 +3,9 @@
 // windows already open.
 #include "platform/registry.h"
 #include "platform/window/window.h"
+#include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
-#include "ui-win32/dialogs/dialog_thread.h"
 
 #include <algorithm>
 #include <array>
@@ -107,10 +107,10 @@ void initialPlacementFrom(const platform::RegistryHive& hive, const ustring& roo
         // The top-left corner stays where a window of the smallest size
         // still fits, so a place on a monitor to the right or below that is
         // gone comes back too.
-        placement.left = std::clamp(placement.left, screens.virtualLeft,
-                                    std::max(screens.virtualLeft, right - kMinimumWidth));
-        placement.top = std::clamp(placement.top, screens.virtualTop,
-                                   std::max(screens.virtualTop, bottom - kMinimumHeight));
+        placement.left =
+            std::clamp(placement.left, screens.virtualLeft, std::max(screens.virtualLeft, right - kMinimumWidth));
+        placement.top =
+            std::clamp(placement.top, screens.virtualTop, std::max(screens.virtualTop, bottom - kMinimumHeight));
         placement.right = std::min(placement.right, right);
         placement.bottom = std::min(placement.bottom, bottom);
         if (placement.right - placement.left < kMinimumWidth)
@@ -122,7 +122,8 @@ void initialPlacementFrom(const platform::RegistryHive& hive, const ustring& roo
     for (const QelWindowPlacement& other : open) {
         if (other.showCommand == kShowMaximised)
             continue;
-        if (std::abs(other.top - placement.top) < kCascadeNear && std::abs(other.left - placement.left) < kCascadeNear) {
+        if (std::abs(other.top - placement.top) < kCascadeNear &&
+            std::abs(other.left - placement.left) < kCascadeNear) {
             placement.left += kCascadeStep;
             placement.top += kCascadeStep;
             placement.right += kCascadeStep;

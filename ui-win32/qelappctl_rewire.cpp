@@ -67,6 +67,7 @@ bool QelAppCtl::reportReWireFailure()
 
 void QelAppCtl::showReWireSlaveNotice()
 {
-    const ustring text = fillPlaceholder(translate(u"%1% is running as a ReWire slave.", kReWireSource), appPaths().productName);
+    const ustring text =
+        fillPlaceholder(translate(u"%1% is running as a ReWire slave.", kReWireSource), appPaths().productName);
     showMessageText(text.c_str());
 }

@@ -4,31 +4,31 @@
 #include "platform/known_folders.h"
 #include "platform/module_resources.h"
 #include "platform/window/window.h"
-#include "text/text_convert.h"
-#include "ui-win32/app_paths.h"
-#include "ui-win32/builtin_tables.h"
-#include "ui-win32/file_types.h"
-#include "ui-win32/qelappctl.h"
-#include "ui-win32/usage_history.h"
-#include "ui-win32/qelappctl_shell.h"
-#include "ui-win32/qelvideothread.h"
-#include "ui-products/ui_product_scrivo.h"
-#include "ui-products/ui_products.h"
 #include "playback/destination/ply_midi_in.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/video/video_engine.h"
+#include "text/text_convert.h"
+#include "ui-products/ui_product_scrivo.h"
+#include "ui-products/ui_products.h"
+#include "ui-win32/app_paths.h"
+#include "ui-win32/builtin_tables.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/drawn_presenter.h"
+#include "ui-win32/file_types.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelappctl_shell.h"
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
-#include "ui/prefs/app_preferences.h"
-#include "ui/services/ui_farconnet_control.h"
-#include "ui/services/cloud_library_client.h"
-#include "ui/services/ui_update_sounds.h"
+#include "ui-win32/qelvideothread.h"
+#include "ui-win32/usage_history.h"
 #include "ui/actions/ui_action_respell.h"
 #include "ui/edit/ui_edit_command.h"
 #include "ui/entry/ui_paste_destinations.h"
+#include "ui/prefs/app_preferences.h"
+#include "ui/services/cloud_library_client.h"
+#include "ui/services/ui_farconnet_control.h"
+#include "ui/services/ui_update_sounds.h"
 #include "util/app_data_folder.h"
 #include "util/date_seed.h"
 #include "util/log.h"
@@ -55,8 +55,7 @@ constexpr char kNoDisplayMessage[] = "scrivo: cannot open the X display\n";
 constexpr std::uint32_t kCloudLibraryFirstTickMs = 5000;
 constexpr std::uint32_t kCloudLibraryTickMs = 100;
 constexpr char kScreenshotOption[] = "--screenshot";
-constexpr char kScreenshotNeedsOwnRunMessage[] =
-    "scrivo: another run is open; --screenshot needs a run of its own\n";
+constexpr char kScreenshotNeedsOwnRunMessage[] = "scrivo: another run is open; --screenshot needs a run of its own\n";
 constexpr char kNoScreenshotPathMessage[] = "scrivo: --screenshot needs the path of the PNG file to write\n";
 constexpr char kMidiPipeOption[] = "--midi-pipe";
 constexpr char kNoMidiPipePathMessage[] = "scrivo: --midi-pipe needs the path of the pipe to read\n";

@@ -99,8 +99,7 @@ void initialPlacementFrom(const platform::RegistryHive& hive, const ustring& roo
 
 // ReWire: the stored registration names exactly this program's device
 // library.
-bool reWireRegistrationMatches(const platform::RegistryHive& machine, ustring_view product,
-                               const ustring& programDir);
+bool reWireRegistrationMatches(const platform::RegistryHive& machine, ustring_view product, const ustring& programDir);
 
 // The program's data folder: <exe>/../share/scrivo, else $SCRIVO_DATA_FOLDER,
 // else the folder the build names (findProgramDataFolder).
@@ -211,4 +210,3 @@ ustring cannotOpenText(const ustring& path, const ustring& reason);
 // else by their canonical forms (another spelling, a relative path or a
 // symbolic link names the same file).
 bool namesSameFile(const ustring& first, const ustring& second);
-

@@ -12,8 +12,8 @@
 #include "text/text_convert.h"
 #include "ui-products/app_version_info.h"
 #include "ui-win32/app_paths.h"
-#include "ui-win32/qelscoredoc.h"
 #include "ui-win32/dialogs/qelrtfmsgdlg.h"
+#include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/ui_update_sounds.h"
@@ -27,8 +27,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <system_error>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -72,8 +72,7 @@ bool updaterIsTrusted(int& error)
         return true;  // the start reports the missing file
     if (!S_ISREG(status.st_mode) || (status.st_mode & (S_IWGRP | S_IWOTH)) != 0 ||
         (status.st_uid != ::getuid() && status.st_uid != 0)) {
-        logMessage(kLogErrors, u"The updater %s may be changed by other users; it is not run",
-                   updaterPath().c_str());
+        logMessage(kLogErrors, u"The updater %s may be changed by other users; it is not run", updaterPath().c_str());
         error = EACCES;
         return false;
     }
@@ -104,8 +103,8 @@ bool QelAppCtl::queryProgramUpdate(bool& available, ustring& error)
     AppVersionInfo version;
     readAppVersionInfo(version);
     int startError = 0;
-    auto updater = startUpdater({u"-updatefile", address, u"-appversion", version.build, u"-checkforupdates"},
-                                startError);
+    auto updater =
+        startUpdater({u"-updatefile", address, u"-appversion", version.build, u"-checkforupdates"}, startError);
     if (!updater) {
         error = translate(u"Could not run the updater:", kUpdateSource) + u" " +
                 systemErrorText(static_cast<std::uint32_t>(startError));
@@ -144,7 +143,7 @@ bool QelAppCtl::startProgramUpdate(ustring& error)
                                 startError);
     if (!updater) {
         error = fillPlaceholder(translate(u"The updater failed to run: %1%", kUpdateSource),
-                                   systemErrorText(static_cast<std::uint32_t>(startError)));
+                                systemErrorText(static_cast<std::uint32_t>(startError)));
         return false;
     }
     // Not waited for: the process record reaps it when it ends.
@@ -178,7 +177,7 @@ void QelAppCtl::checkForUpdates(bool quiet)
     ustring text = translate(u"You're up to date!", kUpdateSource);
     text += u"\r\n";
     text += fillPlaceholder(translate(u"%1% is currently the newest version available.", kUpdateSource),
-                               version.productName + u" " + version.fullVersion);
+                            version.productName + u" " + version.fullVersion);
     windowPrompts().showWarning(text, caption);
 }
 

@@ -1,13 +1,13 @@
 // Window threads: each opens its own display, builds one score window on
 // it and runs the display's loop until the frame is gone. Other threads
 // reach the window through its link, which posts to the window's display.
+#include "ui-win32/qelappctl_windows.h"
 #include "platform/threads.h"
 #include "platform/window/window.h"
 #include "score/model/score_model.h"
+#include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
-#include "ui-win32/qelappctl_windows.h"
-#include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/services/ui_rezu.h"

@@ -109,7 +109,7 @@ void unlistEffectWindow(const QelPanelView* panel)
 {
     const std::lock_guard<std::mutex> hold(editorWindowsLock());
     auto& list = openList();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const QelEffectWindow& entry) { return entry.m_panel == panel; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [&](const QelEffectWindow& entry) { return entry.m_panel == panel; }),
+        list.end());
 }

@@ -8,8 +8,8 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "text/text_convert.h"
-#include "ui/screen/ui_screen.h"
 #include "ui-win32/qelscorewindow_prompts.h"
+#include "ui/screen/ui_screen.h"
 #include "util/log.h"
 #include "util/util_localization.h"
 
@@ -24,16 +24,19 @@ namespace {
 
 // Searched in this order.
 constexpr Standard_paper kStandardPapers[] = {
-    {612, 792, 1},    {792, 1224, 17},  {612, 1008, 5},  {396, 612, 6},    {521, 756, 7},
-    {298, 420, 70},   {419, 595, 11},   {595, 842, 9},   {842, 1191, 8},   {1191, 1684, 66},
-    {728, 1032, 12},  {516, 728, 13},   {1224, 1584, 24}, {419, 567, 82},  {297, 684, 20},
-    {499, 709, 34},   {459, 649, 28},   {312, 624, 27},  {279, 540, 37},   {612, 936, 14},
-    {283, 419, 43},   {612, 935, 120},  {558, 774, 121}, {774, 1116, 122}, {595, 1148, 158},
+    {612, 792, 1},   {792, 1224, 17}, {612, 1008, 5},   {396, 612, 6},    {521, 756, 7},
+    {298, 420, 70},  {419, 595, 11},  {595, 842, 9},    {842, 1191, 8},   {1191, 1684, 66},
+    {728, 1032, 12}, {516, 728, 13},  {1224, 1584, 24}, {419, 567, 82},   {297, 684, 20},
+    {499, 709, 34},  {459, 649, 28},  {312, 624, 27},   {279, 540, 37},   {612, 936, 14},
+    {283, 419, 43},  {612, 935, 120}, {558, 774, 121},  {774, 1116, 122}, {595, 1148, 158},
 };
 
 constexpr double kPaperTolerance = 1.5;
 
-bool near(double a, double b) { return std::fabs(a - b) <= kPaperTolerance; }
+bool near(double a, double b)
+{
+    return std::fabs(a - b) <= kPaperTolerance;
+}
 
 const Standard_paper* paperByCode(std::int16_t code)
 {
@@ -53,7 +56,10 @@ std::int32_t viewIndexOf(const Score_model& model, const Score_layout* layout)
     return -1;
 }
 
-std::span<const Standard_paper> standardPaperSizes() { return kStandardPapers; }
+std::span<const Standard_paper> standardPaperSizes()
+{
+    return kStandardPapers;
+}
 
 ustring standardPaperName(const Standard_paper& paper)
 {
@@ -61,11 +67,16 @@ ustring standardPaperName(const Standard_paper& paper)
         std::int16_t code;
         const char16_t* name;
     } kNames[] = {
-        {1, u"Letter"},       {17, u"Tabloid"},   {5, u"Legal"},      {6, u"Statement"},     {7, u"Executive"},
-        {70, u"A6"},          {11, u"A5"},        {9, u"A4"},         {8, u"A3"},            {66, u"A2"},
-        {12, u"B4 (JIS)"},    {13, u"B5 (JIS)"},  {24, u"C"},         {20, u"Envelope #10"}, {34, u"Envelope B5"},
-        {28, u"Envelope C5"}, {27, u"Envelope DL"}, {37, u"Envelope Monarch"}, {14, u"Folio"},
-        {43, u"Japanese Postcard"},
+        {1, u"Letter"},       {17, u"Tabloid"},
+        {5, u"Legal"},        {6, u"Statement"},
+        {7, u"Executive"},    {70, u"A6"},
+        {11, u"A5"},          {9, u"A4"},
+        {8, u"A3"},           {66, u"A2"},
+        {12, u"B4 (JIS)"},    {13, u"B5 (JIS)"},
+        {24, u"C"},           {20, u"Envelope #10"},
+        {34, u"Envelope B5"}, {28, u"Envelope C5"},
+        {27, u"Envelope DL"}, {37, u"Envelope Monarch"},
+        {14, u"Folio"},       {43, u"Japanese Postcard"},
     };
     for (const auto& entry : kNames)
         if (entry.code == paper.m_code)
@@ -117,7 +128,10 @@ std::vector<ustring> printPartNames(const Score_model& model)
 
 QelPrintJob::QelPrintJob() = default;
 
-QelPrintJob::~QelPrintJob() { join(); }
+QelPrintJob::~QelPrintJob()
+{
+    join();
+}
 
 void QelPrintJob::join()
 {
@@ -390,5 +404,5 @@ void releasePrintSettings()
         settings.m_printer.reset();
         settings.m_device_mode.reset();
     }
-    jobs.clear();   // each destructor joins its thread
+    jobs.clear();  // each destructor joins its thread
 }

@@ -35,7 +35,7 @@ struct Print_device_mode {
 };
 
 struct Standard_paper {
-    int m_width;   // points
+    int m_width;  // points
     int m_height;
     std::int16_t m_code;
 };
@@ -112,7 +112,7 @@ private:
 // threads and the main thread, always under m_lock.
 struct QelPrintSettings {
     std::mutex m_lock;
-    std::unique_ptr<platform::print::PrintService> m_service;   // CUPS unless a test gave one
+    std::unique_ptr<platform::print::PrintService> m_service;  // CUPS unless a test gave one
     std::optional<std::string> m_printer;
     std::optional<Print_device_mode> m_device_mode;
     std::vector<std::unique_ptr<QelPrintJob>> m_jobs;

@@ -3,8 +3,8 @@
 #include "convert/conv_base_reader.h"
 #include "core/core_packet.h"
 #include "core/core_storage.h"
-#include "score/model/score_model.h"
 #include "score/check/score_document_check.h"
+#include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score/storage/score_storage.h"
 #include "text/placeholder.h"
@@ -32,7 +32,6 @@ constexpr char kDocSource[] = "qelscoredoc";
 constexpr char16_t kUntitledListName[] = u"Untitled";
 
 std::atomic<std::int32_t> g_untitled_counter{0};
-
 
 void setNameList(Score_model& model, ustring_view name)
 {

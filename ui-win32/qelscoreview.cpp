@@ -2,6 +2,7 @@
 // the paste-up it runs and the painting of the area to repaint.
 #include "ui-win32/qelscoreview.h"
 
+#include "graphics/canvas_fonts.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
 #include "platform/graphics/gfx_surfaces.h"
@@ -9,19 +10,18 @@
 #include "score/model/score_model.h"
 #include "score/pasteup/score_pasteup_driver.h"
 #include "score/values/score_dur.h"
-#include "graphics/canvas_fonts.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_theme.h"
 #include "ui-interface/ui_zoom_steps.h"
-#include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/qeltextedit.h"
+#include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview_drag.h"
 #include "ui-win32/qelscoreview_picture.h"
 #include "ui-win32/qelscoreview_signature.h"
 #include "ui-win32/qelscorewindow.h"
-#include "ui/prefs/app_preferences.h"
 #include "ui/geometry/ui_area_screen.h"
+#include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
 #include "util/app_data_folder.h"
 
@@ -378,8 +378,8 @@ void QelScoreView::createSystems()
 void QelScoreView::createSystemsForFirstPaint()
 {
     // In sight at the zoom the window opens at (nine tenths) and a little below.
-    const TRect shown =
-        clientRectToScore(QelPixelRect{0, 0, clientWidth() * kFirstPaintReach / 4, clientHeight() * kFirstPaintReach / 4});
+    const TRect shown = clientRectToScore(
+        QelPixelRect{0, 0, clientWidth() * kFirstPaintReach / 4, clientHeight() * kFirstPaintReach / 4});
     pasteUp(&shown, false);
 }
 
@@ -427,8 +427,8 @@ void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
     std::unique_ptr<Canvas_skia_win> fallback;
     if (!canvas) {
         // The paste-up measures text whatever the renderer.
-        fallback = std::make_unique<Canvas_skia_win>(m_screen_resources.get(), nullptr,
-                                                     Canvas_device_rect{0, 0, 1, 1}, pixelsPerUnit());
+        fallback = std::make_unique<Canvas_skia_win>(m_screen_resources.get(), nullptr, Canvas_device_rect{0, 0, 1, 1},
+                                                     pixelsPerUnit());
     }
     Canvas_output& measuring = canvas ? *canvas : *fallback;
     // A run that rebuilds or moves some systems and changes no page
@@ -448,7 +448,8 @@ void QelScoreView::pasteUp(const TRect* shown, bool onlyAdds)
             stalePicture(QelPixelRect{lastRight, -far, far, far});
             stalePicture(QelPixelRect{-far, lastBottom, far, far});
             // The bars and what the new pages show.
-            invalidateWindow(QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
+            invalidateWindow(
+                QelPixelRect{0, 0, std::max(m_scroll.clientWidth(), 1), std::max(m_scroll.clientHeight(), 1)});
         } else {
             stalePictureAll();
         }

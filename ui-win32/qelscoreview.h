@@ -104,7 +104,6 @@ struct QelScorePoint {
     float y = 0.0f;
 };
 
-
 // The window's drawn panels as the view's pointer handling sees them. Points
 // are score units. The panel set installs one; without it no panel lies
 // anywhere.

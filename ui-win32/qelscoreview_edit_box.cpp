@@ -16,8 +16,8 @@
 #include "ui-win32/dialogs/qeltextedit.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
-#include "ui/entry/ui_inplace.h"
 #include "ui/edit/ui_edit_command.h"
+#include "ui/entry/ui_inplace.h"
 #include "ui/setup/ui_layout_styles.h"
 #include "ui/state/ui_state.h"
 

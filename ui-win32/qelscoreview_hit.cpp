@@ -47,10 +47,9 @@ constexpr float kPointerMargin = 15.0f;
 
 Canvas_device_rect deviceRectOf(float left, float bottom, float right, float top, float scale)
 {
-    return Canvas_device_rect{static_cast<std::int32_t>(std::floor(left * scale)),
-                              static_cast<std::int32_t>(std::floor(-top * scale)),
-                              static_cast<std::int32_t>(std::ceil(right * scale)),
-                              static_cast<std::int32_t>(std::ceil(-bottom * scale))};
+    return Canvas_device_rect{
+        static_cast<std::int32_t>(std::floor(left * scale)), static_cast<std::int32_t>(std::floor(-top * scale)),
+        static_cast<std::int32_t>(std::ceil(right * scale)), static_cast<std::int32_t>(std::ceil(-bottom * scale))};
 }
 
 // A raster surface for one pixel test: screen look, pick colours, no
@@ -261,9 +260,9 @@ void QelScoreView::hitSystemConnectors(float x, float y, std::int32_t systemInde
             Score_selection s;
             s.m_sel_type = kSelectionSystemConnector;
             s.m_lox.m_system_idx = systemIndex;
-            s.m_from_pos = barline != nullptr ? Score_pos(static_cast<std::uint32_t>(std::max(barline->m_marker, 0)),
-                                                          0, 1, 0)
-                                              : connector->m_start.cp_pos;
+            s.m_from_pos = barline != nullptr
+                               ? Score_pos(static_cast<std::uint32_t>(std::max(barline->m_marker, 0)), 0, 1, 0)
+                               : connector->m_start.cp_pos;
             s.m_to_pos = s.m_from_pos;
             s.m_score_obj_type = connector->connectorKind();
             s.m_screen_objsub = hit;
@@ -286,9 +285,9 @@ void QelScoreView::hitSystemConnectors(float x, float y, std::int32_t systemInde
             s.m_screen_objsub = hit;
             s.m_lox.m_system_idx = systemIndex;
             s.m_part_tm = connector->isTimelineItem();
-            s.m_from_pos = barline != nullptr ? Score_pos(static_cast<std::uint32_t>(std::max(barline->m_marker, 0)),
-                                                          0, 1, 0)
-                                              : connector->m_start.cp_pos;
+            s.m_from_pos = barline != nullptr
+                               ? Score_pos(static_cast<std::uint32_t>(std::max(barline->m_marker, 0)), 0, 1, 0)
+                               : connector->m_start.cp_pos;
             s.m_to_pos = s.m_from_pos;
             s.m_score_obj_type = connector->connectorKind();
             out.push_back(s);
@@ -411,8 +410,8 @@ bool QelScoreView::objectBounds(const Score_selection& selection, TBounds& bound
     Score_sys_staff* staff = layout->staffAtRef(selection.m_lox);
     if (Score_object* object = layout->findPlacedObject(selection);
         object != nullptr && system != nullptr && frame != nullptr && staff != nullptr) {
-        Score_pasteup_ctx ctx = system->boxContext(canvas.get(), *layout, *frame,
-                                                   static_cast<std::size_t>(selection.m_lox.m_staff_idx));
+        Score_pasteup_ctx ctx =
+            system->boxContext(canvas.get(), *layout, *frame, static_cast<std::size_t>(selection.m_lox.m_staff_idx));
         object->getPartBounds(ctx, bounds, selection.m_screen_objsub);
         bounds.left += frame->m_x;
         bounds.right += frame->m_x;

@@ -11,19 +11,19 @@ struct Keysym_entry {
 // X key symbols (keysymdef.h values) of the keys that have no character
 // that names them.
 constexpr Keysym_entry kKeysyms[] = {
-    {0xff08, kVkBack, false},      {0xff09, kVkTab, false},       {0xff0b, kVkClear, false},
-    {0xff0d, kVkReturn, false},    {0xff1b, kVkEscape, false},    {0xff50, kVkHome, true},
-    {0xff51, kVkLeft, true},       {0xff52, kVkUp, true},         {0xff53, kVkRight, true},
-    {0xff54, kVkDown, true},       {0xff55, kVkPrior, true},      {0xff56, kVkNext, true},
-    {0xff57, kVkEnd, true},        {0xff63, kVkInsert, true},     {0xffff, kVkDelete, true},
-    {0xff8d, kVkReturn, true},     {0xff95, kVkHome, false},      {0xff96, kVkLeft, false},
-    {0xff97, kVkUp, false},        {0xff98, kVkRight, false},     {0xff99, kVkDown, false},
-    {0xff9a, kVkPrior, false},     {0xff9b, kVkNext, false},      {0xff9c, kVkEnd, false},
-    {0xff9d, kVkClear, false},     {0xff9e, kVkInsert, false},    {0xff9f, kVkDelete, false},
-    {0xffaa, kVkMultiply, false},  {0xffab, kVkAdd, false},       {0xffac, kVkSeparator, false},
-    {0xffad, kVkSubtract, false},  {0xffae, kVkDecimal, false},   {0xffaf, kVkDivide, true},
-    {0xffe1, kVkShift, false},     {0xffe2, kVkShift, false},     {0xffe3, kVkControl, false},
-    {0xffe4, kVkControl, true},    {0xffe9, kVkMenu, false},      {0xffea, kVkMenu, true},
+    {0xff08, kVkBack, false},     {0xff09, kVkTab, false},     {0xff0b, kVkClear, false},
+    {0xff0d, kVkReturn, false},   {0xff1b, kVkEscape, false},  {0xff50, kVkHome, true},
+    {0xff51, kVkLeft, true},      {0xff52, kVkUp, true},       {0xff53, kVkRight, true},
+    {0xff54, kVkDown, true},      {0xff55, kVkPrior, true},    {0xff56, kVkNext, true},
+    {0xff57, kVkEnd, true},       {0xff63, kVkInsert, true},   {0xffff, kVkDelete, true},
+    {0xff8d, kVkReturn, true},    {0xff95, kVkHome, false},    {0xff96, kVkLeft, false},
+    {0xff97, kVkUp, false},       {0xff98, kVkRight, false},   {0xff99, kVkDown, false},
+    {0xff9a, kVkPrior, false},    {0xff9b, kVkNext, false},    {0xff9c, kVkEnd, false},
+    {0xff9d, kVkClear, false},    {0xff9e, kVkInsert, false},  {0xff9f, kVkDelete, false},
+    {0xffaa, kVkMultiply, false}, {0xffab, kVkAdd, false},     {0xffac, kVkSeparator, false},
+    {0xffad, kVkSubtract, false}, {0xffae, kVkDecimal, false}, {0xffaf, kVkDivide, true},
+    {0xffe1, kVkShift, false},    {0xffe2, kVkShift, false},   {0xffe3, kVkControl, false},
+    {0xffe4, kVkControl, true},   {0xffe9, kVkMenu, false},    {0xffea, kVkMenu, true},
 };
 
 constexpr std::uint32_t kKeysymKp0 = 0xffb0;
@@ -37,10 +37,9 @@ struct Numpad_entry {
 };
 
 constexpr Numpad_entry kNumpadDigits[] = {
-    {kVkInsert, kVkNumpad0},     {kVkEnd, kVkNumpad0 + 1},  {kVkDown, kVkNumpad0 + 2},
-    {kVkNext, kVkNumpad0 + 3},   {kVkLeft, kVkNumpad0 + 4}, {kVkClear, kVkNumpad0 + 5},
-    {kVkRight, kVkNumpad0 + 6},  {kVkHome, kVkNumpad0 + 7}, {kVkUp, kVkNumpad0 + 8},
-    {kVkPrior, kVkNumpad0 + 9},  {kVkDelete, kVkDecimal},
+    {kVkInsert, kVkNumpad0},   {kVkEnd, kVkNumpad0 + 1},   {kVkDown, kVkNumpad0 + 2},  {kVkNext, kVkNumpad0 + 3},
+    {kVkLeft, kVkNumpad0 + 4}, {kVkClear, kVkNumpad0 + 5}, {kVkRight, kVkNumpad0 + 6}, {kVkHome, kVkNumpad0 + 7},
+    {kVkUp, kVkNumpad0 + 8},   {kVkPrior, kVkNumpad0 + 9}, {kVkDelete, kVkDecimal},
 };
 
 }  // namespace

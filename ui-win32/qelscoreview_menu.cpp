@@ -353,8 +353,7 @@ void QelScoreView::showContextMenu(win::Point screen)
 
 void QelScoreView::onContextMenu(win::Point screen)
 {
-    if (document() == nullptr || m_ui_state == nullptr || m_ui_state->isPlaying() ||
-        (screen.x == -1 && screen.y == -1))
+    if (document() == nullptr || m_ui_state == nullptr || m_ui_state->isPlaying() || (screen.x == -1 && screen.y == -1))
         return;
     const win::Point origin = m_host ? m_host->positionOnRoot() : win::Point{};
     const win::Point client{screen.x - origin.x, screen.y - origin.y};

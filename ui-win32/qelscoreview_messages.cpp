@@ -34,10 +34,10 @@ struct Key_symbol {
 };
 
 constexpr Key_symbol kKeySymbols[] = {
-    {kVkBack, 6},      {kVkDelete, 6},    {kVkTab, 4},        {kVkReturn, 5},    {kVkEscape, 3},
-    {kVkSpace, 2},     {kVkUp, 7},        {kVkDown, 8},       {kVkLeft, 9},      {kVkRight, 10},
-    {kVkPrior, 11},    {kVkNext, 12},     {kVkHome, 13},      {kVkEnd, 14},      {kVkNumpad0, 36},
-    {kVkDecimal, 37},  {kVkDivide, 38},   {kVkMultiply, 39},  {kVkSubtract, 40}, {kVkAdd, 41},
+    {kVkBack, 6},     {kVkDelete, 6},  {kVkTab, 4},       {kVkReturn, 5},    {kVkEscape, 3},
+    {kVkSpace, 2},    {kVkUp, 7},      {kVkDown, 8},      {kVkLeft, 9},      {kVkRight, 10},
+    {kVkPrior, 11},   {kVkNext, 12},   {kVkHome, 13},     {kVkEnd, 14},      {kVkNumpad0, 36},
+    {kVkDecimal, 37}, {kVkDivide, 38}, {kVkMultiply, 39}, {kVkSubtract, 40}, {kVkAdd, 41},
 };
 
 // A key event carries the modifiers held before it; a modifier key's own

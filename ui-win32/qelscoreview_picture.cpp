@@ -2,8 +2,8 @@
 // kept, so that a paint for the cursor or the panels copies it, a scroll
 // moves it and draws only the strip it uncovers, and a repaint draws afresh
 // only what went stale.
-#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscoreview_picture.h"
+#include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscoreview_signature.h"
 
 #include "graphics/canvas_resources.h"
@@ -98,7 +98,8 @@ bool samePage(const Score_page& a, const Score_page& b, const std::vector<bool>&
 
 bool meetsAny(const std::vector<QelPixelRect>& rects, const QelPixelRect& rect)
 {
-    return std::any_of(rects.begin(), rects.end(), [&](const QelPixelRect& r) { return !intersected(r, rect).empty(); });
+    return std::any_of(rects.begin(), rects.end(),
+                       [&](const QelPixelRect& r) { return !intersected(r, rect).empty(); });
 }
 
 // Items gathered from several signatures, each sorted: one alone is
@@ -295,8 +296,7 @@ bool QelScoreView::staleSelectionShown()
             const TRect reach = systemReach(page, entry, layout->m_systems[i].m_full_bounds);
             const QelPixelRect pixels = scoreRectToUnscrolledPixels(reach);
             const bool stale = meetsAny(m_picture_stale, pixels);
-            if (canvas != nullptr && !intersected(pixels, client).empty() &&
-                (cache->systems.count(i) != 0 || !stale)) {
+            if (canvas != nullptr && !intersected(pixels, client).empty() && (cache->systems.count(i) != 0 || !stale)) {
                 if (cache->systems.count(i) == 0)
                     cache->systems[i].items = signSystem(*canvas, i);
                 if (std::find(cache->pending.begin(), cache->pending.end(), i) == cache->pending.end())
@@ -426,9 +426,8 @@ win::Rect QelScoreView::invalidateChanged(const std::vector<QelPixelRect>& rects
     m_staling_from_diff = true;
     for (const QelPixelRect& rect : rects) {
         const QelPixelRect client{rect.left - sx, rect.top - sy, rect.right - sx, rect.bottom - sy};
-        const win::Rect r =
-            win::intersect(win::Rect{client.left, client.top, client.width(), client.height()},
-                           win::Rect{0, 0, clientWidth(), clientHeight()});
+        const win::Rect r = win::intersect(win::Rect{client.left, client.top, client.width(), client.height()},
+                                           win::Rect{0, 0, clientWidth(), clientHeight()});
         if (r.empty())
             continue;
         invalidateClient(client);
@@ -617,8 +616,8 @@ bool QelScoreView::takeEarlierPicture(win::Rect& invalidated)
             changed = changedItems(earlier->items, now);
             std::int64_t redrawn = 0;
             for (const Canvas_signature_item& item : changed)
-                redrawn += shownArea(QelPixelRect{item.bounds.left, item.bounds.top, item.bounds.right,
-                                                  item.bounds.bottom});
+                redrawn +=
+                    shownArea(QelPixelRect{item.bounds.left, item.bounds.top, item.bounds.right, item.bounds.bottom});
             for (const QelPixelRect& r : earlier->stale)
                 redrawn += shownArea(r);
             take = 2 * redrawn < staleArea;
@@ -851,10 +850,10 @@ void QelScoreView::paintView(gfx::Canvas& target, const QelPixelRect& clip)
     const QelPixelRect whole{m_picture_x, m_picture_y, m_picture_x + clientWidth(), m_picture_y + clientHeight()};
     // What is stale lies in the clip and covers it: drawn straight into the
     // paint's surface and copied to the picture from there.
-    const bool direct = m_picture && m_picture_spare &&
-                        (m_picture_all_stale ? clip == whole
-                                             : m_picture_stale.size() == 1 &&
-                                                   intersected(m_picture_stale.front(), whole) == clip);
+    const bool direct =
+        m_picture && m_picture_spare &&
+        (m_picture_all_stale ? clip == whole
+                             : m_picture_stale.size() == 1 && intersected(m_picture_stale.front(), whole) == clip);
     if (direct) {
         m_picture_all_stale = false;
         m_picture_stale.clear();

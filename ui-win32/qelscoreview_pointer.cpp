@@ -538,11 +538,10 @@ void QelScoreView::dragSelectedObject(win::Point point, bool drop)
     // A mark placed by offset and distance (a dynamic, a text) may move into
     // another part's staff; anything else is dropped into its own part.
     const Core_packet& initial = drag.info.m_initial_packet;
-    const bool movesAcrossParts = object != nullptr && !object->isNoteObject() && !object->isRest() &&
-                                  record.m_part_id != 0 && !record.m_part_tm && !drag.has_partner &&
-                                  initial.canHaveProperty(PROP_STAFF_DISTANCE) &&
-                                  initial.canHaveProperty(PROP_HORIZONTAL_OFFSET) &&
-                                  initial.canHaveProperty(PROP_SPECIFIC_COUNT);
+    const bool movesAcrossParts =
+        object != nullptr && !object->isNoteObject() && !object->isRest() && record.m_part_id != 0 &&
+        !record.m_part_tm && !drag.has_partner && initial.canHaveProperty(PROP_STAFF_DISTANCE) &&
+        initial.canHaveProperty(PROP_HORIZONTAL_OFFSET) && initial.canHaveProperty(PROP_SPECIFIC_COUNT);
     std::int8_t dropDegree = 0;
     if (getPointInfo(*layout, at.x - drag.offset_x, hitY, 0, info)) {
         drag.info.m_staff_ref = info.m_lox.m_staff_idx;
@@ -737,8 +736,7 @@ void QelScoreView::setPointerCursor(std::int32_t hitCode)
 {
     if (!m_host)
         return;
-    const bool ownCursor = document() != nullptr && hitCode == 1 && m_ui_state != nullptr &&
-                           !wantsSystemPointer();
+    const bool ownCursor = document() != nullptr && hitCode == 1 && m_ui_state != nullptr && !wantsSystemPointer();
     m_host->setCursor(ownCursor ? win::Cursor::hidden : win::Cursor::arrow);
 }
 

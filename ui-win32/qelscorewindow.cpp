@@ -12,21 +12,20 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "ui-guis/panels/ui_toolbar.h"
-#include "ui/state/ui_debug_options.h"
-#include "ui/actions/ui_score_transfer.h"
-#include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelrtfmsgdlg.h"
 #include "ui-win32/dialogs/qeluserulesdlg.h"
 #include "ui-win32/document_recovery.h"
+#include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_prompts.h"
+#include "ui/actions/ui_score_transfer.h"
 #include "ui/prefs/app_preferences.h"
+#include "ui/state/ui_debug_options.h"
 #include "ui/state/ui_state.h"
-#include "platform/window/window.h"
 #include "util/app_messages.h"
 #include "util/app_services.h"
 #include "util/date_seed.h"
@@ -142,9 +141,8 @@ bool QelScoreWindow::openDocument(const ustring& path, bool takePending, bool as
 std::function<void(Score_open_step)> QelScoreWindow::announceOpenStep()
 {
     return [this](Score_open_step step) {
-        static constexpr const char16_t* kTexts[] = {u"Unpacking score...", u"Updating score...",
-                                                     u"Making layouts...", u"Unpacking layouts...",
-                                                     u"Creating systems..."};
+        static constexpr const char16_t* kTexts[] = {u"Unpacking score...", u"Updating score...", u"Making layouts...",
+                                                     u"Unpacking layouts...", u"Creating systems..."};
         const auto index = static_cast<std::size_t>(step);
         if (index >= std::size(kTexts))
             return;
@@ -250,7 +248,7 @@ bool QelScoreWindow::finishWindowSetup()
     m_doc->addToRecentFiles();
     {
         const Score_model& model = m_doc->model();
-        m_seen = Seen_revisions{model.measuresRevision(), model.videoRevision(),     model.partsRevision(),
+        m_seen = Seen_revisions{model.measuresRevision(),    model.videoRevision(),     model.partsRevision(),
                                 model.instrumentsRevision(), model.rehearsalRevision(), model.tabTuningsRevision()};
     }
     loadTheme();

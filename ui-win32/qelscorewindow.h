@@ -313,8 +313,7 @@ public:
     void addPageTextCommand();
     // The edit box over a text object; atPoint places it at (x, y) for a
     // chord. True when editing started.
-    bool startTextInplaceEditing(const Score_selection& reference, std::int32_t start, bool atPoint, float x,
-                                 float y);
+    bool startTextInplaceEditing(const Score_selection& reference, std::int32_t start, bool atPoint, float x, float y);
     // Always false: callers go on as after a failure.
     bool startPageTextInplaceEditing(const Score_selection& reference, std::int32_t start);
     // Runs the page-text dialog over the frame; true for "Add". Tests set
@@ -762,8 +761,7 @@ protected:
     virtual void invalidateView();
     virtual void invalidateViewRect(float x, float y, float width, float height);
     // A modeless box over the frame with the text; none without a frame.
-    virtual std::unique_ptr<QelModelessBox> openModelessBox(const ustring& text,
-                                                            std::function<bool()> stillNeeded);
+    virtual std::unique_ptr<QelModelessBox> openModelessBox(const ustring& text, std::function<bool()> stillNeeded);
 
 private:
     void releaseDocument();

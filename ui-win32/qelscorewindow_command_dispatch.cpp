@@ -66,9 +66,9 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         // menu or key that asked has returned.
         if (win::Window* frame = frameWindow())
             frame->display().messagePort()->post(
-                frame->id(), win::Message{kMsgCloseDocument,
-                                          entry.handler == Command_handler::quit ? kCloseWindow : kCloseKeepLastWindow,
-                                          0});
+                frame->id(),
+                win::Message{kMsgCloseDocument,
+                             entry.handler == Command_handler::quit ? kCloseWindow : kCloseKeepLastWindow, 0});
         return true;
     case Command_handler::undo:
         undoCommand();

@@ -10,9 +10,9 @@
 #include <span>
 
 enum class Command_effect : std::uint8_t {
-    action,     // performAction with the number
+    action,  // performAction with the number
     edit_kind,  // an edit command of the kind, run on the selection
-    handler     // a handler of the window
+    handler  // a handler of the window
 };
 
 enum class Command_handler : std::uint8_t {
@@ -159,12 +159,12 @@ enum class Window_action : std::uint8_t {
     tuplet,
     shortcuts_guide,  // the help commands (qelscorewindow_help_commands.cpp)
     quick_reference,
-    product_link,     // action 918 + n: link 0, then 2 to 9
+    product_link,  // action 918 + n: link 0, then 2 to 9
     audio_workstation,
     hit_point,  // the video commands (qelscorewindow_video_commands.cpp)
     parts_control_escape,  // in parts-control mode only: leaves it, as Score Setup
-    score_setup,           // enters or leaves the parts-control mode
-    score_setup_new,       // the same from the launch screen, then the document commands
+    score_setup,  // enters or leaves the parts-control mode
+    score_setup_new,  // the same from the launch screen, then the document commands
     // The part dialogs (qelscorewindow_part_dialogs.cpp).
     change_instrument,
     plugin_manager,
@@ -183,8 +183,8 @@ enum class Window_action : std::uint8_t {
     mixer_errors,
     mixer_insert_slot,
     mixer_track_outputs,
-    nothing,               // does nothing
-    later                  // its handler is not built yet: does nothing
+    nothing,  // does nothing
+    later  // its handler is not built yet: does nothing
 };
 
 // none for an action that is not the window's.

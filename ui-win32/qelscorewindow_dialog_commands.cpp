@@ -289,8 +289,8 @@ void QelScoreWindow::tupletCommand()
         fit = parsedCount(dialog.m_fit);
         into = parsedCount(dialog.m_into);
         if (range && fit != 0 && n % fit != 0 && fit % n != 0) {
-            const ustring text = translate(u"Fits value must be a multiple or an even divisor of %1%.",
-                                           kDialogCommandsSource);
+            const ustring text =
+                translate(u"Fits value must be a multiple or an even divisor of %1%.", kDialogCommandsSource);
             windowPrompts().showWarning(fillPlaceholder(text, decimal(n)), productTitle());
             dialog.m_fit = decimal(n);
             continue;
@@ -336,21 +336,20 @@ void QelScoreWindow::clearSpecialCommand()
             rememberClearSpecial(flags);
         }
         if (!item)
-            windowPrompts().showWarning(
-                translate(u"Please select at least one special item.", kDialogCommandsSource), productTitle());
+            windowPrompts().showWarning(translate(u"Please select at least one special item.", kDialogCommandsSource),
+                                        productTitle());
         if (voice && item)
             break;
     }
     UI_target_types& targets = state.m_targets;
-    bool* const fields[] = {&targets.m_accidentals,     &targets.m_articulations,  &targets.m_notes,
-                            &targets.m_rests,           &targets.m_double_bars,    &targets.m_dynamics,
-                            &targets.m_endings_repeats, &targets.m_intensities,    &targets.m_pauses,
-                            &targets.m_rehearsals,      &targets.m_slurs,          &targets.m_tempo_marks,
-                            &targets.m_tempo_changes,   &targets.m_tempo_overdubs, &targets.m_text_boxes,
-                            &targets.m_instrument_changes, &targets.m_bar_rests,   &targets.m_lyrics,
-                            &targets.m_chord_symbols,   &targets.m_pedal_markings, &targets.m_expressions,
-                            &targets.m_clefs,           &targets.m_timesigs,       &targets.m_keysigs,
-                            &targets.m_basic,           &targets.m_lower_voice,    &targets.m_upper_voice};
+    bool* const fields[] = {
+        &targets.m_accidentals,   &targets.m_articulations,  &targets.m_notes,           &targets.m_rests,
+        &targets.m_double_bars,   &targets.m_dynamics,       &targets.m_endings_repeats, &targets.m_intensities,
+        &targets.m_pauses,        &targets.m_rehearsals,     &targets.m_slurs,           &targets.m_tempo_marks,
+        &targets.m_tempo_changes, &targets.m_tempo_overdubs, &targets.m_text_boxes,      &targets.m_instrument_changes,
+        &targets.m_bar_rests,     &targets.m_lyrics,         &targets.m_chord_symbols,   &targets.m_pedal_markings,
+        &targets.m_expressions,   &targets.m_clefs,          &targets.m_timesigs,        &targets.m_keysigs,
+        &targets.m_basic,         &targets.m_lower_voice,    &targets.m_upper_voice};
     static_assert(std::size(fields) + 1 == kSpecialFlagCount);
     for (std::size_t i = 0; i < std::size(fields); ++i)
         *fields[i] = flags[i];

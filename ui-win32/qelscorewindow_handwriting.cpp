@@ -4,9 +4,9 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "graphics/canvas_output.h"
+#include "platform/handwriting/handwriting_engine.h"
 #include "platform/window/window.h"
 #include "score/model/score_model.h"
-#include "platform/handwriting/handwriting_engine.h"
 #include "ui-guis/handwriting/qel_handwriting_interface_view.h"
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
 #include "ui-interface/ui_theme.h"

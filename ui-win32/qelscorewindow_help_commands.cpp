@@ -160,7 +160,8 @@ void QelScoreWindow::showAboutBox()
     readAppVersionInfo(version);
     QelAppPublic* app = QelAppCtl::instance();
     platform::window::Window* frame = frameWindow();
-    const float scale = app != nullptr && frame != nullptr ? app->dpiScaleForWindow(static_cast<Window_handle>(frame->id())) : 1.0f;
+    const float scale =
+        app != nullptr && frame != nullptr ? app->dpiScaleForWindow(static_cast<Window_handle>(frame->id())) : 1.0f;
     QelAboutDlg dialog(appServices().supportFolder(), scale, app != nullptr ? app->productName() : version.productName,
                        version.fullVersion);
     dialog.m_open_document = [this](const ustring& path) { openWithShell(path); };

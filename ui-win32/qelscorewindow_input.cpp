@@ -41,8 +41,7 @@ void QelScoreWindow::processMidiInput()
     std::vector<std::int32_t> actions;
     // Never waits: while the driver's thread holds the queue, the input
     // stays queued for the next message.
-    const bool changed =
-        m_ui_state->m_midi_input->processQueuedInput(m_doc->model(), *layout, *m_ui_state, actions);
+    const bool changed = m_ui_state->m_midi_input->processQueuedInput(m_doc->model(), *layout, *m_ui_state, actions);
     if (changed) {
         documentChanged();
         refreshLayoutAndView();

@@ -7,9 +7,9 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
-#include "ui-win32/qelappctl.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_command_table.h"
 #include "ui-win32/qelscorewindow_menus.h"
@@ -105,8 +105,8 @@ void QelScoreWindow::fillDemoMenu()
 
 ustring QelScoreWindow::menuItemPath(std::int32_t id) const
 {
-    for (const Menu_path_map* map : {&m_menus->m_score_menu_map, &m_menus->m_template_menu_map,
-                                     &m_menus->m_demo_menu_map}) {
+    for (const Menu_path_map* map :
+         {&m_menus->m_score_menu_map, &m_menus->m_template_menu_map, &m_menus->m_demo_menu_map}) {
         const auto it = map->find(id);
         if (it != map->end())
             return it->second;

@@ -194,8 +194,8 @@ struct Track_routing {
 };
 inline constexpr std::int32_t kOutputDefault = -2;
 inline constexpr std::int32_t kOutputSendsOnly = -1;
-void buildTrackOutputsMenu(Popup_slot& slot, std::uint32_t trackRef, bool instrumentTrack,
-                           const Track_routing& routing, std::int32_t outputChannels, bool rewirePairs);
+void buildTrackOutputsMenu(Popup_slot& slot, std::uint32_t trackRef, bool instrumentTrack, const Track_routing& routing,
+                           std::int32_t outputChannels, bool rewirePairs);
 // The routing after choosing data in the outputs menu.
 Track_routing chooseTrackOutput(const Track_routing& routing, std::int32_t data);
 

@@ -187,8 +187,7 @@ bool QelScoreWindow::onWindowMessage(std::uint32_t message, std::uint64_t wParam
         if (hasDocument()) {
             // The close path decides whether the window goes.
             if (win::Window* frame = frameWindow())
-                frame->display().messagePort()->post(frame->id(),
-                                                     win::Message{kMsgCloseDocument, kCloseWindow, 0});
+                frame->display().messagePort()->post(frame->id(), win::Message{kMsgCloseDocument, kCloseWindow, 0});
             return true;
         }
         if (win::Window* frame = frameWindow())

@@ -179,8 +179,7 @@ void QelScoreWindow::noteMissingInstruments(const Ply_play_options& options)
         if (report.m_mixer_errors.count(track) != 0)
             continue;
         Score_instrument instrument;
-        const ustring name = getInstrument(m_doc->model(), track, instrument) ? instrument.labelWithRef()
-                                                                               : ustring();
+        const ustring name = getInstrument(m_doc->model(), track, instrument) ? instrument.labelWithRef() : ustring();
         report.noteMissingTrack(track, name);
         added = true;
     }

@@ -46,8 +46,8 @@ bool hostAvailablePlugins(std::vector<Available_plugin>& plugins)
     for (const Ply_plugin_info& info : listed) {
         std::error_code error;
         const bool exists = std::filesystem::exists(std::filesystem::path(info.m_path), error);
-        plugins.push_back({std::int32_t(info.m_plugin_id), info.m_name, info.m_subdir, info.m_effect, info.m_missing,
-                           exists});
+        plugins.push_back(
+            {std::int32_t(info.m_plugin_id), info.m_name, info.m_subdir, info.m_effect, info.m_missing, exists});
     }
     return true;
 }
@@ -130,8 +130,7 @@ bool QelMixerPopupSources::availablePlugins(std::vector<Available_plugin>& plugi
     return m_lister != nullptr && m_lister(plugins);
 }
 
-Insert_slot_contents QelMixerPopupSources::slotContents(std::int32_t documentId, std::uint32_t track,
-                                                         std::int32_t slot)
+Insert_slot_contents QelMixerPopupSources::slotContents(std::int32_t documentId, std::uint32_t track, std::int32_t slot)
 {
     Insert_slot_contents contents;
     if (!ours(documentId) || slot < 0)
@@ -172,8 +171,7 @@ bool QelMixerPopupSources::trackRouting(std::int32_t documentId, std::uint32_t t
     return true;
 }
 
-void QelMixerPopupSources::storeTrackRouting(std::int32_t documentId, std::uint32_t track,
-                                             const Track_routing& routing)
+void QelMixerPopupSources::storeTrackRouting(std::int32_t documentId, std::uint32_t track, const Track_routing& routing)
 {
     Score_track found;
     if (!ours(documentId) || !getTrack(m_document, track, found))

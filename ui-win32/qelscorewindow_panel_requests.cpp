@@ -8,8 +8,8 @@
 #include "platform/window/window.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/state/ui_state.h"
 
 #include <cmath>
@@ -30,8 +30,7 @@ std::unique_ptr<Canvas_output> QelScoreWindow::makeMeasuringCanvas()
     return nullptr;
 }
 
-void QelScoreWindow::panelRectToView(const UI_interface* panel, float& x, float& y, float& width,
-                                     float& height) const
+void QelScoreWindow::panelRectToView(const UI_interface* panel, float& x, float& y, float& width, float& height) const
 {
     if (!m_interfaces || m_interfaces->inWindowSpace(panel))
         return;
@@ -137,6 +136,6 @@ void QelScoreWindow::refreshFretboard()
     // view: not for each note the panels follow.
     if (m_interfaces->document() != &m_doc->model())
         m_interfaces->setDocument(&m_doc->model());
-    m_interfaces->refreshInstrumentPanels(
-        *m_ui_state, !m_ui_state->m_needs_ui_instrument_update && m_ui_state->m_held_notes_changed);
+    m_interfaces->refreshInstrumentPanels(*m_ui_state, !m_ui_state->m_needs_ui_instrument_update &&
+                                                           m_ui_state->m_held_notes_changed);
 }

@@ -35,7 +35,8 @@ bool QelPanelSet::inWindowSpace(const UI_interface* panel) const
 
 void QelPanelSet::layout()
 {
-    m_set.setSize(std::max(0.0f, m_set.m_view_width) * m_set.m_zoom, std::max(0.0f, m_set.m_view_height) * m_set.m_zoom);
+    m_set.setSize(std::max(0.0f, m_set.m_view_width) * m_set.m_zoom,
+                  std::max(0.0f, m_set.m_view_height) * m_set.m_zoom);
     m_set.layout();
     // Placed at once: a paint may come before the window serves the requests.
     std::unique_ptr<Canvas_output> canvas = m_measuring_canvas ? m_measuring_canvas() : nullptr;

@@ -167,11 +167,10 @@ void QelScoreWindow::onPlaybackStateChanged()
     const bool installing = app != nullptr && app->isInstallingSoundPack();
     if (resetPending && mainWindow && !locatingBoxShown() && !installing) {
         // The box closes itself once the reset is over.
-        m_locating_box = openModelessBox(translate(u"Locating samples...", kPlaybackSource),
-                                         [] {
-                                             Ply_control* control = getDispatcher();
-                                             return control != nullptr && control->isResetPending();
-                                         });
+        m_locating_box = openModelessBox(translate(u"Locating samples...", kPlaybackSource), [] {
+            Ply_control* control = getDispatcher();
+            return control != nullptr && control->isResetPending();
+        });
     }
     // An outside request to play starts in one window only: the main one.
     if (dispatcher != nullptr && mainWindow && !dispatcher->isPlaying() && dispatcher->isControlPending())

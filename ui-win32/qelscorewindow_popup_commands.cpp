@@ -116,8 +116,7 @@ bool QelScoreWindow::showInsertEffectMenu(std::uint32_t trackRef, std::int32_t s
     std::vector<Available_plugin> plugins;
     if (m_popup_sources == nullptr || !m_popup_sources->availablePlugins(plugins))
         return false;
-    const Insert_slot_contents contents =
-        m_popup_sources->slotContents(m_doc->model().documentId(), trackRef, slot);
+    const Insert_slot_contents contents = m_popup_sources->slotContents(m_doc->model().documentId(), trackRef, slot);
     buildInsertEffectMenu(m_menus->popup, trackRef, contents, plugins);
     showPopup();
     return true;

@@ -159,8 +159,8 @@ void buildInsertEffectMenu(Popup_slot& slot, std::uint32_t trackRef, const Inser
     menu.appendSeparator();
 }
 
-void buildTrackOutputsMenu(Popup_slot& slot, std::uint32_t trackRef, bool instrumentTrack,
-                           const Track_routing& routing, std::int32_t outputChannels, bool rewirePairs)
+void buildTrackOutputsMenu(Popup_slot& slot, std::uint32_t trackRef, bool instrumentTrack, const Track_routing& routing,
+                           std::int32_t outputChannels, bool rewirePairs)
 {
     Flat_menu& menu = slot.start(kPopupTrackOutputs);
     const ustring first = trackRef == kMasterTrackRef ? u"Default" : u"Master";

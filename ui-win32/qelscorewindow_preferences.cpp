@@ -144,8 +144,8 @@ public:
             // The start-up told why the service is missing; nothing to undo.
             if (!on)
                 return true;
-            error = translate(u"Network discovery is not available: the remote control did not start.",
-                              kPreferencesSource);
+            error =
+                translate(u"Network discovery is not available: the remote control did not start.", kPreferencesSource);
             return false;
         }
         return on ? control->registerServer(error) : control->unregisterServer(error);

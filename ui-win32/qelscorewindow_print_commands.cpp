@@ -67,9 +67,15 @@ bool writePdf(QelScoreWindow& window, Pdf_content content, ustring* chosenFolder
 
 }  // namespace
 
-void QelScoreWindow::printToPdfCommand() { writePdf(*this, Pdf_content::view); }
+void QelScoreWindow::printToPdfCommand()
+{
+    writePdf(*this, Pdf_content::view);
+}
 
-void QelScoreWindow::printPartsToPdfCommand() { writePdf(*this, Pdf_content::parts); }
+void QelScoreWindow::printPartsToPdfCommand()
+{
+    writePdf(*this, Pdf_content::parts);
+}
 
 void QelScoreWindow::exportForPublishingCommand()
 {

@@ -26,8 +26,7 @@ class Pdf_view final : public Canvas_pdf_layout {
 public:
     Pdf_view(Score_model& model, std::uint32_t index, bool pages_down)
         : m_model(model), m_index(index), m_pages_down(pages_down)
-    {
-    }
+    {}
     std::vector<Canvas_page_bounds> pages() const override
     {
         std::vector<Canvas_page_bounds> bounds;
@@ -114,7 +113,10 @@ void splitPdfPath(const ustring& path, ustring& folder, ustring& stem)
 
 QelPdfJobs::QelPdfJobs() = default;
 
-QelPdfJobs::~QelPdfJobs() { waitAll(); }
+QelPdfJobs::~QelPdfJobs()
+{
+    waitAll();
+}
 
 void QelPdfJobs::waitAll()
 {

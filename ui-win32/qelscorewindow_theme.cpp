@@ -12,7 +12,7 @@ struct Colour_source {
     bool second;
 };
 constexpr Colour_source kSources[14] = {
-    {113, false}, {113, true}, {121, true}, {123, true}, {117, false}, {117, true}, {119, true},
+    {113, false}, {113, true},  {121, true},  {123, true},  {117, false}, {117, true},  {119, true},
     {120, false}, {116, false}, {114, false}, {118, false}, {122, false}, {124, false}, {115, true},
 };
 

@@ -103,9 +103,8 @@ bool QelVideoThread::start(const char* displayName)
     m_started.reset();
     m_start_failed = false;
     const std::string name = displayName != nullptr ? displayName : "";
-    const bool started = m_thread.start("Video", [this, name] {
-        return videoThreadMain(name.empty() ? nullptr : name.c_str());
-    });
+    const bool started =
+        m_thread.start("Video", [this, name] { return videoThreadMain(name.empty() ? nullptr : name.c_str()); });
     if (!started)
         return false;
     m_started.wait();

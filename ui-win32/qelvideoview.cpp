@@ -24,8 +24,7 @@ QelVideoView::~QelVideoView()
     destroy();
 }
 
-bool QelVideoView::create(win::Window& parent, const win::Rect& frame,
-                          std::function<void(const win::KeyEvent&)> keys)
+bool QelVideoView::create(win::Window& parent, const win::Rect& frame, std::function<void(const win::KeyEvent&)> keys)
 {
     m_keys = std::move(keys);
     win::WindowOptions options;

@@ -37,8 +37,8 @@ constexpr int kWindowStatePaused = int(video::SessionState::paused);
 constexpr int kWindowStateEnded = int(video::SessionState::ended);
 
 // What the buttons send, with the ids of the same commands from the keys.
-constexpr std::array<std::int32_t, 7> kForwardedCommands{kPlay, kStop, kHitPoint, kBack1, kForward1, kBack10,
-                                                         kForward10};
+constexpr std::array<std::int32_t, 7> kForwardedCommands{kPlay,     kStop,   kHitPoint, kBack1,
+                                                         kForward1, kBack10, kForward10};
 
 Control_template button(std::int32_t id, const char16_t* text)
 {
@@ -60,8 +60,8 @@ Dialog_template videoTemplate()
     t.width = 200;
     t.height = 150;
     t.controls = {
-        button(kPlay, u"\u25B6\uFE0E"),   button(kStop, u"\u25FC"),      button(kHitPoint, u"\u2795"),
-        button(kBack10, u"\u21FA"),       button(kBack1, u"\u21F7"),     button(kForward1, u"\u21F8"),
+        button(kPlay, u"\u25B6\uFE0E"), button(kStop, u"\u25FC"),  button(kHitPoint, u"\u2795"),
+        button(kBack10, u"\u21FA"),     button(kBack1, u"\u21F7"), button(kForward1, u"\u21F8"),
         button(kForward10, u"\u21FB"),
     };
     Control_template slider;
@@ -88,9 +88,8 @@ win::Size video_window::keepAspect(win::Size current, win::Size proposed, int na
     if (sameSize(current, proposed))
         return proposed;
     // Float, as stored sizes were always worked out.
-    const float aspect = naturalWidth == 0 || naturalHeight == 0
-                             ? kDefaultAspect
-                             : float(naturalWidth) / float(naturalHeight);
+    const float aspect =
+        naturalWidth == 0 || naturalHeight == 0 ? kDefaultAspect : float(naturalWidth) / float(naturalHeight);
     if (axis == Sizing_axis::undecided)
         axis = std::abs(proposed.height - current.height) > std::abs(proposed.width - current.width)
                    ? Sizing_axis::height_drives
@@ -142,8 +141,8 @@ float video_window::sliderVolume(std::int32_t position)
 std::pair<std::intptr_t, std::intptr_t> packVideoKey(const win::KeyEvent& event)
 {
     const std::uint64_t flags = (event.down ? 1u : 0u) | (event.repeat ? 2u : 0u);
-    const std::uint64_t first = std::uint64_t(event.keysym) | (std::uint64_t(event.modifiers & 0xFF) << 32) |
-                                (flags << 40);
+    const std::uint64_t first =
+        std::uint64_t(event.keysym) | (std::uint64_t(event.modifiers & 0xFF) << 32) | (flags << 40);
     return {std::intptr_t(first), std::intptr_t(event.character)};
 }
 
@@ -163,8 +162,7 @@ win::KeyEvent unpackVideoKey(std::intptr_t first, std::intptr_t second)
 
 QelVideoWindow::QelVideoWindow(Video_document_info info, Owner owner)
     : Dialog(videoTemplate()), m_owner(std::move(owner)), m_info(std::move(info))
-{
-}
+{}
 
 QelVideoWindow::~QelVideoWindow()
 {

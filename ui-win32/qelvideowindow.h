@@ -54,8 +54,8 @@ enum class Sizing_axis : std::uint8_t { undecided = 1, height_drives = 2, width_
 // The client size a resize to proposed ends at, the film's aspect kept with
 // the strip below it (natural sizes 0 mean 4:3). The axis is decided on the
 // first change of a drag and kept until it is reset.
-platform::window::Size keepAspect(platform::window::Size current, platform::window::Size proposed,
-                                  int naturalWidth, int naturalHeight, Sizing_axis& axis);
+platform::window::Size keepAspect(platform::window::Size current, platform::window::Size proposed, int naturalWidth,
+                                  int naturalHeight, Sizing_axis& axis);
 
 // Where each control goes in a client area of that size.
 struct Control_place {

@@ -89,7 +89,8 @@ bool uploadHistoryFile(const ustring& path)
     curl_mime_free(form);
     curl_easy_cleanup(curl);
     if (result != CURLE_OK) {
-        logMessage(kLogErrors, u"Usage history upload failed: %S", errorText[0] != 0 ? errorText : curl_easy_strerror(result));
+        logMessage(kLogErrors, u"Usage history upload failed: %S",
+                   errorText[0] != 0 ? errorText : curl_easy_strerror(result));
         return false;
     }
     if (status < 200 || status > 299) {

@@ -13,21 +13,21 @@ constexpr const char* kKeyNamesCatalogue = "score_tables";
 // By code - 1, codes 1..42; untranslated.
 constexpr std::size_t kKeySymbolCount = 42;
 constexpr const char16_t* kKeySymbolNames[kKeySymbolCount] = {
-    u"?",            // 1 Nil
-    u"Spacebar",     // 2
-    u"Escape",       // 3
-    u"Tab",          // 4
-    u"Return/Enter", // 5
-    u"Backspace",    // 6
-    u"Up arrow",     // 7
-    u"Down arrow",   // 8
-    u"Left arrow",   // 9
+    u"?",  // 1 Nil
+    u"Spacebar",  // 2
+    u"Escape",  // 3
+    u"Tab",  // 4
+    u"Return/Enter",  // 5
+    u"Backspace",  // 6
+    u"Up arrow",  // 7
+    u"Down arrow",  // 8
+    u"Left arrow",  // 9
     u"Right arrow",  // 10
-    u"Page Up",      // 11
-    u"Page Down",    // 12
-    u"Home",         // 13
-    u"End",          // 14
-    u"F1",           // 15
+    u"Page Up",  // 11
+    u"Page Down",  // 12
+    u"Home",  // 13
+    u"End",  // 14
+    u"F1",  // 15
     u"F2",
     u"F3",
     u"F4",
@@ -38,8 +38,8 @@ constexpr const char16_t* kKeySymbolNames[kKeySymbolCount] = {
     u"F9",
     u"F10",
     u"F11",
-    u"F12",          // 26
-    u"Numpad 1",     // 27
+    u"F12",  // 26
+    u"Numpad 1",  // 27
     u"Numpad 2",
     u"Numpad 3",
     u"Numpad 4",
@@ -47,14 +47,14 @@ constexpr const char16_t* kKeySymbolNames[kKeySymbolCount] = {
     u"Numpad 6",
     u"Numpad 7",
     u"Numpad 8",
-    u"Numpad 9",     // 35
-    u"Numpad 0",     // 36
-    u"Numpad dot",   // 37
-    u"Numpad slash", // 38
+    u"Numpad 9",  // 35
+    u"Numpad 0",  // 36
+    u"Numpad dot",  // 37
+    u"Numpad slash",  // 38
     u"Numpad star",  // 39
-    u"Numpad minus", // 40
+    u"Numpad minus",  // 40
     u"Numpad plus",  // 41
-    u"Numpad enter", // 42
+    u"Numpad enter",  // 42
 };
 
 }  // namespace

@@ -34,8 +34,8 @@ std::atomic<std::uint32_t> g_dropped{0};
 
 }  // namespace
 
-void postRealtimeLog(std::int32_t category, const char16_t* format, std::uint32_t a, std::uint32_t b,
-                     std::uint32_t c, std::uint32_t d) noexcept
+void postRealtimeLog(std::int32_t category, const char16_t* format, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                     std::uint32_t d) noexcept
 {
     if (format == nullptr || !isLogCategoryEnabled(category))
         return;

@@ -54,9 +54,9 @@ public:
 
 private:
     friend bool listTemplateScores(UI_score_list& list);
-// The user's Scores folder, the same files; false and an empty list while
-// the user's data folder is not known.
-bool listUserScores(UI_score_list& list);
+    // The user's Scores folder, the same files; false and an empty list while
+    // the user's data folder is not known.
+    bool listUserScores(UI_score_list& list);
     friend bool listUserScores(UI_score_list& list);
     using File_test = bool (*)(ustring_view stem, ustring_view lowerExtension);
     bool listFolder(const ustring& folder, File_test takes);

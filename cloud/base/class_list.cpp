@@ -29,11 +29,9 @@ const ITypeInfo* ClassList::findTypeInfo(const char*) const
     return nullptr;
 }
 
-Result ClassList::getPropertyDescriptions(IPropertyDescriptionReceiver& receiver,
-                                          const MetaClass& metaClass) const
+Result ClassList::getPropertyDescriptions(IPropertyDescriptionReceiver& receiver, const MetaClass& metaClass) const
 {
-    for (const ScriptMember* member = metaClass.propertyTable; member != nullptr && member->name != nullptr;
-         ++member)
+    for (const ScriptMember* member = metaClass.propertyTable; member != nullptr && member->name != nullptr; ++member)
         receiver.addDescription(PropertyDescription{member->name, "", 1});
     return kResultOk;
 }

@@ -54,8 +54,7 @@ public:
     // Answers null: scripts find classes through the class factory.
     const ITypeInfo* findTypeInfo(const char* name) const override;
     // Each property of the class's own table as {name, "", 1}; kResultOk.
-    Result getPropertyDescriptions(IPropertyDescriptionReceiver& receiver,
-                                   const MetaClass& metaClass) const override;
+    Result getPropertyDescriptions(IPropertyDescriptionReceiver& receiver, const MetaClass& metaClass) const override;
 
     // Appends to the list and to its name's bucket; a second class under one
     // name stays behind the first. False when memory ran out (nothing added).

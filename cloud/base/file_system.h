@@ -94,7 +94,8 @@ inline constexpr Iid kIidFileSystemThird = iidFromText("{C611AA38-A736-41A0-9656
 
 inline bool isFileSystemIid(const Iid& iid)
 {
-    return iid == kIidFileSystem || iid == kIidFileSystemFirst || iid == kIidFileSystemSecond || iid == kIidFileSystemThird;
+    return iid == kIidFileSystem || iid == kIidFileSystemFirst || iid == kIidFileSystemSecond ||
+           iid == kIidFileSystemThird;
 }
 
 // Mode bits of openStream.

@@ -51,8 +51,8 @@ IScriptObject* MetaClass::createInstance() const
     return object != nullptr ? static_cast<IScriptObject*>(object) : nullptr;
 }
 
-MetaClass& registerClass(MetaClass& record, const MetaClass* parent, const char* className,
-                         ObjectFactory factory, const char* persistentName, bool doNotRegister)
+MetaClass& registerClass(MetaClass& record, const MetaClass* parent, const char* className, ObjectFactory factory,
+                         const char* persistentName, bool doNotRegister)
 {
     record.parent = parent;
     record.factory = factory;

@@ -77,8 +77,7 @@ public:
     constexpr MetaClass(const MetaClass* parentClass, ObjectFactory objectFactory, const char* name,
                         const char* persistent)
         : parent(parentClass), factory(objectFactory), className(name), persistentName(persistent)
-    {
-    }
+    {}
     MetaClass(const MetaClass&) = delete;
     MetaClass& operator=(const MetaClass&) = delete;
 
@@ -118,8 +117,8 @@ public:
 
 // Fills the first five fields, zeroes the rest and, unless doNotRegister,
 // adds the record to the kernel's class list. Loading thread only.
-MetaClass& registerClass(MetaClass& record, const MetaClass* parent, const char* className,
-                         ObjectFactory factory, const char* persistentName, bool doNotRegister);
+MetaClass& registerClass(MetaClass& record, const MetaClass* parent, const char* className, ObjectFactory factory,
+                         const char* persistentName, bool doNotRegister);
 
 // The ancestor is the meta-class itself or on its parent chain.
 bool inheritsFrom(const MetaClass* metaClass, const MetaClass* ancestor);

@@ -170,8 +170,7 @@ bool Object::setProperty(const char*, const Variant&)
 bool Object::getPropertyNames(IPropertyNameReceiver& receiver)
 {
     bool handed = false;
-    for (const MetaClass* metaClass = &getMetaClass(); metaClass != nullptr;
-         metaClass = metaClass->getParentType()) {
+    for (const MetaClass* metaClass = &getMetaClass(); metaClass != nullptr; metaClass = metaClass->getParentType()) {
         const ScriptMember* table = metaClass->getPropertyTable();
         for (; table != nullptr && table->name != nullptr; ++table) {
             receiver.addName(table->name);

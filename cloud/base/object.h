@@ -78,11 +78,7 @@ protected:
     ~IScriptObject() = default;
 };
 
-class Object : public Unknown,
-               public IObjectIdentity,
-               public ISubject,
-               public IObserver,
-               public IScriptObject {
+class Object : public Unknown, public IObjectIdentity, public ISubject, public IObserver, public IScriptObject {
 public:
     Object() = default;
 

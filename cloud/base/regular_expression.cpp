@@ -41,8 +41,7 @@ public:
             flags |= PCRE2_CASELESS;
         int error = 0;
         PCRE2_SIZE offset = 0;
-        m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), flags, &error, &offset,
-                               nullptr);
+        m_code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), flags, &error, &offset, nullptr);
         if (m_code == nullptr)
             return kResultFailed;
         m_match = pcre2_match_data_create_from_pattern(m_code, nullptr);
@@ -58,8 +57,7 @@ public:
         if (m_code == nullptr)
             return false;
         const std::string utf8 = toUtf8(text.view());
-        return pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), 0, 0, m_match, nullptr) >=
-               0;
+        return pcre2_match(m_code, reinterpret_cast<PCRE2_SPTR>(utf8.data()), utf8.size(), 0, 0, m_match, nullptr) >= 0;
     }
 
 private:

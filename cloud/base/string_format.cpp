@@ -56,7 +56,8 @@ std::int32_t readDecimal(ustring_view format, std::size_t& position)
 {
     std::int64_t value = 0;
     while (position < format.size() && isDigit(format[position])) {
-        value = std::min<std::int64_t>(value * 10 + (format[position] - u'0'), std::numeric_limits<std::int32_t>::max());
+        value =
+            std::min<std::int64_t>(value * 10 + (format[position] - u'0'), std::numeric_limits<std::int32_t>::max());
         ++position;
     }
     return static_cast<std::int32_t>(value);

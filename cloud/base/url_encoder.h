@@ -20,8 +20,7 @@ public:
 
     explicit UrlEncoder(std::int32_t mode = kUrlMode, TextEncoding encoding = kEncodingUtf8)
         : m_mode(mode), m_encoding(encoding)
-    {
-    }
+    {}
 
     // Decoding, in both modes: "%XX" gives one byte, counting only '0'-'9'
     // and 'A'-'F' (any other digit counts 0); a '%' without two characters

@@ -70,9 +70,8 @@ bool Cipher::encrypt(IStream& destination, IStream& source) const
     ICryptoService* service = CryptoService::instance();
     const CryptoBlock key = blockOf(secretKey);
     const CryptoBlock vector = blockOf(initialVector);
-    const Result result = algorithm == kCipherAES
-                              ? service->encryptAES(&destination, key, vector, &source, mode)
-                              : service->encryptBlowfish(&destination, key, vector, &source, mode);
+    const Result result = algorithm == kCipherAES ? service->encryptAES(&destination, key, vector, &source, mode)
+                                                  : service->encryptBlowfish(&destination, key, vector, &source, mode);
     return result == kResultOk;
 }
 
@@ -83,9 +82,8 @@ bool Cipher::decrypt(IStream& destination, IStream& source) const
     ICryptoService* service = CryptoService::instance();
     const CryptoBlock key = blockOf(secretKey);
     const CryptoBlock vector = blockOf(initialVector);
-    const Result result = algorithm == kCipherAES
-                              ? service->decryptAES(&destination, key, vector, &source, mode)
-                              : service->decryptBlowfish(&destination, key, vector, &source, mode);
+    const Result result = algorithm == kCipherAES ? service->decryptAES(&destination, key, vector, &source, mode)
+                                                  : service->decryptBlowfish(&destination, key, vector, &source, mode);
     return result == kResultOk;
 }
 

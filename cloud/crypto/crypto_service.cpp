@@ -250,8 +250,8 @@ Result verifyWith(IStream* message, IStream* publicKey, IStream* signature)
     CryptoPP::SecByteBlock bytes(length);
     if (signatureSource.Get(bytes, length) != length)
         return kResultFailed;
-    auto* filter = new CryptoPP::SignatureVerificationFilter(
-        verifier, nullptr, CryptoPP::SignatureVerificationFilter::SIGNATURE_AT_BEGIN);
+    auto* filter = new CryptoPP::SignatureVerificationFilter(verifier, nullptr,
+                                                             CryptoPP::SignatureVerificationFilter::SIGNATURE_AT_BEGIN);
     StreamSource pump(message, false, filter);
     filter->Put(bytes, length);
     pump.pumpInPieces();
@@ -343,14 +343,14 @@ Result CryptoService::decryptAES(IStream* destination, CryptoBlock key, CryptoBl
     return symmetric<CryptoPP::AES>(false, destination, key, initialVector, source, mode);
 }
 
-Result CryptoService::encryptBlowfish(IStream* destination, CryptoBlock key, CryptoBlock initialVector,
-                                      IStream* source, std::int32_t mode)
+Result CryptoService::encryptBlowfish(IStream* destination, CryptoBlock key, CryptoBlock initialVector, IStream* source,
+                                      std::int32_t mode)
 {
     return symmetric<CryptoPP::Blowfish>(true, destination, key, initialVector, source, mode);
 }
 
-Result CryptoService::decryptBlowfish(IStream* destination, CryptoBlock key, CryptoBlock initialVector,
-                                      IStream* source, std::int32_t mode)
+Result CryptoService::decryptBlowfish(IStream* destination, CryptoBlock key, CryptoBlock initialVector, IStream* source,
+                                      std::int32_t mode)
 {
     return symmetric<CryptoPP::Blowfish>(false, destination, key, initialVector, source, mode);
 }

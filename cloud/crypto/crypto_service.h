@@ -58,10 +58,10 @@ public:
     virtual Result decryptAES(IStream* destination, CryptoBlock key, CryptoBlock initialVector, IStream* source,
                               std::int32_t mode) = 0;
     // Key 16 bytes, vector 8.
-    virtual Result encryptBlowfish(IStream* destination, CryptoBlock key, CryptoBlock initialVector,
-                                   IStream* source, std::int32_t mode) = 0;
-    virtual Result decryptBlowfish(IStream* destination, CryptoBlock key, CryptoBlock initialVector,
-                                   IStream* source, std::int32_t mode) = 0;
+    virtual Result encryptBlowfish(IStream* destination, CryptoBlock key, CryptoBlock initialVector, IStream* source,
+                                   std::int32_t mode) = 0;
+    virtual Result decryptBlowfish(IStream* destination, CryptoBlock key, CryptoBlock initialVector, IStream* source,
+                                   std::int32_t mode) = 0;
     // Public exponent 17; the private key as DER PKCS #8, the public key as
     // DER X.509 SubjectPublicKeyInfo. The seed is mixed into a fresh pool.
     virtual Result generateRSAKeyPair(IStream* privateKey, IStream* publicKey, std::int32_t modulusBits,

@@ -63,8 +63,7 @@ size_t CryptoStreamSource::CopyRangeTo2(CryptoPP::BufferedTransformation& target
     if (m_stream == nullptr || end <= begin)
         return 0;
     const auto length = static_cast<CryptoPP::lword>(m_length);
-    const CryptoPP::lword start =
-        std::min(length, static_cast<CryptoPP::lword>(m_position) + std::min(begin, length));
+    const CryptoPP::lword start = std::min(length, static_cast<CryptoPP::lword>(m_position) + std::min(begin, length));
     const CryptoPP::lword count = std::min(end - begin, length - start);
     if (count == 0)
         return 0;

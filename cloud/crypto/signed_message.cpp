@@ -94,8 +94,7 @@ bool readKey(IStream& stream, Material& key)
 
 SignedMessage::SignedMessage(const SignedMessage& other)
     : StorableObject(), data(other.data), signature(other.signature)
-{
-}
+{}
 
 const MetaClass& SignedMessage::metaClass()
 {
@@ -127,8 +126,7 @@ bool SignedMessage::save(Storage&) const
 
 SignedXmlMessage::SignedXmlMessage(const CString& rootName)
     : m_rootName(rootName.chars()[0] != '\0' ? rootName : CString(kDefaultRoot))
-{
-}
+{}
 
 SignedXmlMessage::SignedXmlMessage(const SignedXmlMessage& other)
     : SignedMessage(other), m_rootName(other.m_rootName), m_cipher(other.m_cipher)
@@ -224,9 +222,7 @@ bool SignedXmlMessage::loadFrom(IStream& stream)
 
 // ---- Signer --------------------------------------------------------------------
 
-Signer::Signer(const Signer& other) : StorableObject(), digestKind(other.digestKind), privateKey(other.privateKey)
-{
-}
+Signer::Signer(const Signer& other) : StorableObject(), digestKind(other.digestKind), privateKey(other.privateKey) {}
 
 Signer::~Signer()
 {
@@ -272,8 +268,7 @@ bool Signer::loadFrom(IStream& stream)
 // ---- Verifier ------------------------------------------------------------------
 
 Verifier::Verifier(const Verifier& other) : StorableObject(), digestKind(other.digestKind), publicKey(other.publicKey)
-{
-}
+{}
 
 const MetaClass& Verifier::metaClass()
 {

@@ -10,9 +10,8 @@ int encodeChar(TextEncoding encoding, char32_t codePoint, unsigned char* target,
 {
     if (encoding == kEncodingUtf8 || isUtf16Encoding(encoding)) {
         unsigned char bytes[6];
-        const int length = encoding == kEncodingUtf8
-                               ? encodeUtf8(codePoint, bytes)
-                               : encodeUtf16(codePoint, encoding == kEncodingUtf16Be, bytes);
+        const int length = encoding == kEncodingUtf8 ? encodeUtf8(codePoint, bytes)
+                                                     : encodeUtf16(codePoint, encoding == kEncodingUtf16Be, bytes);
         if (length == 0)
             return -1;
         if (capacity < length)
@@ -40,8 +39,7 @@ int decodeChar(TextEncoding encoding, char32_t& codePoint, const unsigned char* 
     return 1;
 }
 
-Result encodeBuffer(TextEncoding encoding, const CodecBuffer& buffer, std::int32_t& consumed,
-                    std::int32_t& produced)
+Result encodeBuffer(TextEncoding encoding, const CodecBuffer& buffer, std::int32_t& consumed, std::int32_t& produced)
 {
     consumed = 0;
     produced = 0;
@@ -61,8 +59,7 @@ Result encodeBuffer(TextEncoding encoding, const CodecBuffer& buffer, std::int32
     return buffer.sourceLength - consumed < 4 ? kResultOk : kResultFailed;
 }
 
-Result decodeBuffer(TextEncoding encoding, const CodecBuffer& buffer, std::int32_t& consumed,
-                    std::int32_t& produced)
+Result decodeBuffer(TextEncoding encoding, const CodecBuffer& buffer, std::int32_t& consumed, std::int32_t& produced)
 {
     consumed = 0;
     produced = 0;

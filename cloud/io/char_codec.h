@@ -4,8 +4,8 @@
 // run one over a buffer. Code points travel as 32-bit values in the
 // machine's byte order, four bytes each. Pure functions, any thread.
 
-#include "cloud/base/unknown.h"
 #include "cloud/base/text_encoding.h"
+#include "cloud/base/unknown.h"
 
 #include <cstdint>
 
@@ -33,11 +33,9 @@ struct CodecBuffer {
 // Code points to bytes; one that cannot be encoded becomes U+FFFD (or what
 // the encoding makes of it). kResultOk when the whole source was converted,
 // kResultFailed when the target ran out first.
-Result encodeBuffer(TextEncoding encoding, const CodecBuffer& buffer, std::int32_t& consumed,
-                    std::int32_t& produced);
+Result encodeBuffer(TextEncoding encoding, const CodecBuffer& buffer, std::int32_t& consumed, std::int32_t& produced);
 // Bytes to code points until the target is full or the source ends, is cut
 // off or does not decode; kResultOk, the counts tell how far it got.
-Result decodeBuffer(TextEncoding encoding, const CodecBuffer& buffer, std::int32_t& consumed,
-                    std::int32_t& produced);
+Result decodeBuffer(TextEncoding encoding, const CodecBuffer& buffer, std::int32_t& consumed, std::int32_t& produced);
 
 }  // namespace Zyn

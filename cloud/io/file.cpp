@@ -47,9 +47,9 @@ bool truthOf(const Variant& value)
     return false;
 }
 
-constexpr ScriptMember kFileMethods[] = {{"exists", nullptr, nullptr},      {"remove", "bool, bool", nullptr},
-                                         {"rename", "newName", nullptr},    {"moveTo", "dstPath", nullptr},
-                                         {"copyTo", "dstPath", nullptr},    {nullptr, nullptr, nullptr}};
+constexpr ScriptMember kFileMethods[] = {{"exists", nullptr, nullptr},   {"remove", "bool, bool", nullptr},
+                                         {"rename", "newName", nullptr}, {"moveTo", "dstPath", nullptr},
+                                         {"copyTo", "dstPath", nullptr}, {nullptr, nullptr, nullptr}};
 constexpr ScriptMember kFileProperties[] = {{"path", nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 
 }  // namespace

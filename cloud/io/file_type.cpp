@@ -10,10 +10,8 @@ namespace Zyn {
 
 FileType::FileType(const String& extension_, const String& mimeType_, const String& description_,
                    std::uint32_t macType_, std::uint32_t macCreator_)
-    : description(description_), extension(extension_), mimeType(mimeType_), macType(macType_),
-      macCreator(macCreator_)
-{
-}
+    : description(description_), extension(extension_), mimeType(mimeType_), macType(macType_), macCreator(macCreator_)
+{}
 
 void FileType::clear()
 {

@@ -288,7 +288,8 @@ IUrl& FileUtilities::makeTempFileUrl(IUrl& url, const String& name) const
         base.resize(dot);
     }
     static const std::int64_t frequency = platform::performanceFrequency();
-    const double seconds = frequency > 0 ? static_cast<double>(platform::performanceCounter()) / static_cast<double>(frequency) : 0.0;
+    const double seconds =
+        frequency > 0 ? static_cast<double>(platform::performanceCounter()) / static_cast<double>(frequency) : 0.0;
     for (const char c : "_" + std::to_string(static_cast<std::int64_t>(seconds * 1000.0)))
         base += static_cast<char16_t>(c);
     if (hasExtension)
@@ -299,7 +300,8 @@ IUrl& FileUtilities::makeTempFileUrl(IUrl& url, const String& name) const
     return url;
 }
 
-IStream* FileUtilities::createSectionStream(IStream& stream, std::int64_t start, std::int64_t length, bool writable) const
+IStream* FileUtilities::createSectionStream(IStream& stream, std::int64_t start, std::int64_t length,
+                                            bool writable) const
 {
     return new (std::nothrow) SectionStream(&stream, start, length, writable);
 }
@@ -395,7 +397,8 @@ String FileUtilities::packageId(Object& object) const
     Variant value;
     String text;
     const auto* list = dynamic_cast<const Attributes*>(&object);
-    if (list != nullptr ? list->getAttribute(value, Names::packageId.literal()) : object.getProperty(value, Names::packageId.literal()))
+    if (list != nullptr ? list->getAttribute(value, Names::packageId.literal())
+                        : object.getProperty(value, Names::packageId.literal()))
         value.toString(text);
     return text;
 }

@@ -42,7 +42,10 @@ public:
 
     static FileUtilities& instance();
 
-    void makeUnique(IFileSystem& fileSystem, IUrl& url, bool forceSuffix) { makeUniqueUrl(fileSystem, url, forceSuffix); }
+    void makeUnique(IFileSystem& fileSystem, IUrl& url, bool forceSuffix)
+    {
+        makeUniqueUrl(fileSystem, url, forceSuffix);
+    }
     void makeLegal(String& name) const { makeLegalFileName(name); }
     // " yyyymmdd-hhmmss" of the current local time.
     void appendDateTimeStamp(String& name) const;

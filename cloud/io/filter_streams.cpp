@@ -439,8 +439,7 @@ std::int64_t StreamWrapper::seek(std::int64_t offset, std::int32_t mode)
 SectionStream::SectionStream(IStream* inner, std::int64_t start, std::int64_t size, bool writable)
     : StreamWrapper(inner), m_start(std::max<std::int64_t>(start, 0)), m_size(std::max<std::int64_t>(size, 0)),
       m_mode(writable ? kReadWrite : kReadOnly)
-{
-}
+{}
 
 std::int32_t SectionStream::limit(std::int32_t count) const
 {
@@ -500,8 +499,7 @@ std::int64_t SectionStream::seek(std::int64_t offset, std::int32_t mode)
 
 ChecksumStream::ChecksumStream(IStream* inner, std::int32_t mode)
     : StreamWrapper(inner), m_crc(static_cast<std::uint32_t>(crc32(0L, Z_NULL, 0))), m_mode(mode)
-{
-}
+{}
 
 std::int32_t ChecksumStream::read(void* buffer, std::int32_t size)
 {

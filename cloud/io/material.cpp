@@ -15,8 +15,7 @@ namespace Zyn {
 namespace {
 
 // The source bytes through the coder (direction 1 encodes, 0 decodes) into the target.
-bool transform(const Iid& coderClass, std::int32_t direction, const void* bytes, std::int32_t length,
-               IStream& target)
+bool transform(const Iid& coderClass, std::int32_t direction, const void* bytes, std::int32_t length, IStream& target)
 {
     IDataTransformer* transformer = createStreamFilter(coderClass, direction);
     if (transformer == nullptr)

@@ -2,8 +2,8 @@
 
 #include "cloud/base/file_system.h"
 #include "cloud/base/kernel.h"
-#include "cloud/base/meta_class.h"
 #include "cloud/base/message.h"
+#include "cloud/base/meta_class.h"
 #include "cloud/base/named_constants.h"
 #include "cloud/base/string_dictionary.h"
 #include "cloud/io/builtin_file_types.h"
@@ -207,7 +207,8 @@ private:
 // and text are ignored while the conditions say skip.
 class ArchiveReader : public XmlReaderBase {
 public:
-    ArchiveReader(const char* rootName, Attributes& target, std::uint32_t flags, const std::vector<std::string>* allowed)
+    ArchiveReader(const char* rootName, Attributes& target, std::uint32_t flags,
+                  const std::vector<std::string>* allowed)
         : XmlReaderBase(false), m_rootName(rootName), m_target(target), m_flags(flags), m_allowed(allowed)
     {}
 
@@ -569,7 +570,8 @@ bool StorableObject::saveToFile(const IUrl& url) const
 bool StorableObject::loadFromFile(const IUrl& url)
 {
     IFileSystem* fileSystem = getFileSystem();
-    IStream* stream = fileSystem != nullptr ? fileSystem->openStream(url, kOpenRead | kOpenShareRead, nullptr) : nullptr;
+    IStream* stream =
+        fileSystem != nullptr ? fileSystem->openStream(url, kOpenRead | kOpenShareRead, nullptr) : nullptr;
     if (stream == nullptr)
         return false;
     const bool loaded = loadFrom(*stream);
@@ -586,7 +588,8 @@ bool StorableObject::invokeMethod(Variant& result, Message& message)
     const Variant& argument = message.arg(0);
     if (message.argCount() > 0 && argument.kind() == Variant::kObject && argument.objectValue() != nullptr) {
         IUrl* url = nullptr;
-        if (argument.objectValue()->queryInterface(kIidUrl, reinterpret_cast<void**>(&url)) == kResultOk && url != nullptr) {
+        if (argument.objectValue()->queryInterface(kIidUrl, reinterpret_cast<void**>(&url)) == kResultOk &&
+            url != nullptr) {
             done = save ? saveToFile(*url) : loadFromFile(*url);
             url->release();
         }

@@ -59,7 +59,8 @@ bool Streamer::readString(String& text)
             text.append(pending, count);
             return false;
         }
-        const auto unit = static_cast<char16_t>(isByteSwapped() ? (bytes[0] << 8) | bytes[1] : (bytes[1] << 8) | bytes[0]);
+        const auto unit =
+            static_cast<char16_t>(isByteSwapped() ? (bytes[0] << 8) | bytes[1] : (bytes[1] << 8) | bytes[0]);
         if (unit == 0) {
             text.append(pending, count);
             return true;

@@ -16,8 +16,7 @@ constexpr std::int32_t kInputBlock = 4096;
 }  // namespace
 
 TextStreamer::TextStreamer(IStream* stream, TextEncoding encoding, std::int32_t lineFormat, std::int32_t flags)
-    : m_encoding(encoding), m_lineFormat(lineFormat), m_writeMark((flags & kTextStreamerNoMark) == 0),
-      m_stream(stream)
+    : m_encoding(encoding), m_lineFormat(lineFormat), m_writeMark((flags & kTextStreamerNoMark) == 0), m_stream(stream)
 {
     if (m_stream != nullptr)
         m_stream->retain();
@@ -262,8 +261,7 @@ bool TextStreamer::writeLineEnd()
 
 // ---- free functions ---------------------------------------------------------
 
-ITextStreamer* createTextStreamer(IStream* stream, TextEncoding encoding, std::int32_t lineFormat,
-                                  std::int32_t flags)
+ITextStreamer* createTextStreamer(IStream* stream, TextEncoding encoding, std::int32_t lineFormat, std::int32_t flags)
 {
     auto* streamer = new (std::nothrow) TextStreamer(stream, encoding, lineFormat, flags);
     return streamer;

@@ -91,8 +91,7 @@ private:
 };
 
 // The framework's factory; null when memory runs out.
-ITextStreamer* createTextStreamer(IStream* stream, TextEncoding encoding, std::int32_t lineFormat,
-                                  std::int32_t flags);
+ITextStreamer* createTextStreamer(IStream* stream, TextEncoding encoding, std::int32_t lineFormat, std::int32_t flags);
 
 // "utf-8", "utf-16", "ascii", "iso-8859-1" anywhere in the name, any case; 0 otherwise.
 TextEncoding parseEncodingName(const String& name);

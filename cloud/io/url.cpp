@@ -81,7 +81,8 @@ constexpr ScriptMember kUrlMethods[] = {{"ascend", nullptr, nullptr},
                                         {"descend", "name, [folder=false]", nullptr},
                                         {"makeUnique", "[forceSuffix=false]", nullptr},
                                         {nullptr, nullptr, nullptr}};
-constexpr ScriptMember kUrlProperties[] = {{"name", nullptr, nullptr}, {"url", nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+constexpr ScriptMember kUrlProperties[] = {
+    {"name", nullptr, nullptr}, {"url", nullptr, nullptr}, {nullptr, nullptr, nullptr}};
 
 }  // namespace
 
@@ -685,7 +686,8 @@ void Url::encodeText(String& out, const String& value)
         out = urlEncoder().encodePath(value);
         return;
     }
-    out = stringOfUnits(unitsOf(urlEncoder().encodePath(stringOfUnits(text.substr(0, question)))) + text.substr(question));
+    out = stringOfUnits(unitsOf(urlEncoder().encodePath(stringOfUnits(text.substr(0, question)))) +
+                        text.substr(question));
 }
 
 bool Url::load(Storage& storage)

@@ -11,20 +11,22 @@ constexpr XmlEntity kXmlEntities[] = {
 };
 
 constexpr XmlEntity kLineBreakReferences[] = {
-    {10, "#10"}, {13, "#13"}, {9, "#9"},
+    {10, "#10"},
+    {13, "#13"},
+    {9, "#9"},
 };
 
 constexpr XmlEntity kExtraEntities[] = {
-    {9, "tab"},     {10, "nl"},      {13, "cr"},       {160, "nbsp"},    {169, "copy"},
-    {174, "reg"},   {8364, "euro"},  {8482, "trade"},  {10084, "heart"},
+    {9, "tab"},   {10, "nl"},     {13, "cr"},      {160, "nbsp"},    {169, "copy"},
+    {174, "reg"}, {8364, "euro"}, {8482, "trade"}, {10084, "heart"},
 };
 
 // The entity name of a character, tables tried in order; null when none holds it.
 const char* entityNameOf(char16_t c)
 {
-    for (const auto& table : {std::span<const XmlEntity>(kXmlEntities),
-                              std::span<const XmlEntity>(kLineBreakReferences),
-                              std::span<const XmlEntity>(kExtraEntities)}) {
+    for (const auto& table :
+         {std::span<const XmlEntity>(kXmlEntities), std::span<const XmlEntity>(kLineBreakReferences),
+          std::span<const XmlEntity>(kExtraEntities)}) {
         for (const XmlEntity& entity : table) {
             if (entity.character == c)
                 return entity.name;
@@ -35,8 +37,7 @@ const char* entityNameOf(char16_t c)
 
 bool lookUpEntity(const std::u16string& name, char16_t& c)
 {
-    for (const auto& table : {std::span<const XmlEntity>(kXmlEntities),
-                              std::span<const XmlEntity>(kExtraEntities)}) {
+    for (const auto& table : {std::span<const XmlEntity>(kXmlEntities), std::span<const XmlEntity>(kExtraEntities)}) {
         for (const XmlEntity& entity : table) {
             if (name == std::u16string(entity.name, entity.name + std::char_traits<char>::length(entity.name))) {
                 c = entity.character;

@@ -54,7 +54,10 @@ String stringFromUtf8(const XML_Char* text)
 }  // namespace
 
 struct XmlParser::Callbacks {
-    static bool live(XmlParser& parser) { return !parser.m_aborted && !parser.m_tooDeep && parser.m_handler != nullptr; }
+    static bool live(XmlParser& parser)
+    {
+        return !parser.m_aborted && !parser.m_tooDeep && parser.m_handler != nullptr;
+    }
 
     static void report(XmlParser& parser, Result result)
     {
@@ -123,8 +126,8 @@ struct XmlParser::Callbacks {
     }
 
     // Every external reference, whatever its ids, reads the built-in DTD: no system id is opened.
-    static int XMLCALL externalEntity(XML_Parser expat, const XML_Char* context, const XML_Char*,
-                                      const XML_Char*, const XML_Char*)
+    static int XMLCALL externalEntity(XML_Parser expat, const XML_Char* context, const XML_Char*, const XML_Char*,
+                                      const XML_Char*)
     {
         XML_Parser entity = XML_ExternalEntityParserCreate(expat, context, nullptr);
         if (entity == nullptr)

@@ -344,8 +344,7 @@ bool XmlNode::invokeMethod(Variant& result, Message& message)
 
 XmlTreeBuilder::XmlTreeBuilder(bool collectText, bool trimText)
     : XmlReaderBase(false), m_collectText(collectText), m_trimText(trimText)
-{
-}
+{}
 
 XmlTreeBuilder::~XmlTreeBuilder()
 {
@@ -425,8 +424,7 @@ bool startsWith(const std::string& text, const char* prefix)
 
 bool equalsIgnoringCase(const std::string& text, const char* wanted)
 {
-    return text.size() == std::strlen(wanted) &&
-           std::equal(text.begin(), text.end(), wanted, [](char a, char b) {
+    return text.size() == std::strlen(wanted) && std::equal(text.begin(), text.end(), wanted, [](char a, char b) {
                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
            });
 }

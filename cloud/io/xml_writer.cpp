@@ -198,8 +198,8 @@ Result MarkupWriterBase<Interface>::setIndentation(bool enabled)
 }
 
 template <typename Interface>
-Result MarkupWriterBase<Interface>::writeDocType(const String& name, const String& publicId,
-                                                 const String& systemId, const String& internalSubset)
+Result MarkupWriterBase<Interface>::writeDocType(const String& name, const String& publicId, const String& systemId,
+                                                 const String& internalSubset)
 {
     if (this->m_streamer == nullptr)
         return kResultUnexpected;
@@ -216,14 +216,16 @@ Result MarkupWriterBase<Interface>::writeDocType(const String& name, const Strin
         line.append(String::getConstant("\"")).append(systemId).append(String::getConstant("\""));
     }
     if (!internalSubset.isEmpty())
-        line.append(String::getConstant(" [")).append(getLineEndText(this->m_lineFormat)).append(internalSubset).append(String::getConstant("]"));
+        line.append(String::getConstant(" ["))
+            .append(getLineEndText(this->m_lineFormat))
+            .append(internalSubset)
+            .append(String::getConstant("]"));
     line.append(String::getConstant(">"));
     return this->put(line, true) ? kResultOk : kResultFalse;
 }
 
 template <typename Interface>
-Result MarkupWriterBase<Interface>::startElement(const String& name, const IStringDictionary* attributes,
-                                                 bool empty)
+Result MarkupWriterBase<Interface>::startElement(const String& name, const IStringDictionary* attributes, bool empty)
 {
     if (this->m_streamer == nullptr)
         return kResultUnexpected;
@@ -234,7 +236,11 @@ Result MarkupWriterBase<Interface>::startElement(const String& name, const IStri
     for (std::int32_t i = 0; i < count; ++i) {
         String value;
         this->m_escaper.encode(value, attributes->valueAt(i));
-        line.append(String::getConstant(" ")).append(attributes->keyAt(i)).append(String::getConstant("=\"")).append(value).append(String::getConstant("\""));
+        line.append(String::getConstant(" "))
+            .append(attributes->keyAt(i))
+            .append(String::getConstant("=\""))
+            .append(value)
+            .append(String::getConstant("\""));
         if (i + 1 < count && line.length() > 99) {
             if (!this->put(line, true))
                 return kResultFalse;
@@ -336,7 +342,8 @@ Result XmlWriter::writeCData(IStream* source, TextEncoding encoding)
     if (encoding != 0) {
         if (encoding != m_encoding)
             return kResultInvalidArgument;
-        if (source == nullptr || source->queryInterface(kIidMemoryStream, reinterpret_cast<void**>(&memory)) != kResultOk)
+        if (source == nullptr ||
+            source->queryInterface(kIidMemoryStream, reinterpret_cast<void**>(&memory)) != kResultOk)
             return kResultNotImplemented;
     } else if (source == nullptr) {
         return kResultInvalidPointer;
@@ -352,7 +359,8 @@ Result XmlWriter::writeCData(IStream* source, TextEncoding encoding)
         auto unitAt = [&](std::size_t at) -> char16_t {
             if (!wide)
                 return bytes[at];
-            return static_cast<char16_t>(bigEndian ? (bytes[at] << 8) | bytes[at + 1] : (bytes[at + 1] << 8) | bytes[at]);
+            return static_cast<char16_t>(bigEndian ? (bytes[at] << 8) | bytes[at + 1]
+                                                   : (bytes[at + 1] << 8) | bytes[at]);
         };
         std::size_t start = 0;
         std::size_t at = 0;

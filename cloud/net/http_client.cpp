@@ -88,8 +88,7 @@ bool copyExactly(IStream& destination, IStream& source, std::int64_t length, IOb
         if (progress != nullptr) {
             if (cancelled(progress))
                 return false;
-            reportProgress(progress, length > 0 ? static_cast<double>(done) / static_cast<double>(length) : -1.0,
-                           done);
+            reportProgress(progress, length > 0 ? static_cast<double>(done) / static_cast<double>(length) : -1.0, done);
         }
     }
     return true;
@@ -124,8 +123,7 @@ namespace Http {
 
 Connection::Connection(const String& host, const SocketAddress& address, bool secure)
     : m_host(host), m_address(address), m_secure(secure ? 1 : 0)
-{
-}
+{}
 
 Connection::Connection(const Connection& other)
     : Object(), m_host(other.m_host), m_address(other.m_address), m_secure(other.m_secure), m_stream(other.m_stream)
@@ -508,8 +506,7 @@ Result Client::download(const String& path, IStream* destination, IWebHeaderColl
     }
     const bool good = runTransaction(transaction, progress, 2);
     if (good && isRedirect(getLastStatus()) && m_followRedirects)
-        return followRedirect(destination, extraHeaders, progress,
-                              transaction.response().headers().lookup("Location"));
+        return followRedirect(destination, extraHeaders, progress, transaction.response().headers().lookup("Location"));
     return good ? kResultOk : kResultFailed;
 }
 
@@ -578,8 +575,8 @@ Result Client::sendRequest(const char* method, HttpBody* requestBody, const Stri
     if (!isConnected() || m_connection == nullptr)
         return kResultUnexpected;
     Transaction transaction;
-    transaction.prepare(*m_connection, method != nullptr && *method != '\0' ? method : "POST",
-                        encodePath(path).chars(), responseBody, requestBody);
+    transaction.prepare(*m_connection, method != nullptr && *method != '\0' ? method : "POST", encodePath(path).chars(),
+                        responseBody, requestBody);
     return runTransaction(transaction, progress, 1) ? kResultOk : kResultFailed;
 }
 

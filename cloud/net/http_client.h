@@ -87,8 +87,7 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     // Version 1.1, method and path, "Host" set to the connection's host.
-    void prepare(Connection& connection, const char* method, const char* path, HttpBody* response,
-                 HttpBody* request);
+    void prepare(Connection& connection, const char* method, const char* path, HttpBody* response, HttpBody* request);
     // "Authorization: Basic" from the name and password; false (nothing set)
     // when the connection is not secure.
     bool setCredentials(IWebCredentials* credentials);
@@ -136,8 +135,8 @@ public:
     Result upload(const CString& contentType, IStream* source, const String& path, IStream* response,
                   const CString& method, IObserver* progress) override;
     // Empty method: "POST". Redirects are not followed.
-    virtual Result sendRequest(const char* method, HttpBody* requestBody, const String& path,
-                               HttpBody* responseBody, IObserver* progress);
+    virtual Result sendRequest(const char* method, HttpBody* requestBody, const String& path, HttpBody* responseBody,
+                               IObserver* progress);
 
     bool isSecure() const { return m_secure; }
     void setFollowRedirects(bool follow) { m_followRedirects = follow; }

@@ -388,9 +388,7 @@ Response::Response(IStream* stream) : WebResponse(stream)
     m_headers = new (std::nothrow) HeaderList;
 }
 
-Response::Response(const Response& other) : WebResponse(other), m_version(other.m_version), m_status(other.m_status)
-{
-}
+Response::Response(const Response& other) : WebResponse(other), m_version(other.m_version), m_status(other.m_status) {}
 
 const MetaClass& Response::metaClass()
 {
@@ -456,8 +454,7 @@ Request::Request(IStream* stream) : WebRequest(stream)
 
 Request::Request(const Request& other)
     : WebRequest(other), m_version(other.m_version), m_method(other.m_method), m_path(other.m_path)
-{
-}
+{}
 
 const MetaClass& Request::metaClass()
 {

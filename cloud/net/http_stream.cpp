@@ -16,8 +16,7 @@ namespace {
 class FixedBufferStream final : public Unknown, public IStream {
 public:
     FixedBufferStream(void* buffer, std::int32_t capacity) : m_buffer(static_cast<char*>(buffer)), m_capacity(capacity)
-    {
-    }
+    {}
 
     Result queryInterface(const Iid& iid, void** object) override
     {
@@ -98,8 +97,7 @@ Result WebStream::queryInterface(const Iid& iid, void** object)
 
 Stream::Stream(Http::Connection* connection, const String& path, IWebCredentials* credentials, std::int32_t mode)
     : WebStream(path, credentials, mode), m_connection(connection)
-{
-}
+{}
 
 Stream::~Stream()
 {

@@ -181,8 +181,7 @@ IStream* NetworkSupport::connectTls(const SocketAddress& address, const String& 
     return stream;
 }
 
-Result NetworkSupport::waitForSockets(ObjectList* read, ObjectList* write, ObjectList* error,
-                                      std::int32_t timeoutMs)
+Result NetworkSupport::waitForSockets(ObjectList* read, ObjectList* write, ObjectList* error, std::int32_t timeoutMs)
 {
     Core::Platform::PosixSocketIDSet readSet;
     Core::Platform::PosixSocketIDSet writeSet;
@@ -190,10 +189,9 @@ Result NetworkSupport::waitForSockets(ObjectList* read, ObjectList* write, Objec
     fill(read, readSet);
     fill(write, writeSet);
     fill(error, errorSet);
-    if (Core::Platform::PosixSocketIDSet::wait(read != nullptr ? &readSet : nullptr,
-                                               write != nullptr ? &writeSet : nullptr,
-                                               error != nullptr ? &errorSet : nullptr,
-                                               timeoutMs > 0 ? timeoutMs : -1) < 0)
+    if (Core::Platform::PosixSocketIDSet::wait(
+            read != nullptr ? &readSet : nullptr, write != nullptr ? &writeSet : nullptr,
+            error != nullptr ? &errorSet : nullptr, timeoutMs > 0 ? timeoutMs : -1) < 0)
         return kResultSocketError;
     const bool readKept = reduce(read, readSet);
     const bool writeKept = reduce(write, writeSet);

@@ -33,15 +33,13 @@ public:
     virtual IStream* connectTcp(const SocketAddress& address, std::int32_t protocol) = 0;
     // A stream over a TLS socket whose peer proved to be the host name, or
     // null (also when the monitor cancels).
-    virtual IStream* connectTls(const SocketAddress& address, const String& hostName,
-                                IProgressNotify* monitor) = 0;
+    virtual IStream* connectTls(const SocketAddress& address, const String& hostName, IProgressNotify* monitor) = 0;
     // Each list (null: none) keeps only its ready sockets; the others are
     // unlinked and released. Only the first 64 of a list are waited on. A
     // time-out of 0 or less waits without limit. 0 when a socket is ready,
     // kResultFailed when none, kResultSocketError when the wait failed
     // (lists untouched).
-    virtual Result waitForSockets(ObjectList* read, ObjectList* write, ObjectList* error,
-                                  std::int32_t timeoutMs) = 0;
+    virtual Result waitForSockets(ObjectList* read, ObjectList* write, ObjectList* error, std::int32_t timeoutMs) = 0;
 
 protected:
     ~INetworkSupport() = default;

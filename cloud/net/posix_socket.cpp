@@ -78,13 +78,20 @@ namespace {
 int platformOption(int option)
 {
     switch (option) {
-    case kSocketOptionNonBlocking: return sockets::kOptionNonBlocking;
-    case kSocketOptionBroadcast: return sockets::kOptionBroadcast;
-    case kSocketOptionReuseAddress: return sockets::kOptionReuseAddress;
-    case kSocketOptionSendBuffer: return sockets::kOptionSendBuffer;
-    case kSocketOptionReceiveBuffer: return sockets::kOptionReceiveBuffer;
-    case kSocketOptionNoDelay: return sockets::kOptionNoDelay;
-    default: return 0;
+    case kSocketOptionNonBlocking:
+        return sockets::kOptionNonBlocking;
+    case kSocketOptionBroadcast:
+        return sockets::kOptionBroadcast;
+    case kSocketOptionReuseAddress:
+        return sockets::kOptionReuseAddress;
+    case kSocketOptionSendBuffer:
+        return sockets::kOptionSendBuffer;
+    case kSocketOptionReceiveBuffer:
+        return sockets::kOptionReceiveBuffer;
+    case kSocketOptionNoDelay:
+        return sockets::kOptionNoDelay;
+    default:
+        return 0;
     }
 }
 

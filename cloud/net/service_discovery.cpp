@@ -5,13 +5,9 @@
 namespace Zyn {
 
 ServiceInstance::ServiceInstance(const ServiceInstance& other)
-    : Object(),
-      firstReference(other.firstReference),
-      secondReference(other.secondReference),
-      m_description(other.m_description),
-      m_properties(other.m_properties)
-{
-}
+    : Object(), firstReference(other.firstReference), secondReference(other.secondReference),
+      m_description(other.m_description), m_properties(other.m_properties)
+{}
 
 Result ServiceInstance::queryInterface(const Iid& iid, void** object)
 {

@@ -128,8 +128,7 @@ std::ptrdiff_t Socket::receive(void* buffer, std::size_t size, std::int32_t flag
     return counted(m_socket->receive(buffer, size, flags));
 }
 
-std::ptrdiff_t Socket::sendTo(const void* data, std::size_t length, const SocketAddress& address,
-                              std::int32_t flags)
+std::ptrdiff_t Socket::sendTo(const void* data, std::size_t length, const SocketAddress& address, std::int32_t flags)
 {
     return counted(m_socket->sendTo(data, length, address, flags));
 }

@@ -44,8 +44,7 @@ public:
     virtual std::ptrdiff_t receive(void* buffer, std::size_t size, std::int32_t flags) = 0;
     virtual std::ptrdiff_t sendTo(const void* data, std::size_t length, const SocketAddress& address,
                                   std::int32_t flags) = 0;
-    virtual std::ptrdiff_t receiveFrom(void* buffer, std::size_t size, SocketAddress& address,
-                                       std::int32_t flags) = 0;
+    virtual std::ptrdiff_t receiveFrom(void* buffer, std::size_t size, SocketAddress& address, std::int32_t flags) = 0;
     virtual bool wouldBlock(bool reading) = 0;
 
 protected:
@@ -89,8 +88,7 @@ public:
     std::ptrdiff_t receive(void* buffer, std::size_t size, std::int32_t flags) override;
     std::ptrdiff_t sendTo(const void* data, std::size_t length, const SocketAddress& address,
                           std::int32_t flags) override;
-    std::ptrdiff_t receiveFrom(void* buffer, std::size_t size, SocketAddress& address,
-                               std::int32_t flags) override;
+    std::ptrdiff_t receiveFrom(void* buffer, std::size_t size, SocketAddress& address, std::int32_t flags) override;
     bool wouldBlock(bool reading) override;
 
     Result joinGroup(const SocketAddress& group, const SocketAddress& interfaceAddress) override;

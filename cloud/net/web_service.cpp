@@ -6,27 +6,27 @@
 #include "cloud/base/library_statics.h"
 #include "cloud/base/message.h"
 #include "cloud/base/signal_handler.h"
-#include "cloud/base/thread_pool.h"
-#include "cloud/io/memory_stream.h"
 #include "cloud/base/text_encoding.h"
+#include "cloud/base/thread_pool.h"
 #include "cloud/base/variant.h"
 #include "cloud/base/warning_output.h"
 #include "cloud/base/zyn_string.h"
-#include "cloud/io/url.h"
+#include "cloud/io/memory_stream.h"
 #include "cloud/io/news_reader.h"
+#include "cloud/io/url.h"
 #include "cloud/net/dav_client.h"
 #include "cloud/net/http_client.h"
 #include "cloud/net/http_stream.h"
-#include "cloud/net/web_server.h"
-#include "cloud/system/virtual_file_system.h"
 #include "cloud/net/web_client.h"
 #include "cloud/net/web_credentials.h"
+#include "cloud/net/web_server.h"
+#include "cloud/system/virtual_file_system.h"
 
 #include <atomic>
 #include <cstring>
-#include <strings.h>
 #include <mutex>
 #include <new>
+#include <strings.h>
 
 namespace Zyn {
 
@@ -339,14 +339,8 @@ class TransferTask final : public Object, public IWorkItem, public IWebTransferP
 public:
     TransferTask(bool upload, IObserver* observer, const IUrl& url, IStream* stream, IWebCredentials* credentials,
                  IAttributeList* options, const CString& contentType = CString(), const CString& method = CString())
-        : m_upload(upload),
-          m_contentType(contentType),
-          m_method(method),
-          m_observer(observer),
-          m_url(url),
-          m_stream(stream),
-          m_credentials(credentials),
-          m_options(options)
+        : m_upload(upload), m_contentType(contentType), m_method(method), m_observer(observer), m_url(url),
+          m_stream(stream), m_credentials(credentials), m_options(options)
     {
         if (m_stream != nullptr)
             m_stream->retain();
@@ -420,8 +414,8 @@ public:
     {
         if (message == nullptr || !message->matches("contentLengthNotify") || m_cancelled)
             return;
-        SignalHandler::instance().postMessage(
-            m_observer, new Message("contentLengthNotify", message->arg(0), message->arg(1)), -1);
+        SignalHandler::instance().postMessage(m_observer,
+                                              new Message("contentLengthNotify", message->arg(0), message->arg(1)), -1);
     }
 
     void progress(double fraction, std::int64_t count) override

@@ -99,13 +99,13 @@ public:
     // status, the response stream when it holds data, else none) on the main
     // thread, unless cancelled. kResultInvalidArgument without an observer.
     // Stream, credentials and options are retained until the transfer ends.
-    virtual Result downloadAsync(IObserver* observer, const IUrl& url, IStream* target,
-                                 IWebCredentials* credentials, IAttributeList* options) = 0;
+    virtual Result downloadAsync(IObserver* observer, const IUrl& url, IStream* target, IWebCredentials* credentials,
+                                 IAttributeList* options) = 0;
     // The content type and method (empty: "POST") go with the body; the
     // reply's body goes to the response stream (may be null).
     virtual Result upload(const IUrl& url, IStream* source, IWebCredentials* credentials, IAttributeList* options,
-                          const CString& contentType, const CString& method, IStream* response,
-                          IObserver* progress, std::int32_t* status) = 0;
+                          const CString& contentType, const CString& method, IStream* response, IObserver* progress,
+                          std::int32_t* status) = 0;
     virtual Result uploadAsync(IObserver* observer, const IUrl& url, IStream* source, IWebCredentials* credentials,
                                const CString& contentType, const CString& method, IAttributeList* options) = 0;
     // Drops the observer's queued transfer, or stops its running one and

@@ -55,18 +55,9 @@ CString utf8Of(const Variant& value)
 }  // namespace
 
 XMLHttpRequest::XMLHttpRequest(const XMLHttpRequest& other)
-    : Object(),
-      IXMLHttpRequest(),
-      m_readyState(other.m_readyState),
-      m_headers(other.m_headers),
-      m_flags(other.m_flags),
-      m_asynchronous(other.m_asynchronous),
-      m_method(other.m_method),
-      m_credentials(other.m_credentials),
-      m_url(other.m_url),
-      m_contentType(other.m_contentType),
-      m_response(other.m_response),
-      m_status(other.m_status)
+    : Object(), IXMLHttpRequest(), m_readyState(other.m_readyState), m_headers(other.m_headers), m_flags(other.m_flags),
+      m_asynchronous(other.m_asynchronous), m_method(other.m_method), m_credentials(other.m_credentials),
+      m_url(other.m_url), m_contentType(other.m_contentType), m_response(other.m_response), m_status(other.m_status)
 {
     if (m_headers != nullptr)
         m_headers->retain();
@@ -258,10 +249,10 @@ Result XMLHttpRequest::send(const Variant& data, IAttributeList* context)
         drop(m_response);
         m_response = new MemoryStream;
         std::int32_t status = 0;
-        const Result result =
-            body == nullptr ? service->download(m_url, m_response, m_credentials, context, nullptr, &status)
-                            : service->upload(m_url, body, m_credentials, context, m_contentType, m_method,
-                                              m_response, nullptr, &status);
+        const Result result = body == nullptr
+                                  ? service->download(m_url, m_response, m_credentials, context, nullptr, &status)
+                                  : service->upload(m_url, body, m_credentials, context, m_contentType, m_method,
+                                                    m_response, nullptr, &status);
         m_status = status;
         m_flags = result == kResultOk ? 0 : kFailed;
         setReadyState(kRequestDone);
@@ -290,7 +281,7 @@ void XMLHttpRequest::notify(ISubject*, Message* message)
     if (message->matches("progressNotify")) {
         Variant progress;
         progress.setFloat(message->arg(0).kind() == Variant::kFloat ? message->arg(0).floatValue()
-                                                                     : static_cast<double>(message->arg(0).intValue()));
+                                                                    : static_cast<double>(message->arg(0).intValue()));
         Variant count;
         const Variant& given = message->arg(1);
         count.setInt64(given.kind() == Variant::kInt     ? given.intValue()
@@ -351,8 +342,9 @@ bool XMLHttpRequest::invokeMethod(Variant& result, Message& message)
             url.setUrl(message.arg(1).asString(), kUrlFile);
         }
         const Variant& async = message.arg(2);
-        const bool asynchronous = message.argCount() < 3 ||
-                                  ((async.kind() == Variant::kInt || async.kind() == Variant::kFloat) && async.isTrue());
+        const bool asynchronous =
+            message.argCount() < 3 ||
+            ((async.kind() == Variant::kInt || async.kind() == Variant::kFloat) && async.isTrue());
         const String user = message.argCount() > 3 ? message.arg(3).asString() : String();
         const String password = message.argCount() > 4 ? message.arg(4).asString() : String();
         result.setInt(open(asciiOf(message.arg(0)), url, asynchronous, user, password));

@@ -52,8 +52,8 @@ public:
         info.size = !file.getSourceFile().empty() && !error ? static_cast<std::int64_t>(sourceSize)
                                                             : file.getUncompressedSize();
         const ItemTime& time = file.getTime();
-        info.modified = DateTime{time.year, time.month, time.day, time.hour, time.minute, time.second,
-                                 time.milliseconds};
+        info.modified =
+            DateTime{time.year, time.month, time.day, time.hour, time.minute, time.second, time.milliseconds};
         info.created = info.modified;
         info.accessed = info.modified;
         return true;

@@ -12,16 +12,16 @@
 #include "platform/safe_file.h"
 
 #include <sys/stat.h>
-#include <zlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <climits>
 #include <atomic>
-#include <memory>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -299,8 +299,7 @@ IStream* FileArchive::openItemStream(const FileStreamItem& item)
     }
     const std::int64_t length = base->seek(0, kSeekEnd);
     const std::int64_t start = dataStart(*base.get(), item);
-    if (length < 0 || start < 0 || start > length || item.getStoredSize() < 0 ||
-        item.getStoredSize() > length - start)
+    if (length < 0 || start < 0 || start > length || item.getStoredSize() < 0 || item.getStoredSize() > length - start)
         return nullptr;
     AutoPtr<SectionStream> section(new SectionStream(base.get(), start, item.getStoredSize(), false));
     if ((item.getFlags() & kItemCompressed) == 0)
@@ -613,7 +612,8 @@ std::int32_t FileArchive::extractAll(const std::filesystem::path& folder, bool r
     if (!isOpen() || m_stream == nullptr)
         return 0;
     std::error_code error;
-    const std::filesystem::path base = std::filesystem::weakly_canonical(std::filesystem::absolute(folder, error), error);
+    const std::filesystem::path base =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(folder, error), error);
     if (error)
         return 0;
     return extractFolder(m_root, base, base, recursive);
@@ -647,10 +647,9 @@ std::int32_t FileArchive::extractFolder(const FolderItem& folder, const std::fil
         if (m_stream == nullptr || !writer.open())
             continue;
         std::FILE* out = writer.file();
-        const bool read = readItemChunks(*m_stream, *static_cast<const FileStreamItem*>(child),
-                                         [out](const std::uint8_t* bytes, std::size_t size) {
-                                             return std::fwrite(bytes, 1, size, out) == size;
-                                         });
+        const bool read = readItemChunks(
+            *m_stream, *static_cast<const FileStreamItem*>(child),
+            [out](const std::uint8_t* bytes, std::size_t size) { return std::fwrite(bytes, 1, size, out) == size; });
         if (read && writer.commit())
             ++count;
         else

@@ -100,7 +100,7 @@ bool writeName(IStream& stream, Streamer& streamer, std::int32_t version, const 
 }  // namespace
 
 const Guid FileArchive::kZlibMethod = {0x62, 0x76, 0x67, 0x0F, 0xA7, 0xCD, 0xB0, 0x40,
-                                                    0x95, 0x0A, 0x88, 0xB1, 0xBF, 0xFC, 0xC6, 0xFB};
+                                       0x95, 0x0A, 0x88, 0xB1, 0xBF, 0xFC, 0xC6, 0xFB};
 
 bool isSafeItemName(const String& name)
 {
@@ -324,8 +324,7 @@ bool PackageFile::readContents(IStream& stream)
     m_formatVersion = static_cast<std::int32_t>(version);
     std::int32_t treeVersion = 0;
     if (!readId(stream, "Root") || !streamer.readInt32(treeVersion) ||
-        treeVersion != static_cast<std::int32_t>(version) ||
-        !readChildren(stream, m_root, 0, trailerStart)) {
+        treeVersion != static_cast<std::int32_t>(version) || !readChildren(stream, m_root, 0, trailerStart)) {
         m_root.removeAll();
         m_formatVersion = previousVersion;
         return false;
@@ -443,8 +442,9 @@ bool PackageFile::writeItem(IStream& stream, FileStreamItem& item, const String&
     std::int64_t total = 0;
     if (!isCompressed()) {
         item.setFlags(item.getFlags() & ~kItemCompressed);
-        if (!readSource(item, [&](const std::uint8_t* bytes, std::size_t size) { return writeAll(stream, bytes, size); },
-                        total))
+        if (!readSource(
+                item, [&](const std::uint8_t* bytes, std::size_t size) { return writeAll(stream, bytes, size); },
+                total))
             return false;
         item.setPlacement(offset, total, total);
         return true;
@@ -454,8 +454,9 @@ bool PackageFile::writeItem(IStream& stream, FileStreamItem& item, const String&
     AutoPtr<TransformWriteStream> encoder(new TransformWriteStream);
     if (encoder->attach(compressor.get(), &stream) != kResultOk)
         return false;
-    if (!readSource(item, [&](const std::uint8_t* bytes, std::size_t size) { return writeAll(*encoder.get(), bytes, size); },
-                    total))
+    if (!readSource(
+            item, [&](const std::uint8_t* bytes, std::size_t size) { return writeAll(*encoder.get(), bytes, size); },
+            total))
         return false;
     encoder->finish();
     encoder.reset();

@@ -18,8 +18,8 @@
 
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -418,6 +418,5 @@ private:
 
 // The class table's factory of "PackageFile".
 Object* newPackageFile();
-
 
 }  // namespace Zyn

@@ -189,8 +189,8 @@ bool ZipFile::readContents(IStream& stream)
     if (length < 0)
         return false;
     Streamer streamer(stream);
-    const std::int64_t locator =
-        findZipRecordFromEnd(Zip64EndLocator::kSignature, Zip64EndLocator::kSize, length, kLocatorSpan, readerOf(stream));
+    const std::int64_t locator = findZipRecordFromEnd(Zip64EndLocator::kSignature, Zip64EndLocator::kSize, length,
+                                                      kLocatorSpan, readerOf(stream));
     bool read = false;
     if (locator >= 0) {
         m_zip64 = true;
@@ -211,7 +211,8 @@ bool ZipFile::readContents(IStream& stream)
         if (end < 0 || stream.seek(end, kSeekSet) != end || !record.read(streamer))
             read = scanLocalHeaders(stream, length);
         else
-            read = readDirectory(stream, length, record.directoryOffset, record.directorySize, record.entriesOnDisk, end);
+            read =
+                readDirectory(stream, length, record.directoryOffset, record.directorySize, record.entriesOnDisk, end);
     }
     if (!read) {
         m_root.removeAll();
@@ -332,8 +333,8 @@ bool ZipFile::scanLocalHeaders(IStream& stream, std::int64_t length)
         }
         if (start > length || header.compressedSize > length - start)
             break;
-        if ((header.method == kZipStored || header.method == kZipDeflated) &&
-            (header.flags & kZipEncryptedFlag) == 0 && name.find('\0') == std::string::npos) {
+        if ((header.method == kZipStored || header.method == kZipDeflated) && (header.flags & kZipEncryptedFlag) == 0 &&
+            name.find('\0') == std::string::npos) {
             FileSystemItem* item = itemForName(decodeName(name, header.flags));
             if (item != nullptr && !item->isFolder()) {
                 auto* file = static_cast<FileStreamItem*>(item);
@@ -435,12 +436,13 @@ bool ZipFile::writeItem(IStream& stream, FileStreamItem& item, const String& pat
         };
         if (!isCompressed()) {
             item.setFlags(item.getFlags() & ~kItemCompressed);
-            if (!readSource(item,
-                            [&](const std::uint8_t* bytes, std::size_t size) {
-                                withCrc(bytes, size);
-                                return writeExactly(stream, bytes, size);
-                            },
-                            total))
+            if (!readSource(
+                    item,
+                    [&](const std::uint8_t* bytes, std::size_t size) {
+                        withCrc(bytes, size);
+                        return writeExactly(stream, bytes, size);
+                    },
+                    total))
                 return false;
         } else {
             item.setFlags(item.getFlags() | kItemCompressed);
@@ -450,12 +452,13 @@ bool ZipFile::writeItem(IStream& stream, FileStreamItem& item, const String& pat
             AutoPtr<TransformWriteStream> encoder(new TransformWriteStream);
             if (encoder->attach(deflater.get(), &stream) != kResultOk)
                 return false;
-            if (!readSource(item,
-                            [&](const std::uint8_t* bytes, std::size_t size) {
-                                withCrc(bytes, size);
-                                return writeExactly(*encoder.get(), bytes, size);
-                            },
-                            total))
+            if (!readSource(
+                    item,
+                    [&](const std::uint8_t* bytes, std::size_t size) {
+                        withCrc(bytes, size);
+                        return writeExactly(*encoder.get(), bytes, size);
+                    },
+                    total))
                 return false;
             encoder->finish();
         }

@@ -48,9 +48,8 @@ struct VersionField {
     String VersionInfo::*field;
 };
 constexpr VersionField kVersionFields[] = {
-    {"name", &VersionInfo::name},           {"version", &VersionInfo::version},
-    {"vendor", &VersionInfo::vendor},       {"copyright", &VersionInfo::copyright},
-    {"url", &VersionInfo::url},
+    {"name", &VersionInfo::name},           {"version", &VersionInfo::version}, {"vendor", &VersionInfo::vendor},
+    {"copyright", &VersionInfo::copyright}, {"url", &VersionInfo::url},
 };
 
 // The module properties of a class description and the version fields they read.
@@ -59,8 +58,8 @@ struct ModuleProperty {
     String VersionInfo::*field;
 };
 constexpr ModuleProperty kModuleProperties[] = {
-    {"moduleName", &VersionInfo::name},           {"moduleVersion", &VersionInfo::version},
-    {"moduleVendor", &VersionInfo::vendor},       {"moduleCopyright", &VersionInfo::copyright},
+    {"moduleName", &VersionInfo::name},     {"moduleVersion", &VersionInfo::version},
+    {"moduleVendor", &VersionInfo::vendor}, {"moduleCopyright", &VersionInfo::copyright},
     {"moduleUrl", &VersionInfo::url},
 };
 
@@ -185,12 +184,11 @@ ClassDescription::ClassDescription() = default;
 ClassDescription::ClassDescription(const ClassInfo& info)
     : m_classID(info.classID), m_category(info.category), m_name(info.name), m_subCategory(info.subCategory),
       m_description(info.description)
-{
-}
+{}
 
 ClassDescription::ClassDescription(const ClassDescription& other)
-    : Object(), IClassDescription(), m_classID(other.getClassID()), m_category(other.m_category),
-      m_name(other.m_name), m_subCategory(other.m_subCategory), m_description(other.m_description)
+    : Object(), IClassDescription(), m_classID(other.getClassID()), m_category(other.m_category), m_name(other.m_name),
+      m_subCategory(other.m_subCategory), m_description(other.m_description)
 {
     setModuleVersion(other.m_moduleVersion);
     if (other.m_attributes != nullptr)

@@ -125,8 +125,7 @@ Result CoreCodeLoader::createCodeResource(ICodeResource*& resource, const IUrl& 
     if (loaded != kResultOk || image == nullptr)
         return loaded != kResultOk ? loaded : kResultFailed;
     auto* core = new CoreCodeResource(image);
-    auto get =
-        reinterpret_cast<CoreGetClassInfoBundleFunction>(image->getFunctionPointer("CoreGetClassInfoBundle"));
+    auto get = reinterpret_cast<CoreGetClassInfoBundleFunction>(image->getFunctionPointer("CoreGetClassInfoBundle"));
     const CoreClassInfoBundle* bundle = nullptr;
     if (get != nullptr) {
         try {

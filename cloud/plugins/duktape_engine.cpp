@@ -243,8 +243,7 @@ class JsObject final : public Object, public IScriptSideLink {
 public:
     JsObject(std::shared_ptr<HeapState> state, double ref, void* target)
         : m_state(std::move(state)), m_ref(ref), m_target(target)
-    {
-    }
+    {}
 
     Result queryInterface(const Iid& iid, void** object) override
     {
@@ -640,8 +639,7 @@ void fatalError(void*, const char* message)
 class DuktapeContext final : public Unknown, public IScriptContext {
 public:
     DuktapeContext()
-        : m_ctx(duk_create_heap(nullptr, nullptr, nullptr, this, &fatalError)),
-          m_state(std::make_shared<HeapState>())
+        : m_ctx(duk_create_heap(nullptr, nullptr, nullptr, this, &fatalError)), m_state(std::make_shared<HeapState>())
     {
         if (m_ctx == nullptr)
             return;
@@ -788,10 +786,7 @@ void reportError(duk_context* ctx, const String& sourceName, IScriptingRelay* re
 
 class DuktapeEngine final : public Unknown, public IScriptEngine, public IComponent {
 public:
-    DuktapeEngine()
-        : m_type(String("js"), String("application/javascript"), String("JavaScript"))
-    {
-    }
+    DuktapeEngine() : m_type(String("js"), String("application/javascript"), String("JavaScript")) {}
 
     Result queryInterface(const Iid& iid, void** object) override
     {

@@ -165,7 +165,8 @@ Result ObjectTable::unregisterObject(IUnknown* object)
 {
     for (std::int32_t i = 0; i < m_entries.count(); ++i) {
         ObjectTableEntry* entry = entryAt(i);
-        if (entry->object == object || (objectFrom(object) != nullptr && objectFrom(entry->object) == objectFrom(object))) {
+        if (entry->object == object ||
+            (objectFrom(object) != nullptr && objectFrom(entry->object) == objectFrom(object))) {
             m_entries.remove(entry);
             entry->release();
             signalChanged();

@@ -246,5 +246,4 @@ private:
 
 Object* newPersistentStore();
 
-
 }  // namespace Zyn

@@ -86,8 +86,7 @@ Settings& defaultModuleCache()
 
 PlugInCollection::PlugInCollection(const String& name, const String& blacklistName)
     : m_name(name), m_blacklistName(blacklistName)
-{
-}
+{}
 
 PlugInCollection::~PlugInCollection()
 {
@@ -231,8 +230,7 @@ bool PlugInCollection::isTrusted(const IUrl& url, bool folder, const TrustPaths&
         return false;
     }
     if (below(paths.below)) {
-        reportWarning("Plug-in %s refused, below a temporary, download or content folder: %s\n", what,
-                      path.c_str());
+        reportWarning("Plug-in %s refused, below a temporary, download or content folder: %s\n", what, path.c_str());
         return false;
     }
     if (below(paths.cache)) {
@@ -305,7 +303,8 @@ bool PlugInCollection::containsModule(const Module& module) const
         return true;
     if (m_modulePaths.find(pathOf(module)) == m_modulePaths.end())
         return false;
-    return std::any_of(m_modules.begin(), m_modules.end(), [&module](const Module* held) { return held->equals(module); });
+    return std::any_of(m_modules.begin(), m_modules.end(),
+                       [&module](const Module* held) { return held->equals(module); });
 }
 
 std::int32_t PlugInCollection::scanFolder(const IUrl& folder, bool recursive, IScanProgress* progress)

@@ -14,8 +14,8 @@
 #include "cloud/base/object.h"
 #include "cloud/io/url.h"
 
-#include <string>
 #include <set>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>

@@ -59,7 +59,6 @@ Interface* interfaceOf(IUnknown* object, const Iid& iid)
     return static_cast<Interface*>(pointer);
 }
 
-
 }  // namespace
 
 PlugInManager::ScopedLock::ScopedLock(ISyncObject* lock) : m_lock(lock)
@@ -160,9 +159,9 @@ std::uint32_t InstanceAssoc::getHashCode(std::uint32_t size) const
 // PlugInManager ------------------------------------------------------------
 
 PlugInManager::PlugInManager()
-    : PlugInCollection(String("Plugins"), String("PluginBlacklist")), m_lock(LocalClassFactory::createInstance(kClassLock))
-{
-}
+    : PlugInCollection(String("Plugins"), String("PluginBlacklist")),
+      m_lock(LocalClassFactory::createInstance(kClassLock))
+{}
 
 PlugInManager::~PlugInManager()
 {

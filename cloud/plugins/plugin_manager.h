@@ -108,8 +108,7 @@ public:
     InstanceAssoc() = default;
     InstanceAssoc(const void* instance, ClassDescription* description)
         : m_instance(instance), m_description(description)
-    {
-    }
+    {}
 
     const MetaClass& getMetaClass() const override;
     static const MetaClass& metaClass();
@@ -152,8 +151,7 @@ public:
     virtual Result writeModuleDescription(Attributes& target, const IUrl& moduleUrl, ICodeResourceLoader* loader,
                                           const String& language, IClassFilter* classFilter) = 0;
     virtual Result addModuleFromDescription(const IUrl& moduleUrl, ICodeResourceLoader* loader, std::int32_t flags,
-                                            Attributes* description, IClassFilter* classFilter,
-                                            bool* blacklisted) = 0;
+                                            Attributes* description, IClassFilter* classFilter, bool* blacklisted) = 0;
     virtual bool isModuleDiscardable(const IUrl& moduleUrl) = 0;
     virtual IClassCategory& getCategory(const String& name) = 0;
     virtual IClassDescription* getClassDescriptionForUrl(const IUrl& url) = 0;

@@ -29,8 +29,7 @@ public:
     ScanState(ICodeResourceLoader*& loader, bool (*&filter)(const IUrl&), bool& cacheAll)
         : m_loader(loader), m_filter(filter), m_cacheAll(cacheAll), m_oldLoader(loader), m_oldFilter(filter),
           m_oldCacheAll(cacheAll)
-    {
-    }
+    {}
     ~ScanState()
     {
         m_loader = m_oldLoader;
@@ -55,8 +54,7 @@ Attributes* listIn(const Variant& value)
     if (value.kind() != Variant::kObject)
         return nullptr;
     Object* object = objectFrom(value.objectValue());
-    return object != nullptr && object->canCast(Attributes::metaClass()) ? static_cast<Attributes*>(object)
-                                                                         : nullptr;
+    return object != nullptr && object->canCast(Attributes::metaClass()) ? static_cast<Attributes*>(object) : nullptr;
 }
 
 // The list's persistent form of an object, as a new nested list.
@@ -162,8 +160,8 @@ bool PlugInManager::restoreFromCache(const String& key, Module& module)
         }
         queued.clear();
     }
-    const bool complete = entry.contains("numClasses") &&
-                          entry.getInt("numClasses") == static_cast<std::int32_t>(classes.size());
+    const bool complete =
+        entry.contains("numClasses") && entry.getInt("numClasses") == static_cast<std::int32_t>(classes.size());
     if (complete) {
         for (ClassDescription* description : classes) {
             description->setLink(code);
@@ -233,9 +231,8 @@ bool PlugInManager::registerModule(const String& key, Module& module)
 
 // ---- scans ----------------------------------------------------------------------
 
-std::int32_t PlugInManager::scanFolderWithLoader(const IUrl& folder, ICodeResourceLoader* loader,
-                                                 std::int32_t flags, IScanProgress* progress,
-                                                 bool (*fileFilter)(const IUrl&))
+std::int32_t PlugInManager::scanFolderWithLoader(const IUrl& folder, ICodeResourceLoader* loader, std::int32_t flags,
+                                                 IScanProgress* progress, bool (*fileFilter)(const IUrl&))
 {
     ScanState state(m_scanLoader, m_fileFilter, m_cacheAll);
     m_scanLoader = loader;

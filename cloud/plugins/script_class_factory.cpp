@@ -24,8 +24,8 @@ namespace {
 // What "classfactory.xml" may make; every other element is skipped.
 const std::vector<std::string>& factoryElements()
 {
-    static const std::vector<std::string> names = {"ScriptClass", "ScriptMetaClass", "ScriptClassResource",
-                                                   "Attribute", "Version"};
+    static const std::vector<std::string> names = {"ScriptClass", "ScriptMetaClass", "ScriptClassResource", "Attribute",
+                                                   "Version"};
     return names;
 }
 
@@ -200,8 +200,7 @@ bool ScriptMetaClass::load(Storage& storage)
     return true;
 }
 
-Result ScriptMetaClass::resolveResource(IUrl& url, const char* id, const char* language,
-                                        const IUrl& packageRoot) const
+Result ScriptMetaClass::resolveResource(IUrl& url, const char* id, const char* language, const IUrl& packageRoot) const
 {
     const ScriptClassResource* found = nullptr;
     for (const ScriptClassResource* resource : m_resources) {

@@ -81,8 +81,7 @@ IClassFactory* factoryFromScript(IUnknown* executable, ScriptUplink& uplink)
 
 }  // namespace
 
-IUnknown* runPackageScript(IPackageFileSystem& files, IUnknown* package, const String& path,
-                           const String& packageId)
+IUnknown* runPackageScript(IPackageFileSystem& files, IUnknown* package, const String& path, const String& packageId)
 {
     Url location;
     location.setPath(path, kUrlFile);

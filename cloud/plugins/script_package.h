@@ -84,7 +84,6 @@ public:
 
 // Loads the script at the path inside the package and runs it through the
 // scripting manager: the object it gives (the caller's reference), or null.
-IUnknown* runPackageScript(IPackageFileSystem& files, IUnknown* package, const String& path,
-                           const String& packageId);
+IUnknown* runPackageScript(IPackageFileSystem& files, IUnknown* package, const String& path, const String& packageId);
 
 }  // namespace Zyn

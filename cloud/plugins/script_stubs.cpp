@@ -33,8 +33,7 @@ Interface* stubInterfaceOf(const Variant& value, const Iid& iid)
 IScriptObject* scriptFaceOf(IUnknown* object)
 {
     IScriptObject* script = nullptr;
-    if (object == nullptr ||
-        object->queryInterface(kIidScriptObject, reinterpret_cast<void**>(&script)) != kResultOk)
+    if (object == nullptr || object->queryInterface(kIidScriptObject, reinterpret_cast<void**>(&script)) != kResultOk)
         return nullptr;
     script->release();
     return script;
@@ -50,8 +49,7 @@ Variant objectVariant(IScriptObject* object)
 
 Result resultOf(const Variant& value)
 {
-    return static_cast<Result>(value.kind() == Variant::kInt || value.kind() == Variant::kFloat ? value.toInt()
-                                                                                                : 0);
+    return static_cast<Result>(value.kind() == Variant::kInt || value.kind() == Variant::kFloat ? value.toInt() : 0);
 }
 
 class ComponentStub final : public InterfaceStub, public IComponent {
@@ -283,8 +281,7 @@ public:
     const String& getName() const override
     {
         Variant value;
-        m_name = m_script.getProperty(value, "name") && value.kind() == Variant::kString ? value.asString()
-                                                                                          : String();
+        m_name = m_script.getProperty(value, "name") && value.kind() == Variant::kString ? value.asString() : String();
         return m_name;
     }
     const platform::RandomId& getUID() override { return m_zero; }
@@ -292,9 +289,8 @@ public:
     IObjectNode* getParent() const override
     {
         Variant value;
-        IObjectNode* parent = m_script.getProperty(value, "parent")
-                                  ? stubInterfaceOf<IObjectNode>(value, kIidObjectNode)
-                                  : nullptr;
+        IObjectNode* parent =
+            m_script.getProperty(value, "parent") ? stubInterfaceOf<IObjectNode>(value, kIidObjectNode) : nullptr;
         hold(m_parent, parent);
         return parent;
     }
@@ -344,10 +340,7 @@ public:
         return true;
     }
     // "/"-separated child names, ".." the parent.
-    IObjectNode* findNode(const String& path) override
-    {
-        return findNodeOnPath<IObjectNode>(this, path);
-    }
+    IObjectNode* findNode(const String& path) override { return findNodeOnPath<IObjectNode>(this, path); }
 
 private:
     // A script's parent chain can loop.
@@ -408,8 +401,7 @@ GenericStub::GenericStub(IScriptObject& script) : m_script(&script)
 {
     m_script->retain();
     IScriptSideLink* link = nullptr;
-    if (m_script->queryInterface(kIidScriptSideLink, reinterpret_cast<void**>(&link)) == kResultOk &&
-        link != nullptr) {
+    if (m_script->queryInterface(kIidScriptSideLink, reinterpret_cast<void**>(&link)) == kResultOk && link != nullptr) {
         link->setNativeWrapper(static_cast<IScriptObject*>(this));
         link->release();
     }
@@ -421,8 +413,7 @@ GenericStub::~GenericStub()
         delete stub;
     m_stubs.clear();
     IScriptSideLink* link = nullptr;
-    if (m_script->queryInterface(kIidScriptSideLink, reinterpret_cast<void**>(&link)) == kResultOk &&
-        link != nullptr) {
+    if (m_script->queryInterface(kIidScriptSideLink, reinterpret_cast<void**>(&link)) == kResultOk && link != nullptr) {
         link->setNativeWrapper(nullptr);
         link->release();
     }

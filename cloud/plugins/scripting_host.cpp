@@ -64,8 +64,8 @@ constexpr NamedResult kResults[] = {
     {"kResultWrongThread", 0x8001010Eu},
 };
 
-constexpr const char* kHostProperties[] = {"Interfaces", "Results", "Classes", "Objects", "Services", "Console",
-                                           "Signals", "Locales", "SystemInfo", "IO", "FileTypes"};
+constexpr const char* kHostProperties[] = {"Interfaces", "Results", "Classes",    "Objects", "Services", "Console",
+                                           "Signals",    "Locales", "SystemInfo", "IO",      "FileTypes"};
 
 // A new object in a variant that holds the reference.
 void giveObject(Variant& result, Object* object)
@@ -186,14 +186,20 @@ Object* newScriptingHost()
     return &host;
 }
 
-#define SCRIVO_HOST_RECORD(Name, Text, Factory)                                                                  \
-    MetaClass& Name::metaClassRecord()                                                                          \
-    {                                                                                                           \
-        static MetaClass record(&Object::metaClass(), Factory, Text, nullptr);                                  \
-        return record;                                                                                          \
-    }                                                                                                           \
-    const MetaClass& Name::metaClass() { return metaClassRecord(); }                                \
-    const MetaClass& Name::getMetaClass() const { return metaClass(); }
+#define SCRIVO_HOST_RECORD(Name, Text, Factory)                                                                        \
+    MetaClass& Name::metaClassRecord()                                                                                 \
+    {                                                                                                                  \
+        static MetaClass record(&Object::metaClass(), Factory, Text, nullptr);                                         \
+        return record;                                                                                                 \
+    }                                                                                                                  \
+    const MetaClass& Name::metaClass()                                                                                 \
+    {                                                                                                                  \
+        return metaClassRecord();                                                                                      \
+    }                                                                                                                  \
+    const MetaClass& Name::getMetaClass() const                                                                        \
+    {                                                                                                                  \
+        return metaClass();                                                                                            \
+    }
 
 SCRIVO_HOST_RECORD(ScriptingHostInterfaceList, "ScriptingHost::InterfaceList", &newScriptingHostInterfaceList)
 SCRIVO_HOST_RECORD(ScriptingHostResultsList, "ScriptingHost::ResultsList", &newScriptingHostResultsList)
@@ -504,13 +510,9 @@ ScriptingHost& ScriptingHost::instance()
 }
 
 ScriptingHost::ScriptingHost()
-    : m_interfaces(new ScriptingHostInterfaceList),
-      m_results(new ScriptingHostResultsList),
-      m_console(new ScriptingHostConsole),
-      m_signals(new ScriptingHostSignals),
-      m_io(new ScriptingHostScriptableIO)
-{
-}
+    : m_interfaces(new ScriptingHostInterfaceList), m_results(new ScriptingHostResultsList),
+      m_console(new ScriptingHostConsole), m_signals(new ScriptingHostSignals), m_io(new ScriptingHostScriptableIO)
+{}
 
 ScriptingHost::~ScriptingHost()
 {
@@ -686,8 +688,7 @@ bool ScriptingHost::invokeMethod(Variant& result, Message& message)
         return true;
     }
     if (message.matches("sleep")) {
-        const std::int64_t ms =
-            first.kind() == Variant::kInt || first.kind() == Variant::kFloat ? first.toInt() : 0;
+        const std::int64_t ms = first.kind() == Variant::kInt || first.kind() == Variant::kFloat ? first.toInt() : 0;
         if (ms > 0)
             platform::sleepMilliseconds(static_cast<std::uint32_t>(ms));
         return true;

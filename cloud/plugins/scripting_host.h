@@ -26,15 +26,15 @@ protected:
     ~IScriptingHost() = default;
 };
 
-#define SCRIVO_HOST_PART(Name)                                                                                  \
-    class Name final : public Object {                                                                         \
-    public:                                                                                                    \
-        const MetaClass& getMetaClass() const override;                                                        \
-        static const MetaClass& metaClass();                                                                   \
-        static MetaClass& metaClassRecord();                                                                   \
-        bool getProperty(Variant& value, const char* name) override;                                           \
-        bool getPropertyNames(IPropertyNameReceiver& receiver) override;                                       \
-        bool invokeMethod(Variant& result, Message& message) override;                                         \
+#define SCRIVO_HOST_PART(Name)                                                                                         \
+    class Name final : public Object {                                                                                 \
+    public:                                                                                                            \
+        const MetaClass& getMetaClass() const override;                                                                \
+        static const MetaClass& metaClass();                                                                           \
+        static MetaClass& metaClassRecord();                                                                           \
+        bool getProperty(Variant& value, const char* name) override;                                                   \
+        bool getPropertyNames(IPropertyNameReceiver& receiver) override;                                               \
+        bool invokeMethod(Variant& result, Message& message) override;                                                 \
     }
 
 // Property "IUnknown" and the stub registry's interface names: boxed UIDs.

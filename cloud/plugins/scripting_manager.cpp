@@ -42,8 +42,7 @@ String extensionOf(const IUrl& url)
 ScriptEngineInstance::ScriptEngineInstance(IPlugInManager& registry, const UID& classID, IScriptEngine* engine,
                                            IScriptContext* context)
     : m_registry(registry), m_classID(classID), m_engine(engine), m_context(context)
-{
-}
+{}
 
 ScriptEngineInstance* ScriptEngineInstance::create(IPlugInManager& registry, const UID& classID, IUnknown* host,
                                                    IAttributeList* attributes)
@@ -259,8 +258,8 @@ void ScriptingManager::startEngines()
     IClassCategory& category = registry.getCategory(String("ScriptEngine"));
     for (std::int32_t index = 0; index < category.countClasses(); ++index) {
         const UID classID = category.getClass(index).getClassID();
-        if (ScriptEngineInstance* engine = ScriptEngineInstance::create(
-                registry, classID, static_cast<IScriptHostServices*>(this), nullptr))
+        if (ScriptEngineInstance* engine =
+                ScriptEngineInstance::create(registry, classID, static_cast<IScriptHostServices*>(this), nullptr))
             m_engines.push_back(engine);
     }
     getHost();
@@ -389,10 +388,7 @@ private:
     StandaloneScriptEnvironment* m_environment;
 };
 
-StandaloneScriptEnvironment::StandaloneScriptEnvironment()
-    : m_forwarder(new StandaloneHostForwarder(this))
-{
-}
+StandaloneScriptEnvironment::StandaloneScriptEnvironment() : m_forwarder(new StandaloneHostForwarder(this)) {}
 
 StandaloneScriptEnvironment::~StandaloneScriptEnvironment()
 {
@@ -438,8 +434,8 @@ IScript* StandaloneScriptEnvironment::loadScript(const IUrl& url, const String& 
     return ScriptLoading::fromUrl(url, packageId);
 }
 
-IScript* StandaloneScriptEnvironment::loadScriptFromStream(IStream& stream, const String& path,
-                                                           const String& packageId, IUnknown* package)
+IScript* StandaloneScriptEnvironment::loadScriptFromStream(IStream& stream, const String& path, const String& packageId,
+                                                           IUnknown* package)
 {
     return ScriptLoading::fromStream(stream, path, packageId, package);
 }

@@ -35,8 +35,7 @@ public:
     const FileType& fileType() const { return m_engine->getScriptFileType(); }
 
 private:
-    ScriptEngineInstance(IPlugInManager& registry, const UID& classID, IScriptEngine* engine,
-                         IScriptContext* context);
+    ScriptEngineInstance(IPlugInManager& registry, const UID& classID, IScriptEngine* engine, IScriptContext* context);
 
     IPlugInManager& m_registry;
     UID m_classID;

@@ -1,9 +1,9 @@
 #include "cloud/plugins/sqlite_engine.h"
 
 #include "cloud/base/meta_class.h"
-#include "cloud/base/variant.h"
 #include "cloud/base/stream.h"
 #include "cloud/base/text_encoding.h"
+#include "cloud/base/variant.h"
 #include "cloud/io/url.h"
 #include "cloud/system/error_handler.h"
 
@@ -78,10 +78,7 @@ private:
 
 class SqliteCursor final : public Unknown, public ISqlCursor {
 public:
-    SqliteCursor(SqliteStatement& owner, sqlite3_stmt* handle) : m_owner(owner), m_handle(handle)
-    {
-        m_owner.retain();
-    }
+    SqliteCursor(SqliteStatement& owner, sqlite3_stmt* handle) : m_owner(owner), m_handle(handle) { m_owner.retain(); }
     ~SqliteCursor() override
     {
         m_owner.giveBack(m_handle);
@@ -245,8 +242,8 @@ private:
         if (name == nullptr)
             return false;
         sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, "select 1 from sqlite_master where type=? and name=?", -1, &statement,
-                               nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(m_db, "select 1 from sqlite_master where type=? and name=?", -1, &statement, nullptr) !=
+            SQLITE_OK)
             return false;
         sqlite3_bind_text(statement, 1, type, -1, SQLITE_STATIC);
         sqlite3_bind_text(statement, 2, name, -1, SQLITE_TRANSIENT);

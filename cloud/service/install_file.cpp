@@ -27,8 +27,7 @@ const MetaClass& RequiredApp::getMetaClass() const
     return metaClass();
 }
 
-RequiredApp::RequiredApp(const RequiredApp& other)
-    : Item(other), m_minimum(other.m_minimum), m_maximum(other.m_maximum)
+RequiredApp::RequiredApp(const RequiredApp& other) : Item(other), m_minimum(other.m_minimum), m_maximum(other.m_maximum)
 {}
 
 Object* RequiredApp::clone() const
@@ -117,9 +116,8 @@ namespace {
 // action has its own place.
 constexpr const char* kTextNames[File::kTextCount] = {"parent", "file",   "medium", "icon",        "license",
                                                       "source", "target", "unpack", "finishAction"};
-constexpr File::Text kStoredOrder[] = {File::Text::parent,  File::Text::file,   File::Text::medium,
-                                       File::Text::icon,    File::Text::license, File::Text::source,
-                                       File::Text::target,  File::Text::unpack};
+constexpr File::Text kStoredOrder[] = {File::Text::parent,  File::Text::file,   File::Text::medium, File::Text::icon,
+                                       File::Text::license, File::Text::source, File::Text::target, File::Text::unpack};
 
 }  // namespace
 
@@ -140,13 +138,8 @@ const MetaClass& File::getMetaClass() const
 }
 
 File::File(const File& other)
-    : Item(other),
-      m_size(other.m_size),
-      m_restart(other.m_restart),
-      m_recommended(other.m_recommended),
-      m_minimum(other.m_minimum),
-      m_sharedLocation(other.m_sharedLocation),
-      m_requiredApps(other.m_requiredApps),
+    : Item(other), m_size(other.m_size), m_restart(other.m_restart), m_recommended(other.m_recommended),
+      m_minimum(other.m_minimum), m_sharedLocation(other.m_sharedLocation), m_requiredApps(other.m_requiredApps),
       m_dependents(other.m_dependents)
 {
     for (int i = 0; i < kTextCount; ++i)

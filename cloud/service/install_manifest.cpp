@@ -14,9 +14,9 @@ namespace Zyn {
 const std::vector<std::string>& installDocumentClasses()
 {
     static const std::vector<std::string> names = {
-        "InstallItem",       "InstallMedium",  "InstallPackage", "InstallFile", "InstallExecute",
-        "InstallDependent",  "RequiredApp",    "ExcludedApp",    "RequiredFramework",
-        "InstallAction",     "InstallInclude", "InstallEntry",   "DateTime",    "Url",
+        "InstallItem", "InstallMedium", "InstallPackage",    "InstallFile",   "InstallExecute", "InstallDependent",
+        "RequiredApp", "ExcludedApp",   "RequiredFramework", "InstallAction", "InstallInclude", "InstallEntry",
+        "DateTime",    "Url",
     };
     return names;
 }
@@ -53,13 +53,8 @@ const MetaClass& Manifest::getMetaClass() const
 }
 
 Manifest::Manifest(const Manifest& other)
-    : StorableObject(),
-      m_version(other.m_version),
-      m_media(other.m_media),
-      m_packages(other.m_packages),
-      m_files(other.m_files),
-      m_actions(other.m_actions),
-      m_includes(other.m_includes)
+    : StorableObject(), m_version(other.m_version), m_media(other.m_media), m_packages(other.m_packages),
+      m_files(other.m_files), m_actions(other.m_actions), m_includes(other.m_includes)
 {}
 
 Object* Manifest::clone() const

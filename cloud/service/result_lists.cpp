@@ -186,12 +186,8 @@ const MetaClass& Product::getMetaClass() const
 }
 
 Product::Product(const Product& other)
-    : ResultItem(other),
-      m_productIdentity(other.m_productIdentity),
-      m_version(other.m_version),
-      m_description(other.m_description),
-      m_type(other.m_type),
-      m_contents(other.m_contents)
+    : ResultItem(other), m_productIdentity(other.m_productIdentity), m_version(other.m_version),
+      m_description(other.m_description), m_type(other.m_type), m_contents(other.m_contents)
 {
     if (other.m_manifest != nullptr)
         m_manifest = static_cast<Manifest*>(other.m_manifest->clone());
@@ -339,7 +335,7 @@ bool Product::Content::load(Storage& storage)
     m_file = storedText(attributes, "file");
     Variant size;
     attributes.getAttribute(size, "size");
-    m_size = size.kind() == Variant::kInt ? static_cast<double>(size.intValue())
+    m_size = size.kind() == Variant::kInt     ? static_cast<double>(size.intValue())
              : size.kind() == Variant::kFloat ? size.floatValue()
                                               : 0;
     m_version = storedText(attributes, "version");
@@ -375,13 +371,8 @@ const MetaClass& StorageItem::getMetaClass() const
 }
 
 StorageItem::StorageItem(const StorageItem& other)
-    : ResultItem(other),
-      m_type(other.m_type),
-      m_description(other.m_description),
-      m_createdAt(other.m_createdAt),
-      m_userName(other.m_userName),
-      m_displayName(other.m_displayName),
-      m_fileSize(other.m_fileSize),
+    : ResultItem(other), m_type(other.m_type), m_description(other.m_description), m_createdAt(other.m_createdAt),
+      m_userName(other.m_userName), m_displayName(other.m_displayName), m_fileSize(other.m_fileSize),
       m_imageUrl(other.m_imageUrl)
 {}
 

@@ -11,8 +11,8 @@ namespace Zyn {
 namespace {
 
 constexpr const char* kNames[ServerProduct::kFieldCount] = {
-    "productType", "identifier", "featureSet", "version",          "title",
-    "extensionType", "policy",   "manifest",   "shortDescription", "description",
+    "productType",   "identifier", "featureSet", "version",          "title",
+    "extensionType", "policy",     "manifest",   "shortDescription", "description",
 };
 
 }  // namespace

@@ -92,10 +92,7 @@ template <typename Target>
 class MemberCompletionHandler final : public Unknown, public IAsyncCompletionHandler {
 public:
     using Member = void (Target::*)(IAsyncOperation&);
-    MemberCompletionHandler(Target& target, Member member) : m_target(target), m_member(member)
-    {
-        m_target.retain();
-    }
+    MemberCompletionHandler(Target& target, Member member) : m_target(target), m_member(member) { m_target.retain(); }
     ~MemberCompletionHandler() override { m_target.release(); }
     Result queryInterface(const Iid& iid, void** object) override { return Unknown::queryInterface(iid, object); }
     std::uint32_t retain() override { return retainCount(); }

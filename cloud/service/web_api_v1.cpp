@@ -238,8 +238,7 @@ Object* ServiceRequest::clone() const
 
 AsyncServiceRequest::AsyncServiceRequest(const AsyncServiceRequest& other)
     : ServiceRequest(other), IServerResult(), status(other.status)
-{
-}
+{}
 
 Result AsyncServiceRequest::queryInterface(const Iid& iid, void** object)
 {
@@ -609,7 +608,8 @@ IAsyncOperation* ServerV1::requestVersion(const ContentQuery& query)
     }
     auto* request = new (std::nothrow) AsyncServiceRequest;
     auto* http = new (std::nothrow) XMLHttpRequest;
-    if (request == nullptr || http == nullptr || http->open(CString("GET"), url, true, String(), String()) != kResultOk) {
+    if (request == nullptr || http == nullptr ||
+        http->open(CString("GET"), url, true, String(), String()) != kResultOk) {
         if (request != nullptr)
             request->release();
         releaseInterface(static_cast<IXMLHttpRequest*>(http));

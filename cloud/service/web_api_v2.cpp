@@ -141,9 +141,9 @@ bool Response::isAccessTokenRejected() const
 
 // ---- ServerResult --------------------------------------------------------------------
 
-ServerResult::ServerResult(const ServerResult& other) : Object(), IServerResult(), status(other.status), response(other.response)
-{
-}
+ServerResult::ServerResult(const ServerResult& other)
+    : Object(), IServerResult(), status(other.status), response(other.response)
+{}
 
 Result ServerResult::queryInterface(const Iid& iid, void** object)
 {

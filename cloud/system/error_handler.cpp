@@ -6,7 +6,6 @@
 
 #include <new>
 
-
 namespace Zyn {
 
 namespace {

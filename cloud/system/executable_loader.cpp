@@ -36,9 +36,9 @@ void setFilePath(IUrl& url, const std::string& path)
 // The iterator's snapshot and the one image it re-points.
 class ModuleIterator final : public Unknown, public IModuleIterator {
 public:
-    explicit ModuleIterator(std::vector<void*> handles) : m_handles(std::move(handles)), m_image(nullptr, false, nullptr)
-    {
-    }
+    explicit ModuleIterator(std::vector<void*> handles)
+        : m_handles(std::move(handles)), m_image(nullptr, false, nullptr)
+    {}
 
     Result queryInterface(const Iid& iid, void** object) override
     {

@@ -1,8 +1,8 @@
 #include "cloud/system/file_type_registry.h"
 
 #include "cloud/base/message.h"
-#include "cloud/base/variant.h"
 #include "cloud/base/meta_class.h"
+#include "cloud/base/variant.h"
 #include "cloud/io/builtin_file_types.h"
 #include "cloud/io/file.h"
 
@@ -207,8 +207,9 @@ Result FileTypeRegistry::registerFileType(const FileType& type)
 Result FileTypeRegistry::unregisterFileType(const FileType& type)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
-    const auto found = std::find_if(m_types.begin(), m_types.end(),
-                                    [&type](const FileType& known) { return sameExtension(known.extension, type.extension); });
+    const auto found = std::find_if(m_types.begin(), m_types.end(), [&type](const FileType& known) {
+        return sameExtension(known.extension, type.extension);
+    });
     if (found == m_types.end())
         return kResultFailed;
     m_types.erase(found);

@@ -121,7 +121,10 @@ public:
     {
         return getFileTypeByExtension(extension, type);
     }
-    bool findFileTypeByMimeType(const String& mimeType, FileType& type) { return getFileTypeByMimeType(mimeType, type); }
+    bool findFileTypeByMimeType(const String& mimeType, FileType& type)
+    {
+        return getFileTypeByMimeType(mimeType, type);
+    }
     // A copy of the registered types in registration order.
     std::vector<FileType> registeredFileTypes() const;
     std::int32_t handlerCount() const;

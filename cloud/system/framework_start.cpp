@@ -53,8 +53,8 @@ bool initializeFramework(bool start, LocaleManager& manager)
     }
     platformRuntime().initialize();
     PackageHandler::instance();
-    if (IStream* stream = VirtualFileSystem::instance().openStream(hostResource("localeinfo.xml", kUrlFile),
-                                                                    kOpenRead, nullptr)) {
+    if (IStream* stream =
+            VirtualFileSystem::instance().openStream(hostResource("localeinfo.xml", kUrlFile), kOpenRead, nullptr)) {
         manager.localeInfos().loadFrom(*stream);
         stream->release();
     }

@@ -77,8 +77,7 @@ void append(Container& regions, GeographicRegion* region)
 GeographicRegion::GeographicRegion(const String& englishName, const String& nativeName, const String& localizedName,
                                    const String& code)
     : m_englishName(englishName), m_nativeName(nativeName), m_localizedName(localizedName), m_code(code)
-{
-}
+{}
 
 Object* newGeographicRegion()
 {

@@ -22,12 +22,10 @@ constexpr const char* kLocaleInfoFile = "localeinfo.xml";
 constexpr const char* kTableMapFile = "tables.properties";
 constexpr const char* kResourceMapFile = "resources.properties";
 
-
 IFileSystem& files()
 {
     return VirtualFileSystem::instance();
 }
-
 
 // Files of a folder pack by path relative to its root.
 class FolderFiles final : public Unknown, public IPackageFile, public IPackageFileSystem {
@@ -357,7 +355,8 @@ std::int32_t LanguagePackList::collect(ObjectList& packs, const IUrl& folder, co
             entry->release();
             continue;
         }
-        if (extension.compare(String("langpack"), kCompareIgnoreCase) == 0 || PackageHandler::instance().isPackage(*entry))
+        if (extension.compare(String("langpack"), kCompareIgnoreCase) == 0 ||
+            PackageHandler::instance().isPackage(*entry))
             candidates.emplace_back(*entry);
         entry->release();
     }

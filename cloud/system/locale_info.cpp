@@ -301,9 +301,8 @@ Result LocaleInfoBase::formatByteSize(String& text, double bytes) const
     if (i > 0)
         std::snprintf(buffer, sizeof buffer, "%.2f", bytes);
     else
-        std::snprintf(buffer, sizeof buffer, "%d", std::isfinite(bytes) && std::fabs(bytes) < 2.0e9
-                                                       ? static_cast<int>(bytes)
-                                                       : 0);
+        std::snprintf(buffer, sizeof buffer, "%d",
+                      std::isfinite(bytes) && std::fabs(bytes) < 2.0e9 ? static_cast<int>(bytes) : 0);
     appendAscii(text, buffer);
     appendAscii(text, " ");
     text.append(kByteUnits[i]->get());
@@ -372,16 +371,10 @@ Object* newLocaleInfo()
 LocaleInfo::LocaleInfo() : m_weekdays(new StringDictionary), m_months(new StringDictionary) {}
 
 LocaleInfo::LocaleInfo(const LocaleInfo& other)
-    : LocaleInfoBase(),
-      m_language(other.m_language),
-      m_dateFormat(other.m_dateFormat),
-      m_timeFormat(other.m_timeFormat),
-      m_friendlyDateFormat(other.m_friendlyDateFormat),
-      m_title(other.m_title),
-      m_weekdays(new StringDictionary(*other.m_weekdays)),
-      m_months(new StringDictionary(*other.m_months))
-{
-}
+    : LocaleInfoBase(), m_language(other.m_language), m_dateFormat(other.m_dateFormat),
+      m_timeFormat(other.m_timeFormat), m_friendlyDateFormat(other.m_friendlyDateFormat), m_title(other.m_title),
+      m_weekdays(new StringDictionary(*other.m_weekdays)), m_months(new StringDictionary(*other.m_months))
+{}
 
 LocaleInfo::~LocaleInfo()
 {

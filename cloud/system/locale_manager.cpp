@@ -7,8 +7,8 @@
 #include "cloud/base/kernel.h"
 #include "cloud/base/message.h"
 #include "cloud/base/stream.h"
-#include "cloud/base/variant.h"
 #include "cloud/base/system_information.h"
+#include "cloud/base/variant.h"
 #include "cloud/base/warning_output.h"
 #include "cloud/io/builtin_file_types.h"
 #include "cloud/io/file_utilities.h"
@@ -209,8 +209,8 @@ void LocaleManager::initialize()
         language = getSystemLanguage();
 
     StringDictionary directory;
-    if (IStream* stream =
-            VirtualFileSystem::instance().openStream(Url(String("resource:///languagepacks.xml")), kOpenRead, nullptr)) {
+    if (IStream* stream = VirtualFileSystem::instance().openStream(Url(String("resource:///languagepacks.xml")),
+                                                                   kOpenRead, nullptr)) {
         XmlArchive archive(*stream, kXmlArchiveQuietErrors);
         Attributes stored;
         if (archive.loadAttributes("StringDictionary", stored)) {
@@ -519,7 +519,8 @@ void StoredLocaleManager::storeLanguage(const CString& language)
 
 void StoredLocaleManager::storeLanguagePackLocation(const String& location)
 {
-    RegistryKey(kRegistryCurrentUser, String(kPackLocationKey)).writeString(location, String(), makeExecutableValueName());
+    RegistryKey(kRegistryCurrentUser, String(kPackLocationKey))
+        .writeString(location, String(), makeExecutableValueName());
 }
 
 bool StoredLocaleManager::loadLanguagePackLocation(String& location)

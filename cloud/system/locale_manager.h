@@ -96,7 +96,10 @@ public:
     Result loadStrings(ITranslationTable*& table, const IUrl& baseFolder, const char* tableName,
                        Attributes* variables) override;
     // Every file of the url's language folder.
-    Result loadLanguageFolder(ITranslationTable*& table, const IUrl& url) { return loadFrom(table, url, nullptr, true); }
+    Result loadLanguageFolder(ITranslationTable*& table, const IUrl& url)
+    {
+        return loadFrom(table, url, nullptr, true);
+    }
     // Null until something was loaded.
     ITranslationTable* getTable() override;
     // The tables live as long as the manager: nothing happens.

@@ -165,7 +165,9 @@ bool MemoryFileSystem::getFileInfo(FileInfo& info, const IUrl& url)
     const std::u16string area = unitsOf(url.getHostName());
     const std::u16string name = unitsOf(url.getPath());
     const std::shared_lock<std::shared_mutex> hold(m_lock);
-    auto sizeOf = [](const File& file) { return file.content != nullptr ? static_cast<std::int64_t>(file.content->size()) : 0; };
+    auto sizeOf = [](const File& file) {
+        return file.content != nullptr ? static_cast<std::int64_t>(file.content->size()) : 0;
+    };
     std::int64_t size = 0;
     if (area.empty() && name.empty()) {
         for (const Area& each : m_areas) {

@@ -24,10 +24,10 @@
 
 #include <filesystem>
 #include <memory>
-#include <vector>
 #include <new>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace Zyn {
 
@@ -105,8 +105,7 @@ bool copyBytes(const std::string& from, int target, CopyProgress progress, void*
 // Copies into a new temporary file beside the destination, then puts the
 // copy in its place: a failed copy leaves neither a partial file nor a
 // changed destination.
-bool copyInto(const std::string& from, const std::string& to, CopyProgress progress = nullptr,
-              void* context = nullptr)
+bool copyInto(const std::string& from, const std::string& to, CopyProgress progress = nullptr, void* context = nullptr)
 {
     std::string temporary = to + ".partial-XXXXXX";
     const int target = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -248,7 +247,6 @@ bool removeTree(const std::string& path)
 
 }  // namespace
 
-
 std::int32_t NativeFileSystem::errorCodeOf(int systemError)
 {
     switch (systemError) {
@@ -338,9 +336,8 @@ bool NativeFileSystem::getFileInfo(FileInfo& info, const IUrl& url)
 {
     const std::string path = pathOf(url);
     struct statx details {};
-    if (path.empty() ||
-        ::statx(AT_FDCWD, path.c_str(), 0, STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME | STATX_CTIME,
-                &details) != 0) {
+    if (path.empty() || ::statx(AT_FDCWD, path.c_str(), 0,
+                                STATX_SIZE | STATX_MTIME | STATX_ATIME | STATX_BTIME | STATX_CTIME, &details) != 0) {
         reportErrno(path.empty() ? EINVAL : errno, &url);
         return false;
     }
@@ -368,7 +365,7 @@ bool NativeFileSystem::setFileTime(const IUrl& url, const DateTime& modified)
     local.tm_min = modified.minute;
     local.tm_sec = modified.second;
     local.tm_isdst = -1;
-    struct timespec times[2] {};
+    struct timespec times[2]{};
     times[0].tv_nsec = UTIME_OMIT;
     times[1].tv_sec = ::mktime(&local);
     if (path.empty() || ::utimensat(AT_FDCWD, path.c_str(), times, 0) != 0) {
@@ -610,8 +607,8 @@ bool NativeFileSystem::endTransaction(std::int32_t mode, IProgressNotify* progre
             if (progress != nullptr && progress->isCanceled())
                 break;
             const DeferredFileOperation::Removal& removal = batch->removals[i];
-            const bool removed = mode == kTransactionToTrash ? platform::moveToTrash(removal.path)
-                                                             : ::unlink(removal.path.c_str()) == 0;
+            const bool removed =
+                mode == kTransactionToTrash ? platform::moveToTrash(removal.path) : ::unlink(removal.path.c_str()) == 0;
             if (!removed)
                 reportErrno(errno, &removal.url);
             if (progress != nullptr)

@@ -136,18 +136,15 @@ private:
     PackageProtocolHandler& m_handler;
 };
 
-
 }  // namespace
 
 // PackageProtocolHandler
 
 PackageProtocolHandler::PackageProtocolHandler()
     : MountProtocolHandler(packageProtocol()), m_root(new PackageRootFileSystem(*this))
-{
-}
+{}
 
-PackageMountPoint::PackageMountPoint(const String& id, std::int32_t flags, Object& package,
-                                     IFileResource& resource)
+PackageMountPoint::PackageMountPoint(const String& id, std::int32_t flags, Object& package, IFileResource& resource)
     : m_id(id), m_flags(flags), m_package(package), m_resource(resource)
 {
     m_package.retain();

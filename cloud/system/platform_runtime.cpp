@@ -32,7 +32,7 @@ const char16_t* getStringBuffer(void*, std::uint32_t* length)
     return nullptr;
 }
 
-constexpr PlatformRuntime kRuntime = {&initialize,   &uninitialize,  &getActivationFactory,
+constexpr PlatformRuntime kRuntime = {&initialize,   &uninitialize, &getActivationFactory,
                                       &createString, &deleteString, &getStringBuffer};
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "cloud/system/registry_key.h"
 
-
 #include "cloud/base/attributes.h"
 #include "cloud/base/file_system.h"
 #include "cloud/base/object_list.h"

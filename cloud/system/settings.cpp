@@ -390,7 +390,7 @@ void XmlSettings::updatePath(const String& fileName)
     if (ISystemInformation* system = getSystemInformation()) {
         if (m_firstFolder.isEmpty() && m_secondFolder.isEmpty()) {
             system->getLocation(folder, (m_flags & kSettingsPlatformFolder) != 0 ? Location::appSettingsPlatform
-                                                                                  : Location::appSettings);
+                                                                                 : Location::appSettings);
         } else {
             system->getLocation(folder, Location::userSettings);
             if (!m_firstFolder.isEmpty())
@@ -463,8 +463,9 @@ bool XmlSettings::save(const IUrl& url)
         const auto size = static_cast<std::size_t>(memory->getSize());
         saved = writer.open() && std::fwrite(memory->getMemory(), 1, size, writer.file()) == size && writer.commit();
     } else if (saved) {
-        IStream* stream =
-            fileSystem != nullptr ? fileSystem->openStream(url, kOpenRead | kOpenWrite | kOpenCreate, nullptr) : nullptr;
+        IStream* stream = fileSystem != nullptr
+                              ? fileSystem->openStream(url, kOpenRead | kOpenWrite | kOpenCreate, nullptr)
+                              : nullptr;
         saved = stream != nullptr && stream->write(memory->getMemory(), memory->getSize()) == memory->getSize();
         if (stream != nullptr)
             stream->release();
@@ -476,7 +477,8 @@ bool XmlSettings::save(const IUrl& url)
 void XmlSettings::notify(ISubject* subject, Message* message)
 {
     if (message != nullptr && message->matches("BackupSettings") && (m_flags & kSettingsBackup) != 0 &&
-        message->argCount() > 0 && message->arg(0).kind() == Variant::kObject && message->arg(0).objectValue() != nullptr) {
+        message->argCount() > 0 && message->arg(0).kind() == Variant::kObject &&
+        message->arg(0).objectValue() != nullptr) {
         IUnknownList* backup = nullptr;
         if (message->arg(0).objectValue()->queryInterface(kIidUnknownList, reinterpret_cast<void**>(&backup)) ==
                 kResultOk &&

@@ -315,8 +315,7 @@ bool SystemInformation::getNativeLocation(IUrl&, LocationType)
     return false;
 }
 
-bool SystemInformation::getApplicationFolder(IUrl& url, LocationType base, bool withVersion,
-                                             const char* platformFolder)
+bool SystemInformation::getApplicationFolder(IUrl& url, LocationType base, bool withVersion, const char* platformFolder)
 {
     Url folder;
     if (!getNativeLocation(folder, base))
@@ -344,8 +343,8 @@ bool SystemInformation::getCompanyFolder(IUrl& url, LocationType base)
         return false;
     if (!m_companyName.isEmpty()) {
         const String maker(kMakerWord);
-        const bool isMaker = m_companyName.length() >= maker.length() &&
-                             m_companyName.subString(0, maker.length()).compare(maker) == 0;
+        const bool isMaker =
+            m_companyName.length() >= maker.length() && m_companyName.subString(0, maker.length()).compare(maker) == 0;
         folder.descend(isMaker ? maker : m_companyName, kUrlFolder);
     }
     url.assign(folder);
@@ -617,7 +616,7 @@ AsyncOperation* LinuxSystemInformation::findInstalledApplications(const String& 
 
 void LinuxSystemInformation::getMemoryInfo(MemoryInfo& info)
 {
-    struct sysinfo facts{};
+    struct sysinfo facts {};
     if (sysinfo(&facts) == 0)
         info.physicalMemory = static_cast<std::uint64_t>(facts.totalram) * facts.mem_unit;
     // The address space the process may use: its limit, else the user half

@@ -242,9 +242,9 @@ void registerValueFormatters()
              {static_cast<const FormatterFactory*>(&kDateTime), static_cast<const FormatterFactory*>(&kTimeAhead),
               static_cast<const FormatterFactory*>(&kByteSize),
               static_cast<const FormatterFactory*>(&kPortableDateTime),
-              static_cast<const FormatterFactory*>(&kBytesPerSecond),
-              static_cast<const FormatterFactory*>(&kDuration), static_cast<const FormatterFactory*>(&kTimeAgo),
-              static_cast<const FormatterFactory*>(&kPercent), static_cast<const FormatterFactory*>(&kPlusOne)})
+              static_cast<const FormatterFactory*>(&kBytesPerSecond), static_cast<const FormatterFactory*>(&kDuration),
+              static_cast<const FormatterFactory*>(&kTimeAgo), static_cast<const FormatterFactory*>(&kPercent),
+              static_cast<const FormatterFactory*>(&kPlusOne)})
             list.add(factory);
     });
 }

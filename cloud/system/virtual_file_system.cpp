@@ -162,8 +162,7 @@ bool pathLeavesItsRoot(const String& path)
 
 ProtocolHandler::ProtocolHandler(const String& protocol, IFileSystem* fileSystem)
     : m_protocol(protocol), m_fileSystem(fileSystem)
-{
-}
+{}
 
 const MetaClass& ProtocolHandler::metaClass()
 {
@@ -340,10 +339,8 @@ VirtualFileSystem::VirtualFileSystem()
     const struct {
         const char* name;
         IFileSystem* fileSystem;
-    } builtIn[] = {{"file", &NativeFileSystem::instance()},
-                   {"resource", &resources},
-                   {"local", &local},
-                   {"memory", &memory}};
+    } builtIn[] = {
+        {"file", &NativeFileSystem::instance()}, {"resource", &resources}, {"local", &local}, {"memory", &memory}};
     for (const auto& entry : builtIn) {
         auto* handler = new (std::nothrow) ProtocolHandler(protocolName(entry.name), entry.fileSystem);
         if (handler == nullptr)
@@ -625,7 +622,8 @@ Result ShellSearch::run(ObjectList& results, IProgressNotify* progress)
     const bool worker = !isMainThread();
     if (worker)
         platformRuntime().initialize();
-    const Result result = FileSystemBase::searchNames(VirtualFileSystem::instance(), m_folder, m_text, results, progress);
+    const Result result =
+        FileSystemBase::searchNames(VirtualFileSystem::instance(), m_folder, m_text, results, progress);
     if (worker)
         platformRuntime().uninitialize();
     return result;

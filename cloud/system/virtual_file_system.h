@@ -229,7 +229,6 @@ public:
     bool beginTransaction() override;
     bool endTransaction(std::int32_t mode, IProgressNotify* progress) override;
 
-
 private:
     VirtualFileSystem();
     ~VirtualFileSystem();

@@ -113,8 +113,8 @@ bool Zip64ExtendedInfo::read(IO::BinaryAccessor& in, std::int32_t blockSize)
     return blockSize <= kBaseSize || in.readUInt32(diskNumberStart);
 }
 
-bool Zip64ExtendedInfo::readPresent(IO::BinaryAccessor& in, std::int32_t blockSize, bool uncompressed,
-                                    bool compressed, bool offset)
+bool Zip64ExtendedInfo::readPresent(IO::BinaryAccessor& in, std::int32_t blockSize, bool uncompressed, bool compressed,
+                                    bool offset)
 {
     std::int32_t left = blockSize;
     for (auto [wanted, value] : {std::pair{uncompressed, &uncompressedSize}, std::pair{compressed, &compressedSize},

@@ -149,8 +149,7 @@ struct Zip64ExtendedInfo {
     // As the format has it: only the values whose 32-bit fields hold
     // 0xFFFFFFFF are present, in this order, and only as far as the block
     // holds them; the others keep what the caller set.
-    bool readPresent(IO::BinaryAccessor& in, std::int32_t blockSize, bool uncompressed, bool compressed,
-                     bool offset);
+    bool readPresent(IO::BinaryAccessor& in, std::int32_t blockSize, bool uncompressed, bool compressed, bool offset);
     bool write(IO::BinaryAccessor& out, bool withDiskNumber) const;
 };
 

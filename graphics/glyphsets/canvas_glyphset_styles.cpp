@@ -48,8 +48,8 @@ bool crcOf(const fs::path& file, std::uint64_t size, std::uint32_t& crc)
 std::string stampText(const Source_stamp& stamp)
 {
     std::ostringstream out;
-    out << kStampHeader << "\nsize " << stamp.size << "\ntime " << stamp.seconds << "." << stamp.nanoseconds
-        << "\ncrc " << stamp.crc << "\n";
+    out << kStampHeader << "\nsize " << stamp.size << "\ntime " << stamp.seconds << "." << stamp.nanoseconds << "\ncrc "
+        << stamp.crc << "\n";
     return out.str();
 }
 
@@ -89,7 +89,8 @@ bool writeGlyphsetStylesCopy(const fs::path& set_file, ustring& error)
     Core_storage storage;
     Core_packet_list set;
     Source_stamp stamp;
-    if (!statOf(set_file, stamp) || !storage.readPacketFile(utf8StringToWide(set_file.string()), kStorageFormatXml, set) ||
+    if (!statOf(set_file, stamp) ||
+        !storage.readPacketFile(utf8StringToWide(set_file.string()), kStorageFormatXml, set) ||
         !storage.warnings().empty() || !crcOf(set_file, stamp.size, stamp.crc)) {
         error = u"The glyph set does not read whole.";
         return false;

@@ -214,10 +214,7 @@ void readDefine(Canvas_glyphset& set, const Core_packet& packet, float factor)
 struct Read_key {
     const Core_packet_list* list;
     bool small;
-    bool operator<(const Read_key& other) const
-    {
-        return std::tie(list, small) < std::tie(other.list, other.small);
-    }
+    bool operator<(const Read_key& other) const { return std::tie(list, small) < std::tie(other.list, other.small); }
 };
 struct Read_entry {
     Shared_list list;

@@ -1,8 +1,8 @@
 // JackOutput over libjack. Callbacks reach the handler through the client's
 // argument pointer; the process callback only looks up port buffers.
 
-#include "platform/audio/jack_output.h"
 #include "platform/audio/jack_library.h"
+#include "platform/audio/jack_output.h"
 
 #include <cerrno>
 #include <cstring>

@@ -94,8 +94,7 @@ public:
               std::unique_ptr<platform::Local_listener> listener)
         : m_folder(std::move(folder)), m_ownName(std::move(ownName)), m_reach(std::move(reach)),
           m_listener(std::move(listener))
-    {
-    }
+    {}
 
     void pump(Manager& manager) override
     {

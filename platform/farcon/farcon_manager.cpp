@@ -712,8 +712,8 @@ std::int32_t Manager::transferEvent(const MessageHeader& message)
     if (more)
         return 0;
     lock.lock();
-    const auto again = std::find_if(m_transfers.begin(), m_transfers.end(),
-                                    [&](const Transfer& x) { return x.handler == t.handler; });
+    const auto again =
+        std::find_if(m_transfers.begin(), m_transfers.end(), [&](const Transfer& x) { return x.handler == t.handler; });
     if (again == m_transfers.end())
         return 0;
     m_transfers.erase(again);

@@ -50,7 +50,8 @@ std::unique_ptr<Transport_link> makeLocalLink(std::string& error);
 std::unique_ptr<Transport_link> makeNetworkLink(const std::string& setting, const pairing::Secret& secret,
                                                 std::string& error);
 // The second link's connection ids are kept apart from the first's.
-std::unique_ptr<Transport_link> pairLinks(std::unique_ptr<Transport_link> first, std::unique_ptr<Transport_link> second);
+std::unique_ptr<Transport_link> pairLinks(std::unique_ptr<Transport_link> first,
+                                          std::unique_ptr<Transport_link> second);
 
 class Manager final : public INetworkManager {
 public:

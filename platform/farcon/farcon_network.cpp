@@ -322,8 +322,7 @@ public:
     static constexpr int kSecondBase = 1 << 24;
     PairLink(std::unique_ptr<Transport_link> first, std::unique_ptr<Transport_link> second)
         : m_first(std::move(first)), m_second(std::move(second))
-    {
-    }
+    {}
     void pump(Manager& manager) override
     {
         m_first->pump(manager);
@@ -333,19 +332,13 @@ public:
     {
         return pick(connection).send(connection, frame);
     }
-    std::size_t backlog(int connection) const override
-    {
-        return pick(connection).backlog(connection);
-    }
+    std::size_t backlog(int connection) const override { return pick(connection).backlog(connection); }
     void announce(const wire::WireServers& servers) override
     {
         m_first->announce(servers);
         m_second->announce(servers);
     }
-    bool sameComputer(int connection) const override
-    {
-        return pick(connection).sameComputer(connection);
-    }
+    bool sameComputer(int connection) const override { return pick(connection).sameComputer(connection); }
 
 private:
     Transport_link& pick(int connection) const { return connection >= kSecondBase ? *m_second : *m_first; }

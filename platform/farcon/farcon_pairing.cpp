@@ -62,8 +62,8 @@ bool readSecret(const std::filesystem::path& path, Secret& secret, std::string& 
         return false;
     }
     struct stat info {};
-    const bool sound = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
-                       (info.st_mode & 077) == 0;
+    const bool sound =
+        fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
     const bool read = sound && readAll(fd, secret.data(), secret.size());
     ::close(fd);
     if (!sound)
@@ -135,7 +135,7 @@ bool sameProof(const Proof& a, const std::uint8_t* b)
 }
 
 std::array<std::uint8_t, kAnnouncementSize> makeAnnouncement(const Secret& secret, const Instance& instance,
-                                                              std::uint16_t port)
+                                                             std::uint16_t port)
 {
     std::array<std::uint8_t, kAnnouncementSize> out{};
     std::memcpy(out.data(), kAnnouncementMagic, 4);

@@ -38,7 +38,7 @@ bool sameProof(const Proof& a, const std::uint8_t* b);
 // proof of the preceding bytes.
 inline constexpr std::size_t kAnnouncementSize = 4 + kInstanceSize + 2 + kProofSize;
 std::array<std::uint8_t, kAnnouncementSize> makeAnnouncement(const Secret& secret, const Instance& instance,
-                                                              std::uint16_t port);
+                                                             std::uint16_t port);
 // False (nothing read) unless the datagram is an announcement proving the secret.
 bool readAnnouncement(const Secret& secret, const std::uint8_t* bytes, std::size_t size, Instance& instance,
                       std::uint16_t& port);

@@ -269,9 +269,10 @@ FrameReader::Result FrameReader::next(FrameKind& kind, const std::uint8_t*& body
     if (have < kFrameHeaderSize)
         return Result::needMore;
     const std::uint8_t* at = m_bytes.data() + m_start;
-    const std::size_t length = std::size_t(at[0]) | (std::size_t(at[1]) << 8) | (std::size_t(at[2]) << 16) |
-                               (std::size_t(at[3]) << 24);
-    if (length > kMaxFrameBody || (at[4] != std::uint8_t(FrameKind::servers) && at[4] != std::uint8_t(FrameKind::message)))
+    const std::size_t length =
+        std::size_t(at[0]) | (std::size_t(at[1]) << 8) | (std::size_t(at[2]) << 16) | (std::size_t(at[3]) << 24);
+    if (length > kMaxFrameBody ||
+        (at[4] != std::uint8_t(FrameKind::servers) && at[4] != std::uint8_t(FrameKind::message)))
         return Result::bad;
     if (have - kFrameHeaderSize < length)
         return Result::needMore;

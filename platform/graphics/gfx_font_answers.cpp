@@ -37,8 +37,18 @@ constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{64} << 20;
 // What fontconfig reads from the environment: where its configuration and
 // the user's folders are, and the languages and desktop a match prefers.
 constexpr const char* kEnvironment[] = {
-    "FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME",   "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-    "XDG_CURRENT_DESKTOP", "FC_LANG",     "LC_ALL",           "LC_CTYPE", "LANG",            "LANGUAGE",
+    "FONTCONFIG_FILE",
+    "FONTCONFIG_PATH",
+    "FONTCONFIG_SYSROOT",
+    "HOME",
+    "XDG_CONFIG_HOME",
+    "XDG_DATA_HOME",
+    "XDG_CURRENT_DESKTOP",
+    "FC_LANG",
+    "LC_ALL",
+    "LC_CTYPE",
+    "LANG",
+    "LANGUAGE",
 };
 
 std::string escaped(const std::string& text)

@@ -219,7 +219,8 @@ private:
             if (data == nullptr)
                 mask.usable = false;
             for (int y = 0; y < height && mask.usable; ++y) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+                const auto* row =
+                    reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
                 for (int x = 0; x < width && mask.usable; ++x) {
                     const std::uint32_t p = row[x];
                     if (source == 0.0)
@@ -276,8 +277,9 @@ std::uint32_t overByCoverage(std::uint32_t src, std::uint32_t cover, std::uint32
 // ends: those are left to cairo.)
 bool showGlyphInPlace(Canvas::Impl& canvas, Cached_font& font, const cairo_glyph_t& glyph, Argb color)
 {
-    if (alphaOf(color) != 0xFF || (font.antialias != CAIRO_ANTIALIAS_GRAY && font.antialias != CAIRO_ANTIALIAS_SUBPIXEL) ||
-        font.xy != 0 || font.yx != 0)
+    if (alphaOf(color) != 0xFF ||
+        (font.antialias != CAIRO_ANTIALIAS_GRAY && font.antialias != CAIRO_ANTIALIAS_SUBPIXEL) || font.xy != 0 ||
+        font.yx != 0)
         return false;
     const Raster_target& raster = rasterTarget(canvas);
     if (!raster.image || raster.format != CAIRO_FORMAT_ARGB32)
@@ -310,7 +312,8 @@ bool showGlyphInPlace(Canvas::Impl& canvas, Cached_font& font, const cairo_glyph
     const std::uint32_t pixel = color;
     for (int y = y0; y < y1; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        const std::uint32_t* cover = mask.coverage.data() + static_cast<std::ptrdiff_t>(y - top) * mask.width + (x0 - left);
+        const std::uint32_t* cover =
+            mask.coverage.data() + static_cast<std::ptrdiff_t>(y - top) * mask.width + (x0 - left);
         for (int x = x0; x < x1; ++x) {
             const std::uint32_t c = cover[x - x0];
             if (c == 0xffffffffu)

@@ -272,9 +272,9 @@ void holdText(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_
     cairo_text_cluster_t* clusters = nullptr;
     int cluster_count = 0;
     cairo_text_cluster_flags_t flags{};
-    const bool shaped = cairo_scaled_font_text_to_glyphs(scaled, x, y, utf8.data(), static_cast<int>(utf8.size()),
-                                                         &glyphs, &glyph_count, &clusters, &cluster_count,
-                                                         &flags) == CAIRO_STATUS_SUCCESS;
+    const bool shaped =
+        cairo_scaled_font_text_to_glyphs(scaled, x, y, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
+                                         &glyph_count, &clusters, &cluster_count, &flags) == CAIRO_STATUS_SUCCESS;
     cairo_restore(cr);
     if (!shaped)
         return;
@@ -286,8 +286,8 @@ void holdText(Canvas::Impl& canvas, cairo_font_face_t* face, double size, cairo_
 
     prepareBatch(canvas, color);
     PageBatch& batch = canvas.batch;
-    if (!batch.glyphs.empty() && (batch.face != face || batch.font_size != size ||
-                                  batch.text_antialias != antialias || batch.cluster_flags != flags)) {
+    if (!batch.glyphs.empty() && (batch.face != face || batch.font_size != size || batch.text_antialias != antialias ||
+                                  batch.cluster_flags != flags)) {
         drawHeldGlyphs(cr, batch);
     }
     double dx = 0, dy = 0;

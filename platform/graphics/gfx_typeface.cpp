@@ -1,5 +1,5 @@
-#include "platform/graphics/gfx_internal.h"
 #include "platform/graphics/gfx_font_answers.h"
+#include "platform/graphics/gfx_internal.h"
 
 #include <cairo-ft.h>
 #include <ft2build.h>

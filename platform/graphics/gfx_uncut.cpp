@@ -26,8 +26,8 @@ struct Device_bounds {
     double left, top, right, bottom;
 };
 
-Device_bounds deviceBounds(const cairo_matrix_t& m, int offset_x, int offset_y, double left, double top,
-                           double right, double bottom)
+Device_bounds deviceBounds(const cairo_matrix_t& m, int offset_x, int offset_y, double left, double top, double right,
+                           double bottom)
 {
     const double x_left = m.xx * left, x_right = m.xx * right, x_top = m.xy * top, x_bottom = m.xy * bottom;
     const double y_left = m.yx * left, y_right = m.yx * right, y_top = m.yy * top, y_bottom = m.yy * bottom;

@@ -42,7 +42,7 @@ inline constexpr std::uint32_t kTypeTupletMark = 9074;
 
 // Interfaces and the operations of them that are used.
 inline constexpr std::uint32_t kInterfaceResources = 152;  // 0 attach, 1 detach
-inline constexpr std::uint32_t kInterfaceString = 166;     // 1 set the text
+inline constexpr std::uint32_t kInterfaceString = 166;  // 1 set the text
 inline constexpr std::uint32_t kInterfaceMusicDocument = 9050;
 inline constexpr std::uint32_t kDocumentWalked = 0;
 inline constexpr std::uint32_t kDocumentAddStaff = 1;
@@ -50,15 +50,15 @@ inline constexpr std::uint32_t kDocumentAddStroke = 2;
 inline constexpr std::uint32_t kDocumentResult = 18;
 inline constexpr std::uint32_t kDocumentStrokeCount = 19;
 inline constexpr std::uint32_t kInterfaceMusicRecognizer = 9052;  // 0 process a document
-inline constexpr std::uint32_t kInterfaceResult = 9053;           // 0 part count, 1 part at
-inline constexpr std::uint32_t kInterfacePart = 9054;             // 0 element count, 1 element at
+inline constexpr std::uint32_t kInterfaceResult = 9053;  // 0 part count, 1 part at
+inline constexpr std::uint32_t kInterfacePart = 9054;  // 0 element count, 1 element at
 // Element interfaces. A list is two operations: its count, then the item
 // at an index.
-inline constexpr std::uint32_t kInterfaceDecoration = 9056;     // 0 kind
-inline constexpr std::uint32_t kInterfaceBar = 9057;            // 0 style, 1 repeat
-inline constexpr std::uint32_t kInterfaceClef = 9058;           // 0 symbol, 1 line, 2 octave
-inline constexpr std::uint32_t kInterfaceAccidental = 9059;     // 0 kind
-inline constexpr std::uint32_t kInterfaceText = 9061;           // 0 the text (charset, size)
+inline constexpr std::uint32_t kInterfaceDecoration = 9056;  // 0 kind
+inline constexpr std::uint32_t kInterfaceBar = 9057;  // 0 style, 1 repeat
+inline constexpr std::uint32_t kInterfaceClef = 9058;  // 0 symbol, 1 line, 2 octave
+inline constexpr std::uint32_t kInterfaceAccidental = 9059;  // 0 kind
+inline constexpr std::uint32_t kInterfaceText = 9061;  // 0 the text (charset, size)
 inline constexpr std::uint32_t kInterfaceTimeSignature = 9062;  // 0 kind, 1 and 2 the numbers' texts
 inline constexpr std::uint32_t kInterfaceNote = 9063;
 inline constexpr std::uint32_t kInterfaceRest = 9070;
@@ -199,8 +199,7 @@ public:
     Engine_handle createEngine(std::uint32_t version) override;
     void destroyEngine(Engine_handle engine) override;
     Object_handle createObject(Engine_handle engine, std::uint32_t type) override;
-    Object_handle createObjectEx(Engine_handle engine, std::uint32_t type, const void* data,
-                                 std::size_t size) override;
+    Object_handle createObjectEx(Engine_handle engine, std::uint32_t type, const void* data, std::size_t size) override;
     Object_handle loadObjectFromFile(Engine_handle engine, Object_handle charset, const std::string& path) override;
     bool releaseObject(Engine_handle engine, Object_handle object) override;
     std::uint32_t getType(Engine_handle engine, Object_handle object) override;

@@ -79,8 +79,7 @@ void MidiSequencer::deliver(const MidiAddress& sender, const std::uint8_t* bytes
     deliver(sender, bytes, size, millisecondClock());
 }
 
-void MidiSequencer::deliver(const MidiAddress& sender, const std::uint8_t* bytes, std::size_t size,
-                            std::uint32_t now)
+void MidiSequencer::deliver(const MidiAddress& sender, const std::uint8_t* bytes, std::size_t size, std::uint32_t now)
 {
     if (size == 0 || size > 3)
         return;

@@ -14,8 +14,8 @@
 namespace platform::print {
 
 struct Paper {
-    std::string name;      // the printer's media name, e.g. "iso_a4_210x297mm"
-    double width = 0;      // points, portrait
+    std::string name;  // the printer's media name, e.g. "iso_a4_210x297mm"
+    double width = 0;  // points, portrait
     double height = 0;
 };
 
@@ -23,7 +23,7 @@ enum class Orientation { portrait, landscape };
 
 struct JobOptions {
     std::string title;
-    int copies = 1;        // bounded to 1..kMaxCopies when the job is sent
+    int copies = 1;  // bounded to 1..kMaxCopies when the job is sent
     Orientation orientation = Orientation::portrait;
 };
 
@@ -32,7 +32,7 @@ inline constexpr int kMaxCopies = 999;
 struct JobResult {
     bool accepted = false;
     int job_id = 0;
-    std::string error;     // why the job was not accepted
+    std::string error;  // why the job was not accepted
 };
 
 class PrintService {
@@ -52,8 +52,7 @@ std::unique_ptr<PrintService> makeCupsPrintService();
 // A fake printer for tests: the printers it names, the first the default,
 // each with A4 and Letter; job N of the process is written as
 // "job-N.pdf" into the folder, with its options in "job-N.txt".
-std::unique_ptr<PrintService> makeFakePrintService(std::filesystem::path folder,
-                                                   std::vector<std::string> printers);
+std::unique_ptr<PrintService> makeFakePrintService(std::filesystem::path folder, std::vector<std::string> printers);
 
 // One job's document: pages drawn in order, then sent whole. Nothing
 // reaches the printer unless finish() is called after every page ended.

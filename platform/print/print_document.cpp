@@ -12,16 +12,17 @@ struct PrintDocument::Impl {
     PrintService& service;
     std::string printer;
     JobOptions options;
-    std::filesystem::path folder;   // private temporary folder of the job
+    std::filesystem::path folder;  // private temporary folder of the job
     std::unique_ptr<gfx::PdfDocument> pdf;
     bool page_open = false;
     bool done = false;
 
-    Impl(PrintService& s, std::string p, JobOptions o)
-        : service(s), printer(std::move(p)), options(std::move(o)) {}
+    Impl(PrintService& s, std::string p, JobOptions o) : service(s), printer(std::move(p)), options(std::move(o)) {}
 
-    void removeFolder() {
-        if (folder.empty()) return;
+    void removeFolder()
+    {
+        if (folder.empty())
+            return;
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
         folder.clear();
@@ -29,18 +30,26 @@ struct PrintDocument::Impl {
 };
 
 PrintDocument::PrintDocument(PrintService& service, std::string printer, JobOptions options)
-    : m_impl(std::make_unique<Impl>(service, std::move(printer), std::move(options))) {}
+    : m_impl(std::make_unique<Impl>(service, std::move(printer), std::move(options)))
+{}
 
-PrintDocument::~PrintDocument() { abort(); }
+PrintDocument::~PrintDocument()
+{
+    abort();
+}
 
-bool PrintDocument::start() {
+bool PrintDocument::start()
+{
     Impl& d = *m_impl;
-    if (d.pdf || d.done) return false;
+    if (d.pdf || d.done)
+        return false;
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) base = "/tmp";
+    if (ec)
+        base = "/tmp";
     std::string templ = (base / "scrivo-print-XXXXXX").string();
-    if (!mkdtemp(templ.data())) return false;
+    if (!mkdtemp(templ.data()))
+        return false;
     d.folder = templ;
     d.pdf = std::make_unique<gfx::PdfDocument>();
     if (!d.pdf->open(d.folder / "job.pdf")) {
@@ -51,22 +60,27 @@ bool PrintDocument::start() {
     return true;
 }
 
-gfx::Canvas* PrintDocument::beginPage(double width, double height) {
+gfx::Canvas* PrintDocument::beginPage(double width, double height)
+{
     Impl& d = *m_impl;
-    if (!d.pdf || d.page_open || d.done) return nullptr;
+    if (!d.pdf || d.page_open || d.done)
+        return nullptr;
     gfx::Canvas* canvas = d.pdf->beginPage(width, height);
     d.page_open = canvas != nullptr;
     return canvas;
 }
 
-void PrintDocument::endPage() {
+void PrintDocument::endPage()
+{
     Impl& d = *m_impl;
-    if (!d.page_open) return;
+    if (!d.page_open)
+        return;
     d.pdf->endPage();
     d.page_open = false;
 }
 
-JobResult PrintDocument::finish() {
+JobResult PrintDocument::finish()
+{
     Impl& d = *m_impl;
     JobResult result;
     if (!d.pdf || d.done) {
@@ -91,10 +105,11 @@ JobResult PrintDocument::finish() {
     return result;
 }
 
-void PrintDocument::abort() {
+void PrintDocument::abort()
+{
     Impl& d = *m_impl;
     d.page_open = false;
-    d.pdf.reset();   // an unfinished PdfDocument removes its temporary file
+    d.pdf.reset();  // an unfinished PdfDocument removes its temporary file
     d.done = true;
     d.removeFolder();
 }

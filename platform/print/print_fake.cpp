@@ -13,22 +13,27 @@ std::atomic<int> g_fake_job_ids{0};
 class FakePrintService final : public PrintService {
 public:
     FakePrintService(std::filesystem::path folder, std::vector<std::string> printers)
-        : m_folder(std::move(folder)), m_printers(std::move(printers)) {}
+        : m_folder(std::move(folder)), m_printers(std::move(printers))
+    {}
 
     std::vector<std::string> printers() override { return m_printers; }
 
-    std::optional<std::string> defaultPrinter() override {
-        if (m_printers.empty()) return std::nullopt;
+    std::optional<std::string> defaultPrinter() override
+    {
+        if (m_printers.empty())
+            return std::nullopt;
         return m_printers.front();
     }
 
-    std::vector<Paper> papers(const std::string& printer) override {
-        if (!known(printer)) return {};
+    std::vector<Paper> papers(const std::string& printer) override
+    {
+        if (!known(printer))
+            return {};
         return {{"iso_a4_210x297mm", 595.28, 841.89}, {"na_letter_8.5x11in", 612, 792}};
     }
 
-    JobResult submit(const std::string& printer, const JobOptions& options,
-                     const std::filesystem::path& pdf) override {
+    JobResult submit(const std::string& printer, const JobOptions& options, const std::filesystem::path& pdf) override
+    {
         JobResult result;
         if (!known(printer)) {
             result.error = "The printer \"" + printer + "\" does not exist.";
@@ -41,7 +46,8 @@ public:
         std::error_code ec;
         const std::filesystem::path pdf_part = m_folder / (stem + ".pdf.part");
         std::filesystem::copy_file(pdf, pdf_part, std::filesystem::copy_options::overwrite_existing, ec);
-        if (!ec) std::filesystem::rename(pdf_part, m_folder / (stem + ".pdf"), ec);
+        if (!ec)
+            std::filesystem::rename(pdf_part, m_folder / (stem + ".pdf"), ec);
         if (ec) {
             result.error = "The fake printer could not store the job: " + ec.message();
             return result;
@@ -49,13 +55,15 @@ public:
         const std::filesystem::path info_part = m_folder / (stem + ".txt.part");
         {
             std::ofstream info(info_part);
-            info << "printer=" << printer << "\ntitle=" << options.title
-                 << "\ncopies=" << options.copies << "\norientation="
-                 << (options.orientation == Orientation::landscape ? "landscape" : "portrait") << "\n";
+            info << "printer=" << printer << "\ntitle=" << options.title << "\ncopies=" << options.copies
+                 << "\norientation=" << (options.orientation == Orientation::landscape ? "landscape" : "portrait")
+                 << "\n";
             info.close();
-            if (!info) ec = std::make_error_code(std::errc::io_error);
+            if (!info)
+                ec = std::make_error_code(std::errc::io_error);
         }
-        if (!ec) std::filesystem::rename(info_part, m_folder / (stem + ".txt"), ec);
+        if (!ec)
+            std::filesystem::rename(info_part, m_folder / (stem + ".txt"), ec);
         if (ec) {
             result.error = "The fake printer could not store the job's options.";
             return result;
@@ -66,7 +74,8 @@ public:
     }
 
 private:
-    bool known(const std::string& printer) const {
+    bool known(const std::string& printer) const
+    {
         return std::find(m_printers.begin(), m_printers.end(), printer) != m_printers.end();
     }
 
@@ -76,8 +85,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<PrintService> makeFakePrintService(std::filesystem::path folder,
-                                                   std::vector<std::string> printers) {
+std::unique_ptr<PrintService> makeFakePrintService(std::filesystem::path folder, std::vector<std::string> printers)
+{
     return std::make_unique<FakePrintService>(std::move(folder), std::move(printers));
 }
 

@@ -365,8 +365,8 @@ bool Display::Impl::runIdle()
     for (const auto& h : idle_handlers)
         ids.push_back(h.first);
     for (const std::uint32_t id : ids) {
-        const auto found = std::find_if(idle_handlers.begin(), idle_handlers.end(),
-                                        [id](const auto& h) { return h.first == id; });
+        const auto found =
+            std::find_if(idle_handlers.begin(), idle_handlers.end(), [id](const auto& h) { return h.first == id; });
         if (found == idle_handlers.end())
             continue;
         const std::function<bool()> handler = found->second;
@@ -555,9 +555,8 @@ std::uint32_t Display::Impl::cursorFor(Cursor shape)
         xcb_create_cursor(conn, cursor, pixmap, pixmap, 0, 0, 0, 0, 0, 0, 0, 0);
         xcb_free_pixmap(conn, pixmap);
     } else if (cursor_ctx) {
-        static constexpr const char* kCursorNames[] = {"left_ptr",          "xterm",            "hand2", "crosshair",
-                                                       "watch",             "sb_h_double_arrow", "sb_v_double_arrow",
-                                                       "fleur"};
+        static constexpr const char* kCursorNames[] = {
+            "left_ptr", "xterm", "hand2", "crosshair", "watch", "sb_h_double_arrow", "sb_v_double_arrow", "fleur"};
         cursor = xcb_cursor_load_cursor(cursor_ctx, kCursorNames[static_cast<int>(shape)]);
     }
     cursors[shape] = cursor;

@@ -33,8 +33,8 @@ void Window::acceptFileDrops(bool accept)
     Display::Impl& d = *m_impl->owner;
     m_impl->accepts_drops = accept;
     if (accept)
-        xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, m_impl->id, d.atom(AtomName::xdnd_aware), XCB_ATOM_ATOM,
-                            32, 1, &kOurXdndVersion);
+        xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, m_impl->id, d.atom(AtomName::xdnd_aware), XCB_ATOM_ATOM, 32,
+                            1, &kOurXdndVersion);
     else
         xcb_delete_property(d.conn, m_impl->id, d.atom(AtomName::xdnd_aware));
     xcb_flush(d.conn);
@@ -80,8 +80,8 @@ bool Display::Impl::handleDropMessage(const xcb_client_message_event_t& e)
             // More than three types: the source lists them on its window.
             offered.clear();
             auto* list = xcb_get_property_reply(
-                conn, xcb_get_property(conn, 0, source, atom(AtomName::xdnd_type_list), XCB_ATOM_ATOM, 0,
-                                       kMaxOfferedTypes),
+                conn,
+                xcb_get_property(conn, 0, source, atom(AtomName::xdnd_type_list), XCB_ATOM_ATOM, 0, kMaxOfferedTypes),
                 nullptr);
             if (list) {
                 if (list->format == 32) {
@@ -91,8 +91,7 @@ bool Display::Impl::handleDropMessage(const xcb_client_message_event_t& e)
                 std::free(list);
             }
         }
-        drop.offers_files =
-            std::find(offered.begin(), offered.end(), atom(AtomName::text_uri_list)) != offered.end();
+        drop.offers_files = std::find(offered.begin(), offered.end(), atom(AtomName::text_uri_list)) != offered.end();
         return true;
     }
     // Messages of another drag, or for another window, are no part of this one.

@@ -17,7 +17,7 @@ inline constexpr std::size_t kMaxDroppedPathBytes = 4096;
 
 struct DroppedFiles {
     std::vector<std::string> paths;  // absolute, UTF-8 as the sender wrote them
-    std::size_t passed_over = 0;     // lines that named no local file
+    std::size_t passed_over = 0;  // lines that named no local file
 };
 
 DroppedFiles parseUriList(std::string_view text, std::string_view localHost);

@@ -22,11 +22,10 @@ namespace platform::window {
 
 namespace {
 
-constexpr std::uint32_t kEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                     XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_KEY_PRESS |
-                                     XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS |
-                                     XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                                     XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
+constexpr std::uint32_t kEventMask =
+    XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_KEY_PRESS |
+    XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
 
 std::uint16_t clampSide(int side)
 {
@@ -146,8 +145,8 @@ std::unique_ptr<Window> Display::createWindow(const WindowOptions& options, Wind
 
     if (options.kind != WindowKind::child) {
         const xcb_atom_t deleteAtom = d.atom(AtomName::wm_delete_window);
-        xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, impl->id, d.atom(AtomName::wm_protocols), XCB_ATOM_ATOM,
-                            32, 1, &deleteAtom);
+        xcb_change_property(d.conn, XCB_PROP_MODE_REPLACE, impl->id, d.atom(AtomName::wm_protocols), XCB_ATOM_ATOM, 32,
+                            1, &deleteAtom);
         const AtomName type = options.kind == WindowKind::popup       ? AtomName::net_wm_window_type_popup_menu
                               : options.kind == WindowKind::transient ? AtomName::net_wm_window_type_dialog
                                                                       : AtomName::net_wm_window_type_normal;
@@ -326,8 +325,7 @@ void Window::resize(int width, int height)
         return;
     m_impl->owner->forgetPointer();
     const std::uint32_t values[] = {clampSide(width), clampSide(height)};
-    xcb_configure_window(m_impl->owner->conn, m_impl->id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
+    xcb_configure_window(m_impl->owner->conn, m_impl->id, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(m_impl->owner->conn);
 }
 
@@ -367,8 +365,7 @@ void Window::changeWmState(bool on, std::uint32_t first, std::uint32_t second, c
     event.data.data32[1] = first;
     event.data.data32[2] = second;
     event.data.data32[3] = 1;
-    xcb_send_event(d.conn, 0, d.screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+    xcb_send_event(d.conn, 0, d.screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&event));
     // Without a window manager the geometry is ours to set.
     moveTo(target.x, target.y);
@@ -632,18 +629,17 @@ bool Display::Impl::takeGrabs()
         const std::uint16_t mask = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                                    XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
                                    XCB_EVENT_MASK_LEAVE_WINDOW;
-        auto* pointer = xcb_grab_pointer_reply(
-            conn,
-            xcb_grab_pointer(conn, 0, id, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
-                             XCB_CURRENT_TIME),
-            nullptr);
+        auto* pointer =
+            xcb_grab_pointer_reply(conn,
+                                   xcb_grab_pointer(conn, 0, id, mask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                                    XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                   nullptr);
         pointer_grabbed = pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS;
         std::free(pointer);
     }
     if (!keyboard_grabbed) {
         auto* keyboard = xcb_grab_keyboard_reply(
-            conn, xcb_grab_keyboard(conn, 0, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr);
+            conn, xcb_grab_keyboard(conn, 0, id, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
         keyboard_grabbed = keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS;
         std::free(keyboard);
     }
@@ -700,11 +696,11 @@ std::unique_ptr<gfx::RasterSurface> readDrawablePixels(Display::Impl& d, xcb_dra
 {
     if (size.width <= 0 || size.height <= 0)
         return nullptr;
-    auto* reply = xcb_get_image_reply(
-        d.conn,
-        xcb_get_image(d.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, static_cast<std::uint16_t>(size.width),
-                      static_cast<std::uint16_t>(size.height), ~0u),
-        nullptr);
+    auto* reply = xcb_get_image_reply(d.conn,
+                                      xcb_get_image(d.conn, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0,
+                                                    static_cast<std::uint16_t>(size.width),
+                                                    static_cast<std::uint16_t>(size.height), ~0u),
+                                      nullptr);
     if (!reply)
         return nullptr;
     const std::size_t count = static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height);

@@ -77,10 +77,10 @@ public:
 };
 
 enum class WindowKind : std::uint8_t {
-    normal,     // a top-level window the window manager decorates
+    normal,  // a top-level window the window manager decorates
     transient,  // a dialog or floating panel that stays over its parent
-    popup,      // no decoration, placed and stacked by us (menus, tooltips)
-    child       // inside its parent's client area
+    popup,  // no decoration, placed and stacked by us (menus, tooltips)
+    child  // inside its parent's client area
 };
 
 struct WindowOptions {
@@ -97,7 +97,17 @@ struct WindowOptions {
     bool visible = true;
 };
 
-enum class Cursor : std::uint8_t { arrow, text, hand, crosshair, wait, resize_horizontal, resize_vertical, move, hidden };
+enum class Cursor : std::uint8_t {
+    arrow,
+    text,
+    hand,
+    crosshair,
+    wait,
+    resize_horizontal,
+    resize_vertical,
+    move,
+    hidden
+};
 
 // A monitor of the display, on the root window's pixels.
 struct ScreenInfo {

@@ -56,7 +56,7 @@ enum class PointerAction : std::uint8_t {
     up,
     move,
     enter,  // the pointer came into the window
-    leave   // the pointer left it
+    leave  // the pointer left it
 };
 
 struct PointerEvent {

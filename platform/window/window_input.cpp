@@ -9,9 +9,9 @@
 #define explicit explicit_field
 #include <xcb/xkb.h>
 #undef explicit
-#include <xkbcommon/xkbcommon-x11.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
+#include <xkbcommon/xkbcommon-x11.h>
 
 #include <cstdlib>
 
@@ -138,7 +138,6 @@ void toGrabWindow(const Window& grab, PointerEvent& pointer)
     pointer.y = pointer.root_y - origin.y;
 }
 
-
 }  // namespace
 
 bool Display::Impl::setUpKeyboard()
@@ -158,8 +157,8 @@ bool Display::Impl::setUpKeyboard()
         return false;
 
     const auto device = static_cast<xcb_xkb_device_spec_t>(keyboard_device);
-    constexpr std::uint16_t events = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY |
-                                     XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
+    constexpr std::uint16_t events =
+        XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_STATE_NOTIFY;
     constexpr std::uint16_t mapParts = XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS |
                                        XCB_XKB_MAP_PART_MODIFIER_MAP | XCB_XKB_MAP_PART_EXPLICIT_COMPONENTS |
                                        XCB_XKB_MAP_PART_KEY_ACTIONS | XCB_XKB_MAP_PART_VIRTUAL_MODS |
@@ -176,8 +175,8 @@ bool Display::Impl::setUpKeyboard()
     // Auto-repeat then sends presses only, so that a repeat is told by the key
     // being down already.
     constexpr std::uint32_t repeat = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-    std::free(xcb_xkb_per_client_flags_reply(
-        conn, xcb_xkb_per_client_flags(conn, device, repeat, repeat, 0, 0, 0), nullptr));
+    std::free(
+        xcb_xkb_per_client_flags_reply(conn, xcb_xkb_per_client_flags(conn, device, repeat, repeat, 0, 0, 0), nullptr));
     return true;
 }
 

@@ -64,7 +64,8 @@ std::unique_ptr<SharedImage> SharedImage::create(xcb_connection_t* conn, const x
         return nullptr;
     }
     const std::uint32_t segment = xcb_generate_id(conn);
-    xcb_generic_error_t* failed = xcb_request_check(conn, xcb_shm_attach_checked(conn, segment, static_cast<std::uint32_t>(id), 0));
+    xcb_generic_error_t* failed =
+        xcb_request_check(conn, xcb_shm_attach_checked(conn, segment, static_cast<std::uint32_t>(id), 0));
     // Once both sides hold it the segment is marked for removal: it goes
     // when the last of them lets go, however this process ends.
     ::shmctl(id, IPC_RMID, nullptr);

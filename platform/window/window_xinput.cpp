@@ -97,8 +97,8 @@ void Display::Impl::setUpInputExtension()
         xcb_input_xi_query_version_reply(conn, xcb_input_xi_query_version(conn, kXiMajor, kXiMinor), nullptr);
     if (!version)
         return;
-    const bool usable = version->major_version > kXiMajor ||
-                        (version->major_version == kXiMajor && version->minor_version >= kXiMinor);
+    const bool usable =
+        version->major_version > kXiMajor || (version->major_version == kXiMajor && version->minor_version >= kXiMinor);
     std::free(version);
     if (!usable)
         return;

@@ -31,8 +31,7 @@ constexpr auto kPortType = static_cast<std::int32_t>(Ply_sample_type::float32LSB
 
 Ply_asio::Ply_asio(std::unique_ptr<platform::JackOutput> jack)
     : m_driver(jack ? std::move(jack) : platform::makeJackOutput())
-{
-}
+{}
 
 Ply_asio::~Ply_asio()
 {
@@ -149,8 +148,8 @@ void Ply_asio::stop()
 
 void Ply_asio::submit(const AudioBuffer& buffer, int frames)
 {
-    const std::uint32_t n = std::min({static_cast<std::uint32_t>(std::max(frames, 0)), m_cycle_frames,
-                                      buffer.capacity()});
+    const std::uint32_t n =
+        std::min({static_cast<std::uint32_t>(std::max(frames, 0)), m_cycle_frames, buffer.capacity()});
     const std::uint32_t channels = std::min(m_output_count, buffer.channelCount());
     for (std::uint32_t c = 0; c < channels; ++c) {
         if (m_ports[c] != nullptr)
@@ -218,7 +217,8 @@ std::int32_t Ply_asio::driverMessage(std::int32_t selector, std::int32_t value) 
                        value == kSupportsTimeInfo || value == kSupportsTimeCode
                    ? 1
                    : 0;
-    case kEngineVersion: return 2;
+    case kEngineVersion:
+        return 2;
     case kResetRequest:
         postRealtimeLog(kLogAudioDevice, u"ASIO: selector kAsioResetRequest");
         requestDeviceReset(value);
@@ -227,10 +227,16 @@ std::int32_t Ply_asio::driverMessage(std::int32_t selector, std::int32_t value) 
         postRealtimeLog(kLogAudioDevice, u"ASIO: selector kAsioBufferSizeChange");
         requestDeviceReset(value);
         return 1;
-    case kResyncRequest: postRealtimeLog(kLogAudioDevice, u"ASIO: selector kAsioResyncRequest"); return 0;
-    case kLatenciesChanged: return 1;
-    case kSupportsTimeInfo: return 1;
-    case kSupportsTimeCode: return 1;
-    default: return 0;
+    case kResyncRequest:
+        postRealtimeLog(kLogAudioDevice, u"ASIO: selector kAsioResyncRequest");
+        return 0;
+    case kLatenciesChanged:
+        return 1;
+    case kSupportsTimeInfo:
+        return 1;
+    case kSupportsTimeCode:
+        return 1;
+    default:
+        return 0;
     }
 }

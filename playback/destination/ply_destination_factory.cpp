@@ -5,15 +5,24 @@
 const char16_t* destinationTypeWord(int type)
 {
     switch (type) {
-    case kDestinationNone: return u"none";
-    case kDestinationDefault: return u"default";
-    case kDestinationReWire: return u"ReWire";
-    case kDestinationCoreAudio: return u"CoreAudio";
-    case kDestinationDirectSound: return u"DirectSound";
-    case kDestinationWasapi: return u"WASAPI";
-    case kDestinationAsio: return u"ASIO";
-    case kDestinationNull: return u"null";
-    default: return u"?";
+    case kDestinationNone:
+        return u"none";
+    case kDestinationDefault:
+        return u"default";
+    case kDestinationReWire:
+        return u"ReWire";
+    case kDestinationCoreAudio:
+        return u"CoreAudio";
+    case kDestinationDirectSound:
+        return u"DirectSound";
+    case kDestinationWasapi:
+        return u"WASAPI";
+    case kDestinationAsio:
+        return u"ASIO";
+    case kDestinationNull:
+        return u"null";
+    default:
+        return u"?";
     }
 }
 

@@ -20,8 +20,7 @@ constexpr const char* kDirectsoundDefaultPcm = "default";
 
 Ply_directsound::Ply_directsound(std::unique_ptr<platform::PcmOutput> pcm)
     : m_pcm(pcm ? std::move(pcm) : platform::makeAlsaPcm())
-{
-}
+{}
 
 Ply_directsound::~Ply_directsound()
 {
@@ -79,8 +78,8 @@ void Ply_directsound::stop()
 
 void Ply_directsound::submit(const AudioBuffer& buffer, int frames)
 {
-    const std::uint32_t n = std::min({static_cast<std::uint32_t>(std::max(frames, 0)), buffer.capacity(),
-                                      m_channel_buffer.capacity()});
+    const std::uint32_t n =
+        std::min({static_cast<std::uint32_t>(std::max(frames, 0)), buffer.capacity(), m_channel_buffer.capacity()});
     const std::uint32_t channels = std::min(buffer.channelCount(), m_channel_buffer.channelCount());
     for (std::uint32_t c = 0; c < channels; ++c)
         m_channel_buffer.copyChannelFrom(buffer, c, c, n);
@@ -197,8 +196,8 @@ void Ply_directsound::fillStep() noexcept
     if (m_first_fill.exchange(false, std::memory_order_acq_rel))
         m_write_position = write * kBytesPerFrame;
     const std::uint32_t play_bytes = play * kBytesPerFrame;
-    const std::uint32_t queued = m_write_position >= play_bytes ? m_write_position - play_bytes
-                                                                : m_write_position + m_buffer_bytes - play_bytes;
+    const std::uint32_t queued =
+        m_write_position >= play_bytes ? m_write_position - play_bytes : m_write_position + m_buffer_bytes - play_bytes;
     if (!wantsBatch(queued, m_padding_frames))
         return;
 

@@ -7,8 +7,7 @@
 
 Ply_file_destination::Ply_file_destination(int format, Ply_null_driver driver, Ply_null_pace pace)
     : Ply_null_destination(driver, pace), m_format(format)
-{
-}
+{}
 
 Ply_file_destination::~Ply_file_destination()
 {

@@ -65,8 +65,7 @@ Ply_midi_in::~Ply_midi_in() = default;
 Ply_midi_in_win::Ply_midi_in_win(std::unique_ptr<platform::MidiSequencer> input,
                                  std::unique_ptr<platform::MidiSequencer> setup, std::size_t capacity)
     : m_input(input ? std::move(input) : platform::makeAlsaSequencer()),
-      m_setup(setup ? std::move(setup) : platform::makeAlsaSequencer()),
-      m_capacity(std::max<std::size_t>(capacity, 1))
+      m_setup(setup ? std::move(setup) : platform::makeAlsaSequencer()), m_capacity(std::max<std::size_t>(capacity, 1))
 {
     m_settings.instrument = std::make_shared<const Score_instrument>();
     if (m_input)
@@ -276,8 +275,7 @@ void Ply_midi_in_win::handleEvent(const platform::MidiInputEvent& event)
                         static_cast<std::uint32_t>(m_capacity));
 
     const std::uint32_t key = std::uint32_t{message.channel} << 8 | message.data1;
-    const bool note_off =
-        message.status == kStatusNoteOff || (message.status == kStatusNoteOn && message.data2 == 0);
+    const bool note_off = message.status == kStatusNoteOff || (message.status == kStatusNoteOn && message.data2 == 0);
     if (message.status == kStatusNoteOn && message.data2 > 0) {
         if (settings.echo)
             echoNoteOn(settings, key, message);

@@ -290,8 +290,17 @@ bool Ply_midi_link::playEvent(Ply_play_event& event)
     if (note.trill && note.interval != 0 && note.trill_period != 0) {
         Ply_midi_command start;
         start.kind = Ply_midi_command::Kind::start_trill;
-        start.trill = {play_id,       document, track_ref, note.channel_index, note.key, note.velocity, 0,
-                       note.interval, std::max(note.trill_delay, 0), note.trill_period, 0};
+        start.trill = {play_id,
+                       document,
+                       track_ref,
+                       note.channel_index,
+                       note.key,
+                       note.velocity,
+                       0,
+                       note.interval,
+                       std::max(note.trill_delay, 0),
+                       note.trill_period,
+                       0};
         post(start);
     }
     slot->play_id = play_id;
@@ -369,7 +378,7 @@ void Ply_midi_link::rampEvent(const Ply_hairpin_item& event)
     if (map == nullptr || !hasSetting(item, midiLinkCode("hctl"), hctl))
         return;
     Ply_midi_sent_note record;
-    const std::uint32_t channel = event.channel != 0             ? event.channel
+    const std::uint32_t channel = event.channel != 0           ? event.channel
                                   : track->m_midi_channel != 0 ? track->m_midi_channel
                                                                : 1;
     if (channel > kChannelCount)

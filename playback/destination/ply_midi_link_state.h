@@ -53,7 +53,7 @@ struct Ply_midi_trill {
     std::uint8_t velocity = 0;
     std::uint8_t alternation = 0;
     std::int32_t interval = 0;
-    std::int32_t delay = 0;   // frames
+    std::int32_t delay = 0;  // frames
     std::int32_t period = 0;  // frames
     std::uint32_t elapsed = 0;
 };

@@ -46,8 +46,7 @@ void listMidiOutputDevices(platform::MidiSequencer& sequencer, std::vector<Ply_d
 
 Ply_midi_link_win::Ply_midi_link_win(std::int32_t kind, std::unique_ptr<platform::MidiSequencer> sequencer)
     : m_kind(kind), m_sequencer(sequencer ? std::move(sequencer) : platform::makeAlsaSequencer())
-{
-}
+{}
 
 Ply_midi_link_win::~Ply_midi_link_win()
 {

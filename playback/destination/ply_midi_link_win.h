@@ -43,8 +43,7 @@ public:
     bool open(const PlaybackSettings& settings) override;
     void close() override;
     // The mixer's thread.
-    bool sendShortMessage(std::uint32_t document_id, std::uint32_t track_ref,
-                          const Ply_midi_message& message) override;
+    bool sendShortMessage(std::uint32_t document_id, std::uint32_t track_ref, const Ply_midi_message& message) override;
     bool sendLongMessage(const std::uint8_t*, std::size_t) override { return false; }
 
     // Interface thread: opens the link's client, then connects to the port

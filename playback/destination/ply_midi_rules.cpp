@@ -197,8 +197,8 @@ void applyModifier(const Ply_midi_rule_clock& clock, const Ply_rule_mod& mod, Pl
         if (std::isfinite(v)) {
             const double level = std::clamp(event.fractional_dynamic + v, double{kLevelLowest}, double{kLevelHighest});
             event.fractional_dynamic = static_cast<float>(level);
-            event.dynamic_level = static_cast<std::int32_t>(std::clamp(
-                std::trunc(event.dynamic_level + v), double{kLevelLowest}, double{kLevelHighest}));
+            event.dynamic_level = static_cast<std::int32_t>(
+                std::clamp(std::trunc(event.dynamic_level + v), double{kLevelLowest}, double{kLevelHighest}));
         }
         break;
     case midiRulesCode("fgap"):
@@ -206,8 +206,8 @@ void applyModifier(const Ply_midi_rule_clock& clock, const Ply_rule_mod& mod, Pl
         break;
     case midiRulesCode("rgap"): {
         const double duration = (event.end_pos - event.start_pos) * clock.time_scale;
-        const double d = std::clamp(std::isnan(duration) ? kShortestGapNote : duration, kShortestGapNote,
-                                    kLongestGapNote);
+        const double d =
+            std::clamp(std::isnan(duration) ? kShortestGapNote : duration, kShortestGapNote, kLongestGapNote);
         event.end_gap = v + (w - v) * (d - kShortestGapNote) / (kLongestGapNote - kShortestGapNote);
         break;
     }
@@ -281,8 +281,7 @@ bool isRulesFile(const std::filesystem::path& path)
 
 // Entries of a folder by name, so that loading does not depend on the order
 // the file system lists them in.
-std::vector<std::filesystem::directory_entry> sortedEntries(const std::filesystem::path& folder,
-                                                            std::error_code& error)
+std::vector<std::filesystem::directory_entry> sortedEntries(const std::filesystem::path& folder, std::error_code& error)
 {
     std::vector<std::filesystem::directory_entry> entries;
     std::filesystem::directory_iterator it(folder, error), end;

@@ -75,10 +75,8 @@ void Ply_mixer_tracks::countSolos()
 }
 
 Ply_mixer::Tracks_update::Tracks_update(Ply_mixer& mixer)
-    : m_mixer(mixer), m_lock(mixer.m_tracks_lock),
-      m_next(std::make_unique<Ply_mixer_tracks>(*mixer.m_tracks.peek()))
-{
-}
+    : m_mixer(mixer), m_lock(mixer.m_tracks_lock), m_next(std::make_unique<Ply_mixer_tracks>(*mixer.m_tracks.peek()))
+{}
 
 void Ply_mixer::Tracks_update::setTracks(const std::vector<Score_channel>& channels)
 {
@@ -175,8 +173,7 @@ void Ply_mixer::prepareMeters(const Ply_mixer_tracks& tracks)
 Ply_mixer::Ply_mixer(Ply_mixer_host* host)
     : m_host(host), m_vst_host(getVstHost()), m_strips(kMixerStrips), m_tracks(defaultTracks()),
       m_render_factory(createRenderer)
-{
-}
+{}
 
 Ply_mixer::~Ply_mixer()
 {

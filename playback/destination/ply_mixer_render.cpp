@@ -369,8 +369,8 @@ void Ply_mixer::processStrips(std::uint32_t frames) noexcept
         if (!channel.isPluginSource() || strip < 0 || !audible(channel))
             continue;
         BufferChain& chain = m_strips[static_cast<std::size_t>(strip)];
-        chain.resultIndex = m_vst_host->processTrackEffects(row, static_cast<std::int32_t>(channel.m_track_ref),
-                                                            chain, frames);
+        chain.resultIndex =
+            m_vst_host->processTrackEffects(row, static_cast<std::int32_t>(channel.m_track_ref), chain, frames);
         AudioBuffer& result = chain.result();
         applyLevels(result, channel, frames);
         route(result, channel, frames);
@@ -383,8 +383,8 @@ void Ply_mixer::processStrips(std::uint32_t frames) noexcept
         if (!channel.isBus() || strip < 0 || !audible(channel))
             continue;
         BufferChain& chain = m_strips[static_cast<std::size_t>(strip)];
-        const std::uint32_t index = m_vst_host->processTrackEffects(
-            row, static_cast<std::int32_t>(channel.m_track_ref), chain, frames);
+        const std::uint32_t index =
+            m_vst_host->processTrackEffects(row, static_cast<std::int32_t>(channel.m_track_ref), chain, frames);
         AudioBuffer& result = chain.buffers[index < kBufferChainLength ? index : 0];
         applyLevels(result, channel, frames);
         if (tracks.bus_solos > 0 && !channel.m_track_solo)
@@ -399,8 +399,8 @@ void Ply_mixer::processMaster(std::uint32_t frames) noexcept
     if (m_vst_host == nullptr || master.isMutedNotSoloed() || master.m_track_gain <= kSilentGain)
         return;
     const std::int32_t row = m_host != nullptr ? m_host->activeRow() : 0;
-    const std::uint32_t index = m_vst_host->processTrackEffects(row, static_cast<std::int32_t>(kMasterTrackRef),
-                                                                m_master_chain, frames);
+    const std::uint32_t index =
+        m_vst_host->processTrackEffects(row, static_cast<std::int32_t>(kMasterTrackRef), m_master_chain, frames);
     m_master_output.copyFrom(m_master_chain.buffers[index < kBufferChainLength ? index : 0], frames);
     applyLevels(m_master_output, master, frames);
     if (clipProtectionOn()) {
@@ -444,12 +444,12 @@ void Ply_mixer::advanceTime(std::uint32_t frames) noexcept
     if (whole_note <= 0.0)
         return;
     const double ahead = seconds / whole_note;
-    m_position.store(std::min(m_position.load(std::memory_order_relaxed) + ahead,
-                              m_position_limit.load(std::memory_order_relaxed)),
-                     std::memory_order_relaxed);
-    m_elapsed.store(std::min(m_elapsed.load(std::memory_order_relaxed) + ahead,
-                             m_elapsed_limit.load(std::memory_order_relaxed)),
-                    std::memory_order_relaxed);
+    m_position.store(
+        std::min(m_position.load(std::memory_order_relaxed) + ahead, m_position_limit.load(std::memory_order_relaxed)),
+        std::memory_order_relaxed);
+    m_elapsed.store(
+        std::min(m_elapsed.load(std::memory_order_relaxed) + ahead, m_elapsed_limit.load(std::memory_order_relaxed)),
+        std::memory_order_relaxed);
 }
 
 void Ply_mixer::fillTaps(std::uint32_t frames) noexcept

@@ -21,10 +21,8 @@ constexpr double kMaxLagMs = 1000.0;
 
 }  // namespace
 
-Ply_null_destination::Ply_null_destination(Ply_null_driver driver, Ply_null_pace pace)
-    : m_driver(driver), m_pace(pace)
-{
-}
+Ply_null_destination::Ply_null_destination(Ply_null_driver driver, Ply_null_pace pace) : m_driver(driver), m_pace(pace)
+{}
 
 Ply_null_destination::~Ply_null_destination()
 {
@@ -42,8 +40,8 @@ void Ply_null_destination::endThread()
         std::this_thread::yield();
 }
 
-bool Ply_null_destination::open(Ply_mixer_interface& owner, const Ply_audio_settings& settings,
-                                ustring /*deviceName*/, App_error_info& error)
+bool Ply_null_destination::open(Ply_mixer_interface& owner, const Ply_audio_settings& settings, ustring /*deviceName*/,
+                                App_error_info& error)
 {
     endThread();
     if (!(settings.sampleRate > 0.0f)) {

@@ -7,8 +7,11 @@ std::shared_ptr<Ply_render_base> createRenderer(int format)
     switch (format) {
     case kExportWav16:
     case kExportWav24:
-    case kExportWav32: return std::make_shared<Ply_render_wav>();
-    case kExportMp3: return std::make_shared<Ply_render_lame>();
-    default: return nullptr;
+    case kExportWav32:
+        return std::make_shared<Ply_render_wav>();
+    case kExportMp3:
+        return std::make_shared<Ply_render_lame>();
+    default:
+        return nullptr;
     }
 }

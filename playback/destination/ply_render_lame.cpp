@@ -80,8 +80,9 @@ void Ply_render_lame::encode(const float* left, const float* right, std::uint32_
         m_left[k] = renderLameLimited(left[k]);
         m_right[k] = renderLameLimited(right[k]);
     }
-    const int bytes = m_lame->encode_buffer_ieee_float(m_encoder, m_left.data(), m_right.data(), static_cast<int>(frames),
-                                                    m_mp3.data(), static_cast<int>(m_mp3.size()));
+    const int bytes =
+        m_lame->encode_buffer_ieee_float(m_encoder, m_left.data(), m_right.data(), static_cast<int>(frames),
+                                         m_mp3.data(), static_cast<int>(m_mp3.size()));
     if (bytes < 0) {
         logMessage(kLogErrors, u"MP3 encoder error %d", bytes);
         return;

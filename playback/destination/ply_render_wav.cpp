@@ -70,10 +70,14 @@ Ply_render_wav::~Ply_render_wav() = default;
 std::uint32_t Ply_render_wav::blockAlign(int format)
 {
     switch (format) {
-    case kExportWav16: return 4;
-    case kExportWav24: return 6;
-    case kExportWav32: return 8;
-    default: return 0;
+    case kExportWav16:
+        return 4;
+    case kExportWav24:
+        return 6;
+    case kExportWav32:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -95,9 +99,8 @@ void Ply_render_wav::writeHeader()
         return;
     const std::uint64_t data = m_frames_written * align;
     // Past 4 GiB the sizes stay at their largest value instead of wrapping.
-    const std::uint32_t dataSize = data > 0xFFFFFFFFu - kRiffSizeBeyondData
-                                       ? 0xFFFFFFFFu - kRiffSizeBeyondData
-                                       : static_cast<std::uint32_t>(data);
+    const std::uint32_t dataSize =
+        data > 0xFFFFFFFFu - kRiffSizeBeyondData ? 0xFFFFFFFFu - kRiffSizeBeyondData : static_cast<std::uint32_t>(data);
     const auto rate = m_sample_rate > 0.0f && m_sample_rate < 4.0e9f ? static_cast<std::uint32_t>(m_sample_rate) : 0u;
 
     std::uint8_t h[kWavHeaderBytes];

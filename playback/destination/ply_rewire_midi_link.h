@@ -14,8 +14,7 @@ public:
     bool open(const PlaybackSettings& settings) override;
     void close() override {}
     // The mixer's thread, inside renderBatch (the channel tables held).
-    bool sendShortMessage(std::uint32_t document_id, std::uint32_t track_ref,
-                          const Ply_midi_message& message) override;
+    bool sendShortMessage(std::uint32_t document_id, std::uint32_t track_ref, const Ply_midi_message& message) override;
     // Accepted and dropped: the host takes short messages only.
     bool sendLongMessage(const std::uint8_t*, std::size_t) override { return true; }
 

@@ -110,8 +110,8 @@ void buildBendCurve(Ply_bend_curve& curve, const std::vector<std::uint8_t>& kind
 
 bool Ply_bend_curve::overflowed() const
 {
-    return segments.overflowed() ||
-           std::any_of(segments.begin(), segments.end(), [](const Ply_bend_segment& s) { return s.points.overflowed(); });
+    return segments.overflowed() || std::any_of(segments.begin(), segments.end(),
+                                                [](const Ply_bend_segment& s) { return s.points.overflowed(); });
 }
 
 void scaleBendCurve(Ply_bend_curve& curve, double factor)

@@ -124,8 +124,8 @@ void shiftPitch(const Ply_voice_state& s, Score_pitch& pitch)
         pitch = spelledInC(pitch.semitones() + s.pitch_adjustment);
 }
 
-void readTies(const Core_packet& notes, std::int32_t pitches_id, std::int32_t keys_id, std::vector<Score_pitch>& pitches,
-              std::vector<std::uint32_t>& keys)
+void readTies(const Core_packet& notes, std::int32_t pitches_id, std::int32_t keys_id,
+              std::vector<Score_pitch>& pitches, std::vector<std::uint32_t>& keys)
 {
     std::vector<std::uint16_t> codes;
     if (notes.canHaveProperty(pitches_id))
@@ -304,8 +304,9 @@ void emitChordEvents(Ply_compiler& compiler, Ply_part_state& state, const Core_p
         const Score_dur length = s.tremolo.length;
         if (expand && length.m_divis != 0) {
             if (s.tremolo.number == 3) {
-                strokes = static_cast<std::uint64_t>(std::trunc(
-                    static_cast<float>(length.m_count) / static_cast<float>(length.m_divis) * kUnmeasuredStrokesPerWhole));
+                strokes = static_cast<std::uint64_t>(
+                    std::trunc(static_cast<float>(length.m_count) / static_cast<float>(length.m_divis) *
+                               kUnmeasuredStrokesPerWhole));
             } else {
                 const std::uint64_t eight = 8ull * length.m_count;
                 const std::uint64_t g = std::gcd<std::uint64_t>(length.m_divis, eight);
@@ -369,7 +370,8 @@ void emitChordEvents(Ply_compiler& compiler, Ply_part_state& state, const Core_p
     if (!expanded)
         orderNotes(n_list, fretted, arpeggio == ENUM_ARPEGGIO_DOWN, chord.techniques.count(kUpBow) != 0);
     std::uint32_t stroke = 0;
-    if (s.instrument.alternatesStrokes() && chord.techniques.count(kUpBow) == 0 && chord.techniques.count(kDownBow) == 0) {
+    if (s.instrument.alternatesStrokes() && chord.techniques.count(kUpBow) == 0 &&
+        chord.techniques.count(kDownBow) == 0) {
         stroke = s.last_stroke == kUpBow ? kDownBow : kUpBow;
         s.last_stroke = stroke;
     }

@@ -31,7 +31,8 @@ constexpr std::uint32_t kMaxMeasureBeats = 1024;
 
 bool noteSounds(const Core_packet& notes)
 {
-    return !readPacketBool(notes, PROP_IS_CUES).value_or(false) && !readPacketBool(notes, PROP_IS_TACET).value_or(false);
+    return !readPacketBool(notes, PROP_IS_CUES).value_or(false) &&
+           !readPacketBool(notes, PROP_IS_TACET).value_or(false);
 }
 
 // The held first chord of a two-chord tremolo whose partner did not come, or
@@ -116,7 +117,8 @@ std::size_t notesPackets(Score_document& document)
 {
     std::size_t count = 0;
     for (Score_part& part : document.partsVector()) {
-        for (Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(PACKET_NOTES)); cursor.stepForward();)
+        for (Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(PACKET_NOTES));
+             cursor.stepForward();)
             ++count;
     }
     return count;

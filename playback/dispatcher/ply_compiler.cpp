@@ -156,7 +156,7 @@ namespace {
 // The table entry after it; the lead-in, wherever its key sorts among the
 // measure markers, lies before the first measure and after none.
 std::map<std::uint32_t, Score_dur>::const_iterator nextEntry(const Ply_compiler& compiler,
-                                                            std::map<std::uint32_t, Score_dur>::const_iterator it)
+                                                             std::map<std::uint32_t, Score_dur>::const_iterator it)
 {
     const auto& table = compiler.marker_table;
     const bool lead_in = !compiler.measure_99 && it->first == kLeadInMarker;

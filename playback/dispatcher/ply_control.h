@@ -19,8 +19,8 @@
 #include "score/values/score_pos.h"
 #include "text/ustring.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -206,8 +206,7 @@ public:
     // clamped and the solo total.
     virtual void updateTrack(std::int32_t document_id, const Score_track& track) = 0;
     // Forwarding: bypasses or resumes an insert slot's effect in the plug-in host.
-    virtual void setInsertBypass(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot,
-                                 bool bypass) = 0;
+    virtual void setInsertBypass(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot, bool bypass) = 0;
     // Forwarding, on the calling thread: the running built-in effect of the
     // slot takes the parameters; nothing when none runs.
     virtual void updateBuiltinEffect(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot,

@@ -337,8 +337,7 @@ void Ply_dispatcher::listPluginChannels(Score_document& document, std::vector<Sc
     }
 }
 
-void Ply_dispatcher::setInsertBypass(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot,
-                                     bool bypass)
+void Ply_dispatcher::setInsertBypass(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot, bool bypass)
 {
     if (Ply_vst_host* host = getVstHost())
         host->setBypass({document_id, track_ref, slot}, bypass);

@@ -4,8 +4,8 @@
 
 #include "playback/dispatcher/ply_dispatcher.h"
 #include "playback/dispatcher/ply_link.h"
-#include "util/realtime_log.h"
 #include "util/log.h"
+#include "util/realtime_log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,8 +50,8 @@ bool Ply_dispatcher::instrumentMayPlay(const Ply_link& link, const Ply_play_even
 bool Ply_dispatcher::sendNote(const Ply_play_event& source) noexcept
 {
     Ply_play_state& s = m_state;
-    const bool live = s.live_part != 0 && source.part_id == s.live_part &&
-                      (s.live_voice == 0 || source.voice == s.live_voice);
+    const bool live =
+        s.live_part != 0 && source.part_id == s.live_part && (s.live_voice == 0 || source.voice == s.live_voice);
     if (live && s.skip_live_part)
         return false;
     Ply_link* link = findLink(source.link_kind);

@@ -95,8 +95,7 @@ bool Ply_dispatcher::openDestination(std::int32_t type, const ustring& device_na
     }
     App_error_info error;
     if (!destination->open(m_mixer, m_config.audio, name, error)) {
-        logQuietly(kLogErrors, u"Dispatcher: failed to initialize the %s destination '%s'", word,
-                   device_name.c_str());
+        logQuietly(kLogErrors, u"Dispatcher: failed to initialize the %s destination '%s'", word, device_name.c_str());
         if (reason != nullptr) {
             *reason = error;
             reason->failed = true;
@@ -213,8 +212,10 @@ bool Ply_dispatcher::linkKindAvailable(std::int32_t link_kind)
     case 18:
     case 19:
     case 20:
-    case 21: return true;
-    default: break;
+    case 21:
+        return true;
+    default:
+        break;
     }
     // Plug-in kinds 7..13: the plug-in host hosts none yet.
     if (link_kind >= 7 && link_kind <= 14)

@@ -2,8 +2,8 @@
 
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_link.h"
-#include "playback/rewire/ply_rewire_panel_library.h"
 #include "playback/plugs/ply_vst_host.h"
+#include "playback/rewire/ply_rewire_panel_library.h"
 #include "util/log.h"
 
 #include <algorithm>

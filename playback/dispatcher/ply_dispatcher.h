@@ -177,8 +177,7 @@ public:
     float masterVolume() const override { return m_master_volume; }
     void notifyState() override;
     void updateTrack(std::int32_t document_id, const Score_track& track) override;
-    void setInsertBypass(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot,
-                         bool bypass) override;
+    void setInsertBypass(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot, bool bypass) override;
     void updateBuiltinEffect(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot,
                              const Score_effect_settings& effect) override;
     void showDriverPanel(std::intptr_t value1, std::intptr_t value2, std::intptr_t value3) override;

@@ -61,7 +61,8 @@ Dynamics_map collectPartDynamics(Ply_compiler& compiler, Score_document& documen
     Ply_part_state scratch;
     initPartState(compiler, document, part, scratch);
     Dynamics_map map;
-    for (Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(PACKET_DYNAMIC)); cursor.stepForward();) {
+    for (Score_part_cursor cursor = part.cursorFiltered(Score_part_filter::ofType(PACKET_DYNAMIC));
+         cursor.stepForward();) {
         const Score_pos p = cursor.position();
         if (p.m_marker == kNoMarker || p.m_divis == 0)
             continue;
@@ -74,7 +75,8 @@ Dynamics_map collectPartDynamics(Ply_compiler& compiler, Score_document& documen
                 // An item after its note at p waits for that note; one of an
                 // earlier note is passed over, else it would hold back every
                 // later mark.
-                if (positionBefore(p, item.position) || (item.phase == kItemAfterNote && positionsEqual(item.position, p)))
+                if (positionBefore(p, item.position) ||
+                    (item.phase == kItemAfterNote && positionsEqual(item.position, p)))
                     break;
                 if (item.packet.type() == PACKET_MARKER_POINT) {
                     std::vector<std::uint8_t> seen;
@@ -189,8 +191,8 @@ float rampLevel(const Ply_hairpin_ramp& r, double t)
     if (r.end_time == r.start_time)
         return r.start_level;
     const double clamped = std::clamp(t, r.start_time, r.end_time);
-    return static_cast<float>(r.start_level + (r.end_level - r.start_level) * (clamped - r.start_time) /
-                                                  (r.end_time - r.start_time));
+    return static_cast<float>(r.start_level +
+                              (r.end_level - r.start_level) * (clamped - r.start_time) / (r.end_time - r.start_time));
 }
 
 }  // namespace
@@ -207,7 +209,8 @@ void dynamicItem(const Core_packet& packet, Ply_voice_state& s)
     const std::int32_t side = readPacketEnumCode(packet, PROP_STAFF_SIDE).value_or(kStaffSideBelow);
     const std::int32_t staff = readPacketInt(packet, PROP_STAFF).value_or(1);
     const bool own = placedFor(side, staff, s.voice);
-    const bool below_second = side == kStaffSideBelow && staff == 2 && s.voice == kSecondStaffAboveVoice && !s.dynamic_locked;
+    const bool below_second =
+        side == kStaffSideBelow && staff == 2 && s.voice == kSecondStaffAboveVoice && !s.dynamic_locked;
     const bool general = side == kStaffSideBelow ? staff == 1 : side == kStaffSideAbove ? staff == 2 : false;
     if (own || below_second || (general && !s.dynamic_locked)) {
         s.dynamic_exact = level;
@@ -227,8 +230,9 @@ void buildHairpinRamps(Ply_compiler& compiler, Score_document& document)
                 computeHairpinRamps(compiler, part, dynamics, region);
         }
     }
-    std::stable_sort(compiler.hairpin_ramps.begin(), compiler.hairpin_ramps.end(),
-                     [](const Ply_hairpin_ramp& a, const Ply_hairpin_ramp& b) { return positionBefore(a.start, b.start); });
+    std::stable_sort(
+        compiler.hairpin_ramps.begin(), compiler.hairpin_ramps.end(),
+        [](const Ply_hairpin_ramp& a, const Ply_hairpin_ramp& b) { return positionBefore(a.start, b.start); });
 }
 
 void applyHairpinRamps(const Ply_compiler& compiler, Ply_part_state& state, Ply_play_event& event)

@@ -34,7 +34,8 @@ void writeFile(const ustring& path, const std::string& text)
 
 }  // namespace
 
-bool validatePositionList(const Ply_compiler& compiler, Score_document& document, const std::vector<Score_pos>& positions)
+bool validatePositionList(const Ply_compiler& compiler, Score_document& document,
+                          const std::vector<Score_pos>& positions)
 {
     (void)compiler;
     std::uint32_t lo = kLeadInMarker;
@@ -82,7 +83,8 @@ std::string noteListText(const std::vector<Ply_play_event>& events)
             appendFormatted(out, "==== marker %u\n", marker);
         }
         std::string start, end;
-        appendFormatted(start, "  %u/%u/%u/%u", e.start.m_marker, e.start.m_count, e.start.m_divis, e.start.m_grace_num);
+        appendFormatted(start, "  %u/%u/%u/%u", e.start.m_marker, e.start.m_count, e.start.m_divis,
+                        e.start.m_grace_num);
         appendFormatted(end, " - %u/%u/%u", e.end.m_marker, e.end.m_count, e.end.m_divis);
         appendFormatted(out, "[%04d] p%-2d v%d", static_cast<int>(i), static_cast<int>(e.part_id), int(e.voice));
         appendFormatted(out, "%-12s%-15s %05d %s\n", start.c_str(), end.c_str(), static_cast<int>(e.track_ref),

@@ -16,7 +16,8 @@ class Score_document;
 // True when every position names a marker in the metapart's range (the
 // lead-in 99 included), has a divisor and an ordinary count; the first bad
 // one is logged.
-bool validatePositionList(const Ply_compiler& compiler, Score_document& document, const std::vector<Score_pos>& positions);
+bool validatePositionList(const Ply_compiler& compiler, Score_document& document,
+                          const std::vector<Score_pos>& positions);
 // The dumps' text (UTF-8).
 std::string noteListText(const std::vector<Ply_play_event>& events);
 std::string positionListText(const std::vector<Score_pos>& positions);

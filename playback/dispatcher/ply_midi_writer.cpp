@@ -7,8 +7,8 @@
 #include "playback/dispatcher/ply_link.h"
 #include "score/document/score_document.h"
 #include "score/document/score_part.h"
-#include "score_tools/score_scale.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "score_tools/score_scale.h"
 #include "text/text_convert.h"
 
 #include <algorithm>
@@ -196,8 +196,9 @@ void Ply_midi_writer::collectLink(std::uint32_t document_id, const Ply_link& lin
 {
     std::vector<Ply_recorded_message> recorded;
     link.copyRecorded(recorded);
-    std::stable_sort(recorded.begin(), recorded.end(),
-                     [](const Ply_recorded_message& a, const Ply_recorded_message& b) { return a.track_ref < b.track_ref; });
+    std::stable_sort(
+        recorded.begin(), recorded.end(),
+        [](const Ply_recorded_message& a, const Ply_recorded_message& b) { return a.track_ref < b.track_ref; });
     Ply_link::Channel_reader reader(link);
     for (std::size_t first = 0; first < recorded.size();) {
         const std::uint32_t ref = recorded[first].track_ref;
@@ -287,7 +288,8 @@ void Ply_midi_writer::writePartTrack(Bytes& out, const Track_record& record, con
                                    static_cast<std::uint8_t>(std::min(record.program - 1, 127))});
     }
     if (instrument.usesVstLink()) {
-        const std::u16string preset = u"./Presets/" + utf8StringToWide(std::to_string(instrument.m_track_ref)) + u".fxb";
+        const std::u16string preset =
+            u"./Presets/" + utf8StringToWide(std::to_string(instrument.m_track_ref)) + u".fxb";
         putTextEvent(out, kMetaProgramName, preset);
     }
     ustring uuid = instrument.uuidTextBraced();
@@ -370,11 +372,13 @@ bool Ply_midi_writer::buildFile(const Score_document* document, std::vector<std:
 bool Ply_midi_writer::writeFile(const std::filesystem::path& path, const Score_document* document)
 {
     Bytes bytes;
-    if (!buildFile(document, bytes) || bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    if (!buildFile(document, bytes) ||
+        bytes.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         return false;
     Core::IO::MemoryStream stream;
-    if (stream.writeBytes(bytes.data(), static_cast<std::int32_t>(bytes.size())) != static_cast<std::int32_t>(bytes.size()))
+    if (stream.writeBytes(bytes.data(), static_cast<std::int32_t>(bytes.size())) !=
+        static_cast<std::int32_t>(bytes.size()))
         return false;
     return Core::Portable::FileStorageContext::instance().saveFile(path.c_str(), stream,
-                                                                    Core::Portable::kTransformNone);
+                                                                   Core::Portable::kTransformNone);
 }

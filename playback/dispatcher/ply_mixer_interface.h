@@ -26,8 +26,7 @@ public:
     virtual std::uint32_t batchFrames() const = 0;
     // Channels whose source is ReWire, that have a source input, and whose
     // source device is named deviceName.
-    virtual void findReWireChannels(const std::string& deviceName,
-                                    std::vector<const Score_channel*>& channels) = 0;
+    virtual void findReWireChannels(const std::string& deviceName, std::vector<const Score_channel*>& channels) = 0;
     // Routes one track's rendered stereo buffer to the master, its direct
     // outputs, its sends and the strips that take it as their source.
     virtual void route(const AudioBuffer& buffer, const Score_track& track, std::uint32_t frames) = 0;

@@ -23,8 +23,8 @@ bool buildNoteEvents(Ply_compiler& compiler, Score_part& part, std::uint32_t mar
                      const Core_packet& notes, Ply_part_state& state, std::vector<Ply_play_event>& events)
 {
     events.clear();
-    const bool sounds = !readPacketBool(notes, PROP_IS_CUES).value_or(false) &&
-                        !readPacketBool(notes, PROP_IS_TACET).value_or(false);
+    const bool sounds =
+        !readPacketBool(notes, PROP_IS_CUES).value_or(false) && !readPacketBool(notes, PROP_IS_TACET).value_or(false);
     Score_dur offset(readPacketUInt32(notes, PROP_RHYTHMIC_COUNT).value_or(0),
                      readPacketUInt32(notes, PROP_RHYTHMIC_DIVIS).value_or(lcm));
     Score_dur length(readPacketUInt32(notes, PROP_DURATION_COUNT).value_or(0),
@@ -44,7 +44,8 @@ bool buildNoteEvents(Ply_compiler& compiler, Score_part& part, std::uint32_t mar
     const bool in_tuplet = readPacketUInt32(notes, PROP_TUPLET_FITS).value_or(0) != 0;
     std::int32_t articulation = readPacketEnumCode(notes, PROP_ARTICULATION).value_or(ENUM_ARTICULATION_NONE);
     const std::uint16_t tremolo_type = readPacketEnumCode(notes, PROP_TREMOLO_TYPE).value_or(ENUM_TREMOLO_TYPE_NONE);
-    const std::uint8_t tremolo_number = static_cast<std::uint8_t>(readPacketInt(notes, PROP_TREMOLO_NUMBER).value_or(0));
+    const std::uint8_t tremolo_number =
+        static_cast<std::uint8_t>(readPacketInt(notes, PROP_TREMOLO_NUMBER).value_or(0));
 
     std::uint32_t repetitions = 1;
     Score_dur unit = length;
@@ -69,7 +70,8 @@ bool buildNoteEvents(Ply_compiler& compiler, Score_part& part, std::uint32_t mar
         Score_instrument instrument;
         part.maps().instrumentMap(voice).valueAt(Score_pos(marker, offset.m_count, offset.m_divis, 0), instrument);
         if (instrument.usesSampler() && !instrument.baseIdIn2200s() && !instrument.baseIdIn500To699()) {
-            const float strokes = static_cast<float>(length.m_count) / static_cast<float>(length.m_divis) * kUnmeasuredPerWhole;
+            const float strokes =
+                static_cast<float>(length.m_count) / static_cast<float>(length.m_divis) * kUnmeasuredPerWhole;
             repetitions = static_cast<std::uint32_t>(std::max(1, roundToIntF(strokes)));
             unit = Score_dur(1, kUnmeasuredPerWhole);
         } else {

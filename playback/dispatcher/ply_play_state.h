@@ -46,7 +46,11 @@ public:
         double rtime = 0.0;
     };
 
-    void clear() noexcept { m_count = 0; m_next = 0; }
+    void clear() noexcept
+    {
+        m_count = 0;
+        m_next = 0;
+    }
     void append(std::uint32_t ms, double rtime) noexcept
     {
         m_entries[m_next] = Entry{ms, rtime};

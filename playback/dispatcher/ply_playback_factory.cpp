@@ -4,13 +4,13 @@
 #include "platform/audio/pcm_output.h"
 #include "platform/midi/midi_sequencer.h"
 #include "playback/destination/ply_asio.h"
-#include "playback/destination/ply_directsound.h"
-#include "playback/destination/ply_wasapi.h"
 #include "playback/destination/ply_destination_factory.h"
+#include "playback/destination/ply_directsound.h"
 #include "playback/destination/ply_midi_export_link.h"
 #include "playback/destination/ply_midi_link_win.h"
 #include "playback/destination/ply_null_destination.h"
 #include "playback/destination/ply_rewire_midi_link.h"
+#include "playback/destination/ply_wasapi.h"
 #include "playback/dispatcher/ply_control.h"
 #include "playback/plugs/ply_vsti.h"
 #include "playback/rewire/ply_rewire_dest.h"
@@ -41,14 +41,20 @@ std::unique_ptr<Ply_destination> createDestination(int type)
 {
     switch (type) {
     case kDestinationDefault:
-    case kDestinationDirectSound: return std::make_unique<Ply_directsound>();
-    case kDestinationReWire: return std::make_unique<Ply_rewire_dest>();
+    case kDestinationDirectSound:
+        return std::make_unique<Ply_directsound>();
+    case kDestinationReWire:
+        return std::make_unique<Ply_rewire_dest>();
     // Every system here offers it: no version check.
-    case kDestinationWasapi: return std::make_unique<Ply_wasapi>();
-    case kDestinationAsio: return std::make_unique<Ply_asio>();
-    case kDestinationNull: return std::make_unique<Ply_null_destination>();
+    case kDestinationWasapi:
+        return std::make_unique<Ply_wasapi>();
+    case kDestinationAsio:
+        return std::make_unique<Ply_asio>();
+    case kDestinationNull:
+        return std::make_unique<Ply_null_destination>();
     // None and CoreAudio never have one.
-    default: return nullptr;
+    default:
+        return nullptr;
     }
 }
 
@@ -76,7 +82,8 @@ bool listAudioDevices(int type, std::vector<ustring>& names)
             return false;
         }
         break;
-    default: return false;
+    default:
+        return false;
     }
     for (const std::string& name : found) {
         if (!name.empty())

@@ -12,7 +12,10 @@ struct Ply_rational {
     std::uint64_t num = 0;
     std::uint64_t den = 1;
 
-    static Ply_rational of(Score_dur d) { return d.m_divis == 0 ? Ply_rational{0, 1} : Ply_rational{d.m_count, d.m_divis}.reduced(); }
+    static Ply_rational of(Score_dur d)
+    {
+        return d.m_divis == 0 ? Ply_rational{0, 1} : Ply_rational{d.m_count, d.m_divis}.reduced();
+    }
 
     Ply_rational reduced() const;
     Ply_rational operator+(const Ply_rational& other) const;

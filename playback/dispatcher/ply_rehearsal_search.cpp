@@ -23,8 +23,8 @@ Score_pos searchBack(const std::vector<Score_rehearsal_entry>& list, const Score
 }
 
 template <typename Accept>
-Score_pos searchForward(const std::vector<Score_rehearsal_entry>& list, const Score_pos& target,
-                        std::uint8_t max_level, Accept accept)
+Score_pos searchForward(const std::vector<Score_rehearsal_entry>& list, const Score_pos& target, std::uint8_t max_level,
+                        Accept accept)
 {
     if (target.m_marker == kNoMarker)
         return kNullPosition;

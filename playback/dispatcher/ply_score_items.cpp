@@ -62,8 +62,8 @@ bool isEnd(const Core_packet& packet)
 std::uint32_t itemPhase(const Core_packet& packet)
 {
     const std::int32_t type = packet.type();
-    const bool ranged = type == PACKET_TRILL || type == PACKET_HAIRPIN || type == PACKET_OCTAVE ||
-                        type == PACKET_GUITAR_TECHNIQUE;
+    const bool ranged =
+        type == PACKET_TRILL || type == PACKET_HAIRPIN || type == PACKET_OCTAVE || type == PACKET_GUITAR_TECHNIQUE;
     return ranged && isEnd(packet) ? kItemAfterNote : kItemBeforeNote;
 }
 
@@ -164,8 +164,8 @@ void useInstrumentItem(Ply_compiler& compiler, const Core_packet& packet, Ply_vo
     s.instrument_channel = static_cast<std::uint8_t>(readPacketUInt32(packet, PROP_INSTRUMENT_CHANNEL).value_or(0));
     s.drum_set = nullptr;
     if (instrument.m_drum_set != 0)
-        s.drum_set = findDrumSet(compiler, compiler.drum_set_override != 0 ? compiler.drum_set_override
-                                                                           : instrument.m_drum_set);
+        s.drum_set =
+            findDrumSet(compiler, compiler.drum_set_override != 0 ? compiler.drum_set_override : instrument.m_drum_set);
     s.sampler_plays_interval_tremolos = compiler.section_ids.count(instrument.m_instrument_id) != 0;
     if (!instrument.usesSampler() || instrument.isPiano() || instrument.baseIdIn2200s() || instrument.baseIdIn2300s())
         s.sampler_plays_trills = true;
@@ -224,8 +224,8 @@ void expressionNoteItem(const Core_packet& packet, Ply_play_event& event)
     }
 }
 
-void trillItem(const Ply_part_state& state, const Ply_voice_state& s, const Core_packet& item,
-               const Core_packet& notes, Ply_play_event& event)
+void trillItem(const Ply_part_state& state, const Ply_voice_state& s, const Core_packet& item, const Core_packet& notes,
+               Ply_play_event& event)
 {
     if (isEnd(item))
         return;
@@ -266,7 +266,8 @@ void trillItem(const Ply_part_state& state, const Ply_voice_state& s, const Core
 void bendItem(const Core_packet& packet, Ply_play_event& event)
 {
     std::vector<std::uint16_t> pitches;
-    if (packet.canHaveProperty(PROP_ATTACHED_PITCHES) && packet.getUInt16Vector(PROP_ATTACHED_PITCHES, pitches) == kPacketOk) {
+    if (packet.canHaveProperty(PROP_ATTACHED_PITCHES) &&
+        packet.getUInt16Vector(PROP_ATTACHED_PITCHES, pitches) == kPacketOk) {
         event.target_pitches.clear();
         for (std::uint16_t code : pitches) {
             Score_pitch pitch;
@@ -283,8 +284,7 @@ void bendItem(const Core_packet& packet, Ply_play_event& event)
     buildBendCurve(event.bend_curve, kinds, times, targets);
 }
 
-void applyVoiceItem(Ply_compiler& compiler, const Ply_score_item& item, Ply_voice_state& s,
-                    const Ply_play_event& event)
+void applyVoiceItem(Ply_compiler& compiler, const Ply_score_item& item, Ply_voice_state& s, const Ply_play_event& event)
 {
     const Core_packet& packet = item.packet;
     switch (packet.type()) {
@@ -402,8 +402,8 @@ void applyNoteItem(const Ply_part_state& state, const Ply_voice_state& s, const 
     case PACKET_SLIDE:
         if (s.instrument.m_base_id != kGlissOnSlideBaseId) {
             event.slide = 1;
-            event.slide_up =
-                readPacketEnumCode(item, PROP_SLIDE_DIRECTION).value_or(ENUM_SLIDE_DIRECTION_UP) == ENUM_SLIDE_DIRECTION_UP;
+            event.slide_up = readPacketEnumCode(item, PROP_SLIDE_DIRECTION).value_or(ENUM_SLIDE_DIRECTION_UP) ==
+                             ENUM_SLIDE_DIRECTION_UP;
             if (const auto code = readPacketInt(item, PROP_ATTACHED_PITCH); code && *code != 0) {
                 Score_pitch target;
                 target.fromCode(static_cast<std::uint16_t>(*code));

@@ -102,8 +102,7 @@ void pausesOfStaff(Ply_compiler& compiler, Score_part& part, std::uint8_t staff,
                 continue;
             record.last_note_start = later(record.last_note_start, at);
             record.last_note_end = later(record.last_note_end, end);
-            if (positionsEqual(at, record.position) &&
-                Ply_rational::of(record.longest) < Ply_rational::of(length))
+            if (positionsEqual(at, record.position) && Ply_rational::of(record.longest) < Ply_rational::of(length))
                 record.longest = length;
         }
     }

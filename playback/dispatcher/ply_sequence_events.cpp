@@ -152,6 +152,7 @@ void buildSequenceEvents(Ply_compiler& compiler, Score_document& document, std::
         }
     }
     std::stable_sort(notes.begin(), notes.end(), eventBefore);
-    std::stable_sort(midi.begin(), midi.end(),
-                     [](const Ply_sequence_message& a, const Ply_sequence_message& b) { return a.score_time < b.score_time; });
+    std::stable_sort(midi.begin(), midi.end(), [](const Ply_sequence_message& a, const Ply_sequence_message& b) {
+        return a.score_time < b.score_time;
+    });
 }

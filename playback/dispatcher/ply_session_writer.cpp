@@ -84,11 +84,12 @@ std::string sessionFileText(Score_document& document, const std::vector<Ply_rend
     collectRehearsalMarks(meta, marks, false);
 
     Util_markup markup;
-    addElement(markup, u"Session",
-               {{u"samplerate", formatWideString(u"%d", int(sample_rate))},
-                {u"tempo", tempo_entries.empty() ? ustring(u"120")
-                                                 : formatWideString(u"%.8g", 60.0 / (tempo_entries.front().second * 0.25))},
-                {u"timesignature", measures.empty() ? ustring(u"4/4") : meterText(measures.front().timesig)}});
+    addElement(
+        markup, u"Session",
+        {{u"samplerate", formatWideString(u"%d", int(sample_rate))},
+         {u"tempo", tempo_entries.empty() ? ustring(u"120")
+                                          : formatWideString(u"%.8g", 60.0 / (tempo_entries.front().second * 0.25))},
+         {u"timesignature", measures.empty() ? ustring(u"4/4") : meterText(measures.front().timesig)}});
     markup.intoElem();
 
     addElement(markup, u"TempoMap", {});

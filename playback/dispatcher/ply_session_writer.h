@@ -18,5 +18,5 @@ std::string sessionFileText(Score_document& document, const std::vector<Ply_rend
                             float sample_rate);
 // Replaces path with the session; nothing is written for an empty list.
 // False when the file could not be written (the old file, if any, stays).
-bool writeSessionFileAt(Score_document& document, const ustring& path,
-                        const std::vector<Ply_render_item>& audio_files, float sample_rate);
+bool writeSessionFileAt(Score_document& document, const ustring& path, const std::vector<Ply_render_item>& audio_files,
+                        float sample_rate);

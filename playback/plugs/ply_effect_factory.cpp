@@ -25,8 +25,8 @@ std::unique_ptr<Ply_builtin_effect> wrapPair(float sampleRate, std::uint32_t blo
 {
     Ply_qfx_effect::Processor_ptr processor(new Processor(0));
     Ply_qfx_effect::Controller_ptr controller(new Controller(0));
-    const auto frames = static_cast<std::int32_t>(
-        std::min<std::uint32_t>(blockSize, std::numeric_limits<std::int32_t>::max()));
+    const auto frames =
+        static_cast<std::int32_t>(std::min<std::uint32_t>(blockSize, std::numeric_limits<std::int32_t>::max()));
     Korvanta::Dsp::connectPair(*controller, *processor, sampleRate, frames);
     return std::make_unique<Ply_qfx_effect>(std::move(processor), std::move(controller), ids);
 }
@@ -50,12 +50,12 @@ std::unique_ptr<Ply_builtin_effect> createBuiltinEffect(std::int32_t kind, float
         effect = std::make_unique<Ply_ampsim_effect>();
         break;
     case ENUM_BUILTIN_EFFECT_QFX_EQ:
-        effect = wrapPair<Korvanta::Dsp::EQQuadProcessor, Korvanta::Dsp::EQ4Controller>(
-            sampleRate, blockSize, Ply_qfx_effect::kEqualizerIds);
+        effect = wrapPair<Korvanta::Dsp::EQQuadProcessor, Korvanta::Dsp::EQ4Controller>(sampleRate, blockSize,
+                                                                                        Ply_qfx_effect::kEqualizerIds);
         break;
     case ENUM_BUILTIN_EFFECT_QFX_COMPRESSOR:
-        effect = wrapPair<Korvanta::Dsp::CompProcessor, Korvanta::Dsp::CompController>(
-            sampleRate, blockSize, Ply_qfx_effect::kCompressorIds);
+        effect = wrapPair<Korvanta::Dsp::CompProcessor, Korvanta::Dsp::CompController>(sampleRate, blockSize,
+                                                                                       Ply_qfx_effect::kCompressorIds);
         break;
     case ENUM_BUILTIN_EFFECT_QFX_LIMITER:
         effect = wrapPair<Korvanta::Dsp::LimiterProcessor, Korvanta::Dsp::LimiterController>(

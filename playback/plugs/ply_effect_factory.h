@@ -15,5 +15,4 @@
 // their processor and controller wired for two channels of blocks up to
 // blockSize frames; every kind gets setBlockSize(blockSize). Registers the
 // value classes the controllers' parameter descriptions look up.
-std::unique_ptr<Ply_builtin_effect> createBuiltinEffect(std::int32_t kind, float sampleRate,
-                                                        std::uint32_t blockSize);
+std::unique_ptr<Ply_builtin_effect> createBuiltinEffect(std::int32_t kind, float sampleRate, std::uint32_t blockSize);

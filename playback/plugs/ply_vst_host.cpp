@@ -26,8 +26,9 @@ constexpr std::size_t kCanDoMaxLength = 51;
 constexpr double kDefaultTempo = 120.0;
 
 constexpr std::string_view kHostCanDo[] = {
-    "sendVstEvents", "sendVstMidiEvent", "sendVstTimeInfo", "receiveVstEvents", "receiveVstMidiEvent",
-    "sendVstMidiEventFlagIsRealtime", "supplyIdle", "shellCategory",
+    "sendVstEvents",    "sendVstMidiEvent",    "sendVstTimeInfo",
+    "receiveVstEvents", "receiveVstMidiEvent", "sendVstMidiEventFlagIsRealtime",
+    "supplyIdle",       "shellCategory",
 };
 
 constexpr std::uint32_t vstHostFourCc(const char (&code)[5])

@@ -14,10 +14,10 @@
 // plays: they hand their changes to the render thread through a lock-free
 // queue that beginBlock applies before any effect processes.
 
+#include "dsp/audio_buffer.h"
 #include "playback/plugs/ply_vst_instance.h"
 #include "playback/plugs/ply_vst_interface.h"
 #include "playback/plugs/ply_vst_plugin_list.h"
-#include "dsp/audio_buffer.h"
 #include "text/ustring.h"
 #include "util/lockfree_fifo.h"
 
@@ -222,5 +222,5 @@ Ply_vst_host* getVstHost();
 // Deletes the host (it closes no instance: the dispatcher closes them first).
 void destroyVstHost();
 // The function whose address every plug-in receives.
-std::intptr_t hostCallback(platform::vst::Effect* effect, std::int32_t opcode, std::int32_t index,
-                           std::intptr_t value, void* pointer, float option);
+std::intptr_t hostCallback(platform::vst::Effect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                           void* pointer, float option);

@@ -19,8 +19,7 @@ Ply_rewire_dest::Ply_rewire_dest() : Ply_rewire_dest(rewirePanelLibrary()) {}
 
 Ply_rewire_dest::Ply_rewire_dest(Ply_rewire_panel_library& library, bool own_thread)
     : m_library(library), m_own_thread(own_thread)
-{
-}
+{}
 
 Ply_rewire_dest::~Ply_rewire_dest()
 {
@@ -33,8 +32,7 @@ Ply_control* Ply_rewire_dest::control() const
     return m_control != nullptr ? m_control : getDispatcher();
 }
 
-bool Ply_rewire_dest::fail(App_error_info& error, const char16_t* first, const char16_t* second,
-                           const ustring& detail)
+bool Ply_rewire_dest::fail(App_error_info& error, const char16_t* first, const char16_t* second, const ustring& detail)
 {
     if (!detail.empty())
         logMessage(kLogErrors, u"ReWire: %s", detail.c_str());
@@ -51,8 +49,8 @@ bool Ply_rewire_dest::fail(App_error_info& error, const char16_t* first, const c
     return false;
 }
 
-bool Ply_rewire_dest::open(Ply_mixer_interface& owner, const Ply_audio_settings& /*settings*/,
-                           ustring /*deviceName*/, App_error_info& error)
+bool Ply_rewire_dest::open(Ply_mixer_interface& owner, const Ply_audio_settings& /*settings*/, ustring /*deviceName*/,
+                           App_error_info& error)
 {
     m_owner = &owner;
     error.title = u"ReWire";
@@ -74,8 +72,8 @@ bool Ply_rewire_dest::open(Ply_mixer_interface& owner, const Ply_audio_settings&
     m_sync = PanelSync::createOrOpen(names, problem);
     if (!m_sync) {
         utf8ToWide(problem, detail);
-        return fail(error, u"Unable to establish a ReWire connection.",
-                    u"The request semaphore could not be opened.", detail);
+        return fail(error, u"Unable to establish a ReWire connection.", u"The request semaphore could not be opened.",
+                    detail);
     }
     m_comm = Panel_mapping::openComm(names, problem);
     if (!m_comm) {
@@ -92,8 +90,8 @@ bool Ply_rewire_dest::open(Ply_mixer_interface& owner, const Ply_audio_settings&
     m_buffer = Panel_mapping::openBuffer(names, problem);
     if (!m_buffer) {
         utf8ToWide(problem, detail);
-        return fail(error, u"Unable to establish a ReWire connection.",
-                    u"Shared memory for audio could not be opened.", detail);
+        return fail(error, u"Unable to establish a ReWire connection.", u"Shared memory for audio could not be opened.",
+                    detail);
     }
     m_block_frames = frames;
     float* samples = m_buffer->samples();
@@ -206,9 +204,14 @@ void Ply_rewire_dest::readPipes()
     }
     while (m_library.comRead(kRewirePipeToPanel, m_pipe0.data(), m_pipe0.size(), size) == kRewireResultOk) {
         switch (panelActionOf(m_pipe0.data(), size)) {
-        case Rewire_panel_action::quit: postCloseToWindows(); break;
-        case Rewire_panel_action::audioReset: requestDeviceReset(1); break;
-        case Rewire_panel_action::ignore: break;
+        case Rewire_panel_action::quit:
+            postCloseToWindows();
+            break;
+        case Rewire_panel_action::audioReset:
+            requestDeviceReset(1);
+            break;
+        case Rewire_panel_action::ignore:
+            break;
         }
     }
 }
@@ -237,8 +240,8 @@ std::uint32_t Ply_rewire_dest::runOnce()
     if (check != Panel_field_error::none) {
         // Logged once per run of refused blocks.
         if (m_refused_blocks.fetch_add(1, std::memory_order_relaxed) == 0)
-            postRealtimeLog(kLogErrors, u"ReWire: block refused (%d): frames %d, channels %d",
-                            std::uint32_t(check), std::uint32_t(frames), std::uint32_t(channels));
+            postRealtimeLog(kLogErrors, u"ReWire: block refused (%d): frames %d, channels %d", std::uint32_t(check),
+                            std::uint32_t(frames), std::uint32_t(channels));
         return 0;
     }
     m_refused_blocks.store(0, std::memory_order_relaxed);

@@ -41,8 +41,7 @@ public:
     bool setAudioInfo(std::int32_t sample_rate, std::int32_t block_frames);
     void setTransport(bool playing, double whole_note_seconds, double position) noexcept;
     // row: the document whose insert effects run; vst_host may be null.
-    void driveAll(Ply_mixer_interface& mixer, Ply_vst_host* vst_host, std::int32_t row,
-                  std::uint32_t frames) noexcept;
+    void driveAll(Ply_mixer_interface& mixer, Ply_vst_host* vst_host, std::int32_t row, std::uint32_t frames) noexcept;
     void idle(double seconds_rendered) noexcept;
     bool isOpen() const { return m_open; }
     // Any thread: one channel per stereo pair of every device but our own.

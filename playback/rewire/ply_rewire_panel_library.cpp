@@ -10,8 +10,10 @@ Ply_rewire_panel_library::~Ply_rewire_panel_library() = default;
 ustring rewireResultName(std::int32_t result)
 {
     switch (result) {
-    case kRewireResultNotFound: return u"kReWireError_DLLNotFound";
-    default: return formatWideString(u"ReWire error %d", int(result));
+    case kRewireResultNotFound:
+        return u"kReWireError_DLLNotFound";
+    default:
+        return formatWideString(u"ReWire error %d", int(result));
     }
 }
 
@@ -69,13 +71,19 @@ bool checkRewireLibrary(Ply_rewire_panel_library& library, ustring& problem)
 {
     const std::int32_t result = library.open();
     switch (result) {
-    case kRewireResultOk: library.close(); return true;
-    case kRewireResultAlreadyOpen: return true;
-    case kRewireResultNotFound: problem = translate(u"The system ReWire DLL was not found.", __FILE__); return false;
+    case kRewireResultOk:
+        library.close();
+        return true;
+    case kRewireResultAlreadyOpen:
+        return true;
+    case kRewireResultNotFound:
+        problem = translate(u"The system ReWire DLL was not found.", __FILE__);
+        return false;
     case kRewireResultTooOld:
         problem = translate(u"The system ReWire DLL needs to be updated.", __FILE__);
         return false;
-    default: break;
+    default:
+        break;
     }
     ustring text = translate(u"The system ReWire DLL could not load (error %1%).", __FILE__);
     const std::size_t at = text.find(u"%1%");

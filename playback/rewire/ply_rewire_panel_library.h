@@ -36,8 +36,7 @@ public:
     virtual std::int32_t comCheckConnection() = 0;
     // RWPComRead: kRewireResultOk with one message of the pipe in buffer,
     // anything else when none waits.
-    virtual std::int32_t comRead(std::uint32_t pipe, std::uint8_t* buffer, std::size_t capacity,
-                                 std::size_t& size) = 0;
+    virtual std::int32_t comRead(std::uint32_t pipe, std::uint8_t* buffer, std::size_t capacity, std::size_t& size) = 0;
     virtual std::int32_t comSend(std::uint32_t pipe, const std::uint8_t* bytes, std::size_t size) = 0;
     virtual void comDisconnect() = 0;
     // Whether a connection handle exists.

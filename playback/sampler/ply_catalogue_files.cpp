@@ -4,10 +4,10 @@
 // local containers, so a damaged file adds nothing.
 #include "playback/sampler/ply_sound_catalogue.h"
 
-#include "playback/sampler/ply_rule_archive.h"
-#include "playback/sampler/ply_sample_archive.h"
 #include "platform/known_folders.h"
 #include "platform/safe_file.h"
+#include "playback/sampler/ply_rule_archive.h"
+#include "playback/sampler/ply_sample_archive.h"
 #include "text/text_convert.h"
 #include "util/archive/archive_text.h"
 #include "util/archive/checked_archive.h"

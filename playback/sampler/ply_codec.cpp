@@ -3,12 +3,9 @@
 namespace {
 
 constexpr Ply_codec kCodecs[] = {
-    {kCodecWav16, 16, 0, 1, u"WAV16"},
-    {kCodecAdpcm, 4, 256, 132, u"ADPCM"},
-    {kCodecG726_4, 4, 256, 128, u"G726_4"},
-    {kCodecG726_5, 5, 256, 160, u"G726_5"},
-    {kCodecG711, 8, 256, 256, u"G711"},
-    {kCodecWavpack, 0, 256, 0, u"WAVPACK"},
+    {kCodecWav16, 16, 0, 1, u"WAV16"},      {kCodecAdpcm, 4, 256, 132, u"ADPCM"},
+    {kCodecG726_4, 4, 256, 128, u"G726_4"}, {kCodecG726_5, 5, 256, 160, u"G726_5"},
+    {kCodecG711, 8, 256, 256, u"G711"},     {kCodecWavpack, 0, 256, 0, u"WAVPACK"},
 };
 
 std::int64_t roundUpDiv(std::int64_t n, std::int64_t d)

@@ -23,8 +23,7 @@ inline constexpr std::uint64_t kMaxEnvelopeFrames = 115200000;
 // whose last time is not above 0 or whose times are not finite, and for a
 // rate that is not above 0. A duration of 0 keeps the source's times.
 // Answers whether a curve was built.
-bool buildEnvelope(Ply_envelope_instance& instance, const Ply_envelope_source& source, float duration,
-                   float rate);
+bool buildEnvelope(Ply_envelope_instance& instance, const Ply_envelope_source& source, float duration, float rate);
 
 // Audio thread: count values from position; past the end the curve's last
 // value, and zeros when position lies past the end. Never allocates.

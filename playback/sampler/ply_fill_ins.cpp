@@ -87,8 +87,7 @@ bool Ply_sound_catalogue::writeFillIns(const ustring& path, const std::vector<Pl
         appendLine(text, formatWideString(u"<fill instrument-id=\"%d\" sampleset-name=\"%s\" base-pitch=\"%u\" "
                                           u"compressed-size=\"%d\" />",
                                           entry.m_instrument_id, name.c_str(),
-                                          static_cast<unsigned>(entry.m_base_pitch.toCode()),
-                                          entry.m_compressed_size));
+                                          static_cast<unsigned>(entry.m_base_pitch.toCode()), entry.m_compressed_size));
     }
     appendLine(text, u"</SampleSetFillIns>");
     // Each UTF-16 unit as two bytes, low byte first.

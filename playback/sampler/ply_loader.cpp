@@ -119,8 +119,8 @@ bool Ply_loader::allocateBlocks(std::uint32_t count, std::vector<Ply_block>& out
         logMessage(kLogSampler, u"Sampler: adding memory silo");
         // Populated at once: touching 32768 fresh pages one fault at a time
         // while copying reads in cost more than the copies themselves.
-        void* silo = mmap(nullptr, kLoaderSiloBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE,
-                          -1, 0);
+        void* silo =
+            mmap(nullptr, kLoaderSiloBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (silo == MAP_FAILED) {
             logMessage(kLogErrors, u"Sampler: failed to allocate system memory");
             break;
@@ -257,8 +257,7 @@ void Ply_loader::requestLoad(std::uint32_t id, std::uint32_t frames, bool pin) n
         entry->release();
 }
 
-bool Ply_loader::readFrames(std::uint32_t id, std::uint32_t first, std::uint32_t count,
-                            Ply_frame_pieces& out) noexcept
+bool Ply_loader::readFrames(std::uint32_t id, std::uint32_t first, std::uint32_t count, Ply_frame_pieces& out) noexcept
 {
     out = Ply_frame_pieces{};
     Entry* entry = entryFor(id, true);
@@ -294,8 +293,8 @@ bool Ply_loader::readFrames(std::uint32_t id, std::uint32_t first, std::uint32_t
     const std::uint64_t room = kLoaderBlockBytes - within;
     // Blocks need not lie side by side, so a read may cross one edge only.
     if (wanted > room + kLoaderBlockBytes) {
-        postRealtimeLog(kLogErrors, u"Sampler: request of %u frames spans more than two blocks of sample ID %u",
-                        count, id);
+        postRealtimeLog(kLogErrors, u"Sampler: request of %u frames spans more than two blocks of sample ID %u", count,
+                        id);
         return false;
     }
     if (room < wanted) {

@@ -2,8 +2,8 @@
 // and their copying into blocks, trimming and releasing.
 #include "playback/sampler/ply_loader.h"
 
-#include "playback/sampler/ply_loader_entry.h"
 #include "platform/threads.h"
+#include "playback/sampler/ply_loader_entry.h"
 #include "util/log.h"
 #include "util/realtime_log.h"
 
@@ -143,8 +143,7 @@ void Ply_loader::pollReads()
     m_busy.erase(std::remove_if(m_busy.begin(), m_busy.end(), settled), m_busy.end());
 }
 
-void Ply_loader::copyIntoBlocks(std::uint32_t id, const std::uint8_t* buffer, std::uint64_t bytes,
-                                std::uint32_t offset)
+void Ply_loader::copyIntoBlocks(std::uint32_t id, const std::uint8_t* buffer, std::uint64_t bytes, std::uint32_t offset)
 {
     ++m_copied;
     Entry* entry = entryFor(id, false);

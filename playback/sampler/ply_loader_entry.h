@@ -2,8 +2,8 @@
 // Internal to sample memory: an entry of the table and the spin lock over its
 // block list. Include only from ply_loader*.cpp.
 
-#include "playback/sampler/ply_loader.h"
 #include "platform/threads.h"
+#include "playback/sampler/ply_loader.h"
 
 #include <atomic>
 #include <memory>

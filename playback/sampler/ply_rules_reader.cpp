@@ -26,8 +26,8 @@ constexpr std::int32_t rulesReaderCode(const char (&text)[5])
 
 bool isGroupName(const ustring& name)
 {
-    return name == u"instrument" || name == u"midi-out" || name == u"plugin" || name == u"group" ||
-           name == u"rules" || name == u"section";
+    return name == u"instrument" || name == u"midi-out" || name == u"plugin" || name == u"group" || name == u"rules" ||
+           name == u"section";
 }
 
 // The rule set a group element names; 0 is invalid.

@@ -10,8 +10,7 @@ class Ply_rules_reader {
 public:
     Ply_rules_reader(Ply_rule_tree& store, const Util_markup& markup, std::uint32_t default_id)
         : m_store(store), m_markup(markup), m_default_id(default_id)
-    {
-    }
+    {}
 
     // The children of the "rule-set" element; false at the first fault,
     // with what was added before it kept.

@@ -71,8 +71,7 @@ bool Ply_sample_set::validate() const
         fault = u"Sampler: no higher dynamic assigned (%s)";
     else if (m_samples.empty())
         fault = u"Sampler: sample set has no samples (%s)";
-    else if (m_instrument_id >= kStringInstrumentFirst && m_instrument_id <= kStringInstrumentLast &&
-             m_string_num == 0)
+    else if (m_instrument_id >= kStringInstrumentFirst && m_instrument_id <= kStringInstrumentLast && m_string_num == 0)
         fault = u"Sampler: sample set has no string number (%s)";
     else if (m_component_req && m_component_id == 0)
         fault = u"Sampler: sample set does not have component assigned (%s)";
@@ -158,8 +157,7 @@ void Ply_sample_set::makePathsAbsolute(const ustring& folder)
         sample.m_file_path.insert(0, folder);
 }
 
-bool Ply_sample_set::matchesEvent(const Ply_play_event& event, std::uint32_t variant,
-                                  const Ply_sample_set* best) const
+bool Ply_sample_set::matchesEvent(const Ply_play_event& event, std::uint32_t variant, const Ply_sample_set* best) const
 {
     const Ply_sample_set& r = best != nullptr ? *best : *this;
     if (m_attack_num != 0 || m_release_num != 0)

@@ -105,12 +105,9 @@ void Ply_sample_set::setProperty(ustring_view name, ustring_view value, std::int
         std::uint32_t Ply_sample_set::*field;
     };
     static constexpr Integer_property kIntegers[] = {
-        {u"Instrument ID", &Ply_sample_set::m_instrument_id},
-        {u"String num", &Ply_sample_set::m_string_num},
-        {u"Component", &Ply_sample_set::m_component_id},
-        {u"Attack number", &Ply_sample_set::m_attack_num},
-        {u"Release number", &Ply_sample_set::m_release_num},
-        {u"Variant", &Ply_sample_set::m_variant_id},
+        {u"Instrument ID", &Ply_sample_set::m_instrument_id}, {u"String num", &Ply_sample_set::m_string_num},
+        {u"Component", &Ply_sample_set::m_component_id},      {u"Attack number", &Ply_sample_set::m_attack_num},
+        {u"Release number", &Ply_sample_set::m_release_num},  {u"Variant", &Ply_sample_set::m_variant_id},
     };
     for (const Integer_property& property : kIntegers) {
         if (name == property.name) {
@@ -226,8 +223,8 @@ void Ply_sample_set::writeProperties(std::string& out) const
         const double gain = at >= 0 && static_cast<std::size_t>(at) < m_gain_map.m_values.size()
                                 ? m_gain_map.m_values[static_cast<std::size_t>(at)]
                                 : 0.0;
-        out += formatNarrowString("<property name='Gain' dynamic='%s'>%g</property>", dynamicTextNarrow(d).c_str(),
-                                  gain);
+        out +=
+            formatNarrowString("<property name='Gain' dynamic='%s'>%g</property>", dynamicTextNarrow(d).c_str(), gain);
     }
     for (std::uint32_t code : m_techniques)
         out += formatNarrowString("<property name='Technique'>%s</property>",

@@ -297,12 +297,10 @@ void Ply_sampler::buildEnvelopes(Ply_sampler_voice& voice, const Ply_sampler_req
     voice.attack_envelope = findEnvelope(request.attack_envelope, request.attack_seconds);
     voice.release_envelope = findEnvelope(request.release_envelope, request.release_seconds);
     voice.attack_position = voice.release_position = 0;
-    voice.attack_length = voice.attack_envelope != nullptr
-                              ? static_cast<std::uint32_t>(voice.attack_envelope->curve.size())
-                              : 0;
-    voice.release_length = voice.release_envelope != nullptr
-                               ? static_cast<std::uint32_t>(voice.release_envelope->curve.size())
-                               : 0;
+    voice.attack_length =
+        voice.attack_envelope != nullptr ? static_cast<std::uint32_t>(voice.attack_envelope->curve.size()) : 0;
+    voice.release_length =
+        voice.release_envelope != nullptr ? static_cast<std::uint32_t>(voice.release_envelope->curve.size()) : 0;
 }
 
 void Ply_sampler::loadAhead(std::uint32_t sample_id, std::uint32_t frames, bool now, bool pin)

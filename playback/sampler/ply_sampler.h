@@ -131,8 +131,8 @@ private:
     std::uint32_t takeNoteId();
     void buildEnvelopes(Ply_sampler_voice& voice, const Ply_sampler_request& request);
     const Ply_envelope_instance* findEnvelope(std::uint32_t id, float seconds);
-    bool fillReleaseVoice(const Ply_play_event& event, const Ply_sampler_request& request,
-                          const Ply_sample_set& set, const Score_instrument& track, std::uint32_t note_id);
+    bool fillReleaseVoice(const Ply_play_event& event, const Ply_sampler_request& request, const Ply_sample_set& set,
+                          const Score_instrument& track, std::uint32_t note_id);
     void loadAhead(std::uint32_t sample_id, std::uint32_t frames, bool now, bool pin);
     void clearVoicesNow();
 

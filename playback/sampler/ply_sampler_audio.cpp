@@ -190,8 +190,8 @@ bool Ply_sampler::loadAudioAttachment(const ustring& path, ustring& error)
     if (regular && readAttachedFile(file, def, opened))
         return true;
     if (!regular || !opened) {
-        error = withName(translate(u"The attached file %1% could not be opened.", kMessageSource, kMessageContext),
-                         name);
+        error =
+            withName(translate(u"The attached file %1% could not be opened.", kMessageSource, kMessageContext), name);
         return false;
     }
     error = withName(translate(u"The attached file %1% could not be used. Attached audio must be a 16-bit, 44.1 kHz "

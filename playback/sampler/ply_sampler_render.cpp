@@ -68,8 +68,7 @@ void Ply_sampler::applyMessages() noexcept
 bool Ply_sampler::takeSlot(const Ply_sampler_voice& voice, std::uint16_t& slot) noexcept
 {
     if (m_free.empty()) {
-        postRealtimeLog(kLogErrors, u"Sampler: all %u voices sound, note %u skipped", kSamplerVoicePool,
-                        voice.note_id);
+        postRealtimeLog(kLogErrors, u"Sampler: all %u voices sound, note %u skipped", kSamplerVoicePool, voice.note_id);
         return false;
     }
     slot = m_free.back();
@@ -218,10 +217,10 @@ void Ply_sampler::trackPath(Ply_mixer_interface& mixer, std::uint32_t row, std::
     const Score_instrument* settings = findChannel(row, track_ref);
     if (settings == nullptr || settings->m_track_gain <= kSilentGain)
         return;
-    m_chain.resultIndex = m_vst_host != nullptr ? m_vst_host->processTrackEffects(static_cast<std::int32_t>(row),
-                                                                                  static_cast<std::int32_t>(track_ref),
-                                                                                  m_chain, n)
-                                                : 0;
+    m_chain.resultIndex = m_vst_host != nullptr
+                              ? m_vst_host->processTrackEffects(static_cast<std::int32_t>(row),
+                                                                static_cast<std::int32_t>(track_ref), m_chain, n)
+                              : 0;
     AudioBuffer& result = m_chain.result();
     if (!settings->hasNeutralLevels() && !mixer.trackLevelsBypassed())
         result.mixPannedInto(settings->m_track_gain, settings->m_track_panL, settings->m_track_panR, m_scratch, n);
@@ -274,8 +273,9 @@ void Ply_sampler::applyRamps() noexcept
             voice.dynamic_gain += std::clamp(diff, -kRampStep, kRampStep);
         }
     }
-    m_ramps.erase(std::remove_if(m_ramps.begin(), m_ramps.end(), [](const Ply_sampler_ramp& r) { return r.active == 0; }),
-                  m_ramps.end());
+    m_ramps.erase(
+        std::remove_if(m_ramps.begin(), m_ramps.end(), [](const Ply_sampler_ramp& r) { return r.active == 0; }),
+        m_ramps.end());
 }
 
 // -- one voice ----------------------------------------------------------------------
@@ -304,7 +304,8 @@ std::uint32_t Ply_sampler::gatherFrames(Ply_sampler_voice& voice, std::uint32_t 
         if (voice.codec > static_cast<std::int32_t>(kCodecWav16)) {
             // Compressed blocks decode into the decode buffer; one that fails
             // leaves it as it was and the voice plays what it holds.
-            const std::int64_t size = encodedSize(static_cast<std::uint32_t>(voice.codec), static_cast<std::int32_t>(frames));
+            const std::int64_t size =
+                encodedSize(static_cast<std::uint32_t>(voice.codec), static_cast<std::int32_t>(frames));
             std::size_t out = m_decode.size() * sizeof(std::int16_t);
             if (size > 0)
                 decodeBlock(static_cast<std::uint32_t>(voice.codec), reinterpret_cast<const std::uint8_t*>(data),

@@ -82,33 +82,57 @@ bool passes(const Ply_note_context& context, const Score_instrument& track, cons
     const float fv = std::bit_cast<float>(v);
     const double duration = durationSeconds(context, event);
     switch (static_cast<std::uint32_t>(test.m_type)) {
-    case plyCode("artc"): return iv == event.articulation;
-    case plyCode("nart"): return byte == (event.articulation == 1 ? 1 : 0);
-    case plyCode("comp"): return v == event.component;
-    case plyCode("conT"): return v < event.condition_bit_count && event.hasCondition(v);
-    case plyCode("conF"): return v >= event.condition_bit_count || !event.hasCondition(v);
-    case plyCode("duGE"): return duration >= fv;
-    case plyCode("duGT"): return duration > fv;
-    case plyCode("duLE"): return duration <= fv;
-    case plyCode("duLT"): return duration < fv;
-    case plyCode("dyGE"): return event.dynamic_level >= iv;
-    case plyCode("dyLE"): return event.dynamic_level <= iv;
-    case plyCode("flgT"): return request.flags.count(v) != 0;
-    case plyCode("flgF"): return request.flags.count(v) == 0;
-    case plyCode("tecT"): return event.techniques.count(v) != 0;
-    case plyCode("tecF"): return event.techniques.count(v) == 0;
-    case plyCode("tecE"): return event.techniques.empty();
-    case plyCode("norm"): return byte == (event.techniques.empty() ? 1 : 0);
-    case plyCode("ghos"): return byte == (event.ghost ? 1 : 0);
-    case plyCode("inid"): return v == track.m_base_id;
-    case plyCode("pith"): return v == event.pitch.toCode();
-    case plyCode("strn"): return v == event.string_num;
-    case plyCode("symb"): return v == event.note_symbol;
-    case plyCode("user"): return v == event.user_technique;
+    case plyCode("artc"):
+        return iv == event.articulation;
+    case plyCode("nart"):
+        return byte == (event.articulation == 1 ? 1 : 0);
+    case plyCode("comp"):
+        return v == event.component;
+    case plyCode("conT"):
+        return v < event.condition_bit_count && event.hasCondition(v);
+    case plyCode("conF"):
+        return v >= event.condition_bit_count || !event.hasCondition(v);
+    case plyCode("duGE"):
+        return duration >= fv;
+    case plyCode("duGT"):
+        return duration > fv;
+    case plyCode("duLE"):
+        return duration <= fv;
+    case plyCode("duLT"):
+        return duration < fv;
+    case plyCode("dyGE"):
+        return event.dynamic_level >= iv;
+    case plyCode("dyLE"):
+        return event.dynamic_level <= iv;
+    case plyCode("flgT"):
+        return request.flags.count(v) != 0;
+    case plyCode("flgF"):
+        return request.flags.count(v) == 0;
+    case plyCode("tecT"):
+        return event.techniques.count(v) != 0;
+    case plyCode("tecF"):
+        return event.techniques.count(v) == 0;
+    case plyCode("tecE"):
+        return event.techniques.empty();
+    case plyCode("norm"):
+        return byte == (event.techniques.empty() ? 1 : 0);
+    case plyCode("ghos"):
+        return byte == (event.ghost ? 1 : 0);
+    case plyCode("inid"):
+        return v == track.m_base_id;
+    case plyCode("pith"):
+        return v == event.pitch.toCode();
+    case plyCode("strn"):
+        return v == event.string_num;
+    case plyCode("symb"):
+        return v == event.note_symbol;
+    case plyCode("user"):
+        return v == event.user_technique;
     case plyCode("vari"):
         variant_test = iv;
         return iv == request.variant || (!kind.variant && iv == 0);
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -130,15 +154,40 @@ void applyMod(const Ply_note_context& context, const Ply_rule_mod& mod, Ply_play
     const double a = mod.m_value1;
     const double b = mod.m_value2;
     switch (static_cast<std::uint32_t>(mod.m_type)) {
-    case plyCode("aenv"): if (toInt(a, n)) request.attack_envelope = static_cast<std::uint32_t>(n); break;
-    case plyCode("renv"): if (toInt(a, n)) request.release_envelope = static_cast<std::uint32_t>(n); break;
-    case plyCode("adur"): toFloat(a, request.attack_seconds); break;
-    case plyCode("rdur"): toFloat(a, request.release_seconds); break;
-    case plyCode("asmp"): if (toInt(a, n)) request.attack_number = static_cast<std::int32_t>(n); break;
-    case plyCode("rset"): if (toInt(a, n)) request.release_number = static_cast<std::int32_t>(n); break;
-    case plyCode("vari"): if (toInt(a, n)) request.variant = static_cast<std::int32_t>(n); break;
-    case plyCode("comp"): if (toInt(a, n)) event.component = static_cast<std::uint32_t>(n); break;
-    case plyCode("cstp"): if (std::isfinite(a)) event.component_stop = a != 0.0; break;
+    case plyCode("aenv"):
+        if (toInt(a, n))
+            request.attack_envelope = static_cast<std::uint32_t>(n);
+        break;
+    case plyCode("renv"):
+        if (toInt(a, n))
+            request.release_envelope = static_cast<std::uint32_t>(n);
+        break;
+    case plyCode("adur"):
+        toFloat(a, request.attack_seconds);
+        break;
+    case plyCode("rdur"):
+        toFloat(a, request.release_seconds);
+        break;
+    case plyCode("asmp"):
+        if (toInt(a, n))
+            request.attack_number = static_cast<std::int32_t>(n);
+        break;
+    case plyCode("rset"):
+        if (toInt(a, n))
+            request.release_number = static_cast<std::int32_t>(n);
+        break;
+    case plyCode("vari"):
+        if (toInt(a, n))
+            request.variant = static_cast<std::int32_t>(n);
+        break;
+    case plyCode("comp"):
+        if (toInt(a, n))
+            event.component = static_cast<std::uint32_t>(n);
+        break;
+    case plyCode("cstp"):
+        if (std::isfinite(a))
+            event.component_stop = a != 0.0;
+        break;
     case plyCode("durc"):
         if (std::isfinite(a) && std::isfinite(b)) {
             event.duration_change = a;
@@ -150,32 +199,58 @@ void applyMod(const Ply_note_context& context, const Ply_rule_mod& mod, Ply_play
             event.dynamic_level = static_cast<std::int32_t>(
                 std::clamp<std::int64_t>(event.dynamic_level + n, kRuleLowestDynamic, kRuleHighestDynamic));
         break;
-    case plyCode("fgap"): if (std::isfinite(a)) event.end_gap = a; break;
+    case plyCode("fgap"):
+        if (std::isfinite(a))
+            event.end_gap = a;
+        break;
     case plyCode("rgap"):
         if (std::isfinite(a) && std::isfinite(b)) {
             const double d = std::min(std::max(durationSeconds(context, event), kGapShortest), kGapLongest);
             event.end_gap = a + (b - a) * (d - kGapShortest) / (kGapLongest - kGapShortest);
         }
         break;
-    case plyCode("fixp"): if (toInt(a, n)) event.pitch.fromCode(static_cast<std::uint16_t>(n)); break;
+    case plyCode("fixp"):
+        if (toInt(a, n))
+            event.pitch.fromCode(static_cast<std::uint16_t>(n));
+        break;
     case plyCode("rpit"):
         if (toInt(a, n)) {
             request.release_pitch.fromCode(static_cast<std::uint16_t>(n));
             request.has_release_pitch = true;
         }
         break;
-    case plyCode("hair"): if (toInt(a, n)) request.hairpin_mode = static_cast<std::int32_t>(n); break;
-    case plyCode("sart"): toFloat(a, request.sample_start_seconds); break;
-    case plyCode("dely"): toFloat(a, request.initial_delay_seconds); break;
+    case plyCode("hair"):
+        if (toInt(a, n))
+            request.hairpin_mode = static_cast<std::int32_t>(n);
+        break;
+    case plyCode("sart"):
+        toFloat(a, request.sample_start_seconds);
+        break;
+    case plyCode("dely"):
+        toFloat(a, request.initial_delay_seconds);
+        break;
     case plyCode("volc"):
         if (toFloat(a, f))
             request.volume_change = dbToGain(f, kVolumeFloorDb, kRulesVolumeCeilingDb);
         break;
-    case plyCode("sflg"): if (toInt(a, n)) request.flags.insert(static_cast<std::uint32_t>(n)); break;
-    case plyCode("uflg"): if (toInt(a, n)) request.flags.erase(static_cast<std::uint32_t>(n)); break;
-    case plyCode("stec"): if (toInt(a, n)) event.techniques.insert(static_cast<std::uint32_t>(n)); break;
-    case plyCode("utec"): if (toInt(a, n)) event.techniques.erase(static_cast<std::uint32_t>(n)); break;
-    default: break;
+    case plyCode("sflg"):
+        if (toInt(a, n))
+            request.flags.insert(static_cast<std::uint32_t>(n));
+        break;
+    case plyCode("uflg"):
+        if (toInt(a, n))
+            request.flags.erase(static_cast<std::uint32_t>(n));
+        break;
+    case plyCode("stec"):
+        if (toInt(a, n))
+            event.techniques.insert(static_cast<std::uint32_t>(n));
+        break;
+    case plyCode("utec"):
+        if (toInt(a, n))
+            event.techniques.erase(static_cast<std::uint32_t>(n));
+        break;
+    default:
+        break;
     }
 }
 

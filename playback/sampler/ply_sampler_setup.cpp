@@ -71,7 +71,8 @@ bool fillVoice(const Ply_play_event& event, const Ply_sampler_request& request, 
         delay = std::trunc(static_cast<double>(event.delay) * rate / 1000.0);
     if (request.initial_delay_seconds > 0.0f)
         delay += std::trunc(rate * request.initial_delay_seconds);
-    voice.delay = delay < kMaxDelayFrames ? static_cast<std::uint32_t>(delay) : static_cast<std::uint32_t>(kMaxDelayFrames);
+    voice.delay =
+        delay < kMaxDelayFrames ? static_cast<std::uint32_t>(delay) : static_cast<std::uint32_t>(kMaxDelayFrames);
     // The start offset counts frames of the sample, at the sample's own rate.
     if (request.sample_start_seconds > 0.0f)
         voice.position += framesOf(sample.m_sample_rate, request.sample_start_seconds);
@@ -88,8 +89,8 @@ bool fillVoice(const Ply_play_event& event, const Ply_sampler_request& request, 
     voice.current_ratio = static_cast<float>(ratio);
     voice.start_ratio = voice.current_ratio;
 
-    const float level = event.explicit_level != kNoDynamicOverride ? event.explicit_gain
-                                                                     : set.gainAt(event.fractional_dynamic);
+    const float level =
+        event.explicit_level != kNoDynamicOverride ? event.explicit_gain : set.gainAt(event.fractional_dynamic);
     voice.dynamic_gain = dbToGain(level, kSetupDynamicFloorDb, kSetupDynamicCeilingDb);
     voice.track_level_gain = dbToGain(event.first_gain, kTrackFloorDb, kTrackCeilingDb);
     voice.volume_gain = dbToGain(event.second_gain, kTrackFloorDb, kSetupVolumeCeilingDb) * request.volume_change;
@@ -134,7 +135,8 @@ bool buildGlides(const Ply_bend_curve& curve, float link_rate, Ply_glide_program
         // A pass that takes no time would repeat for ever: it plays once.
         if (segment.periodic && pass_seconds > 0.0) {
             const double passes = std::ceil(segment.scaled_total / pass_seconds);
-            run.passes = passes >= kMaxGlidePasses ? kMaxGlidePasses : std::max<std::uint32_t>(1, static_cast<std::uint32_t>(passes));
+            run.passes = passes >= kMaxGlidePasses ? kMaxGlidePasses
+                                                   : std::max<std::uint32_t>(1, static_cast<std::uint32_t>(passes));
         }
     }
     return true;

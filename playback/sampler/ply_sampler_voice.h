@@ -43,7 +43,12 @@ struct Ply_glide_program {
     std::uint32_t elapsed = 0;
 
     bool empty() const noexcept { return run >= run_count; }
-    void clear() noexcept { run_count = 0; point_count = 0; run = point = pass = elapsed = 0; }
+    void clear() noexcept
+    {
+        run_count = 0;
+        point_count = 0;
+        run = point = pass = elapsed = 0;
+    }
 };
 
 struct Ply_sampler_voice {

@@ -37,7 +37,7 @@ struct Ply_catalogue_handoffs {
 
 // The pack files of a folder, read in this order, and their header.
 inline constexpr const char16_t* kPackFileNames[] = {u"_rules.pdef", u"_samplesets.pdef", u"legacy_rules.pdef",
-                                                      u"scrivo_rules.pdef"};
+                                                     u"scrivo_rules.pdef"};
 inline constexpr std::uint32_t kPackSignature = 0x70646566;  // "pdef"
 inline constexpr std::uint32_t kPackVersion = 14;
 inline constexpr const char16_t* kCacheFileName = u"SamplerDef64.cache";

@@ -4,8 +4,8 @@
 #include "playback/sampler/ply_sound_pack.h"
 
 #include "core/core_byte_reader.h"
-#include "playback/sampler/ply_sound_catalogue.h"
 #include "platform/safe_file.h"
+#include "playback/sampler/ply_sound_catalogue.h"
 #include "score_tools/score_tables.h"
 #include "text/text_convert.h"
 #include "util/log.h"
@@ -207,13 +207,12 @@ bool Ply_sound_catalogue::readSoundPackIndex(std::string text, const ustring& pa
                 continue;
             }
             Ply_sample_def def;
-            if (!def.setFromPackIndex(path, 0, set.m_codec, start, dataSize, storedSize, channels,
-                                      numberAttribute(index, sample, u"sample-frames"), rate,
-                                      numberAttribute(index, sample, u"frame-size"),
-                                      numberAttribute(index, sample, u"tone-marker"),
-                                      numberAttribute(index, sample, u"release-marker"),
-                                      numberAttribute(index, sample, u"loop-begin"),
-                                      numberAttribute(index, sample, u"loop-end"), base, lower, upper))
+            if (!def.setFromPackIndex(
+                    path, 0, set.m_codec, start, dataSize, storedSize, channels,
+                    numberAttribute(index, sample, u"sample-frames"), rate,
+                    numberAttribute(index, sample, u"frame-size"), numberAttribute(index, sample, u"tone-marker"),
+                    numberAttribute(index, sample, u"release-marker"), numberAttribute(index, sample, u"loop-begin"),
+                    numberAttribute(index, sample, u"loop-end"), base, lower, upper))
                 continue;
             if (++taken > kMaxSoundPackSamples) {
                 logMessage(kLogErrors, u"Sampler: sound pack '%s' holds more than %u samples; the rest are left out",

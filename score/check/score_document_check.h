@@ -18,8 +18,7 @@ inline constexpr const char16_t* kIncorrectMarkersMessage = u"The document has i
 
 // With keep_part_maps the last pass (the per-part maps) is left out: the
 // caller has them already (from a score pickle).
-void checkDocument(Score_document& document, bool quick, std::vector<ustring>& messages,
-                   bool keep_part_maps = false);
+void checkDocument(Score_document& document, bool quick, std::vector<ustring>& messages, bool keep_part_maps = false);
 // checkDocument with its messages discarded.
 void repairQuietly(Score_document& document, bool quick);
 // Drops the pickles, renumbers item numbers, recounts and runs the full check.

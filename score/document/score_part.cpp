@@ -22,8 +22,7 @@ Score_part::Score_part(const Score_part& other)
       m_max_voice_seen(other.m_max_voice_seen), m_measures_in_order(other.m_measures_in_order),
       m_part_name(other.m_part_name), m_part_abbr(other.m_part_abbr), m_packets(other.m_packets),
       m_timeline(other.m_timeline), m_staves(other.m_staves), m_seq_items(other.m_seq_items),
-      m_recorded_items(other.m_recorded_items),
-      m_seq_links(other.m_seq_links), m_maps(other.m_maps)
+      m_recorded_items(other.m_recorded_items), m_seq_links(other.m_seq_links), m_maps(other.m_maps)
 {
     if (!other.m_marker_cache.empty())
         rebuildMarkerCache();

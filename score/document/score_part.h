@@ -17,11 +17,11 @@
 #include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
 #include "score/document/score_part_cursor.h"
-#include "score/values/score_dur.h"
 #include "score/document/score_part_maps.h"
 #include "score/document/score_seq_items.h"
 #include "score/document/score_seq_links.h"
 #include "score/document/score_sys_staff.h"
+#include "score/values/score_dur.h"
 #include "text/ustring.h"
 
 #include <cstdint>

@@ -71,10 +71,9 @@ bool Score_part_cursor::isInSelection(const Score_selection& target, bool& past_
     }
     if (kind == kTargetMeasure || kind == kTargetSections) {
         const std::int32_t type = current->type();
-        const bool kind_fits = kind == kTargetMeasure
-                                   ? type == PACKET_MARKER_POINT
-                                   : type == PACKET_SECTION_REPEAT || type == PACKET_SECTION_BREAK ||
-                                         type == PACKET_MARKER_POINT;
+        const bool kind_fits = kind == kTargetMeasure ? type == PACKET_MARKER_POINT
+                                                      : type == PACKET_SECTION_REPEAT || type == PACKET_SECTION_BREAK ||
+                                                            type == PACKET_MARKER_POINT;
         if (!kind_fits || m_cur_marker != target.m_from_pos.m_marker)
             return false;
     }

@@ -5,7 +5,6 @@
 #include "score/document/score_part.h"
 #include "score/document/score_region_list.h"
 
-
 namespace {
 
 void appendControl(Core_packet_list& delta, std::int32_t property_id, std::uint32_t value)
@@ -111,8 +110,8 @@ std::uint8_t Score_part::attachmentVoice(const Core_packet& packet) const
         TRegion_pair region;
         if (packet.canHaveProperty(PROP_REGION_ID))
             packet.getRaw(PROP_REGION_ID, &region_id);
-        const bool found =
-            type == PACKET_SLUR ? m_maps.findSlurRegion(region_id, region) : m_maps.findGuitartechRegion(region_id, region);
+        const bool found = type == PACKET_SLUR ? m_maps.findSlurRegion(region_id, region)
+                                               : m_maps.findGuitartechRegion(region_id, region);
         if (!found)
             return 0;
         // A slur by the side it was last drawn on.

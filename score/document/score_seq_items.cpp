@@ -17,7 +17,8 @@ namespace {
 bool readNote(const Core_packet& packet, Score_seq_item& item)
 {
     if (!(item.m_start_rtime < item.m_stop_rtime)) {
-        logMessage(kLogErrors, u"Sequence note %d has invalid duration", static_cast<std::int32_t>(item.m_score_objnum));
+        logMessage(kLogErrors, u"Sequence note %d has invalid duration",
+                   static_cast<std::int32_t>(item.m_score_objnum));
         return false;
     }
     std::vector<std::uint16_t> pitches;

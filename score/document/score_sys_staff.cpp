@@ -60,8 +60,8 @@ void Score_sys_staff::readStaffPacket(const Core_packet& packet)
     Score_tab_tuning tuning;
     if (packet.canHaveProperty(PROP_TAB_TUNING))
         tuning.readFromStaffControl(packet);
-    m_num_tab_strings = static_cast<std::int32_t>(
-        std::min<std::uint32_t>(tuning.numStrings(), static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())));
+    m_num_tab_strings = static_cast<std::int32_t>(std::min<std::uint32_t>(
+        tuning.numStrings(), static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())));
 
     std::int32_t lines = kDefaultStaffLines;
     if (m_staff_type == kStaffTypeTablature) {

@@ -29,13 +29,11 @@ bool Score_con_stretchmarks::attachToFrame(Score_system& system, std::int32_t st
 
     const Core_packet& packet = region.m_start_pkt;
     float value = 0.0f;
-    if (packet.canHaveProperty(PROP_STAFF_DISTANCE) &&
-        packet.getFloat(PROP_STAFF_DISTANCE, value) == 0) {
+    if (packet.canHaveProperty(PROP_STAFF_DISTANCE) && packet.getFloat(PROP_STAFF_DISTANCE, value) == 0) {
         m_staff_distance = value;
         m_has_staff_distance = true;
     }
-    if (packet.canHaveProperty(PROP_HORIZONTAL_OFFSET) &&
-        packet.getFloat(PROP_HORIZONTAL_OFFSET, value) == 0)
+    if (packet.canHaveProperty(PROP_HORIZONTAL_OFFSET) && packet.getFloat(PROP_HORIZONTAL_OFFSET, value) == 0)
         m_horizontal_offset = value;
     return true;
 }

@@ -18,7 +18,7 @@ namespace {
 std::uint16_t anchorFrame(std::int32_t index)
 {
     return index < 0 || index >= Score_connector::Pos::kNoFrame ? Score_connector::Pos::kNoFrame
-                                                                 : static_cast<std::uint16_t>(index);
+                                                                : static_cast<std::uint16_t>(index);
 }
 
 // Signed, for object counts (-2 the measure end); 32-bit operands cannot
@@ -245,7 +245,8 @@ void Score_connector::clampToSystem(const Score_system& system)
     if (!system.isMeasureShown(m_start.cp_pos)) {
         m_start.cp_pos = system.firstShownPosAfter(m_start.cp_pos);
         m_pair_start = m_start.cp_pos;
-        m_start.cp_nframe = anchorFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(m_start.cp_pos.m_marker)));
+        m_start.cp_nframe =
+            anchorFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(m_start.cp_pos.m_marker)));
     }
     if (!system.isMeasureShown(m_end.cp_pos)) {
         m_end.cp_pos = system.lastShownPosBefore(m_end.cp_pos);

@@ -180,8 +180,8 @@ struct Score_frame {
     void computeExtents(Canvas_output* canvas, Score_document& document, Score_layout& layout, Score_system& system);
     // The one box's extents again, the frame's from every box's as they
     // stand: for a box that took new objects.
-    void computeBoxExtents(Canvas_output* canvas, Score_document& document, Score_layout& layout,
-                           Score_system& system, std::uint32_t staff_idx);
+    void computeBoxExtents(Canvas_output* canvas, Score_document& document, Score_layout& layout, Score_system& system,
+                           std::uint32_t staff_idx);
 
     // ---- drawing of the records (score_layout_diagnostics.cpp); the
     // context gives canvas, layout and system

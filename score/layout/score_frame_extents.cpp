@@ -23,7 +23,8 @@ constexpr float kExtentStartLeft = 10000.0f;
 Score_rect_bounds emptyExtents(const Score_pasteup_ctx& ctx, const Score_box& box, std::uint32_t staff_idx)
 {
     Score_rect_bounds rect{0.0f, box.m_width, 0.0f, 0.0f};
-    const Score_sys_staff* staff = ctx.m_system ? ctx.m_system->getStaff(static_cast<std::int32_t>(staff_idx)) : nullptr;
+    const Score_sys_staff* staff =
+        ctx.m_system ? ctx.m_system->getStaff(static_cast<std::int32_t>(staff_idx)) : nullptr;
     if (staff != nullptr && ctx.m_frame != nullptr && ctx.m_frame->m_has_stafflines) {
         rect.top = std::max(staff->barlineAboveDistance(), staff->m_top_staffline * staff->m_line_spc) + staff->m_spc;
         rect.bottom =

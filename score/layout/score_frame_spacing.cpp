@@ -48,8 +48,7 @@ void sortPositions(std::vector<TPosition_info>& positions)
     });
 }
 
-TPosition_info frameEntry(std::int32_t count, std::int32_t divis, std::int32_t staff, bool any_voice,
-                          std::int32_t kind)
+TPosition_info frameEntry(std::int32_t count, std::int32_t divis, std::int32_t staff, bool any_voice, std::int32_t kind)
 {
     TPosition_info entry;
     entry.m_count = count;
@@ -104,8 +103,8 @@ bool meterAt(const Score_part& part, std::uint8_t data_staff, std::int32_t marke
 
 }  // namespace
 
-void Score_frame::collectPositions(Score_document& document, const Score_layout& layout,
-                                   const Score_system& system, std::vector<TPosition_info>& positions)
+void Score_frame::collectPositions(Score_document& document, const Score_layout& layout, const Score_system& system,
+                                   std::vector<TPosition_info>& positions)
 {
     const bool complete = std::any_of(m_boxes.begin(), m_boxes.end(), [](const Score_box& box) {
         return !box.m_rhythmic_empty && !box.m_partially_completed;
@@ -124,8 +123,8 @@ void Score_frame::collectPositions(Score_document& document, const Score_layout&
     positions.reserve(positions.size() + greatest_suborder.size() + 3 * m_boxes.size());
     for (const auto& [count, suborder] : greatest_suborder) {
         if (suborder < 0)
-            positions.push_back(frameEntry(static_cast<std::int32_t>(count), m_rhythmic_lcm, 0, true,
-                                           kPositionKindRhythmic));
+            positions.push_back(
+                frameEntry(static_cast<std::int32_t>(count), m_rhythmic_lcm, 0, true, kPositionKindRhythmic));
     }
 
     const bool edge_frame = m_is_system_header || m_is_system_trailer;
@@ -179,9 +178,9 @@ void Score_frame::addBeatEntries(Score_document& document, const Score_layout& l
                            m_marker);
                 break;
             }
-            TPosition_info entry = frameEntry(static_cast<std::int32_t>(beat.m_count),
-                                              static_cast<std::int32_t>(beat.m_divis), static_cast<std::int32_t>(j),
-                                              true, kPositionKindRhythmic);
+            TPosition_info entry =
+                frameEntry(static_cast<std::int32_t>(beat.m_count), static_cast<std::int32_t>(beat.m_divis),
+                           static_cast<std::int32_t>(j), true, kPositionKindRhythmic);
             entry.m_len_divis = m_rhythmic_lcm;
             entry.m_right_space = beat_room;
             entry.left_frame_min = layout.spacesToUnits(kFirstCountMinimum);
@@ -424,8 +423,8 @@ std::vector<std::pair<std::uint32_t, float>> Score_frame::leastCountXs() const
         const auto natural = m_xmap.find(count);
         if (natural == m_xmap.end())
             continue;
-        const float need = std::max(std::max(entry.m_left_space, entry.left_reaching) + reach[staff],
-                                    entry.left_frame_min);
+        const float need =
+            std::max(std::max(entry.m_left_space, entry.left_reaching) + reach[staff], entry.left_frame_min);
         // Entries come sorted by count.
         if (!least.empty() && least.back().first == count)
             least.back().second = std::max(least.back().second, need);

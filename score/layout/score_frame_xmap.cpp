@@ -118,11 +118,10 @@ void Score_frame::updateCrunch(float slack, const std::vector<std::pair<float, f
 float Score_frame::stretchX(float natural_x) const
 {
     if (m_crunch.size() > 1 && natural_x >= m_crunch.front().first && natural_x <= m_crunch.back().first) {
-        const auto after = std::max(std::lower_bound(m_crunch.begin(), m_crunch.end(), natural_x,
-                                                     [](const std::pair<float, float>& point, float x) {
-                                                         return point.first < x;
-                                                     }),
-                                    m_crunch.begin() + 1);
+        const auto after =
+            std::max(std::lower_bound(m_crunch.begin(), m_crunch.end(), natural_x,
+                                      [](const std::pair<float, float>& point, float x) { return point.first < x; }),
+                     m_crunch.begin() + 1);
         const auto before = std::prev(after);
         return static_cast<float>(interpolate(natural_x, before->first, before->second, after->first, after->second));
     }

@@ -275,8 +275,7 @@ bool Score_layout::isContinuousMapInvalid(std::size_t row) const
     return row >= m_continuous_ymaps.size() || m_continuous_ymaps[row].m_invalid;
 }
 
-void Score_layout::setContinuousExtent(std::size_t row, std::int32_t id, std::int32_t side, std::uint32_t key,
-                                       float y)
+void Score_layout::setContinuousExtent(std::size_t row, std::int32_t id, std::int32_t side, std::uint32_t key, float y)
 {
     if (m_continuous_ymaps.size() <= row)
         m_continuous_ymaps.resize(row + 1);

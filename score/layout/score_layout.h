@@ -175,7 +175,10 @@ public:
         return boxAt(locator.m_system_idx, locator.m_frame_idx, locator.m_staff_idx);
     }
     Score_sys_staff* staffAt(std::int32_t system, std::int32_t staff);
-    Score_sys_staff* staffAtRef(const TBox_locator& locator) { return staffAt(locator.m_system_idx, locator.m_staff_idx); }
+    Score_sys_staff* staffAtRef(const TBox_locator& locator)
+    {
+        return staffAt(locator.m_system_idx, locator.m_staff_idx);
+    }
 
     // ---- what the next paste-up rebuilds (score_layout_invalidate.cpp)
     void setRebuildFlag(std::uint8_t flag) { m_rebuild_requested = flag; }
@@ -224,8 +227,7 @@ public:
     // the context is left naming the last box tried.
     bool objectsInRect(Score_pasteup_ctx& ctx, std::vector<Score_selection>& selections, const TRect& rect);
     // Part id 0 names the system's first staff.
-    bool locateMeasure(std::int32_t part_id, std::int32_t staff_num, std::int32_t marker,
-                       TBox_locator& locator) const;
+    bool locateMeasure(std::int32_t part_id, std::int32_t staff_num, std::int32_t marker, TBox_locator& locator) const;
     TBox_locator locatorForMeasure(std::int32_t part_id, std::int32_t staff_num, std::int32_t marker) const;
     // Fills m_lox from the selection's part, staff and measure when invalid.
     bool ensureLocation(Score_selection& selection) const;
@@ -276,8 +278,8 @@ public:
                                 std::int32_t capo) const;
     void transposeRecordForDisplay(const Score_instrument& instrument, std::vector<Score_pitch>& pitches,
                                    const TKeysig_info& key, std::int32_t capo) const;
-    void transposeOneRecordForDisplay(const Score_instrument& instrument, Score_pitch& pitch,
-                                      const TKeysig_info& key, std::int32_t capo) const;
+    void transposeOneRecordForDisplay(const Score_instrument& instrument, Score_pitch& pitch, const TKeysig_info& key,
+                                      std::int32_t capo) const;
 
     // ---- glyphs, fonts, titles, chord diagrams, texts (score_layout_text.cpp)
     const Canvas_glyphset& glyphSet(bool small) const { return small ? m_small_glyphset : m_glyphset; }

@@ -33,8 +33,7 @@ constexpr Layout_setting count(std::int32_t property, std::uint32_t L::*member, 
 {
     return {property, K::UInt32, nullptr, nullptr, member, reset, true, read};
 }
-constexpr Layout_setting code(std::int32_t property, std::uint32_t L::*member, std::uint16_t reset,
-                              std::uint16_t read)
+constexpr Layout_setting code(std::int32_t property, std::uint32_t L::*member, std::uint16_t reset, std::uint16_t read)
 {
     return {property, K::Enum, nullptr, nullptr, member, static_cast<double>(reset), true, static_cast<double>(read)};
 }

@@ -98,8 +98,8 @@ void Score_frame::drawMarkerNumber(Score_pasteup_ctx& ctx) const
     if (m_boxes.empty() || m_marker == 0 || ctx.m_canvas == nullptr || ctx.m_layout == nullptr ||
         ctx.m_system == nullptr)
         return;
-    showText(*ctx.m_canvas, *ctx.m_layout, m_x + 1.0f, ctx.m_system->firstBarlineTopY() + ctx.m_layout->m_measnum_offset,
-             std::to_string(m_marker));
+    showText(*ctx.m_canvas, *ctx.m_layout, m_x + 1.0f,
+             ctx.m_system->firstBarlineTopY() + ctx.m_layout->m_measnum_offset, std::to_string(m_marker));
 }
 
 void Score_frame::drawPositionList(Score_pasteup_ctx& ctx)
@@ -115,8 +115,8 @@ void Score_frame::drawPositionList(Score_pasteup_ctx& ctx)
     for (const TPosition_info& entry : m_positions) {
         const float c = m_x + xForPosition(static_cast<std::uint32_t>(entry.m_count), entry.m_suborder,
                                            static_cast<std::uint32_t>(std::max(entry.m_staff_idx, 0)));
-        const float l = ctx.m_system->m_bounds.bottom - kPositionListTop -
-                        static_cast<float>(entry.m_staff_idx) * kPositionRowGap;
+        const float l =
+            ctx.m_system->m_bounds.bottom - kPositionListTop - static_cast<float>(entry.m_staff_idx) * kPositionRowGap;
         canvas.setLineWidth(entry.m_count == kMeasureEndEntry ? kMeasureEndEntryWidth : kEntryWidth);
         canvas.setElementColor(kElementPositionEntry);
         line(canvas, c, l + 1.0f, c, l - 3.0f);

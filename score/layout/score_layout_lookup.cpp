@@ -181,8 +181,8 @@ bool Score_layout::ensureLocation(Score_selection& selection) const
     if (selection.m_lox.m_is_valid)
         return true;
     TBox_locator locator;
-    if (!locateMeasure(selection.m_part_id, selection.m_staff_num, static_cast<std::int32_t>(selection.m_from_pos.m_marker),
-                       locator))
+    if (!locateMeasure(selection.m_part_id, selection.m_staff_num,
+                       static_cast<std::int32_t>(selection.m_from_pos.m_marker), locator))
         return false;
     selection.m_lox = locator;
     return true;

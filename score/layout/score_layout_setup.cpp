@@ -85,15 +85,13 @@ void Score_layout::readLayoutControl(const Core_packet& packet)
         case Layout_setting_kind::Float: {
             float value = 0.0f;
             const std::int32_t status = packet.checkStatus(packet.getFloat(property, value), property);
-            readSetting(setting, this->*setting.number, value, status,
-                        static_cast<float>(setting.read_default));
+            readSetting(setting, this->*setting.number, value, status, static_cast<float>(setting.read_default));
             break;
         }
         case Layout_setting_kind::UInt32: {
             std::uint32_t value = 0;
             const std::int32_t status = packet.checkStatus(packet.getUInt32(property, value), property);
-            readSetting(setting, this->*setting.code, value, status,
-                        static_cast<std::uint32_t>(setting.read_default));
+            readSetting(setting, this->*setting.code, value, status, static_cast<std::uint32_t>(setting.read_default));
             break;
         }
         case Layout_setting_kind::Enum: {

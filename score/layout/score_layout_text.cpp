@@ -56,8 +56,7 @@ bool styleFontspecFromList(std::uint32_t style_id, float staff_space, const Core
     for (const Core_packet_node* node = styles.firstNode(); node != styles.endNode(); node = node->m_next) {
         const Core_packet& packet = node->m_packet;
         std::uint16_t id = 0;
-        if (packet.type() != PACKET_TEXT_STYLE || packet.getEnumCode(PROP_STYLE_ID, id) != kPacketOk ||
-            id != style_id)
+        if (packet.type() != PACKET_TEXT_STYLE || packet.getEnumCode(PROP_STYLE_ID, id) != kPacketOk || id != style_id)
             continue;
         readFontFromPacket(font, packet);
         packet.getBool(PROP_FONT_WILL_SCALE, will_scale);
@@ -115,8 +114,7 @@ void Score_layout::buildStaffTitles(const Score_document& document, const Core_p
         m_staff_titles.push_back({part.partName(), ids, 0, kStaffTitleStyle, 0.0f, false});
         m_staff_titles.push_back({part.partAbbreviation(), ids, 0, kStaffTitleStyle, 0.0f, true});
     }
-    for (const Core_packet_node* node = staff_titles.firstNode(); node != staff_titles.endNode();
-         node = node->m_next) {
+    for (const Core_packet_node* node = staff_titles.firstNode(); node != staff_titles.endNode(); node = node->m_next) {
         const Core_packet& packet = node->m_packet;
         if (packet.type() != PACKET_STAFF_TITLE)
             continue;
@@ -203,8 +201,7 @@ void Score_layout::removeChordDiagrams(std::int32_t part_id)
 void Score_layout::documentInfo(Score_document& document, ustring& title, ustring& subtitle, ustring& credit,
                                 ustring& rights) const
 {
-    for (const Core_packet_node* node = m_page_texts.firstNode(); node != m_page_texts.endNode();
-         node = node->m_next) {
+    for (const Core_packet_node* node = m_page_texts.firstNode(); node != m_page_texts.endNode(); node = node->m_next) {
         const Core_packet& packet = node->m_packet;
         std::uint16_t style = 0;
         if (packet.type() != PACKET_PAGE_TEXT || packet.getEnumCode(PROP_STYLE_ID, style) != kPacketOk)

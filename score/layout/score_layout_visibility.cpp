@@ -51,8 +51,8 @@ bool findCutNear(const Score_region_list& cuts, std::uint32_t marker, Test test,
 
 // The multi-bar rest region at the marker when it spans at least minimum
 // cached measures.
-bool multirestAt(const Score_region_list& rests, std::uint32_t minimum, const Score_part& part,
-                 std::uint32_t marker, TRegion_pair* found)
+bool multirestAt(const Score_region_list& rests, std::uint32_t minimum, const Score_part& part, std::uint32_t marker,
+                 TRegion_pair* found)
 {
     if (minimum == 0)
         return false;

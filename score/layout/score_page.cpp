@@ -117,8 +117,8 @@ std::int32_t Score_page_text::dragpointDrag(const Score_pasteup_ctx& ctx, Score_
     const float start_y = drag.m_start_values[1];
     float padding = top ? start_padding - drag.m_dy : start_padding + drag.m_dy;
     m_y = start_y + drag.m_dy;
-    const float limit = ctx.m_layout != nullptr ? ctx.m_layout->m_page_height - m_bounds.height
-                                                : std::numeric_limits<float>::max();
+    const float limit =
+        ctx.m_layout != nullptr ? ctx.m_layout->m_page_height - m_bounds.height : std::numeric_limits<float>::max();
     if (padding < 0.0f) {
         padding = 0.0f;
         m_y = top ? start_y + start_padding : start_y - start_padding;

@@ -44,10 +44,10 @@ std::string dumpLayoutPages(const Score_layout& layout)
         out += "\n";
         for (const Score_page_system_info& entry : page.m_systems) {
             out += formatNarrowString("  system %d", entry.m_system_idx);
-            const Score_system* system = entry.m_system_idx >= 0 &&
-                                                 static_cast<std::size_t>(entry.m_system_idx) < layout.m_systems.size()
-                                             ? &layout.m_systems[static_cast<std::size_t>(entry.m_system_idx)]
-                                             : nullptr;
+            const Score_system* system =
+                entry.m_system_idx >= 0 && static_cast<std::size_t>(entry.m_system_idx) < layout.m_systems.size()
+                    ? &layout.m_systems[static_cast<std::size_t>(entry.m_system_idx)]
+                    : nullptr;
             if (system != nullptr)
                 out += formatNarrowString(": measures %d..%d", system->m_first_marker, system->m_last_marker);
             else

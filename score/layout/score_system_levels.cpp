@@ -313,10 +313,10 @@ Score_system::connectorsByStaff(std::vector<std::int32_t>* by_id_out,
         const auto& connector = m_connectors[k];
         if (!connector)
             continue;
-        const std::int32_t by_index =
-            connector->m_staff_idx != Score_connector::kNoStaff ? static_cast<std::int32_t>(connector->m_staff_idx) : -1;
-        const auto found =
-            first_staff.find({connector->m_part_id, static_cast<std::uint8_t>(connector->m_staff_num)});
+        const std::int32_t by_index = connector->m_staff_idx != Score_connector::kNoStaff
+                                          ? static_cast<std::int32_t>(connector->m_staff_idx)
+                                          : -1;
+        const auto found = first_staff.find({connector->m_part_id, static_cast<std::uint8_t>(connector->m_staff_num)});
         const std::int32_t by_id = found != first_staff.end() ? found->second : -1;
         if (by_id_out != nullptr)
             (*by_id_out)[k] = by_id;

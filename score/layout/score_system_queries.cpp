@@ -97,8 +97,8 @@ std::uint32_t Score_system::firstShownStaffIndex() const
 
 const Score_sys_staff* Score_system::firstShownStaff() const
 {
-    const auto it = std::find_if(m_staves.begin(), m_staves.end(),
-                                 [](const Score_sys_staff& staff) { return !staff.m_is_hidden; });
+    const auto it =
+        std::find_if(m_staves.begin(), m_staves.end(), [](const Score_sys_staff& staff) { return !staff.m_is_hidden; });
     return it == m_staves.end() ? nullptr : &*it;
 }
 

@@ -36,7 +36,8 @@ void Score_system::edgeProfile(std::int32_t staff_idx, float Score_box::*edge, s
     const auto index = static_cast<std::size_t>(staff_idx);
     for (const Score_frame& frame : m_frames) {
         if (index < frame.m_boxes.size())
-            profile.push_back(TSpan{frame.m_x - m_bounds.left, frame.m_boxes[index].m_right, frame.m_boxes[index].*edge});
+            profile.push_back(
+                TSpan{frame.m_x - m_bounds.left, frame.m_boxes[index].m_right, frame.m_boxes[index].*edge});
     }
     std::stable_sort(profile.begin(), profile.end(), byX);
 }

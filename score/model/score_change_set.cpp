@@ -356,7 +356,6 @@ void Score_model::markPartForAllMaps(std::uint32_t part_id, Score_change_set& ch
         set->insert(part_id);
 }
 
-
 void Score_model::recordChange(const Core_packet& packet, std::uint32_t part_id, std::uint32_t marker,
                                Score_change_set& changes, bool whole) const
 {

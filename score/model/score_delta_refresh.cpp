@@ -95,8 +95,8 @@ public:
     // after new grids in named measures.
     bool holdsMetapartRuns(const Score_map_kind_row& row, Score_document& document, Score_part& metapart)
     {
-        return row.m_kind == Score_map_kind::Resting && m_grids_changed && !wholePart(kMetapartId) &&
-               narrowGrids() && runsHold(document, metapart, m_regridded);
+        return row.m_kind == Score_map_kind::Resting && m_grids_changed && !wholePart(kMetapartId) && narrowGrids() &&
+               runsHold(document, metapart, m_regridded);
     }
 
     void builtWhole(const Score_map_kind_row& row, Score_part& part)

@@ -199,8 +199,8 @@ public:
     // Notes in changes what the packet, met in part part_id at measure
     // marker, can make stale. A property change (whole false) carries only
     // the properties it sets or removes.
-    void recordChange(const Core_packet& packet, std::uint32_t part_id, std::uint32_t marker,
-                      Score_change_set& changes, bool whole = true) const;
+    void recordChange(const Core_packet& packet, std::uint32_t part_id, std::uint32_t marker, Score_change_set& changes,
+                      bool whole = true) const;
     // The part joins the eighteen part sets and the resting parts.
     static void markPartForAllMaps(std::uint32_t part_id, Score_change_set& changes);
     // Rebuilds what the change set names, then hands the layout work that

@@ -66,8 +66,8 @@ void Score_model::refreshPartChordDiagrams(std::int32_t part_id)
             });
         }
         // The summary of chord diagrams is placed with the pages.
-        const bool summary = layout.m_show_summary_chords != 0 &&
-                             layout.m_show_summary_chords != ENUM_SHOW_SUMMARY_CHORDS_NONE;
+        const bool summary =
+            layout.m_show_summary_chords != 0 && layout.m_show_summary_chords != ENUM_SHOW_SUMMARY_CHORDS_NONE;
         if (summary && (shown || before != layout.m_chord_diagrams.size())) {
             layout.m_pages.clear();
             layout.setRebuildFlag(1);

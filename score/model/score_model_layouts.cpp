@@ -28,8 +28,7 @@ void copyRegions(Score_region_list& target, const Score_region_list& source)
 
 Score_model_layouts::Score_model_layouts()
     : m_parts_control(std::make_shared<Score_layout>()), m_handwriting(std::make_shared<Score_layout>())
-{
-}
+{}
 
 Score_model_layouts::Score_model_layouts(const Score_model_layouts& other)
     : m_parts_control(copyLayout(other.m_parts_control)), m_handwriting(copyLayout(other.m_handwriting))

@@ -1,10 +1,10 @@
 #include "score/model/score_model_open.h"
 
-#include "score/check/score_open.h"
 #include "core/core_property_ids.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
+#include "score/check/score_open.h"
 #include "score/document/score_layout_defaults.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-
 
 bool openScoreModel(Core_storage& context, const ustring& path, Score_model& model, Canvas_output* canvas,
                     Score_model_open_result* result, const Score_open_progress& progress)

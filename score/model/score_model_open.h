@@ -22,11 +22,11 @@ struct Score_model_open_result {
 
 // The steps of an open after the file is read, announced as each begins.
 enum class Score_open_step : std::uint8_t {
-    unpacking_score,    // the score pickle
-    updating_score,     // the check after loading
-    making_layouts,     // the layout views
+    unpacking_score,  // the score pickle
+    updating_score,  // the check after loading
+    making_layouts,  // the layout views
     unpacking_layouts,  // the layout pickles
-    creating_systems    // the paste-up (only with a canvas)
+    creating_systems  // the paste-up (only with a canvas)
 };
 using Score_open_progress = std::function<void(Score_open_step)>;
 

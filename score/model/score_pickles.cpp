@@ -47,8 +47,8 @@ Core_packet* findPickle(Core_packet_list& header, std::uint16_t type, std::uint3
             std::uint16_t architecture = 0;
             std::uint32_t version = 0;
             if (packet.getEnumCode(PROP_PICKLE_ARCHITECTURE, architecture) != kPacketOk ||
-                architecture != kPickleArchitecture ||
-                packet.getUInt32(PROP_PICKLE_VERSION, version) != kPacketOk || version != kCurrentPickleVersion)
+                architecture != kPickleArchitecture || packet.getUInt32(PROP_PICKLE_VERSION, version) != kPacketOk ||
+                version != kCurrentPickleVersion)
                 continue;
         }
         return &packet;

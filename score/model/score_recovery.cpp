@@ -10,12 +10,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
-#include <memory>
-#include <string>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <string>
 #include <system_error>
 
 namespace {

@@ -50,8 +50,9 @@ struct Score_recovery_writer::Queue {
             m_started = m_thread.start(kWriterThreadName, [this]() { return run(); });
             if (!m_started) {
                 m_start_failed = true;
-                logMessage(1, u"The recovery writer thread could not start (error %d); recovery files are written "
-                              u"as each change is made",
+                logMessage(1,
+                           u"The recovery writer thread could not start (error %d); recovery files are written "
+                           u"as each change is made",
                            m_thread.startError());
             }
         }

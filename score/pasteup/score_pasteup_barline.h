@@ -61,5 +61,5 @@ public:
 // of accepted groups holds none yet. The frame goes in front of the group's
 // last frame, or into the empty group.
 void pasteupBarlineFrame(const Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
-                         Score_layout& layout, Score_system& system, std::uint32_t marker, bool end,
-                         bool line_empty, std::vector<Score_frame>& group, Score_barline_sink& sink);
+                         Score_layout& layout, Score_system& system, std::uint32_t marker, bool end, bool line_empty,
+                         std::vector<Score_frame>& group, Score_barline_sink& sink);

@@ -100,8 +100,7 @@ public:
 
     Score_connector::Pos anchor(const Score_rhythm_measure& entry, const Score_rhythm_item& item) const
     {
-        const std::uint32_t staff_idx =
-            crossStaff(item) ? static_cast<std::uint32_t>(m_other_idx) : m_ctx.m_staff_idx;
+        const std::uint32_t staff_idx = crossStaff(item) ? static_cast<std::uint32_t>(m_other_idx) : m_ctx.m_staff_idx;
         const Score_rhythm_item& read = readItem(entry, item);
         Score_connector::Pos pos;
         const std::int32_t frame = m_ctx.m_system->frameIndexForMeasure(static_cast<std::int32_t>(entry.m_marker));
@@ -272,8 +271,7 @@ void readTupletSettings(Score_con_tuplet& tuplet, const Score_rhythm_item& item)
     tuplet.m_tuplet_side = static_cast<std::int32_t>(item.m_tuplet_side);
 }
 
-void placeSide(const Score_pasteup_ctx& ctx, Score_con_tuplet& tuplet, std::uint8_t voice,
-               const Tuplet_counts& counts)
+void placeSide(const Score_pasteup_ctx& ctx, Score_con_tuplet& tuplet, std::uint8_t voice, const Tuplet_counts& counts)
 {
     if (tuplet.m_tuplet_side == ENUM_TUPLET_SIDE_ABOVE)
         tuplet.m_conn_above = true;

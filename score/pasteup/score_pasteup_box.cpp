@@ -248,7 +248,8 @@ bool applyDisplayTransposition(const Score_layout& layout, const Score_part& par
     const bool starts_inside_previous = previous != 0 && at.m_marker == previous && at.m_count != 0;
     if (!starts_here && !starts_inside_previous)
         return false;
-    key.m_fifths_prev -= noteNameToFifths(sounding->m_prev_sounding_pitch) - noteNameToFifths(sounding->m_sounding_pitch);
+    key.m_fifths_prev -=
+        noteNameToFifths(sounding->m_prev_sounding_pitch) - noteNameToFifths(sounding->m_sounding_pitch);
     key.m_show_cancel = true;
     key.m_has_prev = true;
     return true;
@@ -300,8 +301,8 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
     if (sig_staff >= 1 && sig_staff <= sig_maps.timesig_maps.size())
         if (const Score_timesig* meter = entryAtOrBefore(sig_maps.timesigMap(sig_staff), start, key)) {
             has_timesig = true;
-            own_timesig_here = key.m_marker == marker && !meter->m_from_metapart &&
-                               !readBool(meter->m_packet, PROP_HIDDEN);
+            own_timesig_here =
+                key.m_marker == marker && !meter->m_from_metapart && !readBool(meter->m_packet, PROP_HIDDEN);
         }
     TKeysig_info key_record;
     bool has_key = false;
@@ -311,8 +312,8 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
             key_record = *keysig;
             has_key = true;
         }
-    const bool transposed_key = has_key && applyDisplayTransposition(layout, *own_part, document.metapart(), marker,
-                                                                     key_record, record);
+    const bool transposed_key =
+        has_key && applyDisplayTransposition(layout, *own_part, document.metapart(), marker, key_record, record);
 
     Score_pasteup_ctx ctx = system.boxContext(canvas, layout, frame, staff_idx);
     ctx.m_measure = &record;

@@ -34,8 +34,7 @@ class Marker_walk {
 public:
     explicit Marker_walk(Score_part& metapart)
         : m_cursor(metapart.cursorFiltered(Score_part_filter::ofType(PACKET_MARKER_POINT)))
-    {
-    }
+    {}
     bool step()
     {
         if (m_ended)
@@ -101,8 +100,7 @@ enum class Built { Clean, Refreshed, Added, Inserted, Empty };
 // Builds (or keeps) the system that starts at the walk's marker: a new one
 // into scratch when k is past the vector or system k starts later, system k
 // itself otherwise.
-Built buildSystem(Pasteup_run& run, std::size_t k, std::uint32_t marker, Score_system& scratch,
-                  Score_system*& system)
+Built buildSystem(Pasteup_run& run, std::size_t k, std::uint32_t marker, Score_system& scratch, Score_system*& system)
 {
     Score_layout& layout = run.layout;
     const Core_packet* formatting =
@@ -160,8 +158,8 @@ void rebuildStripHeader(Pasteup_run& run, const Score_system& placed, std::size_
     const std::int32_t lcm = frame != nullptr && frame->m_rhythmic_lcm > 0 ? frame->m_rhythmic_lcm : 1;
     const Score_pos position(static_cast<std::uint32_t>(std::max(0, placed.m_first_marker)), 0,
                              static_cast<std::uint32_t>(lcm), 0);
-    runContinuousHeaderPasteup(run.document, run.layout, run.canvas, *reference,
-                               run.layout.continuousHeaderSystem(), position, 0.0f);
+    runContinuousHeaderPasteup(run.document, run.layout, run.canvas, *reference, run.layout.continuousHeaderSystem(),
+                               position, 0.0f);
 }
 
 // Step 7 of a run: from system k on, the pages that list it lose it and the

@@ -93,8 +93,7 @@ void placeStaffSigns(Canvas_output& canvas, Score_layout& layout, Score_system& 
     if (clefInForce(part, staff.m_staff_num, at, clef))
         placeClef(ctx, staff, clef, positions);
     TKeysig_info key;
-    if (!staff.isTablature() && keyInForce(part, staff.m_staff_num, at, key) &&
-        keyNeedsSignature(layout, record, key))
+    if (!staff.isTablature() && keyInForce(part, staff.m_staff_num, at, key) && keyNeedsSignature(layout, record, key))
         placeKey(ctx, key, positions);
     Score_timesig timesig;
     Score_pos starts;
@@ -191,11 +190,9 @@ void pasteupSystemHeader(const Score_pasteup_params& params, Score_document& doc
             continue;
         bracket = bracket || staffNeedsBracket(layout, staff, previous);
         previous = &staff;
-        placeStaffSigns(canvas, layout, system, header, i, *part, at,
-                        [&](const Score_pos& starts) {
-                            return starts.m_marker == first_marker || score_start;
-                        },
-                        positions);
+        placeStaffSigns(
+            canvas, layout, system, header, i, *part, at,
+            [&](const Score_pos& starts) { return starts.m_marker == first_marker || score_start; }, positions);
     }
 
     if (float indent = 0.0f; marker_point.getFloat(PROP_SYSTEM_INDENT, indent) == kPacketOk)
@@ -240,8 +237,7 @@ Core_packet* regionPacket(Score_part& metapart, const Core_packet& copy, std::ui
     return nullptr;
 }
 
-std::int32_t regionObjnum(Score_document& document, Score_part& metapart, const Core_packet& copy,
-                          std::uint32_t marker)
+std::int32_t regionObjnum(Score_document& document, Score_part& metapart, const Core_packet& copy, std::uint32_t marker)
 {
     if (Core_packet* packet = regionPacket(metapart, copy, marker))
         return static_cast<std::int32_t>(document.objnumOf(*packet));
@@ -265,8 +261,8 @@ void placeCutMark(Score_pasteup_ctx& ctx, std::uint16_t direction, std::uint32_t
 
 }  // namespace
 
-void pasteupCutFrame(const Score_pasteup_params&, Score_document& document, Canvas_output& canvas,
-                     Score_layout& layout, Score_system& system, std::uint32_t marker, std::vector<Score_frame>& group)
+void pasteupCutFrame(const Score_pasteup_params&, Score_document& document, Canvas_output& canvas, Score_layout& layout,
+                     Score_system& system, std::uint32_t marker, std::vector<Score_frame>& group)
 {
     if (!layout.m_hide_cuts)
         return;

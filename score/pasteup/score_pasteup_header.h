@@ -37,8 +37,7 @@ void pasteupSystemHeader(const Score_pasteup_params& params, Score_document& doc
 // For the marker that follows a run of hidden measures; nothing unless the
 // layout hides cuts.
 void pasteupCutFrame(const Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
-                     Score_layout& layout, Score_system& system, std::uint32_t marker,
-                     std::vector<Score_frame>& group);
+                     Score_layout& layout, Score_system& system, std::uint32_t marker, std::vector<Score_frame>& group);
 
 // Fills the emptied header system for the score position at the view's left
 // edge; nothing outside the Continuous page mode or without parts.

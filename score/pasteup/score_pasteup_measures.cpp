@@ -46,7 +46,8 @@ float userWidthAt(const Score_pasteup_run& run, Core_packet_node* point)
 
 bool sameRegion(const TRegion_pair& a, const TRegion_pair& b)
 {
-    return a.m_region_id == b.m_region_id && a.m_objnum == b.m_objnum && a.m_start_pos.m_marker == b.m_start_pos.m_marker;
+    return a.m_region_id == b.m_region_id && a.m_objnum == b.m_objnum &&
+           a.m_start_pos.m_marker == b.m_start_pos.m_marker;
 }
 
 void addHiddenCuts(Score_pasteup_run& run, std::uint32_t marker)
@@ -60,9 +61,9 @@ void addHiddenCuts(Score_pasteup_run& run, std::uint32_t marker)
     }
 }
 
-Score_frame makeMeasureFrame(Score_pasteup_run& run, std::uint32_t marker, Measure_kind kind,
-                             const TRegion_pair& rest, float user_width, const Core_packet& point,
-                             std::uint32_t bound, std::uint32_t lcm, bool first_measure)
+Score_frame makeMeasureFrame(Score_pasteup_run& run, std::uint32_t marker, Measure_kind kind, const TRegion_pair& rest,
+                             float user_width, const Core_packet& point, std::uint32_t bound, std::uint32_t lcm,
+                             bool first_measure)
 {
     Score_layout& layout = run.layout;
     Score_frame frame;
@@ -129,8 +130,8 @@ void fillBoxes(Score_pasteup_run& run, Score_frame& frame, std::uint32_t marker,
                    table, positions, first_measure);
         if (kind != Measure_kind::normal || part->isMetapart())
             continue;
-        pasteupBox(run.params, document, &run.canvas, layout, run.system, frame, *part, staff.m_staff_num, marker,
-                   i, table, positions, first_measure);
+        pasteupBox(run.params, document, &run.canvas, layout, run.system, frame, *part, staff.m_staff_num, marker, i,
+                   table, positions, first_measure);
         if (Score_part* chords = document.findPart(static_cast<std::int32_t>(layout.chordPart()));
             chords != nullptr && layout.chordPart() != 0 && i == 0)
             pasteupChordPart(run.params, document, &run.canvas, layout, run.system, frame, *chords, 1, marker, i,
@@ -200,8 +201,8 @@ void pasteupMeasureLoop(Score_pasteup_run& run)
             kind = Measure_kind::hidden;
         else if (layout.multirestRegionAt(metapart, marker, rest))
             kind = Measure_kind::rest;
-        bool gets_frame = kind == Measure_kind::normal ||
-                          (kind == Measure_kind::rest && rest.m_start_pos.m_marker == marker);
+        bool gets_frame =
+            kind == Measure_kind::normal || (kind == Measure_kind::rest && rest.m_start_pos.m_marker == marker);
         if (gets_frame && lcm == 0) {
             // No division by the measure's LCM: the measure is left out of the
             // system and the document keeps it.

@@ -44,7 +44,8 @@ Score_connector::Pos extenderEnd(const Score_pasteup_ctx& ctx, const Score_pos& 
 {
     Score_connector::Pos anchor{Score_connector::Pos::kNoFrame, 0, 0, end};
     const Score_system& system = *ctx.m_system;
-    const Score_frame* frame = end.m_marker == 0 ? nullptr : system.findFrameByMeasure(static_cast<std::int32_t>(end.m_marker));
+    const Score_frame* frame =
+        end.m_marker == 0 ? nullptr : system.findFrameByMeasure(static_cast<std::int32_t>(end.m_marker));
     if (frame == nullptr)
         return anchor;
     anchor.cp_nframe = frameOf(system, end.m_marker);
@@ -83,8 +84,8 @@ std::unique_ptr<Score_con_melisma> newLine(const Score_pasteup_ctx& ctx, bool hy
 
 }  // namespace
 
-void pasteupStaffMelismas(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx,
-                          std::uint8_t voice, const Score_rhythm_index& rhythm_index)
+void pasteupStaffMelismas(Score_pasteup_params&, Score_document& document, Score_pasteup_ctx& ctx, std::uint8_t voice,
+                          const Score_rhythm_index& rhythm_index)
 {
     if (ctx.m_system == nullptr || ctx.m_layout == nullptr || ctx.m_part == nullptr || ctx.m_system->m_frames.empty() ||
         ctx.m_system->m_first_marker == 0)
@@ -92,8 +93,8 @@ void pasteupStaffMelismas(Score_pasteup_params&, Score_document& document, Score
     Score_system& system = *ctx.m_system;
     Score_part& part = *ctx.m_part;
     const auto staff_num = static_cast<std::uint8_t>(ctx.m_staff_num);
-    const auto voice_index =
-        static_cast<std::uint8_t>(staff_num == 2 && voice <= kLowerStaffVoiceOffset ? voice + kLowerStaffVoiceOffset : voice);
+    const auto voice_index = static_cast<std::uint8_t>(
+        staff_num == 2 && voice <= kLowerStaffVoiceOffset ? voice + kLowerStaffVoiceOffset : voice);
 
     Score_part_filter filter = Score_part_filter::ofType(PACKET_LYRIC);
     filter.setThroughMarker(static_cast<std::uint32_t>(system.m_last_marker));

@@ -232,7 +232,8 @@ void pasteupSystemHitpoints(const Score_pasteup_params&, Score_document& documen
             tween.m_pos2 = tween.m_pos1;
             tween.m_tween = 0.0f;
         }
-        Score_frame* frame = system.getFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(tween.m_pos1.m_marker)));
+        Score_frame* frame =
+            system.getFrame(system.frameIndexForMeasure(static_cast<std::int32_t>(tween.m_pos1.m_marker)));
         if (frame == nullptr || staff_idx >= frame->m_boxes.size())
             continue;
         Score_pasteup_ctx ctx = objectContext(canvas, layout, system, *frame, staff_idx, document);

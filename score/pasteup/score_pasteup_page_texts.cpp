@@ -134,11 +134,12 @@ Canvas_text_bounds measureToFit(Canvas_output& canvas, Canvas_fontspec& font, co
 }
 
 // Builds the text of one packet for the page; false when it is not placed.
-bool buildPageText(const Core_packet& packet, Canvas_output& canvas, const Score_layout& layout,
-                   const Score_page& page, Score_page_text& item, bool& bottom_anchored)
+bool buildPageText(const Core_packet& packet, Canvas_output& canvas, const Score_layout& layout, const Score_page& page,
+                   Score_page_text& item, bool& bottom_anchored)
 {
     std::uint32_t objnum = 0;
-    if (packet.getString(PROP_PAGE_TEXT, item.m_text) != kPacketOk || packet.getUInt32(PROP_SCORE_OBJNUM, objnum) != kPacketOk)
+    if (packet.getString(PROP_PAGE_TEXT, item.m_text) != kPacketOk ||
+        packet.getUInt32(PROP_SCORE_OBJNUM, objnum) != kPacketOk)
         return false;
     item.m_objnum = objnum;
     if (packet.hasProperty(PROP_HIDDEN)) {
@@ -162,7 +163,8 @@ bool buildPageText(const Core_packet& packet, Canvas_output& canvas, const Score
 
     std::uint16_t vert = 0;
     std::uint16_t horz = 0;
-    if (packet.getEnumCode(PROP_VERT_ANCHOR, vert) != kPacketOk || packet.getEnumCode(PROP_HORZ_ANCHOR, horz) != kPacketOk)
+    if (packet.getEnumCode(PROP_VERT_ANCHOR, vert) != kPacketOk ||
+        packet.getEnumCode(PROP_HORZ_ANCHOR, horz) != kPacketOk)
         return false;
     if (!showsOnPage(packet, page, horz))
         return false;
@@ -178,8 +180,8 @@ bool buildPageText(const Core_packet& packet, Canvas_output& canvas, const Score
     const Canvas_text_bounds t = measureToFit(canvas, item.m_font, item.m_text, fitWidth(layout, page_w, horz, ph));
 
     const float size = std::clamp(item.m_font.m_font_size, kFormatButtonMinText, kFormatButtonMaxText);
-    item.m_fmtpush_fontspec = Canvas_fontspec{kFormatButtonFamily, kFormatButtonVariant, formatButtonFontSize(size),
-                                              false, false};
+    item.m_fmtpush_fontspec =
+        Canvas_fontspec{kFormatButtonFamily, kFormatButtonVariant, formatButtonFontSize(size), false, false};
     const Canvas_text_bounds a =
         canvas.measureTextImage(canvas.getStyleRef(item.m_fmtpush_fontspec), ustring(kFormatButtonSample));
     switch (vert) {
@@ -227,8 +229,8 @@ Core_packet summaryChordPacket(const Core_packet& source)
 float formatButtonFontSize(float text_size)
 {
     const float s = std::clamp(text_size, kFormatButtonMinText, kFormatButtonMaxText);
-    return kFormatButtonMinFont + kFormatButtonFontRange * (s - kFormatButtonMinText) /
-                                      (kFormatButtonMaxText - kFormatButtonMinText);
+    return kFormatButtonMinFont +
+           kFormatButtonFontRange * (s - kFormatButtonMinText) / (kFormatButtonMaxText - kFormatButtonMinText);
 }
 
 void pasteupPageTexts(const Score_pasteup_params&, Score_document&, Canvas_output& canvas, Score_layout& layout,

@@ -112,15 +112,9 @@ Pasteup_page_constants pageConstants(std::uint32_t page_mode)
 }
 
 Pasteup_run::Pasteup_run(Score_document& document_, Score_layout& layout_, Canvas_output& canvas_)
-    : document(document_),
-      layout(layout_),
-      canvas(canvas_),
-      constants(pageConstants(layout_.m_page_mode)),
-      continuous(layout_.isContinuous()),
-      next_top(constants.first_top),
-      next_left(constants.first_left)
-{
-}
+    : document(document_), layout(layout_), canvas(canvas_), constants(pageConstants(layout_.m_page_mode)),
+      continuous(layout_.isContinuous()), next_top(constants.first_top), next_left(constants.first_left)
+{}
 
 void setNextPageOrigin(Pasteup_run& run, const Score_page& page)
 {
@@ -224,8 +218,7 @@ std::uint32_t splitAtPageFoot(Pasteup_run& run, Score_system& system, std::uint3
     while (windowStopsShort(run.params, system) &&
            (system.m_bounds.bottom >= floor || fitting + 1 >= shown.size() || run.params.m_window_shows_resting)) {
         const std::uint32_t count = run.params.m_staff_window_count;
-        rebuildWithWindow(run, system, window_first, count > kToLastStaff / 2 ? kToLastStaff : count * 2,
-                          system_index);
+        rebuildWithWindow(run, system, window_first, count > kToLastStaff / 2 ? kToLastStaff : count * 2, system_index);
         putAt(system, placeOn(layout, page, system));
         shown = shownStavesFrom(system, window_first);
         fitting = fittingCount(system, shown, floor);

@@ -230,8 +230,8 @@ void Score_pasteup_pendconn::readMeasureTimes(Score_document& document, Score_pa
         if (packet.type() != PACKET_BEND || cursor.currentLcm() == 0)
             return;
         std::vector<double> wtimes;
-        if (!packet.canHaveProperty(PROP_BEND_WTIMES) || packet.getDoubleVector(PROP_BEND_WTIMES, wtimes) != kPacketOk ||
-            wtimes.empty())
+        if (!packet.canHaveProperty(PROP_BEND_WTIMES) ||
+            packet.getDoubleVector(PROP_BEND_WTIMES, wtimes) != kPacketOk || wtimes.empty())
             return;
         m_bend_end = std::max(m_bend_end, scoreTimeAtPos(document, cursor.position()) + wtimes.back());
     });

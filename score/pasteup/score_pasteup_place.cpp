@@ -89,8 +89,7 @@ bool keyInForce(const Score_part& part, std::uint8_t staff, const Score_pos& at,
     return entryInForce(maps[staff - 1u], at, out, key);
 }
 
-bool timesigInForce(const Score_part& part, std::uint8_t staff, const Score_pos& at, Score_timesig& out,
-                    Score_pos* key)
+bool timesigInForce(const Score_part& part, std::uint8_t staff, const Score_pos& at, Score_timesig& out, Score_pos* key)
 {
     const auto& maps = part.maps().timesig_maps;
     if (staff == 0 || staff > maps.size())
@@ -142,8 +141,8 @@ bool isHiddenHere(const Score_layout& layout, const Core_packet& packet)
     return packet.getBool(PROP_HIDDEN, hidden) == kPacketOk && hidden && !layout.m_reveal_hidden;
 }
 
-void spaceFrame(Score_document& document, const Score_layout& layout, const Score_system& system,
-                Score_frame& frame, std::vector<TPosition_info>& positions)
+void spaceFrame(Score_document& document, const Score_layout& layout, const Score_system& system, Score_frame& frame,
+                std::vector<TPosition_info>& positions)
 {
     frame.collectPositions(document, layout, system, positions);
     frame.computeSpacing(layout, positions);

@@ -70,5 +70,5 @@ bool keyNeedsSignature(const Score_layout& layout, const Score_measure_record& r
 bool isHiddenHere(const Score_layout& layout, const Core_packet& packet);
 
 // Positions collected, spacing computed; m_width follows the natural width.
-void spaceFrame(Score_document& document, const Score_layout& layout, const Score_system& system,
-                Score_frame& frame, std::vector<TPosition_info>& positions);
+void spaceFrame(Score_document& document, const Score_layout& layout, const Score_system& system, Score_frame& frame,
+                std::vector<TPosition_info>& positions);

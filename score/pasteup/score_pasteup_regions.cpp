@@ -139,7 +139,8 @@ void pasteupStaffHairpins(Score_pasteup_params&, Score_document&, Score_pasteup_
 {
     if (!regionsHasFrames(ctx))
         return;
-    for (const TRegion_pair& entry : ctx.m_part->maps().hairpinMap(static_cast<std::uint8_t>(ctx.m_staff_num)).m_pairs) {
+    for (const TRegion_pair& entry :
+         ctx.m_part->maps().hairpinMap(static_cast<std::uint8_t>(ctx.m_staff_num)).m_pairs) {
         bool revealed = false;
         if (!takeEntry(ctx, entry, true, true, revealed))
             continue;
@@ -204,15 +205,17 @@ void pasteupStaffPhrases(Score_pasteup_params&, Score_document& document, Score_
         if (start_before && !end_before) {
             const std::int32_t frame = system.firstMarkedFrameIndex();
             if (frame >= 0) {
-                const auto marker = static_cast<std::uint32_t>(system.m_frames[static_cast<std::size_t>(frame)].m_marker);
-                phrase->m_start = Score_connector::Pos{static_cast<std::uint16_t>(frame), staff_idx, 0,
-                                                       Score_pos(marker, 0, 1, 0)};
+                const auto marker =
+                    static_cast<std::uint32_t>(system.m_frames[static_cast<std::size_t>(frame)].m_marker);
+                phrase->m_start =
+                    Score_connector::Pos{static_cast<std::uint16_t>(frame), staff_idx, 0, Score_pos(marker, 0, 1, 0)};
             }
         }
         if (entry.m_end_pos > end_of_system && positionAtOrBefore(entry.m_start_pos, end_of_system)) {
             const std::int32_t frame = system.lastMarkedFrameIndex();
             if (frame >= 0) {
-                const auto marker = static_cast<std::uint32_t>(system.m_frames[static_cast<std::size_t>(frame)].m_marker);
+                const auto marker =
+                    static_cast<std::uint32_t>(system.m_frames[static_cast<std::size_t>(frame)].m_marker);
                 phrase->m_end = Score_connector::Pos{static_cast<std::uint16_t>(frame), staff_idx, 0,
                                                      Score_pos(marker, kMeasureEndCount, 1, 0)};
             }

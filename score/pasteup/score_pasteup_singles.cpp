@@ -42,8 +42,8 @@ const Score_rhythm_measure* tablesOrNull(const Score_rhythm_measure& tables)
 // may pass a packet over first. A connector that comes back is kept unless
 // it is hidden and hidden items are not revealed.
 template <typename Accept, typename Build>
-void forEachSinglePacket(Score_document& document, Score_pasteup_ctx& ctx, std::int32_t packet_type,
-                         bool on_staff, Accept&& accept, Build&& build)
+void forEachSinglePacket(Score_document& document, Score_pasteup_ctx& ctx, std::int32_t packet_type, bool on_staff,
+                         Accept&& accept, Build&& build)
 {
     Score_part_filter filter = Score_part_filter::ofType(packet_type);
     filter.setThroughMarker(static_cast<std::uint32_t>(ctx.m_system->m_last_marker));
@@ -69,11 +69,10 @@ void forEachSinglePacket(Score_document& document, Score_pasteup_ctx& ctx, std::
 // here once per measure and staff from the part's packets.
 class Gliss_tables {
 public:
-    Gliss_tables(Score_document& document, const Score_layout& layout, const Score_system& system,
-                 std::int32_t part_id, const Score_rhythm_index& index)
+    Gliss_tables(Score_document& document, const Score_layout& layout, const Score_system& system, std::int32_t part_id,
+                 const Score_rhythm_index& index)
         : m_part(document.findPart(part_id)), m_layout(layout), m_system(system), m_part_id(part_id), m_index(index)
-    {
-    }
+    {}
 
     const Score_rhythm_table* operator()(std::uint32_t marker, std::uint8_t staff_num)
     {

@@ -44,8 +44,8 @@ void placeEdgeSigns(Canvas_output& canvas, Score_layout& layout, Score_system& h
         object->takeCurrentAsPrevious();
         placeFrameObject(ctx, std::move(object), key.m_packet, 0, 1, positions);
     }
-    if (Score_timesig timesig; timesigInForce(part, staff.m_staff_num, at, timesig) &&
-                               !isHiddenHere(layout, timesig.m_packet)) {
+    if (Score_timesig timesig;
+        timesigInForce(part, staff.m_staff_num, at, timesig) && !isHiddenHere(layout, timesig.m_packet)) {
         ctx.m_from_meta = timesig.m_from_metapart;
         placeFrameObject(ctx, std::make_unique<Score_obj_timesig>(), timesig.m_packet, 0, 1, positions);
     }

@@ -31,8 +31,8 @@ void pasteupSystemWith(Score_pasteup_params& params, Score_document& document, C
 {
     if (layout.m_part_list.empty())
         return;
-    Score_pasteup_run run{params, document, canvas, layout, system, meta_lists, system_index, barlines, {}, {},
-                          {}, {}, {}, {}, false};
+    Score_pasteup_run run{params, document, canvas, layout, system, meta_lists, system_index, barlines,
+                          {},     {},       {},     {},     {},     {},         false};
     // Barline connectors join the frame group that their barline frame joins.
     Score_group_barline_sink group_barlines(run.group);
     if (run.barlines == nullptr)
@@ -73,23 +73,22 @@ void pasteupSystemWith(Score_pasteup_params& params, Score_document& document, C
 
 }  // namespace
 
-void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
-                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
-                   std::uint32_t system_index)
+void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas, Score_layout& layout,
+                   Score_system& system, const Score_meta_lists& meta_lists, std::uint32_t system_index)
 {
     pasteupSystemWith(params, document, canvas, layout, system, meta_lists, system_index, nullptr, nullptr);
 }
 
-void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
-                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
-                   std::uint32_t system_index, Score_barline_sink& barlines)
+void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas, Score_layout& layout,
+                   Score_system& system, const Score_meta_lists& meta_lists, std::uint32_t system_index,
+                   Score_barline_sink& barlines)
 {
     pasteupSystemWith(params, document, canvas, layout, system, meta_lists, system_index, &barlines, nullptr);
 }
 
-void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
-                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
-                   std::uint32_t system_index, Score_pasteup_reuse& reuse)
+void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas, Score_layout& layout,
+                   Score_system& system, const Score_meta_lists& meta_lists, std::uint32_t system_index,
+                   Score_pasteup_reuse& reuse)
 {
     pasteupSystemWith(params, document, canvas, layout, system, meta_lists, system_index, nullptr, &reuse);
 }
@@ -171,8 +170,8 @@ void pasteupCloseLine(Score_pasteup_run& run)
     const auto last = static_cast<std::uint32_t>(std::max(0, line.lastMarker()));
     params.m_last_marker = std::max(params.m_last_marker, last);
     if (last != 0) {
-        pasteupBarlineFrame(params, run.document, run.canvas, run.layout, run.system, last, true,
-                            line.m_groups.empty(), run.group.m_frames, *run.barlines);
+        pasteupBarlineFrame(params, run.document, run.canvas, run.layout, run.system, last, true, line.m_groups.empty(),
+                            run.group.m_frames, *run.barlines);
         if (!run.group.empty())
             line.append(std::move(run.group));
         if (!run.layout.isContinuous()) {
@@ -182,8 +181,7 @@ void pasteupCloseLine(Score_pasteup_run& run)
         }
     }
     line.moveIntoSystem(run.system, run.measure_entries, run.second_entries);
-    params.m_last_marker =
-        std::max(params.m_last_marker, static_cast<std::uint32_t>(std::max(0, line.lastMarker())));
+    params.m_last_marker = std::max(params.m_last_marker, static_cast<std::uint32_t>(std::max(0, line.lastMarker())));
 }
 
 void pasteupJustify(Score_pasteup_run& run)

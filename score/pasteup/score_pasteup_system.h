@@ -23,17 +23,16 @@ struct Score_system;
 
 // The barline frames' connectors are Score_con_barline connectors of the
 // frame groups.
-void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
-                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
-                   std::uint32_t system_index);
+void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas, Score_layout& layout,
+                   Score_system& system, const Score_meta_lists& meta_lists, std::uint32_t system_index);
 // barlines: makes the barline connectors of the barline frames and gives
 // their widths (tests watch the requests through it).
-void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
-                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
-                   std::uint32_t system_index, Score_barline_sink& barlines);
+void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas, Score_layout& layout,
+                   Score_system& system, const Score_meta_lists& meta_lists, std::uint32_t system_index,
+                   Score_barline_sink& barlines);
 // A system with a staff window (one page of a system too tall for its page)
 // starts from the measures reuse kept when they match, and leaves its own
 // there otherwise.
-void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas,
-                   Score_layout& layout, Score_system& system, const Score_meta_lists& meta_lists,
-                   std::uint32_t system_index, Score_pasteup_reuse& reuse);
+void pasteupSystem(Score_pasteup_params& params, Score_document& document, Canvas_output& canvas, Score_layout& layout,
+                   Score_system& system, const Score_meta_lists& meta_lists, std::uint32_t system_index,
+                   Score_pasteup_reuse& reuse);

@@ -18,9 +18,8 @@ bool onTableStaff(const Score_rhythm_item& item, const Score_rhythm_note& note, 
 // items of its voices written on the part's other staff.
 bool onStaff(const Score_rhythm_item& item, std::uint8_t staff)
 {
-    return item.m_staff == staff ||
-           std::any_of(item.m_notes.begin(), item.m_notes.end(),
-                       [](const Score_rhythm_note& note) { return note.m_cross_staff; });
+    return item.m_staff == staff || std::any_of(item.m_notes.begin(), item.m_notes.end(),
+                                                [](const Score_rhythm_note& note) { return note.m_cross_staff; });
 }
 
 }  // namespace

@@ -128,7 +128,10 @@ public:
         return ((port & 0xFFu) << 8) | (channel & 0xFFu);
     }
     static std::uint32_t midiPortOfId(std::uint32_t id) { return (id >> 8) & 0xFFu; }
-    static std::uint32_t makeRewireId(std::uint32_t bus, std::uint32_t channel) { return (bus << 8) | (channel & 0xFFu); }
+    static std::uint32_t makeRewireId(std::uint32_t bus, std::uint32_t channel)
+    {
+        return (bus << 8) | (channel & 0xFFu);
+    }
     static std::uint32_t rewireBusOfId(std::uint32_t id) { return id >> 8; }
     static constexpr std::uint32_t channelsPerPort() { return 16; }
     // The "Playback link" codes in table order, 1..22.

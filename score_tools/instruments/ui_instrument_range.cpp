@@ -1,8 +1,8 @@
 #include "score_tools/instruments/ui_instrument_range.h"
 
 #include "score_obj/score_obj_services.h"
-#include "score_tools/score_channel.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "score_tools/score_channel.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "score/records/pitch_list_packets.h"
 #include "score/tracks/score_instruments.h"
 #include "score/tracks/score_plugins.h"
-#include "score_tools/score_text_helpers.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "score_tools/score_text_helpers.h"
 #include "util/util_localization.h"
 
 namespace {
@@ -586,8 +586,8 @@ void UI_part_setup::setShowCirclesInTab(bool show)
 
 ustring UI_part_setup::staffKindLabel(std::int32_t kind)
 {
-    static constexpr const char16_t* kLabels[] = {u"Single staff", u"Grand staff (piano)", u"Organ",
-                                                  u"Tablature",    u"Notation and tab",    u"Drum Set",
+    static constexpr const char16_t* kLabels[] = {u"Single staff",     u"Grand staff (piano)", u"Organ",
+                                                  u"Tablature",        u"Notation and tab",    u"Drum Set",
                                                   u"Single-line staff"};
     if (kind < kStaffKindStandard || kind > kStaffKindPercussion)
         return ustring();

@@ -23,10 +23,18 @@ struct Factory_row {
 TEST(ConvFactory, ChoosesTheReaderByTheLowerCasedExtension)
 {
     const Factory_row rows[] = {
-        {u"Song.xml", true},           {u"Song.musicxml", true},    {u"Song.MusicXML", true},
-        {u"Song.mxl", true},           {u"Song.MXL", true},         {u"dir.x/Song.XML", true},
-        {u"Song.musicxml.bak", false}, {u"Song.gp", false},         {u"Song.gpx", false},
-        {u"Song", false},              {u"Song.", false},           {u"..", false},
+        {u"Song.xml", true},
+        {u"Song.musicxml", true},
+        {u"Song.MusicXML", true},
+        {u"Song.mxl", true},
+        {u"Song.MXL", true},
+        {u"dir.x/Song.XML", true},
+        {u"Song.musicxml.bak", false},
+        {u"Song.gp", false},
+        {u"Song.gpx", false},
+        {u"Song", false},
+        {u"Song.", false},
+        {u"..", false},
         {u"dir.xml/Song", false},
     };
     for (const Factory_row& row : rows) {

@@ -57,8 +57,8 @@ void checkCase(const Case& c, int version, bool v510)
             continue;
         }
         for (const auto& [name, value] : e.m_values)
-            EXPECT_EQ(packets[e.m_index].value(name), value) << e.m_section << ", " << e.m_type << " " << e.m_index
-                                                             << ", " << name;
+            EXPECT_EQ(packets[e.m_index].value(name), value)
+                << e.m_section << ", " << e.m_type << " " << e.m_index << ", " << name;
     }
     for (const Counted& n : c.m_counted)
         EXPECT_EQ(ofType(sectionPackets(imported.m_dump, n.m_section), n.m_type).size(), n.m_count)
@@ -88,16 +88,28 @@ TEST(GpConversion, BeatsBecomeNotesAndRests)
     Note dead = note(6, 3, 0xFF);
     Beat normal_without_notes;
     checkCases({
-        {"a dotted eighth", kAll, [=] { return measureOf({dotted}); },
+        {"a dotted eighth",
+         kAll,
+         [=] { return measureOf({dotted}); },
          {{kPart, "Notes", 0, {{"Duration count", "3"}, {"Duration divis", "16"}, {"Tuplet fits", "-"}}}},
          {}},
-        {"a triplet eighth", kAll, [=] { return measureOf({triplet}); },
-         {{kPart, "Notes", 0,
-           {{"Duration count", "1"}, {"Duration divis", "12"}, {"Tuplet fits", "3"}, {"Tuplet into", "2"},
-            {"Tupletgrp count", "1"}, {"Tupletgrp divis", "4"}, {"Bracketing type", "auto"},
+        {"a triplet eighth",
+         kAll,
+         [=] { return measureOf({triplet}); },
+         {{kPart,
+           "Notes",
+           0,
+           {{"Duration count", "1"},
+            {"Duration divis", "12"},
+            {"Tuplet fits", "3"},
+            {"Tuplet into", "2"},
+            {"Tupletgrp count", "1"},
+            {"Tupletgrp divis", "4"},
+            {"Bracketing type", "auto"},
             {"Show tuplet ratio", "False"}}}},
          {}},
-        {"a tuplet number of 1 is no tuplet", kGp5,
+        {"a tuplet number of 1 is no tuplet",
+         kGp5,
          [=] {
              Beat one = beatOf({fretted(6, 0)}, 1);
              one.tuplet = 1;
@@ -106,12 +118,17 @@ TEST(GpConversion, BeatsBecomeNotesAndRests)
          {{kPart, "Notes", 0, {{"Duration divis", "8"}, {"Tuplet fits", "-"}}}},
          {}},
         // E4 on string 1: a dead note at fret 0xFF sounds its open string.
-        {"a dead note", kAll, [=] { return measureOf({beatOf({dead}), beatOf({fretted(6, 0)})}); },
+        {"a dead note",
+         kAll,
+         [=] {
+             return measureOf({beatOf({dead}), beatOf({fretted(6, 0)})});
+         },
          {{kPart, "Notes", 0, {{"Pitches", "5200"}, {"Note symbols", "1"}, {"Tab strings", "1"}}},
           {kPart, "Notes", 1, {{"Pitches", "5200"}, {"Note symbols", "-"}}}},
          {}},
         // A natural harmonic at fret 7 of string 1 sounds B5; an artificial one its fret.
-        {"note harmonics", kGp5,
+        {"note harmonics",
+         kGp5,
          [=] {
              const auto harmonic = [](int code) { return noteEffects(0, 0x10, [code](Writer& w) { w.u8(code); }); };
              return measureOf({beatOf({fretted(6, 7, harmonic(1))}), beatOf({fretted(6, 7, harmonic(4))})});
@@ -119,7 +136,8 @@ TEST(GpConversion, BeatsBecomeNotesAndRests)
          {{kPart, "Notes", 0, {{"Pitches", "6300"}, {"Note symbols", "5"}}},
           {kPart, "Notes", 1, {{"Pitches", "5600"}, {"Note symbols", "5"}}}},
          {}},
-        {"GP3 beat harmonics", {3},
+        {"GP3 beat harmonics",
+         {3},
          [=] {
              const auto harmonic = [](int bit) {
                  Beat b = beatOf({fretted(6, 7)});
@@ -131,7 +149,8 @@ TEST(GpConversion, BeatsBecomeNotesAndRests)
          {{kPart, "Notes", 0, {{"Pitches", "6300"}, {"Note symbols", "5"}}},
           {kPart, "Notes", 1, {{"Pitches", "5600"}, {"Note symbols", "5"}}}},
          {}},
-        {"rests, empty beats and a normal beat without notes", kAll,
+        {"rests, empty beats and a normal beat without notes",
+         kAll,
          [=] {
              Beat empty;
              empty.status = 0;
@@ -141,7 +160,8 @@ TEST(GpConversion, BeatsBecomeNotesAndRests)
           {kPart, "Rest", 2, {{"Duration divis", "4"}, {"Pitches", "-"}}}},
          {{kPart, "Notes", 0}}},
         // The conversion leaves dynamics out: bytes 0, 9 and 8 change nothing.
-        {"dynamics 0, 9, 8", kAll,
+        {"dynamics 0, 9, 8",
+         kAll,
          [=] {
              std::vector<Beat> beats;
              for (int dynamic : {0, 9, 8}) {
@@ -176,22 +196,27 @@ TEST(GpConversion, KeysSpellTheNotes)
         };
     };
     checkCases({
-        {"song key -2", kAll, song(-2, 99),
+        {"song key -2",
+         kAll,
+         song(-2, 99),
          {{"Metapart", "Key signature", 0, {{"Tonic", "b-"}, {"Tonic mode", "maj"}}},
           {kPart, "Notes", 0, {{"Pitches", "5430"}}},
           {kPart, "Notes", 1, {{"Pitches", "5430"}}},
           {"Part 1", "Staff control", 0, {{"Tab tuning", "5200 4900 4700 4400 4100 3800"}}}},
          {{"Metapart", "Key signature", 1}}},
-        {"song key 13 is C", kAll, song(13, 99),
+        {"song key 13 is C",
+         kAll,
+         song(13, 99),
          {{"Metapart", "Key signature", 0, {{"Tonic", "c"}}}, {kPart, "Notes", 0, {{"Pitches", "5310"}}}},
          {}},
-        {"a key change in measure 2", kAll, song(0, -2),
+        {"a key change in measure 2",
+         kAll,
+         song(0, -2),
          {{"Metapart", "Key signature", 1, {{"Tonic", "b-"}}},
           {kPart, "Notes", 0, {{"Pitches", "5310"}}},
           {kPart, "Notes", 1, {{"Pitches", "5430"}}}},
          {{"Metapart", "Key signature", 2}}},
-        {"a key change to the key in force adds nothing", kAll, song(-2, -2), {},
-         {{"Metapart", "Key signature", 1}}},
+        {"a key change to the key in force adds nothing", kAll, song(-2, -2), {}, {{"Metapart", "Key signature", 1}}},
     });
 }
 
@@ -203,13 +228,20 @@ TEST(GpConversion, TiesAndSlides)
     const auto legato = [](Beat after) {
         return [=] { return measureOf({beatOf({fretted(5, 5, slideEffect(2))}), after}); };
     };
-    const auto outSlide = [](int code) { return [=] { return measureOf({beatOf({fretted(5, 5, slideEffect(code))})}); }; };
+    const auto outSlide = [](int code) {
+        return [=] { return measureOf({beatOf({fretted(5, 5, slideEffect(code))})}); };
+    };
     checkCases({
-        {"a tied note", kAll, [=] { return measureOf({beatOf({fretted(5, 5)}), beatOf({tied})}); },
+        {"a tied note",
+         kAll,
+         [=] {
+             return measureOf({beatOf({fretted(5, 5)}), beatOf({tied})});
+         },
          {{kPart, "Tie", 0, {{"Specific count", "0"}, {"Specific divis", "1"}, {"Attached pitch", "5200"}}},
           {kPart, "Notes", 1, {{"Pitches", "5200"}, {"Tab strings", "2"}}}},
          {{kPart, "Tie", 1}}},
-        {"a tie across the barline", kGp5,
+        {"a tie across the barline",
+         kGp5,
          [=] {
              Song s;
              s.measures = {meter(4, 4), Measure{}};
@@ -218,24 +250,36 @@ TEST(GpConversion, TiesAndSlides)
          },
          {{kPart, "Tie", 0, {{"Attached pitch", "5200"}}}, {kPart, "Notes", 1, {{"Pitches", "5200"}}}},
          {}},
-        {"a legato slide up to fret 7", kGp5, legato(beatOf({fretted(5, 7)})),
-         {{kPart, "Slide", 0,
+        {"a legato slide up to fret 7",
+         kGp5,
+         legato(beatOf({fretted(5, 7)})),
+         {{kPart,
+           "Slide",
+           0,
            {{"Specific count", "0"}, {"Attached pitch", "5200"}, {"Into outof", "outf"}, {"Slide direction", "up"}}}},
          {}},
-        {"a legato slide before a rest", kGp5, legato(restBeat()),
-         {{kPart, "Slide", 0, {{"Slide direction", "dn"}}}}, {}},
-        {"a GP4 legato slide up", {4}, legato(beatOf({fretted(5, 7)})),
-         {{kPart, "Slide", 0, {{"Slide direction", "up"}}}}, {}},
+        {"a legato slide before a rest",
+         kGp5,
+         legato(restBeat()),
+         {{kPart, "Slide", 0, {{"Slide direction", "dn"}}}},
+         {}},
+        {"a GP4 legato slide up",
+         {4},
+         legato(beatOf({fretted(5, 7)})),
+         {{kPart, "Slide", 0, {{"Slide direction", "up"}}}},
+         {}},
         {"a GP5 slide out upwards", kGp5, outSlide(8), {{kPart, "Slide", 0, {{"Slide direction", "up"}}}}, {}},
         {"a GP5 slide out downwards", kGp5, outSlide(4), {{kPart, "Slide", 0, {{"Slide direction", "dn"}}}}, {}},
         {"GP5 slide code 3 is no slide", kGp5, outSlide(3), {}, {{kPart, "Slide", 0}}},
         {"a GP5 slide in from below", kGp5, outSlide(16), {}, {{kPart, "Slide", 0}}},
         {"GP4 slide code -1 slides in, with no packet", {4}, outSlide(0xFF), {}, {{kPart, "Slide", 0}}},
-        {"a GP3 slide is a shift slide", {3},
+        {"a GP3 slide is a shift slide",
+         {3},
          [=] {
              return measureOf({beatOf({fretted(5, 5, noteEffects(0x04, 0))}), beatOf({fretted(5, 3)})});
          },
-         {{kPart, "Slide", 0, {{"Slide direction", "dn"}}}}, {}},
+         {{kPart, "Slide", 0, {{"Slide direction", "dn"}}}},
+         {}},
     });
 }
 
@@ -246,19 +290,33 @@ TEST(GpConversion, Bends)
         return [=] { return measureOf({beatOf({fretted(5, 5, bendEffect(type, points))})}); };
     };
     checkCases({
-        {"bend point -30 is -1 quarter tone", kAll, bent(1, {{0, 0, 0}, {60, -30, 0}}),
-         {{kPart, "Bend", 0,
-           {{"Specific count", "0"}, {"Attached pitches", "5200"}, {"Into outof", "outf"},
-            {"Bend release segments", "2 1"}, {"Bend quarter tones list", "0 -1"}, {"Bend wtimes", "0 0.25"}}}},
+        {"bend point -30 is -1 quarter tone",
+         kAll,
+         bent(1, {{0, 0, 0}, {60, -30, 0}}),
+         {{kPart,
+           "Bend",
+           0,
+           {{"Specific count", "0"},
+            {"Attached pitches", "5200"},
+            {"Into outof", "outf"},
+            {"Bend release segments", "2 1"},
+            {"Bend quarter tones list", "0 -1"},
+            {"Bend wtimes", "0 0.25"}}}},
          {}},
-        {"a held bend with vibrato", kGp5, bent(1, {{0, 50, 0}, {30, 50, 1}, {90, 50, 2}}),
-         {{kPart, "Bend", 0,
-           {{"Bend release segments", "0 4 3"}, {"Bend quarter tones list", "2 2 2"},
+        {"a held bend with vibrato",
+         kGp5,
+         bent(1, {{0, 50, 0}, {30, 50, 1}, {90, 50, 2}}),
+         {{kPart,
+           "Bend",
+           0,
+           {{"Bend release segments", "0 4 3"},
+            {"Bend quarter tones list", "2 2 2"},
             {"Bend wtimes", "0 0.125 0.25"}}}},
          {}},
         {"bend type 10 without points", kGp5, bent(10, {}), {}, {{kPart, "Bend", 0}}},
         {"bend type 9 without points", kGp5, bent(9, {}), {{kPart, "Bend", 0, {{"Into outof", "outf"}}}}, {}},
-        {"the GP3 tremolo bar is not a bend", {3},
+        {"the GP3 tremolo bar is not a bend",
+         {3},
          [=] {
              Beat b = beatOf({fretted(6, 0)});
              b.effects = [](Writer& w) {
@@ -268,7 +326,8 @@ TEST(GpConversion, Bends)
              };
              return measureOf({b});
          },
-         {{kPart, "Notes", 0, {{"Pitches", "5200"}}}}, {{kPart, "Bend", 0}}},
+         {{kPart, "Notes", 0, {{"Pitches", "5200"}}}},
+         {{kPart, "Bend", 0}}},
     });
 }
 
@@ -293,37 +352,67 @@ TEST(GpConversion, GracesRegionsAndExpressions)
         };
     };
     checkCases({
-        {"grace divisor 24 becomes 16", kAll,
+        {"grace divisor 24 becomes 16",
+         kAll,
          [=] { return measureOf({beatOf({fretted(5, 5, graceEffect(3, 2))})}); },
-         {{kPart, "Notes", 0,
-           {{"Is grace note", "True"}, {"Duration count", "1"}, {"Duration divis", "16"}, {"Grace dur count", "4"},
-            {"Grace dur divis", "128"}, {"Pitches", "5100"}, {"Tab strings", "2"}}},
+         {{kPart,
+           "Notes",
+           0,
+           {{"Is grace note", "True"},
+            {"Duration count", "1"},
+            {"Duration divis", "16"},
+            {"Grace dur count", "4"},
+            {"Grace dur divis", "128"},
+            {"Pitches", "5100"},
+            {"Tab strings", "2"}}},
           {kPart, "Notes", 1, {{"Is grace note", "-"}, {"Pitches", "5200"}}}},
          {}},
-        {"let ring over beats 1-2", kAll, ring({true, true, false, false}),
-         {{kPart, "Guitar technique", 0,
-           {{"Start or end", "strt"}, {"Specific count", "0"}, {"Guitar technique", "lrng"}, {"Region ID", "0"},
-            {"Score text", "let ring"}, {"Staff side", "abov"}, {"Staff", "1"}}},
-          {kPart, "Guitar technique", 1,
-           {{"Start or end", "end"}, {"Specific count", "1"}, {"Specific divis", "4"}, {"Region ID", "0"},
+        {"let ring over beats 1-2",
+         kAll,
+         ring({true, true, false, false}),
+         {{kPart,
+           "Guitar technique",
+           0,
+           {{"Start or end", "strt"},
+            {"Specific count", "0"},
+            {"Guitar technique", "lrng"},
+            {"Region ID", "0"},
+            {"Score text", "let ring"},
+            {"Staff side", "abov"},
+            {"Staff", "1"}}},
+          {kPart,
+           "Guitar technique",
+           1,
+           {{"Start or end", "end"},
+            {"Specific count", "1"},
+            {"Specific divis", "4"},
+            {"Region ID", "0"},
             {"Score text", "-"}}}},
          {{kPart, "Guitar technique", 2}}},
-        {"a second let ring counts on and closes at the end", kAll, ring({true, false, false, true}),
+        {"a second let ring counts on and closes at the end",
+         kAll,
+         ring({true, false, false, true}),
          {{kPart, "Guitar technique", 1, {{"Start or end", "end"}, {"Specific count", "0"}}},
-          {kPart, "Guitar technique", 2,
+          {kPart,
+           "Guitar technique",
+           2,
            {{"Start or end", "strt"}, {"Specific count", "3"}, {"Specific divis", "4"}, {"Region ID", "1"}}},
           {kPart, "Guitar technique", 3, {{"Start or end", "end"}, {"Specific count", "3"}, {"Region ID", "1"}}}},
          {}},
-        {"a hammer-on slur ends after its beat", kAll,
+        {"a hammer-on slur ends after its beat",
+         kAll,
          [=] {
-             return measureOf({beatOf({fretted(6, 5, noteEffects(0x02, 0))}), beatOf({fretted(6, 7)}),
-                               restBeat()});
+             return measureOf({beatOf({fretted(6, 5, noteEffects(0x02, 0))}), beatOf({fretted(6, 7)}), restBeat()});
          },
-         {{kPart, "Slur", 0,
+         {{kPart,
+           "Slur",
+           0,
            {{"Start or end", "strt"}, {"Specific count", "0"}, {"Apply to voice", "voc1"}, {"Staff side", "abov"}}},
           {kPart, "Slur", 1, {{"Start or end", "end"}, {"Specific count", "1"}, {"Specific divis", "4"}}}},
          {}},
-        {"tap, pick stroke and arpeggio", {4, 5}, [=] { return measureOf({tap}); },
+        {"tap, pick stroke and arpeggio",
+         {4, 5},
+         [=] { return measureOf({tap}); },
          {{kPart, "Expression", 0, {{"Expression ident", "tap"}, {"Staff side", "abov"}}},
           {kPart, "Expression", 1, {{"Expression ident", "dnbw"}}},
           {kPart, "Notes", 0, {{"Arpeggio", "arup"}}}},
@@ -344,8 +433,8 @@ std::string partOutline(const std::vector<Dump_packet>& packets)
             continue;
         std::string item = type == "Marker point" ? "|" : type == "Notes" ? "N" : type == "Rest" ? "R" : type;
         if (type == "Guitar technique" || type == "Slur") {
-            item = (type == "Slur" ? std::string("slur") : p.value("Guitar technique")) + " " + p.value("Start or end") +
-                   " " + p.value("Specific count") + "/" + p.value("Specific divis");
+            item = (type == "Slur" ? std::string("slur") : p.value("Guitar technique")) + " " +
+                   p.value("Start or end") + " " + p.value("Specific count") + "/" + p.value("Specific divis");
         }
         out += (out.empty() ? "" : " ") + item;
     }
@@ -377,18 +466,31 @@ TEST(GpConversion, RegionsRunAcrossTheBarline)
         bool m_in_gp3 = true;  // GP3 has no palm mute
     };
     const std::vector<Region_case> cases = {
-        {"let ring into a rest runs on", {beatOf({ring})}, {restBeat(), beatOf({plain})},
+        {"let ring into a rest runs on",
+         {beatOf({ring})},
+         {restBeat(), beatOf({plain})},
          "| lrng strt 0/1 N | lrng end 0/1 R N"},
-        {"let ring into a plain note closes at the barline", {beatOf({ring})}, {beatOf({plain})},
+        {"let ring into a plain note closes at the barline",
+         {beatOf({ring})},
+         {beatOf({plain})},
          "| lrng strt 0/1 lrng end 0/1 N | N"},
-        {"let ring into a tied note runs to the end", {beatOf({ring})}, {beatOf({tied})},
+        {"let ring into a tied note runs to the end",
+         {beatOf({ring})},
+         {beatOf({tied})},
          "| Tie lrng strt 0/1 N | lrng end 0/1 N"},
-        {"palm mute into a palm mute runs on", {beatOf({plain}), beatOf({mute})}, {beatOf({mute}), beatOf({plain})},
-         "| plmt strt 1/4 N N | plmt end 0/1 N N", false},
-        {"a hammer on the last beat runs to the next note", {beatOf({hammer})}, {beatOf({plain})},
+        {"palm mute into a palm mute runs on",
+         {beatOf({plain}), beatOf({mute})},
+         {beatOf({mute}), beatOf({plain})},
+         "| plmt strt 1/4 N N | plmt end 0/1 N N",
+         false},
+        {"a hammer on the last beat runs to the next note",
+         {beatOf({hammer})},
+         {beatOf({plain})},
          "| slur strt 0/1 N | slur end 0/4 N"},
         {"a hammer into an empty measure closes", {beatOf({hammer})}, {}, "| slur strt 0/1 slur end 0/1 N |"},
-        {"slap into a tied note runs on", {slap}, {beatOf({tied}), beatOf({plain})},
+        {"slap into a tied note runs on",
+         {slap},
+         {beatOf({tied}), beatOf({plain})},
          "| Tie slap strt 0/1 N | slap end 0/1 N N"},
     };
     for (const Region_case& c : cases) {
@@ -437,25 +539,48 @@ TEST(GpConversion, Metapart)
         };
     };
     checkCases({
-        {"tempo at 3/8", kAll, tempoAfter(dotted_quarter),
+        {"tempo at 3/8",
+         kAll,
+         tempoAfter(dotted_quarter),
          {{"Metapart", "Tempo", 0, {{"Specific count", "0"}, {"Beats per min", "120"}}},
-          {"Metapart", "Tempo", 1,
+          {"Metapart",
+           "Tempo",
+           1,
            {{"Specific count", "3"}, {"Specific divis", "8"}, {"Beats per min", "90"}, {"Beat divis", "4"}}}},
          {}},
-        {"tempo at 1/12", kAll, tempoAfter(triplet_eighth),
-         {{"Metapart", "Tempo", 1, {{"Specific count", "1"}, {"Specific divis", "12"}}}}, {}},
-        {"a repeat count of 2 in GP5", kGp5, repeats(2, false),
-         {{"Metapart", "Section repeat", 0, {{"Repeat type", "rpen"}, {"Number of repeats", "-"}}}}, {}},
-        {"a repeat count of 3", kGp5, repeats(3, false),
-         {{"Metapart", "Section repeat", 0, {{"Repeat type", "rpen"}, {"Number of repeats", "3"}}}}, {}},
-        {"a repeat count byte of 2 is 3 in GP3/GP4", {3, 4}, repeats(2, false),
-         {{"Metapart", "Section repeat", 0, {{"Number of repeats", "3"}}}}, {}},
-        {"ending byte 3", kAll, endings(3),
-         {{"Metapart", "Section repeat", 0, {{"Repeat type", "rpng"}, {"Number of repeats", "3"}}}}, {}},
-        {"ending byte 2", kAll, endings(2), {}, {{"Metapart", "Section repeat", 0}}},
-        {"ending byte 0xFF", kGp5, endings(0xFF), {{"Metapart", "Section repeat", 0, {{"Number of repeats", "9"}}}},
+        {"tempo at 1/12",
+         kAll,
+         tempoAfter(triplet_eighth),
+         {{"Metapart", "Tempo", 1, {{"Specific count", "1"}, {"Specific divis", "12"}}}},
          {}},
-        {"time signatures change only when they differ", kAll,
+        {"a repeat count of 2 in GP5",
+         kGp5,
+         repeats(2, false),
+         {{"Metapart", "Section repeat", 0, {{"Repeat type", "rpen"}, {"Number of repeats", "-"}}}},
+         {}},
+        {"a repeat count of 3",
+         kGp5,
+         repeats(3, false),
+         {{"Metapart", "Section repeat", 0, {{"Repeat type", "rpen"}, {"Number of repeats", "3"}}}},
+         {}},
+        {"a repeat count byte of 2 is 3 in GP3/GP4",
+         {3, 4},
+         repeats(2, false),
+         {{"Metapart", "Section repeat", 0, {{"Number of repeats", "3"}}}},
+         {}},
+        {"ending byte 3",
+         kAll,
+         endings(3),
+         {{"Metapart", "Section repeat", 0, {{"Repeat type", "rpng"}, {"Number of repeats", "3"}}}},
+         {}},
+        {"ending byte 2", kAll, endings(2), {}, {{"Metapart", "Section repeat", 0}}},
+        {"ending byte 0xFF",
+         kGp5,
+         endings(0xFF),
+         {{"Metapart", "Section repeat", 0, {{"Number of repeats", "9"}}}},
+         {}},
+        {"time signatures change only when they differ",
+         kAll,
          [] {
              Song s;
              s.measures = {meter(3, 4), meter(3, 4), meter(6, 0), Measure{}};
@@ -517,8 +642,8 @@ TEST(GpConversion, TracksByProgramAndStrings)
         EXPECT_EQ(instruments[0].m_head, "Instrument packet [Inst 2800 (Guitar)]");
         EXPECT_EQ(instruments[1].m_head, "Instrument packet [Inst 2830 (Bass)]");
         EXPECT_EQ(instruments[2].m_head, "Instrument packet [Inst 2800 (Rhythm)]");
-        const std::vector<Dump_packet> bass_staff = ofType(sectionPackets(imported.m_dump, "Part 2 \"Bass\""),
-                                                           "Staff control");
+        const std::vector<Dump_packet> bass_staff =
+            ofType(sectionPackets(imported.m_dump, "Part 2 \"Bass\""), "Staff control");
         ASSERT_EQ(bass_staff.size(), 2u);
         EXPECT_EQ(bass_staff[1].value("Staff type"), "tab");
         EXPECT_EQ(bass_staff[1].value("Tab tuning"), "4000 3700 3400 3100");
@@ -586,14 +711,21 @@ TEST(GpConversion, UnusableValuesWarn)
         std::vector<Counted> m_counted;
     };
     const std::vector<Bad_case> cases = {
-        {"a song tempo of 0", [](Song& s) { s.tempo = 0; }, "song tempo 0 is out of range",
-         {"Metapart", "Marker point", 0, {{"Marker", "100"}}}, {{"Metapart", "Tempo", 0}}},
-        {"no time signature in the first measure", [](Song& s) { s.measures = {Measure{}}; },
+        {"a song tempo of 0",
+         [](Song& s) { s.tempo = 0; },
+         "song tempo 0 is out of range",
+         {"Metapart", "Marker point", 0, {{"Marker", "100"}}},
+         {{"Metapart", "Tempo", 0}}},
+        {"no time signature in the first measure",
+         [](Song& s) { s.measures = {Measure{}}; },
          "the first measure has no time signature; 4/4 is used",
-         {"Metapart", "Time signature", 0, {{"Meter counts", "4"}, {"Meter divisors", "4"}}}, {}},
-        {"a string tuned above MIDI note 127", [](Song& s) { s.tracks[0].tuning = {64, 300, 55, 50, 45, 40}; },
+         {"Metapart", "Time signature", 0, {{"Meter counts", "4"}, {"Meter divisors", "4"}}},
+         {}},
+        {"a string tuned above MIDI note 127",
+         [](Song& s) { s.tracks[0].tuning = {64, 300, 55, 50, 45, 40}; },
          "tunes a string to 300",
-         {kPart, "Staff control", 1, {{"Tab tuning", "5200 4700 4400 4100 3800"}}}, {}},
+         {kPart, "Staff control", 1, {{"Tab tuning", "5200 4700 4400 4100 3800"}}},
+         {}},
     };
     for (const Bad_case& c : cases) {
         SCOPED_TRACE(c.m_what);
@@ -602,7 +734,8 @@ TEST(GpConversion, UnusableValuesWarn)
         const conv_test::Imported_dump imported = importSong(5, false, s);
         ASSERT_TRUE(imported.m_ok);
         ASSERT_EQ(imported.m_warnings.size(), 1u);
-        EXPECT_NE(toUtf8(imported.m_warnings[0]).find(c.m_warning), std::string::npos) << toUtf8(imported.m_warnings[0]);
+        EXPECT_NE(toUtf8(imported.m_warnings[0]).find(c.m_warning), std::string::npos)
+            << toUtf8(imported.m_warnings[0]);
         const std::vector<Dump_packet> packets =
             ofType(sectionPackets(imported.m_dump, c.m_expected.m_section), c.m_expected.m_type);
         ASSERT_GT(packets.size(), c.m_expected.m_index);
@@ -658,8 +791,8 @@ TEST(GpConversion, FailuresSayWhy)
 // The factory knows the three extensions; the inspector imports each.
 TEST(GpConversion, FactoryRowsAndFormatNames)
 {
-    for (const auto& [extension, name] : {std::pair(u".gp3", u"GP3 file"), std::pair(u".GP4", u"GP4 file"),
-                                          std::pair(u".gp5", u"GP5 file")}) {
+    for (const auto& [extension, name] :
+         {std::pair(u".gp3", u"GP3 file"), std::pair(u".GP4", u"GP4 file"), std::pair(u".gp5", u"GP5 file")}) {
         std::unique_ptr<Conv_base_reader> reader = Conv_base_reader::createForPath(ustring(u"x") + extension);
         ASSERT_NE(reader, nullptr);
         EXPECT_EQ(reader->formatName(), name);

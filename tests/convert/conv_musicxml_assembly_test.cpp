@@ -100,7 +100,8 @@ TEST(ConvMusicXmlAssembly, SharedSignaturesMoveToTheMetapartAndRepeatsBecomeSect
     std::vector<std::uint16_t> clefs;
     for (const Core_packet& packet : ofType(piano, PACKET_CLEF))
         clefs.push_back(enumCode(packet, PROP_CLEF_TYPE));
-    EXPECT_EQ(clefs, (std::vector<std::uint16_t>{ENUM_CLEF_TYPE_TREBLE, ENUM_CLEF_TYPE_BASS, ENUM_CLEF_TYPE_TREBLE_8VB}));
+    EXPECT_EQ(clefs,
+              (std::vector<std::uint16_t>{ENUM_CLEF_TYPE_TREBLE, ENUM_CLEF_TYPE_BASS, ENUM_CLEF_TYPE_TREBLE_8VB}));
     EXPECT_EQ(ofType(piano, PACKET_STAFF_CONTROL).size(), 2u);
     // The document check takes what the import built.
     std::vector<ustring> messages;
@@ -142,8 +143,9 @@ TEST(ConvMusicXmlAssembly, KeysVoteAndTransposingPartsKeepTheirOwn)
     const std::string d = "<attributes><key><fifths>2</fifths></key></attributes>";
     Conv_musicxml_reader reader;
     Score_document document;
-    ASSERT_TRUE(readText(reader, partwise(scorePart("P1", "A") + scorePart("P2", "B"),
-                                          part("P1", {g, "", "", "", d}) + part("P2", {g, "", "", "", ""})),
+    ASSERT_TRUE(readText(reader,
+                         partwise(scorePart("P1", "A") + scorePart("P2", "B"),
+                                  part("P1", {g, "", "", "", d}) + part("P2", {g, "", "", "", ""})),
                          document));
     std::vector<std::uint16_t> tonics;
     for (const Core_packet& key : ofType(document.metapart().packetList(), PACKET_KEY_SIGNATURE))
@@ -158,9 +160,9 @@ TEST(ConvMusicXmlAssembly, KeysVoteAndTransposingPartsKeepTheirOwn)
     // Written in both parts, a change is the metapart's.
     Conv_musicxml_reader both;
     Score_document shared;
-    ASSERT_TRUE(readText(both, partwise(scorePart("P1", "A") + scorePart("P2", "B"),
-                                        part("P1", {g, "", d}) + part("P2", {g, "", d})),
-                         shared));
+    ASSERT_TRUE(readText(
+        both, partwise(scorePart("P1", "A") + scorePart("P2", "B"), part("P1", {g, "", d}) + part("P2", {g, "", d})),
+        shared));
     tonics.clear();
     for (const Core_packet& key : ofType(shared.metapart().packetList(), PACKET_KEY_SIGNATURE))
         tonics.push_back(enumCode(key, PROP_TONIC));
@@ -175,9 +177,9 @@ TEST(ConvMusicXmlAssembly, KeysVoteAndTransposingPartsKeepTheirOwn)
     const std::string flute = "<attributes><key><fifths>-2</fifths></key></attributes>";
     Conv_musicxml_reader second;
     Score_document transposed;
-    ASSERT_TRUE(readText(second, partwise(scorePart("P1", "Fl") + scorePart("P2", "Cl"),
-                                          part("P1", {flute}) + part("P2", {clarinet})),
-                         transposed));
+    ASSERT_TRUE(readText(
+        second, partwise(scorePart("P1", "Fl") + scorePart("P2", "Cl"), part("P1", {flute}) + part("P2", {clarinet})),
+        transposed));
     const std::vector<Core_packet> meta_keys = ofType(transposed.metapart().packetList(), PACKET_KEY_SIGNATURE);
     ASSERT_EQ(meta_keys.size(), 1u);
     EXPECT_EQ(enumCode(meta_keys[0], PROP_TONIC), 19);  // B flat
@@ -192,9 +194,9 @@ TEST(ConvMusicXmlAssembly, TimeChangeInAllButOnePartStaysInTheParts)
     const std::string t34 = "<attributes><time><beats>3</beats><beat-type>4</beat-type></time></attributes>";
     Conv_musicxml_reader reader;
     Score_document document;
-    ASSERT_TRUE(readText(reader, partwise(scorePart("P1", "A") + scorePart("P2", "B"),
-                                          part("P1", {"", t68}) + part("P2", {"", t34})),
-                         document));
+    ASSERT_TRUE(readText(
+        reader, partwise(scorePart("P1", "A") + scorePart("P2", "B"), part("P1", {"", t68}) + part("P2", {"", t34})),
+        document));
     EXPECT_TRUE(ofType(document.metapart().packetList(), PACKET_TIME_SIGNATURE).empty());
     EXPECT_EQ(ofType(document.partsVector()[0].packetList(), PACKET_TIME_SIGNATURE).size(), 1u);
 }
@@ -320,9 +322,9 @@ TEST(ConvMusicXmlAssembly, TabAndPercussionStaves)
     const std::string tab = "<attributes><clef><sign>TAB</sign></clef><staff-details><staff-lines>6</staff-lines>"
                             "</staff-details></attributes>";
     const std::string drums = "<attributes><clef><sign>percussion</sign></clef></attributes>";
-    ASSERT_TRUE(readText(reader, partwise(scorePart("P1", "Gtr") + scorePart("P2", "Drums"),
-                                          part("P1", {tab}) + part("P2", {drums})),
-                         document));
+    ASSERT_TRUE(readText(
+        reader, partwise(scorePart("P1", "Gtr") + scorePart("P2", "Drums"), part("P1", {tab}) + part("P2", {drums})),
+        document));
     const Core_packet_list& guitar = document.partsVector()[0].packetList();
     const std::vector<Core_packet> staves = ofType(guitar, PACKET_STAFF_CONTROL);
     ASSERT_EQ(staves.size(), 2u);  // a TAB-only part: a standard and a TAB control for staff 1

@@ -150,19 +150,44 @@ TEST_F(ConvMusicXmlDirections, MetronomeTakesTheWordsAndGoesToTheMetapart)
         bool parens;
     };
     const Row rows[] = {
-        {"words and a quarter", "<words>Allegro</words><metronome><beat-unit>quarter</beat-unit>"
-                                "<per-minute>120</per-minute></metronome>",
-         true, {1, 4}, 120, u"Allegro", false},
-        {"a dotted quarter in parentheses", "<metronome parentheses=\"yes\"><beat-unit>quarter</beat-unit>"
-                                            "<beat-unit-dot/><per-minute>60.5</per-minute></metronome>",
-         true, {3, 8}, 60.5, u"", true},
-        {"a double-dotted half", "<metronome><beat-unit>half</beat-unit><beat-unit-dot/><beat-unit-dot/>"
-                                 "<per-minute>40</per-minute></metronome>",
-         true, {7, 8}, 40, u"", false},
-        {"no tempo: the words go too", "<words>Lento</words><metronome><beat-unit>quarter</beat-unit></metronome>",
-         false, {}, 0, u"", false},
-        {"an unknown beat unit", "<metronome><beat-unit>crotchet</beat-unit><per-minute>90</per-minute></metronome>",
-         false, {}, 0, u"", false},
+        {"words and a quarter",
+         "<words>Allegro</words><metronome><beat-unit>quarter</beat-unit>"
+         "<per-minute>120</per-minute></metronome>",
+         true,
+         {1, 4},
+         120,
+         u"Allegro",
+         false},
+        {"a dotted quarter in parentheses",
+         "<metronome parentheses=\"yes\"><beat-unit>quarter</beat-unit>"
+         "<beat-unit-dot/><per-minute>60.5</per-minute></metronome>",
+         true,
+         {3, 8},
+         60.5,
+         u"",
+         true},
+        {"a double-dotted half",
+         "<metronome><beat-unit>half</beat-unit><beat-unit-dot/><beat-unit-dot/>"
+         "<per-minute>40</per-minute></metronome>",
+         true,
+         {7, 8},
+         40,
+         u"",
+         false},
+        {"no tempo: the words go too",
+         "<words>Lento</words><metronome><beat-unit>quarter</beat-unit></metronome>",
+         false,
+         {},
+         0,
+         u"",
+         false},
+        {"an unknown beat unit",
+         "<metronome><beat-unit>crotchet</beat-unit><per-minute>90</per-minute></metronome>",
+         false,
+         {},
+         0,
+         u"",
+         false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -282,16 +307,19 @@ TEST_F(ConvMusicXmlDirections, DynamicsBecomeDynamicsOrAccentExpressions)
          ENUM_MEASNUM_STAFF_SIDE_BELOW, 0},
         {"fp is an expression", direction("<dynamics><fp/></dynamics>"), PACKET_EXPRESSION, 0, u"fpno",
          ENUM_MEASNUM_STAFF_SIDE_BELOW, 0},
-        {"a plain dynamic wins over an accent before it", direction("<dynamics><sfz/><ff/></dynamics>"),
-         PACKET_DYNAMIC, ENUM_DYNAMIC_FF, u"", ENUM_MEASNUM_STAFF_SIDE_BELOW, 0},
-        {"mf played as f+", "<direction><direction-type><dynamics edynamic=\"f+\"><mf/></dynamics></direction-type>"
-                            "</direction>",
+        {"a plain dynamic wins over an accent before it", direction("<dynamics><sfz/><ff/></dynamics>"), PACKET_DYNAMIC,
+         ENUM_DYNAMIC_FF, u"", ENUM_MEASNUM_STAFF_SIDE_BELOW, 0},
+        {"mf played as f+",
+         "<direction><direction-type><dynamics edynamic=\"f+\"><mf/></dynamics></direction-type>"
+         "</direction>",
          PACKET_DYNAMIC, ENUM_DYNAMIC_MF, u"", ENUM_MEASNUM_STAFF_SIDE_BELOW, 1.3f},
-        {"f played as mp-", "<direction><direction-type><dynamics edynamic=\"mp-\"><f/></dynamics></direction-type>"
-                            "</direction>",
+        {"f played as mp-",
+         "<direction><direction-type><dynamics edynamic=\"mp-\"><f/></dynamics></direction-type>"
+         "</direction>",
          PACKET_DYNAMIC, ENUM_DYNAMIC_F, u"", ENUM_MEASNUM_STAFF_SIDE_BELOW, -2.3f},
-        {"played as shown", "<direction><direction-type><dynamics edynamic=\"p\"><p/></dynamics></direction-type>"
-                            "</direction>",
+        {"played as shown",
+         "<direction><direction-type><dynamics edynamic=\"p\"><p/></dynamics></direction-type>"
+         "</direction>",
          PACKET_DYNAMIC, ENUM_DYNAMIC_P, u"", ENUM_MEASNUM_STAFF_SIDE_BELOW, 0},
         {"nothing known", direction("<dynamics><x-mark/></dynamics>"), 0, 0, u"", 0, 0},
         // Its text is shown as written.
@@ -331,24 +359,32 @@ TEST_F(ConvMusicXmlDirections, PositionIsOffsetAndClampedToTheMeasureEnd)
         Score_dur at;
     };
     const Row rows[] = {
-        {"offset -3 at 1/16", "<attributes><divisions>4</divisions></attributes><forward><duration>1</duration>"
-                              "</forward>" + direction("<words>x</words>", "<offset>-3</offset>"),
+        {"offset -3 at 1/16",
+         "<attributes><divisions>4</divisions></attributes><forward><duration>1</duration>"
+         "</forward>" +
+             direction("<words>x</words>", "<offset>-3</offset>"),
          {0, 16}},
-        {"offset 2 at 1/4", "<attributes><divisions>4</divisions></attributes><forward><duration>4</duration>"
-                            "</forward>" + direction("<words>x</words>", "<offset>2</offset>"),
+        {"offset 2 at 1/4",
+         "<attributes><divisions>4</divisions></attributes><forward><duration>4</duration>"
+         "</forward>" +
+             direction("<words>x</words>", "<offset>2</offset>"),
          {3, 8}},
         {"offset 5/4 without a time signature",
          "<attributes><divisions>1</divisions></attributes>" + direction("<words>x</words>", "<offset>5</offset>"),
          {4, 4}},
-        {"9/8 in 3/8", "<attributes><divisions>2</divisions><time><beats>3</beats><beat-type>8</beat-type></time>"
-                       "</attributes>" + direction("<words>x</words>", "<offset>9</offset>"),
+        {"9/8 in 3/8",
+         "<attributes><divisions>2</divisions><time><beats>3</beats><beat-type>8</beat-type></time>"
+         "</attributes>" +
+             direction("<words>x</words>", "<offset>9</offset>"),
          {3, 8}},
         {"an offset on a divisor that is no multiple of the beat type",
          "<attributes><divisions>3</divisions><time><beats>3</beats><beat-type>4</beat-type></time></attributes>" +
              direction("<words>x</words>", "<offset>10</offset>"),
          {3, 4}},
-        {"a forward past the end", "<attributes><divisions>1</divisions></attributes><forward><duration>6"
-                                   "</duration></forward>" + direction("<words>x</words>"),
+        {"a forward past the end",
+         "<attributes><divisions>1</divisions></attributes><forward><duration>6"
+         "</duration></forward>" +
+             direction("<words>x</words>"),
          {4, 4}},
     };
     for (const Row& row : rows) {
@@ -369,8 +405,7 @@ TEST_F(ConvMusicXmlDirections, ScoreWideMarksFileTheirWholeDirectionInTheMetapar
     // A later flow mark at the same place replaces the earlier one.
     walk({direction("<rehearsal>B</rehearsal><dynamics><f/></dynamics>") +
           direction("<dynamics><p/></dynamics>", "<staff>2</staff>") + direction("<segno/>") +
-          direction("<rehearsal></rehearsal>") + "<forward><duration>1</duration></forward>" +
-          direction("<coda/>")});
+          direction("<rehearsal></rehearsal>") + "<forward><duration>1</duration></forward>" + direction("<coda/>")});
     const std::vector<Core_packet> marks = ofType(meta(), PACKET_REHEARSAL);
     ASSERT_EQ(marks.size(), 1u);  // the empty one writes nothing
     EXPECT_EQ(text(marks[0], PROP_SCORE_TEXT), u"B");
@@ -405,8 +440,8 @@ TEST_F(ConvMusicXmlDirections, LegacyMarksAreReadOnlyFromTheirEncoder)
     const std::string content = direction("<x-palm-mute type=\"start\" number=\"0\"/>", {}, " placement=\"above\"") +
                                 direction("<x-palm-mute type=\"start\" number=\"0\"/>", {}, " placement=\"below\"") +
                                 direction("<x-palm-mute type=\"stop\" number=\"0\"/>", {}, " placement=\"below\"") +
-                                direction("<x-slap type=\"stop\"/>") + direction("<lvib/>", {}, " placement=\"above\"") +
-                                direction("<cut type=\"start\"/>");
+                                direction("<x-slap type=\"stop\"/>") +
+                                direction("<lvib/>", {}, " placement=\"above\"") + direction("<cut type=\"start\"/>");
     walk({content});
     EXPECT_TRUE(packets().empty());
     EXPECT_TRUE(meta().m_slots.empty());

@@ -2,11 +2,11 @@
 // the pre-pass and the compressed container.
 #include "convert/conv_import.h"
 #include "framework/portable/zip_package.h"
-#include "text/text_convert.h"
-#include "util/util_markup.h"
 #include "tests/convert/conv_test_support.h"
 #include "tests/framework/zip_writer.h"
 #include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
+#include "util/util_markup.h"
 
 #include <gtest/gtest.h>
 
@@ -177,13 +177,15 @@ struct Mxl_row {
 
 TEST(ConvMusicXmlFrame, CompressedFilesOpenThroughTheirContainer)
 {
-    const std::string pdf_first = container(rootfile("score.pdf", "application/pdf") + rootfile("score.musicxml", kMedia));
+    const std::string pdf_first =
+        container(rootfile("score.pdf", "application/pdf") + rootfile("score.musicxml", kMedia));
     const std::string none = container(rootfile("a.pdf", "application/pdf") + rootfile("b.XML", "text/plain"));
     // Bigger than any cap below a plain file's: trailing white space after the root.
     testzip::Member long_score{"score.xml", kScore + std::string(50000001, '\n')};
     const Mxl_row rows[] = {
         {"a PDF rootfile first, the score second",
-         {{"META-INF/container.xml", pdf_first}, {"score.pdf", "%PDF"}, {"score.musicxml", kScore}}, nullptr},
+         {{"META-INF/container.xml", pdf_first}, {"score.pdf", "%PDF"}, {"score.musicxml", kScore}},
+         nullptr},
         {"a rootfile with no media type, whatever its extension",
          {{"META-INF/container.xml", container("<rootfile full-path=\"quartet.musicxml\"/>")},
           {"quartet.musicxml", kScore}},
@@ -191,10 +193,12 @@ TEST(ConvMusicXmlFrame, CompressedFilesOpenThroughTheirContainer)
         {"another media type skipped for a later rootfile with none",
          {{"META-INF/container.xml",
            container(rootfile("cover.png", "image/png") + "<rootfile full-path=\"score.mus\"/>")},
-          {"cover.png", "x"}, {"score.mus", kScore}},
+          {"cover.png", "x"},
+          {"score.mus", kScore}},
          nullptr},
         {"the container name in other letter case",
-         {{"meta-inf/CONTAINER.xml", container(rootfile("s.xml", "x"))}, {"S.XML", kScore}}, nullptr},
+         {{"meta-inf/CONTAINER.xml", container(rootfile("s.xml", "x"))}, {"S.XML", kScore}},
+         nullptr},
         {"no rootfile of the media type or ending in .xml",
          {{"META-INF/container.xml", none}, {"a.pdf", "x"}, {"b.XML", kScore}},
          u"The archive rootfile could not be found."},
@@ -204,8 +208,10 @@ TEST(ConvMusicXmlFrame, CompressedFilesOpenThroughTheirContainer)
           {"score.xml", kScore}},
          u"The archive rootfile could not be found."},
         {"a score entry of more than 50,000,000 bytes",
-         {{"META-INF/container.xml", container(rootfile("score.xml", kMedia))}, long_score}, nullptr},
-        {"a missing score entry", {{"META-INF/container.xml", container(rootfile("gone.xml", kMedia))}},
+         {{"META-INF/container.xml", container(rootfile("score.xml", kMedia))}, long_score},
+         nullptr},
+        {"a missing score entry",
+         {{"META-INF/container.xml", container(rootfile("gone.xml", kMedia))}},
          u"The archive data could not be unpacked."},
         {"a score entry with a spoilt CRC",
          {{"META-INF/container.xml", container(rootfile("score.xml", kMedia))},
@@ -257,8 +263,9 @@ TEST(ConvMusicXmlFrame, OversizedScoreEntryIsRefusedWithItsSizeAndTheLimit)
         Conv_musicxml_reader reader;
         Util_markup markup;
         EXPECT_FALSE(reader.openCompressedMemory(bytes, markup));
-        EXPECT_EQ(reader.m_error, u"The archive data could not be unpacked. The score is 4000000000 bytes; the limit is " +
-                                      utf8StringToWide(std::to_string(row.limit)) + u" bytes.");
+        EXPECT_EQ(reader.m_error,
+                  u"The archive data could not be unpacked. The score is 4000000000 bytes; the limit is " +
+                      utf8StringToWide(std::to_string(row.limit)) + u" bytes.");
     }
 }
 

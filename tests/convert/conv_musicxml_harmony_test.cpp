@@ -38,10 +38,10 @@ TEST(ConvMusicXmlHarmony, NoteNamesComeFromStepAndAlteration)
         std::int32_t code;
     };
     const Row rows[] = {
-        {"C", "", true, 2},       {"b", "-1", true, 19},   {"B", "flat", true, 19},   {"E", " Flat", true, 7},
-        {"F", "#", true, 12},     {"f", "1", true, 12},    {"G", "-sharp", true, 15}, {"A", "-2", true, 17},
-        {"A", "2", true, 17},     {"D", "0", true, 5},     {"C", "b", true, 1},       {"B", "+1", true, 21},
-        {"H", "", false, 99},     {"", "", false, 99},     {"CC", "", false, 99},
+        {"C", "", true, 2},   {"b", "-1", true, 19}, {"B", "flat", true, 19},   {"E", " Flat", true, 7},
+        {"F", "#", true, 12}, {"f", "1", true, 12},  {"G", "-sharp", true, 15}, {"A", "-2", true, 17},
+        {"A", "2", true, 17}, {"D", "0", true, 5},   {"C", "b", true, 1},       {"B", "+1", true, 21},
+        {"H", "", false, 99}, {"", "", false, 99},   {"CC", "", false, 99},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.step) + "/" + row.alter);
@@ -93,11 +93,31 @@ TEST(ConvMusicXmlHarmony, KindsSetFlavorAndExtensions)
 // the writer names the kind that reads back to its flavor and extensions.
 TEST(ConvMusicXmlHarmony, EveryKindReadsBackAsTheSameChordAfterExport)
 {
-    for (const char* kind :
-         {"major", "minor", "augmented", "diminished", "dominant", "suspended-fourth", "suspended-second",
-          "major-seventh", "minor-seventh", "diminished-seventh", "augmented-seventh", "half-diminished", "major-minor",
-          "major-sixth", "minor-sixth", "dominant-ninth", "major-ninth", "minor-ninth", "dominant-11th", "major-11th",
-          "minor-11th", "dominant-13th", "major-13th", "minor-13th", "power"}) {
+    for (const char* kind : {"major",
+                             "minor",
+                             "augmented",
+                             "diminished",
+                             "dominant",
+                             "suspended-fourth",
+                             "suspended-second",
+                             "major-seventh",
+                             "minor-seventh",
+                             "diminished-seventh",
+                             "augmented-seventh",
+                             "half-diminished",
+                             "major-minor",
+                             "major-sixth",
+                             "minor-sixth",
+                             "dominant-ninth",
+                             "major-ninth",
+                             "minor-ninth",
+                             "dominant-11th",
+                             "major-11th",
+                             "minor-11th",
+                             "dominant-13th",
+                             "major-13th",
+                             "minor-13th",
+                             "power"}) {
         SCOPED_TRACE(kind);
         Core_packet expected(PACKET_CHORD_SYMBOL);
         ASSERT_TRUE(Conv_musicxml_reader::readChordKind(utf8StringToWide(kind), expected));
@@ -143,19 +163,21 @@ TEST(ConvMusicXmlHarmony, HarmonyGivesOneChordSymbol)
     const Row rows[] = {
         {"B flat m7", harmony("<root-step>B</root-step><root-alter>-1</root-alter>", "<kind>minor-seventh</kind>"),
          true, 19, ENUM_CHORD_FLAVOR_MIN, 0, false},
-        {"a double flat stays natural", harmony("<root-step>E</root-step><root-alter>-2</root-alter>",
-                                                "<kind use-symbols=\"yes\">augmented</kind>"),
+        {"a double flat stays natural",
+         harmony("<root-step>E</root-step><root-alter>-2</root-alter>", "<kind use-symbols=\"yes\">augmented</kind>"),
          true, 8, ENUM_CHORD_FLAVOR_AUG, 0, true},
         {"power: a fifth chord", harmony("<root-step>G</root-step>", "<kind>power</kind>"), true, 14,
          ENUM_CHORD_FLAVOR_FIFTH, 0, false},
-        {"over F sharp", harmony("<root-step>D</root-step>", "<kind>major</kind><bass><bass-step>F</bass-step>"
-                                                               "<bass-alter>1</bass-alter></bass>"),
+        {"over F sharp",
+         harmony("<root-step>D</root-step>", "<kind>major</kind><bass><bass-step>F</bass-step>"
+                                             "<bass-alter>1</bass-alter></bass>"),
          true, 5, ENUM_CHORD_FLAVOR_MAJ, 12, false},
-        {"an unreadable bass is C", harmony("<root-step>A</root-step>", "<bass><bass-step>X</bass-step></bass>"),
-         true, 17, 0, 2, false},
-        {"a degree keeps the kind", harmony("<root-step>C</root-step>", "<kind>dominant</kind><degree>"
-                                            "<degree-value>9</degree-value><degree-alter>0</degree-alter>"
-                                            "<degree-type>add</degree-type></degree>"),
+        {"an unreadable bass is C", harmony("<root-step>A</root-step>", "<bass><bass-step>X</bass-step></bass>"), true,
+         17, 0, 2, false},
+        {"a degree keeps the kind",
+         harmony("<root-step>C</root-step>", "<kind>dominant</kind><degree>"
+                                             "<degree-value>9</degree-value><degree-alter>0</degree-alter>"
+                                             "<degree-type>add</degree-type></degree>"),
          true, 2, ENUM_CHORD_FLAVOR_MAJ, 0, false},
         {"an unreadable root step", harmony("<root-step>Q</root-step>", "<kind>major</kind>"), true, 0,
          ENUM_CHORD_FLAVOR_MAJ, 0, false},
@@ -198,15 +220,19 @@ TEST(ConvMusicXmlHarmony, DegreesAddExtensionsAndOtherKindsALabel)
     const Row rows[] = {
         {"maj7 sharp 11", "<kind>major-seventh</kind>" + degree("11", "1", "add"), {71, 111}, ""},
         {"7 flat 5 by alteration", "<kind>dominant</kind>" + degree("5", "-1", "alter"), {7, 50}, ""},
-        {"add9, sharp 9 and flat 13", "<kind>major</kind>" + degree("9", "0", "add") + degree("9", "1", "add") +
-             degree("13", "-1", "add"),
-         {0, 92, 91, 130}, ""},
+        {"add9, sharp 9 and flat 13",
+         "<kind>major</kind>" + degree("9", "0", "add") + degree("9", "1", "add") + degree("13", "-1", "add"),
+         {0, 92, 91, 130},
+         ""},
         {"a nine altered by nothing is no added nine", "<kind>dominant</kind>" + degree("9", "0", "alter"), {7}, ""},
-        {"a subtracted degree and one without a code", "<kind>major</kind>" + degree("5", "0", "subtract") +
-             degree("4", "0", "add"),
-         {0}, ""},
-        {"a repeated degree once", "<kind>major</kind>" + degree("11", "1", "add") + degree("11", "1", "add"),
-         {0, 111}, ""},
+        {"a subtracted degree and one without a code",
+         "<kind>major</kind>" + degree("5", "0", "subtract") + degree("4", "0", "add"),
+         {0},
+         ""},
+        {"a repeated degree once",
+         "<kind>major</kind>" + degree("11", "1", "add") + degree("11", "1", "add"),
+         {0, 111},
+         ""},
         {"major eleventh", "<kind>major-11th</kind>", {71, 11}, "maj11"},
         {"an exotic kind by its text", "<kind text=\"+6\">German</kind>", {}, "+6"},
         {"an exotic kind without text", "<kind>Italian</kind>", {}, "It"},
@@ -229,11 +255,11 @@ TEST(ConvMusicXmlHarmony, DegreesAddExtensionsAndOtherKindsALabel)
 TEST(ConvMusicXmlHarmony, ChordSymbolsStandAtTheRunningPosition)
 {
     Conv_musicxml_reader reader;
-    EXPECT_TRUE(walkText(reader, partwise(scorePart("P1", "A"),
-                                          part("P1", {"<attributes><divisions>2</divisions></attributes>" +
-                                                      harmony("<root-step>C</root-step>") +
-                                                      "<forward><duration>3</duration></forward>" +
-                                                      harmony("<root-step>F</root-step>")}))));
+    EXPECT_TRUE(walkText(
+        reader,
+        partwise(scorePart("P1", "A"),
+                 part("P1", {"<attributes><divisions>2</divisions></attributes>" + harmony("<root-step>C</root-step>") +
+                             "<forward><duration>3</duration></forward>" + harmony("<root-step>F</root-step>")}))));
     const Conv_musicxml_measure& measure = reader.m_parts[u"P1"].m_measures.begin()->second;
     std::vector<std::pair<Conv_musicxml_slot_key, Core_packet>> slots(measure.m_slots.begin(), measure.m_slots.end());
     ASSERT_EQ(slots.size(), 2u);
@@ -265,30 +291,48 @@ TEST(ConvMusicXmlHarmony, FramesGiveStringsFingeringsAndPitches)
          "<frame-note><string>6</string><fret>3</fret></frame-note>"
          "<frame-note><string>5</string><fret>2</fret></frame-note>"
          "<frame-note><string>1</string><fret>0</fret></frame-note>",
-         {6, 5, 1}, {-3, -3, -3}, {u"G2", u"B2", u"E4"}, 0},
+         {6, 5, 1},
+         {-3, -3, -3},
+         {u"G2", u"B2", u"E4"},
+         0},
         {"fingerings, one out of range",
          "<frame-note><string>4</string><fret>2</fret><fingering>3</fingering></frame-note>"
          "<frame-note><string>3</string><fret>2</fret><fingering>7</fingering></frame-note>",
-         {4, 3}, {3, -3}, {u"E3", u"A3"}, 0},
+         {4, 3},
+         {3, -3},
+         {u"E3", u"A3"},
+         0},
         {"a fifth finger, which the diagram cannot show, is left out",
          "<frame-note><string>4</string><fret>2</fret><fingering>5</fingering></frame-note>"
          "<frame-note><string>3</string><fret>2</fret><fingering>4</fingering></frame-note>",
-         {4, 3}, {-3, 4}, {u"E3", u"A3"}, 0},
+         {4, 3},
+         {-3, 4},
+         {u"E3", u"A3"},
+         0},
         {"a first fret inside a frame-note counts from there on",
          "<frame-note><string>2</string><fret>1</fret></frame-note>"
          "<frame-note><string>2</string><fret>1</fret><first-fret>5</first-fret></frame-note>"
          "<frame-note><string>1</string><fret>1</fret></frame-note>",
-         {2, 2, 1}, {-3, -3, -3}, {u"C4", u"E4", u"A4"}, 0},
+         {2, 2, 1},
+         {-3, -3, -3},
+         {u"C4", u"E4", u"A4"},
+         0},
         {"a frame-note without fret: its string only",
          "<frame-note><string>3</string></frame-note><frame-note><string>2</string><fret>0</fret></frame-note>",
-         {3, 2}, {-3}, {u"B3"}, 0},
+         {3, 2},
+         {-3},
+         {u"B3"},
+         0},
         {"strings and frets out of range are dropped with a warning",
          "<frame-note><string>7</string><fret>1</fret></frame-note>"
          "<frame-note><string>-1</string><fret>1</fret></frame-note>"
          "<frame-note><string>1</string><fret>2147483647</fret></frame-note>"
          "<frame-note><string>1</string><fret>-4</fret></frame-note>"
          "<frame-note><string>6</string><fret>5</fret></frame-note>",
-         {6}, {-3}, {u"A2"}, 4},
+         {6},
+         {-3},
+         {u"A2"},
+         4},
         {"no frame-notes", "", {}, {}, {}, 0},
     };
     for (const Frame_row& row : rows) {

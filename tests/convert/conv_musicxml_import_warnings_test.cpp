@@ -451,17 +451,21 @@ std::vector<Attribute_place> attributePlaces()
         {"part-group",
          "<part-group type=\"start\" number=\"1\"@><group-name>Winds</group-name></part-group>" + flute +
              "<part-group type=\"stop\" number=\"1\"/>",
-         four, {}},
+         four,
+         {}},
         {"measure", flute, "<measure number=\"1\"@>" + kAttributes + q + q + q + q + "</measure>", {}},
         plain("clef", "<attributes><clef@><sign>F</sign><line>4</line></clef></attributes>" + q + q + q + q),
-        plain("time", "<attributes><time@><beats>4</beats><beat-type>4</beat-type></time></attributes>" + q + q + q + q),
+        plain("time",
+              "<attributes><time@><beats>4</beats><beat-type>4</beat-type></time></attributes>" + q + q + q + q),
         plain("note", note("@") + q + q + q),
         plain("grace", "<note><grace@/><pitch><step>D</step><octave>5</octave></pitch><voice>1</voice>"
-                       "<type>eighth</type></note>" + q + q + q + q),
+                       "<type>eighth</type></note>" +
+                           q + q + q + q),
         plain("rest", "<note><rest@/><duration>1</duration><voice>1</voice><type>quarter</type></note>" + q + q + q),
         plain("dot", note({}, "<dot@/>", "half", 3) + q),
         plain("accidental", note({}, "<accidental@>natural</accidental>") + q + q + q),
-        plain("beam", note({}, "<beam number=\"1\"@>begin</beam>", "eighth") + note({}, "<beam number=\"1\">end</beam>", "eighth") + q + q + q),
+        plain("beam", note({}, "<beam number=\"1\"@>begin</beam>", "eighth") +
+                          note({}, "<beam number=\"1\">end</beam>", "eighth") + q + q + q),
         plain("lyric", note({}, "<lyric number=\"1\"@><syllabic>single</syllabic><text>la</text></lyric>") + q + q + q),
         plain("tied", "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration><tie type=\"start\"/>"
                       "<voice>1</voice><type>quarter</type><notations><tied type=\"start\"@/></notations></note>" +
@@ -469,26 +473,33 @@ std::vector<Attribute_place> attributePlaces()
         plain("slur", note({}, notations("<slur type=\"start\" number=\"1\"@/>")) +
                           note({}, notations("<slur type=\"stop\" number=\"1\"/>")) + q + q),
         plain("tuplet", note({}, "<time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
-                                 "</time-modification>" + notations("<tuplet type=\"start\"@/><tuplet type=\"stop\"/>")) +
+                                 "</time-modification>" +
+                                     notations("<tuplet type=\"start\"@/><tuplet type=\"stop\"/>")) +
                             q + q + q),
-        plain("slide", note({}, notations("<slide type=\"start\"@/>")) + note({}, notations("<slide type=\"stop\"/>")) + q + q),
+        plain("slide",
+              note({}, notations("<slide type=\"start\"@/>")) + note({}, notations("<slide type=\"stop\"/>")) + q + q),
         plain("glissando", note({}, notations("<glissando type=\"start\"@/>")) +
                                note({}, notations("<glissando type=\"stop\"/>")) + q + q),
         plain("wavy-line", note({}, notations("<ornaments><trill-mark/><wavy-line type=\"start\"@/></ornaments>")) +
                                note({}, notations("<ornaments><wavy-line type=\"stop\"/></ornaments>")) + q + q),
-        plain("tremolo", note({}, notations("<ornaments><tremolo type=\"single\"@>3</tremolo></ornaments>")) + q + q + q),
+        plain("tremolo",
+              note({}, notations("<ornaments><tremolo type=\"single\"@>3</tremolo></ornaments>")) + q + q + q),
         plain("fermata", note({}, notations("<fermata type=\"upright\"@/>")) + q + q + q),
         plain("arpeggiate", note({}, notations("<arpeggiate@/>")) + q + q + q),
         plain("sound", "<sound@/>" + q + q + q + q),
         plain("direction sound", "<direction><direction-type><words>Allegro</words></direction-type><sound@/>"
-                                 "</direction>" + q + q + q + q),
+                                 "</direction>" +
+                                     q + q + q + q),
         plain("metronome sound", "<direction><direction-type><metronome><beat-unit>quarter</beat-unit><per-minute>90"
-                                 "</per-minute></metronome></direction-type><sound@/></direction>" + q + q + q + q),
+                                 "</per-minute></metronome></direction-type><sound@/></direction>" +
+                                     q + q + q + q),
         plain("direction", "<direction placement=\"below\"@><direction-type><words>dolce</words></direction-type>"
-                           "</direction>" + q + q + q + q),
+                           "</direction>" +
+                               q + q + q + q),
         plain("words", direction("<words@>dolce</words>") + q + q + q + q),
         plain("offset", "<direction><direction-type><words>dolce</words></direction-type><offset@>0</offset>"
-                        "</direction>" + q + q + q + q),
+                        "</direction>" +
+                            q + q + q + q),
         plain("rehearsal", direction("<rehearsal@>A</rehearsal>") + q + q + q + q),
         plain("wedge", direction("<wedge type=\"crescendo\"@/>") + q + q + direction("<wedge type=\"stop\"/>") + q + q),
         plain("dashes", direction("<dashes type=\"start\" number=\"1\"@/>") + q + q +
@@ -500,7 +511,8 @@ std::vector<Attribute_place> attributePlaces()
         plain("pedal", direction("<pedal type=\"start\"@/>") + q + q + direction("<pedal type=\"stop\"/>") + q + q),
         plain("harmony", "<harmony@><root><root-step>C</root-step></root><kind>major</kind></harmony>" + q + q + q + q),
         plain("frame", "<harmony><root><root-step>C</root-step></root><kind>major</kind><frame@><frame-strings>6"
-                       "</frame-strings><frame-frets>4</frame-frets>" + frameNote(1, 0) + "</frame></harmony>" + q + q + q + q),
+                       "</frame-strings><frame-frets>4</frame-frets>" +
+                           frameNote(1, 0) + "</frame></harmony>" + q + q + q + q),
         plain("barline", q + q + q + q + "<barline location=\"right\"@><bar-style>light-heavy</bar-style></barline>"),
         plain("repeat", q + q + q + q + "<barline location=\"right\"><repeat direction=\"backward\"@/></barline>"),
         plain("ending", "<barline location=\"left\"><ending number=\"1\" type=\"start\"@/></barline>" + q + q + q + q +
@@ -519,8 +531,8 @@ std::vector<std::string> warningsWithAttributes(const Attribute_place& place, co
     };
     Conv_musicxml_reader reader;
     Score_document document;
-    const std::string text = partwise(filled(place.part_list), "<part id=\"P1\">" + filled(place.measure) + "</part>",
-                                      filled(place.header));
+    const std::string text =
+        partwise(filled(place.part_list), "<part id=\"P1\">" + filled(place.measure) + "</part>", filled(place.header));
     EXPECT_TRUE(readText(reader, text, document)) << toUtf8(reader.m_error);
     std::vector<std::string> out;
     for (const ustring& line : reader.warnings())
@@ -620,9 +632,10 @@ TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
         EXPECT_EQ(told, row.told);
     }
     // Each kind once, with the count of the notes that have it.
-    const std::string twice = kAttributes + note(" made-up-attribute=\"1\"") + note(" made-up-attribute=\"2\"") +
-                              note() + note();
-    EXPECT_EQ(countLine(importWarnings({twice, twice}), "MusicXML: 4 <note> 'made-up-attribute' attributes were not imported"),
+    const std::string twice =
+        kAttributes + note(" made-up-attribute=\"1\"") + note(" made-up-attribute=\"2\"") + note() + note();
+    EXPECT_EQ(countLine(importWarnings({twice, twice}),
+                        "MusicXML: 4 <note> 'made-up-attribute' attributes were not imported"),
               1u);
     // A part split off a part of five staves reads the measure again, but
     // its attributes are told once.

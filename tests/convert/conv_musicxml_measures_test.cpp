@@ -121,14 +121,14 @@ TEST(ConvMusicXmlMeasures, KeysBecomeSoundingTonics)
         {"<fifths>15</fifths>", "", false, 0, 0},
         {"<mode>minor</mode>", "", false, 0, 0},
         // A B-flat instrument writes two sharps for C major.
-        {"<fifths>2</fifths><mode>major</mode>", "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>",
-         true, 2, ENUM_TONIC_MODE_MAJOR},
+        {"<fifths>2</fifths><mode>major</mode>",
+         "<transpose><diatonic>-1</diatonic><chromatic>-2</chromatic></transpose>", true, 2, ENUM_TONIC_MODE_MAJOR},
     };
     for (const Key_row& row : rows) {
         SCOPED_TRACE(row.key);
         Conv_musicxml_reader reader;
-        const Conv_musicxml_measure measure = walkMeasure(
-            reader, std::string("<attributes>") + row.transpose + "<key>" + row.key + "</key></attributes>");
+        const Conv_musicxml_measure measure = walkMeasure(reader, std::string("<attributes>") + row.transpose +
+                                                                      "<key>" + row.key + "</key></attributes>");
         const std::vector<Core_packet> keys = ofType(measure, PACKET_KEY_SIGNATURE);
         ASSERT_EQ(keys.size(), row.written ? 1u : 0u);
         if (!row.written)
@@ -183,11 +183,17 @@ TEST(ConvMusicXmlMeasures, TimesGiveMeterCountsAndDivisors)
         {"<time><beats>3+2</beats><beat-type>8</beat-type></time>", {3, 2}, {8}, false},
         {"<time><beats>6</beats><beat-type>8</beat-type></time>", {6}, {8}, false},
         {"<time symbol=\"cut\"><beats>2</beats><beat-type>2</beat-type></time>", {2}, {2}, true},
-        {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>", {3, 2}, {8, 4},
+        {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
+         {3, 2},
+         {8, 4},
          false},
         {"<time><beats>2+2</beats><beat-type>8</beat-type><beats>3</beats><beat-type>4</beat-type></time>",
-         {2, 2, 3}, {8, 8, 4}, false},
-        {"<time><beats>3</beats><beat-type>8</beat-type><beats>y</beats><beat-type>4</beat-type></time>", {3}, {8},
+         {2, 2, 3},
+         {8, 8, 4},
+         false},
+        {"<time><beats>3</beats><beat-type>8</beat-type><beats>y</beats><beat-type>4</beat-type></time>",
+         {3},
+         {8},
          false},
         {"<time><beats>x</beats><beat-type>4</beat-type></time>", {}, {}, false},
         {"<time><beats>4</beats></time>", {}, {}, false},
@@ -196,7 +202,8 @@ TEST(ConvMusicXmlMeasures, TimesGiveMeterCountsAndDivisors)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.time);
         Conv_musicxml_reader reader;
-        const Conv_musicxml_measure measure = walkMeasure(reader, std::string("<attributes>") + row.time + "</attributes>");
+        const Conv_musicxml_measure measure =
+            walkMeasure(reader, std::string("<attributes>") + row.time + "</attributes>");
         const std::vector<Core_packet> times = ofType(measure, PACKET_TIME_SIGNATURE);
         ASSERT_EQ(times.size(), row.counts.empty() ? 0u : 1u);
         if (row.counts.empty())
@@ -269,7 +276,8 @@ TEST(ConvMusicXmlMeasures, ClefsByTheirSignLineAndOctave)
         const Conv_musicxml_part_state& state = reader.m_parts[u"P1"];
         EXPECT_EQ(state.m_has_tab_staff, row.code == ENUM_CLEF_TYPE_TAB);
         EXPECT_EQ(measure.m_percussion_clef, row.code == ENUM_CLEF_TYPE_PERCUSSION);
-        EXPECT_EQ(measure.m_staff_kind, row.code == ENUM_CLEF_TYPE_PERCUSSION ? kConvStaffPercussion : kConvStaffNormal);
+        EXPECT_EQ(measure.m_staff_kind,
+                  row.code == ENUM_CLEF_TYPE_PERCUSSION ? kConvStaffPercussion : kConvStaffNormal);
     }
 }
 
@@ -375,8 +383,8 @@ TEST(ConvMusicXmlMeasures, MeasureKeysPairIndexAndNumberText)
     const std::string p1 = "<part id=\"P1\"><measure number=\"1\"/><measure number=\"5\"/></part>";
     const std::string p2 = "<part id=\"P2\"><measure number=\"1\"/><measure number=\"5a\"/></part>";
     const std::string p3 = "<part id=\"P3\"><measure number=\"1\"/><measure number=\"5\"/></part>";
-    ASSERT_TRUE(walkText(reader, partwise(scorePart("P1", "A") + scorePart("P2", "B") + scorePart("P3", "C"),
-                                          p1 + p2 + p3)));
+    ASSERT_TRUE(
+        walkText(reader, partwise(scorePart("P1", "A") + scorePart("P2", "B") + scorePart("P3", "C"), p1 + p2 + p3)));
     ASSERT_EQ(reader.m_measure_list.size(), 3u);
     EXPECT_EQ(reader.m_measure_list[1].m_number, u"5");
     EXPECT_EQ(reader.m_measure_list[2].m_number, u"5a");
@@ -389,8 +397,8 @@ TEST(ConvMusicXmlMeasures, MeasureRepeatsContinueAtEveryAttributes)
     const std::string start = "<attributes><measure-style><measure-repeat type=\"start\">1</measure-repeat>"
                               "</measure-style></attributes>";
     const std::string stop = "<attributes><measure-style><measure-repeat type=\"stop\"/></measure-style></attributes>";
-    ASSERT_TRUE(walkText(reader, partwise(scorePart("P1", "A"),
-                                          part("P1", {start, "<attributes/>", "", stop, "<attributes/>"}))));
+    ASSERT_TRUE(walkText(
+        reader, partwise(scorePart("P1", "A"), part("P1", {start, "<attributes/>", "", stop, "<attributes/>"}))));
     std::vector<std::size_t> repeats;
     for (const auto& [key, measure] : reader.m_parts[u"P1"].m_measures)
         repeats.push_back(ofType(measure, PACKET_MEASURE_REPEAT).size());
@@ -402,8 +410,8 @@ TEST(ConvMusicXmlMeasures, MeasureRepeatsContinueAtEveryAttributes)
 TEST(ConvMusicXmlMeasures, FirstEndingNumbersGiveTheRepeats)
 {
     const std::pair<const char16_t*, std::uint32_t> rows[] = {
-        {u"1", 2},  {u"1.", 2},   {u"1, 2", 3}, {u"1,2,3", 4}, {u"1-3", 4}, {u"1. 2.", 3},
-        {u"1, 3", 0}, {u"2", 0}, {u"1a", 0},   {u"", 0},      {u"1-99999", 0},
+        {u"1", 2},    {u"1.", 2}, {u"1, 2", 3}, {u"1,2,3", 4}, {u"1-3", 4},     {u"1. 2.", 3},
+        {u"1, 3", 0}, {u"2", 0},  {u"1a", 0},   {u"", 0},      {u"1-99999", 0},
     };
     for (const auto& [number, repeats] : rows) {
         SCOPED_TRACE(toUtf8(number));

@@ -107,12 +107,14 @@ TEST_F(ConvMusicXmlNotations, SlursPairWhateverOrderTheFileGivesTheirEnds)
     const std::string stop = "<slur number=\"1\" type=\"stop\"/>";
     const Row rows[] = {
         {"a stop given before its start, on the staff the file gives first",
-         staves + notated("C", 5, "", 1, on(1)) + notated("D", 5, stop, 1, on(1)) + "<backup><duration>2</duration></backup>" +
-             notated("C", 3, start, 1, on(2)) + notated("D", 3, "", 1, on(2)),
+         staves + notated("C", 5, "", 1, on(1)) + notated("D", 5, stop, 1, on(1)) +
+             "<backup><duration>2</duration></backup>" + notated("C", 3, start, 1, on(2)) +
+             notated("D", 3, "", 1, on(2)),
          {{"strt", 0, 2, 'a'}, {"end ", 1, 2, 'a'}}},
         {"a start on one staff, its stop on the other",
-         staves + notated("C", 5, start, 1, on(1)) + notated("D", 5, "", 1, on(1)) + "<backup><duration>2</duration></backup>" +
-             notated("C", 3, "", 1, on(2)) + notated("D", 3, stop, 1, on(2)),
+         staves + notated("C", 5, start, 1, on(1)) + notated("D", 5, "", 1, on(1)) +
+             "<backup><duration>2</duration></backup>" + notated("C", 3, "", 1, on(2)) +
+             notated("D", 3, stop, 1, on(2)),
          {{"strt", 0, 1, 'a'}, {"end ", 1, 1, 'a'}}},
         {"the next slur's start written before the stop on the same note",
          divisions(1) + notated("C", 5, start) + notated("D", 5, start + stop) + notated("E", 5, stop),
@@ -281,8 +283,10 @@ TEST_F(ConvMusicXmlNotations, TechnicalMarksBecomeExpressions)
          {"dnbw", "upbw", "plus", "circ", "circ", "snap"},
          ""},
         {"a fret is no mark, a tap is", "<fret>3</fret><tap>T</tap>", {"gtap"}, ""},
-        {"plucking fingers and fingernails", "<pluck>p</pluck><pluck>c</pluck><pluck>x</pluck><fingernails/>",
-         {"pckp", "pckc", "nail"}, ""},
+        {"plucking fingers and fingernails",
+         "<pluck>p</pluck><pluck>c</pluck><pluck>x</pluck><fingernails/>",
+         {"pckp", "pckc", "nail"},
+         ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -629,10 +633,9 @@ TEST_F(ConvMusicXmlNotations, UnknownNotationsAreSkipped)
 TEST_F(ConvMusicXmlNotations, DynamicsOfANoteStandAtItsStart)
 {
     Conv_musicxml_reader reader;
-    const auto measures = walkMeasures(
-        reader, {divisions(1) + note(pitch("C", 4), 1) +
-                 notated("D", 4, "<dynamics placement=\"above\"><p/></dynamics>") +
-                 notated("E", 4, "<dynamics><fz/></dynamics>")});
+    const auto measures = walkMeasures(reader, {divisions(1) + note(pitch("C", 4), 1) +
+                                                notated("D", 4, "<dynamics placement=\"above\"><p/></dynamics>") +
+                                                notated("E", 4, "<dynamics><fz/></dynamics>")});
     const auto dynamics = ofType(measures.at(0), PACKET_DYNAMIC);
     ASSERT_EQ(dynamics.size(), 1u);
     EXPECT_EQ(enumCode(dynamics[0], PROP_DYNAMIC), ENUM_DYNAMIC_P);
@@ -669,11 +672,8 @@ TEST(ConvMusicXmlRegionIds, EndedIdsServeAgainFromTheNextMeasure)
         Conv_region_kind kind;
         bool reused;
     } kinds[] = {
-        {Conv_region_kind::hairpin, true},
-        {Conv_region_kind::octave, true},
-        {Conv_region_kind::trill, true},
-        {Conv_region_kind::slur, false},
-        {Conv_region_kind::technique, false},
+        {Conv_region_kind::hairpin, true}, {Conv_region_kind::octave, true},     {Conv_region_kind::trill, true},
+        {Conv_region_kind::slur, false},   {Conv_region_kind::technique, false},
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(int(k.kind));
@@ -768,8 +768,8 @@ TEST_F(ConvMusicXmlNotations, ManyDropsEndInOneSummaryLine)
         slur_lines += w == u"MusicXML: a slur was dropped: every region id of its part is in use";
     }
     EXPECT_EQ(slur_lines, kConvDropLines);
-    EXPECT_EQ(summaries,
-              std::vector<ustring>{u"MusicXML: 5 slurs and 2 hairpins dropped: every region id of their part was in use"});
+    EXPECT_EQ(summaries, std::vector<ustring>{
+                             u"MusicXML: 5 slurs and 2 hairpins dropped: every region id of their part was in use"});
     EXPECT_EQ(reader.droppedCount(), 7u);
 }
 

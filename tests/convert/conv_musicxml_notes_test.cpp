@@ -193,11 +193,7 @@ TEST(ConvMusicXmlNotes, TripletsSnapToExactValuesWithinThreePercent)
         {"exact already", 3, {1, 1, 1}, {}, {{1, 12}, {1, 12}, {1, 12}}},
         {"rounded at 100 divisions", 100, {33, 33, 34}, {}, {{1, 12}, {1, 12}, {1, 12}}},
         {"ten percent off at 10 divisions", 10, {3, 3, 4}, {}, {{3, 40}, {3, 40}, {1, 10}}},
-        {"an older file of ours takes the type",
-         10,
-         {3, 3, 4},
-         software("Scrivo 2.1"),
-         {{1, 12}, {1, 12}, {1, 12}}},
+        {"an older file of ours takes the type", 10, {3, 3, 4}, software("Scrivo 2.1"), {{1, 12}, {1, 12}, {1, 12}}},
         {"Guitar Zuv closes at the group's length",
          100,
          {33, 33, 34},
@@ -283,14 +279,19 @@ TEST(ConvMusicXmlNotes, TiesIntoOrOutOfGraceNotesAreDropped)
         std::vector<std::int32_t> kept;  // the pitches of the ties left
     };
     const Row rows[] = {
-        {"into a grace", note(pitch("A", 4), 1, "<tie type=\"start\"/>") + grace_a + "<tie type=\"stop\"/></note>" +
-                             note(pitch("G", 4), 1), {}},
-        {"out of a grace", grace_a + "<tie type=\"start\"/></note>" + note(pitch("A", 4), 1, "<tie type=\"stop\"/>"), {}},
+        {"into a grace",
+         note(pitch("A", 4), 1, "<tie type=\"start\"/>") + grace_a + "<tie type=\"stop\"/></note>" +
+             note(pitch("G", 4), 1),
+         {}},
+        {"out of a grace",
+         grace_a + "<tie type=\"start\"/></note>" + note(pitch("A", 4), 1, "<tie type=\"stop\"/>"),
+         {}},
         {"into a grace of another voice",
          note(pitch("A", 4), 1, "<tie type=\"start\"/><voice>1</voice>") + grace_a +
              "<tie type=\"stop\"/><voice>2</voice></note>" + note(pitch("G", 4), 1, "<voice>2</voice>"),
          {Score_pitch(5, 0).toCode()}},
-        {"between main notes", note(pitch("A", 4), 1, "<tie type=\"start\"/>") + note(pitch("A", 4), 1, "<tie type=\"stop\"/>"),
+        {"between main notes",
+         note(pitch("A", 4), 1, "<tie type=\"start\"/>") + note(pitch("A", 4), 1, "<tie type=\"stop\"/>"),
          {Score_pitch(5, 0).toCode()}},
     };
     for (const Row& row : rows) {
@@ -304,9 +305,8 @@ TEST(ConvMusicXmlNotes, TiesIntoOrOutOfGraceNotesAreDropped)
     }
     // Into a grace note that opens the next measure.
     Conv_musicxml_reader reader;
-    const auto measures =
-        walkMeasures(reader, {divisions(1) + note(pitch("A", 4), 1, "<tie type=\"start\"/>"),
-                              grace_a + "<tie type=\"stop\"/></note>" + note(pitch("G", 4), 1)});
+    const auto measures = walkMeasures(reader, {divisions(1) + note(pitch("A", 4), 1, "<tie type=\"start\"/>"),
+                                                grace_a + "<tie type=\"stop\"/></note>" + note(pitch("G", 4), 1)});
     ASSERT_EQ(measures.size(), 2u);
     EXPECT_TRUE(ofType(measures[0], PACKET_TIE).empty());
 }

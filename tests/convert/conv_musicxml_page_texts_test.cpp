@@ -148,9 +148,8 @@ TEST(ConvMusicXmlPageTexts, MissingAbbreviationLeavesLaterSystemsUnnamed)
     Conv_musicxml_reader reader;
     Score_document document;
     ASSERT_TRUE(readText(reader,
-                         partwise(scorePart("P1", "Flute") +
-                                      "<score-part id=\"P2\"><part-name>Oboe</part-name>"
-                                      "<part-abbreviation>Ob.</part-abbreviation></score-part>",
+                         partwise(scorePart("P1", "Flute") + "<score-part id=\"P2\"><part-name>Oboe</part-name>"
+                                                             "<part-abbreviation>Ob.</part-abbreviation></score-part>",
                                   part("P1", {""}) + part("P2", {""})),
                          document));
     ASSERT_EQ(document.partCount(), 2u);
@@ -203,7 +202,8 @@ TEST(ConvMusicXmlPageTexts, LastBarClosesWithTheBarlineTheFileGives)
                 after_end.push_back("repeat end");
             else if (packet.type() == PACKET_SECTION_BREAK && packet.getBool(PROP_FINAL_BAR, flag) == kPacketOk && flag)
                 after_end.push_back("final");
-            else if (packet.type() == PACKET_SECTION_BREAK && packet.getBool(PROP_DOUBLE_BAR, flag) == kPacketOk && flag)
+            else if (packet.type() == PACKET_SECTION_BREAK && packet.getBool(PROP_DOUBLE_BAR, flag) == kPacketOk &&
+                     flag)
                 after_end.push_back("double");
         }
         EXPECT_EQ(ends, 1u);

@@ -20,18 +20,19 @@ TEST(ConvMusicXmlParts, NestedGroupsNumberFromTenThousand)
 {
     Conv_musicxml_reader reader;
     ASSERT_TRUE(walkText(
-        reader, partwise("<part-group number=\"1\" type=\"start\"><group-symbol>bracket</group-symbol>"
-                         "<group-barline>yes</group-barline></part-group>" +
-                             scorePart("P1", "A") +
-                             "<part-group number=\"2\" type=\"start\"><group-symbol>brace</group-symbol></part-group>" +
-                             scorePart("P2", "B") +
-                             "<part-group number=\"2\" type=\"stop\"/><part-group number=\"1\" type=\"stop\"/>"
-                             "<part-group number=\"3\" type=\"start\"><group-symbol>line</group-symbol></part-group>"
-                             "<part-group number=\"9\" type=\"stop\"/>" +
-                             scorePart("P3", "C") +
-                             "<part-group number=\"4\" type=\"start\"><group-symbol>bracket</group-symbol></part-group>" +
-                             scorePart("P4", "D"),
-                         "")));
+        reader,
+        partwise("<part-group number=\"1\" type=\"start\"><group-symbol>bracket</group-symbol>"
+                 "<group-barline>yes</group-barline></part-group>" +
+                     scorePart("P1", "A") +
+                     "<part-group number=\"2\" type=\"start\"><group-symbol>brace</group-symbol></part-group>" +
+                     scorePart("P2", "B") +
+                     "<part-group number=\"2\" type=\"stop\"/><part-group number=\"1\" type=\"stop\"/>"
+                     "<part-group number=\"3\" type=\"start\"><group-symbol>line</group-symbol></part-group>"
+                     "<part-group number=\"9\" type=\"stop\"/>" +
+                     scorePart("P3", "C") +
+                     "<part-group number=\"4\" type=\"start\"><group-symbol>bracket</group-symbol></part-group>" +
+                     scorePart("P4", "D"),
+                 "")));
     struct Row {
         const char16_t* id;
         std::uint16_t bracket, barline, brace;
@@ -83,9 +84,9 @@ TEST(ConvMusicXmlParts, NamesLoseTheirKeyAndAMissingAbbreviationStaysEmpty)
 TEST(ConvMusicXmlParts, NameTextsForTheLookUp)
 {
     const std::pair<const char16_t*, const char*> rows[] = {
-        {u"Violin I", "violin"},         {u"Violin II", "violin ii"},    {u"Violini 2", "violini 2"},
-        {u"Flute 2", "flute"},           {u"Violin (solo)", "violin"},   {u"Violin [solo]", "violin"},
-        {u"Clarinet in Bb", "clarinet"}, {u"Horn in E-flat", "horn"},    {u"Trumpet in C (alto)", "trumpet"},
+        {u"Violin I", "violin"},         {u"Violin II", "violin ii"},       {u"Violini 2", "violini 2"},
+        {u"Flute 2", "flute"},           {u"Violin (solo)", "violin"},      {u"Violin [solo]", "violin"},
+        {u"Clarinet in Bb", "clarinet"}, {u"Horn in E-flat", "horn"},       {u"Trumpet in C (alto)", "trumpet"},
         {u"drumset", "drumset"},         {u"Oboe d'amore", "oboe d'amore"},
     };
     for (const auto& [name, text] : rows)
@@ -139,11 +140,26 @@ ustring partsTestStripByPattern(const ustring& name)
 
 TEST(ConvMusicXmlParts, NameRulesGiveWhatTheirPatternsGiveOnGeneratedNames)
 {
-    const char* const pieces[] = {"Violin", "violini", "horn", " ", " ", "  ", "in", "en", " in ", " en ", "b", "#",
-                                  "Bb", "c", "E", "-flat", " flat", "(", ")", "[", "]", "alto", "basso", " (alto)",
-                                  "2", "i", "ii", "iii", "iv", "9", "0", "x", "\n", "\r", "é", "a b"};
-    std::vector<std::string> texts = {"", " ", "(", " ()", "a (b)", "a ()", "x in c", "in c", " in c", "a in bb#",
-                                      "a in b#x", "a en  e-flat (basso)", "a in c basso)", "a 2", " 2", "a\n (b)"};
+    const char* const pieces[] = {"Violin", "violini", "horn", " ",    " ",     "  ",      "in",    "en",    " in ",
+                                  " en ",   "b",       "#",    "Bb",   "c",     "E",       "-flat", " flat", "(",
+                                  ")",      "[",       "]",    "alto", "basso", " (alto)", "2",     "i",     "ii",
+                                  "iii",    "iv",      "9",    "0",    "x",     "\n",      "\r",    "é",     "a b"};
+    std::vector<std::string> texts = {"",
+                                      " ",
+                                      "(",
+                                      " ()",
+                                      "a (b)",
+                                      "a ()",
+                                      "x in c",
+                                      "in c",
+                                      " in c",
+                                      "a in bb#",
+                                      "a in b#x",
+                                      "a en  e-flat (basso)",
+                                      "a in c basso)",
+                                      "a 2",
+                                      " 2",
+                                      "a\n (b)"};
     texts.push_back(std::string(398, 'a') + " 2");
     texts.push_back(std::string(399, 'a') + " 2");
     texts.push_back(std::string(397, 'a') + " (b)");
@@ -169,12 +185,13 @@ TEST(ConvMusicXmlParts, NameRulesGiveWhatTheirPatternsGiveOnGeneratedNames)
 TEST(ConvMusicXmlParts, EveryPartGetsAnInstrumentWithTheNextReference)
 {
     Conv_musicxml_reader reader;
-    ASSERT_TRUE(walkText(reader, partwise("<score-part id=\"P1\"><part-name>Qwertophone</part-name>"
-                                          "<score-instrument id=\"P1-I1\"><instrument-name>Qwertophone</instrument-name>"
-                                          "</score-instrument><score-instrument><instrument-name>x</instrument-name>"
-                                          "</score-instrument></score-part>" +
-                                              scorePart("P2", "Percussion"),
-                                          "")));
+    ASSERT_TRUE(
+        walkText(reader, partwise("<score-part id=\"P1\"><part-name>Qwertophone</part-name>"
+                                  "<score-instrument id=\"P1-I1\"><instrument-name>Qwertophone</instrument-name>"
+                                  "</score-instrument><score-instrument><instrument-name>x</instrument-name>"
+                                  "</score-instrument></score-part>" +
+                                      scorePart("P2", "Percussion"),
+                                  "")));
     const Conv_musicxml_part_state& flute = reader.m_parts[u"P1"];
     ASSERT_EQ(flute.m_instruments.size(), 1u);  // the one without an id is skipped
     const Score_instrument& first = flute.m_instruments.at(u"P1-I1");
@@ -197,16 +214,19 @@ TEST(ConvMusicXmlParts, InstrumentsAreFoundInTheBuiltInList)
         std::uint32_t id;
     };
     const Case cases[] = {
-        {"the sound name", "<score-part id=\"P1\"><part-name>Solo</part-name><score-instrument id=\"P1-I1\">"
-                           "<instrument-name>Solo</instrument-name><instrument-sound>wind.flutes.flute"
-                           "</instrument-sound></score-instrument></score-part>",
+        {"the sound name",
+         "<score-part id=\"P1\"><part-name>Solo</part-name><score-instrument id=\"P1-I1\">"
+         "<instrument-name>Solo</instrument-name><instrument-sound>wind.flutes.flute"
+         "</instrument-sound></score-instrument></score-part>",
          2301},
-        {"the instrument name", "<score-part id=\"P1\"><part-name>Solo</part-name><score-instrument id=\"P1-I1\">"
-                                "<instrument-name>flauto</instrument-name></score-instrument></score-part>",
+        {"the instrument name",
+         "<score-part id=\"P1\"><part-name>Solo</part-name><score-instrument id=\"P1-I1\">"
+         "<instrument-name>flauto</instrument-name></score-instrument></score-part>",
          2301},
-        {"the instrument name, case included", "<score-part id=\"P1\"><part-name>Solo</part-name>"
-                                               "<score-instrument id=\"P1-I1\"><instrument-name>Flauto"
-                                               "</instrument-name></score-instrument></score-part>",
+        {"the instrument name, case included",
+         "<score-part id=\"P1\"><part-name>Solo</part-name>"
+         "<score-instrument id=\"P1-I1\"><instrument-name>Flauto"
+         "</instrument-name></score-instrument></score-part>",
          98},
         {"the part name", "<score-part id=\"P1\"><part-name>Flute</part-name></score-part>", 2301},
         {"no entry", "<score-part id=\"P1\"><part-name>Qwertophone</part-name></score-part>", 98},

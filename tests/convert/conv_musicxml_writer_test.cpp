@@ -67,13 +67,14 @@ TEST(MusicXmlWriterGolden, DivisionsDotsAndTuplets)
     score.measure({meter(4, 4)});
     score.measure({meter(6, 4)});
     score.addPart(u"Flute", {
-        {notes(0, 1, 2, {pitch(0)}), tuplet(notes(3, 1, 6, {pitch(1)}), 3, 2, 1, 2),
-         tuplet(notes(4, 1, 6, {pitch(2, 0, 1)}), 3, 2, 1, 2), tuplet(notes(5, 1, 6, {pitch(3, -1, -1)}), 3, 2, 1, 2)},
-        {notes(0, 1, 8, {pitch(4)}), notes(1, 1, 8, {pitch(5)}), notes(2, 1, 8, {pitch(6, -1)}),
-         notes(3, 1, 8, {pitch(7)}), notes(4, 1, 2, {pitch(0), pitch(2), pitch(4)})},
-        {notes(0, 3, 8, {pitch(0)}), notes(12, 7, 16, {pitch(1)}), notes(26, 15, 32, {pitch(2)}),
-         rest(41, 7, 32)},
-    });
+                                {notes(0, 1, 2, {pitch(0)}), tuplet(notes(3, 1, 6, {pitch(1)}), 3, 2, 1, 2),
+                                 tuplet(notes(4, 1, 6, {pitch(2, 0, 1)}), 3, 2, 1, 2),
+                                 tuplet(notes(5, 1, 6, {pitch(3, -1, -1)}), 3, 2, 1, 2)},
+                                {notes(0, 1, 8, {pitch(4)}), notes(1, 1, 8, {pitch(5)}), notes(2, 1, 8, {pitch(6, -1)}),
+                                 notes(3, 1, 8, {pitch(7)}), notes(4, 1, 2, {pitch(0), pitch(2), pitch(4)})},
+                                {notes(0, 3, 8, {pitch(0)}), notes(12, 7, 16, {pitch(1)}),
+                                 notes(26, 15, 32, {pitch(2)}), rest(41, 7, 32)},
+                            });
     expectGolden("divisions-dots-tuplets", exportText(score.finish()));
 }
 
@@ -181,11 +182,11 @@ TEST(MusicXmlWriterGolden, Directions)
     score.measure({meter(4, 4), quick, mark});
     score.measure({dotted});
     score.addPart(u"Violin", {
-        {loud, entered(wedge, 0, 4), entered(octave, 0, 4), notes(0, 1, 4, {pitch(7)}), words,
-         notes(1, 1, 4, {pitch(8)}), entered(wedge_end, 2, 4), entered(octave_end, 2, 4), entered(change, 2, 4),
-         notes(2, 1, 2, {pitch(-1)})},
-        {pizz, notes(0, 1, 2, {pitch(0)}), arco, rest(2, 1, 2)},
-    });
+                                 {loud, entered(wedge, 0, 4), entered(octave, 0, 4), notes(0, 1, 4, {pitch(7)}), words,
+                                  notes(1, 1, 4, {pitch(8)}), entered(wedge_end, 2, 4), entered(octave_end, 2, 4),
+                                  entered(change, 2, 4), notes(2, 1, 2, {pitch(-1)})},
+                                 {pizz, notes(0, 1, 2, {pitch(0)}), arco, rest(2, 1, 2)},
+                             });
     score.addPart(u"Cello", {{notes(0, 1, 1, {pitch(-12)})}}, ENUM_CLEF_TYPE_BASS);
     expectGolden("directions", exportText(score.finish()));
 }
@@ -243,7 +244,8 @@ Core_packet useInstrument(std::uint32_t reference)
 TEST(MusicXmlWriterGolden, TransposingInstruments)
 {
     Score_builder score;
-    score.m_document.headerPackets().pushBack(headerInstrument(20001, ENUM_TONIC_B_FLAT, ENUM_SOUNDING_DIRECTION_DOWN, 0));
+    score.m_document.headerPackets().pushBack(
+        headerInstrument(20001, ENUM_TONIC_B_FLAT, ENUM_SOUNDING_DIRECTION_DOWN, 0));
     score.m_document.headerPackets().pushBack(headerInstrument(20002, ENUM_TONIC_C, ENUM_SOUNDING_DIRECTION_DOWN, 1));
     score.measure({meter(4, 4), key(ENUM_TONIC_C)});
     score.addPart(u"Clarinet in B\u266d", {{notes(0, 1, 1, {pitch(0)})}}, ENUM_CLEF_TYPE_TREBLE, 1,
@@ -294,8 +296,8 @@ TEST(MusicXmlWriterGolden, NotationAndTablaturePasses)
     Core_packet tab(PACKET_STAFF_CONTROL);
     tab.setUInt8(PROP_STAFF, 2);
     tab.setEnumCode(PROP_STAFF_TYPE, ENUM_STAFF_TYPE_TABLATURE);
-    tab.setUInt16Vector(PROP_TAB_TUNING, {pitch(2).toCode(), pitch(-1).toCode(), pitch(-3).toCode(),
-                                          pitch(-6).toCode(), pitch(-9).toCode(), pitch(-12).toCode()});
+    tab.setUInt16Vector(PROP_TAB_TUNING, {pitch(2).toCode(), pitch(-1).toCode(), pitch(-3).toCode(), pitch(-6).toCode(),
+                                          pitch(-9).toCode(), pitch(-12).toCode()});
     Core_packet tab_clef = clef(ENUM_CLEF_TYPE_TAB, 2);
     Score_builder score;
     score.measure({meter(2, 4)});
@@ -304,8 +306,7 @@ TEST(MusicXmlWriterGolden, NotationAndTablaturePasses)
     chord.setUInt8Vector(PROP_TAB_STRINGS, {5, 3});
     Core_packet single = notes(1, 1, 4, {pitch(0)});
     single.setUInt8Vector(PROP_TAB_STRINGS, {2});
-    score.addPart(u"Guitar", {{chord, single}},
-                  ENUM_CLEF_TYPE_TREBLE_8VB, 2, {notation, tab, tab_clef});
+    score.addPart(u"Guitar", {{chord, single}}, ENUM_CLEF_TYPE_TREBLE_8VB, 2, {notation, tab, tab_clef});
     expectGolden("tablature-passes", exportText(score.finish()));
 }
 
@@ -319,11 +320,11 @@ TEST(MusicXmlWriterHelpers, ToDivisionsCountsPerQuarterInSixtyFourBits)
         std::uint64_t expected;
     };
     const Case cases[] = {
-        {{1, 4}, 24, 24},          // quarter with divisions 24
-        {{1, 12}, 24, 8},          // triplet eighth
-        {{1, 4}, 8, 8},            // LCM 8 keeps divisions 8
-        {{3, 8}, 8, 12},           // dotted quarter
-        {{1, 0}, 8, 0},            // a missing duration never divides by 0
+        {{1, 4}, 24, 24},  // quarter with divisions 24
+        {{1, 12}, 24, 8},  // triplet eighth
+        {{1, 4}, 8, 8},  // LCM 8 keeps divisions 8
+        {{3, 8}, 8, 12},  // dotted quarter
+        {{1, 0}, 8, 0},  // a missing duration never divides by 0
         {{4000000000u, 1}, 1024, 16384000000000ull},  // 32 bits would wrap
     };
     for (const Case& c : cases)
@@ -401,8 +402,8 @@ TEST(MusicXmlWriter, OpenStatesEndWithTheirPart)
     lost.setUInt16(PROP_REGION_ID, 5);
     lost.setEnum(PROP_START_OR_END, fourCc("end "));
     score.addPart(u"One", {{entered(open, 0, 4), notes(0, 1, 2, {pitch(0)}), entered(lost, 1, 4)}});
-    score.addPart(u"Two", {{entered(start, 0, 4), notes(0, 1, 4, {pitch(0)}), entered(stop, 1, 4),
-                            notes(1, 1, 4, {pitch(1)})}});
+    score.addPart(
+        u"Two", {{entered(start, 0, 4), notes(0, 1, 4, {pitch(0)}), entered(stop, 1, 4), notes(1, 1, 4, {pitch(1)})}});
     const std::string text = exportText(score.finish());
     const std::size_t second = text.find("<part id='P2'>");
     ASSERT_NE(second, std::string::npos);
@@ -498,8 +499,8 @@ TEST(MusicXmlWriter, FailedWritesReportAndKeepTheOldFile)
     }
     {
         // A folder its user may not write into (root may: the check runs as nobody then).
-        std::filesystem::permissions(folder.m_path, std::filesystem::perms::owner_read |
-                                                        std::filesystem::perms::owner_exec);
+        std::filesystem::permissions(folder.m_path,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
         test_support::giveToUnprivileged(folder.m_path);
         test_support::runAsUnprivileged([&] {
             Conv_musicxml_writer writer;
@@ -515,9 +516,9 @@ TEST(MusicXmlWriter, FailedWritesReportAndKeepTheOldFile)
         writer.m_layout_id = convIntOr(*document.layoutControlPacket(0), PROP_LAYOUT_ID, 0);
         EXPECT_TRUE(writer.write(document, utf8StringToWide(target.string()))) << toUtf8(writer.m_error_text);
         EXPECT_EQ(readFile(target).rfind("<?xml version='1.0' encoding='UTF-8'?>\n", 0), 0u);
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.m_path),
-                                std::filesystem::directory_iterator()),
-                  1);  // no temporary file left behind
+        EXPECT_EQ(
+            std::distance(std::filesystem::directory_iterator(folder.m_path), std::filesystem::directory_iterator()),
+            1);  // no temporary file left behind
     }
 }
 

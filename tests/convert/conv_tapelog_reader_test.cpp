@@ -70,7 +70,8 @@ ustring stringOf(const Core_packet& packet, std::int32_t property)
 class Tapelog_reader_test : public ::testing::Test {
 protected:
     // Writes a session with the given children of "Session" and reads it.
-    bool read(const std::string& children, const std::string& session_attributes = "tempo=\"120\" timesignature=\"4/4\"")
+    bool read(const std::string& children,
+              const std::string& session_attributes = "tempo=\"120\" timesignature=\"4/4\"")
     {
         return readText("<?xml version=\"1.0\"?>\n<Session " + session_attributes + ">" + children + "</Session>\n");
     }
@@ -236,8 +237,8 @@ TEST_F(Tapelog_reader_test, AudioFilePathFromTheFirstUrl)
         SCOPED_TRACE(c.url != nullptr ? c.url : "none");
         m_document = Score_document();
         const std::string tracks = c.url == nullptr ? std::string()
-                                                    : std::string("<AudioTrack name=\"A\"><AudioEvent url=\"") +
-                                                          c.url + "\"/><AudioEvent url=\"second.wav\"/></AudioTrack>";
+                                                    : std::string("<AudioTrack name=\"A\"><AudioEvent url=\"") + c.url +
+                                                          "\"/><AudioEvent url=\"second.wav\"/></AudioTrack>";
         ASSERT_TRUE(read(tracks));
         const Core_packet audio = audioPacket();
         EXPECT_EQ(tapelogPositionOf(audio), std::make_pair(0u, 1u));

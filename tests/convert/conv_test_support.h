@@ -4,8 +4,8 @@
 
 #include "convert/conv_musicxml_reader.h"
 #include "core/core_packet_list.h"
-#include "text/text_convert.h"
 #include "score/document/score_document.h"
+#include "text/text_convert.h"
 #include "util/util_markup.h"
 
 #include <string>
@@ -16,8 +16,8 @@ namespace conv_test {
 // A partwise document around the given part list and parts.
 inline std::string partwise(const std::string& part_list, const std::string& parts, const std::string& header = {})
 {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.0\">" + header +
-           "<part-list>" + part_list + "</part-list>" + parts + "</score-partwise>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<score-partwise version=\"3.0\">" + header + "<part-list>" +
+           part_list + "</part-list>" + parts + "</score-partwise>";
 }
 
 inline std::string scorePart(const std::string& id, const std::string& name)

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using namespace gp_test;
@@ -200,7 +199,8 @@ TEST_P(GpFormats, TextsAreCleanedAndCut)
     const Format f = GetParam();
     Song input;
     input.title = "";
-    input.subtitle = std::string("a\x01\tb\x80\xFF" "c");
+    input.subtitle = std::string("a\x01\tb\x80\xFF"
+                                 "c");
     input.tracks[0].name = std::string(40, 'n');
     input.tracks[0].name_length = 50;
     File_gp_song song;
@@ -236,13 +236,12 @@ TEST_P(GpFormats, CountsBeyondTheFileFail)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, GpFormats, ::testing::ValuesIn(kFormats),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& c : name)
-                                 if (c == ' ' || c == '.')
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Versions, GpFormats, ::testing::ValuesIn(kFormats), [](const auto& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (c == ' ' || c == '.')
+            c = '_';
+    return name;
+});
 
 }  // namespace

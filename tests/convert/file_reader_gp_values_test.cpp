@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using namespace gp_test;
@@ -33,8 +32,8 @@ TEST(GpValues, KeysFollowTheCircleOfFifths)
         std::int32_t key;
         const char16_t* tonic;
     };
-    for (const Case& c : {Case{-2, u"b-  "}, Case{13, u"c   "}, Case{-8, u"f-  "}, Case{12, u"b+  "},
-                          Case{-9, u"c   "}, Case{1, u"g   "}, Case{0x0102, u"c   "}}) {
+    for (const Case& c : {Case{-2, u"b-  "}, Case{13, u"c   "}, Case{-8, u"f-  "}, Case{12, u"b+  "}, Case{-9, u"c   "},
+                          Case{1, u"g   "}, Case{0x0102, u"c   "}}) {
         for (int version : {3, 4, 5}) {
             Song input;
             input.key = c.key;
@@ -142,9 +141,9 @@ TEST(GpValues, GraceNotes)
                 w.u8(0x10);
                 if (version != 3)
                     w.u8(0);
-                w.u8(7);     // fret
-                w.u8(8);     // dynamic
-                w.u8(3);     // hammer
+                w.u8(7);  // fret
+                w.u8(8);  // dynamic
+                w.u8(3);  // hammer
                 w.u8(code);  // length
                 if (version == 5)
                     w.u8(0);
@@ -202,10 +201,10 @@ TEST(GpValues, PlayedDurations)
         std::uint32_t count, divis;
     };
     const Case cases[] = {
-        {-2, false, 0, true, 1, 1},   {0, true, 0, true, 3, 8},         {1, false, 3, true, 1, 12},
-        {1, false, 1, true, 1, 8},    {1, false, -3, true, 1, 8},       {4, false, 0, true, 1, 64},
-        {29, false, 0, true, 1, 1u << 31}, {29, true, 0, false, 0, 0}, {29, true, 3, false, 0, 0},
-        {30, false, 0, false, 0, 0},  {-3, false, 0, false, 0, 0},     {127, false, 0, false, 0, 0},
+        {-2, false, 0, true, 1, 1},        {0, true, 0, true, 3, 8},    {1, false, 3, true, 1, 12},
+        {1, false, 1, true, 1, 8},         {1, false, -3, true, 1, 8},  {4, false, 0, true, 1, 64},
+        {29, false, 0, true, 1, 1u << 31}, {29, true, 0, false, 0, 0},  {29, true, 3, false, 0, 0},
+        {30, false, 0, false, 0, 0},       {-3, false, 0, false, 0, 0}, {127, false, 0, false, 0, 0},
     };
     for (const Case& c : cases) {
         Beat beat;

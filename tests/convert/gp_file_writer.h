@@ -49,7 +49,10 @@ public:
         for (int v : {r, g, b, 0})
             u8(v);
     }
-    struct Point { std::int32_t position, value; int vibrato; };
+    struct Point {
+        std::int32_t position, value;
+        int vibrato;
+    };
     void bend(int type, std::int32_t value, const std::vector<Point>& points)
     {
         u8(type);
@@ -98,7 +101,7 @@ struct Measure {
     int numerator = 0, denominator = 0;
     bool repeat_start = false;
     int repeat_count = -1;  // flags bit 3 when 0 or more
-    int endings = 0;        // flags bit 4 when not 0
+    int endings = 0;  // flags bit 4 when not 0
     bool has_marker = false;
     std::string marker;
     bool has_key = false;

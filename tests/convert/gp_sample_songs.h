@@ -48,9 +48,9 @@ inline Song richSong(int version)
             w.u8(0);
         if (version == 3)
             return;
-        w.u8(2);                       // tremolo picking
-        w.u8(version == 5 ? 2 : 2);    // legato slide
-        w.u8(version == 5 ? 2 : 17);   // artificial harmonic
+        w.u8(2);  // tremolo picking
+        w.u8(version == 5 ? 2 : 2);  // legato slide
+        w.u8(version == 5 ? 2 : 17);  // artificial harmonic
         if (version == 5) {
             w.u8(0);
             w.u8(1);

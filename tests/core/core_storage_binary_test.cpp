@@ -258,7 +258,8 @@ TEST(CoreStorageBinary, ReadPacketEqualsTheSettersInAnyRecordOrder)
                 }
             }
             using Records = std::vector<Portable_record>;
-            for (const Records* order : std::initializer_list<const Records*>{&forward, &backward, &repeated, &removing}) {
+            for (const Records* order :
+                 std::initializer_list<const Records*>{&forward, &backward, &repeated, &removing}) {
                 const Read_result read = readChunk(chunkBody(1, packetOf(type, *order)));
                 ASSERT_TRUE(read.ok) << std::string(read.error.begin(), read.error.end());
                 ASSERT_EQ(read.list.count(), 1u);

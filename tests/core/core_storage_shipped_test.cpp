@@ -21,15 +21,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kListText =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<packetlist>\r\n"
-    "  <packet type=\"TEST\" name=\"Rest\">\r\n"
-    "    <property key=\"TEXT\">one &amp; two</property>\r\n"
-    "  </packet>\r\n"
-    "  <packet type=\"REST\">\r\n"
-    "    <property key=\"rhcn\">3</property>\r\n"
-    "  </packet>\r\n"
-    "</packetlist>\r\n";
+constexpr const char* kListText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<packetlist>\r\n"
+                                  "  <packet type=\"TEST\" name=\"Rest\">\r\n"
+                                  "    <property key=\"TEXT\">one &amp; two</property>\r\n"
+                                  "  </packet>\r\n"
+                                  "  <packet type=\"REST\">\r\n"
+                                  "    <property key=\"rhcn\">3</property>\r\n"
+                                  "  </packet>\r\n"
+                                  "</packetlist>\r\n";
 
 class CoreStorageShipped : public ::testing::Test {
 protected:
@@ -73,7 +72,7 @@ TEST_F(CoreStorageShipped, CopyReadsAsTheListTheXmlHolds)
     // Every shipped list: the property types they use between them are the
     // ones a copy has to carry.
     const char* const lists[] = {
-        "Glyphsets/QelDidod.tpk",    "Glyphsets/QelJazz.tpk",     "Lists/BuiltinInstruments.tpk",
+        "Glyphsets/QelDidod.tpk",      "Glyphsets/QelJazz.tpk",    "Lists/BuiltinInstruments.tpk",
         "Lists/LegacyInstruments.tpk", "Lists/ExpressionList.tpk", "Chordlib/GuitarChords.tpk",
         "Chordlib/UkuleleChords.tpk",
     };
@@ -129,12 +128,14 @@ TEST_F(CoreStorageShipped, CopyThatNoLongerMatchesItsXmlIsPassedOver)
         {"the copy cut short", [&] { write(copy, read(copy).substr(0, read(copy).size() - 3)); }},
         {"the copy cut inside its header", [&] { write(copy, read(copy).substr(0, 10)); }},
         {"the copy with bytes after its chunk", [&] { write(copy, read(copy) + "x"); }},
-        {"the copy of another layout", [&] {
+        {"the copy of another layout",
+         [&] {
              std::string bytes = read(copy);
              bytes[7] = 9;
              write(copy, bytes);
          }},
-        {"the copy's packet count too high", [&] {
+        {"the copy's packet count too high",
+         [&] {
              std::string bytes = read(copy);
              bytes[28 + 8 + 3] = static_cast<char>(bytes[28 + 8 + 3] + 1);
              write(copy, bytes);

@@ -173,8 +173,7 @@ TEST(CoreStorageNames, EveryNameAndKeyTextFindsTheIdOfTheLastEntry)
         EXPECT_EQ(storage.propertyForName(text), id) << toUtf8(text);
     for (const ustring& text : neither) {
         EXPECT_EQ(storage.packetTypeForName(text), packets.count(text) != 0 ? packets[text] : 0) << toUtf8(text);
-        EXPECT_EQ(storage.propertyForName(text), properties.count(text) != 0 ? properties[text] : 0)
-            << toUtf8(text);
+        EXPECT_EQ(storage.propertyForName(text), properties.count(text) != 0 ? properties[text] : 0) << toUtf8(text);
     }
 }
 

@@ -29,8 +29,7 @@ TEST(LevelLaw, DecibelsToGainAndBack)
     };
     const Case cases[] = {
         {-100.0f, -100.0f, 20.0f, 0.0f, 0.0f},  // the floor itself is silence
-        {-99.9f, -100.0f, 20.0f, 1.0116e-5f, 1e-8f},
-        {0.0f, -100.0f, 20.0f, 1.0f, 0.0f},
+        {-99.9f, -100.0f, 20.0f, 1.0116e-5f, 1e-8f}, {0.0f, -100.0f, 20.0f, 1.0f, 0.0f},
         {30.0f, -100.0f, 20.0f, 10.0f, 1e-5f},  // limited to the ceiling
         {-60.0f, -60.0f, 6.0f, 0.0f, 0.0f},
     };
@@ -137,9 +136,9 @@ TEST(Peaks, LargestMagnitudeOfEitherSign)
     EXPECT_EQ(peakSamples(negative.data(), negative.data() + 2), 0.75f);
 
     AudioBuffer buffer = stereo({-0.5f, 0.25f, 0.9f}, {0.0f, 0.0f, 0.0f});
-    EXPECT_EQ(buffer.peak(0, 2), 0.5f);   // the frame count limits the scan
+    EXPECT_EQ(buffer.peak(0, 2), 0.5f);  // the frame count limits the scan
     EXPECT_EQ(buffer.peak(0, 99), 0.9f);  // and the capacity limits the count
-    EXPECT_EQ(buffer.peak(5, 3), 0.0f);   // no such channel
+    EXPECT_EQ(buffer.peak(5, 3), 0.0f);  // no such channel
 }
 
 // Long runs are scanned eight samples at a time: the largest magnitude wins

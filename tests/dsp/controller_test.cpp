@@ -131,7 +131,7 @@ TEST(PrintParameter, RulesWithAndWithoutFormatter)
         const char* text;
     };
     const Case cases[] = {
-        {1, 1.0f, "1"},  {1, 0.999f, "0"},       {3, 1.5f, "2"},      {4, 0.25f, "0.25"},
+        {1, 1.0f, "1"},     {1, 0.999f, "0"},         {3, 1.5f, "2"},     {4, 0.25f, "0.25"},
         {2, 1.0f, "Green"}, {0, -12.0f, "-12.00 dB"}, {99, 3.0f, "3.00"},
     };
     for (const Case& c : cases)

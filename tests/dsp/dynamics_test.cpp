@@ -34,10 +34,7 @@ struct Stereo {
 // A controller and its processor wired as the effect host wires them.
 template <typename C, typename P>
 struct Pair {
-    Pair()
-    {
-        connectPair(controller, processor, kRate, 512);
-    }
+    Pair() { connectPair(controller, processor, kRate, 512); }
     void set(std::int32_t id, float value)
     {
         controller.setParameter(id, value);

@@ -57,15 +57,13 @@ TEST(EQ4Controller, TypesAndOptionsDecideTheFilter)
         std::int32_t type;
         float listed;
     } cases[] = {
-        {6, 1, 0, 8, 1},     // option of band 1: low shelf
-        {24, 1, 3, 9, 2},    // option of band 4: high shelf
-        {12, 1, 1, 6, 3},    // a middle band stays a bell
-        {1, 0, 0, 3, 0},     // type position 0: second-order high-pass
+        {6, 1, 0, 8, 1},  // option of band 1: low shelf
+        {24, 1, 3, 9, 2},  // option of band 4: high shelf
+        {12, 1, 1, 6, 3},  // a middle band stays a bell
+        {1, 0, 0, 3, 0},  // type position 0: second-order high-pass
         {7, 2.6f, 1, 6, 3},  // 2.6 selects position 3
-        {13, 1, 2, 8, 1},
-        {19, 9, 3, 6, 3},    // outside the list: bell
-        {19, 1e30f, 3, 6, 3},
-        {19, -1e30f, 3, 6, 3},
+        {13, 1, 2, 8, 1},     {19, 9, 3, 6, 3},  // outside the list: bell
+        {19, 1e30f, 3, 6, 3}, {19, -1e30f, 3, 6, 3},
     };
     for (const auto& c : cases) {
         EQ4Controller eq;
@@ -123,7 +121,7 @@ TEST(OnePoleControllers, SwitchOnInsideTheirRange)
         bool highPass;
         float frequency;
         bool on;
-    } cases[] = {{true, 24, false}, {true, 24.01f, true}, {true, 1000, true},
+    } cases[] = {{true, 24, false},     {true, 24.01f, true}, {true, 1000, true},
                  {false, 20000, false}, {false, 19999, true}, {false, 100, true}};
     for (const auto& c : cases) {
         HiPassController hiPass;

@@ -144,12 +144,8 @@ TEST(EQQuadProcessor, ChannelChoiceFollowsLinkAndTargetId)
         float gain0;
         float gain1;
     } cases[] = {
-        {true, 1, 1.125f, 1.125f},
-        {false, 1, 1.0f, 1.125f},
-        {false, 0, 1.125f, 1.0f},
-        {false, 2, 1.0f, 1.0f},
-        {false, -1, 1.0f, 1.0f},
-        {false, 1000000, 1.0f, 1.0f},
+        {true, 1, 1.125f, 1.125f}, {false, 1, 1.0f, 1.125f}, {false, 0, 1.125f, 1.0f},
+        {false, 2, 1.0f, 1.0f},    {false, -1, 1.0f, 1.0f},  {false, 1000000, 1.0f, 1.0f},
     };
     for (const auto& c : cases) {
         EQQuadProcessor processor;

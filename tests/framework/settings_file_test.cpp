@@ -389,12 +389,14 @@ TEST_F(SettingsFileTest, BackgroundPromiseSaveFlipsOnlyWhenWritten)
     SettingFile settings;
     settings.setLocation("A", "B", "", Format::kJsonFormat, kAlternating);
     SettingsCallLog log;
-    settings.saveInBackground(std::make_unique<GenerationPromise>(7, false), std::make_unique<SettingsRecordingHandler>(log));
+    settings.saveInBackground(std::make_unique<GenerationPromise>(7, false),
+                              std::make_unique<SettingsRecordingHandler>(log));
     ASSERT_TRUE(deliverUntil(log, 1));
     EXPECT_STREQ(settings.getCurrentPath(), settings.getPrimaryPath().c_str());
     EXPECT_FALSE(fs::exists(settings.getPrimaryPath().c_str()));
 
-    settings.saveInBackground(std::make_unique<GenerationPromise>(8, true), std::make_unique<SettingsRecordingHandler>(log));
+    settings.saveInBackground(std::make_unique<GenerationPromise>(8, true),
+                              std::make_unique<SettingsRecordingHandler>(log));
     ASSERT_TRUE(deliverUntil(log, 2));
     EXPECT_STREQ(settings.getCurrentPath(), settings.getAlternatePath().c_str());
     SettingFile reader;

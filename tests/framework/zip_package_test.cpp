@@ -509,10 +509,8 @@ TEST(ZipRecords, Zip64InfoReadsOnlyThePresentValues)
     };
     // The block holds 1, 2, 3 in this order; absent values keep 7.
     const Case cases[] = {
-        {true, true, true, 24, true, 1, 2, 3},
-        {false, true, false, 8, true, 7, 1, 7},
-        {false, false, true, 8, true, 7, 7, 1},
-        {true, false, true, 16, true, 1, 7, 2},
+        {true, true, true, 24, true, 1, 2, 3},  {false, true, false, 8, true, 7, 1, 7},
+        {false, false, true, 8, true, 7, 7, 1}, {true, false, true, 16, true, 1, 7, 2},
         {true, true, false, 8, false, 1, 7, 7},  // the block is too short
     };
     for (const Case& test : cases) {

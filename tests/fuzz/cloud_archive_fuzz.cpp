@@ -48,8 +48,8 @@ void roundTripAttributes(Zyn::MemoryStream& stream)
 
 void loadWithCharacterData(Zyn::MemoryStream& stream)
 {
-    for (const std::uint32_t flags : {Zyn::kXmlArchiveCharacterData,
-                                      Zyn::kXmlArchiveCharacterData | Zyn::kXmlArchiveUtf8Text}) {
+    for (const std::uint32_t flags :
+         {Zyn::kXmlArchiveCharacterData, Zyn::kXmlArchiveCharacterData | Zyn::kXmlArchiveUtf8Text}) {
         stream.seek(0, Zyn::kSeekSet);
         Zyn::XmlArchive archive(stream, flags);
         archive.allowClasses({"Attributes"});

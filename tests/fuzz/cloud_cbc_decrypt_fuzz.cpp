@@ -37,9 +37,9 @@ void roundTrip(const std::uint8_t* data, std::size_t size, bool blowfish)
                                        static_cast<std::uint32_t>(vector.size())};
     Zyn::MemoryStream* input = streamOf(data, size);
     auto* plain = new Zyn::MemoryStream;
-    const Zyn::Result result =
-        blowfish ? service.decryptBlowfish(plain, keyBlock, vectorBlock, input, Zyn::kCipherModeCBC)
-                 : service.decryptAES(plain, keyBlock, vectorBlock, input, Zyn::kCipherModeCBC);
+    const Zyn::Result result = blowfish
+                                   ? service.decryptBlowfish(plain, keyBlock, vectorBlock, input, Zyn::kCipherModeCBC)
+                                   : service.decryptAES(plain, keyBlock, vectorBlock, input, Zyn::kCipherModeCBC);
     const std::size_t block = blowfish ? 8 : 16;
     check(result == Zyn::kResultOk || result == Zyn::kResultFailed);
     if (size % block != 0 || size == 0)
@@ -48,11 +48,10 @@ void roundTrip(const std::uint8_t* data, std::size_t size, bool blowfish)
         check(static_cast<std::size_t>(plain->getSize()) < size);
         plain->seek(0, Zyn::kSeekSet);
         auto* again = new Zyn::MemoryStream;
-        check((blowfish ? service.encryptBlowfish(again, keyBlock, vectorBlock, plain, Zyn::kCipherModeCBC)
-                        : service.encryptAES(again, keyBlock, vectorBlock, plain, Zyn::kCipherModeCBC)) ==
-              Zyn::kResultOk);
-        check(static_cast<std::size_t>(again->getSize()) == size &&
-              std::memcmp(again->getMemory(), data, size) == 0);
+        check((blowfish
+                   ? service.encryptBlowfish(again, keyBlock, vectorBlock, plain, Zyn::kCipherModeCBC)
+                   : service.encryptAES(again, keyBlock, vectorBlock, plain, Zyn::kCipherModeCBC)) == Zyn::kResultOk);
+        check(static_cast<std::size_t>(again->getSize()) == size && std::memcmp(again->getMemory(), data, size) == 0);
         again->release();
     }
     plain->release();

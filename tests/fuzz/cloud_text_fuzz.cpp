@@ -13,9 +13,9 @@
 namespace {
 
 constexpr Zyn::TextEncoding kEncodings[] = {
-    Zyn::kEncodingAscii,  Zyn::kEncodingLatin1,    Zyn::kEncodingWindowsWestern, Zyn::kEncodingOemUs,
-    Zyn::kEncodingMacRoman, Zyn::kEncodingShiftJis, Zyn::kEncodingUtf8,          Zyn::kEncodingSystem,
-    Zyn::kEncodingUtf16Le,
+    Zyn::kEncodingAscii, Zyn::kEncodingLatin1,   Zyn::kEncodingWindowsWestern,
+    Zyn::kEncodingOemUs, Zyn::kEncodingMacRoman, Zyn::kEncodingShiftJis,
+    Zyn::kEncodingUtf8,  Zyn::kEncodingSystem,   Zyn::kEncodingUtf16Le,
 };
 
 void check(bool condition)

@@ -13,8 +13,8 @@
 #include "playback/dispatcher/ply_sequence_events.h"
 #include "playback/dispatcher/ply_triggers.h"
 #include "score/check/score_open.h"
-#include "text/text_convert.h"
 #include "tests/support/temp_folder.h"
+#include "text/text_convert.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -29,9 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)lists;
     std::unique_ptr<Conv_gp_reader> reader;
     switch (data[0] % 3) {
-    case 0: reader = std::make_unique<Conv_gp3_reader>(); break;
-    case 1: reader = std::make_unique<Conv_gp4_reader>(); break;
-    default: reader = std::make_unique<Conv_gp5_reader>(); break;
+    case 0:
+        reader = std::make_unique<Conv_gp3_reader>();
+        break;
+    case 1:
+        reader = std::make_unique<Conv_gp4_reader>();
+        break;
+    default:
+        reader = std::make_unique<Conv_gp5_reader>();
+        break;
     }
     std::FILE* stream = fmemopen(const_cast<std::uint8_t*>(data + 1), size - 1, "rb");
     if (stream == nullptr)

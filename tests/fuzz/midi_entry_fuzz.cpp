@@ -23,8 +23,8 @@ namespace {
 
 using Queue_input = test_support::Queued_midi_input;
 
-constexpr std::uint32_t kModes[] = {kModeStep, kModeSelect, uiModeCode("recd"), uiModeCode("reng"),
-                                    uiModeCode("vdub"), uiModeCode("tdub")};
+constexpr std::uint32_t kModes[] = {kModeStep,          kModeSelect,        uiModeCode("recd"),
+                                    uiModeCode("reng"), uiModeCode("vdub"), uiModeCode("tdub")};
 
 }  // namespace
 

@@ -6,8 +6,8 @@
 #include "convert/conv_midi_tm_reader.h"
 #include "score/check/score_document_check.h"
 #include "score/model/score_model.h"
-#include "ui/entry/ui_seq_notation.h"
 #include "text/text_convert.h"
+#include "ui/entry/ui_seq_notation.h"
 #include "util/app_data_folder.h"
 
 #include <cstddef>

@@ -9,8 +9,8 @@
 #include "platform/registry.h"
 #include "text/text_convert.h"
 #include "ui/prefs/app_preferences.h"
-#include "ui/state/ui_key_maps.h"
 #include "ui/prefs/ui_preferences.h"
+#include "ui/state/ui_key_maps.h"
 #include "ui/state/ui_state.h"
 
 #include <cstddef>

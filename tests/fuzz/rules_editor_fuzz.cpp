@@ -9,8 +9,8 @@
 #include "ui-guis/panels/ui_rules_editor.h"
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 

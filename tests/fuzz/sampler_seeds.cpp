@@ -5,11 +5,11 @@
 #include "tests/playback/riff_writer.h"
 #include "text/text_convert.h"
 
-#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {

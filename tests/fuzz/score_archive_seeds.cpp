@@ -2,9 +2,9 @@
 // every record kind, its selector byte first, a box holding a chord of
 // notes, and a layout pickle. Run by hand when the records
 // change: score_archive_seeds tests/fuzz/corpus/score_archive
+#include "score_obj/score_obj_notes.h"
 #include "tests/fuzz/score_archive_records.h"
 #include "tests/score/archive/archive_layout_samples.h"
-#include "score_obj/score_obj_notes.h"
 #include "tests/score/archive/archive_test_records.h"
 
 #include <cstdio>

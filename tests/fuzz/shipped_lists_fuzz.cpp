@@ -7,10 +7,10 @@
 #include "core/core_storage.h"
 #include "score/records/score_tab_tuning.h"
 #include "score_tools/chord_library.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "score_tools/score_chord_entry.h"
 #include "score_tools/score_chord_tab.h"
 #include "score_tools/score_expression.h"
-#include "score_tools/instruments/ui_instrument_list.h"
 #include "text/text_convert.h"
 
 #include <cstddef>

@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     index += "</rezu>";
     std::vector<std::uint8_t> again(data, data + size);
     // The same header, the new index in place of the old one.
-    const std::size_t offset = (std::size_t{data[12]} << 24) | (std::size_t{data[13]} << 16) |
-                               (std::size_t{data[14]} << 8) | data[15];
+    const std::size_t offset =
+        (std::size_t{data[12]} << 24) | (std::size_t{data[13]} << 16) | (std::size_t{data[14]} << 8) | data[15];
     again.resize(offset);
     again.insert(again.end(), index.begin(), index.end());
     Ply_sound_catalogue back;

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Ply_transport_sysex record;
     record.position = Score_pos(kCaller, kCaller, kCaller, kCaller);
     const bool accepted = decodeTransportSysEx(data, size, record);
-    const bool header = size >= 5 && data[0] == 0xF0 && data[1] == 0x00 && data[2] == 0x03 && data[3] == 0x03 &&
-                        data[4] == 0x54;
+    const bool header =
+        size >= 5 && data[0] == 0xF0 && data[1] == 0x00 && data[2] == 0x03 && data[3] == 0x03 && data[4] == 0x54;
     check(accepted == (header && size >= 30));
     if (accepted) {
         const std::uint32_t words[] = {record.position.m_marker, record.position.m_count, record.position.m_divis,

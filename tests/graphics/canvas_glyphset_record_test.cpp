@@ -25,8 +25,8 @@ float sizeOf(const Canvas_glyph_table& table, std::int32_t id)
 // Every id the index covers, its edges and the ids beyond it answer as find.
 TEST(CanvasGlyphTable, LookupAnswersAsFind)
 {
-    const Canvas_glyph_table table(
-        std::make_shared<const Canvas_glyph_table::Map>(mapOf({{-3, 1}, {0, 2}, {2, 3}, {511, 4}, {512, 5}, {70000, 6}})));
+    const Canvas_glyph_table table(std::make_shared<const Canvas_glyph_table::Map>(
+        mapOf({{-3, 1}, {0, 2}, {2, 3}, {511, 4}, {512, 5}, {70000, 6}})));
     for (const std::int32_t id : {-4, -3, -1, 0, 1, 2, 3, 510, 511, 512, 513, 70000, 70001}) {
         const auto found = table.find(id);
         const Canvas_glyph_define* expected = found != table.end() ? &found->second : nullptr;

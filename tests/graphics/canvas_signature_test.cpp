@@ -107,8 +107,7 @@ TEST_F(Signature, HashAndBoundsFollowWhatDecidesThePixels)
              c.restoreState();
          },
          false, false},
-        {"same line through a moved origin",
-         [](Canvas_output& c) { line(c, 10, -10, 60, -10, 1); },
+        {"same line through a moved origin", [](Canvas_output& c) { line(c, 10, -10, 60, -10, 1); },
          [](Canvas_output& c) {
              c.saveState();
              c.translateOrigin(5, -5);
@@ -122,8 +121,7 @@ TEST_F(Signature, HashAndBoundsFollowWhatDecidesThePixels)
          [](Canvas_output& c) { glyph(c, kClef, 30, -40, 0, 0, 0); }, false, false},
         {"equal glyph", [](Canvas_output& c) { glyph(c, kClef, 30, -40, 0, 0, 0); },
          [](Canvas_output& c) { glyph(c, kClef, 30, -40, 0, 0, 0); }, true, true},
-        {"glyph clipped",
-         [](Canvas_output& c) { glyph(c, kClef, 30, -40, 0, 0, 0); },
+        {"glyph clipped", [](Canvas_output& c) { glyph(c, kClef, 30, -40, 0, 0, 0); },
          [](Canvas_output& c) {
              c.saveState();
              c.setClippingRect(Canvas_rect{0, -38, 100, 38});
@@ -220,7 +218,8 @@ TEST_F(Signature, BoundsHoldEveryPixelTheRasterInks)
              c.bezier(30, -10, 60, -90, 90, -50);
              c.fillstroke();
          }},
-        {"ellipse", [](Canvas_output& c) {
+        {"ellipse",
+         [](Canvas_output& c) {
              c.beginPath();
              c.ellipse(20.4f, -70.6f, 40.2f, 25.3f);
              c.fill();
@@ -295,8 +294,7 @@ TEST_F(Signature, BoundsHoldEveryPixelTheRasterInks)
                     ++outside;
             }
         EXPECT_GT(inked, 0) << c.name;
-        EXPECT_EQ(outside, 0) << c.name << ": bounds " << b.left << "," << b.top << " " << b.right << ","
-                              << b.bottom;
+        EXPECT_EQ(outside, 0) << c.name << ": bounds " << b.left << "," << b.top << " " << b.right << "," << b.bottom;
     }
 }
 
@@ -345,7 +343,6 @@ TEST_F(Signature, TextBoundsCacheStaysBoundedAndKeepsMeasuring)
     cache.clear();
     EXPECT_EQ(signTexts(200), warm);
 }
-
 
 // Each signing keeps the hashes of its state (colours, line, scale) until
 // the state changes: a stroke after any change signs as a fresh surface set

@@ -86,7 +86,8 @@ TEST_F(KnownFolders, ExecutableFolderHoldsTheTestProgram)
 
 TEST_F(KnownFolders, UserFoldersComeFromUserDirsWithFallbacks)
 {
-    const std::filesystem::path scratch = std::filesystem::path(testing::TempDir()) / ("known_folders_user_dirs_" + std::to_string(getpid()));
+    const std::filesystem::path scratch =
+        std::filesystem::path(testing::TempDir()) / ("known_folders_user_dirs_" + std::to_string(getpid()));
     std::filesystem::remove_all(scratch);
     std::filesystem::create_directories(scratch / "config");
     set("HOME", "/home/someone");

@@ -3,8 +3,8 @@
 #include "log_capture.h"
 #include "platform/threads.h"
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -94,7 +94,9 @@ public:
     // Wakes waitUntil to look at a state of the caller's.
     void poke()
     {
-        { std::lock_guard<std::mutex> guard(m_lock); }
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+        }
         m_changed.notify_all();
     }
     // Waits until ready(counts) holds; false after ten seconds without.
@@ -176,9 +178,9 @@ class AsyncTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_path = std::filesystem::temp_directory_path() /
-                 (std::string("scrivo_async_") + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_path =
+            std::filesystem::temp_directory_path() / (std::string("scrivo_async_") + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::ofstream out(m_path, std::ios::binary);
         for (std::uint32_t i = 0; i < kFileBytes; ++i)
             out.put(static_cast<char>(fileByte(i)));
@@ -404,8 +406,8 @@ TEST_F(AsyncTest, SettlingWaitsForTheRunningRead)
                 settled = true;
                 gate.poke();
             });
-            const bool waiting = gate.waitUntil(
-                [&](const Read_gate::Counts& c) { return c.settles_waiting > waitedBefore || settled; });
+            const bool waiting =
+                gate.waitUntil([&](const Read_gate::Counts& c) { return c.settles_waiting > waitedBefore || settled; });
             EXPECT_TRUE(waiting) << way.name;
             EXPECT_FALSE(settled.load()) << way.name << " returned with the read still running";
             gate.open();

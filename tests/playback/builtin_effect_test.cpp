@@ -87,8 +87,7 @@ TEST(BuiltinEffect, IdsOfOtherKindsAreIgnored)
                     other->setParameter(id, value);
             }
             other->update();
-            EXPECT_EQ(processInBlocks(*other, in, 512), processInBlocks(*plain, in, 512))
-                << kind.name << " " << value;
+            EXPECT_EQ(processInBlocks(*other, in, 512), processInBlocks(*plain, in, 512)) << kind.name << " " << value;
         }
     }
 }

@@ -96,8 +96,8 @@ TEST(ChordEmitter, RolledChordsEndOrStartOnTheBeat)
 
 TEST(ChordEmitter, StrumsSpreadFromTheLowestStringOrFromTheHighestUpwards)
 {
-    const std::vector<Score_pitch> six = {pitch(u"E2"), pitch(u"A2"), pitch(u"D3"), pitch(u"G3"), pitch(u"B3"),
-                                          pitch(u"E4")};
+    const std::vector<Score_pitch> six = {pitch(u"E2"), pitch(u"A2"), pitch(u"D3"),
+                                          pitch(u"G3"), pitch(u"B3"), pitch(u"E4")};
     const Core_packet strum = onStrings(notes(1, 4, six), {6, 5, 4, 3, 2, 1});
     for (bool up : {false, true}) {
         Emitter_bench bench(kGuitar);

@@ -5,9 +5,9 @@
 #include "log_capture.h"
 #include "playback/dispatcher/ply_compiler.h"
 #include "playback/dispatcher/ply_note_events.h"
-#include "score_tools/instruments/ui_instrument_list.h"
 #include "score/check/score_open.h"
 #include "score/maps/score_time.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +28,9 @@ TEST(CompilerTime, LeadInIsTheLongestGraceGroupBeforeTheFirstBeat)
     const std::uint32_t piano = f.instrument(kPiano);
     f.measures(2);
     // Voice 1: two graces of 1/16; voice 2: one of 1/8; the longest group wins.
-    f.part(piano, {{grace(u"D4", 1, 16), grace(u"E4", 1, 16), note(1, 1, u"C4"), grace(u"G3", 1, 8, 2),
-                    note(1, 1, u"E3", 2)},
-                   {note(1, 1, u"D4")}});
+    f.part(piano,
+           {{grace(u"D4", 1, 16), grace(u"E4", 1, 16), note(1, 1, u"C4"), grace(u"G3", 1, 8, 2), note(1, 1, u"E3", 2)},
+            {note(1, 1, u"D4")}});
     Compiled c = f.compile();
     EXPECT_EQ(c.compiler.marker_table.at(kLeadInMarker).m_count * 8, c.compiler.marker_table.at(kLeadInMarker).m_divis);
     EXPECT_DOUBLE_EQ(scoreTimeAt(c.compiler, Score_pos(1, 0, 1, 0)), 0.125);
@@ -123,7 +123,8 @@ TEST(CompilerTime, MeasureBeatsCoverTheMeasure)
     std::vector<Score_pos> positions;
     std::vector<Score_dur> spans;
     measureBeats(document, 1, positions, spans);
-    EXPECT_EQ(positionListText(positions), "3 positions\n==== marker 1\n[0000] 1/0/1/0\n[0001] 1/1/4/0\n[0002] 1/1/2/0\n");
+    EXPECT_EQ(positionListText(positions),
+              "3 positions\n==== marker 1\n[0000] 1/0/1/0\n[0001] 1/1/4/0\n[0002] 1/1/2/0\n");
     ASSERT_EQ(spans.size(), 3u);
     EXPECT_EQ(spans[2].m_count * 8, spans[2].m_divis);
     positions.clear();
@@ -161,8 +162,8 @@ TEST(CompilerPositions, CuesAndTacetsSendNothingButKeepTheirPlace)
         f.measures(1);
         Core_packet silent = note(1, 4, u"C4");
         silent.setBool(property, true);
-        f.part(f.instrument(kPiano), {{with(at(PACKET_DYNAMIC), PROP_DYNAMIC, ENUM_DYNAMIC_FF), silent,
-                                       note(3, 4, u"D4")}});
+        f.part(f.instrument(kPiano),
+               {{with(at(PACKET_DYNAMIC), PROP_DYNAMIC, ENUM_DYNAMIC_FF), silent, note(3, 4, u"D4")}});
         Compiled c = f.compile();
         ASSERT_EQ(c.events.size(), 1u) << property;
         EXPECT_EQ(c.events[0].pitch, pitch(u"D4"));

@@ -60,9 +60,11 @@ std::string order(const std::vector<Ply_flow_record>& records)
     std::string out;
     for (std::size_t i = 1; i < records.size(); ++i) {
         const Ply_flow_record& r = records[i];
-        const char* kind = r.m_repeat ? "repeat" : r.m_ending ? "ending" : r.m_first_jump ? "jump" :
-                                                                r.m_after_jump          ? "then" :
-                                                                                          "cut";
+        const char* kind = r.m_repeat       ? "repeat"
+                           : r.m_ending     ? "ending"
+                           : r.m_first_jump ? "jump"
+                           : r.m_after_jump ? "then"
+                                            : "cut";
         out += std::string(kind) + " #" + std::to_string(r.m_section_number) + " " + placeOf(r.m_from) + " -> " +
                placeOf(r.m_to);
         if (r.m_repeat)
@@ -89,29 +91,48 @@ TEST(PlayOrder, RepeatsEndingsJumpsAndCutsBecomeFlowRecords)
          {{}, {repeatSign(ENUM_REPEAT_TYPE_REPEAT_START)}, {}, {}, {repeatSign(ENUM_REPEAT_TYPE_REPEAT_END, 0, 3)}},
          "repeat #1 5/0/1 -> 2/0/1 x3\n"},
         {"a first ending on measure 4",
-         {{}, {repeatSign(ENUM_REPEAT_TYPE_REPEAT_START)}, {}, {repeatSign(ENUM_REPEAT_TYPE_REPEAT_ENDING, 0, 1)},
+         {{},
+          {repeatSign(ENUM_REPEAT_TYPE_REPEAT_START)},
+          {},
+          {repeatSign(ENUM_REPEAT_TYPE_REPEAT_ENDING, 0, 1)},
           {repeatSign(ENUM_REPEAT_TYPE_REPEAT_END)}},
          "repeat #1 5/0/1 -> 2/0/1 x1\nending #1 4/0/1 -> 5/0/1 x1\n"},
         {"a repeat end without a start goes back to the score's start",
-         {{}, {}, {repeatSign(ENUM_REPEAT_TYPE_REPEAT_END)}, {}, {}}, "repeat #1 3/0/1 -> 1/0/1 x2\n"},
+         {{}, {}, {repeatSign(ENUM_REPEAT_TYPE_REPEAT_END)}, {}, {}},
+         "repeat #1 3/0/1 -> 1/0/1 x2\n"},
         {"D.S. al Coda with segno, To coda and coda",
-         {{}, {flow(ENUM_FLOW_DIRECTION_SEGNO)}, {flow(ENUM_FLOW_DIRECTION_TO_CODA)}, {flow(ENUM_FLOW_DIRECTION_DS_CODA)},
+         {{},
+          {flow(ENUM_FLOW_DIRECTION_SEGNO)},
+          {flow(ENUM_FLOW_DIRECTION_TO_CODA)},
+          {flow(ENUM_FLOW_DIRECTION_DS_CODA)},
           {flow(ENUM_FLOW_DIRECTION_CODA)}},
          "jump #1 4/0/1 -> 2/0/1\nthen #2 3/0/1 -> 5/0/1\n"},
-        {"D.S. al Coda without its coda", {{}, {flow(ENUM_FLOW_DIRECTION_SEGNO)}, {flow(ENUM_FLOW_DIRECTION_TO_CODA)},
-                                           {flow(ENUM_FLOW_DIRECTION_DS_CODA)}, {}},
+        {"D.S. al Coda without its coda",
+         {{},
+          {flow(ENUM_FLOW_DIRECTION_SEGNO)},
+          {flow(ENUM_FLOW_DIRECTION_TO_CODA)},
+          {flow(ENUM_FLOW_DIRECTION_DS_CODA)},
+          {}},
          ""},
-        {"D.C. al Fine", {{}, {flow(ENUM_FLOW_DIRECTION_FINE)}, {}, {flow(ENUM_FLOW_DIRECTION_DC_FINE)}, {}},
+        {"D.C. al Fine",
+         {{}, {flow(ENUM_FLOW_DIRECTION_FINE)}, {}, {flow(ENUM_FLOW_DIRECTION_DC_FINE)}, {}},
          "jump #1 4/0/1 -> 1/0/1\nthen #2 2/0/1 -> 5/1/1\n"},
-        {"only Da capo: no jump records", {{}, {flow(ENUM_FLOW_DIRECTION_FINE)}, {}, {flow(ENUM_FLOW_DIRECTION_DA_CAPO)}, {}},
+        {"only Da capo: no jump records",
+         {{}, {flow(ENUM_FLOW_DIRECTION_FINE)}, {}, {flow(ENUM_FLOW_DIRECTION_DA_CAPO)}, {}},
          ""},
         {"only Dal segno: no jump records",
-         {{}, {flow(ENUM_FLOW_DIRECTION_SEGNO)}, {flow(ENUM_FLOW_DIRECTION_FINE)}, {flow(ENUM_FLOW_DIRECTION_DAL_SEGNO)}, {}},
+         {{},
+          {flow(ENUM_FLOW_DIRECTION_SEGNO)},
+          {flow(ENUM_FLOW_DIRECTION_FINE)},
+          {flow(ENUM_FLOW_DIRECTION_DAL_SEGNO)},
+          {}},
          ""},
         {"a cut rehearsal mark up to the next mark",
-         {{}, {rehearsal(u"A", true)}, {}, {rehearsal(u"B", false)}, {}}, "cut #1 2/0/1 -> 4/0/1\n"},
+         {{}, {rehearsal(u"A", true)}, {}, {rehearsal(u"B", false)}, {}},
+         "cut #1 2/0/1 -> 4/0/1\n"},
         {"a cut rehearsal mark that is the last cuts to the end",
-         {{rehearsal(u"A", false)}, {}, {rehearsal(u"B", true)}, {}, {}}, "cut #1 3/0/1 -> 5/1/1\n"},
+         {{rehearsal(u"A", false)}, {}, {rehearsal(u"B", true)}, {}, {}},
+         "cut #1 3/0/1 -> 5/1/1\n"},
         {"cut start and end marks",
          {{}, {flow(ENUM_FLOW_DIRECTION_CUT_START)}, {flow(ENUM_FLOW_DIRECTION_CUT_END)}, {}, {}},
          "cut #1 2/0/1 -> 3/0/1\n"},
@@ -231,16 +252,18 @@ TEST(Triggers, PartRhythmPointsPerNote)
 {
     Score_fixture f;
     f.measures(3, 3, 4);
-    f.part(f.instrument(kPiano), {{note(1, 4, u"C4"), rest(1, 4), note(1, 4, u"D4"), note(1, 4, u"G3", 2), rest(1, 2, 2)},
-                                  {},
-                                  {note(1, 2, u"E4")}});
+    f.part(f.instrument(kPiano),
+           {{note(1, 4, u"C4"), rest(1, 4), note(1, 4, u"D4"), note(1, 4, u"G3", 2), rest(1, 2, 2)},
+            {},
+            {note(1, 2, u"E4")}});
     Score_document& document = f.finish();
     std::vector<Score_pos> positions;
     std::vector<Score_dur> spans;
     buildPartRhythmTriggers(document, f.m_document.partAt(0)->partId(), 1, positions, spans);
     // A note and the rest after it make one point; an empty measure, and the
     // room a voice leaves, quarter points.
-    EXPECT_EQ(points(positions, spans), "1/0/1:1/2 1/1/2:1/4 2/0/1:1/4 2/1/4:1/4 2/1/2:1/4 3/0/1:1/2 3/1/2:1/4 3/3/4:0/1 ");
+    EXPECT_EQ(points(positions, spans),
+              "1/0/1:1/2 1/1/2:1/4 2/0/1:1/4 2/1/4:1/4 2/1/2:1/4 3/0/1:1/2 3/1/2:1/4 3/3/4:0/1 ");
     buildPartRhythmTriggers(document, f.m_document.partAt(0)->partId(), 2, positions, spans);
     EXPECT_EQ(points(positions, spans).substr(0, 10), "1/0/1:3/4 ");
 }
@@ -309,9 +332,9 @@ TEST(SequenceEvents, NotesNeedAStopAfterTheirStartAndEverythingSortsByTime)
     f.part(ref, {});
     f.part(ref, {});
     Compiled out = f.compile();
-    for (const Core_packet& packet : {sequenceNote(1.0, 1.5), sequenceNote(0.5, 0.5), sequenceNote(0.25, 0.0),
-                                      sequenceMidi(1.25, ENUM_MIDI_OPCODE_NONE, 0, 0),
-                                      sequenceMidi(1.5, ENUM_MIDI_OPCODE_PROGRAM_CHANGE, 0, 3)})
+    for (const Core_packet& packet :
+         {sequenceNote(1.0, 1.5), sequenceNote(0.5, 0.5), sequenceNote(0.25, 0.0),
+          sequenceMidi(1.25, ENUM_MIDI_OPCODE_NONE, 0, 0), sequenceMidi(1.5, ENUM_MIDI_OPCODE_PROGRAM_CHANGE, 0, 3)})
         f.m_document.partAt(0)->timelineList().pushBack(packet);
     f.m_document.partAt(1)->timelineList().pushBack(sequenceNote(0.75, 1.0));
     f.m_document.partAt(1)->timelineList().pushBack(sequenceMidi(0.1, ENUM_MIDI_OPCODE_PROGRAM_CHANGE, 0, 9));
@@ -373,18 +396,31 @@ TEST(PauseList, PausesTakeTheirLengthAndTheNotesUnderThem)
         const char* longest;
         const char* last_end;
     } cases[] = {
-        {"fermata of two quarters", {note(1, 2, u"C4"), pause(ENUM_PAUSE_TYPE_FERMATA, ENUM_PAUSE_UNITS_QUARTER_NOTES, 2),
-                                     note(1, 2, u"D4")},
-         1, 0.5, "1/2", "2/0/1"},
-        {"fermata without a length", {pause(ENUM_PAUSE_TYPE_FERMATA, ENUM_PAUSE_UNITS_QUARTER_NOTES, 0), note(1, 1, u"C4")},
-         0, 0, "", ""},
-        {"caesura without a length", {note(1, 2, u"C4"), pause(ENUM_PAUSE_TYPE_CAESURA, ENUM_PAUSE_UNITS_NONE, 0),
-                                      rest(1, 2)},
-         1, 0, "1/2", "2/0/1"},
+        {"fermata of two quarters",
+         {note(1, 2, u"C4"), pause(ENUM_PAUSE_TYPE_FERMATA, ENUM_PAUSE_UNITS_QUARTER_NOTES, 2), note(1, 2, u"D4")},
+         1,
+         0.5,
+         "1/2",
+         "2/0/1"},
+        {"fermata without a length",
+         {pause(ENUM_PAUSE_TYPE_FERMATA, ENUM_PAUSE_UNITS_QUARTER_NOTES, 0), note(1, 1, u"C4")},
+         0,
+         0,
+         "",
+         ""},
+        {"caesura without a length",
+         {note(1, 2, u"C4"), pause(ENUM_PAUSE_TYPE_CAESURA, ENUM_PAUSE_UNITS_NONE, 0), rest(1, 2)},
+         1,
+         0,
+         "1/2",
+         "2/0/1"},
         {"a half and a quarter under a fermata",
          {note(1, 2, u"C4"), pause(ENUM_PAUSE_TYPE_FERMATA, ENUM_PAUSE_UNITS_WHOLE_NOTES, 1), note(1, 2, u"E4"),
           rest(1, 2, 2), note(1, 4, u"G4", 2), rest(1, 4, 2)},
-         1, 1.0, "1/2", "2/0/1"},
+         1,
+         1.0,
+         "1/2",
+         "2/0/1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -429,8 +465,8 @@ namespace {
 TEST(PauseList, PartsOfTheSilentInstrumentAloneGivePausesWhenThereAreAny)
 {
     constexpr std::uint32_t kSilent = 97;
-    const std::vector<Core_packet> measure{note(1, 2, u"C4"),
-                                           pause(ENUM_PAUSE_TYPE_CAESURA, ENUM_PAUSE_UNITS_NONE, 0), rest(1, 2)};
+    const std::vector<Core_packet> measure{note(1, 2, u"C4"), pause(ENUM_PAUSE_TYPE_CAESURA, ENUM_PAUSE_UNITS_NONE, 0),
+                                           rest(1, 2)};
     for (bool with_silent : {true, false}) {
         SCOPED_TRACE(with_silent);
         Score_fixture f;

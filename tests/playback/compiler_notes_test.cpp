@@ -65,20 +65,30 @@ std::string compileOne(const Case& c, std::uint32_t beats = 4)
 TEST(CompilerNotes, TremolosExpandIntoStrokes)
 {
     const Case cases[] = {
-        {"quarter, one slash: two eighths", kPiano, {tremolo(note(1, 4, u"C4"), ENUM_TREMOLO_TYPE_SLASHES, 1)},
+        {"quarter, one slash: two eighths",
+         kPiano,
+         {tremolo(note(1, 4, u"C4"), ENUM_TREMOLO_TYPE_SLASHES, 1)},
          "C4 1/0/4/0-1/1/8 @0\nC4 1/1/8/0-1/1/4 @0.125\n"},
-        {"quarter, two slashes: four sixteenths", kPiano,
+        {"quarter, two slashes: four sixteenths",
+         kPiano,
          {tremolo(note(1, 4, u"C4"), ENUM_TREMOLO_TYPE_SLASHES, 2)},
          "C4 1/0/4/0-1/1/16 @0\nC4 1/1/16/0-1/1/8 @0.0625\nC4 1/1/8/0-1/3/16 @0.125\nC4 1/3/16/0-1/1/4 @0.1875\n"},
-        {"eighth, one slash: two sixteenths", kPiano,
+        {"eighth, one slash: two sixteenths",
+         kPiano,
          {tremolo(note(1, 8, u"C4"), ENUM_TREMOLO_TYPE_SLASHES, 1)},
          "C4 1/0/8/0-1/1/16 @0\nC4 1/1/16/0-1/1/8 @0.0625\n"},
-        {"half, three slashes, piano: 14 of 1/28", kPiano,
-         {tremolo(note(1, 2, u"C4"), ENUM_TREMOLO_TYPE_SLASHES, 3)}, nullptr},
-        {"half, three slashes, violin: one event marked 'trem'", kViolin,
-         {tremolo(note(1, 2, u"C4"), ENUM_TREMOLO_TYPE_SLASHES, 3)}, "C4 1/0/4/0-1/1/2 @0 'trem'\n"},
-        {"zero length, measured: one plain event", kPiano,
-         {tremolo(note(0, 4, u"C4"), ENUM_TREMOLO_TYPE_SLASHES, 1)}, "C4 1/0/4/0-1/0/1 @0\n"},
+        {"half, three slashes, piano: 14 of 1/28",
+         kPiano,
+         {tremolo(note(1, 2, u"C4"), ENUM_TREMOLO_TYPE_SLASHES, 3)},
+         nullptr},
+        {"half, three slashes, violin: one event marked 'trem'",
+         kViolin,
+         {tremolo(note(1, 2, u"C4"), ENUM_TREMOLO_TYPE_SLASHES, 3)},
+         "C4 1/0/4/0-1/1/2 @0 'trem'\n"},
+        {"zero length, measured: one plain event",
+         kPiano,
+         {tremolo(note(0, 4, u"C4"), ENUM_TREMOLO_TYPE_SLASHES, 1)},
+         "C4 1/0/4/0-1/0/1 @0\n"},
     };
     for (const Case& c : cases) {
         const std::string got = compileOne(c);
@@ -177,13 +187,21 @@ TEST(CompilerNotes, ItemsChangeTheVoicesTheyAddress)
     trill_sharp.setEnumCode(PROP_ORNAMENT_ACCIDENTAL, ENUM_ORNAMENT_ACCIDENTAL_SHARP);
     const Case cases[] = {
         // The end item is applied after its note: that note is still raised.
-        {"octave line until the second note", kPiano,
+        {"octave line until the second note",
+         kPiano,
          {octave_start, note(1, 4, u"C4"), octave_end, note(1, 4, u"D4"), note(1, 4, u"E4")},
          "C5 1/0/4/0-1/1/4 @0\nD5 1/1/4/0-1/1/2 @0.25\nE4 1/2/4/0-1/3/4 @0.5\n"},
-        {"attached voice 3 only", kPiano, {jazz, note(1, 4, u"C4"), note(1, 4, u"E4", 3)},
+        {"attached voice 3 only",
+         kPiano,
+         {jazz, note(1, 4, u"C4"), note(1, 4, u"E4", 3)},
          "C4 1/0/4/0-1/1/4 @0\nE4 1/0/4/0-1/1/4 @0 'doit'\n"},
-        {"trill on E in C: a half step", kViolin, {trill, note(1, 4, u"E4"), trill_end}, "E4 1/0/4/0-1/1/4 @0 'trhf'\n"},
-        {"trill on E with a sharp: a whole step", kViolin, {trill_sharp, note(1, 4, u"E4"), trill_end},
+        {"trill on E in C: a half step",
+         kViolin,
+         {trill, note(1, 4, u"E4"), trill_end},
+         "E4 1/0/4/0-1/1/4 @0 'trhf'\n"},
+        {"trill on E with a sharp: a whole step",
+         kViolin,
+         {trill_sharp, note(1, 4, u"E4"), trill_end},
          "E4 1/0/4/0-1/1/4 @0 'trwh'\n"},
     };
     for (const Case& c : cases)
@@ -250,9 +268,9 @@ TEST(CompilerDynamics, MarksSetRoundedAndExactLevels)
         std::int32_t level;
         float exact;
     } cases[] = {
-        {dynamic(ENUM_DYNAMIC_MF, 0.5f), 9, 8.5f},  {dynamic(ENUM_DYNAMIC_FFFFF), 12, 12.0f},
-        {dynamic(ENUM_DYNAMIC_PPPPP), 3, 3.0f},     {dynamic(ENUM_DYNAMIC_NONE), 3, 3.0f},
-        {dynamic(ENUM_DYNAMIC_P, -2.0f), 4, 4.0f},  {dynamic(ENUM_DYNAMIC_PPP, -5.0f), 2, 2.0f},
+        {dynamic(ENUM_DYNAMIC_MF, 0.5f), 9, 8.5f}, {dynamic(ENUM_DYNAMIC_FFFFF), 12, 12.0f},
+        {dynamic(ENUM_DYNAMIC_PPPPP), 3, 3.0f},    {dynamic(ENUM_DYNAMIC_NONE), 3, 3.0f},
+        {dynamic(ENUM_DYNAMIC_P, -2.0f), 4, 4.0f}, {dynamic(ENUM_DYNAMIC_PPP, -5.0f), 2, 2.0f},
     };
     for (const auto& c : cases) {
         Score_fixture f;
@@ -280,10 +298,10 @@ TEST(CompilerDynamics, HairpinsRampBetweenTheirLevels)
     // P to F over one 4/4 measure: beat 3 is half way, 7.5.
     Score_fixture f;
     f.measures(2);
-    f.part(f.instrument(kPiano), {{dynamic(ENUM_DYNAMIC_P), hairpin(ENUM_HAIRPIN_DIRECTION_CRESC, 0, 4),
-                                   note(1, 4, u"C4"), note(1, 4, u"D4"), note(1, 4, u"E4"), note(1, 4, u"F4"),
-                                   hairpinEnd(4, 4)},
-                                  {dynamic(ENUM_DYNAMIC_F), note(1, 1, u"G4")}});
+    f.part(f.instrument(kPiano),
+           {{dynamic(ENUM_DYNAMIC_P), hairpin(ENUM_HAIRPIN_DIRECTION_CRESC, 0, 4), note(1, 4, u"C4"), note(1, 4, u"D4"),
+             note(1, 4, u"E4"), note(1, 4, u"F4"), hairpinEnd(4, 4)},
+            {dynamic(ENUM_DYNAMIC_F), note(1, 1, u"G4")}});
     const Compiled compiled = f.compile();
     ASSERT_EQ(compiled.events.size(), 5u);
     ASSERT_FALSE(compiled.compiler.hairpin_ramps.empty());
@@ -320,10 +338,11 @@ TEST(CompilerDynamics, VoiceOwnMarkLocksUntilTheVoiceIsAbsent)
     };
     Score_fixture f;
     f.measures(4);
-    f.part(f.instrument(kPiano), {{own, note(1, 1, u"C4"), note(1, 1, u"C3", 2)},
-                                  {general(ENUM_DYNAMIC_FF), note(1, 1, u"E4"), note(1, 1, u"E3", 2)},
-                                  {general(ENUM_DYNAMIC_FFF), note(1, 1, u"F4")},
-                                  {note(1, 1, u"G4"), note(1, 1, u"G3", 2)}},
+    f.part(f.instrument(kPiano),
+           {{own, note(1, 1, u"C4"), note(1, 1, u"C3", 2)},
+            {general(ENUM_DYNAMIC_FF), note(1, 1, u"E4"), note(1, 1, u"E3", 2)},
+            {general(ENUM_DYNAMIC_FFF), note(1, 1, u"F4")},
+            {note(1, 1, u"G4"), note(1, 1, u"G3", 2)}},
            2);
     const Compiled compiled = f.compile();
     std::string levels;

@@ -66,8 +66,8 @@ TEST(CompilerGraces, LeadInGracesOfEveryVoiceEndOnTheFirstDownbeat)
 {
     Score_fixture f;
     f.measures(1);
-    f.part(f.instrument(kPiano), {{grace(u"D4", 1, 16), grace(u"E4", 1, 16), note(1, 1, u"C4"),
-                                   grace(u"G3", 1, 8, 2), note(1, 1, u"C3", 2)}});
+    f.part(f.instrument(kPiano), {{grace(u"D4", 1, 16), grace(u"E4", 1, 16), note(1, 1, u"C4"), grace(u"G3", 1, 8, 2),
+                                   note(1, 1, u"C3", 2)}});
     Compiled c = f.compile();
     EXPECT_EQ(c.compiler.marker_table[kLeadInMarker].m_count * 8, c.compiler.marker_table[kLeadInMarker].m_divis);
     EXPECT_EQ(spans(c.events), "D4 99/0/1-99/1/16\nG3 99/0/1-99/1/8\nE4 99/1/16-99/1/8\n"
@@ -268,22 +268,31 @@ TEST(CompilerPedal, PedalMarksHoldTheNotesUntilTheRelease)
         const char* held;
     } cases[] = {
         {"down in m1, up in m3",
-         {{pedal(u"pddn"), note(1, 2, u"C4"), note(1, 2, u"D4")}, {note(1, 1, u"E4")}, {pedal(u"pdup"), note(1, 1, u"F4")}},
-         "C4 1/0/1-3/0/1\nD4 1/1/2-3/0/1\nE4 2/0/1-3/0/1\nF4 3/0/1-3/1/1\n", "1110"},
+         {{pedal(u"pddn"), note(1, 2, u"C4"), note(1, 2, u"D4")},
+          {note(1, 1, u"E4")},
+          {pedal(u"pdup"), note(1, 1, u"F4")}},
+         "C4 1/0/1-3/0/1\nD4 1/1/2-3/0/1\nE4 2/0/1-3/0/1\nF4 3/0/1-3/1/1\n",
+         "1110"},
         {"up and down together: released there, held from there",
          {{pedal(u"pddn"), note(1, 2, u"C4"), pedal(u"pdup"), pedal(u"pddn"), note(1, 4, u"D4"), note(1, 4, u"E4")},
           {pedal(u"pdup"), note(1, 1, u"F4")},
           {}},
-         "C4 1/0/1-1/1/2\nD4 1/1/2-2/0/1\nE4 1/3/4-2/0/1\nF4 2/0/1-3/0/1\n", "1110"},
+         "C4 1/0/1-1/1/2\nD4 1/1/2-2/0/1\nE4 1/3/4-2/0/1\nF4 2/0/1-3/0/1\n",
+         "1110"},
         {"never released: to the score's end",
          {{pedal(u"pddn"), note(1, 4, u"C4"), rest(3, 4)}, {}, {note(1, 4, u"D4"), rest(3, 4)}},
-         "C4 1/0/1-3/1/1\nD4 3/0/1-3/1/1\n", "11"},
+         "C4 1/0/1-3/1/1\nD4 3/0/1-3/1/1\n",
+         "11"},
         {"a trill keeps its own end",
          {{pedal(u"pddn"), trill, note(1, 4, u"C4"), region(PACKET_TRILL, false, 1, 1, 4), note(3, 4, u"D4")},
           {pedal(u"pdup"), rest(1, 1)},
           {}},
-         "C4 1/0/1-1/1/4\nD4 1/1/4-2/0/1\n", "01"},
-        {"other idents do nothing", {{pedal(u"pdd"), note(1, 4, u"C4"), pedal(u"pdup "), rest(3, 4)}}, "C4 1/0/1-1/1/4\n", "0"},
+         "C4 1/0/1-1/1/4\nD4 1/1/4-2/0/1\n",
+         "01"},
+        {"other idents do nothing",
+         {{pedal(u"pdd"), note(1, 4, u"C4"), pedal(u"pdup "), rest(3, 4)}},
+         "C4 1/0/1-1/1/4\n",
+         "0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -305,10 +314,9 @@ TEST(CompilerPedal, UpsBeforeDownsBetweenTwoNotes)
 {
     Score_fixture f;
     f.measures(2);
-    f.part(f.instrument(kPiano),
-           {{note(1, 4, u"C4"), entered(pedal(u"pddn"), 1, 4), entered(pedal(u"pdup"), 1, 2), rest(1, 2),
-             note(1, 4, u"D4")},
-            {note(1, 1, u"E4")}});
+    f.part(f.instrument(kPiano), {{note(1, 4, u"C4"), entered(pedal(u"pddn"), 1, 4), entered(pedal(u"pdup"), 1, 2),
+                                   rest(1, 2), note(1, 4, u"D4")},
+                                  {note(1, 1, u"E4")}});
     const Compiled c = f.compile();
     EXPECT_EQ(spans(c.events), "C4 1/0/1-1/1/4\nD4 1/3/4-2/1/1\nE4 2/0/1-2/1/1\n");
 }

@@ -11,8 +11,8 @@
 
 #include "tests/support/allocation_count.h"
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cmath>
@@ -62,8 +62,8 @@ TEST(DestinationAllocations, NullDestinationBatchesAllocateNothing)
 
 TEST(DestinationAllocations, FileDestinationBatchesAllocateNothing)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("file_dest_alloc_" + std::to_string(::getpid()) + ".wav");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("file_dest_alloc_" + std::to_string(::getpid()) + ".wav");
     Fake_mixer mixer;
     Ply_file_destination destination(kExportWav24);
     mixer.attach(destination, 256);
@@ -81,8 +81,8 @@ TEST(DestinationAllocations, FileDestinationBatchesAllocateNothing)
 
 TEST(DestinationAllocations, Mp3WritesAllocateNothing)
 {
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("render_lame_alloc_" + std::to_string(::getpid()) + ".mp3");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("render_lame_alloc_" + std::to_string(::getpid()) + ".mp3");
     constexpr std::uint32_t kFrames = 512;
     AudioBuffer buffer;
     allocAudioBuffer(buffer, 2, 8192);

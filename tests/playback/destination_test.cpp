@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <limits>
 #include <chrono>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -28,8 +28,8 @@ TEST(DestinationTypes, WordsOfEachType)
         int type;
         const char* word;
     } cases[] = {
-        {0, "?"},         {1, "none"},   {2, "default"}, {3, "ReWire"}, {4, "CoreAudio"}, {5, "DirectSound"},
-        {6, "WASAPI"},    {7, "ASIO"},   {8, "null"},    {9, "?"},      {-1, "?"},
+        {0, "?"},      {1, "none"}, {2, "default"}, {3, "ReWire"}, {4, "CoreAudio"}, {5, "DirectSound"},
+        {6, "WASAPI"}, {7, "ASIO"}, {8, "null"},    {9, "?"},      {-1, "?"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(toUtf8(destinationTypeWord(c.type)), c.word) << c.type;

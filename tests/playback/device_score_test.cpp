@@ -62,8 +62,9 @@ constexpr std::int32_t kFirstInstrumentTrack = 10000;
 bool realtimeClassAllowed()
 {
     int error = 0;
-    std::thread([&] { error = platform::requestRealtimeClass(platform::kAudioTaskName, platform::RealtimeLevel::normal); })
-        .join();
+    std::thread([&] {
+        error = platform::requestRealtimeClass(platform::kAudioTaskName, platform::RealtimeLevel::normal);
+    }).join();
     return error == 0;
 }
 

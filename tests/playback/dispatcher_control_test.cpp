@@ -239,8 +239,8 @@ TEST(DispatcherControl, LinkKindsAvailable)
         bool with_sampler;
         bool without;
     } cases[] = {
-        {3, true, true},   {5, true, true},   {6, true, true},    {17, true, true}, {18, true, true},
-        {21, true, true},  {2, true, false},  {1, false, false},  {7, false, false}, {13, false, false},
+        {3, true, true},    {5, true, true},    {6, true, true},   {17, true, true},   {18, true, true},
+        {21, true, true},   {2, true, false},   {1, false, false}, {7, false, false},  {13, false, false},
         {14, false, false}, {22, false, false}, {0, false, false}, {-1, false, false},
     };
     for (const auto& c : cases) {

@@ -4,9 +4,9 @@
 // millisecond clock, a recording application-signals fake and a driver that
 // runs the cycle as the thread would, calling again after each answered wait.
 
+#include "platform/threads.h"
 #include "playback/dispatcher/ply_app_signals.h"
 #include "playback/dispatcher/ply_dispatcher.h"
-#include "platform/threads.h"
 #include "quiet_link.h"
 
 #include <atomic>
@@ -45,14 +45,14 @@ public:
     {
         if (refuse_track != 0 && e.track_ref == refuse_track)
             return false;
-        calls.push_back({'p', e.track_ref, e.part_id, std::uint32_t(e.note_number), 0.0f, e.first_gain,
-                         e.start_time_a, testNow()});
+        calls.push_back(
+            {'p', e.track_ref, e.part_id, std::uint32_t(e.note_number), 0.0f, e.first_gain, e.start_time_a, testNow()});
         return true;
     }
     void stopEvent(const Ply_play_event& e) override
     {
-        calls.push_back({'s', e.track_ref, e.part_id, std::uint32_t(e.note_number), 0.0f, 0.0f, e.start_time_a,
-                         testNow()});
+        calls.push_back(
+            {'s', e.track_ref, e.part_id, std::uint32_t(e.note_number), 0.0f, 0.0f, e.start_time_a, testNow()});
     }
     void bendEvent(const Ply_play_event& e, float v) override
     {
@@ -68,8 +68,8 @@ public:
     }
     void preloadEvent(const Ply_play_event& e, bool, std::uint32_t) override
     {
-        calls.push_back({'l', e.track_ref, e.part_id, std::uint32_t(e.note_number), 0.0f, 0.0f, e.start_time_a,
-                         testNow()});
+        calls.push_back(
+            {'l', e.track_ref, e.part_id, std::uint32_t(e.note_number), 0.0f, 0.0f, e.start_time_a, testNow()});
     }
     void sendTimedMessage(const Ply_timed_message& m) override
     {

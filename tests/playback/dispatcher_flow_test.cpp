@@ -72,9 +72,11 @@ TEST(DispatcherFlow, PlaysTheScoreInItsFlowOrder)
     coda.m_after_jump = 1;
     const Case cases[] = {
         {"repeat played twice", 3, {repeatRecord(1, at(2, 0, 1), at(0, 0, 1), 2)}, {0, 1, 0, 1, 2}, true},
-        {"first ending skipped on pass 2", 4,
+        {"first ending skipped on pass 2",
+         4,
          {repeatRecord(1, at(2, 0, 1), at(0, 0, 1), 2), ending},
-         {0, 1, 0, 2, 3}, false},
+         {0, 1, 0, 2, 3},
+         false},
         {"D.S. al Coda", 5, {ds, coda}, {0, 1, 2, 1, 4}, false},
     };
     for (const Case& c : cases) {

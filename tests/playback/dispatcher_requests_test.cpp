@@ -223,8 +223,8 @@ TEST(DispatcherRequests, PlayAndStopPostTheMediaKeyHookAndKeepTheScreenSaverFoun
     rig.dispatcher->processDispatcherRequests();
     EXPECT_EQ(signals.saver_reads, 1);
     EXPECT_EQ(signals.system_saver, 1);
-    const std::vector<std::uint32_t> expected{kMsgInstallMediaKeyHook, kMsgRemoveMediaKeyHook,
-                                              kMsgInstallMediaKeyHook, kMsgRemoveMediaKeyHook};
+    const std::vector<std::uint32_t> expected{kMsgInstallMediaKeyHook, kMsgRemoveMediaKeyHook, kMsgInstallMediaKeyHook,
+                                              kMsgRemoveMediaKeyHook};
     EXPECT_EQ(signals.messages, expected);
     registerAppSignals(nullptr);
 }

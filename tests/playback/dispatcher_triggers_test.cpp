@@ -1,9 +1,9 @@
 // The live-performance requests over hand-made lists: trigger keys and the
 // speed they set, the loop key, the jumps, and the pace of the tempo points.
 
+#include "core/core_property_ids.h"
 #include "dispatcher_fixture.h"
 #include "log_capture.h"
-#include "core/core_property_ids.h"
 #include "playback/dispatcher/ply_replay_packet.h"
 
 #include <gtest/gtest.h>

@@ -26,9 +26,8 @@ TEST(DisplayRecord, AnUntakenSnapshotKeepsEveryDefault)
     EXPECT_EQ(record.beat_count, 0u);
     EXPECT_EQ(record.beat_divisor, 1u);
     EXPECT_EQ(record.frame_rate_kind, 1u);
-    EXPECT_EQ(record.timecode.m_hours + record.timecode.m_minutes + record.timecode.m_seconds +
-                  record.timecode.m_frames,
-              0u);
+    EXPECT_EQ(
+        record.timecode.m_hours + record.timecode.m_minutes + record.timecode.m_seconds + record.timecode.m_frames, 0u);
 }
 
 TEST(DisplayRecord, ACopyHoldsItsOwnTexts)

@@ -134,12 +134,12 @@ TEST(DrumSet, SymbolAndArticulationNamesAreLowerCasedFirst)
         SCOPED_TRACE(c.symbol);
         Log_capture log;
         Ply_drum_set set;
-        ASSERT_TRUE(read(drumMap("3", sound("S", std::string("<notated-pitch>F4</notated-pitch><notated-symbol>") +
-                                                      c.symbol + "</notated-symbol><notated-articulation>" +
-                                                      c.articulation +
-                                                      "</notated-articulation><sample-component>1"
-                                                      "</sample-component><sample-pitch>C2</sample-pitch>")),
-                         set));
+        ASSERT_TRUE(
+            read(drumMap("3", sound("S", std::string("<notated-pitch>F4</notated-pitch><notated-symbol>") + c.symbol +
+                                             "</notated-symbol><notated-articulation>" + c.articulation +
+                                             "</notated-articulation><sample-component>1"
+                                             "</sample-component><sample-pitch>C2</sample-pitch>")),
+                 set));
         const Ply_drum_key& key = set.sounds().begin()->first;
         EXPECT_EQ(key.m_symbol, c.expected_symbol);
         EXPECT_EQ(key.m_articulation, c.expected_articulation);
@@ -171,12 +171,12 @@ TEST(DrumSet, TechniqueNamesAreExactAndSoundsKeepTheirOrder)
 Ply_drum_set fallbackSet()
 {
     const auto entry = [](const char* name, const char* pitch, const char* extra, int component) {
-        return sound(name, std::string("<notated-pitch>") + pitch + "</notated-pitch>" + extra +
-                               "<sample-component>" + std::to_string(component) +
-                               "</sample-component><sample-pitch>C3</sample-pitch>");
+        return sound(name, std::string("<notated-pitch>") + pitch + "</notated-pitch>" + extra + "<sample-component>" +
+                               std::to_string(component) + "</sample-component><sample-pitch>C3</sample-pitch>");
     };
     Ply_drum_set set;
-    EXPECT_TRUE(read(drumMap("40", entry("plain", "F4", "", 1) + entry("x head", "F4", "<notated-symbol>x</notated-symbol>", 2) +
+    EXPECT_TRUE(read(drumMap("40", entry("plain", "F4", "", 1) +
+                                       entry("x head", "F4", "<notated-symbol>x</notated-symbol>", 2) +
                                        entry("accented roll", "A4",
                                              "<notated-articulation>accent</notated-articulation>"
                                              "<notated-technique>circle</notated-technique>",

@@ -30,13 +30,13 @@ TEST_F(Fill_ins, WriterTextByteForByte)
         {0, u"", pitch(u"Bb3"), 0},
     };
     ASSERT_TRUE(Ply_sound_catalogue::writeFillIns(path("f.fillin"), entries));
-    const Bytes expected = utf16le(
-        u"<SampleSetFillIns>\n"
-        u"<fill instrument-id=\"73\" sampleset-name=\"Flute\" base-pitch=\"5000\" compressed-size=\"1024\" />\n"
-        u"<fill instrument-id=\"-2\" sampleset-name=\"A&quot;&lt;\u00e9\" base-pitch=\"5010\" "
-        u"compressed-size=\"2048\" />\n"
-        u"<fill instrument-id=\"0\" sampleset-name=\"\" base-pitch=\"4930\" compressed-size=\"0\" />\n"
-        u"</SampleSetFillIns>\n");
+    const Bytes expected =
+        utf16le(u"<SampleSetFillIns>\n"
+                u"<fill instrument-id=\"73\" sampleset-name=\"Flute\" base-pitch=\"5000\" compressed-size=\"1024\" />\n"
+                u"<fill instrument-id=\"-2\" sampleset-name=\"A&quot;&lt;\u00e9\" base-pitch=\"5010\" "
+                u"compressed-size=\"2048\" />\n"
+                u"<fill instrument-id=\"0\" sampleset-name=\"\" base-pitch=\"4930\" compressed-size=\"0\" />\n"
+                u"</SampleSetFillIns>\n");
     EXPECT_EQ(readBytes("f.fillin"), expected);
 }
 
@@ -45,8 +45,7 @@ TEST_F(Fill_ins, WriterTextByteForByte)
 TEST_F(Fill_ins, RoundTripKeepsOrder)
 {
     const std::vector<Ply_fill_in_entry> entries = {
-        {7, u"Horn", pitch(u"F#3"), 512},
-        {7, u"Horn", pitch(u"F#3"), 512},
+        {7, u"Horn", pitch(u"F#3"), 512},         {7, u"Horn", pitch(u"F#3"), 512},
         {9, u"Bell's", Score_pitch(12, -2), 99},  // B double flat 5
         {7, u"Horn", Score_pitch(0, 0, 1), 1536},  // a quarter tone above C4
         {3, u"Low", Score_pitch(-20, 2, -1), 1},
@@ -84,8 +83,8 @@ TEST_F(Fill_ins, ReaderFilesTable)
         {"no SampleSetFillIns element", "<Something><fill instrument-id='4'/></Something>", 0, nullptr},
         {"not well-formed", "<SampleSetFillIns><fill instrument-id='4'>", 0, "Sampler: could not parse file '"},
         {"too short to be XML", "<a/>", 0, "Sampler: could not parse file '"},
-        {"unknown children passed over",
-         "<SampleSetFillIns><other/>" + one + "<fill-in/></SampleSetFillIns>", 1, nullptr},
+        {"unknown children passed over", "<SampleSetFillIns><other/>" + one + "<fill-in/></SampleSetFillIns>", 1,
+         nullptr},
         {"negative size dropped",
          "<SampleSetFillIns><fill instrument-id='4' compressed-size='-8'/>" + one + "</SampleSetFillIns>", 1,
          "has a negative size"},
@@ -146,7 +145,7 @@ TEST_F(Fill_ins, ApplyingTable)
     add(u"Zero", 0, {{u"C4", 0}});
     add(u"flute", 8, {{u"C4", 0}});
     catalogue.m_fill_ins = {
-        {5, u"Flute", pitch(u"C4"), 1000}, {5, u"Flute", pitch(u"D4"), 2000}, {0, u"Flute", pitch(u"E4"), 3000},
+        {5, u"Flute", pitch(u"C4"), 1000}, {5, u"Flute", pitch(u"D4"), 2000},  {0, u"Flute", pitch(u"E4"), 3000},
         {5, u"Zero", pitch(u"C4"), 4000},  {5, u"Nobody", pitch(u"F4"), 5000}, {6, u"Flute", pitch(u"C4"), 6000},
     };
     catalogue.applyFillIns();

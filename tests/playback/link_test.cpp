@@ -1,12 +1,12 @@
 #include "playback/dispatcher/ply_link.h"
 
-#include "quiet_link.h"
 #include "playback/dispatcher/ply_mixer_interface.h"
 #include "playback/dispatcher/ply_play_event.h"
 #include "playback/dispatcher/ply_playback_settings.h"
+#include "quiet_link.h"
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -186,9 +186,9 @@ class LinkFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = fs::temp_directory_path() /
-                   ("link_" + std::to_string(::getpid()) + "_" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_folder =
+            fs::temp_directory_path() / ("link_" + std::to_string(::getpid()) + "_" +
+                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }
@@ -209,12 +209,8 @@ TEST_F(LinkFiles, RulesFilesByNameAndKind)
         bool expected;
     };
     const Case cases[] = {
-        {touch("strings.prules"), true},
-        {touch("BRASS.PRULES"), true},
-        {touch(".hidden.prules"), false},
-        {touch("strings.prules.bak"), false},
-        {touch("strings.prule"), false},
-        {m_folder / "folder.prules", false},
+        {touch("strings.prules"), true},      {touch("BRASS.PRULES"), true},   {touch(".hidden.prules"), false},
+        {touch("strings.prules.bak"), false}, {touch("strings.prule"), false}, {m_folder / "folder.prules", false},
         {m_folder / "missing.prules", false},
     };
     for (const Case& c : cases)

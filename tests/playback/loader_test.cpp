@@ -150,11 +150,9 @@ TEST_F(LoaderTest, LookupsAndFramelessEntriesFail)
         std::uint32_t id;
         const char* message;
     } cases[] = {
-        {0, "Sampler: sample ID 0 out of range"},
-        {9, "Sampler: sample ID 9 out of range"},
+        {0, "Sampler: sample ID 0 out of range"},      {9, "Sampler: sample ID 9 out of range"},
         {1, "Sampler: sample ID 1 does not match"},  // a slot never registered
-        {2, "Sampler: sample ID 2 has no frame size"},
-        {3, "Sampler: sample ID 3 has no frame size"},
+        {2, "Sampler: sample ID 2 has no frame size"}, {3, "Sampler: sample ID 3 has no frame size"},
     };
     for (const auto& c : cases) {
         Log_capture log;

@@ -131,12 +131,9 @@ TEST_F(MidiInTest, ChannelMessagesAreQueuedWithDataBytesLimitedTo127)
         Ply_midi_message expected;
     };
     const Case cases[] = {
-        {{0x93, 60, 100}, msg(0x90, 3, 60, 100)},
-        {{0x90, 0x80, 0x80}, msg(0x90, 0, 127, 127)},
-        {{0x8F, 0xFF, 0x7F}, msg(0x80, 15, 127, 127)},
-        {{0xB0, 7, 0x81}, msg(0xB0, 0, 7, 127)},
-        {{0xC5, 0x90}, msg(0xC0, 5, 127, 0)},
-        {{0xE1, 0, 64}, msg(0xE0, 1, 0, 64)},
+        {{0x93, 60, 100}, msg(0x90, 3, 60, 100)},      {{0x90, 0x80, 0x80}, msg(0x90, 0, 127, 127)},
+        {{0x8F, 0xFF, 0x7F}, msg(0x80, 15, 127, 127)}, {{0xB0, 7, 0x81}, msg(0xB0, 0, 7, 127)},
+        {{0xC5, 0x90}, msg(0xC0, 5, 127, 0)},          {{0xE1, 0, 64}, msg(0xE0, 1, 0, 64)},
     };
     openKeys();
     for (const Case& c : cases) {

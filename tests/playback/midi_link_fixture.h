@@ -27,8 +27,7 @@ public:
     std::int32_t linkType() const override { return m_kind; }
     bool open(const PlaybackSettings&) override { return true; }
     void close() override {}
-    bool sendShortMessage(std::uint32_t document_id, std::uint32_t track_ref,
-                          const Ply_midi_message& message) override
+    bool sendShortMessage(std::uint32_t document_id, std::uint32_t track_ref, const Ply_midi_message& message) override
     {
         if (sent.size() < sent.capacity())
             sent.push_back({document_id, track_ref, message});

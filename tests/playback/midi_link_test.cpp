@@ -128,8 +128,12 @@ TEST_F(MidiLink, KeyswitchListsSurroundTheNoteOnTheNotesChannel)
     block();
     const std::uint8_t key = event.pitch.midiKey();
     const std::vector<Ply_midi_message> expected = {
-        noteOnOf(2, 0x24, 0x7F), noteOnOf(2, key, 80), controlOf(2, 0x40, 1),
-        controlOf(2, 0x40, 0),   noteOnOf(2, key, 0),  {0xC0, 2, 5, 0, 0},
+        noteOnOf(2, 0x24, 0x7F),
+        noteOnOf(2, key, 80),
+        controlOf(2, 0x40, 1),
+        controlOf(2, 0x40, 0),
+        noteOnOf(2, key, 0),
+        {0xC0, 2, 5, 0, 0},
         // The released keyswitch, from 'koff'.
         noteOnOf(2, 0x24, 0),
     };
@@ -159,11 +163,9 @@ TEST_F(MidiLink, TrillAlternatesEveryTenthOfASecondAndReleasesBothKeys)
         seen.emplace_back(35, link.sent[i].message);
 
     const std::vector<std::pair<int, Ply_midi_message>> expected = {
-        {0, noteOnOf(0, key, 80)},
-        {10, noteOnOf(0, key, 0)},   {10, noteOnOf(0, upper, 80)},
-        {20, noteOnOf(0, upper, 0)}, {20, noteOnOf(0, key, 80)},
-        {30, noteOnOf(0, key, 0)},   {30, noteOnOf(0, upper, 80)},
-        {35, noteOnOf(0, key, 0)},   {35, noteOnOf(0, upper, 0)},
+        {0, noteOnOf(0, key, 80)},    {10, noteOnOf(0, key, 0)},  {10, noteOnOf(0, upper, 80)},
+        {20, noteOnOf(0, upper, 0)},  {20, noteOnOf(0, key, 80)}, {30, noteOnOf(0, key, 0)},
+        {30, noteOnOf(0, upper, 80)}, {35, noteOnOf(0, key, 0)},  {35, noteOnOf(0, upper, 0)},
     };
     EXPECT_EQ(seen, expected);
     // Stopped: no further steps.

@@ -127,7 +127,6 @@ TEST(MidiOutputDevice, ListsOutputPortsInOrder)
     EXPECT_EQ(list, (std::vector<Ply_device_entry>{{u"kept", u"", 0}, {u"Synth", u"", 0}, {u"Drums", u"", 0}}));
 }
 
-
 TEST(MidiOutputDevice, NotesReachTheSequencerAsBytes)
 {
     Device_link device;
@@ -197,8 +196,8 @@ TEST_F(RewireLink, MessageBecomesTheTwentyEightByteEvent)
     const Fake_rewire_comm_port::Message& message = port.sent()[0];
     EXPECT_EQ(message.pipe, kRewirePipeToDevice);
     ASSERT_EQ(message.size, 28u);
-    const std::array<std::uint8_t, 28> expected = {5, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0,    0, 0, 0,
-                                                   0, 0, 2, 0, 9, 0, 0x90, 0, 0x3C, 0, 0x64, 0, 0, 0};
+    const std::array<std::uint8_t, 28> expected = {5, 0, 0, 0, 10, 0, 0,    0, 0,    0, 0,    0, 0, 0,
+                                                   0, 0, 2, 0, 9,  0, 0x90, 0, 0x3C, 0, 0x64, 0, 0, 0};
     EXPECT_EQ(message.bytes, expected);
 }
 

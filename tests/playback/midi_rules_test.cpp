@@ -137,9 +137,7 @@ TEST_F(RuleRowTest, ConditionsPastTheCountAreClear)
     const Case cases[] = {{"conT", 2, true}, {"conT", 3, false}, {"conF", 3, true}, {"conF", 2, false}};
     for (const Case& c : cases) {
         note.velocity_offset = 0;
-        Ply_rule_item row = rowOf({{codeOf(c.code),
-                                    c.bit}},
-                                  {mod("velc", 9)});
+        Ply_rule_item row = rowOf({{codeOf(c.code), c.bit}}, {mod("velc", 9)});
         apply(row);
         EXPECT_EQ(note.velocity_offset != 0, c.applies) << c.code << " " << c.bit;
     }
@@ -188,14 +186,12 @@ TEST_F(RuleRowTest, BadValuesFromFilesLeaveTheirFields)
         double value;
     };
     const Case cases[] = {
-        {"trdl", nan}, {"trdl", -0.5}, {"trdl", 1e12}, {"trtm", inf}, {"trtm", -1.0},
-        {"chan", 0},   {"chan", 17},   {"chan", nan},  {"tran", nan}, {"tran", 1e10},
-        {"fixp", nan}, {"fixp", 1e9},  {"fixp", -5},   {"velc", inf}, {"onpx", nan},
-        {"sflg", inf},
+        {"trdl", nan}, {"trdl", -0.5}, {"trdl", 1e12}, {"trtm", inf},  {"trtm", -1.0}, {"chan", 0},
+        {"chan", 17},  {"chan", nan},  {"tran", nan},  {"tran", 1e10}, {"fixp", nan},  {"fixp", 1e9},
+        {"fixp", -5},  {"velc", inf},  {"onpx", nan},  {"sflg", inf},
     };
     for (const Case& c : cases) {
-        apply(rowOf({}, {{codeOf(c.code), c.value,
-                          0.0, {}}}));
+        apply(rowOf({}, {{codeOf(c.code), c.value, 0.0, {}}}));
         SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.value));
         EXPECT_EQ(note.trill_delay, before.trill_delay);
         EXPECT_EQ(note.trill_period, before.trill_period);
@@ -282,10 +278,9 @@ TEST(MidiRules, FindsTheRuleSetInTheOrderOfTheStores)
         const char16_t* name;
     };
     const Case cases[] = {
-        {19, 500, 500, u"own rule set"},       {19, 0, 2, u"own device B"},
-        {18, 0, 1, u"general default"},        {6, 0, 77, u"own track"},
-        {7, 0, 900, u"vsl plug-in"},           {9, 0, 900, u"general plug-in"},
-        {5, 0, 1, u"general default"},         {3, 0, 1, u"general default"},
+        {19, 500, 500, u"own rule set"}, {19, 0, 2, u"own device B"},   {18, 0, 1, u"general default"},
+        {6, 0, 77, u"own track"},        {7, 0, 900, u"vsl plug-in"},   {9, 0, 900, u"general plug-in"},
+        {5, 0, 1, u"general default"},   {3, 0, 1, u"general default"},
     };
     for (const Case& c : cases) {
         const Ply_rule_node* item = findRuleItem(&own, stores, c.kind, 77, c.ruleSet, 900);
@@ -307,8 +302,8 @@ TEST(MidiRules, VelocityFromOverrideOrMapWithOffset)
         int velocity;
     };
     const Case cases[] = {
-        {0.5f, 8, 0, 64}, {-1, 8, 0, 80},   {-1, 3.5f, 0, 20}, {-1, 12, 10, 127},
-        {-1, 3, -50, 0},  {-1, 1, 0, 10},   {2.0f, 8, 0, 127}, {std::nanf(""), 8, 0, 80},
+        {0.5f, 8, 0, 64}, {-1, 8, 0, 80}, {-1, 3.5f, 0, 20}, {-1, 12, 10, 127},
+        {-1, 3, -50, 0},  {-1, 1, 0, 10}, {2.0f, 8, 0, 127}, {std::nanf(""), 8, 0, 80},
     };
     for (const Case& c : cases)
         EXPECT_EQ(noteVelocity(c.override, map, c.level, c.offset), c.velocity) << c.override << " " << c.level;

@@ -5,8 +5,8 @@
 #include "core/core_property_ids.h"
 #include "quiet_link.h"
 #include "score/document/score_document.h"
-#include "text/text_convert.h"
 #include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
 #include "util/app_data_folder.h"
 
 #include <gtest/gtest.h>

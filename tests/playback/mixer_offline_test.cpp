@@ -9,8 +9,8 @@
 #include "playback/destination/ply_render_base.h"
 #include "playback/dispatcher/ply_playback_settings.h"
 #include "tests/support/wait_until.h"
-#include "util/app_error_info.h"
 #include "text/text_convert.h"
+#include "util/app_error_info.h"
 
 #include <gtest/gtest.h>
 
@@ -126,10 +126,9 @@ TEST(MixerExport, SinesThroughSendBusStripAndMasterReachTheTapsAtTheirLevels)
     const fs::path master_file = fs::current_path() / "mixer_master_tap.wav";
     const fs::path bus_file = fs::temp_directory_path() / "mixer_bus_tap.wav";
     std::vector<ustring> errors;
-    ASSERT_TRUE(mixer.openRenderTaps(kExportWav16,
-                                     {{utf8StringToWide(master_file.string()), 100},
-                                      {utf8StringToWide(bus_file.string()), 200}},
-                                     errors));
+    ASSERT_TRUE(mixer.openRenderTaps(
+        kExportWav16, {{utf8StringToWide(master_file.string()), 100}, {utf8StringToWide(bus_file.string()), 200}},
+        errors));
     ASSERT_TRUE(errors.empty());
     for (int i = 0; i < kBatches; ++i)
         mixer.renderOffline(kBatch);
@@ -161,8 +160,7 @@ TEST(MixerExport, SinesThroughAFileDestinationGiveTheMasterMix)
     mixer.addLink(&link);
     mixer.setTracks(scene.channels);
 
-    const fs::path file =
-        fs::temp_directory_path() / ("mixer_file_destination_" + std::to_string(getpid()) + ".wav");
+    const fs::path file = fs::temp_directory_path() / ("mixer_file_destination_" + std::to_string(getpid()) + ".wav");
     auto destination = std::make_unique<Ply_file_destination>(kExportWav16);
     const Ply_file_destination& target = *destination;
     Ply_audio_settings settings;

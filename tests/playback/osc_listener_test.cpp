@@ -122,8 +122,7 @@ std::vector<std::string> boundAddresses(int port)
         std::getline(in, line);
         while (std::getline(in, line)) {
             char slot[16], local[64];
-            if (std::sscanf(line.c_str(), "%15s %63s", slot, local) == 2 &&
-                std::string(local).ends_with(suffix))
+            if (std::sscanf(line.c_str(), "%15s %63s", slot, local) == 2 && std::string(local).ends_with(suffix))
                 out.push_back(local);
         }
     }

@@ -33,7 +33,7 @@ TEST(PlaybackFactory, EachTypeCreatesItsDestination)
         bool creates;
     };
     const Case cases[] = {
-        {0, false}, {1, false}, {2, true}, {3, true}, {4, false}, {5, true},
+        {0, false}, {1, false}, {2, true}, {3, true},  {4, false},  {5, true},
         {6, true},  {7, true},  {8, true}, {9, false}, {-1, false},
     };
     for (const Case& c : cases) {

@@ -73,18 +73,18 @@ TEST(QfxEffect, IdsReachTheirControllerParameters)
         std::int32_t controllerId;
         float reads;
     } cases[] = {
-        {kEffectEqualizer, 220, 0.0f, 0, 0.0f},      {kEffectEqualizer, 221, 0.0f, 1, 0.0f},
-        {kEffectEqualizer, 222, -4.5f, 2, -4.5f},    {kEffectEqualizer, 223, 2.0f, 3, 2.0f},
-        {kEffectEqualizer, 224, 250.0f, 4, 250.0f},  {kEffectEqualizer, 225, 1.0f, 5, 1.0f},
-        {kEffectEqualizer, 226, 1.0f, 6, 1.0f},      {kEffectEqualizer, 232, 3.0f, 8, 3.0f},
-        {kEffectEqualizer, 236, 1.0f, 12, 1.0f},     {kEffectEqualizer, 241, 0.0f, 13, 0.0f},
+        {kEffectEqualizer, 220, 0.0f, 0, 0.0f},        {kEffectEqualizer, 221, 0.0f, 1, 0.0f},
+        {kEffectEqualizer, 222, -4.5f, 2, -4.5f},      {kEffectEqualizer, 223, 2.0f, 3, 2.0f},
+        {kEffectEqualizer, 224, 250.0f, 4, 250.0f},    {kEffectEqualizer, 225, 1.0f, 5, 1.0f},
+        {kEffectEqualizer, 226, 1.0f, 6, 1.0f},        {kEffectEqualizer, 232, 3.0f, 8, 3.0f},
+        {kEffectEqualizer, 236, 1.0f, 12, 1.0f},       {kEffectEqualizer, 241, 0.0f, 13, 0.0f},
         {kEffectEqualizer, 244, 2500.0f, 16, 2500.0f}, {kEffectEqualizer, 251, 0.0f, 19, 0.0f},
-        {kEffectEqualizer, 253, 1.5f, 21, 1.5f},     {kEffectEqualizer, 255, 1.0f, 23, 1.0f},
-        {kEffectEqualizer, 256, 1.0f, 24, 1.0f},     {kEffectCompressor, 210, 1.0f, 0, 1.0f},
-        {kEffectCompressor, 211, 1.0f, 1, 1.0f},     {kEffectCompressor, 212, 1.0f, 2, 1.0f},
-        {kEffectCompressor, 213, -12.0f, 3, -12.0f}, {kEffectCompressor, 214, 4.0f, 4, 4.0f},
-        {kEffectCompressor, 215, 0.05f, 5, 0.05f},   {kEffectCompressor, 216, 0.3f, 6, 0.3f},
-        {kEffectCompressor, 217, 6.0f, 7, 6.0f},     {kEffectLimiter, 200, 1.0f, 0, 1.0f},
+        {kEffectEqualizer, 253, 1.5f, 21, 1.5f},       {kEffectEqualizer, 255, 1.0f, 23, 1.0f},
+        {kEffectEqualizer, 256, 1.0f, 24, 1.0f},       {kEffectCompressor, 210, 1.0f, 0, 1.0f},
+        {kEffectCompressor, 211, 1.0f, 1, 1.0f},       {kEffectCompressor, 212, 1.0f, 2, 1.0f},
+        {kEffectCompressor, 213, -12.0f, 3, -12.0f},   {kEffectCompressor, 214, 4.0f, 4, 4.0f},
+        {kEffectCompressor, 215, 0.05f, 5, 0.05f},     {kEffectCompressor, 216, 0.3f, 6, 0.3f},
+        {kEffectCompressor, 217, 6.0f, 7, 6.0f},       {kEffectLimiter, 200, 1.0f, 0, 1.0f},
         {kEffectLimiter, 201, -9.0f, 1, -9.0f},
     };
     for (const auto& c : cases) {
@@ -96,7 +96,7 @@ TEST(QfxEffect, IdsReachTheirControllerParameters)
     const struct {
         std::int32_t kind;
         std::uint32_t id;
-    } unmapped[] = {{kEffectEqualizer, 227}, {kEffectEqualizer, 230}, {kEffectEqualizer, 257},
+    } unmapped[] = {{kEffectEqualizer, 227},  {kEffectEqualizer, 230},  {kEffectEqualizer, 257},
                     {kEffectCompressor, 218}, {kEffectCompressor, 219}, {kEffectLimiter, 202}};
     for (const auto& u : unmapped) {
         auto effect = makeQfx(u.kind, {});
@@ -111,8 +111,8 @@ TEST(QfxEffect, IdsReachTheirControllerParameters)
 // for rounding.
 TEST(QfxEffect, EqualiserAtZeroDbIsFlat)
 {
-    const std::vector<std::pair<std::uint32_t, float>> flat = {
-        {220, 1}, {225, 1}, {226, 1}, {235, 1}, {245, 1}, {255, 1}, {256, 1}, {223, 2.5f}, {244, 3000}};
+    const std::vector<std::pair<std::uint32_t, float>> flat = {{220, 1}, {225, 1}, {226, 1},    {235, 1},   {245, 1},
+                                                               {255, 1}, {256, 1}, {223, 2.5f}, {244, 3000}};
     auto effect = makeQfx(kEffectEqualizer, flat);
     const Stereo_signal in = noiseSignal(8192);
     const Stereo_signal out = processInBlocks(*effect, in, kBlock);

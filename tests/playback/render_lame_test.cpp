@@ -6,8 +6,8 @@
 #include "tests/graphics/run_tool.h"
 #include "text/text_convert.h"
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -89,9 +89,9 @@ class RenderLame : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = fs::temp_directory_path() /
-                   ("render_lame_" + std::to_string(::getpid()) + "_" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        m_folder =
+            fs::temp_directory_path() / ("render_lame_" + std::to_string(::getpid()) + "_" +
+                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);
     }
@@ -356,10 +356,10 @@ TEST(RenderFactory, FormatNumbersGiveTheirWriter)
     const Case cases[] = {{0, "none"}, {1, "wav"}, {2, "wav"}, {3, "wav"}, {4, "mp3"}, {5, "none"}, {-1, "none"}};
     for (const Case& c : cases) {
         const std::shared_ptr<Ply_render_base> writer = createRenderer(c.format);
-        const char* kind = !writer                                          ? "none"
-                           : dynamic_cast<Ply_render_wav*>(writer.get())    ? "wav"
+        const char* kind = !writer                                        ? "none"
+                           : dynamic_cast<Ply_render_wav*>(writer.get())  ? "wav"
                            : dynamic_cast<Ply_render_lame*>(writer.get()) ? "mp3"
-                                                                            : "other";
+                                                                          : "other";
         EXPECT_STREQ(kind, c.writer) << c.format;
     }
 }

@@ -6,8 +6,8 @@
 #include "playback/rewire/ply_rewire_panel_library.h"
 
 #include "dispatcher_fixture.h"
-#include "playback/dispatcher/ply_playback_settings.h"
 #include "platform/shared_objects.h"
+#include "playback/dispatcher/ply_playback_settings.h"
 #include "rewire_device_fixture.h"
 #include "text/text_convert.h"
 #include "util/app_error_info.h"
@@ -219,11 +219,8 @@ struct Bad_block {
 TEST(RewireDest, RefusesBlockFieldsOutOfRange)
 {
     const Bad_block cases[] = {
-        {"frames beyond the block", 513, 2},
-        {"frames beyond the batch", 300, 2},
-        {"negative frames", -1, 2},
-        {"channels beyond the banks", 256, 65},
-        {"negative channels", 256, -1},
+        {"frames beyond the block", 513, 2},    {"frames beyond the batch", 300, 2}, {"negative frames", -1, 2},
+        {"channels beyond the banks", 256, 65}, {"negative channels", 256, -1},
     };
     for (const Bad_block& bad : cases) {
         Rewire_dest_rig rig(512, 256);

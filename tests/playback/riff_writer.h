@@ -86,7 +86,8 @@ public:
     Bytes bytes(long riffSize = -1) const
     {
         Bytes out{'R', 'I', 'F', 'F'};
-        put32(out, riffSize >= 0 ? static_cast<std::uint32_t>(riffSize) : static_cast<std::uint32_t>(m_body.size() + 4));
+        put32(out,
+              riffSize >= 0 ? static_cast<std::uint32_t>(riffSize) : static_cast<std::uint32_t>(m_body.size() + 4));
         out.insert(out.end(), {'W', 'A', 'V', 'E'});
         out.insert(out.end(), m_body.begin(), m_body.end());
         return out;

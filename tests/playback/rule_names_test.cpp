@@ -16,9 +16,14 @@ TEST(RuleNames, ArticulationsMatchWholeNameCaseSensitively)
         ustring_view name;
         std::int32_t value;
     } cases[] = {
-        {u"dash", 2},           {u"staccato", 3},   {u"Staccato", 1},  // capital S is no name
-        {u"staccato ", 1},      {u"soft-start", 14}, {u"staccatissimo-strong-accent", 13},
-        {u"mezzo-staccato", 5}, {u"", 1},
+        {u"dash", 2},
+        {u"staccato", 3},
+        {u"Staccato", 1},  // capital S is no name
+        {u"staccato ", 1},
+        {u"soft-start", 14},
+        {u"staccatissimo-strong-accent", 13},
+        {u"mezzo-staccato", 5},
+        {u"", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(articulationFromName(c.name), c.value) << std::string(c.name.begin(), c.name.end());
@@ -30,9 +35,9 @@ TEST(RuleNames, FlowConditionsKeepTheirNumbersOutOfTableOrder)
         ustring_view name;
         std::int32_t value;
     } cases[] = {
-        {u"note-after-note", 1}, {u"under-slur", 4},         {u"same-string-up", 13}, {u"same-string-down", 14},
-        {u"slurred-attack", 5},  {u"with-sustain-pedal", 15}, {u"slide-down-into", 12}, {u"Under-slur", 0},
-        {u"", 0},
+        {u"note-after-note", 1},   {u"under-slur", 4},     {u"same-string-up", 13},
+        {u"same-string-down", 14}, {u"slurred-attack", 5}, {u"with-sustain-pedal", 15},
+        {u"slide-down-into", 12},  {u"Under-slur", 0},     {u"", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(flowConditionFromName(c.name), c.value) << std::string(c.name.begin(), c.name.end());
@@ -44,9 +49,15 @@ TEST(RuleNames, TechniquesFallBackOnTheFirstFourCharacters)
         ustring_view name;
         std::uint32_t value;
     } cases[] = {
-        {u"harmonic", code("harm")}, {u"diamond", code("harm")}, {u"x", code("lhan")},
-        {u"palm mute", code("palm")}, {u"plucking c", code("pckc")}, {u"trem", code("trem")},
-        {u"tremolo", code("trem")},  {u"ab", 0x6162},            {u"", 0},
+        {u"harmonic", code("harm")},
+        {u"diamond", code("harm")},
+        {u"x", code("lhan")},
+        {u"palm mute", code("palm")},
+        {u"plucking c", code("pckc")},
+        {u"trem", code("trem")},
+        {u"tremolo", code("trem")},
+        {u"ab", 0x6162},
+        {u"", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(techniqueFromName(c.name), c.value) << std::string(c.name.begin(), c.name.end());

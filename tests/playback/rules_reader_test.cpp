@@ -3,8 +3,8 @@
 #include "log_capture.h"
 #include "text/text_convert.h"
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -41,7 +41,8 @@ struct Rule_read {
 Rule_read readRule(const std::string& body)
 {
     Rule_read read;
-    read.ok = read.store.parseRulesXml(ruleSet("<instrument id='1'><rule name='r'>" + body + "</rule></instrument>"), 0);
+    read.ok =
+        read.store.parseRulesXml(ruleSet("<instrument id='1'><rule name='r'>" + body + "</rule></instrument>"), 0);
     return read;
 }
 
@@ -51,16 +52,11 @@ TEST(RulesGroups, IdsShareOneSpace)
         const char* body;
         std::uint32_t set;  // 0: the read fails
     } cases[] = {
-        {"<midi-out id='B'/>", 2},
-        {"<midi-out id='e'/>", 0},
-        {"<midi-out id='ab'/>", 0},
-        {"<plugin id='1234'/>", plyCode("1234")},
-        {"<plugin id='12345'/>", 12345},
-        {"<group id='abcd'/>", plyCode("abcd")},
-        {"<group id='abc'/>", 0},
-        {"<section id='5'/>", 0},
-        {"<instrument id='0'/>", 0},
-        {"<instrument id='7x'/>", 7},
+        {"<midi-out id='B'/>", 2},       {"<midi-out id='e'/>", 0},
+        {"<midi-out id='ab'/>", 0},      {"<plugin id='1234'/>", plyCode("1234")},
+        {"<plugin id='12345'/>", 12345}, {"<group id='abcd'/>", plyCode("abcd")},
+        {"<group id='abc'/>", 0},        {"<section id='5'/>", 0},
+        {"<instrument id='0'/>", 0},     {"<instrument id='7x'/>", 7},
     };
     for (const auto& c : cases) {
         Log_capture log;
@@ -101,8 +97,8 @@ TEST(RulesGroups, RulesElementTakesTheDefaultIdAndEndsTheRead)
     ASSERT_NE(store.findRuleSet(5), nullptr);
     EXPECT_EQ(store.findRuleSet(5)->m_rules.size(), 1u);
 
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("scrivo_rules_default_" + std::to_string(::getpid()) + ".prules");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("scrivo_rules_default_" + std::to_string(::getpid()) + ".prules");
     std::ofstream(path) << ruleSet("<rules/>");
     Log_capture log;
     Ply_rule_tree from_file;
@@ -143,8 +139,8 @@ TEST(RulesFile, MissingFileAndMissingRuleSet)
     Ply_rule_tree store;
     EXPECT_FALSE(store.readRulesFile(u"/nonexistent/folder/x.prules"));
     EXPECT_TRUE(log.has("Rules: could not parse file '/nonexistent/folder/x.prules'"));
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("scrivo_rules_noroot_" + std::to_string(::getpid()) + ".prules");
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("scrivo_rules_noroot_" + std::to_string(::getpid()) + ".prules");
     std::ofstream(path) << "<?xml version='1.0'?><root><x/></root>";
     EXPECT_FALSE(store.readRulesFile(utf8StringToWide(path.string())));
     EXPECT_TRUE(log.has("Rules: could not find rule-set element in '"));
@@ -222,8 +218,7 @@ TEST(RulesTests, AttributesGiveKindsAndOperands)
         if (c.kind != nullptr) {
             ASSERT_NE(read.rule(), nullptr) << c.attributes;
             ASSERT_EQ(read.rule()->m_tests.size(), 1u) << c.attributes;
-            EXPECT_EQ(read.rule()->m_tests[0].m_type, kind(c.kind))
-                << c.attributes;
+            EXPECT_EQ(read.rule()->m_tests[0].m_type, kind(c.kind)) << c.attributes;
             EXPECT_EQ(read.rule()->m_tests[0].uint_value, c.operand) << c.attributes;
         } else {
             EXPECT_TRUE(log.has(c.message)) << c.attributes;
@@ -245,10 +240,12 @@ TEST(RulesModifications, ElementsGiveTheirRecords)
     } cases[] = {
         {"<key-switch type='note-on-prefix' midi-pitch='24' velocity='100'/>", {{"onpx", 6559888, 0}}, nullptr},
         {"<key-switch type='on' midi-pitch='24' velocity='100'/>", {}, "Rules: invalid key-switch rule type"},
-        {"<key-switch type='note-off-suffix' midi-pitch='128' velocity='1'/>", {},
+        {"<key-switch type='note-off-suffix' midi-pitch='128' velocity='1'/>",
+         {},
          "Rules: invalid key-switch midi-pitch value"},
         {"<cc type='note-off-prefix' controller='64.9' value='127'/>",
-         {{"ofpx", 0xB0 + 64 * 256 + 127 * 65536, 0}}, nullptr},
+         {{"ofpx", 0xB0 + 64 * 256 + 127 * 65536, 0}},
+         nullptr},
         {"<cc type='note-off-prefix' controller='1' value='-1'/>", {}, "Rules: invalid cc value"},
         {"<apply-hairpins hairpins='YES'/>", {{"hair", 2, 0}}, nullptr},
         {"<apply-hairpins hairpins='No'/>", {{"hair", 3, 0}}, nullptr},
@@ -373,9 +370,9 @@ TEST(RulesRule, TheStoreKeepsWhatTheReaderReportedUntilCleared)
     Log_capture log;
     Ply_rule_tree store;
     EXPECT_FALSE(store.parseRulesXml(ruleSet("<instrument id='1'><rule name='bad'><wobble/></rule></instrument>"), 0));
-    EXPECT_EQ(store.m_read_errors, (std::vector<ustring>{u"Rules: unrecognized tag 'wobble'",
-                                                         u"Rules: failed to read rule 'bad'",
-                                                         u"Rules: could not interpret rules."}));
+    EXPECT_EQ(store.m_read_errors,
+              (std::vector<ustring>{u"Rules: unrecognized tag 'wobble'", u"Rules: failed to read rule 'bad'",
+                                    u"Rules: could not interpret rules."}));
     EXPECT_TRUE(log.has("Rules: unrecognized tag 'wobble'")) << "still logged";
     store.clearRulesStore();
     EXPECT_TRUE(store.m_read_errors.empty());

@@ -27,8 +27,8 @@ TEST(SampleSetProperties, IntegerValuesMustBeOneWholeNumber)
         ustring_view value;
         std::uint32_t id;
     } cases[] = {
-        {u"12a", 5}, {u"", 5}, {u"1 2", 5}, {u"12 ", 5}, {u"+", 5}, {u"99999999999", 5},
-        {u" 12", 12}, {u"+12", 12}, {u"\t7", 7}, {u"-1", 0xFFFFFFFFu},
+        {u"12a", 5},         {u"", 5},     {u"1 2", 5},  {u"12 ", 5}, {u"+", 5},
+        {u"99999999999", 5}, {u" 12", 12}, {u"+12", 12}, {u"\t7", 7}, {u"-1", 0xFFFFFFFFu},
     };
     for (const auto& c : cases) {
         Ply_sample_set set;
@@ -251,8 +251,8 @@ TEST(SampleSetMatch, ExplicitGainOutsideTheLayer)
         float gain;
         bool accepted;
     } cases[] = {
-        {&soft, -20.0f, true},   {&soft, -3.0f, false},   {&middle, -20.0f, false}, {&middle, -6.0f, true},
-        {&middle, -3.0f, false}, {&loud, 10.0f, true},    {&loud, -3.0f, true},     {&loud, -20.0f, false},
+        {&soft, -20.0f, true},   {&soft, -3.0f, false}, {&middle, -20.0f, false}, {&middle, -6.0f, true},
+        {&middle, -3.0f, false}, {&loud, 10.0f, true},  {&loud, -3.0f, true},     {&loud, -20.0f, false},
     };
     for (const auto& c : cases) {
         Ply_play_event event;
@@ -406,8 +406,8 @@ TEST(SampleSetEntries, BitsPerFrameFromTheCodec)
         std::uint32_t codec;
         std::uint32_t channels;
         std::uint32_t bits;
-    } cases[] = {{kCodecWav16, 2, 32}, {kCodecWav16, 1, 16}, {kCodecAdpcm, 1, 4}, {kCodecG726_5, 2, 10},
-                 {0, 2, 0},            {kCodecWavpack, 2, 0}};
+    } cases[] = {{kCodecWav16, 2, 32}, {kCodecWav16, 1, 16}, {kCodecAdpcm, 1, 4}, {kCodecG726_5, 2, 10}, {0, 2, 0},
+                 {kCodecWavpack, 2, 0}};
     for (const auto& c : cases) {
         Ply_sample_def def;
         def.m_codec = c.codec;

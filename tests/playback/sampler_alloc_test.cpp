@@ -24,7 +24,7 @@ constexpr std::uint32_t kFrames = 64;
 constexpr int kBatches = 10000;
 constexpr std::size_t kVoices = 64;
 constexpr std::uint32_t kSound = 10;
-constexpr std::uint32_t kAttack = 0x61743031;   // "at01"
+constexpr std::uint32_t kAttack = 0x61743031;  // "at01"
 constexpr std::uint32_t kRelease = 0x72733031;  // "rs01"
 
 Ply_rule_mod mod(const char (&code)[5], double value)

@@ -127,9 +127,8 @@ public:
     explicit Sampler_rig(float rate = 44100.0f, std::uint32_t batch = 256) : m_batch(batch)
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 (std::string("scrivo_sampler_") + info->test_suite_name() + "_" + info->name() + "_" +
-                  std::to_string(::getpid()));
+        folder = fs::temp_directory_path() / (std::string("scrivo_sampler_") + info->test_suite_name() + "_" +
+                                              info->name() + "_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder / "data");
         ::setenv("XDG_DATA_HOME", (folder / "data").c_str(), 1);

@@ -151,8 +151,8 @@ TEST(SamplerPitch, SineSetsAtBothRatesPlayEveryNoteWithinOneCent)
         ASSERT_GE(left.size(), span * std::size(notes));
         for (std::size_t i = 0; i < std::size(notes); ++i) {
             const std::size_t start = i * span;
-            const double f = measuredFrequency(left, start + 2048, start + std::size_t{note_batches} * kBatch - 2048,
-                                               c.link_rate);
+            const double f =
+                measuredFrequency(left, start + 2048, start + std::size_t{note_batches} * kBatch - 2048, c.link_rate);
             EXPECT_NEAR(cents(f, keyFrequency(notes[i].key)), 0.0, 1.0)
                 << "key " << notes[i].key << ", " << c.sample_rate << " Hz sample at " << c.link_rate << " Hz";
         }

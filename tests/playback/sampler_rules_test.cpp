@@ -110,8 +110,8 @@ TEST_F(SamplerRules, DurationTestsCompareSecondsAtTheLinksTempo)
         float value;
         double seconds;
         bool passes;
-    } cases[] = {{"duGE", 1.0f, 1.0, true}, {"duGT", 1.0f, 1.0, false}, {"duLE", 0.5f, 0.25, true},
-                 {"duLT", 0.5f, 0.5, false}};
+    } cases[] = {
+        {"duGE", 1.0f, 1.0, true}, {"duGT", 1.0f, 1.0, false}, {"duLE", 0.5f, 0.25, true}, {"duLT", 0.5f, 0.5, false}};
     for (const auto& c : cases) {
         Ply_play_event event = noteOfSeconds(c.seconds);
         char code[5] = {c.code[0], c.code[1], c.code[2], c.code[3], 0};
@@ -145,7 +145,7 @@ TEST_F(SamplerRules, ConditionTestsPastTheBitsFailForSetAndPassForClear)
         const char* code;
         std::uint32_t bit;
         bool passes;
-    } cases[] = {{"conT", 4, true}, {"conF", 4, false}, {"conT", 5, false}, {"conF", 5, true},
+    } cases[] = {{"conT", 4, true},   {"conF", 4, false}, {"conT", 5, false},  {"conF", 5, true},
                  {"conT", 20, false}, {"conF", 20, true}, {"conT", 16, false}, {"conF", 16, true}};
     for (const auto& c : cases) {
         char code[5] = {c.code[0], c.code[1], c.code[2], c.code[3], 0};
@@ -181,8 +181,8 @@ TEST_F(SamplerRules, NonFiniteValuesLeaveTheirFields)
 {
     Ply_play_event event;
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    applyRule(context, instrument(kBase), item({}, {mod("dync", nan), mod("asmp", 1e300), mod("fgap", nan)}),
-              event, request);
+    applyRule(context, instrument(kBase), item({}, {mod("dync", nan), mod("asmp", 1e300), mod("fgap", nan)}), event,
+              request);
     EXPECT_EQ(event.dynamic_level, 8);
     EXPECT_EQ(request.attack_number, 0);
     EXPECT_EQ(event.end_gap, 0.0);
@@ -195,8 +195,7 @@ TEST_F(SamplerRules, ModificationsReachTheEventAndTheRequest)
               item({}, {mod("aenv", plyCode("at01")), mod("adur", 0.25), mod("renv", 7), mod("rdur", 0.5),
                         mod("volc", -6), mod("sart", 0.1), mod("dely", 0.2), mod("hair", 3), mod("comp", 4),
                         mod("cstp", 1), mod("durc", 0.8, 2.0), mod("fixp", Score_pitch(7, 1).toCode()),
-                        mod("rpit", Score_pitch(2, 0).toCode()), mod("stec", plyCode("harm")),
-                        mod("sflg", 9)}),
+                        mod("rpit", Score_pitch(2, 0).toCode()), mod("stec", plyCode("harm")), mod("sflg", 9)}),
               event, request);
     EXPECT_EQ(request.attack_envelope, plyCode("at01"));
     EXPECT_FLOAT_EQ(request.attack_seconds, 0.25f);
@@ -215,8 +214,8 @@ TEST_F(SamplerRules, ModificationsReachTheEventAndTheRequest)
     EXPECT_EQ(event.techniques.count(plyCode("harm")), 1u);
     EXPECT_EQ(request.flags.count(9), 1u);
     // Flags and techniques come off again; a flag test sees them.
-    EXPECT_TRUE(applyRule(context, instrument(kBase), item({test("flgT", 9)}, {mod("uflg", 9), mod("utec", plyCode("harm"))}),
-                          event, request));
+    EXPECT_TRUE(applyRule(context, instrument(kBase),
+                          item({test("flgT", 9)}, {mod("uflg", 9), mod("utec", plyCode("harm"))}), event, request));
     EXPECT_TRUE(request.flags.empty());
     EXPECT_TRUE(event.techniques.empty());
 }

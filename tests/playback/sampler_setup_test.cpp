@@ -48,9 +48,9 @@ TEST(SamplerSetup, RatiosTransposeCorrectTheRateAndFollowTheTuning)
         double ratio;
     } cases[] = {
         {3, 44100, 44100.0f, Score_pitch(0, 0), 0.0f, 1.0},
-        {3, 44100, 44100.0f, Score_pitch(2, 0), 0.0f, std::pow(kSemitoneRatio, 4.0)},      // E4 on C4
-        {3, 44100, 44100.0f, Score_pitch(0, 0, 1), 0.0f, std::pow(kSemitoneRatio, 0.5)},   // a quarter tone up
-        {3, 44100, 44100.0f, Score_pitch(0, 0), 50.0f, std::pow(kSemitoneRatio, 0.5)},     // tuning offset
+        {3, 44100, 44100.0f, Score_pitch(2, 0), 0.0f, std::pow(kSemitoneRatio, 4.0)},  // E4 on C4
+        {3, 44100, 44100.0f, Score_pitch(0, 0, 1), 0.0f, std::pow(kSemitoneRatio, 0.5)},  // a quarter tone up
+        {3, 44100, 44100.0f, Score_pitch(0, 0), 50.0f, std::pow(kSemitoneRatio, 0.5)},  // tuning offset
         {3, 48000, 44100.0f, Score_pitch(0, 0), 0.0f, 48000.0 / 44100.0},
         {3, 96000, 48000.0f, Score_pitch(5, 0), 0.0f, 2.0 * std::pow(kSemitoneRatio, 2.0)},  // A4 on G4
         {1, 44100, 44100.0f, Score_pitch(9, 0), 0.0f, 1.0},  // one sample: never transposed

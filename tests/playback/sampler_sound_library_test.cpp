@@ -27,9 +27,10 @@ class Library_rig {
 public:
     Library_rig()
     {
-        folder = fs::temp_directory_path() /
-                 ("scrivo_sampler_library_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-                  "_" + std::to_string(::getpid()));
+        folder =
+            fs::temp_directory_path() /
+            ("scrivo_sampler_library_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
@@ -59,7 +60,8 @@ public:
     }
     // The left channel of batches batches of one note; positions, the voice's
     // read position after each batch.
-    std::vector<float> playNote(Score_pitch pitch, std::uint32_t batches, std::vector<std::uint32_t>* positions = nullptr)
+    std::vector<float> playNote(Score_pitch pitch, std::uint32_t batches,
+                                std::vector<std::uint32_t>* positions = nullptr)
     {
         Ply_play_event event = Sampler_rig::note(kTrack, pitch);
         event.end_pos = 1000.0;
@@ -164,8 +166,8 @@ TEST_F(SamplerSoundLibrary, NotesSoundAtTheirPitch)
             cents[i] = strongestNear(left, 8820, 22050, nominal);
             EXPECT_NEAR(cents[i], 0.0, 10.0) << "instrument " << c.instrument << " key " << keys[i];
         }
-        EXPECT_NEAR(cents[1], cents[0], 1.0) << "instrument " << c.instrument << " key " << c.key
-                                             << " transposed from " << c.sample_key;
+        EXPECT_NEAR(cents[1], cents[0], 1.0)
+            << "instrument " << c.instrument << " key " << c.key << " transposed from " << c.sample_key;
         std::printf("instrument %u: key %d %+.2f cents, key %d %+.2f cents\n", c.instrument, c.sample_key, cents[0],
                     c.key, cents[1]);
     }

@@ -27,8 +27,7 @@ Ply_rule_item modItem(std::uint32_t code, double value, double second = 0.0)
 
 // A one-sample set of a counting ramp, played at ratio 1.
 struct Ramp_rig : Sampler_rig {
-    explicit Ramp_rig(Wav_tone tone = {}, std::uint32_t batch = 256, float rate = 44100.0f)
-        : Sampler_rig(rate, batch)
+    explicit Ramp_rig(Wav_tone tone = {}, std::uint32_t batch = 256, float rate = 44100.0f) : Sampler_rig(rate, batch)
     {
         def = readDef(wav("ramp.wav", tone));
     }
@@ -264,8 +263,10 @@ TEST(SamplerVoices, BendsAreLimitedToFourSemitonesAndZeroReturnsToTheStartRatio)
     const struct {
         float semitones;
         double ratio;
-    } cases[] = {{6.0f, std::pow(kSemitoneRatio, 4.0)}, {-6.0f, std::pow(kSemitoneRatio, -4.0)},
-                 {2.0f, std::pow(kSemitoneRatio, 2.0)}, {0.0f, 1.0}};
+    } cases[] = {{6.0f, std::pow(kSemitoneRatio, 4.0)},
+                 {-6.0f, std::pow(kSemitoneRatio, -4.0)},
+                 {2.0f, std::pow(kSemitoneRatio, 2.0)},
+                 {0.0f, 1.0}};
     Ramp_rig rig;
     rig.addSet(kSound, {rig.def});
     rig.load();
@@ -331,10 +332,10 @@ TEST(SamplerVoices, RampsMoveGainsOnlyInTheirDirection)
         float to;
         int direction;  // -1 falls, 0 stays, +1 rises
     } cases[] = {
-        {10.0f, 4.0f, 8.0f, 0},   // a crescendo below the voice never lowers it
-        {6.0f, 6.0f, 12.0f, 1},   // a crescendo from the voice's level raises it
-        {6.0f, 12.0f, 8.0f, 0},   // a decrescendo above the voice never raises it
-        {10.0f, 10.0f, 4.0f, -1}, // a decrescendo from the voice's level lowers it
+        {10.0f, 4.0f, 8.0f, 0},  // a crescendo below the voice never lowers it
+        {6.0f, 6.0f, 12.0f, 1},  // a crescendo from the voice's level raises it
+        {6.0f, 12.0f, 8.0f, 0},  // a decrescendo above the voice never raises it
+        {10.0f, 10.0f, 4.0f, -1},  // a decrescendo from the voice's level lowers it
     };
     for (const auto& c : cases) {
         Ramp_rig rig;
@@ -401,7 +402,7 @@ TEST(SamplerVoices, ReleaseSamplesOnlyForTheirSoundAndBaseIds)
         std::uint32_t sound;
         std::uint32_t base;
         bool scheduled;
-    } cases[] = {{563, 563, true},  {1001, 1001, true}, {300, 500, true},   {300, 699, true}, {300, 2500, true},
+    } cases[] = {{563, 563, true},  {1001, 1001, true}, {300, 500, true},    {300, 699, true},  {300, 2500, true},
                  {300, 2699, true}, {562, 400, false},  {1000, 1000, false}, {300, 700, false}, {300, 499, false}};
     for (const auto& c : cases) {
         Ramp_rig rig;

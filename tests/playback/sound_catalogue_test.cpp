@@ -27,9 +27,8 @@ class Library_tree : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::temp_directory_path() /
-                 ("scrivo_catalogue_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root = fs::temp_directory_path() / ("scrivo_catalogue_" + std::to_string(::getpid()) + "_" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         fs::create_directories(m_root / "data");
         const char* saved = std::getenv("XDG_DATA_HOME");
@@ -53,8 +52,8 @@ protected:
     void wav(const std::string& rel, std::uint8_t note)
     {
         fs::create_directories((m_root / rel).parent_path());
-        ASSERT_TRUE(Riff_writer::writeFile((m_root / rel).string(),
-                                           Riff_writer().fmt(1, 44100).inst(note, note - 2, note + 2).data(64).bytes()));
+        ASSERT_TRUE(Riff_writer::writeFile(
+            (m_root / rel).string(), Riff_writer().fmt(1, 44100).inst(note, note - 2, note + 2).data(64).bytes()));
     }
     void text(const std::string& rel, const std::string& content)
     {
@@ -216,8 +215,8 @@ TEST_F(Library_tree, PackPathsThatLeaveTheFolderAreRefused)
         const char* path;
         bool kept;
     } cases[] = {
-        {"a.wav", true}, {"./x/../a.wav", true}, {"..\\Kit\\a.wav", false}, {"/etc/passwd", false},
-        {"x/../../a.wav", false}, {"C:\\a.wav", false},
+        {"a.wav", true},        {"./x/../a.wav", true},   {"..\\Kit\\a.wav", false},
+        {"/etc/passwd", false}, {"x/../../a.wav", false}, {"C:\\a.wav", false},
     };
     for (const auto& c : cases) {
         std::string edited = pack;

@@ -39,10 +39,10 @@ Bytes packBytes(const std::string& index, std::size_t size, std::uint32_t versio
 std::string sample(const std::map<std::string, std::string>& changes = {})
 {
     static const std::pair<const char*, const char*> kDefaults[] = {
-        {"codec", "1"},          {"data-start", "16"},     {"data-size", "64"},      {"compressed-size", "64"},
+        {"codec", "1"},           {"data-start", "16"},    {"data-size", "64"},      {"compressed-size", "64"},
         {"sample-channels", "1"}, {"sample-frames", "32"}, {"sample-rate", "22050"}, {"frame-size", "2"},
-        {"tone-marker", "3"},    {"release-marker", "4"},  {"loop-begin", "5"},      {"loop-end", "30"},
-        {"base-pitch", "C4"},    {"lower-pitch", "B3"},    {"upper-pitch", "D4"},
+        {"tone-marker", "3"},     {"release-marker", "4"}, {"loop-begin", "5"},      {"loop-end", "30"},
+        {"base-pitch", "C4"},     {"lower-pitch", "B3"},   {"upper-pitch", "D4"},
     };
     std::string out = "<sample";
     for (const auto& [name, value] : kDefaults) {
@@ -129,10 +129,10 @@ TEST_F(Sound_pack_read, SampleFieldsComeFromTheIndex)
     EXPECT_EQ(def.m_leaf_path, u"in.rezu");
     EXPECT_EQ(def.m_rezu_id, 0u);
     EXPECT_EQ(def.m_codec, kCodecWav16);
-    const std::uint32_t fields[] = {def.m_data_start,    def.m_data_size,   def.m_compressed_size,
+    const std::uint32_t fields[] = {def.m_data_start,      def.m_data_size,     def.m_compressed_size,
                                     def.m_sample_channels, def.m_sample_frames, def.m_sample_rate,
-                                    def.m_frame_size,    def.m_tone_marker, def.m_release_marker,
-                                    def.m_loop_begin,    def.m_loop_end};
+                                    def.m_frame_size,      def.m_tone_marker,   def.m_release_marker,
+                                    def.m_loop_begin,      def.m_loop_end};
     const std::uint32_t expected[] = {16, 64, 64, 1, 32, 22050, 2, 3, 4, 5, 30};
     EXPECT_TRUE(std::equal(std::begin(fields), std::end(fields), std::begin(expected)));
     EXPECT_EQ(def.m_base_pitch, pitch(u"C4"));
@@ -220,8 +220,8 @@ TEST_F(Sound_pack_read, SetsAreValidatedInOrder)
 {
     const std::string text = "<rezu><sampleset>" + kProperties + sample() +
                              "</sampleset><sampleset><property name='Debug name'>Nobody</property>" + sample() +
-                             "</sampleset><sampleset>" + kProperties +
-                             "<property name='Debug name'>Second</property>" + sample() + "</sampleset></rezu>";
+                             "</sampleset><sampleset>" + kProperties + "<property name='Debug name'>Second</property>" +
+                             sample() + "</sampleset></rezu>";
     const Log_capture log;
     const Ply_sound_catalogue catalogue = readFile(packBytes(text, 2048));
     ASSERT_EQ(catalogue.m_sample_sets.size(), 2u);

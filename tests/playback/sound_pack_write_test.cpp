@@ -54,8 +54,8 @@ TEST_F(Sound_pack_write, WrittenPackReadsBack)
     ASSERT_TRUE(catalogue.writeSoundPacks(folder()));
     EXPECT_EQ(folderFiles(), (std::set<std::string>{"Strings.rezu", "Strings.fillin", "c4.raw", "c5.raw"}));
     const std::vector<std::string> lines = log.lines();
-    EXPECT_EQ(lines, (std::vector<std::string>{"Rezu: writing files", "Rezu: writing Strings.rezu",
-                                               "Rezu: files complete"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"Rezu: writing files", "Rezu: writing Strings.rezu", "Rezu: files complete"}));
 
     const Bytes pack = readBytes("Strings.rezu");
     ASSERT_GT(pack.size(), 2560u);
@@ -144,7 +144,9 @@ TEST_F(Sound_pack_write, PackNamesGroupTheSets)
         const char16_t* name;
         std::uint32_t id;
         const char16_t* pack;
-    } sets[] = {{u"Late", 50, u"Shared.rezu"}, {u"Early", 30, u"Shared.rezu"}, {u"Loose", 40, u""},
+    } sets[] = {{u"Late", 50, u"Shared.rezu"},
+                {u"Early", 30, u"Shared.rezu"},
+                {u"Loose", 40, u""},
                 {u"Alone", 60, u"Other.rezu"}};
     for (const auto& s : sets) {
         Ply_sample_set set = makeSet(s.name, s.id, s.pack);

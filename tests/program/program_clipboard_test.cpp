@@ -6,10 +6,10 @@
 // clipboard; music copied in one window pasted in a second one.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/platform/window/selection_owner.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 #include "tests/support/window/xdnd_source.h"
 
 #include <gtest/gtest.h>
@@ -76,10 +76,7 @@ protected:
     }
 
     // A click below the systems collapses the selection.
-    testing::AssertionResult collapse()
-    {
-        return click(kPageBelowSystems);
-    }
+    testing::AssertionResult collapse() { return click(kPageBelowSystems); }
 };
 
 TEST_F(ProgramClipboard, CopyPasteDeleteAndFillWithRests)
@@ -195,14 +192,13 @@ TEST_F(ProgramClipboard, MusicCopiedInOneWindowPastesInASecond)
     source->drop();
     ASSERT_TRUE(source->waitForFinished(5000));
     const std::uint32_t firstWindow = session->window();
-    const auto opened = session->waitForWindow(
-        [](const ProgramWindow& w) { return w.normal && w.title == "second-copy - Scrivo"; });
+    const auto opened =
+        session->waitForWindow([](const ProgramWindow& w) { return w.normal && w.title == "second-copy - Scrivo"; });
     ASSERT_TRUE(opened) << session->errorOutput();
     session->useWindow(opened->id);
     // Painted: its page as the first window's was when it opened.
-    now = session->waitForPicture([&](platform::gfx::RasterSurface& shot) {
-        return pageDiffers(shot, *firstOpened) < kPagePixelsUnlike;
-    });
+    now = session->waitForPicture(
+        [&](platform::gfx::RasterSurface& shot) { return pageDiffers(shot, *firstOpened) < kPagePixelsUnlike; });
     ASSERT_TRUE(now);
     const program_tests::Picture unpasted = now;
 

@@ -3,16 +3,16 @@
 // with sequencer staves it stays a timeline until Tools > Convert To
 // Notation turns the part into notes, which one undo takes back.
 #include "platform/registry.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <unistd.h>
@@ -38,8 +38,8 @@ const test_support::PixelTolerance kScoreShown = program_tests::atMost(300);
 // quarters, each let go a little early, then G4 for a half note.
 fs::path writeMelody(const fs::path& path)
 {
-    std::string track = {0x00, char(0xFF), 0x51, 0x03, 0x07, char(0xA1), 0x20,
-                         0x00, char(0xFF), 0x58, 0x04, 0x04, 0x02, 0x18, 0x08};
+    std::string track = {0x00,       char(0xFF), 0x51, 0x03, 0x07, char(0xA1), 0x20, 0x00,
+                         char(0xFF), 0x58,       0x04, 0x04, 0x02, 0x18,       0x08};
     char gap = 0;
     for (const char key : {60, 62, 64, 65}) {
         track += {gap, char(0x90), key, 0x64};

@@ -4,8 +4,8 @@
 // music. Each is checked on the window and on the score as saved: the music
 // of every measure of every part, measure by measure.
 #include "platform/graphics/gfx_surfaces.h"
-#include "tests/support/window/program_session.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/support/window/program_session.h"
 
 #include <gtest/gtest.h>
 
@@ -127,9 +127,9 @@ Saved_score readSaved(const std::string& dump)
     while (std::getline(lines, line)) {
         if (!line.empty() && line[0] != ' ') {
             const std::size_t quote = line.find('"');
-            section = line.rfind("Metapart", 0) == 0 ? "" : quote == std::string::npos
-                                                             ? "-"
-                                                             : line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+            section = line.rfind("Metapart", 0) == 0 ? ""
+                      : quote == std::string::npos   ? "-"
+                                                     : line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
             marker = 0;
             continue;
         }
@@ -236,7 +236,8 @@ TEST_F(ProgramCutPaste, CutOfTheLastBeatLeavesTheNextMeasureInPlace)
     EXPECT_EQ(after_cut.measures, demo.measures) << "no measure joined another";
     EXPECT_EQ(after_cut.metapart_measures, 4u);
     EXPECT_EQ(after_cut.measuresOffTheMeter(), std::vector<std::string>{"Flute 3 v1 3/4"});
-    EXPECT_EQ(after_cut.itemsOf("Flute", 3), (std::vector<std::string>{"Rest v1 1/4", "Notes v1 1/4 B4", "Notes v1 1/4 A4"}));
+    EXPECT_EQ(after_cut.itemsOf("Flute", 3),
+              (std::vector<std::string>{"Rest v1 1/4", "Notes v1 1/4 B4", "Notes v1 1/4 A4"}));
     EXPECT_EQ(after_cut.itemsOf("Flute", 4), (std::vector<std::string>{"Notes v1 1/1 G4"}));
     EXPECT_EQ(after_cut.itemsOf("Cello", 3), (std::vector<std::string>{"Notes v1 1/2 C3", "Notes v1 1/2 D3"}));
     EXPECT_EQ(after_cut.itemsOf("Cello", 4), (std::vector<std::string>{"Notes v1 1/2 G2", "Rest v1 1/2"}));
@@ -276,7 +277,8 @@ TEST_F(ProgramCutPaste, CutOfADoubleClickedNoteTakesItOut)
     const Saved_score score = saved();
     EXPECT_EQ(score.measures, (std::vector<std::uint32_t>{1, 2, 3, 4}));
     EXPECT_EQ(score.measuresOffTheMeter(), std::vector<std::string>{"Flute 3 v1 3/4"});
-    EXPECT_EQ(score.itemsOf("Flute", 3), (std::vector<std::string>{"Rest v1 1/4", "Notes v1 1/4 A4", "Notes v1 1/4 G4"}));
+    EXPECT_EQ(score.itemsOf("Flute", 3),
+              (std::vector<std::string>{"Rest v1 1/4", "Notes v1 1/4 A4", "Notes v1 1/4 G4"}));
 }
 
 // Measure 2 of both staves copied; the caret after the rest that ends the
@@ -302,8 +304,8 @@ TEST_F(ProgramCutPaste, PasteAfterTheLastMeasureAppendsAMeasure)
     EXPECT_EQ(score.measures, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
     EXPECT_EQ(score.metapart_measures, 5u);
     EXPECT_EQ(score.measuresOffTheMeter(), std::vector<std::string>{}) << "every measure of every part is full";
-    EXPECT_EQ(score.itemsOf("Flute", 5), (std::vector<std::string>{"Notes v1 1/8 C5", "Notes v1 1/8 B4",
-                                                                    "Notes v1 1/4 A4", "Notes v1 1/2 G4"}))
+    EXPECT_EQ(score.itemsOf("Flute", 5),
+              (std::vector<std::string>{"Notes v1 1/8 C5", "Notes v1 1/8 B4", "Notes v1 1/4 A4", "Notes v1 1/2 G4"}))
         << "the flute's copy in the flute's new measure";
     EXPECT_EQ(score.itemsOf("Cello", 5), (std::vector<std::string>{"Notes v1 1/1 G2"}))
         << "the cello's copy in the cello's";

@@ -160,8 +160,8 @@ inline testing::AssertionResult showsPicture(test_support::ProgramSession& sessi
         return testing::AssertionFailure() << "no screenshot";
     if (shot->width() != expected.width() || shot->height() != expected.height())
         return testing::AssertionFailure() << "the window's size changed";
-    return scoreViewsMatch(*shot, expected, tolerance) << " (within " << test_support::ProgramSession::kWaitMs
-                                                       << " ms)";
+    return scoreViewsMatch(*shot, expected, tolerance)
+           << " (within " << test_support::ProgramSession::kWaitMs << " ms)";
 }
 
 // The settled picture after input that must change it from `before`; null,

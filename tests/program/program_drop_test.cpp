@@ -1,11 +1,11 @@
 // The built program on the demo, on a private X server: a score file
 // dragged from another program onto the window opens in a window of its own.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/xdnd_source.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,8 @@ TEST(ProgramDrop, ADroppedScoreOpensInASecondWindow)
     ASSERT_TRUE(source->waitForFinished(5000));
     EXPECT_TRUE(source->succeeded);
 
-    const auto opened = session->waitForWindow(
-        [](const ProgramWindow& w) { return w.normal && w.title == "second-piece - Scrivo"; });
+    const auto opened =
+        session->waitForWindow([](const ProgramWindow& w) { return w.normal && w.title == "second-piece - Scrivo"; });
     ASSERT_TRUE(opened) << session->errorOutput();
     session->useWindow(opened->id);
     // Both frames: the demo below, the dropped copy cascaded over it.

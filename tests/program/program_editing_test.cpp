@@ -3,10 +3,10 @@
 // of the barline tool, and undone. The session ends the program, which asks
 // about the changed score.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +29,8 @@ constexpr win::Point kAwayFromThePage{800, 400};
 // score in 6,698 pixels, the split measure from the score before it in
 // 8,238; each golden allows a quarter of its twin's figure (the picture
 // shown differs from its golden in some 50). The swapped voices keep 3,700,
-// under a third of their twin's difference, as the golden helper checks. An undo brings back the picture before the edit,
-// a few stray pixels at most.
+// under a third of their twin's difference, as the golden helper checks. An undo brings back the picture before the
+// edit, a few stray pixels at most.
 const test_support::PixelTolerance kMeasureSelected = program_tests::atMost(1674);
 const test_support::PixelTolerance kVoicesSwapped = program_tests::atMost(3700);
 const test_support::PixelTolerance kMeasureSplit = program_tests::atMost(2059);
@@ -109,12 +109,12 @@ TEST(ProgramEditing, TheBarlineToolSplitsAMeasureAndUndoes)
     // cello's whole note, which starts there, stays with them), the rest of
     // the measure moves into a new measure 3 after a new barline.
     // (The tool splits where the pointer is once it has handled the click.)
-    auto hovered = program_tests::changedBy(
-        *session, *before, [&] { session->moveTo(kDemoMeasure2Beat2.x, kDemoMeasure2Beat2.y); });
+    auto hovered = program_tests::changedBy(*session, *before,
+                                            [&] { session->moveTo(kDemoMeasure2Beat2.x, kDemoMeasure2Beat2.y); });
     ASSERT_TRUE(hovered) << "the tool's mark at the pointer";
-    ASSERT_TRUE(program_tests::changedBy(*session, *hovered,
-                                         [&] { session->click(kDemoMeasure2Beat2.x, kDemoMeasure2Beat2.y); }))
-        << "the split drawn";
+    ASSERT_TRUE(program_tests::changedBy(*session, *hovered, [&] {
+        session->click(kDemoMeasure2Beat2.x, kDemoMeasure2Beat2.y);
+    })) << "the split drawn";
     session->moveTo(kAwayFromThePage.x, kAwayFromThePage.y);
     std::unique_ptr<platform::gfx::RasterSurface> split;
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_barline_split.png", kMeasureSplit, *before, &split))

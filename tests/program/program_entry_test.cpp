@@ -4,10 +4,10 @@
 // second click above it adds a chord note, a Shift click on a flute note
 // enters a rest in its place, and Ctrl+Z takes that rest back.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

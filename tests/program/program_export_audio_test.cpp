@@ -3,9 +3,9 @@
 // name, OK renders the master through the engine, and the panel shows the
 // result; checked on the panel's picture and on the WAV file written.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

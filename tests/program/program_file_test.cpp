@@ -5,21 +5,21 @@
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/fixed_path_lock.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/xdnd_source.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -267,15 +267,14 @@ TEST_F(ProgramFile, PrintToPdfWritesTheScoresPages)
     undoTheDelete();
     // Page 1 of the etude: its title and the two staves, on white; and the
     // twin kept as a golden of its own for the printer's test.
+    EXPECT_TRUE(test_support::matchesGolden(*page->surface, testDataFolder() / "program_pdf_page.png", kPagePrinted));
     EXPECT_TRUE(
-        test_support::matchesGolden(*page->surface, testDataFolder() / "program_pdf_page.png", kPagePrinted));
-    EXPECT_TRUE(test_support::differsFromGolden(*edited->surface, testDataFolder() / "program_pdf_page.png",
-                                                kPagePrinted))
+        test_support::differsFromGolden(*edited->surface, testDataFolder() / "program_pdf_page.png", kPagePrinted))
         << "the page lacking a note";
     EXPECT_TRUE(test_support::matchesGolden(*edited->surface, testDataFolder() / "program_pdf_page_note_deleted.png",
                                             kPagePrinted));
-    EXPECT_TRUE(test_support::differsFromGolden(*page->surface,
-                                                testDataFolder() / "program_pdf_page_note_deleted.png", kPagePrinted))
+    EXPECT_TRUE(test_support::differsFromGolden(*page->surface, testDataFolder() / "program_pdf_page_note_deleted.png",
+                                                kPagePrinted))
         << "the page with the note";
 }
 
@@ -324,12 +323,12 @@ TEST_F(ProgramFile, PrintSendsTheScoreToThePrinter)
     ASSERT_TRUE(page);
     // The same page on the printer's paper; the twin is the page lacking
     // the flute's second note that the test of Print to PDF keeps.
-    EXPECT_TRUE(test_support::matchesGolden(*page->surface, testDataFolder() / "program_printed_page.png",
-                                            kPagePrinted));
+    EXPECT_TRUE(
+        test_support::matchesGolden(*page->surface, testDataFolder() / "program_printed_page.png", kPagePrinted));
     auto twin = readPng(testDataFolder() / "program_pdf_page_note_deleted.png");
     ASSERT_TRUE(twin);
-    EXPECT_TRUE(test_support::differsFromGolden(*twin->surface, testDataFolder() / "program_printed_page.png",
-                                                kPagePrinted))
+    EXPECT_TRUE(
+        test_support::differsFromGolden(*twin->surface, testDataFolder() / "program_printed_page.png", kPagePrinted))
         << "the page lacking a note";
     fs::remove_all(printer);
 }
@@ -402,7 +401,9 @@ TEST_F(ProgramFile, RevertWhilePlayingReadsTheSavedScoreAndPlaysOn)
     ASSERT_TRUE(idle);
     ASSERT_TRUE(session->key(kFileTestKeySpace));
     const auto differsFrom = [](platform::gfx::RasterSurface& picture) {
-        return [&picture](platform::gfx::RasterSurface& shot) { return test_support::differingPixels(shot, picture, 0) > 0; };
+        return [&picture](platform::gfx::RasterSurface& shot) {
+            return test_support::differingPixels(shot, picture, 0) > 0;
+        };
     };
     auto playing = session->waitForFirstPicture(differsFrom(*idle));
     ASSERT_TRUE(playing) << "playback did not start";

@@ -4,11 +4,11 @@
 // the developer option's script of answers the recognised note is pasted
 // into the score, one undo taking it out.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
+#include "tests/program/program_toolbar_boxes.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
-#include "tests/program/program_toolbar_boxes.h"
 
 #include <gtest/gtest.h>
 
@@ -101,11 +101,13 @@ TEST_F(ProgramHandwritingPanel, TheHandwritingButtonShowsThePanelWhoseInkThePaus
     auto handMode = session->waitForChange(*still);
     ASSERT_TRUE(handMode) << "no handwriting mode";
     click(layout.handwriting_view);
-    ASSERT_TRUE(session->waitForPicture([&](Surface& s) { return test_support::differingPixels(s, *still, 24) > 50000; }))
-        << "no panel; " << session->errorOutput();
+    ASSERT_TRUE(session->waitForPicture([&](Surface& s) {
+        return test_support::differingPixels(s, *still, 24) > 50000;
+    })) << "no panel; "
+        << session->errorOutput();
     std::unique_ptr<Surface> shown;
-    ASSERT_TRUE(program_tests::showsGolden(*session, "program_handwriting_panel.png", handTolerance(80), *still,
-                                           &shown));
+    ASSERT_TRUE(
+        program_tests::showsGolden(*session, "program_handwriting_panel.png", handTolerance(80), *still, &shown));
     ASSERT_TRUE(shown);
     // The panel's rows differ, the toolbar's and the menu's do not.
     const int panelTop = shown->height() - 234;
@@ -153,7 +155,8 @@ TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndo
     click(layout.handwriting);
     ASSERT_TRUE(session->waitForChange(*still)) << "no handwriting mode";
     click(layout.handwriting_view);
-    auto shown = session->waitForPicture([&](Surface& s) { return test_support::differingPixels(s, *still, 24) > 50000; });
+    auto shown =
+        session->waitForPicture([&](Surface& s) { return test_support::differingPixels(s, *still, 24) > 50000; });
     ASSERT_TRUE(shown) << "no panel; " << session->errorOutput();
     const int panelTop = shown->height() - 234;
     const Hand_box page{0, CCommandBarXPCtrl::kBarHeight + int(kToolbarHeight), shown->width(), panelTop};
@@ -194,13 +197,13 @@ TEST(ProgramHandwriting, TheScriptedQuarterNoteIsPastedWhenThePenRestsAndOneUndo
     EXPECT_TRUE(test_support::waitUntil([&] {
         undone = program_tests::dumpScore(session->scorePath());
         return flutePackets(undone) == start;
-    })) << "one undo restores the flute: " << flutePackets(undone) << " against " << start;
+    })) << "one undo restores the flute: "
+        << flutePackets(undone) << " against " << start;
     session->requestClose();
     session->waitForExit(5000);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
-
 
 // With the panel shown, the cursor moved by the arrow keys to the second
 // measure's last note: the strip scrolls towards that measure, as far as

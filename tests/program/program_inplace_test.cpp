@@ -7,10 +7,10 @@
 // title typed over changes in every layout.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

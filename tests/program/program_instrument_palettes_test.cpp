@@ -6,10 +6,10 @@
 // pitches.
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,7 @@ protected:
         session->key('s', win::kControl);
         EXPECT_TRUE(session->waitForTitle("evening-promenade - Scrivo")) << session->errorOutput();
         const std::string dump = program_tests::dumpScore(session->scorePath());
-        const std::size_t from = dump.find("\nPart " );
+        const std::size_t from = dump.find("\nPart ");
         std::size_t at = dump.find("\"" + title + "\"", from == std::string::npos ? 0 : from);
         if (at == std::string::npos)
             return dump;
@@ -237,9 +237,8 @@ TEST_F(ProgramInstrumentPalettes, AFretAndTwoKeysClickedOnASelectedNoteMakeCMino
 {
     ASSERT_TRUE(chooseFromWindowMenu(kShowFretboardY));
     ASSERT_TRUE(chooseFromWindowMenu(kShowKeyboardY));
-    const Picture keyboard = session->waitForPicture([](platform::gfx::RasterSurface& s) {
-        return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey;
-    });
+    const Picture keyboard = session->waitForPicture(
+        [](platform::gfx::RasterSurface& s) { return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey; });
     ASSERT_TRUE(keyboard) << "the keyboard at the oboe's octaves";
     const std::string before = program_tests::dumpScore(session->scorePath());
     ASSERT_NE(before.find("[Notes v1 1/4 C5]"), std::string::npos) << before;
@@ -259,8 +258,8 @@ TEST_F(ProgramInstrumentPalettes, AFretAndTwoKeysClickedOnASelectedNoteMakeCMino
         if (key.x == kMinorSeventhKeys[1].x)
             triad = shown;
         session->click(key.x, key.y);
-        ASSERT_TRUE(session->waitForChange(*shown)) << "the key at " << key.x << " drawn in the note; "
-                                                    << session->errorOutput();
+        ASSERT_TRUE(session->waitForChange(*shown))
+            << "the key at " << key.x << " drawn in the note; " << session->errorOutput();
         shown = session->settledPicture();
         ASSERT_TRUE(shown);
     }
@@ -284,9 +283,8 @@ TEST_F(ProgramInstrumentPalettes, StepEntryWritesAKeyAndAFretAtTheEntryPosition)
 {
     ASSERT_TRUE(chooseFromWindowMenu(kShowFretboardY));
     ASSERT_TRUE(chooseFromWindowMenu(kShowKeyboardY));
-    now = session->waitForPicture([](platform::gfx::RasterSurface& s) {
-        return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey;
-    });
+    now = session->waitForPicture(
+        [](platform::gfx::RasterSurface& s) { return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey; });
     ASSERT_TRUE(now) << "the keyboard at the oboe's octaves";
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry engaged";
     const Picture engaged = now;
@@ -354,9 +352,8 @@ TEST_F(ProgramInstrumentPalettes, StepEntryBuildsCMinorSeventhFromAFretAndThreeK
 {
     ASSERT_TRUE(chooseFromWindowMenu(kShowFretboardY));
     ASSERT_TRUE(chooseFromWindowMenu(kShowKeyboardY));
-    now = session->waitForPicture([](platform::gfx::RasterSurface& s) {
-        return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey;
-    });
+    now = session->waitForPicture(
+        [](platform::gfx::RasterSurface& s) { return s.pixelAt(kWhiteKeyXs[0], kWhiteKeysY) == kWhiteKey; });
     ASSERT_TRUE(now) << "the keyboard at the oboe's octaves";
     ASSERT_TRUE(step([&] { session->key('e', win::kControl); })) << "step entry engaged";
     ASSERT_TRUE(step([&] { session->click(kChordModeButton.x, kChordModeButton.y); })) << "chord mode";
@@ -392,4 +389,3 @@ TEST_F(ProgramInstrumentPalettes, StepEntryBuildsCMinorSeventhFromAFretAndThreeK
 }
 
 }  // namespace
-

@@ -4,13 +4,12 @@
 // hairpin, and "#" the sharp tool, whose click sharpens the note under the
 // pointer. Ctrl+Z takes them back one at a time.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
-
 
 namespace program_lines_test {
 
@@ -40,10 +39,7 @@ const test_support::PixelTolerance kLinesSamePicture = program_tests::atMost(10,
 class ProgramLines : public program_tests::ProgramOnTheDemo {
 protected:
     // The pointer off the score (a tool draws its mark where the pointer is).
-    void leave()
-    {
-        session->moveTo(kOffScore.x, kOffScore.y);
-    }
+    void leave() { session->moveTo(kOffScore.x, kOffScore.y); }
 
     // A tool's click where its mark follows the pointer: the pointer there,
     // the click once the picture shows it, the pointer left there until the

@@ -2,10 +2,10 @@
 // dragged under the cello's staff in measure 2 moves into the cello's part
 // there, as one step that Ctrl+Z takes back; the saved score holds the move.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

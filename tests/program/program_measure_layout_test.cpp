@@ -3,10 +3,10 @@
 // always show its number, each as one step that Ctrl+Z takes back; the saved
 // score holds the change, and after the undo it does not.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The built program on the demo, on a private X server: its menu bar's menus
 // opened with the mouse, their states and commands as the user sees them.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,8 +43,7 @@ protected:
     }
 
     // The golden shown (its twin not matching it), and the picture shown.
-    Picture shows(const char* golden, const test_support::PixelTolerance& tolerance,
-                  platform::gfx::RasterSurface& twin)
+    Picture shows(const char* golden, const test_support::PixelTolerance& tolerance, platform::gfx::RasterSurface& twin)
     {
         std::unique_ptr<platform::gfx::RasterSurface> shown;
         EXPECT_TRUE(program_tests::showsGolden(*session, golden, tolerance, twin, &shown)) << golden;
@@ -97,7 +96,8 @@ TEST_F(ProgramMenus, EditMenuGreysUndoAndLayoutHandlesGoOnAndOff)
     session->key(platform::window::kKeyEscape);
     EXPECT_TRUE(program_tests::showsPicture(*session, *handlesOn, kMenusSamePicture));
     ASSERT_TRUE(session->key('l', platform::window::kControl));
-    EXPECT_TRUE(program_tests::showsPicture(*session, *before, kMenusSamePicture)) << "Ctrl+L takes the handles away again";
+    EXPECT_TRUE(program_tests::showsPicture(*session, *before, kMenusSamePicture))
+        << "Ctrl+L takes the handles away again";
     EXPECT_FALSE(test_support::pixelsMatch(handlesOn->pixels(), before->pixels(), handlesOn->width(),
                                            handlesOn->height(), kMenusSamePicture))
         << "the handles' picture would not pass for the plain one";

@@ -7,11 +7,11 @@
 // saved score.
 #include "platform/midi/midi_sequencer.h"
 #include "platform/registry.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -146,8 +146,8 @@ TEST_F(ProgramMidi, CtrlEThenThreeNotesAndAChordAreStepEntered)
     ASSERT_TRUE(step([&] { session->sendMidi({0x90, 67, 100, 71, 100, 74, 100, 0x80, 67, 0, 71, 0, 74, 0}); }));
     EXPECT_TRUE(looksLikeGolden("program_midi_step_entered.png", kStepEntered, *engaged))
         << "three notes and the chord";
-    EXPECT_TRUE(test_support::differsFromGolden(*three, testDataFolder() / "program_midi_step_entered.png",
-                                                kStepEntered))
+    EXPECT_TRUE(
+        test_support::differsFromGolden(*three, testDataFolder() / "program_midi_step_entered.png", kStepEntered))
         << "the chord is more than the three notes";
 
     session->key('e', win::kControl);
@@ -173,7 +173,8 @@ TEST_F(ProgramMidi, CtrlRSpaceAndAHeldNoteAreRecordedUntilTheEndThenUndone)
     // Space left the still picture: the take runs (a count-in first).
     ASSERT_TRUE(session->waitForFirstPicture([&](platform::gfx::RasterSurface& shot) {
         return !test_support::pixelsMatch(shot.pixels(), before->pixels(), shot.width(), shot.height(), kSame);
-    })) << "recording did not start; " << session->errorOutput();
+    })) << "recording did not start; "
+        << session->errorOutput();
     ASSERT_TRUE(session->sendMidi({0x90, 74, 100}));
     EXPECT_TRUE(logShows("Received at")) << "the note is taken while recording; " << session->errorOutput();
     // Stopped at the end, the take is written and recording is left.
@@ -216,10 +217,9 @@ TEST_F(ProgramMidi, ALearnedNoteRunsItsCommandOnceThePanelIsClosed)
     // that ending learning lays the panel out after it, as in the golden.
     ASSERT_TRUE(step([&] { session->sendMidi({0x80, 62, 0}); })) << "the released note leaves the header";
     ASSERT_TRUE(step([&] { session->click(kStopRec.x, kStopRec.y); })) << "REC again ends learning";
-    EXPECT_TRUE(looksLikeGolden("program_midi_commands_learned.png", kLearned, *opened))
-        << "D (62) bound to Stop";
-    EXPECT_TRUE(test_support::differsFromGolden(*learning, testDataFolder() / "program_midi_commands_learned.png",
-                                                kLearned));
+    EXPECT_TRUE(looksLikeGolden("program_midi_commands_learned.png", kLearned, *opened)) << "D (62) bound to Stop";
+    EXPECT_TRUE(
+        test_support::differsFromGolden(*learning, testDataFolder() / "program_midi_commands_learned.png", kLearned));
 
     session->click(kCloseButton.x, kCloseButton.y);
     EXPECT_TRUE(test_support::waitUntil([&] {
@@ -235,7 +235,8 @@ TEST_F(ProgramMidi, ALearnedNoteRunsItsCommandOnceThePanelIsClosed)
     session->key(' ');
     ASSERT_TRUE(session->waitForFirstPicture([&](platform::gfx::RasterSurface& shot) {
         return !test_support::pixelsMatch(shot.pixels(), now->pixels(), shot.width(), shot.height(), kSame);
-    })) << "playback did not start; " << session->errorOutput();
+    })) << "playback did not start; "
+        << session->errorOutput();
     ASSERT_TRUE(session->sendMidi({0x90, 62, 127, 0x80, 62, 0}));
     // "Stop" in performance mode holds the cursor where it was: the
     // picture holds still long before the end, which is never reached.

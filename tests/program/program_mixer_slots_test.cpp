@@ -3,10 +3,10 @@
 // and opens their windows.
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/registry.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -171,7 +171,8 @@ TEST_F(ProgramMixerSlots, AMasterReverbDraggedAndTypedIsSavedAndQueued)
 {
     const std::uint32_t main = session->window();
     openConsoleWithTheMaster();
-    ASSERT_TRUE(program_tests::openPopupMenuAt(*session, kMasterSlot2)) << "the slot's insert menu opens; " << session->errorOutput();
+    ASSERT_TRUE(program_tests::openPopupMenuAt(*session, kMasterSlot2))
+        << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, then the reverb.
     ASSERT_TRUE(program_tests::choosePopupMenuRow(*session, 5)) << "the row chosen, the menu closes";
     const auto reverb = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Reverb"; });
@@ -226,7 +227,8 @@ TEST_F(ProgramMixerSlots, ATestPlugInInAMasterSlotOpensItsEditor)
     openConsoleWithTheMaster();
     const std::uint32_t console = mixerId;
     const program_tests::Picture bare = now;
-    ASSERT_TRUE(program_tests::openPopupMenuAt(*session, kMasterSlot3)) << "the slot's insert menu opens; " << session->errorOutput();
+    ASSERT_TRUE(program_tests::openPopupMenuAt(*session, kMasterSlot3))
+        << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, the reverb, the
     // built-in plug-in, then the one found.
     ASSERT_TRUE(program_tests::choosePopupMenuRow(*session, 7)) << "the row chosen, the menu closes";

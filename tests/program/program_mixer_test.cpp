@@ -3,10 +3,10 @@
 // server change the flute's track packet (the saved score shows it, and
 // Ctrl+Z takes nothing back); Ctrl+/ hides the window.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/test_input.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,8 @@ TEST_F(ProgramMixer, AReverbChosenForAnInsertSlotOpensItsEffectWindow)
     session->useWindow(mixer->id);
     now = session->settledPicture();
     ASSERT_TRUE(now);
-    ASSERT_TRUE(program_tests::openPopupMenuAt(*session, kFluteSlot1)) << "the slot's insert menu opens; " << session->errorOutput();
+    ASSERT_TRUE(program_tests::openPopupMenuAt(*session, kFluteSlot1))
+        << "the slot's insert menu opens; " << session->errorOutput();
     // None, the three dynamics and equaliser effects, then the reverb.
     ASSERT_TRUE(program_tests::choosePopupMenuRow(*session, 5)) << "the row chosen, the menu closes";
     const auto reverb = session->waitForWindow([](const ProgramWindow& w) { return w.title == "Reverb"; });

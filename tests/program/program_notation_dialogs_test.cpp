@@ -4,10 +4,10 @@
 // second in the picture and in the saved score. Ctrl+G opens "Go To", and
 // measure 3 typed there moves the play position to measure 3.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/fixed_path_lock.h"
 #include "tests/support/quarters_midi_file.h"
 #include "tests/support/temp_folder.h"
@@ -19,7 +20,6 @@
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/support/window/xdnd_source.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,8 @@ using test_support::TempFolder;
 // same picture with what it guards painted over) must fail it.
 const test_support::PixelTolerance kOpenTolerance{24, 0.002};
 // Inside the page, over its first systems and title.
-constexpr int kPageBandLeft = 40, kPageBandTop = 70 + program_tests::kToolbarStrip, kPageBandWidth = 500, kPageBandHeight = 330;
+constexpr int kPageBandLeft = 40, kPageBandTop = 70 + program_tests::kToolbarStrip, kPageBandWidth = 500,
+              kPageBandHeight = 330;
 constexpr std::uint32_t kKeyReturn = 0xff0d;
 // The message box at its least: 244 x 71 template units.
 constexpr int kSmallestBoxHeight = 115;
@@ -240,15 +241,15 @@ std::unique_ptr<platform::gfx::RasterSurface> pictureLike(ProgramSession& sessio
     const auto expected = test_support::readGolden(testDataFolder() / golden);
     std::unique_ptr<platform::gfx::RasterSurface> shot;
     if (expected && !test_support::updatingGoldens())
-        shot = session.waitForPicture(
-            [&](platform::gfx::RasterSurface& s) { return test_support::withinTolerance(s, *expected, kOpenTolerance); });
+        shot = session.waitForPicture([&](platform::gfx::RasterSurface& s) {
+            return test_support::withinTolerance(s, *expected, kOpenTolerance);
+        });
     return shot ? std::move(shot) : session.settledPicture();
 }
 
 // The box's picture against the golden, and its text in the given number of
 // paragraphs, every line above the button.
-void expectWholeMessage(ProgramSession& session, const ProgramWindow& box, std::size_t paragraphs,
-                        const char* golden)
+void expectWholeMessage(ProgramSession& session, const ProgramWindow& box, std::size_t paragraphs, const char* golden)
 {
     session.useWindow(box.id);
     ASSERT_TRUE(session.waitForFocus(box.id));
@@ -355,13 +356,15 @@ TEST(ProgramOpen, AnImportsWarningsAreToldWhenItsScoreShows)
                 return false;
             box = shown.back();
             return true;
-        })) << [&] {
-            std::string list;
-            for (const ProgramWindow& w : session->windows())
-                list += std::to_string(w.id) + " '" + w.title + "' " + std::to_string(w.frame.width) + "x" +
-                        std::to_string(w.frame.height) + (w.normal ? " normal\n" : "\n");
-            return list;
-        }() << session->errorOutput();
+        })) <<
+            [&] {
+                std::string list;
+                for (const ProgramWindow& w : session->windows())
+                    list += std::to_string(w.id) + " '" + w.title + "' " + std::to_string(w.frame.width) + "x" +
+                            std::to_string(w.frame.height) + (w.normal ? " normal\n" : "\n");
+                return list;
+            }()
+            << session->errorOutput();
         // "MusicXML: 1 figured-bass figure was not imported"
         expectWholeMessage(*session, *box, 1, "program_open_import_warnings.png");
         clickBoxButton(*session, *box);
@@ -560,9 +563,9 @@ TEST(ProgramOpen, EveryLineOfAHandOverFailureShowsAboveTheButton)
     expectWholeMessage(*session, *box, 2, "program_open_missing_refused.png");
     ASSERT_TRUE(session->key(kKeyReturn));
     // Then the new window, empty, that the user can close.
-    EXPECT_TRUE(session->waitForWindow(
-        [&](const ProgramWindow& w) { return w.normal && w.title == "Scrivo" && w.id != box->id; }))
-        << session->errorOutput();
+    EXPECT_TRUE(session->waitForWindow([&](const ProgramWindow& w) {
+        return w.normal && w.title == "Scrivo" && w.id != box->id;
+    })) << session->errorOutput();
 }
 
 TEST(ProgramOpen, WithoutASoundDeviceTheWindowShowsFirstAndTheFailureIsToldOnce)

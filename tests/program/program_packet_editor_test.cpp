@@ -4,10 +4,10 @@
 // puts it back; then " Systems" from the Debug menu. Each step is checked
 // on the window and on the score as saved.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

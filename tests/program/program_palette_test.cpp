@@ -4,10 +4,10 @@
 // mode with its palettes, a part added and taken back, a row dragged.
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 // "Cut" box; the text-format bar's Bold on a selected text.
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/window/window.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

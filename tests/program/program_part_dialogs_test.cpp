@@ -5,8 +5,8 @@
 // Score Parts... on five parts: the bass dragged to the top, the drum set
 // hidden, OK, undone and redone, and the order and hidden part saved.
 #include "platform/graphics/gfx_surfaces.h"
-#include "tests/support/window/program_session.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/support/window/program_session.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // view, clear of the title and the system, which show as they did before
 // playback (but for the play cursor).
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

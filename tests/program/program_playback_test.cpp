@@ -24,7 +24,8 @@ const test_support::PixelTolerance kPlaybackSamePicture = program_tests::atMost(
 
 test_support::ProgramSession::PictureTest playbackDiffersFrom(platform::gfx::RasterSurface& picture)
 {
-    return [&picture](platform::gfx::RasterSurface& shot) { return test_support::differingPixels(shot, picture, 0) > 0; };
+    return
+        [&picture](platform::gfx::RasterSurface& shot) { return test_support::differingPixels(shot, picture, 0) > 0; };
 }
 
 class ProgramPlayback : public testing::Test {
@@ -59,7 +60,8 @@ protected:
     // The window comes back to `picture`, which `twin` would not pass for.
     testing::AssertionResult showsAgain(platform::gfx::RasterSurface& picture, platform::gfx::RasterSurface& twin)
     {
-        if (test_support::pixelsMatch(twin.pixels(), picture.pixels(), twin.width(), twin.height(), kPlaybackSamePicture))
+        if (test_support::pixelsMatch(twin.pixels(), picture.pixels(), twin.width(), twin.height(),
+                                      kPlaybackSamePicture))
             return testing::AssertionFailure() << "the picture before would pass too";
         return program_tests::showsPicture(*session, picture, kPlaybackSamePicture);
     }
@@ -86,8 +88,8 @@ TEST_F(ProgramPlayback, SpacePlaysWithTheCursorMovingAndSpaceAgainStops)
     // The cursor stays where playback stopped, not where it started: the
     // bar leaves the first note (hundreds of pixels, more than a repaint's
     // stray few).
-    EXPECT_FALSE(test_support::pixelsMatch(idle->pixels(), stopped->pixels(), idle->width(), idle->height(),
-                                           {8, 0.0005}));
+    EXPECT_FALSE(
+        test_support::pixelsMatch(idle->pixels(), stopped->pixels(), idle->width(), idle->height(), {8, 0.0005}));
     EXPECT_EQ(session->title(), "etude-for-two - Scrivo");
 }
 

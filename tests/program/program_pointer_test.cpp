@@ -6,10 +6,10 @@
 // same band dragged down selects. The score is checked as saved.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,8 @@ TEST_F(ProgramPointer, SharpToolOnABeamedEighthsHeadAndSharpKeyOnASelectedNote)
     toolClick(kBeamedC5RightEdge);
     // Escape leaves the tool, which draws its sharp at the pointer.
     session->key(win::kKeyEscape);
-    EXPECT_TRUE(looksLikeGolden("program_sharp_beamed_eighth.png", kBeamedSharpened, *start)) << "a sharp before the C5";
+    EXPECT_TRUE(looksLikeGolden("program_sharp_beamed_eighth.png", kBeamedSharpened, *start))
+        << "a sharp before the C5";
     const std::string sharpened = savedMusic();
     EXPECT_EQ(count(sharpened, "[Notes v1 1/8 C#5]"), 1u) << sharpened;
     EXPECT_EQ(count(sharpened, "[Notes v1 1/8 C5]"), 0u);

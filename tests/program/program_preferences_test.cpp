@@ -4,9 +4,9 @@
 // OK closes the dialog and the user's registry file holds the new tuning.
 // A second Ctrl+, while it is open opens nothing.
 #include "platform/registry.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 #include "ui/prefs/app_preferences.h"
 
 #include <gtest/gtest.h>

@@ -88,8 +88,9 @@ TEST(ProgramPresets, ASetUpReportShowsInABoxBeforeTheScore)
     session->useWindow(box->id);
     ASSERT_TRUE(session->waitForFocus(box->id));
     session->key(0xff0d);  // Return: the box's OK
-    const auto score = session->waitForWindow(
-        [](const test_support::ProgramWindow& w) { return w.normal && w.title.find("etude-for-two") != std::string::npos; });
+    const auto score = session->waitForWindow([](const test_support::ProgramWindow& w) {
+        return w.normal && w.title.find("etude-for-two") != std::string::npos;
+    });
     EXPECT_TRUE(score) << session->errorOutput();
 }
 

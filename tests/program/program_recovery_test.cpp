@@ -4,16 +4,16 @@
 // opens the edited document, packet for packet what saving the same edit
 // gives; "Discard" opens nothing and the question is not asked again.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <stdlib.h>
 
@@ -72,8 +72,8 @@ protected:
         auto tool = program_tests::changedBy(session, *opened, [&] { session.key('\\', win::kShift); });
         if (!tool)
             return testing::AssertionFailure() << "the barline tool did not come";
-        auto hovered = program_tests::changedBy(
-            session, *tool, [&] { session.moveTo(kRecoverySplitPoint.x, kRecoverySplitPoint.y); });
+        auto hovered = program_tests::changedBy(session, *tool,
+                                                [&] { session.moveTo(kRecoverySplitPoint.x, kRecoverySplitPoint.y); });
         if (!hovered)
             return testing::AssertionFailure() << "the tool's mark did not follow the pointer";
         if (!program_tests::changedBy(session, *hovered,
@@ -89,8 +89,7 @@ protected:
     {
         std::vector<fs::path> found;
         std::error_code error;
-        for (fs::recursive_directory_iterator it(shared / "data", error), end; !error && it != end;
-             it.increment(error))
+        for (fs::recursive_directory_iterator it(shared / "data", error), end; !error && it != end; it.increment(error))
             if (it->path().filename() == name && it->path().parent_path().parent_path().filename() == "DocDelta")
                 found.push_back(it->path());
         std::sort(found.begin(), found.end());
@@ -143,8 +142,7 @@ protected:
             });
         if (!shot)
             shot = session->screenshotScreen();
-        EXPECT_TRUE(shot && test_support::matchesGolden(*shot, golden, kQuestionTolerance))
-            << session->errorOutput();
+        EXPECT_TRUE(shot && test_support::matchesGolden(*shot, golden, kQuestionTolerance)) << session->errorOutput();
         return session;
     }
 
@@ -185,9 +183,8 @@ TEST_F(ProgramRecovery, RecoverOpensTheEditedDocument)
     ASSERT_EQ(recoveryFiles("recovered.scrivo").size(), 1u);
     EXPECT_EQ(program_tests::scoreMusic(program_tests::dumpScore(recoveryFiles("recovered.scrivo")[0])), expected);
     // The box has gone.
-    auto after = session->waitForScreen([&](platform::gfx::RasterSurface& s) {
-        return test_support::differingPixels(s, *asked, 24) > 0;
-    });
+    auto after = session->waitForScreen(
+        [&](platform::gfx::RasterSurface& s) { return test_support::differingPixels(s, *asked, 24) > 0; });
     ASSERT_TRUE(after);
     EXPECT_TRUE(test_support::differsFromGolden(*after, testDataFolder() / "program_recovery_question.png",
                                                 kQuestionTolerance));
@@ -204,9 +201,8 @@ TEST_F(ProgramRecovery, DiscardOpensNothingAndIsNotAskedAgain)
         ASSERT_TRUE(asked);
         const win::Rect frame = session->frame();
         session->click(kDiscardOnScreen.x - frame.x, kDiscardOnScreen.y - frame.y);
-        auto after = session->waitForScreen([&](platform::gfx::RasterSurface& s) {
-            return test_support::differingPixels(s, *asked, 24) > 0;
-        });
+        auto after = session->waitForScreen(
+            [&](platform::gfx::RasterSurface& s) { return test_support::differingPixels(s, *asked, 24) > 0; });
         ASSERT_TRUE(after);
         EXPECT_TRUE(session->holdsStill(500));
         // Only the new untitled document of this start got a recovery folder.

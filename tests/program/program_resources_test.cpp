@@ -1,10 +1,10 @@
 // The program's resource table, compiled into this test as into the
 // program, read the way the cloud library's framework start reads it.
+#include "cloud/base/attributes.h"
 #include "cloud/base/string_dictionary.h"
 #include "cloud/class_registrations.h"
-#include "cloud/io/url.h"
 #include "cloud/io/storable_object.h"
-#include "cloud/base/attributes.h"
+#include "cloud/io/url.h"
 #include "cloud/system/framework_start.h"
 #include "cloud/system/locale_info.h"
 #include "cloud/system/locale_manager.h"
@@ -72,7 +72,8 @@ TEST_F(ProgramResources, TheTableNamesTheThreeResourcesOfTheHost)
         const platform::ModuleResource* resource = platform::findModuleResource(0, name);
         ASSERT_NE(resource, nullptr);
         EXPECT_GT(resource->size, 0u);
-        EXPECT_TRUE(VirtualFileSystem::instance().fileExists(Url(String((std::string("resource:///") + name).c_str()))));
+        EXPECT_TRUE(
+            VirtualFileSystem::instance().fileExists(Url(String((std::string("resource:///") + name).c_str()))));
     }
 }
 
@@ -116,12 +117,13 @@ TEST_F(ProgramResources, AGermanPackWithoutFrameworkTextsTakesTheProgramsCatalog
     pack_fixtures::writeFile(pack / "metainfo.xml",
                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MetaInformation Package:ID=\"test.de\" "
                              "LanguagePack:Revision=\"1\"/>\n");
-    pack_fixtures::writeFile(pack / "localeinfo.xml",
-                             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocaleInfo language=\"de\" title=\"Deutsch\">\n"
-                             "<Attributes x:id=\"dateFormat\" text=\"%(3).%(2).%(1)\"/>\n"
-                             "<Attributes x:id=\"friendlyDateFormat\" text=\"%(3). %(4)\"/>\n"
-                             "<Attributes x:id=\"timeFormat\" text=\"%(1):%(2)\"/>\n"
-                             "<Attributes x:id=\"weekdays\"/>\n<Attributes x:id=\"months\"/>\n</LocaleInfo>\n");
+    pack_fixtures::writeFile(
+        pack / "localeinfo.xml",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocaleInfo language=\"de\" title=\"Deutsch\">\n"
+        "<Attributes x:id=\"dateFormat\" text=\"%(3).%(2).%(1)\"/>\n"
+        "<Attributes x:id=\"friendlyDateFormat\" text=\"%(3). %(4)\"/>\n"
+        "<Attributes x:id=\"timeFormat\" text=\"%(1):%(2)\"/>\n"
+        "<Attributes x:id=\"weekdays\"/>\n<Attributes x:id=\"months\"/>\n</LocaleInfo>\n");
     MemoryLocaleManager manager;
     folderUrl(pack).getUrl(manager.storedLocation, false);
     ASSERT_TRUE(initializeFramework(true, manager));

@@ -4,8 +4,8 @@
 // list. The saved score's "Rules" packet holds the pitch condition, and one
 // Ctrl+Z in the score window takes it back out of the packet and the editor.
 #include "platform/graphics/gfx_surfaces.h"
-#include "tests/support/window/program_session.h"
 #include "tests/program/program_demo_fixture.h"
+#include "tests/support/window/program_session.h"
 
 #include <gtest/gtest.h>
 

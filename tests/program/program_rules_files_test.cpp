@@ -4,9 +4,9 @@
 // "Export..." proposes "<name>.prules" in the save dialog and writes the
 // set's rules text to the typed path; Ctrl+Z takes the import back.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

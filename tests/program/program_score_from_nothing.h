@@ -7,12 +7,12 @@
 #include "platform/graphics/gfx_surfaces.h"
 #include "platform/registry.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/program/program_demo_fixture.h"
+#include "tests/program/program_score_finishing.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
-#include "tests/program/program_score_finishing.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@
 #include <memory>
 #include <regex>
 #include <sstream>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -136,7 +136,6 @@ inline std::size_t selectedTextPixels(Surface& picture)
         }
     return count;
 }
-
 
 // The File and View menus' items, one row apart, and their rows (Video
 // Lessons stands after Open Recent).
@@ -299,8 +298,8 @@ protected:
     // The titled box that opens becomes the current window, with the focus.
     testing::AssertionResult useBox(const std::string& title)
     {
-        auto box = session->waitForWindow(
-            [&](const test_support::ProgramWindow& w) { return !w.normal && w.title == title; });
+        auto box =
+            session->waitForWindow([&](const test_support::ProgramWindow& w) { return !w.normal && w.title == title; });
         if (!box)
             return testing::AssertionFailure() << "no box \"" << title << "\"; " << session->errorOutput();
         session->useWindow(box->id);
@@ -310,7 +309,8 @@ protected:
     }
     bool onlyTheScoreWindow()
     {
-        return session->waitForWindow([&](const test_support::ProgramWindow&) { return session->windows().size() == 1; })
+        return session
+            ->waitForWindow([&](const test_support::ProgramWindow&) { return session->windows().size() == 1; })
             .has_value();
     }
     // From the launch screen, New Score; the instrument chosen in Score
@@ -370,8 +370,8 @@ protected:
     {
         if (auto chosen = chooseItem(kFileMenu, {kFileItemX, kExportMusicXmlItemY}); !chosen)
             return chosen;
-        auto exportBox = session->waitForWindow(
-            [](const test_support::ProgramWindow& w) { return !w.normal && !w.title.empty(); });
+        auto exportBox =
+            session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal && !w.title.empty(); });
         if (!exportBox)
             return testing::AssertionFailure() << "no export dialog";
         session->useWindow(exportBox->id);
@@ -395,8 +395,7 @@ protected:
         session->useWindow(m_main);
         const auto before = fs::last_write_time(how.saved);
         session->key('s', win::kControl);
-        EXPECT_TRUE(test_support::waitUntil([&] { return fs::last_write_time(how.saved) != before; }))
-            << "not saved";
+        EXPECT_TRUE(test_support::waitUntil([&] { return fs::last_write_time(how.saved) != before; })) << "not saved";
         EXPECT_TRUE(session->waitForTitle(how.title + " - Scrivo")) << session->title();
         std::istringstream lines(program_tests::dumpScore(how.saved));
         std::string out;
@@ -431,8 +430,9 @@ protected:
         if (!session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal && w.title.empty(); }))
             return testing::AssertionFailure() << "no Score menu";
         session->click(kAddTitleItem.x, kAddTitleItem.y);
-        auto dialog = session->waitForWindow(
-            [](const test_support::ProgramWindow& w) { return !w.normal && w.title == "Add Title, Header, or Footer"; });
+        auto dialog = session->waitForWindow([](const test_support::ProgramWindow& w) {
+            return !w.normal && w.title == "Add Title, Header, or Footer";
+        });
         if (!dialog)
             return testing::AssertionFailure() << "no page-text dialog";
         session->useWindow(dialog->id);
@@ -484,8 +484,8 @@ protected:
         m_main = session->window();
         hoverPaletteCell(corner, icon, cellX, 66);
         session->click(cellX, corner.y - 66);
-        auto dialog = session->waitForWindow(
-            [&](const test_support::ProgramWindow& w) { return !w.normal && w.title == title; });
+        auto dialog =
+            session->waitForWindow([&](const test_support::ProgramWindow& w) { return !w.normal && w.title == title; });
         if (!dialog)
             return testing::AssertionFailure() << "no dialog " << title;
         session->useWindow(dialog->id);
@@ -651,8 +651,9 @@ inline std::string endingsIn(const std::string& dump)
         if (packet.heading != "Section repeat packet" || type == packet.properties.end() || type->second != "rpng")
             continue;
         const std::size_t number = packet.measure.rfind(' ');
-        const std::string measure =
-            number == std::string::npos ? packet.measure : packet.measure.substr(number + 1, packet.measure.size() - number - 2);
+        const std::string measure = number == std::string::npos
+                                        ? packet.measure
+                                        : packet.measure.substr(number + 1, packet.measure.size() - number - 2);
         out += (out.empty() ? "" : " ") + measure;
     }
     return out;
@@ -725,7 +726,8 @@ inline void ProgramScoreFromNothing::finish(const Finishing& how, const std::str
     keepPicture(*playing, prefix + "-58-playing");
     std::smatch marker;
     const std::string savedDump = program_tests::dumpScore(how.saved);
-    const std::regex measureMarker(R"(Marker point packet \[Marker (\d+) m)" + std::to_string(how.playMeasure) + R"(\])");
+    const std::regex measureMarker(R"(Marker point packet \[Marker (\d+) m)" + std::to_string(how.playMeasure) +
+                                   R"(\])");
     ASSERT_TRUE(std::regex_search(savedDump, marker, measureMarker));
     EXPECT_TRUE(logShows(" " + marker[1].str() + "/0/1 First score position")) << session->errorOutput();
     // The play cursor shows, then goes on (under load the first picture of

@@ -4,10 +4,10 @@
 // through "Add Title, Header, Footer..." and typed in place; a second one
 // left with Escape, which removes it again and leaves nothing selected.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

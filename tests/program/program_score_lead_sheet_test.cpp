@@ -149,7 +149,6 @@ constexpr Chord_at kChords[] = {
     {-1, U"Em(add9)"}, {-3, U"Bm7b5"}, {5, U"A7sus4"}, {4, U"G/B"}, {0, U"D"},
 };
 
-
 // The measures a printed page holds: the barlines of each staff, found from
 // the top (each system's measures end on a barline; a lone staff opens with none).
 std::size_t measuresOnLeadSheetPage(Surface& page)
@@ -377,8 +376,8 @@ TEST_F(ProgramScoreFromNothing, LeadSheetSetUpAndEnteredFromTheComputerKeyboard)
 
     const std::uint32_t main = session->window();
     session->key('s', win::kControl | win::kShift);
-    auto box = session->waitForWindow(
-        [](const test_support::ProgramWindow& w) { return !w.normal && w.title == "Save As"; });
+    auto box =
+        session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal && w.title == "Save As"; });
     ASSERT_TRUE(box) << "no Save As dialog";
     session->useWindow(box->id);
     ASSERT_TRUE(session->waitForFocus(box->id));

@@ -180,9 +180,7 @@ TEST_F(ProgramScoreFromNothingMorningAir, UndoPlayZoomViewsSaveReopenAndExport)
     staff = staffOf(*now, kScoreViewTop, kViewLeft, kViewRight);
     ASSERT_EQ(staff.barlines.size(), 4u);
     const int lowestSpace = staff.bottom - (staff.bottom - staff.top) / 8;
-    ASSERT_TRUE(step("13-measure-2-selected", [&] {
-        session->doubleClick(staff.barlines[0].right + 3, lowestSpace);
-    }));
+    ASSERT_TRUE(step("13-measure-2-selected", [&] { session->doubleClick(staff.barlines[0].right + 3, lowestSpace); }));
     const program_tests::Picture selected = now;
     const Transport_buttons transport = transportAt(now->width());
     std::shared_ptr<Surface> playing = pressPlay(*selected, transport);
@@ -195,9 +193,10 @@ TEST_F(ProgramScoreFromNothingMorningAir, UndoPlayZoomViewsSaveReopenAndExport)
     EXPECT_TRUE(logShows(" " + marker[1].str() + "/0/1 First score position")) << session->errorOutput();
     // The play cursor leaves measure 2's first note for the next ones;
     // measure 1 stays as it was.
-    const Box firstMeasure{kViewLeft, staff.top - kAroundStaff, staff.barlines[0].left - 1, staff.bottom + kAroundStaff};
-    const Box restOfSecond{staff.barlines[0].right + kPastFirstNote, staff.top - kAroundStaff, staff.barlines[1].left - 1,
+    const Box firstMeasure{kViewLeft, staff.top - kAroundStaff, staff.barlines[0].left - 1,
                            staff.bottom + kAroundStaff};
+    const Box restOfSecond{staff.barlines[0].right + kPastFirstNote, staff.top - kAroundStaff,
+                           staff.barlines[1].left - 1, staff.bottom + kAroundStaff};
     std::shared_ptr<Surface> moved =
         session->waitForFirstPicture([&](Surface& s) { return changedIn(s, *playing, restOfSecond) > kCursorMoved; });
     ASSERT_TRUE(moved) << "the play cursor stands still";
@@ -223,8 +222,8 @@ TEST_F(ProgramScoreFromNothingMorningAir, UndoPlayZoomViewsSaveReopenAndExport)
             nameInk += isStaffInk(now->pixelAt(x, y));
     EXPECT_GT(nameInk, kLeastNameInk) << "Open Recent does not show the file";
     session->click(kRecentEntryX, menuItemY(kOpenRecentRow));
-    const auto reopened = session->waitForWindow(
-        [](const ProgramWindow& w) { return w.normal && w.title == "Morning Air - Scrivo"; });
+    const auto reopened =
+        session->waitForWindow([](const ProgramWindow& w) { return w.normal && w.title == "Morning Air - Scrivo"; });
     ASSERT_TRUE(reopened) << "the score is not reopened; " << session->errorOutput();
     m_main = reopened->id;
     session->useWindow(m_main);

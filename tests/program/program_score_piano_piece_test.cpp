@@ -124,7 +124,6 @@ Grand_staff grandStaffOf(Surface& picture, int fromY = kFirstSystemTop)
     return staff;
 }
 
-
 // The measures a printed page holds: each system's two staves found from
 // the top, the barlines through both of them, the system's opening line
 // left out.
@@ -191,13 +190,12 @@ std::string marksIn(const std::string& dump)
     return out;
 }
 
-const std::string kMarks =
-    "pddn [Marker 100] at 0 staff 2 on E4, dy1p [Marker 100] at 0 staff 1 on E4, "
-    "slur strt [Marker 100] at 0.25 staff 1 on D4, stac [Marker 100] at 0.25 staff 1 on D4, "
-    "stac [Marker 100] at 0.5 staff 1 on E4, slur end [Marker 100] at 0.75 staff 1 on F4, "
-    "pdup [Marker 120] at 0 staff 2 on C4, dymf [Marker 120] at 0 staff 1 on C4, "
-    "hairpin strt [Marker 120] at 0.25 staff 1 on F4, clef tr [Marker 140] at 0 staff 2 on E4, "
-    "hairpin end [Marker 140] at 0 staff 1 on E4, dy1f [Marker 140] at 0 staff 1 on E4";
+const std::string kMarks = "pddn [Marker 100] at 0 staff 2 on E4, dy1p [Marker 100] at 0 staff 1 on E4, "
+                           "slur strt [Marker 100] at 0.25 staff 1 on D4, stac [Marker 100] at 0.25 staff 1 on D4, "
+                           "stac [Marker 100] at 0.5 staff 1 on E4, slur end [Marker 100] at 0.75 staff 1 on F4, "
+                           "pdup [Marker 120] at 0 staff 2 on C4, dymf [Marker 120] at 0 staff 1 on C4, "
+                           "hairpin strt [Marker 120] at 0.25 staff 1 on F4, clef tr [Marker 140] at 0 staff 2 on E4, "
+                           "hairpin end [Marker 140] at 0 staff 1 on E4, dy1f [Marker 140] at 0 staff 1 on E4";
 
 // The text with each part's marker name ("[Marker 120]") given as its
 // measure's number ("m2"), as the dump's metapart names them.
@@ -226,7 +224,8 @@ std::string measuresMovedOn(const std::string& text, int by)
     std::string out;
     std::size_t at = 0;
     for (auto it = std::sregex_iterator(text.begin(), text.end(), measure); it != std::sregex_iterator(); ++it) {
-        out += text.substr(at, std::size_t(it->position()) - at) + " m" + std::to_string(std::stoi((*it)[1]) + by) + " ";
+        out +=
+            text.substr(at, std::size_t(it->position()) - at) + " m" + std::to_string(std::stoi((*it)[1]) + by) + " ";
         at = std::size_t(it->position() + it->length());
     }
     return out + text.substr(at);
@@ -369,7 +368,8 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
     ASSERT_TRUE(step("piano-19-slur", [&] { session->click(kM1Notes[3], rightHandY(kM1Pitches[3])); }));
     // Dynamics under the right hand: p, mf, f on the first notes of
     // measures 1 to 3; a crescendo hairpin from measure 2's F to measure 3.
-    const std::pair<int, int> dynamics[] = {{kPianoCellX, kM1Notes[0]}, {kMezzoForteCellX, kM2First}, {kForteCellX, kM3Note}};
+    const std::pair<int, int> dynamics[] = {
+        {kPianoCellX, kM1Notes[0]}, {kMezzoForteCellX, kM2First}, {kForteCellX, kM3Note}};
     for (const auto& [cell, x] : dynamics) {
         ASSERT_TRUE(pick("piano-20-dynamic-tool", kDynamicsIcon, cell, kLowerRow));
         ASSERT_TRUE(step("piano-21-dynamic", [&] { session->click(x, kUnderRightHand); }));
@@ -395,8 +395,8 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
     {
         const Grand_staff staff = grandStaffOf(*now);
         ASSERT_EQ(staff.barlines.size(), 5u);
-        ASSERT_TRUE(step("piano-31-clef",
-                         [&] { session->click(staff.inMeasure(3, kIntoMeasure), staff.leftHandMiddle()); }));
+        ASSERT_TRUE(
+            step("piano-31-clef", [&] { session->click(staff.inMeasure(3, kIntoMeasure), staff.leftHandMiddle()); }));
     }
     // A second voice in the right hand's measure 4: a quarter G.
     ASSERT_TRUE(pick("piano-32-note-tool", kDurationsIcon, kQuarterCellX, kLowerRow));
@@ -415,8 +415,9 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
     // measure is filled.
     ASSERT_TRUE(step("piano-36-all-selected", [&] { session->key('a', win::kControl); }));
     session->click(kToolsMenu.x, kToolsMenu.y);
-    ASSERT_TRUE(session->waitForWindow([](const test_support::ProgramWindow& w) { return !w.normal && w.title.empty(); }))
-        << "no Tools menu";
+    ASSERT_TRUE(session->waitForWindow([](const test_support::ProgramWindow& w) {
+        return !w.normal && w.title.empty();
+    })) << "no Tools menu";
     shot("piano-37-tools-menu");
     ASSERT_TRUE(step("piano-38-filled", [&] { session->click(kMenuItemX, kFillWithRestsY); }));
     ASSERT_TRUE(step("piano-38-nothing-selected", [&] { session->key(win::kKeyEscape); }));
@@ -441,19 +442,18 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
     ASSERT_EQ(second.barlines.size(), 7u) << "measures 7 to 12 on the second system";
     // Measure 12 double-clicked in its empty space, duplicated; the copy
     // double-clicked and deleted.
-    ASSERT_TRUE(step("piano-45-measure-selected", [&] {
-        session->doubleClick(second.inMeasure(6, kIntoMeasure / 2), second.rightHandY(7));
-    }));
+    ASSERT_TRUE(step("piano-45-measure-selected",
+                     [&] { session->doubleClick(second.inMeasure(6, kIntoMeasure / 2), second.rightHandY(7)); }));
     ASSERT_TRUE(step("piano-46-thirteen-measures", [&] { session->key('d', win::kControl); }));
     session->key(win::kKeyEscape);
     {
         const Grand_staff after = grandStaffOf(*now, kSecondSystemTop);
         ASSERT_EQ(after.barlines.size(), 8u);
-        ASSERT_TRUE(step("piano-47-copy-selected", [&] {
-            session->doubleClick(after.inMeasure(7, kIntoMeasure / 2), after.rightHandY(7));
-        }));
+        ASSERT_TRUE(step("piano-47-copy-selected",
+                         [&] { session->doubleClick(after.inMeasure(7, kIntoMeasure / 2), after.rightHandY(7)); }));
         ASSERT_TRUE(step("piano-47-copy-selected-both", [&] {
-            session->click(after.inMeasure(7, kIntoMeasure / 2), after.leftHandMiddle() + 2, win::Button::left, win::kShift);
+            session->click(after.inMeasure(7, kIntoMeasure / 2), after.leftHandMiddle() + 2, win::Button::left,
+                           win::kShift);
         }));
     }
     session->click(kEditMenu.x, kEditMenu.y);
@@ -472,7 +472,8 @@ TEST_F(ProgramPianoPiece, OnTheGrandStaff)
     {
         const Grand_staff staff = grandStaffOf(*now, kSecondSystemTop);
         ASSERT_EQ(staff.barlines.size(), 7u) << "measures 7 to 12 on the second system";
-        ASSERT_TRUE(step("piano-52-key", [&] { session->click(staff.inMeasure(3, kIntoMeasure / 2), staff.rightHandY(3)); }));
+        ASSERT_TRUE(
+            step("piano-52-key", [&] { session->click(staff.inMeasure(3, kIntoMeasure / 2), staff.rightHandY(3)); }));
     }
     session->key(win::kKeyEscape);
     ASSERT_TRUE(addPageText(0, U"Piano Piece", "piano-53-title"));

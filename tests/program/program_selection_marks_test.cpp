@@ -5,10 +5,10 @@
 // took, above it and then, pressed again, below. Each case is checked on the screen and, after the
 // window saved its copy on closing, in the score's packets.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 // inside the range lets it go again; a rubber band over both staves selects
 // both, and Ctrl+A the whole score.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +50,7 @@ protected:
         return looksLikeGolden(golden, tolerance, *before);
     }
 
-    void click(Point p, win::Modifiers modifiers = 0)
-    {
-        session->click(p.x, p.y, win::Button::left, modifiers);
-    }
+    void click(Point p, win::Modifiers modifiers = 0) { session->click(p.x, p.y, win::Button::left, modifiers); }
 };
 
 TEST_F(ProgramSelection, ClicksKeysARubberBandAndSelectAll)

@@ -135,7 +135,7 @@ protected:
 };
 
 TEST_F(ProgramSounds, APackOnTheCommandLineIsAskedForThenInstalledIntoBundled)
-{    // A generated pack: the magic, then bytes of its own.
+{  // A generated pack: the magic, then bytes of its own.
     const fs::path pack = temp.path() / "x.rezu";
     const std::string bytes = std::string("rezu") + std::string(5000, '\x5a');
     std::ofstream(pack, std::ios::binary) << bytes;
@@ -235,8 +235,8 @@ TEST_F(ProgramSounds, CheckForUpdatedSoundsNamesThePackTheFeedSizesOtherwise)
 
     // "Updated versions of these sounds are available:" and "Harp.rezu",
     // over "Visit Download Page" and "Close".
-    const auto dialog = session->waitForWindow(
-        [&](const ProgramWindow& w) { return w.id != main && w.title == "Update Sounds"; });
+    const auto dialog =
+        session->waitForWindow([&](const ProgramWindow& w) { return w.id != main && w.title == "Update Sounds"; });
     ASSERT_TRUE(dialog) << session->errorOutput();
     EXPECT_TRUE(showsBoxGolden(*session, *dialog, "program_sounds_update_dialog.png"));
     // The one request: the feed's path, once.

@@ -6,10 +6,10 @@
 // score as the tool does, in one undo step that Ctrl+Z takes back whole.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -70,25 +70,54 @@ struct Note_kind {
     const char* name;
     Point head;
     Point next;
-    const char* sharpened;   // its packet as the sharp leaves it
-    const char* flattened;   // and the flat
+    const char* sharpened;  // its packet as the sharp leaves it
+    const char* flattened;  // and the flat
     const char* cautionary;  // the natural makes its natural cautionary
-    bool flagged;            // an eighth: the beam tool has beams to change
-    bool tied;               // the tie tool takes its tie away
+    bool flagged;  // an eighth: the beam tool has beams to change
+    bool tied;  // the tie tool takes its tie away
 };
 const Note_kind kKinds[] = {
-    {"plain quarter A4", {135, 198}, {151, 198}, "[Notes 1/4 A#4]", "[Notes 1/4 Ab4]", "Cautionary accidentals: 2",
-     false, false},
-    {"beamed eighth A4", {152, 198}, {162, 198}, "[Notes 1/8 A#4]", "[Notes 1/8 Ab4]", "Cautionary accidentals: 2",
-     true, false},
-    {"chord's A4", {174, 198}, {196, 198}, "[Notes 1/4 F4 A#4 C5]", "[Notes 1/4 F4 Ab4 C5]",
-     "Cautionary accidentals: 0 2 0", false, false},
-    {"grace A4", {184, 198}, {196, 198}, "[Notes-g 1/8 A#4]", "[Notes-g 1/8 Ab4]", "Cautionary accidentals: 2", false,
+    {"plain quarter A4",
+     {135, 198},
+     {151, 198},
+     "[Notes 1/4 A#4]",
+     "[Notes 1/4 Ab4]",
+     "Cautionary accidentals: 2",
+     false,
      false},
-    {"tied G4", {219, 200}, {234, 200}, "[Notes 1/4 G#4]", "[Notes 1/4 Gb4]", "Cautionary accidentals: 2", false,
-     true},
-    {"triplet eighth G4", {251, 200}, {264, 200}, "[Notes 1/12 G#4]", "[Notes 1/12 Gb4]", "Cautionary accidentals: 2",
-     true, false},
+    {"beamed eighth A4",
+     {152, 198},
+     {162, 198},
+     "[Notes 1/8 A#4]",
+     "[Notes 1/8 Ab4]",
+     "Cautionary accidentals: 2",
+     true,
+     false},
+    {"chord's A4",
+     {174, 198},
+     {196, 198},
+     "[Notes 1/4 F4 A#4 C5]",
+     "[Notes 1/4 F4 Ab4 C5]",
+     "Cautionary accidentals: 0 2 0",
+     false,
+     false},
+    {"grace A4",
+     {184, 198},
+     {196, 198},
+     "[Notes-g 1/8 A#4]",
+     "[Notes-g 1/8 Ab4]",
+     "Cautionary accidentals: 2",
+     false,
+     false},
+    {"tied G4", {219, 200}, {234, 200}, "[Notes 1/4 G#4]", "[Notes 1/4 Gb4]", "Cautionary accidentals: 2", false, true},
+    {"triplet eighth G4",
+     {251, 200},
+     {264, 200},
+     "[Notes 1/12 G#4]",
+     "[Notes 1/12 Gb4]",
+     "Cautionary accidentals: 2",
+     true,
+     false},
 };
 
 // Beside the page, where no tool draws its mark.

@@ -7,10 +7,10 @@
 // over the score, stop ends it long before the end.
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
-#include "tests/support/window/png_compare.h"
-#include "tests/support/window/program_session.h"
 #include "tests/program/program_demo_fixture.h"
 #include "tests/program/program_toolbar_boxes.h"
+#include "tests/support/window/png_compare.h"
+#include "tests/support/window/program_session.h"
 #include "ui-guis/panels/ui_timeline.h"
 #include "ui-guis/panels/ui_toolbar.h"
 #include "ui-win32/dialogs/command_bar.h"
@@ -234,13 +234,15 @@ TEST_F(ProgramToolbar, TimelineTickRehearsalMarksAndPiano)
     EXPECT_TRUE(
         program_tests::showsGolden(*session, "program_toolbar_marks.png", kToolbarStep, *beforeMenu, nullptr, true));
     session->key(0xff1b);
-    ASSERT_TRUE(session->waitForScreen([&](Surface& s) { return test_support::differingPixels(s, *beforeMenu, 24) < 50; }))
-        << "the list stays open";
+    ASSERT_TRUE(session->waitForScreen([&](Surface& s) {
+        return test_support::differingPixels(s, *beforeMenu, 24) < 50;
+    })) << "the list stays open";
 
     // The piano button shows the docked piano and is lit.
     click(layout.piano);
-    ASSERT_TRUE(session->waitForPicture([&](Surface& s) { return test_support::differingPixels(s, *jumped, 24) > 20000; }))
-        << "no piano";
+    ASSERT_TRUE(session->waitForPicture([&](Surface& s) {
+        return test_support::differingPixels(s, *jumped, 24) > 20000;
+    })) << "no piano";
     std::unique_ptr<Surface> piano;
     EXPECT_TRUE(program_tests::showsGolden(*session, "program_toolbar_piano.png", kToolbarStep, *jumped, &piano));
     ASSERT_TRUE(piano);

@@ -6,10 +6,10 @@
 // converter writes for the demo.
 #include "platform/registry.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 

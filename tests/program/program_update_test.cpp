@@ -2,10 +2,10 @@
 // no updater beside the program says that the updater could not run; the
 // quiet check of the first window said nothing.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,8 @@ TEST_F(ProgramUpdate, CheckForUpdatesWithoutAnUpdaterSaysSo)
     ASSERT_TRUE(menu);
     session->click(kCheckForUpdatesItem.x, kCheckForUpdatesItem.y);
     session->moveTo(kUpdateAway.x, kUpdateAway.y);
-    EXPECT_TRUE(program_tests::showsGolden(*session, "program_update_no_updater.png", kBoxTolerance, *menu, nullptr,
-                                           true))
+    EXPECT_TRUE(
+        program_tests::showsGolden(*session, "program_update_no_updater.png", kBoxTolerance, *menu, nullptr, true))
         << "the box names the failure";
     // Its OK button closes it.
     auto asked = session->screenshotScreen();
@@ -45,8 +45,8 @@ TEST_F(ProgramUpdate, CheckForUpdatesWithoutAnUpdaterSaysSo)
     auto after = session->waitForScreen(
         [&](platform::gfx::RasterSurface& s) { return test_support::differingPixels(s, *asked, 24) > 0; });
     ASSERT_TRUE(after);
-    EXPECT_TRUE(test_support::differsFromGolden(*after, testDataFolder() / "program_update_no_updater.png",
-                                                kBoxTolerance));
+    EXPECT_TRUE(
+        test_support::differsFromGolden(*after, testDataFolder() / "program_update_no_updater.png", kBoxTolerance));
 }
 
 }  // namespace

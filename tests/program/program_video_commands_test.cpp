@@ -4,10 +4,10 @@
 // In Time..." stretches the selected measure; Ctrl+Z takes the stretch
 // back.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -148,8 +148,7 @@ TEST_F(ProgramVideoCommands, VideoSetupThenFitInTimeAndUndo)
     ASSERT_TRUE(session->waitForTitle("etude-for-two* - Scrivo")) << session->title();
     // The attached film's window opens with the set-up; closed, it gives
     // its score the keyboard back.
-    const auto film =
-        session->waitForWindow([&](const ProgramWindow& w) { return w.normal && w.id != scoreWindow; });
+    const auto film = session->waitForWindow([&](const ProgramWindow& w) { return w.normal && w.id != scoreWindow; });
     ASSERT_TRUE(film) << session->errorOutput();
     session->useWindow(film->id);
     session->requestClose();

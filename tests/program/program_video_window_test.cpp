@@ -11,9 +11,9 @@
 #include "score/document/score_document.h"
 #include "score/storage/score_storage.h"
 #include "tests/platform/media/test_films.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -81,8 +81,7 @@ TEST(ProgramVideoWindow, ShowsPlaysAndStopsTheFilmWithTheScoreAndExitsWithItOpen
     ASSERT_TRUE(scoreBefore);
 
     ASSERT_TRUE(session->key(kKeyApostrophe, win::kControl));
-    const auto video =
-        session->waitForWindow([&](const ProgramWindow& w) { return w.normal && w.id != scoreWindow; });
+    const auto video = session->waitForWindow([&](const ProgramWindow& w) { return w.normal && w.id != scoreWindow; });
     ASSERT_TRUE(video) << session->errorOutput();
     EXPECT_EQ(video->frame.width, kVideoClient.width);
     EXPECT_EQ(video->frame.height, kVideoClient.height);
@@ -93,8 +92,8 @@ TEST(ProgramVideoWindow, ShowsPlaysAndStopsTheFilmWithTheScoreAndExitsWithItOpen
     const auto blank = session->screenshot();
     ASSERT_TRUE(blank);
     std::unique_ptr<platform::gfx::RasterSurface> first;
-    EXPECT_TRUE(program_tests::showsGolden(*session, "program_video_window_first_frame.png", kFilmTolerance,
-                                           *blank, &first))
+    EXPECT_TRUE(
+        program_tests::showsGolden(*session, "program_video_window_first_frame.png", kFilmTolerance, *blank, &first))
         << session->errorOutput();
     ASSERT_TRUE(first);
 

@@ -3,10 +3,10 @@
 // display setting is no change of the document, so closing asks nothing.
 // Resting staves hidden over a Select All and shown again through the dialog.
 #include "platform/graphics/gfx_surfaces.h"
+#include "tests/program/program_demo_fixture.h"
 #include "tests/support/test_data.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
-#include "tests/program/program_demo_fixture.h"
 
 #include "tests/graphics/run_tool.h"
 
@@ -21,8 +21,8 @@
 
 namespace {
 
-using test_support::ProgramSession;
 using program_tests::Picture;
+using test_support::ProgramSession;
 
 // Window pixels of the View title and of its first two items.
 constexpr platform::window::Point kViewMenuTitle{87, 10};
@@ -117,8 +117,8 @@ TEST_F(ProgramView, ContinuousThenPagesAcrossFromTheViewMenu)
     chooseFromView(*continuous, kPagesAcrossItem);
     Picture across = shows("program_view_pages_across.png", *continuous);
     ASSERT_TRUE(across);
-    EXPECT_TRUE(test_support::differsFromGolden(*down, testDataFolder() / "program_view_pages_across.png",
-                                                kArrangement))
+    EXPECT_TRUE(
+        test_support::differsFromGolden(*down, testDataFolder() / "program_view_pages_across.png", kArrangement))
         << "pages across would not pass for pages down";
 
     // No change counted: the title keeps its plain name and closing asks nothing.
@@ -195,8 +195,8 @@ TEST_F(ProgramAbout, TheBoxShowsThePictureAndAClickOnItClosesIt)
 
 namespace {
 
-using test_support::ProgramSession;
 using program_tests::Picture;
+using test_support::ProgramSession;
 namespace win = platform::window;
 
 // Window pixels of the View menu's resting-staves items.
@@ -289,8 +289,8 @@ TEST_F(ProgramRestingStaves, HiddenOverTheWholeScoreThenShownAgainThroughTheDial
 
     chooseFromView(*selected, kHideRestingItem);
     std::unique_ptr<platform::gfx::RasterSurface> shown;
-    EXPECT_TRUE(program_tests::showsGolden(*session, "program_resting_staves_hidden.png", kRestingStaff, *selected,
-                                           &shown))
+    EXPECT_TRUE(
+        program_tests::showsGolden(*session, "program_resting_staves_hidden.png", kRestingStaff, *selected, &shown))
         << "the cello's staff leaves the systems it rests through";
     Picture hidden = shown ? Picture(std::move(shown)) : Picture(session->screenshot());
     ASSERT_TRUE(hidden);
@@ -315,13 +315,12 @@ TEST_F(ProgramRestingStaves, HiddenOverTheWholeScoreThenShownAgainThroughTheDial
         return true;
     })) << "Show closes the dialog";
     session->useWindow(main);
-    EXPECT_TRUE(program_tests::showsGolden(*session, "program_resting_staves_shown.png", kRestingStaff, *again,
-                                           &shown))
+    EXPECT_TRUE(program_tests::showsGolden(*session, "program_resting_staves_shown.png", kRestingStaff, *again, &shown))
         << "the cello's staff back in every system";
     Picture back = shown ? Picture(std::move(shown)) : Picture(session->screenshot());
     ASSERT_TRUE(back);
-    EXPECT_TRUE(test_support::differsFromGolden(*hidden, testDataFolder() / "program_resting_staves_shown.png",
-                                                kRestingStaff))
+    EXPECT_TRUE(
+        test_support::differsFromGolden(*hidden, testDataFolder() / "program_resting_staves_shown.png", kRestingStaff))
         << "the hidden staves would not pass for shown ones";
 
     // Showing is a change of the document: Ctrl+Z hides the staff again.

@@ -14,7 +14,8 @@ TEST(RewireMidiMessage, FieldsAreLittleEndianAtTheirOffsets)
 
 TEST(RewireMidiMessage, PortsOneToTwoHundredFiftyFiveNameTheirBus)
 {
-    const std::pair<std::uint32_t, std::uint16_t> cases[] = {{0, 0}, {1, 0}, {2, 1}, {255, 254}, {256, 0}, {0xFFFFFFFF, 0}};
+    const std::pair<std::uint32_t, std::uint16_t> cases[] = {{0, 0},     {1, 0},   {2, 1},
+                                                             {255, 254}, {256, 0}, {0xFFFFFFFF, 0}};
     for (const auto& [port, bus] : cases)
         EXPECT_EQ(rewireMidiBusIndex(port), bus) << port;
 }

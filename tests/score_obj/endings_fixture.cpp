@@ -4,8 +4,7 @@
 
 namespace endings_test {
 
-TRegion_pair Endings_bench::region(std::int32_t packet_type, Score_pos start, Score_pos end,
-                                 std::int32_t side) const
+TRegion_pair Endings_bench::region(std::int32_t packet_type, Score_pos start, Score_pos end, std::int32_t side) const
 {
     TRegion_pair region;
     region.m_start_pos = start;

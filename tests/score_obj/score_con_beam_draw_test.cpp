@@ -5,9 +5,9 @@
 
 #include "core/core_enum_codes.h"
 #include "graphics/canvas_fonts.h"
-#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/layout/score_draw_opts.h"
 #include "score_tools/score_glyphset_ids.h"
 #include "tests/graphics/golden_dump.h"

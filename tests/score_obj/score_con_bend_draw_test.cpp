@@ -267,7 +267,8 @@ TEST(BendDraw, HoldAfterABendKeepsItsHandle)
         EXPECT_FLOAT_EQ(d.squares[1].y, kTop);
         // Painted: dashes at the bend's height, the last one closed by a tick.
         const Bend_drawn painted = draw(bench, bend);
-        EXPECT_TRUE(hasDrawn(painted.dump, "lineTo (x=%g,y=%g)", double{c.handle_x}, double{kTop - 3.0f})) << painted.dump;
+        EXPECT_TRUE(hasDrawn(painted.dump, "lineTo (x=%g,y=%g)", double{c.handle_x}, double{kTop - 3.0f}))
+            << painted.dump;
     }
 }
 

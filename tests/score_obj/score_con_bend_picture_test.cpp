@@ -101,7 +101,8 @@ TEST(BendPicture, TablatureStaffWithBends)
                               {kBendSegmentWideVibrato, 4, Score_pos(3, 4, 4), 0.5}}));
 
     // Device y grows downward: page y 95 to 5.
-    const Canvas_device_rect rect{0, static_cast<std::int32_t>(-95 * kBendPixels), static_cast<std::int32_t>(320 * kBendPixels),
+    const Canvas_device_rect rect{0, static_cast<std::int32_t>(-95 * kBendPixels),
+                                  static_cast<std::int32_t>(320 * kBendPixels),
                                   static_cast<std::int32_t>(-5 * kBendPixels)};
     Canvas_resources resources;
     Canvas_skia_win surface(&resources, nullptr, rect, kBendPixels);

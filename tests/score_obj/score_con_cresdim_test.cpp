@@ -222,7 +222,8 @@ TEST(CresdimDraw, TextIsMeasuredOnceAndAgainByAClone)
 // A raster over the system: x 0..320, y -60..60, 4 pixels per unit.
 constexpr float kCresdimPixels = 4.0f;
 const Canvas_device_rect kCresdimPickRect{0, static_cast<std::int32_t>(-60 * kCresdimPixels),
-                                   static_cast<std::int32_t>(320 * kCresdimPixels), static_cast<std::int32_t>(60 * kCresdimPixels)};
+                                          static_cast<std::int32_t>(320 * kCresdimPixels),
+                                          static_cast<std::int32_t>(60 * kCresdimPixels)};
 
 TEST(CresdimDraw, PickModeReadsBackTheBodyOnTextAndLine)
 {

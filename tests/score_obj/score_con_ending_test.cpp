@@ -95,14 +95,14 @@ TEST(EndingBuild, ReadsTheRegion)
     const Case cases[] = {
         {"a first ending over measure 11", Score_pos(11, 0, 1), measureEnd(11), 2, false, true, false, false, 0, 0,
          u"1."},
-        {"start and end on one position make an end ending over that measure", Score_pos(12, 0, 1),
-         Score_pos(12, 0, 1), 2, true, true, false, false, 1, 1, u"2."},
+        {"start and end on one position make an end ending over that measure", Score_pos(12, 0, 1), Score_pos(12, 0, 1),
+         2, true, true, false, false, 1, 1, u"2."},
         {"from an earlier system: the first measure frame", Score_pos(9, 0, 1), measureEnd(11), 3, false, false, true,
          false, 0, 0, u"1, 2."},
         {"into a later system: the last measure frame", Score_pos(13, 0, 1), measureEnd(15), 10, false, true, false,
          true, 2, 2, u"1, 2, 3, 4, 5, 6, 7, ..."},
-        {"a grace position ahead of the first beat counts as before", Score_pos(11, 0, 1, 1), measureEnd(12), 2,
-         false, false, true, false, 0, 1, u"1."},
+        {"a grace position ahead of the first beat counts as before", Score_pos(11, 0, 1, 1), measureEnd(12), 2, false,
+         false, true, false, 0, 1, u"1."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
@@ -311,8 +311,8 @@ TEST(EndingDraw, BarlineColourOnlyInAPlainDrawing)
 
 // A raster over the system: x 0..320, y -60..60, 4 pixels per unit.
 constexpr float kPixels = 4.0f;
-const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-60 * kPixels), static_cast<std::int32_t>(320 * kPixels),
-                                   static_cast<std::int32_t>(60 * kPixels)};
+const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-60 * kPixels),
+                                   static_cast<std::int32_t>(320 * kPixels), static_cast<std::int32_t>(60 * kPixels)};
 
 TEST(EndingDraw, PickModeReadsBackItsId)
 {

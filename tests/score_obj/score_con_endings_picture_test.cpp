@@ -74,7 +74,8 @@ TEST(EndingsPicture, EndingsTempoChangeAndTechniques)
         bench.system.m_connectors.push_back(std::move(line));
     }
 
-    const Canvas_device_rect rect{0, static_cast<std::int32_t>(-60 * kEndingsPixels), static_cast<std::int32_t>(320 * kEndingsPixels),
+    const Canvas_device_rect rect{0, static_cast<std::int32_t>(-60 * kEndingsPixels),
+                                  static_cast<std::int32_t>(320 * kEndingsPixels),
                                   static_cast<std::int32_t>(60 * kEndingsPixels)};
     Canvas_resources resources;
     Canvas_skia_win surface(&resources, nullptr, rect, kEndingsPixels);

@@ -19,8 +19,8 @@ using namespace timeline_test;
 
 std::unique_ptr<Score_con_event> made(Timeline_bench& bench, std::size_t system, const Score_seq_item& item)
 {
-    return Score_con_event::create(bench.document, *bench.part, bench.layout, bench.system(system),
-                                   bench.staff(system), item);
+    return Score_con_event::create(bench.document, *bench.part, bench.layout, bench.system(system), bench.staff(system),
+                                   item);
 }
 
 TEST(EventCreate, MessageBelongsToTheSystemThatHoldsItsTime)
@@ -68,8 +68,8 @@ TEST(EventCreate, AmountLabelAndColourByOpcode)
         {"channel pressure", ENUM_MIDI_OPCODE_CHANNEL_PRESSURE, 0, 3, 3.0f / 127.0f, u"CP 3", plain},
         {"key pressure", ENUM_MIDI_OPCODE_KEY_PRESSURE, 0, 4, 4.0f / 127.0f, u"KP 4", plain},
         {"no opcode", ENUM_MIDI_OPCODE_NONE, 0, 0, 0.0f, u"?", plain},
-        {"a value beyond its range stays at the top", ENUM_MIDI_OPCODE_CONTROLLER_CHANGE, 3, 1000, 1.0f,
-         u"CC03 1000", plain},
+        {"a value beyond its range stays at the top", ENUM_MIDI_OPCODE_CONTROLLER_CHANGE, 3, 1000, 1.0f, u"CC03 1000",
+         plain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,10 +126,13 @@ TEST(EventDraw, ControllerColourOnScreenElementColourOnPaperLabelWhenSelected)
     const TColor red{1.0f, 0.0f, 0.0f, 0.6f};
     const Case cases[] = {
         {"volume on screen: red at 60 %", red, Surface::Screen, false, {}, "setStrokeColor (r=1,g=0,b=0,a=0.6)"},
-        {"default colour on screen: the element", TColor{}, Surface::Screen, false, {kElementSequenceEvent},
-         "lineTo"},
+        {"default colour on screen: the element", TColor{}, Surface::Screen, false, {kElementSequenceEvent}, "lineTo"},
         {"volume on paper: the element's black", red, Surface::Print, false, {}, "setStrokeGrey (k=0,a=1)"},
-        {"selected: selection colour and the label", red, Surface::Screen, true, {kElementSelectItem},
+        {"selected: selection colour and the label",
+         red,
+         Surface::Screen,
+         true,
+         {kElementSelectItem},
          " textPos (x=60,y=11,scale=0.5)"},
     };
     for (const Case& c : cases) {

@@ -11,9 +11,9 @@
 #include "graphics/canvas_resources.h"
 #include "score/document/score_document.h"
 #include "score/layout/score_draw_opts.h"
-#include "tests/score/score_test_packets.h"
 #include "tests/graphics/golden_dump.h"
 #include "tests/score/score_log_capture.h"
+#include "tests/score/score_test_packets.h"
 #include "tests/score_obj/line_fixture.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,8 +79,7 @@ Core_packet glissPacket(std::uint32_t count, std::uint16_t type = ENUM_GLISS_TYP
     return packet;
 }
 
-Core_packet slidePacket(std::uint32_t count, std::uint16_t direction, std::uint16_t into_outof,
-                        Score_pitch pitch = kC4)
+Core_packet slidePacket(std::uint32_t count, std::uint16_t direction, std::uint16_t into_outof, Score_pitch pitch = kC4)
 {
     Core_packet packet(PACKET_SLIDE);
     EXPECT_EQ(packet.setUInt32(PROP_SCORE_OBJNUM, 88), kPacketOk);
@@ -151,8 +150,12 @@ TEST(GlissBuild, FindsTheEndNoteInTheMeasureTheNextFrameOrPastTheSystem)
         std::int32_t end_objnum;
     };
     const Case cases[] = {
-        {"the next note of the measure", 11, 1,
-         {rhythmItem(101, 11, 1, 1, {kC4}, -6), rhythmItem(102, 11, 2, 1, {kG4}, -2)}, false, 102},
+        {"the next note of the measure",
+         11,
+         1,
+         {rhythmItem(101, 11, 1, 1, {kC4}, -6), rhythmItem(102, 11, 2, 1, {kG4}, -2)},
+         false,
+         102},
         {"a grace note before it comes first", 11, 1,
          [] {
              std::vector<Score_rhythm_item> items{rhythmItem(101, 11, 1, 1, {kC4}, -6),
@@ -163,10 +166,18 @@ TEST(GlissBuild, FindsTheEndNoteInTheMeasureTheNextFrameOrPastTheSystem)
              return items;
          }(),
          false, 103},
-        {"nothing where the note ends inside the measure", 11, 1,
-         {rhythmItem(101, 11, 1, 1, {kC4}, -6), rhythmItem(102, 11, 3, 1, {kG4}, -2)}, false, 0},
-        {"the first note of the next measure's frame", 11, 3,
-         {rhythmItem(101, 11, 3, 1, {kC4}, -6), rhythmItem(102, 12, 0, 1, {kG4}, -2)}, false, 102},
+        {"nothing where the note ends inside the measure",
+         11,
+         1,
+         {rhythmItem(101, 11, 1, 1, {kC4}, -6), rhythmItem(102, 11, 3, 1, {kG4}, -2)},
+         false,
+         0},
+        {"the first note of the next measure's frame",
+         11,
+         3,
+         {rhythmItem(101, 11, 3, 1, {kC4}, -6), rhythmItem(102, 12, 0, 1, {kG4}, -2)},
+         false,
+         102},
         {"the next-measure tables at the system's end", 13, 3, {rhythmItem(101, 13, 3, 1, {kC4}, -6)}, true, 104},
         {"no next-measure tables at the system's end", 13, 3, {rhythmItem(101, 13, 3, 1, {kC4}, -6)}, false, 0},
     };
@@ -246,8 +257,8 @@ TEST(GlissBuild, BuildsTheTablesFromTheDocumentsPart)
     part->rebuildMarkerCache();
 
     Line_bench bench;
-    const auto gliss = Score_con_gliss::build(document, bench.layout, bench.system, kStaffKey, 11, glissPacket(0),
-                                              nullptr);
+    const auto gliss =
+        Score_con_gliss::build(document, bench.layout, bench.system, kStaffKey, 11, glissPacket(0), nullptr);
     ASSERT_NE(gliss, nullptr);
     EXPECT_EQ(gliss->m_objnum_start, 501);
     EXPECT_EQ(gliss->m_objnum_end, 502);
@@ -264,7 +275,8 @@ TEST(GlissBuild, MissingStartNoteIsLoggedAndTheLineStandsAtItsPositions)
     const Score_log_capture log;
     auto gliss = Score_con_gliss::build(bench.system, kStaffKey, 12, glissPacket(2), tables.lookup(), nullptr);
     ASSERT_NE(gliss, nullptr);
-    EXPECT_EQ(log.texts(), std::vector<std::u16string>{u"gliss could not find start note to connect to. gliss obj num = 77"});
+    EXPECT_EQ(log.texts(),
+              std::vector<std::u16string>{u"gliss could not find start note to connect to. gliss obj num = 77"});
     EXPECT_EQ(gliss->m_objnum_start, 0);
     TPoint p0;
     TPoint p1;
@@ -490,16 +502,51 @@ TEST(SlideBuild, FindsTheSlidingHeadAndTheNextNote)
         std::int32_t distance;
     };
     const Case cases[] = {
-        {"second head slides to the next note", 11, 1, kG4,
-         {rhythmItem(101, 11, 1, 1, {kC4, kG4}, -6), rhythmItem(102, 11, 2, 1, {kC5}, 1)}, false, 1001, 102, 7},
-        {"no head of that pitch", 11, 1, kD4,
-         {rhythmItem(101, 11, 1, 1, {kC4, kG4}, -6), rhythmItem(102, 11, 2, 1, {kC5}, 1)}, false, 0, 102, 7},
-        {"into the next measure's frame", 12, 3, kC4,
-         {rhythmItem(101, 12, 3, 1, {kC4}, -6), rhythmItem(102, 13, 0, 1, {kD4}, -5)}, false, 1000, 102, 1},
-        {"past the system through the next-measure tables", 13, 3, kC4, {rhythmItem(101, 13, 3, 1, {kC4}, -6)}, true,
-         1000, 104, 7},
-        {"nothing at the end position", 11, 0, kC4,
-         {rhythmItem(101, 11, 0, 1, {kC4}, -6), rhythmItem(102, 11, 3, 1, {kD4}, -5)}, false, 1000, 0, 0},
+        {"second head slides to the next note",
+         11,
+         1,
+         kG4,
+         {rhythmItem(101, 11, 1, 1, {kC4, kG4}, -6), rhythmItem(102, 11, 2, 1, {kC5}, 1)},
+         false,
+         1001,
+         102,
+         7},
+        {"no head of that pitch",
+         11,
+         1,
+         kD4,
+         {rhythmItem(101, 11, 1, 1, {kC4, kG4}, -6), rhythmItem(102, 11, 2, 1, {kC5}, 1)},
+         false,
+         0,
+         102,
+         7},
+        {"into the next measure's frame",
+         12,
+         3,
+         kC4,
+         {rhythmItem(101, 12, 3, 1, {kC4}, -6), rhythmItem(102, 13, 0, 1, {kD4}, -5)},
+         false,
+         1000,
+         102,
+         1},
+        {"past the system through the next-measure tables",
+         13,
+         3,
+         kC4,
+         {rhythmItem(101, 13, 3, 1, {kC4}, -6)},
+         true,
+         1000,
+         104,
+         7},
+        {"nothing at the end position",
+         11,
+         0,
+         kC4,
+         {rhythmItem(101, 11, 0, 1, {kC4}, -6), rhythmItem(102, 11, 3, 1, {kD4}, -5)},
+         false,
+         1000,
+         0,
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -540,12 +587,12 @@ TEST(SlideBuild, MissingStartNoteOrIndexGivesNoSlide)
     tables.add(rhythmItem(101, 11, 1, 1, {kC4}, -6));
     const Score_rhythm_index index = tables.index();
     const Score_log_capture log;
-    EXPECT_EQ(Score_con_slide::build(bench.system, kStaffKey, 11, slidePacket(2, kSlideUp, kSlideOutof), &index,
-                                     nullptr),
-              nullptr);
-    EXPECT_EQ(Score_con_slide::build(bench.system, kStaffKey, 11, slidePacket(1, kSlideUp, kSlideOutof), nullptr,
-                                     nullptr),
-              nullptr);
+    EXPECT_EQ(
+        Score_con_slide::build(bench.system, kStaffKey, 11, slidePacket(2, kSlideUp, kSlideOutof), &index, nullptr),
+        nullptr);
+    EXPECT_EQ(
+        Score_con_slide::build(bench.system, kStaffKey, 11, slidePacket(1, kSlideUp, kSlideOutof), nullptr, nullptr),
+        nullptr);
     const std::u16string message = u"Slide could not find start note to connect to. Slide obj num = 88";
     EXPECT_EQ(log.texts(), (std::vector<std::u16string>{message, message}));
 }
@@ -587,10 +634,13 @@ TEST(SlideDraw, LinesAndTablatureSlashes)
     // The start leaves at x 41 (y 1 above, -1 below); the end arrives at 83.
     const Case cases[] = {
         {"up to the next note", kSlideUp, false, true, {41.0f, 1.0f}, {83.0f, 4.0f}},
-        {"down without an end note: 15 units, sloped by the distance", kSlideDown, false, false, {41.0f, -1.0f},
+        {"down without an end note: 15 units, sloped by the distance",
+         kSlideDown,
+         false,
+         false,
+         {41.0f, -1.0f},
          {56.0f, -6.0f}},
-        {"tablature, down: 0.35 line space above to below", kSlideDown, true, true, {41.0f, 0.75f},
-         {83.0f, -2.75f}},
+        {"tablature, down: 0.35 line space above to below", kSlideDown, true, true, {41.0f, 0.75f}, {83.0f, -2.75f}},
         {"tablature, up: below to above", kSlideUp, true, true, {41.0f, -0.75f}, {83.0f, 2.75f}},
     };
     for (const Case& c : cases) {

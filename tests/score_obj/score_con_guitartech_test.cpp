@@ -59,8 +59,8 @@ TEST(GuitartechAttach, SideAndLevel)
         {"side none is drawn above", kStaffSideNone, ENUM_GUITAR_TECHNIQUE_PALM_MUTE, true, 4001},
         {"side above", kStaffSideAbove, ENUM_GUITAR_TECHNIQUE_LET_RING, true, 4001},
         {"only side below puts it below", kStaffSideBelow, ENUM_GUITAR_TECHNIQUE_RAKE, false, 4001},
-        {"a user-defined technique takes offset 1 like the others", kStaffSideNone, kGuitarTechniqueUserDefined,
-         true, 4001},
+        {"a user-defined technique takes offset 1 like the others", kStaffSideNone, kGuitarTechniqueUserDefined, true,
+         4001},
         {"no technique takes no offset", kStaffSideNone, kGuitarTechniqueNone, true, 4000},
     };
     for (const Case& c : cases) {
@@ -85,8 +85,8 @@ TEST(GuitartechAttach, SideAndLevel)
 TEST(GuitartechAttach, ReadsTextAndStyleAndClipsAtTheSystem)
 {
     Technique_bench bench;
-    TRegion_pair r = bench.techniqueRegion(Score_pos(9, 0, 1), Score_pos(15, 0, 1), ENUM_GUITAR_TECHNIQUE_SLAP,
-                                           u"slap");
+    TRegion_pair r =
+        bench.techniqueRegion(Score_pos(9, 0, 1), Score_pos(15, 0, 1), ENUM_GUITAR_TECHNIQUE_SLAP, u"slap");
     ASSERT_EQ(r.m_start_pkt.setEnumCode(PROP_STYLE_ID, ENUM_STYLE_ID_TEXT), 0);
     Score_con_guitartech& g = bench.attach(r);
     EXPECT_EQ(g.m_text, u"slap");
@@ -111,15 +111,14 @@ TEST(GuitartechAttach, RefusesNoTechniqueADivisorOfZeroOrNoFrames)
     }
     {
         const Score_log_capture log;
-        EXPECT_FALSE(g.attachToFrame(bench.system, 0,
-                                     bench.techniqueRegion(Score_pos(11, 0, 1), Score_pos(12, 0, 0),
-                                                           ENUM_GUITAR_TECHNIQUE_RAKE)));
+        EXPECT_FALSE(g.attachToFrame(
+            bench.system, 0,
+            bench.techniqueRegion(Score_pos(11, 0, 1), Score_pos(12, 0, 0), ENUM_GUITAR_TECHNIQUE_RAKE)));
         EXPECT_EQ(log.texts().size(), 1u);
     }
     Score_system empty;
-    EXPECT_FALSE(g.attachToFrame(empty, 0,
-                                 bench.techniqueRegion(Score_pos(11, 0, 1), Score_pos(12, 0, 1),
-                                                       ENUM_GUITAR_TECHNIQUE_RAKE)));
+    EXPECT_FALSE(g.attachToFrame(
+        empty, 0, bench.techniqueRegion(Score_pos(11, 0, 1), Score_pos(12, 0, 1), ENUM_GUITAR_TECHNIQUE_RAKE)));
 }
 
 TEST(GuitartechShape, WhereTheLineAndItsDashesGo)
@@ -138,15 +137,15 @@ TEST(GuitartechShape, WhereTheLineAndItsDashesGo)
         {"no Score text: the dashes start 1.7 x scaling in", nullptr, 1.0f, Score_pos(11, 1, 4), 35.0f, 36.7f},
         {"no Score text at scaling 2", nullptr, 2.0f, Score_pos(11, 1, 4), 35.0f, 38.4f},
         {"after the text and the gap", u"P.M.", 1.0f, Score_pos(11, 1, 4), 35.0f, 68.7f},
-        {"continued from an earlier system: from the system's start, no text", u"P.M.", 1.0f, Score_pos(9, 0, 1),
-         10.0f, 10.0f},
+        {"continued from an earlier system: from the system's start, no text", u"P.M.", 1.0f, Score_pos(9, 0, 1), 10.0f,
+         10.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
         Technique_bench bench;
         bench.system.m_staves[0].m_scaling = c.scaling;
-        Score_con_guitartech& g = bench.attach(
-            bench.techniqueRegion(c.start, Score_pos(12, 2, 4), ENUM_GUITAR_TECHNIQUE_PALM_MUTE, c.text));
+        Score_con_guitartech& g =
+            bench.attach(bench.techniqueRegion(c.start, Score_pos(12, 2, 4), ENUM_GUITAR_TECHNIQUE_PALM_MUTE, c.text));
         // Measured on the dump surface.
         Score_guitartech_shape s;
         dumpDrawing([&](Canvas_output& surface) {
@@ -164,9 +163,8 @@ TEST(GuitartechShape, WhereTheLineAndItsDashesGo)
 TEST(GuitartechShape, AdjustmentExceptInCursorPreview)
 {
     Technique_bench bench;
-    Score_con_guitartech& g = bench.attach(bench.techniqueRegion(Score_pos(11, 0, 1), Score_pos(12, 0, 1),
-                                                                 ENUM_GUITAR_TECHNIQUE_PALM_MUTE, nullptr,
-                                                                 kStaffSideBelow));
+    Score_con_guitartech& g = bench.attach(bench.techniqueRegion(
+        Score_pos(11, 0, 1), Score_pos(12, 0, 1), ENUM_GUITAR_TECHNIQUE_PALM_MUTE, nullptr, kStaffSideBelow));
     g.adjustY(-3.0f);
     const float below = -10.0f - 1.625f * kSpace;
     EXPECT_FLOAT_EQ(g.shape(bench.ctx, bench.system.m_staves[0], false).y, below - 3.0f);
@@ -187,8 +185,7 @@ TEST(GuitartechDraw, GoldenDumps)
     const Case cases[] = {
         {"guitartech_palm_mute_above", Score_pos(11, 1, 4), Score_pos(12, 2, 4), u"P.M.", kStaffSideNone},
         {"guitartech_without_text", Score_pos(11, 1, 4), Score_pos(11, 3, 4), nullptr, kStaffSideAbove},
-        {"guitartech_let_ring_below_continued", Score_pos(9, 0, 1), Score_pos(12, 0, 1), u"let ring",
-         kStaffSideBelow},
+        {"guitartech_let_ring_below_continued", Score_pos(9, 0, 1), Score_pos(12, 0, 1), u"let ring", kStaffSideBelow},
         {"guitartech_into_next_system", Score_pos(13, 0, 1), Score_pos(15, 0, 1), u"rake", kStaffSideNone},
     };
     for (const Case& c : cases) {
@@ -243,7 +240,7 @@ TEST(GuitartechDraw, OutlineIsTheTextAndTheLine)
     g.draw(bench.ctx, options);
     const float y = 18.125f;
     // The line is 1 thick (the glyph set's slide thickness).
-    const TPoint expected[] = {{35.0f, y + 8.0f}, {67.0f, y + 8.0f}, {67.0f, y - 1.0f}, {35.0f, y - 1.0f},
+    const TPoint expected[] = {{35.0f, y + 8.0f},  {67.0f, y + 8.0f}, {67.0f, y - 1.0f}, {35.0f, y - 1.0f},
                                {157.5f, y + 1.0f}, {35.0f, y + 1.0f}, {35.0f, y - 1.0f}, {157.5f, y - 1.0f}};
     ASSERT_EQ(options.m_outline.size(), 8u);
     for (std::size_t i = 0; i < 8; ++i) {
@@ -253,15 +250,15 @@ TEST(GuitartechDraw, OutlineIsTheTextAndTheLine)
 }
 
 constexpr float kTechniquePixels = 4.0f;
-const Canvas_device_rect kTechniquePickRect{0, static_cast<std::int32_t>(-60 * kTechniquePixels), static_cast<std::int32_t>(320 * kTechniquePixels),
-                                   static_cast<std::int32_t>(60 * kTechniquePixels)};
+const Canvas_device_rect kTechniquePickRect{0, static_cast<std::int32_t>(-60 * kTechniquePixels),
+                                            static_cast<std::int32_t>(320 * kTechniquePixels),
+                                            static_cast<std::int32_t>(60 * kTechniquePixels)};
 
 TEST(GuitartechDraw, PickModeReadsBackItsId)
 {
     Technique_bench bench;
-    Score_con_guitartech& g = bench.attach(bench.techniqueRegion(Score_pos(11, 1, 4), Score_pos(12, 2, 4),
-                                                                 ENUM_GUITAR_TECHNIQUE_PALM_MUTE, u"P.M.",
-                                                                 kStaffSideBelow));
+    Score_con_guitartech& g = bench.attach(bench.techniqueRegion(
+        Score_pos(11, 1, 4), Score_pos(12, 2, 4), ENUM_GUITAR_TECHNIQUE_PALM_MUTE, u"P.M.", kStaffSideBelow));
     Canvas_resources resources;
     Canvas_skia_win surface(&resources, nullptr, kTechniquePickRect, kTechniquePixels);
     surface.setPickMode(true);

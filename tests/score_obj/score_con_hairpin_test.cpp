@@ -116,10 +116,9 @@ TEST(HairpinShape, LengthAndOpening)
         {"2 spaces long: the minimum opening", Score_pos(11, 1, 8), 0, 10.0f, 20.0f, 2.5f},
         {"7.5 spaces long: the middle between minimum and maximum", Score_pos(11, 8, 20), 0, 10.0f, 47.5f, 5.0f},
         {"20 spaces long: the maximum opening", Score_pos(12, 1, 40), 0, 10.0f, 110.0f, 7.5f},
-        {"a crescendo linked to what follows opens fully whatever its length", Score_pos(11, 8, 20), 9, 10.0f,
-         47.5f, 7.5f},
-        {"end and start on one column: 10 units, centred where they met", Score_pos(11, 0, 1), 0, 3.75f, 13.75f,
-         2.5f},
+        {"a crescendo linked to what follows opens fully whatever its length", Score_pos(11, 8, 20), 9, 10.0f, 47.5f,
+         7.5f},
+        {"end and start on one column: 10 units, centred where they met", Score_pos(11, 0, 1), 0, 3.75f, 13.75f, 2.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
@@ -287,8 +286,9 @@ TEST(HairpinDraw, OutlineIsTheWedgeGrownByTheThickness)
 
 // A raster over the system: x 0..320, y -60..60, 4 pixels per unit.
 constexpr float kHairpinPixels = 4.0f;
-const Canvas_device_rect kHairpinPickRect{0, static_cast<std::int32_t>(-60 * kHairpinPixels), static_cast<std::int32_t>(320 * kHairpinPixels),
-                                   static_cast<std::int32_t>(60 * kHairpinPixels)};
+const Canvas_device_rect kHairpinPickRect{0, static_cast<std::int32_t>(-60 * kHairpinPixels),
+                                          static_cast<std::int32_t>(320 * kHairpinPixels),
+                                          static_cast<std::int32_t>(60 * kHairpinPixels)};
 
 TEST(HairpinDraw, PickModeReadsBackEveryPartsId)
 {

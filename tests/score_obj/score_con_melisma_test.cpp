@@ -46,10 +46,7 @@ struct Melisma_case {
     }
 
     // x0, x1 and y as drawn.
-    void ends(float& x0, float& x1, float& y)
-    {
-        ASSERT_TRUE(line.endPoints(bench.ctx, x0, x1, y));
-    }
+    void ends(float& x0, float& x1, float& y) { ASSERT_TRUE(line.endPoints(bench.ctx, x0, x1, y)); }
 };
 
 TEST(MelismaEnds, WhereTheLineEnds)
@@ -74,8 +71,8 @@ TEST(MelismaEnds, WhereTheLineEnds)
          22.0f + 5.0f * kSpace, -20.0f},
         {"hyphen to a syllable: its start point, 0.4375 x-height up", true, Score_pos(12, 1, 4),
          End_kind::Syllable_object, 134.0f, -20.0f + 8.0f * 0.4375f},
-        {"hyphen without an end object: one space before the position", true, Score_pos(12, 1, 4),
-         End_kind::No_object, 135.0f - kSpace, -16.5f},
+        {"hyphen without an end object: one space before the position", true, Score_pos(12, 1, 4), End_kind::No_object,
+         135.0f - kSpace, -16.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -268,7 +268,8 @@ TEST(LinesDraw, AMissingGlyphDrawsNothing)
 // A raster over the system: x 0..320, y -60..60, 4 pixels per unit.
 constexpr float kLinePixels = 4.0f;
 const Canvas_device_rect kLinePickRect{0, static_cast<std::int32_t>(-60 * kLinePixels),
-                                   static_cast<std::int32_t>(320 * kLinePixels), static_cast<std::int32_t>(60 * kLinePixels)};
+                                       static_cast<std::int32_t>(320 * kLinePixels),
+                                       static_cast<std::int32_t>(60 * kLinePixels)};
 
 TEST(LinesDraw, PickModeReadsBackTheBodyOnGlyphAndLine)
 {

@@ -52,7 +52,11 @@ TEST(SlurPoints, ReadsThePairOfItsSegment)
         {"segment 1 of (.., NaN, 0.5): nothing", true, {1, 2, kNaN, 0.5f}, 1, false, {9, 9}},
         {"no list: nothing", false, {}, 0, false, {9, 9}},
         {"a negative segment: nothing, even from a long list", true, {1, 2, 3, 4, 5, 6}, -1, false, {9, 9}},
-        {"the most negative segment: nothing", true, {1, 2, 3, 4}, std::numeric_limits<std::int32_t>::min(), false,
+        {"the most negative segment: nothing",
+         true,
+         {1, 2, 3, 4},
+         std::numeric_limits<std::int32_t>::min(),
+         false,
          {9, 9}},
     };
     for (const Case& c : cases) {

@@ -4,8 +4,8 @@
 #include "core/core_property_ids.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
-#include "score/layout/score_draw_opts.h"
 #include "score/layout/score_drag_info.h"
+#include "score/layout/score_draw_opts.h"
 #include "tests/score_obj/slur_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ using namespace slur_test;
 // 4 pixels per unit.
 constexpr float kSlurPixels = 4.0f;
 constexpr float kSystemGap = 80.0f;
-const Canvas_device_rect kRect{0, static_cast<std::int32_t>(-40 * kSlurPixels), static_cast<std::int32_t>(320 * kSlurPixels),
+const Canvas_device_rect kRect{0, static_cast<std::int32_t>(-40 * kSlurPixels),
+                               static_cast<std::int32_t>(320 * kSlurPixels),
                                static_cast<std::int32_t>(140 * kSlurPixels)};
 
 void drawSystem(Canvas_output& surface, Slur_bench& bench, std::size_t index)
@@ -67,9 +68,9 @@ TEST(SlurPicture, AFewSlurs)
     };
     // Stems up in measure 11 (a slur below), down in 12 (above), a slur from
     // measure 13 over the break into 14, and a reshaped one in 15.
-    const Note notes[] = {{11, 2, -4, true}, {11, 8, -2, true}, {11, 14, -3, true}, {12, 2, 4, false},
-                          {12, 10, 6, false}, {12, 16, 3, false}, {13, 8, -1, true}, {13, 15, 1, false},
-                          {14, 6, 2, false}, {15, 2, 0, false}, {15, 16, -2, true}};
+    const Note notes[] = {{11, 2, -4, true},  {11, 8, -2, true},  {11, 14, -3, true}, {12, 2, 4, false},
+                          {12, 10, 6, false}, {12, 16, 3, false}, {13, 8, -1, true},  {13, 15, 1, false},
+                          {14, 6, 2, false},  {15, 2, 0, false},  {15, 16, -2, true}};
     for (const Note& n : notes)
         bench.addNote(n.marker, n.count, n.stem_up).m_degree = n.degree;
 

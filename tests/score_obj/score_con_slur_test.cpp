@@ -305,8 +305,8 @@ TEST(SlurShape, LevelSlursByLength)
             const auto end = static_cast<std::int32_t>(c.spaces);
             bench.addNote(11, 0);
             bench.addNote(end < kLcm ? 11 : 12, end % kLcm);
-            TRegion_pair region =
-                bench.region(Score_pos(11, 0, 1), Score_pos(end < kLcm ? 11 : 12, static_cast<std::uint32_t>(end % kLcm), 20));
+            TRegion_pair region = bench.region(
+                Score_pos(11, 0, 1), Score_pos(end < kLcm ? 11 : 12, static_cast<std::uint32_t>(end % kLcm), 20));
             region.m_staff_side = above ? kStaffSideAbove : kStaffSideBelow;
             Score_con_slur& slur = bench.attach(region);
             Score_slur_curve curve;

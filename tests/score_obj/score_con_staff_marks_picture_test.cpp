@@ -8,9 +8,9 @@
 #include "score_obj/score_con_title.h"
 
 #include "graphics/canvas_fonts.h"
-#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/document/score_document.h"
 #include "score/layout/score_draw_opts.h"
 #include "score_tools/score_glyphset_ids.h"

@@ -107,8 +107,8 @@ TEST(TempochgBuild, RefusesADivisorOfZeroAndASystemWithoutFrames)
     Score_con_tempochg change;
     {
         const Score_log_capture log;
-        EXPECT_FALSE(change.build(bench.document, bench.system, 0,
-                                  bench.tempoRegion(Score_pos(11, 1, 0), Score_pos(12, 0, 1))));
+        EXPECT_FALSE(
+            change.build(bench.document, bench.system, 0, bench.tempoRegion(Score_pos(11, 1, 0), Score_pos(12, 0, 1))));
         EXPECT_EQ(log.texts().size(), 1u);
     }
     Score_system empty;
@@ -240,10 +240,18 @@ TEST(TempochgDraw, TweakBesideTextsOfOtherHeights)
     };
     // The line at y 18.125; the baseline half the box's top under it.
     const Case cases[] = {
-        {"a taller text centres the tweak beside it", {0, 30, 10, -2}, {0, 20, 6, 0}, 10.0f, -2.0f,
+        {"a taller text centres the tweak beside it",
+         {0, 30, 10, -2},
+         {0, 20, 6, 0},
+         10.0f,
+         -2.0f,
          18.125f - 5.0f - 2.0f + 3.0f},
-        {"a taller tweak widens the box and sits on the text's bottom", {0, 30, 10, -2}, {0, 20, 12, -4}, 12.0f,
-         -4.0f, 18.125f - 6.0f - 2.0f},
+        {"a taller tweak widens the box and sits on the text's bottom",
+         {0, 30, 10, -2},
+         {0, 20, 12, -4},
+         12.0f,
+         -4.0f,
+         18.125f - 6.0f - 2.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.shows);
@@ -269,8 +277,9 @@ TEST(TempochgDraw, TweakBesideTextsOfOtherHeights)
 }
 
 constexpr float kTempoChangePixels = 4.0f;
-const Canvas_device_rect kTempoChangePickRect{0, static_cast<std::int32_t>(-60 * kTempoChangePixels), static_cast<std::int32_t>(320 * kTempoChangePixels),
-                                   static_cast<std::int32_t>(60 * kTempoChangePixels)};
+const Canvas_device_rect kTempoChangePickRect{0, static_cast<std::int32_t>(-60 * kTempoChangePixels),
+                                              static_cast<std::int32_t>(320 * kTempoChangePixels),
+                                              static_cast<std::int32_t>(60 * kTempoChangePixels)};
 
 TEST(TempochgDraw, PickModeReadsBackItsId)
 {

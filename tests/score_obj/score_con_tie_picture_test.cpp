@@ -5,9 +5,9 @@
 // back; below, on a six-line tablature staff, a hammer-on arc with its "H"
 // leading into the second of two fret numbers.
 #include "graphics/canvas_fonts.h"
-#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/layout/score_draw_opts.h"
 #include "score_obj/score_con_guitartietech.h"
 #include "score_obj/score_con_phrase.h"

@@ -11,9 +11,9 @@
 
 #include "core/core_enum_codes.h"
 #include "graphics/canvas_fonts.h"
-#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/layout/score_draw_opts.h"
 #include "score_tools/score_glyphset_ids.h"
 #include "tests/score_obj/source_data_folder.h"
@@ -67,9 +67,9 @@ TEST(TimelinePicture, SequenceStaffWithNotesAndEvents)
     readGlyphset(bench.layout.m_small_glyphset, kSpace, true, kGlyphsetDefault, Core_packet_list());
 
     std::vector<Score_seq_item> notes = {
-        noteItem(0.0, 0.25, Score_pitch(0, 0), 0.0f),   noteItem(0.25, 0.75, Score_pitch(2, 0), 0.3f),
-        noteItem(0.5, 1.0, Score_pitch(3, 1), 0.6f),    noteItem(1.0, 1.25, Score_pitch(12, 0), 1.0f),
-        noteItem(1.5, 2.5, Score_pitch(4, 0), 0.8f),    noteItem(1.25, 1.25, Score_pitch(6, 0), 0.5f),
+        noteItem(0.0, 0.25, Score_pitch(0, 0), 0.0f),  noteItem(0.25, 0.75, Score_pitch(2, 0), 0.3f),
+        noteItem(0.5, 1.0, Score_pitch(3, 1), 0.6f),   noteItem(1.0, 1.25, Score_pitch(12, 0), 1.0f),
+        noteItem(1.5, 2.5, Score_pitch(4, 0), 0.8f),   noteItem(1.25, 1.25, Score_pitch(6, 0), 0.5f),
         noteItem(3.0, 3.75, Score_pitch(8, 0), 0.45f),
     };
     notes[4].m_articulation = ENUM_ARTICULATION_STACCATO;

@@ -180,12 +180,12 @@ TEST(TmnoteDraw, BarThicknessLengthAndColour)
     const Case cases[] = {
         {"plain bar, full intensity red", false, false, Surface::Screen, 1.0f, "setLineWidth (w=2.1875)",
          " moveTo (x=36.0938,y=0)", "  lineTo (x=83.9062,y=0)", "setStrokeColor (r=1,g=0,b=0,a=0.6)"},
-        {"intensity 0 blue", false, false, Surface::Screen, 0.0f, "setLineWidth (w=2.1875)",
-         " moveTo (x=36.0938,y=0)", "  lineTo (x=83.9062,y=0)", "setStrokeColor (r=0,g=0,b=1,a=0.6)"},
+        {"intensity 0 blue", false, false, Surface::Screen, 0.0f, "setLineWidth (w=2.1875)", " moveTo (x=36.0938,y=0)",
+         "  lineTo (x=83.9062,y=0)", "setStrokeColor (r=0,g=0,b=1,a=0.6)"},
         {"tablature staff", false, true, Surface::Print, 0.5f, "setLineWidth (w=4.375)", " moveTo (x=37.1875,y=0)",
          "  lineTo (x=82.8125,y=0)", "setStrokeColor (r=0.5,g=0,b=0.5,a=0.6)"},
-        {"doubled when picking", false, false, Surface::Pick, 0.5f, "setLineWidth (w=4.375)",
-         " moveTo (x=37.1875,y=0)", "  lineTo (x=82.8125,y=0)", "moveTo"},
+        {"doubled when picking", false, false, Surface::Pick, 0.5f, "setLineWidth (w=4.375)", " moveTo (x=37.1875,y=0)",
+         "  lineTo (x=82.8125,y=0)", "moveTo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,8 +303,7 @@ TEST(TmnoteDrag, SidewaysMovesTimeUpAndDownMovesPitch)
         {"half a degree down rounds away from zero", 0.0f, -6.25f, 1, false, true, false, 0.25, 0.75,
          Score_pitch(-1, 0), -7},
         {"too small a move changes nothing", 1.0f, 1.2f, 1, false, false, false, 0.25, 0.75, kE4, -4},
-        {"chromatic drag clamps the alteration", 0.0f, 5.0f, 1, true, true, false, 0.25, 0.75, Score_pitch(2, 1),
-         -4},
+        {"chromatic drag clamps the alteration", 0.0f, 5.0f, 1, true, true, false, 0.25, 0.75, Score_pitch(2, 1), -4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -2,9 +2,9 @@
 // glyph set and fonts into the build folder as tuplets.png.
 #include "core/core_packet_list.h"
 #include "graphics/canvas_fonts.h"
-#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/layout/score_draw_opts.h"
 #include "score_tools/score_glyphset_ids.h"
 #include "tests/score_obj/source_data_folder.h"

@@ -6,8 +6,8 @@
 #include "core/core_enum_codes.h"
 #include "score/layout/score_attach_request.h"
 #include "score/layout/score_draw_opts.h"
-#include "tests/score_obj/tuplet_fixture.h"
 #include "tests/score_obj/staff_space.h"
+#include "tests/score_obj/tuplet_fixture.h"
 
 #include <gtest/gtest.h>
 

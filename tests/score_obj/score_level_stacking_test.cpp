@@ -275,8 +275,7 @@ TEST(LevelStacking, LinkedHairpinsMoveTogether)
     for (const Case& c : {Case{"linked pair", true}, Case{"unlinked", false}}) {
         SCOPED_TRACE(c.what);
         Stacking_bench bench;
-        Score_con_hairpin& cresc =
-            bench.hairpin(40, 0, 8, kHairpinCresc, kStaffSideAbove, c.linked ? 41 : 0);
+        Score_con_hairpin& cresc = bench.hairpin(40, 0, 8, kHairpinCresc, kStaffSideAbove, c.linked ? 41 : 0);
         Score_con_hairpin& dim = bench.hairpin(41, 8, 16, kHairpinDim, kStaffSideAbove, 0, c.linked ? 40 : 0);
         bench.frame().m_boxes[0].m_objects.push_back(bench.chord(12, 1, 4, {notes_test::Note{14}}));
         bench.stack();

@@ -147,8 +147,23 @@ TEST_F(NotesArchive, RecordsKeepTheirMemberOrderAndWidths)
 
     // The info: thirteen single bytes (arpeggio shift after the beam
     // overrides), two floats, then the flags in three bytes.
-    const Bytes info = le({{4, 1}, {3, 1}, {2, 1}, {9, 1}, {1, 1}, {1, 1}, {3, 1}, {2, 1}, {5, 1}, {3, 1}, {2, 1},
-                           {0xFD, 1}, {0xF9, 1}, {floatBits(1.25f), 4}, {floatBits(-0.5f), 4}, {0x01, 1}, {0x02, 1},
+    const Bytes info = le({{4, 1},
+                           {3, 1},
+                           {2, 1},
+                           {9, 1},
+                           {1, 1},
+                           {1, 1},
+                           {3, 1},
+                           {2, 1},
+                           {5, 1},
+                           {3, 1},
+                           {2, 1},
+                           {0xFD, 1},
+                           {0xF9, 1},
+                           {floatBits(1.25f), 4},
+                           {floatBits(-0.5f), 4},
+                           {0x01, 1},
+                           {0x02, 1},
                            {0x09, 1}});
     EXPECT_TRUE(contains(bytes, info));
     // The item vector: an 8-byte count and the 4-byte item version.
@@ -181,7 +196,8 @@ TEST_F(NotesArchive, RecordsKeepTheirMemberOrderAndWidths)
                                {start_bits, 8},
                                {stop_bits, 8}});
     ASSERT_GE(bytes.size(), bar_tail.size());
-    EXPECT_TRUE(std::equal(bar_tail.begin(), bar_tail.end(), bytes.end() - static_cast<std::ptrdiff_t>(bar_tail.size())));
+    EXPECT_TRUE(
+        std::equal(bar_tail.begin(), bar_tail.end(), bytes.end() - static_cast<std::ptrdiff_t>(bar_tail.size())));
 }
 
 TEST_F(NotesArchive, DamagedArchiveOfAChordFailsCleanly)

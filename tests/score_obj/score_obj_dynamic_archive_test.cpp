@@ -17,7 +17,6 @@
 
 namespace {
 
-
 class DynamicArchive : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -26,7 +25,6 @@ protected:
         registerScoreObjArchiveClasses();
     }
 };
-
 
 const Score_object& roundTrip(Score_box& loaded, std::unique_ptr<Score_object> object, Bytes& bytes)
 {

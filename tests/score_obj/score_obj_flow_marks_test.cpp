@@ -16,8 +16,8 @@
 #include "score_obj/score_obj_pause.h"
 #include "score_obj/score_obj_rehearsal.h"
 #include "tests/graphics/golden_dump.h"
-#include "tests/score_obj/text_fixture.h"
 #include "tests/score/archive/archive_saved.h"
+#include "tests/score_obj/text_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -331,7 +331,6 @@ protected:
         registerScoreObjArchiveClasses();
     }
 };
-
 
 }  // namespace
 

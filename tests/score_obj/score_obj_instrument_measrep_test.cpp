@@ -15,9 +15,9 @@
 #include "score_obj/score_obj_measrep.h"
 #include "score_tools/score_channel.h"
 #include "tests/graphics/golden_dump.h"
+#include "tests/score/archive/archive_saved.h"
 #include "tests/score_obj/text_fixture.h"
 #include "text/text_convert.h"
-#include "tests/score/archive/archive_saved.h"
 
 #include <gtest/gtest.h>
 
@@ -253,7 +253,6 @@ protected:
         registerScoreObjArchiveClasses();
     }
 };
-
 
 }  // namespace
 

@@ -231,8 +231,8 @@ TEST(ObjJazzbend, StandsAtItsNoteNotAtTheMiddleLine)
         Score_attach_request request;
         request.m_objsub = c.objsub;
         request.m_kind = c.before ? Score_attach_kind::JazzBendBefore : Score_attach_kind::JazzBendAfter;
-        request.m_side = c.degrees > (c.objsub == 1000 ? 2.0f : 4.0f) ? Score_attach_side::Above
-                                                                        : Score_attach_side::Below;
+        request.m_side =
+            c.degrees > (c.objsub == 1000 ? 2.0f : 4.0f) ? Score_attach_side::Above : Score_attach_side::Below;
         TPoint column;
         bench.chord_object->Score_object::attachPoint(bench.ctx, request, column.x, column.y);
         TPoint at;

@@ -5,9 +5,9 @@
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
 #include "graphics/canvas_fonts.h"
-#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_win.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "score/layout/score_draw_opts.h"
 #include "score_obj/score_obj_services.h"
@@ -134,7 +134,8 @@ TEST(NotesDraw, RegionsNameEverySubPart)
         std::multiset<std::int32_t> objsubs;
     };
     const Case cases[] = {
-        {"heads, sharp, staccato, a dot per head, the stem", secondWithSharpAndStaccato,
+        {"heads, sharp, staccato, a dot per head, the stem",
+         secondWithSharpAndStaccato,
          {1000, 1001, 1250, 900, 2250, 2250, 904}},
         {"one ledger line, the arpeggio segment", halfWithLedgerAndArpeggio, {1000, 2300, 904, 901}},
         {"a whole note has no stem: two tremolo strokes", wholeWithTremolo, {1000, 902, 902}},
@@ -224,8 +225,8 @@ TEST(NotesDraw, SequenceBarsOnlyInTheSequenceModes)
 // A raster for chords around the middle line: x 0..160, y -40..40, 4
 // pixels per unit.
 constexpr float kPixels = 4.0f;
-const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-40 * kPixels), static_cast<std::int32_t>(160 * kPixels),
-                                   static_cast<std::int32_t>(40 * kPixels)};
+const Canvas_device_rect kPickRect{0, static_cast<std::int32_t>(-40 * kPixels),
+                                   static_cast<std::int32_t>(160 * kPixels), static_cast<std::int32_t>(40 * kPixels)};
 
 TEST(NotesDraw, PickModeReadsBackEverySubPart)
 {

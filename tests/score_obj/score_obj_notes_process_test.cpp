@@ -168,15 +168,14 @@ TEST(NotesProcess, ArticulationPlaces)
     };
     const Case cases[] = {
         // Second line from the bottom, stem up: the staccato goes below.
-        {"staccato in spaces leaves the bottom line", -2, ENUM_ARTICULATION_STACCATO,
-         ENUM_ARTICULATION_PLACE_IN_SPACES, 118, -5},
-        {"staccato in staff sits on the bottom line", -2, ENUM_ARTICULATION_STACCATO,
-         ENUM_ARTICULATION_PLACE_IN_STAFF, 118, -4},
+        {"staccato in spaces leaves the bottom line", -2, ENUM_ARTICULATION_STACCATO, ENUM_ARTICULATION_PLACE_IN_SPACES,
+         118, -5},
+        {"staccato in staff sits on the bottom line", -2, ENUM_ARTICULATION_STACCATO, ENUM_ARTICULATION_PLACE_IN_STAFF,
+         118, -4},
         {"staccato defaults to in spaces", -2, ENUM_ARTICULATION_STACCATO, 0, 118, -5},
         {"staccatissimo defaults to in staff", -2, ENUM_ARTICULATION_STACCATISSIMO, 0, 120, -4},
         // Middle line + 2, stem down: above.
-        {"in spaces above moves off a line", 2, ENUM_ARTICULATION_STACCATO, ENUM_ARTICULATION_PLACE_IN_SPACES, 117,
-         5},
+        {"in spaces above moves off a line", 2, ENUM_ARTICULATION_STACCATO, ENUM_ARTICULATION_PLACE_IN_SPACES, 117, 5},
         {"accent outside the staff clears the top line", 2, ENUM_ARTICULATION_ACCENT, 0, 123, 6},
     };
     for (const Case& c : cases) {

@@ -62,10 +62,8 @@ TEST(NotesStems, StemEndDegree)
         std::int32_t end;
     };
     const Case cases[] = {
-        {"up stem", -2, 4, 0, 5},
-        {"down stem", 4, 4, 0, -3},
-        {"grace", -2, 8, 1, 3},
-        {"three flags lengthen it", -2, 32, 0, 7},
+        {"up stem", -2, 4, 0, 5},  {"down stem", 4, 4, 0, -3},
+        {"grace", -2, 8, 1, 3},    {"three flags lengthen it", -2, 32, 0, 7},
         {"no stem", -2, 1, 0, -2},
     };
     for (const Case& c : cases) {
@@ -295,7 +293,8 @@ TEST(NotesStems, ConnectorBoundsOnlyForSlursAndTuplets)
     for (const std::int32_t kind : {0, 25, 35, 47}) {
         TBounds outline{1, 2, 3, 4};
         TBounds stem{5, 6, 7, 8};
-        EXPECT_FALSE(notes->connectorBounds(bench.ctx, outline, stem, static_cast<std::int32_t>(defaultObjectLevel(kind))));
+        EXPECT_FALSE(
+            notes->connectorBounds(bench.ctx, outline, stem, static_cast<std::int32_t>(defaultObjectLevel(kind))));
         EXPECT_EQ(outline.left, 1.0f);
         EXPECT_EQ(stem.below, 8.0f);
     }
@@ -345,12 +344,12 @@ TEST(NotesStems, AttachPoints)
          Score_attach_end::End, 5555, 20 - 1.5f, -2.5f * 2.5f},
         {"tie below the named head", Score_attach_kind::Tie, Score_attach_side::Below, Score_attach_end::Start, 1001,
          20 + 1 + 6, 1.5f * 2.5f},
-        {"hairpin end", Score_attach_kind::Hairpin, Score_attach_side::Below, Score_attach_end::End, 0,
-         20 + 0.875f * 6, 0},
+        {"hairpin end", Score_attach_kind::Hairpin, Score_attach_side::Below, Score_attach_end::End, 0, 20 + 0.875f * 6,
+         0},
         {"bracket above at the heads", Score_attach_kind::BracketAtHeads, Score_attach_side::Above,
          Score_attach_end::End, 0, 26, 5 * 2 + 1.25f},
-        {"octave line start", Score_attach_kind::OctaveLine, Score_attach_side::Above, Score_attach_end::Start, 0,
-         20, 0},
+        {"octave line start", Score_attach_kind::OctaveLine, Score_attach_side::Above, Score_attach_end::Start, 0, 20,
+         0},
         {"a melisma takes the base point", Score_attach_kind::Melisma, Score_attach_side::Above,
          Score_attach_end::Start, 0, 20, 0},
     };

@@ -29,9 +29,9 @@ TEST(NotesServices, IndexedObjsubRanges)
         std::int32_t index;
     };
     const Case cases[] = {
-        {1, false, 0},     {900, false, 0},    {999, false, 0},   {1000, true, 0},   {1249, true, 249},
-        {1250, false, 0},  {1499, false, 0},   {1500, true, 0},   {1749, true, 249}, {1750, true, 0},
-        {1999, true, 249}, {2000, true, 0},    {2249, true, 249}, {2250, false, 0},  {-1000, false, 0},
+        {1, false, 0},     {900, false, 0},  {999, false, 0},   {1000, true, 0},   {1249, true, 249},
+        {1250, false, 0},  {1499, false, 0}, {1500, true, 0},   {1749, true, 249}, {1750, true, 0},
+        {1999, true, 249}, {2000, true, 0},  {2249, true, 249}, {2250, false, 0},  {-1000, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.objsub);

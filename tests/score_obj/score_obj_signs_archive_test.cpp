@@ -24,7 +24,6 @@
 
 namespace {
 
-
 // Every member set to a value unlike its default and its neighbours.
 std::unique_ptr<Score_object> sampleClef()
 {

@@ -97,7 +97,10 @@ TEST(TabStrings, ChordsGetTheBetterHandShape)
         {"a shortened string is never chosen", Tuning::ShortFifth, "A2", "A2", {6}},
         {"the capo counts: A2 no longer lies on the A string", Tuning::Capo2, "A2", "A2", {6}},
         {"only the shape below is valid", Tuning::Standard, "G2 B2", "G2 B2", {6, 5}},
-        {"as many notes as strings: the lowest on the highest string", Tuning::Ukulele, "A4 C4 G4 E4", "C4 E4 G4 A4",
+        {"as many notes as strings: the lowest on the highest string",
+         Tuning::Ukulele,
+         "A4 C4 G4 E4",
+         "C4 E4 G4 A4",
          {4, 3, 2, 1}},
     };
     for (const Case& c : cases) {

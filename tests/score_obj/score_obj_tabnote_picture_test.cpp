@@ -5,12 +5,12 @@
 // its stopped note, and a tied chord bracketed whole; above the staff an E
 // chord symbol with its diagram over the open chord and an A minor seventh
 // with its diagram further on.
-#include "graphics/canvas_fonts.h"
-#include "graphics/glyphsets/canvas_glyphsets.h"
-#include "graphics/canvas_resources.h"
-#include "graphics/canvas_skia_win.h"
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
+#include "graphics/canvas_fonts.h"
+#include "graphics/canvas_resources.h"
+#include "graphics/canvas_skia_win.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score/layout/score_draw_opts.h"
 #include "score_tools/score_glyph_ids.h"
 #include "score_tools/score_glyphset_ids.h"
@@ -81,8 +81,8 @@ TEST(TabnotePicture, TabStaff)
         symbols.push_back(std::move(object));
     };
     Core_packet e_major = chordsym_test::chordPacket(ENUM_TONIC_E, u"");
-    chordsym_test::addDiagram(e_major, {{6, u"E2", 0}, {5, u"B2", 2}, {4, u"E3", 3}, {3, u"G#3", 1}, {2, u"B3", 0},
-                                        {1, u"E4", 0}});
+    chordsym_test::addDiagram(
+        e_major, {{6, u"E2", 0}, {5, u"B2", 2}, {4, u"E3", 3}, {3, u"G#3", 1}, {2, u"B3", 0}, {1, u"E4", 0}});
     symbol(0, e_major);
     Core_packet a_minor = chordsym_test::chordPacket(ENUM_TONIC_A, u"m7");
     chordsym_test::addDiagram(a_minor, {{5, u"A2", 0}, {4, u"E3", 2}, {3, u"G3", 0}, {2, u"C4", 1}, {1, u"E4", 0}});

@@ -20,7 +20,6 @@
 
 namespace {
 
-
 class TextArchive : public testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -105,7 +104,6 @@ void expectSameBasic(const Score_obj_basic& a, const Score_obj_basic& b)
     EXPECT_EQ(a.m_fmtpush_fontspec, b.m_fmtpush_fontspec);
     EXPECT_EQ(a.m_has_font_choice, b.m_has_font_choice);
 }
-
 
 }  // namespace
 

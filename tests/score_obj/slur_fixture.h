@@ -28,8 +28,7 @@ float xAt(std::uint32_t marker, float count);
 
 class Slur_note : public Score_object {
 public:
-    Slur_note(std::int32_t count, std::int32_t voice, bool stem_up)
-        : m_voice(voice), m_stem_up(stem_up)
+    Slur_note(std::int32_t count, std::int32_t voice, bool stem_up) : m_voice(voice), m_stem_up(stem_up)
     {
         m_rh_count = count;
     }

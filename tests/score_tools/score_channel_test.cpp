@@ -671,11 +671,7 @@ TEST(ChannelSource, DropSourceInputsFromTheBound)
         std::vector<std::uint32_t> expected;
     };
     const Case cases[] = {
-        {{2, 3}, 2, {0, 1}},
-        {{1, 2}, 2, {1, 0}},
-        {{0, 1}, 2, {0, 1}},
-        {{5}, 4, {1}},
-        {{6, 7}, 8, {6, 7}},
+        {{2, 3}, 2, {0, 1}}, {{1, 2}, 2, {1, 0}}, {{0, 1}, 2, {0, 1}}, {{5}, 4, {1}}, {{6, 7}, 8, {6, 7}},
     };
     for (const Case& c : cases) {
         Score_channel channel;

@@ -45,8 +45,8 @@ TEST(DynamicNames, FromTextNeedsTheWholeTextInItsCase)
 TEST(NoteSymbolNames, WholeNamesGiveTheirNumbersElseZero)
 {
     const std::pair<const char16_t*, std::int32_t> cases[] = {
-        {u"x", 1},       {u"triangle", 2}, {u"slashed", 3}, {u"circle x", 4}, {u"diamond", 5},
-        {u"X", 0},       {u"circle", 0},   {u"", 0},        {u"diamond ", 0}, {u"circle  x", 0},
+        {u"x", 1}, {u"triangle", 2}, {u"slashed", 3}, {u"circle x", 4}, {u"diamond", 5},
+        {u"X", 0}, {u"circle", 0},   {u"", 0},        {u"diamond ", 0}, {u"circle  x", 0},
     };
     for (const auto& [name, number] : cases)
         EXPECT_EQ(noteSymbolFromText(name), number) << toUtf8(name);

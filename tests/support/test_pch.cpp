@@ -1,2 +1,5 @@
 // Builds the test programs' shared precompiled header; runs nothing.
-int main() { return 0; }
+int main()
+{
+    return 0;
+}

@@ -20,7 +20,9 @@ TEST(CodePages, ConvertEachCodePageBothWays)
         {kCodePageLatin1, u"é\u0080ÿ", "\xE9\x80\xFF"},
         {kCodePageOemUs, u"éñ░", "\x82\xA4\xB0"},
         {kCodePageMacRoman, u"é™", "\x8E\xAA"},
-        {kCodePageShiftJis, u"あｱ漢a", "\x82\xA0\xB1\x8A\xBF" "a"},
+        {kCodePageShiftJis, u"あｱ漢a",
+         "\x82\xA0\xB1\x8A\xBF"
+         "a"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.codePage);
@@ -42,11 +44,17 @@ TEST(CodePages, UnmappedTextConvertsTolerantly)
     ASSERT_TRUE(wideToCodePage(kCodePageWestern, u"a\u0100", bytes));
     EXPECT_EQ(bytes, "a?");
     // One '?' for a whole surrogate pair, one for a lone surrogate.
-    ASSERT_TRUE(wideToCodePage(kCodePageLatin1, u"a\U0001F600\xD800" u"b", bytes));
+    ASSERT_TRUE(wideToCodePage(kCodePageLatin1,
+                               u"a\U0001F600\xD800"
+                               u"b",
+                               bytes));
     EXPECT_EQ(bytes, "a??b");
 
     ustring wide;
-    ASSERT_TRUE(codePageToWide(kCodePageUsAscii, "a\xE9" "b", wide));
+    ASSERT_TRUE(codePageToWide(kCodePageUsAscii,
+                               "a\xE9"
+                               "b",
+                               wide));
     EXPECT_EQ(wide, u"a\uFFFDb");
     ASSERT_TRUE(codePageToWide(kCodePageShiftJis, "\x82", wide));
     EXPECT_EQ(wide, u"\uFFFD");

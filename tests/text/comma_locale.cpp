@@ -37,8 +37,8 @@ bool runLocaledef(const std::filesystem::path& source, const std::filesystem::pa
 {
     const std::string sourceText = source.string();
     const std::string outputText = output.string();
-    const char* argv[] = {"localedef", "-c", "-f", "ANSI_X3.4-1968", "-i", sourceText.c_str(), outputText.c_str(),
-                          nullptr};
+    const char* argv[] = {"localedef",        "-c",   "-f", "ANSI_X3.4-1968", "-i", sourceText.c_str(),
+                          outputText.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -53,8 +53,7 @@ bool runLocaledef(const std::filesystem::path& source, const std::filesystem::pa
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1 ||
-        !std::filesystem::exists(output / "LC_NUMERIC")) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) > 1 || !std::filesystem::exists(output / "LC_NUMERIC")) {
         error = "localedef did not build the comma locale (is the locales package installed?)";
         return false;
     }

@@ -41,9 +41,17 @@ TEST(UtfSteps, Utf8FormsOfOneToSixBytes)
 TEST(UtfSteps, Utf8RefusesBadLeadsContinuationsAndOverlongForms)
 {
     const Bytes refused[] = {
-        {0x80}, {0xBF}, {0xC0, 0x80}, {0xC1, 0xBF}, {0xFE}, {0xFF},
-        {0xC3, 0x41}, {0xE2, 0x82, 0x41},
-        {0xE0, 0x80, 0x80}, {0xF0, 0x80, 0x80, 0x80}, {0xFC, 0x80, 0x80, 0x80, 0x80, 0x80},
+        {0x80},
+        {0xBF},
+        {0xC0, 0x80},
+        {0xC1, 0xBF},
+        {0xFE},
+        {0xFF},
+        {0xC3, 0x41},
+        {0xE2, 0x82, 0x41},
+        {0xE0, 0x80, 0x80},
+        {0xF0, 0x80, 0x80, 0x80},
+        {0xFC, 0x80, 0x80, 0x80, 0x80, 0x80},
     };
     for (const Bytes& bytes : refused) {
         char32_t decoded = 0;
@@ -112,7 +120,8 @@ TEST(UtfSteps, EncodingVectorsAndSurrogateHelpers)
     ASSERT_EQ(encodeUtf8(0x10FFFF, out), 4);
     EXPECT_EQ(std::vector<unsigned char>(out, out + 4), (std::vector<unsigned char>{0xF4, 0x8F, 0xBF, 0xBF}));
     ASSERT_EQ(encodeUtf8(0x4000000, out), 6);
-    EXPECT_EQ(std::vector<unsigned char>(out, out + 6), (std::vector<unsigned char>{0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}));
+    EXPECT_EQ(std::vector<unsigned char>(out, out + 6),
+              (std::vector<unsigned char>{0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}));
     ASSERT_EQ(encodeUtf16(0x1F600, true, out), 4);
     EXPECT_EQ(std::vector<unsigned char>(out, out + 4), (std::vector<unsigned char>{0xD8, 0x3D, 0xDE, 0x00}));
     EXPECT_LE(encodeUtf16(0xDC00, true, out), 0);
@@ -132,14 +141,16 @@ TEST(UtfSteps, EveryCodePointRoundTrips)
         unsigned char out[6] = {};
         const int length = encodeUtf8(c, out);
         char32_t back = 0xFFFFFFFF;
-        ASSERT_EQ(decodeUtf8(out, static_cast<std::size_t>(length), back), length) << std::hex << static_cast<std::uint32_t>(c);
+        ASSERT_EQ(decodeUtf8(out, static_cast<std::size_t>(length), back), length)
+            << std::hex << static_cast<std::uint32_t>(c);
         ASSERT_EQ(static_cast<std::uint32_t>(back), static_cast<std::uint32_t>(c));
         if (c >= 0xD800 && c <= 0xDFFF)
             continue;
         for (const bool big : {false, true}) {
             const int units = encodeUtf16(c, big, out);
             ASSERT_EQ(units, c < 0x10000 ? 2 : 4);
-            ASSERT_EQ(decodeUtf16(out, static_cast<std::size_t>(units), big, back), units) << std::hex << static_cast<std::uint32_t>(c);
+            ASSERT_EQ(decodeUtf16(out, static_cast<std::size_t>(units), big, back), units)
+                << std::hex << static_cast<std::uint32_t>(c);
             ASSERT_EQ(static_cast<std::uint32_t>(back), static_cast<std::uint32_t>(c));
         }
     }

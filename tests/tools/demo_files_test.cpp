@@ -16,8 +16,8 @@ TEST(DemoFiles, RebuildGivesTheShippedBytes)
     Temp_folder folder;
     ustring error;
     ASSERT_TRUE(writeDemoFiles(folder.wide(), error)) << std::string(error.begin(), error.end());
-    for (const char* name : {kDemoXmlFile, kDemoBinaryFile, kDemoHeaderFile, kDemoMusicXmlFile, kEnsembleXmlFile,
-                             kEnsembleBinaryFile}) {
+    for (const char* name :
+         {kDemoXmlFile, kDemoBinaryFile, kDemoHeaderFile, kDemoMusicXmlFile, kEnsembleXmlFile, kEnsembleBinaryFile}) {
         const std::string shipped = Temp_folder::readBytes(std::filesystem::path(SCRIVO_DEMO_FOLDER) / name);
         EXPECT_FALSE(shipped.empty()) << name;
         EXPECT_EQ(folder.read(name), shipped) << name << ": run make-demo resources/demo to refresh it";
@@ -32,8 +32,7 @@ TEST(DemoFiles, RebuildGivesTheShippedNewScoreTemplate)
     const std::string shipped =
         Temp_folder::readBytes(std::filesystem::path(SCRIVO_NEW_FOLDER) / kNewScoreTemplateFile);
     EXPECT_FALSE(shipped.empty());
-    EXPECT_EQ(folder.read(kNewScoreTemplateFile), shipped)
-        << "run make-demo --template resources/New to refresh it";
+    EXPECT_EQ(folder.read(kNewScoreTemplateFile), shipped) << "run make-demo --template resources/New to refresh it";
 }
 
 TEST(DemoFiles, RebuildGivesTheShippedFuzzSeeds)

@@ -57,8 +57,7 @@ std::vector<TRect> regionsIn(Score_layout& layout, const Placed_object& chord, s
 
 // The placed chord of a tie's start or end note: frame and staff as the
 // system files it.
-std::optional<Placed_object> tiedChord(Score_layout& layout, Score_system& system, const Score_con_tie& tie,
-                                       bool start)
+std::optional<Placed_object> tiedChord(Score_layout& layout, Score_system& system, const Score_con_tie& tie, bool start)
 {
     const std::int32_t objnum = start ? tie.m_objnum_start : tie.m_objnum_end;
     Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, tie.m_staff_idx);

@@ -125,11 +125,11 @@ std::vector<int> systemsDrawnOnPage(Score_model& model, Score_layout& layout, st
 struct Laid_out {
     std::string dump;
     std::vector<std::size_t> measures;  // measure frames per system
-    std::vector<float> lefts;           // page x of each system
-    std::vector<float> widths;          // frames' width of each system
+    std::vector<float> lefts;  // page x of each system
+    std::vector<float> widths;  // frames' width of each system
     std::vector<float> measure_spaces;  // each measure frame's width in staff spaces
     float line_width = 0.0f;
-    std::vector<std::string> text_faults;    // page texts off the page or off centre
+    std::vector<std::string> text_faults;  // page texts off the page or off centre
     std::vector<std::string> system_faults;  // past the bottom margin, or no further apart than staves
 };
 
@@ -177,10 +177,9 @@ void checkSystemGaps(const Score_layout& layout, const Score_page& page, Laid_ou
         const float gap = bottomLineY(*upper->lastShownStaff()) - topLineY(*lower->firstShownStaff());
         const float staves = std::max(widestStaffGap(*upper), widestStaffGap(*lower));
         if (gap <= staves)
-            out.system_faults.push_back("systems " + std::to_string(i - 1) + " and " + std::to_string(i) +
-                                        " on page " + std::to_string(page.m_page_number) + " stand " +
-                                        std::to_string(gap) + " apart, staves within them up to " +
-                                        std::to_string(staves));
+            out.system_faults.push_back("systems " + std::to_string(i - 1) + " and " + std::to_string(i) + " on page " +
+                                        std::to_string(page.m_page_number) + " stand " + std::to_string(gap) +
+                                        " apart, staves within them up to " + std::to_string(staves));
     }
 }
 
@@ -215,8 +214,8 @@ void lookAt(const Score_layout& layout, Laid_out& out)
             const float left = text.m_bounds.x;
             const float right = text.m_bounds.x + text.m_bounds.width;
             const float centre = (left + right) / 2.0f;
-            const bool centred = text.m_horz_anchor != kCentreAnchor ||
-                                 std::fabs(centre - page_width / 2.0f) <= kCentreTolerance;
+            const bool centred =
+                text.m_horz_anchor != kCentreAnchor || std::fabs(centre - page_width / 2.0f) <= kCentreTolerance;
             if (left < 0.0f || right > page_width || !centred)
                 out.text_faults.push_back(toUtf8(text.m_text) + " spans " + std::to_string(left) + ".." +
                                           std::to_string(right));
@@ -239,16 +238,16 @@ Laid_out layOut(const std::string& name)
     if (view < 0)
         return out;
     ustring error;
-    const bool laid_out = pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
-                                              [&](Canvas_output&, Score_layout& layout) {
-                                                  lookAt(layout, out);
-                                                  EXPECT_TRUE(writePagePng(model, layout, fs::current_path() /
-                                                                                              (name + ".png")));
-                                              });
+    const bool laid_out =
+        pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error, [&](Canvas_output&, Score_layout& layout) {
+            lookAt(layout, out);
+            EXPECT_TRUE(writePagePng(model, layout, fs::current_path() / (name + ".png")));
+        });
     EXPECT_TRUE(laid_out) << toUtf8(error);
 
     Convert_outcome pdf;
-    EXPECT_TRUE(convertFile(Temp_folder::widePath(fixture), Temp_folder::widePath(fs::current_path() / (name + ".pdf")), pdf))
+    EXPECT_TRUE(
+        convertFile(Temp_folder::widePath(fixture), Temp_folder::widePath(fs::current_path() / (name + ".pdf")), pdf))
         << toUtf8(pdf.m_message);
 
     const std::string expected = purposeOf(fixture) + "\n" + out.dump;
@@ -380,20 +379,18 @@ TEST(EngravingGallery, APageDrawsOnlyItsOwnSystems)
     const std::int32_t view = ensurePageView(model, warnings);
     ASSERT_GE(view, 0);
     ustring error;
-    ASSERT_TRUE(pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
-                                    [&](Canvas_output& canvas, Score_layout& layout) {
-                                        scaleStaffSpaces(model, layout, kFileSpace / layout.m_space_height);
-                                        runPasteup(model, layout, canvas, false, false);
-                                        ASSERT_GE(layout.m_pages.size(), 2u);
-                                        for (std::size_t p = 0; p < layout.m_pages.size(); ++p) {
-                                            std::vector<int> own;
-                                            for (const Score_page_system_info& entry : layout.m_pages[p].m_systems)
-                                                own.push_back(entry.m_system_idx);
-                                            EXPECT_EQ(systemsDrawnOnPage(model, layout, p, folder.path() / "page.txt"),
-                                                      own)
-                                                << "page " << p + 1;
-                                        }
-                                    }));
+    ASSERT_TRUE(pasteupViewForPrint(
+        model, static_cast<std::uint32_t>(view), error, [&](Canvas_output& canvas, Score_layout& layout) {
+            scaleStaffSpaces(model, layout, kFileSpace / layout.m_space_height);
+            runPasteup(model, layout, canvas, false, false);
+            ASSERT_GE(layout.m_pages.size(), 2u);
+            for (std::size_t p = 0; p < layout.m_pages.size(); ++p) {
+                std::vector<int> own;
+                for (const Score_page_system_info& entry : layout.m_pages[p].m_systems)
+                    own.push_back(entry.m_system_idx);
+                EXPECT_EQ(systemsDrawnOnPage(model, layout, p, folder.path() / "page.txt"), own) << "page " << p + 1;
+            }
+        }));
 }
 
 TEST(EngravingGallery, EightMeasuresOfQuartersTakeAtMostTwoSystems)
@@ -477,4 +474,3 @@ TEST(EngravingGallery, GeneratedSixteenPartScoreSpacesQuarterMeasuresEvenly)
 }
 
 }  // namespace
-

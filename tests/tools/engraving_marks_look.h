@@ -37,18 +37,17 @@
 #include "tools/scrivo-convert/score_convert.h"
 #include "tools/scrivo-dump/score_dump.h"
 #include "ui/screen/ui_screen.h"
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace engraving_marks {
-
 
 namespace fs = std::filesystem;
 
@@ -110,11 +109,10 @@ inline void lookAtMarks(const std::string& name, const Marks_look& look)
     const std::int32_t view = ensurePageView(model, warnings);
     ASSERT_GE(view, 0);
     ustring error;
-    const bool laid_out = pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
-                                              [&](Canvas_output&, Score_layout& layout) {
-                                                  look(model, layout, drawnFirstPage(model, layout,
-                                                                                     folder.path() / "page.txt"));
-                                              });
+    const bool laid_out =
+        pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error, [&](Canvas_output&, Score_layout& layout) {
+            look(model, layout, drawnFirstPage(model, layout, folder.path() / "page.txt"));
+        });
     ASSERT_TRUE(laid_out) << toUtf8(error);
 }
 
@@ -129,7 +127,7 @@ inline std::size_t countDrawn(const std::string& drawn, const std::string& text)
 
 // One connector drawn alone on the text-dump surface.
 inline std::string drawnConnector(Score_layout& layout, Score_system& system, Score_connector& connector,
-                           const fs::path& dump)
+                                  const fs::path& dump)
 {
     Canvas_resources resources;
     std::FILE* file = std::fopen(dump.c_str(), "w");
@@ -223,6 +221,5 @@ inline Drawn_strokes drawnStrokes(const std::string& drawn)
     }
     return strokes;
 }
-
 
 }  // namespace engraving_marks

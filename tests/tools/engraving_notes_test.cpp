@@ -396,8 +396,8 @@ TEST(EngravingNotes, BeamsAcrossTheStavesLieBetweenThem)
     const std::vector<Shown_connector> beams = connectorsOf(page, "beam");
     ASSERT_EQ(beams.size(), 8u);
     for (const Shown_connector& beam : beams) {
-        SCOPED_TRACE(testing::Message() << "measure " << measurePlace(page, std::int32_t(beam.start.m_marker))
-                                        << " at " << beam.start.m_count << "/" << beam.start.m_divis);
+        SCOPED_TRACE(testing::Message() << "measure " << measurePlace(page, std::int32_t(beam.start.m_marker)) << " at "
+                                        << beam.start.m_count << "/" << beam.start.m_divis);
         ASSERT_EQ(page.staff_lines.at(beam.system).size(), 2u);
         const float treble_bottom = page.staff_lines[beam.system][0].second;
         const float bass_top = page.staff_lines[beam.system][1].first;
@@ -639,8 +639,8 @@ TEST(EngravingNotes, SlursFromOneStaffToTheOtherAreKept)
     useToolDataFolder();
     Score_model model;
     Convert_outcome outcome;
-    ASSERT_TRUE(readScoreForConvert(
-        Temp_folder::widePath(kNotesFixtures / "notes-cross-staff-slurs.musicxml"), model, outcome));
+    ASSERT_TRUE(readScoreForConvert(Temp_folder::widePath(kNotesFixtures / "notes-cross-staff-slurs.musicxml"), model,
+                                    outcome));
     for (const ustring& warning : outcome.m_warnings)
         EXPECT_EQ(toUtf8(warning).find("slur"), std::string::npos) << toUtf8(warning);
     const Shown_page page = showFixture("notes-cross-staff-slurs");
@@ -658,7 +658,8 @@ TEST(EngravingNotes, SlursFromOneStaffToTheOtherAreKept)
         EXPECT_EQ(slurs[i].staff_idx, slur.staff_idx);
         EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(slurs[i].start.m_marker)), slur.start_measure);
         EXPECT_EQ(measurePlace(page, static_cast<std::int32_t>(slurs[i].end.m_marker)), slur.end_measure);
-        EXPECT_EQ(std::uint64_t(slurs[i].start.m_count) * 4, std::uint64_t(slur.start_quarter) * slurs[i].start.m_divis);
+        EXPECT_EQ(std::uint64_t(slurs[i].start.m_count) * 4,
+                  std::uint64_t(slur.start_quarter) * slurs[i].start.m_divis);
         EXPECT_EQ(std::uint64_t(slurs[i].end.m_count) * 4, std::uint64_t(slur.end_quarter) * slurs[i].end.m_divis);
     }
 }
@@ -684,8 +685,8 @@ TEST(EngravingNotes, BeamsTheLayoutMakesClearTheirHeadsAndRests)
         if (rest.measure == 2)
             rests.push_back(rest);
     ASSERT_FALSE(rests.empty());
-    const Shown_rest& rest = *std::min_element(
-        rests.begin(), rests.end(), [](const Shown_rest& a, const Shown_rest& b) { return a.x < b.x; });
+    const Shown_rest& rest = *std::min_element(rests.begin(), rests.end(),
+                                               [](const Shown_rest& a, const Shown_rest& b) { return a.x < b.x; });
     // The beam below C5, the rest, D5 and E5: its two lines of 0.5 space,
     // 0.25 apart, lie above its lower edge; the rest stands above them.
     const std::vector<Shown_chord> second = chordsIn(page, 2);

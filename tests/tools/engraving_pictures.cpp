@@ -64,8 +64,9 @@ void layOutFixture(const std::string& name, const Fixture_look& look, std::vecto
     ASSERT_TRUE(laid_out) << name << ": not laid out: " << toUtf8(error);
 }
 
-std::unique_ptr<platform::gfx::RasterSurface> fixturePicture(
-    const std::string& name, float dpi, const std::function<Picture_rect(const Score_page&, float scale)>& part)
+std::unique_ptr<platform::gfx::RasterSurface>
+fixturePicture(const std::string& name, float dpi,
+               const std::function<Picture_rect(const Score_page&, float scale)>& part)
 {
     std::unique_ptr<platform::gfx::RasterSurface> picture;
     layOutFixture(name, [&](Score_model& model, Score_layout& layout) {

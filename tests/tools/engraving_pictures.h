@@ -39,5 +39,6 @@ std::unique_ptr<Canvas_skia_win> drawnFirstPage(Score_model& model, Score_layout
 // NAME's first page laid out for print and drawn at `dpi`, the rectangle
 // `part` picks of it (given the page and the pixels per page unit); null,
 // with the reason as a test failure, when any step fails.
-std::unique_ptr<platform::gfx::RasterSurface> fixturePicture(
-    const std::string& name, float dpi, const std::function<Picture_rect(const Score_page&, float scale)>& part);
+std::unique_ptr<platform::gfx::RasterSurface>
+fixturePicture(const std::string& name, float dpi,
+               const std::function<Picture_rect(const Score_page&, float scale)>& part);

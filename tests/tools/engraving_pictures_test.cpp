@@ -54,9 +54,8 @@ TEST(EngravingPictures, FirstSystemsMatchTheirReviewedPages)
     // over each group of four sixteenths, grace notes over it (a record);
     // rests-shortest: rests from the 1024th to the eighth, no two touching.
     for (const char* name : {"marks-repeat-dots", "notes-additive-meter", "notes-high-flags", "marks-percussion-tie",
-                             "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests",
-                             "marks-words-as-written", "notes-unbeamed", "notes-grace-inside-beam",
-                             "rests-shortest"}) {
+                             "marks-octave-dashes", "marks-name-flat", "notes-tuplet-rests", "marks-words-as-written",
+                             "notes-unbeamed", "notes-grace-inside-beam", "rests-shortest"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 300.0f, [&](const Score_page& page, float scale) {
             return band(page, scale, kBandTop, kBandHeight);
@@ -88,8 +87,8 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
     // notes-cross-staff-voices: eight beams of eighths between the staves,
     // each joining notes of both.
     for (const char* name : {"notes-key-after-backup", "notes-lower-staff-staccatos", "notes-second-voice-stems",
-                             "notes-unnamed-transposition", "notes-cross-staff-slurs",
-                             "rests-whole-bar-short-meters", "notes-grace-other-staff", "notes-cross-staff-voices"}) {
+                             "notes-unnamed-transposition", "notes-cross-staff-slurs", "rests-whole-bar-short-meters",
+                             "notes-grace-other-staff", "notes-cross-staff-voices"}) {
         SCOPED_TRACE(name);
         const auto picture = fixturePicture(name, 200.0f, [&](const Score_page& page, float scale) {
             if (page.m_systems.empty())
@@ -99,8 +98,7 @@ TEST(EngravingPictures, GrandStaffSystemsMatchTheirReviewedPages)
                         system.m_top - system.m_bottom + 2.0f * kSystemPad);
         });
         ASSERT_NE(picture, nullptr);
-        EXPECT_TRUE(
-            test_support::matchesGolden(*picture, kFixtures / (std::string(name) + ".system.png"), kTolerance));
+        EXPECT_TRUE(test_support::matchesGolden(*picture, kFixtures / (std::string(name) + ".system.png"), kTolerance));
     }
 }
 
@@ -142,8 +140,8 @@ TEST(EngravingPictures, PageCropsMatchTheirReviewedGoldens)
         SCOPED_TRACE(crop.fixture);
         const auto picture = fixturePicture(crop.fixture, 300.0f, [&](const Score_page&, float) { return crop.rect; });
         ASSERT_NE(picture, nullptr);
-        EXPECT_TRUE(test_support::matchesGolden(*picture, kFixtures / (std::string(crop.fixture) + ".png"),
-                                                crop.tolerance));
+        EXPECT_TRUE(
+            test_support::matchesGolden(*picture, kFixtures / (std::string(crop.fixture) + ".png"), crop.tolerance));
     }
 }
 

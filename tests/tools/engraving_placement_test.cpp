@@ -107,7 +107,6 @@ void expectPageLikeGolden(const std::string& name, std::size_t allowed)
 
 }  // namespace placement
 
-
 TEST(EngravingPlacement, AccidentalsStandAFifthOfASpaceBeforeTheirHeads)
 {
     // A sharp, a flat and a natural on single quarters: the accidental's ink
@@ -203,14 +202,13 @@ TEST(EngravingPlacement, CreditsOfTheFirstPageStandWhereTheFileWritesThem)
         const Score_page& page = layout.m_pages.front();
         for (const Credit& credit : credits) {
             SCOPED_TRACE(credit.text);
-            const auto shown = std::find_if(page.m_texts.begin(), page.m_texts.end(), [&](const Score_page_text& t) {
-                return toUtf8(t.m_text) == credit.text;
-            });
+            const auto shown = std::find_if(page.m_texts.begin(), page.m_texts.end(),
+                                            [&](const Score_page_text& t) { return toUtf8(t.m_text) == credit.text; });
             ASSERT_NE(shown, page.m_texts.end());
             const TRect& box = shown->m_bounds;
-            const float x = credit.side == Side::left     ? box.x
-                            : credit.side == Side::right  ? box.x + box.width
-                                                          : box.x + box.width / 2.0f;
+            const float x = credit.side == Side::left    ? box.x
+                            : credit.side == Side::right ? box.x + box.width
+                                                         : box.x + box.width / 2.0f;
             EXPECT_NEAR(x, credit.x, kSideTolerance);
             EXPECT_NEAR(credit.top_at_y ? box.y + box.height : box.y, credit.y, kHeightTolerance);
         }

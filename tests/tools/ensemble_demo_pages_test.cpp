@@ -45,8 +45,8 @@ void lookAtEnsemble(const Object_look& look)
     const std::int32_t view = ensurePageView(model, warnings);
     ASSERT_GE(view, 0);
     ustring error;
-    const bool laid_out = pasteupViewForPrint(
-        model, static_cast<std::uint32_t>(view), error, [&](Canvas_output&, Score_layout& layout) {
+    const bool laid_out =
+        pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error, [&](Canvas_output&, Score_layout& layout) {
             ASSERT_FALSE(layout.m_systems.empty());
             for (std::size_t s = 0; s < layout.m_systems.size(); ++s)
                 for (const Score_frame& frame : layout.m_systems[s].m_frames)

@@ -20,8 +20,8 @@
 #include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_expression.h"
 #include "score_obj/score_obj_harptuning.h"
-#include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_lyric.h"
+#include "score_obj/score_obj_notes.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
@@ -29,8 +29,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -399,9 +399,9 @@ TEST(ImportKeptMarks, OrnamentsTechniquesAndArpeggioDirectionsSurvive)
     const std::size_t second = text.find("<measure number='2'");
     ASSERT_NE(second, std::string::npos);
     const std::vector<std::tuple<const char*, std::size_t, const char*>> marks = {
-        {"C", 0, "<turn"}, {"D", 0, "<mordent placement"}, {"E", 0, "<mordent long='yes'"},
-        {"F", 0, ">i</pluck>"}, {"F", 0, ">0</fingering>"}, {"G", second, "<arpeggiate direction='down'/>"},
-        {"A", second, "<tap"}, {"A", second, "<spiccato"}, {"B", text.find("<tap"), "<fingernails"}};
+        {"C", 0, "<turn"},      {"D", 0, "<mordent placement"}, {"E", 0, "<mordent long='yes'"},
+        {"F", 0, ">i</pluck>"}, {"F", 0, ">0</fingering>"},     {"G", second, "<arpeggiate direction='down'/>"},
+        {"A", second, "<tap"},  {"A", second, "<spiccato"},     {"B", text.find("<tap"), "<fingernails"}};
     for (const auto& [step, from, mark] : marks) {
         SCOPED_TRACE(mark);
         EXPECT_NE(noteWithStep(text, step, from).find(mark), std::string::npos) << noteWithStep(text, step, from);
@@ -573,8 +573,7 @@ TEST(ImportKeptMarks, EndingsOfSeveralNumbersSurvive)
         << measureText(text, 2);
     EXPECT_NE(measureText(text, 3).find("<ending type='stop' number='1, 2'"), std::string::npos)
         << measureText(text, 3);
-    EXPECT_NE(measureText(text, 4).find("<ending type='start' number='3'"), std::string::npos)
-        << measureText(text, 4);
+    EXPECT_NE(measureText(text, 4).find("<ending type='start' number='3'"), std::string::npos) << measureText(text, 4);
 
     lookAtLayout("kept-endings", [](Score_layout& layout) {
         std::vector<std::string> shown;
@@ -650,8 +649,8 @@ TEST(ImportKeptMarks, HarpPedalsSurviveAsTheHarpTuning)
     for (std::size_t at = text.find("<pedal-step>", pedals); at != std::string::npos;
          at = text.find("<pedal-step>", at + 1)) {
         steps += text[at + 12];
-        steps += text.substr(text.find("<pedal-alter>", at) + 13, text.find("</pedal-alter>", at) -
-                                                                       text.find("<pedal-alter>", at) - 13);
+        steps += text.substr(text.find("<pedal-alter>", at) + 13,
+                             text.find("</pedal-alter>", at) - text.find("<pedal-alter>", at) - 13);
         steps += ' ';
     }
     EXPECT_EQ(steps, "D0 C1 B-1 E0 F1 G0 A-1 ");

@@ -36,9 +36,9 @@ TEST(ImportWarningsConvert, ConvertPrintsEachLossOnceWithItsCount)
                                                                                               << run.errors;
     // What the warnings told of is lost: --strict fails, the output written all the same.
     const std::string strict_out = (folder.path() / "strict.scrivo").string();
-    const Convert_run strict = runConvertTool({"--strict", in, strict_out},
-                                              {{"HOME", (folder.path() / "home").string()},
-                                               {"XDG_CONFIG_HOME", (folder.path() / "home/config").string()}});
+    const Convert_run strict =
+        runConvertTool({"--strict", in, strict_out}, {{"HOME", (folder.path() / "home").string()},
+                                                      {"XDG_CONFIG_HOME", (folder.path() / "home/config").string()}});
     EXPECT_EQ(strict.status, 1) << strict.errors;
     EXPECT_NE(strict.errors.find("marks were dropped; --strict makes that a failure"), std::string::npos)
         << strict.errors;

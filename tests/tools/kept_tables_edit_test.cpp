@@ -185,17 +185,16 @@ TEST(KeptRhythmTables, EditsUndoAndRedoDrawAsAFreshLayout)
              edit([&] { return sharpenedNote(part(), packetIndex(part(), second, PACKET_NOTES, 1)); }), true},
             {"undone", [&] { ASSERT_TRUE(model.undo()); }, true},
             {"redone", [&] { ASSERT_TRUE(model.redo()); }, true},
-            {"a bass clef from the second measure on",
-             edit([&] {
+            {"a bass clef from the second measure on", edit([&] {
                  return packetListOf({control(PROP_DELTA_EDIT_PART, part_id),
                                       control(PROP_DELTA_MOVE, packetIndex(part(), second, PACKET_NOTES, 0)), clef});
              }),
              true},
-            {"the first measure's first note deleted",
-             edit([&] {
-                 return packetListOf({control(PROP_DELTA_EDIT_PART, part_id),
-                                      control(PROP_DELTA_MOVE, packetIndex(part(), nthMarker(part(), 0), PACKET_NOTES, 0)),
-                                      control(PROP_DELTA_DELETE, 1)});
+            {"the first measure's first note deleted", edit([&] {
+                 return packetListOf(
+                     {control(PROP_DELTA_EDIT_PART, part_id),
+                      control(PROP_DELTA_MOVE, packetIndex(part(), nthMarker(part(), 0), PACKET_NOTES, 0)),
+                      control(PROP_DELTA_DELETE, 1)});
              }),
              true},
             {"undone", [&] { ASSERT_TRUE(model.undo()); }, true},

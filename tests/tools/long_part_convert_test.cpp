@@ -23,8 +23,10 @@ constexpr std::size_t kOldScoreCap = 50000000;
 
 std::string note(const char* step, const char* type, const std::string& notations)
 {
-    return std::string("<note><pitch><step>") + step + "</step><octave>4</octave></pitch><duration>1</duration>"
-           "<voice>1</voice><type>" + type + "</type>" + notations + "</note>";
+    return std::string("<note><pitch><step>") + step +
+           "</step><octave>4</octave></pitch><duration>1</duration>"
+           "<voice>1</voice><type>" +
+           type + "</type>" + notations + "</note>";
 }
 
 std::string slur(const char* type)
@@ -134,7 +136,8 @@ TEST_F(LongPartConvert, HairpinsOneAfterTheOtherAreAllKept)
         body += wedge("crescendo") + rest + wedge("stop");
     writeMxl(m_folder.path() / "hairpins.mxl", longScore(kHairpinMeasures, 1, body));
     const std::string out = (m_folder.path() / "hairpins.xml.scrivo").string();
-    const Convert_run run = runConvertTool({"--strict", (m_folder.path() / "hairpins.mxl").string(), out}, environment());
+    const Convert_run run =
+        runConvertTool({"--strict", (m_folder.path() / "hairpins.mxl").string(), out}, environment());
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.errors.find("dropped"), std::string::npos) << run.errors;
     EXPECT_EQ(run.errors.find("erroneous"), std::string::npos) << run.errors;

@@ -39,8 +39,8 @@ std::string exportedAgain(const std::string& name)
 {
     Temp_folder folder;
     Convert_outcome outcome;
-    EXPECT_TRUE(convertFile(Temp_folder::widePath(kEngraving / (name + ".musicxml")), folder.file("kept.scrivo"),
-                            outcome))
+    EXPECT_TRUE(
+        convertFile(Temp_folder::widePath(kEngraving / (name + ".musicxml")), folder.file("kept.scrivo"), outcome))
         << toUtf8(outcome.m_message);
     EXPECT_TRUE(convertFile(folder.file("kept.scrivo"), folder.file("kept.musicxml"), outcome))
         << toUtf8(outcome.m_message);
@@ -107,8 +107,8 @@ void readPage(Score_layout& layout, Shown_page& page)
             if (const auto* tuplet = dynamic_cast<const Score_con_tuplet*>(connector.get()))
                 page.tuplets.push_back(tuplet->m_incomplete_tuplet);
             if (const auto* slur = dynamic_cast<const Score_con_slur*>(connector.get()))
-                page.slurs.push_back("v" + std::to_string(slur->voice()) + " " + placeText(slur->m_start.cp_pos) +
-                                     "-" + placeText(slur->m_end.cp_pos));
+                page.slurs.push_back("v" + std::to_string(slur->voice()) + " " + placeText(slur->m_start.cp_pos) + "-" +
+                                     placeText(slur->m_end.cp_pos));
         }
         for (Score_frame& frame : system.m_frames)
             for (std::size_t k = 0; k < frame.m_boxes.size(); ++k)
@@ -180,8 +180,7 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
           "<part-abbreviation print-object='no'>Fl.</part-abbreviation>", "<text>sung</text>",
           "<note print-object='no'>", "<rest/>", "<lyric number='1' print-object='no'>", "<text>unsung</text>"}},
         // The keyless horn writes no key again.
-        {"notes-keyless-horn",
-         {"<part id='P1'>", "<key><fifths>1</fifths>", "<part id='P2'>"}},
+        {"notes-keyless-horn", {"<part id='P1'>", "<key><fifths>1</fifths>", "<part id='P2'>"}},
         // Each one-note tuplet opens and closes on its note.
         {"notes-one-note-tuplets",
          {"<tuplet type='start' number='1'/>", "<tuplet type='stop' number='1'/>", "<tuplet type='start' number='1'/>",
@@ -194,8 +193,8 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
           "<step>F</step>", "<octave>4</octave>", "<slur type='stop' number='2'/>"}},
         // The chord notes of a third staff stay a chord in the part split off for it.
         {"notes-three-staff-chords",
-         {"<staves>3</staves>", "<step>C</step>", "<octave>3</octave>", "<chord/>", "<step>E</step>", "<octave>2</octave>",
-          "<step>A</step>", "<octave>2</octave>"}},
+         {"<staves>3</staves>", "<step>C</step>", "<octave>3</octave>", "<chord/>", "<step>E</step>",
+          "<octave>2</octave>", "<step>A</step>", "<octave>2</octave>"}},
         // Display names and a name stating its key come back as the staves show them.
         {"notes-display-names",
          {"<part-name>Flute 1</part-name>", "<part-name-display><display-text>Flute I</display-text>",
@@ -217,7 +216,8 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
           "<part-group type='stop' number='2'/>", "<score-part id='P5'>", "</part-list>"}},
         // Parts of three and four staves whose names are not printed.
         {"notes-unprinted-split",
-         {"<part-name print-object='no'>Organ</part-name>", "<part-abbreviation print-object='no'>Org.</part-abbreviation>",
+         {"<part-name print-object='no'>Organ</part-name>",
+          "<part-abbreviation print-object='no'>Org.</part-abbreviation>",
           "<part-name print-object='no'>Marimba</part-name>", "</part-list>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-two-fraction-meter",
@@ -290,8 +290,8 @@ TEST(MusicXmlKept, ATransposingPartWithoutAKeyShowsNone)
     for (const char* fixture : {"notes-keyless-horn", "notes-keyless-parts"}) {
         SCOPED_TRACE(fixture);
         const std::string text = exportedAgain(fixture);
-        const std::size_t horn = text.find(fixture == std::string("notes-keyless-horn") ? "<part id='P2'>"
-                                                                                         : "<part id='P1'>");
+        const std::size_t horn =
+            text.find(fixture == std::string("notes-keyless-horn") ? "<part id='P2'>" : "<part id='P1'>");
         ASSERT_NE(horn, std::string::npos);
         for (std::size_t at = text.find("<fifths>", horn); at != std::string::npos; at = text.find("<fifths>", at + 1))
             EXPECT_EQ(text.compare(at, 18, "<fifths>0</fifths>"), 0) << text.substr(at, 40);
@@ -346,9 +346,9 @@ TEST(MusicXmlKept, TransposingPartsShowTheirWrittenKeysOfSevenSharpsOrFlats)
     for (const ustring& line : outcome.m_warnings)
         if (toUtf8(line).find("written key") != std::string::npos)
             told.push_back(toUtf8(line));
-    EXPECT_EQ(told, (std::vector<std::string>{
-                        "MusicXML: part P1: a written key of -7 fifths is shown as its equal of 5",
-                        "MusicXML: part P2: a written key of -7 fifths is shown as its equal of 5"}));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"MusicXML: part P1: a written key of -7 fifths is shown as its equal of 5",
+                                        "MusicXML: part P2: a written key of -7 fifths is shown as its equal of 5"}));
 }
 
 TEST(MusicXmlKept, AOneNoteTupletIsDrawnOverItsNote)
@@ -394,9 +394,9 @@ TEST(MusicXmlKept, CreditsAndRightsStandOnTheFirstPageOnce)
     const Shown_page page = showFixture("notes-credits-rights");
     // The title credit repeats the work title; the second page's credit is
     // not of the first page.
-    EXPECT_EQ(page.first_page_texts, (std::vector<std::string>{"Credits", "A. Composer",
-                                                               "Copyright 2026 Fixture Editions",
-                                                               "For the fixture makers"}));
+    EXPECT_EQ(page.first_page_texts,
+              (std::vector<std::string>{"Credits", "A. Composer", "Copyright 2026 Fixture Editions",
+                                        "For the fixture makers"}));
     const std::string text = exportedAgain("notes-credits-rights");
     EXPECT_EQ(text.find("<credit-words", text.find("For the fixture makers") + 1), std::string::npos) << text;
 }

@@ -53,14 +53,33 @@ std::vector<std::filesystem::path> musicXmlFixtures()
     // of three or four staves comes in as parts of two, and the export writes
     // those as separate parts: the round trip keeps every note, its staff
     // counted in the part it went to.
-    for (const char* name :
-         {"notes-grace", "notes-voices", "notes-cross-staff", "notes-octave-line", "notes-tuplets", "notes-ties",
-          "notes-staff-attributes", "notes-wide-keys", "notes-transposition", "notes-rests", "notes-no-divisions",
-          "notes-measure-numbers", "notes-hidden", "notes-capo", "chorale", "notes-many-staves", "notes-joined-stems",
-          "notes-grace-slash", "notes-unprinted", "notes-two-fraction-meter", "notes-keyless-horn", "notes-keyless-parts",
-          "notes-one-note-tuplets", "notes-two-voice-slurs",
-          "notes-three-staff-chords", "notes-display-names",
-          "notes-credits-rights"})
+    for (const char* name : {"notes-grace",
+                             "notes-voices",
+                             "notes-cross-staff",
+                             "notes-octave-line",
+                             "notes-tuplets",
+                             "notes-ties",
+                             "notes-staff-attributes",
+                             "notes-wide-keys",
+                             "notes-transposition",
+                             "notes-rests",
+                             "notes-no-divisions",
+                             "notes-measure-numbers",
+                             "notes-hidden",
+                             "notes-capo",
+                             "chorale",
+                             "notes-many-staves",
+                             "notes-joined-stems",
+                             "notes-grace-slash",
+                             "notes-unprinted",
+                             "notes-two-fraction-meter",
+                             "notes-keyless-horn",
+                             "notes-keyless-parts",
+                             "notes-one-note-tuplets",
+                             "notes-two-voice-slurs",
+                             "notes-three-staff-chords",
+                             "notes-display-names",
+                             "notes-credits-rights"})
         files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
                         (std::string(name) + ".musicxml"));
     // The marks the import keeps, each fixture one kind of mark.

@@ -177,7 +177,8 @@ protected:
 
     std::vector<Part_span> splitWithMido(const fs::path& midi)
     {
-        const Convert_run run = runProgram(SCRIVO_PYTHON, {"-c", kSplitScript, midi.string(), m_folder.path().string()});
+        const Convert_run run =
+            runProgram(SCRIVO_PYTHON, {"-c", kSplitScript, midi.string(), m_folder.path().string()});
         EXPECT_EQ(run.status, 0) << run.errors;
         std::vector<Part_span> out;
         std::istringstream lines(run.errors);
@@ -203,7 +204,8 @@ TEST_F(PartLevels, FluidSynthPlaysEachEnsemblePartAtOurBalance)
     Score_document document;
     buildEnsembleScore(document);
     const fs::path midi = m_folder.path() / "ensemble.mid";
-    const Convert_run exported = runConvertTool({writeScore(document, "ensemble").string(), midi.string()}, environment());
+    const Convert_run exported =
+        runConvertTool({writeScore(document, "ensemble").string(), midi.string()}, environment());
     ASSERT_EQ(exported.status, 0) << exported.errors;
     const std::vector<Part_span> spans = splitWithMido(midi);
     const std::list<Score_instrument> instruments = document.trackTables().m_instruments;
@@ -225,9 +227,9 @@ TEST_F(PartLevels, FluidSynthPlaysEachEnsemblePartAtOurBalance)
         for (std::size_t i = 0; i < scores.size(); ++i) {
             renders.emplace_back([&, i] {
                 fs::path wav = scores[i];
-                runs[i] = runConvertTool({"--rate", std::to_string(kLevelsRate), scores[i].string(),
-                                          wav.replace_extension(".wav").string()},
-                                         environment());
+                runs[i] = runConvertTool(
+                    {"--rate", std::to_string(kLevelsRate), scores[i].string(), wav.replace_extension(".wav").string()},
+                    environment());
             });
         }
     }

@@ -40,9 +40,13 @@ TEST(PdfNumberFormat, FormatsNameTheirPrecision)
         const char* format;
         int precision;
     } rows[] = {
-        {"%f", 6}, {"%.*f", kPrecisionFromArguments}, {"%.18f", 18}, {"%.3f", 3}, {"%.0f", 0},
-        {"%.f", -1}, {"%g", -1}, {"%d", -1}, {"%.100f", -1}, {"%.41f", -1}, {"%.3fx", -1}, {"%5f", -1},
-        {"x%f", -1}, {"", -1},
+        {"%f", 6},      {"%.*f", kPrecisionFromArguments},
+        {"%.18f", 18},  {"%.3f", 3},
+        {"%.0f", 0},    {"%.f", -1},
+        {"%g", -1},     {"%d", -1},
+        {"%.100f", -1}, {"%.41f", -1},
+        {"%.3fx", -1},  {"%5f", -1},
+        {"x%f", -1},    {"", -1},
     };
     for (const auto& row : rows)
         EXPECT_EQ(fixedPointPrecision(row.format), row.precision) << row.format;
@@ -50,9 +54,28 @@ TEST(PdfNumberFormat, FormatsNameTheirPrecision)
 
 TEST(PdfNumberFormat, GivesWhatSnprintfGives)
 {
-    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 0.125, 0.375, 2.5, 1e-7, 2.5e-7, 123456.789,
-                                  0.1, 0.3, 1.0 / 3.0, 595.2756, 841.8898, 1e22, 1.7976931348623157e308,
-                                  std::numeric_limits<double>::denorm_min(), 4.35, 0.0005, 0.00049999999999999};
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  0.5,
+                                  0.125,
+                                  0.375,
+                                  2.5,
+                                  1e-7,
+                                  2.5e-7,
+                                  123456.789,
+                                  0.1,
+                                  0.3,
+                                  1.0 / 3.0,
+                                  595.2756,
+                                  841.8898,
+                                  1e22,
+                                  1.7976931348623157e308,
+                                  std::numeric_limits<double>::denorm_min(),
+                                  4.35,
+                                  0.0005,
+                                  0.00049999999999999};
     std::mt19937_64 random(20261218);
     for (int i = 0; i < 20000; ++i) {
         double value = 0.0;
@@ -68,7 +91,8 @@ TEST(PdfNumberFormat, GivesWhatSnprintfGives)
             int expected_length = 0;
             int length = 0;
             const std::string expected = bySnprintf(value, precision, kLargestBuffer, expected_length);
-            ASSERT_EQ(byFormat(value, precision, kLargestBuffer, length), expected) << value << " precision " << precision;
+            ASSERT_EQ(byFormat(value, precision, kLargestBuffer, length), expected)
+                << value << " precision " << precision;
             ASSERT_EQ(length, expected_length);
         }
     }

@@ -21,7 +21,10 @@ std::vector<float> tone(double f, double second_harmonic, double seconds = 0.18)
     return x;
 }
 
-double cents(double measured, double f) { return 1200.0 * std::log2(measured / f); }
+double cents(double measured, double f)
+{
+    return 1200.0 * std::log2(measured / f);
+}
 
 TEST(PitchMeasure, FindsTheFundamentalWithinACent)
 {
@@ -32,9 +35,9 @@ TEST(PitchMeasure, FindsTheFundamentalWithinACent)
     } cases[] = {
         {65.406, 65.406, 0.0},
         {261.63, 261.63, 0.0},
-        {261.63 * std::pow(2.0, 7.0 / 1200.0), 261.63, 0.0},   // 7 cents sharp of what was asked
-        {1046.5 * std::pow(2.0, -30.0 / 1200.0), 1046.5, 0.0}, // between two whole lags
-        {440.0, 440.0, 0.6},                                   // the octave louder than the fundamental
+        {261.63 * std::pow(2.0, 7.0 / 1200.0), 261.63, 0.0},  // 7 cents sharp of what was asked
+        {1046.5 * std::pow(2.0, -30.0 / 1200.0), 1046.5, 0.0},  // between two whole lags
+        {440.0, 440.0, 0.6},  // the octave louder than the fundamental
         {3520.0, 3520.0, 0.0},
     };
     for (const auto& c : cases) {

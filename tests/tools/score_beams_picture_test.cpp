@@ -29,9 +29,9 @@ namespace {
 constexpr std::uint32_t kLcm = 16;
 
 struct Note {
-    std::uint32_t at;      // sixteenths
+    std::uint32_t at;  // sixteenths
     std::uint32_t length;  // sixteenths
-    int diatone;           // from middle C
+    int diatone;  // from middle C
     std::uint8_t staff;
     bool cross;
 };
@@ -100,12 +100,26 @@ void buildPiano(Score_document& document)
     }
     const std::vector<std::vector<Note>> measures = {
         // Eighths falling from the upper staff; the middle two cross to the lower one.
-        {{0, 2, 7, 1, false}, {2, 2, 5, 1, false}, {4, 2, 3, 1, false}, {6, 2, 1, 1, false},
-         {8, 2, -1, 1, true}, {10, 2, -3, 1, true}, {12, 2, 1, 1, false}, {14, 2, 3, 1, false}},
+        {{0, 2, 7, 1, false},
+         {2, 2, 5, 1, false},
+         {4, 2, 3, 1, false},
+         {6, 2, 1, 1, false},
+         {8, 2, -1, 1, true},
+         {10, 2, -3, 1, true},
+         {12, 2, 1, 1, false},
+         {14, 2, 3, 1, false}},
         // Sixteenths, then two eighths.
-        {{0, 1, 2, 1, false}, {1, 1, 3, 1, false}, {2, 1, 4, 1, false}, {3, 1, 5, 1, false},
-         {4, 1, 6, 1, false}, {5, 1, 5, 1, false}, {6, 1, 4, 1, false}, {7, 1, 3, 1, false},
-         {8, 2, 2, 1, false}, {10, 2, 4, 1, false}, {12, 4, 2, 1, false}},
+        {{0, 1, 2, 1, false},
+         {1, 1, 3, 1, false},
+         {2, 1, 4, 1, false},
+         {3, 1, 5, 1, false},
+         {4, 1, 6, 1, false},
+         {5, 1, 5, 1, false},
+         {6, 1, 4, 1, false},
+         {7, 1, 3, 1, false},
+         {8, 2, 2, 1, false},
+         {10, 2, 4, 1, false},
+         {12, 4, 2, 1, false}},
         // A dotted eighth and its sixteenth, twice, then a half.
         {{0, 3, 4, 1, false}, {3, 1, 3, 1, false}, {4, 3, 2, 1, false}, {7, 1, 1, 1, false}, {8, 8, 0, 1, false}},
     };

@@ -3,8 +3,8 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "score/check/score_open.h"
-#include "text/text_convert.h"
 #include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
 #include "tools/scrivo-dump/score_dump.h"
 
@@ -38,8 +38,7 @@ TEST(ScoreConvert, ImportSavedInBothFormsReopens)
     for (const char* out : {"piece.scrivo", "piece.xml.scrivo", "PIECE.XML.SCRIVO"}) {
         SCOPED_TRACE(out);
         Convert_outcome outcome;
-        ASSERT_TRUE(convertFile(folder.file("piece.musicxml"), folder.file(out), outcome))
-            << toUtf8(outcome.m_message);
+        ASSERT_TRUE(convertFile(folder.file("piece.musicxml"), folder.file(out), outcome)) << toUtf8(outcome.m_message);
         Core_storage context;
         Score_document document;
         ASSERT_TRUE(openScoreFile(context, folder.file(out), document)) << toUtf8(context.errorText());

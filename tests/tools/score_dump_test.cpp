@@ -3,8 +3,8 @@
 #include "score/check/score_open.h"
 #include "score/storage/score_storage.h"
 #include "tests/convert/midi_file_writer.h"
-#include "text/text_convert.h"
 #include "tests/tools/temp_folder.h"
+#include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 #include "tools/scrivo-dump/score_dump.h"
 
@@ -62,8 +62,8 @@ TEST(ScoreDump, ShowsTheMarkerValuesOfABinaryScoreTheWriterSaved)
     }
     for (const int format : {kStorageFormatBinary, kStorageFormatXml}) {
         Core_storage context;
-        ASSERT_TRUE(writeScoreFile(context, folder.file(format == kStorageFormatXml ? "saved.xml.scrivo" : "saved.scrivo"),
-                                   format, document));
+        ASSERT_TRUE(writeScoreFile(
+            context, folder.file(format == kStorageFormatXml ? "saved.xml.scrivo" : "saved.scrivo"), format, document));
     }
     std::string binary;
     std::string xml;
@@ -210,7 +210,8 @@ TEST(ScoreDump, PagesOfAMusicXmlFileAreThoseOfItsImport)
     ASSERT_TRUE(dumpPages(folder.file("tune.xml"), out, warnings, error)) << toUtf8(error);
     EXPECT_EQ(out.rfind("Pages of ", 0), 0u) << out;
     EXPECT_NE(out.find("\npage 1: "), std::string::npos) << out;
-    EXPECT_NE(out.find("system 0: measures 100..120, top"), std::string::npos) << "one system of both measures: " << out;
+    EXPECT_NE(out.find("system 0: measures 100..120, top"), std::string::npos)
+        << "one system of both measures: " << out;
 }
 
 // Texts of the file reach the dump with their control characters escaped.

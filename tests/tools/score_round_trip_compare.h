@@ -91,8 +91,8 @@ inline std::string notesSummary(Score_document& document)
                 Score_dur length(count, divis);
                 reduceDuration(length);
                 std::string line = " " + std::to_string(m + 1) + " @" + std::to_string(offset.m_count) + "/" +
-                                   std::to_string(offset.m_divis) + " grace " + std::to_string(at.m_grace_num) +
-                                   " v" + std::to_string(voice) + " s" + std::to_string(staff) + " " +
+                                   std::to_string(offset.m_divis) + " grace " + std::to_string(at.m_grace_num) + " v" +
+                                   std::to_string(voice) + " s" + std::to_string(staff) + " " +
                                    std::to_string(length.m_count) + "/" + std::to_string(length.m_divis);
                 if (packet.type() == PACKET_REST) {
                     line += " rest";

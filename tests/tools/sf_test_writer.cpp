@@ -94,8 +94,14 @@ void writeZones(const std::vector<const std::vector<Sf_test_zone>*>& owners, int
 
 }  // namespace
 
-Sf_test_zone& Sf_test_zone::keys(int low, int high) { return gen(kKeyRange, low | (high << 8)); }
-Sf_test_zone& Sf_test_zone::velocities(int low, int high) { return gen(kVelRange, low | (high << 8)); }
+Sf_test_zone& Sf_test_zone::keys(int low, int high)
+{
+    return gen(kKeyRange, low | (high << 8));
+}
+Sf_test_zone& Sf_test_zone::velocities(int low, int high)
+{
+    return gen(kVelRange, low | (high << 8));
+}
 Sf_test_zone& Sf_test_zone::gen(int oper, int amount)
 {
     m_gens.push_back({static_cast<std::uint16_t>(oper), static_cast<std::uint16_t>(amount & 0xFFFF)});
@@ -180,7 +186,8 @@ std::vector<std::int16_t> sinePoints(double period, std::size_t n)
 {
     std::vector<std::int16_t> points(n);
     for (std::size_t i = 0; i < n; ++i)
-        points[i] = static_cast<std::int16_t>(std::lround(6000.0 * std::sin(2.0 * M_PI * static_cast<double>(i) / period)));
+        points[i] =
+            static_cast<std::int16_t>(std::lround(6000.0 * std::sin(2.0 * M_PI * static_cast<double>(i) / period)));
     return points;
 }
 
@@ -189,7 +196,8 @@ Sf_test_font smallTestFont()
     Sf_test_font font;
     // Each looped sine holds a whole number of periods in its loop.
     auto looped = [&](const std::string& name, std::uint8_t pitch, std::uint32_t rate, double period) {
-        Sf_test_sample sample{name, sinePoints(period, std::max<std::size_t>(4000, static_cast<std::size_t>(period * 32))), rate, pitch};
+        Sf_test_sample sample{
+            name, sinePoints(period, std::max<std::size_t>(4000, static_cast<std::size_t>(period * 32))), rate, pitch};
         sample.m_loop_start = static_cast<std::uint32_t>(period * 10);
         sample.m_loop_end = static_cast<std::uint32_t>(period * 30);
         font.m_samples.push_back(sample);

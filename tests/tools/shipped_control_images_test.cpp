@@ -21,17 +21,28 @@ const std::filesystem::path kShippedUi = std::filesystem::path(SCRIVO_RESOURCES_
 
 // The names the check box, slider, buttons (each size kind) and pull-down lists load.
 constexpr const char* kNamesTheControlsLoad[] = {
-    "ui_checkbox_off.png",          "ui_checkbox_off_hover.png",
-    "ui_checkbox_on.png",           "ui_checkbox_on_hover.png",
-    "ui_slider.png",                "ui_slider_tempo.png",
-    "ui_button.png",                "ui_button_hover.png",
-    "ui_long_button.png",           "ui_long_button_hover.png",
-    "ui_sm_button.png",             "ui_sm_button_hover.png",
-    "ui_sm_medium_button.png",      "ui_sm_medium_button_hover.png",
-    "ui_sm_long_button.png",        "ui_sm_long_button_hover.png",
-    "ui_specific_rec_button.png",   "ui_specific_rec_button_hover.png",
-    "ui_pulldown.png",              "ui_pulldown_hover.png",
-    "ui_pulldown_wide.png",         "ui_pulldown_hover_wide.png",
+    "ui_checkbox_off.png",
+    "ui_checkbox_off_hover.png",
+    "ui_checkbox_on.png",
+    "ui_checkbox_on_hover.png",
+    "ui_slider.png",
+    "ui_slider_tempo.png",
+    "ui_button.png",
+    "ui_button_hover.png",
+    "ui_long_button.png",
+    "ui_long_button_hover.png",
+    "ui_sm_button.png",
+    "ui_sm_button_hover.png",
+    "ui_sm_medium_button.png",
+    "ui_sm_medium_button_hover.png",
+    "ui_sm_long_button.png",
+    "ui_sm_long_button_hover.png",
+    "ui_specific_rec_button.png",
+    "ui_specific_rec_button_hover.png",
+    "ui_pulldown.png",
+    "ui_pulldown_hover.png",
+    "ui_pulldown_wide.png",
+    "ui_pulldown_hover_wide.png",
 };
 
 const Control_image* generatorEntry(const std::string& file)
@@ -66,8 +77,8 @@ TEST(ShippedControlImages, RebuildGivesTheShippedPixels)
     shipped_images::expectShippedAsDrawn(kShippedUi, folder.path() / "UI", controlImages());
     ASSERT_TRUE(writeUnloadedBackground(folder.path(), error)) << toUtf8(error);
     std::string shipped_error, rebuilt_error;
-    const gfx::ImagePtr shipped =
-        shipped_images::decodeFile(std::filesystem::path(SCRIVO_RESOURCES_FOLDER) / kUnloadedBackgroundFile, shipped_error);
+    const gfx::ImagePtr shipped = shipped_images::decodeFile(
+        std::filesystem::path(SCRIVO_RESOURCES_FOLDER) / kUnloadedBackgroundFile, shipped_error);
     const gfx::ImagePtr rebuilt = shipped_images::decodeFile(folder.path() / kUnloadedBackgroundFile, rebuilt_error);
     ASSERT_TRUE(shipped) << shipped_error;
     ASSERT_TRUE(rebuilt) << rebuilt_error;

@@ -2,10 +2,10 @@
 // valid set of id 99, the kit's pieces notated on the staff, and every
 // component of the converted kit reached from a notation of its own.
 #include "playback/dispatcher/ply_drum_set.h"
+#include "tests/support/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/make-drumsets/drum_set_file.h"
 #include "tools/make-sounds/kit_components.h"
-#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,8 @@
 
 namespace {
 
-const std::filesystem::path kShipped = std::filesystem::path(SCRIVO_RESOURCES_FOLDER) / "Drumsets" / kStandardDrumSetFile;
+const std::filesystem::path kShipped =
+    std::filesystem::path(SCRIVO_RESOURCES_FOLDER) / "Drumsets" / kStandardDrumSetFile;
 
 TEST(ShippedDrumSets, TheStandardSetIsWhatItsGeneratorWrites)
 {

@@ -6,8 +6,8 @@
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
-#include "score_tools/score_channel.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "score_tools/score_channel.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
 
@@ -33,8 +33,8 @@ Shipped load(std::int32_t kind, const char* file)
     Shipped s;
     Core_storage storage;
     Core_packet_list packets;
-    EXPECT_TRUE(storage.readPacketFile(utf8StringToWide((kInstrumentResources / "Lists" / file).string()), kStorageFormatXml,
-                                       packets));
+    EXPECT_TRUE(storage.readPacketFile(utf8StringToWide((kInstrumentResources / "Lists" / file).string()),
+                                       kStorageFormatXml, packets));
     s.warnings = storage.warnings().size();
     for (const Core_packet_node* n = packets.firstNode(); n != packets.endNode(); n = n->m_next) {
         std::uint32_t id = 0;
@@ -54,8 +54,8 @@ bool isLegacyId(std::uint32_t id)
 TEST(ShippedInstruments, BothListsLoadWholeWithSoundsOnly)
 {
     platform::CrashLog::instance().clear();
-    for (const auto& [kind, file] : {std::pair{kBuiltinListKind, "BuiltinInstruments.tpk"},
-                                     std::pair{kLegacyListKind, "LegacyInstruments.tpk"}}) {
+    for (const auto& [kind, file] :
+         {std::pair{kBuiltinListKind, "BuiltinInstruments.tpk"}, std::pair{kLegacyListKind, "LegacyInstruments.tpk"}}) {
         const Shipped s = load(kind, file);
         EXPECT_EQ(s.warnings, 0u) << file;
         std::set<std::uint32_t> listed;
@@ -121,7 +121,8 @@ TEST(ShippedInstruments, EveryGeneralMidiProgramFindsOneEntry)
     struct Case {
         std::int32_t program;  // counted from 1
         std::uint32_t id;
-    } cases[] = {{1, 2100}, {2, 2713}, {25, 2801}, {26, 2803}, {27, 2800}, {32, 2812}, {33, 2830}, {40, 2771}, {41, 2200}};
+    } cases[] = {{1, 2100},  {2, 2713},  {25, 2801}, {26, 2803}, {27, 2800},
+                 {32, 2812}, {33, 2830}, {40, 2771}, {41, 2200}};
     for (const Case& c : cases) {
         UI_instrument_entry e;
         ASSERT_TRUE(builtin.list.findByGmProgram(c.program, e)) << c.program;
@@ -187,9 +188,9 @@ TEST(ShippedInstruments, ImportNamesAreFoundAsPartNames)
     struct Case {
         const char16_t* part_name;
         std::uint32_t id;
-    } cases[] = {{u"Piano", 2100},  {u"basic", 2900},    {u"drumset", 2690}, {u"Violin", 2200},
+    } cases[] = {{u"Piano", 2100},    {u"basic", 2900},  {u"drumset", 2690}, {u"Violin", 2200},
                  {u"Clarinet", 2304}, {u"Horn", 2401},   {u"Alto", 2951},    {u"Bass", 2830},
-                 {u"Viola ", 2202}, {u"Guitar", 2801},   {u"Flute", 2301},   {u"Percussion", 2690}};
+                 {u"Viola ", 2202},   {u"Guitar", 2801}, {u"Flute", 2301},   {u"Percussion", 2690}};
     for (const Case& c : cases) {
         UI_instrument_entry e;
         ASSERT_TRUE(builtin.list.findByImportNameInGenreOrder(c.part_name, e)) << toUtf8(c.part_name);

@@ -19,8 +19,8 @@ const std::filesystem::path kShipped = std::filesystem::path(SCRIVO_RESOURCES_FO
 
 TEST(ShippedRulesEditorImages, EveryLoadedNameShipsAsMakeResourcesWritesIt)
 {
-    const std::vector<std::string> loaded = {"CustomRulesTitleBkg.png", "CustomRulesInfoBkg.png",
-                                             "CustomRulesGear.png", "CustomRulesGearHover.png"};
+    const std::vector<std::string> loaded = {"CustomRulesTitleBkg.png", "CustomRulesInfoBkg.png", "CustomRulesGear.png",
+                                             "CustomRulesGearHover.png"};
     ASSERT_EQ(rulesEditorImages().size(), loaded.size());
     for (std::size_t i = 0; i < loaded.size(); ++i)
         EXPECT_EQ(rulesEditorImages()[i].file, loaded[i]);

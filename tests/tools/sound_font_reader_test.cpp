@@ -111,16 +111,36 @@ TEST(SoundFontReader, RefusesDamagedStructure)
         {"empty", [](auto& b) { b.clear(); }, "not a SoundFont"},
         {"wrong form", [](auto& b) { std::memcpy(b.data() + 8, "WAVE", 4); }, "not a SoundFont"},
         {"riff size past end", [](auto& b) { putU32(b, 4, static_cast<std::uint32_t>(b.size())); }, "past the end"},
-        {"truncated in preset data", [](auto& b) { b.resize(b.size() - 30); putU32(b, 4, static_cast<std::uint32_t>(b.size() - 8)); },
+        {"truncated in preset data",
+         [](auto& b) {
+             b.resize(b.size() - 30);
+             putU32(b, 4, static_cast<std::uint32_t>(b.size() - 8));
+         },
          "longer than its parent"},
-        {"odd sample data", [](auto& b) { const std::size_t at = chunkAt(b, "smpl"); putU32(b, at + 4, 3); },
+        {"odd sample data",
+         [](auto& b) {
+             const std::size_t at = chunkAt(b, "smpl");
+             putU32(b, at + 4, 3);
+         },
          "longer than its parent"},
         {"missing list", [](auto& b) { std::memcpy(b.data() + chunkAt(b, "pbag"), "xbag", 4); }, "'pbag' is missing"},
-        {"list not whole records", [](auto& b) { const std::size_t at = chunkAt(b, "shdr");
-             putU32(b, at + 4, 46 * 13 - 2); }, "not a whole number of records"},
-        {"bag points backwards", [](auto& b) { const std::size_t at = chunkAt(b, "ibag"); putU16(b, at + 8 + 4, 0xFFF0); },
+        {"list not whole records",
+         [](auto& b) {
+             const std::size_t at = chunkAt(b, "shdr");
+             putU32(b, at + 4, 46 * 13 - 2);
+         },
+         "not a whole number of records"},
+        {"bag points backwards",
+         [](auto& b) {
+             const std::size_t at = chunkAt(b, "ibag");
+             putU16(b, at + 8 + 4, 0xFFF0);
+         },
          "outside or backwards"},
-        {"header bag past list", [](auto& b) { const std::size_t at = chunkAt(b, "phdr"); putU16(b, at + 8 + 24, 900); },
+        {"header bag past list",
+         [](auto& b) {
+             const std::size_t at = chunkAt(b, "phdr");
+             putU16(b, at + 8 + 24, 900);
+         },
          "outside or backwards"},
         {"no sample data", [](auto& b) { std::memcpy(b.data() + chunkAt(b, "sdta"), "xdta", 4); }, "no sample data"},
     };
@@ -145,12 +165,18 @@ TEST(SoundFontReader, DropsDamagedRecordsWithWarnings)
         const char* warning;
     };
     const Case cases[] = {
-        {"sample past data", [](Sf_test_font& f) { f.m_samples[0].m_loop_end = 0; f.m_samples[0].m_points.clear(); },
+        {"sample past data",
+         [](Sf_test_font& f) {
+             f.m_samples[0].m_loop_end = 0;
+             f.m_samples[0].m_points.clear();
+         },
          "outside the sample data"},
         {"sample rate 0", [](Sf_test_font& f) { f.m_samples[1].m_rate = 0; }, "sample rate 0"},
         {"loop past sample", [](Sf_test_font& f) { f.m_samples[2].m_loop_end = 9000; }, "played without a loop"},
-        {"zone names missing sample", [](Sf_test_font& f) { f.m_instruments[0].m_zones[1].m_target = 40; }, "past the list"},
-        {"preset names missing instrument", [](Sf_test_font& f) { f.m_presets[1].m_zones[0].m_target = 9; }, "past the list"},
+        {"zone names missing sample", [](Sf_test_font& f) { f.m_instruments[0].m_zones[1].m_target = 40; },
+         "past the list"},
+        {"preset names missing instrument", [](Sf_test_font& f) { f.m_presets[1].m_zones[0].m_target = 9; },
+         "past the list"},
         {"rom sample", [](Sf_test_font& f) { f.m_samples[5].m_type = 0x8001; }, "ROM"},
     };
     for (const Case& c : cases) {

@@ -12,8 +12,8 @@
 #include "playback/dispatcher/ply_playback_settings.h"
 #include "playback/sampler/ply_sampler.h"
 #include "score/values/key_spelling.h"
-#include "score_tools/score_channel.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "score_tools/score_channel.h"
 #include "text/text_convert.h"
 #include "tools/make-resources/shipped_resources.h"
 
@@ -241,8 +241,8 @@ TEST_F(SoundPrograms, SustainLevelReachedAtOnceHoldsTheNote)
     const struct {
         const char* what;
         int sustain;  // units of the envelope's sustain
-        int hold;     // timecents
-        int decay;    // timecents
+        int hold;  // timecents
+        int decay;  // timecents
         double expectedDb;
     } cases[] = {
         {"settles in 0.09 s", 30, -12000, 1902, -72 * 0.04},
@@ -250,7 +250,7 @@ TEST_F(SoundPrograms, SustainLevelReachedAtOnceHoldsTheNote)
         {"holds 0.5 s first", 30, -1200, -12000, 0.0},
         {"decays to silence", 1000, -12000, -3986, 0.0},
     };
-    constexpr std::int32_t kEvenProgram = 69;   // oboe, counted from 1
+    constexpr std::int32_t kEvenProgram = 69;  // oboe, counted from 1
     constexpr std::int32_t kShapedProgram = 71;  // bassoon
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

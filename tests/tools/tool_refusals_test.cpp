@@ -112,8 +112,10 @@ TEST_F(ToolRefusals, FileTextInMessagesPrintsNoControlByte)
               "<part-name>Guitar</part-name></score-part></part-list><part id=\"P1\"><measure number=\"1\">"
               "<attributes><divisions>1</divisions></attributes><harmony><root><root-step>C</root-step></root>"
               "<kind>major</kind><frame><frame-strings>6</frame-strings><frame-frets>4</frame-frets><frame-note>"
-              "<string>" + crafted + "</string><fret>0</fret></frame-note></frame></harmony>"
-              "<note><rest/><duration>4</duration></note></measure></part></score-partwise>");
+              "<string>" +
+                  crafted +
+                  "</string><fret>0</fret></frame-note></frame></harmony>"
+                  "<note><rest/><duration>4</duration></note></measure></part></score-partwise>");
     const struct {
         const char* tool;
         std::vector<std::string> arguments;
@@ -196,7 +198,8 @@ TEST_F(ToolRefusals, MidiFileConvertsToNotation)
     const std::string drawn = Temp_folder::readBytes(m_folder.path() / "tune.txt");
     // U+E0A4, the black note head, once per quarter.
     std::size_t heads = 0;
-    for (std::size_t pos = drawn.find("\xEE\x82\xA4"); pos != std::string::npos; pos = drawn.find("\xEE\x82\xA4", pos + 1))
+    for (std::size_t pos = drawn.find("\xEE\x82\xA4"); pos != std::string::npos;
+         pos = drawn.find("\xEE\x82\xA4", pos + 1))
         ++heads;
     EXPECT_EQ(heads, 2u) << drawn;
 

@@ -25,8 +25,8 @@ TEST(UiBoundary, SnapsToTheCanvasGrid)
         float expected;
     };
     const Case cases[] = {
-        {0.5f, 1.3f, false, 1.0f}, {0.5f, 1.3f, true, 1.25f}, {0.0f, 1.3f, false, 1.3f}, {0.0f, 1.3f, true, 1.3f},
-        {1.0f, -0.5f, false, -1.0f},
+        {0.5f, 1.3f, false, 1.0f}, {0.5f, 1.3f, true, 1.25f},   {0.0f, 1.3f, false, 1.3f},
+        {0.0f, 1.3f, true, 1.3f},  {1.0f, -0.5f, false, -1.0f},
     };
     for (const Case& c : cases) {
         Ui_test_canvas canvas(c.step);

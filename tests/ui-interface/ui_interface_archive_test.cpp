@@ -75,12 +75,32 @@ TEST(UiArchive, AreaMembersInArchiveOrderWithTheirItems)
     area.setBounds(nullptr, {1, 2, 30, 10});
 
     const std::string xml = areaXml(area);
-    const std::vector<std::string> order = {
-        "m_ui_items", "m_selectable", "m_pos_y", "m_text", "m_font", "m_vertical", "m_layout_mode",
-        "m_area_bg_items", "m_area_id", "m_internal_loc", "m_bounds", "m_use_grp_bounds", "m_rounded_corners",
-        "m_segments", "m_draw_glyph", "m_fill_color", "m_outelem", "m_ui_interface", "m_uicmd", "m_is_sticky",
-        "m_value", "m_is_continuous", "m_default_value", "m_value_to_user", "m_unit_suffix",
-        "m_max_rotation_angle"};
+    const std::vector<std::string> order = {"m_ui_items",
+                                            "m_selectable",
+                                            "m_pos_y",
+                                            "m_text",
+                                            "m_font",
+                                            "m_vertical",
+                                            "m_layout_mode",
+                                            "m_area_bg_items",
+                                            "m_area_id",
+                                            "m_internal_loc",
+                                            "m_bounds",
+                                            "m_use_grp_bounds",
+                                            "m_rounded_corners",
+                                            "m_segments",
+                                            "m_draw_glyph",
+                                            "m_fill_color",
+                                            "m_outelem",
+                                            "m_ui_interface",
+                                            "m_uicmd",
+                                            "m_is_sticky",
+                                            "m_value",
+                                            "m_is_continuous",
+                                            "m_default_value",
+                                            "m_value_to_user",
+                                            "m_unit_suffix",
+                                            "m_max_rotation_angle"};
     const std::vector<long> positions = elementPositions(xml, order);
     for (std::size_t i = 0; i < order.size(); ++i)
         EXPECT_GE(positions[i], 0) << order[i] << " missing or out of order";

@@ -123,13 +123,11 @@ TEST(UiArea, HitTestPaddingsTradeTheOutlineForARectangle)
     };
     // A bevelled outline (corner 6) over (0, 0, 20, 10).
     const Case cases[] = {
-        {3, 2, -2, 5, true},     // 2 left of the content, inside the padded rectangle
-        {3, 2, -3.5f, 5, false}, // beyond the padding
-        {3, 2, 0.5f, 0.5f, true}, // the rectangle test ignores the cut corner
-        {0, 0, 0.5f, 0.5f, false}, // in the cut corner
-        {0, 0, 10, 5, true},
-        {0, 0, -2, 5, false},
-        {0, 0, 19.5f, 9.5f, false}, // the opposite cut corner
+        {3, 2, -2, 5, true},  // 2 left of the content, inside the padded rectangle
+        {3, 2, -3.5f, 5, false},  // beyond the padding
+        {3, 2, 0.5f, 0.5f, true},  // the rectangle test ignores the cut corner
+        {0, 0, 0.5f, 0.5f, false},  // in the cut corner
+        {0, 0, 10, 5, true},       {0, 0, -2, 5, false}, {0, 0, 19.5f, 9.5f, false},  // the opposite cut corner
     };
     for (const Case& c : cases) {
         UI_interface_area area = framedArea(0, 0, 20, 10, true, 1, 6);

@@ -86,8 +86,8 @@ TEST(UiView, CommandsGoToTheOwnerOrTheView)
         std::size_t actions;
         int closes, messages;
     };
-    for (const Case& c : {Case{1, 0, 0, 0}, Case{866, 0, 0, 0}, Case{500, 1, 0, 0}, Case{870, 0, 1, 0},
-                          Case{872, 0, 0, 1}}) {
+    for (const Case& c :
+         {Case{1, 0, 0, 0}, Case{866, 0, 0, 0}, Case{500, 1, 0, 0}, Case{870, 0, 1, 0}, Case{872, 0, 0, 1}}) {
         View_rig rig(std::make_unique<Probe_panel>());
         rig.view.panel()->requestCommand(c.command);
         rig.view.processRequests();

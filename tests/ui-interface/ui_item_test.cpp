@@ -25,10 +25,8 @@ TEST(UiItem, HighlightBoxOnlyForTheStateWithItsFlags)
         const char* paint;  // nullptr: nothing drawn
     };
     const Case cases[] = {
-        {false, false, true, true, true, true, nullptr},
-        {true, false, true, true, false, false, nullptr},
-        {true, false, false, false, true, true, "fillstroke"},
-        {false, true, true, false, true, true, "stroke"},
+        {false, false, true, true, true, true, nullptr},       {true, false, true, true, false, false, nullptr},
+        {true, false, false, false, true, true, "fillstroke"}, {false, true, true, false, true, true, "stroke"},
         {false, true, false, true, false, false, "fill"},
     };
     for (const Case& c : cases) {

@@ -119,7 +119,8 @@ TEST(BuildTooltip, FirstEntryOnlyAndNoneWithoutOne)
 {
     Ui_test_canvas canvas;
     Tooltip_test_panel panel;
-    const Core_packet_list entries = packetListOf({tooltipEntry(kCommand, u"First"), tooltipEntry(kCommand, u"Second")});
+    const Core_packet_list entries =
+        packetListOf({tooltipEntry(kCommand, u"First"), tooltipEntry(kCommand, u"Second")});
     panel.buildTooltip(kCommand, entries, Core_packet_list(), &canvas);
     panel.buildTooltip(kCommand + 1, entries, Core_packet_list(), &canvas);
     EXPECT_EQ(tooltipTexts(panel, kCommand), (std::vector<ustring>{u"First"}));

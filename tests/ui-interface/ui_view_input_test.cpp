@@ -281,8 +281,7 @@ TEST(UiViewContacts, PalmRuleOnAPenOnlyViewOfAPenMachine)
         rig.view.onContactDown(rig.at(kPointerTouch, 1, 5, 5));
         rig.view.onContactUpdate(rig.at(kPointerTouch, 1, 5, 40));
         rig.view.onContactUp(rig.at(kPointerTouch, 1, 5, 40));
-        EXPECT_EQ(rig.panel().calls.size(), c.arrives ? 3u : 0u)
-            << c.pen_only << c.pen_machine << c.single_touch;
+        EXPECT_EQ(rig.panel().calls.size(), c.arrives ? 3u : 0u) << c.pen_only << c.pen_machine << c.single_touch;
     }
 }
 
@@ -323,9 +322,9 @@ TEST(UiViewGestures, EveryGestureWritesOneLogLine)
     rig.view.onGesture({kGesturePan, kGestureFlagBegin, 3, 4, 0x100000005ull});
     rig.view.onGesture({kGestureZoom, kGestureFlagBegin | kGestureFlagEnd, -1, 2, 7});
     rig.view.onGesture({42, kGestureFlagInertia, 0, 0, 0});
-    EXPECT_EQ(rig.view.lines, (std::vector<ustring>{u"Gesture GID_PAN GF_BEGIN (3,4 5)",
-                                                    u"Gesture GID_ZOOM GF_??? (-1,2 7)",
-                                                    u"Gesture GID_??? GF_INERTIA (0,0 0)"}));
+    EXPECT_EQ(rig.view.lines,
+              (std::vector<ustring>{u"Gesture GID_PAN GF_BEGIN (3,4 5)", u"Gesture GID_ZOOM GF_??? (-1,2 7)",
+                                    u"Gesture GID_??? GF_INERTIA (0,0 0)"}));
     // A touch while a gesture runs is dropped; the zoom's end closed it.
     EXPECT_FALSE(rig.view.gestureActive());
     rig.view.onGesture({kGesturePan, kGestureFlagBegin, 0, 0, 0});

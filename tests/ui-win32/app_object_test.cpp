@@ -1,8 +1,8 @@
-#include "ui-win32/qelappctl.h"
 #include "platform/print/print.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "text/text_convert.h"
+#include "ui-win32/qelappctl.h"
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscoredoc.h"
 #include "util/app_services.h"
@@ -13,8 +13,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -128,8 +128,8 @@ TEST(AppObject, RecentMenusShowTheListOrTheWindowsEmptyText)
     FakeMenu recent;
     recent.items = {{57616, u"(leer)"}, {57617, u"&2 /stale.scrivo"}, {0, u"-"}, {57700, u"Clear"}};
     FakeMenu file;
-    file.items = {{100, u"New"}, {0, u"Templates", false, &templates}, {0, u"Open Recent", false, &recent},
-                  {101, u"Exit"}};
+    file.items = {
+        {100, u"New"}, {0, u"Templates", false, &templates}, {0, u"Open Recent", false, &recent}, {101, u"Exit"}};
     FakeWindow window(31);
     window.menu = &file;
 
@@ -145,8 +145,7 @@ TEST(AppObject, RecentMenusShowTheListOrTheWindowsEmptyText)
         list->add(u"/music/a.scrivo");
     }
     app.rebuildRecentMenus();
-    EXPECT_EQ(recent.texts(),
-              (std::vector<ustring>{u"&1 /music/a.scrivo", u"&2 /music/b.scrivo", u"-", u"Clear"}));
+    EXPECT_EQ(recent.texts(), (std::vector<ustring>{u"&1 /music/a.scrivo", u"&2 /music/b.scrivo", u"-", u"Clear"}));
     EXPECT_EQ(recent.items[1].id, 57617);
 
     // A window without a menu bar is passed over.

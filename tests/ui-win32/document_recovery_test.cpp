@@ -143,8 +143,7 @@ TEST_F(DocumentRecoveryTest, PathsMatchElementByElementWithCase)
         {u"/home/u/Song.scrivo", 1},  // the same path again
         {u"/home//u/Song.scrivo", 1},  // a doubled separator splits the same
         {u"/home/u/song.scrivo", 3},  // other letter case: a new number
-        {u"/home/U/Song.scrivo", 4},
-        {u"/home/u/song.scrivo", 3},
+        {u"/home/U/Song.scrivo", 4},  {u"/home/u/song.scrivo", 3},
     };
     for (const Case& c : cases)
         EXPECT_EQ(recoveryDocumentForPath(c.path), c.number) << toUtf8(c.path);
@@ -227,9 +226,11 @@ TEST_F(DocumentRecoveryTest, RecoveredDocumentHoldsTheEditsUpToADamagedDelta)
         {"second delta empty",
          [](const fs::path& folder) { std::ofstream(folder / "000001.sdelta", std::ios::trunc); },
          {u"edit one"}},
-        {"stop file at 1", [](const fs::path& folder) { std::ofstream(folder / "recovery-stopped") << "1\n"; },
+        {"stop file at 1",
+         [](const fs::path& folder) { std::ofstream(folder / "recovery-stopped") << "1\n"; },
          {u"edit one"}},
-        {"first delta gone", [](const fs::path& folder) { fs::remove(folder / "000000.sdelta"); },
+        {"first delta gone",
+         [](const fs::path& folder) { fs::remove(folder / "000000.sdelta"); },
          {u"edit three", u"edit two"}},
     };
     for (const Case& c : cases) {
@@ -253,8 +254,8 @@ TEST_F(DocumentRecoveryTest, RecoveredDocumentHoldsTheEditsUpToADamagedDelta)
         // The saved copy is left as it was.
         Score_model saved;
         Core_storage context;
-        ASSERT_TRUE(openScoreModel(context, utf8StringToWide((folderOf(number) / "saved.scrivo").string()), saved,
-                                   nullptr));
+        ASSERT_TRUE(
+            openScoreModel(context, utf8StringToWide((folderOf(number) / "saved.scrivo").string()), saved, nullptr));
         EXPECT_TRUE(pageTexts(saved).empty());
     }
 }

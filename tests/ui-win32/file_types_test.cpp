@@ -51,11 +51,10 @@ protected:
     {
         writeFile(session.dataDirs / "applications" / "older-notation.desktop",
                   "[Desktop Entry]\nType=Application\nName=Older\nExec=\"" + program + "\" %f\n");
-        writeFile(session.configHome / "mimeapps.list",
-                  "[Default Applications]\ntext/plain=editor.desktop;\n"
-                  "application/x-scrivo-file-svo=older-notation.desktop;\n"
-                  "application/x-scrivo-file-scrivo=older-notation.desktop;\n"
-                  "\n[Removed Associations]\nimage/png=x.desktop;\n");
+        writeFile(session.configHome / "mimeapps.list", "[Default Applications]\ntext/plain=editor.desktop;\n"
+                                                        "application/x-scrivo-file-svo=older-notation.desktop;\n"
+                                                        "application/x-scrivo-file-scrivo=older-notation.desktop;\n"
+                                                        "\n[Removed Associations]\nimage/png=x.desktop;\n");
     }
 
     TempFolder temp;

@@ -99,8 +99,8 @@ private:
             std::lock_guard lock(m_lock);
             m_request = bytes;
         }
-        const std::string answer = "HTTP/1.1 " + std::to_string(m_status) +
-                                   " Answer\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        const std::string answer =
+            "HTTP/1.1 " + std::to_string(m_status) + " Answer\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
         (void)::send(peer, answer.data(), answer.size(), MSG_NOSIGNAL);
         ::close(peer);
         ++m_count;

@@ -6,8 +6,8 @@
 #include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
 #include "text/text_convert.h"
-#include "ui-win32/qelappctl.h"
 #include "ui-win32/instance_handoff.h"
+#include "ui-win32/qelappctl.h"
 #include "ui-win32/qelappctl_shell.h"
 #include "ui/services/ui_rezu.h"
 
@@ -262,8 +262,8 @@ TEST(OpenFile, ASoundPackNeverOpensAWindowAndCancellingChangesNothing)
 
 TEST(OpenFile, OnlyFilesOpenNeverAPipeOrAFolder)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("scrivo-open-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scrivo-open-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path pipe = folder / "pipe.scrivo";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -282,8 +282,8 @@ TEST(OpenFile, OnlyFilesOpenNeverAPipeOrAFolder)
 
 TEST(OpenFile, WhatIsNoFileIsNamedWithTheReason)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("scrivo-reason-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scrivo-reason-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path pipe = folder / "pipe.mid";
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
@@ -308,8 +308,8 @@ TEST(OpenFile, WhatIsNoFileIsNamedWithTheReason)
 
 TEST(OpenFile, AFileOfAnotherFormatOpensThroughTheImport)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("scrivo-import-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scrivo-import-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::filesystem::path good = folder / "One Bar.MusicXML";
     std::ofstream(good) << R"(<?xml version="1.0" encoding="UTF-8"?>

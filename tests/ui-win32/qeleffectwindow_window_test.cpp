@@ -160,8 +160,7 @@ TEST_F(EffectWindowXTest, PanelsDrawInTheirWindowsAndTakeDragsAndTypedValues)
         ASSERT_NE(view, nullptr) << panel.kind;
         const int width = int(view->panel()->preferredWidth()), height = int(view->panel()->preferredHeight());
         ASSERT_TRUE(display->runUntil(
-            [&] { return view->window()->size().width == width && view->window()->size().height == height; },
-            5000));
+            [&] { return view->window()->size().width == width && view->window()->size().height == height; }, 5000));
         test_support::settle(*display);
         EXPECT_TRUE(matchesPicture(*view->window(), panel.golden, kPanelTolerance)) << panel.golden;
     }

@@ -10,9 +10,9 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -142,7 +142,7 @@ TEST_F(PrintJobTest, WithoutAPrinterTheJobFailsToStartAndBlocksNothing)
     EXPECT_FALSE(job.start(0, 0));
     EXPECT_TRUE(job.finished());
     EXPECT_EQ(runningPrintJobCount(), 0u);
-    EXPECT_EQ(&acquirePrintJob(), &job);   // a finished job is reused
+    EXPECT_EQ(&acquirePrintJob(), &job);  // a finished job is reused
 }
 
 TEST_F(PrintJobTest, PrintsTheChosenPagesOfItsOwnCopy)
@@ -152,7 +152,7 @@ TEST_F(PrintJobTest, PrintsTheChosenPagesOfItsOwnCopy)
     ASSERT_GE(pages, 1u);
     QelPrintJob& job = acquirePrintJob();
     job.prepare(u"Etude", doc.model(), static_cast<std::uint32_t>(view));
-    doc.model() = Score_model();   // the window's document changes meanwhile
+    doc.model() = Score_model();  // the window's document changes meanwhile
     ASSERT_TRUE(job.start(0, static_cast<std::int32_t>(pages) + 3));
     job.join();
     EXPECT_EQ(runningPrintJobCount(), 0u);

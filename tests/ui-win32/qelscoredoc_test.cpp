@@ -3,8 +3,8 @@
 #include "core/core_storage.h"
 #include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
-#include "text/text_convert.h"
 #include "tests/ui-win32/window_fakes.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -108,7 +108,7 @@ TEST_F(ScoreDocTest, OpeningNamesTheDocumentByWhereTheFileLies)
         const char* what;
         ustring path;
         bool asTemplate;
-        bool untitled;   // named by the untitled counter
+        bool untitled;  // named by the untitled counter
         bool keepsPath;
         const char* name;  // when not untitled
         const char* nameList;

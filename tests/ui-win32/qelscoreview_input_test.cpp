@@ -2,12 +2,12 @@
 // and growth, the page text a dialog choice makes, and the context menu a
 // selection summary builds.
 #include "core/core_property_ids.h"
+#include "text/text_convert.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/qelpgtextdlg.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscoreview_menu.h"
 #include "ui-win32/qelscorewindow_pagetexts.h"
-#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +21,10 @@ TEST(InplaceEditBox, WidthHasALeastSpareAndARoom)
     const struct {
         float text, room, width;
     } cases[] = {
-        {10.0f, 500.0f, 60.0f},   // width + 20 under 60: exactly 60
-        {39.0f, 500.0f, 60.0f},
-        {100.0f, 500.0f, 120.0f}, // 20 to spare
-        {490.0f, 500.0f, 500.0f}, // the spare stops at the room
-        {600.0f, 500.0f, 500.0f}, // wider than the margins: clamped, no spare
+        {10.0f, 500.0f, 60.0f},  // width + 20 under 60: exactly 60
+        {39.0f, 500.0f, 60.0f},   {100.0f, 500.0f, 120.0f},  // 20 to spare
+        {490.0f, 500.0f, 500.0f},  // the spare stops at the room
+        {600.0f, 500.0f, 500.0f},  // wider than the margins: clamped, no spare
     };
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(inplaceEditWidth(c.text, c.room), c.width) << c.text;
@@ -68,8 +67,8 @@ TEST(PageTextPacket, AnchorsPaddingsStylesAndMetadata)
         {"top left and top right: right wins", choiceOf({0, 2}, 2, false), margins, 1, 3, 40.0f, 54.0f, 1, false},
         {"page number linked", choiceOf({4}, 11, true), margins, 3, 2, 0.0f, 32.0f, 8, true},
         {"subtitle at a top margin of 36", choiceOf({1}, 3, true), margins, 1, 2, 0.0f, 90.0f, 3, false},
-        {"part name at a top margin of 10", choiceOf({0}, 6, true), Page_margins{30.0f, 40.0f, 10.0f, 50.0f}, 1,
-         1, 30.0f, 10.0f, 9, false},
+        {"part name at a top margin of 10", choiceOf({0}, 6, true), Page_margins{30.0f, 40.0f, 10.0f, 50.0f}, 1, 1,
+         30.0f, 10.0f, 9, false},
         {"both rows: the top wins", choiceOf({1, 4}, 2, true), margins, 1, 2, 0.0f, 54.0f, 2, false},
     };
     for (const Case& c : cases) {
@@ -155,23 +154,31 @@ TEST(ScoreContextMenu, SummariesGiveSectionsIdsAndTicks)
     struct Case {
         const char* what;
         std::function<void(Context_menu_facts&)> set;
-        const char* menu;      // a sub-menu to look at, or "" for the root
+        const char* menu;  // a sub-menu to look at, or "" for the root
         const char* expected;  // its description, or a part of it
         bool whole;
     };
     const Case cases[] = {
         {"nothing under the pointer, nothing selected: an empty menu", [](Context_menu_facts&) {}, "", "", true},
         {"all notes rhythm slashes: ticked, the command that removes them",
-         [](Context_menu_facts& f) { f.info.m_note_count = 3; f.info.m_note_as_rhythm = 3; }, "Notes",
-         "Show As Rhythm Slash=32895[x];", false},
+         [](Context_menu_facts& f) {
+             f.info.m_note_count = 3;
+             f.info.m_note_as_rhythm = 3;
+         },
+         "Notes", "Show As Rhythm Slash=32895[x];", false},
         {"one note not a slash: not ticked",
-         [](Context_menu_facts& f) { f.info.m_note_count = 3; f.info.m_note_as_rhythm = 2; }, "Notes",
-         "Show As Rhythm Slash=32894;", false},
+         [](Context_menu_facts& f) {
+             f.info.m_note_count = 3;
+             f.info.m_note_as_rhythm = 2;
+         },
+         "Notes", "Show As Rhythm Slash=32894;", false},
         {"measure number always shown",
-         [](Context_menu_facts& f) { f.info_found = true; f.measure.number_display = 2; }, "Measure ",
-         "Always Show Measure Number=32903[x];Never Show Measure Number=32905;", false},
-        {"one chord symbol: no Chords",
-         [](Context_menu_facts& f) { f.info.m_chord_symbol_count = 1; }, "", "", true},
+         [](Context_menu_facts& f) {
+             f.info_found = true;
+             f.measure.number_display = 2;
+         },
+         "Measure ", "Always Show Measure Number=32903[x];Never Show Measure Number=32905;", false},
+        {"one chord symbol: no Chords", [](Context_menu_facts& f) { f.info.m_chord_symbol_count = 1; }, "", "", true},
         {"two chord symbols: Chords", [](Context_menu_facts& f) { f.info.m_chord_symbol_count = 2; }, "",
          "Chords>{Align Chord Symbols=33551;}", true},
         {"half above, half below: no placement tick",
@@ -180,27 +187,45 @@ TEST(ScoreContextMenu, SummariesGiveSectionsIdsAndTicks)
              f.info.m_staffside_above = 1;
              f.info.m_staffside_below = 1;
          },
-         "Attachments",
-         "Show Above/Below Automatically=32906;Show Above Staff=32907;Show Below Staff=32908;", true},
+         "Attachments", "Show Above/Below Automatically=32906;Show Above Staff=32907;Show Below Staff=32908;", true},
         {"two of three hidden: Hide and Unhide",
-         [](Context_menu_facts& f) { f.info.m_potential_hidden_count = 3; f.info.m_hidden_count = 2; },
+         [](Context_menu_facts& f) {
+             f.info.m_potential_hidden_count = 3;
+             f.info.m_hidden_count = 2;
+         },
          "Attachments", "Hide=32822;Unhide=32823;", true},
         {"all hidden: only Unhide",
-         [](Context_menu_facts& f) { f.info.m_potential_hidden_count = 3; f.info.m_hidden_count = 3; },
+         [](Context_menu_facts& f) {
+             f.info.m_potential_hidden_count = 3;
+             f.info.m_hidden_count = 3;
+         },
          "Attachments", "Unhide=32823;", true},
-        {"none hidden: only Hide", [](Context_menu_facts& f) { f.info.m_potential_hidden_count = 3; },
-         "Attachments", "Hide=32822;", true},
+        {"none hidden: only Hide", [](Context_menu_facts& f) { f.info.m_potential_hidden_count = 3; }, "Attachments",
+         "Hide=32822;", true},
         {"a range leaving out a staff: no Delete",
-         [](Context_menu_facts& f) { f.info_found = true; f.range = true; }, "Edit",
-         "Paste Insert=32789;Clear=32935;Clear Special...=32919;Duplicate=32922;", true},
+         [](Context_menu_facts& f) {
+             f.info_found = true;
+             f.range = true;
+         },
+         "Edit", "Paste Insert=32789;Clear=32935;Clear Special...=32919;Duplicate=32922;", true},
         {"every staff in the range: Delete",
-         [](Context_menu_facts& f) { f.info_found = true; f.in_staff_range = true; }, "Edit", "Delete=32792;",
-         false},
+         [](Context_menu_facts& f) {
+             f.info_found = true;
+             f.in_staff_range = true;
+         },
+         "Edit", "Delete=32792;", false},
         {"a measure without number text: \"Measure \"",
-         [](Context_menu_facts& f) { f.info_found = true; f.measure.forced_break = 3; }, "Measure ",
-         "Force New Page=32893[x];Link To Next Measure=32901;", false},
+         [](Context_menu_facts& f) {
+             f.info_found = true;
+             f.measure.forced_break = 3;
+         },
+         "Measure ", "Force New Page=32893[x];Link To Next Measure=32901;", false},
         {"page texts only: Page Text",
-         [](Context_menu_facts& f) { f.has_objects = true; f.all_page_texts = true; }, "Page Text",
+         [](Context_menu_facts& f) {
+             f.has_objects = true;
+             f.all_page_texts = true;
+         },
+         "Page Text",
          "Top Left=33224;Top Center=33225;Top Right=33226;Bottom Left=33227;Bottom Center=33228;"
          "Bottom Right=33229;",
          true},

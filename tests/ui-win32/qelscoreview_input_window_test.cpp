@@ -40,8 +40,8 @@
 #include "ui-win32/qelscorewindow_panel_set.h"
 #include "ui/entry/ui_inplace.h"
 #include "ui/setup/ui_layout_styles.h"
-#include "ui/state/ui_stroke_list.h"
 #include "ui/state/ui_state.h"
+#include "ui/state/ui_stroke_list.h"
 
 #include <memory>
 #include <optional>
@@ -152,8 +152,7 @@ protected:
             }
         const ustring path = support.scratch + u"/input.scrivo";
         Core_storage context;
-        EXPECT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, score))
-            << toUtf8(context.errorText());
+        EXPECT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, score)) << toUtf8(context.errorText());
         return path;
     }
 
@@ -165,8 +164,7 @@ protected:
         ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
         frame.resize(kInputFrameWidth, kInputFrameHeight);
         ASSERT_TRUE(display->runUntil(
-            [&] { return window.scoreClient()->size().height == kInputFrameHeight - window.scoreClientTop(); },
-            5000));
+            [&] { return window.scoreClient()->size().height == kInputFrameHeight - window.scoreClientTop(); }, 5000));
         QelScoreView& view = *window.view();
         view.setZoom(2.0f, true);
         const Score_rect_bounds& first = window.currentLayout()->m_systems.front().m_bounds;

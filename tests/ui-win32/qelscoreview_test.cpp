@@ -102,8 +102,8 @@ TEST_F(ScoreViewTest, ScrollSizesFollowTheLayoutAtTheZoom)
         std::int32_t total, line, page;
     };
     const Case cases[] = {
-        {20.0f, 30, 20, 3},       // at least 30 pixels; the line step 20 all the same
-        {2000.0f, 2000, 20, 200}, // page a tenth of the total, whatever the client
+        {20.0f, 30, 20, 3},  // at least 30 pixels; the line step 20 all the same
+        {2000.0f, 2000, 20, 200},  // page a tenth of the total, whatever the client
         {10.0f, 30, 20, 3},
     };
     for (const Case& c : cases) {
@@ -489,9 +489,9 @@ TEST(ScoreViewKeys, KeypadNavigationKeysAreDigitsWithNumLockOff)
     struct Case {
         const char* name;
         std::uint32_t keysym;
-        std::uint32_t key;      // as the view acts on it
-        std::int32_t symbol;    // of the key maps
-        bool numpadFlag;        // a keypad character will follow
+        std::uint32_t key;  // as the view acts on it
+        std::int32_t symbol;  // of the key maps
+        bool numpadFlag;  // a keypad character will follow
     };
     const Case cases[] = {
         {"keypad 4, NumLock off", 0xff96, kVkNumpad0 + 4, 30, false},
@@ -533,8 +533,8 @@ TEST_F(ScoreViewTest, KeysReachTheKeyMapsOnceAndRepeatsAreDropped)
     };
     state.m_key_mappings.clear();
     bind(30, nullptr, 60001);  // keypad 4
-    bind(9, nullptr, 60002);   // left arrow
-    bind(1, u"4", 60003);      // the character 4
+    bind(9, nullptr, 60002);  // left arrow
+    bind(1, u"4", 60003);  // the character 4
     bind(1, u"a", 60004);
 
     struct Case {

@@ -67,8 +67,7 @@ protected:
         ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
         frame.resize(kFrameWidth, kFrameHeight);
         ASSERT_TRUE(display->runUntil(
-            [&] { return window.scoreClient()->size().height == kFrameHeight - window.scoreClientTop(); },
-            5000));
+            [&] { return window.scoreClient()->size().height == kFrameHeight - window.scoreClientTop(); }, 5000));
         settle();
     }
 
@@ -146,8 +145,8 @@ TEST_F(ScoreViewXTest, WheelAndScrollBarMoveTheScore)
     input->moveToWindow(client, (thumb.left + thumb.right) / 2, (thumb.top + thumb.bottom) / 2 + 60);
     input->button(win::Button::left, false);
     // The release may come in a later read than the move.
-    EXPECT_TRUE(display->runUntil(
-        [&] { return view.scroll().offsetY() > before + 60 && !view.scroll().dragging(); }, 5000))
+    EXPECT_TRUE(
+        display->runUntil([&] { return view.scroll().offsetY() > before + 60 && !view.scroll().dragging(); }, 5000))
         << "moved " << view.scroll().offsetY() - before << ", dragging " << view.scroll().dragging();
 
     // Ctrl and Shift with the wheel: neither zoom nor scroll, but the
@@ -271,9 +270,8 @@ TEST_F(ScoreViewXTest, TransportButtonsReadTheHeldModifiersFirst)
     state.setUIMode(kModeStep);
     window.onCommand(33260);
     window.onCommand(33261);
-    const std::vector<std::pair<std::int32_t, bool>> expected = {{23, true},   {24, false},  {23, false},
-                                                                 {24, false},  {25, false},  {26, false},
-                                                                 {245, false}, {246, false}};
+    const std::vector<std::pair<std::int32_t, bool>> expected = {{23, true},  {24, false}, {23, false},  {24, false},
+                                                                 {25, false}, {26, false}, {245, false}, {246, false}};
     EXPECT_EQ(window.actions, expected);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }

@@ -7,21 +7,21 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "score/layout/score_layout.h"
+#include "score/layout/score_layout_types.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_measure_queries.h"
 #include "score/tracks/score_instruments.h"
 #include "score_tools/score_channel.h"
-#include "score/layout/score_layout_types.h"
-#include "text/text_convert.h"
-#include "ui-interface/ui_controls.h"
-#include "ui-win32/qelappctl.h"
-#include "ui-win32/dialogs/flat_menu.h"
-#include "ui-win32/qelscoredoc.h"
-#include "ui-win32/qelscorewindow_message_ids.h"
-#include "ui-win32/qelscorewindow_menus.h"
-#include "ui/state/ui_stroke_list.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "tests/ui-win32/window_playback_fakes.h"
+#include "text/text_convert.h"
+#include "ui-interface/ui_controls.h"
+#include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/qelappctl.h"
+#include "ui-win32/qelscoredoc.h"
+#include "ui-win32/qelscorewindow_menus.h"
+#include "ui-win32/qelscorewindow_message_ids.h"
+#include "ui/state/ui_stroke_list.h"
 
 #include <gtest/gtest.h>
 
@@ -516,8 +516,8 @@ TEST_F(WindowActionsTest, PanelsFollowingTheNotesTakeTheDocumentOnlyWhenItIsNew)
     Fake_interfaces& set = *interfaces;
     window.m_interfaces = std::move(interfaces);
     UI_state& state = *window.m_ui_state;
-    for (bool UI_state::*flag : {&UI_state::m_held_notes_changed, &UI_state::m_needs_ui_instrument_update,
-                                 &UI_state::m_held_notes_changed}) {
+    for (bool UI_state::*flag :
+         {&UI_state::m_held_notes_changed, &UI_state::m_needs_ui_instrument_update, &UI_state::m_held_notes_changed}) {
         state.*flag = true;
         window.updateFromState();
         EXPECT_FALSE(state.*flag);
@@ -571,11 +571,10 @@ TEST(ScrollToPositionTest, ScrollsPastSeventyPercentOrOutsideOrWhenForced)
     };
     const Case cases[] = {
         {{600.0f, 100.0f, 10.0f, 50.0f}, false, false},  // 60 %
-        {{800.0f, 100.0f, 10.0f, 50.0f}, false, true},   // 80 %
-        {{600.0f, 100.0f, 10.0f, 50.0f}, true, true},
-        {{-50.0f, 100.0f, 10.0f, 50.0f}, false, true},   // left of it
-        {{100.0f, 600.0f, 10.0f, 50.0f}, false, true},   // beyond its height
-        {{100.0f, -80.0f, 10.0f, 50.0f}, false, true},   // before it
+        {{800.0f, 100.0f, 10.0f, 50.0f}, false, true},  // 80 %
+        {{600.0f, 100.0f, 10.0f, 50.0f}, true, true},   {{-50.0f, 100.0f, 10.0f, 50.0f}, false, true},  // left of it
+        {{100.0f, 600.0f, 10.0f, 50.0f}, false, true},  // beyond its height
+        {{100.0f, -80.0f, 10.0f, 50.0f}, false, true},  // before it
     };
     for (const Case& c : cases)
         EXPECT_EQ(scrollNeededToShow(visible, c.bounds, c.force), c.scrolls) << c.bounds.x << "," << c.bounds.y;

@@ -9,10 +9,10 @@
 #include "score/model/score_model.h"
 #include "tests/platform/window/selection_owner.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <cstddef>
 #include <string>

@@ -30,8 +30,7 @@ constexpr Command_route action(std::int32_t id, std::int32_t code, const char* l
 {
     return {id, id, Command_effect::action, code, 0, H::none, label};
 }
-constexpr Command_route actions(std::int32_t first, std::int32_t last, std::int32_t code,
-                                const char* labels = nullptr)
+constexpr Command_route actions(std::int32_t first, std::int32_t last, std::int32_t code, const char* labels = nullptr)
 {
     return {first, last, Command_effect::action, code, 1, H::none, labels};
 }
@@ -166,8 +165,7 @@ inline constexpr Command_route kCommandRoutes[] = {
     runs(33595, H::quick_reference, "Quick Reference Guide"),
     runs(32960, H::user_guide, "User Guide"),
     runs(32961, H::shortcuts_guide, "Shortcuts"),
-    runsRange(32993, 32994, H::tutorial, 0, 0,
-              "STempo Tutorial (Computer Keyboard)|STempo Tutorial (MIDI Keyboard)"),
+    runsRange(32993, 32994, H::tutorial, 0, 0, "STempo Tutorial (Computer Keyboard)|STempo Tutorial (MIDI Keyboard)"),
     runs(32951, H::check_for_updates, "Check For Updates..."),
     runs(33524, H::check_for_sound_updates, "Check For Updated Sounds..."),
     runs(33535, H::expansion_store, "Buy Expansion Sounds..."),

@@ -4,16 +4,18 @@
 // table of qelscorewindow_command_routes_table.h, not the window's own. Without a display: the dispatcher, the edit
 // commands and the window's own action handlers are recorded, the file
 // dialogs, questions, messages and dialogs are scripted fakes that record.
-#include "ui-win32/qelscorewindow.h"
 #include "score/tracks/score_instruments.h"
 #include "score_tools/instruments/ui_part_setup.h"
+#include "ui-win32/qelscorewindow.h"
 
 #include "core/core_enum_codes.h"
 #include "core/core_packet_list.h"
 #include "core/core_storage.h"
-#include "text/text_convert.h"
 #include "platform/print/print.h"
 #include "score/model/score_model.h"
+#include "tests/ui-win32/qelscorewindow_command_routes_table.h"
+#include "tests/ui-win32/window_fakes.h"
+#include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/qelprintjob.h"
@@ -30,8 +32,6 @@
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 #include "util/dialog_presenter.h"
-#include "tests/ui-win32/qelscorewindow_command_routes_table.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -129,62 +129,118 @@ bool builtHandler(W handler)
 const char* nameOf(W handler)
 {
     switch (handler) {
-    case W::none: return "none";
-    case W::undo: return "undo";
-    case W::redo: return "redo";
-    case W::play_first: return "play first";
-    case W::play: return "play";
-    case W::stop: return "stop";
-    case W::toggle_play: return "toggle play";
-    case W::rewire_notice: return "rewire notice";
-    case W::goto_menu: return "go-to menu";
-    case W::metronome_menu: return "metronome menu";
-    case W::effect_editor: return "effect editor";
-    case W::preset_menu: return "preset menu";
-    case W::toolbar_focus: return "toolbar focus";
-    case W::score_focus: return "score focus";
-    case W::instrument_outputs_menu: return "instrument outputs menu";
-    case W::rewire_outputs_menu: return "rewire outputs menu";
-    case W::document_changed: return "document changed";
-    case W::close_tool_panel: return "close tool panel";
-    case W::page_text: return "page text";
-    case W::scores_item: return "scores item";
-    case W::open_recent: return "open recent";
-    case W::open: return "open";
-    case W::import: return "import";
-    case W::attach_media: return "attach media";
-    case W::time_signature: return "time signature";
-    case W::key_signature: return "key signature";
-    case W::tab_tuning: return "tab tuning";
-    case W::transpose: return "transpose";
-    case W::articulation: return "articulation";
-    case W::go_to: return "go to";
-    case W::tuplet: return "tuplet";
-    case W::shortcuts_guide: return "shortcuts guide";
-    case W::quick_reference: return "quick reference";
-    case W::product_link: return "product link";
-    case W::audio_workstation: return "audio workstation";
-    case W::hit_point: return "hit point";
-    case W::parts_control_escape: return "parts-control escape";
-    case W::score_setup: return "score setup";
-    case W::score_setup_new: return "score setup new";
-    case W::change_instrument: return "change instrument";
-    case W::plugin_manager: return "plug-in manager";
-    case W::staff_settings: return "staff settings";
-    case W::use_rules: return "use rules";
-    case W::rules_editor: return "rules editor";
-    case W::new_rule_set: return "new rule set";
-    case W::delete_rule_set: return "delete rule set";
-    case W::rules_edited: return "rules edited";
-    case W::import_rules: return "import rules";
-    case W::export_rules: return "export rules";
-    case W::toggle_mixer: return "toggle mixer";
-    case W::show_mixer: return "show mixer";
-    case W::mixer_errors: return "mixer errors";
-    case W::mixer_insert_slot: return "mixer insert slot";
-    case W::mixer_track_outputs: return "mixer track outputs";
-    case W::nothing: return "nothing";
-    case W::later: return "later";
+    case W::none:
+        return "none";
+    case W::undo:
+        return "undo";
+    case W::redo:
+        return "redo";
+    case W::play_first:
+        return "play first";
+    case W::play:
+        return "play";
+    case W::stop:
+        return "stop";
+    case W::toggle_play:
+        return "toggle play";
+    case W::rewire_notice:
+        return "rewire notice";
+    case W::goto_menu:
+        return "go-to menu";
+    case W::metronome_menu:
+        return "metronome menu";
+    case W::effect_editor:
+        return "effect editor";
+    case W::preset_menu:
+        return "preset menu";
+    case W::toolbar_focus:
+        return "toolbar focus";
+    case W::score_focus:
+        return "score focus";
+    case W::instrument_outputs_menu:
+        return "instrument outputs menu";
+    case W::rewire_outputs_menu:
+        return "rewire outputs menu";
+    case W::document_changed:
+        return "document changed";
+    case W::close_tool_panel:
+        return "close tool panel";
+    case W::page_text:
+        return "page text";
+    case W::scores_item:
+        return "scores item";
+    case W::open_recent:
+        return "open recent";
+    case W::open:
+        return "open";
+    case W::import:
+        return "import";
+    case W::attach_media:
+        return "attach media";
+    case W::time_signature:
+        return "time signature";
+    case W::key_signature:
+        return "key signature";
+    case W::tab_tuning:
+        return "tab tuning";
+    case W::transpose:
+        return "transpose";
+    case W::articulation:
+        return "articulation";
+    case W::go_to:
+        return "go to";
+    case W::tuplet:
+        return "tuplet";
+    case W::shortcuts_guide:
+        return "shortcuts guide";
+    case W::quick_reference:
+        return "quick reference";
+    case W::product_link:
+        return "product link";
+    case W::audio_workstation:
+        return "audio workstation";
+    case W::hit_point:
+        return "hit point";
+    case W::parts_control_escape:
+        return "parts-control escape";
+    case W::score_setup:
+        return "score setup";
+    case W::score_setup_new:
+        return "score setup new";
+    case W::change_instrument:
+        return "change instrument";
+    case W::plugin_manager:
+        return "plug-in manager";
+    case W::staff_settings:
+        return "staff settings";
+    case W::use_rules:
+        return "use rules";
+    case W::rules_editor:
+        return "rules editor";
+    case W::new_rule_set:
+        return "new rule set";
+    case W::delete_rule_set:
+        return "delete rule set";
+    case W::rules_edited:
+        return "rules edited";
+    case W::import_rules:
+        return "import rules";
+    case W::export_rules:
+        return "export rules";
+    case W::toggle_mixer:
+        return "toggle mixer";
+    case W::show_mixer:
+        return "show mixer";
+    case W::mixer_errors:
+        return "mixer errors";
+    case W::mixer_insert_slot:
+        return "mixer insert slot";
+    case W::mixer_track_outputs:
+        return "mixer track outputs";
+    case W::nothing:
+        return "nothing";
+    case W::later:
+        return "later";
     }
     return "?";
 }
@@ -395,10 +451,9 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     // Asks only once a change was counted (Set As Document Default counts one).
     {H::revert,
      [](std::int32_t, std::int32_t, const Route_window& window) {
-         return window.m_doc->isModified()
-                    ? "question Do you want to revert to the most recently saved version of \"" +
-                          toUtf8(window.m_doc->displayName()) + "\"?"
-                    : std::string();
+         return window.m_doc->isModified() ? "question Do you want to revert to the most recently saved version of \"" +
+                                                 toUtf8(window.m_doc->displayName()) + "\"?"
+                                           : std::string();
      }},
     {H::import, fixed(kImportDialog)},
     {H::export_score, fixed(kSaveDialog)},
@@ -418,8 +473,7 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::staff_settings_selection,
      [](std::int32_t, std::int32_t, const Route_window& window) {
          const std::int32_t part = window.m_ui_state->m_sel_part_id;
-         return part != 0 && !partIsSilent(window.m_doc->model(), std::uint32_t(part)) ? "staff settings dialog"
-                                                                                        : "";
+         return part != 0 && !partIsSilent(window.m_doc->model(), std::uint32_t(part)) ? "staff settings dialog" : "";
      }},
     {H::staff_settings_at_point,
      [](std::int32_t, std::int32_t, const Route_window& window) {
@@ -454,7 +508,8 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
          // A Dynamic Parts item shows its layout view, when the score has it.
          return window.m_doc->model().layoutAt(std::uint32_t(id - 33001)) != nullptr ? act(170) : std::string();
      }},
-    {H::quick_reference, helpFile([](const Route_window& w) { return "Quick Reference Guide_" + language(w) + ".pdf"; })},
+    {H::quick_reference,
+     helpFile([](const Route_window& w) { return "Quick Reference Guide_" + language(w) + ".pdf"; })},
     // No localised guide in the support folder: the plain one.
     {H::user_guide, helpFile([](const Route_window&) { return std::string("Help.pdf"); })},
     {H::shortcuts_guide, helpFile([](const Route_window& w) { return "Shortcuts_" + language(w) + ".pdf"; })},
@@ -1047,8 +1102,8 @@ TEST_F(CommandRoutesTest, EveryActionOfTheShippedKeyMapsReachesItsOwnHandlerOrIs
     for (const char* map : maps) {
         Core_storage storage;
         Core_packet_list packets;
-        ASSERT_TRUE(storage.readShippedPacketFile(
-            utf8StringToWide(std::string(SCRIVO_RESOURCES_FOLDER) + "/" + map), packets))
+        ASSERT_TRUE(
+            storage.readShippedPacketFile(utf8StringToWide(std::string(SCRIVO_RESOURCES_FOLDER) + "/" + map), packets))
             << map;
         std::vector<UI_key_mapping> mappings;
         appendKeyMappings(packets, mappings);

@@ -6,6 +6,7 @@
 
 #include "core/core_enum_codes.h"
 #include "score/model/score_model.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/qelassignarticdlg.h"
 #include "ui-win32/dialogs/qeldialogmemory.h"
@@ -22,7 +23,6 @@
 #include "ui/edit/ui_edit_command.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -126,9 +126,9 @@ protected:
 
 TEST(TupletProposal, IntoFollowsTheNumberOfNotes)
 {
-    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{2, 3},  {3, 2},  {4, 3},  {5, 4},  {7, 4}, {8, 6},
-                                                             {9, 8},  {10, 8}, {11, 6}, {12, 6}, {13, 12},
-                                                             {14, 7}, {1, 1},  {0, 0}};
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {{2, 3},   {3, 2},  {4, 3},  {5, 4},  {7, 4},
+                                                             {8, 6},   {9, 8},  {10, 8}, {11, 6}, {12, 6},
+                                                             {13, 12}, {14, 7}, {1, 1},  {0, 0}};
     for (const auto& [n, into] : cases)
         EXPECT_EQ(proposedTupletInto(n), into) << n;
 }
@@ -279,7 +279,7 @@ TEST_F(DialogCommandsTest, ClearSpecialAsksForAVoiceAndAnItemThenClears)
     });
     window.clearSpecialCommand();
     EXPECT_EQ(warnings(), (std::vector<std::string>{"Please select at least one voice.",
-                                                     "Please select at least one special item."}));
+                                                    "Please select at least one special item."}));
     EXPECT_EQ(window.actions, std::vector<std::int32_t>{ENUM_UI_COMMAND_CLSP});
     const UI_target_types& targets = window.targetsAtAction;
     EXPECT_TRUE(targets.m_dynamics);
@@ -402,7 +402,8 @@ TEST_F(DialogCommandsTest, TweakDynamicsReadsTheNumberAtTheStartOfTheText)
             return kIdOk;
         });
         window.tweakDynamicsCommand();
-        EXPECT_EQ(window.actions, c.runs ? std::vector<std::int32_t>{ENUM_UI_COMMAND_DYNC} : std::vector<std::int32_t>{})
+        EXPECT_EQ(window.actions,
+                  c.runs ? std::vector<std::int32_t>{ENUM_UI_COMMAND_DYNC} : std::vector<std::int32_t>{})
             << toUtf8(c.text);
         EXPECT_FLOAT_EQ(state().m_change_dyn_delta, c.delta) << toUtf8(c.text);
     }

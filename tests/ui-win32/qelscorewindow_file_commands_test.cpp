@@ -12,6 +12,8 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/ui-win32/window_fakes.h"
+#include "tests/ui-win32/window_playback_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/dialogs/qelpagesetupdlg.h"
 #include "ui-win32/dialogs/qelprintdlg.h"
@@ -21,8 +23,6 @@
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_print.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
-#include "tests/ui-win32/window_playback_fakes.h"
 
 #include <gtest/gtest.h>
 

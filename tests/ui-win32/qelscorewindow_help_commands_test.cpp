@@ -9,11 +9,11 @@
 #include "core/core_storage.h"
 #include "platform/graphics/gfx_image.h"
 #include "score/storage/score_storage.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/dialog_presenter.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -125,8 +125,8 @@ TEST_F(HelpCommandsTest, AnotherCurrentFolderChangesNoPath)
     EXPECT_EQ(window.shell[0], window.shell[1]);
     EXPECT_TRUE(fs::path(window.shell[0]).is_absolute());
     ASSERT_EQ(app.opened.size(), 1u);
-    EXPECT_EQ(toUtf8(app.opened[0]), (fs::path(toUtf8(support.root)) / "Tutorials" /
-                                      "STempo Computer Tutorial.scrivo").string());
+    EXPECT_EQ(toUtf8(app.opened[0]),
+              (fs::path(toUtf8(support.root)) / "Tutorials" / "STempo Computer Tutorial.scrivo").string());
     EXPECT_FALSE(app.openedInNewWindow[0]);
 }
 
@@ -201,8 +201,8 @@ TEST(ShippedHelpFiles, TutorialsReadAndTheAboutPictureFillsTheBox)
         SCOPED_TRACE(name);
         Core_storage context;
         Score_document document;
-        EXPECT_TRUE(readScoreFile(context, utf8StringToWide((resources / "Tutorials" / name).string()), document,
-                                  false))
+        EXPECT_TRUE(
+            readScoreFile(context, utf8StringToWide((resources / "Tutorials" / name).string()), document, false))
             << toUtf8(context.errorText());
         EXPECT_GT(document.partCount(), 0u);
     }

@@ -3,11 +3,11 @@
 #include "core/core_property_ids.h"
 #include "score/check/score_document_check.h"
 #include "score/model/score_model.h"
+#include "tests/score/model/score_delta_support.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
 #include "util/dialog_presenter.h"
-#include "tests/score/model/score_delta_support.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -3,36 +3,36 @@
 // the close that ends the frame (with a document, through the close path).
 #include "ui-win32/qelscorewindow.h"
 
+#include "graphics/canvas_resources.h"
 #include "platform/midi/midi_fake.h"
+#include "platform/threads.h"
 #include "playback/destination/ply_midi_in.h"
 #include "playback/dispatcher/ply_app_signals.h"
+#include "score/maps/score_time.h"
+#include "score/model/score_model.h"
+#include "score/queries/score_part_queries.h"
 #include "tests/support/window/display_settle.h"
 #include "tests/support/window/xdnd_source.h"
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
+#include "tests/ui/actions/ui_recording_control.h"
 #include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelappctl.h"
-#include "graphics/canvas_resources.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
-#include "ui/prefs/app_preferences.h"
-#include "platform/threads.h"
-#include "score/maps/score_time.h"
-#include "score/model/score_model.h"
-#include "score/queries/score_part_queries.h"
-#include "tests/ui/actions/ui_recording_control.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/entry/ui_midi_entry.h"
+#include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 #include "util/app_data_folder.h"
 
 #include <atomic>
 #include <fstream>
-#include <set>
 #include <map>
+#include <set>
 
 namespace win = platform::window;
 
@@ -41,8 +41,8 @@ namespace {
 // Records the commands that reach the map and the actions it runs.
 class Command_recording_window final : public QelScoreWindow {
 public:
-    bool ProcessWindowMessage(std::uint32_t window, std::uint32_t message, std::intptr_t wParam,
-                              std::intptr_t lParam, std::intptr_t& result, std::uint32_t mapId) override
+    bool ProcessWindowMessage(std::uint32_t window, std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam,
+                              std::intptr_t& result, std::uint32_t mapId) override
     {
         if (message == kMsgCommand)
             commands.push_back(std::int32_t(wParam & 0xFFFF));
@@ -348,8 +348,7 @@ TEST_F(ScoreWindowMessagesXTest, MidiCommandsRunOnlyWithMidiInputAndSayWhyNot)
     ASSERT_EQ(getMidiInput()->deviceCount(), 1);
     ASSERT_EQ(getMidiInput()->openDeviceCount(), 0);
     prompts.answers = {QelAnswer::No, QelAnswer::Cancel, QelAnswer::Yes};
-    for (const std::vector<std::int32_t>& expected :
-         {std::vector<std::int32_t>{32927}, {32927}, {32927, 32810}}) {
+    for (const std::vector<std::int32_t>& expected : {std::vector<std::int32_t>{32927}, {32927}, {32927, 32810}}) {
         prompts.asked.clear();
         record();
         ASSERT_EQ(prompts.asked.size(), 1u);

@@ -27,10 +27,7 @@ protected:
         saved_alert = lockedAppPreferences()->m_alert_mixer_errors;
         lockedAppPreferences()->m_alert_mixer_errors = true;
     }
-    void TearDown() override
-    {
-        lockedAppPreferences()->m_alert_mixer_errors = saved_alert;
-    }
+    void TearDown() override { lockedAppPreferences()->m_alert_mixer_errors = saved_alert; }
     static std::uint32_t firstInstrument(QelScoreWindow& window)
     {
         std::list<Score_instrument> used;
@@ -69,10 +66,9 @@ TEST_F(MixerReportTest, AMissingInstrumentWarnsOnceListsItAndAReloadClearsIt)
     prompts.boxAnswer = false;
     window.loadDocumentPlayback();
     ASSERT_EQ(shown().size(), 1u) << "the two refreshes report once";
-        EXPECT_TRUE(shown()[0].box_at_start);
+    EXPECT_TRUE(shown()[0].box_at_start);
     EXPECT_EQ(shown()[0].caption, productTitle());
-    EXPECT_EQ(textOf(shown()[0]),
-              "Plug-ins/Instruments missing or disabled.\r\nFlute sounds are not available.\r\n");
+    EXPECT_EQ(textOf(shown()[0]), "Plug-ins/Instruments missing or disabled.\r\nFlute sounds are not available.\r\n");
     EXPECT_FALSE(lockedAppPreferences()->m_alert_mixer_errors) << "the cleared box is stored";
     const UI_load_report& report = window.m_ui_state->m_load_report;
     EXPECT_EQ(report.m_mixer_errors, (std::set<std::uint32_t>{track}));

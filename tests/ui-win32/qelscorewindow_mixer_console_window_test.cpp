@@ -94,8 +94,7 @@ protected:
     }
     bool waitForSize(win::Window& window, int width, int height)
     {
-        return display->runUntil(
-            [&] { return window.size().width == width && window.size().height == height; }, 5000);
+        return display->runUntil([&] { return window.size().width == width && window.size().height == height; }, 5000);
     }
 
     Support_folder support;

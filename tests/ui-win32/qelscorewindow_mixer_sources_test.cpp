@@ -92,7 +92,8 @@ TEST_F(MixerPopupSources, ChosenOutputMakesAChannelAndDeleteRemovesIt)
     std::vector<Score_channel> after;
     copyChannels(m_document, after);
     ASSERT_EQ(after.size(), before.size() + 1);
-    const auto added = std::find_if(after.begin(), after.end(), [](const Score_channel& c) { return c.isPluginSource(); });
+    const auto added =
+        std::find_if(after.begin(), after.end(), [](const Score_channel& c) { return c.isPluginSource(); });
     ASSERT_NE(added, after.end());
     EXPECT_EQ(added->m_source_inputs, (std::vector<std::uint32_t>{2, 3}));
     EXPECT_TRUE(m_document.settingsChanged());
@@ -143,7 +144,8 @@ TEST_F(MixerPopupSources, EmptySlotListsPluginsAndBuiltins)
     buildInsertEffectMenu(slot, m_synth, empty, plugins);
     const std::vector<std::string> rows = rowsOf(*slot.menu);
     EXPECT_EQ(rows.front(), "*None");
-    for (const char* item : {"Reverb", "EQ", "iPad Distortion", "Amp Simulator", "Echo", "Space>", "Plug-in Manager..."})
+    for (const char* item :
+         {"Reverb", "EQ", "iPad Distortion", "Amp Simulator", "Echo", "Space>", "Plug-in Manager..."})
         EXPECT_NE(std::find(rows.begin(), rows.end(), item), rows.end()) << item;
     // a built-in chosen from it is stored with its defaults
     m_sources.storeInsertEffect(m_document.documentId(), m_synth, 2, true, 3);

@@ -126,8 +126,7 @@ TEST_F(PlaybackWindowXTest, ContinuousViewFollowsClearOfTheHeaderOnceTheScrollBa
     generated.headerPackets().pushBack(layoutControl);
     const ustring path = support.scratch + u"/continuous.scrivo";
     Core_storage context;
-    ASSERT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, generated))
-        << toUtf8(context.errorText());
+    ASSERT_TRUE(writeScoreFileDirect(context, path, kStorageFormatBinary, generated)) << toUtf8(context.errorText());
 
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
@@ -135,8 +134,8 @@ TEST_F(PlaybackWindowXTest, ContinuousViewFollowsClearOfTheHeaderOnceTheScrollBa
     win::Window& frame = *window.frameWindow();
     ASSERT_TRUE(display->runUntil([&] { return frame.visible() && frame.size().width > 0; }, 5000));
     frame.resize(640, 480);
-    ASSERT_TRUE(display->runUntil(
-        [&] { return window.scoreClient()->size().height == 480 - window.scoreClientTop(); }, 5000));
+    ASSERT_TRUE(
+        display->runUntil([&] { return window.scoreClient()->size().height == 480 - window.scoreClientTop(); }, 5000));
     test_support::settle(*display);
     Score_layout& layout = *window.currentLayout();
     ASSERT_TRUE(layout.isContinuous());

@@ -10,10 +10,10 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "tests/graphics/run_tool.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +89,7 @@ TEST_F(PdfJobsTest, WritesTheScoreAsItWasWhenTheJobStarted)
     QelPdfJobs jobs;
     ustring error;
     ASSERT_TRUE(jobs.start(doc.model(), view, false, support.scratch, u"Score", error)) << toUtf8(error);
-    doc.model() = Score_model();   // the window edits (here: empties) its document meanwhile
+    doc.model() = Score_model();  // the window edits (here: empties) its document meanwhile
     EXPECT_FALSE(jobs.start(before, view, false, support.scratch, u"Score", error))
         << "a second job to a file still being written";
     EXPECT_NE(toUtf8(error).find("Score.pdf"), std::string::npos);
@@ -150,12 +150,12 @@ protected:
 TEST_F(PdfCommandsTest, TheChosenNameGetsOnePdfAndFailuresAreShown)
 {
     QelScoreWindow window;
-    window.printToPdfCommand();   // no document: nothing asked
+    window.printToPdfCommand();  // no document: nothing asked
     EXPECT_TRUE(prompts.offeredPaths.empty());
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Score.scrivo"), false, false));
 
     prompts.savePaths = {u""};
-    window.printToPdfCommand();   // cancelled: no job
+    window.printToPdfCommand();  // cancelled: no job
     ASSERT_EQ(prompts.offeredPaths.size(), 1u);
     EXPECT_EQ(fs::path(toUtf8(prompts.offeredPaths[0])).filename(), "Score.pdf");
     EXPECT_FALSE(window.m_pdf_jobs && window.m_pdf_jobs->size() > 0);

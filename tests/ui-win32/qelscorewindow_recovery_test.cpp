@@ -6,12 +6,12 @@
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
 #include "score/model/score_model.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/document_recovery.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui/prefs/app_preferences.h"
 #include "util/date_seed.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -160,8 +160,8 @@ TEST_F(RulesWindowXTest, UseRulesNewEditTitleUndoAndDelete)
     view->serviceRequests();
     EXPECT_EQ(window.m_doc->model().undoCount(), undoBefore + 1);
     EXPECT_EQ(ruleSets(window).at(id), u"Swing");
-    EXPECT_TRUE(display->runUntil([&] { return wmName(server->displayName(), view->window()->id()) == "Swing"; },
-                                  5000));
+    EXPECT_TRUE(
+        display->runUntil([&] { return wmName(server->displayName(), view->window()->id()) == "Swing"; }, 5000));
 
     // Undo in the score: the set is back to its template name, and the editor shows it.
     window.performAction(ENUM_UI_COMMAND_UNDO, true);
@@ -182,8 +182,8 @@ TEST_F(RulesWindowXTest, UseRulesNewEditTitleUndoAndDelete)
     window.performAction(ENUM_UI_COMMAND_REDO, true);
     EXPECT_TRUE(ruleSets(window).empty());
     ASSERT_EQ(window.m_rules_editors.size(), 1u);
-    EXPECT_TRUE(display->runUntil(
-        [&] { return wmName(server->displayName(), reopened->window()->id()) == "Ruleset"; }, 5000));
+    EXPECT_TRUE(
+        display->runUntil([&] { return wmName(server->displayName(), reopened->window()->id()) == "Ruleset"; }, 5000));
 }
 
 TEST_F(RulesWindowXTest, ImportIsAllOrNothingAndExportReportsItsFailure)

@@ -1,11 +1,11 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "score/model/score_model.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -187,8 +187,12 @@ TEST_F(ScoreWindowTest, CloseModesDecideWhetherTheWindowStays)
         bool closes;
     };
     const Case cases[] = {
-        {kCloseWindow, 1, true},          {kCloseWindow, 2, true},  {kCloseKeepWindow, 1, false},
-        {kCloseKeepWindow, 2, false},     {kCloseKeepLastWindow, 1, false}, {kCloseKeepLastWindow, 2, true},
+        {kCloseWindow, 1, true},
+        {kCloseWindow, 2, true},
+        {kCloseKeepWindow, 1, false},
+        {kCloseKeepWindow, 2, false},
+        {kCloseKeepLastWindow, 1, false},
+        {kCloseKeepLastWindow, 2, true},
         {7, 1, true},
     };
     for (const Case& c : cases) {

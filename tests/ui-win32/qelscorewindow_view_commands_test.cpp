@@ -6,21 +6,21 @@
 
 #include "app/app_startup.h"
 #include "core/core_packet.h"
+#include "core/core_property_ids.h"
 #include "core/core_storage.h"
+#include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
+#include "score/model/score_model.h"
 #include "score/storage/score_storage.h"
+#include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
 #include "tools/make-demo/demo_score.h"
 #include "ui-win32/dialogs/qelshowrestingstavesdlg.h"
-#include "core/core_property_ids.h"
-#include "score/layout/score_layout.h"
-#include "score/model/score_model.h"
 #include "ui-win32/qelscoredoc.h"
-#include "ui/prefs/app_preferences.h"
 #include "ui/geometry/ui_geometry.h"
+#include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
-#include "tests/ui-win32/window_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -93,10 +93,7 @@ protected:
                 return true;
         return false;
     }
-    void setTransposePreference(bool on)
-    {
-        lockedAppPreferences()->m_transpose_midi_input = on;
-    }
+    void setTransposePreference(bool on) { lockedAppPreferences()->m_transpose_midi_input = on; }
 
     static constexpr std::int32_t kMark = 987654;
     const bool savedTranspose = appPreferencesCopy().m_transpose_midi_input;
@@ -115,9 +112,9 @@ TEST_F(ViewCommandsTest, PageModesEmptyTheCachesTheChangeNeeds)
         bool firstKept;
         bool secondKept;
     } cases[] = {
-        {32860, 32860, kPageModeAcross, true, true},      // the same mode: nothing
-        {32986, 32861, kPageModeDown, false, false},      // Continuous -> Pages Down
-        {32860, 32861, kPageModeDown, false, true},       // Pages Across -> Pages Down
+        {32860, 32860, kPageModeAcross, true, true},  // the same mode: nothing
+        {32986, 32861, kPageModeDown, false, false},  // Continuous -> Pages Down
+        {32860, 32861, kPageModeDown, false, true},  // Pages Across -> Pages Down
         {32861, 32986, kPageModeContinuous, false, false},
     };
     for (const auto& c : cases) {

@@ -133,8 +133,8 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
         ASSERT_TRUE(twin);
         test_support::blankRect(*twin, kInsertionBar.x, kInsertionBar.y, kInsertionBar.width, kInsertionBar.height,
                                 0xFFFFFFFF);
-        EXPECT_TRUE(test_support::differsFromGolden(*twin, ::testDataFolder() / "score_window_demo.png",
-                                                    kDemoWindowTolerance))
+        EXPECT_TRUE(
+            test_support::differsFromGolden(*twin, ::testDataFolder() / "score_window_demo.png", kDemoWindowTolerance))
             << "guards the insertion bar at the first note: the window without it must not match";
     }
 
@@ -279,8 +279,7 @@ public:
     Sized_panel(ustring title, float width, float height, float minW, float minH, float maxW, float maxH)
         : UI_interface(false), m_title(std::move(title)), m_w(width), m_h(height), m_min_w(minW), m_min_h(minH),
           m_max_w(maxW), m_max_h(maxH)
-    {
-    }
+    {}
     ustring title() const override { return m_title; }
     bool isResizableX() const override { return m_min_w != m_max_w; }
     bool isResizableY() const override { return m_min_h != m_max_h; }

@@ -124,8 +124,8 @@ TEST(VideoWindowKeys, WindowAcceleratorsDoNothingOtherKeysGoToTheScore)
     };
     QelVideoWindow window(Video_document_info{}, owner);
 
-    for (const win::KeyEvent& key : {press('s', win::kControl), press('\'', win::kControl),
-                                     press('`', win::kControl)}) {
+    for (const win::KeyEvent& key :
+         {press('s', win::kControl), press('\'', win::kControl), press('`', win::kControl)}) {
         SCOPED_TRACE(key.keysym);
         window.takeKey(key);
         EXPECT_TRUE(posted.empty());

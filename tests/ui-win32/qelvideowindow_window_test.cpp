@@ -187,7 +187,8 @@ TEST_F(VideoWindowXTest, CorrectsASizeTheUserGaveItToTheFilmsAspect)
     EXPECT_TRUE(waitFor([&] {
         const win::Size size = sizeNow();
         return size.width == 400 && size.height == 334;
-    })) << sizeNow().width << " x " << sizeNow().height;
+    })) << sizeNow().width
+        << " x " << sizeNow().height;
     xcb_disconnect(conn);
 }
 

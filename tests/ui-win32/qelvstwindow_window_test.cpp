@@ -30,7 +30,6 @@ namespace {
 constexpr std::uint32_t kEditorEscape = 0xff1b;
 constexpr int kEditorWaitMs = 5000;
 
-
 Test_plugin_state* pluginStateOf(const Ply_vst_instance& instance)
 {
     auto proc = reinterpret_cast<Test_plugin_state_proc>(dlsym(instance.m_module, "testPluginState"));
@@ -64,7 +63,8 @@ protected:
     Test_plugin_state* load(const char* module, const QelEditorKey& key)
     {
         Ply_vst_instance instance;
-        const std::filesystem::path path = std::filesystem::path(SCRIVO_TEST_PLUGIN_DIR) / (std::string(module) + ".so");
+        const std::filesystem::path path =
+            std::filesystem::path(SCRIVO_TEST_PLUGIN_DIR) / (std::string(module) + ".so");
         if (host->loadPluginModule(utf8StringToWide(path.string()), instance) != ply_vst_load::kOk ||
             !host->openInstance(instance))
             return nullptr;

@@ -110,8 +110,8 @@ TEST(RecentDocuments, TheWindowsOpenRecentMenuShowsTheList)
     list.add(u"/music/Morning Air.scrivo");
     Flat_menu_editor editor(*file);
     ASSERT_TRUE(fillRecentMenu(editor, list));
-    EXPECT_EQ(texts(), (std::vector<ustring>{u"&1 /music/Morning Air.scrivo", u"&2 /music/Evening Tune.scrivo",
-                                             u"&Clear"}));
+    EXPECT_EQ(texts(),
+              (std::vector<ustring>{u"&1 /music/Morning Air.scrivo", u"&2 /music/Evening Tune.scrivo", u"&Clear"}));
     EXPECT_EQ(recent.items().at(1).command, kFirstRecentFileCommand + 1);
 
     ASSERT_TRUE(fillRecentMenu(editor, Qel_recent_documents()));
@@ -147,4 +147,3 @@ TEST(RecentDocuments, SharedListTakesPathsFromManyThreadsAtOnce)
 }
 
 }  // namespace
-

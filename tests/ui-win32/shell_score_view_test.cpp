@@ -84,13 +84,13 @@ int differingPixels(platform::gfx::RasterSurface& a, platform::gfx::RasterSurfac
 TEST_F(ShellScoreView, ScreenshotWritesTheFirstPaintAndEndsTheRun)
 {
     const fs::path png = temp.path() / "shot.png";
-    const RunResult run = runProgram(scrivoProgram(), {"--screenshot", png.string(), score.string()}, env,
-                                     temp.path(), kWaitMs);
+    const RunResult run =
+        runProgram(scrivoProgram(), {"--screenshot", png.string(), score.string()}, env, temp.path(), kWaitMs);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string bytes = readFile(png);
     std::string error;
-    auto picture = platform::gfx::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
-                                              &error);
+    auto picture =
+        platform::gfx::decodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &error);
     ASSERT_TRUE(picture) << error;
     std::vector<std::uint32_t> pixels = picture->pixels();
     auto surface = platform::gfx::RasterSurface::createOver(pixels.data(), picture->width(), picture->height());
@@ -107,8 +107,8 @@ TEST_F(ShellScoreView, ScreenshotWithoutAnAudioDeviceLogsTheFailureInsteadOfAski
     // A default device that cannot open: the warning would wait for an answer.
     std::ofstream(session.home / ".asoundrc", std::ios::trunc) << "pcm.!default { type hw card 99 }\n";
     const fs::path png = temp.path() / "shot.png";
-    const RunResult run = runProgram(scrivoProgram(), {"--screenshot", png.string(), score.string()}, env,
-                                     temp.path(), kWaitMs);
+    const RunResult run =
+        runProgram(scrivoProgram(), {"--screenshot", png.string(), score.string()}, env, temp.path(), kWaitMs);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("The audio device could not be opened."), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("default sound output could not be opened"), std::string::npos) << run.err;

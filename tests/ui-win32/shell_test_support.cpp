@@ -52,8 +52,8 @@ struct Spawn_arguments {
 TempFolder::TempFolder()
 {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("scrivo-shell-") + std::to_string(getpid()) + "-" +
-                       (info != nullptr ? info->name() : "fixture");
+    std::string name =
+        std::string("scrivo-shell-") + std::to_string(getpid()) + "-" + (info != nullptr ? info->name() : "fixture");
     for (char& c : name)
         if (c == '/')
             c = '_';
@@ -100,14 +100,9 @@ ScopedEnv::~ScopedEnv()
 }
 
 Session::Session(const TempFolder& temp)
-    : home(temp.make("home")),
-      dataHome(home / "data"),
-      configHome(home / "config"),
-      runtime(temp.make("runtime")),
-      configDirs(temp.make("etc-xdg")),
-      dataDirs(temp.make("share"))
-{
-}
+    : home(temp.make("home")), dataHome(home / "data"), configHome(home / "config"), runtime(temp.make("runtime")),
+      configDirs(temp.make("etc-xdg")), dataDirs(temp.make("share"))
+{}
 
 std::map<std::string, std::string> Session::environment() const
 {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,8 +63,7 @@ struct RunResult {
 // Runs the program (no shell) with exactly env, in folder, and waits at most
 // timeoutMs; a program still running then is killed (exit code -1).
 RunResult runProgram(const fs::path& program, const std::vector<std::string>& args,
-                     const std::map<std::string, std::string>& env, const fs::path& folder,
-                     int timeoutMs = 20000);
+                     const std::map<std::string, std::string>& env, const fs::path& folder, int timeoutMs = 20000);
 
 fs::path scrivoProgram();
 std::string readFile(const fs::path& path);

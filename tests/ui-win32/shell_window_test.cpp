@@ -72,8 +72,7 @@ TEST_F(ShellWindows, SecondStartOpensASecondWindowAndClosingBothEndsTheRun)
     // The second start hands its file over and ends at once.
     const RunResult handOver = runProgram(scrivoProgram(), {second.string()}, env, temp.path(), kWaitMs);
     EXPECT_EQ(handOver.exitCode, 0) << handOver.err;
-    ASSERT_TRUE(
-        waitForTitles(xvfb->displayName(), {"etude-for-two - Scrivo", "evening-promenade - Scrivo"}, windows))
+    ASSERT_TRUE(waitForTitles(xvfb->displayName(), {"etude-for-two - Scrivo", "evening-promenade - Scrivo"}, windows))
         << readFile(temp.path() / "first.err");
 
     // Two frames, the second cascaded from the first: command bars over
@@ -106,18 +105,16 @@ TEST_F(ShellWindows, EveryFileOfARunOpensInAWindowOfItsOwn)
                             temp.path() / "first.err");
     ASSERT_TRUE(program.started());
     std::vector<Top_window> windows;
-    ASSERT_TRUE(
-        waitForTitles(xvfb->displayName(), {"etude-for-two - Scrivo", "evening-promenade - Scrivo"}, windows))
+    ASSERT_TRUE(waitForTitles(xvfb->displayName(), {"etude-for-two - Scrivo", "evening-promenade - Scrivo"}, windows))
         << readFile(temp.path() / "first.err");
 
     // A second start's files open in the first instance, a window each.
     const RunResult handOver =
         runProgram(scrivoProgram(), {third.string(), fourth.string()}, env, temp.path(), kWaitMs);
     EXPECT_EQ(handOver.exitCode, 0) << handOver.err;
-    ASSERT_TRUE(waitForTitles(xvfb->displayName(),
-                              {"etude-for-two - Scrivo", "evening-promenade - Scrivo", "third - Scrivo",
-                               "fourth - Scrivo"},
-                              windows))
+    ASSERT_TRUE(waitForTitles(
+        xvfb->displayName(),
+        {"etude-for-two - Scrivo", "evening-promenade - Scrivo", "third - Scrivo", "fourth - Scrivo"}, windows))
         << readFile(temp.path() / "first.err");
 
     std::string error;

@@ -2,6 +2,7 @@
 // private XDG folders.
 #include "app/app_engine.h"
 #include "platform/crash_log.h"
+#include "platform/module_resources.h"
 #include "platform/registry.h"
 #include "playback/dispatcher/ply_control.h"
 #include "playback/dispatcher/ply_dispatcher.h"
@@ -9,16 +10,15 @@
 #include "playback/video/video_engine.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/xvfb_server.h"
+#include "tests/ui/services/cloud_stub_calls.h"
 #include "text/text_convert.h"
+#include "ui-products/ui_product_scrivo.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/instance_handoff.h"
 #include "ui-win32/qelappctl.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/services/cloud_library_client.h"
 #include "ui/services/ui_update_sounds.h"
-#include "ui-products/ui_product_scrivo.h"
-#include "tests/ui/services/cloud_stub_calls.h"
-#include "platform/module_resources.h"
 #include "util/log.h"
 
 #include "tests/ui-win32/shell_test_support.h"
@@ -46,8 +46,8 @@ protected:
         ASSERT_TRUE(xvfb) << error;
         display = std::make_unique<ScopedEnv>("DISPLAY", xvfb->displayName());
         // A stored volume, so that a shut-down without an engine shows it kept.
-        platform::RegistryHive user = platform::RegistryHive::fromFile(
-            session.configHome / "Scrivo Music" / "registry", false);
+        platform::RegistryHive user =
+            platform::RegistryHive::fromFile(session.configHome / "Scrivo Music" / "registry", false);
         float stored = -12.0f;
         std::uint32_t bits;
         std::memcpy(&bits, &stored, sizeof bits);
@@ -264,7 +264,8 @@ TEST_F(ShellCloudLibrary, StartsWithTheProgramsHandleIdlesOnItsMessageAndStopsAt
     char handle[32];
     std::snprintf(handle, sizeof handle, "%p", reinterpret_cast<void*>(platform::hostModuleHandle()));
     const std::string started = takeCalls();
-    EXPECT_EQ(started.rfind(std::string("initialize ") + handle + ";setApplicationIdentity SCRIVO null;setObserver observer", 0),
+    EXPECT_EQ(started.rfind(
+                  std::string("initialize ") + handle + ";setApplicationIdentity SCRIVO null;setObserver observer", 0),
               0u)
         << started;
     EXPECT_EQ(count(started, ";"), 3u) << started;

@@ -1,14 +1,14 @@
+#include "tests/playback/quiet_control.h"
+#include "tests/support/wait_until.h"
+#include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
 #include "ui-products/app_version_info.h"
 #include "ui-win32/app_paths.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui/prefs/app_preferences.h"
-#include "tests/support/wait_until.h"
-#include "tests/util/desktop_fakes.h"
-#include "util/date_seed.h"
 #include "ui/services/ui_update_sounds.h"
-#include "tests/playback/quiet_control.h"
+#include "util/date_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -144,9 +144,9 @@ TEST_F(UpdateCheckTest, ExitCodesOfTheCheck)
         EXPECT_EQ(available, c.available);
         EXPECT_EQ(error, c.error);
     }
-    EXPECT_EQ(argumentsIn("check-args"), (std::vector<std::string>{"-updatefile", "https://127.0.0.1/feed.xml",
-                                                                    "-appversion", toUtf8(version().build),
-                                                                    "-checkforupdates"}));
+    EXPECT_EQ(argumentsIn("check-args"),
+              (std::vector<std::string>{"-updatefile", "https://127.0.0.1/feed.xml", "-appversion",
+                                        toUtf8(version().build), "-checkforupdates"}));
 }
 
 TEST_F(UpdateCheckTest, MissingUpdaterAndMissingAddress)
@@ -240,8 +240,8 @@ TEST_F(UpdateCheckTest, ChecksTellTheUserOnlyWhatTheyShould)
         }
         ASSERT_EQ(prompts.asked.size(), c.questions);
         if (c.questions == 1) {
-            EXPECT_EQ(prompts.asked[0], u"A new version of " + product +
-                                            u" is available.\nDo you want to download and install it now?");
+            EXPECT_EQ(prompts.asked[0],
+                      u"A new version of " + product + u" is available.\nDo you want to download and install it now?");
         }
         ASSERT_EQ(prompts.notices.size(), c.notices);
         if (c.notices == 1) {

@@ -164,8 +164,8 @@ TEST_F(UsageHistoryTest, InstrumentsOfADocument)
 {
     Core_storage context;
     Score_model model;
-    ASSERT_TRUE(openScoreModel(context, utf8StringToWide(std::string(SCRIVO_RESOURCES_FOLDER) +
-                                                         "/demo/etude-for-two.scrivo"),
+    ASSERT_TRUE(openScoreModel(context,
+                               utf8StringToWide(std::string(SCRIVO_RESOURCES_FOLDER) + "/demo/etude-for-two.scrivo"),
                                model, nullptr));
     UsageHistory record;
     record.instruments = {{"stale", "", ""}};

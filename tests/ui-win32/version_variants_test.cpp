@@ -1,8 +1,8 @@
 #include "text/text_convert.h"
 #include "ui-products/app_version_info.h"
-#include "ui-win32/qelappctl_shell.h"
 #include "ui-products/ui_product_scrivo.h"
 #include "ui-products/ui_products.h"
+#include "ui-win32/qelappctl_shell.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +177,7 @@ TEST(OsVersion, VersionTestsFollowMajorAndMinor)
     };
     const Case cases[] = {
         {5, 1, true, false, false}, {5, 2, false, false, false}, {6, 0, true, true, false},
-        {6, 2, true, true, true},   {6, 3, true, true, true},   {10, 0, true, true, false},
+        {6, 2, true, true, true},   {6, 3, true, true, true},    {10, 0, true, true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(osIsXPOrLater(c.major, c.minor), c.xp) << c.major << "." << c.minor;
@@ -237,9 +237,10 @@ TEST(ProductDefinition, TemplatesLinksAndFeeds)
 {
     const std::vector<LaunchTemplateScore> templates = launchTemplateScores();
     const std::vector<std::pair<int, ustring>> expected = {
-        {885, u"Full Orchestra"}, {886, u"Chamber Orchestra"}, {887, u"String Orchestra"}, {888, u"Big Band"},
-        {892, u"Jazz Combo"},     {895, u"Lead Sheet"},        {896, u"SATB"},             {889, u"String Quartet"},
-        {890, u"Wind Quintet"},   {891, u"Brass Quintet"}};
+        {885, u"Full Orchestra"}, {886, u"Chamber Orchestra"}, {887, u"String Orchestra"},
+        {888, u"Big Band"},       {892, u"Jazz Combo"},        {895, u"Lead Sheet"},
+        {896, u"SATB"},           {889, u"String Quartet"},    {890, u"Wind Quintet"},
+        {891, u"Brass Quintet"}};
     ASSERT_EQ(templates.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(templates[i].action, expected[i].first);

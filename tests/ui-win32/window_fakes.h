@@ -8,9 +8,9 @@
 #include "util/app_services.h"
 
 #include <deque>
-#include <optional>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 

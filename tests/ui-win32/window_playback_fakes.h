@@ -46,7 +46,8 @@ public:
     void requestRender(const Score_pos&, const Score_pos&, std::int32_t kind, std::int32_t, std::int32_t,
                        const std::vector<Ply_render_item>& items) override
     {
-        calls.push_back("render" + std::to_string(kind) + (items.empty() ? std::string() : " " + toUtf8(items[0].path)));
+        calls.push_back("render" + std::to_string(kind) +
+                        (items.empty() ? std::string() : " " + toUtf8(items[0].path)));
     }
     void stopNow() override
     {
@@ -203,8 +204,8 @@ class Test_window : public QelScoreWindow {
 public:
     bool dispatchAction(std::int32_t action) override
     {
-        log.push_back("action " + std::to_string(action) + (actionBoxShown() ? " boxed" : "") +
-                      " count " + std::to_string(changeCount()));
+        log.push_back("action " + std::to_string(action) + (actionBoxShown() ? " boxed" : "") + " count " +
+                      std::to_string(changeCount()));
         for (const std::int32_t changer : changing)
             if (changer == action)
                 return true;

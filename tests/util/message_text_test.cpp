@@ -13,9 +13,12 @@ TEST(MessageText, EscapesControlsAndReplacesBrokenUnits)
         ustring out;
     } cases[] = {
         {"plain text stays", u"MusicXML: part P1 (Oboe)", u"MusicXML: part P1 (Oboe)"},
-        {"a title and a colour sequence",
-         u"tag: 'x \x1b]0;TITLE\x07 \x1b[31m RED'", u"tag: 'x \\x1b]0;TITLE\\x07 \\x1b[31m RED'"},
-        {"line breaks, tabs, DEL and a C1 control", u"a\nb\tc\x7f" u"d\u009be", u"a\\x0ab\\x09c\\x7fd\\x9be"},
+        {"a title and a colour sequence", u"tag: 'x \x1b]0;TITLE\x07 \x1b[31m RED'",
+         u"tag: 'x \\x1b]0;TITLE\\x07 \\x1b[31m RED'"},
+        {"line breaks, tabs, DEL and a C1 control",
+         u"a\nb\tc\x7f"
+         u"d\u009be",
+         u"a\\x0ab\\x09c\\x7fd\\x9be"},
         {"a zero unit", ustring(u"a\0b", 3), u"a\\x00b"},
         {"a lone high and a lone low surrogate", ustring(u"x") + char16_t(0xD800) + u"y" + char16_t(0xDC00),
          u"x\uFFFDy\uFFFD"},

@@ -7,9 +7,9 @@
 #include "score/tracks/score_instruments.h"
 #include "score/tracks/score_plugins.h"
 #include "score/values/score_pitch.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "score_tools/score_effect.h"
 #include "score_tools/score_text_helpers.h"
-#include "score_tools/instruments/ui_instrument_list.h"
 #include "text/text_convert.h"
 
 #include <stdexcept>

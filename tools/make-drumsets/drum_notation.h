@@ -8,9 +8,9 @@
 #include <cstdint>
 
 struct Drum_notation {
-    std::uint8_t m_key;      // the kit key (General MIDI percussion)
-    const char* m_pitch;     // notated pitch name
-    const char* m_symbol;    // notehead name of the drum-set file; null for a plain head
+    std::uint8_t m_key;  // the kit key (General MIDI percussion)
+    const char* m_pitch;  // notated pitch name
+    const char* m_symbol;  // notehead name of the drum-set file; null for a plain head
 };
 
 extern const Drum_notation kDrumNotations[];

@@ -30,15 +30,33 @@ ustring keyText(const Core_packet& packet)
     case 1:
         packet.getString(PROP_KEYBOARD_SEQUENCE, key);
         break;
-    case 2: key = u"Space"; break;
-    case 3: key = u"Esc"; break;
-    case 6: key = u"Backspace"; break;
-    case 7: key = u"Up"; break;
-    case 8: key = u"Down"; break;
-    case 9: key = u"Left"; break;
-    case 10: key = u"Right"; break;
-    case 37: key = u"Num ."; break;
-    case 42: key = u"Num Enter"; break;
+    case 2:
+        key = u"Space";
+        break;
+    case 3:
+        key = u"Esc";
+        break;
+    case 6:
+        key = u"Backspace";
+        break;
+    case 7:
+        key = u"Up";
+        break;
+    case 8:
+        key = u"Down";
+        break;
+    case 9:
+        key = u"Left";
+        break;
+    case 10:
+        key = u"Right";
+        break;
+    case 37:
+        key = u"Num .";
+        break;
+    case 42:
+        key = u"Num Enter";
+        break;
     default:
         if (symbol >= 27 && symbol <= 36)
             key = u"Num " + utf8StringToWide(std::to_string(symbol == 36 ? 0 : symbol - 26));

@@ -11,7 +11,7 @@
 #include <vector>
 
 struct Help_line {
-    ustring keys;    // "Ctrl+Shift+A", "Esc", "q"
+    ustring keys;  // "Ctrl+Shift+A", "Esc", "q"
     ustring action;  // the action's name
 };
 

@@ -18,8 +18,8 @@ using image_drawing::fillRect;
 using image_drawing::hasWord;
 
 constexpr Control_image kImages[] = {
-    {"ArrangioLogo.png", 150, 34},        {"AR5KesShot.png", 160, 224},   {"AR3DialogDropDown.png", 200, 22},
-    {"AR3DialogBtnOff.png", 110, 24},     {"AR3DialogBtnOn.png", 110, 24},
+    {"ArrangioLogo.png", 150, 34},    {"AR5KesShot.png", 160, 224},    {"AR3DialogDropDown.png", 200, 22},
+    {"AR3DialogBtnOff.png", 110, 24}, {"AR3DialogBtnOn.png", 110, 24},
 };
 
 constexpr gfx::Argb kFrame = 0xFF303030u;

@@ -99,8 +99,9 @@ std::unique_ptr<gfx::RasterSurface> drawConsoleImage(const Control_image& image)
     if (hasWord(file, "frame_background")) {
         fillRect(c, 0, 0, w, h, kConsoleFrameGround);
     } else if (hasWord(file, "sm_mixer_panel")) {
-        const gfx::Argb ground = hasWord(file, "bus") ? kConsoleBusPanel : hasWord(file, "master") ? kConsoleMasterPanel
-                                                                                            : kConsoleInstrumentPanel;
+        const gfx::Argb ground = hasWord(file, "bus")      ? kConsoleBusPanel
+                                 : hasWord(file, "master") ? kConsoleMasterPanel
+                                                           : kConsoleInstrumentPanel;
         fillRect(c, 0, 0, w, h, kConsolePanelRim);
         fillRect(c, 1, 0, w - 2, h, ground);
     } else if (hasWord(file, "name")) {

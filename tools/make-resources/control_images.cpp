@@ -4,8 +4,8 @@
 #include "tools/make-resources/control_images.h"
 
 #include "platform/graphics/gfx_path.h"
-#include "tools/make-resources/image_drawing.h"
 #include "text/text_convert.h"
+#include "tools/make-resources/image_drawing.h"
 
 #include <cstring>
 #include <system_error>

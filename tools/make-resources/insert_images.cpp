@@ -18,14 +18,12 @@ using image_drawing::fillRect;
 using image_drawing::hasWord;
 
 constexpr Control_image kInserts[] = {
-    {"AmpSimBkg.png", 400, 300},        {"AmpSimSquareBkg.png", 400, 300},
-    {"ReverbBkg.png", 575, 200},        {"ReverbSquareBkg.png", 575, 200},
-    {"CompressorBkg.png", 575, 200},    {"CompressorSquareBkg.png", 575, 200},
-    {"LimiterBkg.png", 200, 150},       {"LimiterSquareBkg.png", 200, 150},
-    {"EQBkg.png", 600, 200},            {"EQSquareBkg.png", 600, 200},
-    {"PowerOff.png", 20, 20},           {"PowerOn.png", 20, 20},
-    {"SoftKneeOff.png", 24, 14},        {"SoftKneeOn.png", 24, 14},
-    {"BandPowerOff.png", 14, 14},       {"BandPowerOn.png", 14, 14},
+    {"AmpSimBkg.png", 400, 300},       {"AmpSimSquareBkg.png", 400, 300},  {"ReverbBkg.png", 575, 200},
+    {"ReverbSquareBkg.png", 575, 200}, {"CompressorBkg.png", 575, 200},    {"CompressorSquareBkg.png", 575, 200},
+    {"LimiterBkg.png", 200, 150},      {"LimiterSquareBkg.png", 200, 150}, {"EQBkg.png", 600, 200},
+    {"EQSquareBkg.png", 600, 200},     {"PowerOff.png", 20, 20},           {"PowerOn.png", 20, 20},
+    {"SoftKneeOff.png", 24, 14},       {"SoftKneeOn.png", 24, 14},         {"BandPowerOff.png", 14, 14},
+    {"BandPowerOn.png", 14, 14},
 };
 
 constexpr gfx::Argb kPanel = 0xFF23272Du;

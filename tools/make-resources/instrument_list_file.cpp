@@ -56,10 +56,14 @@ struct Sounding_codes {
 };
 
 constexpr Sounding_codes kSoundings[] = {
-    {Instrument_sounding::bb, u"down", u"b-", 0},       {Instrument_sounding::bb_octave, u"down", u"b-", 1},
-    {Instrument_sounding::f, u"down", u"f", 0},         {Instrument_sounding::eb, u"down", u"e-", 0},
-    {Instrument_sounding::eb_octave, u"down", u"e-", 1}, {Instrument_sounding::octave_up, u"up", u"c", 1},
-    {Instrument_sounding::two_octaves_up, u"up", u"c", 2}, {Instrument_sounding::octave_down, u"down", u"c", 1},
+    {Instrument_sounding::bb, u"down", u"b-", 0},
+    {Instrument_sounding::bb_octave, u"down", u"b-", 1},
+    {Instrument_sounding::f, u"down", u"f", 0},
+    {Instrument_sounding::eb, u"down", u"e-", 0},
+    {Instrument_sounding::eb_octave, u"down", u"e-", 1},
+    {Instrument_sounding::octave_up, u"up", u"c", 1},
+    {Instrument_sounding::two_octaves_up, u"up", u"c", 2},
+    {Instrument_sounding::octave_down, u"down", u"c", 1},
 };
 
 const Sounding_codes* soundingOf(Instrument_sounding sounding)
@@ -220,13 +224,13 @@ bool instrumentListFileBuildRow(const Instrument_row& row, std::uint32_t order, 
            w.number(PROP_ORCHESTRAL_ORDER, order) &&
            w.enumValue(PROP_PART_SETUP_TYPE, row.m_setup_type != nullptr ? row.m_setup_type : family->m_setup_type) &&
            w.enumValue(PROP_CLEF_TYPE, row.m_clef != nullptr ? row.m_clef : family->m_clef) &&
-           w.small(PROP_INSTRUMENT_RANGE_LOW, row.m_range_low) && w.small(PROP_INSTRUMENT_RANGE_HIGH, row.m_range_high) &&
-           writeSounding(w, row) && w.pitches(PROP_TAB_TUNING, row.m_tab_tuning) &&
-           w.number(PROP_DRUM_SET_ID, row.m_drum_set) && w.enumValue(PROP_GLISS_STYLE, row.m_gliss) &&
-           w.text(PROP_EXPORT_NAME, row.m_name) && w.text(PROP_IMPORT_NAMES, row.m_imports) &&
-           w.enumValue(PROP_IMPORT_GENRE, family->m_genre) && w.bytes(PROP_GM_IMPORT, programs) &&
-           w.small(PROP_GM_EXPORT, gmExport) && w.number(PROP_COMPAT_IID, row.m_compat_id) &&
-           w.number(PROP_UPGRADE_IID, row.m_upgrade_id);
+           w.small(PROP_INSTRUMENT_RANGE_LOW, row.m_range_low) &&
+           w.small(PROP_INSTRUMENT_RANGE_HIGH, row.m_range_high) && writeSounding(w, row) &&
+           w.pitches(PROP_TAB_TUNING, row.m_tab_tuning) && w.number(PROP_DRUM_SET_ID, row.m_drum_set) &&
+           w.enumValue(PROP_GLISS_STYLE, row.m_gliss) && w.text(PROP_EXPORT_NAME, row.m_name) &&
+           w.text(PROP_IMPORT_NAMES, row.m_imports) && w.enumValue(PROP_IMPORT_GENRE, family->m_genre) &&
+           w.bytes(PROP_GM_IMPORT, programs) && w.small(PROP_GM_EXPORT, gmExport) &&
+           w.number(PROP_COMPAT_IID, row.m_compat_id) && w.number(PROP_UPGRADE_IID, row.m_upgrade_id);
 }
 
 bool buildAltNames(const Instrument_row& row, Core_packet& packet, ustring& error)

@@ -70,8 +70,8 @@ std::vector<Instrument_image> makeImageList()
         for (const char* stem : kTopStems)
             images.push_back({std::string(folder) + stem + "_top.png", kTopPartWidth, kTopPartHeight});
         for (int octave = 0; octave <= 8; ++octave)
-            images.push_back(
-                {std::string(folder) + "c" + std::to_string(octave) + "_bottom.png", kWhiteKeyWidth, kBottomPartHeight});
+            images.push_back({std::string(folder) + "c" + std::to_string(octave) + "_bottom.png", kWhiteKeyWidth,
+                              kBottomPartHeight});
         for (const char* stem : {"d1", "e1", "f1", "g1", "a1", "b1"})
             images.push_back({std::string(folder) + stem + "_bottom.png", kWhiteKeyWidth, kBottomPartHeight});
     }
@@ -291,8 +291,11 @@ void drawDrumpadPart(gfx::Canvas& c, const Instrument_image& image)
     } else {
         drawButton(c, image, hasWord(file, "_on."));
         if (hasWord(file, "pencil"))
-            fillPolygon(c, {{w / 2.0 - 9, h / 2.0 + 7}, {w / 2.0 - 6, h / 2.0 + 8}, {w / 2.0 + 9, h / 2.0 - 6},
-                            {w / 2.0 + 6, h / 2.0 - 8}},
+            fillPolygon(c,
+                        {{w / 2.0 - 9, h / 2.0 + 7},
+                         {w / 2.0 - 6, h / 2.0 + 8},
+                         {w / 2.0 + 9, h / 2.0 - 6},
+                         {w / 2.0 + 6, h / 2.0 - 8}},
                         kSymbol);
     }
 }

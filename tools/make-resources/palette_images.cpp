@@ -4,8 +4,8 @@
 #include "tools/make-resources/palette_images.h"
 
 #include "platform/graphics/gfx_path.h"
-#include "tools/make-resources/image_drawing.h"
 #include "text/text_convert.h"
+#include "tools/make-resources/image_drawing.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -193,7 +193,8 @@ std::unique_ptr<gfx::RasterSurface> drawPaletteImage(const Palette_image& image,
     gfx::Canvas& c = surface->canvas();
     c.clear(0);
     const int w = image.width, h = image.height;
-    if (palette_drawing::hasWord(image.file, "palette_icon_bg") || palette_drawing::hasWord(image.file, "palette_bottom")) {
+    if (palette_drawing::hasWord(image.file, "palette_icon_bg") ||
+        palette_drawing::hasWord(image.file, "palette_bottom")) {
         palette_drawing::fillRect(c, 0, 0, w, h, palette_drawing::kBarColor);
         palette_drawing::fillRect(c, 3, 3, w - 6, h - 6, palette_drawing::kCellColor);
     } else if (palette_drawing::hasWord(image.file, "palette_icon_")) {
@@ -206,7 +207,8 @@ std::unique_ptr<gfx::RasterSurface> drawPaletteImage(const Palette_image& image,
     } else if (palette_drawing::hasWord(image.file, "overhang")) {
         palette_drawing::drawOverhang(c, w);
     } else {
-        palette_drawing::drawFrame(c, w, h, palette_drawing::hasWord(image.file, "_left"), palette_drawing::hasWord(image.file, "_right"));
+        palette_drawing::drawFrame(c, w, h, palette_drawing::hasWord(image.file, "_left"),
+                                   palette_drawing::hasWord(image.file, "_right"));
     }
     return surface;
 }

@@ -23,16 +23,11 @@ constexpr gfx::Argb kHeaderGround = 0xFF202020u;
 constexpr gfx::Argb kHeaderRim = 0xFF505050u;
 
 constexpr Control_image kPanelImages[] = {
-    {"performance_command_btn_record.png", 48, 16},
-    {"performance_command_btn_stop.png", 48, 16},
-    {"performance_command_btn_cmd.png", 170, 16},
-    {"performance_command_btn_cmd_red.png", 170, 16},
-    {"performance_command_btn_clear.png", 52, 16},
-    {"performance_command_btn_default.png", 56, 16},
-    {"performance_command_btn_next.png", 60, 20},
-    {"performance_command_btn_restore.png", 180, 20},
-    {"performance_command_btn_close.png", 60, 20},
-    {"performance_command_cur_note_bg.png", 260, 24},
+    {"performance_command_btn_record.png", 48, 16}, {"performance_command_btn_stop.png", 48, 16},
+    {"performance_command_btn_cmd.png", 170, 16},   {"performance_command_btn_cmd_red.png", 170, 16},
+    {"performance_command_btn_clear.png", 52, 16},  {"performance_command_btn_default.png", 56, 16},
+    {"performance_command_btn_next.png", 60, 20},   {"performance_command_btn_restore.png", 180, 20},
+    {"performance_command_btn_close.png", 60, 20},  {"performance_command_cur_note_bg.png", 260, 24},
 };
 
 using image_drawing::hasWord;

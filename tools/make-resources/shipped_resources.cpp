@@ -58,8 +58,7 @@ bool writeShippedResources(const ustring& folder, ustring& error)
         return false;
     if (!buildTooltipListPackets(packets, error) || !writeList(lists / "Tooltips.tpk", packets, error))
         return false;
-    if (!buildControllerActionPackets(packets, error) ||
-        !writeList(lists / "ControllerActions.tpk", packets, error))
+    if (!buildControllerActionPackets(packets, error) || !writeList(lists / "ControllerActions.tpk", packets, error))
         return false;
     if (!buildChordLibraryPackets(Chord_instrument::guitar, packets, error) ||
         !writeList(chords / "GuitarChords.tpk", packets, error))
@@ -93,6 +92,6 @@ bool writeShippedResources(const ustring& folder, ustring& error)
     }
     return writeControlImages(root, error) && writeUnloadedBackground(root, error) &&
            writePerformanceImages(root, error) && writeRulesEditorImages(root, error) &&
-           writeToolbarImages(root, error) && writeMixerImages(root, error) && writeConsoleImages(root, error) && writeLaunchImages(root, error) &&
-           writeInsertImages(root, error) && writeArrangioLinkImages(root, error);
+           writeToolbarImages(root, error) && writeMixerImages(root, error) && writeConsoleImages(root, error) &&
+           writeLaunchImages(root, error) && writeInsertImages(root, error) && writeArrangioLinkImages(root, error);
 }

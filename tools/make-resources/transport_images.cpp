@@ -205,7 +205,7 @@ bool isLitImage(const char* file)
 }
 
 bool writeTransportImageList(const std::filesystem::path& folder, std::span<const Control_image> list,
-                 std::unique_ptr<gfx::RasterSurface> (*draw)(const Control_image&), ustring& error)
+                             std::unique_ptr<gfx::RasterSurface> (*draw)(const Control_image&), ustring& error)
 {
     std::error_code code;
     std::filesystem::create_directories(folder, code);
@@ -262,7 +262,8 @@ std::unique_ptr<gfx::RasterSurface> drawToolbarImage(const Control_image& image)
         return surface;
     }
     const bool on = isLitImage(image.file) || hasWord(image.file, "rewire");
-    framedTransportImage(c, w, h, on ? kTransportLitGround : kTransportButtonGround, on ? kTransportLitRim : kTransportButtonRim);
+    framedTransportImage(c, w, h, on ? kTransportLitGround : kTransportButtonGround,
+                         on ? kTransportLitRim : kTransportButtonRim);
     transportButtonMark(c, image.file, w, h);
     return surface;
 }

@@ -24,9 +24,15 @@ struct Chunk {
     std::span<const std::uint8_t> body;
 };
 
-bool idIs(const char* id, const char* want) { return std::memcmp(id, want, 4) == 0; }
+bool idIs(const char* id, const char* want)
+{
+    return std::memcmp(id, want, 4) == 0;
+}
 
-std::string idText(const char* id) { return std::string(id, 4); }
+std::string idText(const char* id)
+{
+    return std::string(id, 4);
+}
 
 // Splits a chunk list into chunks; false when one does not fit its parent.
 bool splitChunks(std::span<const std::uint8_t> bytes, const std::string& where, std::vector<Chunk>& out,
@@ -70,9 +76,9 @@ struct Preset_data {
     std::span<const std::uint8_t> lists[9];
 };
 constexpr const char* kListIds[9] = {"phdr", "pbag", "pmod", "pgen", "inst", "ibag", "imod", "igen", "shdr"};
-constexpr std::size_t kListRecordBytes[9] = {kPresetHeaderBytes, kBagBytes, kModulatorBytes, kGeneratorBytes,
-                                             kInstrumentBytes, kBagBytes, kModulatorBytes, kGeneratorBytes,
-                                             kSampleHeaderBytes};
+constexpr std::size_t kListRecordBytes[9] = {kPresetHeaderBytes, kBagBytes,        kModulatorBytes,
+                                             kGeneratorBytes,    kInstrumentBytes, kBagBytes,
+                                             kModulatorBytes,    kGeneratorBytes,  kSampleHeaderBytes};
 // Least records a list holds: the terminal record, and for headers one real one.
 constexpr std::size_t kListMinimum[9] = {2, 1, 1, 1, 2, 1, 1, 1, 2};
 
@@ -192,15 +198,16 @@ void readZones(std::size_t first, std::size_t last, const std::vector<std::uint1
             continue;
         }
         if (zone.m_key_low > zone.m_key_high || zone.m_vel_low > zone.m_vel_high) {
-            warnings.push_back(where + ", zone " + std::to_string(bag - first) + ": empty key or velocity range; dropped");
+            warnings.push_back(where + ", zone " + std::to_string(bag - first) +
+                               ": empty key or velocity range; dropped");
             continue;
         }
         out.push_back(zone);
     }
 }
 
-bool readHeaderBags(std::span<const std::uint8_t> bytes, std::size_t recordBytes, std::size_t bagCount,
-                    const char* id, std::vector<std::uint16_t>& out, std::string& error)
+bool readHeaderBags(std::span<const std::uint8_t> bytes, std::size_t recordBytes, std::size_t bagCount, const char* id,
+                    std::vector<std::uint16_t>& out, std::string& error)
 {
     for (std::size_t at = 0; at + recordBytes <= bytes.size(); at += recordBytes) {
         const std::uint8_t* bag = bytes.data() + at + recordBytes - (recordBytes == kInstrumentBytes ? 2 : 14);
@@ -298,9 +305,9 @@ bool readPresetData(std::span<const std::uint8_t> body, std::size_t dataPoints, 
         Sf_instrument instrument;
         instrument.m_name = readName(names);
         names.skip(kInstrumentBytes - kNameBytes);
-        readZones(instrumentBags[i], instrumentBags[i + 1], ibags, igens, Sf_gen::sample_id,
-                  font.m_samples.size() + 1, "instrument " + std::to_string(i) + " '" + instrument.m_name + "'",
-                  instrument.m_zones, font.m_warnings);
+        readZones(instrumentBags[i], instrumentBags[i + 1], ibags, igens, Sf_gen::sample_id, font.m_samples.size() + 1,
+                  "instrument " + std::to_string(i) + " '" + instrument.m_name + "'", instrument.m_zones,
+                  font.m_warnings);
         font.m_instruments.push_back(std::move(instrument));
     }
 

@@ -73,7 +73,8 @@ bool makeRegion(const Sf_font& font, const Sf_zone& presetZone, const Sf_zone& z
     region.m_sample = zone.m_target;
     region.m_rate = sample.m_rate;
     // Offsets are instrument-level only, as the format asks.
-    const std::int64_t start = std::int64_t{sample.m_start} + offsetOf(zone, Sf_gen::start_offset, Sf_gen::start_coarse_offset);
+    const std::int64_t start =
+        std::int64_t{sample.m_start} + offsetOf(zone, Sf_gen::start_offset, Sf_gen::start_coarse_offset);
     const std::int64_t end = std::int64_t{sample.m_end} + offsetOf(zone, Sf_gen::end_offset, Sf_gen::end_coarse_offset);
     if (start < 0 || end > static_cast<std::int64_t>(font.m_data.size()) || start >= end) {
         warnings.push_back(where + ": sample offsets leave the sample data; the sample's own bounds used");
@@ -87,8 +88,8 @@ bool makeRegion(const Sf_font& font, const Sf_zone& presetZone, const Sf_zone& z
     if (mode == kLoopContinuous || mode == kLoopThenRelease) {
         const std::int64_t loopStart = std::int64_t{sample.m_loop_start} +
                                        offsetOf(zone, Sf_gen::loop_start_offset, Sf_gen::loop_start_coarse_offset);
-        const std::int64_t loopEnd = std::int64_t{sample.m_loop_end} +
-                                     offsetOf(zone, Sf_gen::loop_end_offset, Sf_gen::loop_end_coarse_offset);
+        const std::int64_t loopEnd =
+            std::int64_t{sample.m_loop_end} + offsetOf(zone, Sf_gen::loop_end_offset, Sf_gen::loop_end_coarse_offset);
         if (loopStart >= region.m_start && loopEnd <= region.m_end && loopStart < loopEnd) {
             region.m_loops = true;
             region.m_loop_start = static_cast<std::uint32_t>(loopStart);
@@ -102,8 +103,8 @@ bool makeRegion(const Sf_font& font, const Sf_zone& presetZone, const Sf_zone& z
     region.m_root_key = root >= 0 && root <= 127 ? static_cast<std::uint8_t>(root) : sample.m_original_pitch;
     region.m_tune_cents = 100 * summed(zone, presetZone, Sf_gen::coarse_tune, 0) +
                           summed(zone, presetZone, Sf_gen::fine_tune, 0) + sample.m_pitch_correction;
-    region.m_attenuation_cb = std::max(0, summed(zone, presetZone, Sf_gen::initial_attenuation, 0)) +
-                              settledSustainUnits(zone, presetZone);
+    region.m_attenuation_cb =
+        std::max(0, summed(zone, presetZone, Sf_gen::initial_attenuation, 0)) + settledSustainUnits(zone, presetZone);
     region.m_attack_seconds =
         timecentsToSeconds(summed(zone, presetZone, Sf_gen::attack_vol_env, kDefaultEnvelopeTimecents));
     region.m_release_seconds =
@@ -133,7 +134,8 @@ void mergeStereoPairs(const Sf_font& font, std::vector<Sf_region>& regions)
                 if (taken[j] || regions[j].m_sample != sample.m_link || !sameRanges(region, regions[j]))
                     continue;
                 const Sf_sample_header& other = font.m_samples[regions[j].m_sample];
-                if (other.m_rate != sample.m_rate || regions[j].m_end - regions[j].m_start != region.m_end - region.m_start)
+                if (other.m_rate != sample.m_rate ||
+                    regions[j].m_end - regions[j].m_start != region.m_end - region.m_start)
                     continue;
                 taken[j] = true;
                 if ((sample.m_type & kSfLeft) != 0) {

@@ -8,9 +8,9 @@
 
 #include "core/core_packet_list.h"
 #include "playback/sampler/ply_sound_catalogue.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "score_tools/score_channel.h"
 #include "score_tools/score_tables.h"
-#include "score_tools/instruments/ui_instrument_list.h"
 #include "text/text_convert.h"
 #include "tools/make-resources/shipped_resources.h"
 

@@ -26,8 +26,8 @@ struct Sound_library_report {
 // Writes the library into two new folders (created; they must not exist).
 // False with error set at the first fault; the folders may then hold part
 // of the library and are the caller's to remove.
-bool writeSoundLibrary(const Sf_font& font, const std::filesystem::path& sounds,
-                       const std::filesystem::path& metronome, Sound_library_report& report, std::string& error);
+bool writeSoundLibrary(const Sf_font& font, const std::filesystem::path& sounds, const std::filesystem::path& metronome,
+                       Sound_library_report& report, std::string& error);
 
 // Reads the font file and replaces the two library folders with what it
 // holds: the new library is written beside them and swapped in at the end,

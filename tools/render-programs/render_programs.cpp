@@ -4,8 +4,8 @@
 // stdout with the notes that sounded, the measured pitch of the first and
 // the earlier program it sounds as, if any, and a count of the distinct.
 
-#include "tools/render-programs/pitch_measure.h"
 #include "score/values/key_spelling.h"
+#include "tools/render-programs/pitch_measure.h"
 
 #include "core/core_packet_list.h"
 #include "dsp/audio_buffer.h"
@@ -14,8 +14,8 @@
 #include "playback/dispatcher/ply_play_event.h"
 #include "playback/dispatcher/ply_playback_settings.h"
 #include "playback/sampler/ply_sampler.h"
-#include "score_tools/score_channel.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "score_tools/score_channel.h"
 #include "text/text_convert.h"
 #include "tools/make-resources/shipped_resources.h"
 

@@ -2,8 +2,7 @@
 
 Progress_line::Progress_line(bool enabled, std::FILE* out, std::chrono::steady_clock::duration after)
     : m_enabled(enabled), m_out(out), m_due(std::chrono::steady_clock::now() + after)
-{
-}
+{}
 
 Progress_line::~Progress_line()
 {

@@ -12,8 +12,7 @@ class Progress_line {
 public:
     static constexpr std::chrono::seconds kAfter{1};
 
-    Progress_line(bool enabled, std::FILE* out = stderr,
-                  std::chrono::steady_clock::duration after = kAfter);
+    Progress_line(bool enabled, std::FILE* out = stderr, std::chrono::steady_clock::duration after = kAfter);
     ~Progress_line();
     Progress_line(const Progress_line&) = delete;
     Progress_line& operator=(const Progress_line&) = delete;

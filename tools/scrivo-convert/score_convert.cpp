@@ -7,17 +7,17 @@
 #include "convert/conv_musicxml_writer.h"
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
-#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_skia_makepdf.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "platform/graphics/gfx_typeface.h"
 #include "score/check/score_document_check.h"
 #include "score/document/score_document.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
-#include "score/storage/score_storage.h"
-#include "text/text_convert.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score/storage/score_storage.h"
+#include "text/text_convert.h"
 #include "ui/entry/ui_seq_notation.h"
 #include "ui/screen/ui_screen.h"
 
@@ -83,8 +83,7 @@ bool writeScoreXml(const ustring& path, Score_model& document, const Convert_opt
     return writeScore(path, document, kStorageFormatXml, outcome);
 }
 
-bool writeScoreBinary(const ustring& path, Score_model& document, const Convert_options&,
-                      Convert_outcome& outcome)
+bool writeScoreBinary(const ustring& path, Score_model& document, const Convert_options&, Convert_outcome& outcome)
 {
     return writeScore(path, document, kStorageFormatBinary, outcome);
 }
@@ -97,8 +96,7 @@ public:
     Pdf_pages(Score_document& document, Score_layout& layout, const ustring& path, bool progress,
               std::chrono::milliseconds progress_after)
         : m_document(document), m_layout(layout), m_name(toUtf8(path)), m_progress(progress, stderr, progress_after)
-    {
-    }
+    {}
     std::vector<Canvas_page_bounds> pages() const override
     {
         std::vector<Canvas_page_bounds> bounds;
@@ -249,11 +247,8 @@ const Row<Reader> kReaders[] = {
 // Inputs whose import reads the built-in instruments and the import glyph set.
 const char16_t* const kMusicXmlEndings[] = {u".xml", u".musicxml", u".mxl"};
 const Row<Writer> kWriters[] = {
-    {u".xml.scrivo", &writeScoreXml},
-    {u".scrivo", &writeScoreBinary},
-    {u".pdf", &writePdf},
-    {u".musicxml", &writeMusicXml},
-    {u".xml", &writeMusicXml},
+    {u".xml.scrivo", &writeScoreXml}, {u".scrivo", &writeScoreBinary}, {u".pdf", &writePdf},
+    {u".musicxml", &writeMusicXml},   {u".xml", &writeMusicXml},
 };
 
 bool endsWith(const ustring& path, ustring_view ending)

@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -155,8 +155,8 @@ private:
 // Waits for the render counter to move while the render runs; false when it
 // never did (the render did not run). With progress, a line on stderr once
 // the render has taken a while.
-bool waitForRender(Ply_control& control, std::int32_t before, bool progress,
-                   std::chrono::milliseconds progress_after, const ustring& out, const Measure_counter& measures)
+bool waitForRender(Ply_control& control, std::int32_t before, bool progress, std::chrono::milliseconds progress_after,
+                   const ustring& out, const Measure_counter& measures)
 {
     Progress_line line(progress, stderr, progress_after);
     while (control.renderStatus() == before && control.isRendering()) {

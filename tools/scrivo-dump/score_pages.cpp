@@ -23,11 +23,11 @@ bool dumpPages(const ustring& path, std::string& out, std::vector<ustring>& warn
         return false;
     }
     // The pages the PDF export writes: text measured in the fonts drawn.
-    const bool laid_out = pasteupViewForPrint(
-        model, static_cast<std::uint32_t>(view), error, [&out, &path](Canvas_output&, Score_layout& layout) {
-            const Score_layout_lock held = layout.lock(kLockReadLayoutParams);
-            out = "Pages of " + toUtf8(path) + "\n" + dumpLayoutPages(layout);
-        });
+    const bool laid_out = pasteupViewForPrint(model, static_cast<std::uint32_t>(view), error,
+                                              [&out, &path](Canvas_output&, Score_layout& layout) {
+                                                  const Score_layout_lock held = layout.lock(kLockReadLayoutParams);
+                                                  out = "Pages of " + toUtf8(path) + "\n" + dumpLayoutPages(layout);
+                                              });
     if (!laid_out)
         return false;
     return true;

@@ -13,9 +13,9 @@
 // and the reader's error text for each file that cannot be read (the others
 // are still shown), 2 for a usage error.
 #include "text/text_convert.h"
-#include "util/message_text.h"
 #include "tools/scrivo-dump/score_dump.h"
 #include "ui-products/app_version_info.h"
+#include "util/message_text.h"
 
 #include <cstdio>
 #include <cstring>

@@ -29,8 +29,7 @@ std::int32_t ampModelOf(float stored)
 UI_amp_simulator::UI_amp_simulator(const UI_effect_key& key, Score_model* document)
     : UI_interface(false), m_document_id(key.m_document_id), m_track_ref(key.m_track_ref),
       m_plugin_slot(key.m_plugin_slot), m_document(document)
-{
-}
+{}
 
 UI_amp_simulator::~UI_amp_simulator() = default;
 

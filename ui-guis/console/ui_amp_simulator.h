@@ -23,9 +23,8 @@ public:
     void onPopupChoice() override { applyControlValues(); }
 
     virtual void applyControlValues();
-    std::pair<UI_mixer_rotary_control*, UI_interface_area*> addKnob(Canvas_output* canvas, float x, float y,
-                                                                    float min, float max, float step,
-                                                                    const ustring& suffix);
+    std::pair<UI_mixer_rotary_control*, UI_interface_area*> addKnob(Canvas_output* canvas, float x, float y, float min,
+                                                                    float max, float step, const ustring& suffix);
     void addModelButton(float x, float y, std::int32_t model, Canvas_output* canvas);
     void selectModel(std::int32_t model);
     void readFromDocument();

@@ -248,8 +248,7 @@ void UI_mixer_console::buildContents(const void*, Canvas_output* canvas)
 }
 
 std::shared_ptr<UI_interface_area> UI_mixer_console::makeGroupButton(Canvas_output* canvas, const ustring& label,
-                                                                     const ustring& offImage,
-                                                                     const ustring& onImage,
+                                                                     const ustring& offImage, const ustring& onImage,
                                                                      UI_interface_layout& column)
 {
     auto area = std::make_shared<UI_interface_area>(canvas);
@@ -286,17 +285,15 @@ std::shared_ptr<UI_interface_area> UI_mixer_console::makeGroupButton(Canvas_outp
 void UI_mixer_console::buildGroupColumn(Canvas_output* canvas, UI_interface_layout& column)
 {
     column.addSpacer(canvas, 22);
-    m_master_toggle = makeGroupButton(canvas, kGroupMaster, u"Mixer/allinst_group_off.png",
-                                      u"Mixer/allinst_group_on.png", column);
+    m_master_toggle =
+        makeGroupButton(canvas, kGroupMaster, u"Mixer/allinst_group_off.png", u"Mixer/allinst_group_on.png", column);
     column.addSpacer(canvas, 9);
-    m_bus_toggle = makeGroupButton(canvas, kGroupBus, u"Mixer/allinst_group_off.png", u"Mixer/inst_group_on.png",
-                                   column);
+    m_bus_toggle =
+        makeGroupButton(canvas, kGroupBus, u"Mixer/allinst_group_off.png", u"Mixer/inst_group_on.png", column);
     column.addSpacer(canvas, 27);
-    m_page_buttons[0] =
-        makeGroupButton(canvas, u"1-4", u"Mixer/Inserts1_4Off.png", u"Mixer/Inserts1_4On.png", column);
+    m_page_buttons[0] = makeGroupButton(canvas, u"1-4", u"Mixer/Inserts1_4Off.png", u"Mixer/Inserts1_4On.png", column);
     m_page_buttons[0]->setShift(3, 0);
-    m_page_buttons[1] =
-        makeGroupButton(canvas, u"5-8", u"Mixer/Inserts5_8Off.png", u"Mixer/Inserts5_8On.png", column);
+    m_page_buttons[1] = makeGroupButton(canvas, u"5-8", u"Mixer/Inserts5_8Off.png", u"Mixer/Inserts5_8On.png", column);
     m_page_buttons[1]->setShift(-3, 0);
     column.addSpacer(canvas, 27);
     m_group_buttons[kGroupAll] =
@@ -313,10 +310,9 @@ void UI_mixer_console::buildGroupColumn(Canvas_output* canvas, UI_interface_layo
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const ustring& name = rows[i];
         const bool menu = name == kGroupVsti || name == kGroupReWire;
-        auto button = makeGroupButton(canvas, name,
-                                      menu ? u"Mixer/VstiReWireCategoryOff.png" : u"Mixer/inst_group_off.png",
-                                      menu ? u"Mixer/VstiReWireCategoryOn.png" : u"Mixer/inst_group_on.png",
-                                      column);
+        auto button =
+            makeGroupButton(canvas, name, menu ? u"Mixer/VstiReWireCategoryOff.png" : u"Mixer/inst_group_off.png",
+                            menu ? u"Mixer/VstiReWireCategoryOn.png" : u"Mixer/inst_group_on.png", column);
         if (i + 1 >= kRaisedGroupRow)
             button->setShift(0, 3);
         m_group_buttons[name] = button;
@@ -463,8 +459,7 @@ void UI_mixer_console::onPointerDown(float x, float y, std::int32_t clicks, std:
         m_insert_page = 1;
         changed();
     }
-    m_strips.handlePointerDown(m_document, x, y, clicks, mode != 0, m_shift_down, m_control_down,
-                               m_requested_command);
+    m_strips.handlePointerDown(m_document, x, y, clicks, mode != 0, m_shift_down, m_control_down, m_requested_command);
 }
 
 void UI_mixer_console::onPointerUp(float x, float y, float scale)

@@ -148,8 +148,8 @@ ustring UI_mixer_console::outputLabel(const Score_track& track, bool through_plu
     return mixerText(u"Output");
 }
 
-bool UI_mixer_console::soundsThroughPluginChannel(const std::vector<Score_channel>& channels,
-                                                  const Score_track& track, std::int32_t kind)
+bool UI_mixer_console::soundsThroughPluginChannel(const std::vector<Score_channel>& channels, const Score_track& track,
+                                                  std::int32_t kind)
 {
     const auto* instrument = dynamic_cast<const Score_instrument*>(&track);
     if (kind != kStripInstrument || instrument == nullptr || instrument->m_playback_link < 5 ||
@@ -191,10 +191,9 @@ void UI_mixer_console::buildStrip(Canvas_output* canvas, const Score_track& trac
     section.m_shift_y = -15;
     section.m_align = 2;
     const bool error_look = m_error_tracks.count(track.m_track_ref) != 0;
-    section.m_background_image =
-        buildImage(canvas, kind == kStripBus      ? u"Mixer/sm_mixer_panel_bus.png"
-                      : kind == kStripMaster ? u"Mixer/sm_mixer_panel_master.png"
-                                             : u"Mixer/sm_mixer_panel_instrument.png");
+    section.m_background_image = buildImage(canvas, kind == kStripBus      ? u"Mixer/sm_mixer_panel_bus.png"
+                                                    : kind == kStripMaster ? u"Mixer/sm_mixer_panel_master.png"
+                                                                           : u"Mixer/sm_mixer_panel_instrument.png");
     // Drawn at its own size (a stretched image is slow to draw).
     section.m_stretch_across = section.m_stretch_down = false;
     const ustring full_name = stripName(track, kind);
@@ -217,8 +216,8 @@ void UI_mixer_console::buildStrip(Canvas_output* canvas, const Score_track& trac
 
     // 1. the top name
     auto top = stripArea(canvas);
-    top->addItem(imageItem(*this, canvas, error_look ? u"Mixer/mixer_top_name_err.png" : u"Mixer/mixer_top_name_bg.png",
-                           {}));
+    top->addItem(
+        imageItem(*this, canvas, error_look ? u"Mixer/mixer_top_name_err.png" : u"Mixer/mixer_top_name_bg.png", {}));
     top->addItem(textItem(canvas, shown, 12, text_color, text_color, text_color, 0, 3));
     top->m_margin_bottom = 4;
     top->m_uicmd = error_look ? kMixerShowErrors : name_command;
@@ -375,8 +374,8 @@ void UI_mixer_console::buildStrip(Canvas_output* canvas, const Score_track& trac
     // 13. the output label
     auto output = stripArea(canvas);
     output->addItem(imageItem(*this, canvas, u"Mixer/mixer_bottom_name_bg.png", {}));
-    output->addItem(textItem(canvas, outputLabel(strip.m_track, through_plugin), 12, text_color, text_color,
-                             text_color, 0, 2));
+    output->addItem(
+        textItem(canvas, outputLabel(strip.m_track, through_plugin), 12, text_color, text_color, text_color, 0, 2));
     output->m_uicmd = through_plugin ? kCommandNone : kCommandOutputMenu;
     strip.m_master_mute_area = output;
     strip.m_master_mute = strip.m_track.m_master_mute;
@@ -435,18 +434,17 @@ void UI_mixer_console::addInsertSlots(Canvas_output* canvas, UI_mixer_strip& str
     }
 }
 
-void UI_mixer_console::addMuteSoloButtons(Canvas_output* canvas, UI_mixer_strip& strip,
-                                          UI_interface_layout& section)
+void UI_mixer_console::addMuteSoloButtons(Canvas_output* canvas, UI_mixer_strip& strip, UI_interface_layout& section)
 {
     const bool bus = strip.m_kind == kStripBus;
     const Canvas_color normal = stripTheme(canvas, kStripText), on = stripTheme(canvas, kStripTextOn);
     for (const bool solo : {true, false}) {
         auto area = stripArea(canvas);
         area->m_uicmd = solo ? kMixerSolo : kMixerMute;
-        area->addItem(imageItem(*this, canvas,
-                                bus ? u"Mixer/mixer_mutesolo_bus_button_off.png"
-                                    : u"Mixer/mixer_mutesolo_inst_button_off.png",
-                                solo ? u"Mixer/mixer_solo_button_on.png" : u"Mixer/mixer_mute_button_on.png"));
+        area->addItem(
+            imageItem(*this, canvas,
+                      bus ? u"Mixer/mixer_mutesolo_bus_button_off.png" : u"Mixer/mixer_mutesolo_inst_button_off.png",
+                      solo ? u"Mixer/mixer_solo_button_on.png" : u"Mixer/mixer_mute_button_on.png"));
         area->addItem(textItem(canvas, mixerText(solo ? u"Solo" : u"Mute"), 12, normal, normal, on, -2, 2));
         section.addArea(area);
         section.addBreak();

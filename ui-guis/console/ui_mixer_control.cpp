@@ -46,9 +46,9 @@ std::shared_ptr<UI_item_image> mixerImageItem(Canvas_output* canvas, const ustri
 bool sameLevels(const MeterReading& a, const MeterReading& b)
 {
     return a.track_ref == b.track_ref && a.clip_left == b.clip_left && a.clip_right == b.clip_right &&
-           a.peak_left == b.peak_left && a.peak_right == b.peak_right &&
-           a.reserved_levels[0] == b.reserved_levels[0] && a.reserved_levels[1] == b.reserved_levels[1] &&
-           a.hold_left == b.hold_left && a.hold_right == b.hold_right && a.hold_time == b.hold_time;
+           a.peak_left == b.peak_left && a.peak_right == b.peak_right && a.reserved_levels[0] == b.reserved_levels[0] &&
+           a.reserved_levels[1] == b.reserved_levels[1] && a.hold_left == b.hold_left && a.hold_right == b.hold_right &&
+           a.hold_time == b.hold_time;
 }
 
 UI_mixer_control::~UI_mixer_control() = default;
@@ -74,8 +74,8 @@ std::int32_t UI_mixer_meter::colorNumber(float share)
     return std::clamp(std::int32_t(std::floor(float(kMeterTopColor) * share)), kMeterUnlitColor, kMeterTopColor);
 }
 
-void UI_mixer_meter::drawChannel(Canvas_output* canvas, float x, float y, float d, float e, float g,
-                                 float amplitude, bool clip)
+void UI_mixer_meter::drawChannel(Canvas_output* canvas, float x, float y, float d, float e, float g, float amplitude,
+                                 bool clip)
 {
     const float t = levelShare(amplitude);
     const std::int32_t k = colorNumber(t);
@@ -182,7 +182,7 @@ void UI_mixer_fader::draw(Canvas_output* canvas)
 const std::vector<std::pair<float, float>>& mixerFaderPoints()
 {
     static const std::vector<std::pair<float, float>> points{
-        {0.0f, -60.0f},  {0.02f, -60.0f}, {0.063f, -50.0f}, {0.136f, -40.0f}, {0.253f, -30.0f}, {0.376f, -20.0f},
+        {0.0f, -60.0f},   {0.02f, -60.0f}, {0.063f, -50.0f}, {0.136f, -40.0f}, {0.253f, -30.0f}, {0.376f, -20.0f},
         {0.493f, -10.0f}, {0.602f, -5.0f}, {0.747f, 0.0f},   {0.878f, 5.0f},   {0.995f, 10.0f},  {1.0f, 10.0f}};
     return points;
 }
@@ -209,8 +209,7 @@ UI_mixer_fader_scale::UI_mixer_fader_scale(Canvas_output* canvas, const std::vec
     Canvas_fontspec font;
     font.m_font_family = uiFontForLanguage();
     font.m_font_size = kFaderScaleFontSize;
-    const Canvas_color color =
-        canvas ? canvas->themeColorsForId(kFaderScaleTheme).m_stroke : Canvas_color{0, 0, 0, 1};
+    const Canvas_color color = canvas ? canvas->themeColorsForId(kFaderScaleTheme).m_stroke : Canvas_color{0, 0, 0, 1};
     for (std::size_t row = 0; row < table.size(); ++row) {
         auto label = std::make_shared<UI_item_text>(canvas);
         // Every label as wide as "-50", right-aligned.

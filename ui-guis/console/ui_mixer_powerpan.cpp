@@ -47,7 +47,8 @@ const char16_t* handleImageName(std::int32_t kind)
 // The item's whole extent, margins and paddings included, on its grid and scaled.
 UI_point fullSize(const UI_item& item)
 {
-    const float w = item.m_margin_left + item.m_width + item.m_margin_right + item.m_padding_left + item.m_padding_right;
+    const float w =
+        item.m_margin_left + item.m_width + item.m_margin_right + item.m_padding_left + item.m_padding_right;
     const float h =
         item.m_margin_top + item.m_height + item.m_margin_bottom + item.m_padding_top + item.m_padding_bottom;
     const float s = item.effectiveScale();

@@ -123,8 +123,8 @@ void UI_mixer_rotary_control::drawRing(Canvas_output* canvas, float p, float l, 
     canvas->setFillColorRGBA(kRingColor);
     canvas->setStrokeColorRGBA(kRingColor);
     const float width = m_use_ring_width ? m_ring_width
-                        : l > 1.0f        ? canvas->snapToPixel(2 * l)
-                                          : canvas->snapToPixel(3 * l);
+                        : l > 1.0f       ? canvas->snapToPixel(2 * l)
+                                         : canvas->snapToPixel(3 * l);
     canvas->setLineWidth(width);
     const float cx = m_internal_loc.x + m_bounds.width / 2 + delta;
     const float cy = m_internal_loc.y + m_bounds.height / 2 + delta;

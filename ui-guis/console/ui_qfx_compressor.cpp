@@ -32,14 +32,12 @@ std::int32_t compressorRatioOf(float value)
 UI_qfx_compressor::UI_qfx_compressor(const UI_effect_key& key, Score_model* document)
     : UI_interface(false), m_document_id(key.m_document_id), m_track_ref(key.m_track_ref),
       m_plugin_slot(key.m_plugin_slot), m_document(document)
-{
-}
+{}
 
 UI_qfx_compressor::~UI_qfx_compressor() = default;
 
-std::pair<UI_mixer_rotary_control*, UI_interface_area*> UI_qfx_compressor::addKnob(Canvas_output* canvas, float x,
-                                                                                   float min, float max, float step,
-                                                                                   const ustring& suffix)
+std::pair<UI_mixer_rotary_control*, UI_interface_area*>
+UI_qfx_compressor::addKnob(Canvas_output* canvas, float x, float min, float max, float step, const ustring& suffix)
 {
     UI_mixer_rotary_control* knob = addEffectKnob(*this, canvas, x, -124, min, max, step, suffix, 51);
     return {knob, addValueBox(*this, canvas, x, -155, 49, 21, 10)};
@@ -114,9 +112,9 @@ void UI_qfx_compressor::applyControlValues()
     changed |= storeEffectValue(settings, kOn, isButtonOn(m_power) ? 1.0f : 0.0f);
     changed |= storeEffectValue(settings, kSoftKnee, isButtonOn(m_soft_knee) ? 1.0f : 0.0f);
     changed |= storeEffectValue(settings, kAuto, isButtonOn(m_auto) ? 1.0f : 0.0f);
-    for (UI_interface_area* knob : {(UI_interface_area*)m_ratio, (UI_interface_area*)m_threshold,
-                                    (UI_interface_area*)m_gain, (UI_interface_area*)m_attack,
-                                    (UI_interface_area*)m_release})
+    for (UI_interface_area* knob :
+         {(UI_interface_area*)m_ratio, (UI_interface_area*)m_threshold, (UI_interface_area*)m_gain,
+          (UI_interface_area*)m_attack, (UI_interface_area*)m_release})
         sanitizeKnob(knob);
     updateRatioText();
     changed |= storeEffectValue(settings, kRatio, float(compressorRatioOf(m_ratio->value())));

@@ -100,8 +100,8 @@ void UI_qfx_eq::readBand(UI_qfx_eq_band& band, const Score_effect_settings& sett
 
 bool UI_qfx_eq::applyBand(UI_qfx_eq_band& band, Score_effect_settings& settings)
 {
-    bool changed = storeEffectValue(settings, std::uint32_t(band.m_enabled_id),
-                                    isButtonOn(band.m_enable_button) ? 1.0f : 0.0f);
+    bool changed =
+        storeEffectValue(settings, std::uint32_t(band.m_enabled_id), isButtonOn(band.m_enable_button) ? 1.0f : 0.0f);
     const float freq = band.m_freq_knob->userValue();
     changed |= storeConvertedValue(settings, std::uint32_t(band.m_freq_id), band.m_khz ? freq * 1000 : freq);
     changed |= storeConvertedValue(settings, std::uint32_t(band.m_gain_id), band.m_gain_knob->userValue());

@@ -39,13 +39,10 @@ public:
     virtual void applyControlValues();
     void addBand(Canvas_output* canvas, float x, float low, float high, const ustring& name, const ustring& suffix,
                  UI_qfx_eq_band& band);
-    std::pair<UI_mixer_rotary_control*, UI_interface_area*> addFrequencyKnob(Canvas_output* canvas, float x,
-                                                                             float low, float high,
-                                                                             const ustring& name,
-                                                                             const ustring& suffix);
-    std::pair<UI_mixer_rotary_control*, UI_interface_area*> addSmallKnob(Canvas_output* canvas, float x, float low,
-                                                                         float high, const ustring& label,
-                                                                         const ustring& suffix);
+    std::pair<UI_mixer_rotary_control*, UI_interface_area*>
+    addFrequencyKnob(Canvas_output* canvas, float x, float low, float high, const ustring& name, const ustring& suffix);
+    std::pair<UI_mixer_rotary_control*, UI_interface_area*>
+    addSmallKnob(Canvas_output* canvas, float x, float low, float high, const ustring& label, const ustring& suffix);
     void readBand(UI_qfx_eq_band& band, const Score_effect_settings& settings);
     bool applyBand(UI_qfx_eq_band& band, Score_effect_settings& settings);
     void updateBandTexts(UI_qfx_eq_band& band);

@@ -17,15 +17,13 @@ constexpr std::uint32_t kLimiterOn = 200, kLimiterThreshold = 201;
 UI_qfx_limiter::UI_qfx_limiter(const UI_effect_key& key, Score_model* document)
     : UI_interface(false), m_document_id(key.m_document_id), m_track_ref(key.m_track_ref),
       m_plugin_slot(key.m_plugin_slot), m_document(document)
-{
-}
+{}
 
 UI_qfx_limiter::~UI_qfx_limiter() = default;
 
 void UI_qfx_limiter::buildContents(const void*, Canvas_output* canvas)
 {
-    beginEffectBuild(*this, canvas, u"Inserts/LimiterBkg.png", u"Inserts/LimiterSquareBkg.png",
-                     m_square_background);
+    beginEffectBuild(*this, canvas, u"Inserts/LimiterBkg.png", u"Inserts/LimiterSquareBkg.png", m_square_background);
     addEffectTitle(*this, canvas, kEffectLimiter, 50);
     m_power = addPowerButton(*this, canvas, 10);
     m_threshold = addEffectKnob(*this, canvas, 73, -116, -28, 0, 0.1f, translate(u" dB", kLimiterSource), 51);

@@ -20,14 +20,12 @@ ustring trReverb(const char16_t* text)
 UI_reverb::UI_reverb(const UI_effect_key& key, Score_model* document)
     : UI_interface(false), m_document_id(key.m_document_id), m_track_ref(key.m_track_ref),
       m_plugin_slot(key.m_plugin_slot), m_document(document)
-{
-}
+{}
 
 UI_reverb::~UI_reverb() = default;
 
 std::pair<UI_mixer_rotary_control*, UI_interface_area*> UI_reverb::addKnob(Canvas_output* canvas, float x, float min,
-                                                                           float max, float step,
-                                                                           const ustring& suffix)
+                                                                           float max, float step, const ustring& suffix)
 {
     UI_mixer_rotary_control* knob = addEffectKnob(*this, canvas, x, -138, min, max, step, suffix, 51);
     knob->setUserRange(0, 100, 1);

@@ -6,13 +6,13 @@
 #include "score/document/score_part.h"
 #include "score/document/score_selection.h"
 #include "score/document/score_sys_staff.h"
-#include "score/layout/score_layout_types.h"
 #include "score/layout/score_box.h"
 #include "score/layout/score_draw_opts.h"
 #include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_layout_types.h"
 #include "score/layout/score_object.h"
 #include "score/layout/score_pasteup_ctx.h"
-#include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/records/score_note_items.h"
@@ -268,9 +268,8 @@ bool UI_myscript_recognizer::recognize(Score_model& document, Score_layout& layo
 }
 
 bool UI_myscript_recognizer::recognizeGroup(hw::Object_handle recogniser, const Score_document& score,
-                                            Score_layout& layout, Canvas_output* canvas,
-                                            const RecognizerStrokeKey& key, const std::vector<UI_stroke>& strokes,
-                                            std::uint8_t voice, bool& failed)
+                                            Score_layout& layout, Canvas_output* canvas, const RecognizerStrokeKey& key,
+                                            const std::vector<UI_stroke>& strokes, std::uint8_t voice, bool& failed)
 {
     const hw::Object_handle document = m_api->createObject(m_engine, hw::kTypeMusicDocument);
     if (document == 0) {

@@ -58,8 +58,7 @@ Score_pitch pitchFromEngine(std::int64_t letter, std::int64_t octave, std::int64
 // The same, shown under the layout's score transposition: the instrument
 // and key in force at the start of the key's first measure.
 Score_pitch pitchFromEngine(std::int64_t letter, std::int64_t octave, std::int64_t alteration,
-                            const Score_document& document, const Score_layout& layout,
-                            const RecognizerStrokeKey& key);
+                            const Score_document& document, const Score_layout& layout, const RecognizerStrokeKey& key);
 // A set of "Articulation" codes as one: a pair of them where one is known,
 // else last (the code read last).
 std::uint16_t combineArticulations(const std::set<std::uint16_t>& codes, std::uint16_t last);
@@ -97,8 +96,7 @@ public:
     // The existing noteheads the group's strokes cross, for an answer
     // without music; true when one was collected.
     bool collectCrossedNoteheads(platform::handwriting::Object_handle document, const Score_document& score,
-                                 Score_layout& layout, Canvas_output* canvas,
-                                 const std::vector<UI_stroke>& strokes);
+                                 Score_layout& layout, Canvas_output* canvas, const std::vector<UI_stroke>& strokes);
     const std::vector<Score_selection>& crossedNoteheads() const { return m_targets; }
     // The staff of the group and the notation on it in the group's
     // measures, of the voice or of no voice, told to the engine's document.

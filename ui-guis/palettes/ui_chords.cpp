@@ -84,23 +84,66 @@ void flavorOfCommand(std::int32_t command, TChord_diagram& chord)
     chord.m_flavor = kChordFlavorMaj;
     chord.m_extensions.clear();
     switch (command) {
-    case 788: case 789: chord.m_flavor = kChordFlavorMin; break;
-    case 790: chord.m_flavor = kChordFlavorAug; break;
-    case 791: chord.m_flavor = kChordFlavorDim; break;
-    case 792: chord.m_flavor = kChordFlavorHdim; break;
-    case 793: case 794: chord.m_flavor = kChordFlavorSus4; break;
-    case 795: chord.m_flavor = kChordFlavorSus2; break;
-    case 796: chord.m_flavor = kChordFlavorAlt; break;
-    case 797: chord.m_flavor = kChordFlavorFifth; break;
-    case 798: case 799: chord.m_extensions = {kChordExtMaj7}; break;
-    case 800: case 801: chord.m_flavor = kChordFlavorMin; chord.m_extensions = {kChordExt7}; break;
-    case 802: chord.m_extensions = {kChordExt7}; break;
-    case 803: chord.m_flavor = kChordFlavorMin; chord.m_extensions = {kChordExtMaj7}; break;
-    case 804: chord.m_flavor = kChordFlavorSus4; chord.m_extensions = {kChordExt7}; break;
-    case 805: chord.m_flavor = kChordFlavorSus2; chord.m_extensions = {kChordExt7}; break;
-    case 806: chord.m_flavor = kChordFlavorDim; chord.m_extensions = {kChordExt7}; break;
-    case 807: chord.m_flavor = kChordFlavorAug; chord.m_extensions = {kChordExt7}; break;
-    default: break;
+    case 788:
+    case 789:
+        chord.m_flavor = kChordFlavorMin;
+        break;
+    case 790:
+        chord.m_flavor = kChordFlavorAug;
+        break;
+    case 791:
+        chord.m_flavor = kChordFlavorDim;
+        break;
+    case 792:
+        chord.m_flavor = kChordFlavorHdim;
+        break;
+    case 793:
+    case 794:
+        chord.m_flavor = kChordFlavorSus4;
+        break;
+    case 795:
+        chord.m_flavor = kChordFlavorSus2;
+        break;
+    case 796:
+        chord.m_flavor = kChordFlavorAlt;
+        break;
+    case 797:
+        chord.m_flavor = kChordFlavorFifth;
+        break;
+    case 798:
+    case 799:
+        chord.m_extensions = {kChordExtMaj7};
+        break;
+    case 800:
+    case 801:
+        chord.m_flavor = kChordFlavorMin;
+        chord.m_extensions = {kChordExt7};
+        break;
+    case 802:
+        chord.m_extensions = {kChordExt7};
+        break;
+    case 803:
+        chord.m_flavor = kChordFlavorMin;
+        chord.m_extensions = {kChordExtMaj7};
+        break;
+    case 804:
+        chord.m_flavor = kChordFlavorSus4;
+        chord.m_extensions = {kChordExt7};
+        break;
+    case 805:
+        chord.m_flavor = kChordFlavorSus2;
+        chord.m_extensions = {kChordExt7};
+        break;
+    case 806:
+        chord.m_flavor = kChordFlavorDim;
+        chord.m_extensions = {kChordExt7};
+        break;
+    case 807:
+        chord.m_flavor = kChordFlavorAug;
+        chord.m_extensions = {kChordExt7};
+        break;
+    default:
+        break;
     }
 }
 
@@ -110,9 +153,12 @@ ustring rootAccidental(std::int32_t root)
     if (root < kLowestRoot || root > kHighestRoot)
         return {};
     switch ((root - 1) % 3) {
-    case 0: return u"\u266D";
-    case 2: return u"\u266F";
-    default: return {};
+    case 0:
+        return u"\u266D";
+    case 2:
+        return u"\u266F";
+    default:
+        return {};
     }
 }
 
@@ -220,8 +266,8 @@ bool Chord_record_less::operator()(const TChord_diagram& a, const TChord_diagram
     if (key(a) != key(b))
         return key(a) < key(b);
     return std::lexicographical_compare(
-        a.m_diagram_strings.begin(), a.m_diagram_strings.end(), b.m_diagram_strings.begin(),
-        b.m_diagram_strings.end(), [](const TChord_diagram_string& x, const TChord_diagram_string& y) {
+        a.m_diagram_strings.begin(), a.m_diagram_strings.end(), b.m_diagram_strings.begin(), b.m_diagram_strings.end(),
+        [](const TChord_diagram_string& x, const TChord_diagram_string& y) {
             return std::tie(x.m_tabstring, x.m_pitch, x.m_fret, x.m_fret_offset, x.m_fingering) <
                    std::tie(y.m_tabstring, y.m_pitch, y.m_fret, y.m_fret_offset, y.m_fingering);
         });
@@ -460,13 +506,13 @@ void UI_chords::fillLibraryGrid(Canvas_output* canvas)
     const Core_packet_node* node = m_entry_packets.firstNode();
     for (std::uint32_t i = 0; i < m_page_start && node != m_entry_packets.endNode(); ++i)
         node = node->m_next;
-    for (std::uint32_t i = m_page_start; i < m_entries.size() && node != m_entry_packets.endNode() &&
-                                         made < m_cells_per_page;
+    for (std::uint32_t i = m_page_start;
+         i < m_entries.size() && node != m_entry_packets.endNode() && made < m_cells_per_page;
          ++i, node = node->m_next) {
         const bool withDiagram = !m_entries[i].m_diagram_strings.empty();
-        auto cell = makeChordCell(canvas, node->m_packet, withDiagram ? kChordActionWithDiagram
-                                                                      : kChordActionWithoutDiagram,
-                                  !withDiagram, true);
+        auto cell =
+            makeChordCell(canvas, node->m_packet, withDiagram ? kChordActionWithDiagram : kChordActionWithoutDiagram,
+                          !withDiagram, true);
         cell->setPaddings(5, 8, 5, 0);
         if (made >= half)
             cell->setShift(0, 8);
@@ -507,8 +553,7 @@ void UI_chords::fillQualityPanel(Canvas_output* canvas)
         label->setSelectableAll(false);
         for (const Quality& quality : kQualityRows[row])
             if (quality.command != 0)
-                addQualityButton(pane, canvas, m_quality_root, quality.option, quality.command,
-                                 kQualityButtonWidth);
+                addQualityButton(pane, canvas, m_quality_root, quality.option, quality.command, kQualityButtonWidth);
         if (row < 3)
             pane.addBreak();
     }
@@ -594,8 +639,7 @@ void UI_chords::showRecentPage(std::uint32_t page)
         page = 0;
     m_recent_page = page;
     const std::int32_t first = m_recent_page_starts.empty() ? 0 : m_recent_page_starts[page];
-    const std::int32_t last =
-        page + 1 < m_recent_page_starts.size() ? m_recent_page_starts[page + 1] - 1 : INT32_MAX;
+    const std::int32_t last = page + 1 < m_recent_page_starts.size() ? m_recent_page_starts[page + 1] - 1 : INT32_MAX;
     UI_interface_layout& pane = m_panes[m_recent_layout];
     for (std::size_t i = 0; i < pane.m_areas.size(); ++i) {
         UI_interface_area& area = *pane.m_areas[i];

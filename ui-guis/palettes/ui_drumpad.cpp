@@ -180,8 +180,8 @@ void UI_drumpad::loadDrumLibrary()
             read = false;
         }
         if (!read || model->partCount() == 0) {
-            logMessage(kLogErrors, u"UI_drumpad: the drum library file '%s' could not be read (%s)",
-                       entry.path.c_str(), storage.errorText().c_str());
+            logMessage(kLogErrors, u"UI_drumpad: the drum library file '%s' could not be read (%s)", entry.path.c_str(),
+                       storage.errorText().c_str());
             continue;
         }
         repairQuietly(*model, false);
@@ -344,12 +344,12 @@ void UI_drumpad::buildContents(const void*, Canvas_output* canvas)
         area->m_uicmd = command;
         return area;
     };
-    m_pencil_button = editButton(kCommandDrumEditMode, u"Drumpad/drumpad_pencil_off.png",
-                                 u"Drumpad/drumpad_pencil_on.png");
-    m_melody_button = editButton(ENUM_UI_COMMAND_UMMD, u"Drumpad/drumpad_melody_off.png",
-                                 u"Drumpad/drumpad_melody_on.png");
-    m_chord_button = editButton(ENUM_UI_COMMAND_UCMD, u"Drumpad/drumpad_chord_off.png",
-                                u"Drumpad/drumpad_chord_on.png");
+    m_pencil_button =
+        editButton(kCommandDrumEditMode, u"Drumpad/drumpad_pencil_off.png", u"Drumpad/drumpad_pencil_on.png");
+    m_melody_button =
+        editButton(ENUM_UI_COMMAND_UMMD, u"Drumpad/drumpad_melody_off.png", u"Drumpad/drumpad_melody_on.png");
+    m_chord_button =
+        editButton(ENUM_UI_COMMAND_UCMD, u"Drumpad/drumpad_chord_off.png", u"Drumpad/drumpad_chord_on.png");
     m_panes[editPane].addArea(m_pencil_button);
     m_panes[editPane].addBreak();
     m_panes[editPane].addArea(m_melody_button);

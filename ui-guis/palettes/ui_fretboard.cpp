@@ -36,7 +36,7 @@ const Canvas_image_record* fretImage(Canvas_output* canvas, const char16_t* name
 }
 
 std::shared_ptr<UI_interface_area> fretButtonArea(Canvas_output* canvas, std::int32_t command, const char16_t* off,
-                                              const char16_t* on)
+                                                  const char16_t* on)
 {
     auto area = std::make_shared<UI_interface_area>(canvas);
     area->m_draw_border = false;
@@ -117,9 +117,9 @@ void UI_fretboard::buildButtons(Canvas_output* canvas)
     UI_interface_layout modes;
     setFretButtonPane(modes, -3);
     m_melody_area = fretButtonArea(canvas, ENUM_UI_COMMAND_UMMD, u"Fretboard/fretboard_melody_off.png",
-                               u"Fretboard/fretboard_melody_on.png");
+                                   u"Fretboard/fretboard_melody_on.png");
     m_chord_area = fretButtonArea(canvas, ENUM_UI_COMMAND_UCMD, u"Fretboard/fretboard_chord_off.png",
-                              u"Fretboard/fretboard_chord_on.png");
+                                  u"Fretboard/fretboard_chord_on.png");
     for (const auto& area : {m_melody_area, m_chord_area}) {
         area->setSelectableAll(false);
         area->m_tooltip_below = 1;
@@ -131,10 +131,10 @@ void UI_fretboard::buildButtons(Canvas_output* canvas)
 
     UI_interface_layout buttons;
     setFretButtonPane(buttons, -36);
-    m_edit_area = fretButtonArea(canvas, ENUM_UI_COMMAND_UFEM, u"Fretboard/edit_mode_off.png",
-                             u"Fretboard/edit_mode_on.png");
+    m_edit_area =
+        fretButtonArea(canvas, ENUM_UI_COMMAND_UFEM, u"Fretboard/edit_mode_off.png", u"Fretboard/edit_mode_on.png");
     m_audition_area = fretButtonArea(canvas, ENUM_UI_COMMAND_UFAS, u"Fretboard/audition_mode_off.png",
-                                 u"Fretboard/audition_mode_on.png");
+                                     u"Fretboard/audition_mode_on.png");
     m_audition_area->setSelectableAll(true);
     m_audition_area->m_layout_vertalign = 1;
     for (const auto& area : {m_edit_area, m_audition_area}) {
@@ -222,11 +222,9 @@ void UI_fretboard::buildContents(const void*, Canvas_output* canvas)
         string.m_float_height = 1.0f;
         string.m_float_align_x = 2;
         string.m_float_align_y = 2;
-        static const char16_t* const kStrings[] = {u"Fretboard/fretboard_string2.png",
-                                                  u"Fretboard/fretboard_string2.png",
-                                                  u"Fretboard/fretboard_string3.png",
-                                                  u"Fretboard/fretboard_string3.png",
-                                                  u"Fretboard/fretboard_string4.png"};
+        static const char16_t* const kStrings[] = {
+            u"Fretboard/fretboard_string2.png", u"Fretboard/fretboard_string2.png", u"Fretboard/fretboard_string3.png",
+            u"Fretboard/fretboard_string3.png", u"Fretboard/fretboard_string4.png"};
         string.m_background_image = fretImage(canvas, i < 5 ? kStrings[i] : u"Fretboard/fretboard_string5.png");
         string.m_stretch_across = string.m_stretch_down = string.m_tile_across = string.m_tile_down = false;
         if (string.m_background_image) {
@@ -274,8 +272,9 @@ std::int32_t UI_fretboard::markRow(const Score_note_item& note) const
 
 UI_rect UI_fretboard::cellRect(std::int32_t string, std::int32_t row, std::int32_t kind) const
 {
-    const Canvas_image_record* picture =
-        kind == kFingerMark ? m_mark_image : kind == kMutedMark ? m_muted_image : m_open_image;
+    const Canvas_image_record* picture = kind == kFingerMark  ? m_mark_image
+                                         : kind == kMutedMark ? m_muted_image
+                                                              : m_open_image;
     if (picture == nullptr || row < 0 || std::size_t(row) >= m_cell_points.size())
         return {};
     const auto& points = m_cell_points[std::size_t(row)];
@@ -290,8 +289,9 @@ UI_rect UI_fretboard::cellRect(std::int32_t string, std::int32_t row, std::int32
 
 void UI_fretboard::drawCell(Canvas_output* canvas, std::int32_t string, std::int32_t row, std::int32_t kind)
 {
-    const Canvas_image_record* picture =
-        kind == kFingerMark ? m_mark_image : kind == kMutedMark ? m_muted_image : m_open_image;
+    const Canvas_image_record* picture = kind == kFingerMark  ? m_mark_image
+                                         : kind == kMutedMark ? m_muted_image
+                                                              : m_open_image;
     if (picture == nullptr)
         return;
     const UI_rect r = cellRect(string, row, kind);

@@ -34,11 +34,11 @@ struct Tier_cell {
 };
 
 constexpr Tier_cell kTierCells[] = {
-    {1, "Palette/palette_bottom_left.png", 25}, {2, "Palette/palette_icon_bg.png", 40},
-    {3, "Palette/palette_icon_bg.png", 100},    {4, "Palette/palette_icon_bg.png", 40},
-    {5, "Palette/palette_icon_bg.png", 90},     {6, "Palette/palette_icon_bg.png", 85},
-    {8, "Palette/palette_icon_bg.png", 275},    {9, "Palette/palette_icon_bg.png", 100},
-    {10, "Palette/palette_icon_bg.png", 105},   {11, "Palette/palette_icon_bg.png", 303},
+    {1, "Palette/palette_bottom_left.png", 25},  {2, "Palette/palette_icon_bg.png", 40},
+    {3, "Palette/palette_icon_bg.png", 100},     {4, "Palette/palette_icon_bg.png", 40},
+    {5, "Palette/palette_icon_bg.png", 90},      {6, "Palette/palette_icon_bg.png", 85},
+    {8, "Palette/palette_icon_bg.png", 275},     {9, "Palette/palette_icon_bg.png", 100},
+    {10, "Palette/palette_icon_bg.png", 105},    {11, "Palette/palette_icon_bg.png", 303},
     {12, "Palette/palette_bottom_right.png", 0},
 };
 
@@ -150,12 +150,12 @@ void setPopupFrame(Canvas_output* canvas, UI_interface_layout& pane, bool tall)
     if (!canvas)
         return;
     pane.m_frame_images = {};
-    pane.m_frame_images[0] = canvas->imageNamed(tall ? u"Palette/palette_2ndtier_tall_left.png"
-                                                     : u"Palette/palette_2ndtier_left.png");
-    pane.m_frame_images[1] = canvas->imageNamed(tall ? u"Palette/palette_2ndtier_tall_middle.png"
-                                                     : u"Palette/palette_2ndtier_middle.png");
-    pane.m_frame_images[2] = canvas->imageNamed(tall ? u"Palette/palette_2ndtier_tall_right.png"
-                                                     : u"Palette/palette_2ndtier_right.png");
+    pane.m_frame_images[0] =
+        canvas->imageNamed(tall ? u"Palette/palette_2ndtier_tall_left.png" : u"Palette/palette_2ndtier_left.png");
+    pane.m_frame_images[1] =
+        canvas->imageNamed(tall ? u"Palette/palette_2ndtier_tall_middle.png" : u"Palette/palette_2ndtier_middle.png");
+    pane.m_frame_images[2] =
+        canvas->imageNamed(tall ? u"Palette/palette_2ndtier_tall_right.png" : u"Palette/palette_2ndtier_right.png");
 }
 
 bool inRange(std::int32_t v, std::int32_t lo, std::int32_t hi)
@@ -168,9 +168,9 @@ bool isArmedTool(std::int32_t c)
 {
     return c == 6 || inRange(c, 78, 82) || c == 305 || c == 307 || c == 308 || c == 310 || c == 311 ||
            inRange(c, 313, 315) || inRange(c, 376, 378) || inRange(c, 389, 393) || inRange(c, 451, 453) ||
-           inRange(c, 471, 484) || inRange(c, 486, 496) || inRange(c, 498, 502) || c == 514 ||
-           inRange(c, 516, 540) || c == 559 || c == 560 || inRange(c, 587, 597) || inRange(c, 731, 735) ||
-           inRange(c, 747, 769) || inRange(c, 1029, 1032);
+           inRange(c, 471, 484) || inRange(c, 486, 496) || inRange(c, 498, 502) || c == 514 || inRange(c, 516, 540) ||
+           c == 559 || c == 560 || inRange(c, 587, 597) || inRange(c, 731, 735) || inRange(c, 747, 769) ||
+           inRange(c, 1029, 1032);
 }
 
 std::int32_t durationCommand(const Score_dur& d, std::int32_t doubleWhole, std::int32_t whole)
@@ -377,10 +377,9 @@ void UI_palette::fillPopup(Canvas_output* canvas, UI_interface_layout& pane, std
     overhang->m_layout_mode = kAreaStacked;
     overhang->m_layout_align = 2;
     overhang->setShift(offset - 29, -36);
-    const char16_t* name = tier == 1 ? (tall ? u"Palette/palette_2ndtier_tall_overhang_l.png"
-                                             : u"Palette/palette_2ndtier_overhang_l.png")
-                                     : (tall ? u"Palette/palette_2ndtier_tall_overhang.png"
-                                             : u"Palette/palette_2ndtier_overhang.png");
+    const char16_t* name =
+        tier == 1 ? (tall ? u"Palette/palette_2ndtier_tall_overhang_l.png" : u"Palette/palette_2ndtier_overhang_l.png")
+                  : (tall ? u"Palette/palette_2ndtier_tall_overhang.png" : u"Palette/palette_2ndtier_overhang.png");
     auto back = imageItem(canvas, name);
     back->m_no_auto_scale = false;
     overhang->addItem(back);
@@ -729,7 +728,7 @@ void UI_palette::updateAreas(Canvas_output* canvas)
             if (current < m_panes.size())
                 m_panes[current].m_hidden = true;
             std::uint32_t layer = m_technique_keys.count(key) ? m_technique_layers[key]
-                                                               : addTechniquesLayer(canvas, key.first, key.second);
+                                                              : addTechniquesLayer(canvas, key.first, key.second);
             if (layer == 0)
                 layer = m_technique_layers[{m_playlink, 0}];
             if (layer == 0)

@@ -5,9 +5,9 @@
 #include "core/core_property_ids.h"
 #include "score/values/score_pitch.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "text/text_convert.h"
 #include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
-#include "text/text_convert.h"
 #include "util/log.h"
 
 #include <algorithm>
@@ -42,7 +42,6 @@ std::mutex& pianoKeySetLock()
     static std::mutex lock;
     return lock;
 }
-
 
 ustring keyStem(bool topRow, std::int32_t pitchClass, std::int32_t octave)
 {
@@ -122,14 +121,13 @@ UI_piano::~UI_piano()
     m_key_pitches.clear();
 }
 
-const Canvas_image_record* UI_piano::keyImage(Canvas_output* canvas, bool topRow, bool pressed,
-                                              std::int32_t pitchClass, std::int32_t octave) const
+const Canvas_image_record* UI_piano::keyImage(Canvas_output* canvas, bool topRow, bool pressed, std::int32_t pitchClass,
+                                              std::int32_t octave) const
 {
     if (canvas == nullptr)
         return nullptr;
     const ustring folder = pressed ? u"Piano/Pressed/" : u"Piano/Normal/";
-    return canvas->imageNamed(folder + keyStem(topRow, pitchClass, octave) +
-                              (topRow ? u"_top.png" : u"_bottom.png"));
+    return canvas->imageNamed(folder + keyStem(topRow, pitchClass, octave) + (topRow ? u"_top.png" : u"_bottom.png"));
 }
 
 void UI_piano::createKey(Canvas_output* canvas, std::int32_t note, std::int32_t pitchClass, bool topRow,

@@ -74,8 +74,7 @@ public:
     std::int32_t m_first_top_index = 0, m_first_bottom_index = 0;
 
 private:
-    void createKey(Canvas_output* canvas, std::int32_t note, std::int32_t pitchClass, bool topRow,
-                   std::int32_t octave);
+    void createKey(Canvas_output* canvas, std::int32_t note, std::int32_t pitchClass, bool topRow, std::int32_t octave);
     const Canvas_image_record* keyImage(Canvas_output* canvas, bool topRow, bool pressed, std::int32_t pitchClass,
                                         std::int32_t octave) const;
     void buildButtons(Canvas_output* canvas);

@@ -4,8 +4,8 @@
 #include "ui-guis/panel_set/ui_interfaces.h"
 
 #include "core/core_property_ids.h"
-#include "score/model/score_model.h"
 #include "score/document/score_part.h"
+#include "score/model/score_model.h"
 #include "score_tools/score_chord_diagram.h"
 #include "ui-guis/palettes/ui_chords.h"
 #include "ui-guis/palettes/ui_drumpad.h"

@@ -16,8 +16,8 @@ struct Rules_editor_build {
     void finish(UI_interface_layout& layout);
     void gap(UI_interface_layout& layout, float height);
     // A text area; align 0 sizes it by its text, 1..3 by the sample.
-    std::shared_ptr<UI_interface_area> label(UI_interface_layout& layout, const ustring& text,
-                                             const ustring& sample, std::int32_t align, float size = 12);
+    std::shared_ptr<UI_interface_area> label(UI_interface_layout& layout, const ustring& text, const ustring& sample,
+                                             std::int32_t align, float size = 12);
     Canvas_fontspec font(float size) const;
 
     UI_rules_editor& m_editor;

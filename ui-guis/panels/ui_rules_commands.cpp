@@ -158,9 +158,8 @@ void UI_rules_editor::removeConditionLine(const UI_interface_area* area)
         for (auto line = row.m_conditions.begin(); line != row.m_conditions.end(); ++line) {
             if (line->m_remove_area != area)
                 continue;
-            removeAreasOf<ConditionLine>(m_panes[row.m_layout_index],
-                                         {line->m_kind_pulldown, line->m_value_pulldown, line->m_value_box,
-                                          line->m_remove_area});
+            removeAreasOf<ConditionLine>(m_panes[row.m_layout_index], {line->m_kind_pulldown, line->m_value_pulldown,
+                                                                       line->m_value_box, line->m_remove_area});
             row.m_conditions.erase(line);
             requestLayout();
             applyControlValues();

@@ -24,7 +24,7 @@ using namespace rules_vocabulary;
 namespace {
 
 constexpr std::int32_t kMapDefaults[10] = {10, 30, 50, 60, 70, 80, 90, 100, 110, 127};
-constexpr const char16_t* kLevelLabels[10] = {u"pppp:", u"ppp:", u"pp:", u"p:", u"mp:",
+constexpr const char16_t* kLevelLabels[10] = {u"pppp:", u"ppp:", u"pp:", u"p:",   u"mp:",
                                               u"mf:",   u"f:",   u"ff:", u"fff:", u"ffff:"};
 constexpr std::int32_t kFirstMapLevel = 3;
 constexpr float kGridColumn = 20;
@@ -71,8 +71,7 @@ std::int32_t mapValueAt(const Ply_dynamic_map& map, std::int32_t level)
 
 UI_rules_editor::UI_rules_editor()
     : UI_interface(false), m_rules_store(std::make_unique<Ply_rule_tree>()), m_name(tr(u"New Ruleset"))
-{
-}
+{}
 
 UI_rules_editor::~UI_rules_editor() = default;
 
@@ -157,9 +156,8 @@ void UI_rules_editor::rebuild(const void* context, Canvas_output* canvas)
     m_kept_rows.clear();
     const bool keep = !m_text_edit && !m_force_rebuild && !m_read_only && m_document;
     for (RuleRow& row : m_rows) {
-        const bool userList =
-            std::any_of(row.m_conditions.begin(), row.m_conditions.end(),
-                        [](const ConditionLine& line) { return line.m_code == ruleCode("user"); });
+        const bool userList = std::any_of(row.m_conditions.begin(), row.m_conditions.end(),
+                                          [](const ConditionLine& line) { return line.m_code == ruleCode("user"); });
         if (!keep || row.m_rule_index != m_kept_rows.size())
             break;
         if (userList || row.m_layout_index >= m_panes.size() || rowState(row) != row.m_built_state)

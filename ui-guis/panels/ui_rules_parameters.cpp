@@ -258,7 +258,8 @@ std::shared_ptr<UI_interface_area> makeGlyphButton(UI_interface_layout& parent, 
         glyph = ustring(1, kGlyphAdd);
     else if (command == 930 || command == 932)
         glyph = ustring(1, kGlyphRemove);
-    const Canvas_color label = canvas ? canvas->themeColorsForId(kElementControlLabel).m_stroke : Canvas_color{0, 0, 0, 1};
+    const Canvas_color label =
+        canvas ? canvas->themeColorsForId(kElementControlLabel).m_stroke : Canvas_color{0, 0, 0, 1};
     item->setText(canvas, font, label, label, {1, 1, 1, 1}, glyph);
     area->addItem(item);
     parent.addArea(area);

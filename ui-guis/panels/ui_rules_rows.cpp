@@ -122,8 +122,7 @@ struct State_hash {
 
 Rules_editor_build::Rules_editor_build(UI_rules_editor& editor, Canvas_output* canvas)
     : m_editor(editor), m_canvas(canvas), m_label_color(ui_controls::themeStroke(canvas, kElementControlLabel))
-{
-}
+{}
 
 UI_interface_layout& Rules_editor_build::newLayout()
 {
@@ -204,8 +203,8 @@ void UI_rules_editor::buildRows(Canvas_output* canvas)
     m_kept_rows.clear();
     UI_interface_layout& closing = build.newLayout();
     build.gap(closing, kClosingGap);
-    auto insert = std::make_shared<UI_control_button>(canvas, kCommandRulesInsertRule, tr(u"Insert Rule"),
-                                                      kButtonSmall, 0.0f);
+    auto insert =
+        std::make_shared<UI_control_button>(canvas, kCommandRulesInsertRule, tr(u"Insert Rule"), kButtonSmall, 0.0f);
     insert->m_uicmd_value = static_cast<std::int32_t>(set->m_rules.size());
     insert->setShift(kClosingInsertX, 0);
     closing.addArea(insert);
@@ -221,8 +220,8 @@ void UI_rules_editor::buildRow(Canvas_output* canvas, UI_interface_layout& layou
     const std::int32_t index = static_cast<std::int32_t>(row.m_rule_index);
 
     build.gap(layout, kRowTopGap);
-    auto insert = std::make_shared<UI_control_button>(canvas, kCommandRulesInsertRule, tr(u"Insert Rule"),
-                                                      kButtonSmall, 0.0f);
+    auto insert =
+        std::make_shared<UI_control_button>(canvas, kCommandRulesInsertRule, tr(u"Insert Rule"), kButtonSmall, 0.0f);
     insert->m_uicmd_value = index;
     insert->setShift(kRowInsertX, 0);
     row.m_insert_button = insert.get();
@@ -247,10 +246,12 @@ void UI_rules_editor::buildRow(Canvas_output* canvas, UI_interface_layout& layou
     layout.addArea(enabled);
 
     auto gear = std::make_shared<UI_control_pulldown>(canvas, 0, false);
-    const std::pair<const char16_t*, std::int32_t> gearEntries[] = {
-        {u"Delete", kCommandRulesDelete},          {u"Cut", kCommandRulesCut},
-        {u"Copy", kCommandRulesCopy},              {u"Insert Copied Rule", kCommandRulesInsertCopied},
-        {u"Move to top", kCommandRulesMoveToTop}, {u"Move to bottom", kCommandRulesMoveToBottom}};
+    const std::pair<const char16_t*, std::int32_t> gearEntries[] = {{u"Delete", kCommandRulesDelete},
+                                                                    {u"Cut", kCommandRulesCut},
+                                                                    {u"Copy", kCommandRulesCopy},
+                                                                    {u"Insert Copied Rule", kCommandRulesInsertCopied},
+                                                                    {u"Move to top", kCommandRulesMoveToTop},
+                                                                    {u"Move to bottom", kCommandRulesMoveToBottom}};
     for (const auto& [label, value] : gearEntries)
         gear->addEntry(tr(label), value);
     gear->m_selected_index = static_cast<std::uint32_t>(gear->m_entries.size());

@@ -69,8 +69,11 @@ constexpr Named_entry kNamedConditions[] = {
 };
 
 constexpr Named_entry kNoteheads[] = {
-    {u"Circle x", 4, u"circle x"}, {u"Diamond", 5, u"diamond"}, {u"Slashed", 3, u"slashed"},
-    {u"Triangle", 2, u"triangle"}, {u"x", 1, u"x"},
+    {u"Circle x", 4, u"circle x"},
+    {u"Diamond", 5, u"diamond"},
+    {u"Slashed", 3, u"slashed"},
+    {u"Triangle", 2, u"triangle"},
+    {u"x", 1, u"x"},
 };
 
 constexpr Named_entry kPlacements[] = {

@@ -223,7 +223,8 @@ void writeKeptAction(Rules_writer& out, const ActionLine& line)
     const std::int32_t code = line.m_kept_code;
     const double v1 = line.m_kept_value1;
     const auto idText = [](double value) {
-        return fourCharCodeToText(static_cast<std::uint32_t>(std::isfinite(value) ? static_cast<std::int64_t>(value) : 0));
+        return fourCharCodeToText(
+            static_cast<std::uint32_t>(std::isfinite(value) ? static_cast<std::int64_t>(value) : 0));
     };
     if (code == ruleCode("aenv") || code == ruleCode("renv")) {
         out.add(code == ruleCode("aenv") ? u"attack-envelope" : u"release-envelope");

@@ -185,7 +185,9 @@ void UI_toolbar::prepareCanvas(Canvas_output* canvas)
     canvas->setIndexedColor(0, {channel(kMeterUnlit[0]), channel(kMeterUnlit[1]), channel(kMeterUnlit[2]), 1.0f});
     for (int i = 1; i <= kMeterTopColor; ++i) {
         const float t = float(i - 1) / 63.0f;
-        const auto blend = [&](std::size_t c) { return channel(kMeterLow[c]) + t * (channel(kMeterHigh[c]) - channel(kMeterLow[c])); };
+        const auto blend = [&](std::size_t c) {
+            return channel(kMeterLow[c]) + t * (channel(kMeterHigh[c]) - channel(kMeterLow[c]));
+        };
         canvas->setIndexedColor(i, {blend(0), blend(1), blend(2), 1.0f});
     }
 }
@@ -339,8 +341,8 @@ void UI_toolbar::buildPanelButtons(Canvas_output* canvas)
         {&m_hand_button, kToolbarHandwriting, u"Toolbar/toolbar_handwriting_off.png",
          u"Toolbar/toolbar_handwriting_on.png", 0, 5},
         {&m_piano_button, kToolbarPiano, u"Toolbar/toolbar_piano_off.png", u"Toolbar/toolbar_piano_on.png", 0, 0},
-        {&m_drumpad_button, kToolbarDrumPad, u"Toolbar/toolbar_drumpad_off.png", u"Toolbar/toolbar_drumpad_on.png",
-         0, 3},
+        {&m_drumpad_button, kToolbarDrumPad, u"Toolbar/toolbar_drumpad_off.png", u"Toolbar/toolbar_drumpad_on.png", 0,
+         3},
         {&m_fretboard_button, kToolbarFretboard, u"Toolbar/toolbar_fretboard_off.png",
          u"Toolbar/toolbar_fretboard_on.png", 0, 0},
         {&m_chordlib_button, kToolbarChordLibrary, u"Toolbar/toolbar_chordlib_off.png",
@@ -401,9 +403,8 @@ void UI_toolbar::buildContents(const void*, Canvas_output* canvas)
         m_perform_button = makeImageButton(perform_pane, canvas, kToolbarReWire, u"Toolbar/toolbar_rewire_on.png",
                                            nullptr, nullptr, nullptr);
     else
-        m_perform_button = makeImageButton(perform_pane, canvas, kToolbarPerformMode,
-                                           u"Toolbar/toolbar_stempo_off.png", u"Toolbar/toolbar_stempo_on.png",
-                                           nullptr, nullptr);
+        m_perform_button = makeImageButton(perform_pane, canvas, kToolbarPerformMode, u"Toolbar/toolbar_stempo_off.png",
+                                           u"Toolbar/toolbar_stempo_on.png", nullptr, nullptr);
     setMargins(*m_perform_button, 20, 7, 0, 0);
     m_perform_pane = std::int32_t(m_panes.size());
     m_panes.push_back(std::move(perform_pane));
@@ -578,9 +579,9 @@ void UI_toolbar::syncFromState(UI_state* state)
     m_state_playing = state->m_is_playing;
     m_state_play_waiting = state->m_is_play_waiting;
     const std::uint32_t mode = state->m_uimode;
-    if (m_timeline && m_timeline->setPositions(std::int32_t(state->m_play_pos.m_marker),
-                                               std::int32_t(state->m_first_visible_marker),
-                                               std::int32_t(state->m_last_visible_marker)))
+    if (m_timeline &&
+        m_timeline->setPositions(std::int32_t(state->m_play_pos.m_marker), std::int32_t(state->m_first_visible_marker),
+                                 std::int32_t(state->m_last_visible_marker)))
         markChanged(m_timeline.get());
     // The window plays in 'perf' whether play or the performance button
     // started it: a performance is the playback that waits for triggers.

@@ -124,8 +124,7 @@ private:
                                                     const Canvas_color& color);
     void buildTransport(Canvas_output* canvas);
     void buildPanelButtons(Canvas_output* canvas);
-    void setCounterField(Canvas_output* canvas, std::int32_t field, std::uint32_t value,
-                         std::uint32_t frame_rate_kind);
+    void setCounterField(Canvas_output* canvas, std::int32_t field, std::uint32_t value, std::uint32_t frame_rate_kind);
     void placePanes(Canvas_output* canvas);
 
     Ply_display m_current{};

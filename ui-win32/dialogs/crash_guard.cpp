@@ -99,8 +99,7 @@ void recordCurrentException()
         if (standard)
             state().cpp_filter = true;
     }
-    logMessage(kLogErrors, u"Exception in a window message handler: %s",
-               text.empty() ? u"(no text)" : text.c_str());
+    logMessage(kLogErrors, u"Exception in a window message handler: %s", text.empty() ? u"(no text)" : text.c_str());
     platform::CrashLog::instance().writeFile();
 }
 

@@ -229,8 +229,8 @@ void Dialog::setFocus(Dialog_control* control)
 Dialog_control* Dialog::firstTabStop() const
 {
     for (const auto& c : m_controls)
-        if (c->focusable() && (!isRadio(c.get()) || static_cast<Button_control*>(c.get())->checkState() == kChecked ||
-                               c->groupStart()))
+        if (c->focusable() &&
+            (!isRadio(c.get()) || static_cast<Button_control*>(c.get())->checkState() == kChecked || c->groupStart()))
             return c.get();
     return nullptr;
 }
@@ -433,10 +433,10 @@ bool Dialog::dialogKey(const win::KeyEvent& event)
     }
     if (event.character != 0 && event.character < 0x80) {
         const bool alt = (event.modifiers & win::kAlt) != 0;
-        const bool typing = m_focus != nullptr &&
-                            (m_focus->kind() == Control_kind::edit ||
-                             (m_focus->kind() == Control_kind::combo_box &&
-                              static_cast<Combo_control*>(m_focus)->editable()));
+        const bool typing =
+            m_focus != nullptr &&
+            (m_focus->kind() == Control_kind::edit ||
+             (m_focus->kind() == Control_kind::combo_box && static_cast<Combo_control*>(m_focus)->editable()));
         if (alt || !typing) {
             char16_t letter = char16_t(event.character);
             if (letter >= u'A' && letter <= u'Z')

@@ -36,15 +36,9 @@ Text_align alignOf(const ustring& align, Text_align fallback)
 // ---- Dialog_control
 
 Dialog_control::Dialog_control(Dialog& dialog, const Control_template& t)
-    : m_dialog(dialog),
-      m_kind(t.kind),
-      m_id(t.id),
-      m_text(t.text),
-      m_frame(dialogUnitsToPixels(t.x, t.y, t.width, t.height)),
-      m_visible(t.visible),
-      m_enabled(!t.disabled),
-      m_tab_stop(t.tab_stop),
-      m_group(t.group)
+    : m_dialog(dialog), m_kind(t.kind), m_id(t.id), m_text(t.text),
+      m_frame(dialogUnitsToPixels(t.x, t.y, t.width, t.height)), m_visible(t.visible), m_enabled(!t.disabled),
+      m_tab_stop(t.tab_stop), m_group(t.group)
 {}
 
 Dialog_control::~Dialog_control() = default;
@@ -127,14 +121,14 @@ void Static_control::paint(gfx::Canvas& canvas, bool)
     }
     const std::vector<ustring> lines = wrapText(shown, m_frame.width, m_font_pixels);
     const Text_align align = alignOf(m_align, Text_align::left);
-    const int lineHeight = std::max(kDialogLineHeight, int(std::ceil(m_font_pixels * kDialogLineHeight /
-                                                                      kDialogFontPixels)));
+    const int lineHeight =
+        std::max(kDialogLineHeight, int(std::ceil(m_font_pixels * kDialogLineHeight / kDialogFontPixels)));
     int y = m_frame.y;
     for (const ustring& line : lines) {
         if (y >= m_frame.bottom())
             break;
-        drawTextLine(canvas, line, {m_frame.x, y, m_frame.width, std::min(lineHeight, m_frame.bottom() - y)},
-                     align, color, m_font_pixels, m_bold);
+        drawTextLine(canvas, line, {m_frame.x, y, m_frame.width, std::min(lineHeight, m_frame.bottom() - y)}, align,
+                     color, m_font_pixels, m_bold);
         y += lineHeight;
     }
 }
@@ -198,8 +192,7 @@ void Button_control::paint(gfx::Canvas& canvas, bool focused)
     const gfx::Argb textColor = m_enabled ? colors.text : colors.grayText;
     const ustring shown = withoutMnemonic(m_text);
     if (m_kind == Control_kind::check_box || m_kind == Control_kind::radio_button) {
-        const win::Rect box{m_frame.x, m_frame.y + (m_frame.height - kCheckBoxSize) / 2, kCheckBoxSize,
-                            kCheckBoxSize};
+        const win::Rect box{m_frame.x, m_frame.y + (m_frame.height - kCheckBoxSize) / 2, kCheckBoxSize, kCheckBoxSize};
         fillRect(canvas, box, m_pressed ? colors.face : colors.window);
         strokeRect(canvas, box, colors.frame);
         if (m_check == kChecked) {
@@ -265,9 +258,8 @@ bool Button_control::key(const win::KeyEvent& event)
         click();
         return true;
     }
-    if (m_kind == Control_kind::radio_button &&
-        (event.keysym == win::kKeyDown || event.keysym == win::kKeyRight || event.keysym == win::kKeyUp ||
-         event.keysym == win::kKeyLeft)) {
+    if (m_kind == Control_kind::radio_button && (event.keysym == win::kKeyDown || event.keysym == win::kKeyRight ||
+                                                 event.keysym == win::kKeyUp || event.keysym == win::kKeyLeft)) {
         const bool forward = event.keysym == win::kKeyDown || event.keysym == win::kKeyRight;
         const auto& all = m_dialog.controls();
         std::size_t self = 0;

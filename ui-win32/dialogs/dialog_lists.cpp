@@ -23,9 +23,7 @@ constexpr int kComboMaxRows = 8;
 // ---- List_control
 
 List_control::List_control(Dialog& dialog, const Control_template& t)
-    : Dialog_control(dialog, t),
-      m_list_view(t.kind == Control_kind::list_view),
-      m_check_boxes(t.check_boxes),
+    : Dialog_control(dialog, t), m_list_view(t.kind == Control_kind::list_view), m_check_boxes(t.check_boxes),
       m_multiple(t.multiple)
 {}
 
@@ -413,8 +411,8 @@ public:
             const bool hot = i == m_hot;
             if (hot)
                 fillRect(paint.canvas, {1, y, size.width - 2, kListRowHeight}, colors.highlight);
-            drawTextLine(paint.canvas, m_combo.item(i)->text, {4, y, size.width - 8, kListRowHeight},
-                         Text_align::left, hot ? colors.highlightText : colors.text);
+            drawTextLine(paint.canvas, m_combo.item(i)->text, {4, y, size.width - 8, kListRowHeight}, Text_align::left,
+                         hot ? colors.highlightText : colors.text);
         }
     }
     void onPointer(win::Window& window, const win::PointerEvent& event) override

@@ -17,12 +17,12 @@ struct Kind_name {
     Control_kind kind;
 };
 constexpr Kind_name kKindNames[] = {
-    {u"static", Control_kind::static_text},     {u"group", Control_kind::group_box},
-    {u"button", Control_kind::push_button},     {u"default-button", Control_kind::default_button},
-    {u"check", Control_kind::check_box},        {u"radio", Control_kind::radio_button},
-    {u"edit", Control_kind::edit},              {u"combo", Control_kind::combo_box},
-    {u"list", Control_kind::list_box},          {u"list-view", Control_kind::list_view},
-    {u"trackbar", Control_kind::trackbar},      {u"text-view", Control_kind::text_view},
+    {u"static", Control_kind::static_text}, {u"group", Control_kind::group_box},
+    {u"button", Control_kind::push_button}, {u"default-button", Control_kind::default_button},
+    {u"check", Control_kind::check_box},    {u"radio", Control_kind::radio_button},
+    {u"edit", Control_kind::edit},          {u"combo", Control_kind::combo_box},
+    {u"list", Control_kind::list_box},      {u"list-view", Control_kind::list_view},
+    {u"trackbar", Control_kind::trackbar},  {u"text-view", Control_kind::text_view},
     {u"tabs", Control_kind::tab_control},
 };
 

@@ -101,8 +101,7 @@ ustring fileDialogFolder()
     return g_last_folder.empty() ? homeFolder() : g_last_folder;
 }
 
-QelFileDialog::QelFileDialog(File_dialog_mode mode) : QelDialogImpl<QelFileDialog>(kFileDialogTemplate), m_mode(mode)
-{}
+QelFileDialog::QelFileDialog(File_dialog_mode mode) : QelDialogImpl<QelFileDialog>(kFileDialogTemplate), m_mode(mode) {}
 
 ustring QelFileDialog::currentPatterns() const
 {

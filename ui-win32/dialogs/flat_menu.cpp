@@ -235,8 +235,8 @@ void drawMenuItem(gfx::Canvas& canvas, const win::Rect& r, const Flat_menu::Item
         drawMnemonicUnderline(canvas, ustring_view(item.text).substr(0, tab), textRect, Text_align::left, color,
                               m.font_pixels, item.is_default);
     if (tab != ustring::npos)
-        drawTextLine(canvas, ustring_view(item.text).substr(tab + 1), textRect, Text_align::right, color,
-                     m.font_pixels, item.is_default);
+        drawTextLine(canvas, ustring_view(item.text).substr(tab + 1), textRect, Text_align::right, color, m.font_pixels,
+                     item.is_default);
 }
 
 // ---- CFlatMenuWindow
@@ -489,9 +489,9 @@ void Menu_tracker::pointer(CFlatMenuWindow&, const win::PointerEvent& event)
         CFlatMenuWindow& menu = *m_menus[std::size_t(level)];
         menu.setHot(index);
         if (index >= 0 && menu.menu().items()[std::size_t(index)].submenu) {
-            const bool open = std::size_t(level) + 1 < m_menus.size() &&
-                              &m_menus[std::size_t(level) + 1]->menu() ==
-                                  menu.menu().items()[std::size_t(index)].submenu.get();
+            const bool open =
+                std::size_t(level) + 1 < m_menus.size() &&
+                &m_menus[std::size_t(level) + 1]->menu() == menu.menu().items()[std::size_t(index)].submenu.get();
             if (!open)
                 openSubmenu(std::size_t(level), index);
         } else if (index >= 0) {

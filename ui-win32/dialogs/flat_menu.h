@@ -23,9 +23,9 @@ class Image;
 using Argb = std::uint32_t;
 
 struct Menu_palette {
-    Argb menuFrame = 0, menuBackground = 0, barBackground = 0, iconColumn = 0, selectionBorder = 0,
-         selectionFill = 0, checkedSelectedFill = 0, disabledText = 0, menuText = 0, selectedMenuText = 0,
-         buttonText = 0, hotButtonText = 0, iconShadow = 0;
+    Argb menuFrame = 0, menuBackground = 0, barBackground = 0, iconColumn = 0, selectionBorder = 0, selectionFill = 0,
+         checkedSelectedFill = 0, disabledText = 0, menuText = 0, selectedMenuText = 0, buttonText = 0,
+         hotButtonText = 0, iconShadow = 0;
 };
 
 // The desktop colours the palette is computed from.
@@ -108,8 +108,8 @@ platform::window::Size measureMenuItem(const Flat_menu::Item& item, const Menu_m
 // moved into it, when the cursor is on none; the root window without
 // monitors); centred vertically on the cursor when asked; kept inside.
 platform::window::Point popupMenuPlace(platform::window::Size menu, platform::window::Point cursor,
-                                       const std::vector<platform::window::Rect>& monitors,
-                                       platform::window::Size root, bool centreVertically);
+                                       const std::vector<platform::window::Rect>& monitors, platform::window::Size root,
+                                       bool centreVertically);
 // Mnemonic underlines only with keyboardCues.
 void drawMenuItem(platform::gfx::Canvas& canvas, const platform::window::Rect& rcItem, const Flat_menu::Item& item,
                   bool highlighted, const Menu_palette& palette, const Menu_metrics& metrics,

@@ -57,11 +57,8 @@ About_layout aboutLayout(int pictureWidth, int pictureHeight, float scale, win::
 }
 
 QelAboutDlg::QelAboutDlg(ustring supportFolder, float scale, ustring productName, ustring fullVersion)
-    : QelDialogImpl(kAboutTemplate),
-      m_supportFolder(std::move(supportFolder)),
-      m_scale(scale),
-      m_productName(std::move(productName)),
-      m_versionText(std::move(fullVersion) + u", 64-bit")
+    : QelDialogImpl(kAboutTemplate), m_supportFolder(std::move(supportFolder)), m_scale(scale),
+      m_productName(std::move(productName)), m_versionText(std::move(fullVersion) + u", 64-bit")
 {
     m_open_document = [](const ustring& path) { shellOpen(path.c_str()); };
 }
@@ -75,9 +72,8 @@ bool QelAboutDlg::onInitDialog()
     Dialog_control* button = control(kAboutAcknowledgements);
     const win::Size buttonSize =
         button != nullptr ? win::Size{button->frame().width, button->frame().height} : win::Size{};
-    const About_layout layout =
-        m_image ? aboutLayout(m_image->width(), m_image->height(), m_scale, buttonSize)
-                : aboutLayout(0, 0, m_scale, buttonSize);
+    const About_layout layout = m_image ? aboutLayout(m_image->width(), m_image->height(), m_scale, buttonSize)
+                                        : aboutLayout(0, 0, m_scale, buttonSize);
     if (win::Window* w = window())
         w->resize(layout.box.width, layout.box.height);
     if (button != nullptr)

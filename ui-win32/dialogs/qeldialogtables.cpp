@@ -29,10 +29,10 @@ constexpr Dialog_choice kArticulations[] = {
 
 // "C" first, then the other names from C flat upwards.
 constexpr Dialog_choice kTonics[] = {
-    {u"C", 2},        {u"C flat", 1},   {u"C sharp", 3},  {u"D flat", 4},  {u"D", 5},       {u"D sharp", 6},
-    {u"E flat", 7},   {u"E", 8},        {u"E sharp", 9},  {u"F flat", 10}, {u"F", 11},      {u"F sharp", 12},
-    {u"G flat", 13},  {u"G", 14},       {u"G sharp", 15}, {u"A flat", 16}, {u"A", 17},      {u"A sharp", 18},
-    {u"B flat", 19},  {u"B", 20},       {u"B sharp", 21},
+    {u"C", 2},       {u"C flat", 1}, {u"C sharp", 3},  {u"D flat", 4},  {u"D", 5},  {u"D sharp", 6},
+    {u"E flat", 7},  {u"E", 8},      {u"E sharp", 9},  {u"F flat", 10}, {u"F", 11}, {u"F sharp", 12},
+    {u"G flat", 13}, {u"G", 14},     {u"G sharp", 15}, {u"A flat", 16}, {u"A", 17}, {u"A sharp", 18},
+    {u"B flat", 19}, {u"B", 20},     {u"B sharp", 21},
 };
 
 constexpr Dialog_choice kModes[] = {

@@ -28,8 +28,7 @@ class QelEditSelectSpecialDlg : public QelDialogImpl<QelEditSelectSpecialDlg> {
 public:
     explicit QelEditSelectSpecialDlg(const Special_flags& flags = initialSpecialFlags())
         : QelDialogImpl(kClearSpecialTemplate), m_flags(flags)
-    {
-    }
+    {}
 
     Special_flags m_flags;
 

@@ -18,8 +18,7 @@ void QelEditTimesigDlg::onCommand(std::int32_t id, std::int32_t)
 {
     if (id != kIdOk && id != kIdCancel)
         return;
-    if (control(kTimesigUpper) != nullptr && control(kTimesigLower) != nullptr &&
-        control(kTimesigBeaming) != nullptr) {
+    if (control(kTimesigUpper) != nullptr && control(kTimesigLower) != nullptr && control(kTimesigBeaming) != nullptr) {
         m_upper = textFromControl(*this, kTimesigUpper);
         m_lower = textFromControl(*this, kTimesigLower);
         m_beaming = textFromControl(*this, kTimesigBeaming);

@@ -16,8 +16,7 @@ constexpr std::size_t kMaxMessageLines = 30;
 }  // namespace
 
 QelMessageBox::QelMessageBox()
-    : QelDialogImpl<QelMessageBox>(kMessageBoxTemplate),
-      m_button2(translate(u"&OK", __FILE__)),
+    : QelDialogImpl<QelMessageBox>(kMessageBoxTemplate), m_button2(translate(u"&OK", __FILE__)),
       m_button3(translate(u"&Cancel", __FILE__))
 {}
 

@@ -53,9 +53,7 @@ void mergePgtextPlaces(const bool (&remembered)[6], bool (&places)[6])
         places[i] = places[i] != remembered[i];
 }
 
-QelPgtextDlg::QelPgtextDlg() : QelDialogImpl(kPgtextTemplate)
-{
-}
+QelPgtextDlg::QelPgtextDlg() : QelDialogImpl(kPgtextTemplate) {}
 
 bool QelPgtextDlg::onInitDialog()
 {

@@ -7,7 +7,10 @@
 
 namespace {
 
-ustring number(int value) { return utf8StringToWide(std::to_string(value)); }
+ustring number(int value)
+{
+    return utf8StringToWide(std::to_string(value));
+}
 
 }  // namespace
 
@@ -24,8 +27,7 @@ int parsePartCopies(ustring_view text)
 
 QelPrintPartsDlg::QelPrintPartsDlg(std::vector<ustring> part_names, Print print)
     : QelDialogImpl(kPrintPartsTemplate), m_part_names(std::move(part_names)), m_print(std::move(print))
-{
-}
+{}
 
 bool QelPrintPartsDlg::onInitDialog()
 {

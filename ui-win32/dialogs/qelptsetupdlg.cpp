@@ -1,10 +1,10 @@
 #include "ui-win32/dialogs/qelptsetupdlg.h"
 
 #include "core/core_enum_codes.h"
+#include "platform/graphics/gfx_typeface.h"
 #include "score/document/score_document.h"
 #include "score/values/pitch_list.h"
 #include "score_tools/instruments/ui_instrument_list.h"
-#include "platform/graphics/gfx_typeface.h"
 #include "ui-win32/dialogs/dialog_style.h"
 #include "ui-win32/dialogs/dialog_tab_ctrl.h"
 #include "ui-win32/dialogs/qeleditvstenabledlg.h"
@@ -219,8 +219,8 @@ void QelPtsetupDlg::applyFonts()
     }
     if (auto* tuning = m_notation->controlAs<Edit_control>(kPtsetupTuning)) {
         if (auto face = platform::gfx::matchFamilyStyle(
-                kPtsetupTuningFamily, {platform::gfx::kWeightBold, platform::gfx::kWidthNormal,
-                                       platform::gfx::Slant::upright}))
+                kPtsetupTuningFamily,
+                {platform::gfx::kWeightBold, platform::gfx::kWidthNormal, platform::gfx::Slant::upright}))
             tuning->line().setFont(std::move(face), kDialogFontPixels);
     }
 }

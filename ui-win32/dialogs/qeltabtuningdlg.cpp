@@ -1,8 +1,8 @@
 #include "ui-win32/dialogs/qeltabtuningdlg.h"
 
 #include "score/values/pitch_list.h"
-#include "text/text_convert.h"
 #include "text/format.h"
+#include "text/text_convert.h"
 #include "ui-win32/dialogs/dialog_exchange.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "util/util_localization.h"

@@ -15,10 +15,9 @@ constexpr std::int32_t kNoQuality = 0;
 
 constexpr Dialog_choice kQualities[] = {
     {u"Major", 2}, {u"Minor", 3}, {u"Perfect", 1}, {u"Augmented", 4}, {u"Diminished", 5}};
-constexpr Dialog_choice kDegrees[] = {{u"Prime", 1},   {u"Second", 2},  {u"Third", 3},   {u"Fourth", 4},
-                                      {u"Fifth", 5},   {u"Sixth", 6},   {u"Seventh", 7}, {u"Octave", 8}};
-constexpr Dialog_choice kOctaves[] = {
-    {u"Same Octave", 0}, {u"1 Octave", 1}, {u"2 Octaves", 2}, {u"3 Octaves", 3}};
+constexpr Dialog_choice kDegrees[] = {{u"Prime", 1}, {u"Second", 2}, {u"Third", 3},   {u"Fourth", 4},
+                                      {u"Fifth", 5}, {u"Sixth", 6},  {u"Seventh", 7}, {u"Octave", 8}};
+constexpr Dialog_choice kOctaves[] = {{u"Same Octave", 0}, {u"1 Octave", 1}, {u"2 Octaves", 2}, {u"3 Octaves", 3}};
 
 // One column without a header, as wide as the list.
 void fillRows(Dialog& dialog, std::int32_t id, std::span<const Dialog_choice> rows)
@@ -51,8 +50,7 @@ void selectTopRow(Dialog& dialog, std::int32_t id)
 
 QelTransposeDlg::QelTransposeDlg(bool keySignaturesAllowed)
     : QelDialogImpl(kTransposeTemplate), m_keySignaturesAllowed(keySignaturesAllowed)
-{
-}
+{}
 
 bool QelTransposeDlg::onInitDialog()
 {

@@ -20,4 +20,3 @@ protected:
     bool onInitDialog() override;
     void onCommand(std::int32_t id, std::int32_t code) override;
 };
-

@@ -23,8 +23,7 @@ constexpr int kRulesScrollBarWidth = 16;
 
 QelUseRulesDlg::QelUseRulesDlg(Score_document& document, UI_state& state,
                                std::function<void(std::int32_t)> performAction)
-    : QelDialogImpl(kUseRulesTemplate), m_document(document), m_state(state),
-      m_perform_action(std::move(performAction))
+    : QelDialogImpl(kUseRulesTemplate), m_document(document), m_state(state), m_perform_action(std::move(performAction))
 {}
 
 bool QelUseRulesDlg::onInitDialog()

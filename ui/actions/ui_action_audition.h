@@ -18,8 +18,7 @@ struct Score_selection;
 
 // A note event at a position of a part's voice, with the instrument, rules
 // and techniques in force there; pitch and string are the caller's.
-Ply_play_event auditionEventAt(const Score_model& document, Score_part& part, std::uint8_t voice,
-                               const Score_pos& at);
+Ply_play_event auditionEventAt(const Score_model& document, Score_part& part, std::uint8_t voice, const Score_pos& at);
 
 // A notes object of a part: every note when the target is the whole chord
 // (sub-code 1), else the one note the sub-code names; with notes, those

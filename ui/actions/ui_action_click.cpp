@@ -13,8 +13,8 @@
 #include "ui/actions/ui_action_audition.h"
 #include "ui/actions/ui_action_handles.h"
 #include "ui/actions/ui_action_items.h"
-#include "ui/state/ui_midi_input.h"
 #include "ui/geometry/ui_point_hit.h"
+#include "ui/state/ui_midi_input.h"
 #include "ui/state/ui_state.h"
 
 #include <algorithm>
@@ -120,8 +120,8 @@ void grabHandle(const Score_layout& layout, UI_state& state, float x, float y)
 
 }  // namespace
 
-void clickSelect(Score_model& document, Score_layout& layout, UI_state& state,
-                 const std::vector<Score_selection>& hits, float x, float y, int count, bool add)
+void clickSelect(Score_model& document, Score_layout& layout, UI_state& state, const std::vector<Score_selection>& hits,
+                 float x, float y, int count, bool add)
 {
     TPoint_info info;
     const bool staff_hit = getPointInfo(layout, x, y, 0, info);

@@ -7,9 +7,9 @@
 #include "ui/actions/ui_action_clip.h"
 #include "ui/actions/ui_action_handlers.h"
 #include "ui/actions/ui_action_place_support.h"
+#include "ui/actions/ui_lyric_text.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/edit/ui_edit_shift.h"
-#include "ui/actions/ui_lyric_text.h"
 #include "ui/state/ui_state.h"
 
 #include <numeric>

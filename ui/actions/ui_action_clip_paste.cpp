@@ -97,9 +97,9 @@ Score_pos pasteStartOf(UI_clipboard_set& set, Score_model& document, const Score
     if (at.m_marker == kNoMarker || !metapart.hasMarker(at.m_marker))
         return at;
     const auto [bound, lcm] = measureLength(metapart, at.m_marker);
-    const bool at_end = at.m_count == kMeasureEndCount ||
-                        (bound != 0 && std::uint64_t(at.m_count) * std::max(1u, lcm) >=
-                                           std::uint64_t(bound) * std::max(1u, at.m_divis));
+    const bool at_end =
+        at.m_count == kMeasureEndCount || (bound != 0 && std::uint64_t(at.m_count) * std::max(1u, lcm) >=
+                                                             std::uint64_t(bound) * std::max(1u, at.m_divis));
     if (!at_end)
         return at;
     const std::uint32_t next = findNextMarker(metapart, at.m_marker);

@@ -105,8 +105,8 @@ void commitMove(Score_model& document, const Score_selection& target, const UI_o
             insert = drop.m_second_index;
     }
     if (packet.canHaveProperty(PROP_STAFF_SIDE))
-        packet.setEnumCode(PROP_STAFF_SIDE, drop.m_drop_staff_deg > 2 ? ENUM_MEASNUM_STAFF_SIDE_ABOVE
-                                                                       : ENUM_MEASNUM_STAFF_SIDE_BELOW);
+        packet.setEnumCode(PROP_STAFF_SIDE,
+                           drop.m_drop_staff_deg > 2 ? ENUM_MEASNUM_STAFF_SIDE_ABOVE : ENUM_MEASNUM_STAFF_SIDE_BELOW);
     if (packet.canHaveProperty(PROP_SCORE_OBJNUM))
         packet.setUInt32(PROP_SCORE_OBJNUM, document.nextScoreObjnum());
 

@@ -163,9 +163,8 @@ bool collectLinesInRange(Score_part& part, std::uint8_t staff, std::int32_t staf
     return !indexes.empty();
 }
 
-bool collectLinesInRangeOfType(Score_part& part, std::uint8_t staff, std::int32_t staff_side,
-                               std::int32_t packet_type, const Score_pos& start, const Score_pos& end,
-                               std::set<std::uint32_t>& indexes)
+bool collectLinesInRangeOfType(Score_part& part, std::uint8_t staff, std::int32_t staff_side, std::int32_t packet_type,
+                               const Score_pos& start, const Score_pos& end, std::set<std::uint32_t>& indexes)
 {
     Score_part_maps& maps = part.maps();
     const Score_region_list* regions = nullptr;

@@ -24,9 +24,8 @@ bool collectLinesInRange(Score_part& part, std::uint8_t staff, std::int32_t staf
 // The same on the region list of the type (trills and octave lines: the
 // part's; slurs, hairpins, guitar techniques: the staff's); false for any
 // other type.
-bool collectLinesInRangeOfType(Score_part& part, std::uint8_t staff, std::int32_t staff_side,
-                               std::int32_t packet_type, const Score_pos& start, const Score_pos& end,
-                               std::set<std::uint32_t>& indexes);
+bool collectLinesInRangeOfType(Score_part& part, std::uint8_t staff, std::int32_t staff_side, std::int32_t packet_type,
+                               const Score_pos& start, const Score_pos& end, std::set<std::uint32_t>& indexes);
 // Lays the stretch over the selection and removes lines of the type there
 // (one undo step). True when the caller shall place a new line: above when
 // none lay above, below when one above was removed; false when lines below

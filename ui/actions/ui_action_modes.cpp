@@ -158,10 +158,9 @@ namespace {
 bool aimsAtNotes(std::uint32_t mode)
 {
     return uiModeIn(mode, {kModeArpeggio, kModeTremolo, kModeBeamTool, kModeGlissando, kModeGlissandoFirst,
-                           kModeGlissandoSecond, kModeSlurFirst, kModeSlurSecond, kModeHairpinFirst,
-                           kModeHairpinSecond, kModeOctaveFirst, kModeOctaveSecond, kModeGuitarTechniqueFirst,
-                           kModeGuitarTechniqueSecond, kModeTrillFirst, kModeTrillSecond, kModeSlide, kModeBend,
-                           kModeJazzBend});
+                           kModeGlissandoSecond, kModeSlurFirst, kModeSlurSecond, kModeHairpinFirst, kModeHairpinSecond,
+                           kModeOctaveFirst, kModeOctaveSecond, kModeGuitarTechniqueFirst, kModeGuitarTechniqueSecond,
+                           kModeTrillFirst, kModeTrillSecond, kModeSlide, kModeBend, kModeJazzBend});
 }
 
 }  // namespace

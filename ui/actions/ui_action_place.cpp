@@ -65,8 +65,7 @@ std::int32_t sideOf(const Score_part& part, const Core_packet& packet, const UI_
     std::int32_t side = state.m_pointer_info.m_staff_deg > kAboveDegree ? kPlaceSideAbove : kPlaceSideBelow;
     if (packet.type() != PACKET_EXPRESSION || !isVoiceAttachment(packet))
         return side;
-    const std::vector<std::uint8_t> voices =
-        voicesSeenInMeasure(const_cast<Score_part&>(part), staff, t.m_marker);
+    const std::vector<std::uint8_t> voices = voicesSeenInMeasure(const_cast<Score_part&>(part), staff, t.m_marker);
     if (voices.empty())
         return kPlaceSideAbove;
     if (voices.size() == 1)
@@ -131,8 +130,8 @@ bool placeItemAt(Score_model& document, Score_layout& /*layout*/, UI_state& stat
     std::uint8_t staff = 1;
     if (!in_metapart && item.canHaveProperty(PROP_STAFF)) {
         std::int32_t own = 0;
-        staff = item.getInt(PROP_STAFF, own) == kPacketOk && own > 0 ? static_cast<std::uint8_t>(own)
-                                                                     : info.m_staff_num;
+        staff =
+            item.getInt(PROP_STAFF, own) == kPacketOk && own > 0 ? static_cast<std::uint8_t>(own) : info.m_staff_num;
         if (staff == 0)
             staff = 1;
     }

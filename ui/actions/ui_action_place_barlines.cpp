@@ -3,8 +3,8 @@
 #include "ui/actions/ui_action_place.h"
 
 #include "ui/actions/ui_action_place_support.h"
-#include "ui/entry/ui_clipboard_set.h"
 #include "ui/edit/ui_edit_deltas.h"
+#include "ui/entry/ui_clipboard_set.h"
 #include "ui/entry/ui_entry_reads.h"
 #include "ui/geometry/ui_point_hit.h"
 #include "ui/state/ui_state.h"
@@ -216,8 +216,7 @@ bool enterMeasureRestAtPointer(Score_model& document, Score_layout& layout, UI_s
     const Score_sys_staff* view_staff = layout.staffAtRef(info.m_lox);
     if (part == nullptr || view_staff == nullptr)
         return false;
-    const std::vector<std::uint8_t> voices =
-        state.entryVoices(view_staff->m_staff_type == kStaffTypeTablature ? 1 : 0);
+    const std::vector<std::uint8_t> voices = state.entryVoices(view_staff->m_staff_type == kStaffTypeTablature ? 1 : 0);
     const std::uint8_t staff = view_staff->m_data_staff_num;
     const std::uint32_t marker = info.m_bound_pos.m_marker;
     Score_pos q = info.m_over_pos.m_marker != 0 ? info.m_over_pos : info.m_prev_pos;

@@ -235,8 +235,7 @@ bool placeOpenStringChordAtPointer(Score_model& document, Score_layout& layout, 
     if (!state.hasPointerInfo())
         return false;
     const TPoint_info& info = state.m_pointer_info;
-    Score_part* part =
-        document.findPart(state.isAllStavesMode() ? 0 : static_cast<std::int32_t>(info.m_part_id));
+    Score_part* part = document.findPart(state.isAllStavesMode() ? 0 : static_cast<std::int32_t>(info.m_part_id));
     if (part == nullptr)
         return false;
     Score_pos at = info.m_over_pos.m_marker != 0 ? info.m_over_pos : info.m_prev_pos;

@@ -173,7 +173,8 @@ bool placeAudioFile(Score_model& document, Score_layout& layout, UI_state& state
 
 bool placeTabTuning(Score_model& document, Score_layout& layout, UI_state& state)
 {
-    if (!state.hasPointerInfo() || document.findPart(static_cast<std::int32_t>(state.m_pointer_info.m_part_id)) == nullptr)
+    if (!state.hasPointerInfo() ||
+        document.findPart(static_cast<std::int32_t>(state.m_pointer_info.m_part_id)) == nullptr)
         return false;
     Core_packet packet(PACKET_GUITAR_TUNING);
     packet.setEnumCode(PROP_STAFF_SIDE, kPlaceSideAbove);

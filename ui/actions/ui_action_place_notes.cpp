@@ -34,7 +34,8 @@ constexpr std::int32_t kTabNoteKind = 4;
 Score_dur reduced(std::uint64_t count, std::uint64_t divis)
 {
     const std::uint64_t g = std::gcd(count, divis);
-    return g == 0 ? Score_dur{0, 1} : Score_dur{static_cast<std::uint32_t>(count / g), static_cast<std::uint32_t>(divis / g)};
+    return g == 0 ? Score_dur{0, 1}
+                  : Score_dur{static_cast<std::uint32_t>(count / g), static_cast<std::uint32_t>(divis / g)};
 }
 
 bool sameDur(const Score_dur& a, const Score_dur& b)
@@ -191,8 +192,8 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
             Score_pitch pitch = entered.m_pitch;
             bool there = false;
             for (const Score_note_item& item : items)
-                there = there || (tab_staff ? item.m_tab_string == entered.m_string
-                                            : item.m_pitch.m_diatone == pitch.m_diatone);
+                there = there ||
+                        (tab_staff ? item.m_tab_string == entered.m_string : item.m_pitch.m_diatone == pitch.m_diatone);
             if (tab_staff && entered.m_has_sounding && (there || !items.usesString(entered.m_string)))
                 pitch = entered.m_sounding;
             const bool accidental = state.m_entry_accd_force_natural || state.m_entry_accidental != 0;
@@ -247,8 +248,7 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
             existing->getUInt32(PROP_TUPLET_INTO, into);
             if (fits == 0)
                 fits = 1;
-            const Score_dur scaled =
-                reduced(std::uint64_t(dur.m_count) * into, std::uint64_t(dur.m_divis) * fits);
+            const Score_dur scaled = reduced(std::uint64_t(dur.m_count) * into, std::uint64_t(dur.m_divis) * fits);
             const Score_dur old = durationOf(*existing);
             if (!sameDur(scaled, old) || tuplet_entry) {
                 if (tuplet_entry)
@@ -263,8 +263,7 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
             }
             const bool articulation_same =
                 state.m_entry_articulation == kNoArticulation || state.m_entry_articulation == old_articulation;
-            if (there && !accidental && !symbols_touched && articulation_same && sameDur(scaled, old) &&
-                !tuplet_entry)
+            if (there && !accidental && !symbols_touched && articulation_same && sameDur(scaled, old) && !tuplet_entry)
                 continue;
             existing->getUInt32(PROP_SCORE_OBJNUM, range_objnum);
             range_sub = static_cast<std::uint16_t>(kChordNoteSub + items.size());
@@ -351,13 +350,11 @@ bool enterNoteAtPointer(Score_model& document, Score_layout& layout, UI_state& s
                     if (!findPacketIndex(*part, over, true, 0, v, index, missing))
                         insertIndexAt(*part, over, v, index, missing);
                 } else if (info.m_next_pos.m_count == kMeasureEndCount || info.m_next_pos.m_marker == 0) {
-                    const Score_pos near = info.m_prev_pos.m_marker != 0
-                                               ? info.m_prev_pos
-                                               : Score_pos(info.m_bound_pos.m_marker, 0, 1, 0);
+                    const Score_pos near =
+                        info.m_prev_pos.m_marker != 0 ? info.m_prev_pos : Score_pos(info.m_bound_pos.m_marker, 0, 1, 0);
                     std::size_t at = 0;
                     bool near_missing = false;
-                    if (info.m_prev_pos.m_marker != 0 &&
-                        findPacketIndex(*part, near, true, 0, v, at, near_missing)) {
+                    if (info.m_prev_pos.m_marker != 0 && findPacketIndex(*part, near, true, 0, v, at, near_missing)) {
                         index = at + 1;
                         missing = near_missing;
                     } else {

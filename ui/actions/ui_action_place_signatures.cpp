@@ -45,8 +45,8 @@ Core_packet timeSignature(const UI_state& state)
 
 // Edit part, move, delete when one stood there, the marker point when
 // missing, the new signature; applied as one step.
-void writeSignature(Score_model& document, Core_packet_list& delta, std::int32_t part_id, std::size_t index,
-                    bool found, bool marker_missing, std::uint32_t marker, const Core_packet& packet)
+void writeSignature(Score_model& document, Core_packet_list& delta, std::int32_t part_id, std::size_t index, bool found,
+                    bool marker_missing, std::uint32_t marker, const Core_packet& packet)
 {
     appendEditPart(delta, part_id);
     appendMove(delta, static_cast<std::uint32_t>(index));
@@ -257,7 +257,8 @@ bool setOpeningTempo(Score_model& document, Score_layout& /*layout*/, UI_state& 
     bool missing = false;
     indexOfMarker(metapart, first, index);
     ++index;
-    const std::uint32_t second = metapart.markerCache().size() > 1 ? std::next(metapart.markerCache().begin())->first : 0;
+    const std::uint32_t second =
+        metapart.markerCache().size() > 1 ? std::next(metapart.markerCache().begin())->first : 0;
     bool found = false;
     Score_part_cursor cursor = metapart.cursorFiltered(Score_part_filter::ofType(PACKET_TEMPO));
     while (cursor.stepForward()) {

@@ -21,8 +21,7 @@ using entry_reads::control;
 
 // The systems of the range's ends; false without a range, targets or a
 // system at either end.
-bool systemSpan(Score_model& document, UI_state& state, Score_layout& layout, std::uint32_t& first,
-                std::uint32_t& last)
+bool systemSpan(Score_model& document, UI_state& state, Score_layout& layout, std::uint32_t& first, std::uint32_t& last)
 {
     if (!state.hasRangeSelection())
         return false;
@@ -198,8 +197,8 @@ bool actHideRestingStavesOfSelection(UI_action_call& call)
 
 bool actShowChosenRestingStaves(UI_action_call& call)
 {
-    return call.m_layout != nullptr && showRestingStaves(call.m_document, call.m_state, *call.m_layout,
-                                                         call.m_state.m_show_resting_part_ids);
+    return call.m_layout != nullptr &&
+           showRestingStaves(call.m_document, call.m_state, *call.m_layout, call.m_state.m_show_resting_part_ids);
 }
 
 bool actHideRestingStaves(UI_action_call& call)

@@ -56,7 +56,7 @@ void addElement(Util_markup& markup, const char16_t* name,
 }
 
 constexpr std::pair<const char16_t*, const char16_t*> kTemplateDynamics[] = {
-    {u"pppp", u"0"}, {u"ppp", u"30"}, {u"pp", u"40"}, {u"p", u"60"},   {u"mp", u"80"},
+    {u"pppp", u"0"}, {u"ppp", u"30"}, {u"pp", u"40"},  {u"p", u"60"},    {u"mp", u"80"},
     {u"mf", u"90"},  {u"f", u"100"},  {u"ff", u"110"}, {u"fff", u"120"}, {u"ffff", u"127"},
 };
 

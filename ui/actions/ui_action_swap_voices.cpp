@@ -7,8 +7,8 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui/actions/ui_action_place_support.h"
-#include "ui/entry/ui_clipboard_set.h"
 #include "ui/edit/ui_edit_command.h"
+#include "ui/entry/ui_clipboard_set.h"
 #include "ui/state/ui_state.h"
 
 #include <vector>

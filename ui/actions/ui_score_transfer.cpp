@@ -53,13 +53,11 @@ void UI_score_transfer::mapParts(Score_model& received, Score_model& window)
         const bool single = soleInstrument(part, instrument);
         Score_part* match = nullptr;
         if (single && instrument.m_instrument_id == kTempoInstrumentId)
-            match = firstWindowPart(window, [](const Score_instrument& other) {
-                return other.m_instrument_id == kTempoInstrumentId;
-            });
+            match = firstWindowPart(
+                window, [](const Score_instrument& other) { return other.m_instrument_id == kTempoInstrumentId; });
         if (match == nullptr && single && !instrument.m_track_uuid.empty())
-            match = firstWindowPart(window, [&](const Score_instrument& other) {
-                return other.m_track_uuid == instrument.m_track_uuid;
-            });
+            match = firstWindowPart(
+                window, [&](const Score_instrument& other) { return other.m_track_uuid == instrument.m_track_uuid; });
         // The received part object stays valid: only the window's parts grow.
         const std::int32_t source_id = static_cast<std::int32_t>(part.partId());
         const std::uint32_t staves = dataStaffCount(part);

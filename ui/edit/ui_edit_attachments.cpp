@@ -38,7 +38,8 @@ bool hangsOnAny(const Core_packet& packet, const std::vector<std::uint16_t>& pit
         std::find(pitches.begin(), pitches.end(), code) != pitches.end())
         return true;
     std::vector<std::uint16_t> list;
-    if (packet.canHaveProperty(PROP_ATTACHED_PITCHES) && packet.getUInt16Vector(PROP_ATTACHED_PITCHES, list) == kPacketOk)
+    if (packet.canHaveProperty(PROP_ATTACHED_PITCHES) &&
+        packet.getUInt16Vector(PROP_ATTACHED_PITCHES, list) == kPacketOk)
         for (const std::uint16_t element : list)
             if (std::find(pitches.begin(), pitches.end(), element) != pitches.end())
                 return true;

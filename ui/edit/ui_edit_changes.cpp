@@ -29,8 +29,8 @@ void UI_duration_change::fromDurations(Score_dur old_duration, Score_dur new_dur
 {
     m_shorter = std::uint64_t{old_duration.m_divis} * new_duration.m_count <
                 std::uint64_t{new_duration.m_divis} * old_duration.m_count;
-    m_difference = m_shorter ? subtractDurations(old_duration, new_duration)
-                             : subtractDurations(new_duration, old_duration);
+    m_difference =
+        m_shorter ? subtractDurations(old_duration, new_duration) : subtractDurations(new_duration, old_duration);
 }
 
 bool UI_duration_change::applyTo(Score_pos& position) const

@@ -41,8 +41,8 @@ struct Voice_table {
 
 // The nearest note per voice among the items at the pointer position on
 // the pointer's staff.
-bool buildVoiceTable(Score_document& document, const Score_layout& layout, const TPoint_info& info,
-                     std::int32_t glyph, Voice_table& table)
+bool buildVoiceTable(Score_document& document, const Score_layout& layout, const TPoint_info& info, std::int32_t glyph,
+                     Voice_table& table)
 {
     if (info.m_bound_pos.m_marker == 0)
         return false;
@@ -108,8 +108,8 @@ bool pointInfoOverHead(const Score_layout& layout, const UI_state& state, TPoint
     return true;
 }
 
-bool pitchAtPoint(Score_document& document, const Score_layout& layout, const UI_state& state,
-                  const TPoint_info& info, std::uint8_t voice, Score_pitch& pitch, std::uint8_t& tab_string)
+bool pitchAtPoint(Score_document& document, const Score_layout& layout, const UI_state& state, const TPoint_info& info,
+                  std::uint8_t voice, Score_pitch& pitch, std::uint8_t& tab_string)
 {
     if (info.m_bound_pos.m_marker == 0 || voice == 0)
         return false;
@@ -141,9 +141,8 @@ bool pitchAtPoint(Score_document& document, const Score_layout& layout, const UI
         if (string < tuning.firstString() || string > tuning.stringCount())
             return false;
         tab_string = string;
-        pitch = state.isTabEntryMode()
-                    ? tuning.fretPitch(state.m_entry_tab_number, string, 0, false, tonic, tonic_mode)
-                    : tuning.tabPitch(string);
+        pitch = state.isTabEntryMode() ? tuning.fretPitch(state.m_entry_tab_number, string, 0, false, tonic, tonic_mode)
+                                       : tuning.tabPitch(string);
         return true;
     }
 

@@ -25,8 +25,8 @@ struct UI_key_choice {
 // measure, the entry accidental, back through the display transposition
 // (capo included). On a tablature staff the open pitch of the string under
 // the pointer (the fret's pitch in 'tabn'). False when nothing can be said.
-bool pitchAtPoint(Score_document& document, const Score_layout& layout, const UI_state& state,
-                  const TPoint_info& info, std::uint8_t voice, Score_pitch& pitch, std::uint8_t& tab_string);
+bool pitchAtPoint(Score_document& document, const Score_layout& layout, const UI_state& state, const TPoint_info& info,
+                  std::uint8_t voice, Score_pitch& pitch, std::uint8_t& tab_string);
 // The voice (1-8) whose note at the pointer position lies nearest the
 // pointer's degree; 0 when none or undecided. With an accidental glyph the
 // notes carry their shown accidentals and one not showing it is chosen.

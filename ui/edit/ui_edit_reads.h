@@ -30,8 +30,7 @@ inline std::int32_t intOr(const Core_packet& packet, std::int32_t property_id, s
 inline std::int32_t enumOr(const Core_packet& packet, std::int32_t property_id, std::int32_t fallback)
 {
     std::uint16_t code = 0;
-    return packet.canHaveProperty(property_id) && packet.getEnumCode(property_id, code) == kPacketOk ? code
-                                                                                                       : fallback;
+    return packet.canHaveProperty(property_id) && packet.getEnumCode(property_id, code) == kPacketOk ? code : fallback;
 }
 
 inline bool isNoteOrRest(const Core_packet& packet)

@@ -96,15 +96,15 @@ bool occupiesSameSlot(const Core_packet& packet, const Core_packet& other)
     case PACKET_LYRIC:
         return uintOr(packet, PROP_LYRIC_VERSE_NUM, 0) == uintOr(other, PROP_LYRIC_VERSE_NUM, 0);
     case PACKET_PAUSE:
-        return side_equal &&
-               enumOr(packet, PROP_PAUSE_TYPE, ENUM_PAUSE_TYPE_NONE) == enumOr(other, PROP_PAUSE_TYPE, ENUM_PAUSE_TYPE_NONE);
+        return side_equal && enumOr(packet, PROP_PAUSE_TYPE, ENUM_PAUSE_TYPE_NONE) ==
+                                 enumOr(other, PROP_PAUSE_TYPE, ENUM_PAUSE_TYPE_NONE);
     default:
         break;
     }
     if (packet.canHaveProperty(PROP_REGION_ID) && intOr(packet, PROP_REGION_ID, 0) != intOr(other, PROP_REGION_ID, 0))
         return false;
-    if (packet.canHaveProperty(PROP_START_OR_END) &&
-        enumOr(packet, PROP_START_OR_END, ENUM_START_OR_END_START) != enumOr(other, PROP_START_OR_END, ENUM_START_OR_END_START))
+    if (packet.canHaveProperty(PROP_START_OR_END) && enumOr(packet, PROP_START_OR_END, ENUM_START_OR_END_START) !=
+                                                         enumOr(other, PROP_START_OR_END, ENUM_START_OR_END_START))
         return false;
     if (packet.canHaveProperty(PROP_ATTACHED_PITCH)) {
         if (intOr(packet, PROP_ATTACHED_PITCH, 0) != intOr(other, PROP_ATTACHED_PITCH, 0))
@@ -147,8 +147,7 @@ bool shiftAttachments(Score_document& document, const Attachment_shift& request,
         const bool voice_attachment = isVoiceAttachment(packet);
         if (!single_voice && !voice_attachment)
             continue;
-        if (voice_attachment &&
-            (part->attachmentVoice(packet) != request.m_voice || request.m_shifted_voices.empty()))
+        if (voice_attachment && (part->attachmentVoice(packet) != request.m_voice || request.m_shifted_voices.empty()))
             continue;
         if (several_staves && packet.canHaveProperty(PROP_STAFF) &&
             intOr(packet, PROP_STAFF, 1) != staffOfVoice(request.m_voice))

@@ -71,8 +71,8 @@ std::uint16_t enumOr(const Core_packet& packet, std::int32_t property, std::uint
 
 }  // namespace
 
-bool applyChordSymbolText(const Score_document& document, const Score_layout& layout,
-                          const Score_selection& selection, Core_packet& packet, const ustring& text)
+bool applyChordSymbolText(const Score_document& document, const Score_layout& layout, const Score_selection& selection,
+                          Core_packet& packet, const ustring& text)
 {
     TChord_diagram chord;
     if (!parseChordSymbol(text, chord))

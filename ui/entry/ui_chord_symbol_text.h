@@ -11,7 +11,7 @@ class Score_document;
 class Score_layout;
 struct Score_selection;
 
-bool applyChordSymbolText(const Score_document& document, const Score_layout& layout,
-                          const Score_selection& selection, Core_packet& packet, const ustring& text);
+bool applyChordSymbolText(const Score_document& document, const Score_layout& layout, const Score_selection& selection,
+                          Core_packet& packet, const ustring& text);
 void chordSymbolText(const Score_document& document, const Score_layout& layout, const Score_selection& selection,
                      const Core_packet& packet, ustring& out);

@@ -9,9 +9,9 @@
 #include "score/model/score_model.h"
 #include "score/values/key_spelling.h"
 #include "score_tools/score_transposition.h"
-#include "ui/entry/ui_clipboard_set.h"
 #include "ui/edit/ui_edit_attachments.h"
 #include "ui/edit/ui_edit_deltas.h"
+#include "ui/entry/ui_clipboard_set.h"
 #include "ui/entry/ui_entry_reads.h"
 #include "ui/entry/ui_entry_walk.h"
 
@@ -35,7 +35,8 @@ struct Written_context {
     {
         part.maps().instrumentMap(voice).valueAt(position, m_instrument);
         TKeysig_info key;
-        if (staff >= 1 && staff <= part.maps().keysig_maps.size() && part.maps().keysigMap(staff).valueAt(position, key)) {
+        if (staff >= 1 && staff <= part.maps().keysig_maps.size() &&
+            part.maps().keysigMap(staff).valueAt(position, key)) {
             m_tonic = key.m_tonic;
             m_tonic_mode = key.m_tonic_mode;
         }
@@ -134,8 +135,8 @@ bool clearNoteAccidental(UI_clipboard_set& set, Score_model& document, std::int3
     }
     if (!own_found || note >= chords[own].m_codes.size())
         return false;
-    const Written_context context(*part, transposition_mode, voice, target.m_data_staff_num != 0 ? target.m_data_staff_num : 1,
-                                  position);
+    const Written_context context(*part, transposition_mode, voice,
+                                  target.m_data_staff_num != 0 ? target.m_data_staff_num : 1, position);
     std::vector<std::vector<Score_pitch>> written;
     for (const Measure_chord& chord : chords)
         written.push_back(context.written(chord.m_codes));

@@ -7,12 +7,12 @@
 #include "score/model/score_model.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_part_queries.h"
-#include "ui/entry/ui_clear_accidental.h"
-#include "ui/entry/ui_clipboard_set.h"
 #include "ui/edit/ui_edit_attachments.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/edit/ui_edit_reads.h"
 #include "ui/edit/ui_edit_shift.h"
+#include "ui/entry/ui_clear_accidental.h"
+#include "ui/entry/ui_clipboard_set.h"
 #include "ui/entry/ui_entry_reads.h"
 #include "ui/entry/ui_entry_walk.h"
 #include "util/log.h"
@@ -124,8 +124,8 @@ void appendUnusedInstrumentDeletions(Score_document& document, const Score_part&
     }
     std::set<std::uint32_t> indexes;
     std::uint32_t index = 0;
-    for (const Core_packet_node* node = document.headerPackets().firstNode(); node != document.headerPackets().endNode();
-         node = node->m_next, ++index) {
+    for (const Core_packet_node* node = document.headerPackets().firstNode();
+         node != document.headerPackets().endNode(); node = node->m_next, ++index) {
         const std::int32_t type = node->m_packet.type();
         if ((type == PACKET_INSTRUMENT || type == PACKET_PLUGIN_SETTING) &&
             numberOr(node->m_packet, PROP_TRACK_REFERENCE, 0) == track)
@@ -401,7 +401,8 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
             }
             continue;
         }
-        if (packet.hasProperty(PROP_RHYTHMIC_DURATION) && (packet.type() == PACKET_NOTES || packet.type() == PACKET_REST)) {
+        if (packet.hasProperty(PROP_RHYTHMIC_DURATION) &&
+            (packet.type() == PACKET_NOTES || packet.type() == PACKET_REST)) {
             const auto voice = static_cast<std::uint8_t>(std::min<std::uint32_t>(numberOr(packet, PROP_VOICE, 1), 8));
             const Score_dur length(numberOr(packet, PROP_RHYTHMIC_DURATION, 0),
                                    std::max(1u, numberOr(packet, PROP_RHYTHMIC_DIVIS, 1)));
@@ -429,8 +430,8 @@ bool UI_clipboard_set::clearStaffRange(Score_model& document, const Score_select
             deletions.insert(indexes.begin(), indexes.end());
         if (!both && remove_measures && !m_keep_region_ids && target.m_part_id != 0) {
             const Core_packet& half = list.packetAt(indexes.front());
-            const bool is_end = edit_reads::enumOr(half, PROP_START_OR_END, ENUM_START_OR_END_START) ==
-                                ENUM_START_OR_END_END;
+            const bool is_end =
+                edit_reads::enumOr(half, PROP_START_OR_END, ENUM_START_OR_END_START) == ENUM_START_OR_END_END;
             (is_end ? put_at_start : put_at_end).push_back(half);
         }
     }
@@ -655,8 +656,8 @@ bool UI_clipboard_set::clearObjectTarget(Score_model& document, std::int32_t tra
             if (!m_filter.m_articulations || !packet.hasProperty(PROP_ARTICULATION))
                 return false;
             Core_packet removal(PACKET_NOTES);
-            for (const std::int32_t property : {PROP_ARTICULATION, PROP_HIDE_ARTICULATION, PROP_ARTIC_VERTICAL_OFFSET,
-                                                PROP_ARTIC_HORIZONTAL_OFFSET})
+            for (const std::int32_t property :
+                 {PROP_ARTICULATION, PROP_HIDE_ARTICULATION, PROP_ARTIC_VERTICAL_OFFSET, PROP_ARTIC_HORIZONTAL_OFFSET})
                 if (packet.hasProperty(property))
                     removal.copyPropertyFrom(property, packet);
             appendPropdelPair(removal, delta);
@@ -679,8 +680,10 @@ bool UI_clipboard_set::clearObjectTarget(Score_model& document, std::int32_t tra
             return clearNoteAccidental(*this, document, transposition_mode, target, code - 1250);
         if (!target.addressesSingleNote() || !m_filter.m_basic)
             return false;
-        const std::uint32_t note = code >= 2000 ? code - 2000 : code >= 1750 ? code - 1750 : code >= 1500 ? code - 1500
-                                                                                                          : code - 1000;
+        const std::uint32_t note = code >= 2000   ? code - 2000
+                                   : code >= 1750 ? code - 1750
+                                   : code >= 1500 ? code - 1500
+                                                  : code - 1000;
         std::vector<std::uint16_t> pitches;
         packet.getUInt16Vector(PROP_PITCHES, pitches);
         if (note >= pitches.size())
@@ -720,8 +723,8 @@ bool UI_clipboard_set::clearObjectTarget(Score_model& document, std::int32_t tra
         Core_packet change = packet;
         Core_packet set_packet(PACKET_BEND);
         auto dropLists = [&](std::size_t k) {
-            for (const std::int32_t property : {PROP_BEND_RELEASE_SEGMENTS, PROP_BEND_QUARTER_TONES_LIST,
-                                                PROP_BEND_WTIMES})
+            for (const std::int32_t property :
+                 {PROP_BEND_RELEASE_SEGMENTS, PROP_BEND_QUARTER_TONES_LIST, PROP_BEND_WTIMES})
                 if (dropElement(change, property, k))
                     set_packet.copyPropertyFrom(property, change);
         };

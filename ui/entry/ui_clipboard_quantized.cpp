@@ -108,8 +108,7 @@ void UI_clipboard_set::copyQuantizedMeasures(Score_document& document, const Sco
                     const std::uint16_t code = item.m_pitch.toCode();
                     if (!taken.insert({code, item.m_tab_string}).second)
                         continue;
-                    logMessage(kLogMidiAnalysis, u"    Notehead time %g to %g", item.m_start_rtime,
-                               item.m_stop_rtime);
+                    logMessage(kLogMidiAnalysis, u"    Notehead time %g to %g", item.m_start_rtime, item.m_stop_rtime);
                     Score_note_item note;
                     note.m_pitch = item.m_pitch;
                     note.m_tab_string = item.m_tab_string;

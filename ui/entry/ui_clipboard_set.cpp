@@ -25,7 +25,8 @@ Core_packet emptyMarkerPoint()
 
 Score_dur durationOf(const Core_packet& packet)
 {
-    return Score_dur(numberOr(packet, PROP_RHYTHMIC_DURATION, 0), std::max(1u, numberOr(packet, PROP_RHYTHMIC_DIVIS, 1)));
+    return Score_dur(numberOr(packet, PROP_RHYTHMIC_DURATION, 0),
+                     std::max(1u, numberOr(packet, PROP_RHYTHMIC_DIVIS, 1)));
 }
 
 std::uint8_t packetVoice(const Core_packet& packet)
@@ -183,7 +184,8 @@ void UI_clipboard_set::buildTimeMaps(Score_document& document)
     while (cursor.stepForward()) {
         const Core_packet& packet = *cursor.packet();
         const std::uint32_t marker = numberOr(packet, PROP_MARKER, 0);
-        Score_dur length(numberOr(packet, PROP_RHYTHMIC_BOUND, 0), std::max(1u, numberOr(packet, PROP_RHYTHMIC_LCM, 1)));
+        Score_dur length(numberOr(packet, PROP_RHYTHMIC_BOUND, 0),
+                         std::max(1u, numberOr(packet, PROP_RHYTHMIC_LCM, 1)));
         m_measure_lengths[marker] = length;
         m_measure_starts[marker] = running;
         running = addDurations(running, length);
@@ -293,7 +295,8 @@ void UI_clipboard_set::copyRanges(Score_document& document, const Score_layout& 
     bool at_score_start = false;
     const Score_pos* copy_start = nullptr;
     for (const Score_selection& target : targets) {
-        if (target.m_sel_type == kTargetRange && target.m_part_id != 0 && positionAtOrBeforeStrict(target.m_from_pos, score_start))
+        if (target.m_sel_type == kTargetRange && target.m_part_id != 0 &&
+            positionAtOrBeforeStrict(target.m_from_pos, score_start))
             at_score_start = true;
         if (target.m_from_pos.m_marker != kNoMarker &&
             (copy_start == nullptr || positionBefore(target.m_from_pos, *copy_start)))
@@ -423,9 +426,10 @@ void UI_clipboard_set::copyStaffRange(Score_document& document, const TStaff_ide
         // The window of whole measures, in the times the timeline items carry.
         const std::uint32_t after = findNextMarker(document.metapart(), target.m_to_pos.m_marker);
         const double from = scoreTimeAtPos(document, Score_pos(target.m_from_pos.m_marker, 0, 1, 0));
-        const double to = after != kNoMarker
-                              ? scoreTimeAtPos(document, Score_pos(after, 0, 1, 0))
-                              : scoreTimeAtPos(document, Score_pos(document.metapart().lastMarker(), kMeasureEndCount, 1, 0));
+        const double to =
+            after != kNoMarker
+                ? scoreTimeAtPos(document, Score_pos(after, 0, 1, 0))
+                : scoreTimeAtPos(document, Score_pos(document.metapart().lastMarker(), kMeasureEndCount, 1, 0));
         entry.m_seq_items.clear();
         for (const Score_seq_item& item : part->seqItems()) {
             if (item.m_start_rtime < from || item.m_start_rtime >= to)

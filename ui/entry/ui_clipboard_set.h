@@ -157,8 +157,8 @@ public:
     void destinationStaffIndexes(std::vector<std::uint32_t>& out) const;
     bool plainItemsOnly() const;
     // Returns false when a staff's paste was refused and undone.
-    bool paste(Score_model& document, const Score_pos& position, bool share_added, bool no_preparation,
-               bool keep_start, bool replace);
+    bool paste(Score_model& document, const Score_pos& position, bool share_added, bool no_preparation, bool keep_start,
+               bool replace);
     const Score_pos& lastPastePosition() const { return m_last_paste_pos; }
     const Score_pos& pasteEnd() const { return m_paste_end; }
     std::set<TStaff_ident> pastedStaves() const { return m_pasted_staves; }

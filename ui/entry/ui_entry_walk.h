@@ -17,8 +17,7 @@ class Indexed_walk {
 public:
     Indexed_walk(const Core_packet_list& list, Score_part_cursor cursor)
         : m_list(list), m_cursor(cursor), m_node(list.firstNode())
-    {
-    }
+    {}
 
     bool step()
     {

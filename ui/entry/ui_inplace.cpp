@@ -99,8 +99,7 @@ bool locateInplacePacket(const Score_model& document, const Score_selection& sel
     if (selection.m_packet_objnum == 0)
         return false;
     if (selection.m_part_tm)
-        return indexOfObjnumInTm(*part, selection.m_packet_objnum, index) &&
-               packetAt(part->timelineList(), index, out);
+        return indexOfObjnumInTm(*part, selection.m_packet_objnum, index) && packetAt(part->timelineList(), index, out);
     return indexOfObjnum(*part, selection.m_packet_objnum, index) && packetAt(part->packetList(), index, out);
 }
 
@@ -114,14 +113,28 @@ bool getInplaceText(const Score_model& document, const Score_layout& layout, Sco
         out.clear();
         packet.getString(PROP_MEASNUM_TEXT, out);
         break;
-    case PACKET_TIME_SIGNATURE: timeSignatureText(packet, out); break;
-    case PACKET_CHORD_SYMBOL: chordSymbolText(document, layout, selection, packet, out); break;
-    case PACKET_TEMPO: tempoText(packet, out); break;
-    case PACKET_SECTION_REPEAT: repeatCountText(packet, out); break;
-    case PACKET_TEMPO_CHANGE: tempoChangeText(document, selection, packet, out); break;
+    case PACKET_TIME_SIGNATURE:
+        timeSignatureText(packet, out);
+        break;
+    case PACKET_CHORD_SYMBOL:
+        chordSymbolText(document, layout, selection, packet, out);
+        break;
+    case PACKET_TEMPO:
+        tempoText(packet, out);
+        break;
+    case PACKET_SECTION_REPEAT:
+        repeatCountText(packet, out);
+        break;
+    case PACKET_TEMPO_CHANGE:
+        tempoChangeText(document, selection, packet, out);
+        break;
     case PACKET_ADJUST_PITCH:
-    case PACKET_ADJUST_VOLUME: out = describePlaybackChange(&packet); break;
-    case PACKET_ADJUST_TEMPO: adjustTempoText(packet, out); break;
+    case PACKET_ADJUST_VOLUME:
+        out = describePlaybackChange(&packet);
+        break;
+    case PACKET_ADJUST_TEMPO:
+        adjustTempoText(packet, out);
+        break;
     case PACKET_USE_RULES:
         out.clear();
         packet.getString(PROP_RULES_GROUP, out);
@@ -138,15 +151,26 @@ bool getInplaceText(const Score_model& document, const Score_layout& layout, Sco
             fretText(document, selection, packet, out);
         break;
     }
-    case PACKET_DYNAMIC: out = dynamicPacketText(packet); break;
-    case PACKET_LYRIC: lyricText(packet, out); break;
-    case PACKET_SWING: swingText(packet, out); break;
-    case PACKET_PAUSE: pauseText(packet, out); break;
-    case PACKET_HARP_TUNING: harpPedalText(packet, out); break;
+    case PACKET_DYNAMIC:
+        out = dynamicPacketText(packet);
+        break;
+    case PACKET_LYRIC:
+        lyricText(packet, out);
+        break;
+    case PACKET_SWING:
+        swingText(packet, out);
+        break;
+    case PACKET_PAUSE:
+        pauseText(packet, out);
+        break;
+    case PACKET_HARP_TUNING:
+        harpPedalText(packet, out);
+        break;
     case PACKET_PAGE_TEXT:
     case PACKET_REHEARSAL:
     case PACKET_USE_INSTRUMENT:
-    case PACKET_TEXT: break;
+    case PACKET_TEXT:
+        break;
     default:
         if (!packet.canHaveProperty(PROP_SCORE_TEXT) && !packet.canHaveProperty(PROP_EDITING_TEXT))
             return false;
@@ -212,23 +236,33 @@ bool applyInplaceText(const Score_model& document, const Score_layout& layout, S
         return packet.setBool(PROP_IS_TEXT_EDITED, true) == kPacketOk;
     case PACKET_REHEARSAL:
     case PACKET_USE_INSTRUMENT:
-    case PACKET_TEXT: return packet.setString(PROP_SCORE_TEXT, text) == kPacketOk;
+    case PACKET_TEXT:
+        return packet.setString(PROP_SCORE_TEXT, text) == kPacketOk;
     case PACKET_USE_RULES:
         return text.size() == kRulesGroupUnits && packet.setString(PROP_RULES_GROUP, text) == kPacketOk;
-    case PACKET_LYRIC: splitLyricSyllable(packet, text); return true;
+    case PACKET_LYRIC:
+        splitLyricSyllable(packet, text);
+        return true;
     case PACKET_MARKER_POINT:
         deleteWhenEmpty = false;
         return parseMeasureNumberText(packet, text);
-    case PACKET_TIME_SIGNATURE: return parseTimeSignatureText(packet, text);
-    case PACKET_CHORD_SYMBOL: return applyChordSymbolText(document, layout, selection, packet, text);
-    case PACKET_TEMPO: return parseTempoText(packet, text);
+    case PACKET_TIME_SIGNATURE:
+        return parseTimeSignatureText(packet, text);
+    case PACKET_CHORD_SYMBOL:
+        return applyChordSymbolText(document, layout, selection, packet, text);
+    case PACKET_TEMPO:
+        return parseTempoText(packet, text);
     case PACKET_SECTION_REPEAT:
         deleteWhenEmpty = false;
         return parseRepeatCountText(packet, text);
-    case PACKET_TEMPO_CHANGE: return parseTempoChangeText(document, selection, packet, text);
-    case PACKET_ADJUST_PITCH: return parseAdjustPitchText(packet, text);
-    case PACKET_ADJUST_VOLUME: return parseAdjustVolumeText(packet, text);
-    case PACKET_ADJUST_TEMPO: return parseAdjustTempoText(packet, text);
+    case PACKET_TEMPO_CHANGE:
+        return parseTempoChangeText(document, selection, packet, text);
+    case PACKET_ADJUST_PITCH:
+        return parseAdjustPitchText(packet, text);
+    case PACKET_ADJUST_VOLUME:
+        return parseAdjustVolumeText(packet, text);
+    case PACKET_ADJUST_TEMPO:
+        return parseAdjustTempoText(packet, text);
     case PACKET_NOTES: {
         deleteWhenEmpty = false;
         std::int32_t index = 0;
@@ -237,13 +271,17 @@ bool applyInplaceText(const Score_model& document, const Score_layout& layout, S
             return false;
         return velocity ? parseVelocityText(packet, index, text) : parseFretText(document, selection, packet, text);
     }
-    case PACKET_DYNAMIC: return parseDynamicText(packet, text);
-    case PACKET_SWING: return parseSwingText(packet, text);
+    case PACKET_DYNAMIC:
+        return parseDynamicText(packet, text);
+    case PACKET_SWING:
+        return parseSwingText(packet, text);
     case PACKET_PAUSE:
         deleteWhenEmpty = false;
         return parsePauseText(packet, text);
-    case PACKET_HARP_TUNING: return parseHarpPedalText(packet, text);
-    default: return false;
+    case PACKET_HARP_TUNING:
+        return parseHarpPedalText(packet, text);
+    default:
+        return false;
     }
 }
 

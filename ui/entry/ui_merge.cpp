@@ -42,8 +42,8 @@ std::uint64_t joinMarker64(std::uint32_t last)
 // The steps of mergeScores before any change. 0: paired; 1: a name check
 // failed; 2: some source part has no partner.
 int pairMergeParts(const Score_document& target, const Score_document& source, ustring_view source_name,
-              std::vector<UI_merge_part>& target_parts, std::vector<UI_merge_part>& source_parts,
-              UI_merge_pairing& pairing, ustring& message)
+                   std::vector<UI_merge_part>& target_parts, std::vector<UI_merge_part>& source_parts,
+                   UI_merge_pairing& pairing, ustring& message)
 {
     collectMergeParts(target, target_parts);
     collectMergeParts(source, source_parts);
@@ -227,8 +227,9 @@ void collectMergeParts(const Score_document& document, std::vector<UI_merge_part
             record.m_instruments.push_back(std::move(entry));
         }
         // Unit by unit; a name that is a prefix of another sorts first.
-        std::stable_sort(record.m_instruments.begin(), record.m_instruments.end(),
-                         [](const UI_merge_instrument& a, const UI_merge_instrument& b) { return a.m_name < b.m_name; });
+        std::stable_sort(
+            record.m_instruments.begin(), record.m_instruments.end(),
+            [](const UI_merge_instrument& a, const UI_merge_instrument& b) { return a.m_name < b.m_name; });
         out.push_back(std::move(record));
     }
 }
@@ -250,7 +251,7 @@ bool checkMergeNames(const std::vector<UI_merge_part>& parts, ustring& message)
                 if (instruments[j].m_name == instruments[i].m_name &&
                     instruments[j].m_track_ref != instruments[i].m_track_ref) {
                     message = mergeMessage(u"More than one instrument in \"%s\" is named \"%s\".", part.m_name,
-                                        instruments[i].m_name);
+                                           instruments[i].m_name);
                     return false;
                 }
             }
@@ -259,8 +260,7 @@ bool checkMergeNames(const std::vector<UI_merge_part>& parts, ustring& message)
     return true;
 }
 
-bool matchMergePart(const std::vector<UI_merge_part>& target, const UI_merge_part& source,
-                    UI_merge_pairing& pairing)
+bool matchMergePart(const std::vector<UI_merge_part>& target, const UI_merge_part& source, UI_merge_pairing& pairing)
 {
     for (const UI_merge_part& candidate : target) {
         if (candidate.m_name != source.m_name)
@@ -424,8 +424,7 @@ void mergePart(Score_part& target, Score_part& source, const UI_merge_track_map&
         list.appendList(tail);
 }
 
-bool checkMerge(const Score_document& target, const Score_document& source, ustring_view source_name,
-                ustring& message)
+bool checkMerge(const Score_document& target, const Score_document& source, ustring_view source_name, ustring& message)
 {
     message.clear();
     std::vector<UI_merge_part> target_parts;
@@ -448,7 +447,7 @@ bool mergeScores(Score_document& target, Score_document& source, ustring_view so
     const std::uint64_t join = joinMarker64(target.metapart().lastMarker());
     if (join + largestSourceMarker(source) >= kEndMarker) {
         message = mergeMessage(u"The measures of \"%s\" cannot be numbered after the measures of this score.",
-                            ustring(source_name));
+                               ustring(source_name));
         return false;
     }
     const bool attacca = endsWithAttacca(target);

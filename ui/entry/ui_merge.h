@@ -56,15 +56,13 @@ using UI_merge_track_map = std::map<std::uint32_t, std::uint32_t>;
 bool mergeScores(Score_document& target, Score_document& source, ustring_view source_name, ustring& message);
 // The checks and the pairing alone: false with the message when a name check
 // fails; otherwise true, the message naming the unpaired parts when there are.
-bool checkMerge(const Score_document& target, const Score_document& source, ustring_view source_name,
-                ustring& message);
+bool checkMerge(const Score_document& target, const Score_document& source, ustring_view source_name, ustring& message);
 // Records in the order of the first layout's "Part order".
 void collectMergeParts(const Score_document& document, std::vector<UI_merge_part>& out);
 bool checkMergeNames(const std::vector<UI_merge_part>& parts, ustring& message);
 // Pairs the source with the first target of its name that holds an
 // instrument of every name the source uses, unless either is paired already.
-bool matchMergePart(const std::vector<UI_merge_part>& target, const UI_merge_part& source,
-                    UI_merge_pairing& pairing);
+bool matchMergePart(const std::vector<UI_merge_part>& target, const UI_merge_part& source, UI_merge_pairing& pairing);
 void mapMergeInstruments(const std::vector<UI_merge_part>& target, const UI_merge_part& source,
                          std::int32_t target_part_id, UI_merge_track_map& out);
 // Cuts the target metapart at its "End marker", appends the join measure at

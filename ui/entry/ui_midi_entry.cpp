@@ -5,8 +5,8 @@
 #include "ui/edit/ui_edit_attachments.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/edit/ui_edit_ties.h"
-#include "ui/state/ui_mode_codes.h"
 #include "ui/setup/ui_setup_steps.h"
+#include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
 #include "core/core_enum_codes.h"
@@ -16,8 +16,8 @@
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_part_queries.h"
-#include "score_tools/instruments/ui_instrument_list.h"
 #include "score/rhythm/score_rhythm_table.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "util/log.h"
 
 #include <algorithm>
@@ -665,7 +665,7 @@ bool UI_midi_entry::stepInsertNotes(Score_model& document, UI_state& state, Scor
     // Melody mode of the instrument the notes came from: the fretboard's
     // own, else the keyboard's and drum pad's.
     const bool single = state.m_instrument_click_source == kFretboardSource ? state.m_ui_guitar_melody_mode
-                                                                              : state.m_ui_instrument_single_note_entry;
+                                                                            : state.m_ui_instrument_single_note_entry;
     if (single && !how.found_notes)
         advanceEntryFrom(document, state, how.written, how.past);
     return true;

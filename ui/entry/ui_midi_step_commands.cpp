@@ -5,8 +5,8 @@
 #include "ui/edit/ui_edit_attachments.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/edit/ui_edit_ties.h"
-#include "ui/state/ui_mode_codes.h"
 #include "ui/setup/ui_setup_steps.h"
+#include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
 
 #include "core/core_enum_codes.h"
@@ -16,8 +16,8 @@
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_part_queries.h"
-#include "score_tools/instruments/ui_instrument_list.h"
 #include "score/rhythm/score_rhythm_table.h"
+#include "score_tools/instruments/ui_instrument_list.h"
 #include "util/log.h"
 
 #include <algorithm>
@@ -153,7 +153,9 @@ bool UI_midi_entry::stepInputPitch(Score_model& document, UI_state& state, std::
         mode = ENUM_TONIC_MODE_MAJOR;
     }
     pitch.m_chromat = scaleAlteration(pitch.letterIndex(), tonic, mode);
-    const auto octave = [](Score_pitch& p, std::int32_t steps) { p.m_diatone = static_cast<std::int8_t>(p.m_diatone + 7 * steps); };
+    const auto octave = [](Score_pitch& p, std::int32_t steps) {
+        p.m_diatone = static_cast<std::int8_t>(p.m_diatone + 7 * steps);
+    };
 
     if (state.m_keymod_shift && !m_entry_history.empty()) {
         const Score_pos last = m_entry_history.back();

@@ -8,8 +8,8 @@
 #include "score/document/score_selection.h"
 #include "score/records/score_note_items.h"
 #include "score/records/score_tab_tuning.h"
-#include "score/rhythm/score_rhythm_table.h"
 #include "score/rhythm/score_note_transpose.h"
+#include "score/rhythm/score_rhythm_table.h"
 #include "score_tools/score_transposition.h"
 #include "text/format.h"
 #include "ui/entry/ui_text_patterns.h"
@@ -108,8 +108,7 @@ bool parseVelocityText(Core_packet& packet, std::int32_t note_index, const ustri
     return true;
 }
 
-void fretText(const Score_document& document, const Score_selection& selection, const Core_packet& packet,
-              ustring& out)
+void fretText(const Score_document& document, const Score_selection& selection, const Core_packet& packet, ustring& out)
 {
     out.clear();
     const Score_part* part = tabPart(document, selection);

@@ -4,9 +4,9 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
-#include "ui/state/ui_state.h"
 #include "ui/entry/ui_clipboard_set.h"
 #include "ui/entry/ui_paste_markers.h"
+#include "ui/state/ui_state.h"
 
 #include <algorithm>
 
@@ -91,7 +91,8 @@ void UI_clipboard_set::assignPasteTargets(Score_document& document, Score_layout
         }
         const Score_sys_staff& dest = system->m_staves[ordinal_staff[target]];
         staff.m_dest = TStaff_ident(dest.m_part_id, staff.m_source.m_staff_num == 0 ? 0 : dest.m_staff_num);
-        staff.m_dest_layout_staff = static_cast<std::uint32_t>(system->findStaffIndex(dest.m_part_id, dest.m_staff_num));
+        staff.m_dest_layout_staff =
+            static_cast<std::uint32_t>(system->findStaffIndex(dest.m_part_id, dest.m_staff_num));
         staff.m_paste = true;
     }
 }
@@ -137,8 +138,8 @@ bool UI_clipboard_set::plainItemsOnly() const
     return items;
 }
 
-bool UI_clipboard_set::paste(Score_model& document, const Score_pos& position, bool share_added,
-                             bool no_preparation, bool keep_start, bool replace)
+bool UI_clipboard_set::paste(Score_model& document, const Score_pos& position, bool share_added, bool no_preparation,
+                             bool keep_start, bool replace)
 {
     m_journal_open = true;
     m_journal.clear();

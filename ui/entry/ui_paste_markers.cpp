@@ -7,8 +7,8 @@
 #include "score/model/score_model.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_part_queries.h"
-#include "ui/entry/ui_clipboard_set.h"
 #include "ui/edit/ui_edit_deltas.h"
+#include "ui/entry/ui_clipboard_set.h"
 #include "ui/entry/ui_entry_reads.h"
 #include "ui/entry/ui_entry_walk.h"
 #include "util/log.h"
@@ -38,7 +38,8 @@ bool oneMeasureNeedsNothing(Score_part& metapart, const UI_clipboard_staff& entr
 {
     const Score_dur content = entry.firstContent();
     const bool whole = !durLess(content, entry.m_first_measure_length);
-    const bool inside = durLess(Score_dur(start.m_count, std::max(1u, start.m_divis)), measureDur(metapart, start.m_marker));
+    const bool inside =
+        durLess(Score_dur(start.m_count, std::max(1u, start.m_divis)), measureDur(metapart, start.m_marker));
     return !(whole && inside);
 }
 
@@ -214,7 +215,8 @@ std::uint32_t addPasteMarkers(UI_clipboard_set& set, Score_model& document, cons
                     continue;
                 Core_packet copy = packet;
                 if (start.m_count != 0 && copy.canHaveProperty(PROP_SPECIFIC_COUNT)) {
-                    Score_dur at(numberOr(copy, PROP_SPECIFIC_COUNT, 0), std::max(1u, numberOr(copy, PROP_SPECIFIC_DIVIS, 1)));
+                    Score_dur at(numberOr(copy, PROP_SPECIFIC_COUNT, 0),
+                                 std::max(1u, numberOr(copy, PROP_SPECIFIC_DIVIS, 1)));
                     const Score_dur from(start.m_count, std::max(1u, start.m_divis));
                     if (!durLess(at, from)) {
                         at = subtractDurations(at, from);
@@ -308,8 +310,8 @@ void clearMeasuresForReplace(UI_clipboard_set& set, Score_model& document, const
         target.m_part_id = part_id;
         target.m_staff_num = dest_staff;
         target.m_data_staff_num = std::min<std::uint8_t>(dest_staff, part->staffCount());
-        const bool same = start.m_marker == end.m_marker && compareOffsets(start, end) == 0 &&
-                          start.m_grace_num == end.m_grace_num;
+        const bool same =
+            start.m_marker == end.m_marker && compareOffsets(start, end) == 0 && start.m_grace_num == end.m_grace_num;
         if (!same)
             set.clearStaffRange(document, target, false);
         return;

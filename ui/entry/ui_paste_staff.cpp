@@ -6,17 +6,17 @@
 #include "score/document/score_part_cursor.h"
 #include "score/document/score_part_maps.h"
 #include "score/maps/score_time.h"
-#include "score/records/score_note_items.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_marker_queries.h"
+#include "score/records/score_note_items.h"
 #include "score/tracks/score_instruments.h"
-#include "ui/entry/ui_clipboard_set.h"
-#include "ui/entry/ui_seq_notation.h"
 #include "ui/edit/ui_edit_deltas.h"
 #include "ui/edit/ui_edit_reads.h"
 #include "ui/edit/ui_edit_shift.h"
+#include "ui/entry/ui_clipboard_set.h"
 #include "ui/entry/ui_entry_reads.h"
 #include "ui/entry/ui_entry_walk.h"
+#include "ui/entry/ui_seq_notation.h"
 #include "util/log.h"
 
 using edit_reads::enumOr;
@@ -42,11 +42,10 @@ struct UI_paste_item {
 };
 
 constexpr std::int32_t kDerivedProperties[] = {
-    PROP_RHYTHMIC_COUNT,    PROP_RHYTHMIC_DIVIS,     PROP_RHYTHMIC_LCM,     PROP_RHYTHMIC_TOTAL,
-    PROP_RHYTHMIC_BOUND,    PROP_RHYTHMIC_DURATION,  PROP_GRACE_NUMBER,     PROP_GRACE_GROUP_TOTAL,
-    PROP_SCORE_OBJNUM,      PROP_BOX_OBJNUM,         PROP_MEASURE_NUMBER,   PROP_NUMBERING_SECTION,
-    PROP_VOICES_SEEN,       PROP_CLEF_OFFSET,        PROP_TIE_IN_PITCHES,   PROP_TIE_OUT_PITCHES,
-    PROP_TIE_IN_OBJNUMS,    PROP_TIE_OUT_OBJNUMS,    PROP_MEASNUM_TEXT,     PROP_BEAM_SIDE,
+    PROP_RHYTHMIC_COUNT,    PROP_RHYTHMIC_DIVIS,    PROP_RHYTHMIC_LCM,      PROP_RHYTHMIC_TOTAL, PROP_RHYTHMIC_BOUND,
+    PROP_RHYTHMIC_DURATION, PROP_GRACE_NUMBER,      PROP_GRACE_GROUP_TOTAL, PROP_SCORE_OBJNUM,   PROP_BOX_OBJNUM,
+    PROP_MEASURE_NUMBER,    PROP_NUMBERING_SECTION, PROP_VOICES_SEEN,       PROP_CLEF_OFFSET,    PROP_TIE_IN_PITCHES,
+    PROP_TIE_OUT_PITCHES,   PROP_TIE_IN_OBJNUMS,    PROP_TIE_OUT_OBJNUMS,   PROP_MEASNUM_TEXT,   PROP_BEAM_SIDE,
     PROP_PICKLE_DATA,
 };
 
@@ -166,7 +165,7 @@ bool standsAtBarline(const UI_paste_item& record, std::pair<std::uint32_t, std::
         return false;
     return record.m_pos.m_count == 0 ||
            (length.first != 0 && compareOffsets(record.m_pos, Score_pos(record.m_pos.m_marker, length.first,
-                                                                         std::max(1u, length.second), 0)) >= 0);
+                                                                        std::max(1u, length.second), 0)) >= 0);
 }
 
 // Where the music of the staff in the voices ends before position: the

@@ -109,8 +109,8 @@ bool isRegularInTuplet(std::uint32_t count, std::uint32_t divis, std::uint32_t f
                        std::uint32_t tuplet_divis);
 bool isEasySplit(std::uint32_t count);
 std::uint32_t CalculateRatiosByBeatRange(const UI_quantize_settings& settings, Score_snap_measure& measure);
-std::uint32_t chooseDivision(const UI_quantize_settings& settings, Score_beat_range& range,
-                             std::uint32_t measure_beats, const Quantize_meter& meter);
+std::uint32_t chooseDivision(const UI_quantize_settings& settings, Score_beat_range& range, std::uint32_t measure_beats,
+                             const Quantize_meter& meter);
 void RoundToDivis(Score_beat_range& range, std::uint32_t division);
 void quantizeFallback(Score_beat_range& range, std::uint32_t division);
 void TupletGroup(Score_beat_range& range);

@@ -90,18 +90,16 @@ void correctSum(std::vector<Score_seq_event>& events, std::uint32_t division)
     for (const Score_seq_event& event : events)
         sum += event.count;
     while (sum > division) {
-        auto largest = std::max_element(events.begin(), events.end(), [](const auto& a, const auto& b) {
-            return a.count < b.count;
-        });
+        auto largest = std::max_element(events.begin(), events.end(),
+                                        [](const auto& a, const auto& b) { return a.count < b.count; });
         if (largest->count == 0)
             break;
         --largest->count;
         --sum;
     }
     while (sum < division) {
-        auto smallest = std::min_element(events.begin(), events.end(), [](const auto& a, const auto& b) {
-            return a.count < b.count;
-        });
+        auto smallest = std::min_element(events.begin(), events.end(),
+                                         [](const auto& a, const auto& b) { return a.count < b.count; });
         ++smallest->count;
         ++sum;
     }
@@ -271,8 +269,8 @@ std::uint32_t CalculateRatiosByBeatRange(const UI_quantize_settings& settings, S
     return divis;
 }
 
-std::uint32_t chooseDivision(const UI_quantize_settings& settings, Score_beat_range& range,
-                             std::uint32_t measure_beats, const Quantize_meter& meter)
+std::uint32_t chooseDivision(const UI_quantize_settings& settings, Score_beat_range& range, std::uint32_t measure_beats,
+                             const Quantize_meter& meter)
 {
     const auto e = static_cast<std::uint32_t>(range.events.size());
     if (e == 0)
@@ -436,7 +434,8 @@ void TupletGroup(Score_beat_range& range)
             Score_dur ratio(sum, into_raw);
             reduceDuration(ratio);
             const bool tuplet = ratio.m_count != 1 && ratio.m_count != ratio.m_divis;
-            logMessage(kLogMidiAnalysis, u"    Tuplet?: Count Total = %d, divis = %d, num_beats = %d. Fits %d into %d. %s",
+            logMessage(kLogMidiAnalysis,
+                       u"    Tuplet?: Count Total = %d, divis = %d, num_beats = %d. Fits %d into %d. %s",
                        static_cast<std::int32_t>(sum), static_cast<std::int32_t>(d), static_cast<std::int32_t>(n),
                        static_cast<std::int32_t>(ratio.m_count), static_cast<std::int32_t>(ratio.m_divis),
                        tuplet ? u"YES" : u"NO");
@@ -503,9 +502,9 @@ double divisionError(const Score_beat_range& range, std::uint32_t measure_beats,
         } else {
             Score_dur inside;
             v = countInTuplet(event.count, event.divis, event.tuplet_count, event.tuplet_divis, inside) ? inside.m_count
-                                                                                                          : 0;
-            regular = isRegularInTuplet(event.count, event.divis, event.tuplet_fits, event.tuplet_count,
-                                        event.tuplet_divis);
+                                                                                                        : 0;
+            regular =
+                isRegularInTuplet(event.count, event.divis, event.tuplet_fits, event.tuplet_count, event.tuplet_divis);
             if (!regular && !isEasySplit(v))
                 w = d4;
         }
@@ -573,7 +572,7 @@ double divisionError(const Score_beat_range& range, std::uint32_t measure_beats,
                 total *= power(o / 9.0, 2);
         }
     }
-    logMessage(kLogMidiAnalysis, u"     DIVIS = %d  (meas %d)...  DELTA SQRD ERROR = %g", static_cast<std::int32_t>(division),
-               static_cast<std::int32_t>(o), total);
+    logMessage(kLogMidiAnalysis, u"     DIVIS = %d  (meas %d)...  DELTA SQRD ERROR = %g",
+               static_cast<std::int32_t>(division), static_cast<std::int32_t>(o), total);
     return total;
 }

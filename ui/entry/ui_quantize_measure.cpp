@@ -236,8 +236,8 @@ void mergeChords(const UI_quantize_settings& settings, Score_snap_measure& measu
         if (prev >= 0) {
             const Score_seq_event& held = merged[static_cast<std::size_t>(prev)];
             for (const Score_seq_item& n : held.notes) {
-                const bool near_start = std::fabs(p.start - n.m_start_rtime) < tolerance ||
-                                        std::fabs(p.start - held.start) < tolerance;
+                const bool near_start =
+                    std::fabs(p.start - n.m_start_rtime) < tolerance || std::fabs(p.start - held.start) < tolerance;
                 const bool inside = n.m_start_rtime < p.start && n.m_stop_rtime > p.sounding_end;
                 const bool released_together = std::fabs(p.sounding_end - n.m_stop_rtime) < kReleaseTolerance;
                 if (near_start && (inside || !settings.m_use_multivoice || released_together)) {
@@ -376,13 +376,14 @@ void dumpEventList(const std::vector<Score_seq_event>& events, const char16_t* l
         return;
     for (const Score_seq_event& event : events) {
         const double notated = event.next_start != 0.0 ? event.next_start - event.start : 0.0;
-        logMessage(kLogMidiAnalysis,
-                   u"%sEV: %d. Rtime: %2.03f to %2.03f (%2.03f). %2.03f.  %4d: %4d / %4d. %s %2d notes in event.  %s %s",
-                   label, static_cast<std::int32_t>(event.is_note), event.start, event.sounding_end, event.next_start,
-                   notated, static_cast<std::int32_t>(event.start_count), static_cast<std::int32_t>(event.count),
-                   static_cast<std::int32_t>(event.divis), event.is_tuplet ? u"TUPLET." : u"",
-                   static_cast<std::int32_t>(event.notes.size()), event.tied_in ? u"->TIE" : u"",
-                   event.tied_out ? u"TIE->" : u"");
+        logMessage(
+            kLogMidiAnalysis,
+            u"%sEV: %d. Rtime: %2.03f to %2.03f (%2.03f). %2.03f.  %4d: %4d / %4d. %s %2d notes in event.  %s %s",
+            label, static_cast<std::int32_t>(event.is_note), event.start, event.sounding_end, event.next_start, notated,
+            static_cast<std::int32_t>(event.start_count), static_cast<std::int32_t>(event.count),
+            static_cast<std::int32_t>(event.divis), event.is_tuplet ? u"TUPLET." : u"",
+            static_cast<std::int32_t>(event.notes.size()), event.tied_in ? u"->TIE" : u"",
+            event.tied_out ? u"TIE->" : u"");
     }
 }
 

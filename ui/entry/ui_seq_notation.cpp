@@ -82,8 +82,7 @@ Core_packet deltaControl(std::int32_t property, std::uint32_t part_id)
 }  // namespace
 
 bool quantizeToNotation(Score_model& document, Score_part& part, const UI_quantize_settings& settings,
-                        std::vector<Score_seq_item> items, const Score_pos& start, const Score_pos& end,
-                        bool undo_open)
+                        std::vector<Score_seq_item> items, const Score_pos& start, const Score_pos& end, bool undo_open)
 {
     const std::int32_t revision = document.documentRevision();
     // The measures' score times come from the marker time maps.

@@ -14,24 +14,42 @@
 #include <vector>
 
 const Tempo_beat_name tempoBeatNames[kTempoBeatNameCount] = {
-    {"sd", 3, 32},         {"ds", 3, 32},
-    {"s\\.", 3, 32},       {"dotted[ -]sixteenth", 3, 32},
-    {"s", 1, 16},          {"16th", 1, 16},
-    {"sixteenth", 1, 16},  {"sixteenth[ -]note", 1, 16},
-    {"de", 3, 16},         {"ed", 3, 16},
-    {"e\\.", 3, 16},       {"dotted[ -]eighth", 3, 16},
-    {"e", 1, 8},           {"8th", 1, 8},
-    {"eighth", 1, 8},      {"eighth[ -]note", 1, 8},
-    {"dq", 3, 8},          {"qd", 3, 8},
-    {"q\\.", 3, 8},        {"q", 1, 4},
-    {"quarter", 1, 4},     {"quarter[ -]note", 1, 4},
-    {"dh", 3, 4},          {"hd", 3, 4},
-    {"h\\.", 3, 4},        {"dotted[ -]half", 3, 4},
-    {"h", 1, 2},           {"half", 1, 2},
-    {"half[ -]note", 1, 2}, {"dw", 3, 2},
-    {"wd", 3, 2},          {"w\\.", 3, 2},
-    {"dotted[ -]whole", 3, 2}, {"w", 1, 1},
-    {"whole", 1, 1},       {"whole[ -]note", 1, 1},
+    {"sd", 3, 32},
+    {"ds", 3, 32},
+    {"s\\.", 3, 32},
+    {"dotted[ -]sixteenth", 3, 32},
+    {"s", 1, 16},
+    {"16th", 1, 16},
+    {"sixteenth", 1, 16},
+    {"sixteenth[ -]note", 1, 16},
+    {"de", 3, 16},
+    {"ed", 3, 16},
+    {"e\\.", 3, 16},
+    {"dotted[ -]eighth", 3, 16},
+    {"e", 1, 8},
+    {"8th", 1, 8},
+    {"eighth", 1, 8},
+    {"eighth[ -]note", 1, 8},
+    {"dq", 3, 8},
+    {"qd", 3, 8},
+    {"q\\.", 3, 8},
+    {"q", 1, 4},
+    {"quarter", 1, 4},
+    {"quarter[ -]note", 1, 4},
+    {"dh", 3, 4},
+    {"hd", 3, 4},
+    {"h\\.", 3, 4},
+    {"dotted[ -]half", 3, 4},
+    {"h", 1, 2},
+    {"half", 1, 2},
+    {"half[ -]note", 1, 2},
+    {"dw", 3, 2},
+    {"wd", 3, 2},
+    {"w\\.", 3, 2},
+    {"dotted[ -]whole", 3, 2},
+    {"w", 1, 1},
+    {"whole", 1, 1},
+    {"whole[ -]note", 1, 1},
 };
 
 namespace {
@@ -44,12 +62,18 @@ constexpr double kTempoWithoutEntry = 90.0;
 const char16_t* noteLetter(std::uint32_t divis)
 {
     switch (divis) {
-    case 1: return u"w";
-    case 2: return u"h";
-    case 4: return u"q";
-    case 8: return u"e";
-    case 16: return u"s";
-    default: return u"?";
+    case 1:
+        return u"w";
+    case 2:
+        return u"h";
+    case 4:
+        return u"q";
+    case 8:
+        return u"e";
+    case 16:
+        return u"s";
+    default:
+        return u"?";
     }
 }
 
@@ -58,8 +82,7 @@ const std::vector<Text_pattern>& beatPatterns()
     static const std::vector<Text_pattern> patterns = [] {
         std::vector<Text_pattern> out;
         for (const Tempo_beat_name& row : tempoBeatNames)
-            out.emplace_back(std::string("^(.*?)[ \\(\\[]*") + row.m_pattern +
-                             "[ ]*[=][ ]*([0-9\\.]+)([ \\)\\]]*)$");
+            out.emplace_back(std::string("^(.*?)[ \\(\\[]*") + row.m_pattern + "[ ]*[=][ ]*([0-9\\.]+)([ \\)\\]]*)$");
         return out;
     }();
     return patterns;

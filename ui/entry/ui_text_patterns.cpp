@@ -13,8 +13,7 @@ struct Text_pattern::Impl {
     std::regex regex;
 };
 
-Text_pattern::Text_pattern(const std::string& pattern, bool ignore_case)
-    : m_impl(std::make_unique<Impl>())
+Text_pattern::Text_pattern(const std::string& pattern, bool ignore_case) : m_impl(std::make_unique<Impl>())
 {
     auto flags = std::regex::ECMAScript;
     if (ignore_case)

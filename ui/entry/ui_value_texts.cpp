@@ -31,9 +31,9 @@ struct Dynamic_name {
 };
 
 constexpr Dynamic_name kDynamicNames[] = {
-    {"mp", 7, false},    {"mf", 8, false},    {"ppppp", 2, false}, {"pppp", 3, false}, {"ppp", 4, false},
-    {"pp", 5, false},    {"p", 6, false},     {"fffff", 13, false}, {"ffff", 12, false}, {"fff", 11, false},
-    {"ff", 10, false},   {"f", 9, false},     {"forte", 9, true},  {"piano", 6, true},
+    {"mp", 7, false},  {"mf", 8, false}, {"ppppp", 2, false},  {"pppp", 3, false},  {"ppp", 4, false},
+    {"pp", 5, false},  {"p", 6, false},  {"fffff", 13, false}, {"ffff", 12, false}, {"fff", 11, false},
+    {"ff", 10, false}, {"f", 9, false},  {"forte", 9, true},   {"piano", 6, true},
 };
 
 ustring fromUtf8(const std::string& text)
@@ -60,12 +60,18 @@ void describeInto(Core_packet& packet)
 const char16_t* alterationText(std::int32_t chromat)
 {
     switch (chromat) {
-    case -2: return u"bb";
-    case -1: return u"b";
-    case 0: return u"";
-    case 1: return u"#";
-    case 2: return u"x";
-    default: return u"?";
+    case -2:
+        return u"bb";
+    case -1:
+        return u"b";
+    case 0:
+        return u"";
+    case 1:
+        return u"#";
+    case 2:
+        return u"x";
+    default:
+        return u"?";
     }
 }
 
@@ -161,9 +167,7 @@ bool parseDynamicText(Core_packet& packet, const ustring& text)
     static const std::vector<Text_pattern> patterns = [] {
         std::vector<Text_pattern> out;
         for (const Dynamic_name& row : kDynamicNames)
-            out.emplace_back(std::string("(.*?)[ \\(\\[]*(") + row.m_name +
-                                 ")[ ]*([+0-9\\.-]*)[ \\)\\]]*$",
-                             true);
+            out.emplace_back(std::string("(.*?)[ \\(\\[]*(") + row.m_name + ")[ ]*([+0-9\\.-]*)[ \\)\\]]*$", true);
         return out;
     }();
     const std::string typed = typed_numbers::utf8Of(text);
@@ -292,11 +296,21 @@ void pauseText(const Core_packet& packet, ustring& out)
     const bool one = duration == 1.0;
     const char16_t* format = nullptr;
     switch (units) {
-    case kPauseSeconds: format = one ? u"%g second" : u"%g seconds"; break;
-    case kPauseEighths: format = one ? u"%g 8th note" : u"%g 8th notes"; break;
-    case kPauseHalves: format = one ? u"%g half note" : u"%g half notes"; break;
-    case kPauseWholes: format = one ? u"%g whole note" : u"%g whole notes"; break;
-    default: format = one ? u"%g quarter note" : u"%g quarter notes"; break;
+    case kPauseSeconds:
+        format = one ? u"%g second" : u"%g seconds";
+        break;
+    case kPauseEighths:
+        format = one ? u"%g 8th note" : u"%g 8th notes";
+        break;
+    case kPauseHalves:
+        format = one ? u"%g half note" : u"%g half notes";
+        break;
+    case kPauseWholes:
+        format = one ? u"%g whole note" : u"%g whole notes";
+        break;
+    default:
+        format = one ? u"%g quarter note" : u"%g quarter notes";
+        break;
     }
     out = formatWideString(format, duration);
 }
@@ -319,12 +333,23 @@ bool parsePauseText(Core_packet& packet, const ustring& text)
     std::uint16_t units = 0;
     switch (groups[2].front()) {
     case '8':
-    case 'e': units = kPauseEighths; break;
-    case 'h': units = kPauseHalves; break;
-    case 'q': units = kPauseQuarters; break;
-    case 's': units = kPauseSeconds; break;
-    case 'w': units = kPauseWholes; break;
-    default: return false;
+    case 'e':
+        units = kPauseEighths;
+        break;
+    case 'h':
+        units = kPauseHalves;
+        break;
+    case 'q':
+        units = kPauseQuarters;
+        break;
+    case 's':
+        units = kPauseSeconds;
+        break;
+    case 'w':
+        units = kPauseWholes;
+        break;
+    default:
+        return false;
     }
     setEnumCodeIfValid(packet, PROP_PAUSE_UNITS, units);
     packet.setDouble(PROP_PAUSE_DURATION, duration);

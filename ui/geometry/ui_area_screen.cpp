@@ -133,8 +133,8 @@ Score_pos marginPosition(const Score_layout& layout, float edge)
     return Score_pos(1, 0, 1, 0);
 }
 
-void drawMarginNames(Score_document& document, Score_layout& layout, Canvas_output& canvas,
-                     const Score_system& header, float left, float edge)
+void drawMarginNames(Score_document& document, Score_layout& layout, Canvas_output& canvas, const Score_system& header,
+                     float left, float edge)
 {
     const Score_pos at = marginPosition(layout, edge);
     const float space = layout.spaceSize();
@@ -151,12 +151,13 @@ void drawMarginNames(Score_document& document, Score_layout& layout, Canvas_outp
                 tempo = &info;
             }
             if (tempo != nullptr && tempo->m_beat_divis != 0) {
-                const ustring text =
-                    Score_obj_tempo::tempoMarkText(Score_dur(tempo->m_beat_count, tempo->m_beat_divis), tempo->m_bpm, false);
+                const ustring text = Score_obj_tempo::tempoMarkText(Score_dur(tempo->m_beat_count, tempo->m_beat_divis),
+                                                                    tempo->m_bpm, false);
                 if (!text.empty()) {
                     Canvas_style_ref* font = layout.selectTempoFont(canvas);
                     canvas.setElementColor(ENUM_OUTPUT_ELEMENT_CV1);
-                    canvas.textPos(left + kMarginNameIndent * space, top + (kMarginNameRise + kMarginTempoRise) * space, 1.0f);
+                    canvas.textPos(left + kMarginNameIndent * space, top + (kMarginNameRise + kMarginTempoRise) * space,
+                                   1.0f);
                     canvas.showTextString(font, text);
                 }
             }
@@ -382,9 +383,8 @@ void drawContinuousMeasureNumbers(Score_layout& layout, Canvas_output& canvas, c
     }
 }
 
-float drawContinuousMargin(Score_document* document, Score_layout& layout, Canvas_output& canvas,
-                           const UI_state& state, const TRect& area, float strip_height, bool fill_background,
-                           bool draw_names)
+float drawContinuousMargin(Score_document* document, Score_layout& layout, Canvas_output& canvas, const UI_state& state,
+                           const TRect& area, float strip_height, bool fill_background, bool draw_names)
 {
     const Score_layout_lock lock = layout.lock(kLockDrawContinuousMargin);
     const float width = layout.continuousHeaderWidth() + layout.spaceSize();
@@ -504,8 +504,8 @@ void drawAreaScreenCursor(Score_layout& layout, Canvas_output& canvas, UI_state&
     drawCursor(painter, state);
 }
 
-void drawArea(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
-              const TRect& area, const Area_view& view, bool overlays_only)
+void drawArea(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state, const TRect& area,
+              const Area_view& view, bool overlays_only)
 {
     if (canvas.screenMode())
         drawAreaScreen(document, layout, canvas, state, area, view, overlays_only);

@@ -40,8 +40,8 @@ struct Area_view {
 };
 
 // Screen canvas: drawAreaScreen; any other: drawAreaPrint.
-void drawArea(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
-              const TRect& area, const Area_view& view, bool overlays_only);
+void drawArea(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state, const TRect& area,
+              const Area_view& view, bool overlays_only);
 // Under the layout's lock "drawAreaScreen", in the order the screen stacks
 // them; with overlays_only just the view's overlays.
 void drawAreaScreen(Score_document* document, Score_layout& layout, Canvas_output& canvas, UI_state& state,
@@ -65,9 +65,8 @@ void drawStrokeList(Canvas_output& canvas, const UI_stroke_list& ink);
 // The continuous view's margin: its background and the instrument names and
 // tempo unless told not to, the header system. Returns the margin's right
 // edge.
-float drawContinuousMargin(Score_document* document, Score_layout& layout, Canvas_output& canvas,
-                           const UI_state& state, const TRect& area, float strip_height, bool fill_background,
-                           bool draw_names = true);
+float drawContinuousMargin(Score_document* document, Score_layout& layout, Canvas_output& canvas, const UI_state& state,
+                           const TRect& area, float strip_height, bool fill_background, bool draw_names = true);
 // The two-click connector being placed ('gls2', 'gtc2', 'hpn2', 'oct2',
 // 'slr2', 'trl2'), from the stretch start to the pointer, on every system
 // the range reaches; in the selection colour when asked.

@@ -14,8 +14,8 @@
 #include "score/rhythm/score_rhythm_table.h"
 #include "score/values/key_spelling.h"
 #include "score_obj/score_obj_basic_cursor.h"
-#include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_chordsym.h"
+#include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_dynamic.h"
 #include "score_obj/score_obj_expression.h"
 #include "score_obj/score_obj_flow.h"
@@ -59,7 +59,6 @@ constexpr std::uint32_t kTextStyleDrumLibrary = 27;
 // The placement field of a note that no staff position was found for.
 constexpr std::uint8_t kPlacementUnfound = 4;
 constexpr std::int32_t kObjectLevelCursor = 47;
-
 
 // What the build needs of the pointer's place.
 struct Cursor_place {
@@ -464,7 +463,8 @@ void makeCursorObject(Canvas_output* canvas, Score_layout& layout, UI_state& sta
     place.ctx.m_part = place.part;
     place.ctx.m_staff_num = state.m_pointer_info.m_staff_num;
     if (place.part != nullptr) {
-        const std::uint8_t data_staff = state.m_pointer_info.m_data_staff_num == 0 ? 1 : state.m_pointer_info.m_data_staff_num;
+        const std::uint8_t data_staff =
+            state.m_pointer_info.m_data_staff_num == 0 ? 1 : state.m_pointer_info.m_data_staff_num;
         const auto& maps = place.part->maps();
         if (data_staff <= maps.clef_maps.size()) {
             Score_pos start = state.m_pointer_info.m_bound_pos;

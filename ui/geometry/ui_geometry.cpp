@@ -42,14 +42,14 @@ TRect unite(const TRect& a, const TRect& b)
         return b;
     const float left = std::min(a.x, b.x);
     const float bottom = std::min(a.y, b.y);
-    return rectFromEdges(left, bottom, std::max(a.x + a.width, b.x + b.width), std::max(a.y + a.height, b.y + b.height));
+    return rectFromEdges(left, bottom, std::max(a.x + a.width, b.x + b.width),
+                         std::max(a.y + a.height, b.y + b.height));
 }
 
 TRect boundsRect(const Score_rect_bounds& b)
 {
     return rectFromEdges(b.left, b.bottom, b.right, b.top);
 }
-
 
 const Score_system* systemWithMeasure(const Score_layout& layout, std::uint32_t marker, std::size_t* index = nullptr)
 {
@@ -377,8 +377,7 @@ bool getPlaybackReposition(const Score_layout& layout, const UI_state& state, st
             ty = staff->barlineTopY() + sp(11.0f) + boxTopExtent(q, staff_idx);
         }
     }
-    bool scroll = px < v.x || px > v.x + v.width || q.m_bounds.bottom - top > -20.0f ||
-                  q.m_bounds.top - v.y < 20.0f;
+    bool scroll = px < v.x || px > v.x + v.width || q.m_bounds.bottom - top > -20.0f || q.m_bounds.top - v.y < 20.0f;
     float tx = v.x;
     const float far = v.x + 0.8f * v.width;
     const float q_width = q.m_bounds.right - q.m_bounds.left;

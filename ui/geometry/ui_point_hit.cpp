@@ -60,8 +60,8 @@ std::uint32_t lcmDuration(const TPosition_info& column, std::int32_t lcm)
 
 }  // namespace
 
-bool getPointInfo(const Score_layout& layout, float x, float y, std::uint8_t voice, TPoint_info& info,
-                  bool any_staff, bool own_extent)
+bool getPointInfo(const Score_layout& layout, float x, float y, std::uint8_t voice, TPoint_info& info, bool any_staff,
+                  bool own_extent)
 {
     const Score_layout_lock lock = layout.lock(kLockGetPointInfo);
     resetPointInfo(info);
@@ -108,7 +108,8 @@ bool getPointInfo(const Score_layout& layout, float x, float y, std::uint8_t voi
     if (voice != 0 && staff->m_staff_num == 2 && !staff->isTablature())
         voice = static_cast<std::uint8_t>(voice + 4);
 
-    const float p = frame->m_width != 0.0f ? (x - frame->m_x) * frame->m_natural_width / frame->m_width : x - frame->m_x;
+    const float p =
+        frame->m_width != 0.0f ? (x - frame->m_x) * frame->m_natural_width / frame->m_width : x - frame->m_x;
     info.m_frame_off = p;
 
     const std::size_t staff_idx = static_cast<std::size_t>(lox.m_staff_idx);
@@ -132,9 +133,8 @@ bool getPointInfo(const Score_layout& layout, float x, float y, std::uint8_t voi
         }
         const float left = own_extent ? w - column.m_left_space : w - staff->m_spc;
         const float right = own_extent ? w + column.m_right_space : w + column.m_right_space * 0.5f;
-        const std::uint32_t grace = g != 0 && g > -kGraceSuborderBase
-                                        ? static_cast<std::uint32_t>(g + kGraceSuborderBase)
-                                        : 0;
+        const std::uint32_t grace =
+            g != 0 && g > -kGraceSuborderBase ? static_cast<std::uint32_t>(g + kGraceSuborderBase) : 0;
         const Score_pos position(marker, count, lcm, grace);
         Score_pos upcoming = position;
         upcoming.m_count += lcmDuration(column, frame->m_rhythmic_lcm);
@@ -158,8 +158,7 @@ bool getPointInfo(const Score_layout& layout, float x, float y, std::uint8_t voi
     return true;
 }
 
-bool pointInfoOfNote(Score_document& document, Score_layout& layout, const Score_selection& target,
-                     TPoint_info& info)
+bool pointInfoOfNote(Score_document& document, Score_layout& layout, const Score_selection& target, TPoint_info& info)
 {
     constexpr std::int32_t kNotesObjectType = 2;
     if (target.m_score_obj_type != kNotesObjectType)

@@ -27,5 +27,4 @@ bool getPointInfo(const Score_layout& layout, float x, float y, std::uint8_t voi
 // its entry found in the part's rhythm table, at the system x of its
 // position and the y of its staff degree. False when the target is no notes
 // object, its part or entry is missing, or it names no single note.
-bool pointInfoOfNote(Score_document& document, Score_layout& layout, const Score_selection& target,
-                     TPoint_info& info);
+bool pointInfoOfNote(Score_document& document, Score_layout& layout, const Score_selection& target, TPoint_info& info);

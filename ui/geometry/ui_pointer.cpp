@@ -35,11 +35,10 @@ bool placeDiffers(const TPoint_info& a, const TPoint_info& b)
 void logPosition(const char16_t* format, const TPoint_info& info)
 {
     const auto n = [](std::uint32_t v) { return static_cast<int>(v); };
-    logMessage(kLogCursor, format, n(info.m_over_pos.m_marker), n(info.m_over_pos.m_count),
-               n(info.m_over_pos.m_divis), n(info.m_over_pos.m_grace_num), n(info.m_prev_pos.m_marker),
-               n(info.m_prev_pos.m_count), n(info.m_prev_pos.m_divis), n(info.m_prev_pos.m_grace_num),
-               n(info.m_next_pos.m_marker), n(info.m_next_pos.m_count), n(info.m_next_pos.m_divis),
-               n(info.m_next_pos.m_grace_num));
+    logMessage(kLogCursor, format, n(info.m_over_pos.m_marker), n(info.m_over_pos.m_count), n(info.m_over_pos.m_divis),
+               n(info.m_over_pos.m_grace_num), n(info.m_prev_pos.m_marker), n(info.m_prev_pos.m_count),
+               n(info.m_prev_pos.m_divis), n(info.m_prev_pos.m_grace_num), n(info.m_next_pos.m_marker),
+               n(info.m_next_pos.m_count), n(info.m_next_pos.m_divis), n(info.m_next_pos.m_grace_num));
 }
 
 const Score_system* systemShowingMeasure(const Score_layout& layout, std::uint32_t marker)
@@ -68,8 +67,9 @@ std::vector<Score_pos> systemEntryPositions(const Score_system& system)
         if (frame.m_marker <= 0)
             continue;
         for (const TPosition_info& entry : frame.m_positions)
-            positions.emplace_back(static_cast<std::uint32_t>(frame.m_marker), static_cast<std::uint32_t>(entry.m_count),
-                                   static_cast<std::uint32_t>(entry.m_divis), 0);
+            positions.emplace_back(static_cast<std::uint32_t>(frame.m_marker),
+                                   static_cast<std::uint32_t>(entry.m_count), static_cast<std::uint32_t>(entry.m_divis),
+                                   0);
     }
     return positions;
 }

@@ -2,8 +2,8 @@
 // UI_item_score_obj: an item that shows one score object, measured and drawn
 // by the object's own code in a private one-staff system with an empty frame
 // and a part record. Objects draw relative to their frame and staff, so the
-// item moves the canvas origin to where the object's box meets its corner. The chord library shows its chord symbols this way.
-// Interface thread only.
+// item moves the canvas origin to where the object's box meets its corner. The chord library shows its chord symbols
+// this way. Interface thread only.
 
 #include "score/document/score_part.h"
 #include "score/layout/score_draw_opts.h"

@@ -79,7 +79,8 @@ void drawPageTexts(const Score_layout& layout, Canvas_output& canvas, const Scor
     for (const Score_page_text& text : page.m_texts) {
         if (text.m_hidden && !layout.m_reveal_hidden)
             continue;
-        const bool selected = onScreen(canvas, hooks) && hooks->object_selected && hooks->object_selected(text.m_objnum);
+        const bool selected =
+            onScreen(canvas, hooks) && hooks->object_selected && hooks->object_selected(text.m_objnum);
         canvas.setElementColor(selected        ? kElementSelect
                                : text.m_hidden ? ENUM_OUTPUT_ELEMENT_RVHD
                                                : ENUM_OUTPUT_ELEMENT_PAGE_TEXT);
@@ -157,8 +158,8 @@ void drawPage(Score_layout& layout, Canvas_output& canvas, const Score_page& pag
     drawPageObjects(layout, canvas, page);
 }
 
-void drawStaffLines(const Score_layout& layout, Canvas_output& canvas, const Score_sys_staff& staff, float x0,
-                    float x1, float y0)
+void drawStaffLines(const Score_layout& layout, Canvas_output& canvas, const Score_sys_staff& staff, float x0, float x1,
+                    float y0)
 {
     canvas.markSection("staff lines");
     canvas.setLineWidth(staff.isTablature() ? layout.m_glyphset.m_tabline_thickness

@@ -15,7 +15,7 @@ using Core::Portable::Archiver;
 Archiver::Format formatOf(std::int32_t type)
 {
     return type == kTypeBinaryMessage || type == kTypeZippedBinaryMessage ? Archiver::Format::kBinaryFormat
-                                                                         : Archiver::Format::kJsonFormat;
+                                                                          : Archiver::Format::kJsonFormat;
 }
 
 bool zipped(std::int32_t type)

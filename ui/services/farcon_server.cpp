@@ -75,8 +75,8 @@ ClientSubscription* ServerImplementation::attachClient(std::int32_t clientId)
 
 bool ServerImplementation::removeClient(std::int32_t clientId)
 {
-    const auto it = std::find_if(m_clients.begin(), m_clients.end(),
-                                 [&](const auto& client) { return client->id == clientId; });
+    const auto it =
+        std::find_if(m_clients.begin(), m_clients.end(), [&](const auto& client) { return client->id == clientId; });
     if (it == m_clients.end())
         return false;
     FarconReportMessage(0, "Client %d removed from server %d", clientId, m_serverId.load());
@@ -88,7 +88,8 @@ bool ServerImplementation::removeClient(std::int32_t clientId)
     return true;
 }
 
-template <typename Test> void ServerImplementation::removeWhere(Test test, bool)
+template <typename Test>
+void ServerImplementation::removeWhere(Test test, bool)
 {
     bool removed = false;
     for (std::size_t k = 0; k < m_clients.size();) {

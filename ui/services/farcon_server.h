@@ -72,7 +72,8 @@ public:
 
 protected:
     // Removes the clients that pass the test, as a time-out does.
-    template <typename Test> void removeWhere(Test test, bool report);
+    template <typename Test>
+    void removeWhere(Test test, bool report);
 
     // Written by a registration, which may run on another thread.
     std::atomic<std::int32_t> m_serverId{0};
@@ -122,8 +123,7 @@ public:
     explicit FileServerImplementation(IFileTransferManager* files = FarconGetFileTransferManager(),
                                       INetworkManager* network = FarconGetNetworkManager())
         : m_files(files), m_answers(network)
-    {
-    }
+    {}
     virtual void handleRequest(const FileRequestRecord& request);
     virtual ~FileServerImplementation() = default;
     // Null: nothing served.
@@ -153,8 +153,7 @@ class ClientFileOperations {
 public:
     ClientFileOperations(std::int32_t ownId, IFileTransferManager* files = FarconGetFileTransferManager())
         : m_id(ownId), m_files(files)
-    {
-    }
+    {}
     class ListDirectoryOperation : public FileWriter {
     public:
         explicit ListDirectoryOperation(ListingTarget* target);

@@ -49,8 +49,7 @@ class ReceivedFileWriter final : public FileWriter {
 public:
     ReceivedFileWriter(std::FILE* file, std::int64_t limit, std::string name)
         : FileWriter(new Core::Portable::FileStream(file)), m_file(file), m_limit(limit), m_name(std::move(name))
-    {
-    }
+    {}
     bool writeBlock(const FileDataRecord& block) override
     {
         if (block.status <= kBlockMore) {
@@ -144,8 +143,8 @@ bool UI_farconnet_control::registerServer(ustring& errorText)
     description.name = "Scrivo";
     description.cat = "DAW";
     std::int32_t id = 0;
-    const std::int32_t result = NetworkListener::m_network->registerServer(
-        &id, static_cast<ServerImplementation*>(this), description, 0);
+    const std::int32_t result =
+        NetworkListener::m_network->registerServer(&id, static_cast<ServerImplementation*>(this), description, 0);
     if (result != 0) {
         errorText = userText(u"Error registering FARCONNET server (%1%)", result);
         return false;
@@ -160,8 +159,7 @@ bool UI_farconnet_control::unregisterServer(ustring& errorText)
     // nothing to undo.
     if (m_serverId == 0)
         return true;
-    const std::int32_t result =
-        NetworkListener::m_network->unregisterServer(static_cast<ServerImplementation*>(this));
+    const std::int32_t result = NetworkListener::m_network->unregisterServer(static_cast<ServerImplementation*>(this));
     if (result != 0) {
         errorText = userText(u"Error unregistering FARCONNET server (%1%)", result);
         return false;
@@ -363,7 +361,8 @@ std::int64_t farconMaxFileSetting(const platform::RegistryHive& user, const ustr
 std::string farconNetworkSetting(const platform::RegistryHive& user, const ustring& root)
 {
     const platform::RegistryValue* value = user.value(preferencesKey(root), u"FarconNetwork");
-    if (value == nullptr || (value->type != platform::RegistryType::sz && value->type != platform::RegistryType::expandSz))
+    if (value == nullptr ||
+        (value->type != platform::RegistryType::sz && value->type != platform::RegistryType::expandSz))
         return {};
     ustring text;
     for (std::size_t k = 0; k + 1 < value->data.size(); k += 2) {

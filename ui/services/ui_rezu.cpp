@@ -113,7 +113,8 @@ void replaceWithCopy(const fs::path& source, const fs::path& target)
 {
     std::FILE* in = std::fopen(source.c_str(), "rb");
     if (in == nullptr)
-        throw fs::filesystem_error("cannot open the sound file", source, std::error_code(errno, std::generic_category()));
+        throw fs::filesystem_error("cannot open the sound file", source,
+                                   std::error_code(errno, std::generic_category()));
     platform::SafeFileWriter writer(target);
     int error = 0;
     if (!writer.open()) {

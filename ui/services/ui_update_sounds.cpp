@@ -192,8 +192,7 @@ bool checkSoundUpdates(bool& available, ustring& message, ustring& error)
     for (const char* subfolder : kComparedFolders)
         for (const auto& [name, size] : installedPacks(fs::path(toUtf8(folder)) / subfolder)) {
             const auto listed = sizes.find(name);
-            if (listed != sizes.end() &&
-                (listed->second < 0 || static_cast<std::uintmax_t>(listed->second) != size))
+            if (listed != sizes.end() && (listed->second < 0 || static_cast<std::uintmax_t>(listed->second) != size))
                 candidates.push_back(name);
         }
     if (candidates.empty()) {

@@ -91,8 +91,7 @@ void copyDefaults(const fs::path& defaults, const fs::path& target)
 }  // namespace
 
 UI_performance_commands::UI_performance_commands()
-    : UI_interface(false),
-      m_defaults_file(fs::path(toUtf8(appDataFolder())) / "Lists" / kControllerActionsFile),
+    : UI_interface(false), m_defaults_file(fs::path(toUtf8(appDataFolder())) / "Lists" / kControllerActionsFile),
       m_user_folder(platform::userDataFolder())
 {}
 

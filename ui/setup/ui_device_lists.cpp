@@ -89,8 +89,8 @@ UI_instrument_entry channelEntry(std::int32_t link, std::uint8_t channel)
 
 // The packets of one library preset into an entry that holds the start
 // values; group memberships go into the list.
-void readLibraryPreset(const Core_packet_list& packets, const std::set<std::uint32_t>& ids,
-                       UI_instrument_list& list, UI_instrument_entry& entry)
+void readLibraryPreset(const Core_packet_list& packets, const std::set<std::uint32_t>& ids, UI_instrument_list& list,
+                       UI_instrument_entry& entry)
 {
     std::int32_t n = 0;
     for (const Core_packet_node* node = packets.firstNode(); node != packets.endNode(); node = node->m_next) {

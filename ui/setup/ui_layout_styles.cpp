@@ -158,8 +158,8 @@ bool addPageText(Score_model& document, const Score_layout_view& view, UI_state*
             }
         }
     }
-    std::size_t at = documentPacketInsertIndex(document, PACKET_PAGE_TEXT, true,
-                                               static_cast<std::int32_t>(view.m_layout_index));
+    std::size_t at =
+        documentPacketInsertIndex(document, PACKET_PAGE_TEXT, true, static_cast<std::int32_t>(view.m_layout_index));
     if (removed && *removed < at)
         --at;
     Core_packet packet = page_text;

@@ -61,8 +61,8 @@ Core_packet layoutEntry(std::int32_t type, const Score_layout_view& view)
 // The steps that remove the view's packet of the type ("System break" or
 // "Link to next measure") in the measure; false, nothing appended, when it
 // has none.
-bool appendLayoutEntryRemoval(Score_part& meta, std::uint32_t marker, std::int32_t type,
-                              const Score_layout_view& view, Core_packet_list& delta)
+bool appendLayoutEntryRemoval(Score_part& meta, std::uint32_t marker, std::int32_t type, const Score_layout_view& view,
+                              Core_packet_list& delta)
 {
     std::size_t index = 0;
     if (!indexOfMarker(meta, marker, index))

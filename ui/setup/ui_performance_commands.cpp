@@ -99,7 +99,7 @@ std::shared_ptr<UI_item_text> panelTextItem(Canvas_output* canvas, const ustring
 
 // An image button with its label over it.
 std::shared_ptr<UI_interface_area> panelButton(Canvas_output* canvas, const char16_t* image, const char16_t* selected,
-                                          const ustring& label)
+                                               const ustring& label)
 {
     auto area = panelArea(canvas);
     area->addItem(panelImage(canvas, image, selected));

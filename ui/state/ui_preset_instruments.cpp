@@ -132,7 +132,8 @@ void UI_preset::addInstruments(UI_instrument_list& list)
                 subfolders->push_back(it->path());
         }
         if (error)
-            addError(instrumentPathText(folder), presetText(u"Error accessing the instruments folder."), utf8StringToWide(error.message()));
+            addError(instrumentPathText(folder), presetText(u"Error accessing the instruments folder."),
+                     utf8StringToWide(error.message()));
     };
     std::vector<fs::path> subfolders;
     collect(fs::path(toUtf8(m_folder)) / kPresetInstrumentsFolder, ustring(), &subfolders);

@@ -34,7 +34,8 @@ void buildRangeTargets(Score_document& document, const Score_layout& layout, con
             target.m_from_rtime = scoreTimeAtPos(document, start);
             target.m_to_rtime = scoreTimeAtPos(document, end);
         }
-        target.m_lox = layout.locatorForMeasure(key.m_part_id, key.m_staff_num, static_cast<std::int32_t>(start.m_marker));
+        target.m_lox =
+            layout.locatorForMeasure(key.m_part_id, key.m_staff_num, static_cast<std::int32_t>(start.m_marker));
         out.push_back(target);
     }
     std::sort(out.begin(), out.end());

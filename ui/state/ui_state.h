@@ -27,12 +27,12 @@
 #include "ui-interface/ui_toolkit_preferences.h"
 #include "ui/state/ui_debug_options.h"
 #include "ui/state/ui_load_report.h"
-#include "ui/state/ui_stroke_list.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_point_info.h"
 #include "ui/state/ui_preset_list.h"
 #include "ui/state/ui_quantize_settings.h"
 #include "ui/state/ui_state_values.h"
+#include "ui/state/ui_stroke_list.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -423,8 +423,7 @@ public:
     void setJazzBendEntry(std::int32_t kind);
     void setSlideEntry(std::int32_t direction);
     void setBendEntry(std::int32_t type);
-    void setUseInstrumentEntry(const std::vector<std::uint32_t>& track_refs, std::uint32_t channel,
-                               std::int32_t apply);
+    void setUseInstrumentEntry(const std::vector<std::uint32_t>& track_refs, std::uint32_t channel, std::int32_t apply);
     void setUseRulesEntry(std::uint32_t rules_id, std::int32_t apply, const ustring& name);
     void setPitchAdjustEntry(const ustring& label, std::int8_t step, bool end);
     void setVolumeAdjustEntry(const ustring& label, float amount, bool end);

@@ -288,10 +288,7 @@ public:
         Form form{m_state.*member};
         m_ar >> boost::serialization::make_nvp(name, form);
     }
-    void text(const char* name, ustring UI_state::*member)
-    {
-        archive_io::wideMember(m_ar, name, m_state.*member);
-    }
+    void text(const char* name, ustring UI_state::*member) { archive_io::wideMember(m_ar, name, m_state.*member); }
     void dragPacket(const char* name)
     {
         Unarchived_drag_packet* packet = nullptr;

@@ -177,7 +177,8 @@ void UI_state::buildInputAreas(const Score_document& document, Score_layout& lay
         } else {
             left = system.m_bounds.left;
         }
-        m_input_areas.push_back(makeOverlayArea(owner, UI_rect{left, low, system.xAtPosition(to) - left, high - low}, group));
+        m_input_areas.push_back(
+            makeOverlayArea(owner, UI_rect{left, low, system.xAtPosition(to) - left, high - low}, group));
     }
 }
 

@@ -523,9 +523,9 @@ bool UI_state::setMeterEntry(const char16_t* counts, const char16_t* divisors, c
 ustring instrumentSourceName(std::int32_t kind)
 {
     static const char16_t* const kNames[] = {
-        u"Library", u"Def.", u"S2",   u"S3",      u"AU",   u"VSTi", u"Preset", u"VSL",         u"VSL ZUV",
-        u"VSL",     u"VSL ZUV", u"EWQL", u"Miro.", u"GPO", u"Test", u"SF",     u"WF",          u"RWMIDI",
-        u"MIDI",    u"MIDI", u"MIDI", u"MIDI",   u"MIDI Export",
+        u"Library", u"Def.",   u"S2",      u"S3",   u"AU",    u"VSTi", u"Preset",      u"VSL",
+        u"VSL ZUV", u"VSL",    u"VSL ZUV", u"EWQL", u"Miro.", u"GPO",  u"Test",        u"SF",
+        u"WF",      u"RWMIDI", u"MIDI",    u"MIDI", u"MIDI",  u"MIDI", u"MIDI Export",
     };
     if (kind < 0 || kind >= static_cast<std::int32_t>(std::size(kNames)))
         return kNames[0];

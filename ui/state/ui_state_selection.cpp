@@ -146,9 +146,9 @@ bool UI_state::singleKind2Selected() const
 
 bool UI_state::allSelectedOfKind2() const
 {
-    return !m_sel_objects.empty() && std::all_of(m_sel_objects.begin(), m_sel_objects.end(), [](const Score_selection& item) {
-               return item.m_sel_type == kSelectionIndexedObject;
-           });
+    return !m_sel_objects.empty() &&
+           std::all_of(m_sel_objects.begin(), m_sel_objects.end(),
+                       [](const Score_selection& item) { return item.m_sel_type == kSelectionIndexedObject; });
 }
 
 Score_selection UI_state::singleSelectedObject() const
@@ -367,8 +367,8 @@ bool UI_state::selectedChordSymbol(Score_document& document, TChord_diagram& cho
     Score_part* part = document.findPart(item.m_part_id);
     if (part == nullptr)
         return false;
-    Score_part_cursor cursor = part->cursorAtMarkerFiltered(item.m_from_pos.m_marker,
-                                                            Score_part_filter::ofType(PACKET_CHORD_SYMBOL));
+    Score_part_cursor cursor =
+        part->cursorAtMarkerFiltered(item.m_from_pos.m_marker, Score_part_filter::ofType(PACKET_CHORD_SYMBOL));
     while (cursor.stepForward()) {
         const Core_packet& packet = *cursor.packet();
         std::uint32_t objnum = 0;

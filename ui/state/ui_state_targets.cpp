@@ -1,7 +1,7 @@
 // What edit commands work on: the targets of the selection, and the packets
 // at the play position that stand in when nothing is selected.
-#include "ui/state/ui_state.h"
 #include "ui/state/ui_range_targets.h"
+#include "ui/state/ui_state.h"
 
 #include "core/core_packet.h"
 #include "core/core_property_ids.h"
@@ -23,8 +23,7 @@ bool sameContextPosition(const Score_pos& a, const Score_pos& b)
 {
     if (a.m_marker == kNoMarker || b.m_marker == kNoMarker)
         return true;
-    return a.m_marker == b.m_marker &&
-           std::uint64_t(a.m_count) * b.m_divis == std::uint64_t(b.m_count) * a.m_divis &&
+    return a.m_marker == b.m_marker && std::uint64_t(a.m_count) * b.m_divis == std::uint64_t(b.m_count) * a.m_divis &&
            a.m_grace_num == b.m_grace_num;
 }
 

@@ -221,10 +221,9 @@ void Checked_xml_iarchive::load_object(void* t, const boost::archive::detail::ba
     basic_iarchive::load_object(t, bis);
 }
 
-const boost::archive::detail::basic_pointer_iserializer*
-Checked_xml_iarchive::load_pointer(void*& t, const boost::archive::detail::basic_pointer_iserializer* bpis,
-                                   const boost::archive::detail::basic_pointer_iserializer* (*finder)(
-                                       const boost::serialization::extended_type_info&))
+const boost::archive::detail::basic_pointer_iserializer* Checked_xml_iarchive::load_pointer(
+    void*& t, const boost::archive::detail::basic_pointer_iserializer* bpis,
+    const boost::archive::detail::basic_pointer_iserializer* (*finder)(const boost::serialization::extended_type_info&))
 {
     Open_pointer open;
     open.type = bpis != nullptr ? &bpis->get_eti() : nullptr;
@@ -312,10 +311,9 @@ void Checked_xml_iarchive::load_override(boost::archive::class_name_type&)
 void Xml_pointer_classes::checkKnownClass(const boost::archive::detail::basic_iserializer& bis)
 {
     const boost::serialization::extended_type_info* pointer = m_ar.pointerType();
-    const bool allowed =
-        pointer != nullptr && std::any_of(m_allowed.begin(), m_allowed.end(), [&](const auto& entry) {
-            return *entry.first == *pointer && *entry.second == bis.get_eti();
-        });
+    const bool allowed = pointer != nullptr && std::any_of(m_allowed.begin(), m_allowed.end(), [&](const auto& entry) {
+                             return *entry.first == *pointer && *entry.second == bis.get_eti();
+                         });
     if (!allowed)
         throw Archive_check_error(std::string("class ") +
                                   (bis.get_debug_info() != nullptr ? bis.get_debug_info() : "?") +

@@ -20,8 +20,8 @@
 #include <streambuf>
 #include <string>
 #include <type_traits>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 // Deepest nesting of loads (each member, element and name wrapper counts one)
@@ -308,8 +308,8 @@ private:
     }
 
     const Checked_xml_iarchive& m_ar;
-    std::vector<std::pair<const boost::serialization::extended_type_info*,
-                          const boost::serialization::extended_type_info*>>
+    std::vector<
+        std::pair<const boost::serialization::extended_type_info*, const boost::serialization::extended_type_info*>>
         m_allowed;
 };
 

@@ -135,12 +135,9 @@ TEST(CloudString, ConvertsACharacterOfEachCodePageBothWays)
         const char* bytes;
     };
     const Case cases[] = {
-        {"Lat1", kEncodingLatin1, u"é", "\xE9"},
-        {"ANSI", kEncodingWindowsWestern, u"€", "\x80"},
-        {"C437", kEncodingOemUs, u"é", "\x82"},
-        {"MacR", kEncodingMacRoman, u"é", "\x8E"},
-        {"SJIS", kEncodingShiftJis, u"あ", "\x82\xA0"},
-        {"UTF8", kEncodingUtf8, u"é", "\xC3\xA9"},
+        {"Lat1", kEncodingLatin1, u"é", "\xE9"},        {"ANSI", kEncodingWindowsWestern, u"€", "\x80"},
+        {"C437", kEncodingOemUs, u"é", "\x82"},         {"MacR", kEncodingMacRoman, u"é", "\x8E"},
+        {"SJIS", kEncodingShiftJis, u"あ", "\x82\xA0"}, {"UTF8", kEncodingUtf8, u"é", "\xC3\xA9"},
         {"Syst", kEncodingSystem, u"ü", "\xC3\xBC"},
     };
     for (const Case& c : cases) {
@@ -178,7 +175,9 @@ TEST(CloudString, AppendCStringDecodesUtf8AndWidensAsciiBytes)
 
     // Bytes the code page does not map still convert, as the system converts them.
     String broken;
-    EXPECT_EQ(broken.appendCString(kEncodingUtf8, "a\xFF" "b"), kResultOk);
+    EXPECT_EQ(broken.appendCString(kEncodingUtf8, "a\xFF"
+                                                  "b"),
+              kResultOk);
     EXPECT_EQ(broken.length(), 3);
 }
 

@@ -266,7 +266,10 @@ TEST(CloudKernel, CategoriesSplitIntoGroupAndSubCategory)
         const char* subCategory;
     };
     const Case cases[] = {
-        {"a:b", "a", "b"}, {"System", "System", ""}, {nullptr, "Zyn", ""}, {"", "Zyn", ""},
+        {"a:b", "a", "b"},
+        {"System", "System", ""},
+        {nullptr, "Zyn", ""},
+        {"", "Zyn", ""},
         {"Network:Web:Client", "Network", "Web:Client"},
     };
     for (const Case& c : cases) {

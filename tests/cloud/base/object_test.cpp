@@ -34,11 +34,8 @@ TEST(CloudObject, QueryInterfaceAnswersTheStandardInterfacesAndCountsAllButTheId
         int countChange;
     };
     const Case cases[] = {
-        {"IObjectIdentity", kIidObjectIdentity, 0},
-        {"ISubject", kIidSubject, 1},
-        {"IObserver", kIidObserver, 1},
-        {"IScriptObject", kIidScriptObject, 1},
-        {"IUnknown", kIidUnknown, 1},
+        {"IObjectIdentity", kIidObjectIdentity, 0}, {"ISubject", kIidSubject, 1}, {"IObserver", kIidObserver, 1},
+        {"IScriptObject", kIidScriptObject, 1},     {"IUnknown", kIidUnknown, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,7 +229,7 @@ TEST(CloudString, EndsWithComparesTheTailInEitherCase)
         bool expected;
     };
     const Case cases[] = {
-        {".XML", true, true}, {".xml", true, false}, {".xml", false, true},
+        {".XML", true, true},   {".xml", true, false},     {".xml", false, true},
         {"Score", true, false}, {"Score.XML", true, true}, {"LongerScore.XML", true, false},
     };
     for (const Case& c : cases) {

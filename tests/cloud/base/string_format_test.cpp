@@ -57,8 +57,7 @@ TEST(StringFormat, AppendFormatFillsPlaceholders)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.expected, c.expected + std::char_traits<char16_t>::length(c.expected)));
         String out = text(u"");
-        EXPECT_EQ(out.appendFormat(text(c.format), c.args.data(), static_cast<std::int32_t>(c.args.size())),
-                  kResultOk);
+        EXPECT_EQ(out.appendFormat(text(c.format), c.args.data(), static_cast<std::int32_t>(c.args.size())), kResultOk);
         EXPECT_EQ(out.view(), c.expected);
     }
 }
@@ -92,8 +91,8 @@ TEST(StringFormat, AppendsHexAndRoundedFloats)
         std::int32_t width;
         const char16_t* expected;
     };
-    for (const HexCase& c : {HexCase{255, 4, u"00FF"}, HexCase{255, -1, u"FF"},
-                             HexCase{-1, -1, u"FFFFFFFFFFFFFFFF"}, HexCase{171, 0, u"AB"}}) {
+    for (const HexCase& c : {HexCase{255, 4, u"00FF"}, HexCase{255, -1, u"FF"}, HexCase{-1, -1, u"FFFFFFFFFFFFFFFF"},
+                             HexCase{171, 0, u"AB"}}) {
         String out;
         out.appendHex(c.value, c.width);
         EXPECT_EQ(out.view(), c.expected) << c.value;
@@ -109,9 +108,13 @@ struct FloatCase {
 void expectFloatCases()
 {
     const FloatCase cases[] = {
-        {2.375, 2, u"2.38"},      {0.5, 0, u"1"},   {-0.5, 0, u"-1"}, {3000000000.4, 0, u"3000000000"},
+        {2.375, 2, u"2.38"},
+        {0.5, 0, u"1"},
+        {-0.5, 0, u"-1"},
+        {3000000000.4, 0, u"3000000000"},
         {0.1, -1, u"0.1000000000000000055511151231257827021181583404541"},
-        {1.25, 1, u"1.3"},        {1e300, 400, nullptr},
+        {1.25, 1, u"1.3"},
+        {1e300, 400, nullptr},
     };
     for (const FloatCase& c : cases) {
         String out;
@@ -173,8 +176,13 @@ TEST(StringFormat, ToIntAndToHex)
         std::int64_t value;
     };
     const IntCase ints[] = {
-        {u"  -42abc", true, -42}, {u"+42", false, 0}, {u"", false, 0}, {u"-", false, 0},
-        {u"9000000000", true, 9000000000LL}, {u"\t5", false, 0}, {u"007", true, 7},
+        {u"  -42abc", true, -42},
+        {u"+42", false, 0},
+        {u"", false, 0},
+        {u"-", false, 0},
+        {u"9000000000", true, 9000000000LL},
+        {u"\t5", false, 0},
+        {u"007", true, 7},
     };
     for (const IntCase& c : ints) {
         std::int64_t value = 99;
@@ -204,17 +212,16 @@ TEST(StringFormat, ScanFormatFillsUntilTheWalkStops)
     };
     const Case cases[] = {
         {u"x=12 y=ab", u"x=%(1) z=%(2)", 1},  // a literal mismatch stops
-        {u"x=", u"x=%int(1)", 0},             // nothing to take
-        {u"x=-", u"x=%int(1)", 0},            // a sign alone is no number
-        {u"7 8", u"%(1) %(3)", 1},            // argument 3 of 2
-        {u"7", u"%(1", 0},                    // malformed
+        {u"x=", u"x=%int(1)", 0},  // nothing to take
+        {u"x=-", u"x=%int(1)", 0},  // a sign alone is no number
+        {u"7 8", u"%(1) %(3)", 1},  // argument 3 of 2
+        {u"7", u"%(1", 0},  // malformed
         {u"", u"%(1)", 0},
         {u"100% 5", u"100%% %(1)", 1},
     };
     for (const Case& c : cases) {
         std::vector<Variant> two(2);
-        EXPECT_EQ(text(c.source).scanFormat(text(c.format), two.data(), 2), c.filled)
-            << static_cast<int>(c.format[0]);
+        EXPECT_EQ(text(c.source).scanFormat(text(c.format), two.data(), 2), c.filled) << static_cast<int>(c.format[0]);
     }
 }
 

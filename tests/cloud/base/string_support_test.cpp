@@ -92,10 +92,10 @@ TEST(CloudTextEncoding, CodesNameTheirCodePages)
         std::uint32_t codePage;
     };
     const Case cases[] = {
-        {kEncodingAscii, 20127, 20127},   {kEncodingLatin1, 28591, 28591}, {kEncodingWindowsWestern, 1252, 1252},
-        {kEncodingOemUs, 437, 437},       {kEncodingMacRoman, 10000, 10000}, {kEncodingShiftJis, 932, 932},
-        {kEncodingUtf8, 65001, 65001},    {kEncodingSystem, 65001, 65001}, {kEncodingUtf16Le, 0, 1200},
-        {kEncodingUtf16Be, 0, 1201},      {fourCharCode("Xyz1"), 0, 65001},
+        {kEncodingAscii, 20127, 20127}, {kEncodingLatin1, 28591, 28591},   {kEncodingWindowsWestern, 1252, 1252},
+        {kEncodingOemUs, 437, 437},     {kEncodingMacRoman, 10000, 10000}, {kEncodingShiftJis, 932, 932},
+        {kEncodingUtf8, 65001, 65001},  {kEncodingSystem, 65001, 65001},   {kEncodingUtf16Le, 0, 1200},
+        {kEncodingUtf16Be, 0, 1201},    {fourCharCode("Xyz1"), 0, 65001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoding);

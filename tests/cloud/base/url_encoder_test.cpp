@@ -59,13 +59,8 @@ TEST(UrlEncoder, DecodingCountsOnlyUpperCaseDigits)
         const char* decoded;
     };
     const Case cases[] = {
-        {"%2F", "/"},
-        {"%2f", " "},  // a lower-case 'f' counts as 0: 0x20
-        {"a%41%4a", "aA@"},
-        {"ab%", "ab"},
-        {"ab%4", "ab"},
-        {"%Az!", "\xA0!"},
-        {"a+b", "a b"},
+        {"%2F", "/"},       {"%2f", " "},  // a lower-case 'f' counts as 0: 0x20
+        {"a%41%4a", "aA@"}, {"ab%", "ab"}, {"ab%4", "ab"}, {"%Az!", "\xA0!"}, {"a+b", "a b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.encoded);
@@ -93,8 +88,8 @@ TEST(UrlEncoder, PathsKeepTheirEndsAndCollapseSlashes)
         std::u16string encoded;
     };
     const Case cases[] = {
-        {u"/a//b/", u"/a/b/"},   {u"a b/c\u00E9", u"a%20b/c%C3%A9"}, {u"/", u"/"},
-        {u"dir/", u"dir/"},      {u"", u""},                          {u"//x", u"/x"},
+        {u"/a//b/", u"/a/b/"}, {u"a b/c\u00E9", u"a%20b/c%C3%A9"}, {u"/", u"/"}, {u"dir/", u"dir/"}, {u"", u""},
+        {u"//x", u"/x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(narrow(text(c.encoded)));

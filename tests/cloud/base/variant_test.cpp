@@ -150,10 +150,10 @@ TEST(Variant, FromStringClassifiesNumbers)
         double value;
     };
     const Case cases[] = {
-        {u"12", Variant::kInt, 12},         {u"1.5e3", Variant::kFloat, 1500}, {u"-1.5e3", Variant::kFloat, -1500},
-        {u"1-2", Variant::kInt, 1},         {u"1+2-3", Variant::kInt, 1},         {u"1.2.3", Variant::kString, 0},  {u"abc", Variant::kString, 0},
-        {u"", Variant::kString, 0},         {u"1+2-3+4", Variant::kString, 0},  {u"+42", Variant::kString, 0},
-        {u"42 ", Variant::kString, 0},
+        {u"12", Variant::kInt, 12},    {u"1.5e3", Variant::kFloat, 1500}, {u"-1.5e3", Variant::kFloat, -1500},
+        {u"1-2", Variant::kInt, 1},    {u"1+2-3", Variant::kInt, 1},      {u"1.2.3", Variant::kString, 0},
+        {u"abc", Variant::kString, 0}, {u"", Variant::kString, 0},        {u"1+2-3+4", Variant::kString, 0},
+        {u"+42", Variant::kString, 0}, {u"42 ", Variant::kString, 0},
     };
     for (const Case& c : cases) {
         const String source = text(c.text);

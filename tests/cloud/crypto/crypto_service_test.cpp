@@ -294,10 +294,10 @@ TEST(CryptoServiceCiphers, LengthsAndModesAreCheckedBeforeAnythingIsWritten)
             Bytes target;
             Result result;
             if (c.blowfish)
-                result = encrypt ? service().encryptBlowfish(target.get(), blockOf(key), blockOf(vector), source.get(),
-                                                             c.mode)
-                                 : service().decryptBlowfish(target.get(), blockOf(key), blockOf(vector), source.get(),
-                                                             c.mode);
+                result =
+                    encrypt
+                        ? service().encryptBlowfish(target.get(), blockOf(key), blockOf(vector), source.get(), c.mode)
+                        : service().decryptBlowfish(target.get(), blockOf(key), blockOf(vector), source.get(), c.mode);
             else
                 result = encrypt
                              ? service().encryptAES(target.get(), blockOf(key), blockOf(vector), source.get(), c.mode)
@@ -526,8 +526,7 @@ TEST(CryptoServiceRsaSizes, ModulusSizesTheLibraryRefusesFail)
         SCOPED_TRACE(bits);
         Bytes privateKey;
         Bytes publicKey;
-        EXPECT_EQ(service().generateRSAKeyPair(privateKey.get(), publicKey.get(), bits, blockOf(seed)),
-                  kResultFailed);
+        EXPECT_EQ(service().generateRSAKeyPair(privateKey.get(), publicKey.get(), bits, blockOf(seed)), kResultFailed);
     }
 }
 

@@ -79,10 +79,10 @@ std::string opensslSign(EVP_PKEY* key, const std::string& message, const EVP_MD*
 bool opensslVerify(EVP_PKEY* key, const std::string& message, const std::string& signature, const EVP_MD* digest)
 {
     EVP_MD_CTX* context = EVP_MD_CTX_new();
-    const bool valid = EVP_DigestVerifyInit(context, nullptr, digest, nullptr, key) == 1 &&
-                       EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()),
-                                        signature.size(), reinterpret_cast<const unsigned char*>(message.data()),
-                                        message.size()) == 1;
+    const bool valid =
+        EVP_DigestVerifyInit(context, nullptr, digest, nullptr, key) == 1 &&
+        EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
+                         reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
     EVP_MD_CTX_free(context);
     return valid;
 }
@@ -299,8 +299,9 @@ TEST(CryptoServiceOpenSslCiphers, AesAndBlowfishAgreeInBothModes)
             Bytes source(plain);
             Bytes cipher;
             const Result result =
-                c.blowfish ? service().encryptBlowfish(cipher.get(), blockOf(key), blockOf(vector), source.get(), c.mode)
-                           : service().encryptAES(cipher.get(), blockOf(key), blockOf(vector), source.get(), c.mode);
+                c.blowfish
+                    ? service().encryptBlowfish(cipher.get(), blockOf(key), blockOf(vector), source.get(), c.mode)
+                    : service().encryptAES(cipher.get(), blockOf(key), blockOf(vector), source.get(), c.mode);
             ASSERT_EQ(result, kResultOk);
             EXPECT_EQ(cipher.bytes(), opensslCipher(c.cipher, key, vector, plain, true));
             EXPECT_EQ(opensslCipher(c.cipher, key, vector, cipher.bytes(), false), plain);

@@ -193,8 +193,7 @@ protected:
         Bytes privateKey;
         Bytes publicKey;
         std::string seed;
-        ASSERT_EQ(CryptoService::instance()->generateRSAKeyPair(privateKey.get(), publicKey.get(), 1024,
-                                                                blockOf(seed)),
+        ASSERT_EQ(CryptoService::instance()->generateRSAKeyPair(privateKey.get(), publicKey.get(), 1024, blockOf(seed)),
                   kResultOk);
         s_private = privateKey.bytes();
         s_public = publicKey.bytes();

@@ -42,7 +42,10 @@ public:
     std::uint32_t release() override { return 1; }
     IStream* openStream(const IUrl&, std::int32_t, IUnknown*) override { return nullptr; }
     bool fileExists(const IUrl& url) override { return units(url.getPath()) == u"there"; }
-    bool removeFile(const IUrl&, std::int32_t flags) override { return calls.push_back("file " + std::to_string(flags)), true; }
+    bool removeFile(const IUrl&, std::int32_t flags) override
+    {
+        return calls.push_back("file " + std::to_string(flags)), true;
+    }
     IUnknownIterator* newIterator(const IUrl& folder, std::int32_t mode) override
     {
         calls.push_back("list " + std::to_string(mode));
@@ -55,8 +58,14 @@ public:
         }
         return HoldingIterator::create(*list.get());
     }
-    bool removeFolder(const IUrl&, std::int32_t flags) override { return calls.push_back("folder " + std::to_string(flags)), true; }
-    bool renameFile(const IUrl&, const String& name, std::int32_t) override { return calls.push_back("rename " + narrow(name)), true; }
+    bool removeFolder(const IUrl&, std::int32_t flags) override
+    {
+        return calls.push_back("folder " + std::to_string(flags)), true;
+    }
+    bool renameFile(const IUrl&, const String& name, std::int32_t) override
+    {
+        return calls.push_back("rename " + narrow(name)), true;
+    }
     bool moveFile(const IUrl& to, const IUrl&, std::int32_t, IUnknown*) override
     {
         return calls.push_back("move " + narrow(to.getPath())), true;
@@ -82,7 +91,8 @@ protected:
 
     std::vector<std::u16string> listed(const std::u16string& pattern, std::int32_t flags)
     {
-        AutoPtr<IItemIterator> iterator(FileSystem::newObjectArray(Url(text(u"file:///f/"), kUrlDetect), text(pattern), flags));
+        AutoPtr<IItemIterator> iterator(
+            FileSystem::newObjectArray(Url(text(u"file:///f/"), kUrlDetect), text(pattern), flags));
         std::vector<std::u16string> names;
         if (!iterator)
             return {u"<none>"};
@@ -171,14 +181,10 @@ TEST(UrlFilter, WildcardsPlainPatternsAndFallback)
         bool matches;
     };
     const Case cases[] = {
-        {u"*.TXT", u"a.txt", true, true},
-        {u"*.TXT", u"a.txt.bak", true, true},
-        {u"*.txt", u"atxt", true, false},
-        {u"*\u00e9*", u"caf\u00c9", true, true},
-        {u"a?b", u"xA?By", false, true},
-        {u"a?b", u"axb", false, false},
-        {u"*)", u"a)", true, true},
-        {u"*(*", u"a(b", true, true},
+        {u"*.TXT", u"a.txt", true, true}, {u"*.TXT", u"a.txt.bak", true, true},
+        {u"*.txt", u"atxt", true, false}, {u"*\u00e9*", u"caf\u00c9", true, true},
+        {u"a?b", u"xA?By", false, true},  {u"a?b", u"axb", false, false},
+        {u"*)", u"a)", true, true},       {u"*(*", u"a(b", true, true},
     };
     for (const Case& c : cases) {
         AutoPtr<UrlFilter> filter(UrlFilter::create(folder, text(c.pattern)));
@@ -468,7 +474,7 @@ public:
     bool isSeekable() override { return seekable; }
     std::int64_t seek(std::int64_t offset, std::int32_t mode) override
     {
-        const std::int64_t base = mode == kSeekEnd ? static_cast<std::int64_t>(m_bytes.size())
+        const std::int64_t base = mode == kSeekEnd       ? static_cast<std::int64_t>(m_bytes.size())
                                   : mode == kSeekCurrent ? static_cast<std::int64_t>(m_position)
                                                          : 0;
         m_position = static_cast<std::size_t>(base + offset);

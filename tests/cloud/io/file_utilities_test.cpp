@@ -112,7 +112,8 @@ public:
             return -1;
         const std::int64_t base = mode == kSeekEnd ? static_cast<std::int64_t>(m_bytes.size())
                                                    : (mode == kSeekCurrent ? static_cast<std::int64_t>(m_position) : 0);
-        m_position = static_cast<std::size_t>(std::clamp<std::int64_t>(base + offset, 0, static_cast<std::int64_t>(m_bytes.size())));
+        m_position = static_cast<std::size_t>(
+            std::clamp<std::int64_t>(base + offset, 0, static_cast<std::int64_t>(m_bytes.size())));
         return static_cast<std::int64_t>(m_position);
     }
 
@@ -193,7 +194,9 @@ TEST_F(FixedSystemTest, TemporaryLocationsLieInTheTempFolder)
     FileUtilities::instance().makeTempFolderUrl(folder);
     String text;
     folder.getUrl(text, false);
-    EXPECT_TRUE(std::regex_match(utf8(text), std::regex("file:///scratch/tmp/\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}/")))
+    EXPECT_TRUE(std::regex_match(
+        utf8(text),
+        std::regex("file:///scratch/tmp/\\{[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}\\}/")))
         << utf8(text);
     Url other;
     FileUtilities::instance().makeTempFolderUrl(other);
@@ -225,8 +228,11 @@ TEST(FileUtilitiesStreams, TextStreamsCarryTheirByteOrderMark)
         std::string bytes;
     };
     const Case cases[] = {
-        {kEncodingUtf8, std::string("\xEF\xBB\xBF" "abc")},
-        {kEncodingUtf16Le, std::string("\xFF\xFE" "a\0b\0c\0", 8)},
+        {kEncodingUtf8, std::string("\xEF\xBB\xBF"
+                                    "abc")},
+        {kEncodingUtf16Le, std::string("\xFF\xFE"
+                                       "a\0b\0c\0",
+                                       8)},
         {kEncodingUtf16Be, std::string("\xFE\xFF\0a\0b\0c", 8)},
         {kEncodingAscii, std::string("abc")},
     };
@@ -321,11 +327,8 @@ TEST(FileUtilitiesStreams, CopyToMemoryStream)
         bool giveDestination;
     };
     const Case cases[] = {
-        {true, true, false, false},
-        {false, false, false, false},
-        {true, false, false, true},
-        {true, false, true, false},
-        {false, false, true, true},
+        {true, true, false, false}, {false, false, false, false}, {true, false, false, true},
+        {true, false, true, false}, {false, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.seekable << c.startInMiddle << c.failReads << c.giveDestination);

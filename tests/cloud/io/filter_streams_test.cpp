@@ -59,7 +59,8 @@ Bytes compress(const Bytes& data, float level = -1, std::int32_t windowBits = 15
         std::size_t done = 0;
         for (std::size_t piece = 1; done < data.size(); piece = piece * 3 + 1) {
             const std::size_t count = std::min(piece, data.size() - done);
-            EXPECT_EQ(stream->write(data.data() + done, static_cast<std::int32_t>(count)), static_cast<std::int32_t>(count));
+            EXPECT_EQ(stream->write(data.data() + done, static_cast<std::int32_t>(count)),
+                      static_cast<std::int32_t>(count));
             done += count;
         }
         EXPECT_EQ(stream->tell(), static_cast<std::int64_t>(data.size()));
@@ -456,12 +457,9 @@ TEST(StreamFilterFactory, EachClassBothWaysAndNothingElse)
         const char* in;
         const char* out;
     } cases[] = {
-        {kClassBase64Coder, kFilterEncode, "ABC", "QUJD"},
-        {kClassBase64Coder, kFilterDecode, "QUJD", "ABC"},
-        {kClassHexCoder, kFilterEncode, "\x01\xAB", "01AB"},
-        {kClassHexCoder, kFilterDecode, "01AB", "\x01\xAB"},
-        {kClassBase32Coder, kFilterEncode, "f", "MY======"},
-        {kClassBase32Coder, kFilterDecode, "MY======", "f"},
+        {kClassBase64Coder, kFilterEncode, "ABC", "QUJD"},   {kClassBase64Coder, kFilterDecode, "QUJD", "ABC"},
+        {kClassHexCoder, kFilterEncode, "\x01\xAB", "01AB"}, {kClassHexCoder, kFilterDecode, "01AB", "\x01\xAB"},
+        {kClassBase32Coder, kFilterEncode, "f", "MY======"}, {kClassBase32Coder, kFilterDecode, "MY======", "f"},
     };
     for (const auto& entry : cases) {
         AutoPtr<IDataTransformer> filter(createStreamFilter(entry.classId, entry.direction));

@@ -175,7 +175,10 @@ public:
         value.toString(shown);
         events.push_back(narrow(name) + "=" + std::to_string(value.kind()) + ":" + narrow(shown));
     }
-    void setValue(const char* utf8Name, const Variant& value) override { setValue(text(utf8CStringToWide(utf8Name)), value); }
+    void setValue(const char* utf8Name, const Variant& value) override
+    {
+        setValue(text(utf8CStringToWide(utf8Name)), value);
+    }
 
     std::vector<std::string> events;
 };
@@ -195,8 +198,11 @@ TEST(CoreAttributeReceiver, PassesEventsAsFrameworkValues)
     bridge.endArray("list", 0);
     bridge.endObject(nullptr, 0);
     const std::vector<std::string> expected = {
-        "{",       "n\xC3\xA4me=3:t\xE2\x82\xAC", "on=1:1", "off=1:0", "d=2:2.5", "i=1:1099511627776",
-        "z=0:", "[list",                       "]list",  "}",
+        "{",       "n\xC3\xA4me=3:t\xE2\x82\xAC",
+        "on=1:1",  "off=1:0",
+        "d=2:2.5", "i=1:1099511627776",
+        "z=0:",    "[list",
+        "]list",   "}",
     };
     EXPECT_EQ(receiver.events, expected);
 }

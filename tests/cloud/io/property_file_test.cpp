@@ -52,7 +52,11 @@ TEST(PropertyFile, ReadsTrimmedPairsAndSkipsComments)
         {"line ends", "a=1\rb=2\r\nc=3\n\n\nd=4", {{"a", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}}},
         {"latin-1 without a mark", "name=caf\xE9\n", {{"name", "caf\xC3\xA9"}}},
         {"utf-8 mark", "\xEF\xBB\xBFname=caf\xC3\xA9\n", {{"name", "caf\xC3\xA9"}}},
-        {"utf-16 little-endian mark", std::string("\xFF\xFE" "a\0=\0b\0\n\0", 10), {{"a", "b"}}},
+        {"utf-16 little-endian mark",
+         std::string("\xFF\xFE"
+                     "a\0=\0b\0\n\0",
+                     10),
+         {{"a", "b"}}},
         {"utf-16 big-endian mark", std::string("\xFE\xFF\0a\0=\0b\0\n", 10), {{"a", "b"}}},
         {"empty", "", {}},
     };
@@ -101,7 +105,8 @@ TEST(PropertyFile, SavesThroughTheStorableInterfaceAndReportsThePropertiesType)
     std::string bytes(static_cast<std::size_t>(size), '\0');
     stream->seek(0, 0);
     stream->read(bytes.data(), static_cast<std::int32_t>(size));
-    EXPECT_EQ(bytes, "\xEF\xBB\xBF" "a=1\r\nb=x=y\r\nlonely=\r\ne=caf\xC3\xA9 #5\r\n");
+    EXPECT_EQ(bytes, "\xEF\xBB\xBF"
+                     "a=1\r\nb=x=y\r\nlonely=\r\ne=caf\xC3\xA9 #5\r\n");
     PropertyFile again;
     EXPECT_EQ(read(bytes, again), first);
 }

@@ -65,7 +65,7 @@ TEST(Streamer, ReadsStringsUntilTheirTerminator)
         {std::string("\x41\0\x42\0\0\0", 6), 0, true, "AB"},
         {std::string("\0\x41\0\x42\0\0", 6), 1, true, "AB"},
         {std::string("\x41\0\x42", 3), 0, false, "A"},
-        {std::string(1200, 'x') , 0, false, std::string(600, '\0')},
+        {std::string(1200, 'x'), 0, false, std::string(600, '\0')},
     };
     for (const Case& c : cases) {
         MemoryStream* stream = streamOf(c.bytes);

@@ -143,9 +143,12 @@ TEST(StreamFilter, FactoryAnswersByIdentifierAndDirection)
         bool made;
     };
     const Case cases[] = {
-        {kClassBase64Coder, kFilterEncode, true}, {kClassBase64Coder, kFilterDecode, true},
-        {kClassHexCoder, 2, false},               {kClassBase32Coder, -1, false},
-        {unknown, kFilterEncode, false},          {unknown, kFilterDecode, false},
+        {kClassBase64Coder, kFilterEncode, true},
+        {kClassBase64Coder, kFilterDecode, true},
+        {kClassHexCoder, 2, false},
+        {kClassBase32Coder, -1, false},
+        {unknown, kFilterEncode, false},
+        {unknown, kFilterDecode, false},
         {kClassZlibFilter, 2, false},
     };
     for (const Case& c : cases) {

@@ -183,9 +183,13 @@ TEST(TextStreamer, ParsesEncodingNamesAndJoinsLines)
         TextEncoding encoding;
     };
     const Case cases[] = {
-        {"utf-8", kEncodingUtf8},      {"UTF-8 with more words", kEncodingUtf8},
-        {"Utf-16", kEncodingUtf16Le},  {"us-ascii", kEncodingAscii},
-        {"ISO-8859-1", kEncodingLatin1}, {"latin1", 0}, {"", 0},
+        {"utf-8", kEncodingUtf8},
+        {"UTF-8 with more words", kEncodingUtf8},
+        {"Utf-16", kEncodingUtf16Le},
+        {"us-ascii", kEncodingAscii},
+        {"ISO-8859-1", kEncodingLatin1},
+        {"latin1", 0},
+        {"", 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(parseEncodingName(String(c.name)), c.encoding) << c.name;

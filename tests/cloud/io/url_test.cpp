@@ -1,7 +1,7 @@
 #include "cloud/base/attributes.h"
 #include "cloud/base/auto_ptr.h"
-#include "cloud/base/message.h"
 #include "cloud/base/file_system.h"
+#include "cloud/base/message.h"
 #include "cloud/base/meta_class.h"
 #include "cloud/base/url_parameters.h"
 #include "cloud/io/url.h"
@@ -171,9 +171,9 @@ TEST(Url, RootsAndRelativePaths)
         bool relative;
     };
     const Case cases[] = {
-        {u"", true, true},     {u"/", true, false},       {u"C:", true, false},   {u"C:/", true, false},
-        {u"C:/x", false, false}, {u".", false, true},      {u"..", false, true},   {u"./a", false, true},
-        {u"../a", false, true},  {u".a", false, false},    {u"a", false, false},
+        {u"", true, true},       {u"/", true, false},   {u"C:", true, false}, {u"C:/", true, false},
+        {u"C:/x", false, false}, {u".", false, true},   {u"..", false, true}, {u"./a", false, true},
+        {u"../a", false, true},  {u".a", false, false}, {u"a", false, false},
     };
     for (const Case& c : cases) {
         Url url;
@@ -296,10 +296,8 @@ TEST(Url, MakesRelativeAndAbsolute)
         std::u16string result;
     };
     const Case cases[] = {
-        {u"a/b/c.txt", u"a", true, u"./b/c.txt"},
-        {u"a/b/c.txt", u"a/b/c.txt", true, u"."},
-        {u"a/b/c.txt", u"x", false, u"a/b/c.txt"},
-        {u"a/b/c.txt", u"", true, u"./a/b/c.txt"},
+        {u"a/b/c.txt", u"a", true, u"./b/c.txt"},  {u"a/b/c.txt", u"a/b/c.txt", true, u"."},
+        {u"a/b/c.txt", u"x", false, u"a/b/c.txt"}, {u"a/b/c.txt", u"", true, u"./a/b/c.txt"},
         {u"ab/c", u"a", false, u"ab/c"},
     };
     for (const Case& c : cases) {
@@ -447,7 +445,7 @@ TEST(Url, ScriptTablesNameItsMembers)
     for (const ScriptMember* m = Url::metaClass().getMethodTable(); m != nullptr && m->name != nullptr; ++m)
         methods.push_back(std::string(m->name) + "(" + (m->arguments != nullptr ? m->arguments : "") + ")");
     EXPECT_EQ(methods, (std::vector<std::string>{"ascend()", "descend(name, [folder=false])",
-                                                  "makeUnique([forceSuffix=false])"}));
+                                                 "makeUnique([forceSuffix=false])"}));
     // The titled url's own tables are empty; the names come along the parent chain.
     UrlWithTitle titled;
     NameList inherited;

@@ -73,12 +73,8 @@ TEST_F(FormatterListTest, ScansByTheirRules)
         float value;
     };
     const Case cases[] = {
-        {"float", "3,5", true, 3.5f},
-        {"float", "3.5", true, 3.5f},
-        {"percent", "50", true, 0.5f},
-        {"percent", "abc", false, -1.0f},
-        {"int", "42", true, 42.0f},
-        {"int", "x", false, -1.0f},
+        {"float", "3,5", true, 3.5f},     {"float", "3.5", true, 3.5f}, {"percent", "50", true, 0.5f},
+        {"percent", "abc", false, -1.0f}, {"int", "42", true, 42.0f},   {"int", "x", false, -1.0f},
     };
     for (const Case& c : cases) {
         ValueFormatter* formatter = FormatterList::instance().find(c.name);

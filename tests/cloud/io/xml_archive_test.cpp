@@ -61,9 +61,15 @@ TEST(XmlArchive, ValuesKeepOrLoseTheirTypeByTheStringMark)
     };
     const Case cases[] = {
         {"count", false, nullptr, 3, "count=\"3\"", Variant::kInt},
-        {"code", true, "042", 0, "code=\"\xEF\xBF\xB9" "042\"", Variant::kString},
+        {"code", true, "042", 0,
+         "code=\"\xEF\xBF\xB9"
+         "042\"",
+         Variant::kString},
         {"label", true, "42", 0, "label=\"42\"", Variant::kInt},
-        {"ratio", true, "1.50", 0, "ratio=\"\xEF\xBF\xB9" "1.50\"", Variant::kString},
+        {"ratio", true, "1.50", 0,
+         "ratio=\"\xEF\xBF\xB9"
+         "1.50\"",
+         Variant::kString},
         {"word", true, "abc", 0, "word=\"abc\"", Variant::kString},
     };
     Attributes attributes;
@@ -148,7 +154,8 @@ TEST(XmlArchive, CharacterDataTravelsOnlyWithItsFlag)
 
 TEST(XmlArchive, ElementTextIsCollectedPerListAndReadAsText)
 {
-    MemoryStream* stream = streamOf("<ServiceResponse a=\"1\">top<Attributes x:id=\"sub\">in&amp;side</Attributes></ServiceResponse>");
+    MemoryStream* stream =
+        streamOf("<ServiceResponse a=\"1\">top<Attributes x:id=\"sub\">in&amp;side</Attributes></ServiceResponse>");
     Attributes back;
     ASSERT_TRUE(XmlArchive(*stream, kXmlArchiveCharacterData).loadAttributes("ServiceResponse", back));
     String text;
@@ -254,7 +261,8 @@ TEST(XmlArchive, WritesTheGoldenDocument)
     attributes.queueAttribute("items", two, kAttributeShare);
     attributes.setObject("CDATA", textStream(u"a]]>b"), kAttributeTakeOver);
     auto* stream = new MemoryStream;
-    ASSERT_TRUE(XmlArchive(*stream, kXmlArchiveNamespace | kXmlArchiveCharacterData).saveAttributes("Root", attributes));
+    ASSERT_TRUE(
+        XmlArchive(*stream, kXmlArchiveNamespace | kXmlArchiveCharacterData).saveAttributes("Root", attributes));
     std::ifstream golden(std::string(SCRIVO_CLOUD_IO_DATA) + "/archive_golden.xml", std::ios::binary);
     ASSERT_TRUE(golden.good());
     std::stringstream expected;
@@ -278,12 +286,11 @@ namespace xml_archive_test {
 
 TEST(XmlArchive, SectionsForOtherPlatformsAndConfigurationsAreSkipped)
 {
-    MemoryStream* stream = streamOf(
-        "<Settings a=\"1\">"
-        "<?platform mac?><Attributes x:id=\"mac\" m=\"1\"/>text<?platform?>"
-        "<?config debug?><Attributes x:id=\"debug\" d=\"1\"/><?config?>"
-        "<?platform win?><Attributes x:id=\"ours\" w=\"1\"/><?platform?>"
-        "</Settings>");
+    MemoryStream* stream = streamOf("<Settings a=\"1\">"
+                                    "<?platform mac?><Attributes x:id=\"mac\" m=\"1\"/>text<?platform?>"
+                                    "<?config debug?><Attributes x:id=\"debug\" d=\"1\"/><?config?>"
+                                    "<?platform win?><Attributes x:id=\"ours\" w=\"1\"/><?platform?>"
+                                    "</Settings>");
     Attributes back;
     ASSERT_TRUE(XmlArchive(*stream, kXmlArchiveCharacterData).loadAttributes("Settings", back));
     EXPECT_TRUE(back.contains("a"));

@@ -34,8 +34,7 @@ TEST(XmlEscaper, EncodesByTable)
         {u"\u00E9", u"\u00E9", "&#233;"},
         {u"x\u0001y", u"xy", "x&#1;y"},
         {u"'\r\t>", u"&apos;&#13;&#9;&gt;", "&apos;&#13;&#9;&gt;"},
-        {u"\u00A0\u00A9\u00AE\u2122\u2764", u"&nbsp;&copy;&reg;&trade;&heart;",
-         "&nbsp;&copy;&reg;&trade;&heart;"},
+        {u"\u00A0\u00A9\u00AE\u2122\u2764", u"&nbsp;&copy;&reg;&trade;&heart;", "&nbsp;&copy;&reg;&trade;&heart;"},
         {u"\u4E2D", u"\u4E2D", "&#20013;"},
         {u"", u"", ""},
     };
@@ -62,9 +61,9 @@ TEST(XmlEscaper, DecodesReferences)
         {u"a&amp;b&quot;&apos;&gt;", u"a&b\"'>"},
         {u"&nbsp;&euro;&tab;&nl;&cr;", u"\u00A0\u20AC\t\n\r"},
         {u"&#10;&#9;&#13;&#-1;", u"\n\t\r\uFFFF"},
-        {u"&LT;x&", u"x"},           // case-sensitive; a bare '&' at the end is dropped
+        {u"&LT;x&", u"x"},  // case-sensitive; a bare '&' at the end is dropped
         {u"&#65536;&#65601;", u"A"},  // low 16 bits: 0 dropped, 65601 -> 65
-        {u"&l\u0100t;", u""},         // a character above 255 in a name becomes '?'
+        {u"&l\u0100t;", u""},  // a character above 255 in a name becomes '?'
         {u"plain", u"plain"},
     };
     for (const Case& c : cases) {

@@ -164,9 +164,10 @@ TEST(XmlParser, ExternalReferencesReadOnlyTheBuiltInDtd)
 {
     // The system id is never opened: its entity stays unknown and is skipped.
     Recorder recorder;
-    const Parse outcome = parse("<!DOCTYPE a SYSTEM \"file:///etc/hostname\" [<!ENTITY % p SYSTEM \"/etc/passwd\"> %p;]>"
-                                "<a>&nbsp;&x;</a>",
-                                recorder);
+    const Parse outcome =
+        parse("<!DOCTYPE a SYSTEM \"file:///etc/hostname\" [<!ENTITY % p SYSTEM \"/etc/passwd\"> %p;]>"
+              "<a>&nbsp;&x;</a>",
+              recorder);
     EXPECT_EQ(outcome.result, kResultOk) << outcome.error;
     EXPECT_EQ(recorder.text, u"\u00A0");
 }

@@ -50,17 +50,17 @@ void writeSample(IXmlWriter& writer)
     EXPECT_EQ(writer.getDepth(), 0);
 }
 
-const std::u16string kSampleText =
-    u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-    u"<Root id=\"1\">\r\n"
-    u"\t<Item first=\"a value of some length that makes the line long\" second=\"line&#10;break &amp; &lt;more&gt; \u00E9\"\r\n"
-    u"\t      third=\"short\">\r\n"
-    u"\t\t<!-- a &lt; b -->\r\n"
-    u"\t\t<Name>&euro; 5</Name>\r\n"
-    u"\t\t<Empty></Empty>\r\n"
-    u"\t\t<Leaf/>\r\n"
-    u"\t</Item>\r\n"
-    u"</Root>\r\n";
+const std::u16string kSampleText = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                   u"<Root id=\"1\">\r\n"
+                                   u"\t<Item first=\"a value of some length that makes the line long\" "
+                                   u"second=\"line&#10;break &amp; &lt;more&gt; \u00E9\"\r\n"
+                                   u"\t      third=\"short\">\r\n"
+                                   u"\t\t<!-- a &lt; b -->\r\n"
+                                   u"\t\t<Name>&euro; 5</Name>\r\n"
+                                   u"\t\t<Empty></Empty>\r\n"
+                                   u"\t\t<Leaf/>\r\n"
+                                   u"\t</Item>\r\n"
+                                   u"</Root>\r\n";
 
 TEST(XmlWriter, Utf8GoldenWrapsAfterNinetyNineCharacters)
 {
@@ -70,17 +70,17 @@ TEST(XmlWriter, Utf8GoldenWrapsAfterNinetyNineCharacters)
     writeSample(*writer);
     EXPECT_EQ(writer->endDocument(), kResultOk);
     writer->release();
-    const std::string expected =
-        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
-        "<Root id=\"1\">\r\n"
-        "\t<Item first=\"a value of some length that makes the line long\" second=\"line&#10;break &amp; &lt;more&gt; \xC3\xA9\"\r\n"
-        "\t      third=\"short\">\r\n"
-        "\t\t<!-- a &lt; b -->\r\n"
-        "\t\t<Name>&euro; 5</Name>\r\n"
-        "\t\t<Empty></Empty>\r\n"
-        "\t\t<Leaf/>\r\n"
-        "\t</Item>\r\n"
-        "</Root>\r\n";
+    const std::string expected = "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                                 "<Root id=\"1\">\r\n"
+                                 "\t<Item first=\"a value of some length that makes the line long\" "
+                                 "second=\"line&#10;break &amp; &lt;more&gt; \xC3\xA9\"\r\n"
+                                 "\t      third=\"short\">\r\n"
+                                 "\t\t<!-- a &lt; b -->\r\n"
+                                 "\t\t<Name>&euro; 5</Name>\r\n"
+                                 "\t\t<Empty></Empty>\r\n"
+                                 "\t\t<Leaf/>\r\n"
+                                 "\t</Item>\r\n"
+                                 "</Root>\r\n";
     EXPECT_EQ(out.bytes(), expected);
 }
 

@@ -91,7 +91,8 @@ std::set<std::string> listing(IFileSystem& files, const char* folder, std::int32
 IFileResource* resourceOf(Object* package)
 {
     IFileResource* resource = nullptr;
-    if (package == nullptr || package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk)
+    if (package == nullptr ||
+        package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk)
         return nullptr;
     resource->release();  // borrowed from the package
     return resource;
@@ -177,9 +178,9 @@ TEST_F(ArchivePackagesTest, HandlerOpensPackageAndZipFilesByClassAndMountsThem)
         EXPECT_FALSE(files.getFileInfo(info, Url(String("package://arch/docs/gone.txt"))));
         // A read archive refuses writes through the file system.
         EXPECT_TRUE(files.isWriteProtected(Url(String("package://arch/docs/a.txt"))));
-        EXPECT_EQ(files.openStream(Url(String("package://arch/new.txt")), kOpenCreate | kOpenWrite | kOpenRead,
-                                   nullptr),
-                  nullptr);
+        EXPECT_EQ(
+            files.openStream(Url(String("package://arch/new.txt")), kOpenCreate | kOpenWrite | kOpenRead, nullptr),
+            nullptr);
 
         // An open item stream is counted and outlives the unmount.
         IStream* open = files.openStream(Url(String("package://arch/docs/deep/b.txt")), kOpenRead, nullptr);

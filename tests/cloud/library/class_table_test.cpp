@@ -213,10 +213,14 @@ TEST_F(ClassTable, NameLookUpUsesThePersistentName)
         const MetaClass& metaClass;
     };
     const Case creates[] = {
-        {"FileType", Boxed::FileType::metaClass()}, {"Url", Url::metaClass()},
-        {"XmlNode", XmlNode::metaClass()},          {"ObjectArray", ObjectArray::metaClass()},
-        {"CryptoMaterial", Material::metaClass()},  {"FolderItem", FolderItem::metaClass()},
-        {"RootFolderItem", RootFolderItem::metaClass()}, {"FileStreamItem", FileStreamItem::metaClass()},
+        {"FileType", Boxed::FileType::metaClass()},
+        {"Url", Url::metaClass()},
+        {"XmlNode", XmlNode::metaClass()},
+        {"ObjectArray", ObjectArray::metaClass()},
+        {"CryptoMaterial", Material::metaClass()},
+        {"FolderItem", FolderItem::metaClass()},
+        {"RootFolderItem", RootFolderItem::metaClass()},
+        {"FileStreamItem", FileStreamItem::metaClass()},
     };
     for (const Case& each : creates) {
         Object* object = classes().createObject(each.key);
@@ -230,10 +234,10 @@ TEST_F(ClassTable, NameLookUpUsesThePersistentName)
         const char* key;
         const char* className;
     };
-    for (const Record& record :
-         {Record{"Configuration", "Loader"}, Record{"Locales", "LocaleInfoList"}, Record{"Section", "Settings::Section"},
-          Record{"Version", "VersionDescription"}, Record{"WebTransfer", "Transfer"},
-          Record{"InstallFile", "Install::File"}, Record{"MountPoint", "MountPoint"}}) {
+    for (const Record& record : {Record{"Configuration", "Loader"}, Record{"Locales", "LocaleInfoList"},
+                                 Record{"Section", "Settings::Section"}, Record{"Version", "VersionDescription"},
+                                 Record{"WebTransfer", "Transfer"}, Record{"InstallFile", "Install::File"},
+                                 Record{"MountPoint", "MountPoint"}}) {
         const MetaClass* found = classes().findByName(record.key);
         ASSERT_NE(found, nullptr) << record.key;
         EXPECT_STREQ(found->className, record.className);
@@ -285,10 +289,10 @@ TEST_F(ClassTable, RegisterClassesHandsTheSevenInListOrder)
     } factory;
     for (const char* group : {"Zyn", "System", "Network"})
         EXPECT_TRUE(Kernel::instance().registerClasses(&factory, group)) << group;
-    EXPECT_EQ(factory.seen, (std::vector<std::string>{"Zyn/PackageFile", "Zyn/ZipFile", "System/AttributeQueue",
-                                                      "System/Attributes", "System/PersistentAttributes",
-                                                      "System/PersistentStore", "System/SqliteEngine",
-                                                      "Network/XMLHttpRequest"}));
+    EXPECT_EQ(factory.seen,
+              (std::vector<std::string>{"Zyn/PackageFile", "Zyn/ZipFile", "System/AttributeQueue", "System/Attributes",
+                                        "System/PersistentAttributes", "System/PersistentStore", "System/SqliteEngine",
+                                        "Network/XMLHttpRequest"}));
 }
 
 TEST_F(ClassTable, ScriptTablesStayOnTheirOwnClass)

@@ -442,11 +442,10 @@ TEST_F(CloudLibraryManagerInside, AV2RequestOverHttpsEndsInsideIdle)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         const std::string json = c.json;
-        http_test::ScriptedServer http(
-            {{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(json.size()) +
-                  "\r\n\r\n" + json,
-              http_test::Step::After::keep}},
-            &cloud_test::localhostCredential());
+        http_test::ScriptedServer http({{"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                             std::to_string(json.size()) + "\r\n\r\n" + json,
+                                         http_test::Step::After::keep}},
+                                       &cloud_test::localhostCredential());
         ASSERT_EQ(manager().initialize(nullptr), Korvanta::kCloudOk);
         const std::string root = "https://localhost:" + std::to_string(http.port()) + "/v2";
         ASSERT_EQ(manager().setApplicationIdentity("SCRIVO", root.c_str()), Korvanta::kCloudOk);

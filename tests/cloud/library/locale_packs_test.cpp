@@ -1,3 +1,4 @@
+#include "../system/pack_fixtures.h"
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/container.h"
 #include "cloud/base/system_information.h"
@@ -15,7 +16,6 @@
 #include "cloud/system/package_handler.h"
 #include "cloud/system/system_information.h"
 #include "cloud/system/virtual_file_system.h"
-#include "../system/pack_fixtures.h"
 #include "platform/module_resources.h"
 
 #include <gtest/gtest.h>
@@ -42,19 +42,18 @@ std::string utf8(const String& text)
     return bytes.chars();
 }
 
-const char* const kGermanInfo =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<LocaleInfo language=\"de\" title=\"Deutsch\">\n"
-    "\t<Attributes x:id=\"dateFormat\" text=\"%(3).%(2).%(1)\"/>\n"
-    "\t<Attributes x:id=\"friendlyDateFormat\" text=\"%(5), %(3). %(4) %(1)\"/>\n"
-    "\t<Attributes x:id=\"timeFormat\" text=\"%(1):%(2)\"/>\n"
-    "\t<Attributes x:id=\"weekdays\">\n"
-    "\t\t<Association key=\"Tue\" value=\"Dienstag\"/>\n"
-    "\t</Attributes>\n"
-    "\t<Attributes x:id=\"months\">\n"
-    "\t\t<Association key=\"Mar\" value=\"März\"/>\n"
-    "\t</Attributes>\n"
-    "</LocaleInfo>\n";
+const char* const kGermanInfo = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<LocaleInfo language=\"de\" title=\"Deutsch\">\n"
+                                "\t<Attributes x:id=\"dateFormat\" text=\"%(3).%(2).%(1)\"/>\n"
+                                "\t<Attributes x:id=\"friendlyDateFormat\" text=\"%(5), %(3). %(4) %(1)\"/>\n"
+                                "\t<Attributes x:id=\"timeFormat\" text=\"%(1):%(2)\"/>\n"
+                                "\t<Attributes x:id=\"weekdays\">\n"
+                                "\t\t<Association key=\"Tue\" value=\"Dienstag\"/>\n"
+                                "\t</Attributes>\n"
+                                "\t<Attributes x:id=\"months\">\n"
+                                "\t\t<Association key=\"Mar\" value=\"März\"/>\n"
+                                "\t</Attributes>\n"
+                                "</LocaleInfo>\n";
 
 std::string metaInfo(const char* id, int revision)
 {
@@ -85,8 +84,10 @@ std::string germanLangpack(const char* id, std::uint32_t version)
                         {"localeinfo.xml", kGermanInfo},
                         {"tables.properties", "app = apptexts\n"},
                         {"resources.properties", "logo = img/logo.png\n"},
-                        {"tables/zynsystem/system.mo",
-                         moCatalogue({{"Open", "\xC3\x96" "ffnen"}, {"[menu]Close", "Schlie\xC3\x9F" "en"}})},
+                        {"tables/zynsystem/system.mo", moCatalogue({{"Open", "\xC3\x96"
+                                                                             "ffnen"},
+                                                                    {"[menu]Close", "Schlie\xC3\x9F"
+                                                                                    "en"}})},
                         {"tables/apptexts/app.mo", moCatalogue({{"Score", "Partitur"}})},
                         {"resources/img/logo.png", "png bytes"},
                         {"resources/unlisted.txt", "text"}},
@@ -204,7 +205,8 @@ TEST_F(LocalePacks, AnOpenPackMapsTablesAndResourcesInsideItself)
     };
     for (const Case& c : cases) {
         Url found;
-        const bool answer = c.table ? pack.getTableUrl(found, String(c.name)) : pack.getResourceUrl(found, String(c.name));
+        const bool answer =
+            c.table ? pack.getTableUrl(found, String(c.name)) : pack.getResourceUrl(found, String(c.name));
         EXPECT_EQ(answer, c.found) << c.name;
         if (c.found) {
             String text;
@@ -317,7 +319,8 @@ TEST_F(LocalePacks, TheStoredPackGivesTheLanguageAndItsTables)
 }
 
 const std::string kFrenchList = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Locales>\n"
-                                "<LocaleInfo language=\"fr\" title=\"Fran\xC3\xA7" "ais\">\n"
+                                "<LocaleInfo language=\"fr\" title=\"Fran\xC3\xA7"
+                                "ais\">\n"
                                 "<Attributes x:id=\"dateFormat\" text=\"%(3)/%(2)/%(1)\"/>\n"
                                 "<Attributes x:id=\"friendlyDateFormat\" text=\"%(3) %(4)\"/>\n"
                                 "<Attributes x:id=\"timeFormat\" text=\"%(1)h%(2)\"/>\n"
@@ -389,8 +392,10 @@ TEST_F(FrameworkStart, ALangpackFileIsCollectedActivatedAndTranslates)
         ASSERT_NE(active, nullptr);
         EXPECT_EQ(utf8(active->getTitle()), "Deutsch");
         EXPECT_EQ(active->getRevision(), 5);
-        EXPECT_EQ(utf8(manager.translate("", "Open")), "\xC3\x96" "ffnen");
-        EXPECT_EQ(utf8(manager.translate("menu", "Close")), "Schlie\xC3\x9F" "en");
+        EXPECT_EQ(utf8(manager.translate("", "Open")), "\xC3\x96"
+                                                       "ffnen");
+        EXPECT_EQ(utf8(manager.translate("menu", "Close")), "Schlie\xC3\x9F"
+                                                            "en");
 
         ITranslationTable* table = nullptr;
         EXPECT_EQ(manager.loadStrings(table, folderUrl(root / "app"), "app", nullptr), kResultOk);
@@ -435,8 +440,9 @@ namespace locale_packs_test {
 void writeBarePack(const fs::path& folder, const char* id, const char* language, const char* title)
 {
     writeFile(folder / "metainfo.xml", metaInfo(id, 1));
-    writeFile(folder / "localeinfo.xml", std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocaleInfo language=\"") +
-                                             language + "\" title=\"" + title + "\"/>\n");
+    writeFile(folder / "localeinfo.xml",
+              std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LocaleInfo language=\"") + language +
+                  "\" title=\"" + title + "\"/>\n");
 }
 
 // The titles of the packs the iterator walks, each reached as a language pack.

@@ -1,3 +1,4 @@
+#include "../system/pack_fixtures.h"
 #include "cloud/base/atom.h"
 #include "cloud/base/container.h"
 #include "cloud/base/message.h"
@@ -8,7 +9,6 @@
 #include "cloud/system/folder_package_marker.h"
 #include "cloud/system/package_handler.h"
 #include "cloud/system/virtual_file_system.h"
-#include "../system/pack_fixtures.h"
 
 #include "tests/cloud/cloud_events.h"
 #include "tests/support/unprivileged_user.h"
@@ -76,7 +76,10 @@ protected:
         fs::permissions(root / "two", fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(root);
     }
-    FolderPackage* open(const char* name) { return PackageHandler::instance().openPackage(nativeUrl(root / name, kUrlFolder)); }
+    FolderPackage* open(const char* name)
+    {
+        return PackageHandler::instance().openPackage(nativeUrl(root / name, kUrlFolder));
+    }
 
     fs::path root;
 };
@@ -89,12 +92,9 @@ TEST_F(PackageHandlerTest, RecognisesPackages)
         bool package;
     };
     const Case cases[] = {
-        {nativeUrl(root / "one", kUrlFolder), true},
-        {nativeUrl(root / "one" / "metainfo.xml", kUrlFile), true},
-        {nativeUrl(root / "x.PACKAGE", kUrlFile), true},
-        {nativeUrl(root / "y.Zip", kUrlFile), true},
-        {nativeUrl(root / "loose", kUrlFolder), false},
-        {nativeUrl(root / "loose" / "file.txt", kUrlFile), false},
+        {nativeUrl(root / "one", kUrlFolder), true},         {nativeUrl(root / "one" / "metainfo.xml", kUrlFile), true},
+        {nativeUrl(root / "x.PACKAGE", kUrlFile), true},     {nativeUrl(root / "y.Zip", kUrlFile), true},
+        {nativeUrl(root / "loose", kUrlFolder), false},      {nativeUrl(root / "loose" / "file.txt", kUrlFile), false},
         {nativeUrl(root / "METAINFO.XML", kUrlFile), false},
     };
     for (const Case& c : cases)
@@ -155,7 +155,8 @@ TEST_F(PackageHandlerTest, MountsByCaseSensitiveIdAndWarnsOfDuplicates)
     std::vector<std::string> told;
     for (const std::string& entry : recorder->calls)
         told.push_back(entry.substr(0, entry.find(':')));
-    EXPECT_EQ(told, (std::vector<std::string>{"PackageMounted", "PackageMounted", "PackageUnmounted", "PackageUnmounted"}));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"PackageMounted", "PackageMounted", "PackageUnmounted", "PackageUnmounted"}));
     channel.setObserving(false);
     recorder->release();
     one->release();
@@ -206,8 +207,8 @@ TEST_F(PackageHandlerTest, MountPointsAreFoundByIdAndCountTheirPackagesStreams)
     ASSERT_EQ(handler.mountPackage(one, String("Pack"), 0), kResultOk);
     ASSERT_EQ(handler.mountPackage(two, String("pack"), kMountHidden), kResultOk);
     ASSERT_EQ(handler.mountPackage(other, String("other"), 0), kResultOk);
-    IStream* stream = VirtualFileSystem::instance().openStream(Url(String("package://Pack/a/b/file.txt")), kOpenRead,
-                                                               nullptr);
+    IStream* stream =
+        VirtualFileSystem::instance().openStream(Url(String("package://Pack/a/b/file.txt")), kOpenRead, nullptr);
     ASSERT_NE(stream, nullptr);
 
     struct Row {
@@ -403,8 +404,8 @@ TEST_F(PackageHandlerTest, CreatingAFolderPackageWritesItsMarkerOrLeavesNothing)
         {"Taken", kUrlFolder, false, nullptr},
     };
     for (const Case& c : cases) {
-        Object* made = PackageHandler::instance().createPackage(nativeUrl(root / c.name, c.type),
-                                                                kClassIdFolderPackage);
+        Object* made =
+            PackageHandler::instance().createPackage(nativeUrl(root / c.name, c.type), kClassIdFolderPackage);
         auto* package = dynamic_cast<FolderPackage*>(made);
         ASSERT_NE(package, nullptr) << c.name;
         EXPECT_FALSE(package->isOpen()) << c.name;
@@ -428,8 +429,8 @@ TEST_F(PackageHandlerTest, CreatingAFolderPackageWritesItsMarkerOrLeavesNothing)
         package->release();
     }
     // The marker reads back, and its package opens on the data folder again.
-    IStream* marker = VirtualFileSystem::instance().openStream(nativeUrl(root / "Made.package", kUrlFile),
-                                                                kOpenRead, nullptr);
+    IStream* marker =
+        VirtualFileSystem::instance().openStream(nativeUrl(root / "Made.package", kUrlFile), kOpenRead, nullptr);
     ASSERT_NE(marker, nullptr);
     EXPECT_TRUE(readFolderPackageMarker(*marker));
     marker->release();
@@ -461,7 +462,8 @@ Object* writtenArchive(const fs::path& file, const ClassId& classId)
 IFileResource* resourceOf(Object* package)
 {
     IFileResource* resource = nullptr;
-    if (package == nullptr || package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk)
+    if (package == nullptr ||
+        package->queryInterface(kIidFileResource, reinterpret_cast<void**>(&resource)) != kResultOk)
         return nullptr;
     resource->release();
     return resource;

@@ -134,7 +134,8 @@ TEST_F(PackageScriptsTest, AScriptFromAPackageIsPlacedUnderItsRootAndImportsFrom
          },
          folder},
         // Its files are in the data folder beside the marker.
-        {"a marker file", [&] { return handler.openAnyPackage(nativeUrl(marked, kUrlFile)); }, m_folder / "Strings.data"},
+        {"a marker file", [&] { return handler.openAnyPackage(nativeUrl(marked, kUrlFile)); },
+         m_folder / "Strings.data"},
         {"a package file", [&] { return handler.openAnyPackage(nativeUrl(packageFile, kUrlFile)); }, packageFile},
         {"a zip file", [&] { return handler.openAnyPackage(nativeUrl(zipFile, kUrlFile)); }, zipFile},
         {"a language pack",

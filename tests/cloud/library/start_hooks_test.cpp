@@ -160,9 +160,9 @@ TEST_F(StartHooks, BuiltInFileTypesBeforeAndAfterTheStart)
 
 TEST_F(StartHooks, HooksRunByLevelAndAgainAfterAStop)
 {
-    const std::vector<std::string> all = {"Thread@0",           "LanguagePack1@0",  "StubFactory@0",
-                                          "FileTypeRegistry@1", "LanguagePack2@20", "WebAPIV1Security@100",
-                                          "WebServiceProtocol@800"};
+    const std::vector<std::string> all = {
+        "Thread@0",         "LanguagePack1@0",      "StubFactory@0",         "FileTypeRegistry@1",
+        "LanguagePack2@20", "WebAPIV1Security@100", "WebServiceProtocol@800"};
     EXPECT_EQ(pendingNames(), all);
     ASSERT_EQ(Kernel::instance().pendingTerminators().size(), 3u);
     EXPECT_EQ(Kernel::instance().pendingTerminators().front().level, 0);

@@ -105,7 +105,8 @@ TEST(DavClientListing, ReadsTheMembersOfAFolder)
         "</D:multistatus>";
     const std::string single = "<?xml version=\"1.0\"?><D:multistatus xmlns:D=\"DAV:\"><D:response>"
                                "<D:href>/dav/empty/</D:href></D:response></D:multistatus>";
-    ScriptedServer server({reply(listing), reply(single), reply("", "404 Not Found")}, &cloud_test::localhostCredential());
+    ScriptedServer server({reply(listing), reply(single), reply("", "404 Not Found")},
+                          &cloud_test::localhostCredential());
     DAVClient* client = connected(server);
 
     IWebFileInfoList* list = client->getDirectory(String("/dav/folder/"));
@@ -242,7 +243,8 @@ TEST(DavClientLocks, TokensOwnersAndTheIfHeader)
               "</D:lockscope><D:locktype><D:write/></D:locktype><D:owner><D:href>" +
                   owner + "</D:href></D:owner></D:lockinfo>");
 
-    ScriptedServer server({lockReply(owner), empty(), empty(), empty(), empty(), empty()}, &cloud_test::localhostCredential());
+    ScriptedServer server({lockReply(owner), empty(), empty(), empty(), empty(), empty()},
+                          &cloud_test::localhostCredential());
     EXPECT_EQ(client->connect(String(("localhost:" + std::to_string(server.port())).c_str())), kResultOk);
     EXPECT_EQ(client->lock(String("/doc.txt")), kResultOk);
     EXPECT_EQ(cloud_test::narrow(client->lockOwner()), owner);

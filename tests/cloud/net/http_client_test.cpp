@@ -46,9 +46,9 @@ TEST(HttpClientConnection, PortsFromTheHostText)
         bool secure;
         int port;
     };
-    for (const Case& c : {Case{"localhost:8080", false, 8080}, Case{"localhost:abc", false, 80},
-                          Case{"localhost:abc", true, 443}, Case{"localhost", true, 443},
-                          Case{"localhost:70000", false, 80}}) {
+    for (const Case& c :
+         {Case{"localhost:8080", false, 8080}, Case{"localhost:abc", false, 80}, Case{"localhost:abc", true, 443},
+          Case{"localhost", true, 443}, Case{"localhost:70000", false, 80}}) {
         SCOPED_TRACE(c.host);
         Http::Connection* connection = Http::Connection::connect(String(c.host), c.secure);
         ASSERT_NE(connection, nullptr);
@@ -73,8 +73,8 @@ TEST(HttpClientDownload, BodiesByLengthChunksAndClose)
         {"fixed", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", Step::After::keep, kResultOk, "hello", 200},
         {"interim", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", Step::After::keep,
          kResultOk, "ok", 200},
-        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n",
-         Step::After::keep, kResultOk, "hello", 200},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n", Step::After::keep,
+         kResultOk, "hello", 200},
         {"chunk extension", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\na;name=x\r\n0123456789\r\n0\r\n\r\n",
          Step::After::keep, kResultOk, "0123456789", 200},
         {"to the close", "HTTP/1.1 200 OK\r\n\r\nwhole body", Step::After::close, kResultOk, "whole body", 200},
@@ -82,8 +82,7 @@ TEST(HttpClientDownload, BodiesByLengthChunksAndClose)
          "abcd", 200},
         {"cut chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n8\r\nabc", Step::After::close,
          kResultFailed, "abc", 200},
-        {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n", Step::After::keep, kResultFailed, "",
-         200},
+        {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n", Step::After::keep, kResultFailed, "", 200},
         {"negative chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n-5\r\nhello\r\n0\r\n\r\n",
          Step::After::keep, kResultFailed, "", 200},
         {"not found", "HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone", Step::After::keep, kResultFailed, "",
@@ -130,8 +129,8 @@ TEST(HttpClientDownload, KeptConnectionsCloseOnlyOnTheExactWord)
     };
     for (const Case& c : {Case{"close", 2}, Case{"Close", 1}, Case{"keep-alive", 1}}) {
         SCOPED_TRACE(c.value);
-        const std::string first = std::string("HTTP/1.1 200 OK\r\nConnection: ") + c.value +
-                                  "\r\nContent-Length: 1\r\n\r\na";
+        const std::string first =
+            std::string("HTTP/1.1 200 OK\r\nConnection: ") + c.value + "\r\nContent-Length: 1\r\n\r\na";
         // The server closes after "close" too, as a server would.
         const Step::After after = std::string(c.value) == "close" ? Step::After::close : Step::After::keep;
         ScriptedServer server({{first, after}, {"HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nb", Step::After::keep}});
@@ -148,8 +147,8 @@ TEST(HttpClientDownload, KeptConnectionsCloseOnlyOnTheExactWord)
 
 TEST(HttpClientDownload, AResetConnectionIsTriedOnceMoreOnANewSocket)
 {
-    ScriptedServer server({{"", Step::After::resetInstead},
-                           {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nwhole", Step::After::keep}});
+    ScriptedServer server(
+        {{"", Step::After::resetInstead}, {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nwhole", Step::After::keep}});
     Http::Client* client = clientFor(server);
     auto* target = new MemoryStream;
     EXPECT_EQ(client->download(String("/r"), target, nullptr, nullptr), kResultOk);
@@ -170,14 +169,13 @@ TEST(HttpClientDownload, AResetConnectionIsTriedOnceMoreOnANewSocket)
 
 TEST(HttpClientUpload, BodiesGoWholeAndAreRewoundForTheRetry)
 {
-    ScriptedServer server({{"", Step::After::resetInstead},
-                           {"HTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nid", Step::After::keep}});
+    ScriptedServer server(
+        {{"", Step::After::resetInstead}, {"HTTP/1.1 201 Created\r\nContent-Length: 2\r\n\r\nid", Step::After::keep}});
     Http::Client* client = clientFor(server);
     auto* source = new MemoryStream;
     source->write("payload", 7);
     auto* answer = new MemoryStream;
-    EXPECT_EQ(client->upload(CString("text/plain"), source, String("/up"), answer, CString("PUT"), nullptr),
-              kResultOk);
+    EXPECT_EQ(client->upload(CString("text/plain"), source, String("/up"), answer, CString("PUT"), nullptr), kResultOk);
     EXPECT_EQ(client->getLastStatus(), 201);
     EXPECT_EQ(bytesOf(*answer), "id");
     const std::vector<std::string> requests = server.requests();
@@ -202,9 +200,9 @@ TEST(HttpClientUpload, BodiesGoWholeAndAreRewoundForTheRetry)
 
 TEST(HttpClientHead, TheLengthComesFromTheHeadWithoutABody)
 {
-    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Length: 1234\r\nContent-Type: audio/wav\r\n\r\n",
-                            Step::After::keep},
-                           {"HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nz", Step::After::keep}});
+    ScriptedServer server(
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 1234\r\nContent-Type: audio/wav\r\n\r\n", Step::After::keep},
+         {"HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\nz", Step::After::keep}});
     Http::Client* client = clientFor(server);
     HttpBody body;
     ASSERT_EQ(client->sendRequest("HEAD", nullptr, String("/big"), &body, nullptr), kResultOk);
@@ -275,9 +273,9 @@ TEST(HttpClientRedirects, LocationsThatCannotOrMayNotBeFollowed)
         const char* name;
         const char* location;
     };
-    for (const Case& c : {Case{"path only", "/elsewhere"}, Case{"local url", "local://$APPSETTINGS/x"},
-                          Case{"file url", "file:///etc/passwd"},
-                          Case{"file url with a token", "file:///x?access_token=s3cret"}}) {
+    for (const Case& c :
+         {Case{"path only", "/elsewhere"}, Case{"local url", "local://$APPSETTINGS/x"},
+          Case{"file url", "file:///etc/passwd"}, Case{"file url with a token", "file:///x?access_token=s3cret"}}) {
         SCOPED_TRACE(c.name);
         cloud_test::EventRecorder recorder;
         const cloud_test::Listening listening(recorder);
@@ -344,10 +342,10 @@ namespace http_client_test {
 
 TEST(HttpClientTls, CredentialsGoOverTlsAndRedirectsNeverDropToPlain)
 {
-    ScriptedServer secure({{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecret", Step::After::keep},
-                           {"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/plain\r\nContent-Length: 0\r\n\r\n",
-                            Step::After::keep}},
-                          &cloud_test::localhostCredential());
+    ScriptedServer secure(
+        {{"HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nsecret", Step::After::keep},
+         {"HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/plain\r\nContent-Length: 0\r\n\r\n", Step::After::keep}},
+        &cloud_test::localhostCredential());
     auto* client = new Http::Client(true);
     ASSERT_EQ(client->connect(String(("localhost:" + std::to_string(secure.port())).c_str())), kResultOk);
     auto* credentials = new WebCredentials;

@@ -107,16 +107,15 @@ TEST(HttpLines, EndingsCarriageReturnsAndLongLines)
 
 TEST(HttpHeaders, ABlockReadIgnoresCaseAndKeepsTheLastRepeat)
 {
-    MemoryStream* stream = streamOf(
-        "content-type: text/plain\r\n"
-        "Set-Cookie: a=1\r\n"
-        "X-Tight:value\r\n"
-        "X-Wide:    value  \r\n"
-        "X-Tab:\tvalue\r\n"
-        "no colon here\r\n"
-        "Set-Cookie: b=2\r\n"
-        "\r\n"
-        "body");
+    MemoryStream* stream = streamOf("content-type: text/plain\r\n"
+                                    "Set-Cookie: a=1\r\n"
+                                    "X-Tight:value\r\n"
+                                    "X-Wide:    value  \r\n"
+                                    "X-Tab:\tvalue\r\n"
+                                    "no colon here\r\n"
+                                    "Set-Cookie: b=2\r\n"
+                                    "\r\n"
+                                    "body");
     auto* headers = new HeaderList;
     ASSERT_TRUE(headers->readFrom(*stream));
     EXPECT_EQ(std::string(headers->lookup("Content-Type").chars()), "text/plain");
@@ -182,12 +181,12 @@ TEST(HttpHeaders, LengthChunkingAndTheFileName)
         std::int64_t length;
     };
     for (const LengthCase& c : std::vector<LengthCase>{{nullptr, 0},
-                                                      {"abc", 0},
-                                                      {"12abc", 12},
-                                                      {" 42", 42},
-                                                      {"5000000000", 5000000000LL},
-                                                      {"-5", -5},
-                                                      {"99999999999999999999", -1}}) {
+                                                       {"abc", 0},
+                                                       {"12abc", 12},
+                                                       {" 42", 42},
+                                                       {"5000000000", 5000000000LL},
+                                                       {"-5", -5},
+                                                       {"99999999999999999999", -1}}) {
         HeaderList headers;
         if (c.value != nullptr)
             headers.set("Content-Length", c.value);
@@ -309,11 +308,8 @@ TEST(HttpResponse, StatusLinesReadAndWritten)
         std::int32_t status;
     };
     const std::vector<Case> cases = {
-        {"HTTP/1.1 404 Not Found", true, 110, 404},
-        {"HTTP/2 200", true, 100, 200},
-        {"HTTP/1.1 abc", true, 110, 0},
-        {"HTTP/1.1 99999999999", true, 110, 0},
-        {"HTTP/1.1", false, 100, 0},
+        {"HTTP/1.1 404 Not Found", true, 110, 404}, {"HTTP/2 200", true, 100, 200}, {"HTTP/1.1 abc", true, 110, 0},
+        {"HTTP/1.1 99999999999", true, 110, 0},     {"HTTP/1.1", false, 100, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -128,8 +128,7 @@ TEST(SocketResolver, TheFirstIPv4AddressWinsOverEarlierIPv6Ones)
         const char* chosen;
     };
     for (const Case& c : {Case{{AF_INET6, AF_INET6, AF_INET, AF_INET}, "10.0.0.3"},
-                          Case{{AF_INET, AF_INET6}, "10.0.0.1"},
-                          Case{{AF_INET6, AF_INET6}, "::1"}}) {
+                          Case{{AF_INET, AF_INET6}, "10.0.0.1"}, Case{{AF_INET6, AF_INET6}, "::1"}}) {
         SCOPED_TRACE(c.chosen);
         MadeList list(c.families);
         SocketAddress address;

@@ -138,8 +138,8 @@ FakeReference* newFake()
 const platform::dns_sd::Api& fakeApi()
 {
     static const platform::dns_sd::Api api = {
-        [](const std::string& name, const std::string&, std::uint16_t, platform::dns_sd::RegisterReply reply)
-            -> platform::dns_sd::Reference {
+        [](const std::string& name, const std::string&, std::uint16_t,
+           platform::dns_sd::RegisterReply reply) -> platform::dns_sd::Reference {
             FakeReference* fake = newFake();
             fake->name = name;
             fake->registered = std::move(reply);
@@ -219,8 +219,8 @@ TEST(DnsServiceDiscovery, TheSystemLibraryAnswersOrRefusesWithoutCrashing)
 {
     // The machine may run no discovery daemon: either way nothing breaks.
     DnsSd discovery;
-    const bool made = discovery.browse("_scrivo._tcp", [](bool, const std::string&, const std::string&,
-                                                          const std::string&) {});
+    const bool made =
+        discovery.browse("_scrivo._tcp", [](bool, const std::string&, const std::string&, const std::string&) {});
     EXPECT_EQ(discovery.referenceCount(), made ? 1u : 0u);
     discovery.poll();
     discovery.releaseAll();

@@ -1,5 +1,5 @@
-#include "cloud/base/zyn_string.h"
 #include "cloud/base/variant.h"
+#include "cloud/base/zyn_string.h"
 #include "cloud/net/posix_socket.h"
 #include "cloud/net/socket.h"
 #include "cloud/net/socket_errors.h"

@@ -68,8 +68,7 @@ void makeCredential(Credential& made, const char* commonName, const Credential* 
     X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
     X509_set_pubkey(certificate, made.key);
     X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1,
-                               0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1, 0);
     X509* issuer = authority != nullptr ? authority->certificate : certificate;
     X509_set_issuer_name(certificate, X509_get_subject_name(issuer));
     if (authority == nullptr) {

@@ -25,10 +25,10 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
-#include <vector>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace tls_socket_test {
 

@@ -114,7 +114,8 @@ TEST(LocalWebServer, AnswersEachConnectionOnceWithAHeadAndClosesIt)
                       "HTTP/1.0 200 OK\r\nServer: WebServer/1.0\r\nConnection: close\r\n\r\n"},
                  Case{"GET /x?a=1 HTTP/1.1\r\nHost: localhost\r\n\r\n",
                       "HTTP/1.0 200 OK\r\nServer: WebServer/1.0\r\nConnection: close\r\n\r\n"},
-                 Case{"GET / HTTP/1.1\r\n\r\n", "HTTP/1.0 400 Bad Request\r\nServer: WebServer/1.0\r\nConnection: close\r\n\r\n"},
+                 Case{"GET / HTTP/1.1\r\n\r\n",
+                      "HTTP/1.0 400 Bad Request\r\nServer: WebServer/1.0\r\nConnection: close\r\n\r\n"},
                  Case{"GET  / HTTP/1.1\r\nHost: localhost\r\n\r\n", ""},
              }) {
             SCOPED_TRACE(c.request);

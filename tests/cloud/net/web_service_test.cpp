@@ -1,18 +1,18 @@
 #include "cloud/base/attributes.h"
 #include "cloud/base/cstring.h"
+#include "cloud/base/library_statics.h"
 #include "cloud/base/main_thread.h"
 #include "cloud/base/message.h"
 #include "cloud/base/signal_handler.h"
 #include "cloud/base/text_encoding.h"
 #include "cloud/base/variant.h"
-#include "cloud/base/library_statics.h"
 #include "cloud/base/zyn_string.h"
 #include "cloud/io/memory_stream.h"
 #include "cloud/io/url.h"
+#include "cloud/net/dav_client.h"
 #include "cloud/net/http_client.h"
 #include "cloud/net/network_support.h"
 #include "cloud/net/web_client.h"
-#include "cloud/net/dav_client.h"
 #include "cloud/net/web_service.h"
 #include "http_test_server.h"
 #include "platform/sockets.h"
@@ -303,8 +303,7 @@ TEST(WebServiceAsync, ADownloadPostsOneMergedProgressThenItsEndOnTheMainThread)
 
     EXPECT_EQ(service.downloadAsync(nullptr, Url(String("scrivo-steps://h/p")), target, nullptr, nullptr),
               kResultInvalidArgument);
-    ASSERT_EQ(service.downloadAsync(recorder, Url(String("scrivo-steps://h/p")), target, nullptr, nullptr),
-              kResultOk);
+    ASSERT_EQ(service.downloadAsync(recorder, Url(String("scrivo-steps://h/p")), target, nullptr, nullptr), kResultOk);
     // One merged progress entry and the end.
     ASSERT_TRUE(waitForQueued(before + 2));
     SignalHandler::instance().flush(recorder);
@@ -327,8 +326,7 @@ TEST(WebServiceAsync, ACancelledTransferIsAwaitedAndEndsWithoutAMessage)
     auto* recorder = new Recorder;
     MemoryStream* target = new MemoryStream;
 
-    ASSERT_EQ(service.downloadAsync(recorder, Url(String("scrivo-hold://h/p")), target, nullptr, nullptr),
-              kResultOk);
+    ASSERT_EQ(service.downloadAsync(recorder, Url(String("scrivo-hold://h/p")), target, nullptr, nullptr), kResultOk);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!protocol->started && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
@@ -364,7 +362,8 @@ public:
         status = message->arg(1).intValue();
         IScriptObject* object = message->arg(2).objectValue();
         IMemoryStream* stream = nullptr;
-        if (object != nullptr && object->queryInterface(kIidMemoryStream, reinterpret_cast<void**>(&stream)) == kResultOk) {
+        if (object != nullptr &&
+            object->queryInterface(kIidMemoryStream, reinterpret_cast<void**>(&stream)) == kResultOk) {
             body.assign(static_cast<const char*>(stream->getMemory()), static_cast<std::size_t>(stream->getSize()));
             stream->release();
         }

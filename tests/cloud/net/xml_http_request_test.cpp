@@ -146,9 +146,9 @@ TEST(XmlHttpRequestBodies, PostPutAndOtherMethods)
 TEST(XmlHttpRequestAsync, AGetTellsItsCourseInOrderOnTheMainThread)
 {
     ASSERT_TRUE(Threads::isMainThread());
-    ScriptedServer server({{"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello",
-                            Step::After::keep}},
-                          &cloud_test::localhostCredential());
+    ScriptedServer server(
+        {{"HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: 5\r\n\r\nhello", Step::After::keep}},
+        &cloud_test::localhostCredential());
     auto* request = new XMLHttpRequest;
     auto* listener = new Listener;
     request->addObserver(listener);
@@ -173,9 +173,9 @@ TEST(XmlHttpRequestAsync, AGetTellsItsCourseInOrderOnTheMainThread)
         else
             withoutProgress.push_back(name);
     }
-    EXPECT_EQ(withoutProgress, (std::vector<std::string>{"onreadystatechange", "onloadstart", "onreadystatechange",
-                                                         "onreadystatechange", "onreadystatechange", "onload",
-                                                         "onloadend"}));
+    EXPECT_EQ(withoutProgress,
+              (std::vector<std::string>{"onreadystatechange", "onloadstart", "onreadystatechange", "onreadystatechange",
+                                        "onreadystatechange", "onload", "onloadend"}));
     EXPECT_LE(progress, 2);
     // Idle: nothing more.
     listener->names.clear();

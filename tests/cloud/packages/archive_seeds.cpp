@@ -80,14 +80,16 @@ int main(int argc, char** argv)
     for (std::int32_t version = 1; version <= 3; ++version)
         for (const bool compressed : {false, true}) {
             const std::string name = "v" + std::to_string(version) + (compressed ? "_compressed" : "") + ".package";
-            ok = save(packages / name, written<PackageFile>(true, [&](PackageFile& package) {
-                     package.setFormatVersion(version);
-                     package.setCompressed(compressed);
-                 })) && ok;
+            ok = save(packages / name, written<PackageFile>(true,
+                                                            [&](PackageFile& package) {
+                                                                package.setFormatVersion(version);
+                                                                package.setCompressed(compressed);
+                                                            })) &&
+                 ok;
         }
-    ok = save(packages / "reserved.package", written<PackageFile>(true, [](PackageFile& package) {
-             package.setReservedBlockSize(32);
-         })) && ok;
+    ok = save(packages / "reserved.package",
+              written<PackageFile>(true, [](PackageFile& package) { package.setReservedBlockSize(32); })) &&
+         ok;
     for (const bool compressed : {false, true}) {
         const Bytes zip = written<ZipFile>(true, [&](ZipFile& archive) { archive.setCompressed(compressed); });
         ok = save(zips / (compressed ? "deflated.zip" : "stored.zip"), zip) && ok;

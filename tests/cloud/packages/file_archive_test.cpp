@@ -269,8 +269,10 @@ TEST_F(FileArchiveTest, ItemStreamsAreCountedAndOutliveTheArchive)
                 PackageFile package;
                 ASSERT_TRUE(package.open(file));
                 package.setOption("threadsafe", threadSafe ? 1 : 0);
-                a = package.openItemStream(*static_cast<const FileStreamItem*>(package.lookUp(String("a"), false, false)));
-                b = package.openItemStream(*static_cast<const FileStreamItem*>(package.lookUp(String("b"), false, false)));
+                a = package.openItemStream(
+                    *static_cast<const FileStreamItem*>(package.lookUp(String("a"), false, false)));
+                b = package.openItemStream(
+                    *static_cast<const FileStreamItem*>(package.lookUp(String("b"), false, false)));
                 ASSERT_TRUE(a != nullptr && b != nullptr);
                 EXPECT_EQ(package.countOpenItemStreams(), 2);
                 // Reads of the two interleave over one file.
@@ -502,8 +504,9 @@ TEST_F(FileArchiveTest, AddFromArchiveKeepsTheStoredItem)
     EXPECT_EQ(item->getUncompressedSize(), original->getUncompressedSize());
     const std::string a = readFile(first);
     const std::string b = readFile(second);
-    EXPECT_EQ(a.substr(static_cast<std::size_t>(original->getOffset()), static_cast<std::size_t>(original->getStoredSize())),
-              b.substr(static_cast<std::size_t>(item->getOffset()), static_cast<std::size_t>(item->getStoredSize())));
+    EXPECT_EQ(
+        a.substr(static_cast<std::size_t>(original->getOffset()), static_cast<std::size_t>(original->getStoredSize())),
+        b.substr(static_cast<std::size_t>(item->getOffset()), static_cast<std::size_t>(item->getStoredSize())));
     Bytes data;
     ASSERT_TRUE(copy.readItem(*item, data));
     EXPECT_EQ(data, Bytes(3000, 'z'));

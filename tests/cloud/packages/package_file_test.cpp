@@ -87,8 +87,8 @@ TEST(PackageFileFormat, EmptyVersionOnePackageIsTheGoldenEightyFourBytes)
     expected.insert(expected.end(), tail, tail + 8);
     const std::uint8_t trailer[64] = {8, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0,
                                       // 16 reserved and 16 method bytes, all zero
-                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                      0, 0, 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                      0, 0, 0, 0, 0,
                                       // flags, version, trailer length, ids
                                       0, 0, 0, 0, 1, 0, 0, 0, 64, 0, 0, 0, 'P', 'A', 'C', 'K', 'A', 'G', 'E', 'F'};
     expected.insert(expected.end(), trailer, trailer + 64);
@@ -168,7 +168,8 @@ TEST(PackageFileFormat, VersionsOneAndTwoDifferOnlyInNamesAndVersions)
     for (std::size_t i = treeOne; i < one.size() - 64; ++i) {
         expected.push_back(one[i]);
         const std::size_t at = expected.size();
-        if (at >= 8 && (std::memcmp(&expected[at - 4], "Fold", 4) == 0 || std::memcmp(&expected[at - 4], "File", 4) == 0)) {
+        if (at >= 8 &&
+            (std::memcmp(&expected[at - 4], "Fold", 4) == 0 || std::memcmp(&expected[at - 4], "File", 4) == 0)) {
             for (int b = 0; b < 4; ++b)
                 expected.push_back(one[++i]);  // flags
             while (one[i + 1] != 0 || one[i + 2] != 0) {

@@ -102,7 +102,8 @@ TEST_F(ZipFileTest, OursPassOtherToolsAndReadBack)
         EXPECT_EQ(zip.isCompressed(), compressed);
         EXPECT_EQ(itemText(zip, "readme.txt"), "hello zip\n");
         EXPECT_EQ(itemText(zip, "docs/a.txt"), std::string(20000, 'a'));
-        IStream* stream = zip.openItemStream(*static_cast<const FileStreamItem*>(zip.lookUp(String("docs/a.txt"), false, false)));
+        IStream* stream =
+            zip.openItemStream(*static_cast<const FileStreamItem*>(zip.lookUp(String("docs/a.txt"), false, false)));
         ASSERT_NE(stream, nullptr);
         std::string streamed;
         char chunk[1000];

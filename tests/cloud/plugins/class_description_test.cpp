@@ -209,8 +209,9 @@ TEST(ClassDescription, ScriptPropertiesReadTheModuleVersion)
         const char* text;
     };
     const Case withoutVersion[] = {
-        {"classID", true, kDelayId}, {"category", true, "Effects"}, {"name", true, "Delay"},
-        {"localizedName", true, "Delay"}, {"moduleName", true, ""}, {"moduleFoo", true, ""},
+        {"classID", true, kDelayId}, {"category", true, "Effects"},
+        {"name", true, "Delay"},     {"localizedName", true, "Delay"},
+        {"moduleName", true, ""},    {"moduleFoo", true, ""},
         {"colour", false, ""},
     };
     for (const Case& c : withoutVersion) {

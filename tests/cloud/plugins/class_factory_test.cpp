@@ -19,8 +19,8 @@ namespace class_factory_test {
 using namespace Zyn;
 using cloud_test::narrow;
 using WarningRecorder = cloud_test::MessageRecorder;
-using plugin_fixtures::uid;
 using plugin_fixtures::info;
+using plugin_fixtures::uid;
 
 // An object that counts the live ones.
 int gLive = 0;

@@ -54,8 +54,8 @@ protected:
     {
         Threads::registerMainThread();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_log = fs::path(::testing::TempDir()) / (std::string("cloud_plugins_") + std::to_string(::getpid()) + "_" +
-                                                    info->name() + ".log");
+        m_log = fs::path(::testing::TempDir()) /
+                (std::string("cloud_plugins_") + std::to_string(::getpid()) + "_" + info->name() + ".log");
         fs::remove(m_log);
         setenv(plugin_probe::kLogVariable, m_log.c_str(), 1);
         gNow = 0;
@@ -103,7 +103,7 @@ TEST_F(CodeModules, TheNativeLoaderAcceptsSharedLibrariesInAnyCase)
         bool accepted;
     };
     const Case cases[] = {
-        {"/plug/echo.so", true}, {"/plug/ECHO.SO", true}, {"/plug/echo.So", true},
+        {"/plug/echo.so", true},   {"/plug/ECHO.SO", true},   {"/plug/echo.So", true},
         {"/plug/echo.dll", false}, {"/plug/echo.txt", false}, {"/plug/echo", false},
     };
     for (const Case& c : cases) {
@@ -125,11 +125,22 @@ TEST_F(CodeModules, NativeModulesLoadThroughTheirMainAndFactory)
         std::vector<std::string> warnings;
     };
     const Case cases[] = {
-        {"main and factory", ECHO_MODULE, kResultOk, {"echo_module main 1", "echo_module factory"},
-         {"echo_module main 1", "echo_module factory", "echo_module main 2"}, {}},
-        {"factory only", FACTORY_ONLY_MODULE, kResultOk, {"factory_only_module factory"},
-         {"factory_only_module factory"}, {}},
-        {"refusing main", REFUSING_MODULE, kResultFailed, {"refusing_module main 1", "refusing_module main 2"},
+        {"main and factory",
+         ECHO_MODULE,
+         kResultOk,
+         {"echo_module main 1", "echo_module factory"},
+         {"echo_module main 1", "echo_module factory", "echo_module main 2"},
+         {}},
+        {"factory only",
+         FACTORY_ONLY_MODULE,
+         kResultOk,
+         {"factory_only_module factory"},
+         {"factory_only_module factory"},
+         {}},
+        {"refusing main",
+         REFUSING_MODULE,
+         kResultFailed,
+         {"refusing_module main 1", "refusing_module main 2"},
          {"refusing_module main 1", "refusing_module main 2"},
          {"ZynModuleMain failed ", "Could not get Class Factory for " + refusingPath}},
         {"no such file", "/nonexistent/missing.so", kResultFailed, {}, {}, {}},
@@ -234,9 +245,8 @@ TEST_F(CodeModules, AnObjectHeldElsewhereKeepsItsModuleUntilTerminate)
     static_cast<IUnknown*>(second)->release();
     warnings.messages.clear();
     manager->terminate();
-    EXPECT_EQ(warnings.messages,
-              (std::vector<std::string>{"Forcing unload of echo_module.so, 1 instances left",
-                                        "Forcing unload of delay_module.so, 2 instances left"}));
+    EXPECT_EQ(warnings.messages, (std::vector<std::string>{"Forcing unload of echo_module.so, 1 instances left",
+                                                           "Forcing unload of delay_module.so, 2 instances left"}));
     EXPECT_FALSE(echo->isLoaded());
     EXPECT_FALSE(delay->isLoaded());
     EXPECT_EQ(delay->instanceCount(), 0);
@@ -283,7 +293,10 @@ public:
     }
     std::uint32_t retain() override { return Object::retain(); }
     std::uint32_t release() override { return Object::release(); }
-    void onCodeResourceLoaded(ICodeResource* resource) override { heard.push_back(std::string("loaded ") + resource->getType()); }
+    void onCodeResourceLoaded(ICodeResource* resource) override
+    {
+        heard.push_back(std::string("loaded ") + resource->getType());
+    }
     void onCodeResourceUnloading(ICodeResource* resource) override
     {
         heard.push_back(std::string("unloading ") + resource->getType());

@@ -97,8 +97,8 @@ TEST(CoreClassFactory, ClassAttributesAndInstancesByCaseBlindId)
 {
     AutoPtr<IClassFactory> factory(CoreCodeLoader::instance().createClassFactory(kBundle));
     AutoPtr<Attributes> compressor(static_cast<Attributes*>(newAttributes()));
-    EXPECT_TRUE(factory->getClassAttributes(*compressor.get(), uid("{C0C0C0C0-0000-0000-0000-000000000001}"),
-                                            String()));
+    EXPECT_TRUE(
+        factory->getClassAttributes(*compressor.get(), uid("{C0C0C0C0-0000-0000-0000-000000000001}"), String()));
     EXPECT_EQ(narrow(compressor->getString("Class:Folder")), "Dynamics");
     EXPECT_EQ(narrow(compressor->getString("Class:ComponentClassID")), "{ABCDEF01-2345-6789-ABCD-EF0123456789}");
     EXPECT_EQ(narrow(compressor->getString("latency")), "64");

@@ -206,11 +206,11 @@ TEST_F(EngineTest, ScriptsReadWriteAndCallANativeObject)
     engine->context().setGlobalObject("probe", probe.get());
     EXPECT_GT(probe->referenceCount(), baseline);
 
-    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
-                                       "probe.count = probe.add(2, 3, probe.count) * 2;\n"
-                                       "probe.log(probe.name + ':' + typeof probe.missing + ':' + 0.5);\n"
-                                       "probe.name = 'other';\n"
-                                       "probe.log(String(probe.same(probe)) + String(probe.same({})));\n");
+    AutoPtr<IScript> script =
+        scriptOf(*m_manager.get(), "probe.count = probe.add(2, 3, probe.count) * 2;\n"
+                                   "probe.log(probe.name + ':' + typeof probe.missing + ':' + 0.5);\n"
+                                   "probe.name = 'other';\n"
+                                   "probe.log(String(probe.same(probe)) + String(probe.same({})));\n");
     Variant argument;
     ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
     EXPECT_EQ(probe->count, 12);
@@ -266,10 +266,9 @@ TEST_F(EngineTest, AThrowingScriptIsReportedIntoTheErrorContextAndFails)
 
 TEST_F(EngineTest, AnExecutedScriptGivesItsObjectToNativeCode)
 {
-    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
-                                       "({ tempo: 120, name: 'andante',\n"
-                                       "   twice: function (n) { return n * 2; },\n"
-                                       "   fail: function () { throw new Error('inside'); } })\n");
+    AutoPtr<IScript> script = scriptOf(*m_manager.get(), "({ tempo: 120, name: 'andante',\n"
+                                                         "   twice: function (n) { return n * 2; },\n"
+                                                         "   fail: function () { throw new Error('inside'); } })\n");
     IUnknown* result = m_manager->executeScript(*script.get());
     ASSERT_NE(result, nullptr);
     AutoPtr<IScriptObject> module(static_cast<IScriptObject*>(result));
@@ -306,11 +305,11 @@ TEST_F(EngineTest, AnExecutedScriptGivesItsObjectToNativeCode)
 TEST_F(EngineTest, TextBeyondTheBasicPlaneCrossesBothWaysIntact)
 {
     // The mark makes the file's text UTF-8.
-    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
-                                       "\xEF\xBB\xBF({ echo: function (s) { return s + '|' + s.length; },\n"
-                                       "   literal: function () { return '\xF0\x9D\x84\x9E'.length + '|' +\n"
-                                       "                                 ('\xF0\x9D\x84\x9E' === '\\uD834\\uDD1E'); },\n"
-                                       "   escaped: function () { return '\\uD834\\uDD1E\\u00E4'; } })\n");
+    AutoPtr<IScript> script =
+        scriptOf(*m_manager.get(), "\xEF\xBB\xBF({ echo: function (s) { return s + '|' + s.length; },\n"
+                                   "   literal: function () { return '\xF0\x9D\x84\x9E'.length + '|' +\n"
+                                   "                                 ('\xF0\x9D\x84\x9E' === '\\uD834\\uDD1E'); },\n"
+                                   "   escaped: function () { return '\\uD834\\uDD1E\\u00E4'; } })\n");
     IUnknown* result = m_manager->executeScript(*script.get());
     ASSERT_NE(result, nullptr);
     AutoPtr<IScriptObject> module(static_cast<IScriptObject*>(result));
@@ -345,14 +344,14 @@ TEST_F(EngineTest, TextBeyondTheBasicPlaneCrossesBothWaysIntact)
 // native code reads, writes or calls: each access fails and is reported.
 TEST_F(EngineTest, AccessesThatThrowInsideTheScriptFailAndAreReported)
 {
-    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
-                                       "({ good: 2,\n"
-                                       "   get bad() { throw new Error('getter'); },\n"
-                                       "   set bad(v) { throw new Error('setter'); },\n"
-                                       "   frozen: Object.freeze({ a: 1 }),\n"
-                                       "   trapped: new Proxy({}, { has: function () { throw new Error('has'); },\n"
-                                       "                            get: function () { throw new Error('get'); },\n"
-                                       "                            set: function () { throw new Error('set'); } }) })\n");
+    AutoPtr<IScript> script =
+        scriptOf(*m_manager.get(), "({ good: 2,\n"
+                                   "   get bad() { throw new Error('getter'); },\n"
+                                   "   set bad(v) { throw new Error('setter'); },\n"
+                                   "   frozen: Object.freeze({ a: 1 }),\n"
+                                   "   trapped: new Proxy({}, { has: function () { throw new Error('has'); },\n"
+                                   "                            get: function () { throw new Error('get'); },\n"
+                                   "                            set: function () { throw new Error('set'); } }) })\n");
     IUnknown* result = m_manager->executeScript(*script.get());
     ASSERT_NE(result, nullptr);
     AutoPtr<IScriptObject> module(static_cast<IScriptObject*>(result));
@@ -461,13 +460,13 @@ TEST_F(EngineTest, AScriptObserverThroughAGenericStubHearsTheRegistryChannel)
     AutoPtr<Probe> probe(new Probe);
     ScriptEngineInstance* engine = stubbedEngineWith(*probe.get());
     ASSERT_NE(engine, nullptr);
-    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
-                                       "probe.keep({\n"
-                                       "  queryInterface: function (iid) { return this; },\n"
-                                       "  notify: function (channel, message) {\n"
-                                       "    probe.log(channel + ' ' + message.id + ' ' + message.argCount);\n"
-                                       "  }\n"
-                                       "});\n");
+    AutoPtr<IScript> script =
+        scriptOf(*m_manager.get(), "probe.keep({\n"
+                                   "  queryInterface: function (iid) { return this; },\n"
+                                   "  notify: function (channel, message) {\n"
+                                   "    probe.log(channel + ' ' + message.id + ' ' + message.argCount);\n"
+                                   "  }\n"
+                                   "});\n");
     Variant argument;
     ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
     ASSERT_EQ(probe->kept.kind(), Variant::kObject);
@@ -502,17 +501,17 @@ TEST_F(EngineTest, AScriptObserverAdvisedThroughTheHostIsUnadvisedByTheSameObjec
     AutoPtr<Probe> probe(new Probe);
     ScriptEngineInstance* engine = stubbedEngineWith(*probe.get());
     ASSERT_NE(engine, nullptr);
-    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
-                                       "var heard = [];\n"
-                                       "var watcher = { queryInterface: function (iid) { return this; },\n"
-                                       "                notify: function (channel, message) {\n"
-                                       "                    heard.push(channel + ':' + message.id); } };\n"
-                                       "Host.Signals.advise('engine.test', watcher);\n"
-                                       "Host.Signals.signal('engine.test', 'one');\n"
-                                       "Host.Signals.unadvise('engine.test', watcher);\n"
-                                       "Host.Signals.unadvise('engine.test', watcher);\n"
-                                       "Host.Signals.signal('engine.test', 'two');\n"
-                                       "probe.log(heard.join(','));\n");
+    AutoPtr<IScript> script =
+        scriptOf(*m_manager.get(), "var heard = [];\n"
+                                   "var watcher = { queryInterface: function (iid) { return this; },\n"
+                                   "                notify: function (channel, message) {\n"
+                                   "                    heard.push(channel + ':' + message.id); } };\n"
+                                   "Host.Signals.advise('engine.test', watcher);\n"
+                                   "Host.Signals.signal('engine.test', 'one');\n"
+                                   "Host.Signals.unadvise('engine.test', watcher);\n"
+                                   "Host.Signals.unadvise('engine.test', watcher);\n"
+                                   "Host.Signals.signal('engine.test', 'two');\n"
+                                   "probe.log(heard.join(','));\n");
     Variant argument;
     ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
     EXPECT_EQ(probe->lines, (std::vector<std::string>{"engine.test:one"}));
@@ -541,18 +540,18 @@ TEST_F(EngineTest, CallsNestedWithoutEndAreRefusedAtABound)
     AutoPtr<Probe> probe(new Probe);
     ScriptEngineInstance* engine = stubbedEngineWith(*probe.get());
     ASSERT_NE(engine, nullptr);
-    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
-                                       "var depth = 0;\n"
-                                       "var echo = { queryInterface: function (iid) { return this; },\n"
-                                       "             notify: function (channel, message) {\n"
-                                       "                 depth++;\n"
-                                       "                 Host.Signals.signal('engine.echo', 'again'); } };\n"
-                                       "Host.Signals.advise('engine.echo', echo);\n"
-                                       "Host.Signals.signal('engine.echo', 'first');\n"
-                                       "Host.Signals.unadvise('engine.echo', echo);\n"
-                                       "Host.Signals.signal('engine.echo', 'unheard');\n"
-                                       "probe.log(String(depth > 10 && depth < 1000));\n"
-                                       "probe.count = depth;\n");
+    AutoPtr<IScript> script =
+        scriptOf(*m_manager.get(), "var depth = 0;\n"
+                                   "var echo = { queryInterface: function (iid) { return this; },\n"
+                                   "             notify: function (channel, message) {\n"
+                                   "                 depth++;\n"
+                                   "                 Host.Signals.signal('engine.echo', 'again'); } };\n"
+                                   "Host.Signals.advise('engine.echo', echo);\n"
+                                   "Host.Signals.signal('engine.echo', 'first');\n"
+                                   "Host.Signals.unadvise('engine.echo', echo);\n"
+                                   "Host.Signals.signal('engine.echo', 'unheard');\n"
+                                   "probe.log(String(depth > 10 && depth < 1000));\n"
+                                   "probe.count = depth;\n");
     Variant argument;
     ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
     EXPECT_EQ(probe->lines, (std::vector<std::string>{"true"}));
@@ -562,12 +561,11 @@ TEST_F(EngineTest, CallsNestedWithoutEndAreRefusedAtABound)
 
     // The same depth again: nothing was left half-unwound.
     const std::int64_t depth = probe->count;
-    AutoPtr<IScript> again = scriptOf(*m_manager.get(),
-                                      "depth = 0;\n"
-                                      "Host.Signals.advise('engine.echo', echo);\n"
-                                      "Host.Signals.signal('engine.echo', 'second');\n"
-                                      "Host.Signals.unadvise('engine.echo', echo);\n"
-                                      "probe.count = depth;\n");
+    AutoPtr<IScript> again = scriptOf(*m_manager.get(), "depth = 0;\n"
+                                                        "Host.Signals.advise('engine.echo', echo);\n"
+                                                        "Host.Signals.signal('engine.echo', 'second');\n"
+                                                        "Host.Signals.unadvise('engine.echo', echo);\n"
+                                                        "probe.count = depth;\n");
     ASSERT_TRUE(m_manager->runScript(argument, *again.get()));
     EXPECT_EQ(probe->count, depth);
     releaseProbe(*engine, *probe.get());
@@ -578,10 +576,10 @@ TEST_F(EngineTest, AMessageKeptByAScriptIsLetGoWhenItsCallEnds)
     AutoPtr<Probe> probe(new Probe);
     ScriptEngineInstance* engine = stubbedEngineWith(*probe.get());
     ASSERT_NE(engine, nullptr);
-    AutoPtr<IScript> script = scriptOf(*m_manager.get(),
-                                       "var kept = null;\n"
-                                       "probe.keep({ queryInterface: function (iid) { return this; },\n"
-                                       "             notify: function (subject, message) { kept = message; } });\n");
+    AutoPtr<IScript> script =
+        scriptOf(*m_manager.get(), "var kept = null;\n"
+                                   "probe.keep({ queryInterface: function (iid) { return this; },\n"
+                                   "             notify: function (subject, message) { kept = message; } });\n");
     Variant argument;
     ASSERT_TRUE(m_manager->runScript(argument, *script.get()));
     AutoPtr<IScriptObject> stub(m_manager->wrapScriptObject(probe->kept.objectValue()));

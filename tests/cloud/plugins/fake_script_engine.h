@@ -91,9 +91,8 @@ private:
     void import()
     {
         Zyn::IScriptHostServices* services = nullptr;
-        if (m_host == nullptr ||
-            m_host->queryInterface(Zyn::kIidScriptHostServices, reinterpret_cast<void**>(&services)) !=
-                Zyn::kResultOk) {
+        if (m_host == nullptr || m_host->queryInterface(Zyn::kIidScriptHostServices,
+                                                        reinterpret_cast<void**>(&services)) != Zyn::kResultOk) {
             add("imported:no host");
             return;
         }
@@ -125,8 +124,7 @@ private:
 
 class Engine final : public Zyn::Unknown, public Zyn::IScriptEngine, public Zyn::IComponent {
 public:
-    explicit Engine(const EngineRow& row)
-        : m_row(row), m_type(Zyn::String(row.extension), Zyn::String(row.mimeType))
+    explicit Engine(const EngineRow& row) : m_row(row), m_type(Zyn::String(row.extension), Zyn::String(row.mimeType))
     {
         add("created");
     }

@@ -98,7 +98,8 @@ TEST_F(StoreSql, ANewDatabaseGetsTheClassTableTablesIndexesAndOneTableViews)
 TEST_F(StoreSql, ContainersGetLinkTablesAndOtherCodesNoneColumns)
 {
     MetaClass& person = TestClass<2>::define("Person", nullptr, kPersonMembers);
-    const PersistentMemberRecord folderMembers[] = {{"items", kMemberContainer, &person}, {"owner", kMemberReference, &person}, {}};
+    const PersistentMemberRecord folderMembers[] = {
+        {"items", kMemberContainer, &person}, {"owner", kMemberReference, &person}, {}};
     MetaClass& folder = TestClass<3>::define("Folder", nullptr, folderMembers);
     MetaClass& stamp = TestClass<4>::define("Stamp", nullptr, kStampMembers);
     store->registerClass(&person, kMapOwnTable);
@@ -182,7 +183,10 @@ TEST_F(StoreSql, AFloatForAnIntegerMemberIsTruncatedAndEachStoreIsOneTransaction
     EXPECT_EQ(log.begun - begunBefore, 1);
     EXPECT_EQ(log.begun, log.committed);
     const std::vector<std::string> calls = {
-        "string(2)Ann", "int64(3)41", "int64(1)1", "null(0)",
+        "string(2)Ann",
+        "int64(3)41",
+        "int64(1)1",
+        "null(0)",
         "insert insert into Person(oid,cid,_name,_age)values(?,?,?,?)",
     };
     EXPECT_EQ(log.calls, calls);

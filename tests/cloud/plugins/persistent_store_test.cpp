@@ -104,9 +104,9 @@ protected:
     PersistentStore* newStore()
     {
         void* object = nullptr;
-        EXPECT_EQ(PlugInManager::instance().createInstance(uidFromIid(kClassIdPersistentStore), kIidPersistentStore,
-                                                           &object),
-                  kResultOk);
+        EXPECT_EQ(
+            PlugInManager::instance().createInstance(uidFromIid(kClassIdPersistentStore), kIidPersistentStore, &object),
+            kResultOk);
         auto* store = static_cast<PersistentStore*>(objectFrom(static_cast<IPersistentStore*>(object)));
         Url location;
         location.fromPosixPath(path.c_str(), kUrlFile);
@@ -118,7 +118,10 @@ protected:
         store.connectionOperationA();
         store.connectionOperationB();
     }
-    void dispose(PersistentStore* store) { PlugInManager::instance().releaseInstance(static_cast<IPersistentStore*>(store)); }
+    void dispose(PersistentStore* store)
+    {
+        PlugInManager::instance().releaseInstance(static_cast<IPersistentStore*>(store));
+    }
 
     std::string root;
     std::string path;
@@ -414,11 +417,7 @@ TEST_F(StoreSqlite, FiltersSelectObjectsAndDistinctValuesComeInOrder)
         std::vector<std::string> names;
     };
     const std::vector<Case> cases = {
-        {"o", {"Bob", "50% off"}},
-        {"0%", {"50% off"}},
-        {"%", {"50% off"}},
-        {"_", {}},
-        {"' OR 1=1 --", {}},
+        {"o", {"Bob", "50% off"}}, {"0%", {"50% off"}}, {"%", {"50% off"}}, {"_", {}}, {"' OR 1=1 --", {}},
     };
     for (const Case& entry : cases) {
         Contains filter("name", entry.text);

@@ -24,11 +24,10 @@ namespace plugin_manager_test {
 using namespace Zyn;
 using cloud_test::narrow;
 using WarningRecorder = cloud_test::MessageRecorder;
-using plugin_fixtures::uid;
 using plugin_fixtures::info;
+using plugin_fixtures::uid;
 
-ClassDescription* description(const char* classID, const char* name, const char* category,
-                              const char* subCategory = "")
+ClassDescription* description(const char* classID, const char* name, const char* category, const char* subCategory = "")
 {
     return new ClassDescription(info(classID, name, category, subCategory));
 }
@@ -84,8 +83,9 @@ TEST(PlugInManager, ADuplicateClassIdIsDroppedAndWarnsOnlyForAnotherName)
     EXPECT_FALSE(manager->registerClass(description(kDelay, "Delay", "Effects")));
     EXPECT_TRUE(warnings.messages.empty());
     EXPECT_FALSE(manager->registerClass(description(kDelay, "Echo", "Effects")));
-    EXPECT_EQ(warnings.messages, (std::vector<std::string>{
-                                     "UID conflict on class registration: Echo (Effects ) => used by: Delay (Effects )"}));
+    EXPECT_EQ(
+        warnings.messages,
+        (std::vector<std::string>{"UID conflict on class registration: Echo (Effects ) => used by: Delay (Effects )"}));
     IClassCategory& effects = manager->getCategory(String("Effects"));
     ASSERT_EQ(effects.countClasses(), 1);
     EXPECT_EQ(narrow(effects.getClass(0).getName()), "Delay");
@@ -117,9 +117,14 @@ TEST(PlugInManager, LooksClassesUpByNameUrlAndId)
         const char* found;
     };
     const Case byName[] = {
-        {"Effects:Delay", kDelay},         {"Effects:Analog:Delay", kDelay}, {"Effects:Digital:Delay", nullptr},
-        {"Delay", nullptr},                {"Effects:Echo", kEcho},          {"Effects:Analog:Echo", nullptr},
-        {"Other:Delay", nullptr},          {"", nullptr},
+        {"Effects:Delay", kDelay},
+        {"Effects:Analog:Delay", kDelay},
+        {"Effects:Digital:Delay", nullptr},
+        {"Delay", nullptr},
+        {"Effects:Echo", kEcho},
+        {"Effects:Analog:Echo", nullptr},
+        {"Other:Delay", nullptr},
+        {"", nullptr},
     };
     for (const Case& c : byName) {
         IClassDescription* found = manager->getClassDescriptionForName(String(c.text));
@@ -234,8 +239,7 @@ TEST(PlugInManager, AClassSearchMatchesACategorysNamesVendorsAndSubCategories)
         {"class:///Effects", "nothing", {}},
         {"class:///effects", "", {}},
         {"class:///Unknown", "", {}},
-        {"class:///Instruments", "piano",
-         {"class://{D0D0D0D0-0000-0000-0000-000000000004}/Instruments/Delay Piano"}},
+        {"class:///Instruments", "piano", {"class://{D0D0D0D0-0000-0000-0000-000000000004}/Instruments/Delay Piano"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(searchUrls(*manager.get(), c.start, c.text), c.urls) << c.start << " " << c.text;
@@ -384,7 +388,7 @@ TEST(PlugInManager, ScriptsCreateDescribeAndIterate)
         while (Object* item = iterator->next())
             names.push_back(narrow(static_cast<ClassDescription*>(item)->getName()));
         EXPECT_EQ(names, std::string(category) == "Effects" ? (std::vector<std::string>{"Delay", "Echo"})
-                                                           : std::vector<std::string>{})
+                                                            : std::vector<std::string>{})
             << category;
     }
     Variant result;

@@ -3,11 +3,11 @@
 #include "cloud/base/file_system.h"
 #include "cloud/base/log_event_broadcaster.h"
 #include "cloud/base/main_thread.h"
+#include "cloud/base/translated_string.h"
 #include "cloud/class_registrations.h"
 #include "cloud/plugins/code_module.h"
 #include "cloud/plugins/core_module.h"
 #include "cloud/plugins/plugin_manager.h"
-#include "cloud/base/translated_string.h"
 #include "cloud/system/settings.h"
 #include "cloud/system/system_information.h"
 #include "modules/probe.h"
@@ -388,8 +388,7 @@ TEST_F(PlugInScan, AStoredModuleDescriptionRegistersWithoutALoad)
 
     AutoPtr<PlugInManager> manager(newManager());
     bool blacklisted = true;
-    EXPECT_EQ(manager->addModuleFromDescription(url, nullptr, 0, nullptr, nullptr, &blacklisted),
-              kResultClassNotFound);
+    EXPECT_EQ(manager->addModuleFromDescription(url, nullptr, 0, nullptr, nullptr, &blacklisted), kResultClassNotFound);
     EXPECT_FALSE(blacklisted);
     ASSERT_EQ(manager->addModuleFromDescription(url, nullptr, 0, description.get(), nullptr, nullptr), kResultOk);
     EXPECT_EQ(manager->addModuleFromDescription(url, nullptr, 0, description.get(), nullptr, nullptr),
@@ -447,12 +446,11 @@ TEST_F(PlugInScan, UntrustedFoldersAndModulesAreRefusedWithAWarning)
     const std::string openPath = fs::canonical(open).string();
     const std::string tempPath = fs::canonical(root / "content").string();
     const std::string otherPath = fs::canonical(elsewhere).string();
-    EXPECT_EQ(events.messages,
-              (std::vector<std::string>{
-                  "Plug-in folder refused, writable by group or others: " + openPath,
-                  "Plug-in folder refused, below a temporary, download or content folder: " + tempPath,
-                  "Plug-in folder refused, not in a trusted folder: " + otherPath,
-              }));
+    EXPECT_EQ(events.messages, (std::vector<std::string>{
+                                   "Plug-in folder refused, writable by group or others: " + openPath,
+                                   "Plug-in folder refused, below a temporary, download or content folder: " + tempPath,
+                                   "Plug-in folder refused, not in a trusted folder: " + otherPath,
+                               }));
     EXPECT_NE(manager->getClassDescription(uid(kEchoId)), nullptr);
     EXPECT_EQ(manager->getClassDescription(uid(kDelayId)), nullptr);
     EXPECT_EQ(calls().size(), 3u);
@@ -464,9 +462,9 @@ TEST_F(PlugInScan, UntrustedFoldersAndModulesAreRefusedWithAWarning)
     Url module;
     module.fromPosixPath(temporary.c_str(), kUrlFile);
     EXPECT_FALSE(manager->loadModuleFile(module));
-    EXPECT_EQ(events.messages, (std::vector<std::string>{
-                                   "Plug-in module refused, below a temporary, download or content folder: " +
-                                   fs::canonical(temporary).string()}));
+    EXPECT_EQ(events.messages,
+              (std::vector<std::string>{"Plug-in module refused, below a temporary, download or content folder: " +
+                                        fs::canonical(temporary).string()}));
     EXPECT_EQ(calls().size(), 3u);
 }
 
@@ -514,7 +512,7 @@ TEST_F(PlugInScan, AModuleOthersMayChangeIsRefusedWithAWarning)
     Url folder = folderUrl(given);
     EXPECT_EQ(manager->scanFolderWithLoader(folder, nullptr, 1, nullptr, nullptr), 0);
     EXPECT_EQ(events.messages, (std::vector<std::string>{"Plug-in folder refused, owned by another user: " +
-                                                          fs::canonical(given).string()}));
+                                                         fs::canonical(given).string()}));
     EXPECT_TRUE(calls().empty());
 }
 

@@ -8,8 +8,8 @@
 #include "cloud/class_registrations.h"
 #include "cloud/io/url.h"
 #include "cloud/plugins/script_class_factory.h"
-#include "tests/cloud/plugins/script_package_files.h"
 #include "tests/cloud/cloud_text.h"
+#include "tests/cloud/plugins/script_package_files.h"
 
 #include <gtest/gtest.h>
 
@@ -116,18 +116,18 @@ TEST_F(FactoryFileTest, RemoveTakesOnlyABracedClassId)
 
 TEST_F(FactoryFileTest, AMetaClassResolvesItsResourcesByIdAndLanguage)
 {
-    AutoPtr<ScriptClassFactory> factory = read(
-        "<ClassFactory>\n"
-        "  <ScriptMetaClass classID=\"{C1A55000-0000-0000-0000-0000000000FF}\">\n"
-        "    <ScriptClassResource id=\"help\" language=\"de\" url=\"help/de.html\"/>\n"
-        "    <ScriptClassResource id=\"help\" language=\"en\" url=\"help/en.html\"/>\n"
-        "    <ScriptClassResource id=\"icon\" url=\"images/icon.png\"/>\n"
-        "    <ScriptClassResource id=\"site\" url=\"package://$package/site/index.html\"/>\n"
-        "    <ScriptClassResource id=\"other\" url=\"https://example.org/x.html\"/>\n"
-        "    <Attribute id=\"Class:Hidden\" value=\"1\"/>\n"
-        "  </ScriptMetaClass>\n"
-        "  <ScriptMetaClass classID=\"not a class id\"/>\n"
-        "</ClassFactory>\n");
+    AutoPtr<ScriptClassFactory> factory =
+        read("<ClassFactory>\n"
+             "  <ScriptMetaClass classID=\"{C1A55000-0000-0000-0000-0000000000FF}\">\n"
+             "    <ScriptClassResource id=\"help\" language=\"de\" url=\"help/de.html\"/>\n"
+             "    <ScriptClassResource id=\"help\" language=\"en\" url=\"help/en.html\"/>\n"
+             "    <ScriptClassResource id=\"icon\" url=\"images/icon.png\"/>\n"
+             "    <ScriptClassResource id=\"site\" url=\"package://$package/site/index.html\"/>\n"
+             "    <ScriptClassResource id=\"other\" url=\"https://example.org/x.html\"/>\n"
+             "    <Attribute id=\"Class:Hidden\" value=\"1\"/>\n"
+             "  </ScriptMetaClass>\n"
+             "  <ScriptMetaClass classID=\"not a class id\"/>\n"
+             "</ClassFactory>\n");
     ASSERT_NE(factory.get(), nullptr);
     ASSERT_EQ(factory->getNumClasses(), 1);
     auto* metaClass = dynamic_cast<ScriptMetaClass*>(factory->classAt(0));

@@ -119,8 +119,8 @@ protected:
     // A manager started with one fake engine that imports the path while running.
     void start(const char* importPath)
     {
-        m_row = {"{5C000000-0000-0000-0000-0000000000A1}", "fake", "fk", "application/x-fake", true, kResultOk,
-                 importPath};
+        m_row = {
+            "{5C000000-0000-0000-0000-0000000000A1}", "fake", "fk", "application/x-fake", true, kResultOk, importPath};
         m_rows = {m_row};
         fake_engine::addEngines(*m_factory.get(), m_rows);
         m_registry->registerFactory(m_factory.get());
@@ -160,8 +160,8 @@ TEST_F(ImportTest, ABareNameFromAPackageOpensItInThatPackage)
     AutoPtr<FakePackage> package(new FakePackage);
     package->files["lib.fk"] = "x";
     AutoPtr<IStream> stream(streamOf("main"));
-    AutoPtr<IScript> main(m_manager->loadScriptFromStream(*stream.get(), String("main.fk"), String("pkg-id"),
-                                                          package->asUnknown()));
+    AutoPtr<IScript> main(
+        m_manager->loadScriptFromStream(*stream.get(), String("main.fk"), String("pkg-id"), package->asUnknown()));
     ASSERT_NE(main.get(), nullptr);
     EXPECT_EQ(textOf(main->getPath()), "package://pkg/main.fk");
     Variant argument;
@@ -245,9 +245,8 @@ TEST_F(ImportTest, AStandaloneEnvironmentHasAPrivateEngineThatGoesWithIt)
         m_manager->createStandaloneEnvironment(String("application/x-fake"), &id, attributes.get()));
     ASSERT_NE(environment.get(), nullptr);
     const std::string idText = fake_engine::uidText(id);
-    EXPECT_EQ(log(), (std::vector<std::string>{"fake.created", "fake.engine.setProperty:depth=3",
-                                               "fake.initialize", "fake.addPackage:" + idText,
-                                               "fake.setRelay"}));
+    EXPECT_EQ(log(), (std::vector<std::string>{"fake.created", "fake.engine.setProperty:depth=3", "fake.initialize",
+                                               "fake.addPackage:" + idText, "fake.setRelay"}));
 
     // Its engine imports through the forwarder, against its own run stack.
     m_files.files["file:///solo/main.fk"] = "main";

@@ -151,8 +151,8 @@ protected:
     }
     static std::string description(const char* id, const char* more = "")
     {
-        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MetaInformation Package:ID=\"") + id +
-               "\" " + more + "/>\n";
+        return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<MetaInformation Package:ID=\"") + id + "\" " +
+               more + "/>\n";
     }
     ICodeResource* load(const Url& url)
     {
@@ -225,8 +225,7 @@ TEST_F(ScriptPackageTest, AnExecutableScriptBuildsTheFactoryAndFallsBackToTheFil
     resource->release();
 
     // A script that does not run: the description file serves.
-    const fs::path broken =
-        package("broken", description("test.broken", "CodeResource:Executable=\"main.js\""));
+    const fs::path broken = package("broken", description("test.broken", "CodeResource:Executable=\"main.js\""));
     std::ofstream(broken / "main.js") << "this is not JavaScript";
     ICodeResource* fallback = load(folderUrl(broken));
     ASSERT_NE(fallback, nullptr);
@@ -358,14 +357,13 @@ TEST_F(ScriptPackageTest, AScannedPackagesClassObservesTheRegistryThroughItsStub
         "  <ScriptClass classID=\"{C1A55000-0000-0000-0000-0000000000A1}\" name=\"Watcher\" category=\"Watchers\"\n"
         "               sourceFile=\"watch.js\" functionName=\"makeWatcher\"/>\n"
         "</ClassFactory>\n");
-    std::ofstream(folder / "watch.js")
-        << "({ makeWatcher: function (uplink) {\n"
-           "    return { heard: '',\n"
-           "             queryInterface: function (iid) { return this; },\n"
-           "             notify: function (subject, message) {\n"
-           "                 this.heard += message.id + ' ' + message.argCount + ';';\n"
-           "             } };\n"
-           "} })\n";
+    std::ofstream(folder / "watch.js") << "({ makeWatcher: function (uplink) {\n"
+                                          "    return { heard: '',\n"
+                                          "             queryInterface: function (iid) { return this; },\n"
+                                          "             notify: function (subject, message) {\n"
+                                          "                 this.heard += message.id + ' ' + message.argCount + ';';\n"
+                                          "             } };\n"
+                                          "} })\n";
 
     // A registry of its own scans the trusted root for script packages.
     AutoPtr<PlugInManager> registry(new PlugInManager);
@@ -479,18 +477,31 @@ TEST_F(ScriptPackageTest, PackagesThatDoNotLoad)
     const std::string deepFactory = "<ClassFactory>" + deep + "</ClassFactory>";
     const Row rows[] = {
         {"empty-id", description("", "Package:TranslationFile=\"strings.mo\""), kFactory, {}},
-        {"deep-description", "<MetaInformation Package:ID=\"test.deep\">" + deep + "</MetaInformation>", kFactory,
+        {"deep-description",
+         "<MetaInformation Package:ID=\"test.deep\">" + deep + "</MetaInformation>",
+         kFactory,
          {"Failed to load \"metainfo.xml\" from package!\n"}},
-        {"cut-description", "<MetaInformation Package:ID=\"test.cut", kFactory,
+        {"cut-description",
+         "<MetaInformation Package:ID=\"test.cut",
+         kFactory,
          {"Failed to load \"metainfo.xml\" from package!\n"}},
-        {"deep-factory", description("test.deepfactory"), deepFactory.c_str(),
+        {"deep-factory",
+         description("test.deepfactory"),
+         deepFactory.c_str(),
          {"Failed to load \"classfactory.xml\" from package!\n"}},
-        {"cut-factory", description("test.cutfactory"), "<ClassFactory>\n  <ScriptClass classID=\"{C1A5",
+        {"cut-factory",
+         description("test.cutfactory"),
+         "<ClassFactory>\n  <ScriptClass classID=\"{C1A5",
          {"Failed to load \"classfactory.xml\" from package!\n"}},
         {"no-description", "", kFactory, {}},
-        {"wrong-root", "<Description Package:ID=\"x\"/>", kFactory, {"Failed to load \"metainfo.xml\" from package!\n"}},
+        {"wrong-root",
+         "<Description Package:ID=\"x\"/>",
+         kFactory,
+         {"Failed to load \"metainfo.xml\" from package!\n"}},
         {"no-factory", description("test.nofactory"), nullptr, {}},
-        {"bad-factory", description("test.badfactory"), "<Factory/>",
+        {"bad-factory",
+         description("test.badfactory"),
+         "<Factory/>",
          {"Failed to load \"classfactory.xml\" from package!\n"}},
     };
     for (const Row& row : rows) {
@@ -516,15 +527,15 @@ TEST_F(ScriptPackageTest, APackageOutsideTheTrustedFoldersIsRefused)
 
 TEST_F(ScriptPackageTest, AMetaClassMakesAResolverUnderItsPackage)
 {
-    const fs::path folder = package(
-        "meta", description("test.meta"),
-        "<ClassFactory>\n"
-        "  <ScriptMetaClass classID=\"{C1A55000-0000-0000-0000-0000000000FF}\">\n"
-        "    <ScriptClassResource id=\"icon\" url=\"images/icon.png\"/>\n"
-        "    <ScriptClassResource id=\"site\" url=\"package://$package/site/index.html\"/>\n"
-        "    <ScriptClassResource id=\"help\" language=\"de\" url=\"help/de.html\"/>\n"
-        "  </ScriptMetaClass>\n"
-        "</ClassFactory>\n");
+    const fs::path folder =
+        package("meta", description("test.meta"),
+                "<ClassFactory>\n"
+                "  <ScriptMetaClass classID=\"{C1A55000-0000-0000-0000-0000000000FF}\">\n"
+                "    <ScriptClassResource id=\"icon\" url=\"images/icon.png\"/>\n"
+                "    <ScriptClassResource id=\"site\" url=\"package://$package/site/index.html\"/>\n"
+                "    <ScriptClassResource id=\"help\" language=\"de\" url=\"help/de.html\"/>\n"
+                "  </ScriptMetaClass>\n"
+                "</ClassFactory>\n");
     ICodeResource* resource = load(folderUrl(folder));
     ASSERT_NE(resource, nullptr);
     IClassFactory* factory = resource->getClassFactory();

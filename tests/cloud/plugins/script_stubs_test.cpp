@@ -47,9 +47,9 @@ public:
         std::string call = std::string("call:") + message.identifier();
         for (std::int32_t index = 0; index < message.argCount(); ++index) {
             const Variant& argument = message.arg(index);
-            call += argument.kind() == Variant::kString ? "|" + narrow(argument.asString())
-                                                         : argument.kind() == Variant::kObject ? "|object"
-                                                                                               : "|other";
+            call += argument.kind() == Variant::kString   ? "|" + narrow(argument.asString())
+                    : argument.kind() == Variant::kObject ? "|object"
+                                                          : "|other";
         }
         calls.push_back(call);
         auto answer = answers.find(message.identifier());
@@ -167,8 +167,7 @@ TEST_F(StubTest, ANamedChannelIsPassedByItsName)
     // Any other subject is passed as itself.
     AutoPtr<FakeScript> subject(new FakeScript);
     observer->notify(subject->asSubject(), message.get());
-    EXPECT_EQ(script->calls,
-              (std::vector<std::string>{"call:notify|test.stubs|object", "call:notify|object|object"}));
+    EXPECT_EQ(script->calls, (std::vector<std::string>{"call:notify|test.stubs|object", "call:notify|object|object"}));
 }
 
 TEST_F(StubTest, StoringValuesAnswersTheScriptsResultOrUnexpected)
@@ -190,8 +189,7 @@ TEST_F(StubTest, StoringValuesAnswersTheScriptsResultOrUnexpected)
         if (row.answer != nullptr)
             script->answers["storeValues"] = row.answer;
         void* object = nullptr;
-        ASSERT_EQ(StubRegistry::instance().createStub(kIidPersistAttributes, script->asUnknown(), &object),
-                  kResultOk);
+        ASSERT_EQ(StubRegistry::instance().createStub(kIidPersistAttributes, script->asUnknown(), &object), kResultOk);
         AutoPtr<IPersistAttributes> persist(static_cast<IPersistAttributes*>(object));
         AutoPtr<Attributes> attributes(new Attributes);
         EXPECT_EQ(persist->storeValues(*attributes.get()), row.store);

@@ -49,9 +49,8 @@ protected:
     {
         Korvanta::loadCloudLibrary();
         Threads::registerMainThread();
-        m_root = fs::temp_directory_path() /
-                 ("scrivo-host-io-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_root = fs::temp_directory_path() / ("scrivo-host-io-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_root);
         fs::create_directories(m_root);
         Variant io;
@@ -105,11 +104,11 @@ TEST_F(HostIoTest, Base64TextInEachEncoding)
         SCOPED_TRACE(std::string(row.text) + " " + (row.encoding != nullptr ? row.encoding : "-"));
         Variant value;
         value.assignText(String(row.text, kEncodingUtf8));
-        const Variant coded = row.encoding != nullptr ? call("toBase64", {value, text(row.encoding)})
-                                                       : call("toBase64", {value});
+        const Variant coded =
+            row.encoding != nullptr ? call("toBase64", {value, text(row.encoding)}) : call("toBase64", {value});
         EXPECT_EQ(narrow(coded.asString()), row.coded);
-        const Variant back = row.encoding != nullptr ? call("fromBase64", {coded, text(row.encoding)})
-                                                      : call("fromBase64", {coded});
+        const Variant back =
+            row.encoding != nullptr ? call("fromBase64", {coded, text(row.encoding)}) : call("fromBase64", {coded});
         EXPECT_EQ(back.asString().view(), value.asString().view());
     }
     // One byte is no whole UTF-16 unit; text that is no Base64 decodes to nothing.
@@ -186,8 +185,8 @@ TEST_F(HostIoTest, PackagesOpenAndAreCreatedByMimeType)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.file);
         const Variant path = urlOf(m_root / row.file, row.type);
-        const Variant made = row.mimeType != nullptr ? call("createPackage", {path, text(row.mimeType)})
-                                                     : call("createPackage", {path});
+        const Variant made =
+            row.mimeType != nullptr ? call("createPackage", {path, text(row.mimeType)}) : call("createPackage", {path});
         Object* package = objectFrom(made.objectValue());
         ASSERT_NE(package, nullptr);
         EXPECT_STREQ(package->getMetaClass().getClassName(), row.className);

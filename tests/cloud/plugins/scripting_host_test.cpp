@@ -233,8 +233,7 @@ TEST_F(HostTest, AScriptReleasesOnlyTheReferencesItRetained)
         const char* method;
         std::int32_t extra;
     };
-    const Step steps[] = {{"release", 0}, {"retain", 1}, {"retain", 2}, {"release", 1},
-                          {"release", 0}, {"release", 0}};
+    const Step steps[] = {{"release", 0}, {"retain", 1}, {"retain", 2}, {"release", 1}, {"release", 0}, {"release", 0}};
     for (const Step& step : steps) {
         call(host, step.method, {object});
         EXPECT_EQ(held->referenceCount(), before + step.extra) << step.method;

@@ -86,10 +86,10 @@ TEST(ScriptingManager, EnginesStartOnTheFirstStartAndStopOnTheLastStop)
     const std::string earlyText = fake_engine::uidText(early);
     const std::string oneText = fake_engine::uidText(one);
     const std::string twoText = fake_engine::uidText(two);
-    EXPECT_EQ(callsOf("first."), (std::vector<std::string>{
-                                     "created", "initialize", "setProperty:stubsEnabled=1",
-                                     "setProperty:stringsEnabled=1", "setRelay", "addPackage:" + earlyText,
-                                     "addPackage:" + oneText, "setGlobalObject:Host"}));
+    EXPECT_EQ(callsOf("first."),
+              (std::vector<std::string>{"created", "initialize", "setProperty:stubsEnabled=1",
+                                        "setProperty:stringsEnabled=1", "setRelay", "addPackage:" + earlyText,
+                                        "addPackage:" + oneText, "setGlobalObject:Host"}));
 
     log().clear();
     manager->registerPackage("two", &two, true);
@@ -107,9 +107,8 @@ TEST(ScriptingManager, EnginesStartOnTheFirstStartAndStopOnTheLastStop)
     EXPECT_FALSE(manager->isStarted());
     EXPECT_EQ(manager->engineCount(), 0);
     EXPECT_EQ(callsOf("first."),
-              (std::vector<std::string>{"removePackage:" + oneText, "collectGarbage:1",
-                                        "removePackage:" + earlyText, "context released", "terminate",
-                                        "released"}));
+              (std::vector<std::string>{"removePackage:" + oneText, "collectGarbage:1", "removePackage:" + earlyText,
+                                        "context released", "terminate", "released"}));
     // The package list outlives the stop: the next start hands "early" over again.
     log().clear();
     manager->registerPackage("one", &one, true);
@@ -171,9 +170,9 @@ TEST(ScriptingManager, TheFirstEngineOfAnExtensionWinsAndAFailingOneIsSkipped)
     manager->collectGarbage(false);
     EXPECT_FALSE(manager->releaseTemporary(nullptr));
     manager->engineNotify();
-    EXPECT_EQ(log(), (std::vector<std::string>{"first.collectGarbage:0", "second.collectGarbage:0",
-                                               "first.releaseTemporary", "second.releaseTemporary",
-                                               "first.engineNotify", "second.engineNotify"}));
+    EXPECT_EQ(log(),
+              (std::vector<std::string>{"first.collectGarbage:0", "second.collectGarbage:0", "first.releaseTemporary",
+                                        "second.releaseTemporary", "first.engineNotify", "second.engineNotify"}));
     manager->unregisterPackage(&id, true);
 }
 

@@ -2,9 +2,9 @@
 // enabled flags in the "Services" settings, getService, failures and events.
 #include "cloud/base/atom.h"
 #include "cloud/base/attributes.h"
-#include "cloud/base/message.h"
 #include "cloud/base/log_event_broadcaster.h"
 #include "cloud/base/main_thread.h"
+#include "cloud/base/message.h"
 #include "cloud/class_registrations.h"
 #include "cloud/plugins/class_factory.h"
 #include "cloud/plugins/plugin_manager.h"
@@ -167,7 +167,8 @@ TEST_F(Services, StartByPriorityThenNameAndStopInReverse)
     manager->shutdown();
     EXPECT_EQ(calls, (std::vector<std::string>{"start Early", "start Late", "start Alpha", "start Zeta", "stop Zeta",
                                                "stop Alpha", "stop Late", "stop Early"}));
-    EXPECT_EQ(events.messages, (std::vector<std::string>{"Starting Early...", "Starting Late...", "Starting Alpha..."}));
+    EXPECT_EQ(events.messages,
+              (std::vector<std::string>{"Starting Early...", "Starting Late...", "Starting Alpha..."}));
     EXPECT_EQ(manager->getServiceDescription(4), nullptr);
 }
 
@@ -220,7 +221,8 @@ TEST_F(Services, GetServiceWithTheZeroIdAndFailuresThatStayQuiet)
     });
     EventRecorder events;
     manager->startup();
-    EXPECT_EQ(events.messages, (std::vector<std::string>{"Starting Failing...", "Failing failed!", "Starting Working..."}));
+    EXPECT_EQ(events.messages,
+              (std::vector<std::string>{"Starting Failing...", "Failing failed!", "Starting Working..."}));
     void* object = nullptr;
     ASSERT_EQ(manager->getService(UID(), kIidComponent, &object), kResultOk);
     EXPECT_EQ(object, manager->getServiceDescription(2)->getInstance());

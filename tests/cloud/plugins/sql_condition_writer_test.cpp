@@ -24,8 +24,7 @@ public:
         m_value.share();
     }
     Condition(std::int32_t kind, Condition* first, Condition* second) : m_kind(kind), m_first(first), m_second(second)
-    {
-    }
+    {}
     Result queryInterface(const Iid& iid, void** object) override { return Unknown::queryInterface(iid, object); }
     std::uint32_t retain() override { return retainCount(); }
     std::uint32_t release() override { return releaseCount(); }
@@ -86,8 +85,8 @@ Condition* join(std::int32_t kind, Condition* first, Condition* second = nullptr
     return new Condition(kind, first, second);
 }
 
-const PersistentMemberRecord kMembers[] = {
-    {"a", kMemberInteger}, {"b", kMemberInteger}, {"c", kMemberInteger}, {"name", kMemberString}, {"owner", kMemberReference}, {}};
+const PersistentMemberRecord kMembers[] = {{"a", kMemberInteger},   {"b", kMemberInteger},       {"c", kMemberInteger},
+                                           {"name", kMemberString}, {"owner", kMemberReference}, {}};
 
 // A class entry whose bindings name the members, as the store builds them.
 class Table {

@@ -184,10 +184,7 @@ public:
     std::uint32_t retain() override { return retainCount(); }
     std::uint32_t release() override { return releaseCount(); }
     bool bindObject(std::int32_t index, IUnknown*) override { return note("object", index, ""); }
-    bool bindDouble(std::int32_t index, double value) override
-    {
-        return note("double", index, std::to_string(value));
-    }
+    bool bindDouble(std::int32_t index, double value) override { return note("double", index, std::to_string(value)); }
     bool bindInt64(std::int32_t index, std::int64_t value) override
     {
         return note("int64", index, std::to_string(value));

@@ -133,9 +133,10 @@ TEST_F(InstallManifest, FileSizesReadByTheSizeRuleAndSaveWithEnglishUnits)
     const Write writes[] = {{1536, "1.50 KB"}, {1024, "1024 bytes"}, {0, "(none)"}, {1572864, "1.50 MB"}};
     for (const bool otherWords : {false, true}) {
         // A language whose unit words differ: stored sizes keep the English words.
-        ScopedLocale locale(otherWords ? "fr" : "en", otherWords ? std::map<std::string, std::string>{
-                                                                      {"bytes", "octets"}, {"KB", "Ko"}, {"MB", "Mo"}}
-                                                                : std::map<std::string, std::string>{});
+        ScopedLocale locale(otherWords ? "fr" : "en",
+                            otherWords
+                                ? std::map<std::string, std::string>{{"bytes", "octets"}, {"KB", "Ko"}, {"MB", "Mo"}}
+                                : std::map<std::string, std::string>{});
         // The locale's own formatter uses its words.
         String localeText;
         getCurrentLocaleInfo().formatByteSize(localeText, 1536);
@@ -331,17 +332,17 @@ TEST_F(InstallManifest, ListsAreWrittenInTheirFixedOrder)
     manifest.packages().add(new Package);
     manifest.includes().add(new IncludeItem);
     const std::string document = withoutBreaks(documentOf(manifest));
-    EXPECT_EQ(document, std::string(kDeclaration) +
-                            "<InstallManifest><InstallInclude url=\"\"/><InstallPackage/>"
-                            "<InstallMedium detect=\"0\"/><InstallExecute/><InstallFile/>"
-                            "<InstallAction type=\"\"/></InstallManifest>");
+    EXPECT_EQ(document, std::string(kDeclaration) + "<InstallManifest><InstallInclude url=\"\"/><InstallPackage/>"
+                                                    "<InstallMedium detect=\"0\"/><InstallExecute/><InstallFile/>"
+                                                    "<InstallAction type=\"\"/></InstallManifest>");
 }
 
 TEST_F(InstallManifest, DocumentValuesReadAsTheirKindsAndFlags)
 {
     const std::string document = std::string(kDeclaration) +
                                  "<InstallManifest version=\"2.5\">"
-                                 "<InstallFile id=\"\xEF\xBF\xB9" "007\" restart=\"1\" recommended=\"yes\" "
+                                 "<InstallFile id=\"\xEF\xBF\xB9"
+                                 "007\" restart=\"1\" recommended=\"yes\" "
                                  "minimum=\"0.5\" sharedLocation=\"true\">"
                                  "<RequiredApp id=\"star\" maxVersion=\"*\"/><RequiredApp id=\"none\"/>"
                                  "<InstallMedium id=\"stray\"/></InstallFile>"
@@ -366,7 +367,10 @@ TEST_F(InstallManifest, DocumentValuesReadAsTheirKindsAndFlags)
     }
     // Written again: the id keeps its mark, the flags their one form.
     const std::string again = documentOf(manifest);
-    EXPECT_NE(again.find("id=\"\xEF\xBF\xB9" "007\""), std::string::npos) << again;
+    EXPECT_NE(again.find("id=\"\xEF\xBF\xB9"
+                         "007\""),
+              std::string::npos)
+        << again;
     EXPECT_NE(again.find("restart=\"1\""), std::string::npos);
     EXPECT_EQ(again.find("recommended"), std::string::npos);
     EXPECT_EQ(again.find("InstallEntry"), std::string::npos);
@@ -514,8 +518,8 @@ Manifest* everyClass()
     manifest->packages().add(package);
     auto* file = new Install::File(String("007"));
     file->setTitle(text("Strings \xC3\xA9"));
-    const char* const texts[] = {"core", "Strings.pack", "disc1", "icon.png", "eula.txt",
-                                 "src/Strings", "$CONTENT/Strings", "zip", "launch"};
+    const char* const texts[] = {"core",        "Strings.pack",     "disc1", "icon.png", "eula.txt",
+                                 "src/Strings", "$CONTENT/Strings", "zip",   "launch"};
     for (int i = 0; i < Install::File::kTextCount; ++i)
         file->setText(static_cast<Install::File::Text>(i), String(texts[i]));
     file->setSize(1572864);
@@ -592,13 +596,20 @@ TEST_F(InstallManifest, ClassesAreMadeByTheirStoredNames)
         const MetaClass& metaClass;
     };
     const Case cases[] = {
-        {"InstallItem", Item::metaClass()},           {"InstallMedium", Medium::metaClass()},
-        {"InstallPackage", Package::metaClass()},     {"InstallFile", Install::File::metaClass()},
-        {"InstallExecute", Executable::metaClass()},  {"InstallDependent", DependentItem::metaClass()},
-        {"RequiredApp", RequiredApp::metaClass()},    {"ExcludedApp", ExcludedApp::metaClass()},
-        {"RequiredFramework", RequiredFramework::metaClass()}, {"InstallAction", Action::metaClass()},
-        {"InstallInclude", IncludeItem::metaClass()}, {"InstallManifest", Manifest::metaClass()},
-        {"InstallEntry", HistoryEntry::metaClass()},  {"InstallHistory", History::metaClass()},
+        {"InstallItem", Item::metaClass()},
+        {"InstallMedium", Medium::metaClass()},
+        {"InstallPackage", Package::metaClass()},
+        {"InstallFile", Install::File::metaClass()},
+        {"InstallExecute", Executable::metaClass()},
+        {"InstallDependent", DependentItem::metaClass()},
+        {"RequiredApp", RequiredApp::metaClass()},
+        {"ExcludedApp", ExcludedApp::metaClass()},
+        {"RequiredFramework", RequiredFramework::metaClass()},
+        {"InstallAction", Action::metaClass()},
+        {"InstallInclude", IncludeItem::metaClass()},
+        {"InstallManifest", Manifest::metaClass()},
+        {"InstallEntry", HistoryEntry::metaClass()},
+        {"InstallHistory", History::metaClass()},
     };
     for (const Case& c : cases) {
         Object* made = Kernel::instance().classList().createObject(c.key);

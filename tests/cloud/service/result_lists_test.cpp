@@ -258,7 +258,8 @@ TEST_F(ResultLists, AProductListRoundTripsThroughItsStoredDocument)
     const std::string document = oneLine(documentOf(list));
     EXPECT_NE(document.find("<Licenser.ProductList>"), std::string::npos) << document;
     EXPECT_NE(document.find("<Licenser.Product title=\"First\" productIdentity=\"v1\" versionIdentity=\"v1\" "
-                            "version=\"\xEF\xBF\xB9" "1.0\" manifest=\""),
+                            "version=\"\xEF\xBF\xB9"
+                            "1.0\" manifest=\""),
               std::string::npos)
         << document;
     EXPECT_NE(document.find("<Licenser.Product.Content id=\"c\" title=\"C\" file=\"c.pack\" size=\"1536\" "

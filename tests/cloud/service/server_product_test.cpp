@@ -30,8 +30,9 @@ TEST(ServerProduct, AnEmptyListGivesTenEmptyTexts)
 TEST(ServerProduct, SavingAndLoadingKeepsEveryTextExactly)
 {
     ServerProduct product;
-    const char* const values[] = {"plugin", "com.example.strings", "", "1.2.3", "Strings \xC3\xA9",
-                                  "soundpack", "free", "", "short", "A long description."};
+    const char* const values[] = {
+        "plugin", "com.example.strings", "", "1.2.3", "Strings \xC3\xA9", "soundpack", "free", "",
+        "short",  "A long description."};
     for (int i = 0; i < ServerProduct::kFieldCount; ++i)
         product.setField(static_cast<ServerProduct::Field>(i), text(values[i]));
     Attributes saved;

@@ -194,7 +194,8 @@ protected:
 
     void pointAt(const ScriptedServer& http)
     {
-        ASSERT_TRUE(server->setBaseUrl(Url(String(("https://localhost:" + std::to_string(http.port()) + "/v2").c_str()))));
+        ASSERT_TRUE(
+            server->setBaseUrl(Url(String(("https://localhost:" + std::to_string(http.port()) + "/v2").c_str()))));
     }
     Url file(std::size_t bytes)
     {
@@ -257,8 +258,7 @@ TEST_F(StorageUpload, RequestsLeaveOutEmptyFieldsAndSendBigSizes)
     const std::string body = requests[0].substr(requests[0].find("\r\n\r\n") + 4);
     EXPECT_EQ(body, "categoryId=scores&fileName=big%2Ebin&extension=bin&mimeType=application%2Foctet%2Dstream&"
                     "fileSize=5000000000&access%5Ftoken=tok&language=de");
-    EXPECT_EQ(requests[1].rfind("GET /v2/user/storage?categoryId=scores&access_token=tok&language=de HTTP/1.1", 0),
-              0u)
+    EXPECT_EQ(requests[1].rfind("GET /v2/user/storage?categoryId=scores&access_token=tok&language=de HTTP/1.1", 0), 0u)
         << requests[1];
     EXPECT_EQ(server->getStorageSizeLimit(), 5368709120LL);
     Url download;
@@ -271,8 +271,9 @@ TEST_F(StorageUpload, RequestsLeaveOutEmptyFieldsAndSendBigSizes)
     download.getUrl(text, true);
     CString ascii;
     ascii.appendString(text, kEncodingUtf8);
-    EXPECT_EQ(std::string(ascii.chars()).find("/v2/user/storage/download?categoryId=scores&assetId=a1&access_token=tok"),
-              std::string("https://localhost:").size() + std::to_string(http.port()).size());
+    EXPECT_EQ(
+        std::string(ascii.chars()).find("/v2/user/storage/download?categoryId=scores&assetId=a1&access_token=tok"),
+        std::string("https://localhost:").size() + std::to_string(http.port()).size());
 }
 
 TEST_F(StorageUpload, AnUploadCreatesPutsAndReports100BeforeSuccess)

@@ -11,10 +11,10 @@
 #include "cloud/io/memory_stream.h"
 #include "cloud/net/web_credentials.h"
 #include "cloud/net/web_service.h"
-#include "cloud/service/service_client.h"
 #include "cloud/net/xml_http_request.h"
-#include "cloud/service/service_settings.h"
 #include "cloud/service/result_lists.h"
+#include "cloud/service/service_client.h"
+#include "cloud/service/service_settings.h"
 #include "cloud/service/web_api_v1.h"
 #include "service_test_support.h"
 #include "tests/cloud/net/http_test_server.h"
@@ -85,9 +85,9 @@ std::string run(Cipher& cipher, const std::string& bytes, bool encrypt)
     source->seek(0, kSeekSet);
     auto* target = new MemoryStream;
     const bool done = encrypt ? cipher.encrypt(*target, *source) : cipher.decrypt(*target, *source);
-    std::string out = done ? std::string(static_cast<const char*>(target->getMemory()),
-                                         static_cast<std::size_t>(target->getSize()))
-                           : std::string("(failed)");
+    std::string out =
+        done ? std::string(static_cast<const char*>(target->getMemory()), static_cast<std::size_t>(target->getSize()))
+             : std::string("(failed)");
     source->release();
     target->release();
     return out;
@@ -185,9 +185,9 @@ TEST_F(WebApiV1, AKeyedRequestSendsOneEncryptedFieldAndDecryptsItsReply)
     EXPECT_EQ(body.find('&'), std::string::npos);
     Material sealed;
     sealed.decodeBase64(percentDecoded(body.substr(11)).c_str());
-    const std::string plain = run(*cipher, std::string(reinterpret_cast<const char*>(sealed.bytes()),
-                                                       static_cast<std::size_t>(sealed.size())),
-                                  false);
+    const std::string plain =
+        run(*cipher,
+            std::string(reinterpret_cast<const char*>(sealed.bytes()), static_cast<std::size_t>(sealed.size())), false);
     EXPECT_EQ(plain, "request=productList.action\nusername=ann\npassword=pw\nproductFilter=a=b\nc\n"
                      "upgrade=1\nlocale=de\nplatform=Win x64\n");
     cipher->release();
@@ -258,8 +258,7 @@ TEST_F(WebApiV1, WithoutACipherPlainPairsAndTheirReplies)
         operation->release();
         const auto requests = http.requests();
         ASSERT_EQ(requests.size(), 1u);
-        EXPECT_EQ(bodyOf(requests[0]),
-                  "request=extensionList%2Eaction&productFilter=f&locale=de&platform=Win+x64");
+        EXPECT_EQ(bodyOf(requests[0]), "request=extensionList%2Eaction&productFilter=f&locale=de&platform=Win+x64");
     }
 }
 
@@ -329,12 +328,9 @@ TEST_F(WebApiV1, EachListReaderTakesOnlyItsOwnFormOfTheReply)
         std::int32_t count;  // -1: no list
     };
     const Case cases[] = {
-        {"document as products", true, document, false, 2},
-        {"JSON as extensions", true, json, true, 2},
-        {"JSON as products", true, json, false, -1},
-        {"document as extensions", true, document, true, -1},
-        {"no response, products", false, "", false, -1},
-        {"no response, extensions", false, "", true, -1},
+        {"document as products", true, document, false, 2}, {"JSON as extensions", true, json, true, 2},
+        {"JSON as products", true, json, false, -1},        {"document as extensions", true, document, true, -1},
+        {"no response, products", false, "", false, -1},    {"no response, extensions", false, "", true, -1},
     };
     server = new ServerV1;
     for (const Case& c : cases) {
@@ -497,19 +493,21 @@ TEST_F(WebApiV1, ServiceDownloadsGoThroughTheWebserviceScheme)
         if (keyed) {
             EXPECT_EQ(result, kResultOk);
             EXPECT_EQ(status, 200);
-            EXPECT_EQ(std::string(static_cast<const char*>(target->getMemory()),
-                                  static_cast<std::size_t>(target->getSize())),
-                      "v=3");
+            EXPECT_EQ(
+                std::string(static_cast<const char*>(target->getMemory()), static_cast<std::size_t>(target->getSize())),
+                "v=3");
             ASSERT_EQ(requests.size(), 1u);
             const std::string prefix = "GET /ws/version.action?parameters=";
             ASSERT_EQ(requests[0].rfind(prefix, 0), 0u) << requests[0];
-            const std::string field = requests[0].substr(prefix.size(), requests[0].find(' ', prefix.size()) - prefix.size());
+            const std::string field =
+                requests[0].substr(prefix.size(), requests[0].find(' ', prefix.size()) - prefix.size());
             Material sealed;
             sealed.decodeBase64(percentDecoded(field).c_str());
-            EXPECT_EQ(run(*cipher, std::string(reinterpret_cast<const char*>(sealed.bytes()),
-                                               static_cast<std::size_t>(sealed.size())),
-                          false),
-                      "request=version.action\nlocale=de\nplatform=Win x64\n");
+            EXPECT_EQ(
+                run(*cipher,
+                    std::string(reinterpret_cast<const char*>(sealed.bytes()), static_cast<std::size_t>(sealed.size())),
+                    false),
+                "request=version.action\nlocale=de\nplatform=Win x64\n");
         } else {
             // No key in the credentials: refused before anything is sent.
             EXPECT_EQ(result, kResultFailed);

@@ -101,8 +101,7 @@ protected:
     // Points the client at the scripted server below "/v2" (with a trailing '/' when asked).
     void pointAt(const ScriptedServer& http, bool slash = false)
     {
-        const std::string root =
-            "https://localhost:" + std::to_string(http.port()) + "/v2" + (slash ? "/" : "");
+        const std::string root = "https://localhost:" + std::to_string(http.port()) + "/v2" + (slash ? "/" : "");
         ASSERT_TRUE(server->setBaseUrl(Url(String(root.c_str()))));
     }
 
@@ -190,7 +189,7 @@ TEST_F(WebApiV2, GetsCarryTheirParametersThenTokenAndLanguage)
             content.productId = String("p1");
             content.contentId = String("c1");
         }
-        IAsyncOperation* operation = c.kind <= 1 ? server->requestProductList(products)
+        IAsyncOperation* operation = c.kind <= 1   ? server->requestProductList(products)
                                      : c.kind == 2 ? server->requestExtensionList(products)
                                                    : server->requestVersion(content);
         EXPECT_EQ(run(operation, http).line, std::string("GET ") + c.target + " HTTP/1.1");

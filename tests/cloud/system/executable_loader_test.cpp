@@ -89,8 +89,8 @@ TEST_F(ExecutableLoaderTest, ArgumentsArriveAsGivenAndTheExitCodeIsWaitedFor)
     EXPECT_FALSE(fs::exists("x"));
 
     // Without the stream flag the stream is not used.
-    stream = NativeFileSystem::instance().openStream(fileUrl(scratch / "unused.txt"), kOpenWrite | kOpenCreate,
-                                                     nullptr);
+    stream =
+        NativeFileSystem::instance().openStream(fileUrl(scratch / "unused.txt"), kOpenWrite | kOpenCreate, nullptr);
     ASSERT_NE(stream, nullptr);
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
@@ -180,8 +180,8 @@ TEST_F(ExecutableLoaderTest, ImagesNameTheirModulesAndEachModuleIsListedOnce)
     ASSERT_FALSE(paths.empty());
     EXPECT_EQ(paths.front(), posix(mainPath));
     EXPECT_EQ(std::set<std::string>(paths.begin(), paths.end()).size(), paths.size());
-    EXPECT_TRUE(std::any_of(paths.begin(), paths.end(),
-                            [&](const std::string& path) { return path == posix(imagePath); }));
+    EXPECT_TRUE(
+        std::any_of(paths.begin(), paths.end(), [&](const std::string& path) { return path == posix(imagePath); }));
 
     void* handle = image->getNativeHandle();
     image->release();

@@ -1,7 +1,7 @@
 #include "cloud/base/alert_event.h"
 #include "cloud/base/auto_ptr.h"
-#include "cloud/base/log_event_broadcaster.h"
 #include "cloud/base/container.h"
+#include "cloud/base/log_event_broadcaster.h"
 #include "cloud/base/stream.h"
 #include "cloud/io/url.h"
 #include "cloud/system/error_handler.h"
@@ -30,9 +30,9 @@ namespace file_system_base_test {
 
 using namespace Zyn;
 using cloud_test::exists;
+using cloud_test::narrow;
 using cloud_test::readFile;
 using cloud_test::writeFile;
-using cloud_test::narrow;
 
 // The messages of the error events reported while it lives.
 class Errors {
@@ -129,7 +129,8 @@ TEST_F(FileSystemBaseTest, CopiesReportTheExistingFileAndRemovalOfAMissingOne)
     {
         Errors errors;
         EXPECT_FALSE(fileSystem.copyFile(urlOf(root + "/b.txt"), urlOf(root + "/a.txt"), kTransferNoReplace, nullptr));
-        EXPECT_EQ(errors.messages(), std::vector<std::string>{"The file exists (" + text(urlOf(root + "/b.txt")) + ")"});
+        EXPECT_EQ(errors.messages(),
+                  std::vector<std::string>{"The file exists (" + text(urlOf(root + "/b.txt")) + ")"});
         EXPECT_EQ(readFile(root + "/b.txt"), "beta");
         EXPECT_EQ(lastError(), kFileErrorExists);
     }
@@ -173,9 +174,9 @@ TEST_F(FileSystemBaseTest, TheFirstErrorSticksUntilReadAndCodesHaveTexts)
     const struct {
         int error;
         std::int32_t code;
-    } mapped[] = {{ENOENT, 4}, {ENOTDIR, 4}, {EACCES, 6}, {EPERM, 6}, {EBUSY, 2}, {ETXTBSY, 2},
-                  {EEXIST, 3}, {EROFS, 5},   {EINVAL, 9}, {ENAMETOOLONG, 9}, {EMFILE, 10}, {ENFILE, 10},
-                  {ENOSPC, 11}, {EDQUOT, 11}, {EIO, 1}};
+    } mapped[] = {{ENOENT, 4},  {ENOTDIR, 4}, {EACCES, 6},  {EPERM, 6},   {EBUSY, 2},
+                  {ETXTBSY, 2}, {EEXIST, 3},  {EROFS, 5},   {EINVAL, 9},  {ENAMETOOLONG, 9},
+                  {EMFILE, 10}, {ENFILE, 10}, {ENOSPC, 11}, {EDQUOT, 11}, {EIO, 1}};
     for (const auto& row : mapped)
         EXPECT_EQ(NativeFileSystem::errorCodeOf(row.error), row.code) << row.error;
 }
@@ -188,7 +189,8 @@ TEST_F(FileSystemBaseTest, FoldersAreMadeWithTheirParentsAndTheProbeLeavesNothin
     EXPECT_FALSE(exists(file));
 
     // Opening for writing makes the folder first.
-    AutoPtr<IStream> written(fileSystem.openStream(urlOf(root + "/new/place/w.bin"), kOpenWrite | kOpenCreate, nullptr));
+    AutoPtr<IStream> written(
+        fileSystem.openStream(urlOf(root + "/new/place/w.bin"), kOpenWrite | kOpenCreate, nullptr));
     ASSERT_TRUE(written);
     EXPECT_TRUE(exists(root + "/new/place/w.bin"));
 
@@ -325,7 +327,8 @@ TEST_F(FileSystemBaseTest, CopiesTellProgressAndStopWhenCancelled)
 {
     writeFile(root + "/big", std::string(300000, 'x'));
     AutoPtr<CountingProgress> progress(new CountingProgress);
-    EXPECT_TRUE(fileSystem.copyFile(urlOf(root + "/copy"), urlOf(root + "/big"), 0, static_cast<IProgressNotify*>(progress.get())));
+    EXPECT_TRUE(fileSystem.copyFile(urlOf(root + "/copy"), urlOf(root + "/big"), 0,
+                                    static_cast<IProgressNotify*>(progress.get())));
     EXPECT_EQ(progress->begun, 1);
     EXPECT_EQ(progress->ended, 1);
     ASSERT_FALSE(progress->fractions.empty());
@@ -333,7 +336,8 @@ TEST_F(FileSystemBaseTest, CopiesTellProgressAndStopWhenCancelled)
 
     AutoPtr<CountingProgress> cancelling(new CountingProgress);
     cancelling->cancelAfter = 1;
-    EXPECT_FALSE(fileSystem.copyFile(urlOf(root + "/stopped"), urlOf(root + "/big"), 0, static_cast<IProgressNotify*>(cancelling.get())));
+    EXPECT_FALSE(fileSystem.copyFile(urlOf(root + "/stopped"), urlOf(root + "/big"), 0,
+                                     static_cast<IProgressNotify*>(cancelling.get())));
     EXPECT_EQ(cancelling->ended, 1);
     EXPECT_FALSE(exists(root + "/stopped"));
     EXPECT_EQ(std::filesystem::file_size(root + "/copy"), 300000u);

@@ -58,9 +58,13 @@ TEST_F(SystemLocale, LanguagesAndRegionFollowTheLocale)
         const char* region;
     };
     const Case cases[] = {
-        {"de_CH.UTF-8", "de", "de", "CH"}, {"de_DE.UTF-8", "de", "de-DE", "DE"}, {"en_GB.UTF-8", "en", "en", "GB"},
-        {"en_US", "en", "en-US", "US"},    {"ko_KR.UTF-8", "neutral", "neutral", "KR"},
-        {"ja_JP.UTF-8", "ja", "ja", "JP"}, {"C", "neutral", "neutral", ""},
+        {"de_CH.UTF-8", "de", "de", "CH"},
+        {"de_DE.UTF-8", "de", "de-DE", "DE"},
+        {"en_GB.UTF-8", "en", "en", "GB"},
+        {"en_US", "en", "en-US", "US"},
+        {"ko_KR.UTF-8", "neutral", "neutral", "KR"},
+        {"ja_JP.UTF-8", "ja", "ja", "JP"},
+        {"C", "neutral", "neutral", ""},
         {"pt_BR@euro", "pt", "pt", "BR"},
     };
     for (const Case& c : cases) {
@@ -118,8 +122,8 @@ TEST(KeyCharacters, UsLayout)
         bool shifted;
         char16_t expected;
     };
-    const Case cases[] = {{u',', false, u','}, {u',', true, u','},  {u'a', false, u'A'}, {u'Q', true, u'Q'},
-                          {u'1', false, u'1'}, {u'1', true, u'!'},  {u'0', true, u')'},  {u'\u00e9', false, u'\u00e9'},
+    const Case cases[] = {{u',', false, u','}, {u',', true, u','}, {u'a', false, u'A'}, {u'Q', true, u'Q'},
+                          {u'1', false, u'1'}, {u'1', true, u'!'}, {u'0', true, u')'},  {u'\u00e9', false, u'\u00e9'},
                           {u' ', true, u' '}};
     for (const Case& c : cases)
         EXPECT_EQ(mapKeyCharacter(c.c, c.shifted), c.expected) << int(c.c) << " " << c.shifted;

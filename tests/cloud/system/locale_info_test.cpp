@@ -154,8 +154,8 @@ TEST_F(LocaleInfoTest, TimeAheadRoundsDownToHoursAndDays)
         const char* text;
     };
     const Case cases[] = {
-        {1800, "In less than one hour"}, {-1800, "In less than one hour"}, {3600, "In one hour"},
-        {7300, "In 2 hours"},            {36 * 3600, "In one day"},       {48 * 3600, "In 2 days"},
+        {1800, "In less than one hour"}, {-1800, "In less than one hour"}, {3600, "In one hour"}, {7300, "In 2 hours"},
+        {36 * 3600, "In one day"},       {48 * 3600, "In 2 days"},
     };
     for (const Case& c : cases) {
         String text;
@@ -172,10 +172,11 @@ TEST_F(LocaleInfoTest, DurationsAndSizes)
         const char* text;
     };
     const Case durations[] = {
-        {59.25, true, "59 sec"},          {59.25, false, "59.250 sec"},     {61, false, "1:01 min"},
-        {90061, false, "1:01:01:01 days"}, {90061, true, "1:01 days"},      {-61, false, "-1:01 min"},
-        {5.5, true, "5.500 sec"},         {3725.5, false, "1:02:05.500 hours"}, {3725.5, true, "1:02 hours"},
-        {0, false, "0 sec"},
+        {59.25, true, "59 sec"},      {59.25, false, "59.250 sec"},
+        {61, false, "1:01 min"},      {90061, false, "1:01:01:01 days"},
+        {90061, true, "1:01 days"},   {-61, false, "-1:01 min"},
+        {5.5, true, "5.500 sec"},     {3725.5, false, "1:02:05.500 hours"},
+        {3725.5, true, "1:02 hours"}, {0, false, "0 sec"},
     };
     for (const Case& c : durations) {
         String text("stale");

@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace locale_manager_test {
 
@@ -223,9 +223,9 @@ TEST_F(LocaleManagerTest, TheStoredPackAndLanguageReachTheNextStart)
         chooser.selectLanguagePack(&pack);
     }
     // Each choice is told on the locales channel: the pack's language and the pack, "en" and none.
-    EXPECT_EQ(recorder->calls, (std::vector<std::string>{"ApplicationLanguageChanged:sv:object",
-                                                         "ApplicationLanguageChanged:en",
-                                                         "ApplicationLanguageChanged:sv:object"}));
+    EXPECT_EQ(recorder->calls,
+              (std::vector<std::string>{"ApplicationLanguageChanged:sv:object", "ApplicationLanguageChanged:en",
+                                        "ApplicationLanguageChanged:sv:object"}));
     recorder->calls.clear();
     {
         StoredLocaleManager next;

@@ -34,7 +34,8 @@ void writeFile(MemoryFileSystem& fileSystem, const char* url, const std::string&
 {
     AutoPtr<IStream> stream(fileSystem.openStream(memoryUrl(url), mode, nullptr));
     ASSERT_TRUE(stream);
-    ASSERT_EQ(stream->write(bytes.data(), static_cast<std::int32_t>(bytes.size())), static_cast<std::int32_t>(bytes.size()));
+    ASSERT_EQ(stream->write(bytes.data(), static_cast<std::int32_t>(bytes.size())),
+              static_cast<std::int32_t>(bytes.size()));
 }
 
 std::vector<std::string> listed(MemoryFileSystem& fileSystem, const char* url, std::int32_t mode, bool& none)
@@ -102,11 +103,8 @@ TEST(MemoryFileSystem, AreaSizesListingsAndRemoval)
         std::int64_t size;
     };
     const Case sizes[] = {
-        {"memory://cache", true, 8},
-        {"memory://cache/a.txt", true, 3},
-        {"memory:///", true, 15},
-        {"memory://none", false, 0},
-        {"memory://cache/none.txt", false, 0},
+        {"memory://cache", true, 8}, {"memory://cache/a.txt", true, 3},     {"memory:///", true, 15},
+        {"memory://none", false, 0}, {"memory://cache/none.txt", false, 0},
     };
     for (const Case& c : sizes) {
         FileInfo info;

@@ -119,7 +119,7 @@ inline std::string packageFile(const std::map<std::string, std::string>& files, 
     put(tree, 8);
     put(treeLength, 4);
     out.append(32, '\0');  // reserved, no compression method
-    put(0, 4);             // no reserved block
+    put(0, 4);  // no reserved block
     put(version, 4);
     put(64, 4);
     out += "PACKAGEF";

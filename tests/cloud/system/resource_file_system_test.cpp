@@ -71,7 +71,8 @@ TEST(ResourceFileSystem, ListsLowerCaseAndOpensIgnoringCase)
     EXPECT_EQ(opened("resource:///Lang/De.xml"), "<lang>program de</lang>");
     EXPECT_EQ(opened("resource:///lang/en.xml"), "<lang>program en</lang>");
     EXPECT_EQ(opened("resource:///lang/fr.xml"), "(none)");
-    EXPECT_EQ(ResourceFileSystem::instance().openStream(resourceUrl("resource:///lang/de.xml"), kOpenRead | kOpenCreate, nullptr),
+    EXPECT_EQ(ResourceFileSystem::instance().openStream(resourceUrl("resource:///lang/de.xml"), kOpenRead | kOpenCreate,
+                                                        nullptr),
               nullptr);
     EXPECT_TRUE(ResourceFileSystem::instance().fileExists(resourceUrl("resource:///LANG/DE.XML")));
     EXPECT_TRUE(ResourceFileSystem::instance().fileExists(resourceUrl("resource:///lang", kUrlFolder)));

@@ -30,9 +30,9 @@ namespace settings_test {
 
 using namespace Zyn;
 using cloud_test::exists;
+using cloud_test::narrow;
 using cloud_test::readFile;
 using cloud_test::writeFile;
-using cloud_test::narrow;
 namespace fs = std::filesystem;
 
 class SettingsTest : public ::testing::Test {
@@ -128,7 +128,10 @@ TEST_F(SettingsTest, SectionsKeepTheirOrderCaseAndValueTypes)
     ASSERT_EQ(settings.sections().size(), 3u) << "\"A\" and \"a\" are two sections";
     ASSERT_TRUE(settings.flush());
     const std::string text = readFile(pathOf(settings));
-    EXPECT_NE(text.find("code=\"\xEF\xBF\xB9" "007\""), std::string::npos) << text;
+    EXPECT_NE(text.find("code=\"\xEF\xBF\xB9"
+                        "007\""),
+              std::string::npos)
+        << text;
     EXPECT_LT(text.find("path=\"a\""), text.find("path=\"Later\"")) << "a new section is written last";
 
     XmlSettings back{String("Prefs")};
@@ -162,8 +165,8 @@ TEST_F(SettingsTest, SectionLookUpsAnswerAsAScanOfTheListInItsOrder)
 {
     // Collation order is not code-unit order ("a" < "A" < "a b" < "a-b" <
     // "ab"), and "e" with a combining acute is the same path as "é".
-    const char* const names[] = {"b",  "A",       "a",   "ab",  "a-b", "a b",    "Z9",   "z10",
-                                 "é", "e\xCC\x81", "E",   "",    "-",   "\xC3\x89", "Plugins", "plugins"};
+    const char* const names[] = {"b", "A",         "a", "ab", "a-b", "a b",      "Z9",      "z10",
+                                 "é", "e\xCC\x81", "E", "",   "-",   "\xC3\x89", "Plugins", "plugins"};
     Settings settings{String("Index")};
     bool sorted = false;
     for (const char* name : names) {

@@ -147,7 +147,9 @@ TEST(XmlArchive, StringsThatReadAsOtherNumbersAreMarked)
     auto* stream = new MemoryStream;
     ASSERT_TRUE(XmlArchive(*stream).saveAttributes("Root", attributes));
     const std::string text(static_cast<const char*>(stream->getMemory()), static_cast<std::size_t>(stream->getSize()));
-    EXPECT_NE(text.find("<Root count=\"3\" code=\"\xEF\xBF\xB9" "042\" label=\"42\" name=\"a &amp; b\"/>"), std::string::npos)
+    EXPECT_NE(text.find("<Root count=\"3\" code=\"\xEF\xBF\xB9"
+                        "042\" label=\"42\" name=\"a &amp; b\"/>"),
+              std::string::npos)
         << text;
     stream->seek(0, kSeekSet);
     Attributes back;
@@ -233,7 +235,8 @@ TEST(XmlArchive, NestedListsQueuesAndObjectsTravelAndUnknownClassesDrop)
 
     // An element of no registered class is skipped; its siblings still read.
     auto* unknown = new MemoryStream;
-    const std::string document = "<Root a=\"1\"><NoSuchClass x:id=\"gone\" v=\"2\"/><Attributes x:id=\"kept\" w=\"3\"/></Root>";
+    const std::string document =
+        "<Root a=\"1\"><NoSuchClass x:id=\"gone\" v=\"2\"/><Attributes x:id=\"kept\" w=\"3\"/></Root>";
     unknown->write(document.data(), static_cast<std::int32_t>(document.size()));
     unknown->seek(0, kSeekSet);
     Attributes partial;
@@ -333,7 +336,8 @@ TEST_F(StorableFiles, TextFileReportsTheEndOfItsStream)
         ASSERT_TRUE(writer.invokeMethod(value, writeLine));
         EXPECT_EQ(value.intValue(), 0);
     }
-    EXPECT_EQ(fileText(root + "/lines.txt"), "\xEF\xBB\xBF" "first\r\n");
+    EXPECT_EQ(fileText(root + "/lines.txt"), "\xEF\xBB\xBF"
+                                             "first\r\n");
 }
 
 }  // namespace storable_files_test

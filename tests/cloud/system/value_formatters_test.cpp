@@ -50,9 +50,9 @@ TEST(ValueFormatters, NineAreListedOnceInLoadOrder)
 {
     registerValueFormatters();
     registerValueFormatters();
-    const char* names[] = {"System.DateTime",      "System.TimeAhead", "System.ByteSize",
+    const char* names[] = {"System.DateTime",         "System.TimeAhead",      "System.ByteSize",
                            "System.PortableDateTime", "System.BytesPerSecond", "System.Duration",
-                           "System.TimeAgo",       "System.Percent",   "System.PlusOne"};
+                           "System.TimeAgo",          "System.Percent",        "System.PlusOne"};
     const FormatterFactory::List& list = FormatterFactory::getList();
     std::int32_t first = -1;
     for (std::int32_t i = 0; i < list.count(); ++i)
@@ -83,7 +83,7 @@ TEST(ValueFormatters, PercentRoundsHalvesAwayFromZero)
     text.assignText(String("12"));
     Variant word;
     word.assignText(String("half"));
-    const Case cases[] = {{integer(1), "100%"}, {number(0.004), "0%"}, {number(-0.005), "-1%"},
+    const Case cases[] = {{integer(1), "100%"},   {number(0.004), "0%"},    {number(-0.005), "-1%"},
                           {number(0.125), "13%"}, {number(-0.125), "-13%"}, {word, "0%"}};
     for (const Case& c : cases) {
         String out("stale");
@@ -106,7 +106,7 @@ TEST(ValueFormatters, ByteSizeReadsTheFirstUnitFound)
         double bytes;
     };
     const Case cases[] = {
-        {"1.5 KB", true, 1536.0}, {"2MB", true, 2097152.0},      {"3 kb", true, 3.0},
+        {"1.5 KB", true, 1536.0},  {"2MB", true, 2097152.0},     {"3 kb", true, 3.0},
         {"1 MB KB", true, 1024.0}, {"4 GB", true, 4294967296.0}, {"KB", false, 0},
     };
     for (const Case& c : cases) {

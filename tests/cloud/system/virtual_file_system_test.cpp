@@ -28,9 +28,9 @@ namespace virtual_file_system_test {
 
 using namespace Zyn;
 using cloud_test::exists;
+using cloud_test::narrow;
 using cloud_test::readFile;
 using cloud_test::writeFile;
-using cloud_test::narrow;
 namespace fs = std::filesystem;
 
 Url relativeUrl(const std::string& path, std::int32_t type = kUrlFile)
@@ -122,7 +122,8 @@ TEST_F(VirtualFileSystemTest, CopiesBetweenProtocolsGoThroughStreams)
     // File to file: the native copy, which keeps the flags' meaning.
     EXPECT_FALSE(vfs.copyFile(fileUrl(root + "/copied.txt"), fileUrl(root + "/copied.txt"), 0, nullptr));
     EXPECT_TRUE(vfs.copyFile(fileUrl(root + "/again.txt"), fileUrl(root + "/copied.txt"), 0, nullptr));
-    EXPECT_FALSE(vfs.copyFile(fileUrl(root + "/again.txt"), fileUrl(root + "/copied.txt"), kTransferNoReplace, nullptr));
+    EXPECT_FALSE(
+        vfs.copyFile(fileUrl(root + "/again.txt"), fileUrl(root + "/copied.txt"), kTransferNoReplace, nullptr));
 
     // Into memory and back out.
     const Url memory = urlText("memory:///notes/one.txt");

@@ -165,12 +165,8 @@ TEST_F(Glyphset_files, RepeatedReadsMatchAFreshRead)
     };
     const fs::path file = folder / kGlyphsetsFolderName / "QelDidod.tpk";
     const std::vector<Case> cases = {
-        {5, false, Core_packet_list()},
-        {10, false, Core_packet_list()},
-        {5, true, Core_packet_list()},
-        {5, false, documentCopy(file)},
-        {5, false, documentCopy(file, u"X")},
-        {7.5f, true, documentCopy(file)},
+        {5, false, Core_packet_list()}, {10, false, Core_packet_list()},      {5, true, Core_packet_list()},
+        {5, false, documentCopy(file)}, {5, false, documentCopy(file, u"X")}, {7.5f, true, documentCopy(file)},
     };
     std::vector<Canvas_glyphset> fresh;
     for (const Case& c : cases) {

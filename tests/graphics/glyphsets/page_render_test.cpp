@@ -5,10 +5,10 @@
 // with poppler's tools.
 
 #include "graphics/canvas_fonts.h"
-#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "graphics/canvas_resources.h"
 #include "graphics/canvas_skia_pdf.h"
 #include "graphics/canvas_skia_win.h"
+#include "graphics/glyphsets/canvas_glyphsets.h"
 #include "platform/graphics/gfx_surfaces.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/support/test_data.h"

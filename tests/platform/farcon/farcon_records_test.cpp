@@ -24,9 +24,14 @@ TEST(FarconRecords, TypesAndSizesAreLittleEndianWithTheFirstCharacterHigh)
         std::int32_t size;
     };
     const Row rows[] = {
-        {kTypeJsonMessage, 0x4A4D, 32},  {kTypeBinaryMessage, 0x5542, 32}, {kTypeZippedJsonMessage, 0x5A4D, 32},
-        {kTypeZippedBinaryMessage, 0x5A42, 32}, {kTypeFileRequest, 0x4652, 536}, {kTypeFileData, 0x4644, 4128},
-        {kTypeText, 0x4442, 1040},       {kTypeKeepAlive, 0x4B41, 16},
+        {kTypeJsonMessage, 0x4A4D, 32},
+        {kTypeBinaryMessage, 0x5542, 32},
+        {kTypeZippedJsonMessage, 0x5A4D, 32},
+        {kTypeZippedBinaryMessage, 0x5A42, 32},
+        {kTypeFileRequest, 0x4652, 536},
+        {kTypeFileData, 0x4644, 4128},
+        {kTypeText, 0x4442, 1040},
+        {kTypeKeepAlive, 0x4B41, 16},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.type, row.value);
@@ -45,8 +50,8 @@ TEST(FarconRecords, FileRequestIsLaidOutByteForByte)
 {
     const FileRequestRecord request = makeFileRequest(7, 9, kCommandRetrieve, "Media/a.wav", "");
     const auto bytes = bytesOf(&request, sizeof(request));
-    const std::vector<std::uint8_t> head = {0x52, 0x46, 0, 0, 0x18, 0x02, 0, 0, 7, 0, 0, 0, 9, 0, 0, 0,
-                                            0,    0,    0, 0, 0x72, 0x74, 0x65, 0x52};
+    const std::vector<std::uint8_t> head = {0x52, 0x46, 0, 0, 0x18, 0x02, 0, 0, 7,    0,    0,    0,
+                                            9,    0,    0, 0, 0,    0,    0, 0, 0x72, 0x74, 0x65, 0x52};
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 24), head);
     EXPECT_STREQ(reinterpret_cast<const char*>(bytes.data() + 24), "Media/a.wav");
     EXPECT_EQ(bytes[280], 0);
@@ -136,14 +141,15 @@ TEST(FarconWire, ServerListsRoundTripAndTextsEndAtNul)
     std::vector<std::uint8_t> frame;
     wire::appendServersFrame(frame, servers);
     wire::WireServers back;
-    ASSERT_TRUE(wire::decodeServers(frame.data() + wire::kFrameHeaderSize, frame.size() - wire::kFrameHeaderSize, back));
+    ASSERT_TRUE(
+        wire::decodeServers(frame.data() + wire::kFrameHeaderSize, frame.size() - wire::kFrameHeaderSize, back));
     EXPECT_EQ(back.computerName, "host");
     ASSERT_EQ(back.servers.size(), 2u);
     EXPECT_EQ(back.servers[0], servers.servers[0]);
     EXPECT_EQ(back.servers[1].name, "A");
     // Truncated: refused.
-    EXPECT_FALSE(wire::decodeServers(frame.data() + wire::kFrameHeaderSize, frame.size() - wire::kFrameHeaderSize - 1,
-                                     back));
+    EXPECT_FALSE(
+        wire::decodeServers(frame.data() + wire::kFrameHeaderSize, frame.size() - wire::kFrameHeaderSize - 1, back));
 }
 
 }  // namespace

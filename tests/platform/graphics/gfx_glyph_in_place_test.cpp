@@ -52,7 +52,8 @@ std::vector<std::uint32_t> paint(const Case& c, const gfx::Typeface& face, doubl
         cairo_set_matrix(cr, &m);
         cairo_set_font_face(cr, face.impl().face);
         cairo_set_font_size(cr, size);
-        cairo_set_font_options(cr, gfx::sharedTextOptions(c.subpixel ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_GRAY));
+        cairo_set_font_options(cr,
+                               gfx::sharedTextOptions(c.subpixel ? CAIRO_ANTIALIAS_SUBPIXEL : CAIRO_ANTIALIAS_GRAY));
         gfx::setSource(cr, kInk);
         cairo_move_to(cr, x, y);
         cairo_show_text(cr, utf8);

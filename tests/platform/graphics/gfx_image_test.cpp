@@ -4,9 +4,9 @@
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
 
-#include <unistd.h>
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <unistd.h>
 #include <webp/encode.h>
 
 #include <cairo.h>
@@ -52,7 +52,8 @@ std::vector<std::uint8_t> pngBytes()
     half.addRect(kWidth / 2, 0, kWidth / 2, kHeight);
     paint.color = 0xFF0000FFu;
     surface->canvas().drawPath(half, paint, gfx::PaintStyle::fill);
-    const auto path = std::filesystem::temp_directory_path() / ("scrivo-gfx-test-" + std::to_string(::getpid()) + ".png");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("scrivo-gfx-test-" + std::to_string(::getpid()) + ".png");
     EXPECT_TRUE(surface->writePng(path));
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
@@ -207,8 +208,7 @@ namespace {
 // The image drawn by cairo itself with the filter and the same transform:
 // what Canvas::drawImage must give, however it gets there.
 std::vector<std::uint32_t> cairoStretch(const std::vector<std::uint32_t>& source, int iw, int ih, int width, int height,
-                                        double tx, double ty, bool flip, double w, cairo_filter_t filter,
-                                        double h = 0)
+                                        double tx, double ty, bool flip, double w, cairo_filter_t filter, double h = 0)
 {
     std::vector<std::uint32_t> out(std::size_t(width) * std::size_t(height), 0xFF336699u);
     cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(out.data()),
@@ -306,7 +306,8 @@ TEST(ImageDrawing, ShrinkMatchesTheFilteredPicture)
         for (int x = 0; x < kIw; ++x) {
             const std::uint32_t alpha = std::uint32_t(x * y % 3 == 0 ? 255 : 60 + 4 * x);
             const std::uint32_t r = std::uint32_t(37 * x + 11 * y) % 256 * alpha / 255;
-            const std::uint32_t g = std::uint32_t(90 + 5 * y) * alpha / 255, b = std::uint32_t(13 * x % 256) * alpha / 255;
+            const std::uint32_t g = std::uint32_t(90 + 5 * y) * alpha / 255,
+                                b = std::uint32_t(13 * x % 256) * alpha / 255;
             pixels.push_back(alpha << 24 | r << 16 | g << 8 | b);
         }
     const gfx::ImagePtr image = gfx::Image::fromPixels(kIw, kIh, pixels);
@@ -314,7 +315,7 @@ TEST(ImageDrawing, ShrinkMatchesTheFilteredPicture)
     struct Case {
         double x, y, w, h;
         bool flip;
-    } cases[] = {{10, 5, 24, 18, false}, {3, 40, 17, 29, true},   {10, 5, 24, 18, false}, {0, 0, 48, 20, false},
+    } cases[] = {{10, 5, 24, 18, false}, {3, 40, 17, 29, true},   {10, 5, 24, 18, false},  {0, 0, 48, 20, false},
                  {7, 8, 30, 36, true},   {2.5, 5, 24, 18, false}, {4, 9.25, 20, 11, true}, {3, 40, 17, 29, true}};
     for (const auto& [filter, cairoFilter] :
          {std::pair{gfx::Filter::best, CAIRO_FILTER_BEST}, std::pair{gfx::Filter::good, CAIRO_FILTER_GOOD}}) {

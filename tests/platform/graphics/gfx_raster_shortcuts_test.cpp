@@ -40,14 +40,14 @@ struct Stroke_case {
 
 cairo_line_cap_t capOf(gfx::LineCap cap)
 {
-    return cap == gfx::LineCap::square ? CAIRO_LINE_CAP_SQUARE
+    return cap == gfx::LineCap::square  ? CAIRO_LINE_CAP_SQUARE
            : cap == gfx::LineCap::round ? CAIRO_LINE_CAP_ROUND
                                         : CAIRO_LINE_CAP_BUTT;
 }
 
 cairo_line_join_t joinOf(gfx::LineJoin join)
 {
-    return join == gfx::LineJoin::bevel ? CAIRO_LINE_JOIN_BEVEL
+    return join == gfx::LineJoin::bevel   ? CAIRO_LINE_JOIN_BEVEL
            : join == gfx::LineJoin::round ? CAIRO_LINE_JOIN_ROUND
                                           : CAIRO_LINE_JOIN_MITER;
 }
@@ -58,9 +58,9 @@ std::vector<std::uint32_t> ground()
     std::vector<std::uint32_t> pixels(kSide * kSide);
     for (std::uint32_t y = 0; y < kSide; ++y) {
         for (std::uint32_t x = 0; x < kSide; ++x)
-            pixels[y * kSide + x] = gfx::makeArgb(0xFF, static_cast<std::uint8_t>(x * 37 + y * 11),
-                                                  static_cast<std::uint8_t>(x * 13 + y * 29),
-                                                  static_cast<std::uint8_t>(x * 7 + y * 3));
+            pixels[y * kSide + x] =
+                gfx::makeArgb(0xFF, static_cast<std::uint8_t>(x * 37 + y * 11),
+                              static_cast<std::uint8_t>(x * 13 + y * 29), static_cast<std::uint8_t>(x * 7 + y * 3));
     }
     return pixels;
 }
@@ -159,10 +159,15 @@ TEST(RasterStrokes, AxisAlignedLinesMatchCairosStrokerPixelForPixel)
     const std::vector<Stroke_case> cases = {
         {"horizontal butt", identity, 1.3, gfx::LineCap::butt, gfx::LineJoin::miter, {{2.2, 10.4, 40.7, 10.4, false}}},
         {"vertical butt", identity, 0.7, gfx::LineCap::butt, gfx::LineJoin::miter, {{7.45, 3.1, 7.45, 30.9, false}}},
-        {"reversed square", identity, 2.1, gfx::LineCap::square, gfx::LineJoin::miter,
+        {"reversed square",
+         identity,
+         2.1,
+         gfx::LineCap::square,
+         gfx::LineJoin::miter,
          {{30.6, 20.2, 5.3, 20.2, false}}},
         {"thin hairline", identity, 0.1, gfx::LineCap::butt, gfx::LineJoin::miter, {{4.1, 4.6, 4.1, 40.3, false}}},
-        {"five staff lines", view,
+        {"five staff lines",
+         view,
          1.1,
          gfx::LineCap::butt,
          gfx::LineJoin::miter,
@@ -172,32 +177,83 @@ TEST(RasterStrokes, AxisAlignedLinesMatchCairosStrokerPixelForPixel)
           {2.1, 32.8, 44.9, 32.8, false},
           {2.1, 40.3, 44.9, 40.3, false}}},
         {"stem in the view", view, 1.3, gfx::LineCap::square, gfx::LineJoin::miter, {{20.37, 8.2, 20.37, 35.6, false}}},
-        {"ledger line closed back", view, 1.2, gfx::LineCap::butt, gfx::LineJoin::miter,
+        {"ledger line closed back",
+         view,
+         1.2,
+         gfx::LineCap::butt,
+         gfx::LineJoin::miter,
          {{10.2, 12.6, 30.9, 12.6, true}}},
-        {"stretched", stretched, 1.9, gfx::LineCap::butt, gfx::LineJoin::miter,
+        {"stretched",
+         stretched,
+         1.9,
+         gfx::LineCap::butt,
+         gfx::LineJoin::miter,
          {{1.3, 6.2, 15.8, 6.2, false}, {12.4, 9.7, 12.4, 28.1, false}}},
-        {"clipped", identity, 2.3, gfx::LineCap::butt, gfx::LineJoin::miter,
-         {{2.2, 10.4, 40.7, 10.4, false}, {20.45, 3.1, 20.45, 8.2, false}}, {10.3, 6.6, 17.2, 30.1}},
-        {"clipped in the view", view, 1.1, gfx::LineCap::square, gfx::LineJoin::miter,
-         {{2.1, 10.3, 44.9, 10.3, false}, {2.1, 17.8, 44.9, 17.8, false}}, {5.5, 5.5, 20.2, 20.2}},
-        {"clipped to a column", identity, 1.3, gfx::LineCap::butt, gfx::LineJoin::miter,
-         {{2.2, 10.4, 40.7, 10.4, false}}, {20.4, 2.5, 0.7, 20}},
-        {"beyond the surface", identity, 3.3, gfx::LineCap::square, gfx::LineJoin::miter,
+        {"clipped",
+         identity,
+         2.3,
+         gfx::LineCap::butt,
+         gfx::LineJoin::miter,
+         {{2.2, 10.4, 40.7, 10.4, false}, {20.45, 3.1, 20.45, 8.2, false}},
+         {10.3, 6.6, 17.2, 30.1}},
+        {"clipped in the view",
+         view,
+         1.1,
+         gfx::LineCap::square,
+         gfx::LineJoin::miter,
+         {{2.1, 10.3, 44.9, 10.3, false}, {2.1, 17.8, 44.9, 17.8, false}},
+         {5.5, 5.5, 20.2, 20.2}},
+        {"clipped to a column",
+         identity,
+         1.3,
+         gfx::LineCap::butt,
+         gfx::LineJoin::miter,
+         {{2.2, 10.4, 40.7, 10.4, false}},
+         {20.4, 2.5, 0.7, 20}},
+        {"beyond the surface",
+         identity,
+         3.3,
+         gfx::LineCap::square,
+         gfx::LineJoin::miter,
          {{-10.2, 1.4, 60.7, 1.4, false}, {46.9, -5.5, 46.9, 60.2, false}}},
         // Not taken as boxes, or not filled in place; drawn by cairo as before.
-        {"sharing a pixel", identity, 0.3, gfx::LineCap::butt, gfx::LineJoin::miter,
+        {"sharing a pixel",
+         identity,
+         0.3,
+         gfx::LineCap::butt,
+         gfx::LineJoin::miter,
          {{10.2, 3.1, 10.2, 30.9, false}, {10.8, 3.1, 10.8, 30.9, false}}},
-        {"closed with square caps and bevels", identity, 1.7, gfx::LineCap::square, gfx::LineJoin::bevel,
+        {"closed with square caps and bevels",
+         identity,
+         1.7,
+         gfx::LineCap::square,
+         gfx::LineJoin::bevel,
          {{6.3, 30.55, 33.1, 30.55, true}}},
-        {"closed with square caps", identity, 1.7, gfx::LineCap::square, gfx::LineJoin::miter,
+        {"closed with square caps",
+         identity,
+         1.7,
+         gfx::LineCap::square,
+         gfx::LineJoin::miter,
          {{6.3, 30.55, 33.1, 30.55, true}}},
-        {"closed with bevels", identity, 1.7, gfx::LineCap::butt, gfx::LineJoin::bevel,
+        {"closed with bevels",
+         identity,
+         1.7,
+         gfx::LineCap::butt,
+         gfx::LineJoin::bevel,
          {{6.3, 30.55, 33.1, 30.55, true}}},
         {"round caps", identity, 3.2, gfx::LineCap::round, gfx::LineJoin::miter, {{8.5, 8.5, 30.2, 8.5, false}}},
-        {"crossing lines", identity, 1.5, gfx::LineCap::butt, gfx::LineJoin::miter,
+        {"crossing lines",
+         identity,
+         1.5,
+         gfx::LineCap::butt,
+         gfx::LineJoin::miter,
          {{4.2, 20.3, 40.1, 20.3, false}, {22.6, 5.1, 22.6, 40.4, false}}},
         {"slanted", identity, 1.5, gfx::LineCap::butt, gfx::LineJoin::miter, {{4.2, 5.3, 40.1, 30.4, false}}},
-        {"rotated", gfx::Matrix{0, 1, -1, 0, 46, 1}, 1.5, gfx::LineCap::butt, gfx::LineJoin::miter,
+        {"rotated",
+         gfx::Matrix{0, 1, -1, 0, 46, 1},
+         1.5,
+         gfx::LineCap::butt,
+         gfx::LineJoin::miter,
          {{4.2, 5.3, 40.1, 5.3, false}}},
     };
     for (const Scroll scroll : {Scroll{}, Scroll{37, 21}})
@@ -211,8 +267,13 @@ TEST(RasterStrokes, AxisAlignedLinesMatchCairosStrokerPixelForPixel)
                 // The case drew something: the comparison is not of two grounds.
                 EXPECT_NE(differingPixels(expected, ground()), 0);
             }
-            const Stroke_case hidden{"clipped away", identity, 1.3, gfx::LineCap::butt, gfx::LineJoin::miter,
-                                     {{2.2, 10.4, 40.7, 10.4, false}}, {20, 20, 10, 10}};
+            const Stroke_case hidden{"clipped away",
+                                     identity,
+                                     1.3,
+                                     gfx::LineCap::butt,
+                                     gfx::LineJoin::miter,
+                                     {{2.2, 10.4, 40.7, 10.4, false}},
+                                     {20, 20, 10, 10}};
             EXPECT_EQ(differingPixels(strokedByCanvas(hidden, color, scroll), strokedByCairo(hidden, color, scroll)),
                       0);
         }
@@ -230,9 +291,8 @@ struct Text_case {
 std::vector<std::uint32_t> textByCairo(const gfx::Typeface& face, const Text_case& c)
 {
     std::vector<std::uint32_t> pixels(kSide * kSide * 4, 0);
-    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
-                                                                   CAIRO_FORMAT_ARGB32, kSide * 2, kSide * 2,
-                                                                   kSide * 2 * 4);
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels.data()), CAIRO_FORMAT_ARGB32, kSide * 2, kSide * 2, kSide * 2 * 4);
     cairo_t* cr = cairo_create(surface);
     cairo_set_source_rgba(cr, 1, 1, 1, 1);
     cairo_paint(cr);
@@ -287,8 +347,8 @@ TEST(RasterText, GlyphsLookedUpOnceDrawAsCairosOwnLookup)
         {"accents and ligature letters", view, 17.1, u"\u00C4\u00D6\u00FC fi ffl \u2013 x", 4.6, 50.2, true},
         {"one glyph", view, 30.5, u"Q", 40.45, 70.05, true},
         {"turned", turned, 15.2, u"Andante 120", 6.2, 12.9, false},
-        {"long run", gfx::Matrix{}, 6.3,
-         u"a run of more glyphs than the canvas holds on its stack, drawn small", 0.6, 90.4, false},
+        {"long run", gfx::Matrix{}, 6.3, u"a run of more glyphs than the canvas holds on its stack, drawn small", 0.6,
+         90.4, false},
     };
     // Twice: the second time every text is already looked up.
     for (int pass = 0; pass < 2; ++pass) {

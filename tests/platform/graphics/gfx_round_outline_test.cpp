@@ -47,8 +47,7 @@ struct Coverage_difference {
 };
 
 // The per-pixel alpha of the figure filled then stroked, beside its one fill.
-Coverage_difference compareWithFillThenStroke(const gfx::Path& path, double width, double zoom, double dx,
-                                              double dy)
+Coverage_difference compareWithFillThenStroke(const gfx::Path& path, double width, double zoom, double dx, double dy)
 {
     auto apart = gfx::RasterSurface::create(kFigureSide, kFigureSide);
     auto together = gfx::RasterSurface::create(kFigureSide, kFigureSide);

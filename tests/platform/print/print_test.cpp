@@ -26,44 +26,50 @@ namespace {
 
 struct TempFolder {
     fs::path path;
-    TempFolder() {
+    TempFolder()
+    {
         std::string templ = (fs::temp_directory_path() / "print-test-XXXXXX").string();
         path = mkdtemp(templ.data());
     }
     ~TempFolder() { fs::remove_all(path); }
 };
 
-std::string readText(const fs::path& path) {
+std::string readText(const fs::path& path)
+{
     std::ifstream in(path);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void fillBox(gfx::Canvas& canvas, double x, double y, double w, double h) {
+void fillBox(gfx::Canvas& canvas, double x, double y, double w, double h)
+{
     gfx::Path path;
     path.addRect(x, y, w, h);
     canvas.drawPath(path, gfx::Paint{}, gfx::PaintStyle::fill);
 }
 
 // Grey value of the pixel (x, y) of page `page` rendered at 72 dpi.
-int greyAt(const fs::path& pdf, int page, int x, int y) {
+int greyAt(const fs::path& pdf, int page, int x, int y)
+{
     const std::string prefix = (pdf.parent_path() / "render").string();
     std::string ignored;
     const std::string p = std::to_string(page);
-    EXPECT_TRUE(runTool({"pdftoppm", "-gray", "-r", "72", "-f", p, "-l", p, "-singlefile",
-                         pdf.string(), prefix}, ignored));
+    EXPECT_TRUE(
+        runTool({"pdftoppm", "-gray", "-r", "72", "-f", p, "-l", p, "-singlefile", pdf.string(), prefix}, ignored));
     std::ifstream in(prefix + ".pgm", std::ios::binary);
     std::string magic;
     int width = 0, height = 0, maxval = 0;
     in >> magic >> width >> height >> maxval;
     in.get();
     std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (magic != "P5" || x >= width || y >= height) return -1;
+    if (magic != "P5" || x >= width || y >= height)
+        return -1;
     return static_cast<unsigned char>(bytes[static_cast<std::size_t>(y) * width + x]);
 }
 
 }  // namespace
 
-TEST(PrintDocument, SendsItsPagesAsOnePdfWithTheJobsOptions) {
+TEST(PrintDocument, SendsItsPagesAsOnePdfWithTheJobsOptions)
+{
     TempFolder folder;
     auto service = pr::makeFakePrintService(folder.path, {"Office", "Lab"});
     ASSERT_EQ(service->defaultPrinter(), "Office");
@@ -74,7 +80,7 @@ TEST(PrintDocument, SendsItsPagesAsOnePdfWithTheJobsOptions) {
     ASSERT_TRUE(doc.start());
     gfx::Canvas* page = doc.beginPage(842, 595);
     ASSERT_NE(page, nullptr);
-    EXPECT_EQ(doc.beginPage(842, 595), nullptr);   // one page at a time
+    EXPECT_EQ(doc.beginPage(842, 595), nullptr);  // one page at a time
     fillBox(*page, 100, 100, 200, 100);
     doc.endPage();
     ASSERT_NE(doc.beginPage(612, 792), nullptr);
@@ -85,14 +91,18 @@ TEST(PrintDocument, SendsItsPagesAsOnePdfWithTheJobsOptions) {
     std::string info;
     ASSERT_TRUE(runTool({"pdfinfo", pdf.string()}, info));
     EXPECT_EQ(pdfinfoField(info, "Pages"), "2");
-    EXPECT_LT(greyAt(pdf, 1, 200, 150), 40);    // inside the box
-    EXPECT_GT(greyAt(pdf, 1, 500, 400), 215);   // paper
+    EXPECT_LT(greyAt(pdf, 1, 200, 150), 40);  // inside the box
+    EXPECT_GT(greyAt(pdf, 1, 500, 400), 215);  // paper
     EXPECT_EQ(readText(pdf.parent_path() / ("job-" + std::to_string(result.job_id) + ".txt")),
               "printer=Lab\ntitle=Score\ncopies=3\norientation=landscape\n");
 }
 
-TEST(PrintDocument, BoundsCopiesToWhatAPrinterTakes) {
-    const struct { int asked; int sent; } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {999, 999}, {100000, 999}};
+TEST(PrintDocument, BoundsCopiesToWhatAPrinterTakes)
+{
+    const struct {
+        int asked;
+        int sent;
+    } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {999, 999}, {100000, 999}};
     TempFolder folder;
     auto service = pr::makeFakePrintService(folder.path, {"Office"});
     for (const auto& c : cases) {
@@ -112,17 +122,25 @@ struct PrivateTempFolder {
     TempFolder folder;
     std::string saved;
     bool had = false;
-    PrivateTempFolder() {
-        if (const char* old = std::getenv("TMPDIR")) { saved = old; had = true; }
+    PrivateTempFolder()
+    {
+        if (const char* old = std::getenv("TMPDIR")) {
+            saved = old;
+            had = true;
+        }
         setenv("TMPDIR", folder.path.c_str(), 1);
     }
-    ~PrivateTempFolder() {
-        if (had) setenv("TMPDIR", saved.c_str(), 1);
-        else unsetenv("TMPDIR");
+    ~PrivateTempFolder()
+    {
+        if (had)
+            setenv("TMPDIR", saved.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
     }
 };
 
-TEST(PrintDocument, SendsNothingWhenAbandonedEmptyOrToAnUnknownPrinter) {
+TEST(PrintDocument, SendsNothingWhenAbandonedEmptyOrToAnUnknownPrinter)
+{
     TempFolder folder;
     PrivateTempFolder job_temp;
     auto service = pr::makeFakePrintService(folder.path, {"Office"});
@@ -150,7 +168,7 @@ TEST(PrintDocument, SendsNothingWhenAbandonedEmptyOrToAnUnknownPrinter) {
     }
     {
         pr::PrintDocument doc(*service, "Office", {});
-        EXPECT_EQ(doc.beginPage(100, 100), nullptr);   // not started
+        EXPECT_EQ(doc.beginPage(100, 100), nullptr);  // not started
         ASSERT_TRUE(doc.start());
         EXPECT_EQ(doc.beginPage(0, 100), nullptr);
     }
@@ -162,7 +180,8 @@ TEST(PrintDocument, SendsNothingWhenAbandonedEmptyOrToAnUnknownPrinter) {
 
 // The real client against a scheduler of the test's own: the queue's papers,
 // and a job that comes out of it as the PDF that was drawn.
-TEST(CupsPrintService, PrintsOnAQueueOfItsOwnScheduler) {
+TEST(CupsPrintService, PrintsOnAQueueOfItsOwnScheduler)
+{
     const test_print::PrivateCupsScheduler scheduler;
     ASSERT_EQ(scheduler.error(), "");
     auto service = pr::makeCupsPrintService();
@@ -191,10 +210,12 @@ TEST(CupsPrintService, PrintsOnAQueueOfItsOwnScheduler) {
         const std::string text = readText(printed);
         const std::size_t end = text.rfind("%%EOF");
         return end != std::string::npos && text.find_first_not_of("\r\n", end + 5) == std::string::npos;
-    })) << "nothing printed into " << printed << "\n" << scheduler.logTail();
+    })) << "nothing printed into "
+        << printed << "\n"
+        << scheduler.logTail();
     std::string info;
     ASSERT_TRUE(runTool({"pdfinfo", printed.string()}, info));
     EXPECT_EQ(pdfinfoField(info, "Pages"), "1");
-    EXPECT_LT(greyAt(printed, 1, 100, 100), 40);    // inside the box
-    EXPECT_GT(greyAt(printed, 1, 400, 600), 215);   // paper
+    EXPECT_LT(greyAt(printed, 1, 100, 100), 40);  // inside the box
+    EXPECT_GT(greyAt(printed, 1, 400, 600), 215);  // paper
 }

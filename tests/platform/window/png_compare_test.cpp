@@ -24,21 +24,21 @@ TEST(PixelTolerance, ChannelDifferenceAndShareDecideTogether)
         bool match;
     };
     const Case cases[] = {
-        {0xFF808080, 0, 0, 0, true},      // identical
-        {0xFF888080, 1, 8, 0, true},      // red off by 8: within the tolerance
-        {0xFF898080, 1, 8, 0, false},     // off by 9, and no pixel may differ
-        {0xFF898080, 1, 8, 0.01, true},   // one pixel in a hundred may
+        {0xFF808080, 0, 0, 0, true},  // identical
+        {0xFF888080, 1, 8, 0, true},  // red off by 8: within the tolerance
+        {0xFF898080, 1, 8, 0, false},  // off by 9, and no pixel may differ
+        {0xFF898080, 1, 8, 0.01, true},  // one pixel in a hundred may
         {0xFF808089, 2, 8, 0.01, false},  // two may not
-        {0x7F808080, 1, 100, 0, false},   // alpha counts as a channel
+        {0x7F808080, 1, 100, 0, false},  // alpha counts as a channel
     };
     for (const Case& c : cases) {
         const std::vector<std::uint32_t> expected(100, 0xFF808080);
         std::vector<std::uint32_t> actual = expected;
         for (int i = 0; i < c.changed_count; ++i)
             actual[i * 10] = c.changed;
-        EXPECT_EQ(static_cast<bool>(test_support::pixelsMatch(actual.data(), expected.data(), 10, 10,
-                                                              {c.channel, c.share})),
-                  c.match)
+        EXPECT_EQ(
+            static_cast<bool>(test_support::pixelsMatch(actual.data(), expected.data(), 10, 10, {c.channel, c.share})),
+            c.match)
             << std::hex << c.changed << " x" << c.changed_count;
     }
 }
@@ -71,8 +71,8 @@ TEST(PixelTolerance, TwinDiffersOnlyByThreeTimesTheShareAllowed)
     };
     // Four pixels in a hundred differ: a tolerance of one pixel leaves the
     // factor of three, one of two pixels does not, nor one of four.
-    for (const Case c : {Case{0, true}, Case{0.01, true}, Case{0.0134, false}, Case{0.02, false}, Case{0.04, false},
-                         Case{0.5, false}})
+    for (const Case c :
+         {Case{0, true}, Case{0.01, true}, Case{0.0134, false}, Case{0.02, false}, Case{0.04, false}, Case{0.5, false}})
         EXPECT_EQ(static_cast<bool>(test_support::differsFromGolden(*without, golden, {24, c.share})), c.differs)
             << c.share;
     EXPECT_FALSE(test_support::differsFromGolden(*without, golden.string() + ".missing", {24, 0}))

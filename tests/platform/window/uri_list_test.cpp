@@ -22,8 +22,10 @@ TEST(UriList, LocalFileUrisBecomePathsAndTheRestIsPassedOver)
     };
     const Case cases[] = {
         {"empty", "", {}, 0},
-        {"CR LF lines, the sender's order", "file:///b/two.scrivo\r\nfile:///a/one.scrivo\r\n",
-         {"/b/two.scrivo", "/a/one.scrivo"}, 0},
+        {"CR LF lines, the sender's order",
+         "file:///b/two.scrivo\r\nfile:///a/one.scrivo\r\n",
+         {"/b/two.scrivo", "/a/one.scrivo"},
+         0},
         {"LF, no final end", "file:///x\nfile:///y", {"/x", "/y"}, 0},
         {"comments and blank lines", "# from a file manager\r\n\r\n  \r\nfile:///x\r\n", {"/x"}, 0},
         {"escapes decoded", "file:///home/a%20b/%C3%A9tude.scrivo", {"/home/a b/\xC3\xA9tude.scrivo"}, 0},
@@ -78,13 +80,10 @@ TEST(DroppedPath, OnlyReadableRegularFilesAreOpened)
         fs::path path;
         bool opened;
     } cases[] = {
-        {folder / "score.scrivo", true},
-        {folder / "link.scrivo", true},
-        {folder / "pipe", false},          // opening it would wait for a writer
-        {folder / "link-to-pipe", false},
-        {folder, false},
-        {folder / "missing.scrivo", false},
-        {"/dev/null", false},
+        {folder / "score.scrivo", true},    {folder / "link.scrivo", true},
+        {folder / "pipe", false},  // opening it would wait for a writer
+        {folder / "link-to-pipe", false},   {folder, false},
+        {folder / "missing.scrivo", false}, {"/dev/null", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::window::isReadableRegularFile(c.path.string()), c.opened) << c.path;

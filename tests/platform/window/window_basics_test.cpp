@@ -239,8 +239,7 @@ TEST_F(XvfbTest, PopupTakesRefusedPointerGrabOnceTheOtherButtonIsUp)
         ASSERT_FALSE(xcb_connection_has_error(raw));
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(raw)).data->root;
         auto* reply = xcb_grab_keyboard_reply(
-            raw, xcb_grab_keyboard(raw, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-            nullptr);
+            raw, xcb_grab_keyboard(raw, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr);
         ASSERT_NE(reply, nullptr);
         EXPECT_EQ(reply->status, XCB_GRAB_STATUS_SUCCESS);
         std::free(reply);

@@ -16,8 +16,8 @@ TEST(WindowClickCounter, SecondPressCountsTwoWithinTimeAndDistance)
         int clicks;
     };
     const Case cases[] = {
-        {Button::left, 0, 0, 0, 2},    {Button::left, 4, -4, 500, 2},  {Button::left, 5, 0, 100, 1},
-        {Button::left, 0, 5, 100, 1},  {Button::left, 0, 0, 501, 1},   {Button::right, 0, 0, 100, 1},
+        {Button::left, 0, 0, 0, 2},   {Button::left, 4, -4, 500, 2}, {Button::left, 5, 0, 100, 1},
+        {Button::left, 0, 5, 100, 1}, {Button::left, 0, 0, 501, 1},  {Button::right, 0, 0, 100, 1},
     };
     for (const Case& c : cases) {
         ClickCounter counter;
@@ -243,9 +243,11 @@ TEST_F(XvfbTest, TypedTextHoldsShiftWhereNeededAndChordsHoldModifiers)
     };
     ASSERT_TRUE(input->type(U"aZ 1!?\n"));
     ASSERT_TRUE(input->tap('l', kControl | kShift));
-    ASSERT_TRUE(display->runUntil([&] { return !recorder.keys.empty() && recorder.keys.back().keysym == kKeyShiftL &&
-                                               !recorder.keys.back().down; },
-                                  3000));
+    ASSERT_TRUE(display->runUntil(
+        [&] {
+            return !recorder.keys.empty() && recorder.keys.back().keysym == kKeyShiftL && !recorder.keys.back().down;
+        },
+        3000));
     EXPECT_EQ(typed().substr(0, 7), U"aZ 1!?\r");
     const auto chord = std::find_if(recorder.keys.begin(), recorder.keys.end(),
                                     [](const KeyEvent& k) { return k.down && (k.keysym == 'l' || k.keysym == 'L'); });

@@ -10,8 +10,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
-#include <unistd.h>
 #include <cstring>
+#include <unistd.h>
 
 namespace window_tests {
 

@@ -219,8 +219,7 @@ TEST_F(WindowSelection, NamedTargetsGoAsTheirOwnTypeBesideTheText)
     std::string block(200000, '\0');
     for (std::size_t i = 0; i < block.size(); i += 3)
         block[i] = static_cast<char>(i % 251);
-    OwnerThread owner(server->displayName(), SelectionName::clipboard, "<packetlist/>",
-                      {{"ScrivoTestBlock", block}});
+    OwnerThread owner(server->displayName(), SelectionName::clipboard, "<packetlist/>", {{"ScrivoTestBlock", block}});
     ASSERT_TRUE(owner.owned());
     SelectionData data;
     std::string error;

@@ -96,7 +96,8 @@ std::unique_ptr<Test_necklace> necklace(std::size_t beads)
     auto n = std::make_unique<Test_necklace>();
     n->m_clasp = Test_bead{-3, Score_pos(2, 1, 4, 0)};
     for (std::size_t i = 0; i < beads; ++i)
-        n->m_beads.push_back(Test_bead{static_cast<std::int16_t>(i + 1), Score_pos(1, static_cast<std::uint32_t>(i), 8, 0)});
+        n->m_beads.push_back(
+            Test_bead{static_cast<std::int16_t>(i + 1), Score_pos(1, static_cast<std::uint32_t>(i), 8, 0)});
     n->m_strings.push_back(Test_string_of_beads{7, {Test_bead{9, Score_pos(3, 0, 1, 1)}}});
     n->m_strings.push_back(Test_string_of_beads{8, {}});
     return n;

@@ -96,9 +96,9 @@ TEST_F(StretchmarksArchive, StaffIndexPastAByteIsSavedAsNone)
         std::uint16_t index;
         std::uint16_t back;
     };
-    for (const Case& c : {Case{0, 0}, Case{254, 254}, Case{255, Score_connector::kNoStaff},
-                          Case{300, Score_connector::kNoStaff},
-                          Case{Score_connector::kNoStaff, Score_connector::kNoStaff}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{254, 254}, Case{255, Score_connector::kNoStaff}, Case{300, Score_connector::kNoStaff},
+          Case{Score_connector::kNoStaff, Score_connector::kNoStaff}}) {
         const Bytes bytes = savedWith(c.index);
         EXPECT_EQ(bytes.size(), length) << c.index;
         Score_system loaded;

@@ -66,8 +66,8 @@ auto meterTie(const Score_timesig& t)
 
 auto seqTie(const Score_seq_item& s)
 {
-    return std::tie(s.m_item_type, s.m_start_rtime, s.m_stop_rtime, s.m_score_objnum, s.m_pitch, s.m_tab_string, s.m_velocity,
-                    s.m_midi_opcode, s.m_midi_cc, s.m_midi_value, s.m_articulation, s.m_note_symbol);
+    return std::tie(s.m_item_type, s.m_start_rtime, s.m_stop_rtime, s.m_score_objnum, s.m_pitch, s.m_tab_string,
+                    s.m_velocity, s.m_midi_opcode, s.m_midi_cc, s.m_midi_value, s.m_articulation, s.m_note_symbol);
 }
 
 bool sameTuning(const Score_tab_tuning& a, const Score_tab_tuning& b)

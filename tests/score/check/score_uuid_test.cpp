@@ -31,14 +31,10 @@ TEST(ScoreUuid, TextFormParsesOnlyTheDashedHexForm)
     const std::vector<std::uint8_t> expected = {0x0f, 0x8f, 0xad, 0x5b, 0xd9, 0xcb, 0x46, 0x9f,
                                                 0xa1, 0x65, 0x70, 0x86, 0x77, 0x28, 0x95, 0x0e};
     const std::pair<const char*, bool> cases[] = {
-        {"0f8fad5b-d9cb-469f-a165-70867728950e", true},
-        {"0F8FAD5B-D9CB-469F-A165-70867728950E", true},
-        {"{0f8fad5b-d9cb-469f-a165-70867728950e}", false},
-        {"0f8fad5b-d9cb-469f-a165-70867728950", false},
-        {"0f8fad5b-d9cb-469f-a165-70867728950e0", false},
-        {"0f8fad5bd9cb-469f-a165-70867728950e0", false},
-        {"0f8fad5b-d9cb-469f-a165-7086772895g0", false},
-        {"", false},
+        {"0f8fad5b-d9cb-469f-a165-70867728950e", true},    {"0F8FAD5B-D9CB-469F-A165-70867728950E", true},
+        {"{0f8fad5b-d9cb-469f-a165-70867728950e}", false}, {"0f8fad5b-d9cb-469f-a165-70867728950", false},
+        {"0f8fad5b-d9cb-469f-a165-70867728950e0", false},  {"0f8fad5bd9cb-469f-a165-70867728950e0", false},
+        {"0f8fad5b-d9cb-469f-a165-7086772895g0", false},   {"", false},
     };
     for (const auto& [text, ok] : cases) {
         SCOPED_TRACE(text);

@@ -80,9 +80,9 @@ TEST(FreeRegionId, OneDrawThenTheNextFreeIdWrapping)
         std::uint32_t draw;  // draw % 32767 + 1 is the first id tried
     };
     const Case cases[] = {
-        {1, 0},          // the draw names the free id
-        {5, 0},          // taken draws move up to it
-        {1, 32766},      // from 32767 the walk wraps to 1
+        {1, 0},  // the draw names the free id
+        {5, 0},  // taken draws move up to it
+        {1, 32766},  // from 32767 the walk wraps to 1
         {32767, 40000},  // a large draw is reduced into the range
         {2, 32765},
     };

@@ -214,9 +214,9 @@ TEST(SysStaff, TabLineUnderY)
     const Case cases[] = {
         {110.0f, 1},  // the top line
         {100.0f, 4},  // the centre: 2.5 rounds away from zero to 3
-        {90.0f, 6},   // the bottom line
+        {90.0f, 6},  // the bottom line
         {101.0f, 3},  // 2.25 rounds to 2
-        {98.0f, 4},   // 3.0
+        {98.0f, 4},  // 3.0
         {114.0f, 0},  // one line above the top
     };
     for (const Case& c : cases)

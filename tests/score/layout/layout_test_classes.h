@@ -11,7 +11,11 @@ namespace layout_test {
 
 class Counted_object : public Score_object {
 public:
-    explicit Counted_object(std::int32_t objnum) { m_score_objnum = objnum; ++s_live; }
+    explicit Counted_object(std::int32_t objnum)
+    {
+        m_score_objnum = objnum;
+        ++s_live;
+    }
     Counted_object(const Counted_object& other) : Score_object(other), m_tag(other.m_tag) { ++s_live; }
     ~Counted_object() override { --s_live; }
 
@@ -33,7 +37,11 @@ public:
 
 class Counted_connector : public Score_connector {
 public:
-    explicit Counted_connector(std::int32_t objnum) { m_score_objnum = objnum; ++s_live; }
+    explicit Counted_connector(std::int32_t objnum)
+    {
+        m_score_objnum = objnum;
+        ++s_live;
+    }
     Counted_connector(const Counted_connector& other) : Score_connector(other) { ++s_live; }
     ~Counted_connector() override { --s_live; }
 

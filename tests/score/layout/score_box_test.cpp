@@ -149,14 +149,12 @@ TEST_F(BoxAreas, PointTests)
         bool contains, hits;
     };
     const Case cases[] = {
-        {100.0f, 46.0f, true, true},   // bottom-left corner, ends included
-        {120.0f, 56.0f, true, true},   // top-right corner
+        {100.0f, 46.0f, true, true},  // bottom-left corner, ends included
+        {120.0f, 56.0f, true, true},  // top-right corner
         {110.0f, 56.5f, false, true},  // above the main area, inside the hit-test one
-        {96.0f, 50.0f, false, true},   // left of the box, inside the hit-test x range
+        {96.0f, 50.0f, false, true},  // left of the box, inside the hit-test x range
         {125.0f, 42.0f, false, true},  // the hit-test corner
-        {125.5f, 50.0f, false, false},
-        {110.0f, 60.5f, false, false},
-        {99.0f, 60.0f, false, true},
+        {125.5f, 50.0f, false, false}, {110.0f, 60.5f, false, false}, {99.0f, 60.0f, false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(m_box.containsPoint(kOx, kOy, c.x, c.y), c.contains) << c.x << ", " << c.y;
@@ -172,13 +170,12 @@ TEST_F(BoxAreas, RectangleTests)
         bool main, any;
     };
     const Case cases[] = {
-        {{105.0f, 48.0f, 2.0f, 2.0f}, 0.0f, true, true},    // inside
-        {{121.0f, 48.0f, 2.0f, 2.0f}, 0.0f, false, true},   // right of the box, inside the hit-test range
-        {{121.0f, 48.0f, 2.0f, 2.0f}, 1.0f, true, true},    // the margin reaches the box
-        {{90.0f, 30.0f, 4.0f, 4.0f}, 0.0f, false, false},   // below and left of everything
-        {{94.0f, 38.0f, 1.0f, 4.0f}, 0.0f, false, true},    // touches the hit-test corner
-        {{140.0f, 40.0f, 5.0f, 30.0f}, 14.0f, false, false},
-        {{140.0f, 40.0f, 5.0f, 30.0f}, 15.0f, false, true},
+        {{105.0f, 48.0f, 2.0f, 2.0f}, 0.0f, true, true},  // inside
+        {{121.0f, 48.0f, 2.0f, 2.0f}, 0.0f, false, true},  // right of the box, inside the hit-test range
+        {{121.0f, 48.0f, 2.0f, 2.0f}, 1.0f, true, true},  // the margin reaches the box
+        {{90.0f, 30.0f, 4.0f, 4.0f}, 0.0f, false, false},  // below and left of everything
+        {{94.0f, 38.0f, 1.0f, 4.0f}, 0.0f, false, true},  // touches the hit-test corner
+        {{140.0f, 40.0f, 5.0f, 30.0f}, 14.0f, false, false}, {{140.0f, 40.0f, 5.0f, 30.0f}, 15.0f, false, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(m_box.meetsRect(kOx, kOy, c.rect, c.margin), c.main) << c.rect.x << ", " << c.rect.y;

@@ -21,8 +21,7 @@ constexpr std::uint32_t kEnd = 0xFFFFFFFEu;
 // A note or rest at a count of its frame (lcm 4).
 class Anchor_object : public Score_object {
 public:
-    Anchor_object(bool note, std::int32_t count, std::int32_t grace, std::int32_t voice)
-        : m_note(note), m_voice(voice)
+    Anchor_object(bool note, std::int32_t count, std::int32_t grace, std::int32_t voice) : m_note(note), m_voice(voice)
     {
         m_rh_count = count;
         m_grace_num = grace;

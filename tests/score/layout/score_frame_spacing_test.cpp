@@ -110,12 +110,9 @@ TEST_F(FrameSpacing, EmptyMeasureGetsAFillerAndEveryBeat)
     // The beats keep the table value of a quarter (6 staff spaces) as their
     // right space, not turned into page units.
     const Entry expected[] = {
-        {0, 4, kPositionKindFiller, 10.0f, 3.0f},
-        {0, 4, kPositionKindRhythmic, 6.0f, 3.0f},
-        {1, 4, kPositionKindRhythmic, 6.0f, 3.0f},
-        {2, 4, kPositionKindRhythmic, 6.0f, 3.0f},
-        {3, 4, kPositionKindRhythmic, 6.0f, 3.0f},
-        {4, 4, kPositionKindRhythmic, 0.0f, 0.0f},
+        {0, 4, kPositionKindFiller, 10.0f, 3.0f},          {0, 4, kPositionKindRhythmic, 6.0f, 3.0f},
+        {1, 4, kPositionKindRhythmic, 6.0f, 3.0f},         {2, 4, kPositionKindRhythmic, 6.0f, 3.0f},
+        {3, 4, kPositionKindRhythmic, 6.0f, 3.0f},         {4, 4, kPositionKindRhythmic, 0.0f, 0.0f},
         {kEndCount, 4, kPositionKindRhythmic, 0.0f, 0.0f},
     };
     ASSERT_EQ(m_frame.m_positions.size(), std::size(expected));
@@ -173,10 +170,7 @@ TEST_F(FrameSpacing, GraceRunsStandFurtherLeftTheFurtherTheyAreFromTheNote)
 {
     markFilled(false);
     space({
-        item(0, 0, 2.0f, 3.0f),
-        item(0, -1, 0.5f, 1.0f),
-        item(0, -1, 0.25f, 1.5f),
-        item(0, -2, 1.0f, 2.0f),
+        item(0, 0, 2.0f, 3.0f), item(0, -1, 0.5f, 1.0f), item(0, -1, 0.25f, 1.5f), item(0, -2, 1.0f, 2.0f),
         item(2, -1, 0.0f, 1.0f),  // graces before a count that holds nothing else
     });
     const auto& offsets = m_frame.m_grace_offsets[0];

@@ -76,10 +76,7 @@ TEST(ScoreFrame, MaxGraceBoxIndex)
         std::size_t index;
     };
     const Case cases[] = {
-        {{}, 0},
-        {{0, 0, 0}, 0},
-        {{0, 2, 1}, 1},
-        {{1, 3, 3}, 1},  // the first of equals
+        {{}, 0},        {{0, 0, 0}, 0}, {{0, 2, 1}, 1}, {{1, 3, 3}, 1},  // the first of equals
         {{0, 0, 4}, 2},
     };
     for (const Case& c : cases) {
@@ -118,8 +115,7 @@ TEST(ScoreFrame, WidthsAndRanges)
     const Case cases[] = {
         {80.0f, 100.0f, true, true},  // touches the left edge
         {160.0f, 165.0f, true, true},  // touches the right edge (m_x + W)
-        {161.0f, 165.0f, false, true},
-        {90.0f, 95.0f, false, false},
+        {161.0f, 165.0f, false, true},  {90.0f, 95.0f, false, false},
         {96.0f, 97.0f, false, true},  // inside the left extent
         {171.0f, 180.0f, false, false},
     };
@@ -175,18 +171,14 @@ TEST_F(FrameXmap, Positions)
         float x;
     };
     const Case cases[] = {
-        {kFrameStart, 0, 0, 0.0f},
-        {kFrameStart, -1000, 1, 0.0f},  // the start wins over a special suborder
-        {kFrameEnd, 0, 0, 70.0f},
-        {0, 0, 0, -2.0f},  // left of the fixed part: stretched the other way
+        {kFrameStart, 0, 0, 0.0f}, {kFrameStart, -1000, 1, 0.0f},  // the start wins over a special suborder
+        {kFrameEnd, 0, 0, 70.0f},  {0, 0, 0, -2.0f},  // left of the fixed part: stretched the other way
         {12, 0, 0, 10.0f},  // the fixed left stays
-        {24, 0, 0, 40.0f},
-        {36, 0, 0, 70.0f},  // nothing placed there: the right edge
+        {24, 0, 0, 40.0f},         {36, 0, 0, 70.0f},  // nothing placed there: the right edge
         {12, -2, 1, 7.0f},  // a grace two before count 12 on staff 1
         {12, -2, 0, 10.0f},  // staff 0 has no offset there
         {12, -1, 1, 10.0f},  // no offset of that suborder
-        {kFrameEnd, -1, 1, 65.0f},
-        {12, -2, 7, 10.0f},  // a staff index past the grace maps
+        {kFrameEnd, -1, 1, 65.0f}, {12, -2, 7, 10.0f},  // a staff index past the grace maps
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(m_frame.xForPosition(c.count, c.suborder, c.staff), c.x)

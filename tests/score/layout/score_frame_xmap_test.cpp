@@ -115,12 +115,8 @@ TEST_F(FrameScorePos, PositionAtX)
     const Case cases[] = {
         {90.0f, 0.0},  // left of the frame
         {100.0f, 0.0},  // the left edge
-        {102.0f, 0.0},
-        {106.0f, 0.125},
-        {110.0f, 0.25},
-        {124.0f, 0.75},
-        {130.0f, 1.0},
-        {131.0f, 1.0},  // past the last count the end entry answers the length
+        {102.0f, 0.0},  {106.0f, 0.125}, {110.0f, 0.25},
+        {124.0f, 0.75}, {130.0f, 1.0},   {131.0f, 1.0},  // past the last count the end entry answers the length
         {150.0f, 1.0},
     };
     for (const Case& c : cases)

@@ -24,7 +24,10 @@ constexpr std::uint32_t kDiagnosticsEnd = 0xFFFFFFFEu;
 class Element_dump : public Canvas_output_tsk {
 public:
     using Canvas_output_tsk::Canvas_output_tsk;
-    void setScreenColor(std::int32_t element) override { markSectionNumber("element", static_cast<std::uint32_t>(element)); }
+    void setScreenColor(std::int32_t element) override
+    {
+        markSectionNumber("element", static_cast<std::uint32_t>(element));
+    }
 };
 
 std::string drawn(bool screen, const std::function<void(Canvas_output&)>& draw)
@@ -189,8 +192,7 @@ TEST(RhythmicLines, OneLinePerCountOnScreenOnly)
         std::int32_t bound;
         std::vector<std::string> strokes;
     };
-    const std::vector<std::string> four = {"100,-16 100,-24", "110,-16 110,-24", "120,-16 120,-24",
-                                           "130,-16 130,-24"};
+    const std::vector<std::string> four = {"100,-16 100,-24", "110,-16 110,-24", "120,-16 120,-24", "130,-16 130,-24"};
     const Case cases[] = {
         {"a 4/4 measure of LCM 4: counts 0 to 3", true, 1, 4, four},
         {"none on paper", false, 1, 4, {}},
@@ -227,7 +229,7 @@ TEST(SystemRecords, EachViewFlagDrawsItsDiagnostic)
         std::vector<std::pair<std::string, std::size_t>> holds;
         std::vector<std::string> lacks;
     };
-    const std::vector<std::string> diagnostics = {"element 7 ", "element 127", "element 128", "element 129",
+    const std::vector<std::string> diagnostics = {"element 7 ",  "element 127",    "element 128",    "element 129",
                                                   "element 130", "debug pos list", "rhythmic lines", "showText"};
     const Case cases[] = {
         {"no flags: the left barline alone", 0, false, {{"*** barlines ***", 1}}, diagnostics},
@@ -235,8 +237,12 @@ TEST(SystemRecords, EachViewFlagDrawsItsDiagnostic)
         {"flag 2: box extents, staves told apart",
          1u << 2,
          false,
-         {{" translateOrigin (x=100,y=-20)", 1}, {" translateOrigin (x=100,y=-60)", 1}, {"element 128", 1},
-          {"element 129", 1}, {"element 7 ", 2}, {"  rectangle (x=0,y=-10,w=40,h=20)", 2}},
+         {{" translateOrigin (x=100,y=-20)", 1},
+          {" translateOrigin (x=100,y=-60)", 1},
+          {"element 128", 1},
+          {"element 129", 1},
+          {"element 7 ", 2},
+          {"  rectangle (x=0,y=-10,w=40,h=20)", 2}},
          {"debug pos list"}},
         {"flag 4: the frame's outline", 1u << 4, false, {{"  rectangle (x=101,y=-79,w=38,h=78)", 1}}, {"element 129"}},
         {"flag 6: full bounds and bounds",
@@ -244,9 +250,15 @@ TEST(SystemRecords, EachViewFlagDrawsItsDiagnostic)
          false,
          {{"  rectangle (x=-5.5,y=-90.5,w=211,h=101)", 1}, {"  rectangle (x=-0.5,y=-80.5,w=201,h=81)", 1}},
          {"debug pos list"}},
-        {"flag 8: the marker number", 1u << 8, false, {{" showText ('1')", 1}, {" textPos (x=101,y=-16,scale=1)", 1}},
+        {"flag 8: the marker number",
+         1u << 8,
+         false,
+         {{" showText ('1')", 1}, {" textPos (x=101,y=-16,scale=1)", 1}},
          {"element 128"}},
-        {"flag 10: the position list", 1u << 10, false, {{"*** debug pos list ***", 1}, {"element 130", 1}, {"element 131", 1}},
+        {"flag 10: the position list",
+         1u << 10,
+         false,
+         {{"*** debug pos list ***", 1}, {"element 130", 1}, {"element 131", 1}},
          {"element 128"}},
     };
     for (const Case& c : cases) {

@@ -65,8 +65,8 @@ public:
         list.pushBack(textStyle(9, u"Set Titles", 10.0f));
         list.pushBack(textStyle(14, u"Set Tempo", 12.0f));
         Core_storage storage;
-        EXPECT_TRUE(storage.writePacketFile(utf8StringToWide((m_folder / kGlyphsetsFolderName / "QelDidod.tpk").string()),
-                                            kStorageFormatXml, list));
+        EXPECT_TRUE(storage.writePacketFile(
+            utf8StringToWide((m_folder / kGlyphsetsFolderName / "QelDidod.tpk").string()), kStorageFormatXml, list));
     }
     ~Glyphset_folder()
     {

@@ -40,8 +40,8 @@ Score_layout& twoSystems(Score_layout& layout)
         system.m_frames.push_back(header);
         system.m_frames.push_back(measureFrame(1 + 2 * s, 20.0f, 2.0 * s));
         system.m_frames.push_back(measureFrame(2 + 2 * s, 60.0f, 2.0 * s + 1.0));
-        system.m_bounds = Score_rect_bounds{0.0f, 100.0f, -60.0f * static_cast<float>(s),
-                                            -60.0f * static_cast<float>(s) - 50.0f};
+        system.m_bounds =
+            Score_rect_bounds{0.0f, 100.0f, -60.0f * static_cast<float>(s), -60.0f * static_cast<float>(s) - 50.0f};
         layout.m_systems.push_back(std::move(system));
     }
     return layout;

@@ -177,8 +177,7 @@ TEST_F(Setup, TextStylesComeFromTheGlyphSetTheFirstLayoutAndTheLayout)
 
     Score_layout layout1;
     setUp(layout1, 1);
-    EXPECT_EQ(styleFamilies(layout1),
-              (std::vector<std::u16string>{u"Set Titles", u"Set Tempo", u"First", u"Own"}));
+    EXPECT_EQ(styleFamilies(layout1), (std::vector<std::u16string>{u"Set Titles", u"Set Tempo", u"First", u"Own"}));
     Canvas_fontspec font;
     EXPECT_TRUE(layout1.styleFontspec(12, font));
     EXPECT_EQ(font.m_font_family, u"Own") << "the layout's own style overrides the first layout's";
@@ -306,33 +305,32 @@ TEST(ReadLayoutControl, AbsentPropertiesTakeTheReadDefaultOrKeepTheMember)
     using L = Score_layout;
     const Setting_case cases[] = {
         {"space height", PROP_SPACE_HEIGHT, f(&L::m_space_height), setF(&L::m_space_height, 9), 5.0, 7.5},
-        {"screen view factor", PROP_SCREEN_VIEW_FACTOR, f(&L::m_screen_view_factor),
-         setF(&L::m_screen_view_factor, 2), 1.3, 0.5},
+        {"screen view factor", PROP_SCREEN_VIEW_FACTOR, f(&L::m_screen_view_factor), setF(&L::m_screen_view_factor, 2),
+         1.3, 0.5},
         {"systitle first", PROP_SYSTITLE_FIRST, u(&L::m_systitle_first), setU(&L::m_systitle_first, 1), 3, 2},
         {"page width is kept", PROP_PAGE_WIDTH, f(&L::m_page_width), setF(&L::m_page_width, 500), 500, 600},
         {"gutter margin is kept", PROP_GUTTER_MARGIN, f(&L::m_gutter_margin), setF(&L::m_gutter_margin, 7), 7, 9},
-        {"first page margin", PROP_FIRST_PAGE_MARGIN, f(&L::m_first_page_margin),
-         setF(&L::m_first_page_margin, 10), 144, 100},
+        {"first page margin", PROP_FIRST_PAGE_MARGIN, f(&L::m_first_page_margin), setF(&L::m_first_page_margin, 10),
+         144, 100},
         {"page mode is kept", PROP_PAGE_MODE, u(&L::m_page_mode), setU(&L::m_page_mode, 4), 4, 1},
         {"score transposition is kept", PROP_SCORE_TRANSPOSITION, u(&L::m_score_transposition),
          setU(&L::m_score_transposition, 3), 3, 4},
-        {"print cue notes is kept", PROP_PRINT_CUE_NOTES, b(&L::m_print_cue_notes),
-         setB(&L::m_print_cue_notes, false), 0, 1},
+        {"print cue notes is kept", PROP_PRINT_CUE_NOTES, b(&L::m_print_cue_notes), setB(&L::m_print_cue_notes, false),
+         0, 1},
         {"hide cuts is kept", PROP_HIDE_CUTS, b(&L::m_hide_cuts), setB(&L::m_hide_cuts, true), 1, 0},
         {"system spacing", PROP_SYSTEM_SPACING, f(&L::m_system_spacing), setF(&L::m_system_spacing, 8), 3.0, 4},
         {"min multirest measures", PROP_MIN_MULTIREST_MEASURES, u(&L::m_min_multirest_measures),
          setU(&L::m_min_multirest_measures, 4), 0, 2},
         {"show brackets", PROP_SHOW_BRACKETS, u(&L::m_show_brackets), setU(&L::m_show_brackets, 3), 2, 1},
-        {"staff bounds pad", PROP_STAFF_BOUNDS_PAD, f(&L::m_staff_bounds_pad), setF(&L::m_staff_bounds_pad, 3), 1.0,
-         2},
-        {"default looseness", PROP_DEFAULT_LOOSENESS, f(&L::m_default_looseness), setF(&L::m_default_looseness, 0),
-         0.8, 0.5},
+        {"staff bounds pad", PROP_STAFF_BOUNDS_PAD, f(&L::m_staff_bounds_pad), setF(&L::m_staff_bounds_pad, 3), 1.0, 2},
+        {"default looseness", PROP_DEFAULT_LOOSENESS, f(&L::m_default_looseness), setF(&L::m_default_looseness, 0), 0.8,
+         0.5},
         {"max crunching", PROP_MAX_CRUNCHING, f(&L::m_max_crunching), setF(&L::m_max_crunching, 0), 0.1, 0.25},
-        {"show grace slash", PROP_SHOW_GRACE_SLASH, b(&L::m_show_grace_slash), setB(&L::m_show_grace_slash, false),
-         1, 0},
+        {"show grace slash", PROP_SHOW_GRACE_SLASH, b(&L::m_show_grace_slash), setB(&L::m_show_grace_slash, false), 1,
+         0},
         {"chord part", PROP_CHORD_PART, u(&L::m_chord_part), setU(&L::m_chord_part, 9), 0, 4},
-        {"video staff views", PROP_VIDEO_STAFF_VIEWS, u(&L::m_video_staff_views), setU(&L::m_video_staff_views, 3),
-         1, 4},
+        {"video staff views", PROP_VIDEO_STAFF_VIEWS, u(&L::m_video_staff_views), setU(&L::m_video_staff_views, 3), 1,
+         4},
         {"show summary chords", PROP_SHOW_SUMMARY_CHORDS, u(&L::m_show_summary_chords),
          setU(&L::m_show_summary_chords, 5), 1, 2},
     };

@@ -65,8 +65,7 @@ TEST(LayoutGlyphs, SmallLooksUpTheSmallSetThenTheNormalSet)
         const char16_t* text;
     };
     const Case cases[] = {
-        {3, false, u"G"},  {3, true, u"g"},
-        {4, true, u"C"},  // the small set lacks it
+        {3, false, u"G"},        {3, true, u"g"}, {4, true, u"C"},  // the small set lacks it
         {5, true, u"normal ?"},  // neither has it: the normal set's fallback
         {5, false, u"normal ?"},
     };
@@ -95,13 +94,25 @@ TEST(LayoutFonts, LaterStylesWinAndScalingFollowsTheSpaceSize)
         float size;
     };
     const Case cases[] = {
-        {"the later definition wins", 5.0f, {textStyle(12, u"Default", 9), textStyle(12, u"Layout", 10)}, true,
-         u"Layout", 10},
+        {"the later definition wins",
+         5.0f,
+         {textStyle(12, u"Default", 9), textStyle(12, u"Layout", 10)},
+         true,
+         u"Layout",
+         10},
         {"font will scale at 7.5 spaces", 7.5f, {scaling(textStyle(12, u"Scaled", 10), true)}, true, u"Scaled", 15},
-        {"scaling set earlier stays on", 10.0f,
-         {scaling(textStyle(12, u"A", 10), true), textStyle(12, nullptr, 6)}, true, u"A", 12},
-        {"a later packet switches scaling off", 10.0f,
-         {scaling(textStyle(12, u"A", 10), true), scaling(textStyle(12, nullptr, 0), false)}, true, u"A", 10},
+        {"scaling set earlier stays on",
+         10.0f,
+         {scaling(textStyle(12, u"A", 10), true), textStyle(12, nullptr, 6)},
+         true,
+         u"A",
+         12},
+        {"a later packet switches scaling off",
+         10.0f,
+         {scaling(textStyle(12, u"A", 10), true), scaling(textStyle(12, nullptr, 0), false)},
+         true,
+         u"A",
+         10},
         {"other styles are not applied", 5.0f, {textStyle(13, u"Other", 30)}, false, u"Caller", 8},
         {"a style without a Style ID is skipped", 5.0f, {Core_packet(PACKET_TEXT_STYLE)}, false, u"Caller", 8},
     };
@@ -182,7 +193,7 @@ TEST(LayoutStaffTitles, PartsGiveNameAndAbbreviationThenThePacketsWithText)
         bool abbreviation;
     };
     const Expected expected[] = {
-        {u"Flute", {1}, 0, false}, {u"Fl.", {1}, 0, true},        {u"Oboe", {2}, 0, false},
+        {u"Flute", {1}, 0, false}, {u"Fl.", {1}, 0, true},       {u"Oboe", {2}, 0, false},
         {u"Ob.", {2}, 0, true},    {u"Winds", {1, 2}, 2, false},
     };
     ASSERT_EQ(layout.m_staff_titles.size(), std::size(expected));

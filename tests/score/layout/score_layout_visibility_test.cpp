@@ -80,7 +80,7 @@ TEST_F(Visibility, ACutEndingInsideMeasure8KeepsMeasure8)
         bool in_cut;
     };
     const Case cases[] = {
-        {{5, 0, 1, 0}, true},  {{8, 1, 4, 0}, true}, {{8, 2, 4, 0}, false},  // the end is excluded
+        {{5, 0, 1, 0}, true},  {{8, 1, 4, 0}, true},  {{8, 2, 4, 0}, false},  // the end is excluded
         {{4, 3, 4, 0}, false}, {{9, 0, 1, 0}, false}, {{0, 0, 1, 0}, false},  // no position at all
     };
     for (const Case& c : cases) {
@@ -163,7 +163,10 @@ TEST_F(Visibility, StepsToTheNeighbouringVisibleMeasures)
         std::uint32_t next;
     };
     const Case cases[] = {
-        {1, 0, 2},       {4, 3, 9},     {9, 4, 12}, {12, 9, 0},
+        {1, 0, 2},
+        {4, 3, 9},
+        {9, 4, 12},
+        {12, 9, 0},
         {6, 4, 9},  // from inside the cut
         {kLeadInMarker, 0, 1},
     };

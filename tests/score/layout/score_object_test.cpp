@@ -43,10 +43,9 @@ TEST(ScoreObject, BaseSlotAnswers)
     for (const std::int32_t value : {object.noteRank(), object.voice(), object.flagCount(), object.beamOverrides(),
                                      object.tremoloNumber(), object.stemEndDegree(ctx, true)})
         EXPECT_EQ(value, 0);
-    for (const bool flag : {object.isNoteObject(), object.isRest(), object.isGrace(), object.isCue(),
-                            object.isTacet(), object.hasGraceSlash(), object.isRevealed(), object.isFromMeta(),
-                            object.isPartTm(), object.isStemUp(), object.hasStem(), object.isMeasureNumber(),
-                            object.isHitpoint()})
+    for (const bool flag : {object.isNoteObject(), object.isRest(), object.isGrace(), object.isCue(), object.isTacet(),
+                            object.hasGraceSlash(), object.isRevealed(), object.isFromMeta(), object.isPartTm(),
+                            object.isStemUp(), object.hasStem(), object.isMeasureNumber(), object.isHitpoint()})
         EXPECT_FALSE(flag);
     EXPECT_EQ(object.stemX(ctx), 0.0f);
     EXPECT_EQ(object.stemBaseY(ctx), 0.0f);

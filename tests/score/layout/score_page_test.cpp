@@ -109,9 +109,8 @@ TEST(ScorePage, SystemEntriesAreFoundTruncatedAndReset)
     EXPECT_EQ(page.lastSystemIndex(), -1);
     EXPECT_FALSE(page.hasSystems());
     for (std::int32_t i = 4; i < 8; ++i)
-        page.addSystem(systemAt(-100.0f * static_cast<float>(i), -100.0f * static_cast<float>(i) - 50.0f, 90.0f,
-                                590.0f),
-                       i);
+        page.addSystem(
+            systemAt(-100.0f * static_cast<float>(i), -100.0f * static_cast<float>(i) - 50.0f, 90.0f, 590.0f), i);
     EXPECT_EQ(page.indexOfSystem(6), 2);
     EXPECT_EQ(page.indexOfSystem(3), -1);
     EXPECT_TRUE(page.containsSystem(7));
@@ -194,8 +193,11 @@ TEST(ScorePageText, VerticalDragStaysBetweenNoPaddingAndThePageHeight)
         {"Top dragged up past its padding stops at 0", ENUM_VERT_ANCHOR_TOP, {20.0f, 50.0f}, 0.0f, 530.0f},
         {"Bottom dragged down past its padding stops at 0", ENUM_VERT_ANCHOR_BOTTOM, {-50.0f}, 0.0f, 470.0f},
         {"Bottom dragged up grows the padding", ENUM_VERT_ANCHOR_BOTTOM, {15.0f}, 45.0f, 515.0f},
-        {"Bottom dragged past the page height stops at it less the box", ENUM_VERT_ANCHOR_BOTTOM, {900.0f},
-         772.0f, 500.0f - 30.0f + 772.0f},
+        {"Bottom dragged past the page height stops at it less the box",
+         ENUM_VERT_ANCHOR_BOTTOM,
+         {900.0f},
+         772.0f,
+         500.0f - 30.0f + 772.0f},
         {"Middle moves like Bottom", ENUM_VERT_ANCHOR_MIDDLE, {-45.0f}, 0.0f, 470.0f},
     };
     for (const Case& c : cases) {

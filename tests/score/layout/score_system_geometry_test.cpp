@@ -93,11 +93,8 @@ TEST(SystemGeometry, PointsInBounds)
         {10.0f, -50.0f, true, true},  // left and bottom edges belong to it
         {100.0f, -10.0f, false, true},  // the right edge does not
         {50.0f, 0.0f, false, true},  // nor the top edge
-        {99.9f, -0.1f, true, true},
-        {6.0f, 7.0f, false, true},
-        {110.0f, 0.0f, false, false},
-        {50.0f, 8.0f, false, false},
-        {4.0f, -10.0f, false, false},
+        {99.9f, -0.1f, true, true},    {6.0f, 7.0f, false, true},    {110.0f, 0.0f, false, false},
+        {50.0f, 8.0f, false, false},   {4.0f, -10.0f, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(system.pointInBounds(c.x, c.y), c.in_bounds) << c.x << ", " << c.y;

@@ -166,8 +166,12 @@ TEST(SystemStacking, StavesClearEachOther)
          {-9.0f},
          -14.0f},
         {"a hidden staff takes no room", {{}, {true}, {}}, 0.0f, false, {-9.0f, -50.0f, -13.0f}, -13.0f},
-        {"a hidden staff last leaves the bottom to the last shown", {{}, {}, {true, -1.0f, 0.0f, -40.0f}},
-         0.0f, false, {-9.0f, -13.0f, -50.0f}, -13.0f},
+        {"a hidden staff last leaves the bottom to the last shown",
+         {{}, {}, {true, -1.0f, 0.0f, -40.0f}},
+         0.0f,
+         false,
+         {-9.0f, -13.0f, -50.0f},
+         -13.0f},
     };
     for (const Stack_case& c : cases) {
         Score_layout layout;

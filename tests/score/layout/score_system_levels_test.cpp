@@ -826,9 +826,9 @@ TEST(LevelStacking, ConnectorsKeepStaffIndexesPastAByte)
         std::int32_t index;
         std::uint16_t held;
     };
-    for (const Case& c : {Case{-1, Score_connector::kNoStaff}, Case{0, 0}, Case{255, 255}, Case{299, 299},
-                          Case{0xFFFE, 0xFFFE}, Case{0xFFFF, Score_connector::kNoStaff},
-                          Case{70000, Score_connector::kNoStaff}}) {
+    for (const Case& c :
+         {Case{-1, Score_connector::kNoStaff}, Case{0, 0}, Case{255, 255}, Case{299, 299}, Case{0xFFFE, 0xFFFE},
+          Case{0xFFFF, Score_connector::kNoStaff}, Case{70000, Score_connector::kNoStaff}}) {
         EXPECT_EQ(Score_connector::staffIndexOf(c.index), c.held) << c.index;
     }
 }

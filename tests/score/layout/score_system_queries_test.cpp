@@ -73,8 +73,7 @@ TEST(SystemLookups, StavesByIndexAndId)
         std::int32_t index;
     };
     const Case cases[] = {
-        {4, 1, 0}, {4, 2, 1}, {9, 1, 2}, {9, 2, -1}, {5, 1, -1},
-        {9, 257, 2},  // the staff number as a byte is 1
+        {4, 1, 0},   {4, 2, 1}, {9, 1, 2}, {9, 2, -1}, {5, 1, -1}, {9, 257, 2},  // the staff number as a byte is 1
         {4, 258, 1},
     };
     for (const Case& c : cases) {
@@ -163,16 +162,12 @@ TEST(SystemLookups, FramesByMeasure)
     struct Case {
         std::int32_t marker;
         std::int32_t frame_index;  // frameIndexForMeasure
-        std::int32_t found;        // findFrameByMeasure, -1 for null
+        std::int32_t found;  // findFrameByMeasure, -1 for null
         std::int32_t marked_before;
     };
     const Case cases[] = {
-        {5, 1, 1, -1},
-        {6, 3, 3, 1},
-        {7, 3, -1, 3},  // folded into the rest: its frame, but no frame of its own
-        {9, 3, -1, 3},
-        {10, 4, 4, 3},
-        {11, -1, -1, -1},  // no frame reaches it
+        {5, 1, 1, -1},   {6, 3, 3, 1},  {7, 3, -1, 3},  // folded into the rest: its frame, but no frame of its own
+        {9, 3, -1, 3},   {10, 4, 4, 3}, {11, -1, -1, -1},  // no frame reaches it
         {4, -1, -1, -1},
     };
     for (const Case& c : cases) {
@@ -282,14 +277,9 @@ TEST(SystemRanges, Times)
     };
     const Case cases[] = {
         {7.0, 7.0, false},  // an empty range at the stop time
-        {4.0, 4.0, true},   // at the start time
-        {5.5, 5.5, true},
-        {3.9, 3.9, false},
-        {3.0, 4.0, false},  // ends where the system starts
-        {3.0, 4.5, true},
-        {6.9, 9.0, true},
-        {7.0, 9.0, false},
-        {2.0, 10.0, true},
+        {4.0, 4.0, true},  // at the start time
+        {5.5, 5.5, true},  {3.9, 3.9, false}, {3.0, 4.0, false},  // ends where the system starts
+        {3.0, 4.5, true},  {6.9, 9.0, true},  {7.0, 9.0, false}, {2.0, 10.0, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(system.overlapsRtime(c.from, c.to), c.overlaps) << c.from << ".." << c.to;
@@ -374,13 +364,11 @@ TEST_F(ShownPositions, LastShownBefore)
         Score_pos expected;
     };
     const Case cases[] = {
-        {{5, 2, 4}, {5, 1, 4}},     // the entry strictly before
-        {{5, 3, 8}, {5, 1, 4}},     // 3/8 lies after 1/4
-        {{5, 1, 8}, {5, 0, 4}},
-        {{5, 0, 1}, {3, kEnd, 4}},  // nothing of 5 before it: the end of 3 (4 is hidden)
+        {{5, 2, 4}, {5, 1, 4}},  // the entry strictly before
+        {{5, 3, 8}, {5, 1, 4}},  // 3/8 lies after 1/4
+        {{5, 1, 8}, {5, 0, 4}},    {{5, 0, 1}, {3, kEnd, 4}},  // nothing of 5 before it: the end of 3 (4 is hidden)
         {{4, 1, 4}, {3, kEnd, 4}},  // in the hidden measure
-        {{6, 3, 4}, {6, 2, 4}},
-        {{9, 0, 1}, {6, kEnd, 4}},
+        {{6, 3, 4}, {6, 2, 4}},    {{9, 0, 1}, {6, kEnd, 4}},
         {{3, 0, 1}, {3, 0, 1, 1}},  // nothing before: the system's start
         {{2, 0, 1}, {3, 0, 1, 1}},
     };
@@ -399,14 +387,11 @@ TEST_F(ShownPositions, FirstShownAfter)
     };
     const Case cases[] = {
         {{5, 0, 1}, {5, 1, 4}},  // not at or before the position
-        {{5, 1, 8}, {5, 1, 4}},
-        {{5, 2, 4}, {6, 0, 4}},  // nothing of 5 after it: the start of 6
+        {{5, 1, 8}, {5, 1, 4}},    {{5, 2, 4}, {6, 0, 4}},  // nothing of 5 after it: the start of 6
         {{4, 0, 1}, {5, 0, 4}},  // in the hidden measure
         {{3, 0, 1, 1}, {3, 0, 4}},  // a grace before count 0
-        {{6, 1, 4}, {6, 2, 4}},
-        {{6, 3, 4}, {6, kEnd, 4}},
-        {{1, 0, 1}, {3, 0, 4}},
-        {{7, 0, 1}, {6, kEnd, 1}},  // nothing after: the system's end
+        {{6, 1, 4}, {6, 2, 4}},    {{6, 3, 4}, {6, kEnd, 4}},
+        {{1, 0, 1}, {3, 0, 4}},    {{7, 0, 1}, {6, kEnd, 1}},  // nothing after: the system's end
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.pos.m_marker << ":" << c.pos.m_count << "/" << c.pos.m_divis);

@@ -80,8 +80,7 @@ TEST(ScoreSystem, CopyOwnsDistinctConnectors)
             EXPECT_EQ(copy.m_staves.size(), 2u);
             EXPECT_EQ(copy.m_hidden_regions.m_pairs.size(), 1u);
             EXPECT_EQ(copy.m_hidden_resting_parts, std::vector<std::int32_t>{2});
-            EXPECT_NE(copy.m_frames[0].m_boxes[1].m_objects[0].get(),
-                      system.m_frames[0].m_boxes[1].m_objects[0].get());
+            EXPECT_NE(copy.m_frames[0].m_boxes[1].m_objects[0].get(), system.m_frames[0].m_boxes[1].m_objects[0].get());
         }
         // The copy took only its own clones with it.
         EXPECT_EQ(Counted_connector::s_live, 2);

@@ -62,9 +62,7 @@ TEST_F(SystemXmap, XAtPosition)
     const Case cases[] = {
         {{7, 0, 1}, 100.0f},  // after the last measure: the right edge
         {{3, 2, 4}, 20.0f},  // before the first: the first measure frame's left edge
-        {{5, 2, 4}, 40.0f},
-        {{6, 1, 4}, 72.0f},
-        {{6, kSystemXmapEnd, 1}, 100.0f},
+        {{5, 2, 4}, 40.0f},  {{6, 1, 4}, 72.0f}, {{6, kSystemXmapEnd, 1}, 100.0f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(m_system.xAtPosition(c.pos), c.x) << c.pos.m_marker << ":" << c.pos.m_count;
@@ -99,8 +97,7 @@ TEST_F(SystemXmap, ScoreTimesAndXBothWays)
     const Case cases[] = {
         {2.5, 40.0f},  // on count 2 of measure 5
         {2.375, 36.0f},  // half way from count 1 to count 2
-        {3.0, 64.0f},
-        {1.5, 0.0f},  // before the system: measure 5's rate continued left
+        {3.0, 64.0f},   {1.5, 0.0f},  // before the system: measure 5's rate continued left
         {4.5, 120.0f},  // after it: measure 6's rate continued right
     };
     for (const Case& c : cases)
@@ -111,11 +108,8 @@ TEST_F(SystemXmap, ScoreTimesAndXBothWays)
         double time;
     };
     const Back backs[] = {
-        {40.0f, 2.5},
-        {24.0f, 2.0},
-        {0.0f, 1.5},  // in the untimed header: the line continued left
-        {120.0f, 4.5},
-        {100.0f, 4.0},
+        {40.0f, 2.5},  {24.0f, 2.0},  {0.0f, 1.5},  // in the untimed header: the line continued left
+        {120.0f, 4.5}, {100.0f, 4.0},
     };
     for (const Back& b : backs)
         EXPECT_DOUBLE_EQ(m_system.rtimeAtX(b.x), b.time) << b.x;
@@ -200,8 +194,8 @@ TEST_F(SystemXmap, TimeMemoGivesTheSystemsOwnAnswers)
     Score_system_time_memo memo(m_system);
     EXPECT_EQ(&memo.system(), &m_system);
     const Score_pos positions[] = {
-        {5, 2, 4},    {5, 1, 4},    {5, 2, 8},  {5, 2, 4, 1}, {6, 2, 4},
-        {6, 3, 4},    {7, 0, 1},    {3, 2, 4},  {6, kSystemXmapEnd, 1},
+        {5, 2, 4}, {5, 1, 4}, {5, 2, 8}, {5, 2, 4, 1},           {6, 2, 4},
+        {6, 3, 4}, {7, 0, 1}, {3, 2, 4}, {6, kSystemXmapEnd, 1},
     };
     for (int round = 0; round < 2; ++round)
         for (const Score_pos& pos : positions) {
@@ -210,8 +204,8 @@ TEST_F(SystemXmap, TimeMemoGivesTheSystemsOwnAnswers)
             EXPECT_EQ(std::bit_cast<std::uint64_t>(memo.rtimeAtPosition(pos)),
                       std::bit_cast<std::uint64_t>(m_system.rtimeAtPosition(pos)));
         }
-    const double times[] = {2.0, 2.25, std::nextafter(2.25, 3.0), 3.5, 3.0, 4.5, 1.0, 0.0, -0.0,
-                            std::numeric_limits<double>::quiet_NaN()};
+    const double times[] = {
+        2.0, 2.25, std::nextafter(2.25, 3.0), 3.5, 3.0, 4.5, 1.0, 0.0, -0.0, std::numeric_limits<double>::quiet_NaN()};
     for (int round = 0; round < 2; ++round)
         for (const double time : times) {
             SCOPED_TRACE(testing::Message() << "round " << round << " at time " << time);

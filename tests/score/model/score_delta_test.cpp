@@ -29,14 +29,14 @@ protected:
 
 TEST_F(DeltaTest, InsertAndDeleteExampleGivesItsInverse)
 {
-    const Core_packet_list delta = packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 2), item(99),
-                                           control(PROP_DELTA_MOVE, 1), control(PROP_DELTA_DELETE, 1)});
+    const Core_packet_list delta = packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 2),
+                                                 item(99), control(PROP_DELTA_MOVE, 1), control(PROP_DELTA_DELETE, 1)});
     Core_packet_list inverse;
     model.applyDelta(delta, inverse, true);
 
     EXPECT_EQ(part3(), packetListOf({item(1), item(2), item(99), item(3)}));
     EXPECT_EQ(inverse, packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 2),
-                               control(PROP_DELTA_DELETE, 1), control(PROP_DELTA_MOVE, 1), item(4)}));
+                                     control(PROP_DELTA_DELETE, 1), control(PROP_DELTA_MOVE, 1), item(4)}));
 
     Core_packet_list redo;
     model.applyDelta(inverse, redo, true);
@@ -62,13 +62,14 @@ TEST_F(DeltaTest, PropertySetKeepsOldValueAndNewPropertyInInverse)
     change.setUInt32(PROP_SCORE_OBJNUM, 50);
     change.setUInt32(PROP_RHYTHMIC_COUNT, 7);
     Core_packet_list inverse;
-    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), change}), inverse, true);
+    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), change}), inverse,
+                     true);
 
     EXPECT_EQ(part3().packetAt(0), change);
     Core_packet new_property(PACKET_TEXT);
     new_property.setUInt32(PROP_RHYTHMIC_COUNT, 7);
     EXPECT_EQ(inverse, packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), item(1),
-                               control(PROP_DELTA_PROPDEL, 1), new_property}));
+                                     control(PROP_DELTA_PROPDEL, 1), new_property}));
     Core_packet_list unused;
     model.applyDelta(inverse, unused, true);
     EXPECT_EQ(part3().packetAt(0), item(1));
@@ -109,15 +110,15 @@ TEST_F(DeltaTest, InverseUndoesStepsThatDoNotCommute)
         // A move clipped at the end, then an insertion there.
         {"clipped move", packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 9), item(99)})},
         // A packet changed, then deleted.
-        {"change then delete", packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), first_change,
-                                       control(PROP_DELTA_DELETE, 2)})},
+        {"change then delete", packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1),
+                                             first_change, control(PROP_DELTA_DELETE, 2)})},
         // Two changes of one packet.
         {"two changes",
          packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 2), first_change, second_change})},
         // A change, an insertion before the changed packet, a removal.
         {"change insert remove",
          packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 1), control(PROP_DELTA_PROPSET, 1),
-                 second_change, item(98), control(PROP_DELTA_PROPDEL, 1), first_change})},
+                       second_change, item(98), control(PROP_DELTA_PROPDEL, 1), first_change})},
     };
     for (const auto& test_case : cases) {
         SCOPED_TRACE(test_case.name);
@@ -140,16 +141,17 @@ TEST_F(DeltaTest, SecondSelectionHeadsTheInverse)
     model.metapart().packetList().pushBack(item(7));
     Core_packet_list inverse;
     model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_DELETE, 1),
-                             control(PROP_DELTA_EDIT_METAPART), control(PROP_DELTA_DELETE, 1)}),
+                                   control(PROP_DELTA_EDIT_METAPART), control(PROP_DELTA_DELETE, 1)}),
                      inverse, true);
-    EXPECT_EQ(inverse, packetListOf({control(PROP_DELTA_EDIT_METAPART), item(7), control(PROP_DELTA_EDIT_PART, 3), item(1)}));
+    EXPECT_EQ(inverse,
+              packetListOf({control(PROP_DELTA_EDIT_METAPART), item(7), control(PROP_DELTA_EDIT_PART, 3), item(1)}));
 }
 
 TEST_F(DeltaTest, UnknownPartAndDeletedPartIgnoreTheirContent)
 {
     Core_packet_list inverse;
     model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 77), item(5), control(PROP_DELTA_DELETE, 1),
-                             control(PROP_DELTA_DELETE_PART, 78), item(6)}),
+                                   control(PROP_DELTA_DELETE_PART, 78), item(6)}),
                      inverse, true);
     EXPECT_TRUE(inverse.empty());
     EXPECT_EQ(part3().count(), 4u);
@@ -169,8 +171,9 @@ TEST_F(DeltaTest, MoveZeroOnFirstElementRecordsMarkerOne)
     EXPECT_EQ(changes.m_tie_measures.count({3, 1}), 1u);
 
     Core_packet_list inverse;
-    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 0), item(9, PACKET_NOTES)}),
-                     inverse, true);
+    model.applyDelta(
+        packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_MOVE, 0), item(9, PACKET_NOTES)}), inverse,
+        true);
     EXPECT_EQ(part3().packetAt(0), item(9, PACKET_NOTES));
 }
 
@@ -238,10 +241,10 @@ TEST_F(DeltaTest, FailingStepRollsBackTheWholeDelta)
     // type cannot carry.
     Core_packet wrong(PACKET_NOTES);
     wrong.setUInt32(PROP_DURATION_DIVIS, 4);
-    const Core_packet_list delta =
-        packetListOf({control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_DELETE, 2), item(20), control(PROP_DELTA_MOVE, 1),
-                control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_DELETE, 1), control(PROP_DELTA_ADD_PART, 8),
-                item(21), control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), wrong});
+    const Core_packet_list delta = packetListOf(
+        {control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_DELETE, 2), item(20), control(PROP_DELTA_MOVE, 1),
+         control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_DELETE, 1), control(PROP_DELTA_ADD_PART, 8), item(21),
+         control(PROP_DELTA_EDIT_PART, 3), control(PROP_DELTA_PROPSET, 1), wrong});
     ASSERT_FALSE(Core_packet(PACKET_TEXT).canHaveProperty(PROP_DURATION_DIVIS));
     Core_packet_list inverse;
     EXPECT_THROW(model.applyDelta(delta, inverse, true), Core_packet_error);
@@ -315,7 +318,8 @@ TEST(DeltaRecordTest, LastMeasureAndPartOrderEditsRecordTheirNeeds)
     model.headerPackets().pushBack(Core_packet(PACKET_LAYOUT_CONTROL));
     const std::int32_t instruments = model.instrumentsRevision();
     Core_packet_list inverse;
-    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_PROPSET, 1), layout}), inverse, true);
+    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_PROPSET, 1), layout}), inverse,
+                     true);
     EXPECT_EQ(model.instrumentsRevision(), instruments + 1);
 }
 

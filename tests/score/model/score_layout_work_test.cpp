@@ -123,10 +123,11 @@ std::set<std::uint32_t> builtSystems(const Score_log_capture& log)
 {
     std::set<std::uint32_t> out;
     for (const std::u16string& text : log.texts())
-        for (const std::u16string prefix : {u"Pasteup: refreshed system ", u"Pasteup: added system ",
-                                            u"Pasteup: inserted system "})
+        for (const std::u16string prefix :
+             {u"Pasteup: refreshed system ", u"Pasteup: added system ", u"Pasteup: inserted system "})
             if (text.rfind(prefix, 0) == 0)
-                out.insert(static_cast<std::uint32_t>(std::stoul(std::string(text.begin() + prefix.size(), text.end()))));
+                out.insert(
+                    static_cast<std::uint32_t>(std::stoul(std::string(text.begin() + prefix.size(), text.end()))));
     return out;
 }
 
@@ -173,7 +174,7 @@ TEST_F(LayoutWorkTest, ADeltaDirtiesAndLaysOutAgainOnlyTheSystemsItNames)
     const auto inPart = [](std::uint32_t marker, Core_packet packet) {
         return [marker, packet](Score_model& m) {
             return packetListOf({control(PROP_DELTA_EDIT_PART, 1),
-                           control(PROP_DELTA_MOVE, insideMeasure(m.findPart(1)->packetList(), marker)), packet});
+                                 control(PROP_DELTA_MOVE, insideMeasure(m.findPart(1)->packetList(), marker)), packet});
         };
     };
     Core_packet clef(PACKET_CLEF);
@@ -185,7 +186,8 @@ TEST_F(LayoutWorkTest, ADeltaDirtiesAndLaysOutAgainOnlyTheSystemsItNames)
         // Each system's break was decided by trying the next system's first
         // measure: a change there lays out the system before too.
         {"a text in measure 4: its system and the one before", inPart(4, item(900)), {2, 3}},
-        {"a clef from measure 5 on: the systems its map range shows and the one before", inPart(5, clef),
+        {"a clef from measure 5 on: the systems its map range shows and the one before",
+         inPart(5, clef),
          {3, 4, 5, 6, 7}},
         {"system formatting of system 2: that system",
          [formatting](Score_model&) {
@@ -214,7 +216,7 @@ TEST_F(LayoutWorkTest, ALayoutSettingEmptiesTheViewsAndEverySystemIsBuiltAgain)
     Core_packet change(PACKET_LAYOUT_CONTROL);
     ASSERT_EQ(change.setUInt32(PROP_MAX_SYSTEM_MEASURES, 2), kPacketOk);
     apply(packetListOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_MOVE, firstLayoutControl(model)),
-                  control(PROP_DELTA_PROPSET, 1), change}));
+                        control(PROP_DELTA_PROPSET, 1), change}));
     EXPECT_TRUE(model.layoutAt(0)->m_systems.empty());
     EXPECT_EQ(model.layoutAt(0)->m_max_system_measures, 2u) << "the view was set up again";
     const Score_log_capture log;
@@ -233,7 +235,8 @@ TEST_F(LayoutWorkTest, APageTextEditPlacesThePagesAgainWithoutRebuildingASystem)
     text.setUInt32(PROP_SCORE_OBJNUM, 77);
     text.setEnumCode(PROP_VERT_ANCHOR, ENUM_VERT_ANCHOR_TOP);
     text.setEnumCode(PROP_HORZ_ANCHOR, ENUM_HORZ_ANCHOR_LEFT);
-    apply(packetListOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_MOVE, firstLayoutControl(model) + 1), text}));
+    apply(
+        packetListOf({control(PROP_DELTA_EDIT_HEADER), control(PROP_DELTA_MOVE, firstLayoutControl(model) + 1), text}));
     EXPECT_TRUE(model.layoutAt(0)->m_pages.empty());
     EXPECT_EQ(model.layoutAt(0)->m_systems.size(), 8u);
     const Score_log_capture log;

@@ -49,7 +49,8 @@ TEST(ModelExport, ACopyPastesUpOnAnotherThreadWhileTheOriginalTakesDeltas)
     Export_dump_canvas main_canvas;
     Score_model model;
     Core_storage context;
-    const ustring demo = utf8StringToWide((std::filesystem::path(SCRIVO_DEMO_FOLDER) / "etude-for-two.scrivo").string());
+    const ustring demo =
+        utf8StringToWide((std::filesystem::path(SCRIVO_DEMO_FOLDER) / "etude-for-two.scrivo").string());
     ASSERT_TRUE(openScoreModel(context, demo, model, &main_canvas.canvas));
 
     // Both copies on the document's thread, before any delta.

@@ -235,8 +235,9 @@ TEST_F(Pickles, APickleThatDoesNotFitIsPassedOverAndNothingIsLost)
     };
     const std::vector<Pass_over_case> cases = {
         {"version 114", setScore([](Core_packet& p) { p.setUInt32(PROP_PICKLE_VERSION, 114); })},
-        {"another architecture",
-         setScore([](Core_packet& p) { p.setEnumCode(PROP_PICKLE_ARCHITECTURE, ENUM_PICKLE_ARCHITECTURE_OSX_INTEL_64); })},
+        {"another architecture", setScore([](Core_packet& p) {
+             p.setEnumCode(PROP_PICKLE_ARCHITECTURE, ENUM_PICKLE_ARCHITECTURE_OSX_INTEL_64);
+         })},
         {"wrong magic", setScore(withData([](std::vector<std::uint8_t>& b) {
              const std::string magic = "ldoz";
              const auto at = std::search(b.begin(), b.end(), magic.begin(), magic.end());
@@ -245,8 +246,7 @@ TEST_F(Pickles, APickleThatDoesNotFitIsPassedOverAndNothingIsLost)
          }))},
         {"truncated", setScore(withData([](std::vector<std::uint8_t>& b) { b.resize(b.size() / 2); }))},
         {"bytes beyond the parts", setScore(withData([](std::vector<std::uint8_t>& b) { b.insert(b.end(), 64, 0); }))},
-        {"a count far beyond the bytes",
-         setScore(withData([](std::vector<std::uint8_t>& b) {
+        {"a count far beyond the bytes", setScore(withData([](std::vector<std::uint8_t>& b) {
              for (std::size_t i = 60; i < b.size() && i < 400; i += 7)
                  b[i] = 0xFF;
          }))},
@@ -254,8 +254,7 @@ TEST_F(Pickles, APickleThatDoesNotFitIsPassedOverAndNothingIsLost)
     // The same file with no pickle data at all.
     Score_model plain;
     Score_model_open_result plain_result;
-    ASSERT_TRUE(open(savePickled("plain.scrivo",
-                                 setScore([](Core_packet& p) { p.removeProperty(PROP_PICKLE_DATA); })),
+    ASSERT_TRUE(open(savePickled("plain.scrivo", setScore([](Core_packet& p) { p.removeProperty(PROP_PICKLE_DATA); })),
                      plain, plain_result));
     EXPECT_FALSE(plain_result.m_maps_from_pickle);
     for (const Pass_over_case& c : cases) {
@@ -391,7 +390,8 @@ TEST_F(Pickles, InvalidatingDropsEveryPickleAndKeepsTheDocument)
         }
     EXPECT_FALSE(hasPlantedRegion(model)) << "the maps the packets give";
     for (std::size_t i = 0; i < model.partCount(); ++i)
-        EXPECT_TRUE(model.partAt(i)->packetList() == before.partAt(i)->packetList()) << "part " << i << ", numbers kept";
+        EXPECT_TRUE(model.partAt(i)->packetList() == before.partAt(i)->packetList())
+            << "part " << i << ", numbers kept";
     EXPECT_TRUE(model.metapart().packetList() == before.metapart().packetList());
     EXPECT_TRUE(model.layoutAt(0)->m_systems.empty());
 }

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <memory>
+#include <random>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -210,8 +210,8 @@ TEST_F(RecoveryTest, FailingFolderStopsQueuedWrites)
              std::ofstream(f) << "in the way";
          },
          -1},
-        {"read-only folder", [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec); },
-         -1},
+        {"read-only folder",
+         [](const fs::path& f) { fs::permissions(f, fs::perms::owner_read | fs::perms::owner_exec); }, -1},
     };
     for (const Failing_folder_case& failing : cases) {
         SCOPED_TRACE(failing.name);

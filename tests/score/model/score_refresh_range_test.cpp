@@ -565,7 +565,7 @@ TEST(DeltaRangeRefreshTest, ChangeCarriedByAPacketOfAnotherTypeRefreshesTheTimeM
     carrier.setUInt32(PROP_SPECIFIC_COUNT, 6);
     Core_packet_list inverse;
     model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, index),
-                             control(PROP_DELTA_PROPSET, 1), carrier}),
+                                   control(PROP_DELTA_PROPSET, 1), carrier}),
                      inverse, true);
     EXPECT_EQ(model.timeMaps().m_rtime_map.segments().count(Score_pos(2, 6, kLcm, 0)), 1u);
     expectMatchesFullRebuild(model, "after the change");
@@ -599,9 +599,10 @@ TEST(DeltaRangeRefreshTest, NoteEditAfterAnUnsettledHairpinBuildRebuildsTheHairp
     ASSERT_FALSE(part->maps().m_hairpins_settled);
 
     Core_packet_list inverse;
-    model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 4),
-                             control(PROP_DELTA_PROPSET, 1), score_test::withObjnum(Core_packet(PACKET_NOTES), 77)}),
-                     inverse, true);
+    model.applyDelta(
+        packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 4), control(PROP_DELTA_PROPSET, 1),
+                      score_test::withObjnum(Core_packet(PACKET_NOTES), 77)}),
+        inverse, true);
     EXPECT_TRUE(part->maps().m_hairpins_settled);
     expectMatchesFullRebuild(model, "after the note edit");
 }
@@ -626,8 +627,8 @@ TEST(DeltaRangeRefreshTest, NoteEditOnUnbuiltRestMapsBuildsThemWhole)
 
     Core_packet_list inverse;
     model.applyDelta(
-        packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 3), control(PROP_DELTA_DELETE, 1)}), inverse,
-        true);
+        packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 3), control(PROP_DELTA_DELETE, 1)}),
+        inverse, true);
     Score_model fresh = model;
     rebuildAllMaps(fresh);
     const Score_part_maps& maps = part->maps();
@@ -635,7 +636,6 @@ TEST(DeltaRangeRefreshTest, NoteEditOnUnbuiltRestMapsBuildsThemWhole)
     expectRegionListsEqual(maps.resting_map, fresh.partAt(0)->maps().resting_map, "resting");
     expectRegionListsEqual(maps.mbar_rest_map, fresh.partAt(0)->maps().mbar_rest_map, "mbar rests");
 }
-
 
 // A slur packet of region id, staff 1, at the count in eighths.
 Core_packet slurMark(bool start, std::uint16_t region_id, std::uint32_t count)
@@ -684,9 +684,10 @@ TEST(DeltaRangeRefreshTest, SlurEditLaysOutOnlyItsMeasureAndKeepsTheDrawnSides)
         Core_packet side(PACKET_SLUR);
         side.setEnumCode(PROP_STAFF_SIDE, ENUM_MEASNUM_STAFF_SIDE_BELOW);
         Core_packet_list inverse;
-        model.applyDelta(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, (kEdited - 1) * 4 + 1),
-                                       control(PROP_DELTA_PROPSET, 1), side}),
-                         inverse, true);
+        model.applyDelta(
+            packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, (kEdited - 1) * 4 + 1),
+                          control(PROP_DELTA_PROPSET, 1), side}),
+            inverse, true);
 
         bool laid_out_edit = false;
         for (const Score_layout_step& step : model.lastLayoutWork()) {

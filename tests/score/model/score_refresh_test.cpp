@@ -145,7 +145,7 @@ TEST_F(RefreshTest, MetapartMeterRebuildsEveryPartsMetersAndEveryMeasuresGrid)
     meter.setUInt32Vector(PROP_METER_COUNTS, {6});
     meter.setUInt32Vector(PROP_METER_DIVISORS, {8});
     apply(packetListOf({control(PROP_DELTA_EDIT_METAPART),
-                  control(PROP_DELTA_MOVE, insideMeasure(model.metapart().packetList(), 2)), meter}));
+                        control(PROP_DELTA_MOVE, insideMeasure(model.metapart().packetList(), 2)), meter}));
 
     for (const std::uint32_t id : {0u, 1u, 2u}) {
         SCOPED_TRACE(id);
@@ -179,17 +179,17 @@ TEST_F(RefreshTest, OnlyCutFlowMarksRebuildTheCutsMap)
     cuts.m_pairs.push_back(TRegion_pair{});
 
     apply(packetListOf({control(PROP_DELTA_EDIT_METAPART),
-                  control(PROP_DELTA_MOVE, insideMeasure(model.metapart().packetList(), 3)),
-                  flow(ENUM_FLOW_DIRECTION_SEGNO)}));
+                        control(PROP_DELTA_MOVE, insideMeasure(model.metapart().packetList(), 3)),
+                        flow(ENUM_FLOW_DIRECTION_SEGNO)}));
     EXPECT_EQ(cuts.m_pairs.size(), 1u);
     EXPECT_FALSE(hasKind(Step::Copy_cuts));
 
     const Core_packet_list& meta = model.metapart().packetList();
     // Moves count from the position after the insertion.
     const std::uint32_t start = insideMeasure(meta, 3);
-    apply(
-        packetListOf({control(PROP_DELTA_EDIT_METAPART), control(PROP_DELTA_MOVE, start), flow(ENUM_FLOW_DIRECTION_CUT_START),
-                control(PROP_DELTA_MOVE, insideMeasure(meta, 5) - start), flow(ENUM_FLOW_DIRECTION_CUT_END)}));
+    apply(packetListOf({control(PROP_DELTA_EDIT_METAPART), control(PROP_DELTA_MOVE, start),
+                        flow(ENUM_FLOW_DIRECTION_CUT_START), control(PROP_DELTA_MOVE, insideMeasure(meta, 5) - start),
+                        flow(ENUM_FLOW_DIRECTION_CUT_END)}));
     ASSERT_EQ(cuts.m_pairs.size(), 1u);
     EXPECT_EQ(cuts.m_pairs.front().m_start_pos.m_marker, 3u);
     EXPECT_EQ(cuts.m_pairs.front().m_end_pos.m_marker, 5u);
@@ -205,8 +205,8 @@ TEST_F(RefreshTest, PartOrderRebuildsTheViewsAndStepsTheInstrumentsCounter)
     Core_packet order(PACKET_LAYOUT_CONTROL);
     order.setUInt32Vector(PROP_PART_ORDER, {2, 1});
     apply(packetListOf({control(PROP_DELTA_EDIT_HEADER),
-                  control(PROP_DELTA_MOVE, indexIn(model.headerPackets(), 0, PACKET_LAYOUT_CONTROL)),
-                  control(PROP_DELTA_PROPSET, 1), order}));
+                        control(PROP_DELTA_MOVE, indexIn(model.headerPackets(), 0, PACKET_LAYOUT_CONTROL)),
+                        control(PROP_DELTA_PROPSET, 1), order}));
     ASSERT_FALSE(work().empty());
     EXPECT_EQ(work().front(), (Score_layout_step{Step::Rebuild_views}));
     EXPECT_TRUE(has(Step::Setup_layouts));
@@ -223,18 +223,21 @@ TEST_F(RefreshTest, LayoutControlsThatChangeTheViewsRebuildThem)
         const char* name;
         std::function<Core_packet_list(const Core_packet_list&)> delta;
     } cases[] = {
-        {"inserted", [](const Core_packet_list&) {
+        {"inserted",
+         [](const Core_packet_list&) {
              return packetListOf({control(PROP_DELTA_EDIT_HEADER), Core_packet(PACKET_LAYOUT_CONTROL)});
          }},
-        {"deleted", [](const Core_packet_list& header) {
+        {"deleted",
+         [](const Core_packet_list& header) {
              return packetListOf({control(PROP_DELTA_EDIT_HEADER),
-                            control(PROP_DELTA_MOVE, indexIn(header, 0, PACKET_LAYOUT_CONTROL)),
-                            control(PROP_DELTA_DELETE, 1)});
+                                  control(PROP_DELTA_MOVE, indexIn(header, 0, PACKET_LAYOUT_CONTROL)),
+                                  control(PROP_DELTA_DELETE, 1)});
          }},
-        {"made a part layout", [part_layout](const Core_packet_list& header) {
+        {"made a part layout",
+         [part_layout](const Core_packet_list& header) {
              return packetListOf({control(PROP_DELTA_EDIT_HEADER),
-                            control(PROP_DELTA_MOVE, indexIn(header, 0, PACKET_LAYOUT_CONTROL)),
-                            control(PROP_DELTA_PROPSET, 1), part_layout});
+                                  control(PROP_DELTA_MOVE, indexIn(header, 0, PACKET_LAYOUT_CONTROL)),
+                                  control(PROP_DELTA_PROPSET, 1), part_layout});
          }},
     };
     for (const auto& c : cases) {
@@ -257,7 +260,7 @@ TEST_F(RefreshTest, ClefInsertedInvalidatesTheSystemBeforeAndATypelessOneItsMeas
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         apply(packetListOf({control(PROP_DELTA_EDIT_PART, 2),
-                      control(PROP_DELTA_MOVE, insideMeasure(model.findPart(2)->packetList(), 4)), c.packet}));
+                            control(PROP_DELTA_MOVE, insideMeasure(model.findPart(2)->packetList(), 4)), c.packet}));
         EXPECT_TRUE(has(Step::Invalidate_before, 4));
         EXPECT_EQ(has(Step::Invalidate_from, 4), c.from);
     }
@@ -269,7 +272,7 @@ TEST_F(RefreshTest, EndMarkerInAMeasureInvalidatesAroundIt)
 {
     const Core_packet_list& list = model.findPart(1)->packetList();
     apply(packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, insideMeasure(list, 4)),
-                  Core_packet(PACKET_END_MARKER)}));
+                        Core_packet(PACKET_END_MARKER)}));
     EXPECT_TRUE(has(Step::Invalidate_from, 4));
     EXPECT_TRUE(has(Step::Invalidate_before, 4));
     EXPECT_TRUE(has(Step::Invalidate_after, 4));
@@ -283,7 +286,7 @@ TEST_F(RefreshTest, AMeasureGivenANewGridIsInvalidated)
     text.setUInt32(PROP_SPECIFIC_COUNT, 1);
     text.setUInt32(PROP_SPECIFIC_DIVIS, 3);
     apply(packetListOf({control(PROP_DELTA_EDIT_METAPART),
-                  control(PROP_DELTA_MOVE, insideMeasure(model.metapart().packetList(), 2)), text}));
+                        control(PROP_DELTA_MOVE, insideMeasure(model.metapart().packetList(), 2)), text}));
     ASSERT_EQ(metaValue(2, PROP_RHYTHMIC_LCM), 12u);
     EXPECT_TRUE(has(Step::Invalidate_from, 2));
     EXPECT_FALSE(has(Step::Invalidate_from, 3)) << "the measures whose grid stayed";
@@ -319,8 +322,8 @@ TEST_F(RefreshTest, LastMarkerEditAlsoInvalidatesFromTheLastMeasure)
         Core_packet change(PACKET_MARKER_POINT);
         change.setUInt32(PROP_MARKER, marker);
         apply(packetListOf({control(PROP_DELTA_EDIT_METAPART),
-                      control(PROP_DELTA_MOVE, indexIn(model.metapart().packetList(), marker)),
-                      control(PROP_DELTA_PROPSET, 1), change}));
+                            control(PROP_DELTA_MOVE, indexIn(model.metapart().packetList(), marker)),
+                            control(PROP_DELTA_PROPSET, 1), change}));
     };
     editMeasure(kMeasures);
     // Once for the measure edited, once more as the last.
@@ -343,8 +346,8 @@ TEST_F(RefreshTest, ClefEditInvalidatesOnlyTheMeasuresItsEntryCovers)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         apply(packetListOf({control(PROP_DELTA_EDIT_PART, 1),
-                      control(PROP_DELTA_MOVE, indexIn(model.findPart(1)->packetList(), 3, PACKET_CLEF)),
-                      control(PROP_DELTA_PROPSET, 1), clef(c.type)}));
+                            control(PROP_DELTA_MOVE, indexIn(model.findPart(1)->packetList(), 3, PACKET_CLEF)),
+                            control(PROP_DELTA_PROPSET, 1), clef(c.type)}));
         EXPECT_EQ(has(Step::Invalidate_range, 3, kMeasures), c.changes);
         EXPECT_EQ(hasKind(Step::Invalidate_range), c.changes);
     }
@@ -357,9 +360,9 @@ TEST_F(RefreshTest, LayoutWorkFollowsTheRefreshOrder)
     Core_packet order(PACKET_LAYOUT_CONTROL);
     order.setUInt32Vector(PROP_PART_ORDER, {2, 1});
     apply(packetListOf({control(PROP_DELTA_EDIT_HEADER),
-                  control(PROP_DELTA_MOVE, indexIn(model.headerPackets(), 0, PACKET_LAYOUT_CONTROL)),
-                  control(PROP_DELTA_PROPSET, 1), order, control(PROP_DELTA_EDIT_PART, 2),
-                  control(PROP_DELTA_MOVE, insideMeasure(model.findPart(2)->packetList(), 4)), item(901)}));
+                        control(PROP_DELTA_MOVE, indexIn(model.headerPackets(), 0, PACKET_LAYOUT_CONTROL)),
+                        control(PROP_DELTA_PROPSET, 1), order, control(PROP_DELTA_EDIT_PART, 2),
+                        control(PROP_DELTA_MOVE, insideMeasure(model.findPart(2)->packetList(), 4)), item(901)}));
     const auto at = [&](Score_layout_step step) {
         return std::find(work().begin(), work().end(), step) - work().begin();
     };
@@ -390,7 +393,7 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
              note.setUInt32(PROP_DURATION_COUNT, 1);
              note.setUInt32(PROP_DURATION_DIVIS, 12);
              return packetListOf({control(PROP_DELTA_EDIT_PART, 2),
-                            control(PROP_DELTA_MOVE, insideMeasure(m.findPart(2)->packetList(), 2)), note});
+                                  control(PROP_DELTA_MOVE, insideMeasure(m.findPart(2)->packetList(), 2)), note});
          },
          [](Score_model& m) {
              EXPECT_EQ(readPacketUInt32(m.metapart().cachedMarkerNode(2)->m_packet, PROP_RHYTHMIC_LCM), 12u);
@@ -423,7 +426,7 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
              tie.setUInt32(PROP_SPECIFIC_DIVIS, kRefreshLcm);
              tie.setInt(PROP_ATTACHED_PITCH, 60);
              return packetListOf({control(PROP_DELTA_EDIT_PART, 1),
-                            control(PROP_DELTA_MOVE, insideMeasure(m.findPart(1)->packetList(), 2) + 1), tie});
+                                  control(PROP_DELTA_MOVE, insideMeasure(m.findPart(1)->packetList(), 2) + 1), tie});
          },
          [](Score_model& m) {
              const Core_packet& note = m.findPart(1)->cachedMarkerNode(2)->m_next->m_packet;
@@ -441,8 +444,8 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
              Core_packet change(PACKET_MARKER_POINT);
              change.setUInt32(PROP_NUMBERING_START, 10);
              return packetListOf({control(PROP_DELTA_EDIT_METAPART),
-                            control(PROP_DELTA_MOVE, indexIn(m.metapart().packetList(), 3)),
-                            control(PROP_DELTA_PROPSET, 1), change});
+                                  control(PROP_DELTA_MOVE, indexIn(m.metapart().packetList(), 3)),
+                                  control(PROP_DELTA_PROPSET, 1), change});
          },
          [](Score_model& m) {
              EXPECT_EQ(readPacketUInt32(m.metapart().cachedMarkerNode(2)->m_packet, PROP_MEASURE_NUMBER), 2u);
@@ -471,8 +474,8 @@ TEST_F(RefreshTest, WritesBackWhatTheDeltaMadeStale)
              Core_packet change(PACKET_DOCUMENT);
              change.setBool(PROP_MUTE_HIDDEN_PARTS, true);
              return packetListOf({control(PROP_DELTA_EDIT_HEADER),
-                            control(PROP_DELTA_MOVE, indexIn(m.headerPackets(), 0, PACKET_DOCUMENT)),
-                            control(PROP_DELTA_PROPSET, 1), change});
+                                  control(PROP_DELTA_MOVE, indexIn(m.headerPackets(), 0, PACKET_DOCUMENT)),
+                                  control(PROP_DELTA_PROPSET, 1), change});
          },
          [](Score_model& m) { EXPECT_TRUE(m.muteHiddenParts()); }},
     };

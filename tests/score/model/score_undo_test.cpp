@@ -103,8 +103,8 @@ TEST_F(UndoTest, FailingStepLeavesStacksAndStateIds)
     Core_packet wrong(PACKET_NOTES);
     wrong.setUInt32(PROP_DURATION_DIVIS, 4);
     // Undo would delete item 5 and then set a property that "Text" lacks.
-    model.mergeUndo(
-        packetListOf({control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 1), control(PROP_DELTA_PROPSET, 1), wrong}));
+    model.mergeUndo(packetListOf(
+        {control(PROP_DELTA_EDIT_PART, 1), control(PROP_DELTA_MOVE, 1), control(PROP_DELTA_PROPSET, 1), wrong}));
     const Score_model before = model;
     EXPECT_THROW(model.undo(), Core_packet_error);
     EXPECT_EQ(model.undoCount(), 1u);

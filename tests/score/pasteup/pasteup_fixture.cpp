@@ -7,9 +7,9 @@
 #include "score/maps/score_time.h"
 #include "score/pasteup/score_pasteup_box.h"
 #include "score/records/pitch_list_packets.h"
-#include "text/text_convert.h"
 #include "tests/score/score_test_packets.h"
 #include "tests/score_obj/notes_fixture.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 

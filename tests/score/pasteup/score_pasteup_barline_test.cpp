@@ -108,33 +108,66 @@ TEST(BarlineFrame, BoundariesGiveTheirFramesAndBarlines)
     };
     const Case cases[] = {
         {"a repeat end and start share one frame",
-         {repeat(ENUM_REPEAT_TYPE_REPEAT_END), repeat(ENUM_REPEAT_TYPE_REPEAT_START)}, false, 5, false, false,
+         {repeat(ENUM_REPEAT_TYPE_REPEAT_END), repeat(ENUM_REPEAT_TYPE_REPEAT_START)},
+         false,
+         5,
+         false,
+         false,
          "barline marker=0 attached=5 width=32.00 natural=32.00 x=0.00\n"
          "measure marker=5 width=30.00 natural=30.00 x=0.00\n",
          "frame 0 marker 4 end shared\nframe 0 marker 4 start shared\n"},
-        {"three repeats show the text 3", {repeat(ENUM_REPEAT_TYPE_REPEAT_END, 3)}, false, 5, false, false,
+        {"three repeats show the text 3",
+         {repeat(ENUM_REPEAT_TYPE_REPEAT_END, 3)},
+         false,
+         5,
+         false,
+         false,
          "barline marker=0 attached=5 width=12.00 natural=12.00 x=0.00\n"
          "measure marker=5 width=30.00 natural=30.00 x=0.00\n",
          "frame 0 marker 4 end text 3\n"},
-        {"a continuation measure gets a dashed bar in front", {}, true, 5, false, false,
+        {"a continuation measure gets a dashed bar in front",
+         {},
+         true,
+         5,
+         false,
+         false,
          "barline marker=0 attached=5 width=2.00 natural=2.00 x=0.00\n"
          "measure marker=5 width=30.00 natural=30.00 x=0.00\n",
          "frame 0 marker 4 dashed\n"},
         {"a double bar wins over a final bar",
-         {sectionBreak(PROP_FINAL_BAR), sectionBreak(PROP_DOUBLE_BAR)}, false, 5, false, false,
+         {sectionBreak(PROP_FINAL_BAR), sectionBreak(PROP_DOUBLE_BAR)},
+         false,
+         5,
+         false,
+         false,
          "barline marker=0 attached=5 width=7.00 natural=7.00 x=0.00\n"
          "measure marker=5 width=30.00 natural=30.00 x=0.00\n",
          "frame 0 marker 4 double\n"},
         {"at a system's first measure only the start repeat stays",
-         {repeat(ENUM_REPEAT_TYPE_REPEAT_END), repeat(ENUM_REPEAT_TYPE_REPEAT_START)}, true, 5, false, true,
+         {repeat(ENUM_REPEAT_TYPE_REPEAT_END), repeat(ENUM_REPEAT_TYPE_REPEAT_START)},
+         true,
+         5,
+         false,
+         true,
          "barline marker=0 attached=5 width=122.00 natural=122.00 x=0.00\n"
          "measure marker=5 width=30.00 natural=30.00 x=0.00\n",
          "frame 0 marker 4 start after-header\n"},
         {"the end of the previous system keeps the repeat end and closes its last measure",
-         {repeat(ENUM_REPEAT_TYPE_REPEAT_END), repeat(ENUM_REPEAT_TYPE_REPEAT_START)}, false, 4, true, false,
-         "barline marker=0 attached=5 width=12.00 natural=12.00 x=0.00\n", "frame 0 marker 4 end\n"},
-        {"a plain boundary makes nothing", {}, false, 5, false, false,
-         "measure marker=5 width=30.00 natural=30.00 x=0.00\n", ""},
+         {repeat(ENUM_REPEAT_TYPE_REPEAT_END), repeat(ENUM_REPEAT_TYPE_REPEAT_START)},
+         false,
+         4,
+         true,
+         false,
+         "barline marker=0 attached=5 width=12.00 natural=12.00 x=0.00\n",
+         "frame 0 marker 4 end\n"},
+        {"a plain boundary makes nothing",
+         {},
+         false,
+         5,
+         false,
+         false,
+         "measure marker=5 width=30.00 natural=30.00 x=0.00\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,8 +208,7 @@ TEST(BarlineFrame, NumbersOnlyTheGivenDocumentAndOnlyOnce)
     for (int run = 0; run < 2; ++run) {
         std::vector<Score_frame> group{measureFrame(5, 1, false)};
         Recording_sink sink;
-        pasteupBarlineFrame(bench.params, copy, bench.canvas, bench.layout, bench.system, 5, false, false, group,
-                            sink);
+        pasteupBarlineFrame(bench.params, copy, bench.canvas, bench.layout, bench.system, 5, false, false, group, sink);
         ASSERT_EQ(sink.m_requests.size(), 1u);
         objnums.push_back(sink.m_requests[0].m_score_objnum);
     }

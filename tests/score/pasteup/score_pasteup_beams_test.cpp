@@ -118,7 +118,10 @@ struct Staff_bench {
         ctx.m_staff_num = 1;
         bench.system.fillStaffDrawInfo(bench.system.m_staves[0], ctx);
     }
-    std::vector<Score_rhythm_item>& items(std::uint32_t marker) { return index.m_measures.at(marker - 1).m_tables[0].m_items; }
+    std::vector<Score_rhythm_item>& items(std::uint32_t marker)
+    {
+        return index.m_measures.at(marker - 1).m_tables[0].m_items;
+    }
     // Writes the beam states of a measure's items in order.
     void beamStates(std::uint32_t marker, const std::vector<std::uint32_t>& states)
     {
@@ -260,12 +263,10 @@ TEST(PasteupStaffTuplets, SideFromStemsOrVoice)
         const char* expected;
     };
     const Case cases[] = {
-        {"two of three down", 1, {kDown, kUp, kDown}, kStemUndecided,
-         "tuplet v1 f0/s0/o0@1:0..f0/s0/o2@1:2 below\n"},
+        {"two of three down", 1, {kDown, kUp, kDown}, kStemUndecided, "tuplet v1 f0/s0/o0@1:0..f0/s0/o2@1:2 below\n"},
         {"two of three up", 1, {kUp, kDown, kUp}, kStemUndecided, "tuplet v1 f0/s0/o0@1:0..f0/s0/o2@1:2 above\n"},
         {"voice 2 fixed", 2, {kUp, kUp, kUp}, kStemUpperVoice, "tuplet v2 f0/s0/o0@1:0..f0/s0/o2@1:2 below\n"},
-        {"voice 1 fixed", 1, {kDown, kDown, kDown}, kStemUpperVoice,
-         "tuplet v1 f0/s0/o0@1:0..f0/s0/o2@1:2 above\n"},
+        {"voice 1 fixed", 1, {kDown, kDown, kDown}, kStemUpperVoice, "tuplet v1 f0/s0/o0@1:0..f0/s0/o2@1:2 above\n"},
     };
     for (const Case& c : cases) {
         Staff_bench staff(1, false);
@@ -324,13 +325,19 @@ TEST(PasteupStaffTuplets, IncompleteAndUnendedTuplets)
         std::size_t logged;
     };
     const Case cases[] = {
-        {"alone", {kTupletNone, kTupletIncompleteEnd, kTupletNone, kTupletNone},
-         "tuplet v1 f0/s0/o1@1:1..f0/s0/o1@1:1 above incomplete\n", 0},
-        {"ending an open one", {kTupletStart, kTupletIncompleteEnd, kTupletNone, kTupletNone},
-         "tuplet v1 f0/s0/o0@1:0..f0/s0/o1@1:1 above bracket incomplete\n", 0},
+        {"alone",
+         {kTupletNone, kTupletIncompleteEnd, kTupletNone, kTupletNone},
+         "tuplet v1 f0/s0/o1@1:1..f0/s0/o1@1:1 above incomplete\n",
+         0},
+        {"ending an open one",
+         {kTupletStart, kTupletIncompleteEnd, kTupletNone, kTupletNone},
+         "tuplet v1 f0/s0/o0@1:0..f0/s0/o1@1:1 above bracket incomplete\n",
+         0},
         {"no end", {kTupletNone, kTupletStart, kTupletInside, kTupletInside}, "", 1},
-        {"a group of one item", {kTupletNone, kTupletEnd, kTupletNone, kTupletNone},
-         "tuplet v1 f0/s0/o1@1:1..f0/s0/o1@1:1 above\n", 0},
+        {"a group of one item",
+         {kTupletNone, kTupletEnd, kTupletNone, kTupletNone},
+         "tuplet v1 f0/s0/o1@1:1..f0/s0/o1@1:1 above\n",
+         0},
     };
     for (const Case& c : cases) {
         Staff_bench staff(1);

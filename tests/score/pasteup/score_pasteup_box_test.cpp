@@ -7,9 +7,9 @@
 #include "score/layout/score_object.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "score_tools/score_tables.h"
+#include "tests/score/pasteup/pasteup_fixture.h"
 #include "tests/score/score_log_capture.h"
 #include "tests/score/score_test_packets.h"
-#include "tests/score/pasteup/pasteup_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +55,14 @@ TEST(PasteupBox, ShowOnStaffsPicksTheStaves)
         {"top staff past two hidden staves", ENUM_SHOW_ON_STAFFS_TOP_STAFF, {true, true, false, false}, {2}},
         {"video staff", ENUM_SHOW_ON_STAFFS_VIDEO_STAFF, {false, false, false, false}, {3}},
         {"all staffs", ENUM_SHOW_ON_STAFFS_ALL_STAFFS, {false, false, false, false}, {0, 1, 2, 3}},
-        {"staff groups: the top and each new group", ENUM_SHOW_ON_STAFFS_STAFF_GROUPS,
-         {false, false, false, false}, {0, 1}},
-        {"staff groups: the staff below a hidden head leads too", ENUM_SHOW_ON_STAFFS_STAFF_GROUPS,
-         {false, true, false, false}, {0, 1, 2}},
+        {"staff groups: the top and each new group",
+         ENUM_SHOW_ON_STAFFS_STAFF_GROUPS,
+         {false, false, false, false},
+         {0, 1}},
+        {"staff groups: the staff below a hidden head leads too",
+         ENUM_SHOW_ON_STAFFS_STAFF_GROUPS,
+         {false, true, false, false},
+         {0, 1, 2}},
     };
     for (const Case& c : cases) {
         Score_bench bench(1);
@@ -104,11 +108,10 @@ TEST(PasteupBox, PartPacketsGoToTheirOwnStaff)
     bench.add(1, 1, withStaff(item(PACKET_TEXT, 2), 3));
     bench.finish(1, 1);
     bench.pasteupAllBoxes();
-    EXPECT_EQ(bench.dump(),
-              "frame 1 staff 0: notes@0\n"
-              "frame 1 staff 0: text@2\n"
-              "frame 1 staff 1: notes@1\n"
-              "frame 1 staff 1: text@2\n");
+    EXPECT_EQ(bench.dump(), "frame 1 staff 0: notes@0\n"
+                            "frame 1 staff 0: text@2\n"
+                            "frame 1 staff 1: notes@1\n"
+                            "frame 1 staff 1: text@2\n");
 }
 
 TEST(PasteupBox, CrossStaffNotesStandOnTheOtherStaff)
@@ -402,10 +405,9 @@ TEST(PasteupBox, ItemsInAHiddenCutAreMadeInvisibleExceptCutMarks)
     bench.layout.m_cuts_map.m_pairs.push_back(region);
     bench.pasteupAllBoxes();
     // The cut's end is outside it.
-    EXPECT_EQ(bench.dump(),
-              "frame 1 staff 0: flow@1\n"
-              "frame 1 staff 0: text@2 hidden\n"
-              "frame 1 staff 0: text@3\n");
+    EXPECT_EQ(bench.dump(), "frame 1 staff 0: flow@1\n"
+                            "frame 1 staff 0: text@2 hidden\n"
+                            "frame 1 staff 0: text@3\n");
 }
 
 }  // namespace

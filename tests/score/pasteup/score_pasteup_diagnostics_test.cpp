@@ -116,8 +116,8 @@ TEST(PastedUpDrawing, FourRhythmicLinesPerMeasureAndStaffOnScreenOnly)
     pasteUpTwoStaves(bench);
     bench.layout.m_show_tab_gridlines = true;
     Score_system& system = bench.layout.m_systems[0];
-    const auto measures = static_cast<std::size_t>(
-        std::count_if(system.m_frames.begin(), system.m_frames.end(), [](const Score_frame& f) { return f.m_marker != 0; }));
+    const auto measures = static_cast<std::size_t>(std::count_if(system.m_frames.begin(), system.m_frames.end(),
+                                                                 [](const Score_frame& f) { return f.m_marker != 0; }));
     ASSERT_EQ(measures, 4u);
     // The paste-up sets no left edge itself; a stored layout may carry one.
     system.m_frames[0].m_draw_left_edge = true;

@@ -3,17 +3,17 @@
 // page mode.
 #include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
-#include "score/layout/score_page.h"
 #include "score/document/score_meta_lists.h"
+#include "score/layout/score_page.h"
 #include "score/layout/score_pages_dump.h"
 #include "score/layout/score_records_dump.h"
 #include "score/pasteup/score_pasteup_driver.h"
 #include "score/pasteup/score_pasteup_params.h"
 #include "score/pasteup/score_pasteup_reuse.h"
 #include "score/pasteup/score_pasteup_system.h"
-#include "tests/score/pasteup/pasteup_fixture.h"
 #include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_brace.h"
+#include "tests/score/pasteup/pasteup_fixture.h"
 #include "tests/score/score_log_capture.h"
 
 #include <gtest/gtest.h>
@@ -230,7 +230,8 @@ TEST(PasteupDriver, StaleSystemsGoAndTheLaterPagesNameTheSystemsTheyHold)
                 ASSERT_GE(entry.m_system_idx, 0) << c.what;
                 ASSERT_LT(static_cast<std::size_t>(entry.m_system_idx), layout.m_systems.size()) << c.what;
                 ++seen[static_cast<std::size_t>(entry.m_system_idx)];
-                EXPECT_FLOAT_EQ(entry.m_top, layout.m_systems[static_cast<std::size_t>(entry.m_system_idx)].m_bounds.top)
+                EXPECT_FLOAT_EQ(entry.m_top,
+                                layout.m_systems[static_cast<std::size_t>(entry.m_system_idx)].m_bounds.top)
                     << c.what;
             }
         EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; })) << c.what;

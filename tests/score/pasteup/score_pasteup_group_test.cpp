@@ -63,8 +63,8 @@ std::string frameDump(const Score_system& system)
     std::ostringstream out;
     for (std::size_t i = 0; i < system.m_frames.size(); ++i) {
         const Score_frame& f = system.m_frames[i];
-        out << i << (f.m_is_measure ? " measure" : " other") << " marker " << f.m_marker << " width "
-            << f.baseWidth() << " x " << f.m_x << "\n";
+        out << i << (f.m_is_measure ? " measure" : " other") << " marker " << f.m_marker << " width " << f.baseWidth()
+            << " x " << f.m_x << "\n";
     }
     return out.str();
 }
@@ -106,13 +106,16 @@ TEST(PasteupGroup, MarkersOfHeaderMeasureAndMultiBarRestFrames)
         std::int32_t first;
         std::int32_t last;
     } cases[] = {
-        {"a multi-bar rest over 5 to 12", {frame("barline", 0, 2.0f), [] {
-                                                Score_frame rest = frame("rest", 5, 80.0f);
-                                                rest.m_mbar_rest_marker_start = 5;
-                                                rest.m_mbar_rest_marker_end = 12;
-                                                return rest;
-                                            }()},
-         5, 12},
+        {"a multi-bar rest over 5 to 12",
+         {frame("barline", 0, 2.0f),
+          [] {
+              Score_frame rest = frame("rest", 5, 80.0f);
+              rest.m_mbar_rest_marker_start = 5;
+              rest.m_mbar_rest_marker_end = 12;
+              return rest;
+          }()},
+         5,
+         12},
         {"a header in front of measure 3", {frame("header", 0, 20.0f), frame("measure", 3, 30.0f)}, 3, 3},
         {"linked measures 7 and 8", {frame("measure", 8, 30.0f), frame("measure", 7, 30.0f)}, 7, 8},
         {"no measure", {frame("header", 0, 20.0f)}, 0, 0},

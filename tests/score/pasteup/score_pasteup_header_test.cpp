@@ -279,8 +279,7 @@ TEST(CutFrame, BareCutRegionGivesMarksWithoutNumbers)
     region.m_next_pos = Score_pos{9, 0, 1, 0};
     bench.layout.m_cuts_map.m_pairs.push_back(region);
     std::vector<Score_frame> group;
-    ASSERT_NO_THROW(
-        pasteupCutFrame(bench.params, bench.document, bench.canvas, bench.layout, bench.system, 9, group));
+    ASSERT_NO_THROW(pasteupCutFrame(bench.params, bench.document, bench.canvas, bench.layout, bench.system, 9, group));
     ASSERT_EQ(group.size(), 1u);
     for (const auto& object : group[0].m_boxes[0].m_objects)
         EXPECT_EQ(object->m_score_objnum, 0);

@@ -148,7 +148,8 @@ TEST(PasteupTimecodes, OnlyWithTheVideoStaffAndNotOnPickups)
         bench.layout.m_video_staff_views = video ? ENUM_VIDEO_STAFF_VIEWS_BOTH : ENUM_VIDEO_STAFF_VIEWS_NONE;
         pasteupSystemTimecodes(bench.params, bench.document, &bench.canvas, bench.layout, bench.system);
         pasteupSystemHitpoints(bench.params, bench.document, &bench.canvas, bench.layout, bench.system);
-        const std::vector<std::int32_t> expected = video ? std::vector<std::int32_t>{1, 3} : std::vector<std::int32_t>();
+        const std::vector<std::int32_t> expected =
+            video ? std::vector<std::int32_t>{1, 3} : std::vector<std::int32_t>();
         EXPECT_EQ(framesHolding(bench.system, 1, "timecode"), expected) << video;
         EXPECT_TRUE(framesHolding(bench.system, 0, "timecode").empty());
     }
@@ -175,8 +176,8 @@ TEST(PasteupHitpoints, PlacedWhereTheirTimeFallsIncludingTheSystemsEnd)
         for (const auto& object : frame.m_boxes[1].m_objects)
             if (object->isHitpoint()) {
                 const auto& hitpoint = static_cast<const Score_obj_hitpoint&>(*object);
-                placed.push_back(std::to_string(frame.m_marker) + " " + toUtf8(hitpoint.m_hitpoint_label) +
-                                 " " + toUtf8(hitpoint.m_hitpoint_timestr));
+                placed.push_back(std::to_string(frame.m_marker) + " " + toUtf8(hitpoint.m_hitpoint_label) + " " +
+                                 toUtf8(hitpoint.m_hitpoint_timestr));
             }
     EXPECT_EQ(placed, (std::vector<std::string>{"1 start 00:00:00,00", "2 inside 00:00:05,00", "2 end 00:00:08,00"}));
 }

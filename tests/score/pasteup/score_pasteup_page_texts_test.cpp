@@ -123,8 +123,8 @@ TEST(PasteupPageTexts, PageRulesChooseThePagesAndSides)
         {"odd pages: on page 3", ENUM_SHOW_ON_FIRST_ALL_PAGES, ENUM_SHOW_ON_PAGES_ODD_PAGES, 2,
          std::pair{std::u16string(u"3"), 380.0f}},
         {"even pages: not on page 3", ENUM_SHOW_ON_FIRST_ALL_PAGES, ENUM_SHOW_ON_PAGES_EVEN_PAGES, 2, {}},
-        {"alternate sides: Right goes left on page 2", ENUM_SHOW_ON_FIRST_ALL_PAGES,
-         ENUM_SHOW_ON_PAGES_ALTERNATE_SIDES, 1, std::pair{std::u16string(u"2"), 10.0f}},
+        {"alternate sides: Right goes left on page 2", ENUM_SHOW_ON_FIRST_ALL_PAGES, ENUM_SHOW_ON_PAGES_ALTERNATE_SIDES,
+         1, std::pair{std::u16string(u"2"), 10.0f}},
         {"alternate sides: Right stays right on page 3", ENUM_SHOW_ON_FIRST_ALL_PAGES,
          ENUM_SHOW_ON_PAGES_ALTERNATE_SIDES, 2, std::pair{std::u16string(u"3"), 380.0f}},
     };
@@ -341,8 +341,7 @@ TEST(PasteupPageTexts, StyleComesFromTheStyleIdOrTheMetadata)
          u"Text"},
         {"an own style wins", ENUM_METADATA_ID_TITLE, ENUM_STYLE_ID_TEXT, kTextSize, u"Text"},
         {"no metadata: the Text style", ENUM_METADATA_ID_NONE, {}, kTextSize, u"Text"},
-        {"a part name shows the layout's title", ENUM_METADATA_ID_PART_NAME, ENUM_STYLE_ID_TEXT, kTextSize,
-         u"Flute"},
+        {"a part name shows the layout's title", ENUM_METADATA_ID_PART_NAME, ENUM_STYLE_ID_TEXT, kTextSize, u"Flute"},
     };
     for (const Case& c : cases) {
         Texts_bench t;

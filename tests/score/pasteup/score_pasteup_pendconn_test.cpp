@@ -100,14 +100,22 @@ TEST(PendingGlissAndSlide, LastOneOfTheMeasureOnANoteToTheBarlineIsPending)
         std::vector<Core_packet> packets;
         bool pending;
     } cases[] = {
-        {"glissando on the last note, lasting to the barline", PACKET_GLISS,
-         {quarterNotes(0, 2), at(PACKET_GLISS, 2), quarterNotes(2, 2)}, true},
-        {"glissando followed by another note", PACKET_GLISS,
-         {at(PACKET_GLISS, 0), quarterNotes(0, 2), quarterNotes(2, 2)}, false},
-        {"glissando on a short last note, nothing after it", PACKET_GLISS,
-         {quarterNotes(0, 2), at(PACKET_GLISS, 2), quarterNotes(2, 1)}, true},
+        {"glissando on the last note, lasting to the barline",
+         PACKET_GLISS,
+         {quarterNotes(0, 2), at(PACKET_GLISS, 2), quarterNotes(2, 2)},
+         true},
+        {"glissando followed by another note",
+         PACKET_GLISS,
+         {at(PACKET_GLISS, 0), quarterNotes(0, 2), quarterNotes(2, 2)},
+         false},
+        {"glissando on a short last note, nothing after it",
+         PACKET_GLISS,
+         {quarterNotes(0, 2), at(PACKET_GLISS, 2), quarterNotes(2, 1)},
+         true},
         {"slide on the last note", PACKET_SLIDE, {quarterNotes(0, 3), at(PACKET_SLIDE, 3), quarterNotes(3, 1)}, true},
-        {"slide followed by a note", PACKET_SLIDE, {at(PACKET_SLIDE, 1), quarterNotes(1, 1), quarterNotes(2, 2)},
+        {"slide followed by a note",
+         PACKET_SLIDE,
+         {at(PACKET_SLIDE, 1), quarterNotes(1, 1), quarterNotes(2, 2)},
          false},
     };
     for (const auto& c : cases) {

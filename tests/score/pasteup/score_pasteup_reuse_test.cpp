@@ -61,7 +61,10 @@ TEST(PasteupReuse, APageKeepsTheObjectsOfThePartsItsWindowReaches)
         {"a window to the last staff", pairs, 5, 0xFFFFFFFFu, {5, 6}},
         // The anchors of a staff past 255 reach their own box, none below.
         {"past staff 255: only the window's", std::vector<std::uint8_t>(300, 1), 290, 3, {290, 291, 292}},
-        {"across staff 256: only the window's", std::vector<std::uint8_t>(300, 1), 250, 8,
+        {"across staff 256: only the window's",
+         std::vector<std::uint8_t>(300, 1),
+         250,
+         8,
          {250, 251, 252, 253, 254, 255, 256, 257}},
         {"no window past 255: every staff", std::vector<std::uint8_t>(300, 1), 0, 0, all_300},
     };

@@ -95,10 +95,9 @@ TEST(PasteupSystem, FirstMeasureWiderThanTheLineStillMakesASystem)
     EXPECT_EQ(bench.system.m_staves.size(), 1u);
     // The header frame, then measure 1 at its natural width: the line of 1
     // unit could not stretch or shrink it.
-    EXPECT_EQ(dumpPasteupFrames(bench.system.m_frames),
-              "header marker=0 width=10.00 natural=10.00 x=0.00\n"
-              "measure marker=1 width=135.00 natural=135.00 x=10.00\n"
-              "  box 0: notes@0\n");
+    EXPECT_EQ(dumpPasteupFrames(bench.system.m_frames), "header marker=0 width=10.00 natural=10.00 x=0.00\n"
+                                                        "measure marker=1 width=135.00 natural=135.00 x=10.00\n"
+                                                        "  box 0: notes@0\n");
 }
 
 TEST(PasteupSystem, FullSystemCountsCutAndRestFramesAsOneMeasureEach)

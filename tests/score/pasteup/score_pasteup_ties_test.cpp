@@ -43,9 +43,8 @@ TEST(StaffTies, TwoOfThreeTiedNotesMatchByPitch)
     bench.add(kTiesPart, 1, chord(2, 2, 1, 102, {kG, kE, kC}, {kE, kG}));
     bench.finish(1, 1);
     pasteupConnectors(bench);
-    EXPECT_EQ(linesOf(dumpConnectors(bench.system), "tie"),
-              "tie staff 0 v1 101.1001 -> 102.1001 at 1:0/4 below\n"
-              "tie staff 0 v1 101.1002 -> 102.1000 at 1:0/4 above\n");
+    EXPECT_EQ(linesOf(dumpConnectors(bench.system), "tie"), "tie staff 0 v1 101.1001 -> 102.1001 at 1:0/4 below\n"
+                                                            "tie staff 0 v1 101.1002 -> 102.1000 at 1:0/4 above\n");
 }
 
 TEST(StaffTies, TieAcrossSystemBreakGivesTwoHalves)

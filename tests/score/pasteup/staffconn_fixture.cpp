@@ -64,8 +64,8 @@ Score_rhythm_index rhythmIndex(Score_bench& bench)
         if (!frame.m_is_measure)
             continue;
         index.m_measures.emplace_back();
-        buildMeasureRhythmTables(bench.document, bench.layout, static_cast<std::uint32_t>(frame.m_marker),
-                                 bench.system, index.m_measures.back());
+        buildMeasureRhythmTables(bench.document, bench.layout, static_cast<std::uint32_t>(frame.m_marker), bench.system,
+                                 index.m_measures.back());
     }
     return index;
 }
@@ -132,8 +132,8 @@ Core_packet chord(std::uint32_t count, std::uint32_t duration, std::uint8_t voic
                   const std::vector<Score_pitch>& pitches, const std::vector<Score_pitch>& tie_in,
                   const std::vector<Score_pitch>& tie_out)
 {
-    Core_packet packet = score_test::withObjnum(
-        score_test::rhythmic(PACKET_NOTES, count, duration, pasteup_test::kLcm, voice), objnum);
+    Core_packet packet =
+        score_test::withObjnum(score_test::rhythmic(PACKET_NOTES, count, duration, pasteup_test::kLcm, voice), objnum);
     EXPECT_EQ(writePitchList(pitches, packet, PROP_PITCHES), kPacketOk);
     if (!tie_in.empty()) {
         EXPECT_EQ(writePitchList(tie_in, packet, PROP_TIE_IN_PITCHES), kPacketOk);

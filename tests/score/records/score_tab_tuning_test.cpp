@@ -91,7 +91,8 @@ TEST(TabTuning, FretForPitchOnStandardGuitar)
         {0, u"G4", 0, 0, false, 3},  // strings below 2 count as string 1
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(tuningGuitar(c.capo).fretForPitch(tuningPitchNamed(c.pitch), c.string, c.symbol, c.touched), c.expected)
+        EXPECT_EQ(tuningGuitar(c.capo).fretForPitch(tuningPitchNamed(c.pitch), c.string, c.symbol, c.touched),
+                  c.expected)
             << "capo " << int(c.capo) << " " << std::string(c.pitch, c.pitch + 3) << " string " << c.string;
     }
     EXPECT_EQ(tuningGuitar(2).fretForPitchWithoutCapo(tuningPitchNamed(u"G4"), 1, 0, false), 3);

@@ -158,7 +158,9 @@ TEST(RhythmTableBeams, ATupletNestedInAGroupStaysInIt)
     };
     const Row rows[] = {
         {"a triplet in a triplet", 9, 4, {kTupletStart, kTupletInside, kTupletInside, kTupletInside, kTupletEnd}},
-        {"no multiple of the group's ratio", 5, 4,
+        {"no multiple of the group's ratio",
+         5,
+         4,
          {kTupletIncompleteEnd, kTupletStart, kTupletInside, kTupletIncompleteEnd, kTupletIncompleteEnd}},
     };
     for (const Row& row : rows) {

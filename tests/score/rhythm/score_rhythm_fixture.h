@@ -20,8 +20,8 @@ inline constexpr std::uint32_t kPartId = 7;
 inline constexpr std::uint32_t kMarker = 1;
 
 // Pitch codes on a treble-clef staff (clef offset -6): C4 -6 ... B4 0 ... G5 5.
-inline constexpr std::uint16_t kC4 = 5000, kCs4 = 5010, kD4 = 5100, kE4 = 5200, kEs4 = 5210, kF4 = 5300,
-                               kFs4 = 5310, kG4 = 5400, kGs4 = 5410, kA4 = 5500, kB4 = 5600;
+inline constexpr std::uint16_t kC4 = 5000, kCs4 = 5010, kD4 = 5100, kE4 = 5200, kEs4 = 5210, kF4 = 5300, kFs4 = 5310,
+                               kG4 = 5400, kGs4 = 5410, kA4 = 5500, kB4 = 5600;
 inline constexpr std::uint16_t kC5 = 5700, kD5 = 5800, kE5 = 5900, kF5 = 6000, kFs5 = 6010, kG5 = 6100;
 
 inline Score_timesig meter(const std::vector<std::uint32_t>& counts, const std::vector<std::uint32_t>& divisors,

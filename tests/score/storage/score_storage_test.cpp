@@ -460,9 +460,7 @@ TEST_F(ScoreStorage, OpenRemovesOnlyWhatACutShortSaveLeft)
         std::vector<std::string> after;
     };
     const std::vector<Leftover_case> cases = {
-        {"a temporary file cut short",
-         [&] { write("Song.scriv~", "<?xml ver"); },
-         {"Song.scrivo"}},
+        {"a temporary file cut short", [&] { write("Song.scriv~", "<?xml ver"); }, {"Song.scrivo"}},
         {"the backup linked to the target before the rename",
          [&] { fs::create_hard_link(m_folder / "Song.scrivo", m_folder / "Song.scriv_"); },
          {"Song.scrivo"}},
@@ -490,9 +488,7 @@ TEST_F(ScoreStorage, OpenRemovesOnlyWhatACutShortSaveLeft)
              fs::create_symlink(m_folder / "elsewhere", m_folder / "Song.scriv~");
          },
          {"Song.scrivo", "Song.scriv~", "elsewhere"}},
-        {"a folder stays",
-         [&] { fs::create_directory(m_folder / "Song.scriv_"); },
-         {"Song.scriv_", "Song.scrivo"}},
+        {"a folder stays", [&] { fs::create_directory(m_folder / "Song.scriv_"); }, {"Song.scriv_", "Song.scrivo"}},
     };
     Score_document document;
     buildSmallScore(document, false);

@@ -297,7 +297,8 @@ TEST(PluginSlots, InterleavedTracksEachGetTheirSlotsBeforeTheNextTrack)
         for (std::uint32_t slot : numbers)
             out.push_back({PACKET_PLUGIN_SETTING, ref, slot});
     };
-    std::vector<Header_entry> expected{{PACKET_DOCUMENT, 0, 0}, {PACKET_PLUGIN_SETTING, 200, 3}, {PACKET_CHANNEL, 100, 0}};
+    std::vector<Header_entry> expected{
+        {PACKET_DOCUMENT, 0, 0}, {PACKET_PLUGIN_SETTING, 200, 3}, {PACKET_CHANNEL, 100, 0}};
     slots(expected, 100, {1, 2, 3, 4, 5, 6, 7, 8});
     expected.push_back({PACKET_INSTRUMENT, 300, 0});
     slots(expected, 300, {2, 1, 3, 4, 5, 6, 7, 8});

@@ -74,7 +74,8 @@ TEST(EdgeGapIndex, OddProfilesGiveThePlainGap)
         {"not a number", {{0, 0, kNan, 0}, {kNan, 1, 4, 1}, {2, 2, 6, 2}}, {{1, 5}, {5, 7}}},
         {"infinite", {{-kInf, 0, 3, 0}, {1, 1, kInf, 2}}, {{0, 4}, {8, 6}}},
         {"piece not finite", {{0, 0, 10, 0}}, {{kNan, 3}, {5, 4}, {kInf, 5}}},
-        {"far from the origin", {{1.0e6f, 0, 1.0e6f + 0.0625f, 1}, {1.0e6f + 0.125f, 2, 1.0e6f + 3, 2}},
+        {"far from the origin",
+         {{1.0e6f, 0, 1.0e6f + 0.0625f, 1}, {1.0e6f + 0.125f, 2, 1.0e6f + 3, 2}},
          {{1.0e6f + 0.0625f, 5}, {1.0e6f + 0.125f, 6}}},
     };
     for (const Case& c : cases)
@@ -101,7 +102,7 @@ TEST(EdgeGapIndex, GeneratedProfilesGiveThePlainGap)
 // Both lists of an Edge_gap_index against the plain gap of each: the lower
 // list shares the upper's x, with other heights.
 void expectSameGapsAsThePlainGap(const std::vector<TSegment>& upper,
-                                     const std::vector<std::vector<TEdge_point>>& polylines, const std::string& what)
+                                 const std::vector<std::vector<TEdge_point>>& polylines, const std::string& what)
 {
     std::vector<TSegment> lower = upper;
     for (TSegment& segment : lower) {
@@ -120,8 +121,8 @@ void expectSameGapsAsThePlainGap(const std::vector<TSegment>& upper,
                     EXPECT_TRUE(std::isnan(got)) << what << ", polyline " << i;
                 else
                     EXPECT_EQ(got, expected)
-                    << what << ", polyline " << i << (above ? " upper" : " lower")
-                    << (find_minimum ? " minimum" : " maximum") << ": " << got << " against " << expected;
+                        << what << ", polyline " << i << (above ? " upper" : " lower")
+                        << (find_minimum ? " minimum" : " maximum") << ": " << got << " against " << expected;
             }
         }
     }

@@ -10,8 +10,8 @@
 namespace {
 
 // Spelled indexes used below.
-constexpr std::int32_t kCFlat = 1, kC = 2, kCSharp = 3, kD = 5, kDSharp = 6, kEFlat = 7, kFSharp = 12,
-                       kGSharp = 15, kA = 17, kASharp = 18, kBFlat = 19, kBSharp = 21;
+constexpr std::int32_t kCFlat = 1, kC = 2, kCSharp = 3, kD = 5, kDSharp = 6, kEFlat = 7, kFSharp = 12, kGSharp = 15,
+                       kA = 17, kASharp = 18, kBFlat = 19, kBSharp = 21;
 
 TEST(SpellInKey, SpellsKeysInTheirKey)
 {

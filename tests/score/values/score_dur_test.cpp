@@ -208,9 +208,9 @@ TEST(Durations, StripTupletFactorRestoresThePlainDivisor)
         Score_dur in;
         Score_dur out;
     } cases[] = {
-        {{1, 12}, {1, 8}}, {{2, 24}, {1, 8}}, {{1, 6}, {1, 4}}, {{1, 28}, {1, 16}},
-        {{1, 60}, {1, 32}},  // 60 = 15 x 4: the 15 is found before the 3
-        {{1, 124}, {1, 64}}, {{1, 8}, {1, 8}}, {{3, 8}, {3, 8}},
+        {{1, 12}, {1, 8}},   {{2, 24}, {1, 8}},  {{1, 6}, {1, 4}},
+        {{1, 28}, {1, 16}},  {{1, 60}, {1, 32}},  // 60 = 15 x 4: the 15 is found before the 3
+        {{1, 124}, {1, 64}}, {{1, 8}, {1, 8}},   {{3, 8}, {3, 8}},
     };
     for (const auto& c : cases) {
         Score_dur d = c.in;

@@ -103,13 +103,20 @@ TEST(InstrumentLookups, ProgramCompatIdAndIdFindTheFirstInIdOrder)
         EXPECT_EQ(found, expected != 0) << what;
         EXPECT_EQ(out.m_instrument_id, expected != 0 ? expected : 777u) << what;
     };
-    run("program held by two: the lower id", [&](auto& o) { return list.findByGmProgram(28, o); }, 20);
-    run("program's low byte counts", [&](auto& o) { return list.findByGmProgram(256 + 27, o); }, 30);
-    run("program nobody holds", [&](auto& o) { return list.findByGmProgram(0, o); }, 0);
-    run("compat id held by two", [&](auto& o) { return UI_instrument_list::findByCompatId(list, 447, o); }, 20);
-    run("unknown compat id", [&](auto& o) { return UI_instrument_list::findByCompatId(list, 448, o); }, 0);
-    run("entry by id", [&](auto& o) { return list.findEntry(30, o); }, 30);
-    run("unknown id", [&](auto& o) { return list.findEntry(31, o); }, 0);
+    run(
+        "program held by two: the lower id", [&](auto& o) { return list.findByGmProgram(28, o); }, 20);
+    run(
+        "program's low byte counts", [&](auto& o) { return list.findByGmProgram(256 + 27, o); }, 30);
+    run(
+        "program nobody holds", [&](auto& o) { return list.findByGmProgram(0, o); }, 0);
+    run(
+        "compat id held by two", [&](auto& o) { return UI_instrument_list::findByCompatId(list, 447, o); }, 20);
+    run(
+        "unknown compat id", [&](auto& o) { return UI_instrument_list::findByCompatId(list, 448, o); }, 0);
+    run(
+        "entry by id", [&](auto& o) { return list.findEntry(30, o); }, 30);
+    run(
+        "unknown id", [&](auto& o) { return list.findEntry(31, o); }, 0);
 
     UI_instrument_name_pair pair{units(u"keep"), {}};
     EXPECT_TRUE(list.firstNames(20, pair));
@@ -222,8 +229,7 @@ TEST(InstrumentListReading, PacketsWithoutIdOrDenoteAddNothing)
 {
     const UI_instrument_list list = read({
         List_instrument().text(PROP_SETUP_DENOTE, u"No id").text(PROP_SETUP_GROUP, u"G"),
-        List_instrument(5).text(PROP_TRACK_NAME, u"Lost").text(PROP_SETUP_GROUP, u"G").flag(PROP_SOUNDS_ENABLED,
-                                                                                            true),
+        List_instrument(5).text(PROP_TRACK_NAME, u"Lost").text(PROP_SETUP_GROUP, u"G").flag(PROP_SOUNDS_ENABLED, true),
         List_instrument(5).text(PROP_SETUP_DENOTE, u"").flag(PROP_SOUNDS_ENABLED, true),
         List_instrument::entry(5, u"Later").text(PROP_TRACK_NAME, u"Kept"),
     });

@@ -121,9 +121,8 @@ TEST(InstrumentRegistry, EveryKindReachesItsList)
         std::int32_t kind;
         std::uint32_t first_key;  // of the list reached
     } cases[] = {
-        {1, 2100},  {3, 2100},  {4, 2100},  {15, 2100}, {16, 2100}, {22, 2100}, {0, 2100}, {23, 2100},
-        {2, 100},   {6, 6000},  {7, 7000},  {10, 10000}, {14, 14000}, {18, 18000}, {19, 18000},
-        {21, 18000}, {5, 1},
+        {1, 2100}, {3, 2100}, {4, 2100},   {15, 2100},  {16, 2100},  {22, 2100},  {0, 2100},   {23, 2100}, {2, 100},
+        {6, 6000}, {7, 7000}, {10, 10000}, {14, 14000}, {18, 18000}, {19, 18000}, {21, 18000}, {5, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(firstKey(UI_instrument_list::listOfKind(c.kind)), c.first_key) << "kind " << c.kind;

@@ -289,12 +289,9 @@ TEST(PartSetup, InstrumentListIdFollowsThePlaybackLink)
         std::uint32_t id;
     };
     const Case cases[] = {
-        {ENUM_PLAYBACK_LINK_BUILT_IN_3, 2200},
-        {ENUM_PLAYBACK_LINK_GPO, 2200},
-        {ENUM_PLAYBACK_LINK_VSTI, 0x41424344},
-        {ENUM_PLAYBACK_LINK_REWIRE_MIDI, (3u << 8) | 7u},
-        {ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_A, 7},
-        {ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_C, 0x207},
+        {ENUM_PLAYBACK_LINK_BUILT_IN_3, 2200},   {ENUM_PLAYBACK_LINK_GPO, 2200},
+        {ENUM_PLAYBACK_LINK_VSTI, 0x41424344},   {ENUM_PLAYBACK_LINK_REWIRE_MIDI, (3u << 8) | 7u},
+        {ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_A, 7}, {ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_C, 0x207},
         {ENUM_PLAYBACK_LINK_MIDI_EXPORT, 0},
     };
     for (const Case& c : cases) {

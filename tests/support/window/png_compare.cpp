@@ -87,8 +87,8 @@ std::unique_ptr<platform::gfx::RasterSurface> blankedCopy(platform::gfx::RasterS
     return copy;
 }
 
-testing::AssertionResult pixelsMatch(const std::uint32_t* actual, const std::uint32_t* expected, int width,
-                                     int height, const PixelTolerance& tolerance)
+testing::AssertionResult pixelsMatch(const std::uint32_t* actual, const std::uint32_t* expected, int width, int height,
+                                     const PixelTolerance& tolerance)
 {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::size_t differing = 0;
@@ -130,14 +130,15 @@ testing::AssertionResult matchesGolden(platform::gfx::RasterSurface& actual, con
     const auto expected = bytes.empty() ? nullptr : platform::gfx::decodeImage(bytes.data(), bytes.size(), &error);
     if (!expected) {
         actual.writePng(actualCopy);
-        return testing::AssertionFailure() << "no readable golden " << golden << " " << error << "; the picture made is "
-                                           << std::filesystem::absolute(actualCopy)
-                                           << " (SCRIVO_UPDATE_GOLDENS=1 makes it the golden)";
+        return testing::AssertionFailure()
+               << "no readable golden " << golden << " " << error << "; the picture made is "
+               << std::filesystem::absolute(actualCopy) << " (SCRIVO_UPDATE_GOLDENS=1 makes it the golden)";
     }
     if (expected->width() != actual.width() || expected->height() != actual.height()) {
         actual.writePng(actualCopy);
-        return testing::AssertionFailure() << "size " << actual.width() << "x" << actual.height() << " against the golden's "
-                                           << expected->width() << "x" << expected->height();
+        return testing::AssertionFailure()
+               << "size " << actual.width() << "x" << actual.height() << " against the golden's " << expected->width()
+               << "x" << expected->height();
     }
     auto result = pixelsMatch(actual.pixels(), expected->pixels().data(), actual.width(), actual.height(), tolerance);
     testing::Test::RecordProperty(golden.stem().string() + ".differing",
@@ -180,7 +181,8 @@ testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, c
     if (expected->width() != twin.width() || expected->height() != twin.height())
         return testing::AssertionSuccess() << "the sizes differ";
     const std::size_t count = static_cast<std::size_t>(twin.width()) * static_cast<std::size_t>(twin.height());
-    const std::size_t differing = differingPixels(twin.pixels(), expected->pixels().data(), twin.width(), twin.height(), tolerance.channel);
+    const std::size_t differing =
+        differingPixels(twin.pixels(), expected->pixels().data(), twin.width(), twin.height(), tolerance.channel);
     const double allowed = tolerance.differing_share * static_cast<double>(count);
     testing::Test::RecordProperty(golden.stem().string() + ".twin_differing",
                                   std::to_string(differing) + " of " + std::to_string(count) + ", " +
@@ -193,7 +195,8 @@ testing::AssertionResult differsFromGolden(platform::gfx::RasterSurface& twin, c
                                        << differing << " of " << count << " pixels differ by more than "
                                        << tolerance.channel << ", under " << kTwinFactor << " times the "
                                        << std::size_t(allowed) << " (" << tolerance.differing_share * 100
-                                       << " %) the tolerance allows; the twin is " << std::filesystem::absolute(twinCopy);
+                                       << " %) the tolerance allows; the twin is "
+                                       << std::filesystem::absolute(twinCopy);
 }
 
 testing::AssertionResult

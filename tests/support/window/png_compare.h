@@ -15,18 +15,18 @@
 namespace platform::gfx {
 class Image;
 class RasterSurface;
-}
+}  // namespace platform::gfx
 
 namespace test_support {
 
 struct PixelTolerance {
-    int channel = 8;             // largest difference of one channel, 0..255
+    int channel = 8;  // largest difference of one channel, 0..255
     double differing_share = 0;  // share of pixels allowed beyond it, 0..1
 };
 
 // Word-by-word comparison of two pixel buffers of one size (0xAARRGGBB).
-testing::AssertionResult pixelsMatch(const std::uint32_t* actual, const std::uint32_t* expected, int width,
-                                     int height, const PixelTolerance& tolerance);
+testing::AssertionResult pixelsMatch(const std::uint32_t* actual, const std::uint32_t* expected, int width, int height,
+                                     const PixelTolerance& tolerance);
 
 // Compares the surface with the golden PNG. A mismatch, or a missing golden,
 // writes the surface beside the test's working folder as NAME.actual.png.

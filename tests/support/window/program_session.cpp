@@ -12,8 +12,8 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -64,9 +64,8 @@ std::string readText(const fs::path& path)
 
 xcb_atom_t internAtom(xcb_connection_t* conn, const char* name)
 {
-    auto* reply =
-        xcb_intern_atom_reply(conn, xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-                              nullptr);
+    auto* reply = xcb_intern_atom_reply(
+        conn, xcb_intern_atom(conn, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
     const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
     return atom;
@@ -174,9 +173,9 @@ struct ProgramSession::Impl {
     // Waits until a press now would start a click of its own.
     void pressApart();
     void pressed();
-    std::unique_ptr<platform::gfx::RasterSurface> waitForPicture(
-        const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab, const PictureTest& wanted,
-        int timeoutMs, bool settled);
+    std::unique_ptr<platform::gfx::RasterSurface>
+    waitForPicture(const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab,
+                   const PictureTest& wanted, int timeoutMs, bool settled);
     void end();
 
     fs::path folder, home, out, err;
@@ -241,11 +240,11 @@ bool ProgramSession::Impl::startServer(const ProgramOptions& options, std::strin
     const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(conn, root, XCB_CW_EVENT_MASK, &mask);
     const xcb_query_extension_reply_t* ext = xcb_get_extension_data(conn, &xcb_damage_id);
-    auto* version = ext != nullptr && ext->present
-                        ? xcb_damage_query_version_reply(
-                              conn, xcb_damage_query_version(conn, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
-                              nullptr)
-                        : nullptr;
+    auto* version =
+        ext != nullptr && ext->present
+            ? xcb_damage_query_version_reply(
+                  conn, xcb_damage_query_version(conn, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr)
+            : nullptr;
     if (version == nullptr) {
         error = "the session's X server lacks the DAMAGE extension";
         return false;
@@ -351,8 +350,8 @@ bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& err
         const ustring pipeSourceName(name.begin(), name.end());
         if (!hive.setDword(u"Software/Scrivo Music/Scrivo 0/Preferences", u"ShowDockedPalette",
                            options.docked_palette ? 1 : 0) ||
-            (options.midi_pipe && !hive.setText(u"Software/Scrivo Music/Scrivo 0/Preferences", u"MIDIInputA",
-                                                 pipeSourceName)) ||
+            (options.midi_pipe &&
+             !hive.setText(u"Software/Scrivo Music/Scrivo 0/Preferences", u"MIDIInputA", pipeSourceName)) ||
             !hive.save()) {
             error = "cannot write the machine's preferences";
             return false;
@@ -364,8 +363,7 @@ bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& err
         // Opened for reading and writing, the pipe's open never waits for
         // the program, and what is written waits in it until the program
         // reads; the program's copy of the descriptor is closed at exec.
-        if (::mkfifo(pipe.c_str(), 0600) != 0 ||
-            (midiWriter = ::open(pipe.c_str(), O_RDWR | O_CLOEXEC)) < 0) {
+        if (::mkfifo(pipe.c_str(), 0600) != 0 || (midiWriter = ::open(pipe.c_str(), O_RDWR | O_CLOEXEC)) < 0) {
             error = "cannot make the MIDI pipe: " + std::string(std::strerror(errno));
             return false;
         }
@@ -466,8 +464,8 @@ std::vector<ProgramWindow> ProgramSession::Impl::windows() const
         auto* attributes = xcb_get_window_attributes_reply(d.conn, xcb_get_window_attributes(d.conn, id), nullptr);
         const bool mapped = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(attributes);
-        if (!mapped || firstWord(propertyBytes(d.conn, id, d.pidAtom, XCB_ATOM_CARDINAL)) !=
-                           static_cast<std::uint32_t>(d.pid))
+        if (!mapped ||
+            firstWord(propertyBytes(d.conn, id, d.pidAtom, XCB_ATOM_CARDINAL)) != static_cast<std::uint32_t>(d.pid))
             continue;
         ProgramWindow window;
         window.id = id;
@@ -518,7 +516,8 @@ win::Point ProgramSession::Impl::toRoot(int x, int y) const
 {
     win::Point at{x, y};
     auto* reply = xcb_translate_coordinates_reply(
-        conn, xcb_translate_coordinates(conn, current, root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)),
+        conn,
+        xcb_translate_coordinates(conn, current, root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)),
         nullptr);
     if (reply != nullptr) {
         at = {reply->dst_x, reply->dst_y};
@@ -643,9 +642,9 @@ std::unique_ptr<ProgramSession> ProgramSession::start(const ProgramOptions& opti
         error += "; the program wrote: " + session->errorOutput();
         return nullptr;
     }
-    const auto painted = session->waitForPicture(
-        [&](platform::gfx::RasterSurface& shot) { return d.painted(shot, session->frame()); },
-        std::max(msLeft(limit), 1));
+    const auto painted =
+        session->waitForPicture([&](platform::gfx::RasterSurface& shot) { return d.painted(shot, session->frame()); },
+                                std::max(msLeft(limit), 1));
     if (!painted) {
         error = "the program's score window was not painted within " + std::to_string(options.start_timeout_ms) +
                 " ms; the program wrote: " + session->errorOutput();
@@ -769,8 +768,8 @@ win::Rect ProgramSession::frame() const
 {
     const win::Point origin = m_impl->toRoot(0, 0);
     win::Rect box{origin.x, origin.y, 0, 0};
-    if (auto* geometry = xcb_get_geometry_reply(m_impl->conn, xcb_get_geometry(m_impl->conn, m_impl->current),
-                                                nullptr)) {
+    if (auto* geometry =
+            xcb_get_geometry_reply(m_impl->conn, xcb_get_geometry(m_impl->conn, m_impl->current), nullptr)) {
         box.width = geometry->width;
         box.height = geometry->height;
         std::free(geometry);
@@ -787,9 +786,8 @@ void ProgramSession::moveTo(int x, int y)
 
 namespace {
 
-constexpr std::pair<win::Modifiers, std::uint32_t> kModifierKeys[] = {{win::kShift, win::kKeyShiftL},
-                                                                      {win::kControl, win::kKeyControlL},
-                                                                      {win::kAlt, win::kKeyAltL}};
+constexpr std::pair<win::Modifiers, std::uint32_t> kModifierKeys[] = {
+    {win::kShift, win::kKeyShiftL}, {win::kControl, win::kKeyControlL}, {win::kAlt, win::kKeyAltL}};
 
 void holdModifiers(test_support::TestInput& input, win::Modifiers modifiers, bool down)
 {
@@ -890,9 +888,9 @@ std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::screenshotScreen()
     return m_impl->display->readRootPixels();
 }
 
-std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::Impl::waitForPicture(
-    const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab, const PictureTest& wanted,
-    int timeoutMs, bool settled)
+std::unique_ptr<platform::gfx::RasterSurface>
+ProgramSession::Impl::waitForPicture(const std::function<std::unique_ptr<platform::gfx::RasterSurface>()>& grab,
+                                     const PictureTest& wanted, int timeoutMs, bool settled)
 {
     const auto limit = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::unique_ptr<platform::gfx::RasterSurface> candidate;
@@ -931,8 +929,8 @@ std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::waitForFirstPictur
 std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::waitForChange(platform::gfx::RasterSurface& before,
                                                                             int timeoutMs, std::size_t leastPixels)
 {
-    return waitForPicture([&](platform::gfx::RasterSurface& shot) { return differingPixels(shot, before) > leastPixels; },
-                          timeoutMs);
+    return waitForPicture(
+        [&](platform::gfx::RasterSurface& shot) { return differingPixels(shot, before) > leastPixels; }, timeoutMs);
 }
 
 std::unique_ptr<platform::gfx::RasterSurface> ProgramSession::settledPicture(int timeoutMs)

@@ -54,9 +54,9 @@ struct ProgramOptions {
 // A mapped top-level window of the program.
 struct ProgramWindow {
     std::uint32_t id = 0;
-    std::string title;                 // _NET_WM_NAME, UTF-8
-    platform::window::Rect frame;      // on the root
-    bool normal = false;               // a score window (not a dialog, box or pop-up)
+    std::string title;  // _NET_WM_NAME, UTF-8
+    platform::window::Rect frame;  // on the root
+    bool normal = false;  // a score window (not a dialog, box or pop-up)
 };
 
 class ProgramSession {

@@ -111,16 +111,16 @@ bool TestInput::useOwnDevicePair(const std::string& name, std::string& error)
     change[6] = 1;
     change[7] = 1;
     std::memcpy(change.data() + 8, name.data(), name.size());
-    xcb_generic_error_t* failed = xcb_request_check(
-        d.conn, xcb_input_xi_change_hierarchy_checked(
-                    d.conn, 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(change.data())));
+    xcb_generic_error_t* failed =
+        xcb_request_check(d.conn, xcb_input_xi_change_hierarchy_checked(
+                                      d.conn, 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(change.data())));
     if (failed != nullptr) {
         error = "the server refused a new device pair (error " + std::to_string(failed->error_code) + ")";
         std::free(failed);
         return false;
     }
-    auto* reply = xcb_input_xi_query_device_reply(d.conn, xcb_input_xi_query_device(d.conn, XCB_INPUT_DEVICE_ALL),
-                                                  nullptr);
+    auto* reply =
+        xcb_input_xi_query_device_reply(d.conn, xcb_input_xi_query_device(d.conn, XCB_INPUT_DEVICE_ALL), nullptr);
     if (reply == nullptr) {
         error = "no device list";
         return false;
@@ -271,8 +271,7 @@ bool TestInput::offersMinimize(win::Window& window)
 {
     win::Display::Impl& d = m_display.impl();
     const xcb_atom_t hints = d.atom(win::AtomName::motif_wm_hints);
-    auto* reply = xcb_get_property_reply(d.conn, xcb_get_property(d.conn, 0, window.id(), hints, hints, 0, 5),
-                                         nullptr);
+    auto* reply = xcb_get_property_reply(d.conn, xcb_get_property(d.conn, 0, window.id(), hints, hints, 0, 5), nullptr);
     if (reply == nullptr)
         return true;
     bool offers = true;

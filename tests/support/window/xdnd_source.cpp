@@ -28,16 +28,15 @@ std::unique_ptr<XdndSource> XdndSource::connect(const std::string& displayName, 
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(conn)).data;
     const xcb_window_t window = xcb_generate_id(conn);
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, -10, -10, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
+    xcb_create_window(conn, XCB_COPY_FROM_PARENT, window, screen->root, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(conn);
     return std::unique_ptr<XdndSource>(new XdndSource(conn, screen->root, window));
 }
 
 XdndSource::XdndSource(xcb_connection_t* conn, std::uint32_t root, std::uint32_t window)
     : m_conn(conn), m_root(root), m_window(window)
-{
-}
+{}
 
 XdndSource::~XdndSource()
 {
@@ -64,12 +63,12 @@ std::uint32_t XdndSource::awareWindowAt(int rootX, int rootY)
     const xcb_window_t* children = xcb_query_tree_children(tree);
     // Stacking order is bottom first: the last match is on top.
     for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-        auto* attributes = xcb_get_window_attributes_reply(m_conn, xcb_get_window_attributes(m_conn, children[i]),
-                                                           nullptr);
+        auto* attributes =
+            xcb_get_window_attributes_reply(m_conn, xcb_get_window_attributes(m_conn, children[i]), nullptr);
         const bool mapped = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
         std::free(attributes);
-        auto* geometry = mapped ? xcb_get_geometry_reply(m_conn, xcb_get_geometry(m_conn, children[i]), nullptr)
-                                : nullptr;
+        auto* geometry =
+            mapped ? xcb_get_geometry_reply(m_conn, xcb_get_geometry(m_conn, children[i]), nullptr) : nullptr;
         const bool inside = geometry != nullptr && rootX >= geometry->x && rootY >= geometry->y &&
                             rootX < geometry->x + geometry->width && rootY < geometry->y + geometry->height;
         std::free(geometry);

@@ -44,9 +44,9 @@ public:
     bool waitForFinished(int timeoutMs);
 
     int statuses = 0;
-    bool accepted = false;       // the last status
+    bool accepted = false;  // the last status
     bool finished = false;
-    bool succeeded = false;      // the finished message's verdict
+    bool succeeded = false;  // the finished message's verdict
     int data_requests = 0;
 
 private:

@@ -56,7 +56,7 @@ std::unique_ptr<XvfbServer> XvfbServer::start(std::string& error, int width, int
     }
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     const std::string fdText = std::to_string(kDisplayFd);
-    const char* argv[] = {"Xvfb",     "-displayfd", fdText.c_str(), "-nolisten", "tcp",  "-noreset",
+    const char* argv[] = {"Xvfb",    "-displayfd", fdText.c_str(), "-nolisten", "tcp", "-noreset",
                           "-screen", "0",          screen.c_str(), nullptr};
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();

@@ -42,9 +42,9 @@ protected:
     void SetUp() override
     {
         m_document.headerPackets().pushBack(Core_packet(PACKET_DOCUMENT));
-        for (const char16_t* name : {u"Inserts/PowerOff.png", u"Inserts/PowerOn.png", u"Inserts/SoftKneeOff.png",
-                                     u"Inserts/SoftKneeOn.png", u"Inserts/BandPowerOff.png",
-                                     u"Inserts/BandPowerOn.png"})
+        for (const char16_t* name :
+             {u"Inserts/PowerOff.png", u"Inserts/PowerOn.png", u"Inserts/SoftKneeOff.png", u"Inserts/SoftKneeOn.png",
+              u"Inserts/BandPowerOff.png", u"Inserts/BandPowerOn.png"})
             m_canvas.addImage(name, 20, 14);
         registerDispatcher(&m_control);
     }
@@ -72,10 +72,7 @@ protected:
         getPluginSetting(m_document, kTrack, kSlot, settings);
         return settings;
     }
-    UI_effect_key key() const
-    {
-        return {m_document.documentId(), std::int32_t(kTrack), std::int32_t(kSlot)};
-    }
+    UI_effect_key key() const { return {m_document.documentId(), std::int32_t(kTrack), std::int32_t(kSlot)}; }
     template <class Panel>
     void build(Panel& panel)
     {

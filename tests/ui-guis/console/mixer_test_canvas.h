@@ -3,6 +3,7 @@
 // colour or fill colour), the arcs stroked and the line width of each stroke.
 
 #include "tests/ui-interface/ui_test_canvas.h"
+#include "ui-interface/ui_item.h"
 
 #include <cmath>
 #include <numbers>

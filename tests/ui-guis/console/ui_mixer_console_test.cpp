@@ -7,9 +7,9 @@
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
 #include "score/tracks/score_plugins.h"
+#include "score_tools/score_text_helpers.h"
 #include "tests/playback/quiet_control.h"
 #include "tests/ui-interface/ui_test_canvas.h"
-#include "score_tools/score_text_helpers.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -43,18 +43,18 @@ protected:
     void SetUp() override
     {
         reset();
-        for (const char16_t* name : {u"Mixer/inst_group_off.png", u"Mixer/inst_group_on.png",
-                                     u"Mixer/allinst_group_off.png", u"Mixer/allinst_group_on.png",
-                                     u"Mixer/VstiReWireCategoryOff.png", u"Mixer/VstiReWireCategoryOn.png"})
+        for (const char16_t* name :
+             {u"Mixer/inst_group_off.png", u"Mixer/inst_group_on.png", u"Mixer/allinst_group_off.png",
+              u"Mixer/allinst_group_on.png", u"Mixer/VstiReWireCategoryOff.png", u"Mixer/VstiReWireCategoryOn.png"})
             m_canvas.addImage(name, 90, 20);
-        for (const char16_t* name : {u"Mixer/Inserts1_4Off.png", u"Mixer/Inserts1_4On.png",
-                                     u"Mixer/Inserts5_8Off.png", u"Mixer/Inserts5_8On.png"})
+        for (const char16_t* name : {u"Mixer/Inserts1_4Off.png", u"Mixer/Inserts1_4On.png", u"Mixer/Inserts5_8Off.png",
+                                     u"Mixer/Inserts5_8On.png"})
             m_canvas.addImage(name, 40, 20);
-        for (const char16_t* name : {u"Mixer/InsertBtnOff.png", u"Mixer/InsertBtnInstOff.png",
-                                     u"Mixer/InsertBtnOn.png", u"Mixer/BusInsertBtnOff.png",
-                                     u"Mixer/InsertBtnBusOff.png", u"Mixer/mixer_mutesolo_inst_button_off.png",
-                                     u"Mixer/mixer_mutesolo_bus_button_off.png", u"Mixer/mixer_mute_button_on.png",
-                                     u"Mixer/mixer_solo_button_on.png"})
+        for (const char16_t* name :
+             {u"Mixer/InsertBtnOff.png", u"Mixer/InsertBtnInstOff.png", u"Mixer/InsertBtnOn.png",
+              u"Mixer/BusInsertBtnOff.png", u"Mixer/InsertBtnBusOff.png", u"Mixer/mixer_mutesolo_inst_button_off.png",
+              u"Mixer/mixer_mutesolo_bus_button_off.png", u"Mixer/mixer_mute_button_on.png",
+              u"Mixer/mixer_solo_button_on.png"})
             m_canvas.addImage(name, 70, 12);
         registerDispatcher(&m_control);
     }
@@ -427,8 +427,8 @@ TEST_F(MixerConsole, OutputLabelsFollowTheRouting)
         const char* label;
     };
     const std::vector<Case> cases = {
-        {false, {2, 3}, "Output"}, {true, {}, "Sends"}, {true, {4}, "Ch 5"}, {true, {2, 3}, "Ch 3-4"},
-        {true, {0, 1, 2}, "Output"},
+        {false, {2, 3}, "Output"}, {true, {}, "Sends"},         {true, {4}, "Ch 5"},
+        {true, {2, 3}, "Ch 3-4"},  {true, {0, 1, 2}, "Output"},
     };
     for (const Case& c : cases) {
         Score_track track;

@@ -236,8 +236,7 @@ TEST_F(MixerStrips, SinglePanKnobUsesFullSpread)
 {
     UI_mixer_strip& strip = addStrip(m_piano, kStripInstrument);
     addPanKnob(strip);
-    const std::pair<float, std::pair<float, float>> cases[] = {
-        {0.5f, {0, 1}}, {-0.25f, {-1, 0.5f}}, {0.0f, {-1, 1}}};
+    const std::pair<float, std::pair<float, float>> cases[] = {{0.5f, {0, 1}}, {-0.25f, {-1, 0.5f}}, {0.0f, {-1, 1}}};
     for (const auto& [u, sides] : cases) {
         strip.m_pan_knob->setValue(u);
         m_strips.syncFromControls(&m_document);
@@ -251,8 +250,8 @@ TEST_F(MixerStrips, ShiftOrControlSoloClearsTheOthers)
     struct Solo_case {
         bool shift, control, first_stays;
     };
-    for (const Solo_case c : {Solo_case{false, false, true}, Solo_case{true, false, false},
-                              Solo_case{false, true, false}}) {
+    for (const Solo_case c :
+         {Solo_case{false, false, true}, Solo_case{true, false, false}, Solo_case{false, true, false}}) {
         m_strips.clear();
         for (const std::uint32_t ref : {m_piano, m_violin}) {
             Score_track track = stored(ref);
@@ -338,8 +337,8 @@ TEST_F(MixerStrips, EnabledSlotEndTogglesBypass)
         EXPECT_EQ(m_strips.m_strips[0].m_insert_areas[2]->isHighlighted(), c.bypassed);
     }
     const std::int32_t doc = m_document.documentId();
-    EXPECT_EQ(m_control.m_bypasses,
-              (std::vector<Bypass_call>{{doc, std::int32_t(m_piano), 2, true}, {doc, std::int32_t(m_piano), 2, false}}));
+    EXPECT_EQ(m_control.m_bypasses, (std::vector<Bypass_call>{{doc, std::int32_t(m_piano), 2, true},
+                                                              {doc, std::int32_t(m_piano), 2, false}}));
 }
 
 TEST_F(MixerStrips, OutputLabelWinsOverSlot)

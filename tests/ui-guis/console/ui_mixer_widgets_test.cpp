@@ -1,8 +1,8 @@
+#include "tests/ui-guis/console/mixer_test_canvas.h"
 #include "ui-guis/console/ui_mixer_control.h"
 #include "ui-guis/console/ui_mixer_powerpan.h"
 #include "ui-guis/console/ui_mixer_rotary.h"
 #include "ui-guis/console/ui_mixer_strips.h"
-#include "tests/ui-guis/console/mixer_test_canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -265,7 +265,8 @@ TEST(MixerKnob, FullRingSegmentsOverlapBySixDegrees)
     ASSERT_EQ(canvas.m_arcs.size(), 5u);
     const UI_point c = k.centre();
     // segment 0 ends just past six o'clock (-93 degrees); each later one ends 72 degrees on, clockwise
-    const float end0 = std::atan2(canvas.m_arcs[0].to.y - c.y, canvas.m_arcs[0].to.x - c.x) * 180 / std::numbers::pi_v<float>;
+    const float end0 =
+        std::atan2(canvas.m_arcs[0].to.y - c.y, canvas.m_arcs[0].to.x - c.x) * 180 / std::numbers::pi_v<float>;
     EXPECT_NEAR(end0, -93, 0.01);
     for (std::size_t u = 1; u < 5; ++u) {
         const Stroked_arc overlap{canvas.m_arcs[u - 1].from, canvas.m_arcs[u].to, 0};

@@ -86,8 +86,7 @@ TEST_F(Compressor, EachButtonWritesItsStateAtOnce)
 
 TEST_F(Compressor, NonFiniteValuesShowAndCommitAsTheMinimum)
 {
-    addSlot(kEffectCompressor,
-            {{213, kNaN}, {214, kInf}, {215, kNaN}, {216, -kInf}, {217, kNaN}, {211, kNaN}});
+    addSlot(kEffectCompressor, {{213, kNaN}, {214, kInf}, {215, kNaN}, {216, -kInf}, {217, kNaN}, {211, kNaN}});
     UI_qfx_compressor panel(key(), &m_document);
     build(panel);
     EXPECT_EQ(text(panel.m_ratio_box), u"1:1");

@@ -8,10 +8,10 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
-#include "text/text_convert.h"
-#include "ui/geometry/ui_geometry.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "tests/ui-interface/ui_view_fakes.h"
+#include "text/text_convert.h"
+#include "ui/geometry/ui_geometry.h"
 #include "ui/state/ui_state.h"
 
 #include <gtest/gtest.h>
@@ -92,8 +92,8 @@ TEST(HandwritingPanel, AStrokeWithinThePausePostponesRecognition)
     Hand_rig rig;
     rig.stroke({{1, 1}, {2, 2}});
     ASSERT_EQ(rig.window.set.size(), 1u);
-    EXPECT_EQ(rig.window.set[0], std::make_pair(QelHandwritingInterfaceView::kPenIdleTimer,
-                                                QelHandwritingInterfaceView::kPenIdleMs));
+    EXPECT_EQ(rig.window.set[0],
+              std::make_pair(QelHandwritingInterfaceView::kPenIdleTimer, QelHandwritingInterfaceView::kPenIdleMs));
     // The next stroke's start stops the timer; its end starts it anew.
     rig.view.onButtonDown(5, 5, 1, 1, {});
     EXPECT_EQ(rig.window.killed, (std::vector<std::uint32_t>{QelHandwritingInterfaceView::kPenIdleTimer}));

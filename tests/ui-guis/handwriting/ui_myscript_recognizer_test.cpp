@@ -4,9 +4,11 @@
 // system back-end that has no engine.
 #include "tests/ui-guis/handwriting/recognizer_fixture.h"
 
+#include "core/core_property_ids.h"
 #include "core/core_storage.h"
 #include "platform/crash_log.h"
 #include "score/check/score_open.h"
+#include "score/document/score_part.h"
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
@@ -14,8 +16,6 @@
 #include "score/model/score_model.h"
 #include "score/pasteup/score_pasteup_driver.h"
 #include "score/records/score_note_items.h"
-#include "score/document/score_part.h"
-#include "core/core_property_ids.h"
 #include "tests/ui-interface/ui_test_canvas.h"
 #include "text/text_convert.h"
 

@@ -347,8 +347,8 @@ TEST(UiPiano, MelodyModeHoldsAKeyFromPressToReleaseAndStoresItsNote)
 
 TEST(UiPiano, EveryReleaseRequestsPianoRelease)
 {
-    for (std::int32_t command : {ENUM_UI_COMMAND_UPEM, ENUM_UI_COMMAND_UPAS, ENUM_UI_COMMAND_UPOU,
-                                 ENUM_UI_COMMAND_UMMD, ENUM_UI_COMMAND_UCMD}) {
+    for (std::int32_t command : {ENUM_UI_COMMAND_UPEM, ENUM_UI_COMMAND_UPAS, ENUM_UI_COMMAND_UPOU, ENUM_UI_COMMAND_UMMD,
+                                 ENUM_UI_COMMAND_UCMD}) {
         Piano_fixture f(4);
         f.click(*f.button(command));
         EXPECT_EQ(f.piano.m_requested_command, ENUM_UI_COMMAND_UIPR) << command;
@@ -458,11 +458,17 @@ TEST(UiPiano, ARepaintDrawsThePressedImageOnlyWhereItShows)
         std::vector<std::string> drawn;
     };
     const Case cases[] = {
-        {"released: the normal image covers the pressed one", Key_images::both, false,
+        {"released: the normal image covers the pressed one",
+         Key_images::both,
+         false,
          {"Piano/Normal/c1_top.png", "Piano/Normal/c4_bottom.png"}},
-        {"pressed: the pressed image shows", Key_images::both, true,
+        {"pressed: the pressed image shows",
+         Key_images::both,
+         true,
          {"Piano/Pressed/c1_top.png", "Piano/Pressed/c4_bottom.png"}},
-        {"no normal image: the pressed image always shows", Key_images::pressedOnly, false,
+        {"no normal image: the pressed image always shows",
+         Key_images::pressedOnly,
+         false,
          {"Piano/Pressed/c1_top.png", "Piano/Pressed/c4_bottom.png"}},
     };
     for (const Case& c : cases) {
@@ -500,9 +506,7 @@ TEST(UiPiano, AMidiHeldChordDirtiesOnlyTheKeysThatChanged)
             for (const auto& area : f.piano.m_key_areas.at(note))
                 expected.push_back(placed(*area));
         std::vector<UI_rect> dirtied = f.piano.m_requests.m_overlay_rects;
-        const auto byPlace = [](const UI_rect& a, const UI_rect& b) {
-            return a.x != b.x ? a.x < b.x : a.y < b.y;
-        };
+        const auto byPlace = [](const UI_rect& a, const UI_rect& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
         std::sort(expected.begin(), expected.end(), byPlace);
         std::sort(dirtied.begin(), dirtied.end(), byPlace);
         ASSERT_EQ(dirtied.size(), expected.size());

@@ -70,8 +70,9 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
                                           m_set.m_parts_ctl, m_set.m_playlink_palette, m_set.m_palette,
                                           m_set.m_floating_palette, m_set.m_perform_hud, m_set.m_launch_screen,
                                           m_set.m_mode_popup, m_set.m_pref_record, m_set.m_text_format}));
-    for (UI_interface* panel : {static_cast<UI_interface*>(m_set.m_fretboard), static_cast<UI_interface*>(m_set.m_chords),
-                                static_cast<UI_interface*>(m_set.m_piano), static_cast<UI_interface*>(m_set.m_drumpad)})
+    for (UI_interface* panel :
+         {static_cast<UI_interface*>(m_set.m_fretboard), static_cast<UI_interface*>(m_set.m_chords),
+          static_cast<UI_interface*>(m_set.m_piano), static_cast<UI_interface*>(m_set.m_drumpad)})
         EXPECT_TRUE(panel->m_hidden);
     EXPECT_TRUE(m_set.m_playlink_palette->m_hidden);
     EXPECT_TRUE(m_set.m_parts_ctl->m_hidden);
@@ -92,9 +93,8 @@ TEST_F(UiInterfacesFixture, BuildsShadowsAndBothPalettesInDrawingOrder)
     std::vector<UI_interface*> drawn;
     for (const auto& panel : m_set.m_panels)
         drawn.push_back(panel.get());
-    std::vector<UI_interface*> expected{m_set.m_margin_shadow, m_set.m_top_shadow, m_set.m_fretboard,
-                                        m_set.m_chords,        m_set.m_piano,      m_set.m_drumpad,
-                                        m_set.m_parts_ctl};
+    std::vector<UI_interface*> expected{m_set.m_margin_shadow, m_set.m_top_shadow, m_set.m_fretboard, m_set.m_chords,
+                                        m_set.m_piano,         m_set.m_drumpad,    m_set.m_parts_ctl};
     for (const std::int32_t kind : {3, 2, 5, 6, 9, 10, 7, 8, 11, 12, 13, 17, 18})
         expected.push_back(m_set.m_instrument_palettes.at(kind));
     for (UI_interface* panel :

@@ -183,8 +183,7 @@ TEST(RulesParameters, UserTechniquesOfTheMarkedPresetsEachNameOnce)
             std::filesystem::create_directories(at / "Instruments");
     };
     // Roots are searched in order: the second root's preset of the same name comes later.
-    preset("first/a", "brass", "<technique number=\"3\">Hit</technique><technique number=\"5\">Rub</technique>",
-           true);
+    preset("first/a", "brass", "<technique number=\"3\">Hit</technique><technique number=\"5\">Rub</technique>", true);
     preset("second/b", "brass", "<technique number=\"9\">Again</technique>", true);
     preset("first/c", "unmarked", "<technique number=\"7\">Skipped</technique>", false);
     UI_preset_list presets;

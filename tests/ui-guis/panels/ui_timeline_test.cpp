@@ -56,10 +56,10 @@ TEST(Timeline, ClickBeforeOnAndAfterTicks)
         std::int32_t marker;
     };
     const Click_case cases[] = {
-        {0, 11},   {10, 11}, {19.9f, 11},  // before the first tick
-        {20, 11},  {59, 11},             // on the first tick and after it
+        {0, 11},   {10, 11},  {19.9f, 11},  // before the first tick
+        {20, 11},  {59, 11},  // on the first tick and after it
         {60, 12},  {100, 13}, {139, 13},  // on a tick: the interval to its right
-        {180, 15}, {230, 15},            // on and after the last tick
+        {180, 15}, {230, 15},  // on and after the last tick
     };
     for (const Click_case& c : cases)
         EXPECT_EQ(timeline.markerAt(c.x), c.marker) << c.x;

@@ -39,8 +39,7 @@ protected:
         m_toolbar.setFrame(0, -50, width, 50);
         m_toolbar.layout(&m_canvas);
     }
-    static Ply_display record(std::uint32_t h, std::uint32_t m, std::uint32_t s, std::uint32_t f,
-                              std::uint32_t kind)
+    static Ply_display record(std::uint32_t h, std::uint32_t m, std::uint32_t s, std::uint32_t f, std::uint32_t kind)
     {
         Ply_display r;
         r.tempo = 120;
@@ -73,8 +72,8 @@ TEST(ToolbarTexts, CounterFieldSeparators)
         const char16_t* text;
     };
     const Field_case cases[] = {
-        {0, 1, 3, u"01:"}, {1, 59, 5, u"59:"}, {2, 7, 5, u"07,"}, {2, 7, 3, u"07."}, {2, 7, 6, u"07."},
-        {3, 12, 5, u"12"},
+        {0, 1, 3, u"01:"}, {1, 59, 5, u"59:"}, {2, 7, 5, u"07,"},
+        {2, 7, 3, u"07."}, {2, 7, 6, u"07."},  {3, 12, 5, u"12"},
     };
     for (const Field_case& c : cases)
         EXPECT_EQ(counterFieldText(c.field, c.value, c.kind), c.text) << c.field << " " << c.kind;
@@ -129,9 +128,9 @@ TEST_F(Toolbar, NarrowWindowHidesCounterThenMeter)
         float width;
         bool counter, meter;
     };
-    for (const Width_case c : {Width_case{1200, true, true}, Width_case{1060, true, true},
-                               Width_case{1059, false, true}, Width_case{965, false, true},
-                               Width_case{964, false, false}}) {
+    for (const Width_case c :
+         {Width_case{1200, true, true}, Width_case{1060, true, true}, Width_case{1059, false, true},
+          Width_case{965, false, true}, Width_case{964, false, false}}) {
         layoutAt(c.width);
         for (const auto& f : m_toolbar.m_counter)
             EXPECT_EQ(f->m_hidden, !c.counter) << c.width;

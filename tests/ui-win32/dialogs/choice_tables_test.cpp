@@ -47,11 +47,12 @@ TEST(ChoiceTables, ShippedTemplatesHoldTheNotationDialogs)
         std::int32_t id;
         const char* caption;
         std::int32_t width, height;
-    } dialogs[] = {{147, "Key Signature", 263, 99}, {146, "Time Signature", 262, 103}, {150, "Tuplet", 211, 79},
-                   {148, "Change Articulation", 146, 82}, {149, "Transpose", 250, 150},
-                   {202, "Tablature Tuning", 220, 92},   {189, "Clear Special", 253, 229},
-                   {183, "Go To", 142, 93},              {141, "Zoom To", 146, 47},
-                   {186, "", 178, 75},                   {197, "Randomize Events", 250, 160}};
+    } dialogs[] = {{147, "Key Signature", 263, 99},    {146, "Time Signature", 262, 103},
+                   {150, "Tuplet", 211, 79},           {148, "Change Articulation", 146, 82},
+                   {149, "Transpose", 250, 150},       {202, "Tablature Tuning", 220, 92},
+                   {189, "Clear Special", 253, 229},   {183, "Go To", 142, 93},
+                   {141, "Zoom To", 146, 47},          {186, "", 178, 75},
+                   {197, "Randomize Events", 250, 160}};
     for (const auto& d : dialogs) {
         const Dialog_template* t = dialogTemplate(d.id);
         ASSERT_NE(t, nullptr) << d.id;

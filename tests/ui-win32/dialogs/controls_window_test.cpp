@@ -161,9 +161,9 @@ TEST_F(DialogWindowTest, TabDialogShowsOnePageAndHonoursTheVeto)
     std::size_t noticesBefore = 0;
     script->then([&] { return shownCount > before && dialog.painted() && dialog.general.painted(); });
     script->then([&] {
-        EXPECT_EQ(dialog.notices, (std::vector<std::int32_t>{kTabContainerCreated, kTabPageAdded, kTabPageAdded,
-                                                             kTabPageAdded, kTabPageAdded, kTabSelChanging,
-                                                             kTabSelChange}));
+        EXPECT_EQ(dialog.notices,
+                  (std::vector<std::int32_t>{kTabContainerCreated, kTabPageAdded, kTabPageAdded, kTabPageAdded,
+                                             kTabPageAdded, kTabSelChanging, kTabSelChange}));
         EXPECT_TRUE(pageShown(dialog.general));
         EXPECT_FALSE(pageShown(dialog.audio));
         clickTab(1);
@@ -429,8 +429,8 @@ TEST_F(DialogWindowTest, FileDialogListsNoLeftoverOfACutShortSave)
     const int before = shownCount;
     script->then([&] { return shownCount > before; });
     script->then([&] {
-        EXPECT_EQ(rowsOf(*shown), (std::vector<ustring>{u"..", u"Sub/", u"Etude.scrivo", u"Other.scrivo", u"lone~",
-                                                         u"notes.txt"}));
+        EXPECT_EQ(rowsOf(*shown),
+                  (std::vector<ustring>{u"..", u"Sub/", u"Etude.scrivo", u"Other.scrivo", u"lone~", u"notes.txt"}));
         input->tap(kKeyEscape);
         return true;
     });
@@ -441,8 +441,8 @@ TEST_F(DialogWindowTest, FileDialogListsNoLeftoverOfACutShortSave)
 
 namespace {
 
-constexpr std::int32_t kNew = 101, kOpen = 102, kExit = 103, kRecent1 = 104, kRulers = 201, kZoom = 202,
-                       kPlay = 301, kPlayFromStart = 302;
+constexpr std::int32_t kNew = 101, kOpen = 102, kExit = 103, kRecent1 = 104, kRulers = 201, kZoom = 202, kPlay = 301,
+                       kPlayFromStart = 302;
 
 std::shared_ptr<Flat_menu> menuBar()
 {

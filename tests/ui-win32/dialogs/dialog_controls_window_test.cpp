@@ -165,8 +165,8 @@ TEST_F(DialogWindowTest, ControlsTakePointerAndKeyInput)
     input->moveToWindow(window, row0.x + 60, row0.y + 24);
     input->button(Button::left, false);
     const std::pair<std::int32_t, std::int32_t> drag{kRows, kListViewBeginDrag};
-    ASSERT_TRUE(display->runUntil(
-        [&] { return std::count(dialog.notices.begin(), dialog.notices.end(), drag) == 1; }, 3000));
+    ASSERT_TRUE(
+        display->runUntil([&] { return std::count(dialog.notices.begin(), dialog.notices.end(), drag) == 1; }, 3000));
     test_support::settle(*display);
     EXPECT_EQ(std::count(dialog.notices.begin(), dialog.notices.end(), drag), 1);
 

@@ -4,6 +4,8 @@
 #include "graphics/canvas_fonts.h"
 #include "platform/graphics/gfx_image.h"
 #include "platform/graphics/gfx_surfaces.h"
+#include "ui-interface/ui_interface.h"
+#include "ui-interface/ui_interface_area.h"
 #include "ui-win32/dialogs/dialog_exchange.h"
 #include "ui-win32/dialogs/dialog_style.h"
 #include "ui-win32/dialogs/dialog_template.h"
@@ -12,14 +14,12 @@
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/interface_view_commands.h"
 #include "ui-win32/dialogs/qeltextedit.h"
-#include "ui-interface/ui_interface.h"
-#include "ui-interface/ui_interface_area.h"
 
 #include "tests/support/test_data.h"
 #include "text/text_convert.h"
 
-#include <unistd.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -35,10 +35,10 @@ TEST(DialogExchange, FloatTextsFollowTheReadRule)
         double value;
     };
     const Case cases[] = {
-        {u"0", true, 0},          {u"0x", false, 0},       {u"  12.5\t", true, 12.5}, {u"\t-3", true, -3},
-        {u"0.0", true, 0},        {u"-0", false, 0},       {u".0", false, 0},         {u"", false, 0},
-        {u"   ", false, 0},       {u"1e3", true, 1000},    {u"1e", false, 0},         {u"2.5cm", false, 0},
-        {u"+4", true, 4},         {u"1 2", false, 0},      {u"inf", false, 0},        {u"0x10", false, 0},
+        {u"0", true, 0},    {u"0x", false, 0},    {u"  12.5\t", true, 12.5}, {u"\t-3", true, -3},
+        {u"0.0", true, 0},  {u"-0", false, 0},    {u".0", false, 0},         {u"", false, 0},
+        {u"   ", false, 0}, {u"1e3", true, 1000}, {u"1e", false, 0},         {u"2.5cm", false, 0},
+        {u"+4", true, 4},   {u"1 2", false, 0},   {u"inf", false, 0},        {u"0x10", false, 0},
     };
     for (const Case& c : cases) {
         double value = -77;
@@ -69,8 +69,8 @@ TEST(DialogTemplates, ShippedTemplatesHoldTheMessageBoxes)
 
 TEST(DialogTemplates, BrokenFilesAreRefusedWithAReason)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("scrivo-dialog-templates-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scrivo-dialog-templates-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     struct Case {
         const char* name;
@@ -80,7 +80,8 @@ TEST(DialogTemplates, BrokenFilesAreRefusedWithAReason)
         {"empty", ""},
         {"no root", "<dialogs/>"},
         {"no size", "<templates><dialog id=\"1\"/></templates>"},
-        {"control without place", "<templates><dialog id=\"1\" w=\"9\" h=\"9\"><button id=\"3\"/></dialog></templates>"},
+        {"control without place",
+         "<templates><dialog id=\"1\" w=\"9\" h=\"9\"><button id=\"3\"/></dialog></templates>"},
         {"huge place", "<templates><dialog id=\"1\" w=\"9\" h=\"9\"><button id=\"3\" x=\"1\" y=\"1\" w=\"99999\" "
                        "h=\"1\"/></dialog></templates>"},
         {"negative size", "<templates><dialog id=\"1\" w=\"-5\" h=\"9\"/></templates>"},
@@ -223,11 +224,16 @@ TEST(FileDialogPatterns, NamesMatchTheChosenFilter)
         bool match;
     };
     const Case cases[] = {
-        {u"Song.scrivo", u"*.scrivo", true},   {u"SONG.SCRIVO", u"*.scrivo", true},
-        {u"Song.plek", u"*.scrivo;*.plek", true}, {u"Song.scrivo.bak", u"*.scrivo", false},
-        {u"notes.txt", u"*.*", true},          {u"README", u"*.*", true},
-        {u"a1.mid", u"a?.mid", true},          {u"a12.mid", u"a?.mid", false},
-        {u"x.mid", u"", false},                {u"x.mxl", u"*.mid; *.mxl", true},
+        {u"Song.scrivo", u"*.scrivo", true},
+        {u"SONG.SCRIVO", u"*.scrivo", true},
+        {u"Song.plek", u"*.scrivo;*.plek", true},
+        {u"Song.scrivo.bak", u"*.scrivo", false},
+        {u"notes.txt", u"*.*", true},
+        {u"README", u"*.*", true},
+        {u"a1.mid", u"a?.mid", true},
+        {u"a12.mid", u"a?.mid", false},
+        {u"x.mid", u"", false},
+        {u"x.mxl", u"*.mid; *.mxl", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(fileMatchesPatterns(c.name, c.patterns), c.match) << toUtf8(c.name) << " " << toUtf8(c.patterns);

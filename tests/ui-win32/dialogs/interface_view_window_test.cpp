@@ -7,19 +7,19 @@
 #include "tests/support/window/display_settle.h"
 
 #include "graphics/canvas_resources.h"
+#include "platform/crash_log.h"
+#include "platform/graphics/gfx_surfaces.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_text_editing.h"
 #include "ui-interface/ui_toolkit_preferences.h"
+#include "ui-win32/dialogs/crash_guard.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/drawn_presenter.h"
 #include "ui-win32/dialogs/file_dialog.h"
-#include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/flat_menu.h"
 #include "ui-win32/dialogs/interface_view_commands.h"
-#include "ui-win32/dialogs/crash_guard.h"
-#include "platform/crash_log.h"
-#include "platform/graphics/gfx_surfaces.h"
+#include "ui-win32/dialogs/qelmessagebox.h"
 
 #include <stdexcept>
 

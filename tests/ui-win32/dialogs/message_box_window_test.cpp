@@ -3,21 +3,21 @@
 #include "dialog_window_fixture.h"
 #include "tests/support/window/display_settle.h"
 
+#include "text/text_convert.h"
 #include "ui-win32/dialogs/crash_guard.h"
 #include "ui-win32/dialogs/dialog_thread.h"
 #include "ui-win32/dialogs/drawn_presenter.h"
+#include "ui-win32/dialogs/file_dialog.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
 #include "ui-win32/dialogs/qelrtfmsgdlg.h"
-#include "text/text_convert.h"
-#include "ui-win32/dialogs/file_dialog.h"
 #include "util/app_messages.h"
 #include "util/file_dialogs.h"
 #include "util/util_localization.h"
 
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <unistd.h>
 
 using namespace platform::window;
 
@@ -213,7 +213,8 @@ TEST_F(DialogWindowTest, RichMessageBindsTheCheckBoxToTheFlag)
             EXPECT_EQ(d.control(kRichMessageAlwaysShow)->visible(), c.boxShown) << c.what;
             auto* box = d.controlAs<Button_control>(kRichMessageAlwaysShow);
             EXPECT_EQ(box->checkState() == kChecked, c.flag != nullptr && c.start) << c.what;
-            EXPECT_EQ(d.itemText(kRichMessageText), u"Plug-ins/Instruments missing or disabled.\n{\\rtf1 kept as text}");
+            EXPECT_EQ(d.itemText(kRichMessageText),
+                      u"Plug-ins/Instruments missing or disabled.\n{\\rtf1 kept as text}");
             if (c.untick) {
                 const Rect r = box->frame();
                 clickAt(*d.window(), r.x + 6, r.y + r.height / 2);
@@ -384,7 +385,8 @@ TEST_F(DialogWindowTest, MissingTemplateFailsTheRun)
 
 TEST_F(DialogWindowTest, DialogTextsAreTranslatedBeforeShowingAndKeptWithoutTranslation)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("scrivo-dialog-po-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("scrivo-dialog-po-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder / "de");
     std::ofstream(folder / "de" / "scorewindow.po") << "msgid \"Cancel\"\nmsgstr \"Abbrechen\"\n\n"
                                                        "msgid \"File &name:\"\nmsgstr \"Datei&name:\"\n";

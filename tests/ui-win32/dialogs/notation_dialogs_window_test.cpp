@@ -67,7 +67,7 @@ TEST_F(NotationDialogTest, KeySignatureAllowsAtMostSevenSharpsOrFlats)
             std::int32_t tonic, mode;
             bool ok;
         } keys[] = {
-            {kDSharp, kMajor, false}, {kFFlat, kMajor, false}, {kCSharp, kMajor, true},
+            {kDSharp, kMajor, false}, {kFFlat, kMajor, false},  {kCSharp, kMajor, true},
             {kCFlat, kMajor, true},   {kASharp, kMajor, false}, {kASharp, kMinor, true},
         };
         for (const auto& key : keys) {

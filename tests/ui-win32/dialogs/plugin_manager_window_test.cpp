@@ -4,14 +4,14 @@
 // selected across a refresh, and the built-in effect left out.
 #include "dialog_window_fixture.h"
 
-#include "playback/plugs/ply_vst_host.h"
-#include "text/text_convert.h"
 #include "part_dialogs_fixture.h"
+#include "playback/plugs/ply_vst_host.h"
 #include "score_tools/instruments/ui_instrument_list.h"
+#include "text/text_convert.h"
 #include "ui-win32/dialogs/qeleditvstenabledlg.h"
 #include "ui-win32/dialogs/qelptsetupdlg.h"
-#include "ui/setup/ui_device_lists.h"
 #include "ui-win32/dialogs/size_grip.h"
+#include "ui/setup/ui_device_lists.h"
 
 #include <unistd.h>
 
@@ -259,8 +259,7 @@ TEST_F(PluginManagerTest, StaffSettingsListsAnInstrumentEnabledInTheManagerAfter
         const UI_instrument_list& vst = UI_instrument_list::listOfKind(5);
         EXPECT_EQ(vst.m_groups.size(), 1u);
         if (categories->count() > 0 && !vst.m_groups.empty()) {
-            EXPECT_EQ(categories->item(0)->text,
-                      ustring(vst.m_groups[0].m_name.begin(), vst.m_groups[0].m_name.end()));
+            EXPECT_EQ(categories->item(0)->text, ustring(vst.m_groups[0].m_name.begin(), vst.m_groups[0].m_name.end()));
         }
         staff.controlAs<Button_control>(kIdCancel)->click();
         return true;

@@ -14,8 +14,8 @@ TEST(PrintPartsCount, ReadsTheLeadingDigitsWithinWhatACountHolds)
     const struct {
         const char16_t* text;
         int count;
-    } cases[] = {{u"7x", 7}, {u"x7", 0}, {u"", 0}, {u"10", 10}, {u"127", 127},
-                 {u"200", 127}, {u"99999999999", 127}, {u"-3", 0}};
+    } cases[] = {{u"7x", 7}, {u"x7", 0}, {u"", 0}, {u"10", 10}, {u"127", 127}, {u"200", 127}, {u"99999999999", 127},
+                 {u"-3", 0}};
     for (const auto& c : cases)
         EXPECT_EQ(parsePartCopies(c.text), c.count) << toUtf8(c.text);
 }
@@ -49,7 +49,7 @@ TEST_F(PrintPartsDialogTest, CountsGoToTheSelectedRowOrToAllAndOkPrintsThem)
         EXPECT_EQ(combo->count(), 11);
         EXPECT_EQ(combo->text(), u"1");
 
-        combo->choose(3);   // only the selected row
+        combo->choose(3);  // only the selected row
         EXPECT_EQ(dialog.copies(), (std::vector<std::int8_t>{3, 1, 1}));
         EXPECT_EQ(copiesText(dialog, 0), u"3");
 
@@ -59,7 +59,7 @@ TEST_F(PrintPartsDialogTest, CountsGoToTheSelectedRowOrToAllAndOkPrintsThem)
         type(dialog, u"7x");
         EXPECT_EQ(combo->text(), u"7");
         EXPECT_EQ(dialog.copies(), (std::vector<std::int8_t>{3, 7, 1}));
-        type(dialog, u"200");   // beyond what a count holds: never negative
+        type(dialog, u"200");  // beyond what a count holds: never negative
         EXPECT_EQ(combo->text(), u"127");
         EXPECT_EQ(dialog.copies(), (std::vector<std::int8_t>{3, 127, 1}));
 

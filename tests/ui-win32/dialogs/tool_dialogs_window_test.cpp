@@ -92,12 +92,13 @@ TEST_F(ToolDialogTest, TabTuningOpensWithTheStringsLastFirstAndStaysOpenOnAFault
     QelTabTuningDlg again;
     again.loadTuning(dialog.m_tuning);
     again.m_showCapoText = false;
-    EXPECT_EQ(run(again, [&] {
-                  EXPECT_TRUE(checked(again, kTabTuningShowCapo)) << "reopened: Show Capo Text checked again";
-                  EXPECT_EQ(again.itemText(kTabTuningText), u"D2 A2 D3 G3 B3 Eb4");
-                  click(again, kTabTuningShowCapo);
-                  click(again, kIdCancel);
-              }),
+    EXPECT_EQ(run(again,
+                  [&] {
+                      EXPECT_TRUE(checked(again, kTabTuningShowCapo)) << "reopened: Show Capo Text checked again";
+                      EXPECT_EQ(again.itemText(kTabTuningText), u"D2 A2 D3 G3 B3 Eb4");
+                      click(again, kTabTuningShowCapo);
+                      click(again, kIdCancel);
+                  }),
               kIdCancel)
         << "Cancel closes with both boxes unchecked";
 }
@@ -105,14 +106,15 @@ TEST_F(ToolDialogTest, TabTuningOpensWithTheStringsLastFirstAndStaysOpenOnAFault
 TEST_F(ToolDialogTest, ClearSpecialShowsItsRecordAndReadsItBackOnCancel)
 {
     QelEditSelectSpecialDlg dialog(rememberedClearSpecial());
-    EXPECT_EQ(run(dialog, [&] {
-                  EXPECT_TRUE(checked(dialog, kClearSpecialLowerVoice));
-                  EXPECT_TRUE(checked(dialog, kClearSpecialUpperVoice));
-                  EXPECT_FALSE(checked(dialog, 4264)) << "Dynamics";
-                  click(dialog, 4264);
-                  click(dialog, kClearSpecialUpperVoice);
-                  click(dialog, kIdCancel);
-              }),
+    EXPECT_EQ(run(dialog,
+                  [&] {
+                      EXPECT_TRUE(checked(dialog, kClearSpecialLowerVoice));
+                      EXPECT_TRUE(checked(dialog, kClearSpecialUpperVoice));
+                      EXPECT_FALSE(checked(dialog, 4264)) << "Dynamics";
+                      click(dialog, 4264);
+                      click(dialog, kClearSpecialUpperVoice);
+                      click(dialog, kIdCancel);
+                  }),
               kIdCancel);
     EXPECT_TRUE(dialog.m_flags[5]) << "Dynamics read back after Cancel";
     EXPECT_FALSE(dialog.m_flags[kSpecialUpperVoice]);
@@ -123,30 +125,33 @@ TEST_F(ToolDialogTest, ClearSpecialShowsItsRecordAndReadsItBackOnCancel)
 TEST_F(ToolDialogTest, GoToRemembersTheTextsOfTheLastGo)
 {
     QelGoToDlg first;
-    EXPECT_EQ(run(first, [&] {
-                  EXPECT_EQ(first.itemText(kGoToMeasure), u"");
-                  first.setItemText(kGoToMeasure, u"12");
-                  first.setItemText(kGoToRehearsal, u"B");
-                  click(first, kIdOk);
-              }),
+    EXPECT_EQ(run(first,
+                  [&] {
+                      EXPECT_EQ(first.itemText(kGoToMeasure), u"");
+                      first.setItemText(kGoToMeasure, u"12");
+                      first.setItemText(kGoToRehearsal, u"B");
+                      click(first, kIdOk);
+                  }),
               kIdOk);
     EXPECT_EQ(first.m_measure, u"12");
     EXPECT_EQ(first.m_rehearsal, u"B");
 
     QelGoToDlg second;
-    EXPECT_EQ(run(second, [&] {
-                  EXPECT_EQ(second.itemText(kGoToMeasure), u"12");
-                  EXPECT_EQ(second.itemText(kGoToRehearsal), u"B");
-                  second.setItemText(kGoToMeasure, u"5");
-                  click(second, kIdCancel);
-              }),
+    EXPECT_EQ(run(second,
+                  [&] {
+                      EXPECT_EQ(second.itemText(kGoToMeasure), u"12");
+                      EXPECT_EQ(second.itemText(kGoToRehearsal), u"B");
+                      second.setItemText(kGoToMeasure, u"5");
+                      click(second, kIdCancel);
+                  }),
               kIdCancel);
 
     QelGoToDlg third;
-    EXPECT_EQ(run(third, [&] {
-                  EXPECT_EQ(third.itemText(kGoToMeasure), u"12") << "Cancel kept the texts of the last Go";
-                  click(third, kIdCancel);
-              }),
+    EXPECT_EQ(run(third,
+                  [&] {
+                      EXPECT_EQ(third.itemText(kGoToMeasure), u"12") << "Cancel kept the texts of the last Go";
+                      click(third, kIdCancel);
+                  }),
               kIdCancel);
 }
 
@@ -161,13 +166,14 @@ TEST_F(ToolDialogTest, ZoomKeepsItsValueForTextThatIsNoNumber)
         QelZoomDlg dialog;
         dialog.m_zoomPercent = 123.4;
         int beepsBefore = 0;
-        EXPECT_EQ(run(dialog, [&] {
-                      EXPECT_EQ(dialog.itemText(kZoomPercent), u"123.4");
-                      EXPECT_FALSE(dialog.control(kZoomAdjustToStaffLines)->visible());
-                      dialog.setItemText(kZoomPercent, c.typed);
-                      beepsBefore = Dialog::beepCount();
-                      click(dialog, kIdOk);
-                  }),
+        EXPECT_EQ(run(dialog,
+                      [&] {
+                          EXPECT_EQ(dialog.itemText(kZoomPercent), u"123.4");
+                          EXPECT_FALSE(dialog.control(kZoomAdjustToStaffLines)->visible());
+                          dialog.setItemText(kZoomPercent, c.typed);
+                          beepsBefore = Dialog::beepCount();
+                          click(dialog, kIdOk);
+                      }),
                   kIdOk);
         EXPECT_DOUBLE_EQ(dialog.m_zoomPercent, c.zoom) << toUtf8(c.typed);
         EXPECT_EQ(Dialog::beepCount() - beepsBefore, c.beeps);
@@ -177,52 +183,55 @@ TEST_F(ToolDialogTest, ZoomKeepsItsValueForTextThatIsNoNumber)
 TEST_F(ToolDialogTest, TweakRemembersTheTextOfTheLastOk)
 {
     QelTweakDynamicsDlg first;
-    EXPECT_EQ(run(first, [&] {
-                  first.setItemText(kTweakText, u".5");
-                  click(first, kIdOk);
-              }),
+    EXPECT_EQ(run(first,
+                  [&] {
+                      first.setItemText(kTweakText, u".5");
+                      click(first, kIdOk);
+                  }),
               kIdOk);
     EXPECT_EQ(first.m_tweak, u".5");
     QelTweakDynamicsDlg second;
-    EXPECT_EQ(run(second, [&] {
-                  EXPECT_EQ(second.itemText(kTweakText), u".5");
-                  EXPECT_EQ(second.caption(), u"") << "no title";
-                  click(second, kIdCancel);
-              }),
+    EXPECT_EQ(run(second,
+                  [&] {
+                      EXPECT_EQ(second.itemText(kTweakText), u".5");
+                      EXPECT_EQ(second.caption(), u"") << "no title";
+                      click(second, kIdCancel);
+                  }),
               kIdCancel);
 }
 
 TEST_F(ToolDialogTest, RandomizeSlidersFollowTypedVelocitiesAndTheEnableRule)
 {
     QelRandomizeEventsDlg dialog;
-    EXPECT_EQ(run(dialog, [&] {
-                  EXPECT_EQ(dialog.itemText(kRandomizeLowestText), u"80");
-                  EXPECT_EQ(dialog.itemText(kRandomizeHighestText), u"90");
-                  EXPECT_EQ(dialog.itemText(kRandomizeBeginNumber), u"0");
-                  EXPECT_FALSE(dialog.control(kRandomizeKeepDurations)->enabled());
+    EXPECT_EQ(run(dialog,
+                  [&] {
+                      EXPECT_EQ(dialog.itemText(kRandomizeLowestText), u"80");
+                      EXPECT_EQ(dialog.itemText(kRandomizeHighestText), u"90");
+                      EXPECT_EQ(dialog.itemText(kRandomizeBeginNumber), u"0");
+                      EXPECT_FALSE(dialog.control(kRandomizeKeepDurations)->enabled());
 
-                  // A typed velocity moves its slider when the edit loses the focus.
-                  dialog.setItemText(kRandomizeLowestText, u"200");
-                  dialog.setItemText(kRandomizeHighestText, u"abc");
-                  dialog.focusControl(kRandomizeLowestText);
-                  dialog.focusControl(kRandomizeBeginnings);
-                  EXPECT_EQ(dialog.controlAs<Trackbar_control>(kRandomizeLowestSlider)->position(), 127);
-                  EXPECT_EQ(dialog.controlAs<Trackbar_control>(kRandomizeHighestSlider)->position(), 0);
+                      // A typed velocity moves its slider when the edit loses the focus.
+                      dialog.setItemText(kRandomizeLowestText, u"200");
+                      dialog.setItemText(kRandomizeHighestText, u"abc");
+                      dialog.focusControl(kRandomizeLowestText);
+                      dialog.focusControl(kRandomizeBeginnings);
+                      EXPECT_EQ(dialog.controlAs<Trackbar_control>(kRandomizeLowestSlider)->position(), 127);
+                      EXPECT_EQ(dialog.controlAs<Trackbar_control>(kRandomizeHighestSlider)->position(), 0);
 
-                  click(dialog, kRandomizeBeginnings);
-                  EXPECT_TRUE(dialog.control(kRandomizeKeepDurations)->enabled());
-                  click(dialog, kRandomizeKeepDurations);
-                  EXPECT_FALSE(dialog.control(kRandomizeEndings)->enabled());
-                  EXPECT_FALSE(dialog.control(kRandomizeEndSlider)->enabled());
-                  click(dialog, kRandomizeBeginnings);
-                  EXPECT_FALSE(dialog.control(kRandomizeKeepDurations)->enabled());
-                  EXPECT_FALSE(dialog.control(kRandomizeEndings)->enabled()) << "stays disabled";
+                      click(dialog, kRandomizeBeginnings);
+                      EXPECT_TRUE(dialog.control(kRandomizeKeepDurations)->enabled());
+                      click(dialog, kRandomizeKeepDurations);
+                      EXPECT_FALSE(dialog.control(kRandomizeEndings)->enabled());
+                      EXPECT_FALSE(dialog.control(kRandomizeEndSlider)->enabled());
+                      click(dialog, kRandomizeBeginnings);
+                      EXPECT_FALSE(dialog.control(kRandomizeKeepDurations)->enabled());
+                      EXPECT_FALSE(dialog.control(kRandomizeEndings)->enabled()) << "stays disabled";
 
-                  dialog.controlAs<Trackbar_control>(kRandomizeBeginSlider)->userMove(40);
-                  EXPECT_EQ(dialog.itemText(kRandomizeBeginNumber), u"40");
-                  click(dialog, kRandomizeVelocities);
-                  click(dialog, kIdOk);
-              }),
+                      dialog.controlAs<Trackbar_control>(kRandomizeBeginSlider)->userMove(40);
+                      EXPECT_EQ(dialog.itemText(kRandomizeBeginNumber), u"40");
+                      click(dialog, kRandomizeVelocities);
+                      click(dialog, kIdOk);
+                  }),
               kIdOk);
     EXPECT_TRUE(dialog.m_velocities);
     EXPECT_FALSE(dialog.m_beginnings);
@@ -234,12 +243,13 @@ TEST_F(ToolDialogTest, RandomizeSlidersFollowTypedVelocitiesAndTheEnableRule)
     // Another run, as from another window: the sliders where this one left them,
     // the boxes unchecked.
     QelRandomizeEventsDlg next;
-    EXPECT_EQ(run(next, [&] {
-                  EXPECT_EQ(next.controlAs<Trackbar_control>(kRandomizeBeginSlider)->position(), 40);
-                  EXPECT_EQ(next.itemText(kRandomizeLowestText), u"127");
-                  EXPECT_FALSE(checked(next, kRandomizeVelocities));
-                  click(next, kIdCancel);
-              }),
+    EXPECT_EQ(run(next,
+                  [&] {
+                      EXPECT_EQ(next.controlAs<Trackbar_control>(kRandomizeBeginSlider)->position(), 40);
+                      EXPECT_EQ(next.itemText(kRandomizeLowestText), u"127");
+                      EXPECT_FALSE(checked(next, kRandomizeVelocities));
+                      click(next, kIdCancel);
+                  }),
               kIdCancel);
 }
 

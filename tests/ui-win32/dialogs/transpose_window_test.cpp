@@ -17,8 +17,7 @@ namespace {
 constexpr std::int32_t kMajorRow = 0, kMinorRow = 1, kPerfectRow = 2, kAugmentedRow = 3, kDiminishedRow = 4;
 constexpr std::int32_t kPrime = 0, kSecond = 1, kThird = 2, kFourth = 3, kFifth = 4, kSeventh = 6, kOctave = 7;
 // Spelled note names.
-constexpr std::int32_t kNoteC = 2, kNoteCSharp = 3, kNoteDFlat = 4, kNoteD = 5, kNoteE = 8, kNoteF = 11,
-                         kNoteG = 14;
+constexpr std::int32_t kNoteC = 2, kNoteCSharp = 3, kNoteDFlat = 4, kNoteD = 5, kNoteE = 8, kNoteF = 11, kNoteG = 14;
 
 class TransposeDialogTest : public DialogWindowTest {
 protected:
@@ -79,12 +78,15 @@ TEST_F(TransposeDialogTest, IntervalsGiveTheirNotePairsAndUnknownOnesAreRefused)
         }
         const struct {
             std::int32_t quality, degree, to;
-        } perfectLike[] = {{kMajorRow, kFourth, kNoteF}, {kMinorRow, kFourth, kNoteF},
-                           {kMajorRow, kFifth, kNoteG},  {kMinorRow, kFifth, kNoteG}};
+        } perfectLike[] = {{kMajorRow, kFourth, kNoteF},
+                           {kMinorRow, kFourth, kNoteF},
+                           {kMajorRow, kFifth, kNoteG},
+                           {kMinorRow, kFifth, kNoteG}};
         for (const auto& p : perfectLike) {
             choose(dialog, p.quality, p.degree);
             EXPECT_TRUE(transposeEnabled(dialog));
-            EXPECT_EQ(pair(dialog), std::to_string(kNoteC) + "," + std::to_string(p.to)) << p.quality << " " << p.degree;
+            EXPECT_EQ(pair(dialog), std::to_string(kNoteC) + "," + std::to_string(p.to))
+                << p.quality << " " << p.degree;
         }
 
         dialog.controlAs<Combo_control>(kTransposeOctaves)->choose(2);

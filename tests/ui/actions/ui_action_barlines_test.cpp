@@ -168,9 +168,9 @@ TEST(BarlineClick, SplitsTheMeasureAtThePointerAsOneUndoStep)
         SCOPED_TRACE(c.name);
         Score_plan plan;
         plan.metapart = {{meter(4, 4)}, {}};
-        plan.part = {{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), clefAt(1, 2), chord(1, 4, {u"E4"}),
-                      chord(1, 4, {u"F4"})},
-                     {chord(1, 1, {u"G4"})}};
+        plan.part = {
+            {chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), clefAt(1, 2), chord(1, 4, {u"E4"}), chord(1, 4, {u"F4"})},
+            {chord(1, 1, {u"G4"})}};
         Place_window window(plan);
         window.pointAt(1, c.over, Score_pos());
         window.state.m_num_barlines_to_insert = c.barlines;
@@ -186,9 +186,8 @@ TEST(BarlineClick, ASplitOutsideTheScoreChangesNothing)
 {
     Place_window window(twoMeasures({chord(1, 4, {u"C4"})}));
     window.pointAt(7, Score_pos(7, 1, 4, 0), Score_pos());
-    window.expectPlacedAndUndone(false, [&] {
-        return splitMeasureAt(*window.model, window.layout, window.state, window.state.m_pointer_info);
-    });
+    window.expectPlacedAndUndone(
+        false, [&] { return splitMeasureAt(*window.model, window.layout, window.state, window.state.m_pointer_info); });
 }
 
 TEST(BarlineClick, ASplitWhosePasteFailsPutsTheMusicBack)
@@ -210,9 +209,8 @@ TEST(BarlineClick, ASplitWhosePasteFailsPutsTheMusicBack)
     window.model->applyDelta(damage, unused, false);
     window.pointAt(1, Score_pos(1, 2, 4, 0), Score_pos());
     platform::CrashLog::instance().clear();
-    window.expectPlacedAndUndone(false, [&] {
-        return splitMeasureAt(*window.model, window.layout, window.state, window.state.m_pointer_info);
-    });
+    window.expectPlacedAndUndone(
+        false, [&] { return splitMeasureAt(*window.model, window.layout, window.state, window.state.m_pointer_info); });
     const auto entries = platform::CrashLog::instance().entries();
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
         return entry.text.find(u"marker sequence made invalid") != std::u16string::npos;

@@ -29,7 +29,12 @@ TEST(UiActionBend, ShapesGrowByTypeAndKeepTheirLengthUnlessShiftIsHeld)
     const Case cases[] = {
         {"bend again", 0, false, {0, 0}, {4, 6}, {l * 0.5, l}},
         {"bend again with shift", 0, true, {0, 0}, {4, 6}, {l, 2 * l}},
-        {"bend release replaces", 4, true, {0, 1}, {2, 0}, {m * static_cast<double>(0.3f), m * static_cast<double>(0.7f)}},
+        {"bend release replaces",
+         4,
+         true,
+         {0, 1},
+         {2, 0},
+         {m * static_cast<double>(0.3f), m * static_cast<double>(0.7f)}},
         {"hold", 2, true, {0, 2}, {4, 4}, {l, 2 * l}},
         {"release", 1, true, {0, 1}, {4, 0}, {l, 2 * l}},
         {"prebend stays at its time", 3, false, {0, 0}, {4, 6}, {l, l}},

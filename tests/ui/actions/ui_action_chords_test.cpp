@@ -99,10 +99,12 @@ TEST(ChordActions, ExtensionsReplaceTheirRivals)
         std::uint32_t action;
         std::vector<std::int32_t> after;
     } cases[] = {
-        {"ext 9 over b9 and add9", kChordFlavorNone, {kChordExt7, kChordExtFlat9, kChordExtAdd9}, 815,
+        {"ext 9 over b9 and add9",
+         kChordFlavorNone,
+         {kChordExt7, kChordExtFlat9, kChordExtAdd9},
+         815,
          {kChordExt7, kChordExt9}},
-        {"f9 keeps #9 on maj", kChordFlavorMaj, {kChordExt9, kChordExtSharp9}, 816,
-         {kChordExtFlat9, kChordExtSharp9}},
+        {"f9 keeps #9 on maj", kChordFlavorMaj, {kChordExt9, kChordExtSharp9}, 816, {kChordExtFlat9, kChordExtSharp9}},
         {"f9 keeps #9 on alt", kChordFlavorAlt, {kChordExtSharp9}, 816, {kChordExtFlat9, kChordExtSharp9}},
         {"f9 drops #9 on min", kChordFlavorMin, {kChordExtSharp9}, 816, {kChordExtFlat9}},
         {"s5 drops b5", kChordFlavorNone, {kChordExtFlat5}, 810, {kChordExtSharp5}},

@@ -342,4 +342,3 @@ TEST(UIActionClip, DuplicatePastesBehindTheRange)
         });
     }
 }
-

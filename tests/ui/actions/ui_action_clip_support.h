@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <numeric>
 #include <optional>
@@ -150,8 +150,8 @@ inline std::vector<std::string> restsOf(const Score_part& part)
 
 // Measures in 4/4 for one part of the given staves; the first measure of
 // the given "Marker type" (0: a plain measure).
-inline std::unique_ptr<Score_model> inFourFour(const std::vector<std::vector<Core_packet>>& measures, std::uint8_t staves = 1,
-                                        std::uint32_t first_type = 0)
+inline std::unique_ptr<Score_model> inFourFour(const std::vector<std::vector<Core_packet>>& measures,
+                                               std::uint8_t staves = 1, std::uint32_t first_type = 0)
 {
     Core_packet meter(PACKET_TIME_SIGNATURE);
     meter.setUInt32Vector(PROP_METER_COUNTS, {4});

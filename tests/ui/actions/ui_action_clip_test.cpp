@@ -169,14 +169,22 @@ TEST(UIActionClip, CutTakesOnlyTheMeasuresSelectedFromTheirStart)
         const char* list;
     };
     const Case cases[] = {
-        {"the last beat of measure 1", Score_pos(1, 3, 4, 0), Score_pos(1, kMeasureEndCount, 1, 0), {1, 2, 3},
+        {"the last beat of measure 1",
+         Score_pos(1, 3, 4, 0),
+         Score_pos(1, kMeasureEndCount, 1, 0),
+         {1, 2, 3},
          "|CDE|GGGG|AAAA"},
-        {"beat 4 of measure 1 through measure 2", Score_pos(1, 3, 4, 0), Score_pos(2, kMeasureEndCount, 1, 0),
-         {1, 2}, "|CDE|AAAA"},
-        {"the last beat of the last measure", Score_pos(3, 3, 4, 0), Score_pos(3, kMeasureEndCount, 1, 0),
-         {1, 2, 3}, "|CDEF|GGGG|AAA"},
-        {"the whole of measure 1", Score_pos(1, 0, 1, 1), Score_pos(1, kMeasureEndCount, 1, 0), {1, 3},
-         "|GGGG|AAAA"},
+        {"beat 4 of measure 1 through measure 2",
+         Score_pos(1, 3, 4, 0),
+         Score_pos(2, kMeasureEndCount, 1, 0),
+         {1, 2},
+         "|CDE|AAAA"},
+        {"the last beat of the last measure",
+         Score_pos(3, 3, 4, 0),
+         Score_pos(3, kMeasureEndCount, 1, 0),
+         {1, 2, 3},
+         "|CDEF|GGGG|AAA"},
+        {"the whole of measure 1", Score_pos(1, 0, 1, 1), Score_pos(1, kMeasureEndCount, 1, 0), {1, 3}, "|GGGG|AAAA"},
     };
     for (const Case& c : cases) {
         Window window({});

@@ -64,7 +64,8 @@ TEST(UIActionClip, SelectVoiceTakesASlurByItsAttachmentVoice)
     };
     const Case cases[] = {
         {"applied to voice 1, Select Voice 1", ENUM_APPLY_TO_VOICE_STAFF_VOICE_1, kStaffSideNone, 1, 1, true},
-        {"applied to voice 1, drawn below, Select Voice 2", ENUM_APPLY_TO_VOICE_STAFF_VOICE_1, kStaffSideBelow, 1, 2, false},
+        {"applied to voice 1, drawn below, Select Voice 2", ENUM_APPLY_TO_VOICE_STAFF_VOICE_1, kStaffSideBelow, 1, 2,
+         false},
         {"drawn above, Select Voice 1", 0, kStaffSideAbove, 1, 1, true},
         {"drawn above, Select Voice 2", 0, kStaffSideAbove, 1, 2, false},
         {"drawn below, Select Voice 2", 0, kStaffSideBelow, 1, 2, true},
@@ -82,10 +83,10 @@ TEST(UIActionClip, SelectVoiceTakesASlurByItsAttachmentVoice)
                 end.setEnumCode(PROP_APPLY_TO_VOICE, c.apply_to);
         }
         Window window({});
-        window.model = openScore({{chord(1, 2, {u"C5"}, 1), slur[0], chord(1, 2, {u"D5"}, 1), slur[1],
-                                   chord(1, 1, {u"A4"}, 2), onStaff(chord(1, 1, {u"C3"}, 5), 2),
-                                   onStaff(chord(1, 1, {u"E3"}, 6), 2)}},
-                                 0, 2);
+        window.model =
+            openScore({{chord(1, 2, {u"C5"}, 1), slur[0], chord(1, 2, {u"D5"}, 1), slur[1], chord(1, 1, {u"A4"}, 2),
+                        onStaff(chord(1, 1, {u"C3"}, 5), 2), onStaff(chord(1, 1, {u"E3"}, 6), 2)}},
+                      0, 2);
         showPart(window, 1);
         auto& pairs = window.part().maps().slurMap(c.staff).m_pairs;
         ASSERT_EQ(pairs.size(), 1u);
@@ -310,4 +311,3 @@ TEST(UIActionClip, FillWithRestsPlacesEachRestInItsVoiceAndMeasure)
         });
     }
 }
-

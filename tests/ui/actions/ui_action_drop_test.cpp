@@ -133,9 +133,9 @@ TEST(ObjectDrop, ADynamicIntoAnotherPartGetsANewObjnumAndTheSideOfItsHeight)
 
 TEST(ObjectDrop, AHairpinEndDraggedBeforeItsStartStaysAfterIt)
 {
-    auto model = twoParts({{chord(1, 1, {u"C4"})},
-                           {regionEnd(PACKET_HAIRPIN, true, 1, 0, 1), chord(1, 1, {u"D4"}),
-                            regionEnd(PACKET_HAIRPIN, false, 1, 1, 2)}});
+    auto model = twoParts(
+        {{chord(1, 1, {u"C4"})},
+         {regionEnd(PACKET_HAIRPIN, true, 1, 0, 1), chord(1, 1, {u"D4"}), regionEnd(PACKET_HAIRPIN, false, 1, 1, 2)}});
     Score_part& part = *model->findPart(1);
     Drop d(*model, PACKET_HAIRPIN, 0);
     d.drop.m_two_packets = true;
@@ -158,7 +158,8 @@ TEST(ObjectDrop, AHairpinEndDraggedBeforeItsStartStaysAfterIt)
 
 TEST(ObjectDrop, ARepitchedNoteTakesItsTiesAlongInOneStep)
 {
-    auto model = twoParts({{chord(1, 2, {u"C4", u"E4"}), onPitch(PACKET_TIE, 0, 1, u"E4"), chord(1, 2, {u"C4", u"E4"})}});
+    auto model =
+        twoParts({{chord(1, 2, {u"C4", u"E4"}), onPitch(PACKET_TIE, 0, 1, u"E4"), chord(1, 2, {u"C4", u"E4"})}});
     Drop d(*model, PACKET_NOTES);
     d.drop.m_new_packet.setUInt16Vector(PROP_PITCHES, codesOf({u"C4", u"F4"}));
     commitAndUndo(*model, d, [&] {

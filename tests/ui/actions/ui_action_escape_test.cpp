@@ -94,8 +94,8 @@ void expectLeft(const Leave_case& c, std::uint32_t action)
     window.state.m_is_playing = c.playing;
     // The palette arrow is not offered while playing or recording; the
     // dispatcher runs it directly before a waiting action.
-    const bool result = action == 6 ? window.perform(action)
-                                    : leavePaletteTool(*window.model, &window.layout, window.state, nullptr);
+    const bool result =
+        action == 6 ? window.perform(action) : leavePaletteTool(*window.model, &window.layout, window.state, nullptr);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(control.log, c.requests);
     EXPECT_EQ(window.state.m_uimode, c.mode_after);

@@ -79,10 +79,8 @@ TEST(InterfaceActions, HideAndShowRecordAStepEachAndUndoByteForByte)
         std::vector<std::uint32_t> after;
         bool property;
     } cases[] = {
-        {"hide a shown part", {}, 881, 1, {1}, true},
-        {"hide a hidden part", {1, 3}, 881, 3, {1, 3}, true},
-        {"show one of two", {1, 3}, 882, 1, {3}, true},
-        {"show the last", {3}, 882, 3, {}, false},
+        {"hide a shown part", {}, 881, 1, {1}, true},   {"hide a hidden part", {1, 3}, 881, 3, {1, 3}, true},
+        {"show one of two", {1, 3}, 882, 1, {3}, true}, {"show the last", {3}, 882, 3, {}, false},
         {"show a shown part", {}, 882, 2, {}, false},
     };
     for (const auto& c : cases) {

@@ -49,14 +49,14 @@ TEST(UiActionLines, TakesLinesThatMeetTheRangeAndLeavesThoseThatTouchIt)
         {"trill spanning", PACKET_TRILL, {1, 0, 1, 2, 1, 2}, 1, kStaffSideAbove, true},
         {"trill on the other side", PACKET_TRILL, {1, 0, 1, 2, 1, 2}, 1, kStaffSideBelow, false},
         {"octave line on the other staff", PACKET_OCTAVE, {1, 0, 1, 2, 1, 2}, 2, kStaffSideAbove, false},
-        {"guitar technique overlapping the end", PACKET_GUITAR_TECHNIQUE, {1, 1, 2, 2, 0, 1}, 1,
-         kStaffSideAbove, true},
+        {"guitar technique overlapping the end", PACKET_GUITAR_TECHNIQUE, {1, 1, 2, 2, 0, 1}, 1, kStaffSideAbove, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::vector<Core_packet>> measures = {fourQuarters(), fourQuarters()};
         const Line& l = c.line;
-        measures[l.begin_measure - 1].push_back(lineEnd(c.type, true, 5, l.begin_count, l.begin_divis, c.staff, c.side));
+        measures[l.begin_measure - 1].push_back(
+            lineEnd(c.type, true, 5, l.begin_count, l.begin_divis, c.staff, c.side));
         measures[l.end_measure - 1].push_back(lineEnd(c.type, false, 5, l.end_count, l.end_divis, c.staff, c.side));
         auto model = openScore(measures, 0, 2);
         Score_part& part = firstPart(*model);

@@ -31,21 +31,9 @@ TEST(NextRehearsalText, RunsOnFromTheMarksBeforeTheMeasure)
         std::vector<const char16_t*> earlier;
         const char16_t* expected;
     } cases[] = {
-        {{}, u"A"},
-        {{u"A", u"B"}, u"C"},
-        {{u"Z"}, u"AA"},
-        {{u"AA"}, u"BB"},
-        {{u"ZZ"}, u"AAA"},
-        {{u"ZZZ"}, u"AAA"},
-        {{u"B1"}, u"C"},
-        {{u"B12"}, u"C"},
-        {{u"12"}, u"13"},
-        {{u"999"}, u"1"},
-        {{u"A", u"7"}, u"8"},
-        {{u"7", u"A"}, u"B"},
-        {{u"A", u"Coda"}, u"B"},
-        {{u"B", u"AB"}, u"C"},
-        {{u"b"}, u"c"},
+        {{}, u"A"},           {{u"A", u"B"}, u"C"}, {{u"Z"}, u"AA"},         {{u"AA"}, u"BB"},      {{u"ZZ"}, u"AAA"},
+        {{u"ZZZ"}, u"AAA"},   {{u"B1"}, u"C"},      {{u"B12"}, u"C"},        {{u"12"}, u"13"},      {{u"999"}, u"1"},
+        {{u"A", u"7"}, u"8"}, {{u"7", u"A"}, u"B"}, {{u"A", u"Coda"}, u"B"}, {{u"B", u"AB"}, u"C"}, {{u"b"}, u"c"},
     };
     for (const auto& c : cases) {
         Score_plan plan;

@@ -1,7 +1,7 @@
 // Pointer queries and note, rest and grace entry by pointer.
+#include "score/records/pitch_list_packets.h"
 #include "tests/ui/actions/ui_action_place_support.h"
 #include "tests/ui/ui_geometry_fixture.h"
-#include "score/records/pitch_list_packets.h"
 #include "text/text_convert.h"
 #include "ui/edit/ui_edit_pointer.h"
 
@@ -81,8 +81,8 @@ std::vector<std::string> voicesAndPitches(Score_part& part)
             continue;
         std::int32_t voice = 1;
         packet.getInt(PROP_VOICE, voice);
-        std::string entry = (packet.type() == PACKET_REST ? "rest v" : "v") + std::to_string(voice) + " " +
-                            text(cursor.position());
+        std::string entry =
+            (packet.type() == PACKET_REST ? "rest v" : "v") + std::to_string(voice) + " " + text(cursor.position());
         if (packet.type() == PACKET_NOTES)
             for (const std::uint16_t code : pitchesOf(packet)) {
                 Score_pitch p;
@@ -104,8 +104,8 @@ TEST(PointerQueries, PitchFromDegreeKeyAndCarriedAccidentals)
     std::uint8_t string = 0;
     const auto pitchAt = [&](std::uint32_t count, bool over, std::int8_t degree) {
         window.at(count, over, degree);
-        EXPECT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch,
-                                 string));
+        EXPECT_TRUE(
+            pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
         return nameOf(pitch);
     };
     const std::string middle_line = pitchAt(0, true, 0);
@@ -119,8 +119,8 @@ TEST(PointerQueries, PitchFromDegreeKeyAndCarriedAccidentals)
     window.state.m_entry_accidental = 0;
     window.at(0, false, 0);
     window.state.m_pointer_info.m_bound_pos.m_marker = 0;
-    EXPECT_FALSE(pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch,
-                              string));
+    EXPECT_FALSE(
+        pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
 }
 
 TEST(PointerQueries, EmptyMeasureAndTablatureRange)
@@ -129,20 +129,17 @@ TEST(PointerQueries, EmptyMeasureAndTablatureRange)
     window.at(0, false, 2);
     Score_pitch pitch;
     std::uint8_t string = 0;
-    EXPECT_TRUE(
-        pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
+    EXPECT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
     EXPECT_EQ(pointerQueryPosition(window.state.m_pointer_info).m_count, 0u);
 
     window.at(0, false, 0, kTabStaff);
     const Score_sys_staff* tab = window.view->staffAt(0, kTabStaff);
     ASSERT_NE(tab, nullptr);
     window.state.m_pointer_y = tab->m_center;
-    EXPECT_TRUE(
-        pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
+    EXPECT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
     EXPECT_GE(string, 1);
     window.state.m_pointer_y = tab->m_center - 40.0f;
-    EXPECT_FALSE(
-        pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string))
+    EXPECT_FALSE(pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string))
         << "below the sixth line";
 }
 
@@ -177,8 +174,10 @@ TEST(NoteEntry, TwoVoicesOnTheLowerStaffInOneUndoStep)
     EXPECT_EQ(notes[0].substr(0, 2), "v5");
     EXPECT_EQ(notes[1].substr(0, 2), "v6");
     bool both = false;
-    window.model->partAt(0)->packetList().packetAt(indexOf(window.part(), PACKET_NOTES)).getBool(
-        PROP_INSERTED_VOICE_1_2, both);
+    window.model->partAt(0)
+        ->packetList()
+        .packetAt(indexOf(window.part(), PACKET_NOTES))
+        .getBool(PROP_INSERTED_VOICE_1_2, both);
     EXPECT_TRUE(both);
 }
 
@@ -328,9 +327,9 @@ TEST(PointerQueries, ShownPitchBackThroughTheCapo)
     window.at(0, false, 0);
     Score_pitch pitch;
     std::uint8_t string = 0;
-    ASSERT_TRUE(
-        pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
-    EXPECT_EQ(pitch.midiKey(), 71 + 2) << "B4 shown under a capo of 2 is stored two semitones higher, " << nameOf(pitch);
+    ASSERT_TRUE(pitchAtPoint(*window.model, *window.view, window.state, window.state.m_pointer_info, 1, pitch, string));
+    EXPECT_EQ(pitch.midiKey(), 71 + 2) << "B4 shown under a capo of 2 is stored two semitones higher, "
+                                       << nameOf(pitch);
 }
 
 // A B-flat instrument is written a tone above what it sounds: in the
@@ -371,6 +370,5 @@ TEST(NoteEntry, AnUnchangedLaterVoiceStillReportsTheEarlierEntry)
     window.state.m_entry_voices = {1, 2};
     window.at(0, true, 0);
     window.expectPlacedAndUndone(true, [&] { return window.enter(); });
-    EXPECT_EQ(voicesAndPitches(*window.after->partAt(0)),
-              (std::vector<std::string>{"v1 1:0/4g0 B4", "v2 1:0/4g0 B4"}));
+    EXPECT_EQ(voicesAndPitches(*window.after->partAt(0)), (std::vector<std::string>{"v1 1:0/4g0 B4", "v2 1:0/4g0 B4"}));
 }

@@ -27,21 +27,63 @@ struct Position_case {
 TEST(PlaceItemAtPointer, PositionRulesPerMode)
 {
     const Position_case cases[] = {
-        {"double bar in the last measure goes to the score end", kModeDoubleBar, 0, PACKET_SECTION_BREAK, {}, {}, 2,
-         true, Score_pos(kEndMarker, 0, 1, 0)},
-        {"double bar in measure 1 goes to the start of measure 2", kModeDoubleBar, 0, PACKET_SECTION_BREAK, {}, {}, 1,
-         true, Score_pos(2, 0, 1, 0)},
-        {"repeat ending in the last measure places nothing", kModeRepeat, 4, PACKET_SECTION_REPEAT, {}, {}, 2, false,
-         {}},
-        {"repeat end in the last measure goes to the score end", kModeRepeat, 3, PACKET_SECTION_REPEAT, {}, {}, 2, true,
+        {"double bar in the last measure goes to the score end",
+         kModeDoubleBar,
+         0,
+         PACKET_SECTION_BREAK,
+         {},
+         {},
+         2,
+         true,
          Score_pos(kEndMarker, 0, 1, 0)},
-        {"repeat start stays in its measure, before the pointer", kModeRepeat, 2, PACKET_SECTION_REPEAT, {},
-         Score_pos(1, 3, 4, 0), 2, true, Score_pos(1, 3, 4, 0)},
+        {"double bar in measure 1 goes to the start of measure 2",
+         kModeDoubleBar,
+         0,
+         PACKET_SECTION_BREAK,
+         {},
+         {},
+         1,
+         true,
+         Score_pos(2, 0, 1, 0)},
+        {"repeat ending in the last measure places nothing",
+         kModeRepeat,
+         4,
+         PACKET_SECTION_REPEAT,
+         {},
+         {},
+         2,
+         false,
+         {}},
+        {"repeat end in the last measure goes to the score end",
+         kModeRepeat,
+         3,
+         PACKET_SECTION_REPEAT,
+         {},
+         {},
+         2,
+         true,
+         Score_pos(kEndMarker, 0, 1, 0)},
+        {"repeat start stays in its measure, before the pointer",
+         kModeRepeat,
+         2,
+         PACKET_SECTION_REPEAT,
+         {},
+         Score_pos(1, 3, 4, 0),
+         2,
+         true,
+         Score_pos(1, 3, 4, 0)},
         {"text at offset 0 goes to the column before", kModeTextBox, 0, PACKET_TEXT, Score_pos(2, 0, 4, 0),
          Score_pos(1, 3, 4, 0), 2, true, Score_pos(1, 3, 4, 0)},
         {"dynamic at offset 0 stays", kModeDynamic, 0, PACKET_DYNAMIC, Score_pos(2, 0, 4, 0), Score_pos(1, 3, 4, 0), 2,
          true, Score_pos(2, 0, 4, 0)},
-        {"between columns the column before", kModeDynamic, 0, PACKET_DYNAMIC, {}, Score_pos(2, 1, 4, 0), 2, true,
+        {"between columns the column before",
+         kModeDynamic,
+         0,
+         PACKET_DYNAMIC,
+         {},
+         Score_pos(2, 1, 4, 0),
+         2,
+         true,
          Score_pos(2, 1, 4, 0)},
         {"measure repeat at the measure start", kModeMeasureRepeat, 0, PACKET_MEASURE_REPEAT, Score_pos(2, 2, 4, 0),
          Score_pos(2, 1, 4, 0), 2, true, Score_pos(2, 0, 4, 0)},
@@ -114,9 +156,8 @@ TEST(PlaceItemAtPointer, ChordSymbolSnapsToABeatBetweenColumns)
         window.pointAt(1, Score_pos(), Score_pos());
         window.state.m_pointer_info.m_rtime = fraction * 3.0;
         window.state.m_uimode = kModeChordSymbol;
-        window.expectPlacedAndUndone(true, [&] {
-            return placeChordSymbolAtPointer(*window.model, window.layout, window.state);
-        });
+        window.expectPlacedAndUndone(
+            true, [&] { return placeChordSymbolAtPointer(*window.model, window.layout, window.state); });
         EXPECT_EQ(window.state.m_entry_range.m_from_pos.m_count, count);
         EXPECT_EQ(window.state.m_entry_range.m_score_obj_type, kPlacedChordKind);
     }
@@ -146,9 +187,8 @@ TEST(PlaceItemAtPointer, UseInstrumentTakesThePendingPacketsInOneStep)
     Place_window empty(twoMeasures());
     empty.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
     empty.state.m_uimode = kModeUseInstrument;
-    empty.expectPlacedAndUndone(false, [&] {
-        return placeUseInstrumentAtPointer(*empty.model, empty.layout, empty.state);
-    });
+    empty.expectPlacedAndUndone(false,
+                                [&] { return placeUseInstrumentAtPointer(*empty.model, empty.layout, empty.state); });
 }
 
 TEST(PlaceItemAtPointer, InvalidPointInfoPlacesNothing)
@@ -157,9 +197,8 @@ TEST(PlaceItemAtPointer, InvalidPointInfoPlacesNothing)
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
     window.state.m_info_invalid = true;
     window.state.m_uimode = kModeDynamic;
-    window.expectPlacedAndUndone(false, [&] {
-        return placeDynamicAtPointer(*window.model, window.layout, window.state);
-    });
+    window.expectPlacedAndUndone(false,
+                                 [&] { return placeDynamicAtPointer(*window.model, window.layout, window.state); });
 }
 
 TEST(OneItemPlacements, DoubleBarInTheFirstMeasureOnlyAtItsRightEdge)
@@ -170,9 +209,8 @@ TEST(OneItemPlacements, DoubleBarInTheFirstMeasureOnlyAtItsRightEdge)
         window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
         window.state.m_pointer_info.m_over_frame_right = right_edge;
         window.state.m_uimode = kModeDoubleBar;
-        window.expectPlacedAndUndone(right_edge, [&] {
-            return placeDoubleBarAtPointer(*window.model, window.layout, window.state);
-        });
+        window.expectPlacedAndUndone(
+            right_edge, [&] { return placeDoubleBarAtPointer(*window.model, window.layout, window.state); });
         if (right_edge) {
             EXPECT_EQ(text(window.state.m_entry_range.m_from_pos), "2:0/1g0");
         }
@@ -207,9 +245,8 @@ TEST(OneItemPlacements, RitardandoLeavesTheTempoToolWithTheTempoInForce)
     window.pointAt(2, Score_pos(2, 1, 4, 0), Score_pos(2, 0, 4, 0));
     window.state.m_uimode = kModeTempoChange;
     window.state.m_tempochg_type = 3;
-    window.expectPlacedAndUndone(true, [&] {
-        return placeTempoChangeAtPointer(*window.model, window.layout, window.state);
-    });
+    window.expectPlacedAndUndone(true,
+                                 [&] { return placeTempoChangeAtPointer(*window.model, window.layout, window.state); });
     EXPECT_EQ(window.state.m_uimode, kModeTempo);
     EXPECT_EQ(window.state.m_tempo_bpm, 120.0);
     EXPECT_EQ(window.state.m_tempo_beat_divis, 4u);
@@ -223,9 +260,8 @@ TEST(OneItemPlacements, OpenStringChordOnAStandardGuitar)
     Place_window window(twoMeasures());
     window.pointAt(1, Score_pos(1, 1, 4, 0), Score_pos(1, 0, 4, 0));
     window.state.m_uimode = kModeChordDiagramTypeIn;
-    window.expectPlacedAndUndone(true, [&] {
-        return placeOpenStringChordAtPointer(*window.model, window.layout, window.state);
-    });
+    window.expectPlacedAndUndone(
+        true, [&] { return placeOpenStringChordAtPointer(*window.model, window.layout, window.state); });
     const Core_packet& packet = window.placedPacket();
     EXPECT_EQ(pitchesOf(packet), codesOf({u"E2", u"A2", u"D3", u"G3", u"B3", u"E4"}));
     std::vector<std::uint8_t> strings;

@@ -154,7 +154,8 @@ TEST(UiActionPointerMarks, ArticulationGoesOnTheChordUnderThePointer)
     // that chord.
     pointAt(window, columnX(1, 1, 7.0f), degreeY(kDegreeE4));
     ASSERT_TRUE(placementRoutine(kModeArticulation)(*window.model, window.layout, window.state));
-    EXPECT_EQ(mark_reads::enumOf(packetOf(window.part(), PACKET_NOTES, 1), PROP_ARTICULATION), ENUM_ARTICULATION_STACCATO);
+    EXPECT_EQ(mark_reads::enumOf(packetOf(window.part(), PACKET_NOTES, 1), PROP_ARTICULATION),
+              ENUM_ARTICULATION_STACCATO);
     undoAllAndCompare(window, original);
     // Between columns: no chord.
     pointAt(window, columnX(1, 1, 9.0f), degreeY(kDegreeE4));

@@ -207,7 +207,7 @@ TEST_F(RuleSets, NewRuleSetStoresTheTemplate)
     EXPECT_EQ(children, (std::vector<std::string>{"dynamic-map", "dynamic-map", "setup", "rule"}));
 
     const std::pair<const char16_t*, const char16_t*> dynamics[] = {
-        {u"pppp", u"0"}, {u"ppp", u"30"}, {u"pp", u"40"}, {u"p", u"60"},   {u"mp", u"80"},
+        {u"pppp", u"0"}, {u"ppp", u"30"}, {u"pp", u"40"},  {u"p", u"60"},    {u"mp", u"80"},
         {u"mf", u"90"},  {u"f", u"100"},  {u"ff", u"110"}, {u"fff", u"120"}, {u"ffff", u"127"},
     };
     // The maps, their dynamics and the setup, in order.

@@ -89,8 +89,7 @@ TEST(PlaceSignatures, KeyForAllStavesInMeasureFiveMovesIntoTheMetapart)
     window.expectPlacedAndUndone(true, [&] {
         EXPECT_TRUE(placeKeySignatureAtPointer(*window.model, window.layout, window.state));
         EXPECT_TRUE(positionsOf(window.part(), PACKET_KEY_SIGNATURE).empty());
-        EXPECT_EQ(positionsOf(window.model->metapart(), PACKET_KEY_SIGNATURE),
-                  std::vector<std::string>{"5:0/1g0"});
+        EXPECT_EQ(positionsOf(window.model->metapart(), PACKET_KEY_SIGNATURE), std::vector<std::string>{"5:0/1g0"});
         return true;
     });
 }
@@ -116,9 +115,8 @@ TEST(PlaceSignatures, ClefOverAndLeftOfTheFirstColumn)
         window.state.m_pointer_info.m_upcoming_pos = Score_pos(3, 1, 4, 0);
         window.state.m_uimode = kModeClef;
         window.state.m_entry_clef_type = 3;
-        window.expectPlacedAndUndone(true, [&] {
-            return placeClefAtPointer(*window.model, window.layout, window.state);
-        });
+        window.expectPlacedAndUndone(true,
+                                     [&] { return placeClefAtPointer(*window.model, window.layout, window.state); });
         EXPECT_EQ(text(window.state.m_entry_range.m_from_pos), c.expected);
     }
     Place_window tab(twoMeasures());

@@ -143,9 +143,8 @@ TEST(StaffGroups, TheActionsChooseTheirProperty)
         SCOPED_TRACE(c.action);
         Staves_window w({{1, {staffControl(1, c.property, 10003)}, {}}}, 1);
         w.selectRange(1, 1, {{1, 1}});
-        w.performAndUndo(c.action, true, [&] {
-            EXPECT_EQ(groupsOf(w.part(1), c.property), std::vector<std::uint16_t>{c.value});
-        });
+        w.performAndUndo(c.action, true,
+                         [&] { EXPECT_EQ(groupsOf(w.part(1), c.property), std::vector<std::uint16_t>{c.value}); });
     }
 }
 
@@ -204,8 +203,8 @@ TEST(StaffGroups, WithEveryNumberTakenNothingChanges)
 
 TEST(TabStrings, NotesUpToTheRangeEndGetStringsAndARangeWithoutNotesNothing)
 {
-    Staves_window w({{1, {}, {{rest(1, 1)}, {chord(1, 2, {u"E2", u"B2"}), chord(1, 2, {u"E4"})}, {chord(1, 1, {u"G3"})}}}},
-                    3);
+    Staves_window w(
+        {{1, {}, {{rest(1, 1)}, {chord(1, 2, {u"E2", u"B2"}), chord(1, 2, {u"E4"})}, {chord(1, 1, {u"G3"})}}}}, 3);
     w.selectRange(1, 1, {{1, 1}});
     EXPECT_FALSE(w.perform(92));
     EXPECT_EQ(w.model->undoCount(), 0u);
@@ -321,8 +320,7 @@ TEST(RestingStaves, HidingInsertsInSystemOrderAndExtendsAList)
     Staves_window w(fiveParts(), 6, {systemFormatting(2, 7, {1}), systemFormatting(3, 0, {5})});
     w.selectRange(3, 5, {{3, 1}, {5, 1}});
     ASSERT_TRUE(w.perform(87));
-    EXPECT_EQ(formattings(*w.model),
-              (std::vector<std::string>{"2@7: 1", "2@0: 3 5", "3@0: 5 3", "4@0: 3 5"}));
+    EXPECT_EQ(formattings(*w.model), (std::vector<std::string>{"2@7: 1", "2@0: 3 5", "3@0: 5 3", "4@0: 3 5"}));
     EXPECT_FALSE(w.state.hasRangeSelection());
     ASSERT_TRUE(w.model->undo());
     EXPECT_EQ(formattings(*w.model), (std::vector<std::string>{"2@7: 1", "3@0: 5"}));

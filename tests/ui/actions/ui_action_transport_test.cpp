@@ -40,12 +40,9 @@ std::unique_ptr<Score_model> twoParts()
 // What every play request of the document sends before it is posted.
 Calls playPreamble(std::int32_t document, bool perform, bool trigger)
 {
-    return {"resetPlayOptions",
-            "setTriggerOptions " + std::to_string(trigger) + " 0 0 1 0",
-            "setMetronome 0",
-            perform ? "setEndMode 1 0" : "setEndMode 2 0",
-            "compileScore",
-            "setTempoFactor " + std::to_string(document) + " 1"};
+    return {"resetPlayOptions", "setTriggerOptions " + std::to_string(trigger) + " 0 0 1 0",
+            "setMetronome 0",   perform ? "setEndMode 1 0" : "setEndMode 2 0",
+            "compileScore",     "setTempoFactor " + std::to_string(document) + " 1"};
 }
 
 Calls concat(Calls a, const Calls& b)

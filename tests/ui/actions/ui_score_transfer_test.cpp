@@ -4,8 +4,8 @@
 // the window's from its first measure; every step undone to the window's
 // score as it was.
 #include "score/document/score_part_cursor.h"
-#include "tests/ui/actions/ui_action_support.h"
 #include "score/maps/score_map_builders.h"
+#include "tests/ui/actions/ui_action_support.h"
 #include "ui/actions/ui_score_transfer.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +38,7 @@ struct Part_of {
     Part_of(Instrument_wanted i, std::uint8_t s, std::vector<std::vector<Core_packet>> m,
             std::vector<std::uint32_t> r = {})
         : instrument(i), staves(s), measures(std::move(m)), refs(std::move(r))
-    {
-    }
+    {}
     Instrument_wanted instrument;
     std::uint8_t staves = 1;
     std::vector<std::vector<Core_packet>> measures;
@@ -66,8 +65,8 @@ std::unique_ptr<Score_model> scoreOf(const std::vector<Part_of>& parts, std::uin
             setup.push_back(staff);
         }
         Core_packet use(PACKET_USE_INSTRUMENT);
-        use.setUInt32Vector(PROP_TRACK_REFS, part.refs.empty() ? std::vector<std::uint32_t>{part.instrument.ref}
-                                                                : part.refs);
+        use.setUInt32Vector(PROP_TRACK_REFS,
+                            part.refs.empty() ? std::vector<std::uint32_t>{part.instrument.ref} : part.refs);
         setup.push_back(use);
         builder.addPart(u"Part", part.measures, part.staves, setup);
     }
@@ -198,8 +197,8 @@ TEST(ScoreTransfer, NothingMappedPastesNothing)
     // no single instrument to match or add.
     Core_packet second = placed(PACKET_USE_INSTRUMENT, 1, 2);
     second.setUInt32Vector(PROP_TRACK_REFS, {6});
-    auto received = scoreOf(
-        {{{5, 1, 0}, 1, {{chord(1, 2, {u"C5"}), second, chord(1, 2, {u"D5"})}}}, {{6, 2, 0}, 1, {}}}, 1);
+    auto received =
+        scoreOf({{{5, 1, 0}, 1, {{chord(1, 2, {u"C5"}), second, chord(1, 2, {u"D5"})}}}, {{6, 2, 0}, 1, {}}}, 1);
     received->partsVector().pop_back();
     delta_test::refreshEverything(*received);
     auto window = scoreOf({{{20, 1, 0x11}, 1, {}}}, 1);

@@ -41,9 +41,8 @@ std::vector<std::uint16_t> codes(const std::vector<const char16_t*>& names)
 std::unique_ptr<Score_model> chordWithAttachments()
 {
     return openScore({{chord(1, 4, {u"C4", u"E4", u"G4"}), onPitch(PACKET_TIE, 0, 1, u"E4"),
-                       onPitch(PACKET_TIE, 0, 1, u"G4"), onPitch(PACKET_SLIDE, 0, 1, u"E4"),
-                       bend(0, 1, {u"E4", u"G4"}), chord(1, 4, {u"C4", u"E4"}), onPitch(PACKET_TIE, 1, 4, u"E4"),
-                       rest(1, 2)}});
+                       onPitch(PACKET_TIE, 0, 1, u"G4"), onPitch(PACKET_SLIDE, 0, 1, u"E4"), bend(0, 1, {u"E4", u"G4"}),
+                       chord(1, 4, {u"C4", u"E4"}), onPitch(PACKET_TIE, 1, 4, u"E4"), rest(1, 2)}});
 }
 
 TEST(PitchAttachments, ARespelledChordMovesTiesAndBends)
@@ -67,8 +66,7 @@ TEST(PitchAttachments, AnUnchangedBendStillGetsItsList)
 {
     auto model = openScore({{chord(1, 4, {u"C4", u"E4"}), bend(0, 1, {u"C4", u"E4"}), rest(3, 4)}});
     Core_packet_list delta;
-    EXPECT_TRUE(updatePitchAttachments(*model, 1, 1, {1, 0, 1}, codes({u"C4", u"E4"}), codes({u"C4", u"E4"}),
-                                       delta));
+    EXPECT_TRUE(updatePitchAttachments(*model, 1, 1, {1, 0, 1}, codes({u"C4", u"E4"}), codes({u"C4", u"E4"}), delta));
     const std::vector<std::string> steps = describeSteps(delta);
     ASSERT_EQ(steps.size(), 4u);
     EXPECT_EQ(steps[0], "Delta edit part: 1");
@@ -81,8 +79,8 @@ TEST(PitchAttachments, AnOldPitchPastTheNewListLosesWhatHangsOnIt)
 {
     auto model = chordWithAttachments();
     Core_packet_list delta;
-    ASSERT_TRUE(updatePitchAttachments(*model, 1, 1, {1, 0, 1}, codes({u"C4", u"E4", u"G4"}),
-                                       codes({u"C4", u"D4"}), delta));
+    ASSERT_TRUE(
+        updatePitchAttachments(*model, 1, 1, {1, 0, 1}, codes({u"C4", u"E4", u"G4"}), codes({u"C4", u"D4"}), delta));
     applyAndUndo(*model, delta, [&] {
         const Score_part& part = firstPart(*model);
         // The tie and slide on E follow to D, the tie on G goes, the bend keeps D.
@@ -158,8 +156,9 @@ TEST(VoiceAttachments, ASlurGoesWithTheLastNoteOfItsVoiceUnderIt)
         ornament_voice2.setUInt8(PROP_ATTACHED_VOICE, 2);
         // Packets in the order of their positions, the slur's end after its note.
         std::vector<Core_packet> measure = {chord(1, 4, {u"C4"}), regionEnd(PACKET_SLUR, true, 3, 0, 1),
-                                            ornament_voice1, ornament_voice2, chord(1, 4, {u"D4"}),
-                                            chord(1, 2, {u"E4"}), rest(1, 1, 2)};
+                                            ornament_voice1,      ornament_voice2,
+                                            chord(1, 4, {u"D4"}), chord(1, 2, {u"E4"}),
+                                            rest(1, 1, 2)};
         const std::size_t after = c.slur_end.m_divis == 4 ? 5 : 6;
         measure.insert(measure.begin() + static_cast<std::ptrdiff_t>(after),
                        regionEnd(PACKET_SLUR, false, 3, c.slur_end.m_count, c.slur_end.m_divis));
@@ -220,8 +219,8 @@ TEST(VoiceAttachments, WhichPacketsHangOnAVoiceAndWhichVoice)
         {"does not move with voice", expression(u"ornx", 1, ENUM_MEASNUM_STAFF_SIDE_BELOW), false, 2},
         {"unknown expression", expression(u"zzzz", 1, ENUM_MEASNUM_STAFF_SIDE_BELOW), false, 2},
         {"use rules voc3 on staff 2", applyTo(PACKET_USE_RULES, ENUM_APPLY_TO_VOICE_STAFF_VOICE_3, 2), false, 7},
-        {"use instrument voc2 on staff 1", applyTo(PACKET_USE_INSTRUMENT, ENUM_APPLY_TO_VOICE_STAFF_VOICE_2, 1),
-         false, 2},
+        {"use instrument voc2 on staff 1", applyTo(PACKET_USE_INSTRUMENT, ENUM_APPLY_TO_VOICE_STAFF_VOICE_2, 1), false,
+         2},
         {"use instrument for all voices", applyTo(PACKET_USE_INSTRUMENT, ENUM_APPLY_TO_VOICE_ALL, 2), false, 0},
         {"lyric", placed(PACKET_LYRIC, 0, 1), true, 1},
         {"slur without a region", regionEnd(PACKET_SLUR, true, 44, 0, 1), true, 0},

@@ -253,7 +253,10 @@ TEST(EditCommandRun, ChangedChordsTakeTheirAttachmentsAlong)
         std::uint16_t first_tie;
     };
     const Case cases[] = {
-        {"E becomes F", {u"C4", u"F4", u"G4"}, {PACKET_TIE, PACKET_TIE, PACKET_BEND, PACKET_ORNAMENT}, pitchCode(u"F4")},
+        {"E becomes F",
+         {u"C4", u"F4", u"G4"},
+         {PACKET_TIE, PACKET_TIE, PACKET_BEND, PACKET_ORNAMENT},
+         pitchCode(u"F4")},
         // The removed E takes its tie and the bend along, and the voice's
         // attachments at the chord go with it.
         {"E removed", {u"C4", u"G4"}, {}, 0},
@@ -368,19 +371,32 @@ TEST(EditCommandKinds, PageTextAnchorsAndTheirPaddings)
          36.0f,
          ENUM_VERT_ANCHOR_TOP,
          ENUM_HORZ_ANCHOR_LEFT,
-         {"Delta propset: 1", "Page text packet Horz anchor: left Vert anchor: top Padding horizontal: 20 Padding vertical: 90"}},
+         {"Delta propset: 1",
+          "Page text packet Horz anchor: left Vert anchor: top Padding horizontal: 20 Padding vertical: 90"}},
         {"top on a part name under a small margin",
          ENUM_STYLE_ID_PART_NAME,
          10.0f,
          ENUM_VERT_ANCHOR_TOP,
          ENUM_HORZ_ANCHOR_RIGHT,
          {"Delta propset: 1", "Page text packet Vert anchor: top Padding vertical: 10"}},
-        {"top on a part name", ENUM_STYLE_ID_PART_NAME, 36.0f, ENUM_VERT_ANCHOR_TOP, ENUM_HORZ_ANCHOR_RIGHT,
+        {"top on a part name",
+         ENUM_STYLE_ID_PART_NAME,
+         36.0f,
+         ENUM_VERT_ANCHOR_TOP,
+         ENUM_HORZ_ANCHOR_RIGHT,
          {"Delta propset: 1", "Page text packet Vert anchor: top Padding vertical: 24"}},
-        {"bottom center", ENUM_STYLE_ID_TITLE, 36.0f, ENUM_VERT_ANCHOR_BOTTOM, ENUM_HORZ_ANCHOR_CENTER,
+        {"bottom center",
+         ENUM_STYLE_ID_TITLE,
+         36.0f,
+         ENUM_VERT_ANCHOR_BOTTOM,
+         ENUM_HORZ_ANCHOR_CENTER,
          {"Delta propset: 1", "Page text packet Horz anchor: cntr Padding horizontal: 0"}},
         {"already bottom right", ENUM_STYLE_ID_TITLE, 36.0f, ENUM_VERT_ANCHOR_BOTTOM, ENUM_HORZ_ANCHOR_RIGHT, {}},
-        {"middle", ENUM_STYLE_ID_TITLE, 36.0f, ENUM_VERT_ANCHOR_MIDDLE, ENUM_HORZ_ANCHOR_RIGHT,
+        {"middle",
+         ENUM_STYLE_ID_TITLE,
+         36.0f,
+         ENUM_VERT_ANCHOR_MIDDLE,
+         ENUM_HORZ_ANCHOR_RIGHT,
          {"Delta propset: 1", "Page text packet Vert anchor: mddl Padding vertical: 0"}},
     };
     for (const Case& c : cases) {

@@ -54,7 +54,9 @@ TEST(PacketDeletions, WriteMovesAndDeletesAndRemoveThoseIndices)
          {"Delta move: 2", "Delta delete: 1", "Delta delete: 1", "Delta move: 3", "Delta delete: 1"},
          {100, 101, 104, 105, 106, 108, 109}},
         // From a cursor that already stands at index 4.
-        {{5, 9}, 4, {"Delta move: 1", "Delta delete: 1", "Delta move: 3", "Delta delete: 1"},
+        {{5, 9},
+         4,
+         {"Delta move: 1", "Delta delete: 1", "Delta move: 3", "Delta delete: 1"},
          {100, 101, 102, 103, 104, 106, 107, 108}},
     };
     for (const Case& c : cases) {

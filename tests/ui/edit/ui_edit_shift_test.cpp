@@ -40,7 +40,8 @@ std::vector<Core_packet> fourQuarters(std::vector<Core_packet> extra, std::uint8
     return measure;
 }
 
-Attachment_shift request(Score_pos at, Score_dur amount, bool backwards = false, std::set<std::uint8_t> in_measure = {1})
+Attachment_shift request(Score_pos at, Score_dur amount, bool backwards = false,
+                         std::set<std::uint8_t> in_measure = {1})
 {
     Attachment_shift shift;
     shift.m_part_id = 1;
@@ -114,13 +115,15 @@ TEST(ShiftAttachments, WhatMovesAndByHowMuch)
             offsetsAfter(*model, c.shift, c.type, static_cast<std::uint32_t>(c.wanted.size()), moved);
         ASSERT_EQ(offsets.size(), c.wanted.size());
         for (std::size_t i = 0; i < offsets.size(); ++i)
-            EXPECT_TRUE(sameOffset(offsets[i], c.wanted[i])) << i << ": " << offsets[i].m_count << "/" << offsets[i].m_divis;
+            EXPECT_TRUE(sameOffset(offsets[i], c.wanted[i]))
+                << i << ": " << offsets[i].m_count << "/" << offsets[i].m_divis;
     }
 }
 
 TEST(ShiftAttachments, EarlierWritesAStepEvenForAnItemThatKeepsItsOffset)
 {
-    auto model = openScore({fourQuarters({dynamic(0, 1), onPitch(PACKET_SLIDE, 1, 4, u"D4"), placed(PACKET_TEXT, 1, 4)})});
+    auto model =
+        openScore({fourQuarters({dynamic(0, 1), onPitch(PACKET_SLIDE, 1, 4, u"D4"), placed(PACKET_TEXT, 1, 4)})});
     Attachment_shift shift = request({1, 0, 1}, {1, 2}, true);
     shift.m_include_at_edit_point = true;
     Core_packet_list delta;
@@ -141,9 +144,9 @@ Core_packet clef(std::uint16_t type, std::uint32_t count, std::uint32_t divis)
 TEST(ShiftAttachments, ClefsMoveOnlyFromInsideTheMeasure)
 {
     // The first measure's opening clef would be the staff's initial one.
-    auto model = openScore({fourQuarters({}), fourQuarters({clef(ENUM_CLEF_TYPE_BASS, 0, 1),
-                                                            clef(ENUM_CLEF_TYPE_ALTO, 1, 2),
-                                                            clef(ENUM_CLEF_TYPE_TREBLE, 1, 1)})});
+    auto model =
+        openScore({fourQuarters({}), fourQuarters({clef(ENUM_CLEF_TYPE_BASS, 0, 1), clef(ENUM_CLEF_TYPE_ALTO, 1, 2),
+                                                   clef(ENUM_CLEF_TYPE_TREBLE, 1, 1)})});
     bool moved = false;
     const std::vector<Score_dur> offsets = offsetsAfter(*model, request({2, 1, 4}, {1, 8}), PACKET_CLEF, 3, moved);
     ASSERT_EQ(offsets.size(), 3u);
@@ -210,8 +213,10 @@ Core_packet expression(const char16_t* ident)
 TEST(SameSlot, EachKindHasItsOwnKeys)
 {
     const Core_packet instrument_all(PACKET_USE_INSTRUMENT);
-    const Core_packet voc1 = with(Core_packet(PACKET_USE_INSTRUMENT), PROP_APPLY_TO_VOICE, ENUM_APPLY_TO_VOICE_STAFF_VOICE_1);
-    const Core_packet voc2 = with(Core_packet(PACKET_USE_INSTRUMENT), PROP_APPLY_TO_VOICE, ENUM_APPLY_TO_VOICE_STAFF_VOICE_2);
+    const Core_packet voc1 =
+        with(Core_packet(PACKET_USE_INSTRUMENT), PROP_APPLY_TO_VOICE, ENUM_APPLY_TO_VOICE_STAFF_VOICE_1);
+    const Core_packet voc2 =
+        with(Core_packet(PACKET_USE_INSTRUMENT), PROP_APPLY_TO_VOICE, ENUM_APPLY_TO_VOICE_STAFF_VOICE_2);
     const Core_packet below = with(Core_packet(PACKET_DYNAMIC), PROP_STAFF_SIDE, ENUM_MEASNUM_STAFF_SIDE_BELOW);
     const Core_packet above = Core_packet(PACKET_DYNAMIC);
     const Core_packet slur_start = regionEnd(PACKET_SLUR, true, 4, 0, 1);
@@ -245,10 +250,10 @@ TEST(SameSlot, EachKindHasItsOwnKeys)
         {"ties on one pitch and voice", onPitch(PACKET_TIE, 0, 1, u"C4"), onPitch(PACKET_TIE, 0, 1, u"C4"), true},
         {"ties on two pitches", onPitch(PACKET_TIE, 0, 1, u"C4"), onPitch(PACKET_TIE, 0, 1, u"D4"), false},
         {"ties of two voices", onPitch(PACKET_TIE, 0, 1, u"C4"), onPitch(PACKET_TIE, 0, 1, u"C4", 2), false},
-        {"ornaments of one voice", Core_packet(PACKET_ORNAMENT), with(Core_packet(PACKET_ORNAMENT), PROP_ATTACHED_VOICE, 1),
-         true},
-        {"ornaments of two voices", Core_packet(PACKET_ORNAMENT), with(Core_packet(PACKET_ORNAMENT), PROP_ATTACHED_VOICE, 3),
-         false},
+        {"ornaments of one voice", Core_packet(PACKET_ORNAMENT),
+         with(Core_packet(PACKET_ORNAMENT), PROP_ATTACHED_VOICE, 1), true},
+        {"ornaments of two voices", Core_packet(PACKET_ORNAMENT),
+         with(Core_packet(PACKET_ORNAMENT), PROP_ATTACHED_VOICE, 3), false},
         {"two types", Core_packet(PACKET_DYNAMIC), Core_packet(PACKET_PAUSE), false},
         {"a clef", Core_packet(PACKET_CLEF), Core_packet(PACKET_CLEF), true},
     };

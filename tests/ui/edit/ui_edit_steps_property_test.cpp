@@ -86,7 +86,8 @@ TEST(EditStepsProperty, RandomStepsThenUndoRestoreThePacketLists)
         }
         ASSERT_EQ(model.undoCount(), 1u);
         ASSERT_TRUE(model.undo()) << "seed " << seed;
-        ASSERT_TRUE(delta_test::documentsEqual(before, model)) << "seed " << seed << " " << describeDifference(before, model);
+        ASSERT_TRUE(delta_test::documentsEqual(before, model))
+            << "seed " << seed << " " << describeDifference(before, model);
     }
 }
 

@@ -54,9 +54,9 @@ Walk walkTarget(Score_part& part, const Score_selection& target)
 TEST(TargetTest, RangesEndBeforeTheirEndAndCaretsAtTheirMeasureEnd)
 {
     // Measure 1: C, then a grace G before D at beat 2, E, F; measure 2: G.
-    auto model = openScore({{chord(1, 4, {u"C4"}), graceNote(u"G4"), chord(1, 4, {u"D4"}), chord(1, 4, {u"E4"}),
-                             chord(1, 4, {u"F4"})},
-                            {chord(1, 1, {u"G4"})}});
+    auto model = openScore(
+        {{chord(1, 4, {u"C4"}), graceNote(u"G4"), chord(1, 4, {u"D4"}), chord(1, 4, {u"E4"}), chord(1, 4, {u"F4"})},
+         {chord(1, 1, {u"G4"})}});
     Score_part& part = firstPart(*model);
     struct Case {
         const char* name;
@@ -126,16 +126,11 @@ TEST(TargetTest, StaffTestReadsStaffThenVoiceThenAttachedVoice)
         bool in;
     };
     const Case cases[] = {
-        {"voice 3, data staff 0", &voice3, 2, 0, true},
-        {"voice 3, data staff 1", &voice3, 2, 1, true},
-        {"voice 3, data staff 2", &voice3, 2, 2, false},
-        {"voice 6, data staff 2", &voice6, 2, 2, true},
-        {"voice 6, data staff 1", &voice6, 2, 1, false},
-        {"Staff 2 decides over voice 3", &staff2, 2, 2, true},
-        {"Staff 1 on staff 2", &staff1, 2, 2, false},
-        {"attached voice 5, data staff 1", &tie5, 2, 1, false},
-        {"attached voice 5, data staff 2", &tie5, 2, 2, true},
-        {"no staff test with staff 0", &voice6, 0, 1, true},
+        {"voice 3, data staff 0", &voice3, 2, 0, true},        {"voice 3, data staff 1", &voice3, 2, 1, true},
+        {"voice 3, data staff 2", &voice3, 2, 2, false},       {"voice 6, data staff 2", &voice6, 2, 2, true},
+        {"voice 6, data staff 1", &voice6, 2, 1, false},       {"Staff 2 decides over voice 3", &staff2, 2, 2, true},
+        {"Staff 1 on staff 2", &staff1, 2, 2, false},          {"attached voice 5, data staff 1", &tie5, 2, 1, false},
+        {"attached voice 5, data staff 2", &tie5, 2, 2, true}, {"no staff test with staff 0", &voice6, 0, 1, true},
         {"neither staff nor voice", &text, 1, 2, true},
     };
     for (const Case& c : cases) {

@@ -191,8 +191,7 @@ std::vector<std::uint16_t> tiedPitches(const Score_part& part)
     std::vector<std::uint16_t> codes;
     const Core_packet_list& list = part.packetList();
     for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next)
-        if (node->m_packet.type() == PACKET_TIE)
-        {
+        if (node->m_packet.type() == PACKET_TIE) {
             std::int32_t code = 0;
             node->m_packet.getInt(PROP_ATTACHED_PITCH, code);
             codes.push_back(static_cast<std::uint16_t>(code));

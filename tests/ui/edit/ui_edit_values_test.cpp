@@ -75,10 +75,10 @@ TEST(NoteCodes, EachRangeAddressesItsNotes)
         bool single;
     };
     const Case cases[] = {
-        {1, 0, false, false},      {1, 1, false, false},      {1003, 3, true, true},    {1003, 2, false, true},
-        {1249, 249, true, true},   {1250, 0, false, false},   {1250, 250, false, false}, {1500, 0, true, true},
-        {1749, 249, true, true},   {1750, 0, true, true},     {2000, 0, true, true},    {2249, 249, true, true},
-        {2250, 0, false, false},   {999, 0, false, false},
+        {1, 0, false, false},    {1, 1, false, false},    {1003, 3, true, true},     {1003, 2, false, true},
+        {1249, 249, true, true}, {1250, 0, false, false}, {1250, 250, false, false}, {1500, 0, true, true},
+        {1749, 249, true, true}, {1750, 0, true, true},   {2000, 0, true, true},     {2249, 249, true, true},
+        {2250, 0, false, false}, {999, 0, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -101,8 +101,8 @@ Score_note_item noteItem(std::int8_t diatone, std::int8_t chromat, std::uint8_t 
 
 TEST(NoteOrder, LetterThenAlterationThenString)
 {
-    std::list<Score_note_item> chord = {noteItem(2, 1, 0), noteItem(0, 0, 2), noteItem(2, -1, 0), noteItem(2, 0, 0),
-                                        noteItem(0, 0, 1), noteItem(-3, 1, 0, 1)};
+    std::list<Score_note_item> chord = {noteItem(2, 1, 0), noteItem(0, 0, 2), noteItem(2, -1, 0),
+                                        noteItem(2, 0, 0), noteItem(0, 0, 1), noteItem(-3, 1, 0, 1)};
     chord.sort(noteItemLess);
     std::vector<std::pair<int, int>> order;
     for (const Score_note_item& item : chord)
@@ -188,12 +188,9 @@ TEST(MapLookups, TheLastKeyAtOrBeforeThePosition)
         Score_flagset techniques;
     };
     const Case cases[] = {
-        {"at the first key", {2, 1, 4}, true, {11}},
-        {"a grace before the first key", {2, 1, 4, 1}, false, {}},
-        {"an earlier measure", {1, 3, 4}, false, {}},
-        {"between keys", {2, 3, 4}, true, {11}},
-        {"after the last key", {9, 0, 1}, true, {12, 13}},
-        {"no marker", {0, 0, 1}, false, {}},
+        {"at the first key", {2, 1, 4}, true, {11}},       {"a grace before the first key", {2, 1, 4, 1}, false, {}},
+        {"an earlier measure", {1, 3, 4}, false, {}},      {"between keys", {2, 3, 4}, true, {11}},
+        {"after the last key", {9, 0, 1}, true, {12, 13}}, {"no marker", {0, 0, 1}, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,9 +229,9 @@ TEST(RegionAt, BothEndsOnTheStaffBelong)
         std::uint16_t id;
     };
     const Case cases[] = {
-        {"at the start", {1, 1, 4}, 1, 5},     {"at the end", {2, 2, 4}, 1, 5},
-        {"past the end", {2, 3, 4}, 1, 7},     {"before the start", {1, 1, 8}, 1, 0},
-        {"the other staff", {1, 1, 8}, 2, 6},  {"a staff without regions", {2, 0, 1}, 3, 0},
+        {"at the start", {1, 1, 4}, 1, 5},    {"at the end", {2, 2, 4}, 1, 5},
+        {"past the end", {2, 3, 4}, 1, 7},    {"before the start", {1, 1, 8}, 1, 0},
+        {"the other staff", {1, 1, 8}, 2, 6}, {"a staff without regions", {2, 0, 1}, 3, 0},
         {"no marker", {0, 0, 1}, 1, 0},
     };
     for (const Case& c : cases) {

@@ -3,8 +3,8 @@
 #include "core/core_enum_codes.h"
 #include "core/core_packet_read.h"
 #include "score/document/score_seq_items.h"
-#include "tests/ui/ui_edit_support.h"
 #include "tests/ui/entry/ui_entry_targets.h"
+#include "tests/ui/ui_edit_support.h"
 #include "ui/entry/ui_clipboard_set.h"
 #include "ui/entry/ui_entry_reads.h"
 
@@ -47,13 +47,14 @@ void clearAndUndo(Score_model& model, UI_clipboard_set& set, Clear clear, Check 
 UI_target_types only(bool UI_target_types::*flag)
 {
     UI_target_types types;
-    for (bool* each : {&types.m_accidentals, &types.m_articulations, &types.m_notes, &types.m_rests,
-                       &types.m_double_bars, &types.m_dynamics, &types.m_endings_repeats, &types.m_intensities,
-                       &types.m_pauses, &types.m_rehearsals, &types.m_slurs, &types.m_tempo_marks,
-                       &types.m_tempo_changes, &types.m_tempo_overdubs, &types.m_text_boxes,
-                       &types.m_instrument_changes, &types.m_bar_rests, &types.m_lyrics, &types.m_chord_symbols,
-                       &types.m_pedal_markings, &types.m_expressions, &types.m_clefs, &types.m_timesigs,
-                       &types.m_keysigs, &types.m_basic})
+    for (bool* each :
+         {&types.m_accidentals,   &types.m_articulations,  &types.m_notes,           &types.m_rests,
+          &types.m_double_bars,   &types.m_dynamics,       &types.m_endings_repeats, &types.m_intensities,
+          &types.m_pauses,        &types.m_rehearsals,     &types.m_slurs,           &types.m_tempo_marks,
+          &types.m_tempo_changes, &types.m_tempo_overdubs, &types.m_text_boxes,      &types.m_instrument_changes,
+          &types.m_bar_rests,     &types.m_lyrics,         &types.m_chord_symbols,   &types.m_pedal_markings,
+          &types.m_expressions,   &types.m_clefs,          &types.m_timesigs,        &types.m_keysigs,
+          &types.m_basic})
         *each = false;
     if (flag != nullptr)
         types.*flag = true;
@@ -69,7 +70,10 @@ TEST(UIClearEngine, AccidentalsOnlyMakesEveryPitchNatural)
     UI_clipboard_set set;
     set.setFilter(only(&UI_target_types::m_accidentals));
     clearAndUndo(
-        *model, set, [&] { return set.clearStaffRange(*model, rangeOf(part, {1, 0, 1}, {2, 0, 1}, 1), false); },
+        *model, set,
+        [&] {
+            return set.clearStaffRange(*model, rangeOf(part, {1, 0, 1}, {2, 0, 1}, 1), false);
+        },
         [&] {
             const auto chords = ofType(firstPart(*model), PACKET_NOTES);
             ASSERT_EQ(chords.size(), 1u);
@@ -94,8 +98,8 @@ TEST(UIClearEngine, VoiceAndRestFilters)
         {"bar rests only: the whole-measure rest goes, the half rests stay", bar_rests, {1, 2, 2, 3}},
     };
     for (const Case& c : cases) {
-        auto model = openScore({{chord(1, 1, {u"C5"}, 1), rest(1, 2, 2), rest(1, 2, 2), chord(1, 1, {u"C4"}, 3)},
-                                {rest(1, 1, 1)}});
+        auto model = openScore(
+            {{chord(1, 1, {u"C5"}, 1), rest(1, 2, 2), rest(1, 2, 2), chord(1, 1, {u"C4"}, 3)}, {rest(1, 1, 1)}});
         UI_clipboard_set set;
         set.setFilter(c.filter);
         Score_part& part = firstPart(*model);
@@ -117,7 +121,9 @@ TEST(UIClearEngine, ARegionGoesOnlyWithBothEnds)
     Core_packet end = regionEnd(PACKET_SLUR, false, 4, 0, 1);
     end.setUInt8(PROP_STAFF, 1);
     for (const std::uint32_t from : {2u, 1u}) {
-        auto model = openScore({{chord(1, 1, {u"C4"}), start}, {chord(1, 1, {u"D4"})}, {chord(1, 1, {u"E4"}), end},
+        auto model = openScore({{chord(1, 1, {u"C4"}), start},
+                                {chord(1, 1, {u"D4"})},
+                                {chord(1, 1, {u"E4"}), end},
                                 {chord(1, 1, {u"F4"})}});
         UI_clipboard_set set;
         set.clearStaffRange(*model, rangeOf(firstPart(*model), {from, 0, 1}, {5, 0, 1}, 1), false);
@@ -133,8 +139,7 @@ TEST(UIClearEngine, OneNoteOfAChordAndTheOnlyNoteWithItsTie)
     Score_part& part = firstPart(*model);
     UI_clipboard_set set;
     clearAndUndo(
-        *model, set,
-        [&] { return set.clearObjectTarget(*model, 0, noteOf(part, packetOf(part, PACKET_NOTES), 1001)); },
+        *model, set, [&] { return set.clearObjectTarget(*model, 0, noteOf(part, packetOf(part, PACKET_NOTES), 1001)); },
         [&] {
             const Core_packet& left = packetOf(firstPart(*model), PACKET_NOTES);
             EXPECT_EQ(pitchesOf(left), codesOf({u"C4", u"G4"}));
@@ -161,9 +166,9 @@ TEST(UIClearEngine, RemovingAnAccidentalFollowsTheMeasureOrTheKey)
         const char* what;
         std::uint16_t tonic;
         std::vector<std::vector<const char16_t*>> chords;  // quarter notes
-        std::vector<std::uint8_t> cautionary;               // flags of the target chord
-        std::size_t target;                                 // chord; its first note
-        std::vector<const char16_t*> after;                 // first pitch of every chord
+        std::vector<std::uint8_t> cautionary;  // flags of the target chord
+        std::size_t target;  // chord; its first note
+        std::vector<const char16_t*> after;  // first pitch of every chord
         bool flags_left;
     };
     const Case cases[] = {
@@ -258,7 +263,10 @@ TEST(UIClearEngine, TheFilterByKind)
         std::int32_t type;
         bool cleared;
     };
-    const Case cases[] = {{PACKET_DYNAMIC, true}, {PACKET_HAIRPIN, true}, {PACKET_TEXT, false}, {PACKET_SLUR, false},
+    const Case cases[] = {{PACKET_DYNAMIC, true},
+                          {PACKET_HAIRPIN, true},
+                          {PACKET_TEXT, false},
+                          {PACKET_SLUR, false},
                           {PACKET_CLEF, false}};
     for (const Case& c : cases)
         EXPECT_EQ(set.matchesFilter(Core_packet(c.type), {1, 1}, 1), c.cleared) << c.type;
@@ -370,8 +378,8 @@ TEST(UIClearEngine, AnInstrumentChangeNoOtherUsesTakesItsDefinitionAlong)
         clearAndUndo(
             *model, set,
             [&] {
-                return set.clearStaffRange(*model, rangeOf(firstPart(*model), {c.measure, 0, 1}, {c.measure + 1, 0, 1}, 1),
-                                           false);
+                return set.clearStaffRange(
+                    *model, rangeOf(firstPart(*model), {c.measure, 0, 1}, {c.measure + 1, 0, 1}, 1), false);
             },
             [&] { EXPECT_EQ(instrumentRefs(), c.refs_left) << c.measure; });
     }
@@ -383,16 +391,17 @@ namespace {
 
 TEST(UIClearEngine, UpperVoiceOffOnTheSecondStaffKeepsVoiceFive)
 {
-    auto model = openScore({{chord(1, 1, {u"C5"}, 1), chord(1, 1, {u"C3"}, 5), chord(1, 1, {u"E3"}, 6),
-                             chord(1, 1, {u"G3"}, 7)}},
-                           0, 2);
+    auto model = openScore(
+        {{chord(1, 1, {u"C5"}, 1), chord(1, 1, {u"C3"}, 5), chord(1, 1, {u"E3"}, 6), chord(1, 1, {u"G3"}, 7)}}, 0, 2);
     UI_clipboard_set set;
     UI_target_types filter;
     filter.m_upper_voice = false;
     set.setFilter(filter);
     clearAndUndo(
         *model, set,
-        [&] { return set.clearStaffRange(*model, rangeOf(firstPart(*model), {1, 0, 1}, {2, 0, 1}, 2), false); },
+        [&] {
+            return set.clearStaffRange(*model, rangeOf(firstPart(*model), {1, 0, 1}, {2, 0, 1}, 2), false);
+        },
         [&] {
             std::vector<std::uint32_t> voices;
             for (const Core_packet* notes : ofType(firstPart(*model), PACKET_NOTES))
@@ -428,8 +437,8 @@ TEST(UIClearEngine, RemovingAMeasureTakesItsMarkerEverywhereAndPutsBackACutSlurE
     start.setUInt8(PROP_STAFF, 1);
     Core_packet end = regionEnd(PACKET_SLUR, false, 4, 0, 1);
     end.setUInt8(PROP_STAFF, 1);
-    auto model = openScore({{chord(1, 1, {u"C4"})}, {chord(1, 1, {u"D4"}), start}, {chord(1, 1, {u"E4"})},
-                            {chord(1, 1, {u"F4"}), end}});
+    auto model = openScore(
+        {{chord(1, 1, {u"C4"})}, {chord(1, 1, {u"D4"}), start}, {chord(1, 1, {u"E4"})}, {chord(1, 1, {u"F4"}), end}});
     UI_clipboard_set set;
     clearAndUndo(
         *model, set,
@@ -535,7 +544,10 @@ TEST(UIClearEngine, ItemsAfterClearedNotesMoveBackWithTheMusic)
     auto model = openScore({{chord(1, 4, {u"C4"}), chord(1, 4, {u"D4"}), dynamic, chord(1, 2, {u"E4"})}});
     UI_clipboard_set set;
     clearAndUndo(
-        *model, set, [&] { return set.clearStaffRange(*model, rangeOf(firstPart(*model), {1, 0, 1}, {1, 1, 4}), false); },
+        *model, set,
+        [&] {
+            return set.clearStaffRange(*model, rangeOf(firstPart(*model), {1, 0, 1}, {1, 1, 4}), false);
+        },
         [&] {
             EXPECT_EQ(pitchesInPart(firstPart(*model)), codesOf({u"D4", u"E4"}));
             const Core_packet& moved = packetOf(firstPart(*model), PACKET_DYNAMIC);

@@ -8,8 +8,8 @@
 #include "tests/score/model/score_delta_support.h"
 #include "tests/ui/entry/ui_entry_targets.h"
 #include "tests/ui/ui_edit_support.h"
-#include "ui/entry/ui_clipboard_set.h"
 #include "ui/edit/ui_edit_reads.h"
+#include "ui/entry/ui_clipboard_set.h"
 #include "ui/entry/ui_entry_reads.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,7 @@ std::vector<std::uint16_t> chordsIn(Score_part& part, std::uint32_t marker)
 
 bool endsAt(const Score_pos& position, std::uint32_t marker, Score_dur offset)
 {
-    return position.m_marker == marker &&
-           entry_reads::sameDur(Score_dur(position.m_count, position.m_divis), offset);
+    return position.m_marker == marker && entry_reads::sameDur(Score_dur(position.m_count, position.m_divis), offset);
 }
 
 UI_clipboard_staff runOf(std::vector<Core_packet> notes, Score_dur offset = {0, 1})
@@ -48,8 +47,8 @@ UI_clipboard_staff runOf(std::vector<Core_packet> notes, Score_dur offset = {0, 
     Score_dur content(0, 1);
     for (const Core_packet& note : notes) {
         staff.m_runs.back().m_packets.pushBack(note);
-        content = addDurations(content, Score_dur(numberOr(note, PROP_DURATION_COUNT, 0),
-                                                  numberOr(note, PROP_DURATION_DIVIS, 1)));
+        content = addDurations(
+            content, Score_dur(numberOr(note, PROP_DURATION_COUNT, 0), numberOr(note, PROP_DURATION_DIVIS, 1)));
     }
     staff.m_copy_count = 1;
     staff.m_max_first_content = staff.m_min_first_content = content;

@@ -142,14 +142,13 @@ TEST(UIPasteMarkers, ReplacePasteAppendsWhatRunsPastTheEnd)
         std::vector<std::uint32_t> markers;
     };
     const Case cases[] = {
-        {2, 1, {1, 2, 3, 4}},     // second to last: one more
+        {2, 1, {1, 2, 3, 4}},  // second to last: one more
         {3, 2, {1, 2, 3, 4, 5}},  // the last: two more, numbered after it
     };
     for (const Case& c : cases) {
         auto model = openScore({{}, {}, {}}, 3);
         UI_clipboard_set set;
-        EXPECT_EQ(addReplaceMarkers(set, *model, copiedStaff(2, {1, 1}, {1, 1}), {c.start_marker, 0, 1, 0}),
-                  c.added);
+        EXPECT_EQ(addReplaceMarkers(set, *model, copiedStaff(2, {1, 1}, {1, 1}), {c.start_marker, 0, 1, 0}), c.added);
         EXPECT_EQ(markersOf(model->metapart()), c.markers);
     }
     // A score without measures starts at 100.

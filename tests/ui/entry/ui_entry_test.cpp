@@ -3,8 +3,8 @@
 #include "platform/crash_log.h"
 #include "score/layout/score_layout.h"
 #include "score/queries/score_marker_queries.h"
-#include "tests/ui/ui_edit_support.h"
 #include "tests/ui/entry/ui_entry_targets.h"
+#include "tests/ui/ui_edit_support.h"
 #include "ui/entry/ui_clipboard_set.h"
 #include "ui/entry/ui_entry_reads.h"
 
@@ -281,7 +281,7 @@ TEST_F(UIClipboardPaste, SwappedVoicesAndAPasteVoice)
         std::uint32_t voice;
     };
     const Case cases[] = {
-        {true, 0, 0, 4},   // 3 <-> 4
+        {true, 0, 0, 4},  // 3 <-> 4
         {false, 2, 0, 2},  // into voice 2
         {false, 2, 2, 6},  // into voice 2, then onto the second staff
     };
@@ -330,9 +330,8 @@ TEST_F(UIClipboardPaste, PastedRegionsGetOneFreshIdPerRegionAndNoneLeftFailsClea
         Score_packets_builder builder(nullptr);
         builder.measure({four_four});
         builder.measure();
-        builder.addPart(u"Part",
-                        {{chord(1, 2, {u"C4"}), chord(1, 2, {u"D4"}), region_start, region_end}, {rest(1, 1)}}, 1,
-                        {});
+        builder.addPart(u"Part", {{chord(1, 2, {u"C4"}), chord(1, 2, {u"D4"}), region_start, region_end}, {rest(1, 1)}},
+                        1, {});
         auto model = std::make_unique<Score_model>();
         static_cast<Score_document&>(*model) = builder.finish();
         UI_clipboard_set one;

@@ -126,9 +126,9 @@ TEST(InplaceStart, ANoteSubobjectNamesAVelocityOrAFret)
         bool shows;
         const char16_t* shown;
     } cases[] = {
-        {1510, true, true, u"64"},   // the velocity of note 10
-        {1760, true, false, u""},    // a fret: the part has no tablature staff
-        {900, false, false, u""},    // no note range
+        {1510, true, true, u"64"},  // the velocity of note 10
+        {1760, true, false, u""},  // a fret: the part has no tablature staff
+        {900, false, false, u""},  // no note range
     };
     for (const auto& c : cases) {
         w.state.m_inplace_active = false;
@@ -158,8 +158,8 @@ TEST(InplaceStart, ANoteSubobjectNamesAVelocityOrAFret)
 
     Core_packet typed = withVelocity;
     bool deleteWhenEmpty = true;
-    ASSERT_TRUE(applyInplaceText(*w.model, w.layout, objectOf(w.part(), PACKET_NOTES, 1510), typed, u"127",
-                                 deleteWhenEmpty));
+    ASSERT_TRUE(
+        applyInplaceText(*w.model, w.layout, objectOf(w.part(), PACKET_NOTES, 1510), typed, u"127", deleteWhenEmpty));
     EXPECT_FALSE(deleteWhenEmpty) << "an empty velocity resets it, it never deletes the chord";
     float v = 0.0f;
     typed.getFloatListElement(PROP_INTENSITIES, v, 10);
@@ -187,17 +187,14 @@ TEST(InplaceText, EditingTextWinsAndEmptyTextDeletesOnlyWhereItMeansNothing)
         bool read;
         bool deletes;
     } cases[] = {
-        {PACKET_TEXT, u"", true, true},
-        {PACKET_SECTION_REPEAT, u"", true, false},
-        {PACKET_USE_RULES, u"abc", false, true},
-        {PACKET_USE_RULES, u"wxyz", true, true},
+        {PACKET_TEXT, u"", true, true},          {PACKET_SECTION_REPEAT, u"", true, false},
+        {PACKET_USE_RULES, u"abc", false, true}, {PACKET_USE_RULES, u"wxyz", true, true},
         {PACKET_TEMPO, u"Presto", true, true},
     };
     for (const auto& c : cases) {
         Core_packet packet = packetOf(w.part(), c.type);
         bool deleteWhenEmpty = true;
-        EXPECT_EQ(applyInplaceText(*w.model, w.layout, objectOf(w.part(), c.type), packet, c.typed,
-                                   deleteWhenEmpty),
+        EXPECT_EQ(applyInplaceText(*w.model, w.layout, objectOf(w.part(), c.type), packet, c.typed, deleteWhenEmpty),
                   c.read)
             << c.type << " " << toUtf8(c.typed);
         EXPECT_EQ(deleteWhenEmpty, c.deletes) << c.type;

@@ -219,8 +219,8 @@ TEST(UIMerge, PartsPairByNameAndInstrumentsMapByName)
         const std::vector<const Core_packet*> appended = mergePacketsFrom(mergePartNamed(*target, c.part), 1001);
         ASSERT_FALSE(appended.empty());
         // The source's opening instrument, then its first note.
-        ASSERT_EQ(mergeTypesOf(appended, 3), (std::vector<std::int32_t>{PACKET_MARKER_POINT, PACKET_USE_INSTRUMENT,
-                                                                         PACKET_NOTES}));
+        ASSERT_EQ(mergeTypesOf(appended, 3),
+                  (std::vector<std::int32_t>{PACKET_MARKER_POINT, PACKET_USE_INSTRUMENT, PACKET_NOTES}));
         std::vector<std::uint32_t> refs;
         appended[1]->getUInt32Vector(PROP_TRACK_REFS, refs);
         EXPECT_EQ(refs, std::vector<std::uint32_t>{c.ref});
@@ -321,8 +321,8 @@ TEST(UIMerge, TheJoinMeasureResetsPlaybackAndNamesTheSource)
     EXPECT_EQ(mergeCount(meta, PACKET_END_MARKER), 0u) << "the caller's repair ends the metapart again";
 
     const std::vector<const Core_packet*> part = mergePacketsFrom(*target->partAt(0), 1000);
-    ASSERT_EQ(mergeTypesOf(part, 4), (std::vector<std::int32_t>{PACKET_MARKER_POINT, PACKET_EXPRESSION,
-                                                                 PACKET_DYNAMIC, PACKET_MARKER_POINT}));
+    ASSERT_EQ(mergeTypesOf(part, 4),
+              (std::vector<std::int32_t>{PACKET_MARKER_POINT, PACKET_EXPRESSION, PACKET_DYNAMIC, PACKET_MARKER_POINT}));
     EXPECT_EQ(mergeText(*part[1], PROP_EXPRESSION_IDENT), u"norm");
     EXPECT_EQ(mergeCode(*part[2], PROP_DYNAMIC), ENUM_DYNAMIC_MF);
     EXPECT_EQ(mergeUInt(*part[3], PROP_MARKER), 1001u);

@@ -2,14 +2,14 @@
 // the entry position, the chord-gap rule, replacing rests and chords,
 // tuplets, the end of the score, letters, ties and deleting, and the note
 // template of the on-screen instruments.
-#include "tests/support/queued_midi_input.h"
+#include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/queries/score_part_queries.h"
-#include "ui/entry/ui_entry_reads.h"
+#include "tests/support/queued_midi_input.h"
 #include "tests/support/score_packets_builder.h"
 #include "tests/ui/ui_edit_support.h"
-#include "score/layout/score_layout.h"
 #include "ui/actions/ui_actions.h"
+#include "ui/entry/ui_entry_reads.h"
 #include "ui/entry/ui_midi_entry.h"
 #include "ui/state/ui_mode_codes.h"
 #include "ui/state/ui_state.h"
@@ -17,9 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <memory>
 #include <vector>
 
 using namespace edit_test;
@@ -247,12 +247,11 @@ TEST(StepEntryChordRoot, KnownChordsGiveTheirRoot)
         std::int32_t root;
     };
     const std::vector<Case> cases = {
-        {{u"E4", u"G4", u"C5"}, true, 2},           // C major, first inversion
-        {{u"G3", u"C4", u"E4"}, true, 2},           // second inversion
-        {{u"A3", u"C4", u"E4"}, true, 17},          // A minor
-        {{u"G3", u"B3", u"D4", u"F4"}, true, 14},   // G seventh
-        {{u"C4", u"D4", u"E4"}, false, 0},
-        {{u"C4", u"E4"}, false, 0},
+        {{u"E4", u"G4", u"C5"}, true, 2},  // C major, first inversion
+        {{u"G3", u"C4", u"E4"}, true, 2},  // second inversion
+        {{u"A3", u"C4", u"E4"}, true, 17},  // A minor
+        {{u"G3", u"B3", u"D4", u"F4"}, true, 14},  // G seventh
+        {{u"C4", u"D4", u"E4"}, false, 0},        {{u"C4", u"E4"}, false, 0},
     };
     for (const Case& c : cases) {
         std::vector<Score_pitch> pitches;

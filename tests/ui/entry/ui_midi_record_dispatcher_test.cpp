@@ -82,7 +82,6 @@ struct Played {
     std::uint8_t key = 0;
 };
 
-
 TEST(MidiRecordOnTheDispatcher, NotesAtKnownMomentsLandWithinOneBatchOfTheirScoreTime)
 {
     platform::setMillisecondSource(nullptr);
@@ -154,8 +153,7 @@ TEST(MidiRecordOnTheDispatcher, NotesAtKnownMomentsLandWithinOneBatchOfTheirScor
     ASSERT_EQ(starts.size(), played.size());
     for (std::size_t i = 0; i < played.size(); ++i)
         EXPECT_LE(std::abs(starts[i] - played[i].observed), batch)
-            << "note " << i << " at " << starts[i] << ", the mixer at " << played[i].observed << ", a batch "
-            << batch;
+            << "note " << i << " at " << starts[i] << ", the mixer at " << played[i].observed << ", a batch " << batch;
 }
 
 }  // namespace

@@ -34,8 +34,13 @@ TEST(VelocityText, ShowsAndReadsTheNotesOwnVelocity)
         bool read;
         float stored;
     } cases[] = {
-        {u"127", true, 1.0f}, {u"128", false, 0.5f}, {u"0", true, 0.0f}, {u"", true, -1.0f},
-        {u"  64 ", true, 64.0f / 127.0f}, {u"1000", false, 0.5f}, {u"-5", false, 0.5f},
+        {u"127", true, 1.0f},
+        {u"128", false, 0.5f},
+        {u"0", true, 0.0f},
+        {u"", true, -1.0f},
+        {u"  64 ", true, 64.0f / 127.0f},
+        {u"1000", false, 0.5f},
+        {u"-5", false, 0.5f},
     };
     for (const auto& c : cases) {
         Core_packet packet = notes;
@@ -77,9 +82,9 @@ struct Tab_score {
     // Measure 1 plain, measure 2 under an 8va line; both hold C5 on string 1
     // (E4 open) and C4 on string 1, which it cannot reach.
     Tab_score()
-        : model(openScore({{onStrings({u"C5", u"C4"}, {1, 1}), rest(3, 4)},
-                           {octaveLine(true, 0, 1), onStrings({u"C5", u"C4"}, {1, 1}), rest(3, 4),
-                            octaveLine(false, 3, 4)}}))
+        : model(openScore(
+              {{onStrings({u"C5", u"C4"}, {1, 1}), rest(3, 4)},
+               {octaveLine(true, 0, 1), onStrings({u"C5", u"C4"}, {1, 1}), rest(3, 4), octaveLine(false, 3, 4)}}))
     {
         firstPart(*model).setTabStaff(2);
     }

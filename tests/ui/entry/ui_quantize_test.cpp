@@ -1,8 +1,8 @@
 // The rhythm quantizer on generated performances: measure events, chords,
 // beat snapping, division choice, tuplets, splits and beat rests.
+#include "score/maps/score_time.h"
 #include "tests/score/score_log_capture.h"
 #include "tests/ui/ui_edit_support.h"
-#include "score/maps/score_time.h"
 #include "ui/entry/ui_quantize.h"
 #include "util/log.h"
 
@@ -363,7 +363,7 @@ TEST(QuantizeDivision, ARangeWithoutEventsDoesNotZeroTheMeasure)
 TEST(QuantizeDivision, RegularityPredicates)
 {
     const Quantize_meter common{4, 4};
-    EXPECT_TRUE(isRegularAtLevel(4, 16, common, 0));   // quarter
+    EXPECT_TRUE(isRegularAtLevel(4, 16, common, 0));  // quarter
     EXPECT_FALSE(isRegularAtLevel(6, 16, common, 0));  // dotted quarter needs level 1
     EXPECT_TRUE(isRegularAtLevel(6, 16, common, 1));
     EXPECT_FALSE(isRegularAtLevel(7, 16, common, 1));  // double-dotted needs level 2
@@ -388,8 +388,7 @@ TEST(QuantizeSplit, StavesAtTheSplitPitch)
     b3.spellInKey(59, 2, 1, false);
     Score_seq_item midi = note(0, 1, middle_c.toCode());
     midi.m_item_type = kSeqItemMidi;
-    const auto staves =
-        splitByStaff({note(0, 1, middle_c.toCode()), note(0, 1, b3.toCode()), midi}, middle_c.toCode());
+    const auto staves = splitByStaff({note(0, 1, middle_c.toCode()), note(0, 1, b3.toCode()), midi}, middle_c.toCode());
     ASSERT_EQ(staves[0].size(), 1u);
     ASSERT_EQ(staves[1].size(), 1u);
     EXPECT_EQ(staves[0][0].m_pitch, middle_c);

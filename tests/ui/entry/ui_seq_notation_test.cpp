@@ -174,7 +174,8 @@ TEST(QuantizedClipboard, ChordsTiesVoicesAndTuplets)
     first.events.push_back(event(9, 1, 4, {}));  // rest, third beat + ...
     first.events.back().start_count = 9;
     Score_snap_measure zero = snapMeasure(2, 1, {event(0, 0, 4, {seqNote(1, 2, u"C4")})});
-    Score_snap_measure second_voice = snapMeasure(1, 2, {event(0, 1, 4, {seqNote(0, 0.25, u"A3")}), event(1, 3, 4, {})});
+    Score_snap_measure second_voice =
+        snapMeasure(1, 2, {event(0, 1, 4, {seqNote(0, 0.25, u"A3")}), event(1, 3, 4, {})});
 
     UI_clipboard_set set;
     set.copyQuantizedMeasures(*model, wholeRange(part, 1, 3), {{first, zero}, {second_voice}});
@@ -234,7 +235,8 @@ TEST(QuantizedClipboard, TiesInVoiceTwoCarryTheVoiceAndAMissingPartDoesNothing)
     Score_seq_item d4 = seqNote(0.25, 1, u"D4");
     d4.m_tied_out = true;
     UI_clipboard_set set;
-    set.copyQuantizedMeasures(*model, wholeRange(part, 1, 1), {{snapMeasure(1, 2, {event(0, 1, 4, {}), event(1, 3, 4, {d4})})}});
+    set.copyQuantizedMeasures(*model, wholeRange(part, 1, 1),
+                              {{snapMeasure(1, 2, {event(0, 1, 4, {}), event(1, 3, 4, {d4})})}});
     const UI_clipboard_staff& staff = set.m_staves.front();
     ASSERT_EQ(staff.m_items.size(), 2u);  // the tie and the measure start
     const UI_clipboard_item& tie = staff.m_items.front();
@@ -252,7 +254,8 @@ TEST(QuantizedClipboard, TraceOnlyWithCategory32)
 {
     auto model = sequenceScore(1);
     Score_part& part = firstPart(*model);
-    const std::vector<std::vector<Score_snap_measure>> voices{{snapMeasure(1, 1, {event(0, 1, 1, {seqNote(0, 1, u"C4")})})}};
+    const std::vector<std::vector<Score_snap_measure>> voices{
+        {snapMeasure(1, 1, {event(0, 1, 1, {seqNote(0, 1, u"C4")})})}};
     {
         Score_log_capture log;
         setLogCategoryMask(kLogErrors);
@@ -373,9 +376,11 @@ TEST(SequenceToNotation, ConsecutiveTargetsOnOnePartConvertItOnce)
         const std::size_t steps = model->undoCount();
         convertTargetsToNotation(*model, targets, UI_quantize_settings());
         const std::vector<std::u16string> texts = log.texts();
-        EXPECT_EQ(static_cast<std::size_t>(std::count_if(texts.begin(), texts.end(), [](const std::u16string& text) {
-                      return text.find(u"CopyScoreSnapMeasures") != std::u16string::npos;
-                  })),
+        EXPECT_EQ(static_cast<std::size_t>(std::count_if(texts.begin(), texts.end(),
+                                                         [](const std::u16string& text) {
+                                                             return text.find(u"CopyScoreSnapMeasures") !=
+                                                                    std::u16string::npos;
+                                                         })),
                   c.conversions);
         EXPECT_EQ(model->undoCount(), steps + 1);
     }

@@ -187,7 +187,7 @@ TEST(ValueTexts, Meters)
         bool read;
         std::uint32_t count, divis;
     } cases[] = {
-        {u"3/4", true, 3, 4}, {u"0/4", true, 1, 4}, {u"3/10", false, 0, 0},
+        {u"3/4", true, 3, 4},   {u"0/4", true, 1, 4},   {u"3/10", false, 0, 0},
         {u"3/64", false, 0, 0}, {u"6 / 8", true, 6, 8}, {u"x/4", false, 0, 0},
     };
     for (const auto& c : cases) {
@@ -299,7 +299,10 @@ TEST(ValueTexts, TempoAdjustmentSwingAndPause)
         const char16_t* typed;
         bool read;
         float percent;
-    } swings[] = {{u"33.3", true, 66.65f}, {u"-95", true, 5.0f}, {u"straight", false, 0}, {u"  50", true, 75.0f},
+    } swings[] = {{u"33.3", true, 66.65f},
+                  {u"-95", true, 5.0f},
+                  {u"straight", false, 0},
+                  {u"  50", true, 75.0f},
                   {u"nan", false, 0}};
     for (const auto& c : swings) {
         Core_packet swing(PACKET_SWING);
@@ -320,9 +323,9 @@ TEST(ValueTexts, TempoAdjustmentSwingAndPause)
         double duration;
         const char16_t* shown;
     } pauses[] = {
-        {u"2 q", true, 4, 2, u"2 quarter notes"},      {u"1.5 seconds", true, 2, 1.5, u"1.5 seconds"},
-        {u"3 Q", false, 0, 0, nullptr},               {u"3", false, 0, 0, nullptr},
-        {u"0", true, 0, 0, u"0 quarter notes"},        {u"1 w", true, 6, 1, u"1 whole note"},
+        {u"2 q", true, 4, 2, u"2 quarter notes"}, {u"1.5 seconds", true, 2, 1.5, u"1.5 seconds"},
+        {u"3 Q", false, 0, 0, nullptr},           {u"3", false, 0, 0, nullptr},
+        {u"0", true, 0, 0, u"0 quarter notes"},   {u"1 w", true, 6, 1, u"1 whole note"},
         {u"2000 q", false, 0, 0, nullptr},
     };
     for (const auto& c : pauses) {
@@ -349,12 +352,9 @@ TEST(ValueTexts, RepeatCountsAndMeasureNumbers)
         bool read;
         std::uint32_t stored;  // 0: removed
     } repeats[] = {
-        {ENUM_REPEAT_TYPE_REPEAT_ENDING, u"5", true, 6},
-        {ENUM_REPEAT_TYPE_REPEAT_ENDING, u"100", true, 100},
-        {ENUM_REPEAT_TYPE_REPEAT_END, u"100", true, 100},
-        {ENUM_REPEAT_TYPE_REPEAT_END, u"play 3 ", true, 3},
-        {ENUM_REPEAT_TYPE_REPEAT_END, u"0", true, 1},
-        {ENUM_REPEAT_TYPE_REPEAT_END, u"", true, 0},
+        {ENUM_REPEAT_TYPE_REPEAT_ENDING, u"5", true, 6},   {ENUM_REPEAT_TYPE_REPEAT_ENDING, u"100", true, 100},
+        {ENUM_REPEAT_TYPE_REPEAT_END, u"100", true, 100},  {ENUM_REPEAT_TYPE_REPEAT_END, u"play 3 ", true, 3},
+        {ENUM_REPEAT_TYPE_REPEAT_END, u"0", true, 1},      {ENUM_REPEAT_TYPE_REPEAT_END, u"", true, 0},
         {ENUM_REPEAT_TYPE_REPEAT_END, u"twice", false, 4},
     };
     for (const auto& c : repeats) {
@@ -379,7 +379,10 @@ TEST(ValueTexts, RepeatCountsAndMeasureNumbers)
         std::uint32_t start;
         const char16_t* suffix;
     } numbers[] = {
-        {u"12a", true, 12, u"a"}, {u"a", true, 0, u"a"}, {u"1234567890", false, 0, u""}, {u"12 a", false, 0, u""},
+        {u"12a", true, 12, u"a"},
+        {u"a", true, 0, u"a"},
+        {u"1234567890", false, 0, u""},
+        {u"12 a", false, 0, u""},
     };
     for (const auto& c : numbers) {
         Core_packet marker(PACKET_MARKER_POINT);

@@ -14,10 +14,10 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score/storage/score_storage.h"
-#include "tools/make-demo/demo_score.h"
-#include "tools/scrivo-convert/score_convert.h"
 #include "tests/support/window/png_compare.h"
 #include "text/text_convert.h"
+#include "tools/make-demo/demo_score.h"
+#include "tools/scrivo-convert/score_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -41,12 +41,12 @@ struct Share_rect {
 
 // Small, thin, edge and corner rectangles, as shares of the systems' area.
 constexpr Share_rect kRects[] = {
-    {"small mid", 0.45f, 0.70f, 0.02f, 0.02f},     {"tiny", 0.30f, 0.80f, 0.004f, 0.004f},
-    {"thin across", 0.0f, 0.75f, 1.0f, 0.002f},    {"thin up", 0.52f, 0.0f, 0.002f, 1.0f},
-    {"left edge", 0.0f, 0.3f, 0.01f, 0.6f},        {"right edge", 0.99f, 0.3f, 0.01f, 0.6f},
-    {"top edge", 0.1f, 0.99f, 0.8f, 0.01f},        {"bottom edge", 0.1f, 0.0f, 0.8f, 0.01f},
-    {"top left", 0.0f, 0.95f, 0.05f, 0.05f},       {"bottom right", 0.95f, 0.0f, 0.05f, 0.05f},
-    {"system start", 0.05f, 0.55f, 0.1f, 0.3f},    {"half", 0.5f, 0.0f, 0.5f, 1.0f},
+    {"small mid", 0.45f, 0.70f, 0.02f, 0.02f},  {"tiny", 0.30f, 0.80f, 0.004f, 0.004f},
+    {"thin across", 0.0f, 0.75f, 1.0f, 0.002f}, {"thin up", 0.52f, 0.0f, 0.002f, 1.0f},
+    {"left edge", 0.0f, 0.3f, 0.01f, 0.6f},     {"right edge", 0.99f, 0.3f, 0.01f, 0.6f},
+    {"top edge", 0.1f, 0.99f, 0.8f, 0.01f},     {"bottom edge", 0.1f, 0.0f, 0.8f, 0.01f},
+    {"top left", 0.0f, 0.95f, 0.05f, 0.05f},    {"bottom right", 0.95f, 0.0f, 0.05f, 0.05f},
+    {"system start", 0.05f, 0.55f, 0.1f, 0.3f}, {"half", 0.5f, 0.0f, 0.5f, 1.0f},
 };
 
 constexpr int kRandomRects = 40;
@@ -104,10 +104,9 @@ public:
     std::unique_ptr<Canvas_skia_win> drawn(Canvas_resources& resources, const TRect& rect, const TRect* area)
     {
         const Score_page& p = page();
-        const Canvas_device_rect device{static_cast<std::int32_t>(std::floor(p.m_left)),
-                                        static_cast<std::int32_t>(std::floor(-p.m_top)),
-                                        static_cast<std::int32_t>(std::ceil(p.m_right)),
-                                        static_cast<std::int32_t>(std::ceil(-p.m_bottom))};
+        const Canvas_device_rect device{
+            static_cast<std::int32_t>(std::floor(p.m_left)), static_cast<std::int32_t>(std::floor(-p.m_top)),
+            static_cast<std::int32_t>(std::ceil(p.m_right)), static_cast<std::int32_t>(std::ceil(-p.m_bottom))};
         auto raster = std::make_unique<Canvas_skia_win>(&resources, nullptr, device, 2.0f);
         raster->setScreenMode(false);
         raster->clearToColor(255, 255, 255);
@@ -130,7 +129,8 @@ public:
         for (const Score_page_system_info& entry : page().m_systems) {
             if (entry.m_system_idx < 0 || static_cast<std::size_t>(entry.m_system_idx) >= m_layout->m_systems.size())
                 continue;
-            const Score_rect_bounds& b = m_layout->m_systems[static_cast<std::size_t>(entry.m_system_idx)].m_full_bounds;
+            const Score_rect_bounds& b =
+                m_layout->m_systems[static_cast<std::size_t>(entry.m_system_idx)].m_full_bounds;
             left = std::min(left, b.left);
             right = std::max(right, b.right);
             bottom = std::min(bottom, b.bottom);
@@ -197,7 +197,8 @@ TEST_P(UiAreaCull, CulledRepaintMatchesTheWholeDrawing)
         Canvas_resources culled_resources, whole_resources;
         const auto culled = score.drawn(culled_resources, rect, &rect);
         const auto whole = score.drawn(whole_resources, rect, nullptr);
-        EXPECT_EQ(test_support::differingPixels(culled->raster(), whole->raster(), 0), 0u) << GetParam() << ": " << name;
+        EXPECT_EQ(test_support::differingPixels(culled->raster(), whole->raster(), 0), 0u)
+            << GetParam() << ": " << name;
         if (test_support::differingPixels(whole->raster(), empty->raster(), 0) > 0)
             ++inked;
     }

@@ -6,6 +6,7 @@
 #include "ui/screen/ui_screen.h"
 #include "ui/state/ui_state.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "graphics/canvas_output_tsk.h"
 #include "graphics/canvas_resources.h"
@@ -16,12 +17,11 @@
 #include "score/model/score_model_open.h"
 #include "score_obj/score_obj_notes.h"
 #include "score_obj/score_obj_tempo.h"
-#include "text/text_convert.h"
-#include "core/core_enum_codes.h"
 #include "tests/score/score_test_packets.h"
 #include "tests/score_obj/source_data_folder.h"
 #include "tests/support/test_data.h"
 #include "tests/ui/ui_geometry_fixture.h"
+#include "text/text_convert.h"
 
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_system.h"
@@ -193,9 +193,8 @@ TEST_F(Area_drawing, ScreenFadesCuesAndDrawsPageBackgrounds)
     view.visible = page_area;
     bool overlays = false;
     view.draw_overlays = [&](Canvas_output&, const TRect&) { overlays = true; };
-    const std::string drawn = dumped(true, [&](Canvas_output& canvas) {
-        drawAreaScreen(&model, *layout, canvas, state, page_area, view, false);
-    });
+    const std::string drawn = dumped(
+        true, [&](Canvas_output& canvas) { drawAreaScreen(&model, *layout, canvas, state, page_area, view, false); });
     EXPECT_TRUE(overlays);
     EXPECT_EQ(occurrences(drawn, "*** drawAreaScreen ***"), 1u);
     // The cue note faded, not left out.
@@ -203,9 +202,8 @@ TEST_F(Area_drawing, ScreenFadesCuesAndDrawsPageBackgrounds)
     EXPECT_EQ(occurrences(drawn, "showText (0x21b5)"), 2u);
     // Only overlays: no score.
     overlays = false;
-    const std::string only = dumped(true, [&](Canvas_output& canvas) {
-        drawAreaScreen(&model, *layout, canvas, state, page_area, view, true);
-    });
+    const std::string only = dumped(
+        true, [&](Canvas_output& canvas) { drawAreaScreen(&model, *layout, canvas, state, page_area, view, true); });
     EXPECT_TRUE(overlays);
     EXPECT_EQ(occurrences(only, "*** object"), 0u);
 }
@@ -239,13 +237,11 @@ TEST_F(Area_drawing, LayoutHandlesSwitchShowsAHandleForEveryShownStaff)
     }
     // Print never shows them.
     state.m_show_drag_handles = true;
-    const std::string printed = dumped(false, [&](Canvas_output& canvas) {
-        drawAreaPrint(&model, *layout, canvas, page_area);
-    });
+    const std::string printed =
+        dumped(false, [&](Canvas_output& canvas) { drawAreaPrint(&model, *layout, canvas, page_area); });
     state.m_show_drag_handles = false;
-    EXPECT_EQ(printed, dumped(false, [&](Canvas_output& canvas) {
-        drawAreaPrint(&model, *layout, canvas, page_area);
-    }));
+    EXPECT_EQ(printed,
+              dumped(false, [&](Canvas_output& canvas) { drawAreaPrint(&model, *layout, canvas, page_area); }));
 }
 
 int g_paste_lists = 0;
@@ -346,9 +342,8 @@ TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
         state.setUIMode(mode);
         state.m_stretch_start = over(1, 0);
         state.m_pointer_info = over(end_marker, 2);
-        return dumped(true, [&](Canvas_output& canvas) {
-            drawConnectorPreview(&model, *layout, canvas, state, false);
-        });
+        return dumped(true,
+                      [&](Canvas_output& canvas) { drawConnectorPreview(&model, *layout, canvas, state, false); });
     };
     const struct {
         std::uint32_t mode;
@@ -373,20 +368,17 @@ TEST_F(Area_drawing, ConnectorPreviewSpansTheSystemsOfTheRange)
     state.setUIMode(kModeSlurSecond);
     state.m_stretch_start = over(1, 0);
     state.m_pointer_info = over(1, 0);
-    const std::string single = dumped(true, [&](Canvas_output& canvas) {
-        drawConnectorPreview(&model, *layout, canvas, state, false);
-    });
+    const std::string single =
+        dumped(true, [&](Canvas_output& canvas) { drawConnectorPreview(&model, *layout, canvas, state, false); });
     EXPECT_EQ(occurrences(single, "*** slur"), 0u);
     // A hairpin entered as text shows from the first click on.
     state.setUIMode(kModeHairpinSecond);
-    const std::string hairpin = dumped(true, [&](Canvas_output& canvas) {
-        drawConnectorPreview(&model, *layout, canvas, state, false);
-    });
+    const std::string hairpin =
+        dumped(true, [&](Canvas_output& canvas) { drawConnectorPreview(&model, *layout, canvas, state, false); });
     EXPECT_EQ(occurrences(hairpin, "*** hairpin"), 0u);
     state.m_hairpin_as_text = true;
-    const std::string text = dumped(true, [&](Canvas_output& canvas) {
-        drawConnectorPreview(&model, *layout, canvas, state, false);
-    });
+    const std::string text =
+        dumped(true, [&](Canvas_output& canvas) { drawConnectorPreview(&model, *layout, canvas, state, false); });
     EXPECT_EQ(occurrences(text, "*** cresc/dim ***"), 1u);
 }
 
@@ -424,7 +416,8 @@ TEST(AreaContinuous, MarginNamesTheInstrumentAndTheTempo)
     };
     const std::string drawn = margin(true);
     const std::string name = "showText ('Flute')";
-    const std::string mark = "showText ('" + toUtf8(Score_obj_tempo::tempoMarkText(Score_dur(1, 4), 96.0, false)) + "')";
+    const std::string mark =
+        "showText ('" + toUtf8(Score_obj_tempo::tempoMarkText(Score_dur(1, 4), 96.0, false)) + "')";
     EXPECT_EQ(occurrences(drawn, name), 1u);
     EXPECT_EQ(occurrences(drawn, mark), 1u);
     // The tempo three staff spaces above the name.

@@ -14,8 +14,8 @@
 #include "score/model/score_model_open.h"
 #include "tests/graphics/run_tool.h"
 #include "tests/support/test_data.h"
-#include "tests/ui/geometry/demo_first_page.h"
 #include "tests/support/window/png_compare.h"
+#include "tests/ui/geometry/demo_first_page.h"
 #include "text/text_convert.h"
 
 #include <gtest/gtest.h>
@@ -74,10 +74,9 @@ TEST(UiAreaPrint, DemoPageAsPdfAndAsPicture)
 
     // The same page on a raster, one pixel a unit, in print colours; its twin
     // has the systems alone, without the page's texts.
-    const Canvas_device_rect rect{static_cast<std::int32_t>(std::floor(page.m_left)),
-                                  static_cast<std::int32_t>(std::floor(-page.m_top)),
-                                  static_cast<std::int32_t>(std::ceil(page.m_right)),
-                                  static_cast<std::int32_t>(std::ceil(-page.m_bottom))};
+    const Canvas_device_rect rect{
+        static_cast<std::int32_t>(std::floor(page.m_left)), static_cast<std::int32_t>(std::floor(-page.m_top)),
+        static_cast<std::int32_t>(std::ceil(page.m_right)), static_cast<std::int32_t>(std::ceil(-page.m_bottom))};
     // Each raster its own resources: a raster's pixels are its resources' section.
     const auto drawnPage = [&](Canvas_resources& resources, bool pageTexts) {
         auto raster = std::make_unique<Canvas_skia_win>(&resources, nullptr, rect, 1.0f);

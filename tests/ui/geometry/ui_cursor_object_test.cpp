@@ -18,8 +18,8 @@
 #include "score_obj/score_obj_timesig.h"
 #include "score_tools/score_channel.h"
 #include "score_tools/score_tables.h"
-#include "text/text_convert.h"
 #include "tests/ui/ui_geometry_fixture.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -199,7 +199,8 @@ TEST_F(Cursor_case, ChordModesShowTheEntryChordWithOrWithoutDiagram)
 
 TEST_F(Cursor_case, InstrumentModeNamesTheChosenInstruments)
 {
-    for (const auto& [ref, name] : {std::pair{10001u, u"Flute"}, std::pair{10002u, u"Oboe"}, std::pair{10003u, u"Horn"}}) {
+    for (const auto& [ref, name] :
+         {std::pair{10001u, u"Flute"}, std::pair{10002u, u"Oboe"}, std::pair{10003u, u"Horn"}}) {
         Score_instrument instrument;
         instrument.m_track_ref = ref;
         instrument.m_track_name = wideToUnits(name);

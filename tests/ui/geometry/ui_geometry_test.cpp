@@ -319,16 +319,28 @@ TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)
     };
     const std::vector<Case> cases = {
         // Measure 2's last entry is a rest: the object ends on its first.
-        {"rest after the last note", Score_pos(2, kMeasureEndCount, 2, 0),
-         {Score_pos(1, 1, 4, 0), Score_pos(2, 0, 2, 0)}, true, Score_pos(2, 0, 2, 0)},
-        {"note at the end", Score_pos(2, kMeasureEndCount, 2, 0), {Score_pos(2, 1, 2, 0)}, false,
+        {"rest after the last note",
+         Score_pos(2, kMeasureEndCount, 2, 0),
+         {Score_pos(1, 1, 4, 0), Score_pos(2, 0, 2, 0)},
+         true,
+         Score_pos(2, 0, 2, 0)},
+        {"note at the end",
+         Score_pos(2, kMeasureEndCount, 2, 0),
+         {Score_pos(2, 1, 2, 0)},
+         false,
          Score_pos(2, 1, 2, 0)},
         // The walk starts at the selection's own entry.
-        {"end on an entry", Score_pos(1, 3, 4, 0), {Score_pos(1, 2, 4, 0), Score_pos(2, 0, 2, 0)}, false,
+        {"end on an entry",
+         Score_pos(1, 3, 4, 0),
+         {Score_pos(1, 2, 4, 0), Score_pos(2, 0, 2, 0)},
+         false,
          Score_pos(1, 2, 4, 0)},
         // A range's end is the first position past it: the object standing
         // there lies outside.
-        {"object at the range's end", Score_pos(2, 0, 2, 0), {Score_pos(1, 2, 4, 0), Score_pos(2, 0, 2, 0)}, true,
+        {"object at the range's end",
+         Score_pos(2, 0, 2, 0),
+         {Score_pos(1, 2, 4, 0), Score_pos(2, 0, 2, 0)},
+         true,
          Score_pos(1, 2, 4, 0)},
         // Nothing of the staff in the range: the walk stops at the start.
         {"no objects", Score_pos(2, kMeasureEndCount, 2, 0), {}, false, Score_pos(1, 1, 4, 0)},
@@ -352,7 +364,8 @@ TEST(UiPointer, StretchFromSelectionEndsOnTheLastObjectOfTheStaff)
         EXPECT_EQ(state.m_stretch_start.m_staff_deg, c.mark_above ? 100 : 0);
         EXPECT_FLOAT_EQ(state.m_pointer_y, -10.0f);
         EXPECT_TRUE(positionsEqual(state.m_pointer_info.m_over_pos, c.expected_end))
-            << state.m_pointer_info.m_over_pos.m_marker << "/" << state.m_pointer_info.m_over_pos.m_count << " x " << state.m_pointer_x;
+            << state.m_pointer_info.m_over_pos.m_marker << "/" << state.m_pointer_info.m_over_pos.m_count << " x "
+            << state.m_pointer_x;
         ASSERT_FALSE(asked.empty());
         for (const auto& a : asked)
             EXPECT_EQ(a, std::make_pair(7, 1));

@@ -52,10 +52,9 @@ public:
     void onPaint(Window&, PaintContext& paint) override
     {
         const Rect& d = paint.damage;
-        Canvas_skia_win canvas(&m_resources, &paint.canvas,
-                               Canvas_device_rect{d.x + kOriginX, d.y + kOriginY, d.right() + kOriginX,
-                                                  d.bottom() + kOriginY},
-                               1.0f);
+        Canvas_skia_win canvas(
+            &m_resources, &paint.canvas,
+            Canvas_device_rect{d.x + kOriginX, d.y + kOriginY, d.right() + kOriginX, d.bottom() + kOriginY}, 1.0f);
         canvas.setDevicePixel(1.0f);
         // The theme's colours, as the view takes them after loading the theme.
         canvas.resetOutelemColors();
@@ -160,12 +159,11 @@ TEST(UiGeometryWindow, DemoPageFollowsThePointerInNoteMode)
 
     // Further right and lower: the cursor object follows; a click moves the
     // insertion bar there.
-    const Point second_point =
-        pixelOf(second->m_x + second->actualWidth() * 0.7f, staff.m_center - 2.0f * staff.m_spc);
+    const Point second_point = pixelOf(second->m_x + second->actualWidth() * 0.7f, staff.m_center - 2.0f * staff.m_spc);
     const int moves_before = listener.moves;
     input->moveToWindow(*window, second_point.x, second_point.y);
-    ASSERT_TRUE(display->runUntil([&] { return listener.moves > moves_before && state.m_pointer_info.m_staff_deg == -4; },
-                                  5000));
+    ASSERT_TRUE(display->runUntil(
+        [&] { return listener.moves > moves_before && state.m_pointer_info.m_staff_deg == -4; }, 5000));
     EXPECT_TRUE(state.hasCursorObject());
     input->click(Button::left);
     ASSERT_TRUE(display->runUntil([&] { return listener.clicks > 0; }, 5000));

@@ -66,8 +66,15 @@ TEST(UiPointHit, FindsTheEntriesAroundThePoint)
         {"left of the first column", 22.0f, kUnset, kUnset, {1, 0, 4, 0}, {1, 0, 4, 0}, 0, 0, 2},
         {"on the second column", 50.0f, {1, 1, 4, 0}, {1, 0, 4, 0}, {1, 2, 4, 799}, {1, 2, 4, 0}, 5, 5, 2},
         {"on the grace column", 56.0f, {1, 2, 4, 799}, {1, 1, 4, 0}, {1, 2, 4, 0}, {1, 2, 4, 799}, 1, 1, 2},
-        {"suborder -900 gives no grace number", 61.0f, {1, 2, 4, 0}, {1, 1, 4, 0}, {1, 3, 4, 0}, {1, 2, 4, 0},
-         0.5f, 3.5f, 9.5f},
+        {"suborder -900 gives no grace number",
+         61.0f,
+         {1, 2, 4, 0},
+         {1, 1, 4, 0},
+         {1, 3, 4, 0},
+         {1, 2, 4, 0},
+         0.5f,
+         3.5f,
+         9.5f},
         {"right of the last column", 98.0f, kUnset, {1, 3, 4, 0}, {1, kEnd, 4, 0}, {1, 4, 4, 0}, 0, 2, 0},
     };
     for (const Case& c : cases) {

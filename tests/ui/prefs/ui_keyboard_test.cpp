@@ -1,7 +1,7 @@
 // The lists of key maps, and the shipped maps read through the editing state.
 #include "text/text_convert.h"
-#include "ui/state/ui_key_maps.h"
 #include "ui/prefs/ui_keyboard.h"
+#include "ui/state/ui_key_maps.h"
 #include "ui/state/ui_state.h"
 #include "util/app_data_folder.h"
 

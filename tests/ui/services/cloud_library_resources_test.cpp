@@ -44,8 +44,8 @@ platform::ModuleResource g_entries[] = {{"localeinfo.xml", nullptr, 0}};
 }  // namespace
 
 // The host's table, as the resource generator exports it for the program.
-extern "C" __attribute__((visibility("default"))) const platform::ModuleResourceTable scrivo_module_resources = {
-    g_entries, 1};
+extern "C" __attribute__((visibility("default")))
+const platform::ModuleResourceTable scrivo_module_resources = {g_entries, 1};
 
 TEST(CloudLibraryResources, TheBuiltLibraryReadsTheHostsLocaleDescriptionsWhenStarted)
 {

@@ -152,9 +152,9 @@ TEST(FarconServer, TimeoutsFollowTheClock)
         std::vector<std::int32_t> kept;
         bool extended;
     } rows[] = {
-        {1000, {7000}, {1}, false},         // too soon: nothing
-        {4000, {7000, 9000}, {1, 2}, true}, // a stall: everyone extended, none removed
-        {2000, {6000, 5999}, {2}, false},   // 6000 removed, 5999 kept
+        {1000, {7000}, {1}, false},  // too soon: nothing
+        {4000, {7000, 9000}, {1, 2}, true},  // a stall: everyone extended, none removed
+        {2000, {6000, 5999}, {2}, false},  // 6000 removed, 5999 kept
     };
     for (const auto& row : rows) {
         ClockServer server(network, files);

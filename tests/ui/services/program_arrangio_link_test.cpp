@@ -9,11 +9,11 @@
 #include "platform/registry.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
-#include "ui/services/farcon_message.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
 #include "tests/ui/services/program_own_folders.h"
+#include "ui/services/farcon_message.h"
 
 #include <gtest/gtest.h>
 

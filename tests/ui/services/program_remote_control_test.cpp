@@ -10,9 +10,9 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/test_data.h"
 #include "tests/support/wait_until.h"
-#include "tests/ui/services/farcon_bytes_reader.h"
 #include "tests/support/window/png_compare.h"
 #include "tests/support/window/program_session.h"
+#include "tests/ui/services/farcon_bytes_reader.h"
 #include "tests/ui/services/program_own_folders.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,10 @@ public:
         m_stop = true;
         m_thread.join();
     }
-    bool started() { return waitFor([&] { return m_state != State::starting; }) && m_state == State::running; }
+    bool started()
+    {
+        return waitFor([&] { return m_state != State::starting; }) && m_state == State::running;
+    }
     // Waits until Scrivo is found (or gone).
     bool waitForScrivo(bool found)
     {
@@ -208,7 +211,8 @@ testing::AssertionResult showsPushedScore(ProgramSession& session, const char* g
     const auto expected = test_support::readGolden(path);
     std::unique_ptr<Surface> shot;
     if (expected && !test_support::updatingGoldens())
-        shot = session.waitForPicture([&](Surface& s) { return test_support::withinTolerance(s, *expected, kPushTolerance); });
+        shot = session.waitForPicture(
+            [&](Surface& s) { return test_support::withinTolerance(s, *expected, kPushTolerance); });
     if (!shot)
         shot = session.settledPicture();
     if (!shot)
@@ -249,8 +253,7 @@ TEST(ProgramRemoteControl, APushedScoreOpensAndClearingDiscoveryHidesTheServer)
     ASSERT_TRUE(sender.waitForRequests(2));
     EXPECT_EQ(sender.requested(), (std::vector<std::string>{"Pushed.scrivex", "Media/take.wav"}));
 
-    const auto opened =
-        session->waitForWindow([&](const ProgramWindow& w) { return w.normal && w.id != demo; }, 40000);
+    const auto opened = session->waitForWindow([&](const ProgramWindow& w) { return w.normal && w.id != demo; }, 40000);
     ASSERT_TRUE(opened) << "no window for the pushed score; " << session->errorOutput();
     EXPECT_EQ(opened->title, "Pushed Song* - Scrivo");
     // The document: the file as served, in a fresh folder of the program's
@@ -270,8 +273,7 @@ TEST(ProgramRemoteControl, APushedScoreOpensAndClearingDiscoveryHidesTheServer)
     // Preferences > General: clearing the box takes the server off the
     // network at once; the sender sees it go.
     session->key(',', win::kControl);
-    const auto dialog =
-        session->waitForWindow([](const ProgramWindow& w) { return !w.normal && w.title == "Scrivo"; });
+    const auto dialog = session->waitForWindow([](const ProgramWindow& w) { return !w.normal && w.title == "Scrivo"; });
     ASSERT_TRUE(dialog) << session->errorOutput();
     session->useWindow(dialog->id);
     ASSERT_TRUE(session->waitForFocus(dialog->id));

@@ -19,9 +19,9 @@ TEST(ArrangioExchangeNames, TheDatedFolderAndTheMainFileOfEachSendKind)
         std::int32_t kind;
         const char* name;
     };
-    for (const Case c : {Case{1, "2026-12-14 Song/Song.tapelog"}, Case{2, "2026-12-14 Song/Song.scrivex"},
-                         Case{3, "2026-12-14 Song/Song.scrivex"}, Case{0, "2026-12-14 Song/Song"},
-                         Case{4, "2026-12-14 Song/Song"}})
+    for (const Case c :
+         {Case{1, "2026-12-14 Song/Song.tapelog"}, Case{2, "2026-12-14 Song/Song.scrivex"},
+          Case{3, "2026-12-14 Song/Song.scrivex"}, Case{0, "2026-12-14 Song/Song"}, Case{4, "2026-12-14 Song/Song"}})
         EXPECT_EQ(exchangeFileName(day, u"Song", c.kind), c.name) << c.kind;
 }
 
@@ -65,12 +65,9 @@ TEST(ArrangioExchangeNames, ATracksAudioFileDropsOneTrailingDot)
 
 TEST(ArrangioExchangeNames, TargetsSharingAFileAreNumberedInTheirOrder)
 {
-    std::vector<Ply_render_item> targets{{u"/x/Media/Flute.wav", 300},
-                                         {u"/x/Media/Flute.wav", 301},
-                                         {u"/x/Media/Oboe.wav", 302},
-                                         {u"/x/Media/Violin.wav", 303},
-                                         {u"/x/Media/Violin.wav", 304},
-                                         {u"/x/Media/Flute.wav", 305}};
+    std::vector<Ply_render_item> targets{{u"/x/Media/Flute.wav", 300},  {u"/x/Media/Flute.wav", 301},
+                                         {u"/x/Media/Oboe.wav", 302},   {u"/x/Media/Violin.wav", 303},
+                                         {u"/x/Media/Violin.wav", 304}, {u"/x/Media/Flute.wav", 305}};
     numberDuplicateNames(targets);
     const std::vector<ustring> expected{u"/x/Media/Flute (1).wav",  u"/x/Media/Flute (2).wav",
                                         u"/x/Media/Oboe.wav",       u"/x/Media/Violin (1).wav",

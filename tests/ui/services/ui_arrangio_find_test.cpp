@@ -90,10 +90,14 @@ TEST(ArrangioFind, VersionsCompareAsTextAndOnlyShortPlainTextsCount)
     };
     const ustring longVersion(128, u'4');  // 129 units with the terminator
     const std::vector<Case> cases{
-        {u"3.3.0", platform::RegistryType::sz, true},   {u"3.5.1", platform::RegistryType::sz, true},
-        {u"4.0", platform::RegistryType::sz, true},     {u"3.2.9", platform::RegistryType::sz, false},
-        {u"3.3", platform::RegistryType::sz, false},    {u"10.0", platform::RegistryType::sz, false},
-        {u"4.0", platform::RegistryType::expandSz, false}, {longVersion, platform::RegistryType::sz, false},
+        {u"3.3.0", platform::RegistryType::sz, true},
+        {u"3.5.1", platform::RegistryType::sz, true},
+        {u"4.0", platform::RegistryType::sz, true},
+        {u"3.2.9", platform::RegistryType::sz, false},
+        {u"3.3", platform::RegistryType::sz, false},
+        {u"10.0", platform::RegistryType::sz, false},
+        {u"4.0", platform::RegistryType::expandSz, false},
+        {longVersion, platform::RegistryType::sz, false},
         {ustring(127, u'4'), platform::RegistryType::sz, true},
     };
     for (const Case& c : cases) {

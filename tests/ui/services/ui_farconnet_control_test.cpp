@@ -208,7 +208,8 @@ TEST(FarconNetworkSetting, ReadFromTheUsersPreferencesAndEmptyByDefault)
     const struct {
         std::uint32_t megabytes;
         std::int64_t bytes;
-    } rows[] = {{1, 1 << 20}, {0, UI_farconnet_control::kDefaultMaxReceivedFileBytes}, {8192, std::int64_t(8192) << 20}};
+    } rows[] = {
+        {1, 1 << 20}, {0, UI_farconnet_control::kDefaultMaxReceivedFileBytes}, {8192, std::int64_t(8192) << 20}};
     for (const auto& row : rows) {
         ASSERT_TRUE(user.setDword(root + u"/Preferences", u"FarconMaxFileMB", row.megabytes));
         EXPECT_EQ(farconMaxFileSetting(user, root), row.bytes) << row.megabytes;

@@ -72,10 +72,7 @@ protected:
         return path;
     }
 
-    bool install(const fs::path& path, ustring& error)
-    {
-        return installRezuFile(wide(path), wide(m_library), error);
-    }
+    bool install(const fs::path& path, ustring& error) { return installRezuFile(wide(path), wide(m_library), error); }
 
     std::vector<std::string> entries(const fs::path& folder)
     {
@@ -98,9 +95,8 @@ TEST(RezuTexts, ExtensionCaseAndDialogTexts)
     EXPECT_FALSE(isRezuFile(u"/home/a/x.REZU"));
     EXPECT_FALSE(isRezuFile(u"/home/a/x.rezu.part"));
     EXPECT_FALSE(isRezuFile(u"rezu"));
-    EXPECT_EQ(rezuInstallQuestion(u"/tmp/Choir.rezu"),
-              u"Do you want to install the sound file Choir.rezu?\n\n"
-              u"Please be patient as the install may take a few minutes.");
+    EXPECT_EQ(rezuInstallQuestion(u"/tmp/Choir.rezu"), u"Do you want to install the sound file Choir.rezu?\n\n"
+                                                       u"Please be patient as the install may take a few minutes.");
     EXPECT_EQ(rezuInstallingText(u"/tmp/Choir.rezu"), u"Installing Choir.rezu. Please wait...");
     EXPECT_EQ(rezuInstalledText(u"/tmp/Choir.rezu"), u"Choir.rezu was installed.");
     EXPECT_FALSE(needsElevation());

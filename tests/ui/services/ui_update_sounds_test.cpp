@@ -233,12 +233,12 @@ TEST(SoundsFeed, ReadsFileChildrenOfRezuInfo)
     } cases[] = {
         {u"<rezu_info><file name=\"a.rezu\" size=\"12\"/><file name=\"\" size=\"3\"/>"
          u"<file name=\"b.rezu\"/><File name=\"c.rezu\" size=\"1\"/><file name=\"d.rezu\" size=\"-4\"/></rezu_info>",
-         true, {{u"a.rezu", 12}, {u"b.rezu", 0}, {u"d.rezu", 0}}},
+         true,
+         {{u"a.rezu", 12}, {u"b.rezu", 0}, {u"d.rezu", 0}}},
         {u"<rezu_info/>", true, {}},
         {u"<feed><rezu_info><file name=\"a.rezu\" size=\"1\"/></rezu_info></feed>", false, {}},
         {u"", false, {}},
-        {u"<rezu_info><file name=\"big.rezu\" size=\"99999999999999999999\"/></rezu_info>", true,
-         {{u"big.rezu", 0}}},
+        {u"<rezu_info><file name=\"big.rezu\" size=\"99999999999999999999\"/></rezu_info>", true, {{u"big.rezu", 0}}},
     };
     for (const auto& entry : cases) {
         SCOPED_TRACE(toUtf8(entry.text));

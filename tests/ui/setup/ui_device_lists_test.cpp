@@ -228,9 +228,8 @@ TEST_F(Library_presets, PluginSettingsAndTheUnpluggedInstrument)
                 {pluginSetting(kPlkReversed, {9, 9}),
                  List_instrument(10).text(PROP_TRACK_NAME, u"Flute").text(PROP_SETUP_GROUP, u"Winds").packet()});
     writePreset(folder(12) / "02.scrivo", {List_instrument(11).text(PROP_TRACK_NAME, u"Plain").packet()});
-    writePreset(folder(12) / "03.scrivo",
-                {pluginSetting(kPlk), pluginSetting(kTestVsti, {7}),
-                 List_instrument(97).text(PROP_TRACK_NAME, u"Click").packet()});
+    writePreset(folder(12) / "03.scrivo", {pluginSetting(kPlk), pluginSetting(kTestVsti, {7}),
+                                           List_instrument(97).text(PROP_TRACK_NAME, u"Click").packet()});
     const UI_instrument_list list = build(12, {plugin(u"Library", kPlk)});
     ASSERT_EQ(list.m_entries.size(), 4u);
     EXPECT_EQ(list.m_entries.at(10).m_plugin_id, kPlk);
@@ -286,10 +285,8 @@ TEST(PresetPackets, OnlyAnEnabledSlotZeroSettingWithDataMakesAUserPreset)
         std::int32_t link;
     };
     const Case cases[] = {
-        {"slot 1", pluginSetting(kTestVsti, {1}, 1), 1},
-        {"disabled", pluginSetting(kTestVsti, {1}, 0, false), 1},
-        {"no data", pluginSetting(kTestVsti, {}), 1},
-        {"no id", pluginSetting(0, {1}), 1},
+        {"slot 1", pluginSetting(kTestVsti, {1}, 1), 1},    {"disabled", pluginSetting(kTestVsti, {1}, 0, false), 1},
+        {"no data", pluginSetting(kTestVsti, {}), 1},       {"no id", pluginSetting(0, {1}), 1},
         {"usable", pluginSetting(kPlkReversed, {4, 5}), 6},
     };
     for (const Case& c : cases) {

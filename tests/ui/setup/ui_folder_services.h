@@ -49,8 +49,8 @@ protected:
     {
         setAppServices(nullptr);
         std::error_code ignored;
-        std::filesystem::permissions(user(), std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::permissions(user(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                     ignored);
         std::filesystem::remove_all(m_root, ignored);
     }
 

@@ -119,15 +119,15 @@ TEST(LayoutStyles, ChangedStylesReplaceTheOldOnesInOneUndoStep)
 
 TEST(LayoutStyles, NewStylesGoAfterThePageTextsOfALayoutWithoutStyles)
 {
-    auto model = scoreWithLayouts({layoutControl(1), textStyle(12, 10), layoutControl(2), pageText(2, 500),
-                                   pageText(3, 501), layoutControl(3)});
+    auto model = scoreWithLayouts(
+        {layoutControl(1), textStyle(12, 10), layoutControl(2), pageText(2, 500), pageText(3, 501), layoutControl(3)});
     Core_packet_list styles;
     styles.pushBack(textStyle(14, 11));
     styles.pushBack(textStyle(15, 12));
     ASSERT_TRUE(applyLayoutAndTextStyles(*model, 1, layoutControl(2), styles));
-    const std::vector<std::int32_t> expected = {PACKET_DOCUMENT,     PACKET_LAYOUT_CONTROL, PACKET_TEXT_STYLE,
-                                                PACKET_LAYOUT_CONTROL, PACKET_PAGE_TEXT,    PACKET_PAGE_TEXT,
-                                                PACKET_TEXT_STYLE,   PACKET_TEXT_STYLE,     PACKET_LAYOUT_CONTROL};
+    const std::vector<std::int32_t> expected = {PACKET_DOCUMENT,       PACKET_LAYOUT_CONTROL, PACKET_TEXT_STYLE,
+                                                PACKET_LAYOUT_CONTROL, PACKET_PAGE_TEXT,      PACKET_PAGE_TEXT,
+                                                PACKET_TEXT_STYLE,     PACKET_TEXT_STYLE,     PACKET_LAYOUT_CONTROL};
     std::vector<std::int32_t> types = typesOf(model->headerPackets());
     types.resize(expected.size());
     EXPECT_EQ(types, expected);
@@ -136,8 +136,8 @@ TEST(LayoutStyles, NewStylesGoAfterThePageTextsOfALayoutWithoutStyles)
 
 TEST(LayoutStyles, PageNumberTextReplacesTheOldOneInItsLayout)
 {
-    auto model = scoreWithLayouts({layoutControl(1), textStyle(12, 10), pageText(11, 500), pageText(2, 501),
-                                   layoutControl(2), pageText(2, 502)});
+    auto model = scoreWithLayouts(
+        {layoutControl(1), textStyle(12, 10), pageText(11, 500), pageText(2, 501), layoutControl(2), pageText(2, 502)});
     UI_state state;
     Score_layout_view view;  // layout 0
     const std::uint32_t next = model->objnumCounter();
@@ -180,8 +180,9 @@ TEST(LayoutStyles, PageTextWithoutStyleCountsAsPageNumbersOnlyWhenAdded)
 
 TEST(LayoutStyles, MetadataTextReachesEveryLayout)
 {
-    auto model = scoreWithLayouts({layoutControl(1), pageText(2, 500, ENUM_METADATA_ID_TITLE), layoutControl(2),
-                                   pageText(3, 501, ENUM_METADATA_ID_CREDIT), pageText(2, 502, ENUM_METADATA_ID_TITLE)});
+    auto model =
+        scoreWithLayouts({layoutControl(1), pageText(2, 500, ENUM_METADATA_ID_TITLE), layoutControl(2),
+                          pageText(3, 501, ENUM_METADATA_ID_CREDIT), pageText(2, 502, ENUM_METADATA_ID_TITLE)});
     EXPECT_FALSE(setPageTextByMetadata(*model, ENUM_METADATA_ID_DATE, u"today"));
     const std::size_t undo = model->undoCount();
     ASSERT_TRUE(setPageTextByMetadata(*model, ENUM_METADATA_ID_TITLE, u"Sonata"));

@@ -132,7 +132,8 @@ TEST(MeasureLayout, UnchangedSettingsChangeNothing)
         {"default measure number", [&] { return setShowMeasureNumber(*model, view, state, 1); }},
         {"no system title", [&] { return setSystemTitleAtMeasure(*model, view, state, 1); }},
         {"width without a fixed one", [&] { return resetMeasureWidth(*model, view, state); }},
-        {"numbering as it is", [&] {
+        {"numbering as it is",
+         [&] {
              std::uint16_t mode = 0;
              model->layoutControlPacket(0)->getEnumCode(PROP_MEASURE_NUMBERING, mode);
              return setMeasureNumbering(*model, view, mode);

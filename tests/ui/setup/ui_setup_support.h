@@ -47,9 +47,9 @@ inline std::unique_ptr<Score_model> scoreWithHeader()
     staff1.setEnumCode(PROP_VOICE_STEM_MODE, ENUM_VOICE_STEM_MODE_SEPARATE_UP_DOWN);
     Core_packet clef2 = staffPacket(PACKET_CLEF, 2);
     clef2.setEnumCode(PROP_CLEF_TYPE, ENUM_CLEF_TYPE_BASS);
-    builder.addPart(u"Violin", {}, 2,
-                    {use, staff1, staffPacket(PACKET_STAFF_CONTROL, 2), staffPacket(PACKET_CLEF, 1), clef2,
-                     textPacket(900)});
+    builder.addPart(
+        u"Violin", {}, 2,
+        {use, staff1, staffPacket(PACKET_STAFF_CONTROL, 2), staffPacket(PACKET_CLEF, 1), clef2, textPacket(900)});
     auto model = std::make_unique<Score_model>();
     static_cast<Score_document&>(*model) = builder.finish();
     Score_instrument violin;
@@ -69,7 +69,6 @@ inline std::vector<Core_packet> headerOf(const Score_part& part)
         header.push_back(node->m_packet);
     return header;
 }
-
 
 // Every packet list of both documents the same bytes, parts in one order.
 inline bool documentsIdentical(const Score_document& a, const Score_document& b)

@@ -38,8 +38,8 @@ protected:
     {
         const fs::path path = m_folder / "root" / folder;
         fs::create_directories(path / "Instruments");
-        std::ofstream(path / "Preset.xml") << "<preset><identifier>" << identifier << "</identifier><name>" << name
-                                           << "</name></preset>";
+        std::ofstream(path / "Preset.xml")
+            << "<preset><identifier>" << identifier << "</identifier><name>" << name << "</name></preset>";
         return path;
     }
 
@@ -72,9 +72,8 @@ protected:
 
 TEST_F(PresetInstruments, NoPresetsEmptyTheUserPresetList)
 {
-    UI_instrument_list::refill(6, [](UI_instrument_list& list) {
-        list.addEntry(UI_instrument_entry(), 1000000, unitsOf(u"Left over"));
-    });
+    UI_instrument_list::refill(
+        6, [](UI_instrument_list& list) { list.addEntry(UI_instrument_entry(), 1000000, unitsOf(u"Left over")); });
     ASSERT_FALSE(UI_instrument_list::userPresets().m_entries.empty());
     EXPECT_EQ(report(m_state.rebuildPresetList()), "");
     EXPECT_TRUE(UI_instrument_list::userPresets().m_entries.empty());

@@ -1,8 +1,8 @@
 // The archive forms of the editing state's records in the XML archive: the
 // elements in their file order, numbers as numbers, and every member read
 // back; what must stay out (the grace-note count, the extra index) stays out.
-#include "ui/state/ui_state_archive.h"
 #include "tests/ui/state/xml_child_elements.h"
+#include "ui/state/ui_state_archive.h"
 
 #include <boost/archive/xml_oarchive.hpp>
 

@@ -200,12 +200,8 @@ TEST(UiStateAreas, ClickOrDragByHowFarThePointerMoved)
         TPoint end;
         bool click;
     } cases[] = {
-        {{10, 10}, {12, 12.9f}, true},
-        {{10, 10}, {13, 10}, false},
-        {{10, 10}, {10, 13}, false},
-        {{10, 10}, {7, 10}, false},
-        {{10, 10}, {7.1f, 7.1f}, true},
-        {{10, 10}, {10, 10}, true},
+        {{10, 10}, {12, 12.9f}, true}, {{10, 10}, {13, 10}, false},    {{10, 10}, {10, 13}, false},
+        {{10, 10}, {7, 10}, false},    {{10, 10}, {7.1f, 7.1f}, true}, {{10, 10}, {10, 10}, true},
     };
     for (const auto& c : cases) {
         UI_state state;

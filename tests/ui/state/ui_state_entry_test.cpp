@@ -496,8 +496,8 @@ TEST(UiStateEntry, SourceNamesAndHookKeys)
         std::int32_t kind;
         const char16_t* name;
     } sources[] = {
-        {-1, u"Library"}, {0, u"Library"}, {1, u"Def."},    {4, u"AU"},          {5, u"VSTi"},
-        {7, u"VSL"},      {9, u"VSL"},     {8, u"VSL ZUV"}, {10, u"VSL ZUV"},    {12, u"Miro."},
+        {-1, u"Library"}, {0, u"Library"}, {1, u"Def."},    {4, u"AU"},           {5, u"VSTi"},
+        {7, u"VSL"},      {9, u"VSL"},     {8, u"VSL ZUV"}, {10, u"VSL ZUV"},     {12, u"Miro."},
         {17, u"RWMIDI"},  {18, u"MIDI"},   {21, u"MIDI"},   {22, u"MIDI Export"}, {23, u"Library"},
     };
     for (const auto& c : sources)
@@ -592,9 +592,8 @@ TEST_F(UiStateControllerActions, FolderThatCannotBeMadeIsLogged)
     const auto entries = platform::CrashLog::instance().entries();
     ASSERT_EQ(entries.size(), 1u);
     const std::string text = toUtf8(entries[0].text);
-    const std::string expected =
-        "Loading controller actions: error accessing directory '" +
-        (m_folder / "home" / "Scrivo Music" / "ControllerActions.tpk").string() + "' (";
+    const std::string expected = "Loading controller actions: error accessing directory '" +
+                                 (m_folder / "home" / "Scrivo Music" / "ControllerActions.tpk").string() + "' (";
     EXPECT_EQ(text.substr(0, expected.size()), expected);
     EXPECT_EQ(entries[0].level, platform::LogLevel::error);
 }
@@ -606,17 +605,13 @@ TEST(UiStateTypedExpressions, ScoresCountLettersInOrder)
         const char16_t* candidate;
         std::int32_t score;
     } cases[] = {
-        {u"cns", u"con sord.", 3},
-        {u"CNS", u"con sord.", 3},
-        {u"con sord.", u"con sord.", 109},
-        {u"ped", u"ped", 103},
-        {u"dep", u"ped", 1},
-        {u"pedal", u"ped", 0},
-        {u"", u"ped", 0},
-        {u"zp", u"ped", 0},
+        {u"cns", u"con sord.", 3}, {u"CNS", u"con sord.", 3}, {u"con sord.", u"con sord.", 109},
+        {u"ped", u"ped", 103},     {u"dep", u"ped", 1},       {u"pedal", u"ped", 0},
+        {u"", u"ped", 0},          {u"zp", u"ped", 0},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(typedExpressionScore(c.typed, c.candidate), c.score) << toUtf8(c.typed) << " / " << toUtf8(c.candidate);
+        EXPECT_EQ(typedExpressionScore(c.typed, c.candidate), c.score)
+            << toUtf8(c.typed) << " / " << toUtf8(c.candidate);
     const std::vector<Score_expression_entry> entries = {{1, u"xylo"}, {2, u"arco"}, {3, u"sul arco"}, {4, u"rco"}};
     // Three letters in order in two texts: the first of them wins.
     EXPECT_EQ(bestTypedExpression(u"aco", entries)->m_ident, 2u);

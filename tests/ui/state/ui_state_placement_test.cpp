@@ -175,7 +175,8 @@ TEST_F(UiStateAttachedAudio, OnlyAFileTheEngineTakesIsAttached)
     writeWavHeader(folder / "takes" / "LOUD.WAV", 44100);
     writeWavHeader(folder / "takes" / "fast.wav", 48000);
     // An AIFF file starts with its FORM chunk.
-    std::ofstream(folder / "takes" / "song.aiff", std::ios::binary) << "FORM\0\0\0\x2e" "AIFFCOMM";
+    std::ofstream(folder / "takes" / "song.aiff", std::ios::binary) << "FORM\0\0\0\x2e"
+                                                                       "AIFFCOMM";
     Score_model document;
     const std::string score_path = (folder / "piece.scrivo").string();
     document.setFilePath(utf8StringToWide(score_path).c_str());

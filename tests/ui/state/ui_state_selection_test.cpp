@@ -5,12 +5,12 @@
 
 #include "core/core_property_ids.h"
 #include "core/core_storage.h"
-#include "score/queries/score_marker_queries.h"
-#include "score_tools/score_chord_entry.h"
-#include "tests/support/score_packets_builder.h"
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score/queries/score_marker_queries.h"
+#include "score_tools/score_chord_entry.h"
+#include "tests/support/score_packets_builder.h"
 #include "text/text_convert.h"
 #include "util/app_data_folder.h"
 

@@ -58,10 +58,8 @@ struct Target_score {
         for (int m = 0; m < 3; ++m)
             builder.measure();
         const std::vector<Core_packet> a_measure = {
-            chordOf(1, 4, 1), graceOf(1), chordOf(1, 4, 1), restOf(1, 2, 1),
-            chordOf(1, 2, 2), chordOf(1, 2, 2),
-            chordOf(1, 4, 5, 2), chordOf(3, 4, 5, 2),
-            restOf(1, 4, 6, 2), restOf(3, 4, 6, 2),
+            chordOf(1, 4, 1), graceOf(1),          chordOf(1, 4, 1),    restOf(1, 2, 1),    chordOf(1, 2, 2),
+            chordOf(1, 2, 2), chordOf(1, 4, 5, 2), chordOf(3, 4, 5, 2), restOf(1, 4, 6, 2), restOf(3, 4, 6, 2),
         };
         builder.addPart(u"A", {a_measure, a_measure, a_measure}, 2, {});
         builder.addPart(u"B", {{chordOf(1, 1, 1)}, {chordOf(1, 1, 1)}, {chordOf(1, 1, 1)}}, 1, {});
@@ -79,7 +77,8 @@ struct Target_score {
         Score_system system;
         system.m_first_marker = 1;
         system.m_last_marker = 3;
-        for (const TStaff_ident& ident : {TStaff_ident(a, 1), TStaff_ident(a, 2), TStaff_ident(b, 1), TStaff_ident(c, 1)}) {
+        for (const TStaff_ident& ident :
+             {TStaff_ident(a, 1), TStaff_ident(a, 2), TStaff_ident(b, 1), TStaff_ident(c, 1)}) {
             Score_sys_staff staff;
             staff.m_part_id = ident.m_part_id;
             staff.m_staff_num = ident.m_staff_num;
@@ -146,8 +145,7 @@ TEST(UiStateTargets, RangeGivesOneTargetPerStaffInPartAndStaffOrder)
     // sequence part's target says its packets are in the timeline list.
     state.m_sel_staffs = {{score.b, 1}};
     state.collectTargets(score.document(), score.layout, false, true, targets);
-    ASSERT_EQ(staffOrder(targets),
-              (std::vector<TStaff_ident>{{score.a, 1}, {score.a, 2}, {score.b, 1}, {score.c, 1}}));
+    ASSERT_EQ(staffOrder(targets), (std::vector<TStaff_ident>{{score.a, 1}, {score.a, 2}, {score.b, 1}, {score.c, 1}}));
     EXPECT_TRUE(targets[3].m_part_tm);
     EXPECT_FALSE(targets[2].m_part_tm);
 
@@ -194,11 +192,8 @@ TEST(UiStateTargets, ItemsComeBackSortedWhileTheSelectionKeepsItsOrder)
     };
     UI_state state;
     state.m_sel_objects = {
-        item(score.b, 1, {1, 0, 1}, 1),
-        item(score.a, 2, {2, 0, 1}, 2),
-        item(score.a, 1, {2, 3, 4}, 3),
-        item(score.a, 1, {2, 1, 4}, 4),
-        item(score.a, 1, {1, 1, 2}, 5),
+        item(score.b, 1, {1, 0, 1}, 1), item(score.a, 2, {2, 0, 1}, 2), item(score.a, 1, {2, 3, 4}, 3),
+        item(score.a, 1, {2, 1, 4}, 4), item(score.a, 1, {1, 1, 2}, 5),
     };
     std::vector<Score_selection> targets;
     state.collectTargets(score.document(), score.layout, true, true, targets);

@@ -6,8 +6,7 @@
 
 namespace {
 
-const Zyn::CoreClassRecord kCompressor = {1, "Effects:Dynamics", "Compressor",
-                                          "{C0C0C0C0-0000-0000-0000-000000000001}",
+const Zyn::CoreClassRecord kCompressor = {1, "Effects:Dynamics", "Compressor", "{C0C0C0C0-0000-0000-0000-000000000001}",
                                           "{ABCDEF01-2345-6789-ABCD-EF0123456789}latency=64\n"};
 const Zyn::CoreClassRecord kGate = {0, "Effects", "Gate", "{c0c0c0c0-0000-0000-0000-0000000000ab}", "knee = soft\n"};
 const Zyn::CoreClassRecord* const kClasses[] = {&kCompressor, nullptr, &kGate};
@@ -16,8 +15,8 @@ const Zyn::CoreClassInfoBundle kBundle = {3, kClasses,
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) const Zyn::CoreClassInfoBundle* CoreGetClassInfoBundle(
-    std::int32_t version)
+extern "C" __attribute__((visibility("default"))) const Zyn::CoreClassInfoBundle*
+CoreGetClassInfoBundle(std::int32_t version)
 {
     if (const char* path = std::getenv("CLOUD_PLUGIN_TEST_LOG")) {
         if (std::FILE* file = std::fopen(path, "a")) {
