@@ -464,8 +464,11 @@ void Dialog::onPaint(win::Window& window, win::PaintContext& paint)
     guardedCall([&] { paintExtra(canvas); });
     if (!m_shown) {
         m_shown = true;
-        // Viewable now: a top-level dialog takes the keyboard.
-        if (window.kind() != win::WindowKind::child)
+        // Viewable now: a top-level dialog takes the keyboard, unless it is
+        // modeless with no control for keys (a progress notice, shown while
+        // the user may be typing): its keys would be lost, and its closing
+        // leaves the focus on the root.
+        if (window.kind() != win::WindowKind::child && (m_modal_running || firstTabStop() != nullptr))
             window.focus();
         if (shownHook())
             shownHook()(*this);
