@@ -250,7 +250,18 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
     }
 
     // Grace stacking, from the last entry back: each run of one suborder in
-    // front of a main entry stands left of the runs nearer to it.
+    // front of a main entry stands left of the runs nearer to it. Graces on a
+    // staff with no main entry at their count (a voice that ends with them)
+    // stand before the count's main entry of another staff.
+    std::map<std::uint32_t, TPosition_info*> column_main;
+    for (TPosition_info& entry : positions)
+        if (isMain(entry) && entry.m_staff_idx >= 0)
+            column_main.try_emplace(static_cast<std::uint32_t>(entry.m_count), &entry);
+    const auto mainOnStaff = [&](const TPosition_info& grace) {
+        return std::any_of(positions.begin(), positions.end(), [&](const TPosition_info& e) {
+            return isMain(e) && e.m_count == grace.m_count && e.m_staff_idx == grace.m_staff_idx;
+        });
+    };
     TPosition_info* main = nullptr;
     bool in_run = false;
     float run_right = 0.0f;
@@ -267,9 +278,15 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
             }
             continue;
         }
-        if (main == nullptr || entry.m_staff_idx != main->m_staff_idx || entry.m_suborder < kGraceSuborderLimit ||
-            entry.m_staff_idx < 0)
+        if (entry.m_suborder < kGraceSuborderLimit || entry.m_staff_idx < 0)
             continue;
+        TPosition_info* owner = main;
+        if (owner == nullptr || entry.m_staff_idx != owner->m_staff_idx || owner->m_count != entry.m_count) {
+            const auto column = column_main.find(static_cast<std::uint32_t>(entry.m_count));
+            if (column == column_main.end() || mainOnStaff(entry))
+                continue;
+            owner = column->second;
+        }
         if (!in_run) {
             in_run = true;
             run_right = 0.0f;
@@ -277,14 +294,14 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
         }
         run_right = std::max(run_right, entry.m_right_space);
         run_left = std::max(run_left, entry.m_left_space);
-        if (main->left_reaching == 0.0f)
-            main->left_reaching = main->m_left_space;
+        if (owner->left_reaching == 0.0f)
+            owner->left_reaching = owner->m_left_space;
         const bool run_ends = n == 0 || positions[n - 1].m_suborder != entry.m_suborder ||
                               positions[n - 1].m_staff_idx != entry.m_staff_idx;
         if (run_ends) {
-            const TSuborder_place place{static_cast<std::uint32_t>(main->m_count), entry.m_suborder};
-            m_grace_offsets[static_cast<std::size_t>(main->m_staff_idx)][place] = run_right + main->left_reaching;
-            main->left_reaching += run_right + run_left;
+            const TSuborder_place place{static_cast<std::uint32_t>(owner->m_count), entry.m_suborder};
+            m_grace_offsets[static_cast<std::size_t>(entry.m_staff_idx)][place] = run_right + owner->left_reaching;
+            owner->left_reaching += run_right + run_left;
             in_run = false;
         }
     }

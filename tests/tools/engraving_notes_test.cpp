@@ -300,6 +300,34 @@ TEST(EngravingNotes, GraceNotesStandSmallBeforeTheirNotesWithHeadsAndStems)
     }
 }
 
+TEST(EngravingNotes, GracesOfAVoiceThatEndsWithThemStandApartBeforeTheNextColumn)
+{
+    // Two beamed graces on the lower staff, their voice ending with them,
+    // before the quarter of the upper staff: each its own column, one beam.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-grace-voice-end");
+    std::vector<Shown_chord> graces;
+    std::vector<Shown_chord> quarters;  // the upper staff's chords at the half
+    for (const Shown_chord& chord : chordsIn(page, 1)) {
+        if (chord.grace_flag)
+            graces.push_back(chord);
+        else if (chord.staff_idx == 0 && chord.count * 2 == chord.lcm)
+            quarters.push_back(chord);
+    }
+    ASSERT_EQ(graces.size(), 2u);
+    ASSERT_EQ(quarters.size(), 1u);
+    // A head is about a space wide; the staff is four spaces high.
+    const float space = (page.staff_lines[0][0].first - page.staff_lines[0][0].second) / 4.0f;
+    EXPECT_EQ(graces[0].staff_idx, 1u);
+    EXPECT_GT(graces[1].x - graces[0].x, 0.6f * space) << "the graces share one column";
+    EXPECT_GT(quarters[0].x - graces[1].x, 0.6f * space) << "the last grace touches the next column";
+    EXPECT_TRUE(graces[0].beamed);
+    EXPECT_TRUE(graces[1].beamed);
+    const std::vector<Shown_connector> beams = connectorsOf(page, "beam");
+    ASSERT_EQ(beams.size(), 1u);
+    EXPECT_TRUE(beams[0].grace);
+}
+
 TEST(EngravingNotes, AGraceNotesOwnSlashWinsOverTheLayouts)
 {
     useToolDataFolder();
