@@ -19,6 +19,8 @@ using namespace signs_detail;
 
 constexpr std::int16_t kSuborderHeader = -1002;
 constexpr std::int16_t kSuborderInside = -900;
+// A clef at a measure's start stands before its key signature (-1001).
+constexpr std::int16_t kSuborderMeasureStart = -1002;
 
 // Clef types 1..12 in order: header glyph, mini glyph.
 constexpr std::int32_t kClefGlyphs[12][2] = {
@@ -74,7 +76,7 @@ void Score_obj_clef::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
     }
     const bool header = inHeader(ctx);
     m_glyph_id = header ? clefGlyph(m_clef_type) : clefMiniGlyph(m_clef_type);
-    m_suborder = header ? kSuborderHeader : kSuborderInside;
+    m_suborder = header ? kSuborderHeader : m_rh_count == 0 ? kSuborderMeasureStart : kSuborderInside;
     position.m_suborder = m_suborder;
     if (ctx.m_layout == nullptr)
         return;

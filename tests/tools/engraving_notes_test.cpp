@@ -14,6 +14,7 @@
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
 #include "score_obj/score_con_beam.h"
+#include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_instrument.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_notes.h"
@@ -100,6 +101,16 @@ struct Shown_key {
     std::int32_t measure = 0;
     std::size_t staff_idx = 0;
     std::string glyphs;  // "n" natural, "b" flat, "#" sharp, in drawing order
+    float left = 0.0f;  // page x extent
+    float right = 0.0f;
+};
+
+// A clef drawn inside a system.
+struct Shown_clef {
+    std::int32_t measure = 0;
+    std::size_t staff_idx = 0;
+    float left = 0.0f;  // page x extent
+    float right = 0.0f;
 };
 
 struct Shown_page {
@@ -107,6 +118,7 @@ struct Shown_page {
     std::vector<Shown_rest> rests;
     std::vector<std::string> instrument_labels;  // of the instrument changes shown
     std::vector<Shown_key> keys;
+    std::vector<Shown_clef> clefs;
     std::vector<Shown_connector> connectors;
     std::vector<std::int32_t> markers;  // of every measure frame, in order
     // Of every system, each staff's outer lines: page y of its top and bottom line.
@@ -143,7 +155,17 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                             shown.glyphs += item.glyph_id == kKeyNaturalGlyph ? "n"
                                             : item.glyph_id == kKeyFlatGlyph  ? "b"
                                                                               : "#";
+                        TBounds bounds;
+                        object->getBounds(ctx, bounds, false);
+                        shown.left = frame.m_x + bounds.left;
+                        shown.right = frame.m_x + bounds.right;
                         page.keys.push_back(shown);
+                    }
+                    if (dynamic_cast<const Score_obj_clef*>(object.get()) != nullptr && !frame.m_is_system_header) {
+                        TBounds bounds;
+                        object->getBounds(ctx, bounds, false);
+                        page.clefs.push_back(
+                            {measurePlace(page, frame.m_marker), k, frame.m_x + bounds.left, frame.m_x + bounds.right});
                     }
                     if (const auto* change = dynamic_cast<const Score_obj_instrument*>(object.get());
                         change != nullptr && change->m_object_visible)
@@ -841,6 +863,23 @@ TEST(EngravingNotes, MarksAndRestsOfAGrandStaffStayOnTheirOwnStaff)
     EXPECT_EQ(second_voice[0].staff_idx, 0u);
     // A half rest on the second line: below C5 (degree 1), above the bottom line.
     EXPECT_EQ(second_voice[0].degree, -4);
+}
+
+TEST(EngravingNotes, AClefChangeAtABarlineStandsBeforeTheNewKey)
+{
+    // Bar 2 changes to the bass clef and to two sharps: the clef, then the
+    // key, then the note.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-clef-key-change");
+    ASSERT_EQ(page.clefs.size(), 1u);
+    ASSERT_EQ(page.keys.size(), 1u);
+    EXPECT_EQ(page.clefs[0].measure, 2);
+    EXPECT_EQ(page.keys[0].measure, 2);
+    EXPECT_EQ(page.keys[0].glyphs, "##");
+    EXPECT_LT(page.clefs[0].right, page.keys[0].left) << "the key stands before the clef";
+    const std::vector<Shown_chord> chords = chordsIn(page, 2);
+    ASSERT_EQ(chords.size(), 1u);
+    EXPECT_LT(page.keys[0].right, chords[0].x);
 }
 
 TEST(EngravingNotes, ATranspositionChangeShowsTheInstrumentsNameOrNothing)
