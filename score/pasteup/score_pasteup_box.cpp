@@ -230,8 +230,10 @@ std::uint32_t previousMarker(const Score_part& metapart, std::uint32_t marker)
 // where a sounding transposition starts at this measure's start or inside
 // the one before, the key moved by its interval. True when the key must be
 // shown here for that reason: once, where the written key changes.
+// key_starts_here: the key itself changes at this measure's start.
 bool applyDisplayTransposition(const Score_layout& layout, const Score_part& part, const Score_part& metapart,
-                               std::uint32_t marker, TKeysig_info& key, Score_measure_record& record)
+                               std::uint32_t marker, bool key_starts_here, TKeysig_info& key,
+                               Score_measure_record& record)
 {
     if (layout.scoreTransposition() != ENUM_SCORE_TRANSPOSITION_TRANSPOSED || part.maps().sounding_maps.size() < 2)
         return false;
@@ -248,6 +250,10 @@ bool applyDisplayTransposition(const Score_layout& layout, const Score_part& par
     const bool starts_inside_previous = previous != 0 && at.m_marker == previous && at.m_count != 0;
     if (!starts_here && !starts_inside_previous)
         return false;
+    // The sounding key before this measure: the one a key starting here
+    // replaces, else the key in force itself; written under the old pitch.
+    if (!key_starts_here || !key.m_has_prev)
+        key.m_fifths_prev = key.m_fifths;
     key.m_fifths_prev -=
         noteNameToFifths(sounding->m_prev_sounding_pitch) - noteNameToFifths(sounding->m_sounding_pitch);
     key.m_show_cancel = true;
@@ -312,8 +318,9 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
             key_record = *keysig;
             has_key = true;
         }
-    const bool transposed_key =
-        has_key && applyDisplayTransposition(layout, *own_part, document.metapart(), marker, key_record, record);
+    const bool key_starts_here = key_pos.m_marker == marker && key_pos.m_count == 0;
+    const bool transposed_key = has_key && applyDisplayTransposition(layout, *own_part, document.metapart(), marker,
+                                                                     key_starts_here, key_record, record);
 
     Score_pasteup_ctx ctx = system.boxContext(canvas, layout, frame, staff_idx);
     ctx.m_measure = &record;

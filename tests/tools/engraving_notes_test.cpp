@@ -901,13 +901,21 @@ TEST(EngravingNotes, AKeyIsDrawnAgainOnlyWhereTheWrittenKeyChanges)
 {
     // The clarinet changes from B flat to A at measure 3: D major becomes
     // E flat major there, with the two sharps cancelled, and measure 4 draws
-    // no key. The trumpet in C draws none inside the system.
+    // no key. The trumpet in C draws none inside the system. A cornet in E
+    // flat changing to B flat goes from one sharp to none: one natural, on F.
     useToolDataFolder();
-    const Shown_page page = showFixture("notes-transposition");
-    std::string keys;
-    for (const Shown_key& key : page.keys)
-        keys += std::to_string(key.measure) + "/" + std::to_string(key.staff_idx) + " " + key.glyphs + "\n";
-    EXPECT_EQ(keys, "3/0 nnbbb\n");
+    const std::pair<const char*, const char*> cases[] = {
+        {"notes-transposition", "3/0 nnbbb\n"},
+        {"notes-key-cancel-transposition", "2/0 n\n"},
+    };
+    for (const auto& [name, expected] : cases) {
+        SCOPED_TRACE(name);
+        const Shown_page page = showFixture(name);
+        std::string keys;
+        for (const Shown_key& key : page.keys)
+            keys += std::to_string(key.measure) + "/" + std::to_string(key.staff_idx) + " " + key.glyphs + "\n";
+        EXPECT_EQ(keys, expected);
+    }
 }
 
 }  // namespace
