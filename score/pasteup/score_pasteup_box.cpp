@@ -16,6 +16,7 @@
 #include "score/pasteup/score_pasteup_box_kinds.h"
 #include "score/pasteup/score_pasteup_measure_walk.h"
 #include "score/pasteup/score_pasteup_params.h"
+#include "score/pasteup/score_pasteup_place.h"
 #include "score/rhythm/score_rhythm_table.h"
 #include "score/values/key_spelling.h"
 #include "score_obj/score_obj_keysig.h"
@@ -330,7 +331,7 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
 
     const bool first_of_score = isFirstOfScore(params, layout, first_measure);
     if (from_meta && has_key && !frame.m_is_after_header && !tab && !first_of_score &&
-        (key_pos.m_marker == marker || transposed_key)) {
+        ((key_pos.m_marker == marker && keyChangesSignature(key_record)) || transposed_key)) {
         auto object = std::make_unique<Score_obj_keysig>();
         object->setKeyInfo(key_record);
         TPosition_info entry = newEntry(key_record.m_packet, 0, frame, staff_idx);

@@ -135,6 +135,11 @@ bool keyNeedsSignature(const Score_layout& layout, const Score_measure_record& r
     return key.m_fifths != key.m_fifths_prev || key.m_fifths != open_fifths || (key.m_has_prev && key.m_show_cancel);
 }
 
+bool keyChangesSignature(const TKeysig_info& key)
+{
+    return !key.m_has_prev || key.m_fifths != key.m_fifths_prev;
+}
+
 bool isHiddenHere(const Score_layout& layout, const Core_packet& packet)
 {
     bool hidden = false;

@@ -65,6 +65,9 @@ bool staffNeedsBracket(const Score_layout& layout, const Score_sys_staff& staff,
 // sounding key of a transposing staff, which it writes as C), or it shows
 // its cancels.
 bool keyNeedsSignature(const Score_layout& layout, const Score_measure_record& record, const TKeysig_info& key);
+// False for a key that writes the signature of the key before it (a change
+// of mode alone).
+bool keyChangesSignature(const TKeysig_info& key);
 
 // A packet marked "Hidden" that the layout does not reveal.
 bool isHiddenHere(const Score_layout& layout, const Core_packet& packet);

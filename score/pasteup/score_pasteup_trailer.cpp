@@ -11,6 +11,7 @@
 #include "score/pasteup/score_pasteup_place.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/records/score_timesig.h"
+#include "score_obj/score_obj_clef.h"
 #include "score_obj/score_obj_keysig.h"
 #include "score_obj/score_obj_timesig.h"
 
@@ -18,12 +19,17 @@
 
 namespace {
 
-bool isCourtesySign(const Core_packet& packet, std::uint8_t staff_num, bool own_part)
+// A clef counts at the measure's start only, and only the part's own.
+bool isCourtesySign(const Core_packet& packet, std::uint8_t staff_num, bool own_part, const Score_pos& at)
 {
-    if (packet.type() != PACKET_KEY_SIGNATURE && packet.type() != PACKET_TIME_SIGNATURE)
+    const bool clef = packet.type() == PACKET_CLEF;
+    if (packet.type() != PACKET_KEY_SIGNATURE && packet.type() != PACKET_TIME_SIGNATURE && !clef)
+        return false;
+    if (clef && (!own_part || at.m_count != 0))
         return false;
     bool hide = false;
-    if (packet.getBool(PROP_HIDE_END_OF_SYSTEM_COURTESY, hide) == kPacketOk && hide)
+    if (packet.canHaveProperty(PROP_HIDE_END_OF_SYSTEM_COURTESY) &&
+        packet.getBool(PROP_HIDE_END_OF_SYSTEM_COURTESY, hide) == kPacketOk && hide)
         return false;
     if (!own_part)
         return true;
@@ -42,7 +48,7 @@ std::vector<Core_packet> courtesyPackets(Score_part& metapart, Score_part& part,
         filter.setMarker(marker);
         Score_part_cursor cursor = source->cursorAtMarkerFiltered(marker, filter);
         while (cursor.stepForward()) {
-            if (isCourtesySign(*cursor.packet(), staff_num, source != &metapart))
+            if (isCourtesySign(*cursor.packet(), staff_num, source != &metapart, cursor.position()))
                 packets.push_back(*cursor.packet());
         }
     }
@@ -82,9 +88,15 @@ void pasteupSystemTrailer(const Score_pasteup_params& params, Score_document& do
                 TKeysig_info key;
                 if (staff.isTablature() || !keyInForce(*part, staff.m_staff_num, at, key))
                     continue;
+                if (!keyChangesSignature(key))
+                    continue;
                 auto object = std::make_unique<Score_obj_keysig>();
                 object->setKeyInfo(key);
                 placeFrameObject(ctx, std::move(object), packet, 0, 1, positions);
+            } else if (packet.type() == PACKET_CLEF) {
+                if (staff.isTablature())
+                    continue;
+                placeFrameObject(ctx, std::make_unique<Score_obj_clef>(), packet, 0, 1, positions);
             } else {
                 Score_timesig timesig;
                 if (!timesigInForce(*part, staff.m_staff_num, at, timesig) || isHiddenHere(layout, timesig.m_packet))

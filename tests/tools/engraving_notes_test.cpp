@@ -105,10 +105,14 @@ struct Shown_key {
     float right = 0.0f;
 };
 
-// A clef drawn inside a system.
+// A clef drawn in a measure, a system's header or its trailer.
 struct Shown_clef {
-    std::int32_t measure = 0;
+    std::size_t system = 0;
+    std::int32_t measure = 0;  // 0 in a header or trailer
     std::size_t staff_idx = 0;
+    std::int32_t type = 0;
+    bool header = false;
+    bool trailer = false;
     float left = 0.0f;  // page x extent
     float right = 0.0f;
 };
@@ -119,6 +123,7 @@ struct Shown_page {
     std::vector<std::string> instrument_labels;  // of the instrument changes shown
     std::vector<Shown_key> keys;
     std::vector<Shown_clef> clefs;
+    std::vector<Shown_key> trailer_keys;  // the courtesy keys at systems' ends
     std::vector<Shown_connector> connectors;
     std::vector<std::int32_t> markers;  // of every measure frame, in order
     // Of every system, each staff's outer lines: page y of its top and bottom line.
@@ -161,11 +166,14 @@ void readSystems(Canvas_output& surface, Score_layout& layout, Shown_page& page)
                         shown.right = frame.m_x + bounds.right;
                         page.keys.push_back(shown);
                     }
-                    if (dynamic_cast<const Score_obj_clef*>(object.get()) != nullptr && !frame.m_is_system_header) {
+                    if (dynamic_cast<const Score_obj_keysig*>(object.get()) != nullptr && frame.m_is_system_trailer)
+                        page.trailer_keys.push_back({0, k, {}});
+                    if (auto* clef = dynamic_cast<Score_obj_clef*>(object.get())) {
                         TBounds bounds;
-                        object->getBounds(ctx, bounds, false);
-                        page.clefs.push_back(
-                            {measurePlace(page, frame.m_marker), k, frame.m_x + bounds.left, frame.m_x + bounds.right});
+                        clef->getBounds(ctx, bounds, false);
+                        page.clefs.push_back({s, frame.m_is_measure ? measurePlace(page, frame.m_marker) : 0, k,
+                                              clef->clefType(), frame.m_is_system_header, frame.m_is_system_trailer,
+                                              frame.m_x + bounds.left, frame.m_x + bounds.right});
                     }
                     if (const auto* change = dynamic_cast<const Score_obj_instrument*>(object.get());
                         change != nullptr && change->m_object_visible)
@@ -871,15 +879,47 @@ TEST(EngravingNotes, AClefChangeAtABarlineStandsBeforeTheNewKey)
     // key, then the note.
     useToolDataFolder();
     const Shown_page page = showFixture("notes-clef-key-change");
-    ASSERT_EQ(page.clefs.size(), 1u);
+    std::vector<Shown_clef> changes;
+    for (const Shown_clef& clef : page.clefs)
+        if (clef.measure != 0)
+            changes.push_back(clef);
+    ASSERT_EQ(changes.size(), 1u);
     ASSERT_EQ(page.keys.size(), 1u);
-    EXPECT_EQ(page.clefs[0].measure, 2);
+    EXPECT_EQ(changes[0].measure, 2);
     EXPECT_EQ(page.keys[0].measure, 2);
     EXPECT_EQ(page.keys[0].glyphs, "##");
-    EXPECT_LT(page.clefs[0].right, page.keys[0].left) << "the key stands before the clef";
+    EXPECT_LT(changes[0].right, page.keys[0].left) << "the key stands before the clef";
     const std::vector<Shown_chord> chords = chordsIn(page, 2);
     ASSERT_EQ(chords.size(), 1u);
     EXPECT_LT(page.keys[0].right, chords[0].x);
+}
+
+TEST(EngravingNotes, ASystemEndsWithTheNextClefAndNoKeyForAChangeOfModeAlone)
+{
+    // Every bar changes clef and switches between C minor and E flat major:
+    // each system but the last ends with the clef the next one starts with,
+    // and no key is drawn again, neither inside a system nor at its end.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-courtesy-signs");
+    const std::size_t systems = page.staff_lines.size();
+    ASSERT_GE(systems, 2u);
+    EXPECT_TRUE(page.keys.empty()) << page.keys.size() << " keys inside the systems";
+    EXPECT_TRUE(page.trailer_keys.empty()) << page.trailer_keys.size() << " courtesy keys";
+    for (std::size_t s = 0; s + 1 < systems; ++s) {
+        SCOPED_TRACE(s);
+        std::vector<std::int32_t> trailer;
+        std::vector<std::int32_t> next_header;
+        for (const Shown_clef& clef : page.clefs) {
+            if (clef.system == s && clef.trailer)
+                trailer.push_back(clef.type);
+            if (clef.system == s + 1 && clef.header)
+                next_header.push_back(clef.type);
+        }
+        EXPECT_EQ(trailer.size(), 1u) << "no courtesy clef";
+        EXPECT_EQ(trailer, next_header);
+    }
+    for (const Shown_clef& clef : page.clefs)
+        EXPECT_FALSE(clef.system + 1 == systems && clef.trailer) << "a courtesy clef after the last system";
 }
 
 TEST(EngravingNotes, ATranspositionChangeShowsTheInstrumentsNameOrNothing)
