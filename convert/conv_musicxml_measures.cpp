@@ -14,11 +14,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
 // More numbers than an ending can list.
 constexpr std::uint32_t kMaxEndingRepeats = 100;
+
+// The finest note value a measure without a meter is metered in.
+constexpr std::uint32_t kMaxUnmeteredDivisor = 64;
 
 constexpr std::int32_t kMaxTuningLine = 99;
 constexpr std::int32_t kStaffLines = 5;
@@ -259,6 +263,39 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
             unreadElement(u"measure", markup, e);
     }
     closeTupletGroupAtLastNote(measure);
+    if (part.m_senza_misura)
+        meterUnmeteredMeasure(part, measure);
+}
+
+// A measure without a meter gets a hidden one of its own length (in
+// quarters, or in the notes of its power-of-two divisor when shorter), so
+// that a rest filling it is a whole-measure rest.
+void Conv_musicxml_reader::meterUnmeteredMeasure(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure)
+{
+    Score_dur length = measure.m_end_pos;
+    if (length.m_count == 0 || length.m_divis == 0)
+        return;
+    const std::uint32_t common = std::gcd(length.m_count, length.m_divis);
+    length = Score_dur(length.m_count / common, length.m_divis / common);
+    if ((length.m_divis & (length.m_divis - 1)) != 0 || length.m_divis > kMaxUnmeteredDivisor)
+        return;
+    std::uint32_t beats = length.m_count;
+    std::uint32_t beat_type = length.m_divis;
+    if (beat_type < 4) {
+        beats *= 4 / beat_type;
+        beat_type = 4;
+    }
+    Core_packet time(PACKET_TIME_SIGNATURE);
+    time.setUInt32Vector(PROP_METER_COUNTS, {beats});
+    time.setUInt32Vector(PROP_METER_DIVISORS, {beat_type});
+    time.setBool(PROP_HIDDEN, true);
+    measure.m_beats = beats;
+    measure.m_beat_type = beat_type;
+    if (time == part.m_time_signature)
+        return;
+    measure.addAtStart(time);
+    m_time_signatures[measure.m_key] = time;
+    part.m_time_signature = time;
 }
 
 void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
@@ -385,6 +422,10 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
             const bool common = symbol == u"cut" || symbol == u"common";
             const bool hidden =
                 (m_from_legacy_reader && xml.attr(e, u"x-hidden") == u"yes") || xml.attr(e, u"print-object") == u"no";
+            if (xml.child(e, u"senza-misura") != 0) {
+                part.m_senza_misura = true;
+                continue;
+            }
             Conv_xml_forward in_time(xml, e);
             const ustring beats = xml.text(in_time.find(u"beats"));
             const ustring beat_type = xml.text(in_time.find(u"beat-type"));
@@ -408,6 +449,7 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
             if (common)
                 time.setBool(PROP_METER_AS_COMMON, true);
             time.setBool(PROP_HIDDEN, hidden);
+            part.m_senza_misura = false;
             if (time != part.m_time_signature) {
                 measure.addAtStart(time);
                 measure.m_beats = std::uint32_t(first);

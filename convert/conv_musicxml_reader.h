@@ -124,6 +124,7 @@ public:
     // ---- measures and attributes
     bool readPartwise(Util_markup& markup);
     bool readTimewise(Util_markup& markup);
+    void meterUnmeteredMeasure(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure);
     void readMeasure(const ustring& part_id, const Conv_musicxml_measure_key& key, Util_markup& markup,
                      std::int32_t measure_elem);
     void readAttributes(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure, Util_markup& markup,

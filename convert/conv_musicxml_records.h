@@ -293,6 +293,9 @@ struct Conv_musicxml_part_state {
     std::map<ustring, Conv_musicxml_beam_home> m_beam_homes;
     std::vector<Core_packet> m_clefs;
     Core_packet m_time_signature{PACKET_TIME_SIGNATURE};
+    // Inside a stretch without a meter (<senza-misura/>): each measure is
+    // given a hidden meter as long as what it holds.
+    bool m_senza_misura = false;
 
     // Open regions of the notations, each a stack per key (the newest ends first).
     std::map<std::int32_t, std::vector<std::uint16_t>> m_open_slurs;

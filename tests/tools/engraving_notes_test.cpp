@@ -621,10 +621,18 @@ void expectRestGlyphs(const Shown_page& page, std::size_t count, std::int32_t gl
 TEST(EngravingNotes, ARestFillingAShortBarIsAWholeRest)
 {
     // 2/4 and 3/8 bars whose rest has no type, says measure="yes" or is the
-    // bar's half: each is the whole-bar rest, never a half rest.
+    // bar's half: each is the whole-bar rest, never a half rest. So are the
+    // rests of bars without a meter, never dotted half rests.
     constexpr std::int32_t kWholeRestGlyph = 40;
     useToolDataFolder();
-    expectRestGlyphs(showFixture("rests-whole-bar-short-meters"), 6, kWholeRestGlyph);
+    const std::pair<const char*, std::size_t> cases[] = {
+        {"rests-whole-bar-short-meters", 6},
+        {"rests-whole-bar-unmetered", 2},
+    };
+    for (const auto& [name, count] : cases) {
+        SCOPED_TRACE(name);
+        expectRestGlyphs(showFixture(name), count, kWholeRestGlyph);
+    }
 }
 
 TEST(EngravingNotes, RestsShorterThanThe128thAreAsWideAsTheyAreDrawn)
