@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -366,16 +368,23 @@ void Score_obj_rest::placeByRank(Score_pasteup_ctx& ctx, std::uint8_t rank)
     const auto count = static_cast<std::uint32_t>(std::max(m_rh_count, 0));
     const Score_rhythm_item* other = table.findOtherVoiceItem(count, m_voice);
     const bool on_line = m_ledger_whole || m_ledger_half;
+    // The notes sounding with the rest, not those of the whole measure: a
+    // low note elsewhere in the bar (or after a clef change) leaves it be.
+    const Score_rhythm_item* own = table.findItem(count, 0, m_voice);
+    const std::uint64_t length = own != nullptr ? std::max<std::uint64_t>(own->measureLength(), 1) : 1;
+    const auto end =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(count + length, std::numeric_limits<std::uint32_t>::max()));
     if (rank <= 3) {
         const std::int32_t above = roundDegrees(restExtents(ctx, *g).above / degree);
         const std::int32_t e = std::max(above, kMinLayerClearance);
-        m_staff_deg = std::min({m_staff_deg, table.lowestTop() - e, table.lowestNeighbourNote(count, m_voice) - e});
+        m_staff_deg = std::min(
+            {m_staff_deg, table.lowestTopDuring(count, end) - e, table.lowestNeighbourNote(count, m_voice) - e});
         if (on_line && isOdd(m_staff_deg))
             --m_staff_deg;
         if (other != nullptr)
             m_staff_deg = std::min(m_staff_deg, other->m_column_bottom - std::max(kOtherVoiceClearance, above));
     } else {
-        m_staff_deg = std::max({m_staff_deg, static_cast<std::int32_t>(table.highestTop()),
+        m_staff_deg = std::max({m_staff_deg, static_cast<std::int32_t>(table.highestTopDuring(count, end)),
                                 table.highestNeighbourNote(count, m_voice) + kOtherVoiceClearance});
         if (on_line && isOdd(m_staff_deg))
             ++m_staff_deg;

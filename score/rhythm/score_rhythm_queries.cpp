@@ -105,6 +105,34 @@ std::int32_t Score_rhythm_table::lowestTop() const
 
 namespace {
 
+bool soundsDuring(const Score_rhythm_item& item, std::uint32_t start, std::uint32_t end)
+{
+    const std::uint64_t from = item.m_start.m_count;
+    return from < end && from + std::max<std::uint64_t>(item.measureLength(), 1) > start;
+}
+
+}  // namespace
+
+std::int32_t Score_rhythm_table::highestTopDuring(std::uint32_t start, std::uint32_t end) const
+{
+    std::int32_t best = std::numeric_limits<std::int32_t>::min();
+    for (const Score_rhythm_item& item : m_items)
+        if (!item.m_rest && onStaff(item, m_staff_num) && soundsDuring(item, start, end))
+            best = std::max<std::int32_t>(best, item.m_column_top);
+    return best == std::numeric_limits<std::int32_t>::min() ? 0 : best;
+}
+
+std::int32_t Score_rhythm_table::lowestTopDuring(std::uint32_t start, std::uint32_t end) const
+{
+    std::int32_t best = std::numeric_limits<std::int32_t>::max();
+    for (const Score_rhythm_item& item : m_items)
+        if (!item.m_rest && onStaff(item, m_staff_num) && soundsDuring(item, start, end))
+            best = std::min<std::int32_t>(best, item.m_column_top);
+    return best == std::numeric_limits<std::int32_t>::max() ? 0 : best;
+}
+
+namespace {
+
 // The first notes of the other voices' items one count before or after.
 template <typename Better>
 std::int32_t neighbourNote(const std::vector<Score_rhythm_item>& items, std::uint8_t staff, std::uint32_t count,

@@ -127,6 +127,11 @@ struct Score_rhythm_item {
     Score_pos m_start;
     std::uint32_t m_dur_count = 0;
     std::uint32_t m_dur_divis = 1;
+    // The duration in the units of m_start's divisor (those of the measure).
+    std::uint64_t measureLength() const
+    {
+        return m_dur_divis == 0 ? 0 : std::uint64_t{m_dur_count} * m_start.m_divis / m_dur_divis;
+    }
     // "Duration count" / "Duration divis" times "Tuplet fits" / "Tuplet into".
     std::uint32_t m_ndur_count = 0;
     std::uint32_t m_ndur_divis = 1;
@@ -271,6 +276,9 @@ public:
     std::int32_t accidentalWidthAt(std::uint32_t count, std::uint32_t graceNum) const;
     std::int32_t highestTop() const;
     std::int32_t lowestTop() const;
+    // As highestTop and lowestTop over the note items sounding in [start, end).
+    std::int32_t highestTopDuring(std::uint32_t start, std::uint32_t end) const;
+    std::int32_t lowestTopDuring(std::uint32_t start, std::uint32_t end) const;
     std::int32_t highestNeighbourNote(std::uint32_t count, std::uint8_t voice) const;
     std::int32_t lowestNeighbourNote(std::uint32_t count, std::uint8_t voice) const;
     // Logs every item in category 4.

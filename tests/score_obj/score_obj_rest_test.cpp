@@ -160,23 +160,27 @@ TEST(ObjRest, LowerLayerRestsClearTheOtherVoice)
 {
     // The other voice's chord reaches down to degree -7 (its column top);
     // a glyph 1 high keeps 4 degrees from it: -11. Rests on a line move on
-    // to an even degree.
+    // to an even degree. A chord that starts after the rest has ended leaves
+    // it at 4 degrees under the middle line.
     struct Case {
         const char* what;
         std::uint32_t count;
         std::uint32_t divis;
+        std::uint32_t chord_at;
         std::int32_t degree;
     };
     const Case cases[] = {
-        {"a whole rest never ends on an odd degree", 1, 1, -12},
-        {"nor does a half rest", 1, 2, -12},
-        {"a quarter rest may", 1, 4, -11},
+        {"a whole rest never ends on an odd degree", 1, 1, 8, -12},
+        {"nor does a half rest", 1, 2, 4, -12},
+        {"a quarter rest may", 1, 4, 2, -11},
+        {"a chord after the rest", 1, 4, 8, -4},
+        {"a chord after the half rest", 1, 2, 8, -4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Rest_bench bench;
         bench.addRest(0, 2, c.count, c.divis, kStemLowerVoice);
-        Score_rhythm_item& chord = bench.addItem(8, 0, 1, 1, 2, {{-7}});
+        Score_rhythm_item& chord = bench.addItem(c.chord_at, 0, 1, 1, 2, {{-7}});
         chord.m_column_top = -7;
         const auto rest = bench.rest(0, 2, c.count, c.divis);
         EXPECT_EQ(rest->m_staff_deg, c.degree);

@@ -635,6 +635,40 @@ TEST(EngravingNotes, ARestFillingAShortBarIsAWholeRest)
     }
 }
 
+TEST(EngravingNotes, ALowerVoicesRestsClearOnlyTheNotesSoundingWithThem)
+{
+    // Voice 6 of the lower staff rests at beats 1 and 2 under a C3 half;
+    // the C4 on a ledger line after the clef change at beat 3 must not push
+    // them down: they stand at most about a space under the staff, clear of
+    // the C3 head.
+    useToolDataFolder();
+    const Shown_page page = showFixture("rests-lower-voice-clef-change");
+    ASSERT_EQ(page.staff_lines.size(), 1u);
+    ASSERT_EQ(page.staff_lines[0].size(), 2u);
+    const auto [top, bottom] = page.staff_lines[0][1];
+    const float space = (top - bottom) / 4.0f;
+    const float centre = (top + bottom) / 2.0f;
+    std::vector<Shown_rest> rests;
+    for (const Shown_rest& rest : page.rests)
+        if (rest.staff_idx == 1 && rest.voice == 6)
+            rests.push_back(rest);
+    std::sort(rests.begin(), rests.end(), [](const Shown_rest& a, const Shown_rest& b) { return a.x < b.x; });
+    ASSERT_EQ(rests.size(), 3u);
+    const Shown_chord* half = nullptr;
+    for (const Shown_chord& chord : page.chords)
+        if (chord.staff_idx == 1 && chord.voice == 5 && chord.count == 0)
+            half = &chord;
+    ASSERT_NE(half, nullptr);
+    ASSERT_EQ(half->degrees.size(), 1u);
+    const float head_bottom = centre + static_cast<float>(half->degrees[0] - 1) * space / 2.0f;
+    for (std::size_t i : {0u, 1u}) {
+        SCOPED_TRACE(i);
+        EXPECT_LE(rests[i].high, head_bottom) << "the rest runs into the C3";
+        EXPECT_GE(rests[i].high, bottom - space)
+            << "the rest stands " << (bottom - rests[i].high) / space << " spaces under the staff";
+    }
+}
+
 TEST(EngravingNotes, RestsShorterThanThe128thAreAsWideAsTheyAreDrawn)
 {
     // Crowded bars of rests from the 1024th to the eighth, some dotted. The
