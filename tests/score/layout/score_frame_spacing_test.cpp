@@ -219,6 +219,36 @@ TEST_F(FrameSpacing, CountsAreAtLeastTheirDurationSpaceApart)
     EXPECT_EQ(m_frame.m_xmap.at(2) - m_frame.m_xmap.at(0), 30.0f);
 }
 
+TEST_F(FrameSpacing, StepsBetweenTableDurationsGetRoomBetweenTheirs)
+{
+    // Counted in 1/24 whole notes; staff spaces, the table of the fixture.
+    struct Case {
+        std::int32_t step;
+        float least, most;  // exclusive, except where equal
+    };
+    const Case cases[] = {
+        {6, 6.0f, 6.0f},  // a quarter: the table's own value
+        {9, 6.0f, 8.0f},  // a dotted quarter: wider than a quarter, narrower than a half
+        {2, 3.0f, 4.0f},  // a triplet eighth: between the sixteenth and the eighth
+        {18, 8.0f, 10.0f},  // a dotted half
+        {48, 10.0f, 14.0f},  // a breve: past the whole note at its rate
+        {1, 2.0f, 3.0f},  // a sextuplet sixteenth: between the 32nd and the sixteenth
+    };
+    markFilled(false);
+    m_frame.m_rhythmic_lcm = 24;
+    m_frame.m_rhythmic_bound = 96;
+    for (const Case& c : cases) {
+        space({item(0, 0, 0.0f, 0.0f), item(c.step, 0, 0.0f, 0.0f)});
+        const float room = (m_frame.m_xmap.at(static_cast<std::uint32_t>(c.step)) - m_frame.m_xmap.at(0)) / 2.0f;
+        if (c.least == c.most) {
+            EXPECT_FLOAT_EQ(room, c.least) << c.step;
+        } else {
+            EXPECT_GT(room, c.least) << c.step;
+            EXPECT_LT(room, c.most) << c.step;
+        }
+    }
+}
+
 TEST_F(FrameSpacing, OverlappingMeasureWideItemsPushTheLaterCountsRight)
 {
     markFilled(false);

@@ -1,0 +1,61 @@
+// How the columns of a measure are spaced, in small MusicXML fixtures of the
+// engraving gallery: each is imported and laid out as for printing, and the
+// page x of its chords and measures is read back from the laid-out systems.
+#include "score/layout/score_frame.h"
+#include "score/layout/score_layout.h"
+#include "score/layout/score_pasteup_ctx.h"
+#include "score/layout/score_system.h"
+#include "score/model/score_model.h"
+#include "score_obj/score_obj_notes.h"
+#include "tests/tools/engraving_pictures.h"
+#include "tests/tools/engraving_placed.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+// Named: the test files of this target are compiled together.
+namespace spacing {
+
+// Per measure frame (by marker), the page x of each chord's column, left to
+// right; only the systems that fill the line (all but the last).
+std::map<std::int32_t, std::vector<float>> columnsOfFullSystems(Score_layout& layout)
+{
+    std::map<std::int32_t, std::vector<float>> columns;
+    for (const Placed_object& placed : objectsNamed(layout, "notes")) {
+        if (placed.system == &layout.m_systems.back() || !placed.frame->m_is_measure)
+            continue;
+        const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object);
+        if (notes == nullptr)
+            continue;
+        Score_pasteup_ctx ctx = placed.system->boxContext(nullptr, layout, *placed.frame, placed.staff);
+        columns[placed.frame->m_marker].push_back(placed.frame->m_x + notes->columnX(ctx));
+    }
+    for (auto& [marker, xs] : columns)
+        std::sort(xs.begin(), xs.end());
+    return columns;
+}
+
+}  // namespace spacing
+
+TEST(EngravingSpacing, ADottedQuarterStandsWiderThanAQuarterAndTheEighthNarrower)
+{
+    // Each measure: a dotted quarter, an eighth, two quarters. On a justified
+    // line the gaps keep their natural ratios: the dotted quarter's about
+    // 1.2 times the quarter's, the eighth's below the quarter's.
+    layOutFixture("spacing-dotted", [](Score_model&, Score_layout& layout) {
+        ASSERT_GE(layout.m_systems.size(), 2u);
+        const auto columns = spacing::columnsOfFullSystems(layout);
+        ASSERT_GE(columns.size(), 3u);
+        for (const auto& [marker, xs] : columns) {
+            ASSERT_EQ(xs.size(), 4u) << "measure " << marker;
+            const float dotted = xs[1] - xs[0];
+            const float eighth = xs[2] - xs[1];
+            const float quarter = xs[3] - xs[2];
+            EXPECT_GT(dotted, 1.15f * quarter) << "measure " << marker;
+            EXPECT_LT(eighth, 0.85f * quarter) << "measure " << marker;
+        }
+    });
+}
