@@ -315,6 +315,10 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
             point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PICKUP);
         else if (after_partial)
             point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PARTIAL);
+        // A bar no part fills later on is as long as what it holds: it is
+        // spaced to its content, not as a full bar.
+        else if (marker != kFirstMeasureMarker && record != m_meta_measures.end() && full.count(key) == 0)
+            point.setBool(PROP_TRIM_MEASURE_WIDTH, true);
         meta.pushBack(point);
         if (record != m_meta_measures.end()) {
             const Conv_musicxml_measure& m = record->second;

@@ -866,6 +866,9 @@ void Conv_musicxml_reader::goForward(Conv_musicxml_measure& measure, Score_pos& 
     pos.m_divis = ahead->m_divis;
     measure.m_last_note_pos = *ahead;
     measure.m_current_pos = *ahead;
+    // Time passed over without notes still fills the measure.
+    if (convLess(measure.m_end_pos, *ahead))
+        measure.m_end_pos = *ahead;
 }
 
 namespace {

@@ -20,7 +20,8 @@ Score_box::Score_box(const Score_box& other)
       m_below(other.m_below), m_above_hittest(other.m_above_hittest), m_below_hittest(other.m_below_hittest),
       m_left_hittest(other.m_left_hittest), m_right_hittest(other.m_right_hittest),
       m_partially_completed(other.m_partially_completed), m_rhythmic_empty(other.m_rhythmic_empty),
-      m_initial_grace_count(other.m_initial_grace_count), m_rest_measure(other.m_rest_measure)
+      m_rhythmic_total(other.m_rhythmic_total), m_initial_grace_count(other.m_initial_grace_count),
+      m_rest_measure(other.m_rest_measure)
 {
     // A slot stays where it was even when its class cannot clone, so that
     // connectors' object indexes keep pointing at the same objects.

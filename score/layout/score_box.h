@@ -34,6 +34,8 @@ struct Score_box {
     // Filled, but not up to the measure's length.
     bool m_partially_completed = false;
     bool m_rhythmic_empty = true;
+    // The count up to which the staff's content fills the measure.
+    std::uint32_t m_rhythmic_total = 0;
     std::int32_t m_initial_grace_count = 0;
     bool m_rest_measure = false;
     std::vector<std::unique_ptr<Score_object>> m_objects;

@@ -60,6 +60,9 @@ struct Score_frame {
     bool m_is_cut_frame = false;
     bool m_is_mbar_rest = false;
     bool m_is_measure = false;
+    // A measure spaced to what its content fills: an unfinished staff keeps
+    // no room for its missing beats, and the end follows the content.
+    bool m_trim_width = false;
     std::int32_t m_frame_kind = 1;
     // Score times (whole notes); 0 for frames that carry no time.
     double m_start_rtime = 0.0;

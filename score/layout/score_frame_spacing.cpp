@@ -154,7 +154,7 @@ void Score_frame::collectPositions(Score_document& document, const Score_layout&
     for (std::size_t i = 0; i < m_boxes.size(); ++i) {
         const auto staff = static_cast<std::int32_t>(i);
         TPosition_info end = frameEntry(m_rhythmic_bound, m_rhythmic_lcm, staff, true, kPositionKindRhythmic);
-        if (m_boxes[i].m_partially_completed)
+        if (m_boxes[i].m_partially_completed && !m_trim_width)
             end.m_left_space = layout.spacesToUnits(kUnfinishedEndRoom);
         positions.push_back(end);
         positions.push_back(frameEntry(kEndCountValue, m_rhythmic_lcm, staff, false, kPositionKindRhythmic));
@@ -166,7 +166,7 @@ void Score_frame::collectPositions(Score_document& document, const Score_layout&
             positions.push_back(filler);
         }
     }
-    if (!edge_frame)
+    if (!edge_frame && !m_trim_width)
         addBeatEntries(document, layout, system, positions);
     sortPositions(positions);
 }
@@ -342,6 +342,12 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
     std::vector<float> pending(staves, 0.0f);
     const std::vector<float>& table = layout.glyphSet(false).m_spacing_table;
     bool warned = false;
+    // A trimmed measure ends where its content does: the step to a count
+    // past the content is measured to the content's end.
+    std::uint32_t filled = 0;
+    if (m_trim_width)
+        for (const Score_box& box : m_boxes)
+            filled = std::max(filled, box.m_rhythmic_total);
     float x = 0.0f;
     bool has_previous = false;
     std::uint32_t previous = 0;
@@ -362,14 +368,15 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
                     pending[k] = 0.0f;
                 }
             }
-            if (entry.m_count != kEndCountValue && count > previous) {
+            const std::uint32_t to = filled > previous && filled < count ? filled : count;
+            if (entry.m_count != kEndCountValue && to > previous) {
                 if (m_rhythmic_lcm == 0) {
                     if (!warned)
                         logMessage(kLogErrors, u"Measure %d with a divisor of 0 spaced without duration room",
                                    m_marker);
                     warned = true;
                 } else {
-                    const float fraction = static_cast<float>(count - previous) / static_cast<float>(m_rhythmic_lcm);
+                    const float fraction = static_cast<float>(to - previous) / static_cast<float>(m_rhythmic_lcm);
                     x += layout.spacesToUnits(durationRoom(fraction, table));
                 }
             }

@@ -355,6 +355,7 @@ void pasteupBox(const Score_pasteup_params& params, Score_document& document, Ca
                 const std::uint32_t total = readUInt(packet, PROP_RHYTHMIC_TOTAL, 0);
                 const std::uint32_t bound = readUInt(packet, PROP_RHYTHMIC_BOUND, 0);
                 box.m_partially_completed = has_timesig && total != 0 && total != bound && !extended;
+                box.m_rhythmic_total = total;
                 if (total != 0)
                     box.m_rhythmic_empty = false;
             }

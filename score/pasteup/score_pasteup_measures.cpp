@@ -88,6 +88,13 @@ Score_frame makeMeasureFrame(Score_pasteup_run& run, std::uint32_t marker, Measu
     const std::int32_t type = markerTypeAt(run.document.metapart(), marker);
     if (type == kMarkerTypeMeasure || type == kMarkerTypePickup)
         point.getString(PROP_MEASNUM_TEXT, frame.m_measnum_text);
+    // The layout's trim, on for pickups, split bars and their continuations;
+    // the measure's own setting wins.
+    bool continuation = false;
+    point.getBool(PROP_CONTINUATION_MEASURE, continuation);
+    bool trim = layout.m_trim_measure_width || type != kMarkerTypeMeasure || continuation;
+    point.getBool(PROP_TRIM_MEASURE_WIDTH, trim);
+    frame.m_trim_width = trim;
     frame.m_is_after_header = first_measure && run.params.m_strip == 0;
     frame.m_is_system_first = run.system.m_frames.empty() && run.line.m_groups.empty() &&
                               std::none_of(run.group.m_frames.begin(), run.group.m_frames.end(),

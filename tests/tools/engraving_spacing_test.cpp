@@ -59,3 +59,47 @@ TEST(EngravingSpacing, ADottedQuarterStandsWiderThanAQuarterAndTheEighthNarrower
         }
     });
 }
+
+namespace spacing {
+
+// The actual width of every measure frame, in score order.
+std::vector<float> measureWidths(const Score_layout& layout)
+{
+    std::vector<float> widths;
+    for (const Score_system& system : layout.m_systems)
+        for (const Score_frame& frame : system.m_frames)
+            if (frame.m_is_measure)
+                widths.push_back(frame.actualWidth());
+    return widths;
+}
+
+}  // namespace spacing
+
+TEST(EngravingSpacing, BarsShortOfTheirMeterAreSpacedByWhatTheyHoldOrByTheirForwards)
+{
+    // Bars of four quarters in 4/4, and, on the first line, two shorter
+    // ones: a bar of two quarters is spaced to them, about half as wide;
+    // a quarter followed by a forward over three beats keeps those beats'
+    // room, about as wide as the full bars.
+    struct Case {
+        const char* fixture;
+        std::size_t short_bars[2];  // measure indexes, from 0
+        float least, most;  // their width against the first full bar's
+    };
+    const Case cases[] = {
+        {"spacing-short-bars", {1, 5}, 0.35f, 0.7f},
+        {"spacing-forward", {0, 4}, 0.85f, 1.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        layOutFixture(c.fixture, [&](Score_model&, Score_layout& layout) {
+            const std::vector<float> widths = spacing::measureWidths(layout);
+            ASSERT_EQ(widths.size(), 8u);
+            const float full = widths[2];
+            for (std::size_t bar : c.short_bars) {
+                EXPECT_GT(widths[bar], c.least * full) << "measure " << bar + 1;
+                EXPECT_LT(widths[bar], c.most * full) << "measure " << bar + 1;
+            }
+        });
+    }
+}

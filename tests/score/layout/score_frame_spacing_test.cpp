@@ -150,6 +150,24 @@ TEST_F(FrameSpacing, UnfinishedMeasureKeepsSixSpacesAndGetsTheMissingBeats)
     EXPECT_EQ(end_room, 12.0f);
 }
 
+TEST_F(FrameSpacing, TrimmedUnfinishedMeasureEndsAfterItsContent)
+{
+    setMeasureTotal(2);
+    markFilled(true);
+    m_frame.m_boxes[0].m_rhythmic_total = 2;
+    m_frame.m_trim_width = true;
+    space({item(0, 0, 0.0f, 0.0f), item(1, 0, 0.0f, 0.0f)});
+    for (const TPosition_info& entry : m_frame.m_positions) {
+        if (entry.m_kind != kPositionKindRhythmic)
+            continue;
+        EXPECT_EQ(entry.left_frame_min, 0.0f) << "a beat entry at " << entry.m_count;
+        EXPECT_EQ(entry.m_left_space, 0.0f) << entry.m_count;
+    }
+    // The end one quarter (6 spaces of 2 units) after the last quarter, not
+    // three quarters.
+    EXPECT_FLOAT_EQ(m_frame.m_xmap.at(4) - m_frame.m_xmap.at(1), 12.0f);
+}
+
 TEST_F(FrameSpacing, HeaderAndTrailerGetNoFillerBeatsOrAllowance)
 {
     for (const bool header : {true, false}) {
