@@ -115,6 +115,89 @@ void Score_frame::updateCrunch(float slack, const std::vector<std::pair<float, f
     }
 }
 
+void Score_frame::updateStretch(const Score_layout& layout)
+{
+    // A gap counts as widened when its items need this much (page units)
+    // more than its duration room.
+    constexpr float kWidenedBy = 0.01f;
+    const float width = actualWidth();
+    const float fixed = m_fixed_left;
+    if (m_scale != 1.0f || m_fixed_width > 0.0f || m_rhythmic_lcm <= 0 || m_xmap.empty() ||
+        !(width > m_natural_width) || !(m_natural_width > fixed))
+        return;
+    const float ratio = (width - fixed) / (m_natural_width - fixed);
+    const std::vector<float>& table = layout.glyphSet(false).m_spacing_table;
+
+    // The gaps from the frame start over the counts to the natural width:
+    // (natural x at its end, natural length, duration room; 0 for a gap
+    // that is not between two counts).
+    struct Gap {
+        float end, length, room;
+    };
+    std::vector<Gap> gaps;
+    gaps.reserve(m_xmap.size() + 1);
+    float previous = fixed;
+    bool has_count = false;
+    std::uint32_t previous_count = 0;
+    bool widened = false;
+    for (const auto& [count, x] : m_xmap) {
+        if (x < previous)
+            return;
+        float room = 0.0f;
+        if (has_count && count != kMeasureEndCount && count > previous_count) {
+            const float fraction = static_cast<float>(count - previous_count) / static_cast<float>(m_rhythmic_lcm);
+            // Never more than the gap: a frame read back without what its
+            // spacing knew stays as it was spaced.
+            room = std::min(layout.spacesToUnits(countStepRoom(fraction, table)), x - previous);
+            widened = widened || x - previous > room + kWidenedBy;
+        }
+        gaps.push_back({x, x - previous, room});
+        previous = x;
+        if (count != kMeasureEndCount) {
+            has_count = true;
+            previous_count = count;
+        }
+    }
+    if (!widened || m_natural_width < previous)
+        return;
+    gaps.push_back({m_natural_width, m_natural_width - previous, 0.0f});
+
+    // Gaps without a duration room grow linearly; the others take
+    // max(length, g x room), with g found so that the frame fills its width.
+    float target = width - fixed;
+    std::vector<std::pair<float, std::size_t>> breaks;
+    for (std::size_t i = 0; i < gaps.size(); ++i) {
+        if (gaps[i].room > 0.0f)
+            breaks.emplace_back(gaps[i].length / gaps[i].room, i);
+        else
+            target -= gaps[i].length * ratio;
+    }
+    if (breaks.empty())
+        return;
+    std::sort(breaks.begin(), breaks.end());
+    // Springs in the set grow; those beyond keep their length.
+    float kept = 0.0f;
+    for (const auto& entry : breaks)
+        kept += gaps[entry.second].length;
+    float sprung = 0.0f;
+    float factor = ratio;
+    for (std::size_t k = 0; k < breaks.size(); ++k) {
+        kept -= gaps[breaks[k].second].length;
+        sprung += gaps[breaks[k].second].room;
+        factor = (target - kept) / sprung;
+        if (k + 1 == breaks.size() || factor <= breaks[k + 1].first)
+            break;
+    }
+    m_crunch.clear();
+    m_crunch.reserve(gaps.size() + 1);
+    m_crunch.emplace_back(fixed, fixed);
+    float actual = fixed;
+    for (const Gap& gap : gaps) {
+        actual += gap.room > 0.0f ? std::max(gap.length, factor * gap.room) : gap.length * ratio;
+        m_crunch.emplace_back(gap.end, actual);
+    }
+}
+
 float Score_frame::stretchX(float natural_x) const
 {
     if (m_crunch.size() > 1 && natural_x >= m_crunch.front().first && natural_x <= m_crunch.back().first) {
