@@ -33,6 +33,8 @@ namespace {
 
 constexpr std::int32_t kObjectKindRest = 3;
 constexpr std::int32_t kStemEndDegree = 4;
+// Room kept after a rest's last dot, staff spaces.
+constexpr float kRestDotClearSpaces = 0.25f;
 // Rest glyphs by 4 x divisor / undotted count.
 struct Rest_glyph {
     std::uint64_t value;
@@ -350,9 +352,14 @@ void Score_obj_rest::process(Score_pasteup_ctx& ctx, const Core_packet& packet, 
 
     position.m_voice = m_voice;
     if (const Canvas_glyph_define* g = restGlyph(ctx)) {
-        const Rest_extents extents = restExtents(ctx, *g);
-        position.m_right_space = extents.right;
-        position.m_left_space = extents.left;
+        // The room the rest is drawn in, its dots included (getBounds), so
+        // that no dot reaches the next item or the barline.
+        TBounds bounds;
+        getBounds(ctx, bounds, true);
+        position.m_right_space = std::max(restExtents(ctx, *g).right, bounds.right);
+        if (m_dot_count > 0 && ctx.m_layout != nullptr)
+            position.m_right_space += ctx.m_layout->spacesToUnits(kRestDotClearSpaces);
+        position.m_left_space = std::max(restExtents(ctx, *g).left, -bounds.left);
     }
     if (ctx.m_layout != nullptr)
         position.left_frame_min = ctx.m_layout->spaceSize() * ctx.m_layout->glyphSet(m_is_cues).m_meas_start_space;
