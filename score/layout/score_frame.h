@@ -30,10 +30,6 @@ inline constexpr std::int32_t kPositionKindRhythmicAlt = 8;
 inline constexpr std::int32_t kPositionKindMeasureWide = 6;
 inline constexpr std::int32_t kPositionKindFiller = 48;
 
-// The duration room of a count step of `fraction` whole notes, staff
-// spaces, from the glyph set's spacing table (whole note to 32nd).
-float countStepRoom(float fraction, const std::vector<float>& table);
-
 struct Score_frame {
     // Page x of the left edge.
     float m_x = 0.0f;
@@ -80,10 +76,10 @@ struct Score_frame {
     std::map<std::int16_t, float> m_suborder_x;
     // Sorted by count (unsigned), staff index, suborder.
     std::vector<TPosition_info> m_positions;
-    // A frame crunched below or stretched beyond its natural width: (natural
-    // x, actual x) at the frame's start, each count and the natural width;
-    // empty when the frame maps linearly. Made from the members above by
-    // updateCrunch or updateStretch; a new width or spacing clears it.
+    // A frame crunched below its natural width: (natural x, actual x) at the
+    // frame's start, each count and the natural width; empty when the frame
+    // maps linearly. Made from the members above by updateCrunch; a new width
+    // or spacing clears it.
     std::vector<std::pair<float, float>> m_crunch;
     // One per staff of the system, in staff order.
     std::vector<Score_box> m_boxes;
@@ -139,13 +135,6 @@ struct Score_frame {
     // The stretches of crunchRoom: (natural x at its end, the part of it that
     // may give way); answers their sum.
     float crunchSpans(std::vector<std::pair<float, float>>& spans) const;
-    // Fills m_crunch for a frame wider than its natural width: each gap
-    // between two counts grows like a spring of its duration room, so that a
-    // gap that its items widened (a wide syllable, a chord symbol) takes no
-    // more of the stretch until the others have caught up with it. The gaps
-    // before the first count and after the last grow as a linear stretch
-    // would grow them; without widened gaps the frame stays linear.
-    void updateStretch(const Score_layout& layout);
     // The x of a count (-1 the start, -2 the end) for an item of a suborder
     // on a staff: a special suborder (below -999) has its own x, which starts
     // at 0 when first asked for; an unplaced count lies at the end (count 0

@@ -84,6 +84,28 @@ float asFraction(const Score_dur& d)
     return static_cast<float>(static_cast<double>(d.m_count) / d.m_divis);
 }
 
+// The duration space of a count step of `fraction` whole notes, staff
+// spaces. The table holds the whole note down to the 32nd; a step between
+// two of them gets the space between theirs on a log scale, so that a
+// dotted quarter stands wider than a quarter, and a step past the whole
+// note grows at the whole note's rate.
+float durationRoom(float fraction, const std::vector<float>& table)
+{
+    constexpr int kShortestIndex = 5;
+    if (!(fraction > 0.0f))
+        return 0.0f;
+    const auto entry = [&](int index) { return durationSpacing(std::ldexp(1.0f, -index), table); };
+    const float halvings = -std::log2(fraction);
+    if (halvings >= static_cast<float>(kShortestIndex))
+        return entry(kShortestIndex);
+    const int index = halvings <= 0.0f ? 0 : static_cast<int>(std::floor(halvings));
+    const float lower = entry(index);
+    const float upper = entry(index + 1);
+    if (!(lower > 0.0f) || !(upper > 0.0f))
+        return durationSpacing(fraction, table);
+    return lower * std::pow(upper / lower, halvings - static_cast<float>(index));
+}
+
 // The meter in force at the measure on the staff's data staff; false when
 // none is, or it cannot divide.
 bool meterAt(const Score_part& part, std::uint8_t data_staff, std::int32_t marker, Score_dur& meter)
@@ -103,27 +125,6 @@ bool meterAt(const Score_part& part, std::uint8_t data_staff, std::int32_t marke
 }
 
 }  // namespace
-
-// The table holds the whole note down to the 32nd; a step between
-// two of them gets the space between theirs on a log scale, so that a
-// dotted quarter stands wider than a quarter, and a step past the whole
-// note grows at the whole note's rate.
-float countStepRoom(float fraction, const std::vector<float>& table)
-{
-    constexpr int kShortestIndex = 5;
-    if (!(fraction > 0.0f))
-        return 0.0f;
-    const auto entry = [&](int index) { return durationSpacing(std::ldexp(1.0f, -index), table); };
-    const float halvings = -std::log2(fraction);
-    if (halvings >= static_cast<float>(kShortestIndex))
-        return entry(kShortestIndex);
-    const int index = halvings <= 0.0f ? 0 : static_cast<int>(std::floor(halvings));
-    const float lower = entry(index);
-    const float upper = entry(index + 1);
-    if (!(lower > 0.0f) || !(upper > 0.0f))
-        return durationSpacing(fraction, table);
-    return lower * std::pow(upper / lower, halvings - static_cast<float>(index));
-}
 
 void Score_frame::collectPositions(Score_document& document, const Score_layout& layout, const Score_system& system,
                                    std::vector<TPosition_info>& positions)
@@ -376,7 +377,7 @@ void Score_frame::computeSpacing(const Score_layout& layout, std::vector<TPositi
                     warned = true;
                 } else {
                     const float fraction = static_cast<float>(to - previous) / static_cast<float>(m_rhythmic_lcm);
-                    x += layout.spacesToUnits(countStepRoom(fraction, table));
+                    x += layout.spacesToUnits(durationRoom(fraction, table));
                 }
             }
         }

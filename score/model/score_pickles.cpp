@@ -160,13 +160,10 @@ bool Score_model::unpickleLayout(std::uint32_t view_index)
         view->setRebuildFlag(true);
         return false;
     }
-    // Not stored: the uneven crunch or stretch of each frame, made again
-    // from its spacing.
+    // Not stored: the uneven crunch of each frame, made again from its spacing.
     for (Score_system& system : view->m_systems)
-        for (Score_frame& frame : system.m_frames) {
+        for (Score_frame& frame : system.m_frames)
             frame.updateCrunch(view->crunchSlack());
-            frame.updateStretch(*view);
-        }
     return true;
 }
 

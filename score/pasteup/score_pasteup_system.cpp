@@ -230,7 +230,6 @@ void pasteupJustify(Score_pasteup_run& run)
             frame.updateCrunch(run.layout.crunchSlack(), spans[f], rooms[f]);
         else
             frame.updateCrunch(run.layout.crunchSlack());
-        frame.updateStretch(run.layout);
         frame.setX(0.0f);
     }
     system.updateMeasureRange();

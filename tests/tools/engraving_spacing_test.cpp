@@ -103,28 +103,3 @@ TEST(EngravingSpacing, BarsShortOfTheirMeterAreSpacedByWhatTheyHoldOrByTheirForw
         });
     }
 }
-
-TEST(EngravingSpacing, QuartersThatWideSyllablesDidNotWidenTakeTheStretchFirst)
-{
-    // Each bar: quarters under "extraordinarily", "a", "wonderfully", "so";
-    // the gaps after the long words are as wide as the words. Justified,
-    // the gap after "a" grows by a larger share than the gap the word
-    // "extraordinarily" widened, so that the quarters read more evenly.
-    layOutFixture("spacing-wide-syllables", [](Score_model&, Score_layout& layout) {
-        std::size_t measures = 0;
-        for (Score_system& system : layout.m_systems) {
-            for (Score_frame& frame : system.m_frames) {
-                if (!frame.m_is_measure || !(frame.actualWidth() > frame.m_natural_width * 1.02f))
-                    continue;
-                ++measures;
-                const auto growth = [&](std::uint32_t from, std::uint32_t to) {
-                    const float natural = frame.m_xmap.at(to) - frame.m_xmap.at(from);
-                    return (frame.stretchX(frame.m_xmap.at(to)) - frame.stretchX(frame.m_xmap.at(from))) / natural;
-                };
-                const std::uint32_t quarter = static_cast<std::uint32_t>(frame.m_rhythmic_lcm / 4);
-                EXPECT_GT(growth(quarter, 2 * quarter), growth(0, quarter) + 0.02f) << "measure " << frame.m_marker;
-            }
-        }
-        EXPECT_GE(measures, 3u);
-    });
-}

@@ -267,33 +267,6 @@ TEST_F(FrameSpacing, StepsBetweenTableDurationsGetRoomBetweenTheirs)
     }
 }
 
-TEST_F(FrameSpacing, StretchGoesToTheGapsItemsDidNotWiden)
-{
-    markFilled(false);
-    const auto gapsAfterStretch = [&](float first_right) {
-        space({item(0, 0, 0.0f, first_right), item(1, 0, 0.0f, 0.0f), item(2, 0, 0.0f, 0.0f), item(3, 0, 0.0f, 0.0f)});
-        m_frame.setWidth(m_frame.m_natural_width + 36.0f);
-        m_frame.updateStretch(m_layout);
-        std::vector<float> gaps;
-        for (std::uint32_t c = 1; c <= 4; ++c)
-            gaps.push_back(m_frame.stretchX(m_frame.m_xmap.at(c)) - m_frame.stretchX(m_frame.m_xmap.at(c - 1)));
-        return gaps;
-    };
-    // Quarters 12 units apart, the first gap widened to 30 by its item: it
-    // keeps its 30 while the three quarter gaps share the stretch alike.
-    const std::vector<float> widened = gapsAfterStretch(30.0f);
-    EXPECT_NEAR(widened[0], 30.0f, 0.01f);
-    EXPECT_GT(widened[1], 12.0f * (m_frame.actualWidth() - m_frame.m_fixed_left) /
-                              (m_frame.m_natural_width - m_frame.m_fixed_left));
-    EXPECT_NEAR(widened[1], widened[2], 0.01f);
-    EXPECT_NEAR(widened[2], widened[3], 0.01f);
-    // Nothing widened: the frame stretches linearly.
-    const std::vector<float> even = gapsAfterStretch(0.0f);
-    EXPECT_TRUE(m_frame.m_crunch.empty());
-    for (float gap : even)
-        EXPECT_NEAR(gap, even[0], 0.01f);
-}
-
 TEST_F(FrameSpacing, OverlappingMeasureWideItemsPushTheLaterCountsRight)
 {
     markFilled(false);
