@@ -685,8 +685,11 @@ TEST(EngravingNotes, RestsShorterThanThe128thAreAsWideAsTheyAreDrawn)
                 rests.push_back(rest);
         std::sort(rests.begin(), rests.end(), [](const Shown_rest& a, const Shown_rest& b) { return a.x < b.x; });
         ASSERT_GE(rests.size(), 9u);
+        // The dotted rests of the even measures keep a fifth of a space
+        // after their dots.
+        const float clear = measure % 2 == 0 ? 0.2f * rests.front().space : 0.0f;
         for (std::size_t i = 1; i < rests.size(); ++i)
-            EXPECT_LE(rests[i - 1].right, rests[i].left) << "rest " << i;
+            EXPECT_LE(rests[i - 1].right + clear, rests[i].left) << "rest " << i;
         if (measure % 2 == 0)
             continue;
         // The 1024th, 512th, 256th and 128th rests: each narrower and
