@@ -120,6 +120,29 @@ void Score_con_hairpin::setSqueezeEnd(float room)
     m_squeeze_end = room;
 }
 
+float Score_con_hairpin::squeezeStart() const
+{
+    return m_squeeze_start;
+}
+
+float Score_con_hairpin::squeezeEnd() const
+{
+    return m_squeeze_end;
+}
+
+bool Score_con_hairpin::inkSpanX(Score_pasteup_ctx& ctx, float& left, float& right)
+{
+    if (ctx.m_system == nullptr)
+        return false;
+    const Score_sys_staff* staff = ctx.m_system->getStaff(m_staff_idx);
+    if (staff == nullptr)
+        return false;
+    const float space = staff->m_spc;
+    left = startX(ctx, space);
+    right = endX(ctx, space);
+    return true;
+}
+
 const char* Score_con_hairpin::typeName() const
 {
     return "hairpin";

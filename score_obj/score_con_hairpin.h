@@ -90,6 +90,8 @@ public:
     void setDynamicsLine(std::int32_t line) override;
     void setSqueezeStart(float room) override;
     void setSqueezeEnd(float room) override;
+    float squeezeStart() const override;
+    float squeezeEnd() const override;
     // False when the packet has no "Hairpin direction" (logged), the
     // system has no frames or a region position has a divisor of 0 (logged).
     bool attachToFrame(Score_system& system, std::int32_t staff_idx, const TRegion_pair& region) override;
@@ -97,6 +99,8 @@ public:
     std::int32_t connectorKind() const override;
     void process(Score_pasteup_ctx& ctx, Score_document& document) override;
     void draw(Score_pasteup_ctx& ctx, Score_draw_opts& options) override;
+    // The wedge's start and end x.
+    bool inkSpanX(Score_pasteup_ctx& ctx, float& left, float& right) override;
     void dragpointDrag(Score_pasteup_ctx& ctx, Score_drag_info& drag) override;
     // The last move, then the gesture's state is cleared.
     void dragpointDrop(Score_pasteup_ctx& ctx, Score_drag_info& drag, std::uint32_t flags) override;

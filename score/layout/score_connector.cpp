@@ -165,6 +165,16 @@ void Score_connector::setSqueezeStart(float) {}
 
 void Score_connector::setSqueezeEnd(float) {}
 
+float Score_connector::squeezeStart() const
+{
+    return 0.0f;
+}
+
+float Score_connector::squeezeEnd() const
+{
+    return 0.0f;
+}
+
 bool Score_connector::isSingleBar() const
 {
     return false;

@@ -91,6 +91,8 @@ public:
     virtual void setDynamicsLine(std::int32_t line);
     virtual void setSqueezeStart(float room);
     virtual void setSqueezeEnd(float room);
+    virtual float squeezeStart() const;
+    virtual float squeezeEnd() const;
     virtual bool isSingleBar() const;
     virtual bool isBeam() const;
     virtual bool isTuplet() const;

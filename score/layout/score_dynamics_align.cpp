@@ -35,6 +35,10 @@ constexpr float kEndRoom = 7.2f;
 // Staff spaces: a hairpin that starts and ends on one dynamic.
 constexpr float kEnclosedStartRoom = 3.5f;
 constexpr float kEnclosedEndRoom = 0.1f;
+// Staff spaces between a hairpin's end and the ink of the dynamic beside it,
+// and the shortest wedge that clearance may leave.
+constexpr float kInkGap = 0.5f;
+constexpr float kShortestWedge = 1.0f;
 
 bool isForte(std::int32_t glyph_id)
 {
@@ -60,6 +64,14 @@ struct Line_dynamic {
 };
 
 }  // namespace
+
+// A dynamic at one end of a hairpin, and where it stands.
+struct Hairpin_end_dynamic {
+    Score_connector* hairpin = nullptr;
+    Score_object* object = nullptr;
+    Score_frame* frame = nullptr;
+    bool at_start = false;
+};
 
 bool Score_system::attachDynamic(Score_connector& hairpin, Score_object& dynamic, const Score_layout& layout)
 {
@@ -95,6 +107,7 @@ void Score_system::alignDynamics(Score_layout& layout)
     std::vector<Score_connector*> hairpins;
     std::vector<Line_dynamic> dynamics;
     std::unordered_set<const Score_object*> known_dynamics;
+    std::vector<Hairpin_end_dynamic> ends;
     std::map<std::int32_t, float> lines{{1, 0.0f}};
     std::int32_t next_line = 1;
 
@@ -138,6 +151,10 @@ void Score_system::alignDynamics(Score_layout& layout)
                     dynamics.push_back(Line_dynamic{object.get(), text});
                 if ((object->staffSide() == kStaffSideAbove) != above || !attachDynamic(hairpin, *object, layout))
                     continue;
+                const Score_pos pos = text->scorePos();
+                const bool at_start = samePosition(pos, hairpin.m_pair_start);
+                if (at_start != samePosition(pos, hairpin.m_pair_end))
+                    ends.push_back(Hairpin_end_dynamic{&hairpin, object.get(), &frame, at_start});
                 const std::int32_t hairpin_line = hairpin.dynamicsLine();
                 const std::int32_t dynamic_line = text->dynamicsLine();
                 if (hairpin_line == 0 && dynamic_line == 0) {
@@ -179,5 +196,41 @@ void Score_system::alignDynamics(Score_layout& layout)
                 ? lines[line] - (barlineTopY(staff_idx) - staff->m_center) - kBarlineReach * staff->m_spc
                 : lines[line] - (barlineBottomY(staff_idx) - staff->m_center) + kBarlineReach * staff->m_spc;
         hairpin->adjustY(v);
+    }
+    clearDynamicsInk(layout, ends);
+}
+
+// The room attachDynamic leaves comes from the glyph's extents alone, which
+// neither the dynamic's alignment on its note nor the hairpin's anchor on the
+// note's head enter: a centred f overlaps a wedge's mouth. Each end is moved
+// instead so that it stands kInkGap clear of the ink of its dynamic, unless
+// the wedge would then be shorter than kShortestWedge.
+void Score_system::clearDynamicsInk(Score_layout& layout, const std::vector<Hairpin_end_dynamic>& ends)
+{
+    for (const Hairpin_end_dynamic& end : ends) {
+        Score_connector& hairpin = *end.hairpin;
+        const auto staff_idx = static_cast<std::size_t>(hairpin.m_staff_idx);
+        const Score_sys_staff* staff = getStaff(hairpin.m_staff_idx);
+        if (staff == nullptr)
+            continue;
+        Score_pasteup_ctx line_ctx = staffContext(nullptr, layout, staff_idx);
+        float left = 0.0f;
+        float right = 0.0f;
+        if (!hairpin.inkSpanX(line_ctx, left, right))
+            continue;
+        Score_pasteup_ctx box_ctx = boxContext(nullptr, layout, *end.frame, staff_idx);
+        TBounds ink;
+        end.object->getBounds(box_ctx, ink, false);
+        const float gap = kInkGap * staff->m_spc;
+        const float shortest = kShortestWedge * staff->m_spc;
+        if (end.at_start) {
+            const float move = end.frame->m_x + ink.right + gap - left;
+            if (right - (left + move) >= shortest)
+                hairpin.setSqueezeStart(hairpin.squeezeStart() + move);
+        } else {
+            const float move = right - (end.frame->m_x + ink.left - gap);
+            if ((right - move) - left >= shortest)
+                hairpin.setSqueezeEnd(hairpin.squeezeEnd() + move);
+        }
     }
 }

@@ -20,6 +20,7 @@
 class Canvas_output;
 class Core_packet;
 class Score_connector;
+struct Hairpin_end_dynamic;
 class Score_document;
 class Score_layout;
 class Score_object;
@@ -341,6 +342,8 @@ struct Score_system {
     // True when the dynamic stands at the hairpin's start or end; sets the
     // hairpin's room for it there.
     bool attachDynamic(Score_connector& hairpin, Score_object& dynamic, const Score_layout& layout);
+    // Moves the hairpin ends beside a dynamic clear of its ink.
+    void clearDynamicsInk(Score_layout& layout, const std::vector<Hairpin_end_dynamic>& ends);
 
     // ---- drawing of the records (score_layout_diagnostics.cpp)
     void drawBounds(Score_pasteup_ctx& ctx) const;

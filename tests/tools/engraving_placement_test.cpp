@@ -18,6 +18,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_con_hairpin.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_objsub.h"
@@ -387,4 +388,47 @@ TEST(EngravingPlacement, WideSyllablesKeepTheirGapsWhereTheirLineWouldBeCrunched
         EXPECT_GT(gaps, 10u);
     });
     placement::expectPageLikeGolden("marks-lyrics-crunched", 60);
+}
+
+TEST(EngravingPlacement, HairpinsStartAndEndClearOfTheirDynamics)
+{
+    // An f at the mouth of a diminuendo, an mf at the tip of a crescendo
+    // that opens into a p: each wedge starts and ends between a quarter and
+    // two spaces clear of the glyph beside it, on the glyph's line.
+    layOutFixture("marks-dynamics-at-hairpins", [](Score_model&, Score_layout& layout) {
+        std::vector<std::pair<float, float>> dynamics;  // left, right on the system
+        float dynamics_middle = 0.0f;
+        for (const Placed_object& mark : objectsNamed(layout, "dynamic")) {
+            const TBounds box = placement::boundsOf(layout, mark);
+            dynamics.emplace_back(mark.frame->m_x + box.left, mark.frame->m_x + box.right);
+            dynamics_middle = (box.above + box.below) / 2.0f;
+        }
+        std::sort(dynamics.begin(), dynamics.end());
+        ASSERT_EQ(dynamics.size(), 3u);
+        ASSERT_FALSE(layout.m_systems.empty());
+        Score_system& system = layout.m_systems.front();
+        std::vector<Score_hairpin_shape> wedges;
+        for (const auto& connector : system.m_connectors)
+            if (auto* hairpin = dynamic_cast<Score_con_hairpin*>(connector.get())) {
+                Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, hairpin->m_staff_idx);
+                wedges.push_back(hairpin->shape(ctx, system.m_staves[hairpin->m_staff_idx], false));
+            }
+        ASSERT_EQ(wedges.size(), 2u);
+        std::sort(wedges.begin(), wedges.end(), [](const auto& a, const auto& b) { return a.start_x < b.start_x; });
+        const float space = system.m_staves.front().m_spc;
+        const struct {
+            const char* side;
+            float gap;
+        } gaps[] = {{"f to diminuendo", wedges[0].start_x - dynamics[0].second},
+                    {"mf to crescendo", wedges[1].start_x - dynamics[1].second},
+                    {"crescendo to p", dynamics[2].first - wedges[1].end_x}};
+        for (const auto& gap : gaps) {
+            SCOPED_TRACE(gap.side);
+            EXPECT_GT(gap.gap, 0.25f * space) << "the wedge touches the dynamic";
+            EXPECT_LT(gap.gap, 2.0f * space) << "the wedge stands apart from the dynamic";
+        }
+        for (const Score_hairpin_shape& wedge : wedges)
+            EXPECT_NEAR(wedge.y - system.m_staves.front().m_center, dynamics_middle, 0.75f * space);
+    });
+    placement::expectPageLikeGolden("marks-dynamics-at-hairpins", 60);
 }
