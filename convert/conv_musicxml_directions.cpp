@@ -325,6 +325,12 @@ void Conv_musicxml_reader::readDirectionType(Conv_musicxml_part_state& part, Con
         if (const ustring enclosure = xml.attr(elem, u"enclosure"); enclosure == u"rectangle" || enclosure == u"square")
             d.m_text_border = ENUM_TEXT_BORDER_RECTANGLE;
         d.m_alignment = alignmentFromJustify(xml.attr(elem, u"justify"));
+        // Without a placement, a default-y over the staff's top line puts the
+        // words above.
+        double default_y = 0;
+        if (d.m_placement == ENUM_MEASNUM_STAFF_SIDE_NONE && parseDouble(xml.attr(elem, u"default-y"), default_y) &&
+            default_y > 0)
+            d.m_placement = ENUM_MEASNUM_STAFF_SIDE_ABOVE;
         if (legacy) {
             std::int32_t xref = 0;
             if (parseInt(xml.attr(elem, u"xrefsymbol"), xref))

@@ -432,3 +432,34 @@ TEST(EngravingPlacement, HairpinsStartAndEndClearOfTheirDynamics)
     });
     placement::expectPageLikeGolden("marks-dynamics-at-hairpins", 60);
 }
+
+TEST(EngravingPlacement, WordsWithoutAPlacementStandOnTheSideTheirHeightGives)
+{
+    // Words with no placement: written over the staff's top line they stand
+    // above the staff, written under it below.
+    const struct {
+        const char16_t* words;
+        bool above;
+    } cases[] = {{u"dolce", true}, {u"with care", false}};
+    layOutFixture("marks-words-by-height", [&](Score_model&, Score_layout& layout) {
+        std::vector<Placed_object> texts;
+        for (const char* type : {"text", "expression", "tempo"})
+            for (const Placed_object& placed : objectsNamed(layout, type))
+                texts.push_back(placed);
+        for (const auto& expected : cases) {
+            SCOPED_TRACE(toUtf8(expected.words));
+            const auto text = std::find_if(texts.begin(), texts.end(), [&](const Placed_object& placed) {
+                const auto* shown = dynamic_cast<const Score_obj_basic*>(placed.object);
+                return shown != nullptr && shown->m_text == expected.words;
+            });
+            ASSERT_NE(text, texts.end());
+            const float space = text->system->m_staves[text->staff].m_spc;
+            const TBounds box = placement::boundsOf(layout, *text);
+            if (expected.above)
+                EXPECT_GT(box.below, 2.0f * space) << "not above the staff";
+            else
+                EXPECT_LT(box.above, -2.0f * space) << "not below the staff";
+        }
+    });
+    placement::expectPageLikeGolden("marks-words-by-height", 60);
+}
