@@ -22,6 +22,9 @@ constexpr std::int32_t kDirectionDim = 2;
 // In multiples of the staff's scaling.
 constexpr float kCresdimTextGap = 1.7f;
 constexpr float kCresdimShortestLine = 2.0f;
+// Staff spaces between the line's end and the text of a line that starts
+// where it ends.
+constexpr float kFollowingTextGap = 0.5f;
 // In multiples of scaling x line spacing.
 constexpr float kDashPeriod = 1.25f;
 // Device pixels: the least line width in pick mode.
@@ -90,6 +93,20 @@ Score_cresdim_shape Score_con_cresdim::shape(Score_pasteup_ctx& ctx, const Score
     s.y = regionLineY(staff, m_conn_above, m_adjust_y, cursor_preview);
     s.start_x = regionLineEndX(ctx, *this, true, s.start_detached, Score_attach_kind::Hairpin, space) + m_dragoff_start;
     s.end_x = regionLineEndX(ctx, *this, false, s.end_detached, Score_attach_kind::Hairpin, space) + m_dragoff_end;
+    if (!s.end_detached && ctx.m_system != nullptr) {
+        // A line that starts where this one ends ("cresc. - - dim.") keeps
+        // its text clear of this one's end and closing stroke.
+        for (const auto& connector : ctx.m_system->m_connectors) {
+            const auto* next = dynamic_cast<const Score_con_cresdim*>(connector.get());
+            if (next == nullptr || next == this || next->m_staff_idx != m_staff_idx ||
+                next->m_conn_above != m_conn_above || next->startDetachedFromPair() || m_pair_end.m_divis == 0 ||
+                next->m_pair_start.m_divis == 0 || !positionsEqual(next->m_pair_start, m_pair_end))
+                continue;
+            const float next_start =
+                regionLineEndX(ctx, *next, true, false, Score_attach_kind::Hairpin, space) + next->m_dragoff_start;
+            s.end_x = std::min(s.end_x, next_start - kFollowingTextGap * space);
+        }
+    }
     if (ctx.m_layout != nullptr)
         s.width = ctx.m_layout->glyphSet(false).m_slide_thickness;
     return s;

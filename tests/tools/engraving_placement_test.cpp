@@ -18,6 +18,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_hairpin.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_lyric.h"
@@ -462,4 +463,27 @@ TEST(EngravingPlacement, WordsWithoutAPlacementStandOnTheSideTheirHeightGives)
         }
     });
     placement::expectPageLikeGolden("marks-words-by-height", 60);
+}
+
+TEST(EngravingPlacement, ACrescLineEndsClearOfTheDimThatFollowsIt)
+{
+    // "cresc." with dashes to the fourth quarter, where "dim." with dashes
+    // starts: the first line and its closing stroke end a quarter of a space
+    // or more before the "dim.".
+    layOutFixture("marks-cresc-into-dim", [](Score_model&, Score_layout& layout) {
+        ASSERT_FALSE(layout.m_systems.empty());
+        Score_system& system = layout.m_systems.front();
+        std::vector<Score_cresdim_shape> lines;
+        for (const auto& connector : system.m_connectors)
+            if (auto* line = dynamic_cast<Score_con_cresdim*>(connector.get())) {
+                Score_pasteup_ctx ctx = system.staffContext(nullptr, layout, line->m_staff_idx);
+                lines.push_back(line->shape(ctx, system.m_staves[line->m_staff_idx], false));
+            }
+        ASSERT_EQ(lines.size(), 2u);
+        std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.start_x < b.start_x; });
+        const float space = system.m_staves.front().m_spc;
+        EXPECT_GT(lines[1].start_x - lines[0].end_x, 0.25f * space) << "the cresc. line runs into the dim.";
+        EXPECT_GT(lines[0].end_x - lines[0].start_x, 4.0f * space) << "the cresc. line is cut short";
+    });
+    placement::expectPageLikeGolden("marks-cresc-into-dim", 60);
 }
