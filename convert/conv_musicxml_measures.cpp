@@ -979,6 +979,20 @@ void Conv_musicxml_reader::addSoundTempo(const Conv_musicxml_measure_key& key, S
 void Conv_musicxml_reader::addMetaPacket(const Conv_musicxml_measure_key& key, Score_dur at, const Core_packet& packet)
 {
     Conv_musicxml_measure& meta = m_meta_measures[key];
+    // The same metronome mark written by another part a little elsewhere in
+    // the measure is a copy of the one already kept: shown twice, the two
+    // would overprint.
+    if (packet.type() == PACKET_TEMPO) {
+        for (const auto& [slot, kept] : meta.m_slots) {
+            if (kept.type() != PACKET_TEMPO || slot.m_pos.m_marker != kConvInsideMarker)
+                continue;
+            Core_packet moved = packet;
+            moved.setUInt32(PROP_SPECIFIC_COUNT, slot.m_pos.m_count);
+            moved.setUInt32(PROP_SPECIFIC_DIVIS, slot.m_pos.m_divis);
+            if (moved == kept)
+                return;
+        }
+    }
     for (auto it = meta.m_slots.begin(); it != meta.m_slots.end();) {
         const Score_pos& p = it->first.m_pos;
         const bool same_place = p.m_marker == kConvInsideMarker && p.m_grace_num == 0 &&

@@ -487,3 +487,15 @@ TEST(EngravingPlacement, ACrescLineEndsClearOfTheDimThatFollowsIt)
     });
     placement::expectPageLikeGolden("marks-cresc-into-dim", 60);
 }
+
+TEST(EngravingPlacement, AMetronomeMarkEveryPartGivesIsShownOnce)
+{
+    // The flute and the oboe write the same mark an eighth apart in bar 2:
+    // it is one tempo mark, drawn once over the top staff.
+    layOutFixture("marks-metronome-in-each-part", [](Score_model&, Score_layout& layout) {
+        const std::vector<Placed_object> marks = objectsNamed(layout, "tempo");
+        ASSERT_EQ(marks.size(), 1u);
+        EXPECT_EQ(marks.front().staff, 0u);
+    });
+    placement::expectPageLikeGolden("marks-metronome-in-each-part", 60);
+}
