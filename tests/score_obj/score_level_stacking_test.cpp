@@ -191,8 +191,16 @@ TEST(LevelStacking, CrescendoFromPianoToForteLiesOnOneLine)
     EXPECT_FLOAT_EQ(bench.hairpinY(hairpin), line);
     EXPECT_FLOAT_EQ(piano.m_y_offset, line - 2.0f);
     EXPECT_FLOAT_EQ(forte.m_y_offset, line - 2.0f - 0.75f);
-    EXPECT_FLOAT_EQ(hairpin.m_squeeze_start, kGlyphRight + 0.7f);
-    EXPECT_FLOAT_EQ(hairpin.m_squeeze_end, kGlyphTucked + kGlyphLeft + 7.2f);
+    // The wedge stands half a space clear of each glyph's ink.
+    Score_pasteup_ctx box = bench.system.boxContext(nullptr, bench.layout, bench.frame(), 0);
+    TBounds piano_ink;
+    TBounds forte_ink;
+    piano.getBounds(box, piano_ink, false);
+    forte.getBounds(box, forte_ink, false);
+    const Score_hairpin_shape wedge = hairpin.shape(bench.ctx, bench.staff(), false);
+    const float half_space = 0.5f * bench.staff().m_spc;
+    EXPECT_NEAR(wedge.start_x - (bench.frame().m_x + piano_ink.right), half_space, 0.01f);
+    EXPECT_NEAR((bench.frame().m_x + forte_ink.left) - wedge.end_x, half_space, 0.01f);
 
     // A second paste-up of the same system finds the same line, not one
     // moved again by the first run's offsets.
