@@ -9,6 +9,7 @@
 #include "cloud/plugins/class_description.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/sql_condition_writer.h"
+#include "cloud/system/error_handler.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +21,21 @@ namespace Zyn {
 using namespace store_detail;
 
 namespace {
+
+// " where " and the filter's condition over the class's columns; false, with
+// the writer's error reported, when the filter cannot be written.
+bool appendFilter(std::string& sql, IQueryCondition& filter, const PersistentClass& type)
+{
+    SqlConditionWriter writer;
+    writer.writeCondition(filter, type);
+    if (writer.failed()) {
+        reportError(writer.error(), kResultInvalidArgument);
+        return false;
+    }
+    sql += " where ";
+    sql += writer.text().chars();
+    return true;
+}
 
 // One operation and one class: a slot per member name, in binding order.
 class PersistentValues final : public IPersistentValues {
@@ -148,12 +164,8 @@ private:
             m_type = m_classes[static_cast<std::size_t>(m_index)];
             std::string sql = "select * from ";
             sql += m_type->viewName.chars();
-            if (m_filter != nullptr) {
-                SqlConditionWriter writer;
-                writer.writeCondition(*m_filter, *m_type);
-                sql += " where ";
-                sql += writer.text().chars();
-            }
+            if (m_filter != nullptr && !appendFilter(sql, *m_filter, *m_type))
+                continue;
             AutoPtr<ISqlStatement> statement(m_connection.prepare(sql.c_str()));
             ISqlCursor* cursor = nullptr;
             if (!statement || !statement->executeQuery(cursor) || cursor == nullptr)
@@ -703,6 +715,10 @@ IUnknownIterator* PersistentStore::newQuery(const MetaClass* classType, IQueryCo
     PersistentClass* type = registered(classType);
     if (type == nullptr || !open())
         return nullptr;
+    // A filter the class cannot take fails the query, never widens it.
+    std::string probe;
+    if (filter != nullptr && !appendFilter(probe, *filter, *type))
+        return nullptr;
     std::vector<PersistentClass*> list;
     collectClasses(*type, list);
     return new (std::nothrow) PersistentQuery(*this, *m_connection.get(), filter, std::move(list));
@@ -721,12 +737,8 @@ Result PersistentStore::collectValues(IValueCollector* collector, const MetaClas
     sql += member->columnName.chars();
     sql += " from ";
     sql += type->viewName.chars();
-    if (filter != nullptr) {
-        SqlConditionWriter writer;
-        writer.writeCondition(*filter, *type);
-        sql += " where ";
-        sql += writer.text().chars();
-    }
+    if (filter != nullptr && !appendFilter(sql, *filter, *type))
+        return kResultFailed;
     sql += " order by ";
     sql += member->columnName.chars();
     AutoPtr<ISqlStatement> statement(m_connection->prepare(sql.c_str()));

@@ -57,10 +57,18 @@ const char* SqlConditionWriter::column(IQueryCondition& condition, const Persist
     name.appendString(condition.getPropertyName(), kEncodingUtf8);
     const PersistentMember* member = table.findMember(name.chars());
     if (member == nullptr) {
-        m_text.append("TRUE");
+        fail("The filter names a property the class does not have: ", condition.getPropertyName());
         return nullptr;
     }
     return member->columnName.chars();
+}
+
+void SqlConditionWriter::fail(const char* message, const String& subject)
+{
+    if (failed())
+        return;
+    m_error.appendCString(kEncodingUtf8, message);
+    m_error.append(subject);
 }
 
 void SqlConditionWriter::writeCondition(IQueryCondition& condition, const PersistentClass& table)

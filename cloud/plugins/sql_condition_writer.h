@@ -1,11 +1,13 @@
 #pragma once
 // Query filters as SQL conditions: a tree of IQueryCondition objects written
 // as the text of a WHERE condition over a class's columns, and the SQL
-// literals of values. A property the class does not store writes "TRUE".
+// literals of values. A property the class does not store fails the writer:
+// its error names the property and the text is not to be used.
 
 #include "cloud/base/cstring.h"
 #include "cloud/base/unknown.h"
 #include "cloud/base/variant.h"
+#include "cloud/base/zyn_string.h"
 
 #include <cstdint>
 
@@ -56,14 +58,19 @@ public:
     void writeStringLiteral(const String& text);
 
     const CString& text() const { return m_text; }
+    bool failed() const { return !m_error.isEmpty(); }
+    // Empty while the writer has not failed.
+    const String& error() const { return m_error; }
     void setLevel(std::int32_t level) { m_level = level; }
 
 private:
-    // The column name, or "TRUE" (and null) when the class does not store it.
+    // The column name, or null (and the writer failed) when the class does not store it.
     const char* column(IQueryCondition& condition, const PersistentClass& table);
+    void fail(const char* message, const String& subject);
     void writeQuoted(const char* text);
 
     CString m_text;
+    String m_error;
     std::int32_t m_level = 0;
 };
 

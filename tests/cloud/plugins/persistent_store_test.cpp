@@ -10,7 +10,9 @@
 #include "cloud/plugins/persistent_store.h"
 #include "cloud/plugins/plugin_manager.h"
 #include "cloud/plugins/sql_condition_writer.h"
+#include "cloud/system/error_handler.h"
 #include "tests/cloud/cloud_files.h"
+#include "tests/cloud/cloud_text.h"
 #include "tests/cloud/plugins/store_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -429,6 +431,43 @@ TEST_F(StoreSqlite, FiltersSelectObjectsAndDistinctValuesComeInOrder)
         query->release();
         EXPECT_EQ(names, entry.names) << entry.text;
     }
+    dispose(store);
+}
+
+// The messages of the thread's error context.
+std::vector<std::string> errorMessages()
+{
+    std::vector<std::string> messages;
+    const ErrorContext* context = ErrorHandler::instance().getCurrentContext();
+    for (std::int32_t index = 0; context != nullptr && index < context->getEventCount(); ++index)
+        messages.push_back(cloud_test::narrow(context->getEvent(index).message));
+    return messages;
+}
+
+bool reported(const std::string& text)
+{
+    for (const std::string& message : errorMessages()) {
+        if (message.find(text) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST_F(StoreSqlite, AFilterOnAPropertyTheClassLacksFailsAndNamesIt)
+{
+    PersistentStore* store = newStore();
+    store->registerClass(&person(), kMapOwnTable);
+    auto* thing = new Thing(person());
+    thing->setText("name", "Ann");
+    ASSERT_EQ(store->storeObject(thing), kResultOk);
+    thing->release();
+    const ErrorScope errors;
+    Contains filter("height", "x");
+    EXPECT_EQ(store->newQuery(&person(), &filter), nullptr);
+    EXPECT_TRUE(reported("property the class does not have: height"));
+    Collector collector;
+    EXPECT_EQ(store->collectValues(&collector, &person(), "name", &filter), kResultFailed);
+    EXPECT_TRUE(collector.values.empty());
     dispose(store);
 }
 

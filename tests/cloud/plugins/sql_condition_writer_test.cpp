@@ -1,6 +1,7 @@
 // Query filters written as SQL conditions: dropped properties, place-holders,
 // quoting, LIKE escaping, bracketing and number literals (also under a
 // decimal-comma locale).
+#include "cloud/base/text_encoding.h"
 #include "cloud/plugins/persistent_store.h"
 #include "cloud/plugins/sql_condition_writer.h"
 #include "tests/text/comma_locale.h"
@@ -163,7 +164,39 @@ TEST(SqlConditionWriter, WritesEachKindAsTheTableSays)
         EXPECT_EQ(write(entry.condition), entry.sql);
 }
 
-TEST(SqlConditionWriter, UnknownPropertiesDropOutAndBracketsFollowTheNesting)
+// A filter on a property the class lacks fails the writer, never widens.
+TEST(SqlConditionWriter, UnknownPropertiesFailTheWriterAndNameTheProperty)
+{
+    struct Case {
+        Condition* condition;
+        const char* error;
+    };
+    auto a = [] { return compare(kConditionEqual, "a", integer(1)); };
+    const char* unknown = "The filter names a property the class does not have: missing";
+    const std::vector<Case> cases = {
+        {join(kConditionAnd, compare(kConditionEqual, "missing", integer(1)), a()), unknown},
+        {join(kConditionOr, a(), compare(kConditionContains, "missing", textValue("x"))), unknown},
+        {join(kConditionNot, compare(kConditionIn, "missing", Variant())), unknown},
+    };
+    for (const Case& entry : cases) {
+        Table table;
+        SqlConditionWriter writer;
+        writer.writeCondition(*entry.condition, table.type());
+        entry.condition->release();
+        EXPECT_TRUE(writer.failed()) << entry.error;
+        CString error;
+        error.appendString(writer.error(), kEncodingUtf8);
+        EXPECT_STREQ(error.chars(), entry.error);
+    }
+    Table table;
+    SqlConditionWriter writer;
+    Condition* good = a();
+    writer.writeCondition(*good, table.type());
+    good->release();
+    EXPECT_FALSE(writer.failed());
+}
+
+TEST(SqlConditionWriter, BracketsFollowTheNesting)
 {
     struct Case {
         Condition* condition;
@@ -173,8 +206,6 @@ TEST(SqlConditionWriter, UnknownPropertiesDropOutAndBracketsFollowTheNesting)
     auto b = [] { return compare(kConditionEqual, "b", integer(2)); };
     auto c = [] { return compare(kConditionEqual, "c", integer(3)); };
     const std::vector<Case> cases = {
-        {join(kConditionAnd, compare(kConditionEqual, "missing", integer(1)), a()), "TRUE AND _a=1"},
-        {join(kConditionOr, compare(kConditionContains, "missing", textValue("x")), a()), "TRUE OR _a=1"},
         {join(kConditionAnd, join(kConditionOr, a(), b()), c()), "(_a=1 OR _b=2) AND _c=3"},
         {join(kConditionOr, join(kConditionAnd, a(), b()), c()), "_a=1 AND _b=2 OR _c=3"},
         {join(kConditionNot, join(kConditionOr, a(), b())), "NOT(_a=1 OR _b=2)"},
