@@ -380,8 +380,17 @@ bool PersistentStore::open()
     if (!m_connection)
         return false;
     buildMapping();
-    for (auto& table : m_tables)
-        createOrExtend(*table);
+    for (auto& table : m_tables) {
+        if (createOrExtend(*table))
+            continue;
+        String message;
+        message.appendCString(kEncodingUtf8, "The store's table could not be created or extended: ");
+        message.appendCString(kEncodingUtf8, table->name.chars());
+        reportError(message, kResultFailed);
+        resetMapping();
+        m_connection.reset();
+        return false;
+    }
     for (PersistentClass* type : m_classes) {
         buildView(*type);
         buildStatements(*type);

@@ -226,7 +226,10 @@ private:
     void addMembers(PersistentClass& type, const PersistentClass& owner, PersistentTable& table,
                     PersistentTableRef& ref);
     PersistentTable& findOrCreateTable(const char* name, bool link);
-    void createOrExtend(PersistentTable& table);
+    // False when one of its statements failed.
+    bool createOrExtend(PersistentTable& table);
+    // Forgets the mapping built at a failed opening, so that the next one starts afresh.
+    void resetMapping();
     void buildView(PersistentClass& type);
     void buildStatements(PersistentClass& type);
     PersistentClass* classOf(IUnknown* object, PersistentClass* within) const;

@@ -165,8 +165,9 @@ PersistentTable& PersistentStore::findOrCreateTable(const char* name, bool link)
     return *m_tables.back();
 }
 
-void PersistentStore::createOrExtend(PersistentTable& table)
+bool PersistentStore::createOrExtend(PersistentTable& table)
 {
+    bool done = true;
     ISqlConnection& connection = *m_connection.get();
     const char* name = table.name.chars();
     if (connection.tableExists(name)) {
@@ -178,7 +179,7 @@ void PersistentStore::createOrExtend(PersistentTable& table)
             sql += " add column ";
             sql += column.name.chars();
             sql += columnTypeText(column.type);
-            connection.execute(sql.c_str());
+            done = connection.execute(sql.c_str()) && done;
         }
     } else {
         std::string sql = "create table ";
@@ -191,7 +192,7 @@ void PersistentStore::createOrExtend(PersistentTable& table)
             sql += columnTypeText(table.columns[i].type);
         }
         sql += ")";
-        connection.execute(sql.c_str());
+        done = connection.execute(sql.c_str()) && done;
     }
     for (std::size_t index : table.indexed) {
         const char* column = table.columns[index].name.chars();
@@ -203,8 +204,28 @@ void PersistentStore::createOrExtend(PersistentTable& table)
         sql += " (";
         sql += column;
         sql += ")";
-        connection.execute(sql.c_str());
+        done = connection.execute(sql.c_str()) && done;
     }
+    return done;
+}
+
+void PersistentStore::resetMapping()
+{
+    m_classInsert.reset();
+    for (PersistentClass* type : m_classes) {
+        type->parent = nullptr;
+        type->subclasses.clear();
+        type->load.reset();
+        type->tables.clear();
+        type->bindings.clear();
+        type->memberNames.clear();
+        type->hasContainers = false;
+        for (auto& member : type->members) {
+            member->referenced = nullptr;
+            member->linkTable = nullptr;
+        }
+    }
+    m_tables.clear();
 }
 
 void PersistentStore::buildView(PersistentClass& type)

@@ -89,6 +89,16 @@ std::vector<std::string> rows(const std::string& path, const char* sql)
     return result;
 }
 
+// Runs statements straight on the file, making it and its folder when missing.
+void runOnFile(const std::string& path, const char* sql)
+{
+    fs::create_directories(fs::path(path).parent_path());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
 class StoreSqlite : public ::testing::Test {
 protected:
     void SetUp() override
@@ -468,6 +478,27 @@ TEST_F(StoreSqlite, AFilterOnAPropertyTheClassLacksFailsAndNamesIt)
     Collector collector;
     EXPECT_EQ(store->collectValues(&collector, &person(), "name", &filter), kResultFailed);
     EXPECT_TRUE(collector.values.empty());
+    dispose(store);
+}
+
+TEST_F(StoreSqlite, ATableThatCannotBeMadeFailsTheOpeningAndTheNextOneTriesAgain)
+{
+    // A view holds the name the class's table needs.
+    runOnFile(path, "create view Person as select 1 as oid");
+    PersistentStore* store = newStore();
+    store->registerClass(&person(), kMapOwnTable);
+    auto* thing = new Thing(person());
+    thing->setText("name", "Ann");
+    {
+        const ErrorScope errors;
+        EXPECT_EQ(store->storeObject(thing), kResultFailed);
+        EXPECT_TRUE(reported("could not be created or extended: Person"));
+    }
+    EXPECT_LT(thing->getObjectId(), 0);
+    runOnFile(path, "drop view Person");
+    ASSERT_EQ(store->storeObject(thing), kResultOk);
+    EXPECT_EQ(rows(path, "select _name from Person"), (std::vector<std::string>{"Ann"}));
+    thing->release();
     dispose(store);
 }
 
