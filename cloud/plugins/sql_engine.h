@@ -28,9 +28,11 @@ class ISqlCursor : public IUnknown {
 public:
     // True while a row is current.
     virtual bool next() = 0;
+    // False, with an error reported, for a text holding U+0000, which a
+    // framework string would cut.
     virtual bool getValue(std::int32_t column, Variant& value) = 0;
     virtual std::int64_t getInt64(std::int32_t column) = 0;
-    // 8-bit text; empty for null.
+    // 8-bit text; empty for null and for a text holding U+0000.
     virtual CString getText(std::int32_t column) = 0;
 
 protected:

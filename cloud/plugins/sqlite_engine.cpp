@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -27,6 +28,18 @@ void reportSqlError(const char* what, sqlite3* db)
     String message;
     message.appendCString(kEncodingUtf8, text.c_str());
     reportError(message, kResultFailed);
+}
+
+// True, with an error reported, for a stored text that holds U+0000: the
+// framework's strings end at it, so the text is refused rather than cut.
+bool holdsZeroByte(const char* text, int bytes)
+{
+    if (text == nullptr || bytes <= 0 || std::memchr(text, 0, static_cast<std::size_t>(bytes)) == nullptr)
+        return false;
+    String message;
+    message.appendCString(kEncodingUtf8, "A stored text holds U+0000 and is not read: it would be cut there");
+    reportError(message, kResultFailed);
+    return true;
 }
 
 // One parameter's binding, kept so that any copy of the statement gets it.
@@ -123,8 +136,11 @@ public:
             break;
         case SQLITE_TEXT: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_handle, column));
+            const int bytes = sqlite3_column_bytes(m_handle, column);
+            if (holdsZeroByte(text, bytes))
+                return false;
             String string;
-            string.appendCString(kEncodingUtf8, text != nullptr ? text : "", sqlite3_column_bytes(m_handle, column));
+            string.appendCString(kEncodingUtf8, text != nullptr ? text : "", bytes);
             value.setString(string);
             value.share();
             break;
@@ -147,8 +163,9 @@ public:
         if (column < 0 || column >= sqlite3_column_count(m_handle))
             return text;
         const auto* chars = reinterpret_cast<const char*>(sqlite3_column_text(m_handle, column));
-        if (chars != nullptr)
-            text.append(chars, sqlite3_column_bytes(m_handle, column));
+        const int bytes = sqlite3_column_bytes(m_handle, column);
+        if (chars != nullptr && !holdsZeroByte(chars, bytes))
+            text.append(chars, bytes);
         return text;
     }
 

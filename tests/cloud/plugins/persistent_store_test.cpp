@@ -502,6 +502,32 @@ TEST_F(StoreSqlite, ATableThatCannotBeMadeFailsTheOpeningAndTheNextOneTriesAgain
     dispose(store);
 }
 
+TEST_F(StoreSqlite, AStoredTextHoldingAZeroCharacterIsRefusedNotCut)
+{
+    PersistentStore* writer = newStore();
+    writer->registerClass(&person(), kMapOwnTable);
+    auto* thing = new Thing(person());
+    thing->setText("name", "Ann");
+    thing->setInteger("age", 7);
+    ASSERT_EQ(writer->storeObject(thing), kResultOk);
+    thing->release();
+    dispose(writer);
+    // "A", U+0000, "nn", as another program may have written it.
+    runOnFile(path, "update Person set _name=cast(x'41006e6e' as text)");
+    PersistentStore* store = newStore();
+    store->registerClass(&person(), kMapOwnTable);
+    const ErrorScope errors;
+    IUnknownIterator* query = store->newQuery(&person(), nullptr);
+    ASSERT_NE(query, nullptr);
+    ASSERT_FALSE(query->done());
+    auto* loaded = static_cast<Thing*>(objectFrom(query->nextUnknown()));
+    EXPECT_EQ(loaded->get("name").kind(), Variant::kEmpty) << text(loaded->get("name"));
+    EXPECT_EQ(loaded->get("age").toInt(), 7);
+    EXPECT_TRUE(reported("holds U+0000"));
+    query->release();
+    dispose(store);
+}
+
 TEST_F(StoreSqlite, AChildKilledWhileStoringLeavesAReadableDatabase)
 {
     int pipeEnds[2];
