@@ -163,7 +163,7 @@ private:
         while (!m_current && ++m_index < static_cast<std::int32_t>(m_classes.size())) {
             m_type = m_classes[static_cast<std::size_t>(m_index)];
             std::string sql = "select * from ";
-            sql += m_type->viewName.chars();
+            sql += quoted(m_type->viewName.chars());
             if (m_filter != nullptr && !appendFilter(sql, *m_filter, *m_type))
                 continue;
             AutoPtr<ISqlStatement> statement(m_connection.prepare(sql.c_str()));
@@ -193,6 +193,7 @@ private:
 
 PersistentClass::PersistentClass(const MetaClass& type, std::int32_t mappingMode) : mode(mappingMode), classType(&type)
 {
+    sqlName.append(type.getClassName());
     viewName.append(type.getClassName());
     viewName.append("_v");
 }
@@ -743,13 +744,13 @@ Result PersistentStore::collectValues(IValueCollector* collector, const MetaClas
     if (member == nullptr || member->kind() == kMemberContainer)
         return kResultFailed;
     std::string sql = "select distinct ";
-    sql += member->columnName.chars();
+    sql += quoted(member->columnName.chars());
     sql += " from ";
-    sql += type->viewName.chars();
+    sql += quoted(type->viewName.chars());
     if (filter != nullptr && !appendFilter(sql, *filter, *type))
         return kResultFailed;
     sql += " order by ";
-    sql += member->columnName.chars();
+    sql += quoted(member->columnName.chars());
     AutoPtr<ISqlStatement> statement(m_connection->prepare(sql.c_str()));
     ISqlCursor* raw = nullptr;
     if (!statement || !statement->executeQuery(raw) || raw == nullptr)

@@ -5,7 +5,8 @@
 // tables, columns, link tables and views; every class gets its prepared
 // statements. The SQL engine is a registry class, created by class ID; the
 // store talks to it only through the engine interfaces. Names in SQL texts
-// come only from registered class types; every value is a bound parameter.
+// come only from registered class types and are always quoted; every value
+// is a bound parameter.
 
 #include "cloud/base/auto_ptr.h"
 #include "cloud/base/container.h"
@@ -177,6 +178,10 @@ public:
     std::int64_t cid = -1;
     PersistentClass* parent = nullptr;
     std::int32_t mode = kMapAsBase;
+    // The name of the class's table and, with "_v", of its view: the storage
+    // name unless SQL, which ignores the case of names, would take it for
+    // another class's (then set when the database opens).
+    CString sqlName;
     CString viewName;
     const MetaClass* classType;
     std::vector<std::unique_ptr<PersistentTableRef>> tables;
@@ -223,6 +228,7 @@ private:
     bool open();
     void buildMapping();
     void readClassTable();
+    void nameTables();
     void addMembers(PersistentClass& type, const PersistentClass& owner, PersistentTable& table,
                     PersistentTableRef& ref);
     PersistentTable& findOrCreateTable(const char* name, bool link);

@@ -5,6 +5,7 @@
 #include "cloud/plugins/persistent_store.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace Zyn::store_detail {
@@ -41,6 +42,19 @@ inline std::int32_t columnTypeOf(std::int32_t typeCode)
     default:
         return 0;
     }
+}
+
+// An SQL identifier: in double quotes, each double quote inside doubled.
+inline std::string quoted(const char* name)
+{
+    std::string text = "\"";
+    for (const char* c = name; *c != '\0'; ++c) {
+        text += *c;
+        if (*c == '"')
+            text += '"';
+    }
+    text += '"';
+    return text;
 }
 
 inline bool same(const CString& a, const char* b)

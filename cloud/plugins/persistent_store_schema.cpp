@@ -17,10 +17,10 @@ void PersistentStore::readClassTable()
 {
     ISqlConnection& connection = *m_connection.get();
     if (!connection.tableExists("_classes")) {
-        connection.execute("create table _classes (cid INTEGER PRIMARY KEY, class TEXT)");
+        connection.execute("create table \"_classes\" (\"cid\" INTEGER PRIMARY KEY, \"class\" TEXT)");
         return;
     }
-    AutoPtr<ISqlStatement> statement(connection.prepare("select cid, class from _classes"));
+    AutoPtr<ISqlStatement> statement(connection.prepare("select \"cid\", \"class\" from \"_classes\""));
     ISqlCursor* raw = nullptr;
     if (!statement || !statement->executeQuery(raw) || raw == nullptr)
         return;
@@ -33,9 +33,76 @@ void PersistentStore::readClassTable()
     }
 }
 
+namespace {
+
+bool sameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+               return lower(x) == lower(y);
+           });
+}
+
+// Another name that SQL takes for this one.
+bool takenByAnother(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& other) { return other != name && sameIgnoringCase(other, name); });
+}
+
+// The capitals of a name as hex digits, a bit per character.
+std::string caseMark(const std::string& name)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string mark;
+    for (std::size_t start = 0; start < name.size(); start += 4) {
+        int bits = 0;
+        for (std::size_t i = start; i < start + 4 && i < name.size(); ++i)
+            bits = bits * 2 + (name[i] >= 'A' && name[i] <= 'Z' ? 1 : 0);
+        mark += digits[bits];
+    }
+    return mark;
+}
+
+}  // namespace
+
+void PersistentStore::nameTables()
+{
+    // The database's tables and class views, each by its class's name.
+    std::vector<std::string> existing;
+    AutoPtr<ISqlStatement> statement(
+        m_connection->prepare("select \"name\", \"type\" from \"sqlite_master\" where \"type\" in ('table','view')"));
+    ISqlCursor* raw = nullptr;
+    if (statement && statement->executeQuery(raw) && raw != nullptr) {
+        AutoPtr<ISqlCursor> cursor(raw);
+        while (cursor->next()) {
+            std::string name = cursor->getText(0).chars();
+            if (same(cursor->getText(1), "view") && name.size() > 2 && name.compare(name.size() - 2, 2, "_v") == 0)
+                name.resize(name.size() - 2);
+            existing.push_back(name);
+        }
+    }
+    // A name the database has is kept; one that another name would share in
+    // SQL gets the mark of its capitals, the same at every opening.
+    std::vector<std::string> claimed;
+    for (PersistentClass* type : m_classes) {
+        std::string name = type->storageName();
+        if (std::find(existing.begin(), existing.end(), name) == existing.end() &&
+            (takenByAnother(existing, name) || takenByAnother(claimed, name))) {
+            name += "$" + caseMark(name);
+            while (takenByAnother(existing, name) || takenByAnother(claimed, name))
+                name += "$";
+        }
+        claimed.push_back(name);
+        type->sqlName = CString(name.c_str());
+        type->viewName = CString((name + "_v").c_str());
+    }
+}
+
 void PersistentStore::buildMapping()
 {
     readClassTable();
+    nameTables();
     for (PersistentClass* type : m_classes) {
         if (const MetaClass* parentType = type->classType->parent) {
             type->parent = findClass(parentType->getClassName());
@@ -52,7 +119,7 @@ void PersistentStore::buildMapping()
         if (type->cid != -1)
             continue;
         if (!m_classInsert)
-            m_classInsert.reset(m_connection->prepare("insert into _classes (class) values (?)"));
+            m_classInsert.reset(m_connection->prepare("insert into \"_classes\" (\"class\") values (?)"));
         if (!m_classInsert)
             continue;
         m_classInsert->bindText(0, type->storageName());
@@ -72,7 +139,7 @@ void PersistentStore::buildMapping()
     }
     for (PersistentClass* type : m_classes) {
         if (type->mode == kMapOwnTable) {
-            PersistentTable& table = findOrCreateTable(type->storageName(), false);
+            PersistentTable& table = findOrCreateTable(type->sqlName.chars(), false);
             auto ref = std::make_unique<PersistentTableRef>();
             ref->tableName = table.name;
             PersistentTableRef& reference = *ref;
@@ -103,7 +170,7 @@ void PersistentStore::buildMapping()
                 }
             }
             if (!type->members.empty()) {
-                PersistentTable& table = findOrCreateTable(type->storageName(), false);
+                PersistentTable& table = findOrCreateTable(type->sqlName.chars(), false);
                 auto ref = std::make_unique<PersistentTableRef>();
                 ref->tableName = table.name;
                 PersistentTableRef& reference = *ref;
@@ -175,20 +242,20 @@ bool PersistentStore::createOrExtend(PersistentTable& table)
             if (connection.columnExists(name, column.name.chars()))
                 continue;
             std::string sql = "alter table ";
-            sql += name;
+            sql += quoted(name);
             sql += " add column ";
-            sql += column.name.chars();
+            sql += quoted(column.name.chars());
             sql += columnTypeText(column.type);
             done = connection.execute(sql.c_str()) && done;
         }
     } else {
         std::string sql = "create table ";
-        sql += name;
+        sql += quoted(name);
         sql += " (";
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
             if (i > 0)
                 sql += ",";
-            sql += table.columns[i].name.chars();
+            sql += quoted(table.columns[i].name.chars());
             sql += columnTypeText(table.columns[i].type);
         }
         sql += ")";
@@ -197,12 +264,11 @@ bool PersistentStore::createOrExtend(PersistentTable& table)
     for (std::size_t index : table.indexed) {
         const char* column = table.columns[index].name.chars();
         std::string sql = "create index if not exists ";
-        sql += name;
-        sql += column;
+        sql += quoted((std::string(name) + column).c_str());
         sql += " on ";
-        sql += name;
+        sql += quoted(name);
         sql += " (";
-        sql += column;
+        sql += quoted(column);
         sql += ")";
         done = connection.execute(sql.c_str()) && done;
     }
@@ -238,43 +304,44 @@ void PersistentStore::buildView(PersistentClass& type)
         if (member.kind() == kMemberContainer)
             continue;
         if (member.kind() == kMemberReference) {
-            members += ",c";
-            members += member.columnName.chars();
+            members += ",";
+            members += quoted((std::string("c") + member.columnName.chars()).c_str());
         }
         members += ",";
-        members += member.columnName.chars();
+        members += quoted(member.columnName.chars());
     }
     std::string sql = "create view ";
-    sql += type.viewName.chars();
+    sql += quoted(type.viewName.chars());
     if (type.tables.size() == 1) {
-        sql += " as select oid, cid";
+        sql += " as select \"oid\", \"cid\"";
         sql += members;
         sql += " from ";
-        sql += type.tables[0]->tableName.chars();
-        sql += " where cid=";
+        sql += quoted(type.tables[0]->tableName.chars());
+        sql += " where \"cid\"=";
         SqlConditionWriter writer;
         Variant cid;
         cid.setInt64(type.cid);
         writer.writeValue(cid);
         sql += writer.text().chars();
     } else {
-        sql += " as select a.oid as oid, a.cid as cid";
+        sql += " as select \"a\".\"oid\" as \"oid\", \"a\".\"cid\" as \"cid\"";
         sql += members;
         sql += " from ";
         for (std::size_t i = 0; i < type.tables.size(); ++i) {
             if (i > 0)
                 sql += ",";
-            sql += type.tables[i]->tableName.chars();
-            sql += " ";
+            sql += quoted(type.tables[i]->tableName.chars());
+            sql += " \"";
             sql += static_cast<char>('a' + i % 26);
+            sql += "\"";
         }
         sql += " where";
         for (std::size_t i = 1; i < type.tables.size(); ++i) {
             if (i > 1)
                 sql += " AND";
-            sql += " a.oid= ";
+            sql += " \"a\".\"oid\"= \"";
             sql += static_cast<char>('a' + i % 26);
-            sql += ".oid";
+            sql += "\".\"oid\"";
         }
     }
     m_connection->execute(sql.c_str());
@@ -284,16 +351,16 @@ void PersistentStore::buildStatements(PersistentClass& type)
 {
     ISqlConnection& connection = *m_connection.get();
     std::string load = "select * from ";
-    load += type.viewName.chars();
-    load += " where oid=?";
+    load += quoted(type.viewName.chars());
+    load += " where \"oid\"=?";
     type.load.reset(connection.prepare(load.c_str()));
     for (auto& ref : type.tables) {
         std::string insert = "insert into ";
-        insert += ref->tableName.chars();
-        insert += "(oid,cid";
+        insert += quoted(ref->tableName.chars());
+        insert += "(\"oid\",\"cid\"";
         std::string values = ")values(?,?";
         std::string update = "update ";
-        update += ref->tableName.chars();
+        update += quoted(ref->tableName.chars());
         update += " set ";
         std::int32_t n = 0;
         bool any = false;
@@ -307,14 +374,14 @@ void PersistentStore::buildStatements(PersistentClass& type)
                 if (PersistentTable* link = member.linkTable) {
                     if (!link->insert) {
                         std::string sql = "insert into ";
-                        sql += link->name.chars();
-                        sql += "(owner_oid,owner_cid,oid,cid)values(?,?,?,?)";
+                        sql += quoted(link->name.chars());
+                        sql += "(\"owner_oid\",\"owner_cid\",\"oid\",\"cid\")values(?,?,?,?)";
                         link->insert.reset(connection.prepare(sql.c_str()));
                     }
                     if (!link->select) {
-                        std::string sql = "select oid,cid from ";
-                        sql += link->name.chars();
-                        sql += " where owner_oid=? and owner_cid=?";
+                        std::string sql = "select \"oid\",\"cid\" from ";
+                        sql += quoted(link->name.chars());
+                        sql += " where \"owner_oid\"=? and \"owner_cid\"=?";
                         link->select.reset(connection.prepare(sql.c_str()));
                     }
                 }
@@ -323,22 +390,23 @@ void PersistentStore::buildStatements(PersistentClass& type)
                 continue;
             }
             if (member.kind() == kMemberReference) {
-                insert += ",c";
-                insert += member.columnName.chars();
+                const std::string cidColumn = quoted((std::string("c") + member.columnName.chars()).c_str());
+                insert += ",";
+                insert += cidColumn;
                 values += ",?";
                 if (n > 0)
                     update += ",";
-                update += "c";
-                update += member.columnName.chars();
+                update += cidColumn;
                 update += "=?";
                 ++n;
             }
+            const std::string column = quoted(member.columnName.chars());
             insert += ",";
-            insert += member.columnName.chars();
+            insert += column;
             values += ",?";
             if (n > 0)
                 update += ",";
-            update += member.columnName.chars();
+            update += column;
             update += "=?";
             binding->parameterIndex = n;
             type.memberNames.push_back(member.name);
@@ -347,13 +415,13 @@ void PersistentStore::buildStatements(PersistentClass& type)
         // Every table takes its row, also one that holds none of the class's columns.
         ref->insert.reset(connection.prepare((insert + values + ")").c_str()));
         if (any && n > 0)
-            ref->update.reset(connection.prepare((update + " where oid=?").c_str()));
+            ref->update.reset(connection.prepare((update + " where \"oid\"=?").c_str()));
         ref->setColumnCount = n;
     }
     for (auto& ref : type.tables) {
         std::string sql = "delete from ";
-        sql += ref->tableName.chars();
-        sql += " where oid=?";
+        sql += quoted(ref->tableName.chars());
+        sql += " where \"oid\"=?";
         ref->remove.reset(connection.prepare(sql.c_str()));
     }
 }

@@ -3,6 +3,7 @@
 #include "cloud/base/text_encoding.h"
 #include "cloud/base/zyn_string.h"
 #include "cloud/plugins/persistent_store.h"
+#include "cloud/plugins/persistent_store_helpers.h"
 #include "text/format.h"
 
 #include <cmath>
@@ -51,16 +52,17 @@ std::string doubleText(double value)
 
 }  // namespace
 
-const char* SqlConditionWriter::column(IQueryCondition& condition, const PersistentClass& table)
+bool SqlConditionWriter::column(IQueryCondition& condition, const PersistentClass& table)
 {
     CString name;
     name.appendString(condition.getPropertyName(), kEncodingUtf8);
     const PersistentMember* member = table.findMember(name.chars());
     if (member == nullptr) {
         fail("The filter names a property the class does not have: ", condition.getPropertyName());
-        return nullptr;
+        return false;
     }
-    return member->columnName.chars();
+    m_text.append(store_detail::quoted(member->columnName.chars()).c_str());
+    return true;
 }
 
 void SqlConditionWriter::fail(const char* message, const String& subject)
@@ -107,10 +109,8 @@ void SqlConditionWriter::writeCondition(IQueryCondition& condition, const Persis
     case kConditionLess:
     case kConditionLessOrEqual:
     case kConditionLike: {
-        const char* name = column(condition, table);
-        if (name == nullptr)
+        if (!column(condition, table))
             return;
-        m_text.append(name);
         m_text.append(operatorText(kind));
         const Variant value = condition.getValue();
         if (value.kind() == Variant::kEmpty)
@@ -120,10 +120,8 @@ void SqlConditionWriter::writeCondition(IQueryCondition& condition, const Persis
         return;
     }
     case kConditionContains: {
-        const char* name = column(condition, table);
-        if (name == nullptr)
+        if (!column(condition, table))
             return;
-        m_text.append(name);
         m_text.append(" LIKE ");
         // The caller's text matches literally: its pattern characters are escaped.
         CString text;
@@ -144,10 +142,8 @@ void SqlConditionWriter::writeCondition(IQueryCondition& condition, const Persis
         return;
     }
     case kConditionIn: {
-        const char* name = column(condition, table);
-        if (name == nullptr)
+        if (!column(condition, table))
             return;
-        m_text.append(name);
         m_text.append(" IN(");
         Variant value;
         for (std::int32_t index = 0; condition.getValueAt(index, value); ++index) {

@@ -64,8 +64,8 @@ public:
     void setLevel(std::int32_t level) { m_level = level; }
 
 private:
-    // The column name, or null (and the writer failed) when the class does not store it.
-    const char* column(IQueryCondition& condition, const PersistentClass& table);
+    // Appends the quoted column name; false (and the writer failed) when the class does not store it.
+    bool column(IQueryCondition& condition, const PersistentClass& table);
     void fail(const char* message, const String& subject);
     void writeQuoted(const char* text);
 

@@ -81,16 +81,19 @@ TEST_F(StoreSql, ANewDatabaseGetsTheClassTableTablesIndexesAndOneTableViews)
     EXPECT_EQ(store->setMemberFlags(&person, "Name", kMemberIndexed), kResultFailed);
     EXPECT_EQ(store->setMemberFlags(nullptr, "name", 1), kResultInvalidArgument);
     openStore();
-    EXPECT_TRUE(executed("create table _classes (cid INTEGER PRIMARY KEY, class TEXT)"));
-    EXPECT_TRUE(executed("create table Person (oid INTEGER PRIMARY KEY,cid INTEGER,_name TEXT,_age INTEGER)"));
-    EXPECT_TRUE(executed("create index if not exists Person_name on Person (_name)"));
-    EXPECT_TRUE(executed("create view Person_v as select oid, cid,_name,_age from Person where cid=1"));
+    EXPECT_TRUE(executed(R"(create table "_classes" ("cid" INTEGER PRIMARY KEY, "class" TEXT))"));
+    EXPECT_TRUE(
+        executed(R"(create table "Person" ("oid" INTEGER PRIMARY KEY,"cid" INTEGER,"_name" TEXT,"_age" INTEGER))"));
+    EXPECT_TRUE(executed(R"(create index if not exists "Person_name" on "Person" ("_name"))"));
+    EXPECT_TRUE(
+        executed(R"(create view "Person_v" as select "oid", "cid","_name","_age" from "Person" where "cid"=1)"));
     const std::vector<std::string> statements = {
-        "insert into _classes (class) values (?)",
-        "select * from Person_v where oid=?",
-        "insert into Person(oid,cid,_name,_age)values(?,?,?,?)",
-        "update Person set _name=?,_age=? where oid=?",
-        "delete from Person where oid=?",
+        R"(select "name", "type" from "sqlite_master" where "type" in ('table','view'))",
+        R"(insert into "_classes" ("class") values (?))",
+        R"(select * from "Person_v" where "oid"=?)",
+        R"(insert into "Person"("oid","cid","_name","_age")values(?,?,?,?))",
+        R"(update "Person" set "_name"=?,"_age"=? where "oid"=?)",
+        R"(delete from "Person" where "oid"=?)",
     };
     EXPECT_EQ(log.prepared, statements);
 }
@@ -106,15 +109,19 @@ TEST_F(StoreSql, ContainersGetLinkTablesAndOtherCodesNoneColumns)
     store->registerClass(&folder, kMapOwnTable);
     store->registerClass(&stamp, kMapOwnTable);
     openStore();
-    EXPECT_TRUE(executed("create table Folder (oid INTEGER PRIMARY KEY,cid INTEGER,c_owner INTEGER,_owner INTEGER)"));
-    EXPECT_TRUE(executed("create table _Folder_items (owner_oid INTEGER,owner_cid INTEGER,oid INTEGER,cid INTEGER)"));
-    EXPECT_TRUE(executed("create table Stamp (oid INTEGER PRIMARY KEY,cid INTEGER,_ticks NONE,_other NONE)"));
-    EXPECT_TRUE(executed("create view Folder_v as select oid, cid,c_owner,_owner from Folder where cid=2"));
+    EXPECT_TRUE(executed(
+        R"(create table "Folder" ("oid" INTEGER PRIMARY KEY,"cid" INTEGER,"c_owner" INTEGER,"_owner" INTEGER))"));
+    EXPECT_TRUE(executed(
+        R"(create table "_Folder_items" ("owner_oid" INTEGER,"owner_cid" INTEGER,"oid" INTEGER,"cid" INTEGER))"));
+    EXPECT_TRUE(
+        executed(R"(create table "Stamp" ("oid" INTEGER PRIMARY KEY,"cid" INTEGER,"_ticks" NONE,"_other" NONE))"));
+    EXPECT_TRUE(
+        executed(R"(create view "Folder_v" as select "oid", "cid","c_owner","_owner" from "Folder" where "cid"=2)"));
     const auto& prepared = log.prepared;
-    for (const char* sql : {"insert into _Folder_items(owner_oid,owner_cid,oid,cid)values(?,?,?,?)",
-                            "select oid,cid from _Folder_items where owner_oid=? and owner_cid=?",
-                            "insert into Folder(oid,cid,c_owner,_owner)values(?,?,?,?)",
-                            "update Folder set c_owner=?,_owner=? where oid=?"})
+    for (const char* sql : {R"(insert into "_Folder_items"("owner_oid","owner_cid","oid","cid")values(?,?,?,?))",
+                            R"(select "oid","cid" from "_Folder_items" where "owner_oid"=? and "owner_cid"=?)",
+                            R"(insert into "Folder"("oid","cid","c_owner","_owner")values(?,?,?,?))",
+                            R"(update "Folder" set "c_owner"=?,"_owner"=? where "oid"=?)"})
         EXPECT_NE(std::find(prepared.begin(), prepared.end(), sql), prepared.end()) << sql;
 }
 
@@ -129,14 +136,14 @@ TEST_F(StoreSql, SplitTablesJoinWithoutACidConditionAndAsBaseWithoutABaseIsOwnTa
     store->registerClass(&plainItem, kMapSplitTables);
     store->registerClass(&lone, kMapAsBase);
     openStore();
-    EXPECT_TRUE(executed("create table Item (oid INTEGER PRIMARY KEY,cid INTEGER,_size INTEGER)"));
+    EXPECT_TRUE(executed(R"(create table "Item" ("oid" INTEGER PRIMARY KEY,"cid" INTEGER,"_size" INTEGER))"));
     EXPECT_TRUE(executed(
-        "create view Item_v as select a.oid as oid, a.cid as cid,_name,_size from Base a,Item b where a.oid= b.oid"));
+        R"(create view "Item_v" as select "a"."oid" as "oid", "a"."cid" as "cid","_name","_size" from "Base" "a","Item" "b" where "a"."oid"= "b"."oid")"));
     // Without members of its own, the subclass shares its base's one table.
-    EXPECT_TRUE(executed("create view PlainItem_v as select oid, cid,_name from Base where cid=3"));
-    EXPECT_TRUE(executed("create table Lone (oid INTEGER PRIMARY KEY,cid INTEGER,_size INTEGER)"));
-    EXPECT_TRUE(executed("create view Lone_v as select oid, cid,_size from Lone where cid=4"));
-    EXPECT_EQ(executedStarting("create table PlainItem"), 0);
+    EXPECT_TRUE(executed(R"(create view "PlainItem_v" as select "oid", "cid","_name" from "Base" where "cid"=3)"));
+    EXPECT_TRUE(executed(R"(create table "Lone" ("oid" INTEGER PRIMARY KEY,"cid" INTEGER,"_size" INTEGER))"));
+    EXPECT_TRUE(executed(R"(create view "Lone_v" as select "oid", "cid","_size" from "Lone" where "cid"=4)"));
+    EXPECT_EQ(executedStarting(R"(create table "PlainItem")"), 0);
 }
 
 TEST_F(StoreSql, ASplitClassBeforeItsBaseInheritsNoTablesAndGetsNoView)
@@ -146,8 +153,8 @@ TEST_F(StoreSql, ASplitClassBeforeItsBaseInheritsNoTablesAndGetsNoView)
     store->registerClass(&early, kMapSplitTables);
     store->registerClass(&base, kMapOwnTable);
     openStore();
-    EXPECT_EQ(executedStarting("create view Early_v"), 0);
-    EXPECT_TRUE(executed("create view Base_v as select oid, cid,_name from Base where cid=2"));
+    EXPECT_EQ(executedStarting(R"(create view "Early_v")"), 0);
+    EXPECT_TRUE(executed(R"(create view "Base_v" as select "oid", "cid","_name" from "Base" where "cid"=2)"));
     EXPECT_EQ(store->findClass("Early")->tables.size(), 0u);
 }
 
@@ -161,10 +168,11 @@ TEST_F(StoreSql, ReopeningWithANewMemberAddsOneColumnAndKeepsTheView)
     MetaClass& person = TestClass<11>::define("Person", nullptr, kPersonWithMail);
     store->registerClass(&person, kMapOwnTable);
     openStore();
-    const std::vector<std::string> expected = {"alter table Person add column _email TEXT"};
+    const std::vector<std::string> expected = {R"(alter table "Person" add column "_email" TEXT)"};
     EXPECT_EQ(log.executed, expected);
     EXPECT_EQ(store->findClass("Person")->cid, 7);
-    EXPECT_EQ(std::count(log.prepared.begin(), log.prepared.end(), "insert into _classes (class) values (?)"), 0);
+    EXPECT_EQ(std::count(log.prepared.begin(), log.prepared.end(), R"(insert into "_classes" ("class") values (?))"),
+              0);
 }
 
 TEST_F(StoreSql, AFloatForAnIntegerMemberIsTruncatedAndEachStoreIsOneTransaction)
@@ -187,7 +195,7 @@ TEST_F(StoreSql, AFloatForAnIntegerMemberIsTruncatedAndEachStoreIsOneTransaction
         "int64(3)41",
         "int64(1)1",
         "null(0)",
-        "insert insert into Person(oid,cid,_name,_age)values(?,?,?,?)",
+        R"(insert insert into "Person"("oid","cid","_name","_age")values(?,?,?,?))",
     };
     EXPECT_EQ(log.calls, calls);
     EXPECT_EQ(thing->getObjectId(), 2);

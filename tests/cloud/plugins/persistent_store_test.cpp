@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace store_sqlite_test {
@@ -164,6 +165,55 @@ TEST_F(StoreSqlite, ClassIdsStayAcrossOpeningsAndANewClassAddsOneRow)
     EXPECT_EQ(second->findClass("Base")->cid, 3);
     dispose(second);
     EXPECT_EQ(rows(path, "select count(*) from _classes"), std::vector<std::string>{"3"});
+}
+
+// The names of a class query's objects.
+std::vector<std::string> namesOf(PersistentStore& store, const MetaClass& type, const char* member = "name")
+{
+    std::vector<std::string> names;
+    IUnknownIterator* query = store.newQuery(&type, nullptr);
+    while (query != nullptr && !query->done())
+        names.push_back(text(static_cast<Thing*>(objectFrom(query->nextUnknown()))->get(member)));
+    if (query != nullptr)
+        query->release();
+    return names;
+}
+
+TEST_F(StoreSqlite, NamesThatDifferOnlyInCaseOrHoldQuotesGetTablesOfTheirOwn)
+{
+    static const PersistentMemberRecord quotedMembers[] = {{"say \"hi\"", kMemberString}, {}};
+    MetaClass& lower = TestClass<113>::define("person", nullptr, kPersonMembers);
+    MetaClass& odd = TestClass<114>::define("odd\" name", nullptr, quotedMembers);
+    PersistentStore* first = newStore();
+    first->registerClass(&person(), kMapOwnTable);
+    first->registerClass(&lower, kMapOwnTable);
+    first->registerClass(&odd, kMapOwnTable);
+    for (auto [type, member, value] : {std::tuple{&person(), "name", "Ann"}, std::tuple{&lower, "name", "bob"},
+                                       std::tuple{&odd, "say \"hi\"", "hello"}}) {
+        auto* thing = new Thing(*type);
+        thing->setText(member, value);
+        ASSERT_EQ(first->storeObject(thing), kResultOk) << value;
+        EXPECT_GE(thing->getObjectId(), 1) << value;
+        thing->release();
+    }
+    EXPECT_EQ(namesOf(*first, person()), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(namesOf(*first, lower), std::vector<std::string>{"bob"});
+    EXPECT_EQ(namesOf(*first, odd, "say \"hi\""), std::vector<std::string>{"hello"});
+    dispose(first);
+    // The first class keeps its plain name, so files written before read as they were.
+    EXPECT_EQ(rows(path, "select _name from Person"), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(rows(path, "select count(*) from sqlite_master where type='table' and name like 'person%'"),
+              std::vector<std::string>{"2"});
+
+    // Registered the other way round, each class finds its own table again.
+    PersistentStore* second = newStore();
+    second->registerClass(&odd, kMapOwnTable);
+    second->registerClass(&lower, kMapOwnTable);
+    second->registerClass(&person(), kMapOwnTable);
+    EXPECT_EQ(namesOf(*second, lower), std::vector<std::string>{"bob"});
+    EXPECT_EQ(namesOf(*second, person()), std::vector<std::string>{"Ann"});
+    EXPECT_EQ(namesOf(*second, odd, "say \"hi\""), std::vector<std::string>{"hello"});
+    dispose(second);
 }
 
 TEST_F(StoreSqlite, StoringWritesValuesAndAnObjectWithAnIdWritesNothing)

@@ -86,8 +86,13 @@ Condition* join(std::int32_t kind, Condition* first, Condition* second = nullptr
     return new Condition(kind, first, second);
 }
 
-const PersistentMemberRecord kMembers[] = {{"a", kMemberInteger},   {"b", kMemberInteger},       {"c", kMemberInteger},
-                                           {"name", kMemberString}, {"owner", kMemberReference}, {}};
+const PersistentMemberRecord kMembers[] = {{"a", kMemberInteger},
+                                           {"b", kMemberInteger},
+                                           {"c", kMemberInteger},
+                                           {"name", kMemberString},
+                                           {"owner", kMemberReference},
+                                           {"say \"hi\"", kMemberString},
+                                           {}};
 
 // A class entry whose bindings name the members, as the store builds them.
 class Table {
@@ -140,25 +145,26 @@ TEST(SqlConditionWriter, WritesEachKindAsTheTableSays)
     in->m_list = {1, -2, 5000000000};
     auto* empty = compare(kConditionIn, "b", Variant());
     const std::vector<Case> cases = {
-        {compare(kConditionEqual, "a", Variant()), "_a=?"},
-        {compare(kConditionNotEqual, "a", integer(-3)), "_a!=-3"},
-        {compare(kConditionGreater, "a", integer(5000000000)), "_a>5000000000"},
-        {compare(kConditionGreaterOrEqual, "a", integer(1)), "_a>=1"},
-        {compare(kConditionLess, "a", integer(1)), "_a<1"},
-        {compare(kConditionLessOrEqual, "a", integer(1)), "_a<=1"},
-        {compare(kConditionLike, "name", textValue("%x_")), "_name LIKE '%x_'"},
-        {compare(kConditionEqual, "name", textValue("O'Brien")), "_name='O''Brien'"},
-        {compare(kConditionEqual, "owner", integer(4)), "_owner=4"},
-        {compare(kConditionContains, "name", textValue("ab")), "_name LIKE '%ab%'"},
-        {compare(kConditionContains, "name", textValue("")), "_name LIKE '%%'"},
-        {compare(kConditionContains, "name", textValue("50%")), "_name LIKE '%50\\%%' ESCAPE '\\'"},
-        {compare(kConditionContains, "name", textValue("a_b\\c")), "_name LIKE '%a\\_b\\\\c%' ESCAPE '\\'"},
-        {compare(kConditionContains, "name", textValue("it's")), "_name LIKE '%it''s%'"},
-        {in, "_a IN(1,-2,5000000000)"},
-        {empty, "_b IN()"},
+        {compare(kConditionEqual, "a", Variant()), "\"_a\"=?"},
+        {compare(kConditionNotEqual, "a", integer(-3)), "\"_a\"!=-3"},
+        {compare(kConditionGreater, "a", integer(5000000000)), "\"_a\">5000000000"},
+        {compare(kConditionGreaterOrEqual, "a", integer(1)), "\"_a\">=1"},
+        {compare(kConditionLess, "a", integer(1)), "\"_a\"<1"},
+        {compare(kConditionLessOrEqual, "a", integer(1)), "\"_a\"<=1"},
+        {compare(kConditionLike, "name", textValue("%x_")), "\"_name\" LIKE '%x_'"},
+        {compare(kConditionEqual, "name", textValue("O'Brien")), "\"_name\"='O''Brien'"},
+        {compare(kConditionEqual, "owner", integer(4)), "\"_owner\"=4"},
+        {compare(kConditionEqual, "say \"hi\"", integer(4)), "\"_say \"\"hi\"\"\"=4"},
+        {compare(kConditionContains, "name", textValue("ab")), "\"_name\" LIKE '%ab%'"},
+        {compare(kConditionContains, "name", textValue("")), "\"_name\" LIKE '%%'"},
+        {compare(kConditionContains, "name", textValue("50%")), "\"_name\" LIKE '%50\\%%' ESCAPE '\\'"},
+        {compare(kConditionContains, "name", textValue("a_b\\c")), "\"_name\" LIKE '%a\\_b\\\\c%' ESCAPE '\\'"},
+        {compare(kConditionContains, "name", textValue("it's")), "\"_name\" LIKE '%it''s%'"},
+        {in, "\"_a\" IN(1,-2,5000000000)"},
+        {empty, "\"_b\" IN()"},
         {compare(42, "a", integer(1)), ""},
-        {compare(kConditionEqual, "a", real(1e-7)), "_a=1e-07"},
-        {compare(kConditionEqual, "a", real(0.5)), "_a=0.5"},
+        {compare(kConditionEqual, "a", real(1e-7)), "\"_a\"=1e-07"},
+        {compare(kConditionEqual, "a", real(0.5)), "\"_a\"=0.5"},
     };
     for (const Case& entry : cases)
         EXPECT_EQ(write(entry.condition), entry.sql);
@@ -206,9 +212,9 @@ TEST(SqlConditionWriter, BracketsFollowTheNesting)
     auto b = [] { return compare(kConditionEqual, "b", integer(2)); };
     auto c = [] { return compare(kConditionEqual, "c", integer(3)); };
     const std::vector<Case> cases = {
-        {join(kConditionAnd, join(kConditionOr, a(), b()), c()), "(_a=1 OR _b=2) AND _c=3"},
-        {join(kConditionOr, join(kConditionAnd, a(), b()), c()), "_a=1 AND _b=2 OR _c=3"},
-        {join(kConditionNot, join(kConditionOr, a(), b())), "NOT(_a=1 OR _b=2)"},
+        {join(kConditionAnd, join(kConditionOr, a(), b()), c()), "(\"_a\"=1 OR \"_b\"=2) AND \"_c\"=3"},
+        {join(kConditionOr, join(kConditionAnd, a(), b()), c()), "\"_a\"=1 AND \"_b\"=2 OR \"_c\"=3"},
+        {join(kConditionNot, join(kConditionOr, a(), b())), "NOT(\"_a\"=1 OR \"_b\"=2)"},
     };
     for (const Case& entry : cases)
         EXPECT_EQ(write(entry.condition), entry.sql);

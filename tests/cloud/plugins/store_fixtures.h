@@ -147,7 +147,7 @@ struct SqlLog {
     std::set<std::string> tables;
     std::set<std::pair<std::string, std::string>> columns;
     std::set<std::string> views;
-    // Rows of "select cid, class from _classes".
+    // Rows of the class table's query.
     std::vector<std::pair<std::int64_t, std::string>> classRows;
     std::int64_t nextRowId = 1;
     int begun = 0;
@@ -200,7 +200,7 @@ public:
     bool executeQuery(ISqlCursor*& cursor) override
     {
         m_log.calls.push_back("query " + m_sql);
-        cursor = new FakeCursor(m_sql == "select cid, class from _classes"
+        cursor = new FakeCursor(m_sql == "select \"cid\", \"class\" from \"_classes\""
                                     ? m_log.classRows
                                     : std::vector<std::pair<std::int64_t, std::string>>{});
         return true;
