@@ -382,21 +382,26 @@ bool PersistentStore::open()
         return false;
     buildMapping();
     for (auto& table : m_tables) {
-        if (createOrExtend(*table))
-            continue;
-        String message;
-        message.appendCString(kEncodingUtf8, "The store's table could not be created or extended: ");
-        message.appendCString(kEncodingUtf8, table->name.chars());
-        reportError(message, kResultFailed);
-        resetMapping();
-        m_connection.reset();
-        return false;
+        if (!createOrExtend(*table))
+            return failOpening("The store's table could not be created or extended: ", table->name);
     }
     for (PersistentClass* type : m_classes) {
-        buildView(*type);
+        if (!buildView(*type))
+            return failOpening("The store's view could not be created: ", type->viewName);
         buildStatements(*type);
     }
     return true;
+}
+
+bool PersistentStore::failOpening(const char* message, const CString& name)
+{
+    String text;
+    text.appendCString(kEncodingUtf8, message);
+    text.appendCString(kEncodingUtf8, name.chars());
+    reportError(text, kResultFailed);
+    resetMapping();
+    m_connection.reset();
+    return false;
 }
 
 PersistentClass* PersistentStore::classOf(IUnknown* object, PersistentClass* within) const
@@ -515,19 +520,24 @@ std::int64_t PersistentStore::store(PersistentClass& type, IPersistentObject& ob
     std::int64_t newId = -1;
     for (std::size_t i = 0; i < type.tables.size(); ++i) {
         ISqlStatement* insert = type.tables[i]->insert.get();
-        if (insert == nullptr)
+        if (insert == nullptr) {
+            m_statementFailed = true;
             return -1;
+        }
         insert->bindInt64(1, type.cid);
         if (i == 0) {
             insert->bindNull(0);
             newId = insert->executeInsert();
-            if (newId < 0)
+            if (newId < 0) {
+                m_statementFailed = true;
                 return -1;
+            }
             object.setObjectId(&type, newId);
             type.cache.push_back(&object);
         } else {
             insert->bindInt64(0, newId);
-            insert->execute();
+            if (!insert->execute())
+                m_statementFailed = true;
         }
     }
     if (type.hasContainers) {
@@ -551,7 +561,8 @@ std::int64_t PersistentStore::store(PersistentClass& type, IPersistentObject& ob
                         link.bindInt64(1, type.cid);
                         link.bindInt64(2, itemId);
                         link.bindInt64(3, itemType->cid);
-                        link.execute();
+                        if (!link.execute())
+                            m_statementFailed = true;
                     }
                 }
                 item->release();
@@ -569,8 +580,9 @@ Result PersistentStore::storeObject(IPersistentObject* object)
     if (type == nullptr || !open())
         return kResultFailed;
     Transaction transaction(*m_connection.get());
+    m_statementFailed = false;
     store(*type, *object);
-    return kResultOk;
+    return m_statementFailed ? kResultFailed : kResultOk;
 }
 
 Result PersistentStore::updateObject(IPersistentObject* object)
@@ -584,6 +596,7 @@ Result PersistentStore::updateObject(IPersistentObject* object)
     if (id < 0)
         return kResultFailed;
     Transaction transaction(*m_connection.get());
+    m_statementFailed = false;
     PersistentValues values(*type);
     object->storeValues(values);
     storeReferences(*type, values);
@@ -592,9 +605,10 @@ Result PersistentStore::updateObject(IPersistentObject* object)
         if (!ref->update)
             continue;
         ref->update->bindInt64(ref->setColumnCount, id);
-        ref->update->execute();
+        if (!ref->update->execute())
+            m_statementFailed = true;
     }
-    return kResultOk;
+    return m_statementFailed ? kResultFailed : kResultOk;
 }
 
 Result PersistentStore::removeObject(IPersistentObject* object)
@@ -608,12 +622,15 @@ Result PersistentStore::removeObject(IPersistentObject* object)
     if (id < 0)
         return kResultFailed;
     Transaction transaction(*m_connection.get());
+    bool failed = false;
     for (auto& ref : type->tables) {
         if (!ref->remove)
             continue;
         ref->remove->bindInt64(0, id);
-        ref->remove->execute();
+        failed = !ref->remove->execute() || failed;
     }
+    if (failed)
+        return kResultFailed;
     type->objectReleased(object);
     return kResultOk;
 }

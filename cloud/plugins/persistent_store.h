@@ -236,7 +236,10 @@ private:
     bool createOrExtend(PersistentTable& table);
     // Forgets the mapping built at a failed opening, so that the next one starts afresh.
     void resetMapping();
-    void buildView(PersistentClass& type);
+    // Reports the message and the name, forgets the mapping and the connection; false.
+    bool failOpening(const char* message, const CString& name);
+    // False when the view was missing and could not be made.
+    bool buildView(PersistentClass& type);
     void buildStatements(PersistentClass& type);
     PersistentClass* classOf(IUnknown* object, PersistentClass* within) const;
     PersistentClass* registered(const MetaClass* classType) const;
@@ -251,6 +254,8 @@ private:
     std::vector<PersistentClass*> m_classes;
     std::vector<std::unique_ptr<PersistentTable>> m_tables;
     AutoPtr<ISqlStatement> m_classInsert;
+    // Set when a statement of the current store or update failed.
+    bool m_statementFailed = false;
 };
 
 Object* newPersistentStore();

@@ -294,10 +294,10 @@ void PersistentStore::resetMapping()
     m_tables.clear();
 }
 
-void PersistentStore::buildView(PersistentClass& type)
+bool PersistentStore::buildView(PersistentClass& type)
 {
     if (type.tables.empty() || m_connection->viewExists(type.viewName.chars()))
-        return;
+        return true;
     std::string members;
     for (const auto& binding : type.bindings) {
         const PersistentMember& member = *binding->member;
@@ -344,7 +344,7 @@ void PersistentStore::buildView(PersistentClass& type)
             sql += "\".\"oid\"";
         }
     }
-    m_connection->execute(sql.c_str());
+    return m_connection->execute(sql.c_str());
 }
 
 void PersistentStore::buildStatements(PersistentClass& type)

@@ -25,6 +25,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -531,24 +532,72 @@ TEST_F(StoreSqlite, AFilterOnAPropertyTheClassLacksFailsAndNamesIt)
     dispose(store);
 }
 
-TEST_F(StoreSqlite, ATableThatCannotBeMadeFailsTheOpeningAndTheNextOneTriesAgain)
+TEST_F(StoreSqlite, ASchemaStatementThatFailsFailsTheOpeningAndTheNextOneTriesAgain)
 {
-    // A view holds the name the class's table needs.
-    runOnFile(path, "create view Person as select 1 as oid");
+    struct Case {
+        const char* block;
+        const char* unblock;
+        const char* error;
+    };
+    // Another object holds the name the class's table or view needs.
+    const std::vector<Case> cases = {
+        {"create view Person as select 1 as oid", "drop view Person", "table could not be created or extended: Person"},
+        {"create table Person_v (oid)", "drop table Person_v", "view could not be created: Person_v"},
+    };
+    for (const Case& entry : cases) {
+        fs::remove_all(root + "/data");
+        runOnFile(path, entry.block);
+        PersistentStore* store = newStore();
+        store->registerClass(&person(), kMapOwnTable);
+        auto* thing = new Thing(person());
+        thing->setText("name", "Ann");
+        {
+            const ErrorScope errors;
+            EXPECT_EQ(store->storeObject(thing), kResultFailed) << entry.block;
+            EXPECT_TRUE(reported(entry.error)) << entry.block;
+        }
+        EXPECT_LT(thing->getObjectId(), 0);
+        runOnFile(path, entry.unblock);
+        EXPECT_EQ(store->storeObject(thing), kResultOk) << entry.block;
+        EXPECT_EQ(rows(path, "select _name from Person_v"), (std::vector<std::string>{"Ann"})) << entry.block;
+        thing->release();
+        dispose(store);
+    }
+}
+
+TEST_F(StoreSqlite, AStatementThatFailsFailsItsOperation)
+{
     PersistentStore* store = newStore();
     store->registerClass(&person(), kMapOwnTable);
-    auto* thing = new Thing(person());
-    thing->setText("name", "Ann");
-    {
-        const ErrorScope errors;
-        EXPECT_EQ(store->storeObject(thing), kResultFailed);
-        EXPECT_TRUE(reported("could not be created or extended: Person"));
+    auto* ann = new Thing(person());
+    ann->setText("name", "Ann");
+    ASSERT_EQ(store->storeObject(ann), kResultOk);
+    struct Case {
+        const char* what;
+        std::function<Result()> operation;
+    };
+    const std::vector<Case> cases = {
+        {"store",
+         [&] {
+             auto* bob = new Thing(person());
+             const Result result = store->storeObject(bob);
+             bob->release();
+             return result;
+         }},
+        {"update", [&] { return store->updateObject(ann); }},
+        {"remove", [&] { return store->removeObject(ann); }},
+    };
+    for (const Case& entry : cases) {
+        // Another program holds the file's write lock past the engine's busy wait.
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "begin exclusive", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(entry.operation(), kResultFailed) << entry.what;
+        sqlite3_exec(other, "rollback", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        EXPECT_EQ(entry.operation(), kResultOk) << entry.what;
     }
-    EXPECT_LT(thing->getObjectId(), 0);
-    runOnFile(path, "drop view Person");
-    ASSERT_EQ(store->storeObject(thing), kResultOk);
-    EXPECT_EQ(rows(path, "select _name from Person"), (std::vector<std::string>{"Ann"}));
-    thing->release();
+    ann->release();
     dispose(store);
 }
 
