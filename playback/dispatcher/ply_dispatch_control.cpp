@@ -400,18 +400,6 @@ double Ply_dispatcher::scoreToTime(double score_time) const
 
 // -- waiting for their subsystems ----------------------------------------------------
 
-// Waits for the plug-in record of the editor windows.
-std::int32_t Ply_dispatcher::pluginInfo(std::int32_t /*document_id*/, std::int32_t /*track*/, std::int32_t /*slot*/,
-                                        Ply_plugin_record& /*record*/)
-{
-    return 0;
-}
-std::int32_t Ply_dispatcher::pluginCommand(std::int32_t /*document_id*/, std::int32_t /*track*/, std::int32_t /*slot*/,
-                                           std::int32_t /*value*/)
-{
-    return 0;
-}
-
 // The three values are the window's; the destination's panel takes none.
 void Ply_dispatcher::showDriverPanel(std::intptr_t /*value1*/, std::intptr_t /*value2*/, std::intptr_t /*value3*/)
 {

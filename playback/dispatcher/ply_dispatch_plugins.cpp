@@ -343,6 +343,28 @@ void Ply_dispatcher::setInsertBypass(std::int32_t document_id, std::int32_t trac
         host->setBypass({document_id, track_ref, slot}, bypass);
 }
 
+// The instance list changes only under the play lock, so holding it keeps
+// the instance alive while the editor window's call runs.
+std::int32_t Ply_dispatcher::pluginInfo(std::int32_t document_id, std::int32_t track, std::int32_t slot,
+                                        Ply_plugin_record& record)
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    Ply_vst_host* host = getVstHost();
+    if (host == nullptr) {
+        record = {};
+        return 0;
+    }
+    return host->pluginInfo(document_id, track, slot, record);
+}
+
+std::int32_t Ply_dispatcher::pluginCommand(std::int32_t document_id, std::int32_t track, std::int32_t slot,
+                                           std::int32_t value)
+{
+    std::lock_guard<platform::CriticalSection> play(m_play_lock);
+    Ply_vst_host* host = getVstHost();
+    return host != nullptr ? host->pluginCommand(document_id, track, slot, value) : 0;
+}
+
 void Ply_dispatcher::updateBuiltinEffect(std::int32_t document_id, std::int32_t track_ref, std::int32_t slot,
                                          const Score_effect_settings& effect)
 {

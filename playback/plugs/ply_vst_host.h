@@ -15,6 +15,7 @@
 // queue that beginBlock applies before any effect processes.
 
 #include "dsp/audio_buffer.h"
+#include "playback/plugs/ply_plugin_record.h"
 #include "playback/plugs/ply_vst_instance.h"
 #include "playback/plugs/ply_vst_interface.h"
 #include "playback/plugs/ply_vst_plugin_list.h"
@@ -88,6 +89,15 @@ public:
     // copies carry the flag until the instance closes.
     void markInstanceFailed(std::int32_t document, std::int32_t track, std::int32_t slot);
     void markStateRestored(std::int32_t document, std::int32_t track, std::int32_t slot);
+    // The description of the live instance at the key; 0, with the record
+    // all zero, when the key holds none. Any thread, under the dispatcher's
+    // play lock, which every change of the instance list holds.
+    std::int32_t pluginInfo(std::int32_t document, std::int32_t track, std::int32_t slot, Ply_plugin_record& record);
+    // Selects program value (effSetProgram) of the live instance at the key;
+    // 1 when the plug-in took the call, 0 when the key holds no instance, the
+    // value is not one of its programs or the call failed. Locking as
+    // pluginInfo.
+    std::int32_t pluginCommand(std::int32_t document, std::int32_t track, std::int32_t slot, std::int32_t value);
     void closeInstance(std::int32_t document, std::int32_t track, std::int32_t slot);
     void closeDocumentInstances(std::int32_t document);
     void closeAllInstances();

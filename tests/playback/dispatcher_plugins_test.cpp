@@ -119,6 +119,108 @@ TEST_F(Dispatcher_plugins, LoadingTwiceKeepsTheInstanceAndStateGoesInOnce)
     EXPECT_EQ(host->findBuiltinEffect({doc(), std::int32_t(kTrack), 1}), nullptr);
 }
 
+// The editor windows' calls: the description of the plug-in at a key, from
+// the plug-in list or, for a plug-in the list lacks, from its own answers.
+TEST_F(Dispatcher_plugins, PluginInfoDescribesThePluginAtTheKey)
+{
+    listChunky(kChunkyId);
+    host->pluginList().available().back().m_vendor = "Listed Works";
+    addSetting(1, kChunkyId);
+    std::vector<ustring> messages;
+    dispatcher->loadPlugins(model, messages);
+    ASSERT_TRUE(host->findInstance(doc(), kTrack, 1).isLive());
+
+    Ply_plugin_record record;
+    ASSERT_EQ(dispatcher->pluginInfo(doc(), kTrack, 1, record), 1);
+    EXPECT_EQ(record.m_description.m_name, u"Chunky");
+    EXPECT_EQ(record.m_description.m_vendor, "Listed Works");
+    EXPECT_EQ(record.m_description.m_path, modulePath("test_fx_chunks"));
+    EXPECT_EQ(record.m_description.m_plugin_id, kChunkyId);
+    EXPECT_EQ(record.m_instance_number, host->findInstance(doc(), kTrack, 1).m_instance_number);
+    EXPECT_EQ(record.m_version, 3);
+    EXPECT_EQ(record.m_programs, 1);
+    EXPECT_EQ(record.m_parameters, 10);
+    EXPECT_EQ(record.m_inputs, 2);
+    EXPECT_EQ(record.m_outputs, 2);
+    EXPECT_TRUE(record.m_has_editor);
+
+    // Not listed: what the plug-in says of itself.
+    Ply_plugin_info synth;
+    synth.m_path = modulePath("test_synth");
+    synth.m_plugin_id = std::uint32_t(vst::fourCc('T', 's', 'y', 'n'));
+    host->pluginList().available().push_back(synth);
+    Ply_vst_instance instance = host->loadInstance(synth.m_plugin_id);
+    ASSERT_TRUE(host->openInstance(instance));
+    instance.m_document_id = doc();
+    instance.m_track_reference = kTrack;
+    host->addInstance(instance);
+    host->pluginList().available().clear();
+    ASSERT_EQ(dispatcher->pluginInfo(doc(), kTrack, 0, record), 1);
+    EXPECT_EQ(record.m_description.m_name, u"Synthy");
+    EXPECT_EQ(record.m_description.m_vendor, "Test Works");
+    EXPECT_EQ(record.m_description.m_product, "Test Product");
+    EXPECT_EQ(record.m_description.m_plugin_id, synth.m_plugin_id);
+    EXPECT_FALSE(record.m_description.m_effect);
+
+    // No plug-in at the key: 0, and the record is emptied.
+    const struct {
+        std::int32_t document;
+        std::int32_t track;
+        std::int32_t slot;
+    } absent[] = {{doc(), kTrack, 2}, {doc(), 999, 1}, {doc(), -1, 1}, {doc() + 1, kTrack, 1}};
+    for (const auto& key : absent) {
+        SCOPED_TRACE(testing::Message() << key.document << " " << key.track << " " << key.slot);
+        record.m_description.setName(u"left over");
+        record.m_programs = 7;
+        EXPECT_EQ(dispatcher->pluginInfo(key.document, key.track, key.slot, record), 0);
+        EXPECT_TRUE(record.m_description.m_name.empty());
+        EXPECT_EQ(record.m_description.m_plugin_id, 0u);
+        EXPECT_EQ(record.m_programs, 0);
+    }
+}
+
+// The value is a program of the plug-in, which it then reports.
+TEST_F(Dispatcher_plugins, PluginCommandSelectsAProgramThePluginReports)
+{
+    loadChunkyWithState();
+    const Ply_vst_instance instance = host->findInstance(doc(), kTrack, 1);
+    ASSERT_TRUE(instance.isLive());
+    const std::int32_t own_programs = instance.m_effect->numPrograms;
+    instance.m_effect->numPrograms = 8;
+    Ply_plugin_record record;
+
+    EXPECT_EQ(dispatcher->pluginCommand(doc(), kTrack, 1, 5), 1);
+    ASSERT_EQ(dispatcher->pluginInfo(doc(), kTrack, 1, record), 1);
+    EXPECT_EQ(record.m_program, 5);
+    EXPECT_EQ(dispatcher->pluginCommand(doc(), kTrack, 1, 7), 1);
+    dispatcher->pluginInfo(doc(), kTrack, 1, record);
+    EXPECT_EQ(record.m_program, 7);
+
+    // Refused without reaching the plug-in: not one of its programs, or no
+    // plug-in at the key.
+    Test_plugin_state* state = stateOf(instance);
+    state->opcode_count = 0;
+    const struct {
+        std::int32_t track;
+        std::int32_t slot;
+        std::int32_t value;
+    } refused[] = {{kTrack, 1, 8}, {kTrack, 1, -1}, {kTrack, 2, 0}, {999, 1, 0}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(testing::Message() << c.track << " " << c.slot << " " << c.value);
+        EXPECT_EQ(dispatcher->pluginCommand(doc(), c.track, c.slot, c.value), 0);
+    }
+    EXPECT_EQ(state->opcode_count, 0);
+    dispatcher->pluginInfo(doc(), kTrack, 1, record);
+    EXPECT_EQ(record.m_program, 7);
+
+    // A plug-in that throws answers 0 and is marked failed.
+    state->throw_on_opcode = vst::effSetProgram;
+    EXPECT_EQ(dispatcher->pluginCommand(doc(), kTrack, 1, 2), 0);
+    EXPECT_TRUE(host->findInstance(doc(), kTrack, 1).m_failed);
+    state->throw_on_opcode = -1;
+    instance.m_effect->numPrograms = own_programs;
+}
+
 TEST_F(Dispatcher_plugins, BufferChangeSuspendsResizesAndResumesEveryPlugin)
 {
     listChunky(kChunkyId);

@@ -32,6 +32,7 @@ float g_parameters[kParameters];
 bool g_note_on = false;
 vst::EditorRect g_editor_rect{};
 int g_shell_next = 0;
+std::intptr_t g_program = 0;
 
 void record(std::int32_t opcode)
 {
@@ -48,6 +49,11 @@ std::intptr_t dispatch(vst::Effect*, std::int32_t opcode, std::int32_t, std::int
     case vst::effGetChunk:
         *static_cast<void**>(ptr) = g_chunk;
         return kChunkBytes;
+    case vst::effSetProgram:
+        g_program = value;
+        return 0;
+    case vst::effGetProgram:
+        return g_program;
     case vst::effSetChunk:
         g_state.chunk_bytes_set = static_cast<std::int32_t>(value);
         return 1;
