@@ -31,6 +31,17 @@ constexpr Tempo_character kTempoCharacters[] = {
     {u'B', 0xECA2}, {u'C', 0xECA3}, {u'D', 0xECA5}, {u'E', 0xECA7}, {u'F', 0xECA9}, {u'@', 0xECB7},
 };
 
+// Text styles drawn from a program font file whose face carries a family
+// name of its own.
+struct Program_text_font {
+    const char* style_family;  // what the text style asks for
+    const char* file_stem;  // <data folder>/Fonts/<stem>.otf or .ttf
+    const char* face_family;
+};
+constexpr Program_text_font kProgramTextFonts[] = {
+    {"JazzText", "PetalumaScript", "Petaluma Script"},
+};
+
 struct Private_fonts {
     std::mutex mutex;
     std::vector<gfx::TypefacePtr> typefaces;
@@ -210,12 +221,20 @@ gfx::TypefacePtr programTypeface(const std::string& family)
     std::lock_guard<std::mutex> lock(privateFonts().mutex);
     auto [entry, added] = privateFonts().program_typefaces.try_emplace({folder, family});
     if (added) {
+        std::string stem = family;
+        std::string face_family = family;
+        for (const Program_text_font& font : kProgramTextFonts) {
+            if (family == font.style_family) {
+                stem = font.file_stem;
+                face_family = font.face_family;
+            }
+        }
         for (const char* extension : {".otf", ".ttf"}) {
             std::error_code error;
-            const std::filesystem::path file = folder / (family + extension);
+            const std::filesystem::path file = folder / (stem + extension);
             if (!std::filesystem::is_regular_file(file, error))
                 continue;
-            if (gfx::TypefacePtr face = gfx::typefaceFromFile(file); face && face->familyName() == family) {
+            if (gfx::TypefacePtr face = gfx::typefaceFromFile(file); face && face->familyName() == face_family) {
                 entry->second = std::move(face);
                 break;
             }

@@ -45,6 +45,9 @@ inline constexpr char16_t kTempoFontFamily[] = u"QelTempo";
 // glyph sets name.
 inline constexpr char16_t kMusicFontFamily[] = u"Bravura";
 inline constexpr char kTempoMusicFamily[] = "Bravura";
+// The handwritten text style (the palette's technique names, jazz text),
+// drawn from the program's font file Fonts/PetalumaScript.otf.
+inline constexpr char16_t kJazzTextFamily[] = u"JazzText";
 // The family every text style starts from.
 inline constexpr char16_t kTempoTextFamily[] = u"Times New Roman";
 // The music font's character that draws c of the tempo font; 0 for a
@@ -84,7 +87,8 @@ void clearPrivateTypefaces();
 // The first private typeface with this family (UTF-8) and style.
 platform::gfx::TypefacePtr findPrivateTypeface(const std::string& family, const platform::gfx::FontStyle& style);
 // The face of the program's own font file of a family (UTF-8): <data
-// folder>/Fonts/<family>.otf, else .ttf, when its face has that family name;
+// folder>/Fonts/<family>.otf, else .ttf, when its face has that family name
+// (for kJazzTextFamily, PetalumaScript.otf with the face "Petaluma Script");
 // read once and kept. Null when the program has no such file. Drawn from the
 // file, not matched through the system's fonts, which stand a text font in
 // for a family they lack.
