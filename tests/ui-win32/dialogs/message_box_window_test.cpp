@@ -16,8 +16,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform::window;
 
@@ -407,4 +409,71 @@ TEST_F(DialogWindowTest, DialogTextsAreTranslatedBeforeShowingAndKeptWithoutTran
     setDialogPresenter(nullptr);
     setLocalizationFolder(u"");
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// A top-level window the user types in: the keys it gets and its focus.
+struct Typing_window final : WindowListener {
+    void onKey(Window&, const KeyEvent& event) override
+    {
+        if (event.down)
+            keys.push_back(event.keysym);
+    }
+    void onFocus(Window&, bool focused) override { this->focused = focused; }
+    void onPaint(Window&, PaintContext&) override { painted = true; }
+    std::vector<std::uint32_t> keys;
+    bool focused = false;
+    bool painted = false;
+};
+
+}  // namespace
+
+// A box shown while the user types keeps the keyboard only when it has a
+// control for keys: a notice without buttons leaves the keys to the window
+// that had them, a box with a button takes them. The pointer stays off both
+// windows, so only the keyboard focus decides where a key goes.
+TEST_F(DialogWindowTest, ABoxTakesTheKeyboardOnlyWithAControlForKeys)
+{
+    struct Case {
+        const char* what;
+        bool button;
+    };
+    for (const Case c : {Case{"a notice without buttons", false}, Case{"a box with a button", true}}) {
+        SCOPED_TRACE(c.what);
+        Typing_window typing;
+        WindowOptions options;
+        options.title = "typing";
+        options.frame = {0, 0, 240, 160};
+        std::unique_ptr<Window> window = display->createWindow(options, &typing);
+        ASSERT_TRUE(window);
+        input->moveTo(screenSize.width - 2, screenSize.height - 2);
+        ASSERT_TRUE(display->runUntil([&] { return typing.painted; }, 10000));
+        window->focus();
+        ASSERT_TRUE(display->runUntil([&] { return typing.focused; }, 10000));
+
+        QelModelessBox box;
+        box.m_button2.clear();
+        box.m_button3.clear();
+        box.m_button1 = c.button ? u"Cancel" : u"";
+        box.m_defaultButton = 1;
+        box.m_message = u"Locating samples...";
+        const int before = shownCount;
+        ASSERT_TRUE(box.showModeless(*display, nullptr, u"Scrivo"));
+        ASSERT_TRUE(display->runUntil([&] { return shownCount > before && shown == &box; }, 10000));
+        test_support::settle(*display);
+        if (c.button) {
+            input->tap(kKeyEscape);
+            EXPECT_TRUE(display->runUntil([&] { return box.window() == nullptr; }, 10000)) << "Esc reaches the box";
+            EXPECT_TRUE(typing.keys.empty());
+        } else {
+            input->tap('a');
+            EXPECT_TRUE(display->runUntil([&] { return !typing.keys.empty(); }, 10000))
+                << "the key reaches the window the user types in";
+            if (!typing.keys.empty()) {
+                EXPECT_EQ(typing.keys.front(), static_cast<std::uint32_t>('a'));
+            }
+            box.destroyWindow();
+        }
+    }
 }
