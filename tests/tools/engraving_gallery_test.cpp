@@ -346,6 +346,7 @@ const Gallery_fixture kGallery[] = {
     {"marks-octave-lines", nullptr},
     {"notes-crowded-dots", nullptr},
     {"marks-ties-into-system", nullptr},
+    {"marks-groups-unasked", nullptr},
 };
 
 TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLeftEdge)

@@ -20,6 +20,7 @@
 #include "score/model/score_model_open.h"
 #include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_beam.h"
+#include "score_obj/score_con_brace.h"
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_con_octave.h"

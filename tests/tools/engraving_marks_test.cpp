@@ -567,3 +567,31 @@ TEST(EngravingMarks, ThePlusOfAnAdditiveMeterStandsBetweenItsCounts)
         EXPECT_LT(plus.x, two.x);
     });
 }
+
+// Brackets and joined barlines stand only where the file's part groups ask
+// for them: the chorale's group brackets and joins its four staves, parts
+// with no group (whose instruments the list puts in families) stay apart.
+TEST(EngravingMarks, OnlyTheFilesPartGroupsBracketAndJoinStaves)
+{
+    struct Case {
+        const char* fixture;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> brackets;
+        std::int32_t widest_run;
+    };
+    for (const Case& c : {Case{"chorale", {{0, 3}}, 4}, Case{"marks-groups-unasked", {}, 1}}) {
+        SCOPED_TRACE(c.fixture);
+        lookAtMarks(c.fixture, [&c](Score_model&, Score_layout& layout, const std::string&) {
+            const Score_system& system = layout.m_systems.at(0);
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> brackets;
+            for (const auto& connector : system.m_connectors) {
+                if (const auto* bracket = dynamic_cast<const Score_con_bracket*>(connector.get()))
+                    brackets.emplace_back(bracket->m_first_staff_idx, bracket->m_final_staff_idx);
+            }
+            EXPECT_EQ(brackets, c.brackets);
+            std::int32_t widest = 0;
+            for (const Barline_run& run : barlineRuns(system, layout.m_show_barlines))
+                widest = std::max(widest, run.last_staff - run.first_staff + 1);
+            EXPECT_EQ(widest, c.widest_run);
+        });
+    }
+}
