@@ -8,6 +8,7 @@
 #include "text/text_convert.h"
 #include "util/log.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -258,32 +259,35 @@ void Conv_musicxml_reader::readPartList(Util_markup& markup, std::int32_t part_l
                 number = 0;
             const ustring type = xml.attr(e, u"type");
             readGroupName(markup, e, number);
+            // A new start of an open number ends the group that number had.
+            if (type == u"start" || type == u"stop")
+                open.erase(number);
             if (type == u"start") {
                 Conv_xml_forward in_group(xml, e);
                 Open_group group;
                 group.m_symbol = xml.text(in_group.find(u"group-symbol"));
                 group.m_barline = xml.text(in_group.find(u"group-barline")) == u"yes";
-                open.erase(number);
-                open.emplace(number, group);
-                if (group.m_barline)
+                // A group inside or overlapping an open one of its kind joins
+                // it: its barlines join through both, and the one bracket or
+                // brace a staff holds stays the outer one.
+                if (group.m_barline && barline == 0)
                     barline = counter;
-                if (group.m_symbol == u"brace")
+                if (group.m_symbol == u"brace" && brace == 0)
                     brace = counter;
-                else if (group.m_symbol == u"bracket")
+                else if (group.m_symbol == u"bracket" && bracket == 0)
                     bracket = counter;
+                open.emplace(number, group);
                 ++counter;
-            } else if (type == u"stop") {
-                Open_group group;
-                if (const auto it = open.find(number); it != open.end())
-                    group = it->second;
-                open.erase(number);
-                if (group.m_barline)
-                    barline = 0;
-                if (group.m_symbol == u"brace")
-                    brace = 0;
-                else if (group.m_symbol == u"bracket")
-                    bracket = 0;
             }
+            const auto anyOpen = [&open](const auto& is_kind) {
+                return std::any_of(open.begin(), open.end(), [&](const auto& entry) { return is_kind(entry.second); });
+            };
+            if (!anyOpen([](const Open_group& g) { return g.m_barline; }))
+                barline = 0;
+            if (!anyOpen([](const Open_group& g) { return g.m_symbol == u"brace"; }))
+                brace = 0;
+            if (!anyOpen([](const Open_group& g) { return g.m_symbol == u"bracket"; }))
+                bracket = 0;
             continue;
         }
         if (tag != u"score-part")

@@ -12,6 +12,7 @@
 
 namespace {
 
+using conv_test::part;
 using conv_test::partwise;
 using conv_test::scorePart;
 using conv_test::walkText;
@@ -46,6 +47,81 @@ TEST(ConvMusicXmlParts, NestedGroupsNumberFromTenThousand)
         EXPECT_EQ(state.m_brace_group, row.brace) << toUtf8(row.id);
     }
     EXPECT_EQ(reader.m_part_ids, (std::vector<ustring>{u"P1", u"P2", u"P3", u"P4"}));
+}
+
+// Groups inside or overlapping an open group of their kind join it: the
+// outer group's barlines run through an inner group that joins its own, and
+// no part of an outer bracket falls outside when an inner one stops.
+TEST(ConvMusicXmlParts, InnerAndOverlappingGroupsJoinTheOuterOne)
+{
+    const auto start = [](int number, const std::string& symbol, bool barline) {
+        return "<part-group number=\"" + std::to_string(number) + "\" type=\"start\"><group-symbol>" + symbol +
+               "</group-symbol><group-barline>" + (barline ? "yes" : "no") + "</group-barline></part-group>";
+    };
+    const auto stop = [](int number) {
+        return "<part-group number=\"" + std::to_string(number) + "\" type=\"stop\"/>";
+    };
+    const std::string p1 = scorePart("P1", "A"), p2 = scorePart("P2", "B"), p3 = scorePart("P3", "C"),
+                      p4 = scorePart("P4", "D");
+    struct Case {
+        const char* what;
+        std::string list;
+        std::vector<std::uint16_t> bracket, barline, brace;
+    };
+    const Case cases[] = {
+        {"a brace joining barlines inside a bracket joining barlines",
+         start(1, "bracket", true) + p1 + start(2, "brace", true) + p2 + p3 + stop(2) + p4 + stop(1),
+         {10000, 10000, 10000, 10000},
+         {10000, 10000, 10000, 10000},
+         {0, 10001, 10001, 0}},
+        {"a bracket inside a bracket",
+         start(1, "bracket", false) + p1 + start(2, "bracket", false) + p2 + p3 + stop(2) + p4 + stop(1),
+         {10000, 10000, 10000, 10000},
+         {0, 0, 0, 0},
+         {0, 0, 0, 0}},
+        {"overlapping brackets joining barlines",
+         start(1, "bracket", true) + p1 + start(2, "bracket", true) + p2 + p3 + stop(1) + p4 + stop(2),
+         {10000, 10000, 10000, 10000},
+         {10000, 10000, 10000, 10000},
+         {0, 0, 0, 0}},
+        {"two groups one after the other",
+         start(1, "bracket", true) + p1 + p2 + stop(1) + start(1, "bracket", true) + p3 + p4 + stop(1),
+         {10000, 10000, 10001, 10001},
+         {10000, 10000, 10001, 10001},
+         {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Conv_musicxml_reader reader;
+        ASSERT_TRUE(walkText(reader, partwise(c.list, "")));
+        std::vector<std::uint16_t> bracket, barline, brace;
+        for (const char16_t* id : {u"P1", u"P2", u"P3", u"P4"}) {
+            bracket.push_back(reader.m_parts[id].m_bracket_group);
+            barline.push_back(reader.m_parts[id].m_barline_group);
+            brace.push_back(reader.m_parts[id].m_brace_group);
+        }
+        EXPECT_EQ(bracket, c.bracket);
+        EXPECT_EQ(barline, c.barline);
+        EXPECT_EQ(brace, c.brace);
+    }
+}
+
+// Without part groups no part gets a bracket or barline group: neither from
+// the instrument list's families nor for a part of six staves split in two,
+// whose parts share only their barline group.
+TEST(ConvMusicXmlParts, OnlyTheFilesGroupsAreDrawn)
+{
+    Conv_musicxml_reader reader;
+    ASSERT_TRUE(walkText(reader, partwise(scorePart("P1", "Flute") + scorePart("P2", "Oboe") +
+                                              scorePart("P3", "Trumpet") + scorePart("P4", "Organ"),
+                                          part("P4", {"<attributes><divisions>1</divisions><staves>6</staves>"
+                                                      "</attributes>"}))));
+    ASSERT_EQ(reader.m_part_ids, (std::vector<ustring>{u"P1", u"P2", u"P3", u"P4", u"P4#2"}));
+    for (const ustring& id : reader.m_part_ids) {
+        const Conv_musicxml_part_state& state = reader.m_parts[id];
+        EXPECT_EQ(state.m_bracket_group, 0) << toUtf8(id);
+        EXPECT_EQ(state.m_barline_group, id.starts_with(u"P4") ? 10000 : 0) << toUtf8(id);
+    }
 }
 
 TEST(ConvMusicXmlParts, NamesLoseTheirKeyAndAMissingAbbreviationStaysEmpty)
