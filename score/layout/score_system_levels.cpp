@@ -28,6 +28,7 @@ namespace {
 constexpr std::int32_t kBaseLevelKind = 47;
 constexpr std::int32_t kLinedUpLevelKind = 13;
 constexpr std::int32_t kSystemDynamicsLevelKind = 25;
+constexpr std::int32_t kChordRowLevelKind = 8;
 // Staff spaces: how far in from each end of a connector its end looks for
 // what it must clear.
 constexpr float kConnectorEndReach = 0.35f;
@@ -486,9 +487,34 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
     const float right_edge = fit_inside ? m_frames.back().m_x + m_frames.back().actualWidth() : 0.0f;
 
     const bool have_contexts = profiles.m_staff_contexts.size() == m_staves.size();
-    for (Score_frame& frame : m_frames) {
+    // The text's bounds at no y offset, kept inside the system, in staff units.
+    struct Text_place {
+        TBounds bounds;
+        float top = 0.0f;
+        float bottom = 0.0f;
+        float from = 0.0f;
+        float to = 0.0f;
+        float line = 0.0f;
+        bool above = false;
+    };
+    const auto placeOf = [&](Score_pasteup_ctx& ctx, Score_frame& frame, Score_object& object,
+                             Score_stacked_text& text) {
+        Text_place place;
+        text.setYOffset(0.0f);
+        if (fit_inside)
+            fitInsideSystem(ctx, object, text, frame.m_x, left_edge, right_edge);
+        object.getBounds(ctx, place.bounds, false);
+        place.top = place.bounds.above + text.paddingTop() * spc + c;
+        place.bottom = place.bounds.below - text.paddingBottom() * spc + c;
+        place.from = frame.m_x + place.bounds.left;
+        place.to = frame.m_x + place.bounds.right;
+        place.line = c + text.defaultStaffDistance(*staff);
+        place.above = object.staffSide() == kStaffSideAbove;
+        return place;
+    };
+    const auto stackedAt = [&](Score_frame& frame, const auto& each) {
         if (index >= frame.m_boxes.size())
-            continue;
+            return;
         Score_pasteup_ctx ctx = have_contexts ? profiles.m_staff_contexts[index] : staffContext(canvas, layout, index);
         ctx.m_frame = &frame;
         ctx.m_box = &frame.m_boxes[index];
@@ -496,26 +522,41 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
             if (!object || object->m_object_level != level)
                 continue;
             Score_stacked_text* text = object->stackedText();
-            if (text == nullptr || text->hasFixedStaffDistance())
-                continue;
-            text->setYOffset(0.0f);
-            if (fit_inside)
-                fitInsideSystem(ctx, *object, *text, frame.m_x, left_edge, right_edge);
-            TBounds bounds;
-            object->getBounds(ctx, bounds, false);
-            const float top = bounds.above + text->paddingTop() * spc + c;
-            const float bottom = bounds.below - text->paddingBottom() * spc + c;
-            const float from = frame.m_x + bounds.left;
-            const float to = frame.m_x + bounds.right;
-            const float line = c + text->defaultStaffDistance(*staff);
+            if (text != nullptr && !text->hasFixedStaffDistance())
+                each(*text, placeOf(ctx, frame, *object, *text));
+        }
+    };
+    // Chord symbols keep one row: the lift over its default place that
+    // clearing the lower levels asks of any one lifts every one of the staff.
+    float row_up = 0.0f;
+    float row_down = 0.0f;
+    if (level == levelOf(kChordRowLevelKind)) {
+        for (Score_frame& frame : m_frames) {
+            stackedAt(frame, [&](Score_stacked_text&, const Text_place& place) {
+                float reach = c;
+                if (place.above) {
+                    maxYInRuns(upper, runs, place.from, place.to, reach);
+                    row_up = std::max(row_up, std::max(0.0f, std::max(place.line, reach) - place.bottom) -
+                                                  std::max(0.0f, place.line - place.bottom));
+                } else {
+                    minYInRuns(lower, runs, place.from, place.to, reach);
+                    row_down = std::min(row_down, std::min(0.0f, std::min(place.line, reach) - place.top) -
+                                                      std::min(0.0f, place.line - place.top));
+                }
+            });
+        }
+    }
+    for (Score_frame& frame : m_frames) {
+        stackedAt(frame, [&](Score_stacked_text& stacked, const Text_place& place) {
+            Score_stacked_text* text = &stacked;
+            const auto& [bounds, top, bottom, from, to, line, above] = place;
             float reach = c;
-            const bool above = object->staffSide() == kStaffSideAbove;
             float placed_reach = c;
             if (above) {
                 maxYInRuns(upper, runs, from, to, reach);
                 if (maxYInRange(placed_upper, from, to, placed_reach))
                     reach = std::max(reach, placed_reach);
-                const float shift = std::max(line, reach) - bottom;
+                const float shift = std::max(std::max(line, reach) - bottom, std::max(0.0f, line - bottom) + row_up);
                 if (shift > 0.0f) {
                     text->setYOffset(shift);
                     up = std::max(up, shift);
@@ -524,7 +565,7 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
                 minYInRuns(lower, runs, from, to, reach);
                 if (minYInRange(placed_lower, from, to, placed_reach))
                     reach = std::min(reach, placed_reach);
-                const float shift = std::min(line, reach) - top;
+                const float shift = std::min(std::min(line, reach) - top, std::min(0.0f, line - top) + row_down);
                 if (shift < 0.0f) {
                     text->setYOffset(shift);
                     down = std::min(down, shift);
@@ -542,7 +583,7 @@ void Score_system::stackLevel(Canvas_output* canvas, Score_layout& layout, std::
                 else
                     addBottomEdge(placed_lower, placed);
             }
-        }
+        });
     }
 
     const std::int32_t connector_threshold = levelOf(kLinedUpLevelKind);

@@ -347,6 +347,7 @@ const Gallery_fixture kGallery[] = {
     {"notes-crowded-dots", nullptr},
     {"marks-ties-into-system", nullptr},
     {"marks-groups-unasked", nullptr},
+    {"marks-chord-row", nullptr},
 };
 
 TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLeftEdge)

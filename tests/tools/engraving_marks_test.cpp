@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <utility>
+
 using namespace engraving_marks;
 
 TEST(EngravingMarks, TrillLinesWaveToTheirLastNoteAndOctaveLinesOfNoSizeDrawNothing)
@@ -310,21 +313,26 @@ TEST(EngravingMarks, TwoNoteTremoloStrokesLieBetweenTheirNotes)
 
 // Chord names keep half a space from an ending's line under them and from
 // another name they are stacked over; a name with nothing under it stays two
-// spaces above the staff.
+// spaces above the staff. The lowest names of a system stand in one row: an
+// ending lifts the names before it too.
 TEST(EngravingMarks, ChordSymbolsStandClearOfEndingsAndOfEachOther)
 {
     struct Case {
         const char* fixture;
         std::size_t chords;
         std::size_t over_endings;
+        bool stacked;
     };
-    for (const Case& c : {Case{"marks-chords-under-ending", 3, 3}, Case{"marks-chord-symbols", 8, 0}}) {
+    for (const Case& c : {Case{"marks-chords-under-ending", 3, 3, true}, Case{"marks-chord-symbols", 8, 0, true},
+                          Case{"marks-chord-row", 4, 2, false}}) {
         SCOPED_TRACE(c.fixture);
         lookAtMarks(c.fixture, [&c](Score_model&, Score_layout& layout, const std::string&) {
             const std::vector<Placed_object> chords = objectsNamed(layout, "chordsym");
             ASSERT_GE(chords.size(), c.chords);
             std::size_t over_endings = 0;
             bool stacked = false;
+            // The lowest name of each stack, by system: one row.
+            std::map<const Score_system*, std::pair<float, float>> rows;
             for (std::size_t i = 0; i < chords.size(); ++i) {
                 const Score_sys_staff& staff = chords[i].system->m_staves[chords[i].staff];
                 const float space = staff.m_spc;
@@ -343,6 +351,11 @@ TEST(EngravingMarks, ChordSymbolsStandClearOfEndingsAndOfEachOther)
                 if (c.over_endings == 0 && !over_another) {
                     const float line = staff.m_center + staff.m_barline_above * staff.m_line_spc + 2.0f * space;
                     EXPECT_NEAR(a.below, line, 0.05f * space) << "chord " << i;
+                }
+                if (!over_another) {
+                    auto [row, inserted] = rows.try_emplace(chords[i].system, a.below, a.below);
+                    row->second = {std::min(row->second.first, a.below), std::max(row->second.second, a.below)};
+                    EXPECT_LT(row->second.second - row->second.first, 0.05f * space) << "chord " << i << " off the row";
                 }
                 Score_pasteup_ctx ctx = chords[i].system->staffContext(nullptr, layout, chords[i].staff);
                 for (const auto& connector : chords[i].system->m_connectors) {
@@ -367,7 +380,7 @@ TEST(EngravingMarks, ChordSymbolsStandClearOfEndingsAndOfEachOther)
                     EXPECT_GE(a.below - top, 0.45f * space) << "chord " << i << " over an ending";
                 }
             }
-            EXPECT_TRUE(stacked);
+            EXPECT_EQ(stacked, c.stacked);
             EXPECT_EQ(over_endings, c.over_endings);
         });
     }
