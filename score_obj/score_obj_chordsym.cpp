@@ -427,8 +427,11 @@ void Score_obj_chordsym::drawDiagram(Score_pasteup_ctx& ctx, float left, float b
     const std::int32_t offset = strings.front().m_fret_offset;
     Canvas_style_ref* numbers = layout.selectStyleFont(canvas, kStyleTabNumbers);
     if (offset > 0) {
-        canvas.textPos(left - space, top - space, kSmallTextScale);
-        canvas.showTextString(numbers, decimalText(offset + 1));
+        // Ends a dot's width left of the first string, however many digits.
+        const ustring fret = decimalText(offset + 1);
+        const float fret_width = measuredWidth(canvas, numbers, fret) * kSmallTextScale;
+        canvas.textPos(left - kDotWidth * space - fret_width, top - space, kSmallTextScale);
+        canvas.showTextString(numbers, fret);
     }
 
     canvas.setOption(kOptionRoundCaps);

@@ -190,7 +190,10 @@ TEST(ObjChordsym, DotsMoreThanFiveFretsUpAndAboveTheNutAreNotDrawn)
         // Frets 7, 9, 7: the diagram starts at fret 7 and the muted strings
         // (fret 0) get their X but no dot.
         {"barre at fret 7, strings 4 to 6 muted", {{3, u"D4", 1}, {2, u"G#4", 3}, {1, u"B4", 4}}, 3, "7"},
+        {"barre at fret 11, strings 4 to 6 muted", {{3, u"F#4", 1}, {2, u"A#4", 3}, {1, u"D#5", 4}}, 3, "11"},
     };
+    // Where each first fret's number starts.
+    std::vector<float> label_x;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Chordsym_bench bench;
@@ -215,11 +218,21 @@ TEST(ObjChordsym, DotsMoreThanFiveFretsUpAndAboveTheNutAreNotDrawn)
         // The grid's five fret lines and six strings are strokes too.
         EXPECT_EQ(countLines(dump, "stroke"), 5u + 6u + c.dots);
         bool numbered = false;
-        for (const Shown& shown : shownTexts(dump))
-            numbered =
-                numbered || (c.first_fret != nullptr && shown.text == c.first_fret && shown.x == kColumnX - kSpace);
+        for (const Shown& shown : shownTexts(dump)) {
+            if (c.first_fret != nullptr && shown.text == c.first_fret) {
+                numbered = true;
+                label_x.push_back(shown.x);
+            }
+        }
         EXPECT_EQ(numbered, c.first_fret != nullptr) << "the first fret's number left of the grid";
     }
+    // The dump surface gives each character one width: "7" and "11" end at
+    // one x, clear of a dot (0.3 space either side of its string) on the
+    // grid's first string.
+    ASSERT_EQ(label_x.size(), 2u);
+    const float digit = label_x[0] - label_x[1];
+    EXPECT_GT(digit, 0.0f);
+    EXPECT_LE(label_x[0] + digit, kColumnX - 0.3f * kSpace);
 }
 
 TEST(ObjChordsym, TransposingInstrumentShowsWrittenRootAndBass)
