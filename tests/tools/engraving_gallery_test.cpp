@@ -348,6 +348,7 @@ const Gallery_fixture kGallery[] = {
     {"marks-ties-into-system", nullptr},
     {"marks-groups-unasked", nullptr},
     {"marks-chord-row", nullptr},
+    {"marks-groups-nested", nullptr},
 };
 
 TEST(EngravingGallery, EveryFixtureLaysOutInsideItsPagesWithCentredTextsAndOneLeftEdge)

@@ -583,7 +583,8 @@ TEST(EngravingMarks, ThePlusOfAnAdditiveMeterStandsBetweenItsCounts)
 
 // Brackets and joined barlines stand only where the file's part groups ask
 // for them: the chorale's group brackets and joins its four staves, parts
-// with no group (whose instruments the list puts in families) stay apart.
+// with no group (whose instruments the list puts in families) stay apart,
+// and an outer group's barline runs through an inner brace group.
 TEST(EngravingMarks, OnlyTheFilesPartGroupsBracketAndJoinStaves)
 {
     struct Case {
@@ -591,7 +592,8 @@ TEST(EngravingMarks, OnlyTheFilesPartGroupsBracketAndJoinStaves)
         std::vector<std::pair<std::uint32_t, std::uint32_t>> brackets;
         std::int32_t widest_run;
     };
-    for (const Case& c : {Case{"chorale", {{0, 3}}, 4}, Case{"marks-groups-unasked", {}, 1}}) {
+    for (const Case& c : {Case{"chorale", {{0, 3}}, 4}, Case{"marks-groups-unasked", {}, 1},
+                          Case{"marks-groups-nested", {{0, 3}}, 4}}) {
         SCOPED_TRACE(c.fixture);
         lookAtMarks(c.fixture, [&c](Score_model&, Score_layout& layout, const std::string&) {
             const Score_system& system = layout.m_systems.at(0);
