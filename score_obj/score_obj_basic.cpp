@@ -14,6 +14,7 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
+#include "score_obj/score_con_title.h"
 #include "score_obj/score_obj_services.h"
 #include "score_tools/score_text_helpers.h"
 
@@ -43,10 +44,10 @@ bool isSet(const Canvas_fontspec& font)
     return !font.m_font_family.empty() && font.m_font_size > 0.0f;
 }
 
+// A newline starts a line below the one before, as in a title.
 TBounds measureText(Canvas_output& canvas, Canvas_style_ref* ref, const ustring& text)
 {
-    const Canvas_text_bounds measured = canvas.measureTextImage(ref, text);
-    return TBounds{measured.left, measured.right, measured.top, measured.bottom};
+    return measureTitleLines(canvas, ref, text);
 }
 
 }  // namespace
@@ -406,8 +407,17 @@ void Score_obj_basic::drawText(Score_pasteup_ctx& ctx, const Score_draw_opts& op
         canvas->stroke();
     }
     Canvas_style_ref* ref = textStyleRef(ctx);
-    canvas->textPos(x, y, k);
-    canvas->showTextString(ref, m_text);
+    const std::vector<ustring> lines = titleLines(m_text);
+    if (lines.size() == 1) {
+        canvas->textPos(x, y, k);
+        canvas->showTextString(ref, m_text);
+        return;
+    }
+    const float step = k * titleLineStep(ref != nullptr ? ref->m_font_size : 0.0f);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        canvas->textPos(x, y - static_cast<float>(i) * step, k);
+        canvas->showTextString(ref, lines[i]);
+    }
 }
 
 void Score_obj_basic::drawGlyph(Score_pasteup_ctx& ctx, const Score_draw_opts& options)

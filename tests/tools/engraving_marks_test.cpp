@@ -610,3 +610,34 @@ TEST(EngravingMarks, OnlyTheFilesPartGroupsBracketAndJoinStaves)
         });
     }
 }
+
+// A newline in a direction's words starts a line under the first, the box holding both.
+TEST(EngravingMarks, ANewlineInWordsStartsALineBelow)
+{
+    lookAtMarks("marks-words-newline", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        const std::vector<Placed_object> texts = objectsNamed(layout, "text");
+        ASSERT_EQ(texts.size(), 1u);
+        const std::string drawn = drawnObject(layout, texts.front(), folder.path() / "text.txt");
+        std::vector<std::pair<std::string, float>> lines;
+        std::istringstream in(drawn);
+        float y = 0.0f;
+        for (std::string line; std::getline(in, line);) {
+            float a = 0.0f;
+            float scale = 0.0f;
+            char text[64] = {};
+            if (std::sscanf(line.c_str(), " textPos (x=%*f,y=%f,scale=%f)", &a, &scale) == 2)
+                y = a;
+            else if (std::sscanf(line.c_str(), " showText ('%63[^']')", text) == 1)
+                lines.emplace_back(text, y);
+        }
+        ASSERT_EQ(lines.size(), 2u) << drawn;
+        EXPECT_EQ(lines[0].first, "poco");
+        EXPECT_EQ(lines[1].first, "rit.");
+        const float space = layout.spacesToUnits(1.0f);
+        EXPECT_GT(lines[0].second - lines[1].second, space) << "the second line below the first";
+        const TBounds box = placedBounds(layout, texts.front());
+        const float drop = lines[0].second - lines[1].second;
+        EXPECT_GT(box.above - box.below, drop) << "the box holds both lines";
+    });
+}
