@@ -17,6 +17,12 @@ constexpr char16_t kUnknownExpression[] = u"?";
 
 }  // namespace
 
+void setExpressionLevel(Score_object& object, std::uint32_t level)
+{
+    const auto offset = static_cast<std::int32_t>(level);
+    object.setObjectLevel(level < kLowLevels ? kKindExpressionLow : kKindExpression, offset);
+}
+
 Score_obj_expression::~Score_obj_expression() = default;
 
 Score_object* Score_obj_expression::clone() const
@@ -45,11 +51,7 @@ void Score_obj_expression::process(Score_pasteup_ctx& ctx, const Core_packet& pa
     Score_expression_def definition;
     const bool found = findExpressionDef(ident, definition);
 
-    const std::int32_t level = static_cast<std::int32_t>(definition.m_level);
-    if (definition.m_level < kLowLevels)
-        setObjectLevel(kKindExpressionLow, level);
-    else
-        setObjectLevel(kKindExpression, level);
+    setExpressionLevel(*this, definition.m_level);
 
     m_text = found ? definition.m_text : ustring(kUnknownExpression);
     readText(packet, PROP_SCORE_TEXT, m_text);

@@ -4,6 +4,11 @@
 
 #include "score_obj/score_obj_basic.h"
 
+#include <cstdint>
+
+// Gives `object` the stacking level of an expression definition's level.
+void setExpressionLevel(Score_object& object, std::uint32_t level);
+
 class Score_obj_expression : public Score_obj_basic {
 public:
     Score_obj_expression() = default;

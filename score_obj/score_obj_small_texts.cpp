@@ -11,6 +11,8 @@
 #include "score/document/score_sys_staff.h"
 #include "score/layout/score_frame.h"
 #include "score/layout/score_pasteup_ctx.h"
+#include "score_obj/score_obj_expression.h"
+#include "score_tools/score_expression.h"
 #include "score_tools/score_packet_text.h"
 #include "score_tools/score_text_helpers.h"
 
@@ -257,7 +259,14 @@ const char* Score_obj_text::typeName() const
 
 void Score_obj_text::process(Score_pasteup_ctx& ctx, const Core_packet& packet, TPosition_info& position)
 {
-    setObjectLevel(kKindText, 0);
+    // A fingering written as text (the open string's 0) stacks with the fingering marks.
+    std::uint16_t style = 0;
+    Score_expression_def fingering;
+    if (packet.getEnumCode(PROP_STYLE_ID, style) == kPacketOk && style == ENUM_STYLE_ID_FINGERING_NUMBERS &&
+        findExpressionDef(u"fng1", fingering))
+        setExpressionLevel(*this, fingering.m_level);
+    else
+        setObjectLevel(kKindText, 0);
     setVerticalPadding(kSmallTextsPaddingHalf, kSmallTextsPaddingHalf);
     processText(ctx, &packet, position);
 }

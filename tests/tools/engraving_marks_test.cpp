@@ -641,3 +641,26 @@ TEST(EngravingMarks, ANewlineInWordsStartsALineBelow)
         EXPECT_GT(box.above - box.below, drop) << "the box holds both lines";
     });
 }
+
+// Fingerings 0, 1, 2 above one note stack from the note outward in file order;
+// the open string's 0, a text, stacks with the fingering marks.
+TEST(EngravingMarks, FingeringsStackInFileOrderWithTheOpenString)
+{
+    lookAtMarks("marks-fingering-open-string", [](Score_model&, Score_layout& layout, const std::string&) {
+        std::vector<std::pair<float, std::string>> stack;
+        for (const char* type : {"text", "expression"}) {
+            for (const Placed_object& mark : objectsNamed(layout, type)) {
+                // The fixture's one text is the 0.
+                auto* basic = dynamic_cast<Score_obj_basic*>(mark.object);
+                ASSERT_NE(basic, nullptr);
+                const std::string label = std::string(type) == "text" ? "0" : toUtf8(basic->displayText());
+                stack.emplace_back(placedBounds(layout, mark).below, label);
+            }
+        }
+        std::sort(stack.begin(), stack.end());
+        ASSERT_EQ(stack.size(), 3u);
+        EXPECT_EQ(stack[0].second, "0") << "nearest the note";
+        EXPECT_EQ(stack[1].second, "1");
+        EXPECT_EQ(stack[2].second, "2") << "outermost";
+    });
+}
