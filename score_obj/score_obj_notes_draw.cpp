@@ -87,17 +87,15 @@ void putGlyph(const Draw_state& st, const Canvas_glyph_define& glyph, std::int32
 }
 
 // An arpeggio piece: a horizontal wiggle of the music font turned a quarter
-// turn, anticlockwise to run up from (x, y), or clockwise to run down from it
-// for a down arpeggio, whose arrow then ends the wiggle at the bottom. x is
+// turn anticlockwise to run up from (x, y). The down arrow's head lies at the
+// glyph's start, so that it ends the wiggle at the bottom pointing down. x is
 // the piece's left edge.
-void putArpeggioPiece(const Draw_state& st, const Canvas_glyph_define& glyph, std::int32_t code, float x, float y,
-                      bool down)
+void putArpeggioPiece(const Draw_state& st, const Canvas_glyph_define& glyph, std::int32_t code, float x, float y)
 {
     const float thickness = st.s * (glyph.m_above_extent + glyph.m_below_extent);
     const float before = st.s * glyph.m_left_extent;
     const float after = st.s * glyph.m_right_extent;
-    const TRect rect =
-        down ? TRect{x, y - after, thickness, before + after} : TRect{x, y - before, thickness, before + after};
+    const TRect rect{x, y - before, thickness, before + after};
     if (st.collect) {
         addRegion(st, kObjsubArpeggio, code, rect);
         return;
@@ -106,11 +104,9 @@ void putArpeggioPiece(const Draw_state& st, const Canvas_glyph_define& glyph, st
         st.canvas->fillRect(rect.x, rect.y, rect.width, rect.height);
         return;
     }
-    // Turned anticlockwise the glyph's height lies left of its origin,
-    // turned clockwise right of it.
-    const float origin_x = down ? x + st.s * glyph.m_below_extent : x + st.s * glyph.m_above_extent;
-    st.canvas->setTextAngle(down ? -kQuarterTurn : kQuarterTurn);
-    st.canvas->showGlyph(origin_x, y, glyph, st.s);
+    // Turned anticlockwise the glyph's height lies left of its origin.
+    st.canvas->setTextAngle(kQuarterTurn);
+    st.canvas->showGlyph(x + st.s * glyph.m_above_extent, y, glyph, st.s);
     st.canvas->setTextAngle(0.0f);
 }
 
@@ -492,8 +488,8 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
             else if (selected)
                 canvas->setElementColor(kElementSelectItem);
         }
-        // One piece a step, centred on it; a down arpeggio's pieces run down
-        // from the step's upper half, the others up from its lower half.
+        // One piece a step, running up from its lower half; a down arpeggio's
+        // arrow is the lowest piece.
         const bool down = m_info.arpeggio == ENUM_ARPEGGIO_DOWN;
         bool first = true;
         for (float ay = yt; ay > yb; ay -= st.L) {
@@ -502,7 +498,7 @@ void Score_obj_notes::draw(Score_pasteup_ctx& ctx, const Score_draw_opts& option
                 glyph = kGlyphArpeggioUp;
             else if (ay - st.L <= yb && down)
                 glyph = kGlyphArpeggioDown;
-            putArpeggioPiece(st, glyphOf(ctx, glyph), code, ax, down ? ay + st.L / 2.0f : ay - st.L / 2.0f, down);
+            putArpeggioPiece(st, glyphOf(ctx, glyph), code, ax, ay - st.L / 2.0f);
             first = false;
         }
     }

@@ -310,6 +310,33 @@ void stemHeights(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, const Sco
     ys.take(c * end);
 }
 
+// The heights of the arpeggio of chordBounds, its pieces placed as drawn: an
+// up arpeggio's arrow reaches above its highest step, a down one's below its lowest.
+void arpeggioHeights(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, const Score_sys_staff& staff, Span& ys)
+{
+    std::int32_t top = 0;
+    std::int32_t bottom = 0;
+    notes.arpeggioRange(ctx, top, bottom);
+    const float L = staff.m_line_spc;
+    const float s = staff.m_scaling;
+    const float yt = top * L / 2.0f;
+    const float yb = bottom * L / 2.0f - L;
+    const bool down = notes.m_info.arpeggio == ENUM_ARPEGGIO_DOWN;
+    bool first = true;
+    for (float ay = yt; ay > yb; ay -= L) {
+        std::int32_t id = kGlyphArpeggioSegment;
+        if (first && notes.m_info.arpeggio == ENUM_ARPEGGIO_UP)
+            id = kGlyphArpeggioUp;
+        else if (ay - L <= yb && down)
+            id = kGlyphArpeggioDown;
+        const Canvas_glyph_define& glyph = notes.glyphOf(ctx, id);
+        const float y = ay - L / 2.0f;
+        ys.take(y - s * glyph.m_left_extent);
+        ys.take(y + s * glyph.m_right_extent);
+        first = false;
+    }
+}
+
 // The bounds of getBounds and getFullBounds (with cross-aware stems).
 void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& rect, bool relative, bool cross_aware)
 {
@@ -378,6 +405,7 @@ void chordBounds(const Score_obj_notes& notes, Score_pasteup_ctx& ctx, TBounds& 
         // their width, from the arpeggio's x rightwards.
         xs.take(u - F - (shifted_column ? d : 0.0f));
         xs.take(s * (glyph.m_above_extent + glyph.m_below_extent) + f + u - F);
+        arpeggioHeights(notes, ctx, staff, ys);
     }
     rect.left = xs.lo.value_or(0.0f) + e;
     rect.right = xs.hi.value_or(0.0f) + e;

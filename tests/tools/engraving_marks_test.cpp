@@ -6,6 +6,7 @@
 #include "tests/tools/engraving_marks_look.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <map>
 #include <utility>
@@ -662,5 +663,74 @@ TEST(EngravingMarks, FingeringsStackInFileOrderWithTheOpenString)
         EXPECT_EQ(stack[0].second, "0") << "nearest the note";
         EXPECT_EQ(stack[1].second, "1");
         EXPECT_EQ(stack[2].second, "2") << "outermost";
+    });
+}
+
+namespace {
+
+// A text-dump surface that also notes the angle of each glyph it shows.
+class Angle_surface : public Canvas_output_tsk {
+public:
+    using Canvas_output_tsk::Canvas_output_tsk;
+    void showText(Canvas_style_ref* ref, const char16_t* characters, std::size_t count) override
+    {
+        if (count == 1)
+            m_angles.emplace_back(static_cast<unsigned>(characters[0]), textAngle());
+        Canvas_output_tsk::showText(ref, characters, count);
+    }
+    std::vector<std::pair<unsigned, float>> m_angles;
+};
+
+}  // namespace
+
+// Arpeggio pieces all turn one way, so that a down arpeggio's arrow points down;
+// a lyric under a down arpeggio stands clear of its arrowhead.
+TEST(EngravingMarks, ADownArpeggioArrowPointsDownClearOfTheLyric)
+{
+    constexpr unsigned kUpArrow = 0xEAAD;
+    constexpr unsigned kDownArrow = 0xEAAE;
+    lookAtMarks("marks-arpeggios", [](Score_model&, Score_layout& layout, const std::string&) {
+        Temp_folder folder;
+        // The up arrow's turn, which the down arrow shares.
+        std::optional<float> up_turn;
+        std::vector<float> down_turns;
+        for (const Placed_object& chord : objectsNamed(layout, "notes")) {
+            Canvas_resources resources;
+            std::FILE* file = std::fopen((folder.path() / "chord.txt").c_str(), "w");
+            ASSERT_NE(file, nullptr);
+            Angle_surface surface(&resources, file);
+            surface.setScreenMode(false);
+            Score_pasteup_ctx ctx = chord.system->boxContext(&surface, layout, *chord.frame, chord.staff);
+            Score_draw_opts options;
+            chord.object->draw(ctx, options);
+            surface.releaseStyleRefs();
+            std::fclose(file);
+            for (const auto& [code, angle] : surface.m_angles) {
+                if (code == kUpArrow)
+                    up_turn = angle;
+                else if (code == kDownArrow)
+                    down_turns.push_back(angle);
+            }
+        }
+        ASSERT_TRUE(up_turn.has_value());
+        ASSERT_EQ(down_turns.size(), 1u);
+        EXPECT_NE(*up_turn, 0.0f) << "upright";
+        EXPECT_FLOAT_EQ(down_turns.front(), *up_turn) << "turned as the up arrow is, its head at its start";
+    });
+    lookAtMarks("marks-arpeggio-over-lyric", [](Score_model&, Score_layout& layout, const std::string&) {
+        const std::vector<Placed_object> chords = objectsNamed(layout, "notes");
+        const std::vector<Placed_object> lyrics = objectsNamed(layout, "lyric");
+        ASSERT_FALSE(chords.empty());
+        ASSERT_EQ(lyrics.size(), 1u);
+        float lowest = 1e9f;
+        for (const Score_draw_region& region : chordRegions(layout, chords.front()))
+            if (region.m_objsub == kObjsubArpeggio)
+                lowest = std::min(lowest, region.m_rect.y);
+        ASSERT_LT(lowest, 1e9f) << "the chord draws its arpeggio";
+        // Regions are drawn about the staff's centre.
+        lowest += chords.front().system->m_staves[chords.front().staff].m_center;
+        const TBounds lyric = placedBounds(layout, lyrics.front());
+        EXPECT_LT(lyric.above, lowest) << "the syllable below the arrowhead";
+        EXPECT_LT(placedBounds(layout, chords.front()).below, lowest + 0.01f) << "the chord's box holds it";
     });
 }
