@@ -734,3 +734,53 @@ TEST(EngravingMarks, ADownArpeggioArrowPointsDownClearOfTheLyric)
         EXPECT_LT(placedBounds(layout, chords.front()).below, lowest + 0.01f) << "the chord's box holds it";
     });
 }
+
+// The plus between separate fractions has the numerals' size, sits on the
+// middle line between the rows and stands clear of the fractions on both sides.
+TEST(EngravingMarks, ThePlusBetweenFractionsIsFullSizeAndClearOfThem)
+{
+    lookAtMarks("notes-separate-fractions", [](Score_model&, Score_layout& layout, const std::string&) {
+        constexpr unsigned kPlus = 0xE08C;
+        constexpr unsigned kSmallPlus = 0xE08D;
+        constexpr std::int32_t kFirstDigitGlyph = 81;
+        constexpr std::int32_t kUpperPlusGlyph = 91;
+        Temp_folder folder;
+        const std::vector<Placed_object> timesigs = objectsNamed(layout, "timesig");
+        ASSERT_EQ(timesigs.size(), 1u);
+        const std::vector<Drawn_glyph> glyphs =
+            drawnGlyphs(drawnObject(layout, timesigs.front(), folder.path() / "timesig.txt"));
+        const float space = layout.spacesToUnits(1.0f);
+        const float plus_ink = layout.glyph(kUpperPlusGlyph, false).m_right_extent;
+        std::vector<Drawn_glyph> pluses;
+        std::vector<Drawn_glyph> digits;
+        float upper = -1e9f;
+        float lower = 1e9f;
+        for (const Drawn_glyph& g : glyphs) {
+            EXPECT_NE(g.code, kSmallPlus) << "the numerals' size";
+            if (g.code == kPlus) {
+                pluses.push_back(g);
+            } else if (g.code >= 0xE080 && g.code <= 0xE089) {
+                digits.push_back(g);
+                upper = std::max(upper, g.y);
+                lower = std::min(lower, g.y);
+            }
+        }
+        ASSERT_EQ(pluses.size(), 2u);
+        ASSERT_EQ(digits.size(), 6u);
+        for (const Drawn_glyph& plus : pluses) {
+            EXPECT_NEAR(plus.y, (upper + lower) / 2.0f, 0.05f * space) << "on the middle line";
+            float before = -1e9f;
+            float after = 1e9f;
+            for (const Drawn_glyph& d : digits) {
+                const float width =
+                    layout.glyph(kFirstDigitGlyph + static_cast<std::int32_t>(d.code - 0xE080), false).m_right_extent;
+                if (d.x < plus.x)
+                    before = std::max(before, d.x + width);
+                else
+                    after = std::min(after, d.x);
+            }
+            EXPECT_GE(plus.x - before, 0.2f * space) << "clear of the fraction before";
+            EXPECT_GE(after - (plus.x + plus_ink), 0.2f * space) << "clear of the fraction after";
+        }
+    });
+}

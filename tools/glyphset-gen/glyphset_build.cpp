@@ -176,14 +176,15 @@ void setFont(Core_packet& packet, const char16_t* family, float size, bool bold,
 // centre of a black notehead drawn at the origin; 0 keeps the glyph's right
 // edge at the anchor.
 void setExtents(Core_packet& packet, double left, double right, double top, double bottom, double stem_y,
-                double tuck_centre = 0, double y_offset = 0, double x_offset = 0, double x_padding = 0)
+                double tuck_centre = 0, double y_offset = 0, double x_offset = 0, double x_padding = 0,
+                double x_after = 0)
 {
     left += x_offset;
     right += x_offset;
     setFloat(packet, PROP_X_OFFSET, x_offset);
     setFloat(packet, PROP_Y_OFFSET, y_offset);
     setFloat(packet, PROP_LEFT_EXTENT, -left);
-    setFloat(packet, PROP_RIGHT_EXTENT, right);
+    setFloat(packet, PROP_RIGHT_EXTENT, right + x_after);
     setFloat(packet, PROP_ABOVE_EXTENT, top + y_offset);
     setFloat(packet, PROP_BELOW_EXTENT, -(bottom + y_offset));
     setFloat(packet, PROP_X_TO_CENTER, (left + right) / 2);
@@ -233,7 +234,7 @@ bool glyphPacket(const Metadata& meta, const gfx::Typeface& font, const Glyph_so
     packet.checkStatus(packet.setString(PROP_GLYPH_TEXT, text), PROP_GLYPH_TEXT);
     const double tuck_centre = source.centred_tuck ? headCentre(meta) * k : 0;
     setExtents(packet, left * k, right * k, top * k, bottom * k, stem_y * k, tuck_centre, source.y_offset * k,
-               source.x_gap * kSpace, source.x_padding * k);
+               source.x_gap * kSpace, source.x_padding * k, source.x_after * kSpace);
     return true;
 }
 

@@ -20,6 +20,8 @@ constexpr float kAfterChordLetter = 0.2f;
 // An accidental before a notehead stands this many spaces clear of it: the
 // chord draws the accidental's "X to right" left of the head's edge.
 constexpr float kBeforeHead = 0.2f;
+// Spaces between a time signature's fractions and the plus that joins them.
+constexpr float kBetweenFractions = 0.3f;
 
 Glyph_source music(std::int32_t id, std::vector<Smufl_glyph> glyphs, float scale = 1.0f) {
     Glyph_source source;
@@ -172,7 +174,11 @@ std::vector<Glyph_source> buildSources() {
     // The plus between the counts of an additive meter stands in their row.
     s.push_back(music(91, {{"timeSigPlus", 0xE08C}}));
     s.back().y_offset = 1.0f;
-    s.push_back(music(92, {{"timeSigPlusSmall", 0xE08D}}));
+    // The plus between separate fractions: the counts' size, centred on the
+    // middle line, with room on both sides.
+    s.push_back(music(92, {{"timeSigPlus", 0xE08C}}));
+    s.back().x_gap = kBetweenFractions;
+    s.back().x_after = kBetweenFractions;
     // Dynamics ppppp .. fffff, then the accented ones.
     s.push_back(overHead(music(93, {{"dynamicPPPPP", 0xE528}})));
     s.push_back(overHead(music(94, {{"dynamicPPPP", 0xE529}})));

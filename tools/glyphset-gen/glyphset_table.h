@@ -27,6 +27,9 @@ struct Glyph_source {
     // Spaces of room the glyph keeps after its ink, counted in its "X to
     // right": an accidental keeps clear of the head it stands before.
     float x_padding = 0.0f;
+    // Spaces of room the glyph keeps after its ink, counted in its "Right
+    // extent": the plus between two time-signature fractions clears the next.
+    float x_after = 0.0f;
     // Its "X to tucked" centres it on a notehead at the anchor; otherwise its
     // right edge stands at the anchor.
     bool centred_tuck = false;
