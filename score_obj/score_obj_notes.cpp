@@ -62,16 +62,16 @@ std::uint8_t notesRankOfStemCode(std::uint8_t code)
     }
 }
 
-std::int32_t noteSymbolGlyph(std::uint8_t symbol, std::int32_t head, std::uint8_t rank, std::int32_t degree)
+// A triangle head points up whatever its stem or layer: a head pointing down
+// is another head, which the model does not hold.
+std::int32_t noteSymbolGlyph(std::uint8_t symbol, std::int32_t head)
 {
     const bool hollow = head >= kGlyphDblWholeNotehead && head <= kGlyphHalfNotehead;
     switch (symbol) {
     case 1:
         return kGlyphXNotehead;
     case 2:
-        if (rank >= 4 || (rank == 0 && degree < 0))
-            return kGlyphTriangleUpNotehead;
-        return kGlyphTriangleDnNotehead;
+        return kGlyphTriangleUpNotehead;
     case 3:
         return hollow ? kGlyphSlashedDblWholeNotehead + (head - kGlyphDblWholeNotehead) : kGlyphSlashedQuarterNotehead;
     case 4:
@@ -480,7 +480,7 @@ void Score_obj_notes::buildItems(Score_pasteup_ctx& ctx, const Score_sys_staff& 
         head.objsub = static_cast<std::uint16_t>(kObjsubHead + index);
         std::int32_t glyph = head_glyph;
         if (note.m_note_symbol != 0)
-            glyph = noteSymbolGlyph(note.m_note_symbol, head_glyph, m_info.rank, degree);
+            glyph = noteSymbolGlyph(note.m_note_symbol, head_glyph);
         head.glyph_id = static_cast<std::uint8_t>(glyph);
         head.staffidx = staff_idx;
         head.staffdeg = deg;

@@ -784,3 +784,24 @@ TEST(EngravingMarks, ThePlusBetweenFractionsIsFullSizeAndClearOfThem)
         }
     });
 }
+
+// A triangle head points up with its stem up or down.
+TEST(EngravingMarks, TriangleHeadsPointUpWhateverTheirStems)
+{
+    lookAtMarks("notes-triangle-heads", [](Score_model&, Score_layout& layout, const std::string&) {
+        constexpr std::uint8_t kTriangleUpHead = 31;
+        std::size_t up = 0;
+        std::size_t down = 0;
+        for (const Placed_object& placed : objectsNamed(layout, "notes")) {
+            const auto* notes = dynamic_cast<const Score_obj_notes*>(placed.object);
+            ASSERT_NE(notes, nullptr);
+            ++(notes->isStemUp() ? up : down);
+            for (const TNoteobj_item& item : notes->m_items) {
+                if (item.item_type == kNoteItemHead)
+                    EXPECT_EQ(item.glyph_id, kTriangleUpHead) << (notes->isStemUp() ? "stem up" : "stem down");
+            }
+        }
+        EXPECT_EQ(up, 2u);
+        EXPECT_EQ(down, 2u);
+    });
+}
