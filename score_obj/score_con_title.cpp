@@ -16,31 +16,12 @@ constexpr std::uint32_t kStyleStaffTitles = ENUM_STYLE_ID_STAFF_TITLES;
 constexpr std::int32_t kMeasureFrameKind = 1;
 // Staff spaces between a staff's centre and a title placed above or below.
 constexpr float kTitleCenterGap = 1.0f;
-// Baseline to baseline of a title's lines, in font sizes.
-constexpr float kTitleLineSpacing = 1.15f;
 // The size selectStyleFont starts from before the style's own.
 constexpr float kBaseFontSize = 8.0f;
 // The staff space, page units, at which text styles have their given sizes.
 constexpr float kTitleGlyphReferenceSpace = 5.0f;
 
 }  // namespace
-
-std::vector<ustring> titleLines(const ustring& text)
-{
-    std::vector<ustring> lines(1);
-    for (const char16_t unit : text) {
-        if (unit == u'\n')
-            lines.emplace_back();
-        else if (unit != u'\r')
-            lines.back() += unit;
-    }
-    return lines;
-}
-
-float titleLineStep(float font_size)
-{
-    return kTitleLineSpacing * font_size;
-}
 
 // The step in the staff titles' font, as selectStyleFont makes it.
 float titleLineStep(const Score_layout& layout)
@@ -63,25 +44,6 @@ float titleGlyphScale(const Score_layout& layout)
     if (space <= 0.0f || reference.m_font_size <= 0.0f)
         return 1.0f;
     return drawn.m_font_size / reference.m_font_size * kTitleGlyphReferenceSpace / space;
-}
-
-TBounds measureTitleLines(Canvas_output& canvas, Canvas_style_ref* font, const ustring& text)
-{
-    const std::vector<ustring> lines = titleLines(text);
-    const float step = titleLineStep(font != nullptr ? font->m_font_size : 0.0f);
-    TBounds box{};
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Canvas_text_bounds line = canvas.measureTextImage(font, lines[i]);
-        const float drop = static_cast<float>(i) * step;
-        if (i == 0) {
-            box = TBounds{line.left, line.right, line.top, line.bottom};
-        } else {
-            box.left = std::min(box.left, line.left);
-            box.right = std::max(box.right, line.right);
-            box.below = line.bottom - drop;
-        }
-    }
-    return box;
 }
 
 const Score_frame* titleFrame(const Score_system& system)

@@ -8,6 +8,7 @@
 #include "core/core_enum_codes.h"
 #include "score/layout/score_connector.h"
 #include "score/layout/score_layout_types.h"
+#include "score_obj/score_text_lines.h"
 #include "text/ustring.h"
 
 #include <cstdint>
@@ -75,13 +76,6 @@ private:
 // The first frame whose kind is not 1, or null.
 const Score_frame* titleFrame(const Score_system& system);
 
-// A newline in a title breaks it; a carriage return before it is dropped.
-std::vector<ustring> titleLines(const ustring& text);
-// Baseline to baseline of a title's lines in a font of that size.
-float titleLineStep(float font_size);
-// The box of the title's lines set one under the other, relative to the
-// first line's origin.
-TBounds measureTitleLines(Canvas_output& canvas, Canvas_style_ref* font, const ustring& text);
 // The scale of the key glyph after a title: the glyph set scales its glyphs
 // with the staff space, the titles' style keeps its size unless it scales
 // too; the glyph is drawn at the size it has beside that text at the

@@ -14,8 +14,8 @@
 #include "score/layout/score_layout.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
-#include "score_obj/score_con_title.h"
 #include "score_obj/score_obj_services.h"
+#include "score_obj/score_text_lines.h"
 #include "score_tools/score_text_helpers.h"
 
 #include <algorithm>

@@ -797,8 +797,9 @@ TEST(EngravingMarks, TriangleHeadsPointUpWhateverTheirStems)
             ASSERT_NE(notes, nullptr);
             ++(notes->isStemUp() ? up : down);
             for (const TNoteobj_item& item : notes->m_items) {
-                if (item.item_type == kNoteItemHead)
+                if (item.item_type == kNoteItemHead) {
                     EXPECT_EQ(item.glyph_id, kTriangleUpHead) << (notes->isStemUp() ? "stem up" : "stem down");
+                }
             }
         }
         EXPECT_EQ(up, 2u);
