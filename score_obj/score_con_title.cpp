@@ -76,6 +76,13 @@ const char* Score_con_title::typeName() const
 
 void Score_con_title::process(Score_pasteup_ctx&, Score_document&) {}
 
+float Score_con_title::glyphAdvance(const Score_layout& layout) const
+{
+    if (m_title_glyph == kTitleNoGlyph)
+        return 0.0f;
+    return titleGlyphScale(layout) * layout.glyph(m_title_glyph, false).m_x_to_right;
+}
+
 bool Score_con_title::origin(const Score_system& system, const Score_layout& layout, float& x, float& y) const
 {
     const Score_sys_staff* first = system.getStaff(m_first_staff_idx);
@@ -84,12 +91,14 @@ bool Score_con_title::origin(const Score_system& system, const Score_layout& lay
     if (first == nullptr || final == nullptr || frame == nullptr)
         return false;
     const float width = frame->actualWidth();
+    // The key glyph after the name is part of its width.
+    const float right = m_text_bounds.right + glyphAdvance(layout);
     switch (m_text_align) {
     case kTitleAlignRight:
-        x = frame->m_x + width - m_text_bounds.right - m_padding_right;
+        x = frame->m_x + width - right - m_padding_right;
         break;
     case kTitleAlignCenter:
-        x = frame->m_x + (width - m_padding_right) / 2.0f - m_text_bounds.right / 2.0f;
+        x = frame->m_x + (width - m_padding_right) / 2.0f - right / 2.0f;
         break;
     default:
         x = frame->m_x + m_padding_left;

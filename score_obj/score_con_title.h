@@ -68,6 +68,8 @@ public:
     // no title frame (a frame whose kind is not 1) or a staff of the range
     // missing.
     bool origin(const Score_system& system, const Score_layout& layout, float& x, float& y) const;
+    // The room the key glyph after the name takes, as its width counts it.
+    float glyphAdvance(const Score_layout& layout) const;
 
 private:
     Score_con_title(const Score_con_title&) = default;

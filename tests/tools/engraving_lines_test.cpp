@@ -198,6 +198,9 @@ TEST(EngravingMarks, TheKeyOfAStaffNameIsAsLargeBesideItsTextOnASmallStaffSpace)
             EXPECT_NEAR(frame->actualWidth() - layout.m_title_gap, text.right - text.left + scale * g.m_x_to_right,
                         0.05f)
                 << drawn;
+            // The flat ends where the name does, the title gap clear of the bracket.
+            const float flat_right = x + scale * (g.m_right_extent - g.m_x_offset);
+            EXPECT_LE(flat_right, frame->m_x + frame->actualWidth() - layout.m_title_gap + 0.05f) << drawn;
         }
         EXPECT_EQ(titles, 1u);
     });
