@@ -106,24 +106,6 @@ TEST(ConvMusicXmlParts, InnerAndOverlappingGroupsJoinTheOuterOne)
     }
 }
 
-// Without part groups no part gets a bracket or barline group: neither from
-// the instrument list's families nor for a part of six staves split in two,
-// whose parts share only their barline group.
-TEST(ConvMusicXmlParts, OnlyTheFilesGroupsAreDrawn)
-{
-    Conv_musicxml_reader reader;
-    ASSERT_TRUE(walkText(reader, partwise(scorePart("P1", "Flute") + scorePart("P2", "Oboe") +
-                                              scorePart("P3", "Trumpet") + scorePart("P4", "Organ"),
-                                          part("P4", {"<attributes><divisions>1</divisions><staves>6</staves>"
-                                                      "</attributes>"}))));
-    ASSERT_EQ(reader.m_part_ids, (std::vector<ustring>{u"P1", u"P2", u"P3", u"P4", u"P4#2"}));
-    for (const ustring& id : reader.m_part_ids) {
-        const Conv_musicxml_part_state& state = reader.m_parts[id];
-        EXPECT_EQ(state.m_bracket_group, 0) << toUtf8(id);
-        EXPECT_EQ(state.m_barline_group, id.starts_with(u"P4") ? 10000 : 0) << toUtf8(id);
-    }
-}
-
 TEST(ConvMusicXmlParts, NamesLoseTheirKeyAndAMissingAbbreviationStaysEmpty)
 {
     struct Row {

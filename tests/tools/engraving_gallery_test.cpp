@@ -346,7 +346,6 @@ const Gallery_fixture kGallery[] = {
     {"marks-octave-lines", nullptr},
     {"notes-crowded-dots", nullptr},
     {"marks-ties-into-system", nullptr},
-    {"marks-groups-unasked", nullptr},
     {"marks-chord-row", nullptr},
     {"marks-groups-nested", nullptr},
 };

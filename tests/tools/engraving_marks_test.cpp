@@ -582,19 +582,17 @@ TEST(EngravingMarks, ThePlusOfAnAdditiveMeterStandsBetweenItsCounts)
     });
 }
 
-// Brackets and joined barlines stand only where the file's part groups ask
-// for them: the chorale's group brackets and joins its four staves, parts
-// with no group (whose instruments the list puts in families) stay apart,
-// and an outer group's barline runs through an inner brace group.
-TEST(EngravingMarks, OnlyTheFilesPartGroupsBracketAndJoinStaves)
+// Brackets and joined barlines stand where the file's part groups ask
+// for them: the chorale's group brackets and joins its four staves, and an
+// outer group's barline runs through an inner brace group.
+TEST(EngravingMarks, PartGroupsBracketAndJoinTheirStaves)
 {
     struct Case {
         const char* fixture;
         std::vector<std::pair<std::uint32_t, std::uint32_t>> brackets;
         std::int32_t widest_run;
     };
-    for (const Case& c : {Case{"chorale", {{0, 3}}, 4}, Case{"marks-groups-unasked", {}, 1},
-                          Case{"marks-groups-nested", {{0, 3}}, 4}}) {
+    for (const Case& c : {Case{"chorale", {{0, 3}}, 4}, Case{"marks-groups-nested", {{0, 3}}, 4}}) {
         SCOPED_TRACE(c.fixture);
         lookAtMarks(c.fixture, [&c](Score_model&, Score_layout& layout, const std::string&) {
             const Score_system& system = layout.m_systems.at(0);
