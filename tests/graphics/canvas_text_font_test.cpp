@@ -43,8 +43,8 @@ class JazzTextFont : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(jazzTextFile()))
-            GTEST_SKIP() << "run tools/setup to install the jazz text font";
+        // tools/setup installs it before every build of the tests.
+        ASSERT_TRUE(fs::exists(jazzTextFile())) << jazzTextFile() << " is missing: run tools/setup";
         shipped = gfx::typefaceFromFile(jazzTextFile());
         ASSERT_NE(shipped, nullptr);
         ASSERT_EQ(shipped->familyName(), kShippedFamily);
