@@ -158,8 +158,8 @@ struct ProgramSession::Impl {
     bool waitForFirstWindow(int timeoutMs, std::string& error);
     // Reads the server's reports of maps and drawing that came so far.
     void takeEvents();
-    // Every pixel of the window on the screen was drawn since it was last
-    // mapped: until then, a window without background shows in part what
+    // Every pixel of the window on the screen that no window above it
+    // covers was drawn since it was last mapped: until then, a window without background shows in part what
     // lay behind it (the empty screen, the score window under a dialog).
     bool drawnWhole(xcb_window_t window);
     // The window's frame on the root, cut to the screen.
@@ -167,6 +167,9 @@ struct ProgramSession::Impl {
     // The current window was drawn whole since it was mapped, and most of
     // its picture differs from the empty screen.
     bool painted(platform::gfx::RasterSurface& shot, const win::Rect& box);
+    // What a failed wait for the first paint saw: each window of the
+    // program, its pixels not yet drawn, and how the current one looks.
+    std::string paintState();
     std::vector<ProgramWindow> windows() const;
     win::Point toRoot(int x, int y) const;
     void settleInput();
@@ -331,7 +334,35 @@ bool ProgramSession::Impl::drawnWhole(xcb_window_t window)
 {
     takeEvents();
     const auto at = firstPaints.find(window);
-    return at != firstPaints.end() && at->second.left == 0;
+    if (at == firstPaints.end())
+        return false;
+    if (at->second.left == 0)
+        return true;
+    // What a window stacked above covers needs no drawing: a window mapped
+    // below another one draws nothing there, and the one above may have
+    // drawn it before.
+    FirstPaint seen = at->second;
+    auto* tree = xcb_query_tree_reply(conn, xcb_query_tree(conn, root), nullptr);
+    if (tree == nullptr)
+        return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int count = xcb_query_tree_children_length(tree);
+    bool above = false;
+    for (int i = 0; i < count && seen.left > 0; ++i) {
+        if (children[i] == window) {
+            above = true;
+            continue;
+        }
+        if (!above)
+            continue;
+        auto* attributes = xcb_get_window_attributes_reply(conn, xcb_get_window_attributes(conn, children[i]), nullptr);
+        const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(attributes);
+        if (viewable)
+            seen.add(onScreen(children[i]));
+    }
+    std::free(tree);
+    return seen.left == 0;
 }
 
 bool ProgramSession::Impl::spawn(const ProgramOptions& options, std::string& error)
@@ -485,6 +516,33 @@ bool ProgramSession::Impl::painted(platform::gfx::RasterSurface& shot, const win
 {
     auto behind = emptyScreen ? crop(*emptyScreen, box) : nullptr;
     return behind && differingShare(shot, *behind) >= kPaintedShare && drawnWhole(current);
+}
+
+std::string ProgramSession::Impl::paintState()
+{
+    takeEvents();
+    std::ostringstream state;
+    for (const ProgramWindow& w : windows()) {
+        state << (w.id == current ? "the current window " : "window ") << w.id << " '" << w.title << "'"
+              << (w.normal ? "" : " (not normal)") << " at " << w.frame.x << "," << w.frame.y << " " << w.frame.width
+              << "x" << w.frame.height;
+        const auto at = firstPaints.find(w.id);
+        if (at == firstPaints.end())
+            state << ", its map unseen";
+        else
+            state << ", " << at->second.left << " of " << at->second.drawn.size() << " pixels not drawn";
+        state << "; ";
+    }
+    const win::Rect box = onScreen(current);
+    auto first = display->readRootPixels();
+    auto second = display->readRootPixels();
+    if (first && second && emptyScreen) {
+        auto shot = crop(*first, box);
+        auto behind = crop(*emptyScreen, box);
+        state << "the current window differs from the empty screen in " << differingShare(*shot, *behind) * 100
+              << "% of its pixels, and " << (samePixels(*first, *second) ? "holds still" : "still changes");
+    }
+    return state.str();
 }
 
 bool ProgramSession::Impl::waitForFirstWindow(int timeoutMs, std::string& error)
@@ -647,7 +705,7 @@ std::unique_ptr<ProgramSession> ProgramSession::start(const ProgramOptions& opti
                                 std::max(msLeft(limit), 1));
     if (!painted) {
         error = "the program's score window was not painted within " + std::to_string(options.start_timeout_ms) +
-                " ms; the program wrote: " + session->errorOutput();
+                " ms (" + d.paintState() + "); the program wrote: " + session->errorOutput();
         return nullptr;
     }
     return session;
