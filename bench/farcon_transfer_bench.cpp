@@ -1,6 +1,8 @@
 // A file fetched over the farcon local transport and over its network
 // transport on loopback TCP from servers in other processes, against the
-// same bytes copied over a plain UNIX socket pair and a plain TCP connection.
+// same bytes copied over a plain UNIX socket pair and a plain TCP connection;
+// a large file and a 64 KiB one, and one small message's round trip on each
+// transport.
 #include "bench_scale.h"
 #include "platform/farcon/farcon.h"
 
@@ -30,6 +32,8 @@ std::size_t fileBytes()
 {
     return benchSize<std::size_t>(std::size_t(50) << 20, std::size_t(1) << 20);
 }
+
+constexpr std::size_t kSmallFileBytes = std::size_t(64) << 10;
 
 struct MemoryReader final : IFileRequestHandler {
     std::size_t size = 0;
@@ -69,22 +73,31 @@ struct Server final : IEventHandler {
     std::int32_t handleEvent(void*, const MessageHeader& m) override
     {
         if (m.type == kTypeFileRequest) {
+            const auto& request = reinterpret_cast<const FileRequestRecord&>(m);
             auto* reader = new MemoryReader;
-            reader->size = fileBytes();
+            reader->size = std::strcmp(request.path, "small") == 0 ? kSmallFileBytes : fileBytes();
             FarconGetFileTransferManager()->startTransfer(reader, kTransferSend,
                                                           reinterpret_cast<const FileRequestRecord&>(m));
         } else if (m.type == kTypeFileStatus) {
             FarconGetFileTransferManager()->handleEvent(nullptr, m);
+        } else if (isAttributeMessageType(m.type)) {
+            AttributeMessageRecord echo = reinterpret_cast<const AttributeMessageRecord&>(m);
+            echo.header.sender = m.receiver;
+            echo.header.receiver = m.sender;
+            FarconGetNetworkManager()->sendMessage(echo.header, 0);
         }
         return 0;
     }
 };
 
 struct Client final : IEventHandler {
+    int echoes = 0;
     std::int32_t handleEvent(void*, const MessageHeader& m) override
     {
         if (m.type == kTypeFileData)
             FarconGetFileTransferManager()->handleEvent(nullptr, m);
+        else if (isAttributeMessageType(m.type))
+            ++echoes;
         return 0;
     }
 };
@@ -213,7 +226,7 @@ Peer& peer()
 }
 
 // Fetches the file from the server; false when it fell short.
-bool fetch(std::int32_t server)
+bool fetch(std::int32_t server, bool small)
 {
     INetworkManager& net = *FarconGetNetworkManager();
     std::size_t bytes = 0;
@@ -221,12 +234,31 @@ bool fetch(std::int32_t server)
     auto* writer = new CountingWriter;
     writer->bytes = &bytes;
     writer->done = &done;
-    FileRequestRecord request = makeFileRequest(peer().clientId, server, kCommandRetrieve, "bench", "");
+    FileRequestRecord request =
+        makeFileRequest(peer().clientId, server, kCommandRetrieve, small ? "small" : "large", "");
     if (FarconGetFileTransferManager()->requestFile(request, writer, 1) != 0)
         return false;
     while (!done)
         net.process();
-    return bytes == fileBytes();
+    return bytes == (small ? kSmallFileBytes : fileBytes());
+}
+
+// One JSON message to the server and its echo back; false when it was refused.
+bool roundTrip(std::int32_t server)
+{
+    static const std::string text = "{\"id\":\"ping\"}";
+    INetworkManager& net = *FarconGetNetworkManager();
+    Client& client = peer().client;
+    const int before = client.echoes;
+    AttributeMessageRecord m;
+    m.header = makeHeader(kTypeJsonMessage, peer().clientId, server);
+    m.payload = reinterpret_cast<const std::uint8_t*>(text.data());
+    m.length = std::int32_t(text.size());
+    if (net.sendMessage(m.header, 0) != 0)
+        return false;
+    while (client.echoes == before)
+        net.process();
+    return true;
 }
 
 void copyOver(int writeFd, int readFd)
@@ -257,27 +289,50 @@ void copyOver(int writeFd, int readFd)
 
 }  // namespace
 
+// range(0): 1 for the 64 KiB file, 0 for the large one.
 static void BM_FarconLocalTransfer(benchmark::State& state)
 {
+    const bool small = state.range(0) == 1;
     for (auto _ : state)
-        if (!fetch(peer().local)) {
+        if (!fetch(peer().local, small)) {
             state.SkipWithError("short transfer");
             break;
         }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fileBytes()));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(small ? kSmallFileBytes : fileBytes()));
 }
-BENCHMARK(BM_FarconLocalTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FarconLocalTransfer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_FarconTcpTransfer(benchmark::State& state)
 {
+    const bool small = state.range(0) == 1;
     for (auto _ : state)
-        if (!fetch(peer().network)) {
+        if (!fetch(peer().network, small)) {
             state.SkipWithError("short transfer");
             break;
         }
-    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fileBytes()));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(small ? kSmallFileBytes : fileBytes()));
 }
-BENCHMARK(BM_FarconTcpTransfer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FarconTcpTransfer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_FarconLocalRoundTrip(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!roundTrip(peer().local)) {
+            state.SkipWithError("message refused");
+            break;
+        }
+}
+BENCHMARK(BM_FarconLocalRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_FarconTcpRoundTrip(benchmark::State& state)
+{
+    for (auto _ : state)
+        if (!roundTrip(peer().network)) {
+            state.SkipWithError("message refused");
+            break;
+        }
+}
+BENCHMARK(BM_FarconTcpRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 static void BM_PlainTcpCopy(benchmark::State& state)
 {
