@@ -1,8 +1,12 @@
 // The network transport: a TCP listener on the configured address, signed
-// UDP announcements of its port to the address's broadcast, and TCP
-// connections that exchange hellos and prove the pairing secret before any
-// frame of the peer is read. The instance whose id sorts lower connects.
+// UDP announcements of its port to the address's subnet broadcast, and TCP
+// connections that exchange hellos and prove the pairing secret over both
+// hellos before any frame of the peer is read; after that every frame is
+// sealed (farcon_channel.h). Every socket is bound to the configured address,
+// but for the one that hears announcements, which is bound to its subnet's
+// broadcast address. The instance whose id sorts lower connects.
 
+#include "platform/farcon/farcon_channel.h"
 #include "platform/farcon/farcon_manager.h"
 #include "platform/farcon/farcon_pairing.h"
 
@@ -11,6 +15,7 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <ifaddrs.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <set>
@@ -54,6 +59,39 @@ bool parseSetting(const std::string& text, sockaddr_in& address)
     return inet_pton(AF_INET, host.c_str(), &address.sin_addr) == 1;
 }
 
+std::int64_t wallClockMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+// The broadcast address of the subnet of the interface that holds `address`
+// (both network order); false when no interface holds it.
+bool subnetBroadcast(in_addr_t address, in_addr_t& broadcast)
+{
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return false;
+    bool found = false;
+    for (const ifaddrs* at = list; at && !found; at = at->ifa_next) {
+        if (!at->ifa_addr || !at->ifa_netmask || at->ifa_addr->sa_family != AF_INET)
+            continue;
+        const auto& own = reinterpret_cast<const sockaddr_in*>(at->ifa_addr)->sin_addr.s_addr;
+        const auto& mask = reinterpret_cast<const sockaddr_in*>(at->ifa_netmask)->sin_addr.s_addr;
+        if (own == address) {
+            broadcast = address | ~mask;
+            found = true;
+        }
+    }
+    freeifaddrs(list);
+    return found;
+}
+
+bool bindTo(int fd, const sockaddr_in& address)
+{
+    return ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+}
+
 class NetworkLink final : public Transport_link {
 public:
     NetworkLink(int idBase, const pairing::Secret& secret) : m_nextConnection(idBase), m_secret(secret) {}
@@ -61,46 +99,45 @@ public:
     {
         for (auto& [id, c] : m_connections)
             ::close(c.fd);
-        if (m_listenFd >= 0)
-            ::close(m_listenFd);
-        if (m_udpFd >= 0)
-            ::close(m_udpFd);
+        for (const int fd : {m_listenFd, m_sendFd, m_hearFd})
+            if (fd >= 0)
+                ::close(fd);
     }
 
-    bool open(const sockaddr_in& address, std::string& error)
+    bool open(const sockaddr_in& address, const std::string& setting, std::string& error)
     {
         if (!pairing::randomBytes(m_instance.data(), m_instance.size())) {
             error = "No random source";
             return false;
         }
-        m_udpPort = address.sin_port;
-        // Directed broadcast of a loopback address, else the limited broadcast.
+        m_address = address;
+        m_address.sin_port = 0;
+        in_addr_t broadcast = 0;
+        if (!subnetBroadcast(address.sin_addr.s_addr, broadcast)) {
+            error = "\"" + setting + "\" is not an address of this computer";
+            return false;
+        }
         m_broadcast = address;
-        const std::uint32_t host = ntohl(address.sin_addr.s_addr);
-        m_broadcast.sin_addr.s_addr = htonl((host >> 24) == 127 ? 0x7FFFFFFFu : 0xFFFFFFFFu);
+        m_broadcast.sin_addr.s_addr = broadcast;
 
         m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-        sockaddr_in tcp = address;
-        tcp.sin_port = 0;
+        sockaddr_in tcp = m_address;
         socklen_t length = sizeof(tcp);
-        if (m_listenFd < 0 || ::bind(m_listenFd, reinterpret_cast<sockaddr*>(&tcp), sizeof(tcp)) != 0 ||
-            ::listen(m_listenFd, 8) != 0 || getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&tcp), &length) != 0) {
+        if (m_listenFd < 0 || !bindTo(m_listenFd, tcp) || ::listen(m_listenFd, 8) != 0 ||
+            getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&tcp), &length) != 0) {
             error = std::string("Cannot listen on the network address: ") + std::strerror(errno);
             return false;
         }
         m_tcpPort = ntohs(tcp.sin_port);
 
-        m_udpFd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         const int on = 1;
-        sockaddr_in any{};
-        any.sin_family = AF_INET;
-        any.sin_port = address.sin_port;
-        any.sin_addr.s_addr = htonl(INADDR_ANY);
-        if (m_udpFd < 0 || setsockopt(m_udpFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0 ||
-            setsockopt(m_udpFd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof(on)) != 0 ||
-            setsockopt(m_udpFd, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on)) != 0 ||
-            ::bind(m_udpFd, reinterpret_cast<sockaddr*>(&any), sizeof(any)) != 0) {
-            error = std::string("Cannot open the announcement socket: ") + std::strerror(errno);
+        m_sendFd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        m_hearFd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (m_sendFd < 0 || setsockopt(m_sendFd, SOL_SOCKET, SO_BROADCAST, &on, sizeof(on)) != 0 ||
+            !bindTo(m_sendFd, m_address) || m_hearFd < 0 ||
+            setsockopt(m_hearFd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on)) != 0 ||
+            setsockopt(m_hearFd, SOL_SOCKET, SO_REUSEPORT, &on, sizeof(on)) != 0 || !bindTo(m_hearFd, m_broadcast)) {
+            error = std::string("Cannot open the announcement sockets: ") + std::strerror(errno);
             return false;
         }
         return true;
@@ -111,16 +148,22 @@ public:
         const auto now = std::chrono::steady_clock::now();
         if (now - m_lastAnnounce >= kAnnounceInterval) {
             m_lastAnnounce = now;
-            const auto datagram = pairing::makeAnnouncement(m_secret, m_instance, m_tcpPort);
-            ::sendto(m_udpFd, datagram.data(), datagram.size(), MSG_NOSIGNAL,
-                     reinterpret_cast<const sockaddr*>(&m_broadcast), sizeof(m_broadcast));
+            pairing::Announcement announcement;
+            announcement.instance = m_instance;
+            announcement.port = m_tcpPort;
+            announcement.address = ntohl(m_address.sin_addr.s_addr);
+            announcement.timeMs = wallClockMs();
+            std::array<std::uint8_t, pairing::kAnnouncementSize> datagram{};
+            if (pairing::makeAnnouncement(m_secret, announcement, datagram))
+                ::sendto(m_sendFd, datagram.data(), datagram.size(), MSG_NOSIGNAL,
+                         reinterpret_cast<const sockaddr*>(&m_broadcast), sizeof(m_broadcast));
         }
         receiveAnnouncements();
         for (;;) {
             const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0)
                 break;
-            add(fd, {});
+            add(fd, {}, pairing::Role::responder);
         }
         std::vector<std::uint8_t> buffer(65536);
         for (auto it = m_connections.begin(); it != m_connections.end();) {
@@ -160,8 +203,8 @@ public:
         const auto it = m_connections.find(connection);
         if (it == m_connections.end() || !it->second.proven)
             return false;
-        it->second.out.insert(it->second.out.end(), frame.begin(), frame.end());
-        return flush(it->second);
+        Connection& c = it->second;
+        return c.sealer.seal(frame.data(), frame.size(), c.out) && flush(c);
     }
 
     std::size_t backlog(int connection) const override
@@ -174,11 +217,10 @@ public:
     {
         m_announced.clear();
         wire::appendServersFrame(m_announced, servers);
+        // A connection that cannot take the list is closed by the next pump.
         for (auto& [id, c] : m_connections)
-            if (c.proven) {
-                c.out.insert(c.out.end(), m_announced.begin(), m_announced.end());
-                flush(c);
-            }
+            if (c.proven && !(c.sealer.seal(m_announced.data(), m_announced.size(), c.out) && flush(c)))
+                ::shutdown(c.fd, SHUT_RDWR);
     }
 
     bool sameComputer(int) const override { return false; }
@@ -186,11 +228,16 @@ public:
 private:
     struct Connection {
         int fd = -1;
+        pairing::Role role = pairing::Role::responder;
         pairing::Nonce nonce{};
         pairing::Instance peer{};
         bool helloRead = false;
         bool proven = false;
+        pairing::Session session;
         std::vector<std::uint8_t> handshakeBytes;
+        channel::Sealer sealer;
+        channel::Opener opener;
+        std::vector<std::uint8_t> plain;
         wire::FrameReader reader;
         std::vector<std::uint8_t> out;
         std::size_t sent = 0;
@@ -203,35 +250,41 @@ private:
         for (;;) {
             sockaddr_in from{};
             socklen_t length = sizeof(from);
-            const ssize_t n = ::recvfrom(m_udpFd, datagram, sizeof(datagram), MSG_DONTWAIT,
+            const ssize_t n = ::recvfrom(m_hearFd, datagram, sizeof(datagram), MSG_DONTWAIT,
                                          reinterpret_cast<sockaddr*>(&from), &length);
             if (n < 0)
                 return;
-            pairing::Instance instance{};
-            std::uint16_t port = 0;
-            if (!pairing::readAnnouncement(m_secret, datagram, std::size_t(n), instance, port))
+            pairing::Announcement announcement;
+            if (!pairing::readAnnouncement(m_secret, datagram, std::size_t(n), announcement) ||
+                announcement.instance == m_instance ||
+                !m_gate.admit(announcement, ntohl(from.sin_addr.s_addr), wallClockMs()))
                 continue;
-            if (instance == m_instance || !(m_instance < instance) || m_peers.count(instance) != 0)
+            if (!(m_instance < announcement.instance) || m_peers.count(announcement.instance) != 0)
                 continue;
-            from.sin_port = htons(port);
+            from.sin_port = htons(announcement.port);
             // Never waits: the connection completes while the hello waits to go.
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
             if (fd < 0)
                 continue;
-            if (::connect(fd, reinterpret_cast<sockaddr*>(&from), sizeof(from)) != 0 && errno != EINPROGRESS) {
+            // The port is picked at connect(), so many peers need not use up ports.
+            const int on = 1;
+            setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &on, sizeof(on));
+            if (!bindTo(fd, m_address) ||
+                (::connect(fd, reinterpret_cast<sockaddr*>(&from), sizeof(from)) != 0 && errno != EINPROGRESS)) {
                 ::close(fd);
                 continue;
             }
-            add(fd, instance);
+            add(fd, announcement.instance, pairing::Role::initiator);
         }
     }
 
-    void add(int fd, const pairing::Instance& peer)
+    void add(int fd, const pairing::Instance& peer, pairing::Role role)
     {
         const int on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
         Connection c;
         c.fd = fd;
+        c.role = role;
         c.peer = peer;
         c.opened = std::chrono::steady_clock::now();
         if (!pairing::randomBytes(c.nonce.data(), c.nonce.size())) {
@@ -250,37 +303,45 @@ private:
         return pairing::kHelloSize + pairing::kProofSize - c.handshakeBytes.size();
     }
 
-    // False when the peer does not prove the secret.
+    // False when the peer does not prove the secret over this connection's
+    // transcript in its own role.
     bool handshake(Connection& c, const std::uint8_t* bytes, std::size_t size)
     {
         c.handshakeBytes.insert(c.handshakeBytes.end(), bytes, bytes + size);
+        const pairing::Role peerRole =
+            c.role == pairing::Role::initiator ? pairing::Role::responder : pairing::Role::initiator;
         if (!c.helloRead && c.handshakeBytes.size() >= pairing::kHelloSize) {
             pairing::Instance instance{};
             pairing::Nonce peerNonce{};
-            if (!pairing::readHello(c.handshakeBytes.data(), instance, peerNonce) || instance == m_instance)
+            if (!pairing::readHello(c.handshakeBytes.data(), instance, peerNonce) || instance == m_instance ||
+                (c.peer != pairing::Instance{} && c.peer != instance))
+                return false;
+            pairing::Transcript transcript;
+            const bool initiator = c.role == pairing::Role::initiator;
+            transcript.initiator = initiator ? m_instance : instance;
+            transcript.responder = initiator ? instance : m_instance;
+            transcript.initiatorNonce = initiator ? c.nonce : peerNonce;
+            transcript.responderNonce = initiator ? peerNonce : c.nonce;
+            if (!pairing::deriveSession(m_secret, transcript, c.session))
                 return false;
             c.helloRead = true;
-            const pairing::Proof proof = pairing::connectionProof(m_secret, peerNonce, c.nonce, m_instance);
+            c.peer = instance;
+            const pairing::Proof& proof = c.session.proofOf(c.role);
             c.out.insert(c.out.end(), proof.begin(), proof.end());
             if (!flush(c))
                 return false;
         }
         if (c.handshakeBytes.size() < pairing::kHelloSize + pairing::kProofSize)
             return true;
-        pairing::Instance instance{};
-        pairing::Nonce peerNonce{};
-        pairing::readHello(c.handshakeBytes.data(), instance, peerNonce);
-        const pairing::Proof expected = pairing::connectionProof(m_secret, c.nonce, peerNonce, instance);
-        if (!pairing::sameProof(expected, c.handshakeBytes.data() + pairing::kHelloSize))
+        if (!pairing::sameProof(c.session.proofOf(peerRole), c.handshakeBytes.data() + pairing::kHelloSize))
             return false;
-        if (c.peer != pairing::Instance{} && c.peer != instance)
+        if (!c.sealer.start(c.session.sendKey(c.role)) || !c.opener.start(c.session.receiveKey(c.role)))
             return false;
-        c.peer = instance;
-        m_peers.insert(instance);
+        c.session = pairing::Session();
+        m_peers.insert(c.peer);
         c.proven = true;
         c.handshakeBytes.clear();
-        c.out.insert(c.out.end(), m_announced.begin(), m_announced.end());
-        return flush(c);
+        return c.sealer.seal(m_announced.data(), m_announced.size(), c.out) && flush(c);
     }
 
     static bool flush(Connection& c)
@@ -296,19 +357,35 @@ private:
         return wire::settleSent(c.out, c.sent, kNetMaxBacklog);
     }
 
+    // False when a record does not open or a frame in it is malformed.
     static bool frames(Manager& manager, int id, Connection& c, const std::uint8_t* bytes, std::size_t size)
     {
-        c.reader.append(bytes, size);
+        c.opener.append(bytes, size);
+        c.plain.clear();
+        for (;;) {
+            const auto result = c.opener.next(c.plain);
+            if (result == channel::Opener::Result::bad)
+                return false;
+            if (result == channel::Opener::Result::needMore)
+                break;
+        }
+        if (c.plain.empty())
+            return true;
+        c.reader.append(c.plain.data(), c.plain.size());
         return manager.linkFrames(id, c.reader);
     }
 
     int m_nextConnection;
     pairing::Secret m_secret;
     pairing::Instance m_instance{};
+    pairing::AnnouncementGate m_gate;
     int m_listenFd = -1;
-    int m_udpFd = -1;
+    int m_sendFd = -1;
+    int m_hearFd = -1;
     std::uint16_t m_tcpPort = 0;
-    in_port_t m_udpPort = 0;
+    // The configured address with port 0, and its subnet's broadcast with
+    // the announcement port.
+    sockaddr_in m_address{};
     sockaddr_in m_broadcast{};
     std::map<int, Connection> m_connections;
     std::set<pairing::Instance> m_peers;
@@ -357,7 +434,7 @@ std::unique_ptr<Transport_link> makeNetworkLink(const std::string& setting, cons
         return nullptr;
     }
     auto link = std::make_unique<NetworkLink>(PairLink::kSecondBase, secret);
-    if (!link->open(address, error))
+    if (!link->open(address, setting, error))
         return nullptr;
     return link;
 }

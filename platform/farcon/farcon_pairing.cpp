@@ -5,9 +5,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
+#include <openssl/kdf.h>
+#include <openssl/params.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,9 +19,9 @@ namespace Korvanta::Farcon::pairing {
 
 namespace {
 
-constexpr std::uint8_t kAnnouncementMagic[4] = {'F', 'C', 'N', '1'};
-constexpr std::uint8_t kHelloMagic[4] = {'F', 'C', 'H', '1'};
-constexpr std::uint8_t kProofMagic[4] = {'F', 'C', 'P', '1'};
+constexpr std::uint8_t kAnnouncementMagic[4] = {'F', 'C', 'N', '2'};
+constexpr std::uint8_t kHelloMagic[4] = {'F', 'C', 'H', '2'};
+constexpr std::uint8_t kTranscriptMagic[4] = {'F', 'C', 'T', '2'};
 
 bool readAll(int fd, std::uint8_t* out, std::size_t size)
 {
@@ -134,33 +137,82 @@ bool sameProof(const Proof& a, const std::uint8_t* b)
     return CRYPTO_memcmp(a.data(), b, a.size()) == 0;
 }
 
-std::array<std::uint8_t, kAnnouncementSize> makeAnnouncement(const Secret& secret, const Instance& instance,
-                                                             std::uint16_t port)
+namespace {
+
+void putLittle(std::uint8_t* out, std::uint64_t value, int bytes)
 {
-    std::array<std::uint8_t, kAnnouncementSize> out{};
-    std::memcpy(out.data(), kAnnouncementMagic, 4);
-    std::memcpy(out.data() + 4, instance.data(), kInstanceSize);
-    out[4 + kInstanceSize] = std::uint8_t(port);
-    out[5 + kInstanceSize] = std::uint8_t(port >> 8);
-    const std::size_t signedSize = kAnnouncementSize - kProofSize;
-    const Proof proof = prove(secret, out.data(), signedSize);
-    std::memcpy(out.data() + signedSize, proof.data(), kProofSize);
-    return out;
+    for (int k = 0; k < bytes; ++k)
+        out[k] = std::uint8_t(value >> (8 * k));
 }
 
-bool readAnnouncement(const Secret& secret, const std::uint8_t* bytes, std::size_t size, Instance& instance,
-                      std::uint16_t& port)
+std::uint64_t getLittle(const std::uint8_t* in, int bytes)
+{
+    std::uint64_t value = 0;
+    for (int k = 0; k < bytes; ++k)
+        value |= std::uint64_t(in[k]) << (8 * k);
+    return value;
+}
+
+// Offsets in an announcement.
+constexpr std::size_t kAnnouncedInstance = 4;
+constexpr std::size_t kAnnouncedPort = kAnnouncedInstance + kInstanceSize;
+constexpr std::size_t kAnnouncedAddress = kAnnouncedPort + 2;
+constexpr std::size_t kAnnouncedTime = kAnnouncedAddress + 4;
+constexpr std::size_t kAnnouncedNonce = kAnnouncedTime + 8;
+constexpr std::size_t kAnnouncementSigned = kAnnouncedNonce + kAnnouncementNonceSize;
+static_assert(kAnnouncementSigned + kProofSize == kAnnouncementSize);
+
+}  // namespace
+
+bool makeAnnouncement(const Secret& secret, Announcement& announcement,
+                      std::array<std::uint8_t, kAnnouncementSize>& out)
+{
+    if (!randomBytes(announcement.nonce.data(), announcement.nonce.size()))
+        return false;
+    std::memcpy(out.data(), kAnnouncementMagic, 4);
+    std::memcpy(out.data() + kAnnouncedInstance, announcement.instance.data(), kInstanceSize);
+    putLittle(out.data() + kAnnouncedPort, announcement.port, 2);
+    for (int k = 0; k < 4; ++k)
+        out[kAnnouncedAddress + std::size_t(k)] = std::uint8_t(announcement.address >> (24 - 8 * k));
+    putLittle(out.data() + kAnnouncedTime, std::uint64_t(announcement.timeMs), 8);
+    std::memcpy(out.data() + kAnnouncedNonce, announcement.nonce.data(), kAnnouncementNonceSize);
+    const Proof proof = prove(secret, out.data(), kAnnouncementSigned);
+    std::memcpy(out.data() + kAnnouncementSigned, proof.data(), kProofSize);
+    return true;
+}
+
+bool readAnnouncement(const Secret& secret, const std::uint8_t* bytes, std::size_t size, Announcement& out)
 {
     if (size != kAnnouncementSize)
         return false;
-    const std::size_t signedSize = kAnnouncementSize - kProofSize;
-    if (!sameProof(prove(secret, bytes, signedSize), bytes + signedSize))
+    if (!sameProof(prove(secret, bytes, kAnnouncementSigned), bytes + kAnnouncementSigned))
         return false;
     if (std::memcmp(bytes, kAnnouncementMagic, 4) != 0)
         return false;
-    std::memcpy(instance.data(), bytes + 4, kInstanceSize);
-    port = std::uint16_t(bytes[4 + kInstanceSize] | (bytes[5 + kInstanceSize] << 8));
+    std::memcpy(out.instance.data(), bytes + kAnnouncedInstance, kInstanceSize);
+    out.port = std::uint16_t(getLittle(bytes + kAnnouncedPort, 2));
+    out.address = 0;
+    for (int k = 0; k < 4; ++k)
+        out.address = (out.address << 8) | bytes[kAnnouncedAddress + std::size_t(k)];
+    out.timeMs = std::int64_t(getLittle(bytes + kAnnouncedTime, 8));
+    std::memcpy(out.nonce.data(), bytes + kAnnouncedNonce, kAnnouncementNonceSize);
     return true;
+}
+
+bool AnnouncementGate::admit(const Announcement& announcement, std::uint32_t sourceAddress, std::int64_t nowMs)
+{
+    if (announcement.address != sourceAddress)
+        return false;
+    // Written so that no time read from the network overflows.
+    if (announcement.timeMs < nowMs - kWindowMs || announcement.timeMs > nowMs + kWindowMs)
+        return false;
+    // A nonce is forgotten once its announcement has left the window, when a
+    // replay of it would be refused as stale.
+    for (auto it = m_seen.begin(); it != m_seen.end();)
+        it = it->second < nowMs - kWindowMs ? m_seen.erase(it) : std::next(it);
+    if (m_seen.size() >= kMaxRemembered)
+        return false;
+    return m_seen.emplace(announcement.nonce, announcement.timeMs).second;
 }
 
 std::array<std::uint8_t, kHelloSize> makeHello(const Instance& instance, const Nonce& nonce)
@@ -181,14 +233,47 @@ bool readHello(const std::uint8_t* bytes, Instance& instance, Nonce& nonce)
     return true;
 }
 
-Proof connectionProof(const Secret& secret, const Nonce& peerNonce, const Nonce& ownNonce, const Instance& own)
+bool deriveSession(const Secret& secret, const Transcript& transcript, Session& session)
 {
-    std::uint8_t bytes[4 + 2 * kNonceSize + kInstanceSize];
-    std::memcpy(bytes, kProofMagic, 4);
-    std::memcpy(bytes + 4, peerNonce.data(), kNonceSize);
-    std::memcpy(bytes + 4 + kNonceSize, ownNonce.data(), kNonceSize);
-    std::memcpy(bytes + 4 + 2 * kNonceSize, own.data(), kInstanceSize);
-    return prove(secret, bytes, sizeof(bytes));
+    // The salt is the transcript in a fixed order: initiator first, so that
+    // both ends draw the same values and a proof made in one role never
+    // passes for the other.
+    std::uint8_t salt[4 + 2 * kInstanceSize + 2 * kNonceSize];
+    std::uint8_t* at = salt;
+    auto put = [&at](const std::uint8_t* bytes, std::size_t n) {
+        std::memcpy(at, bytes, n);
+        at += n;
+    };
+    put(kTranscriptMagic, 4);
+    put(transcript.initiator.data(), kInstanceSize);
+    put(transcript.responder.data(), kInstanceSize);
+    put(transcript.initiatorNonce.data(), kNonceSize);
+    put(transcript.responderNonce.data(), kNonceSize);
+    static constexpr char kInfo[] = "farcon session: initiator proof, responder proof, keys i>r, r>i";
+    std::uint8_t out[2 * kProofSize + 2 * kSessionKeySize];
+    EVP_KDF* kdf = EVP_KDF_fetch(nullptr, "HKDF", nullptr);
+    EVP_KDF_CTX* context = kdf ? EVP_KDF_CTX_new(kdf) : nullptr;
+    EVP_KDF_free(kdf);
+    if (!context)
+        return false;
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_KEY, const_cast<std::uint8_t*>(secret.data()), secret.size()),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_SALT, salt, sizeof(salt)),
+        OSSL_PARAM_construct_octet_string(OSSL_KDF_PARAM_INFO, const_cast<char*>(kInfo), sizeof(kInfo) - 1),
+        OSSL_PARAM_construct_end(),
+    };
+    const bool derived = EVP_KDF_derive(context, out, sizeof(out), params) == 1;
+    EVP_KDF_CTX_free(context);
+    if (!derived)
+        return false;
+    std::memcpy(session.initiatorProof.data(), out, kProofSize);
+    std::memcpy(session.responderProof.data(), out + kProofSize, kProofSize);
+    std::memcpy(session.initiatorToResponder.data(), out + 2 * kProofSize, kSessionKeySize);
+    std::memcpy(session.responderToInitiator.data(), out + 2 * kProofSize + kSessionKeySize, kSessionKeySize);
+    OPENSSL_cleanse(out, sizeof(out));
+    return true;
 }
 
 }  // namespace Korvanta::Farcon::pairing

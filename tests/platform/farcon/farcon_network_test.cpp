@@ -123,24 +123,38 @@ TEST(FarconPairing, AnnouncementsProveTheSecret)
 {
     pairing::Secret secret{};
     secret.fill(7);
-    pairing::Instance instance{};
-    instance.fill(3);
-    const auto datagram = pairing::makeAnnouncement(secret, instance, 4321);
-    pairing::Instance read{};
-    std::uint16_t port = 0;
-    ASSERT_TRUE(pairing::readAnnouncement(secret, datagram.data(), datagram.size(), read, port));
-    EXPECT_EQ(read, instance);
-    EXPECT_EQ(port, 4321);
+    pairing::Announcement sent;
+    sent.instance.fill(3);
+    sent.port = 4321;
+    sent.address = 0x7F000001;
+    sent.timeMs = 1'800'000'000'123;
+    std::array<std::uint8_t, pairing::kAnnouncementSize> datagram{};
+    ASSERT_TRUE(pairing::makeAnnouncement(secret, sent, datagram));
+    EXPECT_NE(sent.nonce, pairing::AnnouncementNonce{});
+    pairing::Announcement read;
+    ASSERT_TRUE(pairing::readAnnouncement(secret, datagram.data(), datagram.size(), read));
+    EXPECT_EQ(read.instance, sent.instance);
+    EXPECT_EQ(read.port, 4321);
+    EXPECT_EQ(read.address, 0x7F000001u);
+    EXPECT_EQ(read.timeMs, sent.timeMs);
+    EXPECT_EQ(read.nonce, sent.nonce);
+    // Each announcement draws its own nonce.
+    std::array<std::uint8_t, pairing::kAnnouncementSize> again{};
+    pairing::Announcement second = sent;
+    ASSERT_TRUE(pairing::makeAnnouncement(secret, second, again));
+    EXPECT_NE(second.nonce, sent.nonce);
 
     pairing::Secret other = secret;
     other[0] ^= 1;
-    EXPECT_FALSE(pairing::readAnnouncement(other, datagram.data(), datagram.size(), read, port));
-    for (std::size_t k : {std::size_t(0), std::size_t(20), datagram.size() - 1}) {
+    EXPECT_FALSE(pairing::readAnnouncement(other, datagram.data(), datagram.size(), read));
+    // The magic, the instance, the port, the address, the time, the nonce,
+    // the proof: each covered.
+    for (std::size_t k : {0, 4, 20, 22, 26, 34, 50, int(datagram.size()) - 1}) {
         auto changed = datagram;
         changed[k] ^= 0x40;
-        EXPECT_FALSE(pairing::readAnnouncement(secret, changed.data(), changed.size(), read, port)) << k;
+        EXPECT_FALSE(pairing::readAnnouncement(secret, changed.data(), changed.size(), read)) << k;
     }
-    EXPECT_FALSE(pairing::readAnnouncement(secret, datagram.data(), datagram.size() - 1, read, port));
+    EXPECT_FALSE(pairing::readAnnouncement(secret, datagram.data(), datagram.size() - 1, read));
 }
 
 struct Recorder final : INetworkListener {
