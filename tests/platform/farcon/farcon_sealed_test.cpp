@@ -355,6 +355,11 @@ struct Recorder final : INetworkListener {
                 return id;
         return 0;
     }
+    std::size_t count()
+    {
+        std::lock_guard lock(mutex);
+        return available.size();
+    }
     bool gone(std::int32_t id)
     {
         std::lock_guard lock(mutex);
@@ -509,8 +514,13 @@ TEST(FarconSealedConnection, AFrameChangedAfterTheHandshakeEndsTheConnection)
         return bytes;
     };
     const std::vector<Case> cases = {
+        // Inside the server's name, where the frame would still read well.
         {"a byte of the frame changed",
-         [&](PairedPeer& p, const Bytes& f, const Bytes&) { return flip(p.seal(f), 9); }},
+         [&](PairedPeer& p, const Bytes& f, const Bytes&) {
+             const std::string name = "Bad";
+             const auto at = std::search(f.begin(), f.end(), name.begin(), name.end()) - f.begin();
+             return flip(p.seal(f), channel::kRecordHeaderSize + std::size_t(at) + 1);
+         }},
         {"a byte of the tag changed",
          [&](PairedPeer& p, const Bytes& f, const Bytes&) {
              const Bytes r = p.seal(f);
@@ -540,6 +550,7 @@ TEST(FarconSealedConnection, AFrameChangedAfterTheHandshakeEndsTheConnection)
          true},
     };
     std::int32_t id = 500;
+    std::size_t goods = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PairedPeer peer;
@@ -560,8 +571,8 @@ TEST(FarconSealedConnection, AFrameChangedAfterTheHandshakeEndsTheConnection)
             shutdown(peer.fd, SHUT_WR);
         EXPECT_TRUE(waitClosed(peer.fd));
         EXPECT_TRUE(waitFor([&] { return a.recorder.gone(goodId); }));
-        EXPECT_EQ(a.recorder.find(bad), 0);
-        EXPECT_EQ(a.recorder.find(bad + "+"), 0);
+        // Only the good server of each case so far was ever listed.
+        EXPECT_EQ(a.recorder.count(), ++goods);
     }
 }
 
@@ -717,10 +728,11 @@ TEST(FarconAnnouncements, AReplayedAnnouncementIsIgnored)
     const int elsewhere = boundSocket(SOCK_DGRAM, "127.0.0.2", 0);
     ASSERT_TRUE(sender >= 0 && elsewhere >= 0);
     const sockaddr_in broadcast = loopback("127.255.255.255", announcementPort());
-    auto announce = [&](std::uint16_t port) {
+    auto announce = [&](std::uint16_t port, std::uint8_t last) {
         pairing::Announcement announcement;
         // Sorts above any instance the manager draws, so that it connects.
         announcement.instance.fill(0xFF);
+        announcement.instance[pairing::kInstanceSize - 1] = last;
         announcement.port = port;
         announcement.address = 0x7F000001;
         announcement.timeMs =
@@ -744,7 +756,7 @@ TEST(FarconAnnouncements, AReplayedAnnouncementIsIgnored)
     // Taken once: the manager connects; a wrong hello makes it drop the
     // connection and forget the peer, so that only freshness can refuse
     // the replays.
-    const auto captured = announce(localPort(first));
+    const auto captured = announce(localPort(first), 0xFF);
     sendFrom(sender, captured);
     const int taken = accepted(first);
     ASSERT_GE(taken, 0);
@@ -754,8 +766,9 @@ TEST(FarconAnnouncements, AReplayedAnnouncementIsIgnored)
 
     sendFrom(sender, captured);
     sendFrom(elsewhere, captured);
-    // A fresh one after the replays: once it is taken, they were read.
-    sendFrom(sender, announce(localPort(second)));
+    // A fresh one of another instance after the replays: once it is taken,
+    // they were read.
+    sendFrom(sender, announce(localPort(second), 0xFE));
     const int fresh = accepted(second);
     EXPECT_GE(fresh, 0);
     EXPECT_LT(accept(first, nullptr, nullptr), 0);
