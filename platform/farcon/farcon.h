@@ -241,7 +241,10 @@ void setTransport(Transport transport);
 // With the local transport, also reach other computers over the network on
 // this IPv4 address ("a.b.c.d" or "a.b.c.d:port"); empty: none. Peers prove
 // the pairing secret (pairing::secretPath()) before anything they send is
-// read. Takes effect at the first startup.
+// read, and seal every frame after that. Every socket binds this address but
+// the one that hears announcements, which binds its subnet's broadcast
+// address; an address of no subnet of this computer is refused. Takes effect
+// at the first startup.
 void setNetworkAddress(const char* address);
 
 // From now on the handler's messages are delivered by the calling thread's

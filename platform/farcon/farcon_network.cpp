@@ -65,20 +65,24 @@ std::int64_t wallClockMs()
         .count();
 }
 
-// The broadcast address of the subnet of the interface that holds `address`
-// (both network order); false when no interface holds it.
+// The broadcast address of the subnet of an interface that holds `address`
+// (both network order): the interface of that very address, else the first
+// whose subnet holds it (127.0.0.2 on the loopback's 127.0.0.1/8); false when
+// none does.
 bool subnetBroadcast(in_addr_t address, in_addr_t& broadcast)
 {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
         return false;
+    bool exact = false;
     bool found = false;
-    for (const ifaddrs* at = list; at && !found; at = at->ifa_next) {
+    for (const ifaddrs* at = list; at && !exact; at = at->ifa_next) {
         if (!at->ifa_addr || !at->ifa_netmask || at->ifa_addr->sa_family != AF_INET)
             continue;
-        const auto& own = reinterpret_cast<const sockaddr_in*>(at->ifa_addr)->sin_addr.s_addr;
-        const auto& mask = reinterpret_cast<const sockaddr_in*>(at->ifa_netmask)->sin_addr.s_addr;
-        if (own == address) {
+        const in_addr_t own = reinterpret_cast<const sockaddr_in*>(at->ifa_addr)->sin_addr.s_addr;
+        const in_addr_t mask = reinterpret_cast<const sockaddr_in*>(at->ifa_netmask)->sin_addr.s_addr;
+        exact = own == address;
+        if (exact || (!found && (own & mask) == (address & mask))) {
             broadcast = address | ~mask;
             found = true;
         }
@@ -230,7 +234,10 @@ private:
         int fd = -1;
         pairing::Role role = pairing::Role::responder;
         pairing::Nonce nonce{};
+        // Known from its announcement (initiator) or once proven.
         pairing::Instance peer{};
+        // What its hello said.
+        pairing::Instance claimed{};
         bool helloRead = false;
         bool proven = false;
         pairing::Session session;
@@ -325,7 +332,7 @@ private:
             if (!pairing::deriveSession(m_secret, transcript, c.session))
                 return false;
             c.helloRead = true;
-            c.peer = instance;
+            c.claimed = instance;
             const pairing::Proof& proof = c.session.proofOf(c.role);
             c.out.insert(c.out.end(), proof.begin(), proof.end());
             if (!flush(c))
@@ -338,6 +345,8 @@ private:
         if (!c.sealer.start(c.session.sendKey(c.role)) || !c.opener.start(c.session.receiveKey(c.role)))
             return false;
         c.session = pairing::Session();
+        // Only now: a stranger claiming a paired instance never stands for it.
+        c.peer = c.claimed;
         m_peers.insert(c.peer);
         c.proven = true;
         c.handshakeBytes.clear();

@@ -811,6 +811,28 @@ TEST(FarconNetworkSockets, EverySocketBindsTheConfiguredAddress)
         net().shutdown();
     }
 
+    // The wildcard is no address of this computer: refused, with no socket
+    // left behind.
+    {
+        TempFolder folder;
+        setenv("XDG_CONFIG_HOME", (folder.path / "config").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", folder.path.c_str(), 1);
+        static std::string reported;
+        FarconSetReportSink([](int, const char* text) { reported += text; });
+        for (const char* setting : {"0.0.0.0", "0.0.0.0:47811"}) {
+            reported.clear();
+            const std::set<int> before = ownSockets();
+            setNetworkAddress(setting);
+            EXPECT_EQ(net().startup(0), kErrorTransport) << setting;
+            EXPECT_NE(reported.find(std::string("\"") + setting + "\" is not an address of this computer"),
+                      std::string::npos)
+                << reported;
+            EXPECT_EQ(ownSockets(), before) << setting;
+        }
+        FarconSetReportSink(nullptr);
+        setNetworkAddress("");
+    }
+
     const int listener = boundSocket(SOCK_STREAM, "127.0.0.1", 0);
     const int sender = boundSocket(SOCK_DGRAM, "127.0.0.1", 0);
     ASSERT_TRUE(listener >= 0 && sender >= 0 && listen(listener, 4) == 0);
