@@ -5,6 +5,7 @@
 // transport.
 #include "bench_scale.h"
 #include "platform/farcon/farcon.h"
+#include "platform/farcon/farcon_channel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -371,3 +372,46 @@ static void BM_PlainSocketCopy(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(fileBytes()));
 }
 BENCHMARK(BM_PlainSocketCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frame sealed and opened again (range(0): its bytes; a file block's frame
+// is 4133), against copying it twice.
+static void BM_FarconSealAndOpen(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> frame(std::size_t(state.range(0)), 0x5A);
+    pairing::SessionKey key{};
+    key.fill(3);
+    channel::Sealer sealer;
+    channel::Opener opener;
+    if (!sealer.start(key) || !opener.start(key)) {
+        state.SkipWithError("no cipher");
+        return;
+    }
+    std::vector<std::uint8_t> sealed;
+    std::vector<std::uint8_t> plain;
+    for (auto _ : state) {
+        sealed.clear();
+        plain.clear();
+        sealer.seal(frame.data(), frame.size(), sealed);
+        opener.append(sealed.data(), sealed.size());
+        while (opener.next(plain) == channel::Opener::Result::record) {
+        }
+        benchmark::DoNotOptimize(plain.data());
+    }
+    state.counters["wire_bytes_per_frame"] = double(sealed.size());
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_FarconSealAndOpen)->Arg(4133)->Arg(65536);
+
+static void BM_FrameCopiedTwice(benchmark::State& state)
+{
+    const std::vector<std::uint8_t> frame(std::size_t(state.range(0)), 0x5A);
+    std::vector<std::uint8_t> once;
+    std::vector<std::uint8_t> twice;
+    for (auto _ : state) {
+        once.assign(frame.begin(), frame.end());
+        twice.assign(once.begin(), once.end());
+        benchmark::DoNotOptimize(twice.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_FrameCopiedTwice)->Arg(4133)->Arg(65536);
