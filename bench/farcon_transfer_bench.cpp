@@ -400,7 +400,7 @@ static void BM_FarconSealAndOpen(benchmark::State& state)
     state.counters["wire_bytes_per_frame"] = double(sealed.size());
     state.SetBytesProcessed(std::int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_FarconSealAndOpen)->Arg(4133)->Arg(65536);
+BENCHMARK(BM_FarconSealAndOpen)->Arg(60)->Arg(4133)->Arg(65536);
 
 static void BM_FrameCopiedTwice(benchmark::State& state)
 {
@@ -414,4 +414,4 @@ static void BM_FrameCopiedTwice(benchmark::State& state)
     }
     state.SetBytesProcessed(std::int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_FrameCopiedTwice)->Arg(4133)->Arg(65536);
+BENCHMARK(BM_FrameCopiedTwice)->Arg(60)->Arg(4133)->Arg(65536);

@@ -28,6 +28,7 @@ namespace {
 
 constexpr auto kAnnounceInterval = std::chrono::milliseconds(500);
 constexpr std::size_t kNetReadBudget = std::size_t(8) << 20;
+constexpr std::size_t kNetReceiveBytes = 65536;
 constexpr std::size_t kNetMaxBacklog = std::size_t(256) << 20;
 constexpr std::uint16_t kDefaultPort = 47810;
 // A connection that has not proved the secret within this time is closed.
@@ -169,7 +170,7 @@ public:
                 break;
             add(fd, {}, pairing::Role::responder);
         }
-        std::vector<std::uint8_t> buffer(65536);
+        std::vector<std::uint8_t>& buffer = m_receiveBuffer;
         for (auto it = m_connections.begin(); it != m_connections.end();) {
             Connection& c = it->second;
             bool alive = flush(c);
@@ -400,6 +401,8 @@ private:
     std::set<pairing::Instance> m_peers;
     std::vector<std::uint8_t> m_announced;
     std::chrono::steady_clock::time_point m_lastAnnounce{};
+    // Made once: process() runs in a busy loop while a transfer waits.
+    std::vector<std::uint8_t> m_receiveBuffer = std::vector<std::uint8_t>(kNetReceiveBytes);
 };
 
 // Two links as one; the second's connection ids start at kSecondBase.
