@@ -60,8 +60,8 @@ bool makeAnnouncement(const Secret& secret, Announcement& announcement,
 bool readAnnouncement(const Secret& secret, const std::uint8_t* bytes, std::size_t size, Announcement& out);
 
 // Takes each announcement once, within a short window of this computer's
-// clock, and only from the address it names. Interface thread only (the
-// manager's lock).
+// clock, and only from the address it names. Called with the manager's lock
+// held.
 class AnnouncementGate {
 public:
     static constexpr std::int64_t kWindowMs = 10000;

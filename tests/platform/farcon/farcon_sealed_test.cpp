@@ -484,7 +484,9 @@ struct PairedPeer {
         if (fd >= 0)
             close(fd);
     }
-    Bytes seal(const Bytes& plain) { return sealed(sealer, plain); }
+    // The record of the bytes, kept as the last one sealed.
+    Bytes seal(const Bytes& plain) { return lastSealed = sealed(sealer, plain); }
+    Bytes lastSealed;
 };
 
 Bytes serversFrame(std::int32_t id, const std::string& name)
@@ -532,7 +534,7 @@ TEST(FarconSealedConnection, AFrameChangedAfterTheHandshakeEndsTheConnection)
              r[0] -= 1;
              return r;
          }},
-        {"the good record replayed", [&](PairedPeer&, const Bytes&, const Bytes&) { return Bytes(); }},
+        {"the good record replayed", [&](PairedPeer& p, const Bytes&, const Bytes&) { return p.lastSealed; }},
         {"two records reordered",
          [&](PairedPeer& p, const Bytes& f, const Bytes& g) {
              const Bytes first = p.seal(f);
@@ -563,9 +565,7 @@ TEST(FarconSealedConnection, AFrameChangedAfterTheHandshakeEndsTheConnection)
 
         const std::int32_t badId = ++id;
         const std::string bad = "Bad" + std::to_string(badId);
-        Bytes next = c.bytes(peer, serversFrame(badId, bad), serversFrame(badId, bad + "+"));
-        if (next.empty())
-            next = goodRecord;
+        const Bytes next = c.bytes(peer, serversFrame(badId, bad), serversFrame(badId, bad + "+"));
         ASSERT_TRUE(sendAll(peer.fd, next));
         if (c.endStream)
             shutdown(peer.fd, SHUT_WR);
