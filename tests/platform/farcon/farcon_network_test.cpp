@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -155,6 +156,56 @@ TEST(FarconPairing, AnnouncementsProveTheSecret)
         EXPECT_FALSE(pairing::readAnnouncement(secret, changed.data(), changed.size(), read)) << k;
     }
     EXPECT_FALSE(pairing::readAnnouncement(secret, datagram.data(), datagram.size() - 1, read));
+}
+
+TEST(FarconAnnouncements, TheGateTakesEachOnceFromItsAddressWithinTheWindow)
+{
+    constexpr std::int64_t kNow = 1'800'000'000'000;
+    constexpr std::uint32_t kFrom = 0x7F000001;
+    constexpr std::int64_t kWindow = pairing::AnnouncementGate::kWindowMs;
+    auto announcement = [](std::uint8_t nonce, std::int64_t timeMs) {
+        pairing::Announcement a;
+        a.instance.fill(9);
+        a.address = kFrom;
+        a.port = 1234;
+        a.timeMs = timeMs;
+        a.nonce.fill(nonce);
+        return a;
+    };
+    struct Case {
+        const char* name;
+        pairing::Announcement announcement;
+        std::uint32_t from;
+        std::int64_t now;
+        bool taken;
+    };
+    // In order, through one gate.
+    const std::vector<Case> cases = {
+        {"fresh", announcement(1, kNow), kFrom, kNow, true},
+        {"the same again", announcement(1, kNow), kFrom, kNow + 1, false},
+        {"the same from another address", announcement(1, kNow), 0x7F000002, kNow + 1, false},
+        {"a fresh one from another address than it names", announcement(2, kNow), 0x7F000002, kNow, false},
+        {"the one refused for its address, from its own", announcement(2, kNow), kFrom, kNow, true},
+        {"at the window's edge", announcement(3, kNow - kWindow), kFrom, kNow, true},
+        {"older than the window", announcement(4, kNow - kWindow - 1), kFrom, kNow, false},
+        {"from beyond the window ahead", announcement(5, kNow + kWindow + 1), kFrom, kNow, false},
+        {"a time that would overflow", announcement(6, std::numeric_limits<std::int64_t>::min()), kFrom, kNow, false},
+        {"the first again, just before it left the window", announcement(1, kNow), kFrom, kNow + kWindow, false},
+        {"the first again, once out of the window", announcement(1, kNow), kFrom, kNow + kWindow + 1, false},
+    };
+    pairing::AnnouncementGate gate;
+    for (const Case& c : cases)
+        EXPECT_EQ(gate.admit(c.announcement, c.from, c.now), c.taken) << c.name;
+
+    // Past its memory the gate takes nothing new until old ones leave.
+    pairing::AnnouncementGate full;
+    for (std::size_t k = 0; k < pairing::AnnouncementGate::kMaxRemembered; ++k) {
+        pairing::Announcement a = announcement(0, kNow);
+        std::memcpy(a.nonce.data(), &k, sizeof(k));
+        ASSERT_TRUE(full.admit(a, kFrom, kNow));
+    }
+    EXPECT_FALSE(full.admit(announcement(0xAA, kNow), kFrom, kNow));
+    EXPECT_TRUE(full.admit(announcement(0xAA, kNow + kWindow + 1), kFrom, kNow + kWindow + 1));
 }
 
 struct Recorder final : INetworkListener {
