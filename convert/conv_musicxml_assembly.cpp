@@ -286,6 +286,7 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
     bool pending_backward = false;
     bool pending_ending = false;
     std::uint32_t pending_repeats = 0;
+    std::uint32_t pending_times = 0;
     // The measures some pitched part fills, found in one pass over the records.
     std::set<Conv_musicxml_measure_key> full;
     for (const auto& [id, part] : m_parts) {
@@ -340,6 +341,9 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
                 const std::uint32_t ending_repeats = m.m_left_ending_start ? m.m_ending_repeats : pending_repeats;
                 if (type == ENUM_REPEAT_TYPE_REPEAT_ENDING && ending_repeats > kPlainEndingRepeats)
                     repeat.setUInt32(PROP_NUMBER_OF_REPEATS, ending_repeats);
+                const std::uint32_t times = m.m_left_backward_repeat ? m.m_left_repeat_times : pending_times;
+                if (type == ENUM_REPEAT_TYPE_REPEAT_END && times > kPlainEndingRepeats)
+                    repeat.setUInt32(PROP_NUMBER_OF_REPEATS, times);
                 meta.pushBack(repeat);
             }
             for (const auto& [slot, packet] : m.m_slots)
@@ -347,6 +351,7 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
             pending_double = m.m_right_double_bar;
             pending_forward = m.m_right_forward_repeat;
             pending_backward = m.m_right_backward_repeat;
+            pending_times = m.m_right_repeat_times;
             pending_ending = m.m_right_ending_start;
             pending_repeats = m.m_right_ending_start ? m.m_ending_repeats : 0;
         }
@@ -359,6 +364,8 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
     if (pending_backward) {
         Core_packet repeat(PACKET_SECTION_REPEAT);
         repeat.setEnumCode(PROP_REPEAT_TYPE, ENUM_REPEAT_TYPE_REPEAT_END);
+        if (pending_times > kPlainEndingRepeats)
+            repeat.setUInt32(PROP_NUMBER_OF_REPEATS, pending_times);
         meta.pushBack(repeat);
     }
     const auto last = m_measure_list.empty() ? m_meta_measures.end() : m_meta_measures.find(m_measure_list.back());

@@ -249,7 +249,7 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"measure", u"barline", {u"location"}},
     {u"part", u"barline", {u"location"}},
     {u"barline", u"bar-style", {}},
-    {u"barline", u"repeat", {u"direction"}},
+    {u"barline", u"repeat", {u"direction", u"times"}},
     {u"barline", u"ending", {u"number", u"type"}},
     {u"barline", u"fermata", {u"type"}},
     {u"measure", u"backup", {}},

@@ -756,8 +756,10 @@ void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, c
             const ustring direction = xml.attr(e, u"direction");
             if (direction == u"forward")
                 (left ? meta.m_left_forward_repeat : meta.m_right_forward_repeat) = true;
-            else if (direction == u"backward")
+            else if (direction == u"backward") {
                 (left ? meta.m_left_backward_repeat : meta.m_right_backward_repeat) = true;
+                (left ? meta.m_left_repeat_times : meta.m_right_repeat_times) = repeatTimes(xml.attr(e, u"times"));
+            }
         } else if (tag == u"ending") {
             const ustring number = xml.attr(e, u"number");
             if (xml.attr(e, u"type") == u"start" && !number.empty() && number[0] == u'1') {
@@ -766,6 +768,19 @@ void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, c
             }
         }
     }
+}
+
+std::uint32_t Conv_musicxml_reader::repeatTimes(const ustring& times)
+{
+    // Two times is every repeat's count; what the model cannot hold is told.
+    if (times.empty())
+        return 0;
+    std::int32_t n = 0;
+    if (!parseIntInRange(times, n, 2, std::int32_t(kMaxEndingRepeats))) {
+        m_losses.count(Conv_musicxml_loss::attribute, u"<repeat> 'times'");
+        return 0;
+    }
+    return n == 2 ? 0 : std::uint32_t(n);
 }
 
 std::uint32_t Conv_musicxml_reader::endingRepeats(const ustring& number)

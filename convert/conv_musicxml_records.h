@@ -162,6 +162,8 @@ public:
     bool m_right_forward_repeat = false;
     bool m_left_backward_repeat = false;
     bool m_right_backward_repeat = false;
+    std::uint32_t m_left_repeat_times = 0;  // a backward repeat's "times" beyond 2; 0 none
+    std::uint32_t m_right_repeat_times = 0;
     bool m_left_ending_start = false;
     bool m_right_ending_start = false;
     bool m_right_final_bar = false;  // a right barline of light-heavy, heavy-heavy or heavy style

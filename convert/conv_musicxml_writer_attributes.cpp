@@ -100,6 +100,19 @@ std::vector<Core_packet> metaPackets(Score_document& document, std::uint32_t mar
     return out;
 }
 
+// The metapart's packets of the type after the "End marker": what closes
+// the last measure.
+std::vector<Core_packet> closingPackets(Score_document& document, std::int32_t type)
+{
+    std::vector<Core_packet> out;
+    Score_part_cursor cursor = document.metapart().cursorAtMarker(kEndMarker);
+    while (cursor.stepForward()) {
+        if (cursor.packet()->type() == type)
+            out.push_back(*cursor.packet());
+    }
+    return out;
+}
+
 bool instrumentAt(const Score_part& part, const Score_pos& at, Score_instrument& out)
 {
     const Score_part_maps& maps = part.maps();
@@ -422,21 +435,27 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
     if (!last_ending) {
         const std::uint32_t next = findNextMarker(document.metapart(), measure.m_marker);
         bool repeat_end = false;
-        for (const Core_packet& packet : metaPackets(document, next, PACKET_SECTION_REPEAT)) {
+        std::string backward = "<repeat direction='backward'/>";
+        const std::vector<Core_packet> closing = measure.m_last_measure
+                                                     ? closingPackets(document, PACKET_SECTION_REPEAT)
+                                                     : metaPackets(document, next, PACKET_SECTION_REPEAT);
+        for (const Core_packet& packet : closing) {
             if (convEnumOr(packet, PROP_REPEAT_TYPE, 0) == convFourCc("rpen")) {
                 repeat_end = true;
+                if (const std::uint32_t times = convUIntOr(packet, PROP_NUMBER_OF_REPEATS, 2); times != 2)
+                    backward = "<repeat direction='backward' times='" + std::to_string(times) + "'/>";
                 break;
             }
         }
         TRegion_pair entry;
         if (repeat_end && !m_ending_open) {
-            lines = {"<bar-style>light-heavy</bar-style>", "<repeat direction='backward'/>"};
+            lines = {"<bar-style>light-heavy</bar-style>", backward};
         } else if (repeat_end && findEntryFromPos(endings, start, entry)) {
             lines = {"<bar-style>light-heavy</bar-style>",
                      "<ending type='stop' number='" +
                          endingNumbers(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object +
                          "/>",
-                     "<repeat direction='backward'/>"};
+                     backward};
         } else if (!repeat_end && measure.m_last_measure) {
             lines = {"<bar-style>light-heavy</bar-style>"};
         }

@@ -11,6 +11,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_cresdim.h"
 #include "score_obj/score_con_ending.h"
 #include "score_obj/score_con_guitartech.h"
@@ -584,6 +585,34 @@ TEST(ImportKeptMarks, EndingsOfSeveralNumbersSurvive)
             }
         }
         EXPECT_EQ(shown, (std::vector<std::string>{"1, 2.", "3."}));
+    });
+}
+
+// A backward repeat played three times keeps its count, with no warning;
+// on the page its barline shows "3" and a plain repeat shows no count.
+TEST(ImportKeptMarks, RepeatTimesSurvive)
+{
+    Temp_folder folder;
+    Convert_outcome outcome;
+    ASSERT_TRUE(convertFile(Temp_folder::widePath(kKeptFolder / "kept-repeat-times.musicxml"),
+                            folder.file("out.musicxml"), outcome))
+        << toUtf8(outcome.m_message);
+    EXPECT_TRUE(outcome.m_warnings.empty()) << toUtf8(outcome.m_warnings.front());
+    const std::string text = folder.read("out.musicxml");
+    EXPECT_NE(measureText(text, 2).find("<repeat direction='backward' times='3'/>"), std::string::npos)
+        << measureText(text, 2);
+    EXPECT_NE(measureText(text, 4).find("<repeat direction='backward'/>"), std::string::npos) << measureText(text, 4);
+
+    lookAtLayout("kept-repeat-times", [](Score_layout& layout) {
+        std::vector<std::string> counts;
+        for (Score_system& system : layout.m_systems) {
+            for (const auto& connector : system.m_connectors) {
+                if (const auto* barline = dynamic_cast<const Score_con_barline*>(connector.get());
+                    barline != nullptr && barline->m_repeat_end)
+                    counts.push_back(toUtf8(barline->m_repeat_text));
+            }
+        }
+        EXPECT_EQ(counts, (std::vector<std::string>{"3", ""}));
     });
 }
 

@@ -86,7 +86,7 @@ std::vector<std::filesystem::path> musicXmlFixtures()
     for (const char* name :
          {"kept-barline-fermatas", "kept-lyric-extenders", "kept-lyric-verses", "kept-trill-lines",
           "kept-extension-lines", "kept-ornaments-techniques", "kept-let-ring", "kept-words-beside-dynamics",
-          "kept-endings", "kept-chord-symbols", "kept-string-mutes", "kept-harp-pedals"})
+          "kept-endings", "kept-repeat-times", "kept-chord-symbols", "kept-string-mutes", "kept-harp-pedals"})
         files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
                         (std::string(name) + ".musicxml"));
     return files;
