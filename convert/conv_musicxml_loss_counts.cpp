@@ -511,16 +511,6 @@ std::vector<std::int32_t> endingNumbers(const ustring& text)
     return numbers;
 }
 
-// 1, 2 .. k: the numbers a first ending shows.
-bool countsFromOne(const std::vector<std::int32_t>& numbers)
-{
-    for (std::size_t i = 0; i < numbers.size(); ++i) {
-        if (numbers[i] != std::int32_t(i + 1))
-            return false;
-    }
-    return !numbers.empty();
-}
-
 }  // namespace
 
 void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline)
@@ -534,16 +524,17 @@ void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup
     if (part_id != m_endings.m_part)
         return;
     const ustring type = xml.attr(ending, u"type");
-    const ustring number = convTrim(xml.attr(ending, u"number"));
+    const ustring number = endingNumberText(markup, ending);
     if (type == u"start") {
         const std::vector<std::int32_t> numbers = endingNumbers(number);
         const ustring text = convTrim(xml.text(ending));
         if (!text.empty() && text != number && text != number + u".")
             m_losses.count(Conv_musicxml_loss::unread_ending, text);
-        if (countsFromOne(numbers)) {
+        // The numbers the reader takes for a first ending.
+        if (const std::uint32_t repeats = endingRepeats(number); repeats != 0) {
             if (m_endings.m_awaiting_last)
                 m_losses.count(Conv_musicxml_loss::added_ending);
-            m_endings.m_first_count = std::int32_t(numbers.size());
+            m_endings.m_first_count = std::int32_t(repeats) - 1;
             m_endings.m_awaiting_last = true;
         } else if (numbers.size() == 1 && m_endings.m_awaiting_last && numbers.front() == m_endings.m_first_count + 1) {
             m_endings.m_awaiting_last = false;

@@ -761,13 +761,21 @@ void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, c
                 (left ? meta.m_left_repeat_times : meta.m_right_repeat_times) = repeatTimes(xml.attr(e, u"times"));
             }
         } else if (tag == u"ending") {
-            const ustring number = xml.attr(e, u"number");
+            const ustring number = endingNumberText(markup, e);
             if (xml.attr(e, u"type") == u"start" && !number.empty() && number[0] == u'1') {
                 (left ? meta.m_left_ending_start : meta.m_right_ending_start) = true;
                 meta.m_ending_repeats = endingRepeats(number);
             }
         }
     }
+}
+
+ustring Conv_musicxml_reader::endingNumberText(Util_markup& markup, std::int32_t ending)
+{
+    // An empty "number" leaves the numbers to the ending's text ("1.").
+    const Conv_xml xml(markup);
+    const ustring number = convTrim(xml.attr(ending, u"number"));
+    return number.empty() ? convTrim(xml.text(ending)) : number;
 }
 
 std::uint32_t Conv_musicxml_reader::repeatTimes(const ustring& times)

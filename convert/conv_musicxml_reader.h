@@ -149,6 +149,8 @@ public:
     // The repeats a first ending's "number" list gives ("1, 2" gives 3); 0
     // when it is no list of the numbers from 1 on.
     static std::uint32_t endingRepeats(const ustring& number);
+    // The numbers an ending lists: its "number", else its text.
+    static ustring endingNumberText(Util_markup& markup, std::int32_t ending);
     // A backward repeat's "times" as "Number of repeats": 0 for none or 2.
     std::uint32_t repeatTimes(const ustring& times);
     // The fermatas over a barline: "Pause" packets at the bar's start or end.

@@ -566,7 +566,8 @@ TEST(ImportKeptMarks, WordsBesideADynamicSurviveAsTextsBesideIt)
 
 // A first ending of two numbers ("1, 2") over two measures and its last
 // ending "3" come back with those numbers; on the page the first shows
-// "1, 2." and the last "3.".
+// "1, 2." and the last "3.". A first ending whose empty number leaves the
+// number to its text "1." keeps its last ending "2".
 TEST(ImportKeptMarks, EndingsOfSeveralNumbersSurvive)
 {
     const std::string text = exported("kept-endings");
@@ -575,6 +576,8 @@ TEST(ImportKeptMarks, EndingsOfSeveralNumbersSurvive)
     EXPECT_NE(measureText(text, 3).find("<ending type='stop' number='1, 2'"), std::string::npos)
         << measureText(text, 3);
     EXPECT_NE(measureText(text, 4).find("<ending type='start' number='3'"), std::string::npos) << measureText(text, 4);
+    EXPECT_NE(measureText(text, 6).find("<ending type='start' number='1'"), std::string::npos) << measureText(text, 6);
+    EXPECT_NE(measureText(text, 7).find("<ending type='start' number='2'"), std::string::npos) << measureText(text, 7);
 
     lookAtLayout("kept-endings", [](Score_layout& layout) {
         std::vector<std::string> shown;
@@ -584,7 +587,7 @@ TEST(ImportKeptMarks, EndingsOfSeveralNumbersSurvive)
                     shown.push_back(toUtf8(ending->m_ending_text));
             }
         }
-        EXPECT_EQ(shown, (std::vector<std::string>{"1, 2.", "3."}));
+        EXPECT_EQ(shown, (std::vector<std::string>{"1, 2.", "3.", "1.", "2."}));
     });
 }
 
