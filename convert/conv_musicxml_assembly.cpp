@@ -323,6 +323,13 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         meta.pushBack(point);
         if (record != m_meta_measures.end()) {
             const Conv_musicxml_measure& m = record->second;
+            // The file's breaks belong to the full score, the first layout.
+            if (m.m_new_page || m.m_new_system) {
+                Core_packet brk(PACKET_SYSTEM_BREAK);
+                brk.setEnumCode(PROP_FORCE_BREAK, m.m_new_page ? ENUM_FORCE_BREAK_PAGE : ENUM_FORCE_BREAK_SYSTEM);
+                brk.setUInt32(PROP_LAYOUT_ID, 0);
+                meta.pushBack(brk);
+            }
             if (m.m_left_double_bar || pending_double) {
                 Core_packet brk(PACKET_SECTION_BREAK);
                 brk.setBool(PROP_DOUBLE_BAR, true);

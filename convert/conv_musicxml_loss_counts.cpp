@@ -246,6 +246,8 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"frame-note", u"fingering", {}},
     {u"harmony", u"offset", {}},
     {u"harmony", u"staff", {}},
+    {u"measure", u"print", {u"new-system", u"new-page"}},
+    {u"part", u"print", {u"new-system", u"new-page"}},
     {u"measure", u"barline", {u"location"}},
     {u"part", u"barline", {u"location"}},
     {u"barline", u"bar-style", {}},

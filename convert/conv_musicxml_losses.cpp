@@ -57,7 +57,10 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
 // Layout and editorial hints that the layout recomputes or that nothing
 // shows; nothing the music needs is lost with them.
 const std::vector<Conv_musicxml_ignored> kIgnored = {
-    {u"measure", u"print", u"page and system breaks and margins: the layout places pages and systems itself"},
+    {u"print", u"staff-layout", u"the distance between staves: the layout spaces staves itself"},
+    {u"print", u"measure-layout", u"the room between measures: the layout spaces measures itself"},
+    {u"system-layout", u"system-distance", u"the distance between systems: the layout spaces systems itself"},
+    {u"system-layout", u"top-system-distance", u"the distance between systems: the layout spaces systems itself"},
     {u"measure", u"bookmark", u"a link target inside the file: the document has no such anchors to keep"},
     {u"measure", u"grouping", u"an analysis grouping: it is neither drawn nor played"},
     {u"attributes", u"instruments", u"the count of instruments: the part list's score-instrument elements give them"},
@@ -115,6 +118,7 @@ const std::vector<Conv_musicxml_ignored_attribute> kIgnoredAttributes = {
     {u"*", u"id", kAnchor},
     {u"rights", u"type", u"the kind of rights: every rights text is shown as the score's copyright"},
     {u"measure", u"width", u"the measure's width: the layout spaces the measures itself"},
+    {u"print", u"staff-spacing", u"the distance between staves: the layout spaces staves itself"},
     {u"measure", u"non-controlling", u"a layout hint for parts of other meters: the layout places the barlines"},
     {u"note", u"dynamics", kPlaybackHint},
     {u"note", u"end-dynamics", kPlaybackHint},

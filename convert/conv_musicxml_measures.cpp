@@ -258,7 +258,7 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
         else if (tag == u"harmony")
             readHarmony(measure, markup, e, pos);
         else if (tag == u"print")
-            continue;  // page layout is not imported
+            readPrint(part, markup, e, key, part.m_staff_base == 0);
         else
             unreadElement(u"measure", markup, e);
     }
@@ -776,6 +776,41 @@ ustring Conv_musicxml_reader::endingNumberText(Util_markup& markup, std::int32_t
     const Conv_xml xml(markup);
     const ustring number = convTrim(xml.attr(ending, u"number"));
     return number.empty() ? convTrim(xml.text(ending)) : number;
+}
+
+void Conv_musicxml_reader::readPrint(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                                     const Conv_musicxml_measure_key& key, bool count_losses)
+{
+    const Conv_xml xml(markup);
+    Conv_musicxml_measure& meta = m_meta_measures[key];
+    if (xml.attr(elem, u"new-page") == u"yes")
+        meta.m_new_page = true;
+    else if (xml.attr(elem, u"new-system") == u"yes")
+        meta.m_new_system = true;
+    for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
+        const ustring tag = xml.name(e);
+        if (tag == u"part-name-display" || tag == u"part-abbreviation-display") {
+            if (!readPrintName(part, markup, e, key.m_index == 0) && count_losses)
+                unreadElement(u"print", markup, e);
+        } else if (!count_losses) {
+            continue;
+        } else if (tag == u"page-layout" || tag == u"system-layout") {
+            for (std::int32_t g = xml.firstChild(e); g != 0; g = xml.next(g)) {
+                // Dividers nothing prints are no loss.
+                if (xml.is(g, u"system-dividers") &&
+                    xml.attr(xml.child(g, u"left-divider"), u"print-object") != u"yes" &&
+                    xml.attr(xml.child(g, u"right-divider"), u"print-object") != u"yes")
+                    continue;
+                unreadElement(tag, markup, g);
+            }
+        } else if (tag == u"measure-numbering") {
+            // The layout numbers the first measure of each system.
+            if (convTrim(xml.text(e)) != u"system")
+                unreadElement(u"print", markup, e);
+        } else {
+            unreadElement(u"print", markup, e);
+        }
+    }
 }
 
 std::uint32_t Conv_musicxml_reader::repeatTimes(const ustring& times)

@@ -203,6 +203,31 @@ void hideUnprintedNames(const Conv_xml& xml, std::int32_t score_part, Conv_music
 
 }  // namespace
 
+bool Conv_musicxml_reader::readPrintName(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t display,
+                                         bool first_measure)
+{
+    const Conv_xml xml(markup);
+    const bool full = xml.is(display, u"part-name-display");
+    const ustring text = xml.attr(display, u"print-object") == u"no" ? ustring() : displayText(xml, display);
+    const unit_vector shown(text.begin(), text.end());
+    bool kept = true;
+    for (auto& [id, instrument] : part.m_instruments) {
+        unit_vector& name = full ? instrument.m_track_name : instrument.m_track_abbr;
+        if (name == shown)
+            continue;
+        // The first measure's names, and the first abbreviation a part gets,
+        // name the part from its start; a later change has no carrier.
+        if (!first_measure && (full || !name.empty())) {
+            kept = false;
+            continue;
+        }
+        name = shown;
+        if (full)
+            instrument.m_show_transposition = ENUM_SHOW_TRANSPOSITION_NONE;
+    }
+    return kept;
+}
+
 ustring Conv_musicxml_reader::stripKeySuffix(const ustring& name)
 {
     const ustring trimmed_name = convTrim(name);

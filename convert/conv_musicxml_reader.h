@@ -146,6 +146,14 @@ public:
                                bool report);
     void readStaffTuning(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key);
+    // A "print": its system and page breaks, and the count of what the model
+    // cannot hold (margins, page numbers, names), told once per file part.
+    void readPrint(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
+                   const Conv_musicxml_measure_key& key, bool count_losses);
+    // A "part-name-display" or "part-abbreviation-display" of a "print" as
+    // the part's staff titles; false when the model cannot hold it (a change
+    // of a name after the part's start).
+    bool readPrintName(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t display, bool first_measure);
     // The repeats a first ending's "number" list gives ("1, 2" gives 3); 0
     // when it is no list of the numbers from 1 on.
     static std::uint32_t endingRepeats(const ustring& number);

@@ -166,6 +166,8 @@ public:
     std::uint32_t m_right_repeat_times = 0;
     bool m_left_ending_start = false;
     bool m_right_ending_start = false;
+    bool m_new_system = false;  // metapart side: a "print" starts a system or a page here
+    bool m_new_page = false;
     bool m_right_final_bar = false;  // a right barline of light-heavy, heavy-heavy or heavy style
     std::uint32_t m_ending_repeats = 0;  // the repeats its first ending's numbers give; 0 unknown
     bool m_tempo_change_written = false;

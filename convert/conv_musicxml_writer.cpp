@@ -580,6 +580,8 @@ void Conv_musicxml_writer::writeMeasure(Score_document& document, Score_part& pa
     ++m_indent;
     if (measure.m_first_measure)
         writePrint(part);
+    else
+        writeBreak(document, measure);
     writeAttributes(document, part, measure);
     writeLeftBarline(document, measure);
 

@@ -128,6 +128,8 @@ private:
 
     // ---- print, attributes and barlines (conv_musicxml_writer_attributes.cpp)
     void writePrint(const Score_part& part);
+    // The layout's forced system or page break at the measure, as a "print".
+    void writeBreak(Score_document& document, const Measure& measure);
     void writeAttributes(Score_document& document, Score_part& part, const Measure& measure);
     void writeTranspose(const Score_part& part, const Measure& measure);
     void writeMeasureStyle(Score_document& document, const Measure& measure);

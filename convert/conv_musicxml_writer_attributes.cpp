@@ -1,6 +1,7 @@
-// MusicXML export: the print element of the first measure, the attributes
-// of every measure (divisions, key, time, staves, clefs, tablature tunings,
-// transposition, measure repeats) and the barlines with repeats and endings.
+// MusicXML export: the print element of the first measure and the breaks of
+// the others, the attributes of every measure (divisions, key, time, staves,
+// clefs, tablature tunings, transposition, measure repeats) and the barlines
+// with repeats and endings.
 #include "convert/conv_musicxml_writer.h"
 
 #include "convert/conv_musicxml_records.h"
@@ -8,9 +9,11 @@
 #include "score/document/score_document.h"
 #include "score/document/score_region_list.h"
 #include "score/queries/score_marker_queries.h"
+#include "score/queries/score_measure_queries.h"
 #include "score/values/key_spelling.h"
 #include "score/values/score_pitch.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -174,6 +177,17 @@ void Conv_musicxml_writer::writePrint(const Score_part& part)
     }
     --m_indent;
     writeLine("</print>");
+}
+
+void Conv_musicxml_writer::writeBreak(Score_document& document, const Measure& measure)
+{
+    Score_layout_view view;
+    view.m_layout_index = std::uint32_t(std::max(m_layout_id, 0));
+    const std::int32_t force = forcedBreakAt(document.metapart(), measure.m_marker, view);
+    if (force == kForceBreakPage)
+        writeLine("<print new-page='yes'/>");
+    else if (force == kForceBreakSystem)
+        writeLine("<print new-system='yes'/>");
 }
 
 void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part& part, const Measure& measure)

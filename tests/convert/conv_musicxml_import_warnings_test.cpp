@@ -251,6 +251,27 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "MusicXML: 1 ending '3, 5, 7' was not imported", "MusicXML: 1 ending '' was not imported",
           "MusicXML: 1 ending 'First time' was not imported", "MusicXML: 1 ending the file does not give was added"},
          2},
+        {"print settings the model cannot hold: a name changed after the start is; spacing, breaks and a first "
+         "abbreviation are not",
+         {four,
+          "<print new-system=\"yes\" page-number=\"2\" staff-spacing=\"80\"><page-layout><page-height>1500"
+          "</page-height><page-margins><left-margin>70</left-margin></page-margins></page-layout><system-layout>"
+          "<system-margins><left-margin>20</left-margin></system-margins><system-distance>100</system-distance>"
+          "<system-dividers><left-divider print-object=\"no\"/><right-divider print-object=\"no\"/>"
+          "</system-dividers></system-layout><staff-layout><staff-distance>70</staff-distance></staff-layout>"
+          "<measure-numbering>system</measure-numbering><part-name-display><display-text>Fl. II</display-text>"
+          "</part-name-display></print>" +
+              four,
+          "<print new-page=\"yes\"><system-layout><system-dividers><left-divider print-object=\"yes\"/>"
+          "</system-dividers></system-layout><measure-numbering>none</measure-numbering>"
+          "<part-abbreviation-display><display-text>Fl.</display-text></part-abbreviation-display></print>" +
+              four},
+         {"MusicXML: 1 <print> 'page-number' attribute was not imported",
+          "MusicXML: 1 <page-height> element was not imported", "MusicXML: 1 <page-margins> element was not imported",
+          "MusicXML: 1 <system-margins> element was not imported",
+          "MusicXML: 1 <system-dividers> element was not imported",
+          "MusicXML: 1 <measure-numbering> element was not imported",
+          "MusicXML: 1 <part-name-display> element was not imported"}},
         {"figured bass",
          {"<figured-bass><figure><figure-number>6</figure-number></figure><figure><figure-number>4</figure-number>"
           "</figure></figured-bass>" +
@@ -375,6 +396,8 @@ std::vector<Parent_row> parentRows()
     return {
         {"measure", kAttributes + "{}" + note() + rest},
         {"attributes", kAttributes + "<attributes>{}</attributes>" + note() + rest},
+        {"print", kAttributes + "<print>{}</print>" + note() + rest},
+        {"system-layout", kAttributes + "<print><system-layout>{}</system-layout></print>" + note() + rest},
         {"note", kAttributes +
                      "<note><pitch><step>C</step><octave>5</octave></pitch><duration>1</duration>{}"
                      "<voice>1</voice><type>quarter</type></note>" +
@@ -520,6 +543,7 @@ std::vector<Attribute_place> attributePlaces()
         plain("frame", "<harmony><root><root-step>C</root-step></root><kind>major</kind><frame@><frame-strings>6"
                        "</frame-strings><frame-frets>4</frame-frets>" +
                            frameNote(1, 0) + "</frame></harmony>" + q + q + q + q),
+        plain("print", "<print@/>" + q + q + q + q),
         plain("barline", q + q + q + q + "<barline location=\"right\"@><bar-style>light-heavy</bar-style></barline>"),
         plain("repeat", q + q + q + q + "<barline location=\"right\"><repeat direction=\"backward\"@/></barline>"),
         plain("ending", "<barline location=\"left\"><ending number=\"1\" type=\"start\"@/></barline>" + q + q + q + q +

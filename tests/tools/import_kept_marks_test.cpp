@@ -7,6 +7,7 @@
 #include "score/layout/score_frame.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_object.h"
+#include "score/layout/score_page.h"
 #include "score/layout/score_pasteup_ctx.h"
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
@@ -23,6 +24,7 @@
 #include "score_obj/score_obj_harptuning.h"
 #include "score_obj/score_obj_lyric.h"
 #include "score_obj/score_obj_notes.h"
+#include "tests/graphics/run_tool.h"
 #include "tests/tools/temp_folder.h"
 #include "text/text_convert.h"
 #include "tools/scrivo-convert/score_convert.h"
@@ -35,6 +37,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -617,6 +620,65 @@ TEST(ImportKeptMarks, RepeatTimesSurvive)
         }
         EXPECT_EQ(counts, (std::vector<std::string>{"3", ""}));
     });
+}
+
+// A new system at measure 2 and a new page at measure 3 come back as the
+// same "print" breaks, and the page layout breaks there: measures 1 and 2
+// each on a system of page 1, measures 3 and 4 together on page 2.
+TEST(ImportKeptMarks, SystemAndPageBreaksSurvive)
+{
+    const std::string text = exported("kept-breaks");
+    EXPECT_NE(measureText(text, 2).find("<print new-system='yes'/>"), std::string::npos) << measureText(text, 2);
+    EXPECT_NE(measureText(text, 3).find("<print new-page='yes'/>"), std::string::npos) << measureText(text, 3);
+    EXPECT_EQ(measureText(text, 4).find("<print"), std::string::npos) << measureText(text, 4);
+
+    lookAtLayout("kept-breaks", [](Score_layout& layout) {
+        // Each system as its page and its measures' markers.
+        std::vector<std::tuple<std::size_t, std::int32_t, std::int32_t>> systems;
+        for (std::size_t page = 0; page < layout.m_pages.size(); ++page) {
+            for (const Score_page_system_info& info : layout.m_pages[page].m_systems) {
+                const Score_system& system = layout.m_systems.at(std::size_t(info.m_system_idx));
+                systems.emplace_back(page, system.m_first_marker, system.m_last_marker);
+            }
+        }
+        ASSERT_EQ(systems.size(), 3u);
+        const auto& [page1, first1, last1] = systems[0];
+        const auto& [page2, first2, last2] = systems[1];
+        const auto& [page3, first3, last3] = systems[2];
+        EXPECT_EQ(std::vector<std::size_t>({page1, page2, page3}), std::vector<std::size_t>({0, 0, 1}));
+        EXPECT_EQ(first1, last1);
+        EXPECT_EQ(first2, last2);
+        EXPECT_LT(last1, first2);
+        EXPECT_LT(last2, first3);
+        EXPECT_LT(first3, last3);
+    });
+}
+
+// A name given in the first measure's "print" and the first abbreviation a
+// later "print" gives name the part: they come back in its part list, and
+// the page titles the first system "Flute 1" and the second "Fl. 1".
+TEST(ImportKeptMarks, NamesGivenInPrintSurvive)
+{
+    const std::string text = exported("kept-print-names");
+    EXPECT_NE(text.find("<part-name-display><display-text>Flute 1</display-text></part-name-display>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<part-abbreviation>Fl. 1</part-abbreviation>"), std::string::npos) << text;
+
+    Temp_folder folder;
+    Convert_outcome outcome;
+    ASSERT_TRUE(
+        convertFile(Temp_folder::widePath(kKeptFolder / "kept-print-names.musicxml"), folder.file("out.pdf"), outcome))
+        << toUtf8(outcome.m_message);
+    std::string shown;
+    ASSERT_TRUE(runTool({"pdftotext", (folder.path() / "out.pdf").string(), "-"}, shown));
+    std::vector<std::string> titles;
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) {
+        if (line == "Flute 1" || line == "Fl. 1" || line == "Flute")
+            titles.push_back(line);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"Flute 1", "Fl. 1"})) << shown;
 }
 
 // A chord's added sharp eleventh, a power chord, a major eleventh and an
