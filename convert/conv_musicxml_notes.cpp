@@ -83,13 +83,11 @@ Score_dur packetDuration(const Core_packet& packet)
     return d;
 }
 
-// A grace note's own "slash" attribute, when it has one, decides its slash
-// over the layout's.
+// A grace note's "slash" decides its slash over the layout's: a grace
+// without the attribute is unslashed, as MusicXML reads it.
 void readGraceSlash(const Conv_xml& xml, std::int32_t grace, Core_packet& packet)
 {
-    const ustring slash = xml.attr(grace, u"slash");
-    if (slash == u"yes" || slash == u"no")
-        setIfAllowed(packet, PROP_SHOW_GRACE_SLASH, slash == u"yes");
+    setIfAllowed(packet, PROP_SHOW_GRACE_SLASH, xml.attr(grace, u"slash") == u"yes");
 }
 
 // The lyric just filed is hidden when the file does not print it: its own

@@ -371,6 +371,23 @@ TEST(EngravingNotes, AGraceNotesOwnSlashWinsOverTheLayouts)
     EXPECT_TRUE(chords[2].slash);
 }
 
+TEST(EngravingNotes, AGraceWithoutASlashAttributeIsNotSlashed)
+{
+    // A quarter grace and a beamed pair of sixteenth graces, none saying
+    // slash="yes": appoggiaturas, even where the layout slashes graces.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-grace-no-slash");
+    std::vector<bool> slashes;
+    for (const Shown_chord& chord : chordsIn(page, 1)) {
+        if (chord.grace_flag)
+            slashes.push_back(chord.slash);
+    }
+    EXPECT_EQ(slashes, (std::vector<bool>{false, false, false}));
+    const std::vector<Shown_connector> beams = connectorsOf(page, "beam");
+    ASSERT_EQ(beams.size(), 1u);
+    EXPECT_TRUE(beams[0].grace);
+}
+
 TEST(EngravingNotes, TwoVoicesOfOneRhythmKeepTheirOwnStems)
 {
     useToolDataFolder();

@@ -71,6 +71,7 @@ std::vector<std::filesystem::path> musicXmlFixtures()
                              "notes-many-staves",
                              "notes-joined-stems",
                              "notes-grace-slash",
+                             "notes-grace-no-slash",
                              "notes-unprinted",
                              "notes-two-fraction-meter",
                              "notes-keyless-horn",
