@@ -519,15 +519,17 @@ void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup
 {
     const Conv_xml xml(markup);
     const std::int32_t ending = xml.child(barline, u"ending");
-    if (ending == 0)
+    const std::int32_t repeat = xml.child(barline, u"repeat");
+    const bool backward = repeat != 0 && xml.attr(repeat, u"direction") == u"backward";
+    if (ending == 0 && !backward)
         return;
-    if (m_endings.m_part.empty())
+    if (m_endings.m_part.empty() && ending != 0)
         m_endings.m_part = part_id;
     if (part_id != m_endings.m_part)
         return;
     const ustring type = xml.attr(ending, u"type");
     const ustring number = endingNumberText(markup, ending);
-    if (type == u"start") {
+    if (ending != 0 && type == u"start") {
         const std::vector<std::int32_t> numbers = endingNumbers(number);
         const ustring text = convTrim(xml.text(ending));
         if (!text.empty() && text != number && text != number + u".")
@@ -535,19 +537,39 @@ void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup
         // The numbers the reader takes for a first ending.
         if (const std::uint32_t repeats = endingRepeats(number); repeats != 0) {
             if (m_endings.m_awaiting_last)
-                m_losses.count(Conv_musicxml_loss::added_ending);
+                m_losses.count(m_endings.m_closed ? Conv_musicxml_loss::added_ending
+                                                  : Conv_musicxml_loss::wide_first_ending);
             m_endings.m_first_count = std::int32_t(repeats) - 1;
             m_endings.m_awaiting_last = true;
+            m_endings.m_first_stop = -1;
+            m_endings.m_closed = false;
         } else if (numbers.size() == 1 && m_endings.m_awaiting_last && numbers.front() == m_endings.m_first_count + 1) {
             m_endings.m_awaiting_last = false;
-            m_endings.m_last_start = m_measure_index;
+            // The model's last ending stands after the first one's repeat.
+            if (m_endings.m_closed) {
+                m_endings.m_last_start = m_measure_index;
+            } else {
+                m_losses.count(Conv_musicxml_loss::unread_ending, number);
+                m_losses.count(Conv_musicxml_loss::wide_first_ending);
+            }
         } else {
             m_losses.count(Conv_musicxml_loss::unread_ending, number);
         }
-    } else if ((type == u"stop" || type == u"discontinue") && m_endings.m_last_start >= 0) {
-        if (m_measure_index > m_endings.m_last_start)
-            m_losses.count(Conv_musicxml_loss::long_last_ending);
-        m_endings.m_last_start = -1;
+    } else if (ending != 0 && (type == u"stop" || type == u"discontinue")) {
+        if (m_endings.m_last_start >= 0) {
+            if (m_measure_index > m_endings.m_last_start)
+                m_losses.count(Conv_musicxml_loss::long_last_ending);
+            m_endings.m_last_start = -1;
+        } else if (m_endings.m_awaiting_last && !m_endings.m_closed && m_endings.m_first_stop < 0) {
+            m_endings.m_first_stop = m_measure_index;
+        }
+    }
+    if (backward && m_endings.m_awaiting_last && !m_endings.m_closed) {
+        m_endings.m_closed = true;
+        // The last measure the model's first ending covers.
+        const std::int32_t covered = xml.attr(barline, u"location") == u"left" ? m_measure_index - 1 : m_measure_index;
+        if (m_endings.m_first_stop >= 0 && m_endings.m_first_stop < covered)
+            m_losses.count(Conv_musicxml_loss::wide_first_ending);
     }
 }
 
@@ -662,7 +684,7 @@ void Conv_musicxml_reader::summarizeLosses()
     for (auto& [id, chord] : m_chord_arpeggios)
         closeChordArpeggio(chord);
     if (m_endings.m_awaiting_last)
-        m_losses.count(Conv_musicxml_loss::added_ending);
+        m_losses.count(m_endings.m_closed ? Conv_musicxml_loss::added_ending : Conv_musicxml_loss::wide_first_ending);
     m_endings = Ending_state();
     for (const ustring& line : m_losses.lines())
         warn(line);

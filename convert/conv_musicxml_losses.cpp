@@ -39,6 +39,8 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
     {u"ending the file does not give was added", u"endings the file does not give were added"},
     {u"last ending of more than one measure is drawn over its first measure",
      u"last endings of more than one measure are drawn over their first measures"},
+    {u"first ending is drawn past its end, up to the next repeat or the score's end",
+     u"first endings are drawn past their ends, up to the next repeat or the score's end"},
     {u"double-flat or double-sharp chord root was imported as natural",
      u"double-flat or double-sharp chord roots were imported as natural"},
     {u"double-flat or double-sharp chord bass was imported as natural",

@@ -30,6 +30,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     unread_ending,  // named by its numbers
     added_ending,
     long_last_ending,
+    wide_first_ending,
     double_alter_root,
     double_alter_bass,
     frame_first_fret,

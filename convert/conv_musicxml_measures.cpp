@@ -761,10 +761,12 @@ void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, c
                 (left ? meta.m_left_repeat_times : meta.m_right_repeat_times) = repeatTimes(xml.attr(e, u"times"));
             }
         } else if (tag == u"ending") {
-            const ustring number = endingNumberText(markup, e);
-            if (xml.attr(e, u"type") == u"start" && !number.empty() && number[0] == u'1') {
+            // Only numbers 1 to k make a first ending: "1, 3" would show as
+            // "1." and add a last ending "2." the file does not have.
+            const std::uint32_t repeats = endingRepeats(endingNumberText(markup, e));
+            if (xml.attr(e, u"type") == u"start" && repeats != 0) {
                 (left ? meta.m_left_ending_start : meta.m_right_ending_start) = true;
-                meta.m_ending_repeats = endingRepeats(number);
+                meta.m_ending_repeats = repeats;
             }
         }
     }

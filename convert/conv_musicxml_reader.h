@@ -415,8 +415,9 @@ public:
     void countHarmonyLosses(Util_markup& markup, std::int32_t elem);
     void countDynamicsLosses(Util_markup& markup, std::int32_t elem);
     // Endings a "Section repeat" cannot show: the model shows a first ending
-    // of the numbers 1 to k and a one-measure last ending k + 1. Counted in
-    // the first part that has endings, as every part repeats them.
+    // of the numbers 1 to k up to its closing repeat and a one-measure last
+    // ending k + 1 after it. Counted in the first part that has endings, as
+    // every part repeats them.
     void countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline);
     // Ties whose note is not followed in its voice by a note of the same
     // pitch would end in a stub: they are dropped and counted.
@@ -429,6 +430,8 @@ public:
         std::int32_t m_first_count = 0;  // k of the last first ending
         bool m_awaiting_last = false;
         std::int32_t m_last_start = -1;  // the measure index of an open last ending
+        std::int32_t m_first_stop = -1;  // the measure index where the awaited first ending stops
+        bool m_closed = false;  // a backward repeat closed the awaited first ending
     };
     Ending_state m_endings;
     // By part id: of the chord being read, its notes and those with an arpeggio.

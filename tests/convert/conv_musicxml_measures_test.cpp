@@ -327,6 +327,9 @@ TEST(ConvMusicXmlMeasures, BarlinesSetTheMetapartFlags)
         {"<barline location=\"left\"><ending number=\"1, 2\" type=\"start\"/></barline>",
          &Conv_musicxml_measure::m_left_ending_start},
         {"<barline><ending number=\"2\" type=\"start\"/></barline>", nullptr},
+        {"<barline><ending number=\"1, 3\" type=\"start\"/></barline>", nullptr},
+        {"<barline location=\"left\"><ending number=\"\" type=\"start\">1.</ending></barline>",
+         &Conv_musicxml_measure::m_left_ending_start},
         {"<barline><ending number=\"1\" type=\"stop\"/></barline>", nullptr},
         {"<barline><bar-style>light-heavy</bar-style></barline>", nullptr},
     };
