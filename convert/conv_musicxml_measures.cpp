@@ -243,7 +243,7 @@ void Conv_musicxml_reader::readMeasure(const ustring& part_id, const Conv_musicx
         if (tag == u"attributes")
             readAttributes(part, measure, markup, e);
         else if (tag == u"barline") {
-            readBarline(markup, e, key);
+            readBarline(markup, e, key, part.m_staff_base == 0);
             readBarlineFermatas(measure, markup, e, pos);
         } else if (tag == u"backup")
             readBackup(markup, e, measure, pos);
@@ -740,7 +740,8 @@ void Conv_musicxml_reader::readStaffTuning(Conv_musicxml_measure& measure, Util_
     measure.m_tab_tuning.setTuning(strings, 0);
 }
 
-void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key)
+void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key,
+                                       bool count_losses)
 {
     const Conv_xml xml(markup);
     Conv_musicxml_measure& meta = m_meta_measures[key];
@@ -758,7 +759,8 @@ void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, c
                 (left ? meta.m_left_forward_repeat : meta.m_right_forward_repeat) = true;
             else if (direction == u"backward") {
                 (left ? meta.m_left_backward_repeat : meta.m_right_backward_repeat) = true;
-                (left ? meta.m_left_repeat_times : meta.m_right_repeat_times) = repeatTimes(xml.attr(e, u"times"));
+                (left ? meta.m_left_repeat_times : meta.m_right_repeat_times) =
+                    repeatTimes(xml.attr(e, u"times"), count_losses);
             }
         } else if (tag == u"ending") {
             // Only numbers 1 to k make a first ending: "1, 3" would show as
@@ -815,14 +817,15 @@ void Conv_musicxml_reader::readPrint(Conv_musicxml_part_state& part, Util_markup
     }
 }
 
-std::uint32_t Conv_musicxml_reader::repeatTimes(const ustring& times)
+std::uint32_t Conv_musicxml_reader::repeatTimes(const ustring& times, bool count_losses)
 {
-    // Two times is every repeat's count; what the model cannot hold is told.
+    // Two times is every repeat's count.
     if (times.empty())
         return 0;
     std::int32_t n = 0;
     if (!parseIntInRange(times, n, 2, std::int32_t(kMaxEndingRepeats))) {
-        m_losses.count(Conv_musicxml_loss::attribute, u"<repeat> 'times'");
+        if (count_losses)
+            m_losses.count(Conv_musicxml_loss::attribute, u"<repeat> 'times'");
         return 0;
     }
     return n == 2 ? 0 : std::uint32_t(n);

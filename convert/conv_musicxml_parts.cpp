@@ -210,7 +210,7 @@ bool Conv_musicxml_reader::readPrintName(Conv_musicxml_part_state& part, Util_ma
     const bool full = xml.is(display, u"part-name-display");
     const ustring text = xml.attr(display, u"print-object") == u"no" ? ustring() : displayText(xml, display);
     const unit_vector shown(text.begin(), text.end());
-    bool kept = true;
+    bool kept = !part.m_instruments.empty();
     for (auto& [id, instrument] : part.m_instruments) {
         unit_vector& name = full ? instrument.m_track_name : instrument.m_track_abbr;
         if (name == shown)

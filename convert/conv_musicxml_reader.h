@@ -145,7 +145,8 @@ public:
     std::int32_t soundingTonic(const Conv_musicxml_part_state& part, std::int32_t fifths, std::int32_t mode,
                                bool report);
     void readStaffTuning(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
-    void readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key);
+    // count_losses: what the model cannot hold is counted (once per file part).
+    void readBarline(Util_markup& markup, std::int32_t elem, const Conv_musicxml_measure_key& key, bool count_losses);
     // A "print": its system and page breaks, and the count of what the model
     // cannot hold (margins, page numbers, names), told once per file part.
     void readPrint(Conv_musicxml_part_state& part, Util_markup& markup, std::int32_t elem,
@@ -159,8 +160,9 @@ public:
     static std::uint32_t endingRepeats(const ustring& number);
     // The numbers an ending lists: its "number", else its text.
     static ustring endingNumberText(Util_markup& markup, std::int32_t ending);
-    // A backward repeat's "times" as "Number of repeats": 0 for none or 2.
-    std::uint32_t repeatTimes(const ustring& times);
+    // A backward repeat's "times" as "Number of repeats": 0 for none, for 2
+    // and for what the model cannot hold (counted when count_losses).
+    std::uint32_t repeatTimes(const ustring& times, bool count_losses);
     // The fermatas over a barline: "Pause" packets at the bar's start or end.
     void readBarlineFermatas(Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem,
                              const Score_pos& pos);
