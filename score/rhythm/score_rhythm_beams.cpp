@@ -592,13 +592,16 @@ void Score_rhythm_table::resolveBeams(const Score_part& part, std::uint8_t dataS
     bool noBeaming = false;
     if (dataStaff >= 1 && dataStaff <= part.staves().size())
         noBeaming = part.staves()[dataStaff - 1].m_no_beaming;
-    if (!m_timesig_known || noBeaming || highestVoice < 1 || m_items.empty())
+    if (noBeaming || highestVoice < 1 || m_items.empty())
         return;
+    // Without a meter only the beat groups are missing: tremolos, tuplets,
+    // graces and the file's own beams (overrides) still beam.
     const std::uint64_t lcm = m_items.front().m_start.m_divis;
     for (std::uint8_t voice = 1; voice <= highestVoice; ++voice) {
         tremoloBeams(m_items, voice);
         tupletBeams(m_items, voice);
-        beatGroupBeams(Beam_context{m_items, m_timesig, voice, lcm});
+        if (m_timesig_known)
+            beatGroupBeams(Beam_context{m_items, m_timesig, voice, lcm});
         graceBeams(m_items, voice);
         beamOverrides(m_items, voice);
         beamStems(m_items, voice, false, *this);

@@ -564,6 +564,28 @@ TEST(EngravingNotes, BeamsFollowTheFileWhereItWritesThem)
     }
 }
 
+TEST(EngravingNotes, BeamsTheFileWritesStandWithoutAMeter)
+{
+    // No time signature: the file's beams still join three eighths in
+    // measure 1 and a chord pair in measure 2; no eighth draws a flag.
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-beams-without-meter");
+    std::vector<std::pair<std::int32_t, std::size_t>> beams;  // measure, anchors
+    for (const Shown_connector& beam : connectorsOf(page, "beam"))
+        beams.emplace_back(measurePlace(page, std::int32_t(beam.start.m_marker)), beam.anchor_staves.size());
+    EXPECT_EQ(beams, (std::vector<std::pair<std::int32_t, std::size_t>>{{1, 3}, {2, 2}}));
+    std::size_t eighths = 0;
+    for (std::int32_t measure : {1, 2})
+        for (const Shown_chord& chord : chordsIn(page, measure)) {
+            if (chord.flags == 0)
+                continue;
+            ++eighths;
+            EXPECT_TRUE(chord.beamed) << measure << " " << chord.count;
+            EXPECT_FALSE(chord.draws_flags) << measure << " " << chord.count;
+        }
+    EXPECT_EQ(eighths, 5u);
+}
+
 TEST(EngravingNotes, ATwoNoteTremoloInATripletIsOneGroupWithTheTripletsOtherNotes)
 {
     useToolDataFolder();

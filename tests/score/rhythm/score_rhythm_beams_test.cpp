@@ -309,3 +309,31 @@ TEST(RhythmTableBeams, NoTimeSignatureMeansNoAutomaticBeams)
     for (const Score_rhythm_item& item : m.m_table.m_items)
         EXPECT_EQ(item.m_beam_mode, kBeamNone);
 }
+
+TEST(RhythmTableBeams, NoTimeSignatureStillBeamsOverridesAndGraces)
+{
+    // The first three eighths carry +1 (joined to the next); the fourth
+    // stays unbeamed; two grace eighths before the last note beam up.
+    Measure m(8);
+    m.m_env.m_has_timesig = false;
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        Core_packet note = chord(i, 1, 1, 8, 1, {kG4});
+        if (i < 2)
+            note.setInt8(PROP_BEAM_OVERRIDES, 1);
+        m.add(note);
+    }
+    for (std::uint32_t g : {1u, 2u}) {
+        Core_packet grace = chord(4, 0, 1, 8, 1, {kD5});
+        grace.setUInt32(PROP_GRACE_NUMBER, g);
+        grace.setBool(PROP_IS_GRACE_NOTE, true);
+        m.add(grace);
+    }
+    m.add(chord(4, 4, 1, 2, 1, {kB4})).run();
+    const auto& items = m.m_table.m_items;
+    ASSERT_EQ(items.size(), 7u);
+    const std::uint32_t expected[] = {kBeamBegin, kBeamContinue, kBeamEnd, kBeamNone, kBeamBegin, kBeamEnd, kBeamNone};
+    for (std::size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].m_beam_mode, expected[i]) << "item " << i;
+    EXPECT_EQ(items[0].m_beam_reason, kBeamReasonOverride);
+    EXPECT_EQ(items[4].m_beam_reason, kBeamReasonGrace);
+}
