@@ -73,6 +73,19 @@ bool nestsInTuplet(std::uint32_t actual, std::uint32_t normal, std::uint32_t fit
     return fits != 0 && into != 0 && normal != 0 && actual % fits == 0 && normal % into == 0;
 }
 
+// The rest that keeps the time of a note the file does not print: its
+// length, voice, staff and tuplet group, hidden.
+Core_packet hiddenRestFor(const Core_packet& note)
+{
+    Core_packet rest(PACKET_REST);
+    for (const std::int32_t id : {PROP_DURATION_COUNT, PROP_DURATION_DIVIS, PROP_VOICE, PROP_STAFF, PROP_TUPLET_FITS,
+                                  PROP_TUPLET_INTO, PROP_TUPLETGRP_COUNT, PROP_TUPLETGRP_DIVIS})
+        if (note.hasProperty(id) && rest.canHaveProperty(id))
+            rest.copyPropertyFrom(id, note);
+    rest.setBool(PROP_HIDDEN_REST, true);
+    return rest;
+}
+
 Score_dur packetDuration(const Core_packet& packet)
 {
     Score_dur d(0, 1);
@@ -600,6 +613,19 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         logMessage(kLogErrors, u"MusicXML: note element did not have duration");
         return;
     }
+    // A note the file does not print is left off the page: a grace or chord
+    // note is dropped, any other keeps its time as a hidden rest.
+    bool dropped_hidden = false;
+    if (note.m_print_hidden && !note.m_rest) {
+        if (note.m_grace || note.m_chord) {
+            dropped_hidden = true;
+        } else {
+            packet = hiddenRestFor(packet);
+            note.m_rest = true;
+        }
+        note.m_tie_start = false;
+        note.m_let_ring = false;
+    }
     Score_pos next = pos;
     if (!note.m_chord && !note.m_grace) {
         const std::optional<Score_dur> ahead = convAdd(Score_dur(pos.m_count, pos.m_divis), note.m_duration);
@@ -613,7 +639,7 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
     assignOnce();
     if (!note.m_chord && !note.m_rest && part.m_staves >= 2 && !part.m_has_tab_staff && !voice_name.empty())
         followBeamHome(part, note, voice_name, first_beam);
-    const bool filed = !duplicate || string_found || part.m_is_tab_part || part.m_staves == 1;
+    const bool filed = (!duplicate || string_found || part.m_is_tab_part || part.m_staves == 1) && !dropped_hidden;
 
     if (beamed && filed) {
         const auto key = std::make_pair(note.m_voice, note.m_staff);

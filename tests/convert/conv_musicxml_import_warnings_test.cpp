@@ -125,8 +125,8 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
         {"hidden notes, dots and leger lines",
          {note(" print-object=\"no\"") + note(" print-object=\"no\"") +
           note(" print-dot=\"no\"", "<dot/>", "quarter", 1) + note(" print-leger=\"no\"")},
-         {"MusicXML: 2 hidden notes are shown", "MusicXML: 1 hidden augmentation dot is shown",
-          "MusicXML: 1 note without leger lines is drawn with them"}},
+         {"MusicXML: 2 hidden notes were not imported (their time is kept as hidden rests)",
+          "MusicXML: 1 hidden augmentation dot is shown", "MusicXML: 1 note without leger lines is drawn with them"}},
         {"hidden and mid-measure keys",
          {note() + note() + "<attributes><key print-object=\"no\"><fifths>2</fifths></key></attributes>" + note() +
           note()},

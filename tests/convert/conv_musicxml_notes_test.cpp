@@ -492,6 +492,63 @@ TEST(ConvMusicXmlNotes, HiddenRestsAreFiledAndCounted)
     EXPECT_TRUE(sameValue(measures[0].m_end_pos, Score_dur(1, 1)));
 }
 
+TEST(ConvMusicXmlNotes, HiddenNotesLeaveThePageAndKeepTheirTime)
+{
+    // Measure 1: C5 with a hidden E5 in its chord; a hidden D5 that ties
+    // and trills; a hidden grace before E5; F5. Measure 2: a triplet of
+    // eighths whose middle note is hidden, then a half and a quarter.
+    const std::string hidden = "<note print-object=\"no\">";
+    const std::string triplet =
+        "<type>eighth</type><time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
+        "</time-modification>";
+    Conv_musicxml_reader reader;
+    const auto measures = walkMeasures(
+        reader, {divisions(3) + note(pitch("C", 5), 3, "<type>quarter</type>") + hidden + "<chord/>" + pitch("E", 5) +
+                     "<duration>3</duration><type>quarter</type></note>" + hidden + pitch("D", 5) +
+                     "<duration>3</duration><tie type=\"start\"/><type>quarter</type><notations><tied type=\"start\"/>"
+                     "<ornaments><trill-mark/></ornaments></notations></note>" +
+                     hidden + "<grace/>" + pitch("G", 5) + "<type>eighth</type></note>" +
+                     note(pitch("E", 5), 3, "<type>quarter</type>") + note(pitch("F", 5), 3, "<type>quarter</type>"),
+                 note(pitch("C", 5), 1, triplet + "<notations><tuplet type=\"start\"/></notations>") + hidden +
+                     pitch("D", 5) + "<duration>1</duration>" + triplet + "</note>" +
+                     note(pitch("E", 5), 1, triplet + "<notations><tuplet type=\"stop\"/></notations>") +
+                     note(pitch("F", 5), 6, "<type>half</type>") + note(pitch("G", 5), 3, "<type>quarter</type>")});
+    ASSERT_EQ(measures.size(), 2u);
+
+    std::string first;
+    for (const auto& [slot, packet] : measures[0].m_slots) {
+        const std::string at = std::to_string(slot.m_pos.m_count) + "/" + std::to_string(slot.m_pos.m_divis);
+        if (packet.type() == PACKET_NOTES) {
+            first += "notes " + at;
+            for (const Score_pitch& p : pitchesOf(packet))
+                first += " " + toUtf8(p.toString());
+            first += "\n";
+        } else if (packet.type() == PACKET_REST) {
+            bool flag = false;
+            first += "rest " + at + " " + std::to_string(intOf(packet, PROP_DURATION_COUNT, 0)) + "/" +
+                     std::to_string(intOf(packet, PROP_DURATION_DIVIS, 0)) +
+                     (packet.getBool(PROP_HIDDEN_REST, flag) == kPacketOk && flag ? " hidden" : "") + "\n";
+        } else {
+            first += "other " + std::to_string(packet.type()) + "\n";
+        }
+    }
+    EXPECT_EQ(first, "notes 0/1 C5\n"
+                     "rest 1/4 1/4 hidden\n"
+                     "notes 2/4 E5\n"
+                     "notes 3/4 F5\n");
+    EXPECT_TRUE(sameValue(measures[0].m_end_pos, Score_dur(1, 1)));
+
+    // The hidden triplet note's rest stays in the group of three.
+    std::vector<std::string> group;
+    for (const auto& [slot, packet] : measures[1].m_slots)
+        if (intOf(packet, PROP_TUPLET_FITS, 0) != 0)
+            group.push_back(std::string(packet.type() == PACKET_REST ? "rest " : "notes ") +
+                            std::to_string(intOf(packet, PROP_TUPLETGRP_COUNT, 0)) + "/" +
+                            std::to_string(intOf(packet, PROP_TUPLETGRP_DIVIS, 0)));
+    EXPECT_EQ(group, (std::vector<std::string>{"notes 1/4", "rest 1/4", "notes 1/4"}));
+    EXPECT_TRUE(sameValue(measures[1].m_end_pos, Score_dur(1, 1)));
+}
+
 TEST(ConvMusicXmlNotes, StoredPitchesSoundWhereTheStaffSaysSo)
 {
     struct Row {

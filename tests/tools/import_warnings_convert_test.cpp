@@ -30,7 +30,8 @@ TEST(ImportWarningsConvert, ConvertPrintsEachLossOnceWithItsCount)
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_TRUE(fs::exists(out));
     for (const char* line :
-         {"MusicXML: 3 figured-bass figures were not imported", "MusicXML: 2 hidden notes are shown",
+         {"MusicXML: 3 figured-bass figures were not imported",
+          "MusicXML: 2 hidden notes were not imported (their time is kept as hidden rests)",
           "MusicXML: 1 'pppppp' direction was not imported", "MusicXML: 1 'shake' mark was not imported"})
         EXPECT_EQ(lineCount(run.errors, std::string("scrivo-convert: warning: ") + line), 1u) << line << "\n"
                                                                                               << run.errors;
