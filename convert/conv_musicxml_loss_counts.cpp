@@ -5,6 +5,7 @@
 #include "convert/conv_musicxml_xml.h"
 
 #include "score/records/score_note_items.h"
+#include "score/values/score_pitch.h"
 #include "text/text_convert.h"
 
 #include <algorithm>
@@ -588,14 +589,18 @@ bool samePos(Score_dur a, Score_dur b)
     return !convLess(a, b) && !convLess(b, a);
 }
 
+// True when the packet holds the pitch, spelled so or otherwise (a tie of
+// G#4 ends on Ab4).
 bool holdsPitch(const Core_packet& packet, std::uint16_t code)
 {
     if (packet.type() != PACKET_NOTES)
         return false;
+    Score_pitch tied;
+    tied.fromCode(code);
     Score_note_items items;
     items.readFromPacket(packet);
     return std::any_of(items.begin(), items.end(),
-                       [&](const Score_note_item& item) { return item.m_pitch.toCode() == code; });
+                       [&](const Score_note_item& item) { return item.m_pitch.quarterTones() == tied.quarterTones(); });
 }
 
 // True when the tie's note (the voice's note at its place; for a grace note

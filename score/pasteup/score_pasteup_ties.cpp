@@ -59,15 +59,29 @@ struct Tie_walk {
                 visit(q);
     }
 
-    // Ties from left into right, each ended at the first tied-back note of
-    // right with the same pitch.
+    // The first tied-back note of right with q's pitch, else with a pitch
+    // spelled otherwise that sounds the same (G#4 tied to Ab4).
+    static const Score_rhythm_note* tieEnd(const Score_rhythm_note& q, const Score_rhythm_item& right)
+    {
+        const Score_rhythm_note* same_sound = nullptr;
+        for (const Score_rhythm_note& r : right.m_notes) {
+            if (!r.m_tied_in)
+                continue;
+            if (r.m_written_pitch == q.m_written_pitch)
+                return &r;
+            if (same_sound == nullptr && r.m_written_pitch.quarterTones() == q.m_written_pitch.quarterTones())
+                same_sound = &r;
+        }
+        return same_sound;
+    }
+
+    // Ties from left into right, each ended at its note in right.
     void tieAcross(const Score_rhythm_item& left, const Score_rhythm_item& right) const
     {
         forEachOutgoing(left, [&](const Score_rhythm_note& q) {
             std::unique_ptr<Score_con_tie> tie = outgoing(left, q);
-            for (const Score_rhythm_note& r : right.m_notes) {
-                if (!r.m_tied_in || !(r.m_written_pitch == q.m_written_pitch))
-                    continue;
+            if (const Score_rhythm_note* end = tieEnd(q, right)) {
+                const Score_rhythm_note& r = *end;
                 tie->m_objnum_end = static_cast<std::int32_t>(right.m_objnum);
                 tie->m_objsub_end = r.m_note_id;
                 tie->m_end_part_of_cluster = r.m_second_cluster;
@@ -77,7 +91,6 @@ struct Tie_walk {
                     tie->m_top_pitch = false;
                     tie->m_bottom_pitch = false;
                 }
-                break;
             }
             append(std::move(tie));
         });

@@ -20,6 +20,7 @@
 #include "tests/support/window/png_compare.h"
 #include "tests/tools/engraving_pictures.h"
 #include "tests/tools/engraving_placed.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,32 @@ TEST(EngravingCurves, TiesKeepAnArcsLengthBetweenCloseNotesAndIntoASystemBreak)
         EXPECT_GE(into_break, 1u);
     });
     curves::expectSystemsLikeGolden("ties-short", 110.0f, 160.0f, 40);
+}
+
+TEST(EngravingCurves, TiesJoinNotesSpelledApartThatSoundTheSame)
+{
+    // G#4 to Ab4 and, over the barline, Ab4 to G#4: two whole ties, each
+    // from its note to the next one, none dropped with a warning.
+    std::vector<ustring> warnings;
+    layOutFixture(
+        "ties-enharmonic",
+        [](Score_model&, Score_layout& layout) {
+            const std::vector<curves::Placed_tie> ties = curves::tiesOf(layout);
+            ASSERT_EQ(ties.size(), 2u);
+            const float unit = layout.spaceSize();
+            for (const curves::Placed_tie& placed : ties) {
+                const Score_con_tie& tie = *placed.tie;
+                SCOPED_TRACE(tie.m_objnum_start);
+                EXPECT_NE(tie.m_objnum_start, 0);
+                EXPECT_NE(tie.m_objnum_end, 0);
+                EXPECT_NE(tie.m_objnum_start, tie.m_objnum_end);
+                EXPECT_GE((placed.arc.x1 - placed.arc.x0) / unit, 2.0f) << "a half tie";
+            }
+            EXPECT_EQ(ties[0].tie->m_objnum_end, ties[1].tie->m_objnum_start);
+        },
+        &warnings);
+    for (const ustring& warning : warnings)
+        EXPECT_EQ(toUtf8(warning).find("tie"), std::string::npos) << toUtf8(warning);
 }
 
 TEST(EngravingCurves, TiesOfChordsWithASecondClearTheDisplacedHeads)

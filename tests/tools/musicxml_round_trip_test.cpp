@@ -80,7 +80,9 @@ std::vector<std::filesystem::path> musicXmlFixtures()
                              "notes-two-voice-slurs",
                              "notes-three-staff-chords",
                              "notes-display-names",
-                             "notes-credits-rights"})
+                             "notes-credits-rights",
+                             "notes-beams-without-meter",
+                             "ties-enharmonic"})
         files.push_back(std::filesystem::path(SCRIVO_TOOLS_DATA_FOLDER) / "engraving" /
                         (std::string(name) + ".musicxml"));
     // The marks the import keeps, each fixture one kind of mark.

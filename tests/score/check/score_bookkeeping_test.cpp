@@ -1,6 +1,7 @@
 #include "score/check/score_bookkeeping.h"
 
 #include "core/core_property_ids.h"
+#include "score/values/score_pitch.h"
 #include "score/values/score_pos.h"
 #include "tests/score/score_log_capture.h"
 
@@ -213,6 +214,28 @@ TEST_F(BookkeepingTest, TieAtTheBarlineCarriesOnlyToANoteThatStartsTheMeasure)
     relinkTiesAllVoices(part, document, 2, 3);
     relinkTiesAllVoices(part, document, 3, 4);
     EXPECT_FALSE(at(11).hasProperty(PROP_TIE_IN_PITCHES));  // after a rest the note starts later
+}
+
+TEST_F(BookkeepingTest, TieLandsOnTheSamePitchSpelledOtherwise)
+{
+    // G#4 tied to Ab4 in the measure, Ab4 tied over the barline to a chord
+    // of E4 and G#4: each tie-in list holds the pitch as its note spells it.
+    const std::uint16_t g_sharp = Score_pitch(4, 1).toCode();
+    const std::uint16_t a_flat = Score_pitch(5, -1).toCode();
+    const std::uint16_t e = Score_pitch(2, 0).toCode();
+    build({{markerPoint(1, 4), note(1, 2, 1, {g_sharp}), note(1, 2, 1, {a_flat}), tie(0, 1, g_sharp, 8),
+            tie(1, 2, a_flat, 9)},
+           {markerPoint(2, 4), note(1, 1, 1, {e, g_sharp})}});
+    for (std::uint32_t m = 1; m <= 2; ++m) {
+        recountMeasure(part, m);
+        part.cachedMarkerNode(m)->m_packet.setUInt32(PROP_RHYTHMIC_BOUND, 4);
+    }
+    relinkTiesAllVoices(part, document, 0, 1);
+    relinkTiesAllVoices(part, document, 1, 2);
+    EXPECT_EQ(u16s(2, PROP_TIE_IN_PITCHES), (std::vector<std::uint16_t>{a_flat}));
+    EXPECT_EQ(u32s(2, PROP_TIE_IN_OBJNUMS), (std::vector<std::uint32_t>{8}));
+    EXPECT_EQ(u16s(6, PROP_TIE_IN_PITCHES), (std::vector<std::uint16_t>{g_sharp}));
+    EXPECT_EQ(u32s(6, PROP_TIE_IN_OBJNUMS), (std::vector<std::uint32_t>{9}));
 }
 
 TEST_F(BookkeepingTest, TieWithoutItsPitchChangesNothing)

@@ -13,11 +13,13 @@
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_measure_queries.h"
 #include "score/records/score_timesig.h"
+#include "score/values/score_pitch.h"
 #include "tests/score/score_test_packets.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -125,6 +127,24 @@ bool plainHasPitch(const Core_packet& packet, std::int32_t property_id, std::uin
     return std::find(pitches.begin(), pitches.end(), pitch) != pitches.end();
 }
 
+// The note's pitch a tie of pitch ends on: the same, else one that sounds the same.
+std::optional<std::uint16_t> plainLanding(const Core_packet& note, std::uint16_t pitch)
+{
+    std::vector<std::uint16_t> pitches;
+    note.getUInt16Vector(PROP_PITCHES, pitches);
+    if (std::find(pitches.begin(), pitches.end(), pitch) != pitches.end())
+        return pitch;
+    Score_pitch tied;
+    tied.fromCode(pitch);
+    for (const std::uint16_t code : pitches) {
+        Score_pitch other;
+        other.fromCode(code);
+        if (other.quarterTones() == tied.quarterTones())
+            return code;
+    }
+    return std::nullopt;
+}
+
 void plainAddTiePair(Core_packet& note, std::int32_t pitches_id, std::int32_t objnums_id, std::uint16_t pitch,
                      std::uint32_t objnum)
 {
@@ -209,11 +229,13 @@ void plainRelinkTies(Score_part& part, Score_document& document, std::uint32_t p
             const Score_pos end(m, end_offset.m_count, end_offset.m_divis, 0);
             for (Score_part_cursor after = plainMeasureCursor(part, m, PACKET_NOTES); after.stepForward();) {
                 Core_packet& target = *after.packet();
-                if (after.noteVoice() != voice || !positionsEqual(after.position(), end) ||
-                    !plainHasPitch(target, PROP_PITCHES, pitch))
+                if (after.noteVoice() != voice || !positionsEqual(after.position(), end))
                     continue;
-                if (!plainHasPitch(target, PROP_TIE_IN_PITCHES, pitch))
-                    plainAddTiePair(target, PROP_TIE_IN_PITCHES, PROP_TIE_IN_OBJNUMS, pitch, tie_id);
+                const std::optional<std::uint16_t> landing = plainLanding(target, pitch);
+                if (!landing.has_value())
+                    continue;
+                if (!plainHasPitch(target, PROP_TIE_IN_PITCHES, *landing))
+                    plainAddTiePair(target, PROP_TIE_IN_PITCHES, PROP_TIE_IN_OBJNUMS, *landing, tie_id);
                 break;
             }
         }
@@ -240,8 +262,8 @@ void plainRelinkTies(Score_part& part, Score_document& document, std::uint32_t p
     std::vector<std::uint16_t> in_pitches;
     std::vector<std::uint32_t> in_objnums;
     for (std::size_t i = 0; i < out_pitches.size(); ++i)
-        if (plainHasPitch(*first_note, PROP_PITCHES, out_pitches[i])) {
-            in_pitches.push_back(out_pitches[i]);
+        if (const std::optional<std::uint16_t> landing = plainLanding(*first_note, out_pitches[i])) {
+            in_pitches.push_back(*landing);
             in_objnums.push_back(out_objnums[i]);
         }
     if (in_pitches.empty())
