@@ -672,6 +672,21 @@ void Conv_musicxml_reader::dropForeignTies()
                 m_losses.count(Conv_musicxml_loss::foreign_tie);
                 it = measure.m_slots.erase(it);
             }
+            for (const Core_packet& tie : measure.m_let_ring_ties) {
+                std::uint32_t count = 0;
+                std::uint32_t divis = 1;
+                std::int32_t code = 0;
+                if (tie.getUInt32(PROP_SPECIFIC_COUNT, count) != kPacketOk ||
+                    tie.getUInt32(PROP_SPECIFIC_DIVIS, divis) != kPacketOk || divis == 0 ||
+                    tie.getInt(PROP_ATTACHED_PITCH, code) != kPacketOk)
+                    continue;
+                const std::uint8_t voice = convByteProperty(tie, PROP_ATTACHED_VOICE, 1);
+                if (tieFindsItsNote(voices[voice], place, Score_dur(count, divis), std::uint16_t(code)))
+                    m_losses.count(Conv_musicxml_loss::let_ring_before_pitch);
+                else
+                    measure.addAtStart(tie);
+            }
+            measure.m_let_ring_ties.clear();
             ++place;
         }
     }

@@ -18,6 +18,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     nested_tuplet,
     long_note,  // named by its type
     foreign_tie,
+    let_ring_before_pitch,
     nontraditional_key,
     mid_measure_key,
     none_clef,

@@ -709,14 +709,19 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         ++m_grace_ties_dropped;
     if (note.m_tie_start && note.m_grace) {
         ++m_grace_ties_dropped;
-    } else if (note.m_tie_start) {
+    } else if (note.m_tie_start || (note.m_let_ring && filed && !note.m_rest && !note.m_grace)) {
         Core_packet tie(PACKET_TIE);
         tie.setUInt32(PROP_SPECIFIC_COUNT, note.m_start.m_count);
         tie.setUInt32(PROP_SPECIFIC_DIVIS, note.m_start.m_divis);
         tie.setUInt16(PROP_ATTACHED_PITCH, note.m_item.m_pitch.toCode());
         if (note.m_voice != 1)
             tie.setUInt8(PROP_ATTACHED_VOICE, note.m_voice);
-        measure.addAtStart(tie);
+        // A let-ring tie ends at no note: it is filed once the file's own
+        // ties have been checked for their notes.
+        if (note.m_tie_start)
+            measure.addAtStart(tie);
+        else
+            measure.m_let_ring_ties.push_back(tie);
     }
     if (note.m_rest && note.m_print_hidden) {
         ++measure.m_hidden_rests;
@@ -725,8 +730,6 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
 
     if (!note.m_chord && filed)
         continueLyricExtenders(part, note, lyric_extenders);
-    if (!note.m_chord && filed && !note.m_grace)
-        continueLetRing(part, measure, note);
     if (!note.m_chord) {
         measure.m_last_note_pos = Score_dur(pos.m_count, pos.m_divis);
         if (note.m_in_tuplet)

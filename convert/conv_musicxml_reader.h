@@ -254,10 +254,6 @@ public:
                   Util_markup& markup, std::int32_t elem);
     void readTuplet(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void readSlide(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
-    // A let-ring note starts the voice's let-ring line or carries it on to
-    // itself; any other note of the voice ends it.
-    void continueLetRing(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
-                         const Conv_musicxml_note& note);
     // The "Arpeggio" code of an arpeggiate's direction.
     static std::uint32_t arpeggioCode(const ustring& direction);
     // The expression ident of an ornament or a technical mark; 0 for none.
@@ -422,7 +418,8 @@ public:
     // every part repeats them.
     void countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline);
     // Ties whose note is not followed in its voice by a note of the same
-    // pitch would end in a stub: they are dropped and counted.
+    // pitch would end in a stub: they are dropped and counted. Let-ring ties
+    // are filed where no such note follows, which would end them there.
     void dropForeignTies();
     void summarizeLosses();
     Conv_musicxml_losses m_losses;

@@ -196,6 +196,8 @@ public:
     Score_pitch m_slide_start_pitch;
     std::uint8_t m_slide_start_voice = 0;  // 0: no slide started in this measure
     std::uint32_t m_hidden_rests = 0;
+    // The "Tie" packets of let-ring notes: ties that end at no note.
+    std::vector<Core_packet> m_let_ring_ties;
     // Where the note last skipped as another part's staff starts: a chord
     // note of this part that follows it begins the chord here.
     std::optional<Score_pos> m_skipped_head;
@@ -323,14 +325,6 @@ struct Conv_musicxml_part_state {
     std::map<std::int32_t, std::vector<std::pair<bool, std::uint16_t>>> m_open_extension_lines;
     // Lyric extenders that run on: (voice, verse number as filed, 0 when none).
     std::set<std::pair<std::uint8_t, std::uint32_t>> m_open_extenders;
-    // Per voice: the let-ring line that the voice's last note ended, where
-    // its end packet was filed, so that a next let-ring note carries it on.
-    struct Let_ring {
-        std::uint16_t m_id = 0;
-        Conv_musicxml_measure* m_measure = nullptr;
-        Core_packet m_end{PACKET_GUITAR_TECHNIQUE};
-    };
-    std::map<std::uint8_t, Let_ring> m_let_rings;
     // The verse numbers given to each lyric "number" and "name" of the part.
     std::map<std::pair<ustring, ustring>, std::uint32_t> m_lyric_verses;
 

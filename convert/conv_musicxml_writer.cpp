@@ -245,6 +245,7 @@ bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_pa
         // Open endings, repeats, slurs, glissandos, wavy lines and tremolos
         // belong to one part: a part never closes what another one opened.
         resetState();
+        collectTieEnds(*part);
         m_staff_count = part->staffCount();
         m_indent = 1;
         writeLine("<part id='P%u'>", id);

@@ -94,6 +94,7 @@ private:
     void openNotations();
     void closeNotations();
     void resetState();
+    void collectTieEnds(const Score_part& part);
 
     // ---- frame (conv_musicxml_writer.cpp)
     bool writeDocument(Score_document& document, const Core_packet& layout);
@@ -215,6 +216,9 @@ private:
     bool m_wavy_line_open = false;
     bool m_let_ring_open = false;
     bool m_let_ring_closing = false;  // the line ends at the next note written
+    // Per part: the objnums of the ties that end at a note; a tie out of a
+    // note that none ends is a let-ring tie.
+    std::set<std::uint32_t> m_tie_ends;
     bool m_ending_open = false;
     bool m_measure_repeat_open = false;
     bool m_two_measure_repeat_open = false;

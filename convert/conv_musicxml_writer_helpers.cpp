@@ -6,6 +6,7 @@
 #include "convert/conv_base_reader.h"
 #include "convert/conv_musicxml_records.h"
 #include "core/core_property_ids.h"
+#include "score/document/score_part.h"
 #include "text/text_convert.h"
 
 #include <algorithm>
@@ -249,4 +250,16 @@ void Conv_musicxml_writer::resetState()
     m_octave_lines.clear();
     m_open_words.clear();
     m_open_extenders.clear();
+}
+
+void Conv_musicxml_writer::collectTieEnds(const Score_part& part)
+{
+    m_tie_ends.clear();
+    const Core_packet_list& list = part.packetList();
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        std::vector<std::uint32_t> ends;
+        if (node->m_packet.type() == PACKET_NOTES &&
+            node->m_packet.getUInt32Vector(PROP_TIE_IN_OBJNUMS, ends) == kPacketOk)
+            m_tie_ends.insert(ends.begin(), ends.end());
+    }
 }

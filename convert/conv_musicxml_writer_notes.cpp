@@ -239,9 +239,11 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
     if (!item.m_grace)
         writeLine("<duration>%llu</duration>",
                   static_cast<unsigned long long>(toDivisions(context.m_length, context.m_divisions)));
+    // A tie that ends at no note is written as let ring.
+    const bool let_ring = note.m_tied_out && m_tie_ends.count(note.m_tie_out_objnum) == 0;
     if (note.m_tied_in)
         writeLine("<tie type='stop'/>");
-    if (note.m_tied_out)
+    if (note.m_tied_out && !let_ring)
         writeLine("<tie type='start'/>");
     writeLine("<voice>%u</voice>", unsigned(voiceOf(context)));
     writeTypeAndDots(context);
@@ -290,9 +292,9 @@ void Conv_musicxml_writer::writeNote(const Note_context& context, const Score_rh
         openNotations();
         writeLine("<tied type='stop'/>");
     }
-    if (note.m_tied_out) {
+    if (note.m_tied_out && (!let_ring || !m_let_ring_open)) {
         openNotations();
-        writeLine("<tied type='start'/>");
+        writeLine(let_ring ? "<tied type='let-ring'/>" : "<tied type='start'/>");
     }
     if (first) {
         writeSlurs(context);

@@ -336,6 +336,42 @@ TEST(ConvMusicXmlImportWarnings, TiesThatFindNoNoteOfTheirPitchAreDroppedAndCoun
     EXPECT_EQ(tied, (std::vector<std::string>{"E5", "G5", "A5"}));
 }
 
+// Let ring: a tie out of the note that ends at no note, one a chord note;
+// where the next note holds the pitch the tie would end there, so it is
+// dropped and counted.
+TEST(ConvMusicXmlImportWarnings, LetRingTiesEndAtNoNoteUnlessTheirPitchFollows)
+{
+    const auto ringing = [](const char* step, bool chord) {
+        return std::string("<note>") + (chord ? "<chord/>" : "") + "<pitch><step>" + step +
+               "</step><octave>5</octave></pitch><duration>1</duration><voice>1</voice><type>quarter</type>"
+               "<notations><tied type=\"let-ring\"/></notations></note>";
+    };
+    const std::vector<std::string> measures = {kAttributes + ringing("C", false) + ringing("E", true) +
+                                               ringing("D", false) + tiedNote("D", false, false) +
+                                               tiedNote("F", false, false)};
+    Conv_musicxml_reader reader;
+    Score_document document;
+    ASSERT_TRUE(readText(reader, partwise(scorePart("P1", "Guitar"), part("P1", measures)), document));
+    std::vector<std::string> warnings;
+    for (const ustring& line : reader.warnings())
+        warnings.push_back(toUtf8(line));
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"MusicXML: 1 let-ring tie before a note of its pitch was not imported"});
+    ASSERT_EQ(document.partsVector().size(), 1u);
+    std::vector<std::string> tied;
+    for (const Core_packet& tie : conv_test::ofType(document.partsVector()[0].packetList(), PACKET_TIE)) {
+        std::int32_t code = 0;
+        tie.getInt(PROP_ATTACHED_PITCH, code);
+        Score_pitch pitch;
+        pitch.fromCode(std::uint16_t(code));
+        tied.push_back(toUtf8(pitch.toString()));
+    }
+    std::sort(tied.begin(), tied.end());
+    EXPECT_EQ(tied, (std::vector<std::string>{"C5", "E5"}));
+    // No let-ring line stands in for the ties.
+    EXPECT_TRUE(conv_test::ofType(document.partsVector()[0].packetList(), PACKET_GUITAR_TECHNIQUE).empty());
+}
+
 // A kind added without its lines would print nothing, or crash.
 TEST(ConvMusicXmlImportWarnings, EveryKindHasALineForOneAndForMany)
 {

@@ -18,6 +18,7 @@
 #include "score_obj/score_con_guitartech.h"
 #include "score_obj/score_con_melisma.h"
 #include "score_obj/score_con_slur.h"
+#include "score_obj/score_con_tie.h"
 #include "score_obj/score_obj_basic.h"
 #include "score_obj/score_obj_chordsym.h"
 #include "score_obj/score_obj_expression.h"
@@ -497,30 +498,40 @@ TEST(ImportKeptMarks, InvertedMordentsStringNumbersAndHammerArcsSurvive)
     });
 }
 
-// Let-ring notes make one let-ring line over them, and the export marks
-// each of them, and no other note, as let ring. On the page the line shows
-// "let ring" from the first of them and ends at the third.
-TEST(ImportKeptMarks, LetRingSurvivesAsOneLineOverItsNotes)
+// Let-ring notes get short ties that end at no note, and the export marks
+// each of them, and no other note, as let ring. On the page each of the
+// three has its tie leaving the head, a space and a half long; no "let
+// ring" line is drawn.
+TEST(ImportKeptMarks, LetRingSurvivesAsShortTiesThatEndAtNoNote)
 {
     const std::string text = exported("kept-let-ring");
-    for (const char* step : {"E", "G", "B"})
+    for (const char* step : {"E", "G", "B"}) {
         EXPECT_NE(noteWithStep(text, step).find("<tied type='let-ring'/>"), std::string::npos) << step;
+        EXPECT_EQ(noteWithStep(text, step).find("<tie "), std::string::npos) << step;
+    }
     EXPECT_EQ(noteWithStep(text, "C").find("let-ring"), std::string::npos) << noteWithStep(text, "C");
 
     lookAtLayout("kept-let-ring", [](Score_layout& layout) {
-        std::vector<const Score_con_guitartech*> lines;
+        std::size_t lines = 0;
+        std::vector<const Score_con_tie*> ties;
         for (Score_system& system : layout.m_systems) {
             for (const auto& connector : system.m_connectors) {
-                if (const auto* line = dynamic_cast<const Score_con_guitartech*>(connector.get()))
-                    lines.push_back(line);
+                if (dynamic_cast<const Score_con_guitartech*>(connector.get()) != nullptr)
+                    ++lines;
+                if (const auto* tie = dynamic_cast<const Score_con_tie*>(connector.get()))
+                    ties.push_back(tie);
             }
         }
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(toUtf8(lines[0]->m_text), "let ring");
-        const Score_pos& start = lines[0]->m_start.cp_pos;
-        const Score_pos& end = lines[0]->m_end.cp_pos;
-        EXPECT_EQ(start.m_count, 0u);
-        EXPECT_EQ(std::uint64_t(end.m_count) * 2, std::uint64_t(end.m_divis)) << end.m_count << "/" << end.m_divis;
+        EXPECT_EQ(lines, 0u);
+        ASSERT_EQ(ties.size(), 3u);
+        std::set<std::int32_t> starts;
+        for (const Score_con_tie* tie : ties) {
+            EXPECT_NE(tie->m_objnum_start, 0);
+            EXPECT_EQ(tie->m_objnum_end, 0);
+            EXPECT_FALSE(tie->m_tie_to_end);
+            starts.insert(tie->m_objnum_start);
+        }
+        EXPECT_EQ(starts.size(), 3u);
     });
 }
 
