@@ -26,6 +26,7 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
      u"ties to another pitch, another voice or a later note were not imported"},
     {u"let-ring tie before a note of its pitch was not imported",
      u"let-ring ties before notes of their pitch were not imported"},
+    {u"tie into or out of a grace note was not imported", u"ties into or out of grace notes were not imported"},
     {u"non-traditional key signature was not imported", u"non-traditional key signatures were not imported"},
     {u"key change inside a measure was moved to the measure's start",
      u"key changes inside a measure were moved to the measure's start"},

@@ -19,6 +19,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     long_note,  // named by its type
     foreign_tie,
     let_ring_before_pitch,
+    grace_tie,
     nontraditional_key,
     mid_measure_key,
     none_clef,

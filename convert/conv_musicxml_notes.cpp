@@ -705,10 +705,11 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         }
     }
 
+    // No tie packet starts or ends at a grace note.
     if (note.m_grace && note.m_tie_stop && dropTieIntoGrace(part, measure, note))
-        ++m_grace_ties_dropped;
+        m_losses.count(Conv_musicxml_loss::grace_tie);
     if (note.m_tie_start && note.m_grace) {
-        ++m_grace_ties_dropped;
+        m_losses.count(Conv_musicxml_loss::grace_tie);
     } else if (note.m_tie_start || (note.m_let_ring && filed && !note.m_rest && !note.m_grace)) {
         Core_packet tie(PACKET_TIE);
         tie.setUInt32(PROP_SPECIFIC_COUNT, note.m_start.m_count);

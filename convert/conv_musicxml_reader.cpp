@@ -171,8 +171,6 @@ bool Conv_musicxml_reader::readMarkup(Score_document& document, Util_markup& mar
     keyKeylessTransposingParts();
     mergeKeySignatures();
     promoteTimeSignatures();
-    if (m_grace_ties_dropped != 0)
-        warn(formatWideString(u"MusicXML: ties into or out of grace notes were dropped: %u", m_grace_ties_dropped));
     const bool ok = assemble(document);
     summarizeDropped(u"MusicXML: ");
     summarizeLosses();

@@ -384,9 +384,6 @@ public:
     bool m_direction_beam_flag = false;
     // The file writes "beam" elements: its notes without one stand unbeamed.
     bool m_file_has_beams = false;
-    // Ties into or out of grace notes: no tie packet can start or end at a
-    // grace note, so they are dropped and counted for one warning.
-    std::uint32_t m_grace_ties_dropped = 0;
     std::int32_t m_next_instrument_ref = kConvFirstInstrumentRef;
     // Assembly: the trigger part and the document part built for each id.
     std::uint32_t m_trigger_part = 0;

@@ -127,6 +127,13 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           note(" print-dot=\"no\"", "<dot/>", "quarter", 1) + note(" print-leger=\"no\"")},
          {"MusicXML: 2 hidden notes were not imported (their time is kept as hidden rests)",
           "MusicXML: 1 hidden augmentation dot is shown", "MusicXML: 1 note without leger lines is drawn with them"}},
+        {"ties into and out of grace notes",
+         {"<note><grace/><pitch><step>C</step><octave>5</octave></pitch><tie type=\"start\"/><voice>1</voice>"
+          "<type>eighth</type><notations><tied type=\"start\"/></notations></note>" +
+          note() + note() + note() + tiedNote("C", true, false) +
+          "<note><grace/><pitch><step>C</step><octave>5</octave></pitch><tie type=\"stop\"/><voice>1</voice>"
+          "<type>eighth</type><notations><tied type=\"stop\"/></notations></note>"},
+         {"MusicXML: 2 ties into or out of grace notes were not imported"}},
         {"hidden and mid-measure keys",
          {note() + note() + "<attributes><key print-object=\"no\"><fifths>2</fifths></key></attributes>" + note() +
           note()},

@@ -171,7 +171,7 @@ TEST(EngravingPlacement, TiesIntoOrOutOfGraceNotesAreDroppedWithACountedWarning)
         },
         &warnings);
     EXPECT_EQ(std::count(warnings.begin(), warnings.end(),
-                         ustring(u"MusicXML: ties into or out of grace notes were dropped: 2")),
+                         ustring(u"MusicXML: 2 ties into or out of grace notes were not imported")),
               1);
     placement::expectPageLikeGolden("marks-grace-ties", 60);
 }
