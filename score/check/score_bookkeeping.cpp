@@ -58,23 +58,21 @@ bool hasPitch(const Core_packet& packet, std::int32_t property_id, std::uint16_t
     return false;
 }
 
-// The pitch of the note that a tie of the given pitch lands on: that pitch,
-// else one spelled otherwise that sounds the same (G#4 into Ab4).
-std::optional<std::uint16_t> tiedPitchIn(const Core_packet& note, std::uint16_t pitch)
+// True when the note holds the tie's pitch, spelled so or otherwise (a tie
+// of G#4 ends on Ab4); the tie lists keep the tie's own spelling.
+bool holdsTiedPitch(const Core_packet& note, std::uint16_t pitch)
 {
     if (hasPitch(note, PROP_PITCHES, pitch))
-        return pitch;
+        return true;
     std::vector<std::uint16_t> pitches;
     note.getUInt16Vector(PROP_PITCHES, pitches);
     Score_pitch tied;
     tied.fromCode(pitch);
-    for (const std::uint16_t code : pitches) {
+    return std::any_of(pitches.begin(), pitches.end(), [&](std::uint16_t code) {
         Score_pitch candidate;
         candidate.fromCode(code);
-        if (candidate.quarterTones() == tied.quarterTones())
-            return code;
-    }
-    return std::nullopt;
+        return candidate.quarterTones() == tied.quarterTones();
+    });
 }
 
 std::vector<std::uint16_t> pitchList(const Core_packet& packet, std::int32_t property_id)
@@ -391,13 +389,10 @@ void relinkTiesOf(Score_part& part, Score_document& document, const Score_measur
             for (const Score_measure_item& target_item : items.items()) {
                 Core_packet& target = *target_item.m_packet;
                 if (target_item.m_type != PACKET_NOTES || target_item.m_note_voice != voice ||
-                    !positionsEqual(target_item.m_position, end))
+                    !positionsEqual(target_item.m_position, end) || !holdsTiedPitch(target, pitch))
                     continue;
-                const std::optional<std::uint16_t> landing = tiedPitchIn(target, pitch);
-                if (!landing.has_value())
-                    continue;
-                if (!hasPitch(target, PROP_TIE_IN_PITCHES, *landing))
-                    addTiePair(target, PROP_TIE_IN_PITCHES, PROP_TIE_IN_OBJNUMS, *landing, tie_id);
+                if (!hasPitch(target, PROP_TIE_IN_PITCHES, pitch))
+                    addTiePair(target, PROP_TIE_IN_PITCHES, PROP_TIE_IN_OBJNUMS, pitch, tie_id);
                 break;
             }
         }
@@ -430,8 +425,8 @@ void relinkTiesOf(Score_part& part, Score_document& document, const Score_measur
     std::vector<std::uint16_t> in_pitches;
     std::vector<std::uint32_t> in_objnums;
     for (std::size_t i = 0; i < out_pitches.size(); ++i) {
-        if (const std::optional<std::uint16_t> landing = tiedPitchIn(*first_note, out_pitches[i])) {
-            in_pitches.push_back(*landing);
+        if (holdsTiedPitch(*first_note, out_pitches[i])) {
+            in_pitches.push_back(out_pitches[i]);
             in_objnums.push_back(out_objnums[i]);
         }
     }

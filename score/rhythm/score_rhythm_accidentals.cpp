@@ -138,8 +138,11 @@ void Score_rhythm_table::computeAccidentals(const Score_rhythm_env& env, const S
         std::array<std::int32_t, kLetterCount> lastAlteration;
         lastAlteration.fill(kNoAlteration);
         std::array<std::int32_t, kLetterCount> changes{};
+        // A note tied in from another spelling shows its own spelling: it
+        // counts as struck here.
+        const auto heldOver = [](const Score_rhythm_note& note) { return note.m_tied_in && !note.m_tied_in_respelled; };
         for (const Score_rhythm_note* note : notes) {
-            if (note->m_tied_in)
+            if (heldOver(*note))
                 continue;
             const std::int32_t letter = note->m_display_pitch.letterIndex();
             if (note->m_display_pitch.m_chromat != lastAlteration[letter])
@@ -161,13 +164,13 @@ void Score_rhythm_table::computeAccidentals(const Score_rhythm_env& env, const S
             if (note->m_cautionary != 0) {
                 note->m_show_accidental = true;
                 style = note->m_cautionary;
-            } else if (note->m_tied_in) {
+            } else if (heldOver(*note)) {
                 note->m_show_accidental = false;
             }
             note->m_accidental_glyph = accidentalGlyph(a, q, style == kParenthesizedStyle);
         }
         for (const Score_rhythm_note* note : notes)
-            if (!note->m_tied_in)
+            if (!heldOver(*note))
                 memory[note->m_display_pitch.m_diatone] = {note->m_display_pitch.m_chromat,
                                                            note->m_display_pitch.m_quarter};
 

@@ -392,12 +392,15 @@ void placeNote(Score_rhythm_note& note, bool crossStaff, const Chord_setup& setu
     }
 }
 
-// Ties in and out by written pitch, with their objnums.
+// Ties in and out by written pitch, with their objnums; a tie comes in
+// also to a pitch spelled otherwise that sounds the same (G#4 into Ab4).
 void markTies(Score_rhythm_note& note, const Chord_ties& ties)
 {
     for (std::size_t i = 0; i < ties.m_in.size(); ++i)
-        if (ties.m_in[i] == note.m_written_pitch) {
+        if (ties.m_in[i] == note.m_written_pitch ||
+            ties.m_in[i].quarterTones() == note.m_written_pitch.quarterTones()) {
             note.m_tied_in = true;
+            note.m_tied_in_respelled = !(ties.m_in[i] == note.m_written_pitch);
             note.m_tie_in_objnum = i < ties.m_in_objnums.size() ? ties.m_in_objnums[i] : 0;
             break;
         }

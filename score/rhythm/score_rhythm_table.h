@@ -103,6 +103,8 @@ struct Score_rhythm_note {
     double m_seq_start = 0.0;
     double m_seq_stop = 0.0;
     bool m_tied_in = false;
+    // The tie comes in from the same sound spelled otherwise (G#4 into Ab4).
+    bool m_tied_in_respelled = false;
     bool m_tied_out = false;
     bool m_tie_in_up = false;
     bool m_tie_out_up = false;

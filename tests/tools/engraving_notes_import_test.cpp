@@ -94,6 +94,16 @@ std::string shownLines(const Score_rhythm_table& table, std::uint8_t staff = 0)
     return out;
 }
 
+TEST(EngravingNotes, ANoteTiedInFromAnotherSpellingShowsItsAccidental)
+{
+    // G#4 tied to Ab4, Ab4 tied over the barline to G#4: the tied-in notes
+    // change their spelling, so each shows its accidental.
+    Imported in;
+    importGallery("ties-enharmonic", in);
+    EXPECT_EQ(shownLines(tableOf(in.document, 0, 1, 0)), "G#4!\nAb4!\n");
+    EXPECT_EQ(shownLines(tableOf(in.document, 0, 1, 1)), "G#4!\n");
+}
+
 TEST(EngravingNotes, TupletsShowTheFilesValuesInNumberedGroups)
 {
     // Four quarters in the time of two and four eighths in the time of three

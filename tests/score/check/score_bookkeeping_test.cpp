@@ -219,7 +219,7 @@ TEST_F(BookkeepingTest, TieAtTheBarlineCarriesOnlyToANoteThatStartsTheMeasure)
 TEST_F(BookkeepingTest, TieLandsOnTheSamePitchSpelledOtherwise)
 {
     // G#4 tied to Ab4 in the measure, Ab4 tied over the barline to a chord
-    // of E4 and G#4: each tie-in list holds the pitch as its note spells it.
+    // of E4 and G#4: each tie-in list holds the pitch as the tie spells it.
     const std::uint16_t g_sharp = Score_pitch(4, 1).toCode();
     const std::uint16_t a_flat = Score_pitch(5, -1).toCode();
     const std::uint16_t e = Score_pitch(2, 0).toCode();
@@ -232,9 +232,9 @@ TEST_F(BookkeepingTest, TieLandsOnTheSamePitchSpelledOtherwise)
     }
     relinkTiesAllVoices(part, document, 0, 1);
     relinkTiesAllVoices(part, document, 1, 2);
-    EXPECT_EQ(u16s(2, PROP_TIE_IN_PITCHES), (std::vector<std::uint16_t>{a_flat}));
+    EXPECT_EQ(u16s(2, PROP_TIE_IN_PITCHES), (std::vector<std::uint16_t>{g_sharp}));
     EXPECT_EQ(u32s(2, PROP_TIE_IN_OBJNUMS), (std::vector<std::uint32_t>{8}));
-    EXPECT_EQ(u16s(6, PROP_TIE_IN_PITCHES), (std::vector<std::uint16_t>{g_sharp}));
+    EXPECT_EQ(u16s(6, PROP_TIE_IN_PITCHES), (std::vector<std::uint16_t>{a_flat}));
     EXPECT_EQ(u32s(6, PROP_TIE_IN_OBJNUMS), (std::vector<std::uint32_t>{9}));
 }
 

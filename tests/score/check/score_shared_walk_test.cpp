@@ -19,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <optional>
 #include <random>
 #include <vector>
 
@@ -127,22 +126,20 @@ bool plainHasPitch(const Core_packet& packet, std::int32_t property_id, std::uin
     return std::find(pitches.begin(), pitches.end(), pitch) != pitches.end();
 }
 
-// The note's pitch a tie of pitch ends on: the same, else one that sounds the same.
-std::optional<std::uint16_t> plainLanding(const Core_packet& note, std::uint16_t pitch)
+// True when the note holds the tie's pitch or one that sounds the same.
+bool plainHoldsTiedPitch(const Core_packet& note, std::uint16_t pitch)
 {
     std::vector<std::uint16_t> pitches;
     note.getUInt16Vector(PROP_PITCHES, pitches);
-    if (std::find(pitches.begin(), pitches.end(), pitch) != pitches.end())
-        return pitch;
     Score_pitch tied;
     tied.fromCode(pitch);
     for (const std::uint16_t code : pitches) {
         Score_pitch other;
         other.fromCode(code);
-        if (other.quarterTones() == tied.quarterTones())
-            return code;
+        if (code == pitch || other.quarterTones() == tied.quarterTones())
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 void plainAddTiePair(Core_packet& note, std::int32_t pitches_id, std::int32_t objnums_id, std::uint16_t pitch,
@@ -229,13 +226,11 @@ void plainRelinkTies(Score_part& part, Score_document& document, std::uint32_t p
             const Score_pos end(m, end_offset.m_count, end_offset.m_divis, 0);
             for (Score_part_cursor after = plainMeasureCursor(part, m, PACKET_NOTES); after.stepForward();) {
                 Core_packet& target = *after.packet();
-                if (after.noteVoice() != voice || !positionsEqual(after.position(), end))
+                if (after.noteVoice() != voice || !positionsEqual(after.position(), end) ||
+                    !plainHoldsTiedPitch(target, pitch))
                     continue;
-                const std::optional<std::uint16_t> landing = plainLanding(target, pitch);
-                if (!landing.has_value())
-                    continue;
-                if (!plainHasPitch(target, PROP_TIE_IN_PITCHES, *landing))
-                    plainAddTiePair(target, PROP_TIE_IN_PITCHES, PROP_TIE_IN_OBJNUMS, *landing, tie_id);
+                if (!plainHasPitch(target, PROP_TIE_IN_PITCHES, pitch))
+                    plainAddTiePair(target, PROP_TIE_IN_PITCHES, PROP_TIE_IN_OBJNUMS, pitch, tie_id);
                 break;
             }
         }
@@ -262,8 +257,8 @@ void plainRelinkTies(Score_part& part, Score_document& document, std::uint32_t p
     std::vector<std::uint16_t> in_pitches;
     std::vector<std::uint32_t> in_objnums;
     for (std::size_t i = 0; i < out_pitches.size(); ++i)
-        if (const std::optional<std::uint16_t> landing = plainLanding(*first_note, out_pitches[i])) {
-            in_pitches.push_back(*landing);
+        if (plainHoldsTiedPitch(*first_note, out_pitches[i])) {
+            in_pitches.push_back(out_pitches[i]);
             in_objnums.push_back(out_objnums[i]);
         }
     if (in_pitches.empty())
