@@ -440,6 +440,47 @@ Conv_musicxml_reader::Trill Conv_musicxml_reader::wavyLineTrill(const ustring& t
     return trill;
 }
 
+void Conv_musicxml_reader::continueLetRing(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                                           const Conv_musicxml_note& note)
+{
+    const auto open = part.m_let_rings.find(note.m_voice);
+    if (!note.m_let_ring) {
+        if (open != part.m_let_rings.end())
+            part.m_let_rings.erase(open);
+        return;
+    }
+    // The notes show short ties (filed with the ties); the line stays hidden
+    // for playback, which lets the notes under it ring.
+    Core_packet end(PACKET_GUITAR_TECHNIQUE);
+    setPosition(end, note.m_start);
+    setStaffUnlessFirst(end, note.m_staff);
+    end.setEnumCode(PROP_GUITAR_TECHNIQUE, ENUM_GUITAR_TECHNIQUE_LET_RING);
+    end.setBool(PROP_HIDDEN, true);
+    if (open != part.m_let_rings.end()) {
+        // The line runs on to this note: its end moves here.
+        open->second.m_measure->removeEqual(open->second.m_end);
+        end.setEnum(PROP_START_OR_END, convFourCc("end "));
+        end.setUInt16(PROP_REGION_ID, open->second.m_id);
+        measure.addAtStart(end);
+        open->second.m_measure = &measure;
+        open->second.m_end = end;
+        return;
+    }
+    const std::uint16_t id = regionIdFor(part, Conv_region_kind::technique, u"guitar technique");
+    if (id == 0)
+        return;
+    Core_packet start(end);
+    start.setString(PROP_SCORE_TEXT, techniqueText(ENUM_GUITAR_TECHNIQUE_LET_RING));
+    start.setEnumCode(PROP_STYLE_ID, std::uint16_t(techniqueStyleId(ENUM_GUITAR_TECHNIQUE_LET_RING)));
+    start.setEnum(PROP_START_OR_END, convFourCc("strt"));
+    start.setUInt16(PROP_REGION_ID, id);
+    measure.addAtStart(start);
+    end.setEnum(PROP_START_OR_END, convFourCc("end "));
+    end.setUInt16(PROP_REGION_ID, id);
+    measure.addAtStart(end);
+    part.m_let_rings[note.m_voice] = {id, &measure, end};
+}
+
 std::uint32_t Conv_musicxml_reader::arpeggioCode(const ustring& direction)
 {
     if (direction == u"up")

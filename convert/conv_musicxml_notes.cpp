@@ -731,6 +731,8 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
 
     if (!note.m_chord && filed)
         continueLyricExtenders(part, note, lyric_extenders);
+    if (!note.m_chord && filed && !note.m_grace)
+        continueLetRing(part, measure, note);
     if (!note.m_chord) {
         measure.m_last_note_pos = Score_dur(pos.m_count, pos.m_divis);
         if (note.m_in_tuplet)

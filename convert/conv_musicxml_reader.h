@@ -254,6 +254,10 @@ public:
                   Util_markup& markup, std::int32_t elem);
     void readTuplet(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
     void readSlide(Conv_musicxml_note& note, Conv_musicxml_measure& measure, Util_markup& markup, std::int32_t elem);
+    // A let-ring note starts the voice's hidden let-ring line or carries it
+    // on to itself; any other note of the voice ends it.
+    void continueLetRing(Conv_musicxml_part_state& part, Conv_musicxml_measure& measure,
+                         const Conv_musicxml_note& note);
     // The "Arpeggio" code of an arpeggiate's direction.
     static std::uint32_t arpeggioCode(const ustring& direction);
     // The expression ident of an ornament or a technical mark; 0 for none.

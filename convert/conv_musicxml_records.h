@@ -325,6 +325,14 @@ struct Conv_musicxml_part_state {
     std::map<std::int32_t, std::vector<std::pair<bool, std::uint16_t>>> m_open_extension_lines;
     // Lyric extenders that run on: (voice, verse number as filed, 0 when none).
     std::set<std::pair<std::uint8_t, std::uint32_t>> m_open_extenders;
+    // Per voice: the let-ring line that the voice's last note ended, where
+    // its end packet was filed, so that a next let-ring note carries it on.
+    struct Let_ring {
+        std::uint16_t m_id = 0;
+        Conv_musicxml_measure* m_measure = nullptr;
+        Core_packet m_end{PACKET_GUITAR_TECHNIQUE};
+    };
+    std::map<std::uint8_t, Let_ring> m_let_rings;
     // The verse numbers given to each lyric "number" and "name" of the part.
     std::map<std::pair<ustring, ustring>, std::uint32_t> m_lyric_verses;
 

@@ -375,8 +375,15 @@ TEST(ConvMusicXmlImportWarnings, LetRingTiesEndAtNoNoteUnlessTheirPitchFollows)
     }
     std::sort(tied.begin(), tied.end());
     EXPECT_EQ(tied, (std::vector<std::string>{"C5", "E5"}));
-    // No let-ring line stands in for the ties.
-    EXPECT_TRUE(conv_test::ofType(document.partsVector()[0].packetList(), PACKET_GUITAR_TECHNIQUE).empty());
+    // The let-ring line that playback reads is hidden: the ties show it.
+    const std::vector<Core_packet> lines =
+        conv_test::ofType(document.partsVector()[0].packetList(), PACKET_GUITAR_TECHNIQUE);
+    EXPECT_FALSE(lines.empty());
+    for (const Core_packet& line : lines) {
+        bool hidden = false;
+        EXPECT_EQ(line.getBool(PROP_HIDDEN, hidden), kPacketOk);
+        EXPECT_TRUE(hidden);
+    }
 }
 
 // A kind added without its lines would print nothing, or crash.
