@@ -616,12 +616,14 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
     // A note the file does not print is left off the page: a grace or chord
     // note is dropped, any other keeps its time as a hidden rest.
     bool dropped_hidden = false;
+    bool hidden_head = false;
     if (note.m_print_hidden && !note.m_rest) {
         if (note.m_grace || note.m_chord) {
             dropped_hidden = true;
         } else {
             packet = hiddenRestFor(packet);
             note.m_rest = true;
+            hidden_head = true;
         }
         note.m_tie_start = false;
         note.m_let_ring = false;
@@ -737,9 +739,12 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
         measure.m_last_note_pos = Score_dur(pos.m_count, pos.m_divis);
         if (note.m_in_tuplet)
             measure.m_tuplet_voice = note.m_voice;
+        measure.m_hidden_chord_head.reset();
         if (filed) {
             measure.addAt(note.m_voice, pos, packet);
             part.m_has_notes = part.m_has_notes || !note.m_rest;
+            if (hidden_head)
+                measure.m_hidden_chord_head = Conv_musicxml_slot_key{note.m_voice, pos};
         }
         pos = next;
         measure.m_current_pos = Score_dur(pos.m_count, pos.m_divis);
@@ -747,6 +752,23 @@ void Conv_musicxml_reader::readNote(Conv_musicxml_part_state& part, Conv_musicxm
             measure.m_end_pos = measure.m_current_pos;
     } else if (filed && note.m_rest) {
         logMessage(kLogErrors, u"MusicXML: a rest in a chord was not imported");
+    } else if (filed && measure.m_hidden_chord_head.has_value()) {
+        // The chord's first note is hidden: this note heads the chord in its
+        // rest's place, in its tuplet group.
+        const auto range = measure.m_slots.equal_range(*measure.m_hidden_chord_head);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second.type() != PACKET_REST)
+                continue;
+            for (const std::int32_t id : {PROP_TUPLETGRP_COUNT, PROP_TUPLETGRP_DIVIS})
+                if (it->second.hasProperty(id) && !note.m_packet.hasProperty(id))
+                    note.m_packet.copyPropertyFrom(id, it->second);
+            it->second = note.m_packet;
+            part.m_has_notes = true;
+            if (measure.m_hidden_rests > 0)
+                --measure.m_hidden_rests;
+            break;
+        }
+        measure.m_hidden_chord_head.reset();
     } else if (filed) {
         // The member's pitch joins the chord; its own packet is not filed.
         if (Core_packet* prev = measure.lastNoteOf(measure.m_last_voice, measure.m_last_staff)) {

@@ -196,6 +196,9 @@ public:
     Score_pitch m_slide_start_pitch;
     std::uint8_t m_slide_start_voice = 0;  // 0: no slide started in this measure
     std::uint32_t m_hidden_rests = 0;
+    // The hidden rest left by a hidden note that may head a chord: a shown
+    // chord note after it takes its place.
+    std::optional<Conv_musicxml_slot_key> m_hidden_chord_head;
     // The "Tie" packets of let-ring notes: ties that end at no note.
     std::vector<Core_packet> m_let_ring_ties;
     // Where the note last skipped as another part's staff starts: a chord

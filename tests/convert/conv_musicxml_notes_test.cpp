@@ -497,23 +497,27 @@ TEST(ConvMusicXmlNotes, HiddenNotesLeaveThePageAndKeepTheirTime)
     // Measure 1: C5 with a hidden E5 in its chord; a hidden D5 that ties
     // and trills; a hidden grace before E5; F5. Measure 2: a triplet of
     // eighths whose middle note is hidden, then a half and a quarter.
+    // Measure 3: a chord of a hidden C5 and a shown E5, then G5.
     const std::string hidden = "<note print-object=\"no\">";
     const std::string triplet =
         "<type>eighth</type><time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
         "</time-modification>";
     Conv_musicxml_reader reader;
     const auto measures = walkMeasures(
-        reader, {divisions(3) + note(pitch("C", 5), 3, "<type>quarter</type>") + hidden + "<chord/>" + pitch("E", 5) +
-                     "<duration>3</duration><type>quarter</type></note>" + hidden + pitch("D", 5) +
-                     "<duration>3</duration><tie type=\"start\"/><type>quarter</type><notations><tied type=\"start\"/>"
-                     "<ornaments><trill-mark/></ornaments></notations></note>" +
-                     hidden + "<grace/>" + pitch("G", 5) + "<type>eighth</type></note>" +
-                     note(pitch("E", 5), 3, "<type>quarter</type>") + note(pitch("F", 5), 3, "<type>quarter</type>"),
-                 note(pitch("C", 5), 1, triplet + "<notations><tuplet type=\"start\"/></notations>") + hidden +
-                     pitch("D", 5) + "<duration>1</duration>" + triplet + "</note>" +
-                     note(pitch("E", 5), 1, triplet + "<notations><tuplet type=\"stop\"/></notations>") +
-                     note(pitch("F", 5), 6, "<type>half</type>") + note(pitch("G", 5), 3, "<type>quarter</type>")});
-    ASSERT_EQ(measures.size(), 2u);
+        reader,
+        {divisions(3) + note(pitch("C", 5), 3, "<type>quarter</type>") + hidden + "<chord/>" + pitch("E", 5) +
+             "<duration>3</duration><type>quarter</type></note>" + hidden + pitch("D", 5) +
+             "<duration>3</duration><tie type=\"start\"/><type>quarter</type><notations><tied type=\"start\"/>"
+             "<ornaments><trill-mark/></ornaments></notations></note>" +
+             hidden + "<grace/>" + pitch("G", 5) + "<type>eighth</type></note>" +
+             note(pitch("E", 5), 3, "<type>quarter</type>") + note(pitch("F", 5), 3, "<type>quarter</type>"),
+         note(pitch("C", 5), 1, triplet + "<notations><tuplet type=\"start\"/></notations>") + hidden + pitch("D", 5) +
+             "<duration>1</duration>" + triplet + "</note>" +
+             note(pitch("E", 5), 1, triplet + "<notations><tuplet type=\"stop\"/></notations>") +
+             note(pitch("F", 5), 6, "<type>half</type>") + note(pitch("G", 5), 3, "<type>quarter</type>"),
+         hidden + pitch("C", 5) + "<duration>6</duration><type>half</type></note>" +
+             note("<chord/>" + pitch("E", 5), 6, "<type>half</type>") + note(pitch("G", 5), 6, "<type>half</type>")});
+    ASSERT_EQ(measures.size(), 3u);
 
     std::string first;
     for (const auto& [slot, packet] : measures[0].m_slots) {
@@ -547,6 +551,20 @@ TEST(ConvMusicXmlNotes, HiddenNotesLeaveThePageAndKeepTheirTime)
                             std::to_string(intOf(packet, PROP_TUPLETGRP_DIVIS, 0)));
     EXPECT_EQ(group, (std::vector<std::string>{"notes 1/4", "rest 1/4", "notes 1/4"}));
     EXPECT_TRUE(sameValue(measures[1].m_end_pos, Score_dur(1, 1)));
+
+    // Measure 3: the shown note of a chord whose first note is hidden heads
+    // the chord in the hidden note's place.
+    std::string third;
+    for (const auto& [slot, packet] : measures[2].m_slots)
+        if (packet.type() == PACKET_NOTES || packet.type() == PACKET_REST) {
+            third += std::string(packet.type() == PACKET_REST ? "rest" : "notes") + " " +
+                     std::to_string(slot.m_pos.m_count) + "/" + std::to_string(slot.m_pos.m_divis);
+            for (const Score_pitch& p : pitchesOf(packet))
+                third += " " + toUtf8(p.toString());
+            third += "\n";
+        }
+    EXPECT_EQ(third, "notes 0/1 E5\nnotes 1/2 G5\n");
+    EXPECT_EQ(measures[2].m_hidden_rests, 0u);
 }
 
 TEST(ConvMusicXmlNotes, StoredPitchesSoundWhereTheStaffSaysSo)
