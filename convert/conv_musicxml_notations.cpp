@@ -159,11 +159,12 @@ void Conv_musicxml_reader::readNotations(Conv_musicxml_note& note, Conv_musicxml
     static constexpr std::pair<const char16_t*, const char16_t*> kStringTechniques[] = {
         {u"sul-a", u"sul A"}, {u"sul-c", u"sul C"}, {u"sul-d", u"sul D"}, {u"sul-e", u"sul E"}, {u"sul-g", u"sul G"},
     };
-    // A note the file does not print keeps only its place in tuplets and slurs.
+    // A note the file does not print keeps only its place in tuplets and
+    // slurs, and the dynamics written at it.
     const bool hidden_note = note.m_print_hidden && !note.m_rest;
     for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
-        if (hidden_note && tag != u"tuplet" && tag != u"slur")
+        if (hidden_note && tag != u"tuplet" && tag != u"slur" && tag != u"dynamics")
             continue;
         if (tag == u"tied") {
             // A tie the file states in either element starts at this note.

@@ -494,10 +494,11 @@ TEST(ConvMusicXmlNotes, HiddenRestsAreFiledAndCounted)
 
 TEST(ConvMusicXmlNotes, HiddenNotesLeaveThePageAndKeepTheirTime)
 {
-    // Measure 1: C5 with a hidden E5 in its chord; a hidden D5 that ties
-    // and trills; a hidden grace before E5; F5. Measure 2: a triplet of
-    // eighths whose middle note is hidden, then a half and a quarter.
-    // Measure 3: a chord of a hidden C5 and a shown E5, then G5.
+    // Measure 1: C5 with a hidden E5 in its chord; a hidden D5 that ties,
+    // trills and has a dynamic, which stays; a hidden grace before E5; F5.
+    // Measure 2: a triplet of eighths whose middle note is hidden, then a
+    // half and a quarter. Measure 3: a chord of a hidden C5 and a shown E5,
+    // then G5.
     const std::string hidden = "<note print-object=\"no\">";
     const std::string triplet =
         "<type>eighth</type><time-modification><actual-notes>3</actual-notes><normal-notes>2</normal-notes>"
@@ -508,7 +509,7 @@ TEST(ConvMusicXmlNotes, HiddenNotesLeaveThePageAndKeepTheirTime)
         {divisions(3) + note(pitch("C", 5), 3, "<type>quarter</type>") + hidden + "<chord/>" + pitch("E", 5) +
              "<duration>3</duration><type>quarter</type></note>" + hidden + pitch("D", 5) +
              "<duration>3</duration><tie type=\"start\"/><type>quarter</type><notations><tied type=\"start\"/>"
-             "<ornaments><trill-mark/></ornaments></notations></note>" +
+             "<ornaments><trill-mark/></ornaments><dynamics><p/></dynamics></notations></note>" +
              hidden + "<grace/>" + pitch("G", 5) + "<type>eighth</type></note>" +
              note(pitch("E", 5), 3, "<type>quarter</type>") + note(pitch("F", 5), 3, "<type>quarter</type>"),
          note(pitch("C", 5), 1, triplet + "<notations><tuplet type=\"start\"/></notations>") + hidden + pitch("D", 5) +
@@ -536,10 +537,12 @@ TEST(ConvMusicXmlNotes, HiddenNotesLeaveThePageAndKeepTheirTime)
             first += "other " + std::to_string(packet.type()) + "\n";
         }
     }
-    EXPECT_EQ(first, "notes 0/1 C5\n"
-                     "rest 1/4 1/4 hidden\n"
-                     "notes 2/4 E5\n"
-                     "notes 3/4 F5\n");
+    EXPECT_EQ(first, "other " + std::to_string(PACKET_DYNAMIC) +
+                         "\n"
+                         "notes 0/1 C5\n"
+                         "rest 1/4 1/4 hidden\n"
+                         "notes 2/4 E5\n"
+                         "notes 3/4 F5\n");
     EXPECT_TRUE(sameValue(measures[0].m_end_pos, Score_dur(1, 1)));
 
     // The hidden triplet note's rest stays in the group of three.
