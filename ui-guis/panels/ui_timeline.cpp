@@ -14,6 +14,14 @@ constexpr std::int32_t kTimelineTheme = 72;
 constexpr float kLabelFontSize = 8.0f;
 // The gauge reaches this far beyond the first and last visible ticks.
 constexpr float kGaugeReach = 4.0f;
+// Tick lengths from the ruler's height: a labelled tick is the height over
+// the divisor, a plain tick the share.
+constexpr float kLabelTickDivisor = 1.5f;
+constexpr float kTickShare = 0.25f;
+// Ticks before this index carry no label, except the first.
+constexpr std::size_t kFirstLabelledTick = 3;
+// A label's place right of its tick and below the ruler's top, in pixels.
+constexpr float kLabelOffset = 3.0f;
 
 }  // namespace
 
@@ -130,15 +138,15 @@ void UI_timeline::draw(Canvas_output* canvas)
     for (std::size_t i = 0; i < m_tick_positions.size(); ++i) {
         const std::int32_t k = std::int32_t(i) + 1;
         const float x = m_tick_positions[i];
-        if (i == 0 || (i >= 3 && m_label_interval_used > 0 && k % m_label_interval_used == 0)) {
-            tick(x, bottom - h / 1.5f);
+        if (i == 0 || (i >= kFirstLabelledTick && m_label_interval_used > 0 && k % m_label_interval_used == 0)) {
+            tick(x, bottom - h / kLabelTickDivisor);
             if (i < m_labels.size()) {
                 canvas->setFillColorRGBA(color);
-                canvas->textPos(x0 + x + 3, top + 3, 1.0f);
+                canvas->textPos(x0 + x + kLabelOffset, top + kLabelOffset, 1.0f);
                 canvas->showTextWithFont(font, m_labels[i]);
             }
         } else if (k % m_tick_interval_used == 0) {
-            tick(x, bottom - h * 0.25f);
+            tick(x, bottom - h * kTickShare);
         } else {
             continue;
         }
@@ -146,7 +154,7 @@ void UI_timeline::draw(Canvas_output* canvas)
         any_drawn = true;
     }
     if (any_drawn && last_drawn + 1 != m_tick_positions.size())
-        tick(m_tick_positions[last_drawn] + m_tick_step, bottom - h * 0.25f);
+        tick(m_tick_positions[last_drawn] + m_tick_step, bottom - h * kTickShare);
     if (m_needle) {
         const float w = float(m_needle->m_width);
         canvas->drawImage(x0 + m_current_x - w / 2, top, w, h, m_needle);
