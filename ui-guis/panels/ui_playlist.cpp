@@ -11,6 +11,14 @@ namespace {
 constexpr const char* kPlaylistSource = "ui-guis/ui_playlist";
 constexpr std::int32_t kPlaylistBackground = 89;
 constexpr std::size_t kNameLimit = 60;
+// The rows' layout, in pixels: room above the first row and below each, a
+// row's button and "Cut" box right of the row's left edge.
+constexpr float kPlaylistTopGap = 20.0f;
+constexpr float kPlaylistRowGap = 3.0f;
+constexpr float kPlaylistNameFontSize = 10.0f;
+constexpr float kJumpButtonShiftX = 5.0f;
+constexpr float kCutBoxShiftX = 10.0f;
+constexpr float kCutBoxShiftY = 0.5f;
 
 }  // namespace
 
@@ -92,7 +100,7 @@ void UI_playlist::buildContents(const void*, Canvas_output* canvas)
     pane.m_align = 1;
     pane.m_vertical_align = 1;
     pane.m_spread = 0;
-    pane.addSpacer(canvas, 20);
+    pane.addSpacer(canvas, kPlaylistTopGap);
     const ustring cut = translate(u"Cut", kPlaylistSource);
     for (const auto& [row, entry] : m_rows) {
         if (entry.m_full_name.empty())
@@ -101,19 +109,19 @@ void UI_playlist::buildContents(const void*, Canvas_output* canvas)
                                                           entry.m_full_name.substr(0, kNameLimit), kButtonSmallLong, 0);
         if (UI_item_text* label = button->firstTextItem()) {
             Canvas_fontspec font = label->m_font;
-            font.m_font_size = 10;
+            font.m_font_size = kPlaylistNameFontSize;
             label->setFontAndText(canvas, font, label->m_text);
         }
         button->m_layout_align = 1;
-        button->setShift(5, 0);
+        button->setShift(kJumpButtonShiftX, 0);
         button->m_uicmd_value = row;
         pane.addArea(button);
         auto box = std::make_shared<UI_playlist_checkbox>(canvas, cut, *this, row);
-        box->setShift(10, 0.5f);
+        box->setShift(kCutBoxShiftX, kCutBoxShiftY);
         box->setChecked(entry.m_cut);
         m_cut_boxes.push_back(box.get());
         pane.addArea(box);
-        pane.addSpacer(canvas, 3);
+        pane.addSpacer(canvas, kPlaylistRowGap);
     }
     pane.numberAreas(canvas);
     m_panes.push_back(std::move(pane));

@@ -1,10 +1,11 @@
 #pragma once
 // UI_playlist: the rehearsal playlist, one row per rehearsal mark of the
-// score: a button with the mark's name (command 205 with the row, to go
-// there) and a "Cut" box (command 250 with the row, to cut or restore the
+// score: a button with the mark's name (kCommandJumpRehearsal with the row,
+// to go there) and a "Cut" box (kCommandCutRehearsal with the row, to cut or restore the
 // section as an undoable edit of the mark). The window performs both and
 // reads the row back through the panel set. Window thread only.
 
+#include "core/core_enum_codes.h"
 #include "score/queries/score_measure_queries.h"
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_interface.h"
@@ -16,12 +17,13 @@
 class Score_model;
 class UI_playlist;
 
-inline constexpr std::int32_t kCommandJumpRehearsal = 205;
-inline constexpr std::int32_t kCommandCutRehearsal = 250;
+inline constexpr std::int32_t kCommandJumpRehearsal = ENUM_UI_COMMAND_JRUI;
+inline constexpr std::int32_t kCommandCutRehearsal = ENUM_UI_COMMAND_CTRH;
 inline constexpr float kPlaylistRowHeight = 28;
 inline constexpr float kPlaylistWidth = 450;
 
-// The "Cut" box of one row: its click toggles it and posts 250 with the row.
+// The "Cut" box of one row: its click toggles it and posts kCommandCutRehearsal
+// with the row.
 class UI_playlist_checkbox : public UI_control_checkbox {
 public:
     UI_playlist_checkbox(Canvas_output* canvas, const ustring& label, UI_playlist& owner, std::int32_t row);
@@ -45,7 +47,7 @@ public:
     bool rowMarker(std::int32_t row, std::uint32_t& marker) const;
     // Rows in use (an entry without a name takes its number too).
     std::size_t rowCount() const { return m_entries.size(); }
-    // max(450, rows x row height).
+    // max(kPlaylistWidth, rows x row height).
     float panelHeight() const;
 
     void buildContents(const void* context, Canvas_output* canvas) override;

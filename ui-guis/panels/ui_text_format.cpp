@@ -23,6 +23,18 @@ constexpr std::uint32_t kSizeCode = code("size");
 constexpr std::uint32_t kBoldCode = code("bold");
 constexpr std::uint32_t kItalicCode = code("ital");
 constexpr std::int32_t kSmallestSize = 2, kLargestSize = 100;
+constexpr std::int32_t kFamilyNameChars = 18;  // longer names are cut
+constexpr float kFormatCornerRoundness = 0.5f;
+constexpr float kFormatCornerSize = 10.0f;
+// The controls top to bottom, in pixels: the room above the font list, the
+// gap between the size list and the boxes, and each control's place right of
+// the bar's left edge.
+constexpr float kFormatTopGap = 14.0f;
+constexpr float kFormatBoxesGap = 7.0f;
+constexpr float kFontListShiftX = 10.0f;
+constexpr float kSizeListShiftX = 12.0f;
+constexpr float kBoldBoxShiftX = 32.0f;
+constexpr float kItalicBoxShiftX = 46.0f;
 
 }  // namespace
 
@@ -95,8 +107,8 @@ void UI_text_format::buildContents(const void*, Canvas_output* canvas)
     auto background = std::make_shared<UI_interface_area>(canvas);
     background->m_use_grp_bounds = true;
     background->m_rounded_corners = true;
-    background->m_roundness = 0.5f;
-    background->m_corner_size = 10;
+    background->m_roundness = kFormatCornerRoundness;
+    background->m_corner_size = kFormatCornerSize;
     background->m_draw_background = true;
     background->m_fill_color.fill(canvas ? canvas->colorForId(kTextFormatBackground) : Canvas_color{1, 1, 1, 1});
     background->m_draw_border = true;
@@ -108,29 +120,29 @@ void UI_text_format::buildContents(const void*, Canvas_output* canvas)
     pane.m_layout_mode = kLayoutRows;
     pane.m_align = 1;
     pane.m_vertical_align = 1;
-    pane.addSpacer(canvas, 14);
+    pane.addSpacer(canvas, kFormatTopGap);
     auto font = std::make_shared<UI_text_format_pulldown>(canvas, *this, kFontCode, true);
-    font->setShift(10, 0);
+    font->setShift(kFontListShiftX, 0);
     for (std::size_t i = 0; i < m_families.size(); ++i)
         font->addEntry(m_families[i], std::int32_t(i));
-    font->setTruncation(true, 18);
+    font->setTruncation(true, kFamilyNameChars);
     m_font_pulldown = font.get();
     pane.addArea(font);
     auto size = std::make_shared<UI_text_format_pulldown>(canvas, *this, kSizeCode, false);
-    size->setShift(12, 0);
+    size->setShift(kSizeListShiftX, 0);
     for (std::int32_t n = kSmallestSize; n <= kLargestSize; ++n)
         size->addEntry(utf8StringToWide(std::to_string(n)), n);
     m_size_pulldown = size.get();
     pane.addArea(size);
-    pane.addSpacer(canvas, 7);
+    pane.addSpacer(canvas, kFormatBoxesGap);
     auto bold =
         std::make_shared<UI_text_format_checkbox>(canvas, translate(u"Bold", kTextFormatSource), *this, kBoldCode);
-    bold->setShift(32, 0);
+    bold->setShift(kBoldBoxShiftX, 0);
     m_bold_checkbox = bold.get();
     pane.addArea(bold);
     auto italic =
         std::make_shared<UI_text_format_checkbox>(canvas, translate(u"Italic", kTextFormatSource), *this, kItalicCode);
-    italic->setShift(46, 0);
+    italic->setShift(kItalicBoxShiftX, 0);
     m_italic_checkbox = italic.get();
     pane.addArea(italic);
     pane.numberAreas(canvas);

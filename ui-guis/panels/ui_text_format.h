@@ -1,9 +1,10 @@
 #pragma once
 // UI_text_format: the bar that comes up at the bottom of the score view for
 // a selected or edited text object: font family, size, bold and italic.
-// Every choice posts command 304, which applies the bar's font to the first
+// Every choice posts kCommandApplyFont, which applies the bar's font to the first
 // target of the selection as one undoable edit. Window thread only.
 
+#include "core/core_enum_codes.h"
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_interface.h"
 #include "ui/actions/ui_panel_set.h"
@@ -15,7 +16,7 @@ class Core_packet;
 class Score_layout;
 class UI_text_format;
 
-inline constexpr std::int32_t kCommandApplyFont = 304;
+inline constexpr std::int32_t kCommandApplyFont = ENUM_UI_COMMAND_APCF;
 
 // The font or the size list; its code says which.
 class UI_text_format_pulldown : public UI_control_pulldown {
@@ -54,7 +55,7 @@ public:
     // No hover marks.
     void onPointerMove(float, float, float) override {}
 
-    // A control changed the font: command 304.
+    // A control changed the font: kCommandApplyFont.
     void fontChanged();
 
     UI_font_record m_font;
