@@ -27,6 +27,16 @@ constexpr std::int32_t kModeMajor = 1;
 constexpr std::int32_t kWhitePitchClasses[] = {0, 2, 4, 5, 7, 9, 11};
 // MIDI notes are 0 to 127; the key sets of a sync are bit sets of that size.
 constexpr std::int32_t kMidiNotes = 128;
+constexpr std::int32_t kNotesPerOctave = 12;
+// The middle of an empty range: middle C.
+constexpr std::int32_t kMiddleC = 60;
+// The button column, in pixels: its width, the mode buttons' height, and how
+// far each group sits below (or above) the column's middle.
+constexpr float kButtonColumnWidth = 110.0f;
+constexpr float kModeButtonsHeight = 50.0f;
+constexpr float kModeButtonsShiftY = 63.0f;
+constexpr float kEditButtonsShiftY = -2.0f;
+constexpr float kOctaveButtonsShiftY = 8.0f;
 const char* const kTopStems[] = {"c1", "c+1", "d1", "d+1", "e1", "f1", "f+1", "g1", "g+1", "a1", "a+1", "b1"};
 
 // Shared by the keyboards of every window: the pointer lock spans a whole
@@ -200,9 +210,9 @@ void UI_piano::buildContents(const void*, Canvas_output* canvas)
     setKeyLayout(m_panes[0], float(m_controls_width));
 
     for (std::int32_t k = kFirstKeyOctave; k <= kLastKeyOctave; ++k) {
-        for (std::int32_t p = 0; p < 12; ++p) {
-            m_key_pitches.push_back(12 * k + p);
-            createKey(canvas, 12 * k + p, p, true, k);
+        for (std::int32_t p = 0; p < kNotesPerOctave; ++p) {
+            m_key_pitches.push_back(kNotesPerOctave * k + p);
+            createKey(canvas, kNotesPerOctave * k + p, p, true, k);
             if (k == kFirstKeyOctave && p == 0)
                 m_first_top_index = std::int32_t(m_layout.m_areas.size()) - 1;
         }
@@ -211,7 +221,7 @@ void UI_piano::buildContents(const void*, Canvas_output* canvas)
     m_panes[0].addBreak();
     for (std::int32_t k = kFirstKeyOctave; k <= kLastKeyOctave; ++k) {
         for (const std::int32_t p : kWhitePitchClasses) {
-            createKey(canvas, 12 * k + p, p, false, k);
+            createKey(canvas, kNotesPerOctave * k + p, p, false, k);
             if (k == kFirstKeyOctave && p == 0)
                 m_first_bottom_index = std::int32_t(m_layout.m_areas.size()) - 1;
         }
@@ -242,11 +252,11 @@ void UI_piano::buildButtons(Canvas_output* canvas)
     UI_interface_layout modes;
     floatOverPiano(modes);
     modes.m_has_width_limits = modes.m_has_height_limits = true;
-    modes.m_min_width = modes.m_max_width = 110;
-    modes.m_min_height = modes.m_max_height = 50;
+    modes.m_min_width = modes.m_max_width = kButtonColumnWidth;
+    modes.m_min_height = modes.m_max_height = kModeButtonsHeight;
     modes.m_align = 2;
     modes.m_vertical_align = 2;
-    modes.m_shift_y = 63;
+    modes.m_shift_y = kModeButtonsShiftY;
     m_melody_area = pianoButtonArea(canvas, ENUM_UI_COMMAND_UMMD, u"melody");
     m_chord_area = pianoButtonArea(canvas, ENUM_UI_COMMAND_UCMD, u"chord");
     m_melody_area->m_tooltip_below = m_chord_area->m_tooltip_below = 1;
@@ -256,10 +266,10 @@ void UI_piano::buildButtons(Canvas_output* canvas)
     UI_interface_layout buttons;
     floatOverPiano(buttons);
     buttons.m_has_width_limits = true;
-    buttons.m_min_width = buttons.m_max_width = 110;
+    buttons.m_min_width = buttons.m_max_width = kButtonColumnWidth;
     buttons.m_align = 2;
     buttons.m_vertical_align = 2;
-    buttons.m_shift_y = -2;
+    buttons.m_shift_y = kEditButtonsShiftY;
     m_edit_area = pianoButtonArea(canvas, ENUM_UI_COMMAND_UPEM, u"edit_mode");
     m_audition_area = pianoButtonArea(canvas, ENUM_UI_COMMAND_UPAS, u"audition_mode");
     m_edit_area->m_tooltip_below = 1;
@@ -275,7 +285,7 @@ void UI_piano::buildButtons(Canvas_output* canvas)
     octaves.m_fixed_width = octaves.m_fixed_height = true;
     octaves.m_align = 2;
     octaves.m_vertical_align = 2;
-    octaves.m_shift_y = 8;
+    octaves.m_shift_y = kOctaveButtonsShiftY;
     for (const auto& [command, stem] : {std::pair{ENUM_UI_COMMAND_UPOD, u"octave_down_button"},
                                         std::pair{ENUM_UI_COMMAND_UPOU, u"octave_up_button"}}) {
         auto area = pianoButtonArea(canvas, command, stem);
@@ -294,7 +304,7 @@ void UI_piano::showOctaves()
 {
     for (std::int32_t k = kFirstKeyOctave; k <= kLastPagedOctave; ++k) {
         const bool hidden = k < m_first_octave;
-        for (std::int32_t note = 12 * k; note < 12 * k + 12; ++note) {
+        for (std::int32_t note = kNotesPerOctave * k; note < kNotesPerOctave * (k + 1); ++note) {
             for (auto* areas : {&m_key_areas, &m_pressed_areas}) {
                 auto found = areas->find(note);
                 if (found == areas->end())
@@ -642,12 +652,12 @@ void UI_piano::followRange(float width)
     const std::int32_t low = m_range_low, high = m_range_high;
     const std::int32_t fit = std::int32_t(std::floor(width / m_octave_width));
     m_followed_fit = fit;
-    const std::int32_t lowOct = low / 12 == 0 ? 1 : low / 12;
-    const std::int32_t highOct = high / 12 == 0 ? 9 : high / 12;
-    const std::int32_t mid = (low + high) / 2 == 0 ? 60 : (low + high) / 2;
+    const std::int32_t lowOct = low / kNotesPerOctave == 0 ? kFirstKeyOctave : low / kNotesPerOctave;
+    const std::int32_t highOct = high / kNotesPerOctave == 0 ? kLastKeyOctave : high / kNotesPerOctave;
+    const std::int32_t mid = (low + high) / 2 == 0 ? kMiddleC : (low + high) / 2;
     std::int32_t first = lowOct;
     if (highOct - lowOct > fit)
-        first = mid / 12 - fit / 2;
+        first = mid / kNotesPerOctave - fit / 2;
     first = std::max(first, kFirstKeyOctave);
     if (first + fit > kLastKeyOctave)
         first = std::max(kFirstKeyOctave, kLastKeyOctave - fit);

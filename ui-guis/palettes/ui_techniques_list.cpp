@@ -1,5 +1,6 @@
 #include "ui-guis/palettes/ui_techniques_list.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "core/core_schema.h"
 #include "playback/dispatcher/ply_control.h"
@@ -24,11 +25,17 @@ struct Builtin_technique {
 
 // Doit, short fall, long fall, rip, shake, scoop and the preset expression.
 constexpr Builtin_technique kBuiltinTechniques[] = {
-    {u"doit", 727}, {u"fall", 725}, {u"lfal", 726}, {u"rips", 730}, {u"shak", 729}, {u"scop", 728}, {u"pres", 563},
+    {u"doit", ENUM_UI_COMMAND_XDIT}, {u"fall", ENUM_UI_COMMAND_XFLL}, {u"lfal", ENUM_UI_COMMAND_XSFL},
+    {u"rips", ENUM_UI_COMMAND_XRIP}, {u"shak", ENUM_UI_COMMAND_XSHK}, {u"scop", ENUM_UI_COMMAND_XSCP},
+    {u"pres", ENUM_UI_COMMAND_PRSX},
 };
 
 constexpr std::uint16_t kExpressionOrderKey = 10;
 constexpr std::int32_t kBuiltinTextStyle = 24;
+// One entry stands for each group of picking and fingering techniques and
+// takes the group's room; the group's members take none.
+constexpr std::int32_t kPickingGroupWidth = 9;
+constexpr std::int32_t kFingeringGroupWidth = 11;
 
 bool isBlank(char16_t c)
 {
@@ -47,7 +54,7 @@ ustring_view trimmed(ustring_view text)
 std::int32_t linkKindOf(ustring_view name)
 {
     const std::uint16_t code = enumCodeFromText(PROP_PLAYBACK_LINK, trimmed(name));
-    return code == 0 ? 1 : std::int32_t(code);
+    return code == 0 ? ENUM_PLAYBACK_LINK_DEFAULT : std::int32_t(code);
 }
 
 std::int32_t instrumentIdOf(ustring_view text)
@@ -68,10 +75,10 @@ void addTechnique(Techniques_tables& tables, const Technique_key& key, std::uint
 // third, the plug-in kinds as the fifth.
 std::int32_t soundLinkKind(std::int32_t kind)
 {
-    if (kind >= 1 && kind <= 3)
-        return 3;
-    if (kind >= 5 && kind <= 14)
-        return 5;
+    if (kind >= ENUM_PLAYBACK_LINK_DEFAULT && kind <= ENUM_PLAYBACK_LINK_BUILT_IN_3)
+        return ENUM_PLAYBACK_LINK_BUILT_IN_3;
+    if (kind >= ENUM_PLAYBACK_LINK_VSTI && kind <= ENUM_PLAYBACK_LINK_TESTVSTI)
+        return ENUM_PLAYBACK_LINK_VSTI;
     return kind;
 }
 
@@ -122,12 +129,12 @@ void readTechniquesList(Util_markup& markup, const std::map<std::uint32_t, std::
             const std::int32_t instrument = instrumentIdOf(id);
             const std::uint32_t code = techniqueCode(technique);
             addTechnique(tables, {kind, instrument}, code, forced);
-            if (kind != 3)
+            if (kind != ENUM_PLAYBACK_LINK_BUILT_IN_3)
                 continue;
             const auto found = instrument < 0 ? upgrade.end() : upgrade.find(std::uint32_t(instrument));
             const std::int32_t legacy = found == upgrade.end() ? 0 : std::int32_t(found->second);
             if (legacy != 0 || instrument == 0)
-                addTechnique(tables, {2, legacy}, code, forced);
+                addTechnique(tables, {ENUM_PLAYBACK_LINK_BUILT_IN_2, legacy}, code, forced);
         }
     }
 }
@@ -219,9 +226,9 @@ std::int32_t techniqueWidth(const Technique_entry& entry)
 {
     const std::uint32_t code = entry.code;
     if (code == techniqueCode(u"pckc"))
-        return 9;
+        return kPickingGroupWidth;
     if (code == techniqueCode(u"fngt"))
-        return 11;
+        return kFingeringGroupWidth;
     for (const char16_t* grouped : {u"fng1", u"fng2", u"fng3", u"fng4", u"fng5", u"pcka", u"pcki", u"pckm", u"pckp"})
         if (code == techniqueCode(grouped))
             return 0;
