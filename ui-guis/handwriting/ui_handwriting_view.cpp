@@ -10,6 +10,14 @@
 #include <algorithm>
 #include <thread>
 
+namespace {
+
+// Room around the ink's points that a redraw covers, so the stroke's width
+// stays inside, in pixels.
+constexpr float kInkMargin = 2.0f;
+
+}  // namespace
+
 UI_handwriting_view::UI_handwriting_view() : UI_interface(false)
 {
     setReady(true);
@@ -97,7 +105,8 @@ void UI_handwriting_view::onPointerMove(float x, float y, float)
     m_max_x = std::max(m_max_x, x);
     m_max_y = std::max(m_max_y, y);
     // The whole stroke's box, not only the last segment.
-    invalidateRect({m_min_x - 2, m_min_y - 2, m_max_x - m_min_x + 4, m_max_y - m_min_y + 4});
+    invalidateRect({m_min_x - kInkMargin, m_min_y - kInkMargin, m_max_x - m_min_x + 2 * kInkMargin,
+                    m_max_y - m_min_y + 2 * kInkMargin});
 }
 
 void UI_handwriting_view::onPointerUp(float, float, float)
