@@ -1,10 +1,11 @@
 #pragma once
 // UI_playlink_palette: the score window's list of the sound sources
 // (playback link kinds) that can be offered now. Choosing one marks it and
-// posts command 865 with the kind; the panel set then shows that kind's
+// posts kCommandPaletteSetPlaylink with the kind; the panel set then shows that kind's
 // instrument palette. It changes neither the score nor an instrument.
 // Score window thread only.
 
+#include "core/core_enum_codes.h"
 #include "text/ustring.h"
 #include "ui-interface/ui_interface.h"
 
@@ -12,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-inline constexpr std::int32_t kCommandPaletteSetPlaylink = 865;
+inline constexpr std::int32_t kCommandPaletteSetPlaylink = ENUM_UI_COMMAND_UPSP;
 // Output elements of the theme that the link and instrument palettes fill
 // their rows with: normal, and activated (hovered or chosen).
 inline constexpr std::int32_t kElementInstrumentPaletteBackground = 73;

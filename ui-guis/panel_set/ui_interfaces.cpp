@@ -1,5 +1,6 @@
 #include "ui-guis/panel_set/ui_interfaces.h"
 
+#include "core/core_enum_codes.h"
 #include "ui-guis/palettes/ui_instrument_palette.h"
 #include "ui-guis/palettes/ui_palette.h"
 #include "ui-guis/palettes/ui_parts_ctl.h"
@@ -26,7 +27,7 @@ constexpr float kPlaylinkWidth = 315;
 constexpr float kPlaylinkRowHeight = 30;
 constexpr float kRecordWidth = 240;
 constexpr float kRecordHeight = 185;
-constexpr std::int32_t kCommandScoreSetup = 261;
+constexpr std::int32_t kCommandScoreSetup = ENUM_UI_COMMAND_OPSS;
 constexpr float kTextFormatWidth = 275;
 constexpr float kTextFormatHeight = 80;
 constexpr float kLaunchWidth = 700;
@@ -34,6 +35,58 @@ constexpr float kLaunchHeight = 550;
 constexpr float kHudWidth = 400;
 constexpr float kHudHeight = 200;
 constexpr float kHudInset = 5;
+// Panel coordinates run up from the view's top edge at 0 to its lower edge at
+// -height. The mode strip lies along the top.
+constexpr float kModeStripTop = -23;
+constexpr float kModeStripHeight = 18;
+constexpr float kModeStripFontSize = 12.0f;
+// The instrument palettes start this far above the link palette, end this
+// far below the mode strip, and never reach lower than this above the view's
+// lower edge.
+constexpr float kInstrumentPaletteGap = 24;
+constexpr float kInstrumentPaletteClearance = 10;
+constexpr float kInstrumentPaletteLowest = 5;
+constexpr float kRecordTop = -165;
+// The continuous view's margin shadow reaches past the view's lower edge
+// and above its top; it starts this far left of the margin, and parks out of
+// sight left of the view.
+constexpr float kMarginShadowWidth = 140;
+constexpr float kMarginShadowBelow = 15;
+constexpr float kMarginShadowAbove = 40;
+constexpr float kMarginShadowLead = 120;
+constexpr float kMarginShadowParked = -140;
+constexpr float kTopShadowHeight = 40;
+// The redraw of a panel in window coordinates reaches this far past the
+// damage, for borders drawn over the edge of an area.
+constexpr float kWindowSpaceDamageMargin = 2;
+// The floating palette opens left of and below the point it was asked for;
+// its tiers' popups reach past its frame either side, and it keeps them in
+// the view, lifted when it would fall below the lower edge.
+constexpr float kFloatingLeadX = 140;
+constexpr float kFloatingDropY = 100;
+constexpr float kFloatingPopupReach = 60;
+constexpr float kFloatingReachWidth = kPaletteWidth + 2 * kFloatingPopupReach;
+constexpr float kFloatingLift = 200;
+// The palette tiers that step entry (the durations) and the chord modes pin
+// open.
+constexpr std::int32_t kDurationsTier = 3;
+constexpr std::int32_t kChordTier = 7;
+// The kinds the link palette can offer, in its order.
+constexpr std::int32_t kInstrumentPaletteKinds[] = {
+    ENUM_PLAYBACK_LINK_BUILT_IN_3,
+    ENUM_PLAYBACK_LINK_BUILT_IN_2,
+    ENUM_PLAYBACK_LINK_VSTI,
+    ENUM_PLAYBACK_LINK_USER_PRESET,
+    ENUM_PLAYBACK_LINK_VSL_V2,
+    ENUM_PLAYBACK_LINK_VSLPRO_V2,
+    ENUM_PLAYBACK_LINK_VSL_V1,
+    ENUM_PLAYBACK_LINK_VSLPRO_V1,
+    ENUM_PLAYBACK_LINK_EWQL,
+    ENUM_PLAYBACK_LINK_PLK,
+    ENUM_PLAYBACK_LINK_GPO,
+    ENUM_PLAYBACK_LINK_REWIRE_MIDI,
+    ENUM_PLAYBACK_LINK_EXTERNAL_MIDI_A,
+};
 
 bool hudShown(const UI_state& state)
 {
@@ -141,7 +194,7 @@ void UI_interfaces::build(const void* preferences, Canvas_output* canvas)
             panel->buildContents(preferences, canvas);
         }
         // Out of sight until the continuous view places it.
-        m_margin_shadow->m_draw_offset_x = -140;
+        m_margin_shadow->m_draw_offset_x = kMarginShadowParked;
         m_needs_build = false;
     }
 }
@@ -178,38 +231,40 @@ void UI_interfaces::layout()
         return;
     const float w = m_width, h = m_height;
     if (m_palette)
-        m_palette->setFrame(w / 2 - 342, -h, kPaletteWidth, kPaletteHeight);
+        m_palette->setFrame(w / 2 - kPaletteWidth / 2, -h, kPaletteWidth, kPaletteHeight);
     float links = kPaletteHeight;
     if (m_playlink_palette) {
         const float rows = float(m_playlink_palette->m_entry_count);
         links = rows > 0 ? kPlaylinkRowHeight * rows : kPaletteHeight;
         m_playlink_palette->setFrame(w - kPlaylinkWidth, -h, kPlaylinkWidth, links);
     }
-    // Above the link palette, up to 10 below the mode strip.
-    const float y = -h + links + 24;
+    // Above the link palette, up to the clearance below the mode strip.
+    const float y = -h + links + kInstrumentPaletteGap;
     for (auto& [kind, palette] : m_instrument_palettes) {
-        palette->setFrame(w - kPlaylinkWidth, y, kPlaylinkWidth,
-                          std::min(kPlaylinkRowHeight * float(palette->rowCount()), -23 - y - 10));
-        palette->m_min_y = -h + 5;
+        palette->setFrame(
+            w - kPlaylinkWidth, y, kPlaylinkWidth,
+            std::min(kPlaylinkRowHeight * float(palette->rowCount()), kModeStripTop - y - kInstrumentPaletteClearance));
+        palette->m_min_y = -h + kInstrumentPaletteLowest;
         palette->requestLayout();
     }
     layoutInstrumentPanels();
-    // At the foot of the view, 5 above its lower edge: the first systems
+    // At the foot of the view, just above its lower edge: the first systems
     // stay in sight while the score plays.
     if (m_perform_hud)
         m_perform_hud->setFrame((w - kHudWidth) / 2, -h + kHudInset, kHudWidth, kHudHeight);
     if (m_launch_screen)
         m_launch_screen->setFrame((w - kLaunchWidth) / 2, -(h + kLaunchHeight) / 2, kLaunchWidth, kLaunchHeight);
     if (m_mode_popup)
-        m_mode_popup->setFrame(0, -23, w, 18);
+        m_mode_popup->setFrame(0, kModeStripTop, w, kModeStripHeight);
     if (m_pref_record)
-        m_pref_record->setFrame((w - kRecordWidth) / 2, -165, kRecordWidth, kRecordHeight);
+        m_pref_record->setFrame((w - kRecordWidth) / 2, kRecordTop, kRecordWidth, kRecordHeight);
     if (m_playlist)
         m_playlist->setFrame(0, -m_playlist->panelHeight(), kPlaylistWidth, m_playlist->panelHeight());
     if (m_margin_shadow)
-        m_margin_shadow->setFrame(0, -h - 15, 140, h + 55);
+        m_margin_shadow->setFrame(0, -h - kMarginShadowBelow, kMarginShadowWidth,
+                                  h + (kMarginShadowBelow + kMarginShadowAbove));
     if (m_top_shadow)
-        m_top_shadow->setFrame(0, -40, w, 40);
+        m_top_shadow->setFrame(0, -kTopShadowHeight, w, kTopShadowHeight);
     for (auto& panel : m_panels)
         panel->requestAreaUpdate();
     for (auto& panel : m_panels)
@@ -229,8 +284,8 @@ void UI_interfaces::placeMarginShadow(float x)
 {
     if (!m_margin_shadow)
         return;
-    const float offset = x * m_zoom - 120;
-    m_margin_shadow->m_draw_offset_x = offset <= -120 ? -140 : offset;
+    const float offset = x * m_zoom - kMarginShadowLead;
+    m_margin_shadow->m_draw_offset_x = offset <= -kMarginShadowLead ? kMarginShadowParked : offset;
     m_margin_shadow->m_draw_offset_y = 0;
 }
 
@@ -316,8 +371,7 @@ void UI_interfaces::buildInstrumentPalettes()
     std::size_t panelIndex = std::size_t(panelAt - m_panels.begin());
     std::size_t pointerIndex = std::size_t(
         std::find(m_pointer_panels.begin(), m_pointer_panels.end(), m_playlink_palette) - m_pointer_panels.begin());
-    // The kinds the link palette can offer, in its order.
-    for (const std::int32_t kind : {3, 2, 5, 6, 9, 10, 7, 8, 11, 12, 13, 17, 18}) {
+    for (const std::int32_t kind : kInstrumentPaletteKinds) {
         auto panel = std::make_unique<UI_instrument_palette>(kind);
         UI_instrument_palette* raw = panel.get();
         raw->m_document = m_document;
@@ -439,7 +493,10 @@ void UI_interfaces::drawPanels(Canvas_output* canvas, const UI_rect& dirty, bool
     panelRect.height *= m_zoom;
     for (auto& panel : m_panels) {
         if (m_window_space.count(panel.get())) {
-            panel->draw(canvas, {dirty.x - 2, dirty.y - 2, dirty.width + 4, dirty.height + 4}, overlayPass);
+            const float margin = kWindowSpaceDamageMargin;
+            panel->draw(canvas,
+                        {dirty.x - margin, dirty.y - margin, dirty.width + 2 * margin, dirty.height + 2 * margin},
+                        overlayPass);
             continue;
         }
         if (overlayPass) {
@@ -500,14 +557,14 @@ void UI_interfaces::updateVisibility(UI_state& state)
         m_mode_pinned_tier = tier;
     };
     if (mode == kModeStep) {
-        pinOn(3);
+        pinOn(kDurationsTier);
     } else if (mode == uiModeCode("csym") || mode == uiModeCode("cdia")) {
-        pinOn(7);
+        pinOn(kChordTier);
     } else {
         // Out of the mode, the tier it pinned (the chord tier whoever pinned it) is let go.
         for (UI_palette* palette : {m_floating_palette, m_palette}) {
             if (!palette || palette->m_open_tier == 0 ||
-                (palette->m_open_tier != 7 && palette->m_open_tier != m_mode_pinned_tier))
+                (palette->m_open_tier != kChordTier && palette->m_open_tier != m_mode_pinned_tier))
                 continue;
             palette->pinTier(0);
             if (palette == m_floating_palette)
@@ -537,9 +594,11 @@ void UI_interfaces::updateVisibility(UI_state& state)
 void UI_interfaces::onAction(UI_state& state, std::int32_t command)
 {
     // Clear, delete or cut the selection: the bar's object may be gone.
-    if (command == 58 || command == 64 || command == 65)
+    if (command == ENUM_UI_COMMAND_CLRS || command == ENUM_UI_COMMAND_DELS || command == ENUM_UI_COMMAND_CUTS)
         showTextFormatBar(false);
-    if (command == 789 || command == 794 || command == 799 || command == 801 || (command >= 837 && command <= 841)) {
+    // These chord palette commands close every flyout and the floating palette.
+    if (command == ENUM_UI_COMMAND_UCMS || command == ENUM_UI_COMMAND_UCSM || command == ENUM_UI_COMMAND_CM7M ||
+        command == ENUM_UI_COMMAND_CM7S || (command >= ENUM_UI_COMMAND_RCPN && command <= ENUM_UI_COMMAND_CCFL)) {
         for (auto& [kind, palette] : m_instrument_palettes) {
             palette->closeFlyouts();
             palette->onPointerMove(-1, -1, m_zoom);
@@ -579,18 +638,18 @@ void UI_interfaces::showFloatingPalette(bool show, float x, float y)
         return;
     if (!show && (!m_floating_shown || m_floating_palette->m_pinned))
         return;
-    float px = (x - m_view_left) * m_zoom - 140;
-    float py = (y - (m_view_top + m_view_height)) * m_zoom - 100;
+    float px = (x - m_view_left) * m_zoom - kFloatingLeadX;
+    float py = (y - (m_view_top + m_view_height)) * m_zoom - kFloatingDropY;
     const float right = (m_view_width >= 0 ? m_view_width : 0) * m_zoom;
     const float bottom = -m_view_height * m_zoom;
-    if (px - 60 < 0)
-        px = 60;
-    if (py + 76 > 0)
-        py = -76;
-    if (px - 60 + 804 > right)
-        px = right - 804 + 60;
+    if (px - kFloatingPopupReach < 0)
+        px = kFloatingPopupReach;
+    if (py + kPaletteHeight > 0)
+        py = -kPaletteHeight;
+    if (px - kFloatingPopupReach + kFloatingReachWidth > right)
+        px = right - kFloatingReachWidth + kFloatingPopupReach;
     if (py < bottom)
-        py = py + 200;
+        py = py + kFloatingLift;
     m_floating_palette->setFrame(px, py, kPaletteWidth, kPaletteHeight);
     m_floating_shown = show;
     if (show) {
@@ -676,7 +735,8 @@ void UI_interfaces::updateModePanels(UI_state& state)
     showOnly(m_mode_popup, mode == kModePartsControl);
     if (m_mode_popup && mode == kModePartsControl)
         m_mode_popup->setContent(translate(u"Exit Score Setup", "ui-interface/ui_interfaces"),
-                                 Canvas_fontspec{uiFontForLanguage(), u"", 12.0f, false, false}, kCommandScoreSetup);
+                                 Canvas_fontspec{uiFontForLanguage(), u"", kModeStripFontSize, false, false},
+                                 kCommandScoreSetup);
     showOnly(m_pref_record, mode == kModeRecordEngaged);
     if (m_pref_record && mode == kModeRecordEngaged)
         m_pref_record->requestStateSync();

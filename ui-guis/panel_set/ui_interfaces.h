@@ -176,7 +176,7 @@ private:
     // The point a panel is tested and fed with.
     void pointFor(const UI_interface* panel, float& x, float& y) const;
     bool panelHit(UI_interface* panel, float x, float y) const;
-    // The link palette's choice (865) is the set's own: it never reaches
+    // The link palette's choice (kCommandPaletteSetPlaylink) is the set's own: it never reaches
     // the window's dispatcher.
     void takePlaylinkChoice(UI_interface* panel);
 };

@@ -3,6 +3,7 @@
 // changes, and the releases of the escape action.
 #include "ui-guis/panel_set/ui_interfaces.h"
 
+#include "core/core_enum_codes.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_part.h"
 #include "score/model/score_model.h"
@@ -161,7 +162,7 @@ void UI_interfaces::onInstrumentPanelAction(UI_state& state, std::int32_t comman
     if (m_chords && state.m_uimode_changed && state.m_uimode != uiModeCode("cdia") &&
         state.m_uimode != uiModeCode("csym"))
         m_chords->clearDiagramChoice();
-    if (m_drumpad && command >= 78 && command <= 82)
+    if (m_drumpad && command >= ENUM_UI_COMMAND_USV1 && command <= ENUM_UI_COMMAND_UV12)
         m_drumpad->syncFromState(&state);
 }
 
