@@ -84,61 +84,61 @@ void flavorOfCommand(std::int32_t command, TChord_diagram& chord)
     chord.m_flavor = kChordFlavorMaj;
     chord.m_extensions.clear();
     switch (command) {
-    case 788:
-    case 789:
+    case ENUM_UI_COMMAND_UCMN:
+    case ENUM_UI_COMMAND_UCMS:
         chord.m_flavor = kChordFlavorMin;
         break;
-    case 790:
+    case ENUM_UI_COMMAND_UCAG:
         chord.m_flavor = kChordFlavorAug;
         break;
-    case 791:
+    case ENUM_UI_COMMAND_UCDM:
         chord.m_flavor = kChordFlavorDim;
         break;
-    case 792:
+    case ENUM_UI_COMMAND_UCHD:
         chord.m_flavor = kChordFlavorHdim;
         break;
-    case 793:
-    case 794:
+    case ENUM_UI_COMMAND_UCSS:
+    case ENUM_UI_COMMAND_UCSM:
         chord.m_flavor = kChordFlavorSus4;
         break;
-    case 795:
+    case ENUM_UI_COMMAND_UCS2:
         chord.m_flavor = kChordFlavorSus2;
         break;
-    case 796:
+    case ENUM_UI_COMMAND_UCAL:
         chord.m_flavor = kChordFlavorAlt;
         break;
-    case 797:
+    case ENUM_UI_COMMAND_UCP5:
         chord.m_flavor = kChordFlavorFifth;
         break;
-    case 798:
-    case 799:
+    case ENUM_UI_COMMAND_CCM7_798:
+    case ENUM_UI_COMMAND_CM7M:
         chord.m_extensions = {kChordExtMaj7};
         break;
-    case 800:
-    case 801:
+    case ENUM_UI_COMMAND_CCM7_800:
+    case ENUM_UI_COMMAND_CM7S:
         chord.m_flavor = kChordFlavorMin;
         chord.m_extensions = {kChordExt7};
         break;
-    case 802:
+    case ENUM_UI_COMMAND_CCD7_802:
         chord.m_extensions = {kChordExt7};
         break;
-    case 803:
+    case ENUM_UI_COMMAND_CCMM:
         chord.m_flavor = kChordFlavorMin;
         chord.m_extensions = {kChordExtMaj7};
         break;
-    case 804:
+    case ENUM_UI_COMMAND_CC74:
         chord.m_flavor = kChordFlavorSus4;
         chord.m_extensions = {kChordExt7};
         break;
-    case 805:
+    case ENUM_UI_COMMAND_CC72:
         chord.m_flavor = kChordFlavorSus2;
         chord.m_extensions = {kChordExt7};
         break;
-    case 806:
+    case ENUM_UI_COMMAND_CCD7_806:
         chord.m_flavor = kChordFlavorDim;
         chord.m_extensions = {kChordExt7};
         break;
-    case 807:
+    case ENUM_UI_COMMAND_CCA7:
         chord.m_flavor = kChordFlavorAug;
         chord.m_extensions = {kChordExt7};
         break;
@@ -387,16 +387,16 @@ void UI_chords::buildContents(const void*, Canvas_output* canvas)
     root.addSpacer(canvas, 15);
     const char16_t* const names = u"CDEFGAB";
     for (std::int32_t i = 0; i < 4; ++i)
-        addTextButton(root, canvas, 773 + i, letters, ustring(1, names[i]), 0, 0);
+        addTextButton(root, canvas, ENUM_UI_COMMAND_UCRC + i, letters, ustring(1, names[i]), 0, 0);
     root.addBreak();
     addTextButton(root, canvas, kCommandNone, letters, u" ", 0, 0);
     for (std::int32_t i = 4; i < 7; ++i)
-        addTextButton(root, canvas, 773 + i, letters, ustring(1, names[i]), 0, 0);
+        addTextButton(root, canvas, ENUM_UI_COMMAND_UCRC + i, letters, ustring(1, names[i]), 0, 0);
     addTextButton(root, canvas, kCommandNone, letters, u" ", 0, 0);
     root.addBreak();
     addTextButton(root, canvas, kCommandNone, letters, u" ", 0, 0);
-    addTextButton(root, canvas, 781, accidentals, u"@", 4, 0);
-    addTextButton(root, canvas, 780, accidentals, u"#", 4, 0);
+    addTextButton(root, canvas, ENUM_UI_COMMAND_UCFL, accidentals, u"@", 4, 0);
+    addTextButton(root, canvas, ENUM_UI_COMMAND_UCSH, accidentals, u"#", 4, 0);
     addTextButton(root, canvas, kCommandNone, letters, u" ", 0, 0);
     root.numberAreas(canvas);
     m_root_layout = std::uint32_t(m_panes.size());
@@ -420,11 +420,11 @@ void UI_chords::buildContents(const void*, Canvas_output* canvas)
     extensions.addSpacer(canvas, 7);
     addTextButton(extensions, canvas, kCommandNone, nameFont, translate(u"Bass: ", "ui-guis/ui_chords"), 0, 0);
     for (std::int32_t i = 0; i < 7; ++i)
-        addTextButton(extensions, canvas, 826 + i, nameFont, ustring(1, names[i]), 0, 0);
+        addTextButton(extensions, canvas, ENUM_UI_COMMAND_UCBC + i, nameFont, ustring(1, names[i]), 0, 0);
     Canvas_fontspec bassAccidentals = m_music_font;
     bassAccidentals.m_font_size += 2;
-    addTextButton(extensions, canvas, 834, bassAccidentals, u"@", 0, 0);
-    addTextButton(extensions, canvas, 833, bassAccidentals, u"#", 0, 0);
+    addTextButton(extensions, canvas, ENUM_UI_COMMAND_UCBL, bassAccidentals, u"@", 0, 0);
+    addTextButton(extensions, canvas, ENUM_UI_COMMAND_UCBS, bassAccidentals, u"#", 0, 0);
     extensions.numberAreas(canvas);
     m_extension_layout = std::uint32_t(m_panes.size());
     m_panes.push_back(std::move(extensions));

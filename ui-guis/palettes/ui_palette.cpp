@@ -1,5 +1,6 @@
 #include "ui-guis/palettes/ui_palette.h"
 
+#include "core/core_enum_codes.h"
 #include "score/layout/score_layout.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "score_tools/score_expression.h"
@@ -166,11 +167,21 @@ bool inRange(std::int32_t v, std::int32_t lo, std::int32_t hi)
 // Tools that stay armed after their command ran.
 bool isArmedTool(std::int32_t c)
 {
-    return c == 6 || inRange(c, 78, 82) || c == 305 || c == 307 || c == 308 || c == 310 || c == 311 ||
-           inRange(c, 313, 315) || inRange(c, 376, 378) || inRange(c, 389, 393) || inRange(c, 451, 453) ||
-           inRange(c, 471, 484) || inRange(c, 486, 496) || inRange(c, 498, 502) || c == 514 || inRange(c, 516, 540) ||
-           c == 559 || c == 560 || inRange(c, 587, 597) || inRange(c, 731, 735) || inRange(c, 747, 769) ||
-           inRange(c, 1029, 1032);
+    return c == ENUM_UI_COMMAND_ESCAPE_KEY || inRange(c, ENUM_UI_COMMAND_USV1, ENUM_UI_COMMAND_UV12) ||
+           c == ENUM_UI_COMMAND_CGES || c == ENUM_UI_COMMAND_CTIT || c == ENUM_UI_COMMAND_CENH ||
+           c == ENUM_UI_COMMAND_CBAR || c == ENUM_UI_COMMAND_CDBR ||
+           inRange(c, ENUM_UI_COMMAND_CRPS, ENUM_UI_COMMAND_CRPG) ||
+           inRange(c, ENUM_UI_COMMAND_CTMP, ENUM_UI_COMMAND_CTCR) ||
+           inRange(c, ENUM_UI_COMMAND_CNAT, ENUM_UI_COMMAND_CDSH) ||
+           inRange(c, ENUM_UI_COMMAND_CPGO, ENUM_UI_COMMAND_CPGN) ||
+           inRange(c, ENUM_UI_COMMAND_CFTR, ENUM_UI_COMMAND_CCHD) ||
+           inRange(c, ENUM_UI_COMMAND_CLR1, ENUM_UI_COMMAND_CREH) ||
+           inRange(c, ENUM_UI_COMMAND_CSLU, ENUM_UI_COMMAND_CDMT) || c == ENUM_UI_COMMAND_CGLS ||
+           inRange(c, ENUM_UI_COMMAND_CYMP, ENUM_UI_COMMAND_ASOF) || c == ENUM_UI_COMMAND_FERM ||
+           c == ENUM_UI_COMMAND_CAES || inRange(c, ENUM_UI_COMMAND_PLKP_587, ENUM_UI_COMMAND_FNGT) ||
+           inRange(c, ENUM_UI_COMMAND_CSUP, ENUM_UI_COMMAND_CSLP) ||
+           inRange(c, ENUM_UI_COMMAND_USBD, ENUM_UI_COMMAND_CAVR) ||
+           inRange(c, ENUM_UI_COMMAND_PG4, ENUM_UI_COMMAND_PG32);
 }
 
 std::int32_t durationCommand(const Score_dur& d, std::int32_t doubleWhole, std::int32_t whole)
@@ -762,10 +773,12 @@ Canvas_fontspec UI_palette::techniqueNameFont(std::int32_t styleId, const Core_p
 
 std::vector<std::int32_t> UI_palette::activeCommands(const UI_state& state, std::int32_t command)
 {
-    if (command == kCommandNone || command == 164 || command == 165 || command == 223)
+    if (command == kCommandNone || command == ENUM_UI_COMMAND_STRP || command == ENUM_UI_COMMAND_STRT ||
+        command == ENUM_UI_COMMAND_ENGC)
         return {kCommandNone};
-    if (command == 91 || command == 330 || command == 77 || command == 279 || command == 483 || command == 484 ||
-        inRange(command, 773, 843))
+    if (command == ENUM_UI_COMMAND_AUTU || command == ENUM_UI_COMMAND_CDLE || command == ENUM_UI_COMMAND_ALCH ||
+        command == ENUM_UI_COMMAND_TDCL || command == ENUM_UI_COMMAND_CCHO || command == ENUM_UI_COMMAND_CCHD ||
+        inRange(command, ENUM_UI_COMMAND_UCRC, ENUM_UI_COMMAND_CCHR))
         return {};
     std::vector<std::int32_t> list;
     const std::uint32_t mode = state.m_uimode;
@@ -775,43 +788,44 @@ std::vector<std::int32_t> UI_palette::activeCommands(const UI_state& state, std:
         const Score_dur d = state.m_entry_duration;
         if (mode == kModeGrace) {
             if (d.m_count == 1)
-                for (std::uint32_t divisor = 4, c = 431; divisor <= 32; divisor *= 2, ++c)
+                for (std::uint32_t divisor = 4, c = ENUM_UI_COMMAND_CG4; divisor <= 32; divisor *= 2, ++c)
                     if (d.m_divis == divisor)
                         list.push_back(std::int32_t(c));
         } else if (mode == kModeNote || mode == kModeStep || mode == kModeTabNote) {
-            if (std::int32_t c = durationCommand(d, 412, 413))
+            if (std::int32_t c = durationCommand(d, ENUM_UI_COMMAND_CND, ENUM_UI_COMMAND_CN1))
                 list.push_back(c);
             if (state.m_entry_is_rhythm_slash)
-                list.push_back(state.m_entry_rhythm_slash_has_stem ? 467 : 468);
+                list.push_back(state.m_entry_rhythm_slash_has_stem ? ENUM_UI_COMMAND_CRSS : ENUM_UI_COMMAND_CRSN);
         } else if (mode == kModeRest) {
-            if (std::int32_t c = durationCommand(d, 422, 423))
+            if (std::int32_t c = durationCommand(d, ENUM_UI_COMMAND_CRD, ENUM_UI_COMMAND_CR1))
                 list.push_back(c);
         }
         if (state.m_entry_dots >= 0 && state.m_entry_dots <= 4)
-            list.push_back(436 + state.m_entry_dots);
+            list.push_back(ENUM_UI_COMMAND_CDT0 + state.m_entry_dots);
         if (state.m_entry_tuplet_fits > 1)
-            list.push_back(state.m_entry_tuplet_fits == 3 ? 444 : 266);
+            list.push_back(state.m_entry_tuplet_fits == 3 ? ENUM_UI_COMMAND_CT32 : ENUM_UI_COMMAND_OTPD);
         if (voices.size() == 1 && voices[0] >= 1 && voices[0] <= 4)
-            list.push_back(77 + voices[0]);
+            list.push_back(ENUM_UI_COMMAND_USV1 + (voices[0] - 1));
         else if (voices.size() == 2)
-            list.push_back(82);
+            list.push_back(ENUM_UI_COMMAND_UV12);
         if (!state.m_entry_is_rhythm_slash && state.m_entry_note_symbol >= 1 && state.m_entry_note_symbol <= 5)
-            list.push_back(461 + state.m_entry_note_symbol);
+            list.push_back(ENUM_UI_COMMAND_CEKS + (state.m_entry_note_symbol - 1));
         return list;
     }
-    if (command == 514 || command == 731 || command == 732 || inRange(command, 747, 758)) {
+    if (command == ENUM_UI_COMMAND_CGLS || command == ENUM_UI_COMMAND_CSUP || command == ENUM_UI_COMMAND_CSDN ||
+        inRange(command, ENUM_UI_COMMAND_USBD, ENUM_UI_COMMAND_USWV)) {
         if (voices.size() == 1 && voices[0] == 1)
-            list.push_back(78);
+            list.push_back(ENUM_UI_COMMAND_USV1);
         else if (voices.size() == 1 && voices[0] == 2)
-            list.push_back(79);
+            list.push_back(ENUM_UI_COMMAND_USV2);
         else if (voices.size() == 2)
-            list.push_back(82);
+            list.push_back(ENUM_UI_COMMAND_UV12);
     }
     if (mode == kModeFlow) {
-        if (state.m_entry_flow_dir == 11)
-            list.push_back(326);
-        else if (state.m_entry_flow_dir == 12)
-            list.push_back(327);
+        if (state.m_entry_flow_dir == ENUM_FLOW_DIRECTION_CUT_START)
+            list.push_back(ENUM_UI_COMMAND_CCUT);
+        else if (state.m_entry_flow_dir == ENUM_FLOW_DIRECTION_CUT_END)
+            list.push_back(ENUM_UI_COMMAND_CCND);
     }
     if (isArmedTool(command))
         list.push_back(command);
