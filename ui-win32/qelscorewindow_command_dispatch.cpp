@@ -163,7 +163,7 @@ bool QelScoreWindow::runCommandHandler(const Window_command& entry, std::int32_t
         }
         return true;
     case Command_handler::playing_or_editing:
-        performAction(m_ui_state->isPlaying() ? value : value + 10, true);
+        performAction(m_ui_state->isPlaying() ? value : value + (ENUM_UI_COMMAND_PPBK - ENUM_UI_COMMAND_JPBK), true);
         return true;
     case Command_handler::transport: {
         if (QelScoreView* v = view())

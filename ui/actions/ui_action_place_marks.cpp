@@ -67,7 +67,7 @@ bool mayPlaceExpression(const Core_packet& packet, const UI_state& state, bool p
     if (packet.type() != PACKET_EXPRESSION || part_is_kind_97)
         return true;
     const std::int32_t command = state.m_entry_expression.m_ui_command;
-    return command < 704 || command > 706;
+    return command < ENUM_UI_COMMAND_CNRN || command > ENUM_UI_COMMAND_CNRC;
 }
 
 bool placeLyric(Score_model& document, Score_layout& layout, UI_state& state)

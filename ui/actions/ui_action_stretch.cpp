@@ -371,7 +371,8 @@ bool actLineOverSelection(UI_action_call& call)
         type = PACKET_TRILL;
         complete = completeTrill;
     } else if (action >= ENUM_UI_COMMAND_SAPM && action <= ENUM_UI_COMMAND_SASL) {
-        state.m_entry_guitartechnique = static_cast<std::int32_t>(action) - 42;
+        state.m_entry_guitartechnique =
+            static_cast<std::int32_t>(action) - ENUM_UI_COMMAND_SAPM + ENUM_GUITAR_TECHNIQUE_PALM_MUTE;
         state.setUIMode(kGuitarModes.second);
         type = PACKET_GUITAR_TECHNIQUE;
         complete = completeGuitarTechnique;
@@ -382,7 +383,7 @@ bool actLineOverSelection(UI_action_call& call)
         type = PACKET_HAIRPIN;
         complete = completeHairpin;
     } else if (action >= ENUM_UI_COMMAND_P8VA && action <= ENUM_UI_COMMAND_P15B) {
-        state.m_octave_type = static_cast<std::int32_t>(action) - 1097;
+        state.m_octave_type = static_cast<std::int32_t>(action) - ENUM_UI_COMMAND_P8VA + ENUM_OCTAVE_TYPE_8VA;
         state.setUIMode(kOctaveModes.first);
         type = PACKET_OCTAVE;
         complete = completeOctaveLine;

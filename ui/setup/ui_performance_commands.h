@@ -9,6 +9,7 @@
 // Interface thread only: the score window's, which also fills the held-note
 // set the panel reads.
 
+#include "core/core_enum_codes.h"
 #include "ui-interface/ui_interface.h"
 
 #include <array>
@@ -24,7 +25,7 @@ class UI_performance_commands : public UI_interface {
 public:
     static constexpr std::uint32_t kPageRows = 22;
     // "Close performance command dialog": the window destroys the panel.
-    static constexpr std::int32_t kCloseCommand = 945;
+    static constexpr std::int32_t kCloseCommand = ENUM_UI_COMMAND_UCPD;
     static constexpr std::int32_t kNoCommand = 1;
 
     UI_performance_commands();

@@ -17,6 +17,11 @@ struct Command_range {
     std::int32_t m_last;
 };
 
+constexpr Command_range singleCommand(std::int32_t command)
+{
+    return {command, command};
+}
+
 bool commandIn(std::span<const Command_range> ranges, std::int32_t command)
 {
     return std::any_of(ranges.begin(), ranges.end(),
@@ -24,23 +29,49 @@ bool commandIn(std::span<const Command_range> ranges, std::int32_t command)
 }
 
 // "Show rewire is slave", "Open score setup", "Close performance command dialog".
-constexpr Command_range kEmptyScoreCommands[] = {{233, 233}, {261, 261}, {945, 945}};
+constexpr Command_range kEmptyScoreCommands[] = {
+    singleCommand(ENUM_UI_COMMAND_ISSL), singleCommand(ENUM_UI_COMMAND_OPSS), singleCommand(ENUM_UI_COMMAND_UCPD)};
 // Parts control: the initial tempo, time and key commands and the parts commands.
-constexpr Command_range kPartsControlCommands[] = {{6, 6},     {233, 233}, {261, 261}, {267, 268},
-                                                   {332, 375}, {864, 865}, {876, 883}, {945, 945}};
-// The launch screen's commands (901 is not among them).
-constexpr Command_range kLaunchCommands[] = {{233, 233}, {884, 900}, {902, 924}, {945, 945}};
-constexpr Command_range kRecordCommands[] = {{6, 6},     {166, 166}, {169, 169}, {176, 178}, {222, 222}, {268, 268},
-                                             {280, 280}, {283, 283}, {285, 286}, {295, 296}, {846, 848}, {945, 945}};
-constexpr Command_range kPlayingCommands[] = {{6, 6},     {165, 166}, {168, 172}, {174, 174}, {176, 198}, {201, 210},
-                                              {222, 222}, {230, 233}, {250, 250}, {263, 263}, {265, 265}, {268, 268},
-                                              {276, 280}, {283, 283}, {285, 286}, {295, 296}, {301, 301}, {846, 848},
-                                              {851, 862}, {873, 873}, {940, 940}, {945, 945}};
+constexpr Command_range kPartsControlCommands[] = {
+    singleCommand(ENUM_UI_COMMAND_ESCAPE_KEY),    singleCommand(ENUM_UI_COMMAND_ISSL),
+    singleCommand(ENUM_UI_COMMAND_OPSS),          {ENUM_UI_COMMAND_OVTM, ENUM_UI_COMMAND_OPVI},
+    {ENUM_UI_COMMAND_ITMP, ENUM_UI_COMMAND_IKCF}, {ENUM_UI_COMMAND_UPAI, ENUM_UI_COMMAND_UPSP},
+    {ENUM_UI_COMMAND_PCSP, ENUM_UI_COMMAND_PCCI}, singleCommand(ENUM_UI_COMMAND_UCPD)};
+// The launch screen's commands (ENUM_UI_COMMAND_LS17 is not among them).
+constexpr Command_range kLaunchCommands[] = {singleCommand(ENUM_UI_COMMAND_ISSL),
+                                             {ENUM_UI_COMMAND_LSNS, ENUM_UI_COMMAND_LS16},
+                                             {ENUM_UI_COMMAND_LSR0, ENUM_UI_COMMAND_LSVM},
+                                             singleCommand(ENUM_UI_COMMAND_UCPD)};
+constexpr Command_range kRecordCommands[] = {
+    singleCommand(ENUM_UI_COMMAND_ESCAPE_KEY),    singleCommand(ENUM_UI_COMMAND_PLSP),
+    singleCommand(ENUM_UI_COMMAND_STOP),          {ENUM_UI_COMMAND_TRNX, ENUM_UI_COMMAND_TRRS},
+    singleCommand(ENUM_UI_COMMAND_STPC),          singleCommand(ENUM_UI_COMMAND_OPVI),
+    singleCommand(ENUM_UI_COMMAND_UIFC),          singleCommand(ENUM_UI_COMMAND_UFAP),
+    {ENUM_UI_COMMAND_UIPK, ENUM_UI_COMMAND_UIPR}, {ENUM_UI_COMMAND_UIDC, ENUM_UI_COMMAND_UIDR},
+    {ENUM_UI_COMMAND_TGMX, ENUM_UI_COMMAND_TGVD}, singleCommand(ENUM_UI_COMMAND_UCPD)};
+constexpr Command_range kPlayingCommands[] = {
+    singleCommand(ENUM_UI_COMMAND_ESCAPE_KEY),    {ENUM_UI_COMMAND_STRT, ENUM_UI_COMMAND_PLSP},
+    {ENUM_UI_COMMAND_STPP, ENUM_UI_COMMAND_PLRW}, singleCommand(ENUM_UI_COMMAND_PLVM),
+    {ENUM_UI_COMMAND_TRNX, ENUM_UI_COMMAND_JSTP}, {ENUM_UI_COMMAND_JPBK, ENUM_UI_COMMAND_TNXP},
+    singleCommand(ENUM_UI_COMMAND_STPC),          {ENUM_UI_COMMAND_ENPF, ENUM_UI_COMMAND_ISSL},
+    singleCommand(ENUM_UI_COMMAND_CTRH),          singleCommand(ENUM_UI_COMMAND_OPRH),
+    singleCommand(ENUM_UI_COMMAND_OPGD),          singleCommand(ENUM_UI_COMMAND_OPVI),
+    {ENUM_UI_COMMAND_TGFB, ENUM_UI_COMMAND_UIFC}, singleCommand(ENUM_UI_COMMAND_UFAP),
+    {ENUM_UI_COMMAND_UIPK, ENUM_UI_COMMAND_UIPR}, {ENUM_UI_COMMAND_UIDC, ENUM_UI_COMMAND_UIDR},
+    singleCommand(ENUM_UI_COMMAND_UITC),          {ENUM_UI_COMMAND_TGMX, ENUM_UI_COMMAND_TGVD},
+    {ENUM_UI_COMMAND_UMVC, ENUM_UI_COMMAND_UMOT}, singleCommand(ENUM_UI_COMMAND_SLCL),
+    singleCommand(ENUM_UI_COMMAND_RUED),          singleCommand(ENUM_UI_COMMAND_UCPD)};
 // Disabled while the transport is driven from outside.
-constexpr Command_range kHostTransportCommands[] = {{167, 167}, {174, 174}, {176, 204}, {206, 210}, {230, 232}};
+constexpr Command_range kHostTransportCommands[] = {singleCommand(ENUM_UI_COMMAND_TREN),
+                                                    singleCommand(ENUM_UI_COMMAND_PLVM),
+                                                    {ENUM_UI_COMMAND_TRNX, ENUM_UI_COMMAND_JRNX},
+                                                    {ENUM_UI_COMMAND_JMBK, ENUM_UI_COMMAND_TNXP},
+                                                    {ENUM_UI_COMMAND_ENPF, ENUM_UI_COMMAND_TGPF}};
 // Trigger, vamp, jump and palette-click commands.
-constexpr Command_range kNoViewRefreshCommands[] = {{176, 194}, {196, 204}, {206, 210},
-                                                    {280, 280}, {285, 286}, {295, 296}};
+constexpr Command_range kNoViewRefreshCommands[] = {
+    {ENUM_UI_COMMAND_TRNX, ENUM_UI_COMMAND_TRS0}, {ENUM_UI_COMMAND_NGFS, ENUM_UI_COMMAND_JRNX},
+    {ENUM_UI_COMMAND_JMBK, ENUM_UI_COMMAND_TNXP}, singleCommand(ENUM_UI_COMMAND_UIFC),
+    {ENUM_UI_COMMAND_UIPK, ENUM_UI_COMMAND_UIPR}, {ENUM_UI_COMMAND_UIDC, ENUM_UI_COMMAND_UIDR}};
 
 bool transportDrivenFromOutside()
 {
