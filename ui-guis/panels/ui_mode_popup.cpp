@@ -1,7 +1,10 @@
 #include "ui-guis/panels/ui_mode_popup.h"
 
+#include <iterator>
+
 namespace {
 
+// The frame's pieces, three rows of three.
 constexpr const char16_t* kFrameImages[9] = {
     u"InstrumentPalette/instpal_exp_top_left.png",    u"InstrumentPalette/instpal_exp_top_middle.png",
     u"InstrumentPalette/instpal_exp_top_right.png",   u"InstrumentPalette/instpal_exp_middle_left.png",
@@ -44,7 +47,7 @@ void UI_mode_popup::buildContents(const void*, Canvas_output* canvas)
 {
     m_panes.clear();
     UI_interface_layout& frame = m_layout;
-    for (std::size_t i = 0; i < 9; ++i)
+    for (std::size_t i = 0; i < std::size(kFrameImages); ++i)
         frame.m_frame_images[i] = canvas ? canvas->imageNamed(kFrameImages[i]) : nullptr;
     frame.m_outset_top = kFrameOutsetTop;
     frame.m_outset_bottom = kFrameOutsetBottom;

@@ -1,6 +1,7 @@
 // The rules editor's value lists and glyph buttons.
 #include "ui-guis/panels/ui_rules_parameters.h"
 
+#include "core/core_enum_codes.h"
 #include "graphics/canvas_resources.h"
 #include "score/values/score_pitch.h"
 #include "score_tools/score_expression.h"
@@ -254,9 +255,9 @@ std::shared_ptr<UI_interface_area> makeGlyphButton(UI_interface_layout& parent, 
     font.m_font_family = u"QelPalette";
     font.m_font_size = kGlyphSize;
     ustring glyph;
-    if (command == 929 || command == 931)
+    if (command == ENUM_UI_COMMAND_ARCD || command == ENUM_UI_COMMAND_ARAC)
         glyph = ustring(1, kGlyphAdd);
-    else if (command == 930 || command == 932)
+    else if (command == ENUM_UI_COMMAND_DRCD || command == ENUM_UI_COMMAND_DRAC)
         glyph = ustring(1, kGlyphRemove);
     const Canvas_color label =
         canvas ? canvas->themeColorsForId(kElementControlLabel).m_stroke : Canvas_color{0, 0, 0, 1};

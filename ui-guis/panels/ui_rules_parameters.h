@@ -42,8 +42,8 @@ ustring writtenPitchName(std::int32_t midiKey);
 std::int32_t midiKeyOfPitchCode(std::uint32_t code);
 std::uint32_t pitchCodeOfMidiKey(std::int32_t midiKey);
 
-// A plain area with the add (929, 931) or remove (930, 932) glyph, appended
-// to the layout.
+// A plain area with the add (ENUM_UI_COMMAND_ARCD, _ARAC) or remove
+// (ENUM_UI_COMMAND_DRCD, _DRAC) glyph, appended to the layout.
 std::shared_ptr<UI_interface_area> makeGlyphButton(UI_interface_layout& parent, Canvas_output* canvas,
                                                    std::int32_t command);
 
