@@ -43,6 +43,24 @@ constexpr float kTextButtonPadTop = 1.0f;
 constexpr float kTextButtonPadRight = 7.0f;
 constexpr float kTextButtonPadBottom = 5.0f;
 
+// Font sizes above the palette's text and music fonts, in points.
+constexpr float kRootLetterGrowth = 8.0f;
+constexpr float kRootAccidentalGrowth = 13.0f;
+constexpr float kChordNameGrowth = 1.0f;
+constexpr float kBassAccidentalGrowth = 2.0f;
+// Room above the panes' first rows and before the bass row, in pixels.
+constexpr float kRootPaneTopGap = 15.0f;
+constexpr float kQualityPaneTopGap = 15.0f;
+constexpr float kExtensionPaneTopGap = 10.0f;
+constexpr float kBassRowGap = 7.0f;
+// The recent chords' cells: the pane's inner edges at the left and top, the
+// room kept for the page arrows at the right, and each cell's paddings.
+constexpr float kRecentInsetLeft = 10.0f;
+constexpr float kRecentInsetTop = 7.0f;
+constexpr float kRecentArrowRoom = 60.0f;
+constexpr float kRecentCellPadSide = 13.0f;  // left and right
+constexpr float kRecentCellPadBottom = 2.0f;
+
 struct Quality {
     std::int32_t command;
     std::int32_t option;
@@ -333,7 +351,7 @@ void UI_chords::addQualityButton(UI_interface_layout& pane, Canvas_output* canva
 {
     Canvas_fontspec font = m_text_font;
     font.m_font_family = chordNameFontFamily();
-    font.m_font_size += 1;
+    font.m_font_size += kChordNameGrowth;
     TChord_diagram chord;
     chord.m_root = root;
     chord.m_options = option;
@@ -381,10 +399,10 @@ void UI_chords::buildContents(const void*, Canvas_output* canvas)
     UI_interface_layout root = fixedPane(canvas, u"Chordlib/chordlibrary_root_background.png", 2, 1);
     Canvas_fontspec letters = m_text_font;
     letters.m_font_family = u"Times New Roman";
-    letters.m_font_size += 8;
+    letters.m_font_size += kRootLetterGrowth;
     Canvas_fontspec accidentals = m_music_font;
-    accidentals.m_font_size += 13;
-    root.addSpacer(canvas, 15);
+    accidentals.m_font_size += kRootAccidentalGrowth;
+    root.addSpacer(canvas, kRootPaneTopGap);
     const char16_t* const names = u"CDEFGAB";
     for (std::int32_t i = 0; i < 4; ++i)
         addTextButton(root, canvas, ENUM_UI_COMMAND_UCRC + i, letters, ustring(1, names[i]), 0, 0);
@@ -408,8 +426,8 @@ void UI_chords::buildContents(const void*, Canvas_output* canvas)
     UI_interface_layout extensions = fixedPane(canvas, u"Chordlib/chordlibrary_extension_background.png", 1, 1);
     Canvas_fontspec nameFont = m_text_font;
     nameFont.m_font_family = chordNameFontFamily();
-    nameFont.m_font_size += 1;
-    extensions.addSpacer(canvas, 10);
+    nameFont.m_font_size += kChordNameGrowth;
+    extensions.addSpacer(canvas, kExtensionPaneTopGap);
     for (std::size_t row = 0; row < 3; ++row) {
         for (const Extension_button& button : kExtensionRows[row])
             if (button.text)
@@ -417,12 +435,12 @@ void UI_chords::buildContents(const void*, Canvas_output* canvas)
         if (row < 2)
             extensions.addBreak();
     }
-    extensions.addSpacer(canvas, 7);
+    extensions.addSpacer(canvas, kBassRowGap);
     addTextButton(extensions, canvas, kCommandNone, nameFont, translate(u"Bass: ", "ui-guis/ui_chords"), 0, 0);
     for (std::int32_t i = 0; i < 7; ++i)
         addTextButton(extensions, canvas, ENUM_UI_COMMAND_UCBC + i, nameFont, ustring(1, names[i]), 0, 0);
     Canvas_fontspec bassAccidentals = m_music_font;
-    bassAccidentals.m_font_size += 2;
+    bassAccidentals.m_font_size += kBassAccidentalGrowth;
     addTextButton(extensions, canvas, ENUM_UI_COMMAND_UCBL, bassAccidentals, u"@", 0, 0);
     addTextButton(extensions, canvas, ENUM_UI_COMMAND_UCBS, bassAccidentals, u"#", 0, 0);
     extensions.numberAreas(canvas);
@@ -547,7 +565,7 @@ void UI_chords::fillQualityPanel(Canvas_output* canvas)
         }
     }
     forgetAreasOf(pane);
-    pane.addSpacer(canvas, 15);
+    pane.addSpacer(canvas, kQualityPaneTopGap);
     for (std::size_t row = 0; row < 4; ++row) {
         auto label = addTextButton(pane, canvas, kCommandNone, m_text_font, u"    ", 0, 0);
         label->setSelectableAll(false);
@@ -573,13 +591,13 @@ void UI_chords::fillRecentPanel(Canvas_output* canvas)
     m_recent_cells.clear();
     m_recent_page_starts = {0};
     const UI_rect frame = pane.m_frame;
-    const float startColumn = frame.x + 10;
-    const float topRow = frame.y + frame.height - 7;
-    const float rightLimit = frame.width < 0 ? frame.x - 60 : frame.x + frame.width - 60;
+    const float startColumn = frame.x + kRecentInsetLeft;
+    const float topRow = frame.y + frame.height - kRecentInsetTop;
+    const float rightLimit = frame.width < 0 ? frame.x - kRecentArrowRoom : frame.x + frame.width - kRecentArrowRoom;
     float column = startColumn, rowTop = topRow, rowHeight = 0;
     for (const auto& [chord, count] : m_chord_history) {
         auto cell = makeChordCell(canvas, chordPacket(chord), kCommandFromRecent, true, false);
-        cell->setPaddings(13, 0, 13, 2);
+        cell->setPaddings(kRecentCellPadSide, 0, kRecentCellPadSide, kRecentCellPadBottom);
         cell->computeBounds(canvas);
         const UI_rect outer = cell->outerBounds(false);
         if (column + outer.width > rightLimit) {
