@@ -27,6 +27,42 @@ constexpr float kPopupOutsetLeft = 25.0f;
 constexpr float kPopupOutsetRight = 33.0f;
 constexpr float kPaletteFontSize = 20.0f;
 constexpr Canvas_color kCellTextColor{0.15f, 0.15f, 0.15f, 1.0f};
+// Grey of a technique the sound lacks; of the note that there are none.
+constexpr float kUnavailableTechniqueGrey = 0.4f;
+constexpr float kNoTechniquesGrey = 0.35f;
+constexpr float kLabelFontSize = 12.0f;
+constexpr float kNoTechniquesFontSize = 13.0f;
+constexpr float kTechniqueNameSize = 14.0f;
+constexpr float kTechniqueNameStaffSpace = 7.0f;
+// The labels' vertical shifts in the instrument cell and in the techniques
+// header.
+constexpr float kInstrumentLabelShiftY = 25.0f;
+constexpr float kTechLabelShiftY = 10.0f;
+constexpr float kHeaderInstrumentShiftY = 7.0f;
+constexpr float kHeaderTechShiftY = -9.0f;
+// The overhang picture's place: left of its tier cell's offset and up; the
+// tier's icon is nudged onto it.
+constexpr float kOverhangLead = 29.0f;
+constexpr float kOverhangShiftY = -36.0f;
+constexpr float kOverhangIconShiftX = -1.5f;
+constexpr float kOverhangIconShiftY = -1.0f;
+// Paddings around a glyph cell and around a named technique.
+constexpr float kGlyphPadSide = 5.0f;  // left and right
+constexpr float kGlyphPadVertical = 3.0f;  // above and below
+constexpr float kNamePadSide = 8.0f;
+constexpr float kNamePadVertical = 6.0f;
+// A row's gap: its width per unit of the table's gap, and its height.
+constexpr float kRowGapUnitWidth = 20 * 0.125f;
+constexpr float kRowGapHeight = 20.0f;
+// The vertical shift of the techniques popup's cells, short popup and tall.
+constexpr float kTechniquesRowShift = 68.0f;
+constexpr float kTechniquesRowShiftTall = 98.0f;
+constexpr float kTechniquesOutsetRight = 34.0f;
+// A cell's text reacts to the pointer a little beyond its box.
+constexpr float kCellClickablePadding = 2.0f;
+constexpr float kCellClickableShift = -2.0f;
+constexpr float kCellShadowOffset = 0.5f;
+constexpr float kLabelShadowOffset = 0.8f;
 
 struct Tier_cell {
     std::int32_t tier;
@@ -74,10 +110,10 @@ void setCellTextStyle(UI_item_text& item)
     item.m_selected_box_stroke_color = item.m_highlighted_box_stroke_color = {0, 0, 0, 0.5f};
     item.m_selected_box_fill_color = item.m_highlighted_box_fill_color = {1, 1, 1, 0.6f};
     item.m_shadow = true;
-    item.m_shadow_offset = 0.5f;
+    item.m_shadow_offset = kCellShadowOffset;
     item.m_shadow_color = {0, 0, 0, 0.3f};
-    item.m_clickable_vert_padding = 2;
-    item.m_clickable_vert_shift = -2;
+    item.m_clickable_vert_padding = kCellClickablePadding;
+    item.m_clickable_vert_shift = kCellClickableShift;
 }
 
 void setLabelTextStyle(UI_item_text& item)
@@ -85,7 +121,7 @@ void setLabelTextStyle(UI_item_text& item)
     item.m_height_from_font = true;
     item.m_selected_box_stroke = item.m_selected_box_fill = false;
     item.m_shadow = false;
-    item.m_shadow_offset = 0.8f;
+    item.m_shadow_offset = kLabelShadowOffset;
     item.m_shadow_color = {0, 0, 0, 0.15f};
 }
 
@@ -357,8 +393,8 @@ void UI_palette::addTierCell(Canvas_output* canvas, std::int32_t tier, const cha
         icon->m_alpha = 1.0f;
         cell->addItem(icon);
     } else {
-        cell->addItem(labelItem(canvas, tr(u"Instrument"), 12, 25));
-        cell->addItem(labelItem(canvas, tr(u"Tech."), 12, 10));
+        cell->addItem(labelItem(canvas, tr(u"Instrument"), kLabelFontSize, kInstrumentLabelShiftY));
+        cell->addItem(labelItem(canvas, tr(u"Tech."), kLabelFontSize, kTechLabelShiftY));
         m_techniques_cell = cell;
     }
     const std::size_t position = m_tier_cells.size();
@@ -387,7 +423,7 @@ void UI_palette::fillPopup(Canvas_output* canvas, UI_interface_layout& pane, std
     overhang->m_layout_vertalign = 2;
     overhang->m_layout_mode = kAreaStacked;
     overhang->m_layout_align = 2;
-    overhang->setShift(offset - 29, -36);
+    overhang->setShift(offset - kOverhangLead, kOverhangShiftY);
     const char16_t* name =
         tier == 1 ? (tall ? u"Palette/palette_2ndtier_tall_overhang_l.png" : u"Palette/palette_2ndtier_overhang_l.png")
                   : (tall ? u"Palette/palette_2ndtier_tall_overhang.png" : u"Palette/palette_2ndtier_overhang.png");
@@ -395,7 +431,7 @@ void UI_palette::fillPopup(Canvas_output* canvas, UI_interface_layout& pane, std
     back->m_no_auto_scale = false;
     overhang->addItem(back);
     auto icon = imageItem(canvas, iconName(tier));
-    icon->setShift(-1.5f, -1);
+    icon->setShift(kOverhangIconShiftX, kOverhangIconShiftY);
     overhang->addItem(icon);
     pane.addArea(overhang);
     pane.addBreak();
@@ -415,19 +451,19 @@ void UI_palette::fillPopup(Canvas_output* canvas, UI_interface_layout& pane, std
         setCellTextStyle(*glyph);
         glyph->setText(canvas, paletteFont(), kCellTextColor, kCellTextColor, kCellTextColor,
                        ustring(1, char16_t(row.glyph)));
-        glyph->setPaddings(5, 3, 5, 3);
+        glyph->setPaddings(kGlyphPadSide, kGlyphPadVertical, kGlyphPadSide, kGlyphPadVertical);
         cell->addItem(glyph);
         if (row.gap > 0) {
             auto gap = std::make_shared<UI_item_text>(canvas);
             setLabelTextStyle(*gap);
             gap->setText(canvas, paletteFont(), kCellTextColor, kCellTextColor, kCellTextColor, ustring());
-            gap->setPaddings(20 * 0.125f * float(row.gap), 20, 0, 0);
+            gap->setPaddings(kRowGapUnitWidth * float(row.gap), kRowGapHeight, 0, 0);
             cell->addItem(gap);
         }
         cell->setManualScale(1.0f);
         cell->m_uicmd = row.command;
         cell->m_layout_vertalign = 1;
-        cell->setSelectableAll(row.command != 29);
+        cell->setSelectableAll(row.command != ENUM_UI_COMMAND_TSCS);
         pane.addArea(cell);
     }
 }
@@ -461,7 +497,7 @@ std::uint32_t UI_palette::addTechniquesLayer(Canvas_output* canvas, std::int32_t
     UI_interface_layout pane;
     setPopupSettings(pane, tall, 0);
     setPopupFrame(canvas, pane, tall);
-    pane.m_outset_right = 34;
+    pane.m_outset_right = kTechniquesOutsetRight;
 
     auto header = plainArea(canvas);
     header->m_layout_vertalign = 2;
@@ -469,8 +505,9 @@ std::uint32_t UI_palette::addTechniquesLayer(Canvas_output* canvas, std::int32_t
     header->m_layout_align = 2;
     header->addItem(imageItem(canvas, tall ? u"Palette/palette_2ndtier_tall_overhang_r.png"
                                            : u"Palette/palette_2ndtier_overhang_r.png"));
-    header->addItem(labelItem(canvas, instrumentLabel(playlink, instrumentId), 12, 7));
-    header->addItem(labelItem(canvas, tr(u"Tech."), 12, -9));
+    header->addItem(
+        labelItem(canvas, instrumentLabel(playlink, instrumentId), kLabelFontSize, kHeaderInstrumentShiftY));
+    header->addItem(labelItem(canvas, tr(u"Tech."), kLabelFontSize, kHeaderTechShiftY));
     pane.addArea(header);
     pane.addBreak();
     if (playlink == 1)
@@ -504,19 +541,20 @@ std::uint32_t UI_palette::addTechniquesLayer(Canvas_output* canvas, std::int32_t
         }
         previousWidth = width;
 
-        const float grey = isTechniqueAvailable(entry.code, playlink, instrumentId) ? 0.15f : 0.4f;
+        const float grey =
+            isTechniqueAvailable(entry.code, playlink, instrumentId) ? kCellTextColor.red : kUnavailableTechniqueGrey;
         const Canvas_color color{grey, grey, grey, 1.0f};
         auto text = std::make_shared<UI_item_text>(canvas);
         setCellTextStyle(*text);
         if (entry.glyph != 0) {
             text->setText(canvas, paletteFont(), color, color, color, ustring(1, char16_t(entry.glyph)));
-            text->setPaddings(5, 3, 5, 3);
+            text->setPaddings(kGlyphPadSide, kGlyphPadVertical, kGlyphPadSide, kGlyphPadVertical);
         } else {
             text->setText(canvas, techniqueNameFont(entry.style_id, m_glyph_packets), color, color, color, entry.name);
-            text->setPaddings(8, 6, 8, 6);
+            text->setPaddings(kNamePadSide, kNamePadVertical, kNamePadSide, kNamePadVertical);
         }
         auto cell = plainArea(canvas);
-        cell->setShift(0, tall ? 98 : 68);
+        cell->setShift(0, tall ? kTechniquesRowShiftTall : kTechniquesRowShift);
         cell->setManualScale(1.0f);
         cell->m_uicmd = entry.command;
         cell->m_layout_vertalign = 1;
@@ -529,14 +567,14 @@ std::uint32_t UI_palette::addTechniquesLayer(Canvas_output* canvas, std::int32_t
     }
     if (entries.empty()) {
         auto empty = plainArea(canvas);
-        empty->setShift(0, 68);
+        empty->setShift(0, kTechniquesRowShift);
         empty->setManualScale(1.0f);
         empty->m_layout_vertalign = 1;
         auto text = std::make_shared<UI_item_text>(canvas);
         setCellTextStyle(*text);
-        const Canvas_color grey{0.35f, 0.35f, 0.35f, 1.0f};
-        text->setText(canvas, labelFont(13, true), grey, grey, grey, tr(u"No specific techniques"));
-        text->setPaddings(8, 6, 8, 6);
+        const Canvas_color grey{kNoTechniquesGrey, kNoTechniquesGrey, kNoTechniquesGrey, 1.0f};
+        text->setText(canvas, labelFont(kNoTechniquesFontSize, true), grey, grey, grey, tr(u"No specific techniques"));
+        text->setPaddings(kNamePadSide, kNamePadVertical, kNamePadSide, kNamePadVertical);
         empty->addItem(text);
         empty->setSelectableAll(true);
         pane.addArea(empty);
@@ -545,7 +583,7 @@ std::uint32_t UI_palette::addTechniquesLayer(Canvas_output* canvas, std::int32_t
     if (canvas)
         pane.scaleAndPlace(canvas);
     const float w = pane.m_natural_width - 90;
-    header->setShift(w - 29, -36);
+    header->setShift(w - kOverhangLead, kOverhangShiftY);
     pane.m_shift_x = kTierPitch * float(std::size(kTierCells) - 1) - w;
     pane.m_shift_y = kPopupShiftY;
     m_panes.push_back(pane);
@@ -756,7 +794,7 @@ void UI_palette::updateAreas(Canvas_output* canvas)
         if (!area)
             continue;
         if (UI_item_text* text = area->firstTextItem())
-            text->setText(canvas, labelFont(12), kCellTextColor, kCellTextColor, kCellTextColor, name);
+            text->setText(canvas, labelFont(kLabelFontSize), kCellTextColor, kCellTextColor, kCellTextColor, name);
         area->setInvalidated(true);
     }
     requestLayout();
@@ -765,9 +803,9 @@ void UI_palette::updateAreas(Canvas_output* canvas)
 
 Canvas_fontspec UI_palette::techniqueNameFont(std::int32_t styleId, const Core_packet_list& styles)
 {
-    Canvas_fontspec font{u"JazzText", u"", 14.0f, false, false};
+    Canvas_fontspec font{u"JazzText", u"", kTechniqueNameSize, false, false};
     if (styleId > 0)
-        styleFontspecFromList(std::uint32_t(styleId), 7.0f, styles, font);
+        styleFontspecFromList(std::uint32_t(styleId), kTechniqueNameStaffSpace, styles, font);
     return font;
 }
 
