@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -62,6 +63,13 @@ Pair keyPair(const Core_packet& key)
     key.getEnumCode(PROP_TONIC, tonic);
     key.getEnumCode(PROP_TONIC_MODE, mode);
     return {tonic, mode};
+}
+
+bool showsCancel(const Core_packet& key)
+{
+    bool cancel = false;
+    return key.hasProperty(PROP_SHOW_CANCEL_KEYSIG) && key.getBool(PROP_SHOW_CANCEL_KEYSIG, cancel) == kPacketOk &&
+           cancel;
 }
 
 void copyFloat(const Core_packet& from, Core_packet& to, std::int32_t property)
@@ -164,6 +172,7 @@ void Conv_musicxml_reader::mergeKeySignatures()
         std::vector<std::pair<Pair, int>> votes;
         Pair winner{std::uint16_t(kNoteNameC), ENUM_TONIC_MODE_MAJOR};
         int best = 0;
+        std::set<Pair> cancelling;  // keys a part writes with the naturals of the key before
         std::vector<Conv_musicxml_measure*> records;
         std::vector<const ustring*> followers;  // parts with no key of their own here
         for (auto& [id, part] : m_parts) {
@@ -181,6 +190,8 @@ void Conv_musicxml_reader::mergeKeySignatures()
             }
             const Pair pair = keyPair(*first);
             in_force[id] = pair;
+            if (showsCancel(*first))
+                cancelling.insert(pair);
             auto it = std::find_if(votes.begin(), votes.end(), [&](const auto& v) { return v.first == pair; });
             if (it == votes.end()) {
                 votes.emplace_back(pair, 0);
@@ -205,11 +216,15 @@ void Conv_musicxml_reader::mergeKeySignatures()
         Core_packet key_packet(PACKET_KEY_SIGNATURE);
         key_packet.setEnumCode(PROP_TONIC, winner.first);
         key_packet.setEnumCode(PROP_TONIC_MODE, winner.second);
+        Core_packet cancel_packet = key_packet;
+        cancel_packet.setBool(PROP_SHOW_CANCEL_KEYSIG, true);
         Conv_musicxml_measure& meta = m_meta_measures[key];
         meta.m_key = key;
-        meta.addAtStart(key_packet);
-        for (Conv_musicxml_measure* record : records)
+        meta.addAtStart(cancelling.count(winner) != 0 ? cancel_packet : key_packet);
+        for (Conv_musicxml_measure* record : records) {
             record->removeEqual(key_packet);
+            record->removeEqual(cancel_packet);
+        }
     }
 }
 

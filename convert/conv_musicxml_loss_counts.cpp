@@ -94,6 +94,7 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"part", u"attributes", {}},
     {u"attributes", u"divisions", {}},
     {u"attributes", u"key", {u"number", u"print-object"}},
+    {u"key", u"cancel", {u"location"}},
     {u"key", u"fifths", {}},
     {u"key", u"mode", {}},
     {u"attributes", u"time", {u"symbol", u"print-object"}},
@@ -451,6 +452,9 @@ void Conv_musicxml_reader::countAttributeLosses(const Conv_musicxml_measure& mea
             m_losses.count(Conv_musicxml_loss::hidden_key);
         if (measure.m_current_pos.m_count != 0)
             m_losses.count(Conv_musicxml_loss::mid_measure_key);
+        if (const ustring place = xml.attr(xml.child(k, u"cancel"), u"location");
+            place == u"right" || place == u"before-barline")
+            m_losses.count(Conv_musicxml_loss::cancel_place);
     }
     for (std::int32_t c = xml.child(elem, u"clef"); c != 0; c = xml.child(elem, u"clef", c)) {
         if (convTrim(xml.childText(c, u"sign")) == u"none")

@@ -22,6 +22,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     grace_tie,
     nontraditional_key,
     mid_measure_key,
+    cancel_place,  // naturals the file sets after the new key or before the barline
     none_clef,
     notehead,  // named by its shape
     unfilled_notehead,

@@ -673,6 +673,8 @@ std::optional<Core_packet> Conv_musicxml_reader::readKey(const Conv_musicxml_par
 {
     const Conv_xml xml(markup);
     Conv_xml_forward in_key(xml, elem);
+    // Naturals cancel the key before (the layout draws them before the new one).
+    const bool cancel = xml.child(elem, u"cancel") != 0;
     std::int32_t fifths = 0;
     if (!parseIntInRange(xml.text(in_key.find(u"fifths")), fifths, -kMaxWrittenFifths, kMaxWrittenFifths))
         return std::nullopt;
@@ -691,6 +693,8 @@ std::optional<Core_packet> Conv_musicxml_reader::readKey(const Conv_musicxml_par
     Core_packet key(PACKET_KEY_SIGNATURE);
     key.setEnumCode(PROP_TONIC, std::uint16_t(tonic));
     key.setEnumCode(PROP_TONIC_MODE, std::uint16_t(mode));
+    if (cancel)
+        key.setBool(PROP_SHOW_CANCEL_KEYSIG, true);
     return key;
 }
 

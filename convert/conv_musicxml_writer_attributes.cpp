@@ -212,17 +212,25 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
             continue;
         std::int32_t fifths = key.m_fifths;
         Score_instrument instrument;
-        if (instrumentAt(part, start, instrument))
+        std::int32_t before = key.m_fifths_prev;
+        if (instrumentAt(part, start, instrument)) {
             fifths = shownKeyFifths(fifths - noteNameToFifths(instrument.m_sounding_pitch));
+            before = shownKeyFifths(before - noteNameToFifths(instrument.m_sounding_pitch));
+        }
         // The staves' own key of a part that shows none: the file writes no key.
         if (first && fifths == 0 && !key.m_from_metapart && key.m_packet.hasProperty(PROP_STAFF) &&
             instrument.m_sounding_pitch != ENUM_TONIC_C)
             continue;
+        // The naturals of the key before, where the key asks for them.
+        std::string cancel;
+        if (key.m_show_cancel && key.m_has_prev && !first && before != 0 && before != fifths)
+            cancel = "<cancel>" + std::to_string(before) + "</cancel>";
         if (staff_keys)
-            writeLine("<key number='%d'><fifths>%d</fifths><mode>%s</mode></key>", n, fifths,
+            writeLine("<key number='%d'>%s<fifths>%d</fifths><mode>%s</mode></key>", n, cancel.c_str(), fifths,
                       modeName(key.m_tonic_mode));
         else
-            writeLine("<key><fifths>%d</fifths><mode>%s</mode></key>", fifths, modeName(key.m_tonic_mode));
+            writeLine("<key>%s<fifths>%d</fifths><mode>%s</mode></key>", cancel.c_str(), fifths,
+                      modeName(key.m_tonic_mode));
     }
 
     Score_timesig timesig;

@@ -139,6 +139,12 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           note()},
          {"MusicXML: 1 hidden key signature is shown",
           "MusicXML: 1 key change inside a measure was moved to the measure's start"}},
+        {"naturals of a key change placed after the new key or before the barline",
+         {four,
+          "<attributes><key><cancel location=\"before-barline\">0</cancel><fifths>2</fifths></key></attributes>" + four,
+          "<attributes><key><cancel location=\"right\">2</cancel><fifths>-1</fifths></key></attributes>" + four,
+          "<attributes><key><cancel location=\"left\">-1</cancel><fifths>1</fifths></key></attributes>" + four},
+         {"MusicXML: 2 key changes' naturals were drawn before their new keys, not where the file places them"}},
         {"non-traditional keys",
          {four,
           "<attributes><key><key-step>B</key-step><key-alter>-1</key-alter><key-step>E</key-step>"

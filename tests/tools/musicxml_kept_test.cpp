@@ -219,6 +219,9 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
          {"<part-name print-object='no'>Organ</part-name>",
           "<part-abbreviation print-object='no'>Org.</part-abbreviation>",
           "<part-name print-object='no'>Marimba</part-name>", "</part-list>"}},
+        // The naturals of the key before come back only where the file asked for them.
+        {"notes-cancel-naturals",
+         {"<key><fifths>3</fifths>", "<key><cancel>3</cancel><fifths>-2</fifths>", "<key><fifths>1</fifths>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-two-fraction-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -349,6 +352,14 @@ TEST(MusicXmlKept, TransposingPartsShowTheirWrittenKeysOfSevenSharpsOrFlats)
     EXPECT_EQ(told,
               (std::vector<std::string>{"MusicXML: part P1: a written key of -7 fifths is shown as its equal of 5",
                                         "MusicXML: part P2: a written key of -7 fifths is shown as its equal of 5"}));
+}
+
+TEST(MusicXmlKept, AKeyThatCancelsDrawsTheNaturalsOfTheKeyBefore)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-cancel-naturals");
+    // Three sharps; three naturals and two flats; one sharp alone.
+    EXPECT_EQ(page.key_signs, (std::vector<std::vector<std::size_t>>{{3, 5, 1}}));
 }
 
 TEST(MusicXmlKept, AOneNoteTupletIsDrawnOverItsNote)
