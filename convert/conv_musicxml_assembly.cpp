@@ -609,12 +609,22 @@ void Conv_musicxml_reader::addHeaderPackets(Score_document& document)
         full.setEnum(PROP_PAGE_MODE, convFourCc("pgac"));
     if (m_trigger_part != 0)
         full.setUInt32(PROP_TRIGGER_PART, m_trigger_part);
+    // The file's multi-measure rests: a layout folds runs of whole-measure
+    // rests only where it shows one part.
+    if (m_min_multirest != 0) {
+        if (parts == 1)
+            full.setUInt32(PROP_MIN_MULTIREST_MEASURES, m_min_multirest);
+        else
+            m_losses.count(Conv_musicxml_loss::score_multirest, {}, m_multirests);
+    }
     header.pushBack(full);
     planPageHeader();
     addPageTexts(header, full, full);
 
     Core_packet parts_layout(PACKET_LAYOUT_CONTROL);
     setDefaultLayoutProperties(parts_layout, parts, true, true);
+    if (m_min_multirest != 0)
+        parts_layout.setUInt32(PROP_MIN_MULTIREST_MEASURES, m_min_multirest);
     header.pushBack(parts_layout);
     addPageTexts(header, parts_layout, full);
 

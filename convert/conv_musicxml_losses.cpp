@@ -32,6 +32,8 @@ constexpr std::array<Conv_musicxml_loss_text, std::size_t(Conv_musicxml_loss::co
      u"key changes inside a measure were moved to the measure's start"},
     {u"key change's naturals were drawn before its new key, not where the file places them",
      u"key changes' naturals were drawn before their new keys, not where the file places them"},
+    {u"multi-measure rest is written out measure by measure in the full score (the part layout shows it)",
+     u"multi-measure rests are written out measure by measure in the full score (the part layout shows them)"},
     {u"clef of sign 'none' is drawn as a treble clef", u"clefs of sign 'none' are drawn as treble clefs"},
     {u"'%s' notehead is drawn as a normal notehead", u"'%s' noteheads are drawn as normal noteheads"},
     {u"unfilled notehead is drawn as its note value's notehead",

@@ -23,6 +23,7 @@ enum class Conv_musicxml_loss : std::uint8_t {
     nontraditional_key,
     mid_measure_key,
     cancel_place,  // naturals the file sets after the new key or before the barline
+    score_multirest,  // a multi-measure rest of a file of several parts, in the full score
     none_clef,
     notehead,  // named by its shape
     unfilled_notehead,

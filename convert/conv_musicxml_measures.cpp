@@ -589,6 +589,14 @@ void Conv_musicxml_reader::readAttributes(Conv_musicxml_part_state& part, Conv_m
             use.setEnum(PROP_STAFF_SIDE, convFourCc(voice == 1 ? "abov" : "belo"));
             measure.addAtStart(use);
         } else if (tag == u"measure-style") {
+            // A run of whole-measure rests shown as one: a split part reads its file part's twice.
+            std::int32_t folded = 0;
+            if (part.m_staff_base == 0 &&
+                parseIntInRange(convTrim(xml.childText(e, u"multiple-rest")), folded, 2, INT32_MAX)) {
+                m_min_multirest =
+                    m_min_multirest == 0 ? std::uint32_t(folded) : std::min(m_min_multirest, std::uint32_t(folded));
+                ++m_multirests;
+            }
             const std::int32_t repeat = xml.child(e, u"measure-repeat");
             if (repeat == 0)
                 continue;

@@ -388,6 +388,10 @@ public:
     bool m_direction_beam_flag = false;
     // The file writes "beam" elements: its notes without one stand unbeamed.
     bool m_file_has_beams = false;
+    // The fewest measures a "multiple-rest" of the file folds (0: none), and
+    // how many it gives: the layouts fold resting runs of at least that many.
+    std::uint32_t m_min_multirest = 0;
+    std::uint32_t m_multirests = 0;
     std::int32_t m_next_instrument_ref = kConvFirstInstrumentRef;
     // Assembly: the trigger part and the document part built for each id.
     std::uint32_t m_trigger_part = 0;

@@ -184,6 +184,12 @@ bool Conv_musicxml_writer::writeDocument(Score_document& document, const Core_pa
         m_transposition = code;
     buildMeasureLabels(document);
     m_first_marker = document.metapart().firstMarker();
+    // The layout folds resting runs only where it shows one part.
+    m_multirest_minimum = 0;
+    bool part_layout = false;
+    layout.getBool(PROP_PART_LAYOUT, part_layout);
+    if (part_layout || document.partCount() == 1)
+        m_multirest_minimum = convUIntOr(layout, PROP_MIN_MULTIREST_MEASURES, 0);
 
     writeLine("<?xml version='1.0' encoding='UTF-8'?>");
     writeLine("<!DOCTYPE score-partwise PUBLIC \"-//Recordare//DTD MusicXML 3.0 Partwise//EN\" "

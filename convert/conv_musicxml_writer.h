@@ -133,7 +133,7 @@ private:
     void writeBreak(Score_document& document, const Measure& measure);
     void writeAttributes(Score_document& document, Score_part& part, const Measure& measure);
     void writeTranspose(const Score_part& part, const Measure& measure);
-    void writeMeasureStyle(Score_document& document, const Measure& measure);
+    void writeMeasureStyle(Score_document& document, const Score_part& part, const Measure& measure);
     void writeLeftBarline(Score_document& document, const Measure& measure);
     void writeRightBarline(Score_document& document, const Measure& measure);
     // Puts the fermatas at the bar's end into the right barline's lines.
@@ -240,6 +240,7 @@ private:
     std::uint8_t m_staff_count = 1;
     std::int32_t m_direction_staff = 0;
     std::uint32_t m_first_marker = 0;
+    std::uint32_t m_multirest_minimum = 0;  // of the exported layout; 0: it folds no rests
     std::int32_t m_transposition = 0;
 };
 

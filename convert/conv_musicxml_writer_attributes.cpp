@@ -284,7 +284,7 @@ void Conv_musicxml_writer::writeAttributes(Score_document& document, Score_part&
     }
 
     writeTranspose(part, measure);
-    writeMeasureStyle(document, measure);
+    writeMeasureStyle(document, part, measure);
     --m_indent;
     writeLine("</attributes>");
 }
@@ -335,7 +335,7 @@ void Conv_musicxml_writer::writeTranspose(const Score_part& part, const Measure&
     writeLine("</transpose>");
 }
 
-void Conv_musicxml_writer::writeMeasureStyle(Score_document& document, const Measure& measure)
+void Conv_musicxml_writer::writeMeasureStyle(Score_document& document, const Score_part& part, const Measure& measure)
 {
     auto block = [this](const char* line) {
         writeLine("<measure-style>");
@@ -344,6 +344,18 @@ void Conv_musicxml_writer::writeMeasureStyle(Score_document& document, const Mea
         --m_indent;
         writeLine("</measure-style>");
     };
+    // A resting run the layout folds, at its first measure.
+    TRegion_pair run;
+    if (m_multirest_minimum != 0 &&
+        findEntryFromPos(part.maps().mbar_rest_map, Score_pos(measure.m_marker, 0, 1, 0), run) &&
+        run.m_start_pos.m_marker == measure.m_marker) {
+        std::uint32_t measures = 0;
+        for (std::uint32_t m = measure.m_marker; m != 0 && m <= run.m_end_pos.m_marker;
+             m = findNextMarker(document.metapart(), m))
+            ++measures;
+        if (measures >= m_multirest_minimum)
+            block(("<multiple-rest>" + std::to_string(measures) + "</multiple-rest>").c_str());
+    }
     const std::vector<Core_packet> repeats = metaPackets(document, measure.m_marker, PACKET_MEASURE_REPEAT);
     const std::uint32_t value = repeats.empty() ? 0 : convEnumOr(repeats.front(), PROP_MEASURE_REPEAT, 0);
     if (value == convFourCc("one ")) {

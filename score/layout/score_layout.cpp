@@ -200,7 +200,9 @@ bool Score_layout::showsVideoStaff() const
 
 std::uint32_t Score_layout::multirestMinimum() const
 {
-    return m_part_layout && m_part_list.size() <= 1 ? m_min_multirest_measures : 0;
+    // A full score of one part folds its rests as a part layout does.
+    const bool one_part = m_part_layout ? m_part_list.size() <= 1 : m_part_list.size() == 1;
+    return one_part ? m_min_multirest_measures : 0;
 }
 
 // ---- record look-ups

@@ -24,6 +24,15 @@ void copyRegions(Score_region_list& target, const Score_region_list& source)
         target = source;
 }
 
+// The part a view shows alone, whose rest maps it takes: a part layout's
+// part, or the one part of a full score; -1 when it shows several.
+std::int64_t solePart(const Score_layout& view)
+{
+    if (view.isPartLayout())
+        return static_cast<std::int64_t>(view.m_part_id);
+    return view.m_part_list.size() == 1 ? view.m_part_list.front() : -1;
+}
+
 }  // namespace
 
 Score_model_layouts::Score_model_layouts()
@@ -220,7 +229,7 @@ void Score_model::copyRestingMapToPartViews(std::int32_t part_id)
     if (part == nullptr)
         return;
     for (const std::shared_ptr<Score_layout>& view : m_layouts.m_views)
-        if (view->isPartLayout() && static_cast<std::int64_t>(view->m_part_id) == part_id)
+        if (solePart(*view) == part_id)
             copyRegions(view->m_resting_map, part->maps().restingMap());
 }
 
@@ -230,7 +239,7 @@ void Score_model::copyMbarRestMapToPartViews(std::int32_t part_id)
     if (part == nullptr)
         return;
     for (const std::shared_ptr<Score_layout>& view : m_layouts.m_views)
-        if (view->isPartLayout() && static_cast<std::int64_t>(view->m_part_id) == part_id)
+        if (solePart(*view) == part_id)
             copyRegions(view->m_mbar_rest_map, part->maps().mbar_rest_map);
 }
 
@@ -238,9 +247,10 @@ void Score_model::copyPartMapsToViews()
 {
     for (const std::shared_ptr<Score_layout>& view : m_layouts.m_views) {
         copyRegions(view->m_cuts_map, metapart().maps().cutsMap());
-        if (!view->isPartLayout())
+        const std::int64_t sole = solePart(*view);
+        if (sole < 0)
             continue;
-        const Score_part* part = findPart(static_cast<std::int32_t>(view->m_part_id));
+        const Score_part* part = findPart(static_cast<std::int32_t>(sole));
         // The metapart is no part of a part layout.
         if (part == nullptr || part->isMetapart())
             continue;

@@ -145,6 +145,18 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "<attributes><key><cancel location=\"right\">2</cancel><fifths>-1</fifths></key></attributes>" + four,
           "<attributes><key><cancel location=\"left\">-1</cancel><fifths>1</fifths></key></attributes>" + four},
          {"MusicXML: 2 key changes' naturals were drawn before their new keys, not where the file places them"}},
+        {"multi-measure rests of a file of two parts, each part's counted",
+         {"<attributes><measure-style><multiple-rest>2</multiple-rest></measure-style></attributes>"
+          "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>",
+          "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>", four},
+         {"MusicXML: 2 multi-measure rests are written out measure by measure in the full score (the part layout "
+          "shows them)"},
+         2},
+        {"multi-measure rests of a file of one part, which the full score folds",
+         {"<attributes><measure-style><multiple-rest>2</multiple-rest></measure-style></attributes>"
+          "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>",
+          "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>", four},
+         {}},
         {"non-traditional keys",
          {four,
           "<attributes><key><key-step>B</key-step><key-alter>-1</key-alter><key-step>E</key-step>"

@@ -311,7 +311,9 @@ TEST(ConvMusicXmlNotesDump, NotesShowPacketByPacket)
 {
     EXPECT_EQ(
         conv_test::importedDump(kFixture, "Part 1 ", "score.musicxml",
-                                {"MusicXML: 2 ties to another pitch, another voice or a later note were not imported"}),
+                                {"MusicXML: 2 ties to another pitch, another voice or a later note were not imported",
+                                 "MusicXML: 1 multi-measure rest is written out measure by measure in the full score "
+                                 "(the part layout shows it)"}),
         kExpected);
 }
 

@@ -9,6 +9,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_con_mbar_rest.h"
 #include "score_obj/score_con_slur.h"
 #include "score_obj/score_con_title.h"
 #include "score_obj/score_con_tuplet.h"
@@ -63,6 +64,7 @@ struct Shown_page {
     std::vector<std::size_t> accidentals;  // per staff index: the accidentals its chords draw
     std::vector<std::string> first_page_texts;
     std::vector<std::string> group_titles;  // "text: parts" of the layout's titles of several parts
+    std::vector<std::int32_t> multirests;  // the measures each multi-measure rest drawn stands for
 };
 
 std::string placeText(const Score_pos& pos)
@@ -104,6 +106,8 @@ void readPage(Score_layout& layout, Shown_page& page)
         for (const std::unique_ptr<Score_connector>& connector : system.m_connectors) {
             if (const auto* title = dynamic_cast<const Score_con_title*>(connector.get()))
                 page.titles.push_back(toUtf8(title->m_title_text));
+            if (const auto* multirest = dynamic_cast<const Score_con_mbar_rest*>(connector.get()))
+                page.multirests.push_back(multirest->m_measure_count);
             if (const auto* tuplet = dynamic_cast<const Score_con_tuplet*>(connector.get()))
                 page.tuplets.push_back(tuplet->m_incomplete_tuplet);
             if (const auto* slur = dynamic_cast<const Score_con_slur*>(connector.get()))
@@ -222,6 +226,10 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
         // The naturals of the key before come back only where the file asked for them.
         {"notes-cancel-naturals",
          {"<key><fifths>3</fifths>", "<key><cancel>3</cancel><fifths>-2</fifths>", "<key><fifths>1</fifths>"}},
+        // Each run of rests the file folds is folded again.
+        {"notes-multirests",
+         {"<measure number='1'", "<multiple-rest>4</multiple-rest>", "<measure number='2'", "<measure number='6'",
+          "<multiple-rest>2</multiple-rest>", "<measure number='7'"}},
         // Both fractions of a meter, and an additive one.
         {"notes-two-fraction-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -360,6 +368,14 @@ TEST(MusicXmlKept, AKeyThatCancelsDrawsTheNaturalsOfTheKeyBefore)
     const Shown_page page = showFixture("notes-cancel-naturals");
     // Three sharps; three naturals and two flats; one sharp alone.
     EXPECT_EQ(page.key_signs, (std::vector<std::vector<std::size_t>>{{3, 5, 1}}));
+}
+
+TEST(MusicXmlKept, MultiMeasureRestsOfAOnePartFileAreDrawnFolded)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-multirests");
+    EXPECT_EQ(page.multirests, (std::vector<std::int32_t>{4, 2}));
+    EXPECT_EQ(page.rests, 0u);  // no measure of the runs shows its own rest
 }
 
 TEST(MusicXmlKept, AOneNoteTupletIsDrawnOverItsNote)

@@ -271,7 +271,7 @@ TEST(LayoutSizes, VideoStaffShowsInTheViewsItNames)
     }
 }
 
-TEST(LayoutSizes, MultirestMinimumOnlyInAPartLayoutOfOnePart)
+TEST(LayoutSizes, MultirestMinimumOnlyInALayoutOfOnePart)
 {
     struct Case {
         bool part_layout;
@@ -279,10 +279,8 @@ TEST(LayoutSizes, MultirestMinimumOnlyInAPartLayoutOfOnePart)
         std::uint32_t minimum;
     };
     const Case cases[] = {
-        {true, {4}, 3},
-        {true, {}, 3},
-        {true, {4, 5}, 0},
-        {false, {4}, 0},
+        {true, {4}, 3},     {true, {}, 3},  {true, {4, 5}, 0}, {false, {4}, 3},  // a full score of one part
+        {false, {4, 5}, 0}, {false, {}, 0},
     };
     for (const Case& c : cases) {
         Score_layout layout;

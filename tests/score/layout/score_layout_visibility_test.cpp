@@ -143,14 +143,16 @@ TEST_F(Visibility, MultirestFoldsARunOfAtLeastTheMinimum)
     }
 }
 
-TEST_F(Visibility, OnlyAPartLayoutOfOnePartFoldsRests)
+TEST_F(Visibility, OnlyALayoutOfOnePartFoldsRests)
 {
     multirest(3, 10, 12);
     layout.m_part_list = {1, 2};
     EXPECT_FALSE(layout.isFoldedIntoMultirest(metapart, 11));
-    layout.m_part_list = {1};
     layout.m_part_layout = false;
     EXPECT_FALSE(layout.isFoldedIntoMultirest(metapart, 11));
+    // A full score of one part folds them as its part layout does.
+    layout.m_part_list = {1};
+    EXPECT_TRUE(layout.isFoldedIntoMultirest(metapart, 11));
 }
 
 TEST_F(Visibility, StepsToTheNeighbouringVisibleMeasures)

@@ -166,6 +166,24 @@ TEST_F(Views, PartViewsTakeTheirOwnPartsRestMaps)
     }
 }
 
+// A full score of one part folds its rests as the part's own layout does,
+// so it takes that part's maps too.
+TEST_F(Views, AFullScoreOfOnePartTakesItsRestMaps)
+{
+    addPart(model, 1, u"Flute", u"Fl.");
+    model.headerPackets().pushBack(layoutControl(u"Score"));
+    TRegion_pair rest;
+    rest.m_start_pos = Score_pos(2, 0, 1);
+    rest.m_end_pos = Score_pos(3, 0, 1);
+    model.findPart(1)->maps().restingMap().m_pairs.push_back(rest);
+    model.findPart(1)->maps().mbarRestMap().m_pairs.push_back(rest);
+    model.rebuildLayouts();
+    ASSERT_EQ(model.viewCount(), 1u);
+    EXPECT_FALSE(model.layoutAt(0)->isPartLayout());
+    EXPECT_EQ(model.layoutAt(0)->m_resting_map.m_pairs.size(), 1u);
+    EXPECT_EQ(model.layoutAt(0)->m_mbar_rest_map.m_pairs.size(), 1u);
+}
+
 // A view handed to another thread (a print or an export) stays whole while
 // the document's thread rebuilds its views.
 TEST_F(Views, AHeldViewOutlivesRebuildLayouts)
