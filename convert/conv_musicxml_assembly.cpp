@@ -298,6 +298,7 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
     }
     bool pending_double = false;
     bool pending_forward = false;
+    bool pending_final = false;
     bool pending_backward = false;
     bool pending_ending = false;
     std::uint32_t pending_repeats = 0;
@@ -345,9 +346,12 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
                 brk.setUInt32(PROP_LAYOUT_ID, 0);
                 meta.pushBack(brk);
             }
-            if (m.m_left_double_bar || pending_double) {
+            countBarlineLosses(m, after_partial);
+            // A final barline inside the piece; a start repeat there draws its own thick line.
+            const bool final_bar = pending_final && !m.m_left_forward_repeat && !pending_forward;
+            if (m.m_left_double_bar || pending_double || final_bar) {
                 Core_packet brk(PACKET_SECTION_BREAK);
-                brk.setBool(PROP_DOUBLE_BAR, true);
+                brk.setBool(final_bar ? PROP_FINAL_BAR : PROP_DOUBLE_BAR, true);
                 meta.pushBack(brk);
             }
             const std::pair<bool, std::uint16_t> repeats[] = {
@@ -371,6 +375,7 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
             for (const auto& [slot, packet] : m.m_slots)
                 meta.pushBack(packet);
             pending_double = m.m_right_double_bar;
+            pending_final = m.m_right_final_bar && !m.m_right_backward_repeat;
             pending_forward = m.m_right_forward_repeat;
             pending_backward = m.m_right_backward_repeat;
             pending_times = m.m_right_repeat_times;

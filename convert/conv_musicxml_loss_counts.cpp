@@ -520,6 +520,27 @@ std::vector<std::int32_t> endingNumbers(const ustring& text)
 
 }  // namespace
 
+void Conv_musicxml_reader::countBarlineLosses(const Conv_musicxml_measure& meta, bool split)
+{
+    if (meta.m_middle_barline)
+        m_losses.count(Conv_musicxml_loss::middle_barline);
+    // A repeat sign draws its own lines, whatever the style says.
+    const ustring& left = meta.m_left_bar_style;
+    if (!meta.m_left_forward_repeat && !left.empty() && left != u"regular" && left != u"light-light")
+        m_losses.count(Conv_musicxml_loss::plain_barline, left);
+    const ustring& right = meta.m_right_bar_style;
+    if (meta.m_right_backward_repeat)
+        return;
+    if (split) {
+        if (right != u"dashed")
+            m_losses.count(Conv_musicxml_loss::split_barline);
+    } else if (right == u"heavy" || right == u"heavy-heavy") {
+        m_losses.count(Conv_musicxml_loss::heavy_barline, right);
+    } else if (!right.empty() && right != u"regular" && right != u"light-light" && right != u"light-heavy") {
+        m_losses.count(Conv_musicxml_loss::plain_barline, right);
+    }
+}
+
 void Conv_musicxml_reader::countEndingLosses(const ustring& part_id, Util_markup& markup, std::int32_t barline)
 {
     const Conv_xml xml(markup);

@@ -24,6 +24,10 @@ enum class Conv_musicxml_loss : std::uint8_t {
     mid_measure_key,
     cancel_place,  // naturals the file sets after the new key or before the barline
     score_multirest,  // a multi-measure rest of a file of several parts, in the full score
+    plain_barline,  // named by its style
+    heavy_barline,  // named by its style
+    middle_barline,
+    split_barline,
     none_clef,
     notehead,  // named by its shape
     unfilled_notehead,

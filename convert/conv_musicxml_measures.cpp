@@ -758,8 +758,19 @@ void Conv_musicxml_reader::readBarline(Util_markup& markup, std::int32_t elem, c
     const Conv_xml xml(markup);
     Conv_musicxml_measure& meta = m_meta_measures[key];
     const bool left = xml.attr(elem, u"location") == u"left";
+    const bool middle = xml.attr(elem, u"location") == u"middle";
     for (std::int32_t e = xml.firstChild(elem); e != 0; e = xml.next(e)) {
         const ustring tag = xml.name(e);
+        // What the barline draws, for the count of what the score cannot draw.
+        if (tag == u"bar-style") {
+            const ustring style = convTrim(xml.text(e));
+            if (middle)
+                meta.m_middle_barline = meta.m_middle_barline || style != u"regular";
+            else
+                (left ? meta.m_left_bar_style : meta.m_right_bar_style) = style;
+        } else if (middle && (tag == u"repeat" || tag == u"ending")) {
+            meta.m_middle_barline = true;
+        }
         if (tag == u"bar-style" && xml.text(e) == u"light-light") {
             (left ? meta.m_left_double_bar : meta.m_right_double_bar) = true;
         } else if (tag == u"bar-style" && !left) {

@@ -169,6 +169,11 @@ public:
     bool m_new_system = false;  // metapart side: a "print" starts a system or a page here
     bool m_new_page = false;
     bool m_right_final_bar = false;  // a right barline of light-heavy, heavy-heavy or heavy style
+    // Metapart side: the "bar-style" texts of the left and right barlines, and
+    // whether a barline inside the measure gives a style, a repeat or an ending.
+    ustring m_left_bar_style;
+    ustring m_right_bar_style;
+    bool m_middle_barline = false;
     std::uint32_t m_ending_repeats = 0;  // the repeats its first ending's numbers give; 0 unknown
     bool m_tempo_change_written = false;
     bool m_implicit = false;  // metapart side: a "measure" says implicit="yes"

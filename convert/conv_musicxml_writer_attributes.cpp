@@ -7,6 +7,7 @@
 #include "convert/conv_musicxml_records.h"
 #include "core/core_property_ids.h"
 #include "score/document/score_document.h"
+#include "score/document/score_part_cursor.h"
 #include "score/document/score_region_list.h"
 #include "score/queries/score_marker_queries.h"
 #include "score/queries/score_measure_queries.h"
@@ -139,6 +140,27 @@ std::string meterPairs(const Score_timesig& timesig)
         out += "<beats>" + std::to_string(counts[i]) + "</beats><beat-type>" + std::to_string(divisors[i]) +
                "</beat-type>";
     return out;
+}
+
+// Whether the measure at the marker starts after a final barline.
+bool finalBarAt(Score_document& document, std::uint32_t marker)
+{
+    if (marker == 0)
+        return false;
+    const std::vector<Core_packet> breaks = metaPackets(document, marker, PACKET_SECTION_BREAK);
+    return std::any_of(breaks.begin(), breaks.end(),
+                       [](const Core_packet& packet) { return convBoolOr(packet, PROP_FINAL_BAR, false); });
+}
+
+// Whether the measure at the marker is the second half of a split bar: a
+// dashed barline stands before it.
+bool continuesBar(Score_document& document, std::uint32_t marker)
+{
+    if (marker == 0)
+        return false;
+    Score_part_cursor cursor = document.metapart().cursorAtMarker(marker);
+    return cursor.stepForward() && cursor.isType(PACKET_MARKER_POINT) &&
+           convBoolOr(*cursor.packet(), PROP_CONTINUATION_MEASURE, false);
 }
 
 // A key as a transposing staff shows it: past seven sharps or flats, its
@@ -490,8 +512,10 @@ void Conv_musicxml_writer::writeRightBarline(Score_document& document, const Mea
                          endingNumbers(convUIntOr(entry.m_start_pkt, PROP_NUMBER_OF_REPEATS, 2)) + "'" + print_object +
                          "/>",
                      backward};
-        } else if (!repeat_end && measure.m_last_measure) {
+        } else if (!repeat_end && (measure.m_last_measure || finalBarAt(document, next))) {
             lines = {"<bar-style>light-heavy</bar-style>"};
+        } else if (!repeat_end && continuesBar(document, next)) {
+            lines = {"<bar-style>dashed</bar-style>"};
         }
     }
     insertBarlineFermatas(measure, lines);

@@ -72,6 +72,12 @@ std::string frameNote(int string, int fret, const std::string& fingering = {})
            (fingering.empty() ? "" : "<fingering>" + fingering + "</fingering>") + "</frame-note>";
 }
 
+std::string barline(const char* location, const char* style, const std::string& more = {})
+{
+    return std::string("<barline location=\"") + location + "\"><bar-style>" + style + "</bar-style>" + more +
+           "</barline>";
+}
+
 std::string ending(const char* location, const std::string& number, const char* type, const std::string& text = {},
                    const std::string& repeat = {})
 {
@@ -157,6 +163,27 @@ TEST(ConvMusicXmlImportWarnings, EachKindIsToldOnceWithItsCount)
           "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>",
           "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>", four},
          {}},
+        {"barline styles the score has no barline for",
+         {four + barline("right", "dotted"), four + barline("right", "tick"), four + barline("right", "none"),
+          four + barline("right", "heavy-heavy"), barline("left", "heavy-light") + four + barline("right", "short"),
+          four + barline("right", "dotted"), four + barline("right", "heavy")},
+         {"MusicXML: 2 'dotted' barlines are drawn as normal barlines",
+          "MusicXML: 1 'tick' barline is drawn as a normal barline",
+          "MusicXML: 1 'none' barline is drawn as a normal barline",
+          "MusicXML: 1 'heavy-heavy' barline is drawn as a final barline",
+          "MusicXML: 1 'heavy' barline is drawn as a final barline",
+          "MusicXML: 1 'heavy-light' barline is drawn as a normal barline",
+          "MusicXML: 1 'short' barline is drawn as a normal barline"}},
+        {"barline styles the score draws, repeat signs whatever their style, and barlines inside measures",
+         {four + barline("right", "light-light"), four + barline("right", "light-heavy"),
+          four + barline("right", "regular"),
+          barline("left", "heavy-light", "<repeat direction=\"forward\"/>") + four +
+              barline("right", "heavy-heavy", "<repeat direction=\"backward\"/>"),
+          note() + note() + barline("middle", "regular") + note() + note(),
+          note() + note() + barline("middle", "dashed") + note() + note(),
+          note() + note() + "<barline location=\"middle\"><repeat direction=\"backward\"/></barline>" + note() +
+              note()},
+         {"MusicXML: 2 barlines inside measures were not drawn in their places"}},
         {"non-traditional keys",
          {four,
           "<attributes><key><key-step>B</key-step><key-alter>-1</key-alter><key-step>E</key-step>"

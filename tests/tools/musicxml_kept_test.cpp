@@ -9,6 +9,7 @@
 #include "score/layout/score_system.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score_obj/score_con_barline.h"
 #include "score_obj/score_con_mbar_rest.h"
 #include "score_obj/score_con_slur.h"
 #include "score_obj/score_con_title.h"
@@ -65,6 +66,7 @@ struct Shown_page {
     std::vector<std::string> first_page_texts;
     std::vector<std::string> group_titles;  // "text: parts" of the layout's titles of several parts
     std::vector<std::int32_t> multirests;  // the measures each multi-measure rest drawn stands for
+    std::vector<std::string> barlines;  // each barline drawn but a single one: "<kind> <marker>"
 };
 
 std::string placeText(const Score_pos& pos)
@@ -106,6 +108,14 @@ void readPage(Score_layout& layout, Shown_page& page)
         for (const std::unique_ptr<Score_connector>& connector : system.m_connectors) {
             if (const auto* title = dynamic_cast<const Score_con_title*>(connector.get()))
                 page.titles.push_back(toUtf8(title->m_title_text));
+            if (const auto* bar = dynamic_cast<const Score_con_barline*>(connector.get()); bar && !bar->m_single_bar) {
+                const char* kind = bar->m_finalbar     ? "final"
+                                   : bar->m_doublebar  ? "double"
+                                   : bar->m_dashedbar  ? "dashed"
+                                   : bar->m_repeat_end ? "repeat end"
+                                                       : "repeat start";
+                page.barlines.push_back(std::string(kind) + " " + std::to_string(bar->m_marker));
+            }
             if (const auto* multirest = dynamic_cast<const Score_con_mbar_rest*>(connector.get()))
                 page.multirests.push_back(multirest->m_measure_count);
             if (const auto* tuplet = dynamic_cast<const Score_con_tuplet*>(connector.get()))
@@ -230,6 +240,13 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
         {"notes-multirests",
          {"<measure number='1'", "<multiple-rest>4</multiple-rest>", "<measure number='2'", "<measure number='6'",
           "<multiple-rest>2</multiple-rest>", "<measure number='7'"}},
+        // The final barlines inside the piece and the last one; the dashed
+        // barlines that end the first halves of split bars.
+        {"notes-barline-styles",
+         {"<measure number='2'", "<bar-style>light-heavy</bar-style>", "<measure number='3'",
+          "<bar-style>light-heavy</bar-style>", "<measure number='4'", "<bar-style>dashed</bar-style>",
+          "<measure number='4.1'", "<measure number='5'", "<measure number='6'", "<bar-style>dashed</bar-style>",
+          "<measure number='6.1'", "<bar-style>light-heavy</bar-style>", "</part>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-two-fraction-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -376,6 +393,31 @@ TEST(MusicXmlKept, MultiMeasureRestsOfAOnePartFileAreDrawnFolded)
     const Shown_page page = showFixture("notes-multirests");
     EXPECT_EQ(page.multirests, (std::vector<std::int32_t>{4, 2}));
     EXPECT_EQ(page.rests, 0u);  // no measure of the runs shows its own rest
+}
+
+// Final barlines inside the piece are drawn where the file gives them; the
+// styles the score has no barline for are told, each once.
+TEST(MusicXmlKept, BarlineStylesAreDrawnOrTold)
+{
+    useToolDataFolder();
+    const Shown_page page = showFixture("notes-barline-styles");
+    // Each barline with the marker of the measure it ends: the heavy and the
+    // light-heavy barlines of bars 2 and 3 are final barlines, the halves of
+    // the split bars 4 and 6 are parted by dashed ones, the last is final.
+    EXPECT_EQ(page.barlines,
+              (std::vector<std::string>{"final 120", "final 140", "dashed 160", "dashed 220", "final 240"}));
+    Score_model model;
+    Convert_outcome outcome;
+    ASSERT_TRUE(
+        readScoreForConvert(Temp_folder::widePath(kEngraving / "notes-barline-styles.musicxml"), model, outcome));
+    std::vector<std::string> told;
+    for (const ustring& line : outcome.m_warnings)
+        told.push_back(toUtf8(line));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"MusicXML: 1 'dotted' barline is drawn as a normal barline",
+                                        "MusicXML: 1 'heavy' barline is drawn as a final barline",
+                                        "MusicXML: 1 barline between the halves of a split measure is drawn dashed",
+                                        "MusicXML: 1 barline inside a measure was not drawn in its place"}));
 }
 
 TEST(MusicXmlKept, AOneNoteTupletIsDrawnOverItsNote)
