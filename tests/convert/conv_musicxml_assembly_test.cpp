@@ -387,3 +387,46 @@ TEST(ConvMusicXmlAssembly, ChangesInOnePartMakeNoRecordsInTheOthers)
 }
 
 }  // namespace
+
+namespace {
+
+// The fewest measures of the file's multi-measure rests becomes the least run
+// a layout folds: in the part layout, and in the full score of one part.
+TEST(ConvMusicXmlAssembly, MultipleRestsSetTheLayoutsThatFoldThem)
+{
+    const std::string rest = "<note><rest measure=\"yes\"/><duration>4</duration><voice>1</voice></note>";
+    auto folded = [&](std::uint32_t measures) {
+        return "<attributes><measure-style><multiple-rest>" + std::to_string(measures) +
+               "</multiple-rest></measure-style></attributes>" + rest;
+    };
+    const std::string opening =
+        "<attributes><divisions>1</divisions><time><beats>4</beats><beat-type>4</beat-type></time></attributes>";
+    const std::vector<std::string> measures = {opening + folded(3), rest, rest, folded(2), rest};
+    struct Row {
+        const char* what;
+        std::string file;
+        std::vector<std::uint32_t> minimums;  // of the full, parts and other layouts; 0 for none
+    };
+    const Row rows[] = {
+        {"one part", partwise(scorePart("P1", "Flute"), part("P1", measures)), {2, 2, 0}},
+        {"two parts",
+         partwise(scorePart("P1", "Flute") + scorePart("P2", "Oboe"), part("P1", measures) + part("P2", measures)),
+         {0, 2, 0}},
+        {"no multi-measure rest", partwise(scorePart("P1", "Flute"), part("P1", {opening + rest, rest})), {0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Conv_musicxml_reader reader;
+        Score_document document;
+        ASSERT_TRUE(readText(reader, row.file, document));
+        std::vector<std::uint32_t> minimums;
+        for (const Core_packet& layout : ofType(document.headerPackets(), PACKET_LAYOUT_CONTROL)) {
+            std::uint32_t minimum = 0;
+            layout.getUInt32(PROP_MIN_MULTIREST_MEASURES, minimum);
+            minimums.push_back(minimum);
+        }
+        EXPECT_EQ(minimums, row.minimums);
+    }
+}
+
+}  // namespace
