@@ -326,8 +326,13 @@ void Conv_musicxml_reader::buildMetapart(Score_document& document)
         const auto record = m_meta_measures.find(key);
         const bool pickup = record != m_meta_measures.end() && !after_partial &&
                             (record->second.m_implicit || (marker == kFirstMeasureMarker && full.count(key) == 0));
-        after_partial =
-            !pickup && i + 1 < m_measure_list.size() && splitBeforeNext(key.m_number, m_measure_list[i + 1].m_number);
+        // An invisible barline before an implicit measure splits a bar too.
+        const auto next =
+            i + 1 < m_measure_list.size() ? m_meta_measures.find(m_measure_list[i + 1]) : m_meta_measures.end();
+        const bool hidden_split = record != m_meta_measures.end() && record->second.m_right_bar_style == u"none" &&
+                                  next != m_meta_measures.end() && next->second.m_implicit;
+        after_partial = !pickup && i + 1 < m_measure_list.size() &&
+                        (splitBeforeNext(key.m_number, m_measure_list[i + 1].m_number) || hidden_split);
         if (pickup)
             point.setEnumCode(PROP_MARKER_TYPE, ENUM_MARKER_TYPE_PICKUP);
         else if (after_partial)

@@ -246,7 +246,8 @@ TEST(MusicXmlKept, WhatTheFileSaysComesBackInTheExport)
          {"<measure number='2'", "<bar-style>light-heavy</bar-style>", "<measure number='3'",
           "<bar-style>light-heavy</bar-style>", "<measure number='4'", "<bar-style>dashed</bar-style>",
           "<measure number='4.1'", "<measure number='5'", "<measure number='6'", "<bar-style>dashed</bar-style>",
-          "<measure number='6.1'", "<bar-style>light-heavy</bar-style>", "</part>"}},
+          "<measure number='6.1'", "<measure number='7'", "<bar-style>dashed</bar-style>", "<measure number='7.1'",
+          "<bar-style>light-heavy</bar-style>", "</part>"}},
         // Both fractions of a meter, and an additive one.
         {"notes-two-fraction-meter",
          {"<time><beats>3</beats><beat-type>8</beat-type><beats>2</beats><beat-type>4</beat-type></time>",
@@ -403,9 +404,9 @@ TEST(MusicXmlKept, BarlineStylesAreDrawnOrTold)
     const Shown_page page = showFixture("notes-barline-styles");
     // Each barline with the marker of the measure it ends: the heavy and the
     // light-heavy barlines of bars 2 and 3 are final barlines, the halves of
-    // the split bars 4 and 6 are parted by dashed ones, the last is final.
-    EXPECT_EQ(page.barlines,
-              (std::vector<std::string>{"final 120", "final 140", "dashed 160", "dashed 220", "final 240"}));
+    // the split bars 4, 6 and 7 are parted by dashed ones, the last is final.
+    EXPECT_EQ(page.barlines, (std::vector<std::string>{"final 120", "final 140", "dashed 160", "dashed 220",
+                                                       "dashed 260", "final 280"}));
     Score_model model;
     Convert_outcome outcome;
     ASSERT_TRUE(
@@ -416,7 +417,7 @@ TEST(MusicXmlKept, BarlineStylesAreDrawnOrTold)
     EXPECT_EQ(told,
               (std::vector<std::string>{"MusicXML: 1 'dotted' barline is drawn as a normal barline",
                                         "MusicXML: 1 'heavy' barline is drawn as a final barline",
-                                        "MusicXML: 1 barline between the halves of a split measure is drawn dashed",
+                                        "MusicXML: 2 barlines between the halves of split measures are drawn dashed",
                                         "MusicXML: 1 barline inside a measure was not drawn in its place"}));
 }
 
