@@ -118,6 +118,7 @@ const std::vector<Attributes_read> kAttributesRead = {
     {u"transpose", u"octave-change", {}},
     {u"attributes", u"measure-style", {}},
     {u"measure-style", u"measure-repeat", {u"type"}},
+    {u"measure-style", u"multiple-rest", {}},
     {nullptr, u"note", {u"print-object", u"print-lyric", u"print-dot", u"print-leger"}},
     {u"note", u"grace", {u"slash"}},
     {u"note", u"chord", {}},

@@ -594,6 +594,10 @@ std::vector<Attribute_place> attributePlaces()
         plain("clef", "<attributes><clef@><sign>F</sign><line>4</line></clef></attributes>" + q + q + q + q),
         plain("time",
               "<attributes><time@><beats>4</beats><beat-type>4</beat-type></time></attributes>" + q + q + q + q),
+        plain("cancel", "<attributes><key><cancel@>0</cancel><fifths>2</fifths></key></attributes>" + q + q + q + q),
+        plain("multiple-rest", "<attributes><measure-style><multiple-rest@>2</multiple-rest></measure-style>"
+                               "</attributes>" +
+                                   q + q + q + q),
         plain("note", note("@") + q + q + q),
         plain("grace", "<note><grace@/><pitch><step>D</step><octave>5</octave></pitch><voice>1</voice>"
                        "<type>eighth</type></note>" +
@@ -743,6 +747,11 @@ TEST(ConvMusicXmlImportWarnings, AnAttributeNoReaderReadsIsToldWithItsElement)
         {"ending", " made-up-attribute=\"1\"", {"MusicXML: 1 <ending> 'made-up-attribute' attribute was not imported"}},
         {"repeat", " times=\"3\"", {}},
         {"repeat", " times=\"300\"", {"MusicXML: 1 <repeat> 'times' attribute was not imported"}},
+        // The naturals' place is told apart; rests drawn as old rest signs are not drawn so.
+        {"cancel", " location=\"left\"", {}},
+        {"multiple-rest",
+         " use-symbols=\"yes\"",
+         {"MusicXML: 1 <multiple-rest> 'use-symbols' attribute was not imported"}},
         // A sound's tempo plays, with a metronome mark or without one; one that is no tempo is lost.
         {"sound", " tempo=\"90\"", {}},
         {"direction sound", " tempo=\"90\"", {}},
