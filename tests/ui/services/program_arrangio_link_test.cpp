@@ -22,7 +22,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <iostream>
 #include <mutex>
 #include <poll.h>
 #include <string>
@@ -320,8 +319,9 @@ TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
     // first opening there is held while the bounce state is checked.
     fs::create_directories(replyFolder / "Media");
     OpenGate gate(replyFolder / "Media");
-    if (!gate.available())
-        std::cerr << "the bounce is not held (no right to watch openings): its picture is caught in passing\n";
+    // Without the right to watch openings (root's) nothing holds the bounce,
+    // which can end before its picture settles: its state goes unchecked.
+    const bool held = gate.available();
 
     // The merge box cleared: the window keeps that once the send is done.
     session->click(kMergeBox.x, kMergeBox.y);
@@ -341,15 +341,13 @@ TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
         },
         kFindSeconds))
         << "no session file in the workstation's folder";
-    if (gate.available()) {
+    if (held) {
         ASSERT_TRUE(gate.waitForHeld(kFindSeconds)) << "the bounce wrote no audio; " << session->errorOutput();
-    }
-    const fs::path bounceGolden = testDataFolder() / "program_arrangio_bounce.png";
-    auto bounce = pictureOf(*session, bounceGolden);
-    ASSERT_TRUE(bounce);
-    EXPECT_TRUE(test_support::matchesGolden(*bounce, bounceGolden, kPanelTolerance));
-    EXPECT_TRUE(test_support::differsFromGolden(*send, bounceGolden, kPanelTolerance));
-    if (gate.available()) {
+        const fs::path bounceGolden = testDataFolder() / "program_arrangio_bounce.png";
+        auto bounce = pictureOf(*session, bounceGolden);
+        ASSERT_TRUE(bounce);
+        EXPECT_TRUE(test_support::matchesGolden(*bounce, bounceGolden, kPanelTolerance));
+        EXPECT_TRUE(test_support::differsFromGolden(*send, bounceGolden, kPanelTolerance));
         EXPECT_EQ(workstations.received(), std::vector<std::string>{"FileLocationQuery"})
             << "nothing is pushed while the bounce runs";
     }
@@ -381,6 +379,9 @@ TEST(ProgramArrangioLink, ThePanelFollowsTheWorkstationsAndTheSend)
         stored.value(u"Software/Scrivo Music/Scrivo 0/Preferences", u"MergeToArrangio");
     ASSERT_NE(merge, nullptr);
     EXPECT_EQ(platform::registryDword(*merge), 0u);
+    if (!held)
+        GTEST_SKIP() << "the panel's bounce state needs the right to watch openings (root's) to hold the bounce; "
+                        "every other step ran";
 }
 
 }  // namespace
