@@ -1,7 +1,7 @@
 // Recording on the real dispatcher, playing on its own thread into the null
 // destination: notes stamped at known moments of the clock, handed in
 // later, land through the dispatcher's time pairs within one batch of the
-// score time the mixer had reached at those moments. Every wait is for a
+// score times the mixer showed around those moments. Every wait is for a
 // state; a loaded machine only slows the run, whose pairs follow it.
 #include "tests/support/queued_midi_input.h"
 #include "tests/support/score_packets_builder.h"
@@ -22,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -77,8 +76,11 @@ std::unique_ptr<Score_model> sequenceScore()
     return model;
 }
 
+// The mixer's score time read just before and just after the note's stamp:
+// a pause of the test between the reads widens the span, never moves it.
 struct Played {
-    double observed = 0.0;  // the mixer's score time when the note was stamped
+    double before = 0.0;
+    double after = 0.0;
     std::uint8_t key = 0;
 };
 
@@ -127,11 +129,12 @@ TEST(MidiRecordOnTheDispatcher, NotesAtKnownMomentsLandWithinOneBatchOfTheirScor
     for (const double at : {0.25, 0.75, 1.25}) {
         ASSERT_TRUE(reached(at));
         ASSERT_FALSE(dispatcher.stoppedAtEnd()) << "the run ended before " << at;
+        const double before = dispatcher.audioScoreTime();
         const std::uint32_t ms = platform::millisecondClock();
-        const double observed = dispatcher.audioScoreTime();
+        const double after = dispatcher.audioScoreTime();
         const auto key = static_cast<std::uint8_t>(60 + played.size());
-        played.push_back({observed, key});
-        ASSERT_TRUE(reached(observed + 0.25));
+        played.push_back({before, after, key});
+        ASSERT_TRUE(reached(after + 0.25));
         ASSERT_FALSE(dispatcher.stoppedAtEnd());
         midi.push(0x90, key, 100, ms);
         midi.push(0x80, key, 0, ms + 10);
@@ -151,9 +154,12 @@ TEST(MidiRecordOnTheDispatcher, NotesAtKnownMomentsLandWithinOneBatchOfTheirScor
         starts.push_back(from);
     }
     ASSERT_EQ(starts.size(), played.size());
-    for (std::size_t i = 0; i < played.size(); ++i)
-        EXPECT_LE(std::abs(starts[i] - played[i].observed), batch)
-            << "note " << i << " at " << starts[i] << ", the mixer at " << played[i].observed << ", a batch " << batch;
+    for (std::size_t i = 0; i < played.size(); ++i) {
+        EXPECT_GE(starts[i], played[i].before - batch) << "note " << i << ", the mixer from " << played[i].before
+                                                       << " to " << played[i].after << ", a batch " << batch;
+        EXPECT_LE(starts[i], played[i].after + batch) << "note " << i << ", the mixer from " << played[i].before
+                                                      << " to " << played[i].after << ", a batch " << batch;
+    }
 }
 
 }  // namespace
