@@ -12,12 +12,15 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 namespace Core::Portable {
 
 namespace {
 
 constexpr std::int32_t kMaxStoredName = CString256::kMaxLength;
+// Compressed and inflated bytes are moved in pieces of this size.
+constexpr std::uint32_t kEntryPieceBytes = 64 * 1024;
 
 unsigned char lowerAscii(char c)
 {
@@ -72,6 +75,14 @@ const char* ZipPackage::getErrorText(Error error)
         return "the member's CRC-32 does not match";
     case Error::kReadFailed:
         return "the archive could not be read";
+    case Error::kTruncated:
+        return "the member's compressed data ends early";
+    case Error::kSizeMismatch:
+        return "the member inflates to another size than its header gives";
+    case Error::kTooLarge:
+        return "the member inflates past the limit";
+    case Error::kStopped:
+        return "the member's reader stopped";
     }
     return "unknown error";
 }
@@ -250,70 +261,164 @@ std::unique_ptr<IO::Stream> ZipPackage::openFirstEntry(std::uint32_t& size)
     return openEntry(first);
 }
 
-std::unique_ptr<IO::Stream> ZipPackage::openEntry(const Entry& entry)
+bool ZipPackage::locateData(const Entry& entry, std::uint64_t& dataStart, std::uint16_t& method)
 {
     if (m_source == nullptr)
-        return failEntry(Error::kNotOpen);
+        return fail(Error::kNotOpen);
     const std::uint64_t archiveSize = std::uint64_t(m_archiveSize);
     if (std::uint64_t(entry.localHeaderOffset) + ZipLocalHeader::kSize > archiveSize)
-        return failEntry(Error::kCorruptEntry);
+        return fail(Error::kCorruptEntry);
     ZipLocalHeader local;
     IO::BinaryStreamAccessor in(*m_source, 0);
     if (!seekSource(entry.localHeaderOffset) || !local.read(in))
-        return failEntry(Error::kCorruptEntry);
+        return fail(Error::kCorruptEntry);
     // The data's sizes are the central directory's, not the local header's.
-    const std::uint64_t dataStart =
-        std::uint64_t(entry.localHeaderOffset) + ZipLocalHeader::kSize + local.nameLength + local.extraLength;
+    dataStart = std::uint64_t(entry.localHeaderOffset) + ZipLocalHeader::kSize + local.nameLength + local.extraLength;
     const std::uint32_t size = entry.compressedSize;
     if (dataStart + size > archiveSize || size > std::uint32_t(INT32_MAX))
-        return failEntry(Error::kCorruptEntry);
+        return fail(Error::kCorruptEntry);
     if (((local.flags | entry.flags) & kZipEncryptedFlag) != 0)
-        return failEntry(Error::kEncrypted);
+        return fail(Error::kEncrypted);
     if (local.method != kZipStored && local.method != kZipDeflated)
-        return failEntry(Error::kUnsupportedMethod);
+        return fail(Error::kUnsupportedMethod);
     const bool sizesFit = local.method == kZipStored
                               ? entry.uncompressedSize == size
                               : std::uint64_t(entry.uncompressedSize) <= std::uint64_t(size) * kMaxDeflateRatio &&
                                     entry.uncompressedSize <= std::uint32_t(INT32_MAX);
     if (!sizesFit)
-        return failEntry(Error::kCorruptEntry);
+        return fail(Error::kCorruptEntry);
+    method = local.method;
+    return true;
+}
 
-    // The member's bytes as they lie in the archive: a view of the caller's
-    // memory, or read from the source.
-    const std::uint8_t* bytes = nullptr;
-    std::unique_ptr<IO::MemoryStream> raw;
-    if (m_data.data() != nullptr) {
-        bytes = m_data.data() + dataStart;
-    } else {
-        raw = std::make_unique<IO::MemoryStream>(IO::kDefaultMemoryBlockSize);
-        if (!raw->allocate(size) || !seekSource(std::int64_t(dataStart)) ||
-            m_source->readBytes(raw->data(), std::int32_t(size)) != std::int32_t(size) ||
-            !raw->setLength(std::int32_t(size)))
-            return failEntry(Error::kReadFailed);
-        bytes = raw->data();
-    }
+const std::uint8_t* ZipPackage::sourceBytes(std::uint64_t offset, std::uint32_t count, std::uint8_t* buffer)
+{
+    if (m_data.data() != nullptr)
+        return m_data.data() + offset;
+    if (!seekSource(std::int64_t(offset)) || m_source->readBytes(buffer, std::int32_t(count)) != std::int32_t(count))
+        return nullptr;
+    return buffer;
+}
 
-    std::unique_ptr<IO::MemoryStream> result;
-    if (local.method == kZipStored) {
-        result = raw != nullptr
-                     ? std::move(raw)
-                     : std::make_unique<IO::MemoryStream>(const_cast<std::uint8_t*>(bytes), std::int32_t(size));
-    } else {
-        // The output can never grow past the size the directory gives, so a
-        // member that lies about its size costs no more than that.
-        result = std::make_unique<IO::MemoryStream>(0);
-        if (!result->allocate(entry.uncompressedSize))
-            return failEntry(Error::kReadFailed);
-        ZlibDecompressorStream inflater(result.get(), kRawDeflateWindowBits);
-        const bool inflated = inflater.writeBytes(bytes, std::int32_t(size)) == std::int32_t(size) && inflater.finish();
-        inflater.setTarget(nullptr);
-        if (!inflated || std::uint32_t(result->getLength()) != entry.uncompressedSize)
-            return failEntry(Error::kCorruptData);
+bool ZipPackage::copyStoredEntry(const Entry& entry, std::uint64_t dataStart, const EntrySink& sink, std::uint32_t& crc)
+{
+    std::vector<std::uint8_t> buffer(m_data.data() != nullptr ? 0 : kEntryPieceBytes);
+    for (std::uint32_t done = 0; done < entry.compressedSize;) {
+        const std::uint32_t count = std::min(entry.compressedSize - done, kEntryPieceBytes);
+        const std::uint8_t* bytes = sourceBytes(dataStart + done, count, buffer.data());
+        if (bytes == nullptr)
+            return fail(Error::kReadFailed);
+        crc = std::uint32_t(crc32(crc, bytes, uInt(count)));
+        if (!sink(bytes, count))
+            return fail(Error::kStopped);
+        done += count;
     }
-    if (crcOf(result->data(), std::uint32_t(result->getLength())) != entry.crc32)
-        return failEntry(Error::kCrcMismatch);
-    result->setPosition(0, IO::kSeekFromStart);
+    return true;
+}
+
+bool ZipPackage::inflateEntry(const Entry& entry, std::uint64_t dataStart, std::uint64_t limit, const EntrySink& sink,
+                              std::uint32_t& crc)
+{
+    z_stream zs{};
+    if (inflateInit2(&zs, kRawDeflateWindowBits) != Z_OK)
+        return fail(Error::kReadFailed);
+    struct InflateEnd {
+        z_stream* zs;
+        ~InflateEnd() { inflateEnd(zs); }
+    } ender{&zs};
+
+    std::vector<std::uint8_t> input(m_data.data() != nullptr ? 0 : kEntryPieceBytes);
+    std::vector<std::uint8_t> output(kEntryPieceBytes);
+    std::uint32_t consumed = 0;  // compressed bytes handed to zlib
+    std::uint64_t produced = 0;
+    for (;;) {
+        if (zs.avail_in == 0 && consumed < entry.compressedSize) {
+            const std::uint32_t count = std::min(entry.compressedSize - consumed, kEntryPieceBytes);
+            const std::uint8_t* bytes = sourceBytes(dataStart + consumed, count, input.data());
+            if (bytes == nullptr)
+                return fail(Error::kReadFailed);
+            zs.next_in = const_cast<Bytef*>(bytes);
+            zs.avail_in = uInt(count);
+            consumed += count;
+        }
+        zs.next_out = output.data();
+        zs.avail_out = uInt(output.size());
+        const int status = inflate(&zs, Z_NO_FLUSH);
+        if (status == Z_MEM_ERROR)
+            return fail(Error::kReadFailed);
+        if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR)
+            return fail(Error::kCorruptData);
+        const std::size_t count = output.size() - zs.avail_out;
+        // Without output or input left, the stream cannot reach its end.
+        if (status != Z_STREAM_END && count == 0 && zs.avail_in == 0 && consumed == entry.compressedSize)
+            return fail(Error::kTruncated);
+        produced += count;
+        if (produced > limit)
+            return fail(Error::kTooLarge);
+        if (produced > entry.uncompressedSize)
+            return fail(Error::kSizeMismatch);
+        if (count > 0) {
+            crc = std::uint32_t(crc32(crc, output.data(), uInt(count)));
+            if (!sink(output.data(), count))
+                return fail(Error::kStopped);
+        }
+        if (status == Z_STREAM_END)
+            return true;
+    }
+}
+
+bool ZipPackage::readEntry(const Entry& entry, std::uint64_t limit, const EntrySink& sink)
+{
+    std::uint64_t dataStart = 0;
+    std::uint16_t method = 0;
+    if (!locateData(entry, dataStart, method))
+        return false;
+    if (method == kZipStored && entry.compressedSize > limit)
+        return fail(Error::kTooLarge);
+    std::uint32_t crc = std::uint32_t(crc32(0L, Z_NULL, 0));
+    std::uint64_t produced = 0;
+    const EntrySink counting = [&](const std::uint8_t* bytes, std::size_t count) {
+        produced += count;
+        return sink(bytes, count);
+    };
+    const bool read = method == kZipStored ? copyStoredEntry(entry, dataStart, counting, crc)
+                                           : inflateEntry(entry, dataStart, limit, counting, crc);
+    if (!read)
+        return false;
+    if (produced != entry.uncompressedSize)
+        return fail(Error::kSizeMismatch);
+    if (crc != entry.crc32)
+        return fail(Error::kCrcMismatch);
     m_lastError = Error::kNone;
+    return true;
+}
+
+std::unique_ptr<IO::Stream> ZipPackage::openEntry(const Entry& entry)
+{
+    if (m_source == nullptr)
+        return failEntry(Error::kNotOpen);
+    std::uint64_t dataStart = 0;
+    std::uint16_t method = 0;
+    if (!locateData(entry, dataStart, method))
+        return nullptr;
+    // A stored member of an archive in memory is a view of its bytes.
+    if (m_data.data() != nullptr && method == kZipStored) {
+        if (crcOf(m_data.data() + dataStart, entry.compressedSize) != entry.crc32)
+            return failEntry(Error::kCrcMismatch);
+        m_lastError = Error::kNone;
+        return std::make_unique<IO::MemoryStream>(m_data.data() + dataStart, std::int32_t(entry.compressedSize));
+    }
+    // The output can never grow past the size the directory gives, so a
+    // member that lies about its size costs no more than that.
+    auto result = std::make_unique<IO::MemoryStream>(0);
+    if (!result->allocate(entry.uncompressedSize))
+        return failEntry(Error::kReadFailed);
+    const bool read = readEntry(entry, UINT64_MAX, [&result](const std::uint8_t* bytes, std::size_t count) {
+        return result->writeBytes(bytes, std::int32_t(count)) == std::int32_t(count);
+    });
+    if (!read)
+        return nullptr;
+    result->setPosition(0, IO::kSeekFromStart);
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,8 @@ TEST(ZipPackage, LeavesOutMembersOfCompressedSizeZero)
 TEST(ZipPackage, RefusesMembersItCannotServeWhole)
 {
     const std::string text = repeated("refused member content ", 50);
+    const std::string deflated = testzip::rawDeflate(text);
+    const std::string cut = deflated.substr(0, deflated.size() / 2);
     struct Case {
         const char* what;
         Member member;
@@ -225,8 +228,12 @@ TEST(ZipPackage, RefusesMembersItCannotServeWhole)
         {"deflated CRC mismatch", {"m.bin", text, testzip::kDeflated, 0, 0x80000000}, Error::kCrcMismatch},
         {"encrypted stored", {"m.bin", text, testzip::kStored, testzip::kEncryptedFlag}, Error::kEncrypted},
         {"encrypted deflated", {"m.bin", text, testzip::kDeflated, testzip::kEncryptedFlag}, Error::kEncrypted},
-        {"deflated larger than recorded", {"m.bin", text, testzip::kDeflated, 0, 0, -1}, Error::kCorruptData},
-        {"deflated smaller than recorded", {"m.bin", text, testzip::kDeflated, 0, 0, 1}, Error::kCorruptData},
+        {"deflated larger than recorded", {"m.bin", text, testzip::kDeflated, 0, 0, -1}, Error::kSizeMismatch},
+        {"deflated smaller than recorded", {"m.bin", text, testzip::kDeflated, 0, 0, 1}, Error::kSizeMismatch},
+        {"deflate stream cut short", {"m.bin", text, testzip::kDeflated, 0, 0, 0, cut}, Error::kTruncated},
+        {"deflate stream of a reserved block type",
+         {"m.bin", text, testzip::kDeflated, 0, 0, 0, "\xff\xff\xff"},
+         Error::kCorruptData},
         {"stored sizes differ", {"m.bin", text, testzip::kStored, 0, 0, 5}, Error::kCorruptEntry},
         {"beyond any deflate ratio", {"m.bin", "", testzip::kDeflated, 0, 0, 100000}, Error::kCorruptEntry},
     };
@@ -247,6 +254,77 @@ TEST(ZipPackage, RefusesMembersItCannotServeWhole)
             EXPECT_EQ(readAll(*ok), "fine");
         }
     }
+}
+
+TEST(ZipPackage, ReadEntryHandsOverPiecesAndStopsAtTheLimit)
+{
+    // 16 MiB of spaces deflate to a few kilobytes; one copy claims its true
+    // size, one claims a kilobyte, and neither may come out past the limit.
+    const std::string spaces(16u << 20, ' ');
+    const std::string binary = repeated(std::string("\x01\x80\xff\x00", 4), 20000);
+    const std::int64_t lie = 1024 - std::int64_t(spaces.size());
+    const testzip::Archive archive = testzip::makeZip({
+        {"bomb.xml", spaces},
+        {"lying-bomb.xml", spaces, testzip::kDeflated, 0, 0, lie},
+        {"stored.bin", binary, testzip::kStored},
+        {"deflated.bin", binary},
+    });
+    constexpr std::uint64_t kLimit = 1u << 20;
+    struct Case {
+        const char* name;
+        std::uint64_t limit;
+        Error error;
+        std::size_t delivered_at_most;  // bytes the sink may have seen
+    };
+    const Case cases[] = {
+        {"bomb.xml", kLimit, Error::kTooLarge, kLimit},
+        {"lying-bomb.xml", kLimit, Error::kSizeMismatch, 1024},
+        {"stored.bin", binary.size() - 1, Error::kTooLarge, 0},
+        {"stored.bin", binary.size(), Error::kNone, binary.size()},
+        {"deflated.bin", binary.size() - 1, Error::kTooLarge, binary.size() - 1},
+        {"deflated.bin", binary.size(), Error::kNone, binary.size()},
+    };
+    for (Source source : kAllSources) {
+        SCOPED_TRACE(sourceName(source));
+        ArchiveFixture fixture(archive.bytes, source);
+        ZipPackage package;
+        ASSERT_TRUE(fixture.open(package));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " limit " + std::to_string(c.limit));
+            const ZipPackage::Entry* entry = package.findEntry(c.name);
+            ASSERT_NE(entry, nullptr);
+            std::string out;
+            std::size_t largest_piece = 0;
+            const bool ok = package.readEntry(*entry, c.limit, [&](const std::uint8_t* bytes, std::size_t count) {
+                largest_piece = std::max(largest_piece, count);
+                out.append(reinterpret_cast<const char*>(bytes), count);
+                return true;
+            });
+            EXPECT_EQ(ok, c.error == Error::kNone);
+            EXPECT_EQ(package.getLastError(), c.error) << ZipPackage::getErrorText(package.getLastError());
+            EXPECT_LE(out.size(), c.delivered_at_most);
+            EXPECT_LE(largest_piece, std::size_t(64 * 1024));
+            if (ok) {
+                EXPECT_EQ(out, binary);
+            }
+        }
+    }
+}
+
+TEST(ZipPackage, ReadEntryStopsWhenTheSinkDoes)
+{
+    const std::string text = repeated("stopped ", 40000);
+    const testzip::Archive archive = testzip::makeZip({{"m.txt", text}});
+    ZipPackage package;
+    std::string bytes = archive.bytes;
+    ASSERT_TRUE(package.openMemory(bytes.data(), std::int32_t(bytes.size())));
+    int calls = 0;
+    EXPECT_FALSE(package.readEntry(*package.findEntry("m.txt"), text.size(), [&](const std::uint8_t*, std::size_t) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(package.getLastError(), Error::kStopped);
 }
 
 TEST(ZipPackage, RefusesEncryptionFlaggedInTheLocalHeaderOnly)

@@ -72,7 +72,9 @@ Archive makeZip(const std::vector<Member>& members, const std::string& comment)
     };
     std::vector<Written> written;
     for (const Member& member : members) {
-        const std::string body = member.method == kDeflated ? rawDeflate(member.data) : member.data;
+        const std::string body = member.method != kDeflated    ? member.data
+                                 : member.deflatedBody.empty() ? rawDeflate(member.data)
+                                                               : member.deflatedBody;
         const Written w{crcOf(member.data) ^ member.crcXor, std::uint32_t(body.size()),
                         std::uint32_t(std::int64_t(member.data.size()) + member.uncompressedSizeDelta)};
         archive.localOffsets.push_back(std::uint32_t(out.size()));

@@ -2,7 +2,7 @@
 // A small zip writer for test fixtures, written from the format's published
 // layout independently of the reader under test: stored and raw-deflate
 // members through zlib, with knobs for the bad cases (another method, wrong
-// CRC, encryption flag, lying sizes). Little-endian, no zip64.
+// CRC, encryption flag, lying sizes, a damaged stream). Little-endian, no zip64.
 
 #include <cstdint>
 #include <string>
@@ -23,6 +23,9 @@ struct Member {
     std::uint16_t flags = 0;
     std::uint32_t crcXor = 0;  // spoils the recorded CRC-32
     std::int64_t uncompressedSizeDelta = 0;  // spoils the recorded size
+    // When not empty, written in place of the deflated data (a cut or
+    // damaged stream); sizes and CRC-32 stay those of data.
+    std::string deflatedBody = {};
 };
 
 struct Archive {
