@@ -3,16 +3,19 @@
 #include "convert/conv_musicxml_reader.h"
 
 #include "convert/conv_musicxml_xml.h"
-#include "framework/io/stream.h"
 #include "framework/portable/zip_package.h"
 #include "score/values/key_spelling.h"
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/util_localization.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <new>
 #include <string_view>
 
 namespace {
@@ -51,12 +54,84 @@ bool containsGuitarZuv(std::string_view text)
     return false;
 }
 
-// The largest score entry that is unpacked: a plain file's limit, and no
-// more than deflate can make of the entry's compressed bytes.
-std::uint64_t mxlScoreLimit(const Core::Portable::ZipPackage::Entry& entry)
+// The largest score entry that is unpacked: the memory limit, and no more
+// than deflate can make of the entry's compressed bytes.
+std::uint64_t mxlScoreLimit(const Core::Portable::ZipPackage::Entry& entry, std::uint64_t memory_limit)
 {
     const std::uint64_t expanded = std::uint64_t(entry.compressedSize) * Core::Portable::ZipPackage::kMaxDeflateRatio;
-    return std::min<std::uint64_t>(kMxlScoreMaxBytes, std::max<std::uint64_t>(expanded, entry.compressedSize));
+    const std::uint64_t limit = std::min<std::uint64_t>(memory_limit, kMarkupMaxBytes);
+    return std::min<std::uint64_t>(limit, std::max<std::uint64_t>(expanded, entry.compressedSize));
+}
+
+// Bytes of memory available to a new allocation, 0 when unknown.
+std::uint64_t availableMemoryBytes()
+{
+    if (std::FILE* file = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kilobytes = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, file) != nullptr)
+            found = std::sscanf(line, "MemAvailable: %llu kB", &kilobytes) == 1;
+        std::fclose(file);
+        if (found)
+            return std::uint64_t(kilobytes) * 1024;
+    }
+    const long pages = sysconf(_SC_AVPHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    return pages > 0 && page_size > 0 ? std::uint64_t(pages) * std::uint64_t(page_size) : 0;
+}
+
+ustring formatEntryText(const char16_t* english, const ustring& file, const std::string& entry)
+{
+    return formatWideString(translate(english, __FILE__).c_str(), file.c_str(), utf8StringToWide(entry).c_str());
+}
+
+// Why an entry could not be read, naming the file, the entry and the layer
+// that failed.
+ustring entryFailureText(const ustring& file, const std::string& entry, Core::Portable::ZipPackage::Error error,
+                         std::uint64_t limit)
+{
+    using Error = Core::Portable::ZipPackage::Error;
+    switch (error) {
+    case Error::kNotFound:
+        return formatEntryText(u"%s: the archive holds no entry named \"%s\".", file, entry);
+    case Error::kCrcMismatch:
+        return formatEntryText(u"%s: the checksum of entry \"%s\" does not match its bytes.", file, entry);
+    case Error::kCorruptData:
+        return formatEntryText(u"%s: the compressed stream of entry \"%s\" is damaged.", file, entry);
+    case Error::kTruncated:
+        return formatEntryText(u"%s: the compressed stream of entry \"%s\" ends early.", file, entry);
+    case Error::kSizeMismatch:
+        return formatEntryText(u"%s: entry \"%s\" inflates to another size than its header gives.", file, entry);
+    case Error::kTooLarge:
+        return formatWideString(
+            translate(u"%s: entry \"%s\" inflates to more than the limit of %I64u bytes.", __FILE__).c_str(),
+            file.c_str(), utf8StringToWide(entry).c_str(), limit);
+    case Error::kEncrypted:
+        return formatEntryText(u"%s: entry \"%s\" is encrypted.", file, entry);
+    case Error::kUnsupportedMethod:
+        return formatEntryText(u"%s: entry \"%s\" uses a compression method that is not supported.", file, entry);
+    case Error::kCorruptEntry:
+        return formatEntryText(u"%s: the header of entry \"%s\" does not fit the archive.", file, entry);
+    case Error::kStopped:
+        return formatEntryText(u"%s: there is not memory enough for entry \"%s\".", file, entry);
+    default:
+        return formatEntryText(u"%s: entry \"%s\" could not be read.", file, entry);
+    }
+}
+
+// Why the archive could not be opened, naming the file.
+ustring archiveFailureText(const ustring& file, Core::Portable::ZipPackage::Error error)
+{
+    using Error = Core::Portable::ZipPackage::Error;
+    const char16_t* english = u"%s could not be read.";
+    if (error == Error::kNotOpen)
+        english = u"%s could not be opened.";
+    else if (error == Error::kNoEndRecord)
+        english = u"%s: the end of the archive's directory was not found.";
+    else if (error == Error::kCorruptDirectory)
+        english = u"%s: the archive's directory lies outside the file.";
+    return formatWideString(translate(english, __FILE__).c_str(), file.c_str());
 }
 
 // The score's rootfile: MusicXML's media type or none, whatever the path's
@@ -67,27 +142,62 @@ bool isScoreRootfile(const std::string& media, const std::string& full_path)
     return media.empty() || media == kMusicXmlMediaType || xml_path;
 }
 
-// The entry's bytes when its size lies in 1..max; reads at most that many.
-bool readEntry(Core::Portable::ZipPackage& package, const std::string& name, std::uint32_t max, std::string& out)
+// The entry's bytes, inflated as they are read and refused once they pass
+// limit, whatever the header claims; false with error set.
+bool readEntry(Core::Portable::ZipPackage& package, const ustring& file, const std::string& name, std::uint64_t limit,
+               std::string& out, ustring& error)
 {
-    const Core::Portable::ZipPackage::Entry* entry = package.findEntry(name.c_str());
-    if (entry == nullptr || entry->uncompressedSize == 0 || entry->uncompressedSize > max)
+    using Error = Core::Portable::ZipPackage::Error;
+    out.clear();
+    const Core::Portable::ZipPackage::Entry* entry = name.empty() ? nullptr : package.findEntry(name.c_str());
+    if (entry == nullptr) {
+        error = name.empty() ? formatWideString(translate(u"%s: the score rootfile names no entry.", __FILE__).c_str(),
+                                                file.c_str())
+                             : entryFailureText(file, name, Error::kNotFound, limit);
         return false;
-    std::unique_ptr<Core::IO::Stream> stream = package.openEntry(*entry);
-    if (stream == nullptr)
-        return false;
-    out.resize(entry->uncompressedSize);
-    std::size_t got = 0;
-    while (got < out.size()) {
-        const std::int32_t n = stream->readBytes(out.data() + got, std::int32_t(out.size() - got));
-        if (n <= 0)
-            break;
-        got += std::size_t(n);
     }
-    return got == entry->uncompressedSize;
+    if (entry->uncompressedSize > limit) {
+        error = formatWideString(
+            translate(u"%s: entry \"%s\" is %I64u bytes; the limit is %I64u bytes.", __FILE__).c_str(), file.c_str(),
+            utf8StringToWide(name).c_str(), std::uint64_t(entry->uncompressedSize), limit);
+        return false;
+    }
+    if (entry->uncompressedSize == 0) {
+        error = formatEntryText(u"%s: entry \"%s\" is empty.", file, name);
+        return false;
+    }
+    bool out_of_memory = false;
+    const auto append = [&out, &out_of_memory](const std::uint8_t* bytes, std::size_t count) {
+        try {
+            out.append(reinterpret_cast<const char*>(bytes), count);
+            return true;
+        } catch (const std::bad_alloc&) {
+            out_of_memory = true;
+            return false;
+        }
+    };
+    try {
+        out.reserve(entry->uncompressedSize);
+    } catch (const std::bad_alloc&) {
+        out_of_memory = true;
+    }
+    if (out_of_memory || !package.readEntry(*entry, limit, append)) {
+        error = entryFailureText(file, name, out_of_memory ? Error::kStopped : package.getLastError(), limit);
+        out = std::string();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
+
+std::uint64_t mxlScoreLimitFromMemory()
+{
+    const std::uint64_t available = availableMemoryBytes();
+    if (available == 0)
+        return kMxlScoreDefaultBytes;
+    return std::clamp(available / kMxlScoreMemoryShare, kMxlScoreFloorBytes, kMxlScoreDefaultBytes);
+}
 
 ustring convTrim(ustring_view text)
 {
@@ -203,34 +313,40 @@ bool Conv_musicxml_reader::openCompressed(const ustring& path, Util_markup& mark
 {
     Core::Portable::ZipPackage package;
     if (!package.openFile(toUtf8(path).c_str(), false)) {
-        m_error = translate(u"The mxl file could not be uncompressed.", __FILE__);
+        m_error = translate(u"The mxl file could not be uncompressed.", __FILE__) + u" " +
+                  archiveFailureText(path, package.getLastError());
         return false;
     }
-    return readCompressed(package, markup);
+    return readCompressed(package, markup, path);
 }
 
-bool Conv_musicxml_reader::openCompressedMemory(std::string& bytes, Util_markup& markup)
+bool Conv_musicxml_reader::openCompressedMemory(std::string& bytes, Util_markup& markup, const ustring& file)
 {
     Core::Portable::ZipPackage package;
     if (bytes.size() > std::size_t(INT32_MAX) || !package.openMemory(bytes.data(), std::int32_t(bytes.size()))) {
-        m_error = translate(u"The mxl file could not be uncompressed.", __FILE__);
+        m_error = translate(u"The mxl file could not be uncompressed.", __FILE__) + u" " +
+                  archiveFailureText(file, package.getLastError());
         return false;
     }
-    return readCompressed(package, markup);
+    return readCompressed(package, markup, file);
 }
 
-bool Conv_musicxml_reader::readCompressed(Core::Portable::ZipPackage& package, Util_markup& markup)
+bool Conv_musicxml_reader::readCompressed(Core::Portable::ZipPackage& package, Util_markup& markup, const ustring& file)
 {
-    const ustring no_rootfile = translate(u"The archive rootfile could not be found.", __FILE__);
+    const ustring no_rootfile = translate(u"The archive rootfile could not be found.", __FILE__) + u" ";
+    constexpr const char* kContainerName = "META-INF/container.xml";
     std::string bytes;
-    if (!readEntry(package, "META-INF/container.xml", kMxlContainerMaxBytes, bytes)) {
-        m_error = no_rootfile;
+    ustring detail;
+    if (!readEntry(package, file, kContainerName, kMxlContainerMaxBytes, bytes, detail)) {
+        m_error = no_rootfile + detail;
         return false;
     }
+    const ustring no_score_rootfile =
+        no_rootfile + formatEntryText(u"%s: entry \"%s\" lists no score rootfile.", file, kContainerName);
     Util_markup container;
     ustring ignored;
-    if (!decodeMarkupBytes(bytes.data(), bytes.size(), container, ignored)) {
-        m_error = no_rootfile;
+    if (!decodeMarkupBytes(std::move(bytes), container, ignored)) {
+        m_error = no_score_rootfile;
         return false;
     }
     container.findElem();
@@ -249,27 +365,18 @@ bool Conv_musicxml_reader::readCompressed(Core::Portable::ZipPackage& package, U
         }
     }
     if (!found) {
-        m_error = no_rootfile;
+        m_error = no_score_rootfile;
         return false;
     }
-    const ustring not_unpacked = translate(u"The archive data could not be unpacked.", __FILE__);
+    const std::uint64_t memory_limit = m_mxl_score_limit != 0 ? m_mxl_score_limit : mxlScoreLimitFromMemory();
     const Core::Portable::ZipPackage::Entry* entry =
         entry_name.empty() ? nullptr : package.findEntry(entry_name.c_str());
-    if (entry != nullptr) {
-        const std::uint64_t limit = mxlScoreLimit(*entry);
-        if (entry->uncompressedSize > limit) {
-            m_error =
-                not_unpacked + u" " +
-                formatWideString(translate(u"The score is %I64u bytes; the limit is %I64u bytes.", __FILE__).c_str(),
-                                 std::uint64_t(entry->uncompressedSize), limit);
-            return false;
-        }
-    }
-    if (entry == nullptr || !readEntry(package, entry_name, kMxlScoreMaxBytes, bytes)) {
-        m_error = not_unpacked;
+    const std::uint64_t limit = entry != nullptr ? mxlScoreLimit(*entry, memory_limit) : memory_limit;
+    if (!readEntry(package, file, entry_name, limit, bytes, detail)) {
+        m_error = translate(u"The archive data could not be unpacked.", __FILE__) + u" " + detail;
         return false;
     }
-    return decodeMarkupBytes(bytes.data(), bytes.size(), markup, m_error);
+    return decodeMarkupBytes(std::move(bytes), markup, m_error);
 }
 
 void Conv_musicxml_reader::scanForGuitarZuv(const Util_markup& markup)

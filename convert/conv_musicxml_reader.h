@@ -30,11 +30,18 @@ class ZipPackage;
 }
 class Conv_xml;
 
-// Limits of the compressed container, in bytes. The score entry is held to
-// what a plain file may hold, and to what deflate can expand its compressed
-// bytes to (Core::Portable::ZipPackage::kMaxDeflateRatio), whichever is less.
+// Limits of the compressed container, in bytes. The score entry may inflate
+// to an eighth of the memory available (reading a score takes some six
+// times its size), held between the floor and the default (a bomb's
+// inflated bytes stop there, whatever its header claims),
+// and to what deflate can expand its compressed bytes to
+// (Core::Portable::ZipPackage::kMaxDeflateRatio), whichever is less.
 inline constexpr std::uint32_t kMxlContainerMaxBytes = 100000;
-inline constexpr std::uint32_t kMxlScoreMaxBytes = std::uint32_t(kMarkupMaxBytes);
+inline constexpr std::uint64_t kMxlScoreFloorBytes = 64u << 20;
+inline constexpr std::uint64_t kMxlScoreDefaultBytes = 400000000;
+inline constexpr std::uint64_t kMxlScoreMemoryShare = 8;
+// The score entry's limit from the memory available now.
+std::uint64_t mxlScoreLimitFromMemory();
 // The first group number handed out by the part list.
 inline constexpr std::uint16_t kConvFirstGroupNumber = 10000;
 // The first "Track reference" handed to an instrument.
@@ -92,10 +99,15 @@ public:
 
     // ---- the frame. The element readers take the markup and the index of
     // their element.
-    // Fills the markup from the archive at path; false with m_error set.
+    // Fills the markup from the archive at path; false with m_error set,
+    // naming the file and what failed.
     bool openCompressed(const ustring& path, Util_markup& markup);
-    // The same from an archive in memory (the bytes stay the caller's).
-    bool openCompressedMemory(std::string& bytes, Util_markup& markup);
+    // The same from an archive in memory (the bytes stay the caller's);
+    // file names it in messages.
+    bool openCompressedMemory(std::string& bytes, Util_markup& markup, const ustring& file = u"(in memory)");
+    // The most bytes the score entry may inflate to; 0 takes
+    // mxlScoreLimitFromMemory when the archive is read.
+    std::uint64_t m_mxl_score_limit = 0;
     void scanForGuitarZuv(const Util_markup& markup);
     bool readRoot(Util_markup& markup);
     void readHeader(Util_markup& markup);
@@ -480,5 +492,5 @@ private:
     // A note of a staff another part holds moves the running position as a
     // "forward" of its duration does.
     void skipOtherStaffNote(Util_markup& markup, std::int32_t elem, Conv_musicxml_measure& measure, Score_pos& pos);
-    bool readCompressed(Core::Portable::ZipPackage& package, Util_markup& markup);
+    bool readCompressed(Core::Portable::ZipPackage& package, Util_markup& markup, const ustring& file);
 };

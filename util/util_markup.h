@@ -250,6 +250,8 @@ bool findDeclaredEncoding(const char* bytes, std::size_t count, std::string& nam
 // when the data is too short or the document is not well formed; in the
 // latter case the markup holds the repaired document all the same.
 bool decodeMarkupBytes(const char* bytes, std::size_t count, Util_markup& markup, ustring& errorText);
+// The same, taking over bytes, so that UTF-8 data is held once.
+bool decodeMarkupBytes(std::string&& bytes, Util_markup& markup, ustring& errorText);
 
 // The decoder's message for data above what it takes: what a reader that
 // sets a smaller limit of its own reports.

@@ -205,6 +205,12 @@ bool decodeMarkupBytes(const char* bytes, std::size_t count, Util_markup& markup
     return decodeBytes(bytes, count, nullptr, markup, error);
 }
 
+bool decodeMarkupBytes(std::string&& bytes, Util_markup& markup, ustring& error)
+{
+    const char* data = bytes.data();
+    return decodeBytes(data, bytes.size(), &bytes, markup, error);
+}
+
 bool loadMarkupFile(const ustring& path, Util_markup& markup, ustring& error)
 {
     if (path.empty()) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -201,29 +202,35 @@ TEST(ConvMusicXmlFrame, CompressedFilesOpenThroughTheirContainer)
          nullptr},
         {"no rootfile of the media type or ending in .xml",
          {{"META-INF/container.xml", none}, {"a.pdf", "x"}, {"b.XML", kScore}},
-         u"The archive rootfile could not be found."},
-        {"no container", {{"score.xml", kScore}}, u"The archive rootfile could not be found."},
+         u"The archive rootfile could not be found. song.mxl: entry \"META-INF/container.xml\" lists no score "
+         u"rootfile."},
+        {"no container",
+         {{"score.xml", kScore}},
+         u"The archive rootfile could not be found. song.mxl: the archive holds no entry named "
+         u"\"META-INF/container.xml\"."},
         {"a container that is no container",
          {{"META-INF/container.xml", "<rootfiles>" + rootfile("score.xml", kMedia) + "</rootfiles>"},
           {"score.xml", kScore}},
-         u"The archive rootfile could not be found."},
+         u"The archive rootfile could not be found. song.mxl: entry \"META-INF/container.xml\" lists no score "
+         u"rootfile."},
         {"a score entry of more than 50,000,000 bytes",
          {{"META-INF/container.xml", container(rootfile("score.xml", kMedia))}, long_score},
          nullptr},
         {"a missing score entry",
          {{"META-INF/container.xml", container(rootfile("gone.xml", kMedia))}},
-         u"The archive data could not be unpacked."},
+         u"The archive data could not be unpacked. song.mxl: the archive holds no entry named \"gone.xml\"."},
         {"a score entry with a spoilt CRC",
          {{"META-INF/container.xml", container(rootfile("score.xml", kMedia))},
           {"score.xml", kScore, testzip::kDeflated, 0, 0x1234}},
-         u"The archive data could not be unpacked."},
+         u"The archive data could not be unpacked. song.mxl: the checksum of entry \"score.xml\" does not match "
+         u"its bytes."},
     };
     for (const Mxl_row& row : rows) {
         SCOPED_TRACE(row.what);
         std::string bytes = testzip::makeZip(row.members).bytes;
         Conv_musicxml_reader reader;
         Util_markup markup;
-        const bool ok = reader.openCompressedMemory(bytes, markup);
+        const bool ok = reader.openCompressedMemory(bytes, markup, u"song.mxl");
         EXPECT_EQ(ok, row.error == nullptr) << toUtf8(reader.m_error);
         if (row.error != nullptr) {
             EXPECT_EQ(reader.m_error, row.error);
@@ -239,10 +246,11 @@ TEST(ConvMusicXmlFrame, OversizedScoreEntryIsRefusedWithItsSizeAndTheLimit)
     // more than a plain file's limit, so that limit holds; a small deflated
     // entry is held to what deflate can expand it to.
     const std::string stored(2100000, 'a');
-    const std::uint32_t stored_limit = kMxlScoreMaxBytes;
+    constexpr std::uint64_t kMemoryLimit = 3000000;
+    const std::uint64_t stored_limit = kMemoryLimit;
     const std::string deflated_body = testzip::rawDeflate(kScore);
     const std::uint64_t deflated_limit =
-        std::uint64_t(deflated_body.size()) * Core::Portable::ZipPackage::kMaxDeflateRatio;
+        std::min(kMemoryLimit, std::uint64_t(deflated_body.size()) * Core::Portable::ZipPackage::kMaxDeflateRatio);
     struct Row {
         const char* what;
         testzip::Member member;
@@ -261,11 +269,112 @@ TEST(ConvMusicXmlFrame, OversizedScoreEntryIsRefusedWithItsSizeAndTheLimit)
         std::string bytes =
             testzip::makeZip({{"META-INF/container.xml", container(rootfile("score.xml", kMedia))}, row.member}).bytes;
         Conv_musicxml_reader reader;
+        reader.m_mxl_score_limit = kMemoryLimit;
         Util_markup markup;
-        EXPECT_FALSE(reader.openCompressedMemory(bytes, markup));
+        EXPECT_FALSE(reader.openCompressedMemory(bytes, markup, u"big.mxl"));
         EXPECT_EQ(reader.m_error,
-                  u"The archive data could not be unpacked. The score is 4000000000 bytes; the limit is " +
+                  u"The archive data could not be unpacked. big.mxl: entry \"score.xml\" is 4000000000 bytes; the "
+                  u"limit is " +
                       utf8StringToWide(std::to_string(row.limit)) + u" bytes.");
+    }
+    // Without a limit of its own the reader takes the one the memory sets.
+    const std::uint64_t from_memory = mxlScoreLimitFromMemory();
+    EXPECT_GE(from_memory, kMxlScoreFloorBytes);
+    EXPECT_LE(from_memory, kMxlScoreDefaultBytes);
+    std::string bytes =
+        testzip::makeZip({{"META-INF/container.xml", container(rootfile("score.xml", kMedia))}, rows[0].member}).bytes;
+    Conv_musicxml_reader reader;
+    Util_markup markup;
+    EXPECT_FALSE(reader.openCompressedMemory(bytes, markup, u"big.mxl"));
+    EXPECT_NE(reader.m_error.find(u"the limit is " + utf8StringToWide(std::to_string(from_memory)) + u" bytes."),
+              std::u16string::npos)
+        << toUtf8(reader.m_error);
+}
+
+TEST(ConvMusicXmlFrame, DeflateBombStopsAtTheLimitWhateverItsHeaderClaims)
+{
+    // 32 MiB of spaces after the root deflate to some 32 KB; the limit is 1 MiB.
+    constexpr std::uint64_t kLimit = 1u << 20;
+    const std::string bomb = kScore + std::string(32u << 20, ' ');
+    const std::string deflated = testzip::rawDeflate(bomb);
+    const auto claiming = [&](std::int64_t claimed) {
+        return testzip::Member{"score.xml", bomb, testzip::kDeflated, 0, 0, claimed - std::int64_t(bomb.size()),
+                               deflated};
+    };
+    const std::u16string prefix = u"The archive data could not be unpacked. bomb.mxl: entry \"score.xml\" ";
+    struct Row {
+        const char* what;
+        testzip::Member member;
+        std::u16string error;
+    };
+    const Row rows[] = {
+        {"its true size claimed", claiming(std::int64_t(bomb.size())),
+         prefix + u"is " + utf8StringToWide(std::to_string(bomb.size())) + u" bytes; the limit is 1048576 bytes."},
+        {"the limit claimed", claiming(std::int64_t(kLimit)),
+         prefix + u"inflates to more than the limit of 1048576 bytes."},
+        {"a small size claimed", claiming(1000), prefix + u"inflates to another size than its header gives."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string bytes =
+            testzip::makeZip({{"META-INF/container.xml", container(rootfile("score.xml", kMedia))}, row.member}).bytes;
+        ASSERT_LT(bytes.size(), std::size_t(100000));
+        Conv_musicxml_reader reader;
+        reader.m_mxl_score_limit = kLimit;
+        Util_markup markup;
+        EXPECT_FALSE(reader.openCompressedMemory(bytes, markup, u"bomb.mxl"));
+        EXPECT_EQ(reader.m_error, row.error);
+    }
+}
+
+TEST(ConvMusicXmlFrame, DamagedArchiveSaysWhichLayerFailed)
+{
+    const std::string deflated = testzip::rawDeflate(kScore);
+    const std::string score_container = container(rootfile("score.xml", kMedia));
+    const std::u16string unpacked = u"The archive data could not be unpacked. damaged.mxl: ";
+    const std::u16string rootfile_missing = u"The archive rootfile could not be found. damaged.mxl: ";
+    const std::u16string uncompressed = u"The mxl file could not be uncompressed. damaged.mxl: ";
+    struct Row {
+        const char* what;
+        std::string archive;
+        std::u16string error;
+    };
+    const auto zip = [](const std::vector<testzip::Member>& members) { return testzip::makeZip(members).bytes; };
+    const Row rows[] = {
+        {"the container's checksum spoilt",
+         zip({{"META-INF/container.xml", score_container, testzip::kDeflated, 0, 0x40}, {"score.xml", kScore}}),
+         rootfile_missing + u"the checksum of entry \"META-INF/container.xml\" does not match its bytes."},
+        {"the score's stream cut short",
+         zip({{"META-INF/container.xml", score_container},
+              {"score.xml", kScore, testzip::kDeflated, 0, 0, 0, deflated.substr(0, deflated.size() / 2)}}),
+         unpacked + u"the compressed stream of entry \"score.xml\" ends early."},
+        {"the score's stream damaged",
+         zip({{"META-INF/container.xml", score_container},
+              {"score.xml", kScore, testzip::kDeflated, 0, 0, 0, "\xff" + deflated.substr(1)}}),
+         unpacked + u"the compressed stream of entry \"score.xml\" is damaged."},
+        {"the score's size overstated",
+         zip({{"META-INF/container.xml", score_container}, {"score.xml", kScore, testzip::kDeflated, 0, 0, 7}}),
+         unpacked + u"entry \"score.xml\" inflates to another size than its header gives."},
+        {"the score's size understated",
+         zip({{"META-INF/container.xml", score_container}, {"score.xml", kScore, testzip::kDeflated, 0, 0, -7}}),
+         unpacked + u"entry \"score.xml\" inflates to another size than its header gives."},
+        {"a rootfile with an empty path",
+         zip({{"META-INF/container.xml", container(rootfile("", kMedia))}, {"score.xml", kScore}}),
+         unpacked + u"the score rootfile names no entry."},
+        {"a score entry of no bytes", zip({{"META-INF/container.xml", score_container}, {"score.xml", ""}}),
+         unpacked + u"entry \"score.xml\" is empty."},
+        {"an encrypted score",
+         zip({{"META-INF/container.xml", score_container}, {"score.xml", kScore, testzip::kDeflated, 1}}),
+         unpacked + u"entry \"score.xml\" is encrypted."},
+        {"no archive at all", kScore, uncompressed + u"the end of the archive's directory was not found."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string bytes = row.archive;
+        Conv_musicxml_reader reader;
+        Util_markup markup;
+        EXPECT_FALSE(reader.openCompressedMemory(bytes, markup, u"damaged.mxl"));
+        EXPECT_EQ(reader.m_error, row.error);
     }
 }
 
