@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <string_view>
 
@@ -114,7 +113,7 @@ ustring entryFailureText(const ustring& file, const std::string& entry, Core::Po
     case Error::kCorruptEntry:
         return formatEntryText(u"%s: the header of entry \"%s\" does not fit the archive.", file, entry);
     case Error::kStopped:
-        return formatEntryText(u"%s: there is not memory enough for entry \"%s\".", file, entry);
+        return formatEntryText(u"%s: there is not enough memory for entry \"%s\".", file, entry);
     default:
         return formatEntryText(u"%s: entry \"%s\" could not be read.", file, entry);
     }
