@@ -242,7 +242,7 @@ void rebuildPartMaps(Score_document& document)
                 rebuildPartRow(row, document, part, shared);
 }
 
-void checkDocument(Score_document& document, bool quick, std::vector<ustring>& messages, bool keep_part_maps)
+std::size_t checkDocument(Score_document& document, bool quick, std::vector<ustring>& messages, bool keep_part_maps)
 {
     // Cursors at markers read the caches, so they are made current first.
     rebuildMarkerCaches(document);
@@ -256,8 +256,9 @@ void checkDocument(Score_document& document, bool quick, std::vector<ustring>& m
     // The repair is not idempotent (it drops the first opening clef of
     // each part), so it runs with the full check that follows a load or an
     // import, never with the quick check after an edit.
+    std::size_t removed = 0;
     if (!quick)
-        upgradeLoadedDocument(document, messages);
+        removed = upgradeLoadedDocument(document, messages);
     rebuildInstrumentTable(document);
     rebuildChannelTable(document);
     stampFileCreation(document);
@@ -269,8 +270,9 @@ void checkDocument(Score_document& document, bool quick, std::vector<ustring>& m
     rebuildMapPass(document, Score_check_pass::Times_and_keys);
     rebuildMapPass(document, Score_check_pass::Tempo_and_ranges);
     if (quick || keep_part_maps)
-        return;
+        return removed;
     rebuildPartMaps(document);
+    return removed;
 }
 
 void repairQuietly(Score_document& document, bool quick)

@@ -12,13 +12,17 @@
 #include "score/maps/score_map_kinds.h"
 #include "text/ustring.h"
 
+#include <cstddef>
 #include <vector>
 
 inline constexpr const char16_t* kIncorrectMarkersMessage = u"The document has incorrect marker values.";
 
 // With keep_part_maps the last pass (the per-part maps) is left out: the
 // caller has them already (from a score pickle).
-void checkDocument(Score_document& document, bool quick, std::vector<ustring>& messages, bool keep_part_maps = false);
+// Returns the number of packets the repair removed (each told once among
+// messages); 0 in quick mode.
+std::size_t checkDocument(Score_document& document, bool quick, std::vector<ustring>& messages,
+                          bool keep_part_maps = false);
 // checkDocument with its messages discarded.
 void repairQuietly(Score_document& document, bool quick);
 // Drops the pickles, renumbers item numbers, recounts and runs the full check.

@@ -10,15 +10,18 @@
 #include "score/document/score_layout_defaults.h"
 #include "score/document/score_meta_lists.h"
 #include "score/document/score_uuid.h"
+#include "score/maps/score_region_builders.h"
 #include "score/tracks/score_instruments.h"
 #include "score/tracks/score_plugins.h"
 #include "score_tools/score_text_helpers.h"
 #include "text/format.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <map>
+#include <numeric>
 #include <set>
 
 namespace {
@@ -386,6 +389,157 @@ struct Open_region {
     std::uint32_t m_grace;
 };
 
+constexpr const char16_t* kRepairedRegionOne = u"%d %s without its end in part %u was ended %s.";
+constexpr const char16_t* kRepairedRegionMany = u"%d %ss without their ends in part %u were ended %s.";
+constexpr const char16_t* kEndedAtLastNote = u"at the last note of the part";
+constexpr const char16_t* kEndedAtItsNote = u"on its own note";
+
+// Divisors of a position summed from durations stay within the 32 bits a
+// "Specific divis" holds.
+constexpr std::uint64_t kMaxPlaceDivis = UINT32_MAX;
+
+bool isSlurLike(std::int32_t region_type)
+{
+    return region_type == PACKET_SLUR || region_type == PACKET_PHRASE;
+}
+
+bool isZeroLength(const Open_region& start, const Open_region& end)
+{
+    return start.m_marker == end.m_marker &&
+           std::uint64_t{start.m_count} * end.m_divis == std::uint64_t{end.m_count} * start.m_divis &&
+           start.m_grace == end.m_grace;
+}
+
+// Where a note starts: its measure and its offset in that measure as a
+// fraction in the units of "Specific count" over "Specific divis".
+struct Note_place {
+    Core_packet_node* m_node = nullptr;
+    std::int32_t m_staff = 1;
+    std::uint32_t m_marker = 0;
+    std::uint64_t m_count = 0;
+    std::uint64_t m_divis = 1;
+};
+
+struct Voice_offset {
+    std::uint64_t m_count = 0;
+    std::uint64_t m_divis = 1;
+    bool m_valid = true;
+};
+
+void addDuration(Voice_offset& offset, std::uint32_t count, std::uint32_t divis)
+{
+    const std::uint64_t common = std::lcm(offset.m_divis, std::uint64_t{divis});
+    if (common > kMaxPlaceDivis) {
+        offset.m_valid = false;
+        return;
+    }
+    const std::uint64_t before = offset.m_count * (common / offset.m_divis);
+    const std::uint64_t added = std::uint64_t{count} * (common / divis);
+    if (before > UINT64_MAX - added) {
+        offset.m_valid = false;
+        return;
+    }
+    const std::uint64_t sum = before + added;
+    const std::uint64_t shared = std::gcd(sum, common);
+    offset.m_count = shared == 0 ? 0 : sum / shared;
+    offset.m_divis = shared == 0 ? 1 : common / shared;
+    offset.m_valid = offset.m_count <= kMaxPlaceDivis;
+}
+
+std::int32_t noteStaff(const Core_packet& packet)
+{
+    std::int32_t staff = 0;
+    if (packet.getInt(PROP_STAFF, staff) == kPacketOk && staff >= 1)
+        return staff;
+    std::int32_t voice = 1;
+    packet.getInt(PROP_VOICE, voice);
+    return voice >= kFirstSecondStaffVoice ? 2 : 1;
+}
+
+// The last note that is not a grace note on each staff of the part, its
+// offset summed from the durations before it in its voice.
+std::vector<Note_place> lastNotesByStaff(Score_part& part)
+{
+    std::vector<Note_place> places;
+    std::array<Voice_offset, kMaxVoiceNumber> offsets{};
+    std::uint32_t marker = 0;
+    Core_packet_list& list = part.packetList();
+    for (Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        if (packet.type() == PACKET_MARKER_POINT) {
+            packet.getUInt32(PROP_MARKER, marker);
+            offsets.fill(Voice_offset{});
+            continue;
+        }
+        if (packet.type() != PACKET_NOTES && packet.type() != PACKET_REST)
+            continue;
+        std::int32_t voice = 1;
+        packet.getInt(PROP_VOICE, voice);
+        if (voice < 1 || voice > kMaxVoiceNumber)
+            voice = 1;
+        Voice_offset& offset = offsets[static_cast<std::size_t>(voice - 1)];
+        if (readPacketBool(packet, PROP_IS_GRACE_NOTE).value_or(false))
+            continue;
+        std::uint32_t count = 0;
+        std::uint32_t divis = 0;
+        const bool timed = packet.getUInt32(PROP_DURATION_COUNT, count) == kPacketOk &&
+                           packet.getUInt32(PROP_DURATION_DIVIS, divis) == kPacketOk && divis != 0;
+        if (packet.type() == PACKET_NOTES && offset.m_valid && marker != 0) {
+            const Note_place place{node, noteStaff(packet), marker, offset.m_count, offset.m_divis};
+            const auto same = std::find_if(places.begin(), places.end(),
+                                           [&](const Note_place& p) { return p.m_staff == place.m_staff; });
+            if (same == places.end())
+                places.push_back(place);
+            else
+                *same = place;
+        }
+        if (!timed)
+            offset.m_valid = false;
+        else if (offset.m_valid)
+            addDuration(offset, count, divis);
+    }
+    return places;
+}
+
+bool placeFollows(const Note_place& place, const Open_region& start)
+{
+    if (place.m_marker != start.m_marker)
+        return place.m_marker > start.m_marker;
+    // Same measure: later in it, cross-multiplied.
+    return place.m_count * start.m_divis > std::uint64_t{start.m_count} * place.m_divis;
+}
+
+// Gives an open region the end it lacks: a trill ends on its own note; a
+// slur or phrase at the last note of its staff when that note follows its
+// start. False when the region cannot be ended.
+bool endOpenRegion(Core_packet_list& list, std::int32_t region_type, const Open_region& start,
+                   const std::vector<Note_place>& last_notes)
+{
+    Core_packet end = start.m_node->m_packet;
+    end.setEnum(PROP_START_OR_END, fcc("end "));
+    end.removeProperty(PROP_RHYTHMIC_COUNT);
+    if (region_type == PACKET_TRILL) {
+        list.insertBefore(start.m_node->m_next, end);
+        return true;
+    }
+    if (!isSlurLike(region_type))
+        return false;
+    const auto last = std::find_if(last_notes.begin(), last_notes.end(),
+                                   [&](const Note_place& p) { return p.m_staff == start.m_staff; });
+    if (last == last_notes.end() || !placeFollows(*last, start))
+        return false;
+    end.setUInt32(PROP_SPECIFIC_COUNT, static_cast<std::uint32_t>(last->m_count));
+    end.setUInt32(PROP_SPECIFIC_DIVIS, static_cast<std::uint32_t>(last->m_divis));
+    if (end.canHaveProperty(PROP_SPECIFIC_GRACE))
+        end.removeProperty(PROP_SPECIFIC_GRACE);
+    for (const std::int32_t id : {PROP_SLUR_POINTS, PROP_SLUR_START_POINTS, PROP_SLUR_END_POINTS,
+                                  PROP_SLUR_CONTROL_POINTS_1, PROP_SLUR_CONTROL_POINTS_2})
+        if (end.canHaveProperty(id))
+            end.removeProperty(id);
+    list.insertBefore(last->m_node->m_next, end);
+    return true;
+}
+
 void upgradePartInstruments(Score_document& document, Score_part& part)
 {
     Core_packet_list& list = part.packetList();
@@ -538,7 +692,7 @@ bool upgradeExpressionPacket(Core_packet& packet, Core_packet& pause)
     return false;
 }
 
-void removeErroneousRegions(Score_part& part, std::int32_t region_type, std::vector<ustring>& messages)
+std::size_t removeErroneousRegions(Score_part& part, std::int32_t region_type, std::vector<ustring>& messages)
 {
     Core_packet_list& list = part.packetList();
     std::vector<Open_region> open;
@@ -575,31 +729,42 @@ void removeErroneousRegions(Score_part& part, std::int32_t region_type, std::vec
                 erroneous.insert(node);
                 continue;
             }
-            const bool zero_length =
-                (region_type == PACKET_SLUR || region_type == PACKET_PHRASE) && start->m_marker != 0 &&
-                start->m_marker == region.m_marker &&
-                std::uint64_t{start->m_count} * region.m_divis == std::uint64_t{region.m_count} * start->m_divis &&
-                start->m_grace == region.m_grace;
-            if (zero_length) {
+            if (isSlurLike(region_type) && start->m_marker != 0 && isZeroLength(*start, region)) {
                 erroneous.insert(start->m_node);
                 erroneous.insert(node);
             }
             open.erase(start);
         }
     }
-    for (const Open_region& region : open)
-        erroneous.insert(region.m_node);
-    if (erroneous.empty())
-        return;
-    for (Core_packet_node* node : erroneous)
-        list.erase(node);
+    std::size_t repaired = 0;
+    if (!open.empty()) {
+        const std::vector<Note_place> last_notes =
+            isSlurLike(region_type) ? lastNotesByStaff(part) : std::vector<Note_place>{};
+        for (const Open_region& region : open) {
+            if (endOpenRegion(list, region_type, region, last_notes))
+                ++repaired;
+            else
+                erroneous.insert(region.m_node);
+        }
+    }
     ustring type_name = packetTypeInfo(region_type)->m_name;
     for (char16_t& c : type_name)
         if (c < 0x80)
             c = static_cast<char16_t>(std::tolower(static_cast<int>(c)));
+    if (repaired != 0) {
+        const int count = static_cast<int>(repaired);
+        messages.push_back(formatWideString(count == 1 ? kRepairedRegionOne : kRepairedRegionMany, count,
+                                            type_name.c_str(), part.partId(),
+                                            isSlurLike(region_type) ? kEndedAtLastNote : kEndedAtItsNote));
+    }
+    if (erroneous.empty())
+        return 0;
+    for (Core_packet_node* node : erroneous)
+        list.erase(node);
     const int count = static_cast<int>(erroneous.size());
     messages.push_back(formatWideString(u"%d erroneous %s %s removed from part %u.", count, type_name.c_str(),
                                         count == 1 ? u"packet was" : u"packets were", part.partId()));
+    return erroneous.size();
 }
 
 bool upgradeDocumentPackets(Score_document& document, std::vector<ustring>& /*messages*/)
@@ -665,11 +830,12 @@ void upgradeMetapart(Score_document& document)
     recountMissingItemCounts(metapart);
 }
 
-void upgradePart(Score_document& document, Score_part& part, std::vector<ustring>& messages)
+std::size_t upgradePart(Score_document& document, Score_part& part, std::vector<ustring>& messages)
 {
+    std::size_t removed = 0;
     for (const std::int32_t type :
          {PACKET_SLUR, PACKET_HAIRPIN, PACKET_OCTAVE, PACKET_TRILL, PACKET_GUITAR_TECHNIQUE, PACKET_PHRASE})
-        removeErroneousRegions(part, type, messages);
+        removed += removeErroneousRegions(part, type, messages);
     upgradePartInstruments(document, part);
     part.rebuildMarkerCache();
     removeOpeningClef(document, part);
@@ -692,13 +858,16 @@ void upgradePart(Score_document& document, Score_part& part, std::vector<ustring
         node = node->m_next;
     }
     recountMissingItemCounts(part);
+    return removed;
 }
 
-void upgradeLoadedDocument(Score_document& document, std::vector<ustring>& messages)
+std::size_t upgradeLoadedDocument(Score_document& document, std::vector<ustring>& messages)
 {
     upgradeDocumentPackets(document, messages);
     document.metapart().rebuildMarkerCache();
     upgradeMetapart(document);
+    std::size_t removed = 0;
     for (Score_part& part : document.partsVector())
-        upgradePart(document, part, messages);
+        removed += upgradePart(document, part, messages);
+    return removed;
 }

@@ -1,7 +1,10 @@
 #include "score/check/score_document_check.h"
 
 #include "core/core_property_ids.h"
+#include "score/document/score_region_list.h"
 #include "tests/score/score_log_capture.h"
+#include "text/format.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -164,3 +167,83 @@ TEST(DocumentCheck, DropPicklesKeepsThePacketsButNotTheirData)
 }
 
 }  // namespace
+
+namespace {
+
+Core_packet checkNote(std::uint32_t count, std::uint32_t divis)
+{
+    Core_packet packet(PACKET_NOTES);
+    packet.setUInt32(PROP_DURATION_COUNT, count);
+    packet.setUInt32(PROP_DURATION_DIVIS, divis);
+    packet.setUInt16Vector(PROP_PITCHES, {6000});
+    return packet;
+}
+
+Core_packet checkRegion(std::int32_t type, std::uint16_t id, std::uint32_t count, std::uint32_t divis)
+{
+    Core_packet packet(type);
+    packet.setFromText(PROP_START_OR_END, u"strt");
+    packet.setUInt16(PROP_REGION_ID, id);
+    packet.setUInt32(PROP_SPECIFIC_COUNT, count);
+    packet.setUInt32(PROP_SPECIFIC_DIVIS, divis);
+    return packet;
+}
+
+// Whether a region runs from (start marker, start offset) to (end marker,
+// end offset), offsets compared as fractions.
+bool runs(const TRegion_pair& pair, std::uint32_t start_marker, double start, std::uint32_t end_marker, double end)
+{
+    const auto offset = [](const Score_pos& p) { return double(p.m_count) / double(p.m_divis); };
+    return pair.m_start_pos.m_marker == start_marker && offset(pair.m_start_pos) == start &&
+           pair.m_end_pos.m_marker == end_marker && offset(pair.m_end_pos) == end;
+}
+
+}  // namespace
+
+// Two parts of 4/4 as an import leaves them: the flute's slur has lost its
+// stop and its trill's wavy line never ends; the oboe has a slur stop
+// without its start.
+TEST(DocumentCheck, ImportedScoreKeepsOpenSlurAndTrillAndTellsEachLineOnce)
+{
+    Score_document document = documentWith({1, 2, kEnd}, {});
+    Core_packet meter(PACKET_TIME_SIGNATURE);
+    document.metapart().packetList().insertBefore(document.metapart().packetList().firstNode()->m_next, meter);
+    document.addPart(0);
+    document.addPart(0);
+    Score_part& flute = *document.partAt(0);
+    Score_part& oboe = *document.partAt(1);
+    for (const Core_packet& packet : {markerPoint(1), checkRegion(PACKET_SLUR, 7, 0, 1), checkNote(1, 4),
+                                      checkNote(1, 4), checkRegion(PACKET_TRILL, 3, 1, 2), checkNote(1, 4),
+                                      checkNote(1, 4), markerPoint(2), checkNote(1, 2), checkNote(1, 2)})
+        flute.packetList().pushBack(packet);
+    Core_packet stray = checkRegion(PACKET_SLUR, 9, 1, 2);
+    stray.setFromText(PROP_START_OR_END, u"end");
+    for (const Core_packet& packet : {markerPoint(1), checkNote(1, 1), stray, markerPoint(2), checkNote(1, 1)})
+        oboe.packetList().pushBack(packet);
+
+    std::vector<ustring> messages;
+    EXPECT_EQ(checkDocument(document, false, messages), 1u);
+    const std::vector<ustring> told = {
+        formatWideString(u"1 slur without its end in part %u was ended at the last note of the part.", flute.partId()),
+        formatWideString(u"1 trill without its end in part %u was ended on its own note.", flute.partId()),
+        formatWideString(u"1 erroneous slur packet was removed from part %u.", oboe.partId())};
+    EXPECT_EQ(messages, told);
+
+    TRegion_set slurs;
+    flute.maps().collectSlurRegions(slurs);
+    ASSERT_EQ(slurs.size(), 1u);
+    EXPECT_TRUE(runs(*slurs.begin(), 1, 0.0, 2, 0.5));
+    TRegion_set trills;
+    flute.maps().collectTrillRegions(trills);
+    ASSERT_EQ(trills.size(), 1u);
+    EXPECT_TRUE(runs(*trills.begin(), 1, 0.5, 1, 0.5));
+
+    // Checked again, as a document is after it was saved and opened: nothing
+    // is left to repair, so no line comes twice.
+    messages.clear();
+    EXPECT_EQ(checkDocument(document, false, messages), 0u);
+    EXPECT_TRUE(messages.empty()) << toUtf8(messages.front());
+    slurs.clear();
+    flute.maps().collectSlurRegions(slurs);
+    EXPECT_EQ(slurs.size(), 1u);
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,6 +72,128 @@ TEST(ScoreRepair, RegionChecksRemoveUnmatchedAndZeroLengthSlurs)
         removeErroneousRegions(part, c.type, messages);
         EXPECT_EQ(part.packetList().count(), 1 + c.kept);
         EXPECT_EQ(messages, c.messages);
+    }
+}
+
+Core_packet repairNote(std::uint32_t count, std::uint32_t divis, std::int32_t voice = 1, bool grace = false)
+{
+    Core_packet packet(PACKET_NOTES);
+    packet.setUInt32(PROP_DURATION_COUNT, count);
+    packet.setUInt32(PROP_DURATION_DIVIS, divis);
+    if (voice != 1)
+        packet.setInt(PROP_VOICE, voice);
+    if (grace)
+        packet.setBool(PROP_IS_GRACE_NOTE, true);
+    return packet;
+}
+
+Core_packet onStaff(Core_packet packet, std::int32_t staff)
+{
+    packet.setInt(PROP_STAFF, staff);
+    return packet;
+}
+
+// The part's packets in order: "M1" a marker, "N" a note ("N5" in voice 5,
+// "g" a grace note), a region packet as "s" or "e" with its offset
+// ("@2" on staff 2).
+std::string describePart(const Core_packet_list& list)
+{
+    std::string out;
+    for (const Core_packet_node* node = list.firstNode(); node != list.endNode(); node = node->m_next) {
+        const Core_packet& packet = node->m_packet;
+        std::string item;
+        std::uint32_t value = 0;
+        std::int32_t number = 0;
+        if (packet.type() == PACKET_MARKER_POINT) {
+            packet.getUInt32(PROP_MARKER, value);
+            item = "M" + std::to_string(value);
+        } else if (packet.type() == PACKET_NOTES) {
+            bool grace = false;
+            packet.getBool(PROP_IS_GRACE_NOTE, grace);
+            item = grace ? "g" : "N";
+            if (packet.getInt(PROP_VOICE, number) == kPacketOk)
+                item += std::to_string(number);
+        } else {
+            packet.getEnum(PROP_START_OR_END, value);
+            item = value == 0x73747274u ? "s" : "e";
+            std::uint32_t count = 0;
+            std::uint32_t divis = 0;
+            packet.getUInt32(PROP_SPECIFIC_COUNT, count);
+            packet.getUInt32(PROP_SPECIFIC_DIVIS, divis);
+            item += std::to_string(count) + "/" + std::to_string(divis);
+            if (packet.getInt(PROP_STAFF, number) == kPacketOk && number != 1)
+                item += "@" + std::to_string(number);
+        }
+        out += (out.empty() ? "" : " ") + item;
+    }
+    return out;
+}
+
+TEST(ScoreRepair, RegionChecksEndOpenSlursAtTheLastNoteAndTrillsOnTheirNote)
+{
+    struct Case {
+        const char* what;
+        std::int32_t type;
+        std::vector<Core_packet> packets;
+        std::string after;
+        std::vector<ustring> messages;
+        std::size_t removed;
+    };
+    const Case cases[] = {
+        {"slur ends at the last note of the part, not at a grace note after it",
+         PACKET_SLUR,
+         {repairMarkerPoint(1), region(PACKET_SLUR, "s", 1, 0, 1), repairNote(1, 4), repairNote(1, 4), repairNote(1, 2),
+          repairMarkerPoint(2), repairNote(1, 2), repairNote(1, 2), repairNote(1, 8, 1, true)},
+         "M1 s0/1 N N N M2 N N e1/2 g",
+         {u"1 slur without its end in part 2 was ended at the last note of the part."},
+         0},
+        {"slur on staff 2 ends at the last note of staff 2",
+         PACKET_SLUR,
+         {repairMarkerPoint(1), onStaff(region(PACKET_SLUR, "s", 1, 0, 1), 2), repairNote(1, 4, 5), repairNote(3, 4, 5),
+          repairNote(1, 1), repairMarkerPoint(2), repairNote(1, 1)},
+         "M1 s0/1@2 N5 N5 e1/4@2 N M2 N",
+         {u"1 slur without its end in part 2 was ended at the last note of the part."},
+         0},
+        {"slur starting at the last note has nowhere to end",
+         PACKET_SLUR,
+         {repairMarkerPoint(1), repairNote(1, 2), region(PACKET_SLUR, "s", 1, 1, 2), repairNote(1, 2)},
+         "M1 N N",
+         {u"1 erroneous slur packet was removed from part 2."},
+         1},
+        {"two phrases end at the last note, one line for both",
+         PACKET_PHRASE,
+         {repairMarkerPoint(1), region(PACKET_PHRASE, "s", 1, 0, 1), region(PACKET_PHRASE, "s", 2, 0, 1),
+          repairNote(1, 2), repairNote(1, 2)},
+         "M1 s0/1 s0/1 N N e1/2 e1/2",
+         {u"2 phrases without their ends in part 2 were ended at the last note of the part."},
+         0},
+        {"trill without its end keeps its mark on its note",
+         PACKET_TRILL,
+         {repairMarkerPoint(1), repairNote(1, 4), region(PACKET_TRILL, "s", 4, 1, 4), repairNote(3, 4)},
+         "M1 N s1/4 e1/4 N",
+         {u"1 trill without its end in part 2 was ended on its own note."},
+         0},
+        {"open hairpin and an end without its start are removed, told once",
+         PACKET_HAIRPIN,
+         {repairMarkerPoint(1), region(PACKET_HAIRPIN, "s", 1, 0, 1), repairNote(1, 1),
+          region(PACKET_HAIRPIN, "e", 2, 1, 2)},
+         "M1 N",
+         {u"2 erroneous hairpin packets were removed from part 2."},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Score_document document;
+        Score_part& part = partWith(document, 2, c.packets);
+        std::vector<ustring> messages;
+        EXPECT_EQ(removeErroneousRegions(part, c.type, messages), c.removed);
+        EXPECT_EQ(describePart(part.packetList()), c.after);
+        EXPECT_EQ(messages, c.messages);
+        // A second run finds nothing left to tell.
+        messages.clear();
+        EXPECT_EQ(removeErroneousRegions(part, c.type, messages), 0u);
+        EXPECT_EQ(describePart(part.packetList()), c.after);
+        EXPECT_TRUE(messages.empty());
     }
 }
 
