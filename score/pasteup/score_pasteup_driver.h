@@ -9,6 +9,10 @@
 // export job hands it copies of both, so the window's document and layout
 // stay untouched while it runs.
 
+#include "text/ustring.h"
+
+#include <cstddef>
+
 class Canvas_output;
 class Score_document;
 class Score_layout;
@@ -41,6 +45,15 @@ void scaleStaffSpaces(const Score_document& document, Score_layout& layout, floa
 // it, sets the layout's staff spaces smaller (not below 2 page units) and
 // pastes up again until every system fits. True when it changed them.
 bool fitStavesToPages(Score_document& document, Score_layout& layout, Canvas_output& canvas, bool noJustify);
+
+// After the paste-up in a page mode: the shown staves that reach past the
+// foot of their page's content, each alone on its page at the least staff
+// space or in a layout that does not carry systems on over pages. 0 when
+// every staff fits.
+std::size_t countStavesPastPageFoot(const Score_layout& layout);
+// The warning for countStavesPastPageFoot, naming the layout; empty when
+// every staff fits.
+ustring stavesPastPageFootWarning(const Score_layout& layout);
 
 // Rebuilds the continuous view's header for the position: the clefs,
 // signatures, braces and brackets in force there, on the staves of the

@@ -8,6 +8,8 @@
 #include "score/document/score_meta_lists.h"
 #include "score/layout/score_layout.h"
 #include "score/layout/score_page.h"
+#include "score/layout/score_system.h"
+#include "text/format.h"
 
 #include <algorithm>
 
@@ -87,4 +89,40 @@ bool fitStavesToPages(Score_document& document, Score_layout& layout, Canvas_out
         scaled = true;
     }
     return scaled;
+}
+
+std::size_t countStavesPastPageFoot(const Score_layout& layout)
+{
+    if (!layout.isPagesDown() && !layout.isPagesAcross())
+        return 0;
+    std::size_t count = 0;
+    for (const Score_page& page : layout.m_pages) {
+        const float foot = page.contentBottom() - kSpaceFitTolerance;
+        for (const Score_page_system_info& entry : page.m_systems) {
+            if (entry.m_bottom >= foot || entry.m_system_idx < 0 ||
+                static_cast<std::size_t>(entry.m_system_idx) >= layout.m_systems.size())
+                continue;
+            const Score_system& system = layout.m_systems[static_cast<std::size_t>(entry.m_system_idx)];
+            std::size_t past = 0;
+            for (std::size_t i = 0; i < system.m_staves.size(); ++i)
+                if (!system.m_staves[i].m_is_hidden && system.staffBottom(i) < foot)
+                    ++past;
+            // What runs past may be the system's marks below its last staff.
+            count += std::max<std::size_t>(past, 1);
+        }
+    }
+    return count;
+}
+
+ustring stavesPastPageFootWarning(const Score_layout& layout)
+{
+    const std::size_t count = countStavesPastPageFoot(layout);
+    if (count == 0)
+        return {};
+    const int shown = static_cast<int>(std::min<std::size_t>(count, INT32_MAX));
+    return formatWideString(count == 1 ? u"Layout \"%s\": %d staff is taller than its page even at the least staff "
+                                         u"space and runs past the page's foot."
+                                       : u"Layout \"%s\": %d staves are taller than their pages even at the least "
+                                         u"staff space and run past the pages' foot.",
+                            layout.m_layout_name.c_str(), shown);
 }

@@ -15,6 +15,7 @@
 #include "score_obj/score_con_brace.h"
 #include "tests/score/pasteup/pasteup_fixture.h"
 #include "tests/score/score_log_capture.h"
+#include "text/text_convert.h"
 
 #include <gtest/gtest.h>
 
@@ -460,11 +461,13 @@ TEST(PasteupDriver, StavesAreSetSmallerUntilEverySystemFitsItsPage)
         bool smaller;
         // At the least space a system still too tall carries on over pages.
         std::size_t pages;
+        // Staves that still reach past their page's foot, told of.
+        std::size_t past_foot;
     };
     const Case cases[] = {
-        {"a page taller than the system keeps the space", 1.5f, false, 1},
-        {"a page of 0.6 of the system: staves set smaller until it fits", 0.6f, true, 1},
-        {"a page with no room: the least space, 2, and a staff to a page", 0.001f, true, 4},
+        {"a page taller than the system keeps the space", 1.5f, false, 1, 0},
+        {"a page of 0.6 of the system: staves set smaller until it fits", 0.6f, true, 1, 0},
+        {"a page with no room: the least space, 2, and a staff to a page", 0.001f, true, 4, 4},
     };
     for (const Case& c : cases) {
         auto bench = makeScore(4, 4, [](Score_bench& b) {
@@ -488,6 +491,12 @@ TEST(PasteupDriver, StavesAreSetSmallerUntilEverySystemFitsItsPage)
         EXPECT_EQ(fitStavesToPages(bench->document, layout, bench->canvas, false), c.smaller) << c.what;
         ASSERT_EQ(layout.m_pages.size(), c.pages) << c.what;
         ASSERT_EQ(layout.m_pages[0].m_systems.size(), 1u) << c.what;
+        EXPECT_EQ(countStavesPastPageFoot(layout), c.past_foot) << c.what;
+        const ustring warning = stavesPastPageFootWarning(layout);
+        if (c.past_foot == 0)
+            EXPECT_TRUE(warning.empty()) << c.what;
+        else
+            EXPECT_NE(warning.find(u" 4 staves are taller than their pages"), ustring::npos) << toUtf8(warning);
         const Score_page_system_info& placed = layout.m_pages[0].m_systems[0];
         if (!c.smaller) {
             EXPECT_FLOAT_EQ(layout.m_space_height, 5.0f) << c.what;
@@ -642,6 +651,7 @@ TEST(PasteupDriver, ASystemTallerThanItsPageAtTheLeastSpaceCarriesOnOverPages)
         EXPECT_GE(layout.m_pages.size(), c.least_pages) << c.what;
         EXPECT_EQ(layout.m_pages.size(), layout.m_systems.size()) << c.what;
         expectEveryStaffOnceInsideItsPage(layout, kStaves, c.what, c.whole_parts);
+        EXPECT_EQ(countStavesPastPageFoot(layout), 0u) << c.what;
     }
 }
 
