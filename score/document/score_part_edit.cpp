@@ -110,8 +110,11 @@ std::uint8_t Score_part::attachmentVoice(const Core_packet& packet) const
         TRegion_pair region;
         if (packet.canHaveProperty(PROP_REGION_ID))
             packet.getRaw(PROP_REGION_ID, &region_id);
-        const bool found = type == PACKET_SLUR ? m_maps.findSlurRegion(region_id, region)
-                                               : m_maps.findGuitartechRegion(region_id, region);
+        // Ids come again in a long part; the objnum names the region.
+        std::uint32_t objnum = 0;
+        packet.getUInt32(PROP_SCORE_OBJNUM, objnum);
+        const bool found = type == PACKET_SLUR ? m_maps.findSlurRegion(region_id, region, objnum)
+                                               : m_maps.findGuitartechRegion(region_id, region, objnum);
         if (!found)
             return 0;
         // A slur by the side it was last drawn on.

@@ -54,17 +54,25 @@ void Score_part_maps::collect(const Score_region_list& list, TRegion_set& out)
     out.insert(list.m_pairs.begin(), list.m_pairs.end());
 }
 
-bool Score_part_maps::find(const std::vector<Score_region_list>& lists, std::uint16_t region_id, TRegion_pair& out)
+bool Score_part_maps::find(const std::vector<Score_region_list>& lists, std::uint16_t region_id, std::uint32_t objnum,
+                           TRegion_pair& out)
 {
+    const TRegion_pair* first = nullptr;
     for (const Score_region_list& list : lists) {
         for (const TRegion_pair& pair : list.m_pairs) {
-            if (pair.m_region_id == region_id) {
+            if (pair.m_region_id != region_id)
+                continue;
+            if (objnum == 0 || pair.m_objnum == objnum) {
                 out = pair;
                 return true;
             }
+            first = first != nullptr ? first : &pair;
         }
     }
-    return false;
+    if (first == nullptr)
+        return false;
+    out = *first;
+    return true;
 }
 
 void Score_part_maps::guitarTechniqueRegions(Score_region_list& out, std::uint32_t marker, std::int32_t technique,

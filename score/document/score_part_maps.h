@@ -149,11 +149,17 @@ public:
     // The distinct track references of the instrument maps, ascending.
     std::set<std::uint32_t> usedTrackRefs() const;
 
-    // The first pair with the region id, elements in index order.
-    bool findSlurRegion(std::uint16_t region_id, TRegion_pair& out) const { return find(slur_maps, region_id, out); }
-    bool findGuitartechRegion(std::uint16_t region_id, TRegion_pair& out) const
+    // The first pair with the region id, elements in index order. A part may
+    // use an id again once its region has ended, so a packet's "Score objnum"
+    // (shared by a region's two packets), when nonzero, picks among them; a
+    // pair of that id without a match is taken when none has it.
+    bool findSlurRegion(std::uint16_t region_id, TRegion_pair& out, std::uint32_t objnum = 0) const
     {
-        return find(guitartech_maps, region_id, out);
+        return find(slur_maps, region_id, objnum, out);
+    }
+    bool findGuitartechRegion(std::uint16_t region_id, TRegion_pair& out, std::uint32_t objnum = 0) const
+    {
+        return find(guitartech_maps, region_id, objnum, out);
     }
     // The regions of a "Guitar technique" code over staffs 1..staff_count
     // that reach into measure marker (marker 0: all), sorted.
@@ -203,5 +209,6 @@ private:
     }
     static void collect(const std::vector<Score_region_list>& lists, TRegion_set& out);
     static void collect(const Score_region_list& list, TRegion_set& out);
-    static bool find(const std::vector<Score_region_list>& lists, std::uint16_t region_id, TRegion_pair& out);
+    static bool find(const std::vector<Score_region_list>& lists, std::uint16_t region_id, std::uint32_t objnum,
+                     TRegion_pair& out);
 };
