@@ -102,3 +102,12 @@ std::uint16_t Score_region_list::freeRegionId(Region_id_draw draw) const
         taken.insert(pair.m_region_id);
     return nextFreeRegionId(taken, draw());
 }
+
+std::uint16_t Score_region_list::freeRegionIdFrom(std::uint32_t marker, Region_id_draw draw) const
+{
+    std::set<std::uint16_t> taken = m_region_ids;
+    for (const TRegion_pair& pair : m_pairs)
+        if (pair.m_end_pos.m_marker == kNoMarker || pair.m_end_pos.m_marker >= marker)
+            taken.insert(pair.m_region_id);
+    return nextFreeRegionId(taken, draw());
+}

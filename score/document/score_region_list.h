@@ -68,6 +68,13 @@ struct Score_region_list {
     // An id that no pair holds and that is not reserved, from one draw (see
     // nextFreeRegionId); 0 when none is left.
     std::uint16_t freeRegionId(Region_id_draw draw = drawRegionIdRandomly) const;
+    // An id for a region that starts in measure marker: one no pair ending
+    // in that measure or later holds (nor one without an end measure) and
+    // that is not reserved. The packets of a region that ended in an earlier
+    // measure all stand before that measure's, so pairing oldest first by id
+    // keeps the two apart, and a staff never runs out of ids however many
+    // regions it holds one after another. From one draw; 0 when none is left.
+    std::uint16_t freeRegionIdFrom(std::uint32_t marker, Region_id_draw draw = drawRegionIdRandomly) const;
     void reserveRegionId(std::uint16_t id) { m_region_ids.insert(id); }
 
     void clear()

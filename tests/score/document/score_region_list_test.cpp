@@ -111,3 +111,40 @@ TEST(FreeRegionId, AnUntakenDrawIsTheAnswerAndReservingTakesIt)
     EXPECT_GE(id, 1u);
     EXPECT_LE(id, kMaxRegionId);
 }
+
+TEST(FreeRegionId, IdsOfRegionsEndedInEarlierMeasuresServeAgain)
+{
+    // Every id held by a region ending in measure 10 (or reserved), but id
+    // 300 by one ending in measure 12 and id 400 by one without an end.
+    Score_region_list list;
+    for (std::uint32_t id = 1; id <= kMaxRegionId; ++id) {
+        TRegion_pair pair;
+        pair.m_region_id = static_cast<std::uint16_t>(id);
+        pair.m_end_pos = Score_pos(id == 300 ? 12 : 10, 1, 4);
+        if (id == 400)
+            pair.m_end_pos = Score_pos();
+        if (id == 500)
+            list.reserveRegionId(500);
+        else
+            list.m_pairs.push_back(pair);
+    }
+    struct Case {
+        std::uint32_t marker;
+        std::uint32_t draw;
+        std::uint16_t id;
+    };
+    const Case cases[] = {
+        {10, 0, 0},  // every region still runs in measure 10
+        {11, 299, 301},  // 300 ends later: the next one
+        {11, 399, 401},  // 400 has no end
+        {11, 499, 501},  // 500 reserved
+        {13, 299, 300},  // after measure 12, 300 too
+    };
+    for (const Case& c : cases) {
+        g_next_draw = c.draw;
+        EXPECT_EQ(list.freeRegionIdFrom(c.marker, fixedDraw), c.id) << c.marker << " " << c.draw;
+    }
+    // Without a measure every pair's id stays taken.
+    g_next_draw = 0;
+    EXPECT_EQ(list.freeRegionId(fixedDraw), 0u);
+}
