@@ -155,6 +155,7 @@ bool Conv_midi_tm_reader::readBytes(Score_document& document, const std::vector<
     m_markers.clear();
     m_chords.clear();
     m_tempos.clear();
+    m_lengthened_notes = 0;
     Core_byte_reader file(bytes.data(), bytes.size());
     if (!readHeader(file))
         return false;
@@ -207,7 +208,25 @@ bool Conv_midi_tm_reader::readBytes(Score_document& document, const std::vector<
         }
     }
     buildMetapart(document);
+    warnAboutNotes();
     return true;
+}
+
+void Conv_midi_tm_reader::warnAboutNotes()
+{
+    if (m_lengthened_notes != 0)
+        warn(u"MIDI import: " + groupedCount(m_lengthened_notes) +
+             (m_lengthened_notes == 1 ? u" note ends on the tick it starts and was given a length of one tick"
+                                      : u" notes end on the tick they start and were given a length of one tick"));
+    std::size_t unended = 0;
+    for (const Conv_midi_track& track : m_tracks)
+        for (const auto& [slot, notes] : track.m_open_notes)
+            unended += notes.size();
+    if (unended == 0)
+        return;
+    warn(u"MIDI import: " + groupedCount(unended) +
+         (unended == 1 ? u" note has no note-off and is left out" : u" notes have no note-off and are left out"));
+    countDropped(unended);
 }
 
 bool Conv_midi_tm_reader::readHeader(Core_byte_reader& file)
@@ -526,6 +545,12 @@ std::size_t Conv_midi_tm_reader::readChannelEvent(const std::vector<std::uint8_t
                 Conv_midi_note note = open->second.front();
                 open->second.pop_front();
                 note.m_end_tick = track.m_tick;
+                // A note of no length (a drum hit, often) would make no
+                // sequence note at all.
+                if (note.m_end_tick == note.m_start_tick) {
+                    ++note.m_end_tick;
+                    ++m_lengthened_notes;
+                }
                 note.m_length = note.m_end_tick - note.m_start_tick;
                 track.m_notes.push_back(note);
             }

@@ -167,11 +167,18 @@ public:
     bool m_use_sequencer_staves = false;
     Conv_import_options m_options;
     bool m_is_scrivex = false;
+    // Notes whose note-off came on their note-on's tick, given one tick so
+    // that they make a note, over the file's tracks.
+    std::size_t m_lengthened_notes = 0;
 
 private:
     // The first pass over a format 0 chunk, and every format 1 chunk, feed
     // the conductor lists.
     bool m_conductor_pass = true;
+
+    // One warning each, with their counts, for the notes the read lengthened
+    // and those it leaves out for want of a note-off.
+    void warnAboutNotes();
 
     // Stores the translated message; the first one stays for m_error.
     void setMessage(const char16_t* text);

@@ -155,6 +155,54 @@ TEST_F(Midi_reader_test, NoteOnOfVelocityZeroEndsANoteAndStrayEndsAreIgnored)
     EXPECT_EQ(record.m_notes[0].m_end_tick, 240);
 }
 
+TEST_F(Midi_reader_test, NotesOfNoLengthKeepOneTickAndNotesNeverEndedAreCounted)
+{
+    struct Case {
+        const char* what;
+        Track track;
+        std::vector<std::int64_t> ends;
+        std::vector<std::string> warnings;
+        std::size_t dropped;
+    };
+    const Case cases[] = {
+        {"ordinary notes: nothing to tell", Track().noteOn(0, 0, 60, 100).noteOff(120, 0, 60).end(), {120}, {}, 0},
+        {"two drum hits of no length and a note on its key after them",
+         Track()
+             .noteOn(0, 9, 36, 100)
+             .noteOff(0, 9, 36)
+             .noteOn(240, 9, 36, 100)
+             .noteOn(0, 9, 36, 0)
+             .noteOn(0, 9, 36, 90)
+             .noteOff(60, 9, 36)
+             .end(),
+         {1, 241, 300},
+         {"MIDI import: 2 notes end on the tick they start and were given a length of one tick"},
+         0},
+        {"one note of no length, one never ended",
+         Track().noteOn(0, 0, 60, 100).noteOff(0, 0, 60).noteOn(10, 0, 62, 100).end(480),
+         {1},
+         {"MIDI import: 1 note ends on the tick it starts and was given a length of one tick",
+          "MIDI import: 1 note has no note-off and is left out"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Conv_midi_tm_reader reader;
+        reader.reset();
+        Score_document document;
+        ASSERT_TRUE(reader.readBytes(document, midi_test::file(1, 480, {c.track}), {}));
+        std::vector<std::int64_t> ends;
+        for (const Conv_midi_note& note : reader.m_tracks[0].m_notes)
+            ends.push_back(note.m_end_tick);
+        EXPECT_EQ(ends, c.ends);
+        std::vector<std::string> warnings;
+        for (const ustring& warning : reader.warnings())
+            warnings.push_back(text(warning));
+        EXPECT_EQ(warnings, c.warnings);
+        EXPECT_EQ(reader.droppedCount(), c.dropped);
+    }
+}
+
 TEST_F(Midi_reader_test, MarkersStartAndEndAreDroppedWhereTheyMeanTheEnds)
 {
     Track track;
@@ -298,7 +346,9 @@ TEST_F(Midi_reader_test, HugeDeltaCountsAsZero)
     ASSERT_TRUE(read(midi_test::file(1, 480, {track})));
     const std::vector<Conv_midi_note>& notes = m_reader.m_tracks[0].m_notes;
     ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[0].m_end_tick, 0);
+    EXPECT_EQ(notes[0].m_start_tick, 0);
+    // Ended on its start tick: lengthened to one.
+    EXPECT_EQ(notes[0].m_end_tick, 1);
     EXPECT_EQ(notes[1].m_start_tick, 0x1000000);
     EXPECT_EQ(log.count("MIDI import: huge position delta"), 1u);
 }
