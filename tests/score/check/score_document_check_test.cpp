@@ -191,7 +191,8 @@ Core_packet checkRegion(std::int32_t type, std::uint16_t id, std::uint32_t count
 
 // Whether a region runs from (start marker, start offset) to (end marker,
 // end offset), offsets compared as fractions.
-bool runs(const TRegion_pair& pair, std::uint32_t start_marker, double start, std::uint32_t end_marker, double end)
+bool regionRuns(const TRegion_pair& pair, std::uint32_t start_marker, double start, std::uint32_t end_marker,
+                double end)
 {
     const auto offset = [](const Score_pos& p) { return double(p.m_count) / double(p.m_divis); };
     return pair.m_start_pos.m_marker == start_marker && offset(pair.m_start_pos) == start &&
@@ -232,11 +233,11 @@ TEST(DocumentCheck, ImportedScoreKeepsOpenSlurAndTrillAndTellsEachLineOnce)
     TRegion_set slurs;
     flute.maps().collectSlurRegions(slurs);
     ASSERT_EQ(slurs.size(), 1u);
-    EXPECT_TRUE(runs(*slurs.begin(), 1, 0.0, 2, 0.5));
+    EXPECT_TRUE(regionRuns(*slurs.begin(), 1, 0.0, 2, 0.5));
     TRegion_set trills;
     flute.maps().collectTrillRegions(trills);
     ASSERT_EQ(trills.size(), 1u);
-    EXPECT_TRUE(runs(*trills.begin(), 1, 0.5, 1, 0.5));
+    EXPECT_TRUE(regionRuns(*trills.begin(), 1, 0.5, 1, 0.5));
 
     // Checked again, as a document is after it was saved and opened: nothing
     // is left to repair, so no line comes twice.
