@@ -16,6 +16,7 @@
 #include "score/layout/score_page.h"
 #include "score/model/score_model.h"
 #include "score/model/score_model_open.h"
+#include "score/pasteup/score_pasteup_driver.h"
 #include "score/storage/score_storage.h"
 #include "text/text_convert.h"
 #include "ui/entry/ui_seq_notation.h"
@@ -51,7 +52,8 @@ bool importForeign(const ustring& path, Score_model& document, Convert_outcome& 
     if (!result.m_message.empty())
         outcome.m_warnings.push_back(result.m_message);
     std::vector<ustring> messages;
-    checkDocument(document, false, messages);
+    // What the check removes is lost from the file, as the import's losses are.
+    outcome.m_dropped += checkDocument(document, false, messages);
     outcome.m_warnings.insert(outcome.m_warnings.end(), messages.begin(), messages.end());
     outcome.m_needs_transcription = result.m_needs_transcription;
     return true;
@@ -134,6 +136,8 @@ bool writePdf(const ustring& path, Score_model& model, const Convert_options& op
     if (!pasteupViewForPrint(model, static_cast<std::uint32_t>(index), outcome.m_message))
         return false;
     const std::shared_ptr<Score_layout> layout = model.viewShared(static_cast<std::uint32_t>(index));
+    if (const ustring tall = stavesPastPageFootWarning(*layout); !tall.empty())
+        outcome.m_warnings.push_back(tall);
     const std::filesystem::path target(toUtf8(path));
     std::string stem = target.filename().string();
     stem.resize(stem.size() - 4);  // ".pdf", in any case

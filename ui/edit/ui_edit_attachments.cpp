@@ -228,7 +228,8 @@ std::set<std::uint32_t> collectVoiceAttachmentIndexes(Score_document& document, 
     Score_part* part = part_id == 0 ? nullptr : document.findPart(part_id);
     if (part == nullptr)
         return indexes;
-    std::set<std::uint16_t> slur_ids;
+    // A slur by its region id and its objnum: a long part may use an id again.
+    std::set<std::pair<std::uint16_t, std::uint32_t>> slur_ids;
     Score_part_cursor cursor = cursorAt(*part, position, 0);
     while (cursor.stepForward()) {
         const Core_packet& packet = *cursor.packet();
@@ -236,16 +237,19 @@ std::set<std::uint32_t> collectVoiceAttachmentIndexes(Score_document& document, 
             continue;
         if (packet.canHaveProperty(PROP_REGION_ID)) {
             std::uint16_t id = 0;
-            if (packet.type() == PACKET_SLUR && packet.getRaw(PROP_REGION_ID, &id) == kPacketOk)
-                slur_ids.insert(id);
+            std::uint32_t objnum = 0;
+            if (packet.type() == PACKET_SLUR && packet.getRaw(PROP_REGION_ID, &id) == kPacketOk) {
+                packet.getUInt32(PROP_SCORE_OBJNUM, objnum);
+                slur_ids.insert({id, objnum});
+            }
             continue;
         }
         if (part->attachmentVoice(packet) == voice)
             indexes.insert(cursor.steps());
     }
-    for (const std::uint16_t id : slur_ids) {
+    for (const auto& [id, objnum] : slur_ids) {
         TRegion_pair region;
-        if (!part->maps().findSlurRegion(id, region))
+        if (!part->maps().findSlurRegion(id, region, objnum))
             continue;
         if (!voiceHasNoteInside(*part, voice, region))
             collectSlurPackets(*part, id, region, indexes);
