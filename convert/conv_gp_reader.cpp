@@ -12,11 +12,13 @@
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
+#include "util/regular_file.h"
 #include "util/util_localization.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -116,10 +118,15 @@ bool Conv_gp_reader::read(Score_document& document, const ustring& path)
         return false;
     }
     m_name = pathStem(path);
-    std::FILE* file = std::fopen(toUtf8(path).c_str(), "rb");
+    ustring reason;
+    const int fd = openRegularFileForReading(toUtf8(path), reason);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
     if (file == nullptr) {
-        const int error = errno;
-        m_error = readerText(kCannotOpen) + u" " + utf8CStringToWide(std::strerror(error));
+        if (fd >= 0) {
+            reason = utf8CStringToWide(std::strerror(errno));
+            ::close(fd);
+        }
+        m_error = readerText(kCannotOpen) + u" " + reason;
         return false;
     }
     const bool ok = readStream(document, file);

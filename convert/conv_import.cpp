@@ -8,6 +8,7 @@
 #include "graphics/glyphsets/canvas_glyphsets.h"
 #include "score_tools/instruments/ui_instrument_list.h"
 #include "text/placeholder.h"
+#include "util/regular_file.h"
 #include "util/util_localization.h"
 
 #include <exception>
@@ -66,6 +67,12 @@ bool convert(const ustring& path, Score_document& document, const Conv_import_op
              bool use_sequencer_staves, Conv_import_result& result)
 {
     result = Conv_import_result();
+    // Refused before a reader opens it: a named pipe or a device would block.
+    if (const ustring reason = notRegularFileReason(path); !reason.empty() && canConvert(path)) {
+        result.m_message =
+            fillPlaceholder(translate(u"The file %1% could not be imported.", __FILE__), path) + u" " + reason;
+        return false;
+    }
     std::unique_ptr<Conv_base_reader> reader = Conv_base_reader::createForPath(path);
     if (reader == nullptr) {
         result.m_message =

@@ -15,13 +15,14 @@
 #include "score_tools/score_chord_text.h"
 #include "text/text_convert.h"
 #include "util/log.h"
+#include "util/regular_file.h"
 #include "util/util_localization.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +30,7 @@ constexpr std::int32_t kTmReaderLogImport = 1;
 constexpr std::uint32_t kPacketChunkVersion = 4;
 constexpr std::size_t kKorvHeaderBytes = 5;  // "Korv" and the kind
 constexpr std::size_t kKorvChunkStart = 13;  // after the chunk tag and the part id
+constexpr std::size_t kReadBlockBytes = 16384;
 
 constexpr char16_t kNotValid[] = u"This is not a valid MIDI file.";
 constexpr char16_t kTruncated[] = u"The MIDI file is truncated.";
@@ -132,15 +134,25 @@ bool Conv_midi_tm_reader::read(Score_document& document, const ustring& path)
     m_name = stripDatePrefix(pathStem(path));
     m_is_scrivex = pathExtension(path) == u".scrivex";
     const std::filesystem::path file_path(toUtf8(path));
-    std::ifstream file(file_path, std::ios::binary);
-    if (!file) {
-        const int error = errno;
-        m_error = readerText(u"The file could not be opened:") + u" " + utf8StringToWide(std::strerror(error));
+    ustring reason;
+    const int fd = openRegularFileForReading(file_path.string(), reason);
+    if (fd < 0) {
+        m_error = readerText(u"The file could not be opened:") + u" " + reason;
         return false;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const bool read_error = file.bad();
-    file.close();
+    std::vector<std::uint8_t> bytes;
+    bool read_error = false;
+    std::uint8_t block[kReadBlockBytes];
+    for (;;) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        read_error = got < 0;
+        if (got <= 0)
+            break;
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    ::close(fd);
     const bool ok = readBytes(document, bytes, file_path.parent_path());
     // What a failing disk left is kept, as a file cut short is.
     if (ok && read_error && m_error.empty())

@@ -1,11 +1,15 @@
 // scrivo [FILE...]: the program. --help and --version answer on stdout
 // without a display; any other word that begins with "-" (but "-" itself and
 // the shell's own options) is refused with the usage and exit status 2.
+#include "text/text_convert.h"
 #include "ui-products/app_version_info.h"
 #include "ui-win32/app_main.h"
+#include "util/regular_file.h"
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -44,8 +48,8 @@ constexpr char kHelp[] =
     "Example:\n"
     "  scrivo /usr/share/scrivo/demo/etude-for-two.scrivo\n"
     "\n"
-    "Exit status: 0 when the run ended normally, 1 when a file could not be read or written (--screenshot)\n"
-    "or the display could not be opened, 2 for an unknown option.\n";
+    "Exit status: 0 when the run ended normally, 1 when a file could not be read or written (--screenshot),\n"
+    "a FILE is a named pipe or a device, or the display could not be opened, 2 for an unknown option.\n";
 
 bool isLeadingOption(std::string_view word)
 {
@@ -92,6 +96,15 @@ int main(int argc, char** argv)
         if (isUnknownOption(word)) {
             std::fprintf(stderr, "scrivo: unknown option %s\n%s", argv[i], kUsage);
             return 2;
+        }
+    }
+    // A named pipe or a device is refused before any window or hand-over: an
+    // open would wait on it as on a file. A folder is the window's to refuse.
+    for (int i = first; i < argc; ++i) {
+        const ustring reason = notRegularFileReason(std::string(argv[i]));
+        if (!reason.empty() && !std::filesystem::is_directory(argv[i])) {
+            std::fprintf(stderr, "scrivo: %s: %s\n", argv[i], toUtf8(reason).c_str());
+            return 1;
         }
     }
     return scrivoMain(argc, argv);

@@ -21,6 +21,7 @@
 #include "text/text_convert.h"
 #include "ui/entry/ui_seq_notation.h"
 #include "ui/screen/ui_screen.h"
+#include "util/regular_file.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -279,6 +280,11 @@ bool readScoreForConvert(const ustring& in, Score_model& model, Convert_outcome&
 {
     const Row<Reader>* reader = rowFor(kReaders, in);
     outcome.m_file = in;
+    // A named pipe or a device would block the reader's open or its reads.
+    if (const ustring reason = notRegularFileReason(in); !reason.empty()) {
+        outcome.m_message = reason;
+        return false;
+    }
     // A reader of the import factory that the table does not name still reads.
     const Reader read = reader != nullptr ? reader->m_action : canConvert(in) ? &importForeign : nullptr;
     if (read == nullptr) {
