@@ -7,11 +7,13 @@
 #include "text/format.h"
 #include "text/text_convert.h"
 #include "util/log.h"
+#include "util/regular_file.h"
 #include "util/util_localization.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,7 +66,8 @@ void removeLeftover(const ustring& path, const char16_t* after = u"saving")
     if (!pathToUtf8(path, name) || access(name.c_str(), F_OK) != 0)
         return;
     const auto remover = g_score_file_remover != nullptr ? g_score_file_remover : unlink;
-    if (remover(name.c_str()) != 0) {
+    // ENOENT: another instance's save or open removed it first.
+    if (remover(name.c_str()) != 0 && errno != ENOENT) {
         const std::string reason = std::strerror(errno);
         logMessage(kLogErrors, u"Could not remove '%s' after %s: %S", path.c_str(), after, reason.c_str());
     }
@@ -75,11 +78,63 @@ bool isRegularFile(const std::string& name, struct stat& info)
     return lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-bool notNewerThan(const struct stat& file, const struct stat& target)
+// A descriptor closed when it goes.
+class Held_descriptor {
+public:
+    explicit Held_descriptor(int fd = -1) : m_fd(fd) {}
+    ~Held_descriptor()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    Held_descriptor(const Held_descriptor&) = delete;
+    Held_descriptor& operator=(const Held_descriptor&) = delete;
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = fd;
+    }
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// A save holds an exclusive lock on its temporary file from just after
+// making it to its end (a duplicate of the descriptor keeps it past the
+// close before the rename). The lock is per open file, so it keeps off an
+// open in this process and in any other instance alike. Blocks only while
+// an open removes a leftover; false with errno when the file was removed
+// before the lock was taken.
+bool lockSaveTemporary(std::FILE* out, Held_descriptor& held)
 {
-    if (file.st_mtim.tv_sec != target.st_mtim.tv_sec)
-        return file.st_mtim.tv_sec < target.st_mtim.tv_sec;
-    return file.st_mtim.tv_nsec <= target.st_mtim.tv_nsec;
+    held.reset(dup(fileno(out)));
+    struct stat info {};
+    if (held.get() < 0 || flock(held.get(), LOCK_EX) != 0 || fstat(held.get(), &info) != 0)
+        return false;
+    if (info.st_nlink == 0) {
+        errno = ENOENT;
+        return false;
+    }
+    return true;
+}
+
+// Outcome of trying to take the lock of a save's temporary file.
+enum class Temporary_state { none, removable, in_use };
+
+// The temporary file beside a target: none (absent, or not a regular file,
+// which no save of ours made), in use by a save, or removable, with its lock
+// then held in `held` so that no save starts on it until it is gone.
+Temporary_state lockLeftoverTemporary(const std::string& name, Held_descriptor& held)
+{
+    held.reset(open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    struct stat info {};
+    if (held.get() < 0 || fstat(held.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Temporary_state::none;
+    if (flock(held.get(), LOCK_EX | LOCK_NB) != 0)
+        return errno == EWOULDBLOCK ? Temporary_state::in_use : Temporary_state::none;
+    return Temporary_state::removable;
 }
 
 // The error texts of one replacement: write_prefix and temporary for
@@ -231,7 +286,10 @@ bool readScoreFile(Core_storage& context, const ustring& path, Score_document& d
     int error = 0;
     std::FILE* opened = openScoreFile(path, false, error);
     if (opened == nullptr) {
-        context.setErrorText(scorePathError(u"Error reading from", path, error));
+        // A pipe or a device: the reason says what it is, not "Invalid argument".
+        const ustring reason = error == EINVAL ? notRegularFileReason(path) : ustring();
+        context.setErrorText(reason.empty() ? scorePathError(u"Error reading from", path, error)
+                                            : scoreStorageText(u"Error reading from") + u" '" + path + u"': " + reason);
         return false;
     }
     std::uint8_t head[kRecognitionBytes];
@@ -310,7 +368,12 @@ bool writeScoreFile(Core_storage& context, const ustring& path, int format, Scor
     // moment it holds the old score or the new one.
     platform::SafeFileWriter writer(target_name, temp_name, backup_name);
     const Save_texts texts{u"Error writing to", temp, u"Error copying to", path, backup};
+    Held_descriptor held;
     const bool saved = saveThrough(context, writer, texts, [&](std::FILE* out) {
+        if (!lockSaveTemporary(out, held)) {
+            context.setErrorText(scorePathError(u"Error writing to", temp, errno != 0 ? errno : EIO));
+            return false;
+        }
         return xml ? writeScoreXmlTo(context, out, temp, document) : writeScoreBinaryTo(context, out, document);
     });
     if (saved)
@@ -332,11 +395,17 @@ void removeSaveLeftovers(const ustring& path)
     struct stat target {};
     if (stat(target_name.c_str(), &target) != 0 || !S_ISREG(target.st_mode))
         return;
-    struct stat leftover {};
-    if (isRegularFile(temp_name, leftover))
+    // The save is over unless one holds its temporary file's lock. Without a
+    // temporary file a save can only be past its rename, where the backup
+    // has served.
+    Held_descriptor held;
+    const Temporary_state state = lockLeftoverTemporary(temp_name, held);
+    if (state == Temporary_state::in_use)
+        return;
+    if (state == Temporary_state::removable)
         removeLeftover(temp, u"opening");
-    if (isRegularFile(backup_name, leftover) &&
-        ((leftover.st_dev == target.st_dev && leftover.st_ino == target.st_ino) || notNewerThan(leftover, target)))
+    struct stat leftover {};
+    if (isRegularFile(backup_name, leftover))
         removeLeftover(backup, u"opening");
 }
 

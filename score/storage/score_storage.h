@@ -56,17 +56,20 @@ bool writeScoreFileDirect(Core_storage& context, const ustring& path, int format
 // moment. A failed step leaves the files as they are: the temporary file as
 // far as it was written, the backup when it was made. A backup left by an
 // earlier save that did not finish is kept until the target is replaced.
+// From making the temporary file to the end, the save holds an exclusive
+// lock (flock) on it, which tells an open in any instance that the save is
+// not over.
 bool writeScoreFile(Core_storage& context, const ustring& path, int format, Score_document& document);
 // Copies source over target; target is replaced only by a complete copy.
 bool copyTempToTarget(Core_storage& context, const ustring& source, const ustring& target);
 
-// Once path has opened as a score: removes what a save of it that was cut
-// short left beside it, as the next save would. The temporary file goes when
-// it is a regular file (the target never needed it: the rename had not
-// happened). The backup goes when it is the target itself (the link made
-// just before the rename) or a regular file no newer than the target (the
-// old score, replaced by the target). Anything else stays; a failure is
-// logged. Any thread.
+// Once path has opened as a score: removes what a save of it left beside
+// it, when that save is over. A save holds its temporary file's lock to its
+// end; while one does (in this instance or another), both files stay.
+// Otherwise the temporary file goes when it is a regular file (the target
+// never needed it: the rename had not happened), and the backup when it is
+// a regular file (the target, whole, holds the old score or the new one).
+// Anything else stays; a failure is logged. Any thread.
 void removeSaveLeftovers(const ustring& path);
 
 // The temporary and backup names of a save: the target's name with its last

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -454,6 +458,8 @@ TEST_F(ScoreStorage, OpenRemovesOnlyWhatACutShortSaveLeft)
         const fs::path file = m_folder / name;
         fs::last_write_time(file, fs::last_write_time(m_folder / "Song.scrivo") + std::chrono::seconds(seconds));
     };
+    // A lock on the temporary file taken as a save takes it, closed after each case.
+    int held = -1;
     struct Leftover_case {
         const char* name;
         std::function<void()> make;
@@ -476,12 +482,34 @@ TEST_F(ScoreStorage, OpenRemovesOnlyWhatACutShortSaveLeft)
              fs::create_hard_link(m_folder / "Song.scrivo", m_folder / "Song.scriv_");
          },
          {"Song.scrivo"}},
-        {"a backup newer than the target is no save's",
+        {"a backup copied after the temporary file was written",
          [&] {
              write("Song.scriv_", "newer");
              age("Song.scriv_", 60);
          },
-         {"Song.scriv_", "Song.scrivo"}},
+         {"Song.scrivo"}},
+        {"both kept while a save holds its temporary file",
+         [&] {
+             write("Song.scriv~", "half");
+             fs::create_hard_link(m_folder / "Song.scrivo", m_folder / "Song.scriv_");
+             held = ::open((m_folder / "Song.scriv~").c_str(), O_RDONLY | O_CLOEXEC);
+             ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+         },
+         {"Song.scriv_", "Song.scrivo", "Song.scriv~"}},
+        {"a shared lock on the temporary file is a save's too",
+         [&] {
+             write("Song.scriv~", "half");
+             held = ::open((m_folder / "Song.scriv~").c_str(), O_RDONLY | O_CLOEXEC);
+             ASSERT_EQ(::flock(held, LOCK_SH | LOCK_NB), 0);
+         },
+         {"Song.scrivo", "Song.scriv~"}},
+        {"a backup goes beside a temporary file that is no save's",
+         [&] {
+             write("elsewhere", "kept");
+             fs::create_symlink(m_folder / "elsewhere", m_folder / "Song.scriv~");
+             write("Song.scriv_", "old");
+         },
+         {"Song.scrivo", "Song.scriv~", "elsewhere"}},
         {"a link is not followed",
          [&] {
              write("elsewhere", "kept");
@@ -499,6 +527,9 @@ TEST_F(ScoreStorage, OpenRemovesOnlyWhatACutShortSaveLeft)
         const Bytes saved = read("Song.scrivo");
         c.make();
         removeSaveLeftovers(path("Song.scrivo"));
+        if (held >= 0)
+            ::close(held);
+        held = -1;
         EXPECT_EQ(folderNames(), c.after) << c.name;
         EXPECT_EQ(read("Song.scrivo"), saved) << c.name;
     }
@@ -528,6 +559,41 @@ TEST_F(ScoreStorage, FailedCleanUpDoesNotFailTheSave)
     g_score_file_remover = nullptr;
     EXPECT_TRUE(saved);
     EXPECT_EQ(read("Kept.scrivo").substr(0, 4), "qelb");
+}
+
+// The target a save replaces, and whether its lock was held as the save
+// removed its backup, its last step.
+std::string g_probed_target;
+bool g_target_locked = false;
+
+int lockProbingRemove(const char* name)
+{
+    const int fd = ::open(g_probed_target.c_str(), O_RDONLY | O_CLOEXEC);
+    g_target_locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    if (fd >= 0)
+        ::close(fd);
+    return ::unlink(name);
+}
+
+TEST_F(ScoreStorage, SaveHoldsItsLockToItsEnd)
+{
+    Score_document document;
+    buildSmallScore(document, false);
+    write("Held.scrivo", "old");
+    g_probed_target = (m_folder / "Held.scrivo").string();
+    g_target_locked = false;
+    g_score_file_remover = lockProbingRemove;
+    const bool saved = writeScoreFile(m_context, path("Held.scrivo"), kStorageFormatXml, document);
+    g_score_file_remover = nullptr;
+    ASSERT_TRUE(saved);
+    // The lock went with the temporary file through the rename, until the end.
+    EXPECT_TRUE(g_target_locked);
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"Held.scrivo"});
+    // Then it is let go.
+    const int fd = ::open(g_probed_target.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
 }
 
 }  // namespace
