@@ -7,6 +7,7 @@
 #include "score/values/key_spelling.h"
 #include "text/format.h"
 #include "text/text_convert.h"
+#include "util/regular_file.h"
 #include "util/util_localization.h"
 
 #include <unistd.h>
@@ -310,6 +311,11 @@ void Conv_musicxml_reader::clearListedTranspositions(Conv_musicxml_part_state& p
 
 bool Conv_musicxml_reader::openCompressed(const ustring& path, Util_markup& markup)
 {
+    // The package's stream opens with a blocking fopen: a pipe is refused first.
+    if (const ustring reason = notRegularFileReason(path); !reason.empty()) {
+        m_error = translate(u"The mxl file could not be uncompressed.", __FILE__) + u" " + reason;
+        return false;
+    }
     Core::Portable::ZipPackage package;
     if (!package.openFile(toUtf8(path).c_str(), false)) {
         m_error = translate(u"The mxl file could not be uncompressed.", __FILE__) + u" " +

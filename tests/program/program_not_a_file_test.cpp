@@ -33,12 +33,11 @@ struct Not_a_file {
     const char* what;  // the reason's words
 };
 
-// A FIFO of each kind the program opens (MusicXML, MIDI, score) and a device.
+// A FIFO of each kind the program opens (MusicXML plain and compressed,
+// MIDI, score) and a device.
 const Not_a_file kNotFiles[] = {
-    {"pipe.xml", "named pipe"},
-    {"pipe.mid", "named pipe"},
-    {"pipe.scrivo", "named pipe"},
-    {"/dev/null", "device"},
+    {"pipe.xml", "named pipe"},    {"pipe.mxl", "named pipe"}, {"pipe.mid", "named pipe"},
+    {"pipe.scrivo", "named pipe"}, {"/dev/null", "device"},
 };
 
 fs::path makeNotAFile(const TempFolder& folder, const Not_a_file& entry)
