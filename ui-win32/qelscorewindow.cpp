@@ -1,5 +1,6 @@
 #include "ui-win32/qelscorewindow.h"
 #include "text/placeholder.h"
+#include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscorewindow_packet_editor.h"
 
@@ -268,7 +269,7 @@ bool QelScoreWindow::finishWindowSetup()
     m_visible = true;
     // After the frame shows: the notice never keeps the window from the user.
     if (!engine.opened && !engine.message.empty())
-        reportAudioDeviceFailure(engine);
+        m_playback->reportAudioDeviceFailure(engine);
     if (const std::uint32_t number = m_doc->recoveryNumber(); number != 0)
         setDocumentRefState(number, true, m_doc->model().hasRecoveredFrom());
     // The main thread recovers what the last run left open; while anything
@@ -308,9 +309,9 @@ void QelScoreWindow::loadDocumentPlayback()
     // The report fills as the dispatcher rebuilds the mixer and the instruments.
     m_ui_state->m_load_report.clear();
     showProgressText(translate(u"Loading plug-ins...", kWindowSource));
-    refreshPlaybackInstruments();
+    m_playback->refreshPlaybackInstruments();
     showProgressText(translate(u"Loading instruments...", kWindowSource));
-    refreshPlaybackOutputs();
+    m_playback->refreshPlaybackOutputs();
     if (QelDocumentPlayback* playback = documentPlayback()) {
         const ustring text = translate(u"Loading samples...", kWindowSource);
         showProgressText(text);
@@ -359,6 +360,11 @@ Score_layout* QelScoreWindow::currentLayout() const
 bool QelScoreWindow::hasPristineDocument() const
 {
     return m_doc != nullptr && m_doc->isPristineUntitled();
+}
+
+bool QelScoreWindow::showsDocument(std::int32_t documentId) const
+{
+    return m_doc != nullptr && m_doc->model().documentId() == documentId;
 }
 
 bool QelScoreWindow::saveDocument(bool saveAs, bool& saved, bool& cancelled, ustring& errorText)

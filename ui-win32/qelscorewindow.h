@@ -36,17 +36,15 @@ class QelDockedInterfaceView;
 class QelWindowInterfaces;
 class Canvas_output;
 class Arrangio_link_host;
-struct QelEngineOpenResult;
 struct Score_pos;
-struct Ply_display;
 struct Score_selection;
-class QelMessageBox;
 class QelModelessBox;
 class QelPktEditor;
 struct QelPacketEditorLink;
 class QelScoreDoc;
 class QelScoreView;
 class QelVideoWindow;
+class QelWindowPlayback;
 class QelUseRulesDlg;
 class UI_interface;
 class UI_mixer_console;
@@ -162,6 +160,12 @@ public:
 
     Score_layout* currentLayout() const;
     bool hasDocument() const { return m_doc != nullptr; }
+    // The open document, or null; the window's editing state.
+    QelScoreDoc* document() const { return m_doc; }
+    UI_state& uiState() const { return *m_ui_state; }
+    // The docked toolbar's view and the panel set; null until made.
+    QelDockedInterfaceView* toolbarView() const { return m_toolbar_view; }
+    QelWindowInterfaces* interfaces() const { return m_interfaces.get(); }
     bool hasPendingOpen() const { return !m_pending_open_path.empty() || m_pending_open_flag; }
     bool hasPristineDocument() const;
 
@@ -485,23 +489,9 @@ public:
     void focusToolbarField();
     void returnFocusToScore();
 
-    // ---- playback (qelscorewindow_playback.cpp)
-    void playCommand();
-    void stopCommand();
-    void togglePlayCommand();
-    // WM_USER+8 (false); a change of the layout mode (true).
-    void followPlayback(bool force);
-    // WM_USER+9.
-    void onPlaybackStateChanged();
-    void loadDocumentSamples(bool showBox);
-    void refreshPlaybackInstruments();
-    void refreshPlaybackOutputs();
-    void refreshPlaybackSetup();
-    void refreshPlayingParts();
+    // ---- playback (playback/window_playback.h)
+    QelWindowPlayback& playback() const { return *m_playback; }
     bool showsDocument(std::int32_t documentId) const;
-    // Once the window shows: the failure in the program's words, in a box
-    // that does not hold the window, and in the log.
-    void reportAudioDeviceFailure(const QelEngineOpenResult& result);
 
     // ---- menus (qelscorewindow_menu_bar.cpp)
     // The command bar's menu, or null before the frame has one.
@@ -707,8 +697,6 @@ public:
     std::uint32_t m_timer_236 = 0;
     std::uint32_t m_timer_238 = 0;
     std::uint32_t m_menu_timer = 0;
-    // A pending engine reset was seen: tracks re-synchronise once it ends.
-    bool m_engine_reset_seen = false;
     // The model's revision counters as the last updateFromState saw them.
     struct Seen_revisions {
         std::int32_t layout = 0;
@@ -722,7 +710,6 @@ public:
     std::vector<ustring> m_font_names;
     // The Please-wait box of action 250 is up.
     bool actionBoxShown() const { return m_action_box_shown; }
-    bool locatingBoxShown() const;
     QelPanelView* m_tool_panel = nullptr;
     // The performance-commands panel while it is the tool panel.
     QelPanelView* m_performance_panel = nullptr;
@@ -740,14 +727,6 @@ public:
     bool m_pending_open_flag = false;
     bool m_timers_running = false;
 
-    // Called with the new caption; the frame applies it to its window.
-    std::function<void(const ustring&)> m_on_caption;
-    // Posts the close message to the frame.
-    std::function<void()> m_on_post_close;
-    // Called with each text the progress box is given.
-    std::function<void(const ustring&)> m_on_progress_text;
-
-protected:
     // Opens the view's edit box on the record's text; true when it opened.
     virtual bool startTextInplaceEditing(const Score_selection& record);
     // The application object names this window its main one.
@@ -763,17 +742,22 @@ protected:
     // A modeless box over the frame with the text; none without a frame.
     virtual std::unique_ptr<QelModelessBox> openModelessBox(const ustring& text, std::function<bool()> stillNeeded);
 
+    // Called with the new caption; the frame applies it to its window.
+    std::function<void(const ustring&)> m_on_caption;
+    // Posts the close message to the frame.
+    std::function<void()> m_on_post_close;
+    // Called with each text the progress box is given.
+    std::function<void(const ustring&)> m_on_progress_text;
+
 private:
     void releaseDocument();
     // The view's pointer at the mouse again, then updateFromState.
     void refreshPointerAndState();
-    void servePlayingFollow(Score_layout& layout, const Ply_display& record, bool force, bool wasPlayingState);
     void undoOrRedo(bool undo);
     // The docked set's panel rectangle in score units.
     void panelRectToView(const UI_interface* panel, float& x, float& y, float& width, float& height) const;
     bool m_action_box_shown = false;
-    std::unique_ptr<QelModelessBox> m_locating_box;
-    std::unique_ptr<QelModelessBox> m_samples_box;
+    std::unique_ptr<QelWindowPlayback> m_playback;
     // The editing state's debug switches from the document's stored word.
     void applyDebuggingFlags();
     void applyCaption();
@@ -825,8 +809,6 @@ private:
     bool m_in_setup = false;
     bool m_close_deferred = false;
     std::unique_ptr<QelModelessBox> m_progress_box;
-    // The audio-device notice, kept until the window goes.
-    std::unique_ptr<QelMessageBox> m_notice_box;
 
     ustring m_caption;
     ustring m_packet_editor_caption;

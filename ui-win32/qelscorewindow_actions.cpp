@@ -8,6 +8,7 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
@@ -141,15 +142,15 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         // the dispatcher already playing, would take the same press for a
         // trigger and hold the playback at it.
         if (!state.isPlaying() && !state.isPerformMode() && !state.isRecordingMode()) {
-            playCommand();
+            m_playback->playCommand();
             return true;
         }
         return false;
     case Window_action::play:
-        playCommand();
+        m_playback->playCommand();
         return true;
     case Window_action::stop:
-        stopCommand();
+        m_playback->stopCommand();
         return true;
     case Window_action::toggle_play:
         // Engaged or running, a recording starts and stops as "Play or stop"
@@ -157,7 +158,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         if (state.isRecordingMode())
             performAction(ENUM_UI_COMMAND_PLSP, true);
         else
-            togglePlayCommand();
+            m_playback->togglePlayCommand();
         return true;
     case Window_action::rewire_notice:
         if (app != nullptr)
@@ -170,7 +171,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         showMetronomeMenu();
         return true;
     case Window_action::effect_editor:
-        refreshPlaybackSetup();
+        m_playback->refreshPlaybackSetup();
         refreshMixerConsole();
         openEffectEditor(state.m_custom_data_from_ui, 0);
         return true;

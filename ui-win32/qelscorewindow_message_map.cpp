@@ -8,6 +8,7 @@
 #include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_menus.h"
@@ -58,11 +59,11 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
                 refreshLayoutAndView();
             return true;
         case kMsgPlayPosition:
-            followPlayback(false);
+            m_playback->followPlayback(false);
             onVideoWindowMessage(message, wParam, lParam);
             return true;
         case kMsgPlaybackState:
-            onPlaybackStateChanged();
+            m_playback->onPlaybackStateChanged();
             // The film stops with the score.
             onVideoWindowMessage(message, wParam, lParam);
             return true;
@@ -91,7 +92,7 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
             // meanwhile.
             return true;
         case kMsgStopPlaying:
-            stopCommand();
+            m_playback->stopCommand();
             return true;
         case kMsgBringDocumentToFront:
             if (wParam == documentId) {

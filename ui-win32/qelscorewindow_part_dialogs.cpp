@@ -10,6 +10,7 @@
 #include "ui-win32/dialogs/qelptsetupdlg.h"
 #include "ui-win32/dialogs/qelscoresetupdlg.h"
 #include "ui-win32/dialogs/qeluseinstrumentdlg.h"
+#include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelprintjob.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
@@ -88,8 +89,8 @@ void QelScoreWindow::staffSettingsCommand(std::int32_t partId)
     }
     documentChanged();
     refreshLayoutAndView();
-    refreshPlaybackSetup();
-    loadDocumentSamples(true);
+    m_playback->refreshPlaybackSetup();
+    m_playback->loadDocumentSamples(true);
 }
 
 void QelScoreWindow::staffSettingsForSelectionCommand()
@@ -134,7 +135,7 @@ void QelScoreWindow::changeInstrumentCommand(std::int32_t partId)
         channel = dialog.channel();
         scope = dialog.voiceScope();
     }
-    refreshPlaybackSetup();
+    m_playback->refreshPlaybackSetup();
     m_ui_state->setUseInstrumentEntry({ref}, std::uint32_t(channel), scope);
     updateFromState();
 }
@@ -151,10 +152,10 @@ void QelScoreWindow::scorePartsCommand()
     buildDynamicPartsMenu();
     checkDynamicPartsMenu();
     refreshLayoutAndView();
-    refreshPlaybackSetup();
+    m_playback->refreshPlaybackSetup();
     refreshMixerConsole();
-    loadDocumentSamples(true);
-    refreshPlayingParts();
+    m_playback->loadDocumentSamples(true);
+    m_playback->refreshPlayingParts();
 }
 
 void QelScoreWindow::pluginManagerCommand()

@@ -3,6 +3,7 @@
 // it is open. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
+#include "ui-win32/playback/window_playback.h"
 #include "ui/setup/ui_performance_commands.h"
 #include "ui/state/ui_state.h"
 
@@ -11,7 +12,7 @@
 void QelScoreWindow::midiDeviceCommandsCommand()
 {
     if (m_ui_state->isPerformMode())
-        stopCommand();
+        m_playback->stopCommand();
     closePerformancePanel();
     QelPanelView* panel = openPanel(std::make_unique<UI_performance_commands>(), true, true, true);
     if (panel == nullptr)

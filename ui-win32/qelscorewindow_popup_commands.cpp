@@ -9,6 +9,7 @@
 #include "ui-interface/ui_controls.h"
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_menus.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
@@ -127,8 +128,8 @@ void QelScoreWindow::setInsertEffect(std::uint32_t trackRef, std::int32_t slot, 
     if (m_doc == nullptr || m_popup_sources == nullptr)
         return;
     m_popup_sources->storeInsertEffect(m_doc->model().documentId(), trackRef, slot, builtin, value);
-    refreshPlaybackInstruments();
-    refreshPlaybackOutputs();
+    m_playback->refreshPlaybackInstruments();
+    m_playback->refreshPlaybackOutputs();
     m_popup_sources->refreshMixerConsole();
     if (builtin)
         m_popup_sources->refreshMixerConsole();

@@ -16,6 +16,7 @@
 #include "score/layout/score_system.h"
 #include "score/maps/score_time.h"
 #include "score/model/score_model.h"
+#include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
@@ -177,12 +178,12 @@ void QelScoreWindow::updateFromState()
     }
     if (model.instrumentsRevision() != m_seen.instruments) {
         m_seen.instruments = model.instrumentsRevision();
-        refreshPlaybackInstruments();
+        m_playback->refreshPlaybackInstruments();
         serviceInterfaces();
     }
     if (model.partsRevision() != m_seen.parts) {
         m_seen.parts = model.partsRevision();
-        refreshPlaybackOutputs();
+        m_playback->refreshPlaybackOutputs();
         serviceInterfaces();
         resetDynamicPartsMenu();
         buildDynamicPartsMenu();

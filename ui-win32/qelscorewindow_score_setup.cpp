@@ -3,6 +3,7 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "score/model/score_model.h"
+#include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
@@ -16,7 +17,7 @@ void QelScoreWindow::scoreSetupCommand()
     UI_state& state = *m_ui_state;
     if (state.isPartsControlMode()) {
         state.setUIMode(kModeSelect);
-        loadDocumentSamples(true);
+        m_playback->loadDocumentSamples(true);
         if (state.m_layout_index >= m_doc->model().viewCount())
             state.m_layout_index = 0;
     } else {

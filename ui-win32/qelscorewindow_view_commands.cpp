@@ -13,6 +13,7 @@
 #include "score/model/score_model.h"
 #include "ui-win32/dialogs/qelshowrestingstavesdlg.h"
 #include "ui-win32/dialogs/qelzoomdlg.h"
+#include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_menus.h"
@@ -72,7 +73,7 @@ void QelScoreWindow::setPageModeCommand(std::int32_t id)
     });
     layout->m_page_mode = mode;
     refreshLayoutAndView();
-    followPlayback(true);
+    m_playback->followPlayback(true);
     if (m_interfaces)
         serviceInterfaces();
 }
@@ -226,5 +227,5 @@ void QelScoreWindow::selectLayoutViewCommand(std::int32_t id)
     m_ui_state->m_layout_index = static_cast<std::uint32_t>(id - kDynamicPartsFirst);
     showCurrentLayout();
     // Playing on, the parts the new view hides fall silent.
-    refreshPlayingParts();
+    m_playback->refreshPlayingParts();
 }

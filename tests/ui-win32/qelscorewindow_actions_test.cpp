@@ -17,6 +17,7 @@
 #include "text/text_convert.h"
 #include "ui-interface/ui_controls.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_menus.h"
@@ -242,7 +243,7 @@ TEST_F(WindowActionsTest, ResetBoxOpensInTheMainWindowOnlyAndTracksResyncOnce)
         open(window);
         window.main = main;
         control.resetPending = true;
-        window.onPlaybackStateChanged();
+        window.playback().onPlaybackStateChanged();
         EXPECT_EQ(window.boxes.size(), main ? 1u : 0u);
         if (main) {
             EXPECT_EQ(toUtf8(window.boxes[0]), "Locating samples...");
@@ -250,8 +251,8 @@ TEST_F(WindowActionsTest, ResetBoxOpensInTheMainWindowOnlyAndTracksResyncOnce)
         // Once the reset is over the tracks re-synchronise once.
         control.resetPending = false;
         control.calls.clear();
-        window.onPlaybackStateChanged();
-        window.onPlaybackStateChanged();
+        window.playback().onPlaybackStateChanged();
+        window.playback().onPlaybackStateChanged();
         EXPECT_EQ(joined(control.calls), "assign, plugin-states, assign, bind");
     }
 }
@@ -270,7 +271,7 @@ TEST_F(WindowActionsTest, OutsidePlayRequestStartsOnlyInTheMainWindowAndNotWhile
         control.calls.clear();
         control.controlPending = true;
         control.playing = c.playing;
-        window.onPlaybackStateChanged();
+        window.playback().onPlaybackStateChanged();
         const bool started = joined(control.calls).find("compile") != std::string::npos;
         EXPECT_EQ(started, c.starts) << c.main << c.playing;
         EXPECT_EQ(window.m_ui_state->isPerformMode(), c.starts);
@@ -297,8 +298,8 @@ TEST_F(WindowActionsTest, PlayInAnotherWindowStopsTheFirstBeforeTheSecondStarts)
 
     // Play again in 'perf' starts nothing; stop outside 'perf' sends nothing.
     control.calls.clear();
-    b.playCommand();
-    a.stopCommand();
+    b.playback().playCommand();
+    a.playback().stopCommand();
     EXPECT_TRUE(control.calls.empty()) << joined(control.calls);
 }
 
@@ -312,14 +313,14 @@ TEST_F(WindowActionsTest, TheShownViewChangedDuringPlaybackSilencesThePartsItHid
     // Not this document's playback: nothing.
     control.playing = true;
     control.playingId = window.m_doc->model().documentId() + 1;
-    window.refreshPlayingParts();
+    window.playback().refreshPlayingParts();
     EXPECT_TRUE(control.calls.empty()) << joined(control.calls);
     control.playingId = window.m_doc->model().documentId();
-    window.refreshPlayingParts();
+    window.playback().refreshPlayingParts();
     EXPECT_EQ(joined(control.calls), "clear-silenced, mute-part 2");
     control.calls.clear();
     control.playing = false;
-    window.refreshPlayingParts();
+    window.playback().refreshPlayingParts();
     EXPECT_TRUE(control.calls.empty()) << "stopped: " << joined(control.calls);
 }
 
@@ -379,21 +380,21 @@ TEST_F(WindowActionsTest, FollowPlaybackEndsAtTheResetPositionAndARecordingThrou
     control.playingId = window.m_doc->model().documentId();
     control.display.playing = true;
     control.display.display_position.m_marker = 3;
-    window.followPlayback(false);
+    window.playback().followPlayback(false);
     EXPECT_TRUE(window.m_ui_state->isPlaying());
     EXPECT_EQ(window.m_ui_state->m_play_pos.m_marker, 3u);
 
     // A record being written changes nothing.
     control.displayBusy = true;
     control.display.display_position.m_marker = 4;
-    window.followPlayback(false);
+    window.playback().followPlayback(false);
     EXPECT_EQ(window.m_ui_state->m_play_pos.m_marker, 3u);
 
     // Marker 0: performance over.
     control.displayBusy = false;
     control.display.playing = false;
     control.display.display_position.m_marker = 0;
-    window.followPlayback(false);
+    window.playback().followPlayback(false);
     EXPECT_FALSE(window.m_ui_state->isPlaying());
     EXPECT_EQ(window.m_ui_state->m_uimode, kModeSelect);
     EXPECT_TRUE(window.log.empty());
@@ -402,7 +403,7 @@ TEST_F(WindowActionsTest, FollowPlaybackEndsAtTheResetPositionAndARecordingThrou
     window.m_ui_state->setUIMode(kModeRecord);
     window.m_ui_state->m_is_playing = true;
     control.atEnd = true;
-    window.followPlayback(false);
+    window.playback().followPlayback(false);
     ASSERT_FALSE(window.log.empty());
     EXPECT_EQ(window.log.back(), "action 222 count 0");
 }

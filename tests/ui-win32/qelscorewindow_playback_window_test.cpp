@@ -23,6 +23,7 @@
 #include "tools/make-demo/demo_score.h"
 #include "ui-win32/dialogs/command_bar.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
@@ -101,18 +102,18 @@ TEST_F(PlaybackWindowXTest, EngineResetOpensOneLocatingBoxInTheMainWindowOnly)
         postPlaybackState(second);
     }
     EXPECT_EQ(first.boxes, std::vector<std::string>{"Locating samples..."});
-    EXPECT_TRUE(first.locatingBoxShown());
+    EXPECT_TRUE(first.playback().locatingBoxShown());
     EXPECT_TRUE(second.boxes.empty());
-    EXPECT_FALSE(second.locatingBoxShown());
+    EXPECT_FALSE(second.playback().locatingBoxShown());
 
     // The box goes by itself once the reset is over; the next reset opens a new one.
     control.resetPending = false;
-    ASSERT_TRUE(display->runUntil([&] { return !first.locatingBoxShown(); }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return !first.playback().locatingBoxShown(); }, 5000));
     postPlaybackState(first);
     control.resetPending = true;
     postPlaybackState(first);
     EXPECT_EQ(first.boxes.size(), 2u);
-    EXPECT_TRUE(first.locatingBoxShown());
+    EXPECT_TRUE(first.playback().locatingBoxShown());
 }
 
 TEST_F(PlaybackWindowXTest, ContinuousViewFollowsClearOfTheHeaderOnceTheScrollBarIsLetGo)
@@ -156,14 +157,14 @@ TEST_F(PlaybackWindowXTest, ContinuousViewFollowsClearOfTheHeaderOnceTheScrollBa
     input->button(win::Button::left, true);
     ASSERT_TRUE(display->runUntil([&] { return view.scrollBarHeld(); }, 5000));
     const int heldAt = view.scroll().offsetX();
-    window.followPlayback(false);
+    window.playback().followPlayback(false);
     EXPECT_TRUE(state.isPlaying());
     EXPECT_EQ(view.scroll().offsetX(), heldAt);
 
     // Let go, the next position scrolls the measure to the header's right edge.
     input->button(win::Button::left, false);
     ASSERT_TRUE(display->runUntil([&] { return !view.scrollBarHeld(); }, 5000));
-    window.followPlayback(false);
+    window.playback().followPlayback(false);
     const Score_system* system = layout.findSystemWithMeasure(kMeasure);
     ASSERT_NE(system, nullptr);
     const Score_frame* measure = system->findFrameByMeasure(kMeasure);

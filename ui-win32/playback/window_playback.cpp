@@ -3,7 +3,7 @@
 // load, the refreshes that tell the dispatcher about the document, and the
 // message of a failed audio device. Window thread only; the dispatcher is
 // reached only through its control interface.
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/playback/window_playback.h"
 
 #include "core/core_enum_codes.h"
 #include "platform/window/window.h"
@@ -17,6 +17,7 @@
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui/actions/ui_action_transport.h"
@@ -32,47 +33,52 @@ constexpr char kPlaybackSource[] = "qelscorewindow";
 
 }  // namespace
 
-void QelScoreWindow::playCommand()
+QelWindowPlayback::QelWindowPlayback(QelScoreWindow& window) : m_window(window) {}
+
+QelWindowPlayback::~QelWindowPlayback() = default;
+
+void QelWindowPlayback::playCommand()
 {
-    if (m_doc == nullptr || m_ui_state->isPerformMode())
+    if (m_window.document() == nullptr || m_window.uiState().isPerformMode())
         return;
     // Every window in performance mode stops, this one included.
     if (QelAppPublic* app = QelAppCtl::instance())
         app->stopPlayingInAllWindows();
-    Score_layout* layout = currentLayout();
-    m_ui_state->setUIMode(kModePerform);
+    Score_layout* layout = m_window.currentLayout();
+    m_window.uiState().setUIMode(kModePerform);
     // Untriggered: a triggered start waits for a trigger key, and the
     // shipped key maps bind none.
-    m_ui_state->m_trigger_active = false;
-    startPlayback(m_doc->model(), layout, *m_ui_state);
+    m_window.uiState().m_trigger_active = false;
+    startPlayback(m_window.document()->model(), layout, m_window.uiState());
 }
 
-void QelScoreWindow::stopCommand()
+void QelWindowPlayback::stopCommand()
 {
-    if (m_doc == nullptr || !m_ui_state->isPerformMode())
+    if (m_window.document() == nullptr || !m_window.uiState().isPerformMode())
         return;
-    m_ui_state->setUIMode(kModeSelect);
+    m_window.uiState().setUIMode(kModeSelect);
     if (Ply_control* dispatcher = getDispatcher())
         dispatcher->requestStop();
 }
 
-void QelScoreWindow::togglePlayCommand()
+void QelWindowPlayback::togglePlayCommand()
 {
-    if (m_doc != nullptr && m_ui_state->isPerformMode())
+    if (m_window.document() != nullptr && m_window.uiState().isPerformMode())
         stopCommand();
     else
         playCommand();
 }
 
-void QelScoreWindow::followPlayback(bool force)
+void QelWindowPlayback::followPlayback(bool force)
 {
-    if (m_doc == nullptr)
+    if (m_window.document() == nullptr)
         return;
-    UI_state& state = *m_ui_state;
+    UI_state& state = m_window.uiState();
     Ply_control* dispatcher = getDispatcher();
     const bool wasPlaying = state.isPlaying();
     const bool dispatcherPlaying = dispatcher != nullptr && dispatcher->isPlaying();
-    const bool ours = dispatcher != nullptr && dispatcher->playingDocument() == m_doc->model().documentId();
+    const bool ours =
+        dispatcher != nullptr && dispatcher->playingDocument() == m_window.document()->model().documentId();
     if (!ours && !wasPlaying)
         return;
     Ply_display record;
@@ -82,7 +88,7 @@ void QelScoreWindow::followPlayback(bool force)
     if (wasPlaying) {
         if (state.isPerformMode() && record.display_position.m_marker == 0) {
             state.setUIMode(kModeSelect);
-            updateFromState();
+            m_window.updateFromState();
         }
         if (!dispatcherPlaying) {
             if (Ply_midi_in* input = getMidiInput()) {
@@ -93,29 +99,29 @@ void QelScoreWindow::followPlayback(bool force)
     }
     if (dispatcher != nullptr && dispatcher->stoppedAtEnd() && state.isRecordingMode() &&
         record.display_position.m_marker == 0) {
-        performAction(ENUM_UI_COMMAND_STPC, true);
+        m_window.performAction(ENUM_UI_COMMAND_STPC, true);
         flushLogEcho();
     }
-    if (Score_layout* layout = currentLayout())
+    if (Score_layout* layout = m_window.currentLayout())
         servePlayingFollow(*layout, record, force, wasPlaying);
     if (state.isPlaying()) {
-        if (m_toolbar_view != nullptr) {
-            m_toolbar_view->showTransport(record, false);
-            m_toolbar_view->serviceRequests();
+        if (m_window.toolbarView() != nullptr) {
+            m_window.toolbarView()->showTransport(record, false);
+            m_window.toolbarView()->serviceRequests();
         }
-        if (m_interfaces && m_interfaces->showViewInfo(record, false))
-            serviceInterfaces();
+        if (m_window.interfaces() != nullptr && m_window.interfaces()->showViewInfo(record, false))
+            m_window.serviceInterfaces();
     }
 }
 
-void QelScoreWindow::servePlayingFollow(Score_layout& layout, const Ply_display& record, bool force,
-                                        bool wasPlayingState)
+void QelWindowPlayback::servePlayingFollow(Score_layout& layout, const Ply_display& record, bool force,
+                                           bool wasPlayingState)
 {
-    UI_state& state = *m_ui_state;
+    UI_state& state = m_window.uiState();
     const TRect before = getBarBounds(layout, state);
     state.applyPlaybackStatus(record);
     const TRect after = getBarBounds(layout, state);
-    QelScoreView* v = view();
+    QelScoreView* v = m_window.view();
     if (v != nullptr) {
         v->updateVisibleRect();
         const UI_staff_id staff = staffOfVisibleArea(layout, state);
@@ -137,25 +143,25 @@ void QelScoreWindow::servePlayingFollow(Score_layout& layout, const Ply_display&
             v->scrollPointTo(0.0f, 1.0f, x, origin.y, true);
         }
     }
-    invalidateViewRect(before.x, before.y, before.width, before.height);
-    invalidateViewRect(after.x, after.y, after.width, after.height);
+    m_window.invalidateViewRect(before.x, before.y, before.width, before.height);
+    m_window.invalidateViewRect(after.x, after.y, after.width, after.height);
     if (v != nullptr)
         v->refreshCursorObject();
     if (state.isPlaying() != wasPlayingState) {
-        updateFromState();
-        invalidateView();
+        m_window.updateFromState();
+        m_window.invalidateView();
     }
 }
 
-bool QelScoreWindow::locatingBoxShown() const
+bool QelWindowPlayback::locatingBoxShown() const
 {
     return m_locating_box != nullptr && m_locating_box->window() != nullptr;
 }
 
-void QelScoreWindow::onPlaybackStateChanged()
+void QelWindowPlayback::onPlaybackStateChanged()
 {
     QelAppPublic* app = QelAppCtl::instance();
-    const bool mainWindow = isMainWindow();
+    const bool mainWindow = m_window.isMainWindow();
     Ply_control* dispatcher = getDispatcher();
     const bool resetPending = dispatcher != nullptr && dispatcher->isResetPending();
     if (resetPending) {
@@ -167,41 +173,41 @@ void QelScoreWindow::onPlaybackStateChanged()
     const bool installing = app != nullptr && app->isInstallingSoundPack();
     if (resetPending && mainWindow && !locatingBoxShown() && !installing) {
         // The box closes itself once the reset is over.
-        m_locating_box = openModelessBox(translate(u"Locating samples...", kPlaybackSource), [] {
+        m_locating_box = m_window.openModelessBox(translate(u"Locating samples...", kPlaybackSource), [] {
             Ply_control* control = getDispatcher();
             return control != nullptr && control->isResetPending();
         });
     }
     // An outside request to play starts in one window only: the main one.
     if (dispatcher != nullptr && mainWindow && !dispatcher->isPlaying() && dispatcher->isControlPending())
-        performAction(ENUM_UI_COMMAND_STRP, true);
-    if (m_toolbar_view != nullptr && dispatcher != nullptr)
-        m_toolbar_view->serviceRequests();
+        m_window.performAction(ENUM_UI_COMMAND_STRP, true);
+    if (m_window.toolbarView() != nullptr && dispatcher != nullptr)
+        m_window.toolbarView()->serviceRequests();
 }
 
-void QelScoreWindow::loadDocumentSamples(bool showBox)
+void QelWindowPlayback::loadDocumentSamples(bool showBox)
 {
-    if (m_doc == nullptr || m_doc->model().partCount() == 0)
+    if (m_window.document() == nullptr || m_window.document()->model().partCount() == 0)
         return;
     QelDocumentPlayback* playback = documentPlayback();
     if (showBox)
-        m_samples_box = openModelessBox(translate(u"Loading samples...", kPlaybackSource), [] {
+        m_samples_box = m_window.openModelessBox(translate(u"Loading samples...", kPlaybackSource), [] {
             QelDocumentPlayback* loader = documentPlayback();
             return loader != nullptr && loader->isLoadingSamples();
         });
     if (playback != nullptr)
-        playback->loadDocumentSamples(m_doc->model().documentId());
+        playback->loadDocumentSamples(m_window.document()->model().documentId());
     else if (Ply_control* dispatcher = getDispatcher())
-        dispatcher->locateSamples(m_doc->model());
+        dispatcher->locateSamples(m_window.document()->model());
     // The box closes itself once the loader is done.
 }
 
-void QelScoreWindow::refreshPlaybackInstruments()
+void QelWindowPlayback::refreshPlaybackInstruments()
 {
     Ply_control* dispatcher = getDispatcher();
-    if (m_doc == nullptr || dispatcher == nullptr)
+    if (m_window.document() == nullptr || dispatcher == nullptr)
         return;
-    Score_model& model = m_doc->model();
+    Score_model& model = m_window.document()->model();
     std::vector<Score_channel> channels;
     copyChannels(model, channels);
     dispatcher->updateMixerChannels(channels);
@@ -210,22 +216,22 @@ void QelScoreWindow::refreshPlaybackInstruments()
     std::vector<ustring> messages;
     dispatcher->loadPlugins(model, messages);
     dispatcher->loadBuiltinEffects(model);
-    notePluginWarnings(messages);
+    m_window.notePluginWarnings(messages);
     Ply_play_options options;
     dispatcher->assignInstruments(model, options);
-    noteMissingInstruments(options);
+    m_window.noteMissingInstruments(options);
     dispatcher->applyPluginStates(model);
 }
 
-void QelScoreWindow::refreshPlaybackOutputs()
+void QelWindowPlayback::refreshPlaybackOutputs()
 {
     Ply_control* dispatcher = getDispatcher();
-    if (m_doc == nullptr || dispatcher == nullptr)
+    if (m_window.document() == nullptr || dispatcher == nullptr)
         return;
-    Score_model& model = m_doc->model();
+    Score_model& model = m_window.document()->model();
     Ply_play_options options;
     dispatcher->assignInstruments(model, options);
-    noteMissingInstruments(options);
+    m_window.noteMissingInstruments(options);
     if (!dispatcher->isPlaying()) {
         std::vector<Score_channel> channels;
         copyChannels(model, channels);
@@ -234,31 +240,26 @@ void QelScoreWindow::refreshPlaybackOutputs()
     }
 }
 
-void QelScoreWindow::refreshPlaybackSetup()
+void QelWindowPlayback::refreshPlaybackSetup()
 {
     refreshPlaybackInstruments();
     refreshPlaybackOutputs();
-    serviceInterfaces();
+    m_window.serviceInterfaces();
 }
 
-void QelScoreWindow::refreshPlayingParts()
+void QelWindowPlayback::refreshPlayingParts()
 {
     Ply_control* dispatcher = getDispatcher();
-    if (m_doc == nullptr || dispatcher == nullptr || !dispatcher->isPlaying() ||
-        dispatcher->playingDocument() != m_doc->model().documentId())
+    if (m_window.document() == nullptr || dispatcher == nullptr || !dispatcher->isPlaying() ||
+        dispatcher->playingDocument() != m_window.document()->model().documentId())
         return;
     // The parts sound again as the shown view has them.
     dispatcher->clearSilenced();
-    if (const Score_layout* layout = currentLayout())
-        muteHiddenParts(m_doc->model(), *layout);
+    if (const Score_layout* layout = m_window.currentLayout())
+        muteHiddenParts(m_window.document()->model(), *layout);
 }
 
-bool QelScoreWindow::showsDocument(std::int32_t documentId) const
-{
-    return m_doc != nullptr && m_doc->model().documentId() == documentId;
-}
-
-void QelScoreWindow::reportAudioDeviceFailure(const QelEngineOpenResult& result)
+void QelWindowPlayback::reportAudioDeviceFailure(const QelEngineOpenResult& result)
 {
     ustring text = translate(u"The audio device could not be opened.", kPlaybackSource);
     text += u"\n\n";
@@ -266,5 +267,5 @@ void QelScoreWindow::reportAudioDeviceFailure(const QelEngineOpenResult& result)
     logMessage(kLogErrors, u"%s", text.c_str());
     if (screenshotRequested())
         return;
-    m_notice_box = windowPrompts().showNotice(text, productTitle(), frameWindow());
+    m_notice_box = windowPrompts().showNotice(text, productTitle(), m_window.frameWindow());
 }
