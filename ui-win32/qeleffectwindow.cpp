@@ -5,6 +5,7 @@
 #include "score/model/score_model.h"
 #include "score/tracks/score_plugins.h"
 #include "ui-guis/console/ui_effect_panels.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelvstwindow.h"
@@ -40,7 +41,7 @@ void closeMatching(Match match)
     }
     for (const QelEffectWindow& entry : closing)
         if (entry.m_owner)
-            entry.m_owner->closePanel(entry.m_panel);
+            entry.m_owner->panels().closePanel(entry.m_panel);
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ QelPanelView* openEffectWindow(QelScoreWindow& window, std::uint32_t track, std:
     auto panel = makeEffectPanel(effect.kind(), {documentId, std::int32_t(track), slot}, &document, true);
     if (!panel)
         return nullptr;
-    QelPanelView* view = window.openPanel(std::move(panel), false, false, true);
+    QelPanelView* view = window.panels().openPanel(std::move(panel), false, false, true);
     if (view == nullptr)
         return nullptr;
     const std::lock_guard<std::mutex> hold(editorWindowsLock());

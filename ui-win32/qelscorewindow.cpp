@@ -1,5 +1,6 @@
 #include "ui-win32/qelscorewindow.h"
 #include "text/placeholder.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscorewindow_packet_editor.h"
@@ -493,20 +494,13 @@ void QelScoreWindow::resetForReopen()
     m_timer_236 = 0;
     m_timer_238 = 0;
     m_ui_state->setUIMode(kModeSelect);
-    closeToolPanel();
+    m_panels->closeToolPanel();
     if (m_doc != nullptr)
         closeEffectWindowsOfDocument(m_doc->model().documentId());
     closeVideoWindow();
-    // Destroying a panel ends in onPanelClosed, which erases it from the set
-    // (the mixer's switches and placement are stored there).
-    const std::vector<QelPanelView*> panels(m_panels.begin(), m_panels.end());
-    for (QelPanelView* panel : panels)
-        panel->destroy();
-    m_panels.clear();
-    m_rules_editors.clear();
+    m_panels->closeOpenPanels();
     // It reads the document that goes now.
     m_use_rules_dlg.reset();
-    m_panel_ids.clear();
     if (m_doc != nullptr) {
         QelScoreDoc* doc = m_doc;
         // The dispatcher may still play the document: it lets go first.

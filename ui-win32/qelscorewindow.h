@@ -8,9 +8,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +43,8 @@ class QelScoreDoc;
 class QelScoreView;
 class QelVideoWindow;
 class QelWindowPlayback;
+class QelWindowPanels;
+class QelPanelView;
 class QelUseRulesDlg;
 class UI_interface;
 class UI_mixer_console;
@@ -80,26 +80,6 @@ inline constexpr char16_t kScoreWindowPlacement[] = u"ScoreWindow";
 inline constexpr int kCloseWindow = 1;
 inline constexpr int kCloseKeepWindow = 2;
 inline constexpr int kCloseKeepLastWindow = 3;
-
-// A floating panel as the window tracks it: the panel's own window goes
-// through destroy, which ends in the window's onPanelClosed.
-class QelPanelView {
-public:
-    virtual ~QelPanelView() = default;
-    virtual void destroy() = 0;
-    // The panel's window while it has one.
-    virtual platform::window::Window* window() const { return nullptr; }
-    // After MIDI input: the panel takes over the editing state and its host
-    // serves what the panel asks.
-    virtual void syncFromState() {}
-    // The mixer console's show-buses and show-master switches; false for
-    // any other panel.
-    virtual bool mixerSwitches(bool& showBuses, bool& showMaster) const;
-    // The hosted panel; null for a view without one.
-    virtual UI_interface* panel() const { return nullptr; }
-    // Serves what the panel asked for (a rebuild, a relayout) now.
-    virtual void serviceRequests() {}
-};
 
 // What closing a document asks of the playback dispatcher. The engine's
 // side installs it; without one nothing plays.
@@ -176,30 +156,11 @@ public:
     void updateWindowTitle();
     void updateToolbarTitle();
 
-    // A floating window hosting the panel: sized from the panel's preferred,
-    // minimum and maximum sizes times the window's scale (no sizing when
-    // minimum equals maximum), titled with the panel's title, centred over
-    // the frame when asked, over the frame when owned. Null without a frame.
-    QelPanelView* openPanel(std::unique_ptr<UI_interface> panel, bool centre, bool exclusive, bool owned);
-
-    // Panels: exclusive ones replace m_tool_panel, others join m_panels.
-    // Each gets a number of its own, never given again, by which messages
-    // name it (kMsgPanelClosing); 0 names no panel.
-    void addPanel(QelPanelView* panel, bool exclusive);
-    std::uint32_t panelIdOf(const QelPanelView* panel) const;
-    // Null for a number no open panel holds (one closed meanwhile).
-    QelPanelView* panelWithId(std::intptr_t id) const;
-    void closeToolPanel();
-    // Closes the tool panel once the event being handled is done (at once
-    // when no message can be posted), and ends the performance panel's state.
-    void closeToolPanelAfterEvent();
+    // ---- the floating panels (panels/window_panels.h)
+    QelWindowPanels& panels() const { return *m_panels; }
     // True when MIDI input is usable; otherwise says why (or offers the
     // preferences when no device is open) and answers false.
     bool checkMidiInput();
-    void closePanel(QelPanelView* panel);
-    void onPanelClosed(QelPanelView* panel);
-    // Timer 238: every panel window refreshes, then serves what it asks.
-    void refreshPanelWindows();
 
     // The creation of the frame: hidden, with the command bar carrying the
     // menu bar and the score view "score-client" filling the rest. False
@@ -610,8 +571,6 @@ public:
     void pluginManagerCommand();
     // File > MIDI Device Commands...: the performance-commands panel.
     void midiDeviceCommandsCommand();
-    // Closes it (if open) and clears the learn flag.
-    void closePerformancePanel();
     // The layout "Options" of view 0 or 1; nothing without that view.
     void layoutOptionsCommand(std::int32_t view);
     std::function<bool(UI_part_setup&)> m_run_staff_settings_dialog;
@@ -710,15 +669,6 @@ public:
     std::vector<ustring> m_font_names;
     // The Please-wait box of action 250 is up.
     bool actionBoxShown() const { return m_action_box_shown; }
-    QelPanelView* m_tool_panel = nullptr;
-    // The performance-commands panel while it is the tool panel.
-    QelPanelView* m_performance_panel = nullptr;
-    QelPanelView* m_mixer_view = nullptr;
-    std::set<QelPanelView*> m_panels;
-    std::set<QelPanelView*> m_rules_editors;
-    // The open panels by number.
-    std::map<std::uint32_t, QelPanelView*> m_panel_ids;
-    std::uint32_t m_last_panel_id = 0;
     bool m_first_window = false;
     bool m_setup_pending = true;
     bool m_has_packet_editor = false;
@@ -758,6 +708,7 @@ private:
     void panelRectToView(const UI_interface* panel, float& x, float& y, float& width, float& height) const;
     bool m_action_box_shown = false;
     std::unique_ptr<QelWindowPlayback> m_playback;
+    std::unique_ptr<QelWindowPanels> m_panels;
     // The editing state's debug switches from the document's stored word.
     void applyDebuggingFlags();
     void applyCaption();

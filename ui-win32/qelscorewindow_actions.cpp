@@ -8,6 +8,7 @@
 #include "score/layout/score_layout.h"
 #include "score/model/score_model.h"
 #include "ui-win32/dialogs/qelmessagebox.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
@@ -194,7 +195,7 @@ bool QelScoreWindow::runWindowAction(Window_action handler, std::int32_t action)
         documentChanged();
         return true;
     case Window_action::close_tool_panel:
-        closeToolPanelAfterEvent();
+        m_panels->closeToolPanelAfterEvent();
         return true;
     case Window_action::page_text:
         addPageTextCommand();

@@ -1,6 +1,7 @@
 // The score window's workstation link: "Send to Arrangio..." opens a link
 // panel on the document, centred and owned, as many as are asked for; the
 // links share the window's host. Window thread only.
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 
@@ -29,5 +30,5 @@ void QelScoreWindow::sendToArrangioCommand()
     if (m_ui_state != nullptr)
         link->copyStaffSelection(m_ui_state->m_sel_staffs);
     link->setMerge(m_merge_to_arrangio);
-    openPanel(std::move(link), true, false, true);
+    m_panels->openPanel(std::move(link), true, false, true);
 }

@@ -1,6 +1,7 @@
 // The score window's audio export: the "Export Audio" panel opened on the
 // document's export folder and name, and the MP3 the publishing export
 // bounces beside its PDF. Window thread only.
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 
@@ -26,7 +27,7 @@ void QelScoreWindow::exportAudioCommand()
 {
     if (!hasDocument())
         return;
-    openPanel(bouncePanel(*this, m_doc->exportFolder(), m_doc->exportBaseName()), true, false, true);
+    m_panels->openPanel(bouncePanel(*this, m_doc->exportFolder(), m_doc->exportBaseName()), true, false, true);
 }
 
 void QelScoreWindow::exportPublishingAudio(const ustring& folder, const ustring& stem)
@@ -35,7 +36,7 @@ void QelScoreWindow::exportPublishingAudio(const ustring& folder, const ustring&
         return;
     std::unique_ptr<UI_bounce> owned = bouncePanel(*this, folder, stem);
     UI_bounce* bounce = owned.get();
-    QelPanelView* view = openPanel(std::move(owned), true, false, true);
+    QelPanelView* view = m_panels->openPanel(std::move(owned), true, false, true);
     if (view == nullptr)
         return;
     bounce->setFormat(kBounceMp3);
@@ -44,5 +45,5 @@ void QelScoreWindow::exportPublishingAudio(const ustring& folder, const ustring&
     // The render starts, or the refusal's warning is shown.
     view->serviceRequests();
     if (!started)
-        closePanel(view);
+        m_panels->closePanel(view);
 }

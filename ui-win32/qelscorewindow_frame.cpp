@@ -5,6 +5,7 @@
 #include "ui-win32/qelscorewindow.h"
 
 #include "ui-guis/handwriting/ui_myscript_recognizer.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelscorewindow_packet_editor.h"
 
@@ -149,7 +150,7 @@ struct QelScoreWindow::Frame final : public win::WindowListener {
 // Made and destroyed here, where Frame is complete.
 QelScoreWindow::QelScoreWindow()
     : m_ui_state(new UI_state), m_playback(std::make_unique<QelWindowPlayback>(*this)),
-      m_menus(std::make_unique<QelWindowMenus>())
+      m_panels(std::make_unique<QelWindowPanels>(*this)), m_menus(std::make_unique<QelWindowMenus>())
 {}
 
 QelScoreWindow::~QelScoreWindow()

@@ -10,6 +10,7 @@
 #include "platform/window/window.h"
 #include "playback/destination/ply_midi_in.h"
 #include "score/model/score_model.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
 #include "ui-win32/qelscorewindow_command_table.h"
@@ -50,8 +51,8 @@ void QelScoreWindow::processMidiInput()
         scrollToPosition(m_ui_state->m_midi_input->stepPosition(), false);
     for (const std::int32_t action : actions)
         performAction(action, true);
-    if (m_ui_state->m_controller_learn && m_performance_panel != nullptr)
-        m_performance_panel->syncFromState();
+    if (m_ui_state->m_controller_learn && m_panels->performancePanel() != nullptr)
+        m_panels->performancePanel()->syncFromState();
     updateFromState();
 }
 

@@ -8,6 +8,7 @@
 #include "playback/dispatcher/ply_app_signals.h"
 #include "score/model/score_model.h"
 #include "ui-win32/dialogs/flat_menu.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
@@ -111,11 +112,11 @@ bool QelScoreWindow::ProcessWindowMessage(std::uint32_t window, std::uint32_t me
         case kMsgPanelClosing: {
             // lParam: the panel's number, 0 for the tool panel. A panel
             // closed since the message was posted holds no number any more.
-            QelPanelView* panel = panelWithId(lParam);
-            if (lParam == 0 || (panel != nullptr && panel == m_tool_panel))
-                closeToolPanel();
+            QelPanelView* panel = m_panels->panelWithId(lParam);
+            if (lParam == 0 || (panel != nullptr && panel == m_panels->toolPanel()))
+                m_panels->closeToolPanel();
             else if (panel != nullptr)
-                closePanel(panel);
+                m_panels->closePanel(panel);
             return true;
         }
         case kMsgActivate:

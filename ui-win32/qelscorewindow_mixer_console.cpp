@@ -7,6 +7,7 @@
 #include "score/model/score_model.h"
 #include "score/tracks/score_instruments.h"
 #include "ui-guis/console/ui_mixer_console.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
@@ -54,21 +55,21 @@ bool QelPanelView::mixerSwitches(bool& showBuses, bool& showMaster) const
 
 UI_mixer_console* QelScoreWindow::mixerConsole() const
 {
-    return m_mixer_view != nullptr ? dynamic_cast<UI_mixer_console*>(m_mixer_view->panel()) : nullptr;
+    return m_panels->mixerView() != nullptr ? dynamic_cast<UI_mixer_console*>(m_panels->mixerView()->panel()) : nullptr;
 }
 
 void QelScoreWindow::showMixerCommand()
 {
     if (m_doc == nullptr)
         return;
-    if (m_mixer_view != nullptr) {
-        if (win::Window* window = m_mixer_view->window()) {
+    if (m_panels->mixerView() != nullptr) {
+        if (win::Window* window = m_panels->mixerView()->window()) {
             applyPlacement(*window);
             window->show();
             window->raise();
             return;
         }
-        m_mixer_view = nullptr;
+        m_panels->setMixerView(nullptr);
     }
     auto console = std::make_unique<UI_mixer_console>();
     console->setDocument(&m_doc->model());
@@ -80,10 +81,10 @@ void QelScoreWindow::showMixerCommand()
         console->setShowMaster(prefs->m_mixer_show_master);
         onTop = prefs->m_keep_mixer_on_top;
     }
-    QelPanelView* view = openPanel(std::move(console), true, false, onTop);
+    QelPanelView* view = m_panels->openPanel(std::move(console), true, false, onTop);
     if (view == nullptr)
         return;
-    m_mixer_view = view;
+    m_panels->setMixerView(view);
     if (win::Window* window = view->window())
         applyPlacement(*window);
 }
@@ -92,8 +93,8 @@ void QelScoreWindow::toggleMixerCommand()
 {
     if (m_doc == nullptr)
         return;
-    if (m_mixer_view != nullptr) {
-        if (win::Window* window = m_mixer_view->window(); window != nullptr && window->visible()) {
+    if (m_panels->mixerView() != nullptr) {
+        if (win::Window* window = m_panels->mixerView()->window(); window != nullptr && window->visible()) {
             savePlacement(*window, kMixerPlacement);
             window->hide();
             return;
@@ -113,14 +114,14 @@ void QelScoreWindow::refreshMixerConsole()
     console->applyVisibility();
     console->requestAreaUpdate();
     console->requestLayout();
-    m_mixer_view->serviceRequests();
+    m_panels->mixerView()->serviceRequests();
 }
 
 void QelScoreWindow::refreshMixerMeters()
 {
     if (UI_mixer_console* console = mixerConsole()) {
         console->refresh();
-        m_mixer_view->serviceRequests();
+        m_panels->mixerView()->serviceRequests();
     }
 }
 

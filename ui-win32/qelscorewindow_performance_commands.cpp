@@ -3,6 +3,7 @@
 // it is open. Window thread only.
 #include "ui-win32/qelscorewindow.h"
 
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/playback/window_playback.h"
 #include "ui/setup/ui_performance_commands.h"
 #include "ui/state/ui_state.h"
@@ -13,20 +14,11 @@ void QelScoreWindow::midiDeviceCommandsCommand()
 {
     if (m_ui_state->isPerformMode())
         m_playback->stopCommand();
-    closePerformancePanel();
-    QelPanelView* panel = openPanel(std::make_unique<UI_performance_commands>(), true, true, true);
+    m_panels->closePerformancePanel();
+    QelPanelView* panel = m_panels->openPanel(std::make_unique<UI_performance_commands>(), true, true, true);
     if (panel == nullptr)
         return;
-    m_performance_panel = panel;
+    m_panels->setPerformancePanel(panel);
     m_ui_state->m_learn_notes.clear();
     m_ui_state->m_controller_learn = true;
-}
-
-void QelScoreWindow::closePerformancePanel()
-{
-    if (m_performance_panel != nullptr && m_performance_panel == m_tool_panel)
-        closeToolPanel();
-    m_performance_panel = nullptr;
-    m_ui_state->m_controller_learn = false;
-    m_ui_state->m_learn_notes.clear();
 }

@@ -3,6 +3,7 @@
 // editors rebuilt and retitled after every change, and the rule sets
 // exported to and imported from ".prules" files.
 #include "text/placeholder.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscorewindow.h"
 
 #include "core/core_packet.h"
@@ -78,7 +79,7 @@ void QelScoreWindow::useRulesCommand()
 
 QelPanelView* QelScoreWindow::rulesEditorFor(std::uint32_t rulesId) const
 {
-    for (QelPanelView* view : m_rules_editors)
+    for (QelPanelView* view : m_panels->rulesEditors())
         if (const UI_rules_editor* editor = rulesEditorOf(view); editor != nullptr && editor->m_rules_id == rulesId)
             return view;
     return nullptr;
@@ -100,7 +101,7 @@ void QelScoreWindow::openRulesEditor()
     if (rulesId != 0)
         editor->setRuleSet(rulesId, &m_doc->model());
     editor->reloadPresets();
-    QelPanelView* view = openPanel(std::move(editor), true, false, false);
+    QelPanelView* view = m_panels->openPanel(std::move(editor), true, false, false);
     if (view == nullptr)
         return;
     QelAppPublic* app = QelAppCtl::instance();
@@ -114,7 +115,7 @@ void QelScoreWindow::openRulesEditor()
             window->resize(width, height);
         }
     }
-    m_rules_editors.insert(view);
+    m_panels->addRulesEditor(view);
 }
 
 void QelScoreWindow::newRuleSetCommand()
@@ -138,7 +139,7 @@ void QelScoreWindow::deleteRuleSetCommand()
     if (m_use_rules_dlg)
         m_use_rules_dlg->fillRuleSets();
     if (QelPanelView* view = rulesEditorFor(rulesId))
-        closePanel(view);
+        m_panels->closePanel(view);
     documentChanged();
 }
 
@@ -155,7 +156,7 @@ void QelScoreWindow::refreshRulesEditorTitles()
     std::map<std::uint32_t, ustring> names;
     readRulesNames(m_doc->model(), names);
     // A rebuild may close nothing, but the set is copied all the same.
-    const std::vector<QelPanelView*> views(m_rules_editors.begin(), m_rules_editors.end());
+    const std::vector<QelPanelView*> views(m_panels->rulesEditors().begin(), m_panels->rulesEditors().end());
     for (QelPanelView* view : views) {
         UI_rules_editor* editor = rulesEditorOf(view);
         if (editor == nullptr)

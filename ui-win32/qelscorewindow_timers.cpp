@@ -5,6 +5,7 @@
 
 #include "platform/window/window.h"
 #include "ui-interface/ui_interface.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscorewindow_interfaces.h"
 #include "ui/state/ui_state.h"
 
@@ -47,7 +48,7 @@ void QelScoreWindow::onWindowTimer(std::uint32_t timerId)
                 panel->refresh();
             m_toolbar_view->serviceRequests();
         }
-        refreshPanelWindows();
+        m_panels->refreshPanelWindows();
         refreshMixerMeters();
     }
 }

@@ -19,6 +19,7 @@
 #include "ui-guis/console/ui_qfx_eq.h"
 #include "ui-guis/console/ui_qfx_limiter.h"
 #include "ui-guis/console/ui_reverb.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_menus.h"
@@ -97,14 +98,14 @@ TEST_F(EffectWindowXTest, OneWindowPerSlotReplacedWithItsEffectAndClosedWithItsD
     // The same slot again: the one window, raised.
     EXPECT_TRUE(sources.showEffectEditor(id, track, 1));
     EXPECT_EQ(findEffectWindow(id, track, 1), reverb);
-    EXPECT_EQ(window.m_panels.size(), 1u);
+    EXPECT_EQ(window.panels().openPanels().size(), 1u);
 
     // Another effect in the slot: the reverb's window goes, the limiter's opens.
     sources.storeInsertEffect(id, track, 1, true, kEffectLimiter);
     QelPanelView* limiter = findEffectWindow(id, track, 1);
     ASSERT_NE(limiter, nullptr);
     EXPECT_NE(dynamic_cast<UI_qfx_limiter*>(limiter->panel()), nullptr);
-    EXPECT_EQ(window.m_panels.size(), 1u);
+    EXPECT_EQ(window.panels().openPanels().size(), 1u);
     ASSERT_TRUE(display->runUntil([&] { return limiter->window()->size().width == 200; }, 5000));
 
     // A second document with a window of its own stays when the first closes.
@@ -119,10 +120,10 @@ TEST_F(EffectWindowXTest, OneWindowPerSlotReplacedWithItsEffectAndClosedWithItsD
     prompts.answers = {QelAnswer::No};
     window.closeDocument(kCloseKeepWindow);
     EXPECT_EQ(findEffectWindow(id, track, 1), nullptr);
-    EXPECT_TRUE(window.m_panels.empty());
+    EXPECT_TRUE(window.panels().openPanels().empty());
     QelPanelView* kept = findEffectWindow(otherId, otherTrack, 3);
     ASSERT_NE(kept, nullptr);
-    EXPECT_EQ(other.m_panels.count(kept), 1u);
+    EXPECT_EQ(other.panels().openPanels().count(kept), 1u);
 
     // Its close box unlists it.
     win::Window* keptWindow = kept->window();
@@ -168,7 +169,7 @@ TEST_F(EffectWindowXTest, PanelsDrawInTheirWindowsAndTakeDragsAndTypedValues)
     // The reverb's window alone on the screen, under the pointer.
     for (std::int32_t slot = 2; slot <= 5; ++slot)
         closeEffectWindowsOfSlot(id, track, slot);
-    EXPECT_EQ(window.m_panels.size(), 1u);
+    EXPECT_EQ(window.panels().openPanels().size(), 1u);
     QelPanelView* view = findEffectWindow(id, track, 1);
     ASSERT_NE(view, nullptr);
     auto* reverb = dynamic_cast<UI_reverb*>(view->panel());
@@ -298,7 +299,7 @@ TEST_F(EffectWindowXTest, InputExtensionClickAndDragEachArriveOnce)
     // Its close box closes it cleanly.
     frame.listener()->onCloseRequest(frame);
     ASSERT_TRUE(display->runUntil([&] { return findEffectWindow(id, track, 1) == nullptr; }, 5000));
-    EXPECT_TRUE(window.m_panels.empty());
+    EXPECT_TRUE(window.panels().openPanels().empty());
     prompts.answers = {QelAnswer::No};
     window.closeDocument(kCloseKeepWindow);
     registerDispatcher(nullptr);

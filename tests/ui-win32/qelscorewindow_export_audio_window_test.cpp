@@ -13,6 +13,7 @@
 #include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
 #include "ui-guis/console/ui_bounce.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow_print.h"
 #include "ui/prefs/ui_preferences.h"
@@ -103,9 +104,9 @@ protected:
 
     UI_bounce* onlyBouncePanel(QelScoreWindow& window)
     {
-        if (window.m_panels.size() != 1)
+        if (window.panels().openPanels().size() != 1)
             return nullptr;
-        return dynamic_cast<UI_bounce*>((*window.m_panels.begin())->panel());
+        return dynamic_cast<UI_bounce*>((*window.panels().openPanels().begin())->panel());
     }
 
     Support_folder support;
@@ -123,7 +124,7 @@ TEST_F(ExportAudioWindowTest, ExportAudioOpensThePanelOnTheDocumentAndBrowseChoo
     window.exportAudioCommand();
     UI_bounce* bounce = onlyBouncePanel(window);
     ASSERT_NE(bounce, nullptr);
-    QelPanelView* view = *window.m_panels.begin();
+    QelPanelView* view = *window.panels().openPanels().begin();
     EXPECT_EQ(bounce->m_folder, support.scratch);
     EXPECT_EQ(bounce->m_base_name, u"Score");
     // Built from the window's stored choices.
@@ -161,7 +162,7 @@ TEST_F(ExportAudioWindowTest, ExportAudioOpensThePanelOnTheDocumentAndBrowseChoo
     // OK on the result face closes the panel's window once the event is over.
     bounce->onOkClick(nullptr, 0, 0);
     view->serviceRequests();
-    EXPECT_TRUE(display->runUntil([&] { return window.m_panels.empty(); }, 5000));
+    EXPECT_TRUE(display->runUntil([&] { return window.panels().openPanels().empty(); }, 5000));
     EXPECT_EQ(recorder.cancels, 0);
     prompts.answers = {QelAnswer::No};
     window.closeDocument(kCloseKeepWindow);
@@ -187,9 +188,9 @@ TEST_F(ExportAudioWindowTest, PublishingBouncesAnMp3BesideThePdfOrRefusesWhileAR
     // Cancel while it renders: the render is cancelled and the panel closes
     // at once, without waiting for the render to stop.
     bounce->onCancelClick(nullptr, 0, 0);
-    (*window.m_panels.begin())->serviceRequests();
+    (*window.panels().openPanels().begin())->serviceRequests();
     EXPECT_EQ(recorder.cancels, 1);
-    EXPECT_TRUE(display->runUntil([&] { return window.m_panels.empty(); }, 5000));
+    EXPECT_TRUE(display->runUntil([&] { return window.panels().openPanels().empty(); }, 5000));
     recorder.finish();
 
     // A render runs: the warning, no panel left, no second request; the PDF
@@ -197,7 +198,7 @@ TEST_F(ExportAudioWindowTest, PublishingBouncesAnMp3BesideThePdfOrRefusesWhileAR
     recorder.rendering = true;
     prompts.savePaths = {support.scratch + u"/Again.pdf"};
     window.exportForPublishingCommand();
-    EXPECT_TRUE(window.m_panels.empty());
+    EXPECT_TRUE(window.panels().openPanels().empty());
     EXPECT_EQ(recorder.requests.size(), 1u);
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_EQ(prompts.warnings[0], u"Another score is bouncing, try again after the other bounce to disk is complete.");
@@ -219,8 +220,8 @@ TEST_F(ExportAudioWindowTest, TheFastTimerRefreshesEveryPanelWithTheWindowsAnswe
     auto second = std::make_unique<Probe_panel>();
     Probe_panel* a = first.get();
     Probe_panel* b = second.get();
-    ASSERT_NE(window.openPanel(std::move(first), false, false, true), nullptr);
-    ASSERT_NE(window.openPanel(std::move(second), false, false, false), nullptr);
+    ASSERT_NE(window.panels().openPanel(std::move(first), false, false, true), nullptr);
+    ASSERT_NE(window.panels().openPanel(std::move(second), false, false, false), nullptr);
     EXPECT_EQ(a->settings, &window.m_ui_state->m_ui_preferences);
     window.onWindowTimer(kWindowFastTimer);
     window.onWindowTimer(kWindowFastTimer);
@@ -230,7 +231,7 @@ TEST_F(ExportAudioWindowTest, TheFastTimerRefreshesEveryPanelWithTheWindowsAnswe
         EXPECT_EQ(probe->editedPart, model.partAt(0));
     }
     a->requestApplyToState();
-    for (QelPanelView* view : window.m_panels)
+    for (QelPanelView* view : window.panels().openPanels())
         if (view->panel() == a)
             view->serviceRequests();
     EXPECT_EQ(a->preferences, &window.m_ui_state->m_ui_preferences);

@@ -18,6 +18,7 @@
 #include "tests/ui/actions/ui_recording_control.h"
 #include "tests/util/desktop_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
@@ -238,17 +239,17 @@ TEST_F(ScoreWindowMessagesXTest, ClosedMixerAndRulesPanelsKeepTheirPlacesAndSwit
     Fake_panel other(*display, {70, 80, 100, 100}, false);
     ASSERT_TRUE(display->runUntil([&] { return mixer.window()->size().width == 300; }, 3000));
     for (Fake_panel* panel : {&mixer, &rules, &other})
-        window.m_panels.insert(panel);
-    window.m_mixer_view = &mixer;
-    window.m_rules_editors.insert(&rules);
+        window.panels().addPanel(panel, false);
+    window.panels().setMixerView(&mixer);
+    window.panels().addRulesEditor(&rules);
 
-    window.onPanelClosed(&other);
+    window.panels().onPanelClosed(&other);
     EXPECT_TRUE(app.placements.empty()) << "a plain panel keeps no place";
-    window.onPanelClosed(&mixer);
-    window.onPanelClosed(&rules);
-    EXPECT_EQ(window.m_mixer_view, nullptr);
-    EXPECT_TRUE(window.m_panels.empty());
-    EXPECT_TRUE(window.m_rules_editors.empty());
+    window.panels().onPanelClosed(&mixer);
+    window.panels().onPanelClosed(&rules);
+    EXPECT_EQ(window.panels().mixerView(), nullptr);
+    EXPECT_TRUE(window.panels().openPanels().empty());
+    EXPECT_TRUE(window.panels().rulesEditors().empty());
     const QelAppPrefs prefs = appPreferencesCopy();
     EXPECT_FALSE(prefs.m_mixer_show_buses);
     EXPECT_TRUE(prefs.m_mixer_show_master);

@@ -15,6 +15,7 @@
 #include "ui-guis/console/ui_mixer_console.h"
 #include "ui-guis/console/ui_reverb.h"
 #include "ui-guis/panels/ui_toolbar.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
@@ -110,7 +111,7 @@ TEST_F(MixerWindowXTest, ShowToggleShowKeepsOneWindowAtItsStoredPlacement)
     QelScoreWindow window;
     open(window);
     window.showMixerCommand();
-    QelPanelView* view = window.m_mixer_view;
+    QelPanelView* view = window.panels().mixerView();
     ASSERT_NE(view, nullptr);
     auto* console = dynamic_cast<UI_mixer_console*>(view->panel());
     ASSERT_NE(console, nullptr);
@@ -122,7 +123,7 @@ TEST_F(MixerWindowXTest, ShowToggleShowKeepsOneWindowAtItsStoredPlacement)
     // Ctrl+/ hides it and stores where it lies; the panel stays.
     window.toggleMixerCommand();
     EXPECT_FALSE(view->window()->visible());
-    EXPECT_EQ(window.m_mixer_view, view);
+    EXPECT_EQ(window.panels().mixerView(), view);
     ASSERT_FALSE(app.placements.empty());
     EXPECT_EQ(app.placements.back().first, u"MixerWindow");
 
@@ -134,16 +135,16 @@ TEST_F(MixerWindowXTest, ShowToggleShowKeepsOneWindowAtItsStoredPlacement)
     app.storedPlacement.right = 40 + 700;
     app.storedPlacement.bottom = 30 + 750;
     window.showMixerCommand();
-    EXPECT_EQ(window.m_mixer_view, view);
-    EXPECT_EQ(window.m_panels.size(), 1u);
+    EXPECT_EQ(window.panels().mixerView(), view);
+    EXPECT_EQ(window.panels().openPanels().size(), 1u);
     EXPECT_TRUE(view->window()->visible());
     EXPECT_TRUE(waitForSize(*view->window(), 700, 750));
 
     // A second Show Mixer while shown: still one window.
     window.toggleMixerCommand();
     window.toggleMixerCommand();
-    EXPECT_EQ(window.m_mixer_view, view);
-    EXPECT_EQ(window.m_panels.size(), 1u);
+    EXPECT_EQ(window.panels().mixerView(), view);
+    EXPECT_EQ(window.panels().openPanels().size(), 1u);
 
     // The toolbar takes a copy of the load report of its own.
     auto* bar = dynamic_cast<UI_toolbar*>(window.m_toolbar_view->panel());
@@ -157,7 +158,7 @@ TEST_F(MixerWindowXTest, ShowToggleShowKeepsOneWindowAtItsStoredPlacement)
     console->setShowBuses(false);
     prompts.answers = {QelAnswer::No};
     window.closeDocument(kCloseKeepWindow);
-    EXPECT_EQ(window.m_mixer_view, nullptr);
+    EXPECT_EQ(window.panels().mixerView(), nullptr);
     EXPECT_FALSE(lockedAppPreferences()->m_mixer_show_buses);
     lockedAppPreferences()->m_mixer_show_buses = true;
 }
@@ -170,7 +171,7 @@ TEST_F(MixerWindowXTest, AFaderDragAndAMuteClickChangeTheTrackWithoutAnUndoStep)
     const std::uint32_t track = firstInstrument(window);
     ASSERT_NE(track, 0u);
     window.showMixerCommand();
-    QelPanelView* view = window.m_mixer_view;
+    QelPanelView* view = window.panels().mixerView();
     ASSERT_NE(view, nullptr);
     auto& console = *dynamic_cast<UI_mixer_console*>(view->panel());
     win::Window& frame = *view->window();
@@ -232,7 +233,7 @@ TEST_F(MixerWindowXTest, AClickOnAReverbSlotOpensItsEffectWindow)
     closeEffectWindowsOfSlot(id, kMasterTrackRef, 1);
     ASSERT_EQ(findEffectWindow(id, kMasterTrackRef, 1), nullptr);
     window.showMixerCommand();
-    QelPanelView* view = window.m_mixer_view;
+    QelPanelView* view = window.panels().mixerView();
     ASSERT_NE(view, nullptr);
     auto& console = *dynamic_cast<UI_mixer_console*>(view->panel());
     win::Window& frame = *view->window();

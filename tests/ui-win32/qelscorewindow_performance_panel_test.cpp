@@ -14,6 +14,7 @@
 #include "tests/ui-win32/dialogs/dialog_window_fixture.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui/entry/ui_midi_entry.h"
@@ -156,13 +157,13 @@ protected:
         data.use();
         command(33203);
         data.restore();
-        if (w->m_performance_panel == nullptr)
+        if (w->panels().performancePanel() == nullptr)
             return nullptr;
         test_support::settle(*display);
-        return dynamic_cast<UI_performance_commands*>(w->m_performance_panel->panel());
+        return dynamic_cast<UI_performance_commands*>(w->panels().performancePanel()->panel());
     }
 
-    win::Window& panelWindow() { return *w->m_performance_panel->window(); }
+    win::Window& panelWindow() { return *w->panels().performancePanel()->window(); }
 
     // A press of the area's middle through the test extension.
     void click(const std::shared_ptr<UI_interface_area>& area)
@@ -171,7 +172,7 @@ protected:
         const float s = area->effectiveScale();
         const float x = area->m_internal_loc.x + s * area->m_width / 2;
         const float y = area->m_internal_loc.y + s * area->m_height / 2;
-        UI_interface& panel = *w->m_performance_panel->panel();
+        UI_interface& panel = *w->panels().performancePanel()->panel();
         // Panel units: y upwards from the frame's bottom edge.
         clickAt(panelWindow(), int(x - panel.m_origin_x), int(panel.m_origin_y + panel.m_height - y));
         test_support::settle(*display);
@@ -234,7 +235,7 @@ TEST_F(ScorePerformancePanelXTest, PagesLearnsPlayedNotesShowsTheHeldNoteAndClos
     play({0x90, 64, 0});
     click(panel->m_row_items.at(171)[0]);
     click(panel->m_close_area);
-    ASSERT_NE(w->m_performance_panel, nullptr);
+    ASSERT_NE(w->panels().performancePanel(), nullptr);
     EXPECT_EQ(panel->m_learn_command, 169);
     EXPECT_TRUE(matchesPicture(panelWindow(), "performance_panel_learning.png", kTolerance));
     EXPECT_TRUE(differsFromPicture(panelWindow(), "performance_panel_page.png", kTolerance));
@@ -258,7 +259,7 @@ TEST_F(ScorePerformancePanelXTest, PagesLearnsPlayedNotesShowsTheHeldNoteAndClos
     EXPECT_TRUE(differsFromPicture(panelWindow(), "performance_panel_held.png", kTolerance));
 
     click(panel->m_close_area);
-    EXPECT_EQ(w->m_performance_panel, nullptr);
+    EXPECT_EQ(w->panels().performancePanel(), nullptr);
     EXPECT_FALSE(w->m_ui_state->m_controller_learn);
 
     // Closed, the window's MIDI input has the new bindings: while the score

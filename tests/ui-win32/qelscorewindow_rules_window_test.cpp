@@ -18,6 +18,7 @@
 #include "text/text_convert.h"
 #include "ui-guis/panels/ui_rules_editor.h"
 #include "ui-win32/dialogs/qeluserulesdlg.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui/actions/ui_action_rules.h"
 #include "ui/state/ui_mode_codes.h"
@@ -131,15 +132,15 @@ TEST_F(RulesWindowXTest, UseRulesNewEditTitleUndoAndDelete)
     EXPECT_EQ(dialog.selectedRulesId(), 0u) << "no rule sets yet";
     // "Edit..." without a selection does nothing.
     dialog.controlAs<Button_control>(kUseRulesEdit)->click();
-    EXPECT_TRUE(window.m_rules_editors.empty());
+    EXPECT_TRUE(window.panels().rulesEditors().empty());
 
     dialog.controlAs<Button_control>(kUseRulesNew)->click();
     const auto sets = ruleSets(window);
     ASSERT_EQ(sets.size(), 1u);
     const std::uint32_t id = sets.begin()->first;
     EXPECT_FALSE(dialog.isVisible()) << "New... hides the dialog";
-    ASSERT_EQ(window.m_rules_editors.size(), 1u);
-    QelPanelView* view = *window.m_rules_editors.begin();
+    ASSERT_EQ(window.panels().rulesEditors().size(), 1u);
+    QelPanelView* view = *window.panels().rulesEditors().begin();
     UI_rules_editor* editor = editorOf(view);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->m_rules_id, id);
@@ -150,7 +151,7 @@ TEST_F(RulesWindowXTest, UseRulesNewEditTitleUndoAndDelete)
     ASSERT_TRUE(display->runUntil([&] { return dialog.isVisible(); }, 5000));
     EXPECT_EQ(dialog.selectedRulesId(), id);
     dialog.controlAs<Button_control>(kUseRulesEdit)->click();
-    EXPECT_EQ(window.m_rules_editors.size(), 1u);
+    EXPECT_EQ(window.panels().rulesEditors().size(), 1u);
 
     // A saved name retitles the window after the save's 940.
     const std::size_t undoBefore = window.m_doc->model().undoCount();
@@ -171,17 +172,17 @@ TEST_F(RulesWindowXTest, UseRulesNewEditTitleUndoAndDelete)
     window.m_ui_state->m_editrules_rules_id = id;
     window.performAction(ENUM_UI_COMMAND_DERS, true);
     EXPECT_TRUE(ruleSets(window).empty());
-    EXPECT_TRUE(window.m_rules_editors.empty());
+    EXPECT_TRUE(window.panels().rulesEditors().empty());
     window.performAction(ENUM_UI_COMMAND_UNDO, true);
     EXPECT_EQ(ruleSets(window).size(), 1u) << "the deletion is one undo step";
 
     // An editor whose set a redo takes away stays open, titled "Ruleset".
     window.performAction(ENUM_UI_COMMAND_OPRE, true);
-    ASSERT_EQ(window.m_rules_editors.size(), 1u);
-    QelPanelView* reopened = *window.m_rules_editors.begin();
+    ASSERT_EQ(window.panels().rulesEditors().size(), 1u);
+    QelPanelView* reopened = *window.panels().rulesEditors().begin();
     window.performAction(ENUM_UI_COMMAND_REDO, true);
     EXPECT_TRUE(ruleSets(window).empty());
-    ASSERT_EQ(window.m_rules_editors.size(), 1u);
+    ASSERT_EQ(window.panels().rulesEditors().size(), 1u);
     EXPECT_TRUE(
         display->runUntil([&] { return wmName(server->displayName(), reopened->window()->id()) == "Ruleset"; }, 5000));
 }
@@ -259,8 +260,8 @@ TEST_F(RulesWindowXTest, ImportIsAllOrNothingAndExportReportsItsFailure)
     // An editor of an imported set is titled "Ruleset" once an undo takes the set away.
     window.m_ui_state->m_editrules_rules_id = swingId;
     window.performAction(ENUM_UI_COMMAND_OPRE, true);
-    ASSERT_EQ(window.m_rules_editors.size(), 1u);
-    QelPanelView* view = *window.m_rules_editors.begin();
+    ASSERT_EQ(window.panels().rulesEditors().size(), 1u);
+    QelPanelView* view = *window.panels().rulesEditors().begin();
     ASSERT_TRUE(display->runUntil([&] { return view->window() && view->window()->visible(); }, 5000));
     EXPECT_TRUE(
         display->runUntil([&] { return wmName(server->displayName(), view->window()->id()) == "Swing"; }, 5000));

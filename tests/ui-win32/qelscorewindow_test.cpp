@@ -3,6 +3,7 @@
 #include "score/model/score_model.h"
 #include "tests/ui-win32/window_fakes.h"
 #include "text/text_convert.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui/prefs/app_preferences.h"
 #include "ui/state/ui_state.h"
@@ -39,7 +40,7 @@ public:
     void destroy() override
     {
         ++m_destroyed;
-        m_owner.onPanelClosed(this);
+        m_owner.panels().onPanelClosed(this);
         delete this;
     }
 
@@ -326,19 +327,19 @@ TEST_F(ScoreWindowTest, PanelsGoWithTheDocument)
     QelScoreWindow window;
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
     int destroyed = 0;
-    window.addPanel(new Closing_panel(window, destroyed), true);
+    window.panels().addPanel(new Closing_panel(window, destroyed), true);
     auto* second = new Closing_panel(window, destroyed);
-    window.addPanel(second, true);
+    window.panels().addPanel(second, true);
     EXPECT_EQ(destroyed, 1);  // a new exclusive panel replaces the first
     for (int i = 0; i < 4; ++i)
-        window.addPanel(new Closing_panel(window, destroyed), false);
+        window.panels().addPanel(new Closing_panel(window, destroyed), false);
     auto* closed = new Closing_panel(window, destroyed);
-    window.addPanel(closed, false);
-    window.closePanel(closed);
+    window.panels().addPanel(closed, false);
+    window.panels().closePanel(closed);
     EXPECT_EQ(destroyed, 2);
-    EXPECT_EQ(window.m_panels.size(), 4u);
+    EXPECT_EQ(window.panels().openPanels().size(), 4u);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
     EXPECT_EQ(destroyed, 7);
-    EXPECT_TRUE(window.m_panels.empty());
-    EXPECT_EQ(window.m_tool_panel, nullptr);
+    EXPECT_TRUE(window.panels().openPanels().empty());
+    EXPECT_EQ(window.panels().toolPanel(), nullptr);
 }

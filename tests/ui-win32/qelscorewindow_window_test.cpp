@@ -1,6 +1,7 @@
 // The score window under a private X server: the frame with its command bar
 // and the score view showing the demo, its caption, the close question answered through the test
 // extension, and the command-bar colours.
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui/prefs/app_preferences.h"
 
@@ -304,40 +305,40 @@ TEST_F(ScoreWindowXTest, FloatingPanelsOpenSizedAndGoWhenClosed)
     auto fixed = [](const char16_t* title) {
         return std::make_unique<Sized_panel>(title, 200, 100, 200, 100, 200, 100);
     };
-    QelPanelView* first = window.openPanel(fixed(u"Export"), true, true, true);
+    QelPanelView* first = window.panels().openPanel(fixed(u"Export"), true, true, true);
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(window.m_tool_panel, first);
-    QelPanelView* second = window.openPanel(fixed(u"Export again"), false, true, true);
+    EXPECT_EQ(window.panels().toolPanel(), first);
+    QelPanelView* second = window.panels().openPanel(fixed(u"Export again"), false, true, true);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(window.m_tool_panel, second) << "a second exclusive panel replaces the first";
+    EXPECT_EQ(window.panels().toolPanel(), second) << "a second exclusive panel replaces the first";
     ASSERT_TRUE(display->runUntil([&] { return second->window()->size().width == 200; }, 5000));
     EXPECT_EQ(second->window()->size().height, 100);
     EXPECT_EQ(serverTitle(server->displayName(), second->window()->id()), "Export again");
 
-    QelPanelView* sizable =
-        window.openPanel(std::make_unique<Sized_panel>(u"Mixer", 300, 200, 100, 50, 600, 400), false, false, false);
+    QelPanelView* sizable = window.panels().openPanel(
+        std::make_unique<Sized_panel>(u"Mixer", 300, 200, 100, 50, 600, 400), false, false, false);
     ASSERT_NE(sizable, nullptr);
-    EXPECT_EQ(window.m_panels.count(sizable), 1u);
+    EXPECT_EQ(window.panels().openPanels().count(sizable), 1u);
     // Its close box: the panel's window goes and the score window forgets it.
     win::Window* sizableWindow = sizable->window();
     sizableWindow->listener()->onCloseRequest(*sizableWindow);
     // Closed once the event is done, not inside it.
-    EXPECT_EQ(window.m_panels.count(sizable), 1u);
-    ASSERT_TRUE(display->runUntil([&] { return window.m_panels.empty(); }, 5000));
-    QelPanelView* again =
-        window.openPanel(std::make_unique<Sized_panel>(u"Mixer", 300, 200, 100, 50, 600, 400), false, false, false);
+    EXPECT_EQ(window.panels().openPanels().count(sizable), 1u);
+    ASSERT_TRUE(display->runUntil([&] { return window.panels().openPanels().empty(); }, 5000));
+    QelPanelView* again = window.panels().openPanel(
+        std::make_unique<Sized_panel>(u"Mixer", 300, 200, 100, 50, 600, 400), false, false, false);
     ASSERT_NE(again, nullptr);
     // As the mixer console its place is kept, read while its window stands.
-    window.m_mixer_view = again;
+    window.panels().setMixerView(again);
     ASSERT_TRUE(display->runUntil([&] { return again->window()->size().width == 300; }, 5000));
-    window.closePanel(again);
-    EXPECT_TRUE(window.m_panels.empty());
-    EXPECT_EQ(window.m_mixer_view, nullptr);
+    window.panels().closePanel(again);
+    EXPECT_TRUE(window.panels().openPanels().empty());
+    EXPECT_EQ(window.panels().mixerView(), nullptr);
     ASSERT_EQ(app.placements.size(), 1u);
     EXPECT_EQ(app.placements[0].first, u"MixerWindow");
     EXPECT_EQ(app.placements[0].second.right - app.placements[0].second.left, 300);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
-    EXPECT_EQ(window.m_tool_panel, nullptr);
+    EXPECT_EQ(window.panels().toolPanel(), nullptr);
 }
 
 // A panel's close box queues its closing by number; when the panel has
@@ -350,30 +351,30 @@ TEST_F(ScoreWindowXTest, ClosingMessageForAPanelClosedMeanwhileIsIgnored)
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
     const auto sized = [] { return std::make_unique<Sized_panel>(u"Mixer", 300, 200, 100, 50, 600, 400); };
-    QelPanelView* first = window.openPanel(sized(), false, false, false);
+    QelPanelView* first = window.panels().openPanel(sized(), false, false, false);
     ASSERT_NE(first, nullptr);
-    const std::uint32_t firstId = window.panelIdOf(first);
+    const std::uint32_t firstId = window.panels().panelIdOf(first);
     EXPECT_NE(firstId, 0u);
     win::Window* firstWindow = first->window();
     firstWindow->listener()->onCloseRequest(*firstWindow);
-    window.closePanel(first);
-    EXPECT_EQ(window.panelWithId(firstId), nullptr);
+    window.panels().closePanel(first);
+    EXPECT_EQ(window.panels().panelWithId(firstId), nullptr);
 
-    QelPanelView* second = window.openPanel(sized(), false, false, false);
+    QelPanelView* second = window.panels().openPanel(sized(), false, false, false);
     ASSERT_NE(second, nullptr);
-    EXPECT_NE(window.panelIdOf(second), firstId) << "a number is never given twice";
-    QelPanelView* third = window.openPanel(sized(), false, false, false);
+    EXPECT_NE(window.panels().panelIdOf(second), firstId) << "a number is never given twice";
+    QelPanelView* third = window.panels().openPanel(sized(), false, false, false);
     ASSERT_NE(third, nullptr);
     // Messages come in order: once the third panel's close is done, the
     // first panel's message has come too.
     win::Window* thirdWindow = third->window();
     thirdWindow->listener()->onCloseRequest(*thirdWindow);
-    ASSERT_TRUE(display->runUntil([&] { return window.m_panels.count(third) == 0; }, 5000));
-    EXPECT_EQ(window.m_panels.count(second), 1u);
-    EXPECT_EQ(window.m_panels.size(), 1u);
-    EXPECT_EQ(window.panelWithId(window.panelIdOf(second)), second);
+    ASSERT_TRUE(display->runUntil([&] { return window.panels().openPanels().count(third) == 0; }, 5000));
+    EXPECT_EQ(window.panels().openPanels().count(second), 1u);
+    EXPECT_EQ(window.panels().openPanels().size(), 1u);
+    EXPECT_EQ(window.panels().panelWithId(window.panels().panelIdOf(second)), second);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
-    EXPECT_TRUE(window.m_panel_ids.empty());
+    EXPECT_TRUE(!window.panels().hasPanelNumbers());
 }
 
 // Keys typed while a panel has the focus act on the score: the view's keys,
@@ -386,8 +387,8 @@ TEST_F(ScoreWindowXTest, KeysAPanelDoesNotUseActOnTheScore)
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Keys.scrivo"), false, false));
     ASSERT_TRUE(window.finishWindowSetup());
-    QelPanelView* panel =
-        window.openPanel(std::make_unique<Sized_panel>(u"Keys", 200, 100, 200, 100, 200, 100), false, false, false);
+    QelPanelView* panel = window.panels().openPanel(
+        std::make_unique<Sized_panel>(u"Keys", 200, 100, 200, 100, 200, 100), false, false, false);
     ASSERT_NE(panel, nullptr);
     win::Window& panelWindow = *panel->window();
     auto press = [&](std::uint32_t keysym, win::Modifiers modifiers, char32_t character) {
@@ -408,7 +409,7 @@ TEST_F(ScoreWindowXTest, KeysAPanelDoesNotUseActOnTheScore)
     ASSERT_EQ(text(state.m_sel_start), text(state.m_sel_end));
     press('a', win::kControl, 0x01);
     EXPECT_NE(text(state.m_sel_start), text(state.m_sel_end)) << "Ctrl+A selects the score";
-    window.closePanel(panel);
+    window.panels().closePanel(panel);
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }
 

@@ -1,7 +1,7 @@
 // The score window's floating panels: drawn interfaces on windows of their
 // own, hosted by the toolkit's view; the panels the window tracks and what
 // their close leaves behind.
-#include "ui-win32/qelscorewindow.h"
+#include "ui-win32/panels/window_panels.h"
 
 #include "platform/window/window.h"
 #include "score/model/score_model.h"
@@ -15,6 +15,7 @@
 #include "ui-win32/qeleffectwindow.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscoreview.h"
+#include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 #include "ui-win32/qelscorewindow_prompts.h"
 #include "ui-win32/qelscorewindow_view_owner.h"
@@ -89,7 +90,7 @@ public:
     void destroy() override
     {
         // The score window hears of it while the window still stands.
-        m_owner.onPanelClosed(this);
+        m_owner.panels().onPanelClosed(this);
         if (m_window)
             m_view.onDestroy();
         m_window.reset();
@@ -101,7 +102,7 @@ public:
     void syncFromState() override
     {
         if (UI_interface* hosted = m_view.panel()) {
-            hosted->syncFromState(m_owner.m_ui_state);
+            hosted->syncFromState(&m_owner.uiState());
             m_view.processRequests();
         }
     }
@@ -122,16 +123,17 @@ void Panel_owner::closeView(QelBaseInterfaceView*)
     // the frame closes the panel once that event is done. The message names
     // it by number, so a panel closed meanwhile is not looked for.
     QelPanelView* panel = &m_panel;
-    const std::uint32_t id = m_window.panelIdOf(panel);
+    const std::uint32_t id = m_window.panels().panelIdOf(panel);
     if (win::Window* frame = m_window.frameWindow(); frame != nullptr && id != 0) {
         const win::Message message{kMsgPanelClosing, 0, std::intptr_t(id)};
         if (frame->display().messagePort()->post(frame->id(), message))
             return;
     }
-    if (m_window.m_tool_panel == panel)
-        m_window.closeToolPanel();
+    QelWindowPanels& panels = m_window.panels();
+    if (panels.toolPanel() == panel)
+        panels.closeToolPanel();
     else
-        m_window.closePanel(panel);
+        panels.closePanel(panel);
 }
 
 void Panel_owner::viewClosed(QelBaseInterfaceView* view)
@@ -141,9 +143,13 @@ void Panel_owner::viewClosed(QelBaseInterfaceView* view)
 
 }  // namespace
 
-QelPanelView* QelScoreWindow::openPanel(std::unique_ptr<UI_interface> panel, bool centre, bool exclusive, bool owned)
+QelWindowPanels::QelWindowPanels(QelScoreWindow& window) : m_window(window) {}
+
+QelWindowPanels::~QelWindowPanels() = default;
+
+QelPanelView* QelWindowPanels::openPanel(std::unique_ptr<UI_interface> panel, bool centre, bool exclusive, bool owned)
 {
-    win::Window* frame = frameWindow();
+    win::Window* frame = m_window.frameWindow();
     if (frame == nullptr || !panel)
         return nullptr;
     if (exclusive)
@@ -163,7 +169,7 @@ QelPanelView* QelScoreWindow::openPanel(std::unique_ptr<UI_interface> panel, boo
         options.frame.x = at.x + (size.width - width) / 2;
         options.frame.y = at.y + (size.height - height) / 2;
     }
-    auto* floating = new Floating_panel(*this, std::move(panel));
+    auto* floating = new Floating_panel(m_window, std::move(panel));
     if (!floating->open(frame->display(), options, scale)) {
         delete floating;
         return nullptr;
@@ -175,7 +181,7 @@ QelPanelView* QelScoreWindow::openPanel(std::unique_ptr<UI_interface> panel, boo
     return floating;
 }
 
-void QelScoreWindow::addPanel(QelPanelView* panel, bool exclusive)
+void QelWindowPanels::addPanel(QelPanelView* panel, bool exclusive)
 {
     if (exclusive) {
         closeToolPanel();
@@ -190,7 +196,7 @@ void QelScoreWindow::addPanel(QelPanelView* panel, bool exclusive)
     m_panel_ids[m_last_panel_id] = panel;
 }
 
-std::uint32_t QelScoreWindow::panelIdOf(const QelPanelView* panel) const
+std::uint32_t QelWindowPanels::panelIdOf(const QelPanelView* panel) const
 {
     for (const auto& [id, open] : m_panel_ids)
         if (open == panel)
@@ -198,7 +204,7 @@ std::uint32_t QelScoreWindow::panelIdOf(const QelPanelView* panel) const
     return 0;
 }
 
-QelPanelView* QelScoreWindow::panelWithId(std::intptr_t id) const
+QelPanelView* QelWindowPanels::panelWithId(std::intptr_t id) const
 {
     if (id <= 0 || id > std::intptr_t(UINT32_MAX))
         return nullptr;
@@ -206,7 +212,7 @@ QelPanelView* QelScoreWindow::panelWithId(std::intptr_t id) const
     return it != m_panel_ids.end() ? it->second : nullptr;
 }
 
-void QelScoreWindow::closeToolPanel()
+void QelWindowPanels::closeToolPanel()
 {
     if (m_tool_panel == nullptr)
         return;
@@ -215,11 +221,11 @@ void QelScoreWindow::closeToolPanel()
     panel->destroy();
 }
 
-void QelScoreWindow::closeToolPanelAfterEvent()
+void QelWindowPanels::closeToolPanelAfterEvent()
 {
     // The panel's own Close asks from inside the panel's event: the panel
     // goes once that event is done, as its close box makes it go.
-    win::Window* frame = frameWindow();
+    win::Window* frame = m_window.frameWindow();
     if (m_tool_panel != nullptr && frame != nullptr &&
         frame->display().messagePort()->post(frame->id(), win::Message{kMsgPanelClosing, 0, 0})) {
         // The performance panel elsewhere than the tool panel: its state ends now.
@@ -231,14 +237,14 @@ void QelScoreWindow::closeToolPanelAfterEvent()
     closePerformancePanel();
 }
 
-void QelScoreWindow::closePanel(QelPanelView* panel)
+void QelWindowPanels::closePanel(QelPanelView* panel)
 {
     if (m_panels.erase(panel) != 0)
         panel->destroy();
     m_rules_editors.erase(panel);
 }
 
-void QelScoreWindow::refreshPanelWindows()
+void QelWindowPanels::refreshPanelWindows()
 {
     // The mixer console's window is one of them: it refreshes here too.
     std::vector<QelPanelView*> open(m_panels.begin(), m_panels.end());
@@ -254,14 +260,14 @@ void QelScoreWindow::refreshPanelWindows()
     }
 }
 
-void QelScoreWindow::onPanelClosed(QelPanelView* panel)
+void QelWindowPanels::onPanelClosed(QelPanelView* panel)
 {
     if (panel == m_tool_panel)
         m_tool_panel = nullptr;
     if (panel == m_performance_panel) {
         m_performance_panel = nullptr;
-        m_ui_state->m_controller_learn = false;
-        m_ui_state->m_learn_notes.clear();
+        m_window.uiState().m_controller_learn = false;
+        m_window.uiState().m_learn_notes.clear();
     }
     m_panels.erase(panel);
     unlistEffectWindow(panel);
@@ -282,10 +288,31 @@ void QelScoreWindow::onPanelClosed(QelPanelView* panel)
             prefs->m_mixer_show_master = showMaster;
         }
         if (platform::window::Window* window = panel->window())
-            savePlacement(*window, u"MixerWindow");
+            m_window.savePlacement(*window, u"MixerWindow");
         m_mixer_view = nullptr;
     } else if (m_rules_editors.erase(panel) != 0) {
         if (platform::window::Window* window = panel->window())
-            savePlacement(*window, u"RulesEditor");
+            m_window.savePlacement(*window, u"RulesEditor");
     }
+}
+
+void QelWindowPanels::closeOpenPanels()
+{
+    // Destroying a panel ends in onPanelClosed, which erases it from the set
+    // (the mixer's switches and placement are stored there).
+    const std::vector<QelPanelView*> panels(m_panels.begin(), m_panels.end());
+    for (QelPanelView* panel : panels)
+        panel->destroy();
+    m_panels.clear();
+    m_rules_editors.clear();
+    m_panel_ids.clear();
+}
+
+void QelWindowPanels::closePerformancePanel()
+{
+    if (m_performance_panel != nullptr && m_performance_panel == m_tool_panel)
+        closeToolPanel();
+    m_performance_panel = nullptr;
+    m_window.uiState().m_controller_learn = false;
+    m_window.uiState().m_learn_notes.clear();
 }
