@@ -7,6 +7,7 @@
 #include "tests/support/window/display_settle.h"
 #include "text/text_convert.h"
 #include "ui-interface/ui_interface.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
 
@@ -60,10 +61,10 @@ struct Bench_window : Bench_x_server {
     // Closes every floating panel; false when none was open.
     bool closePanels()
     {
-        if (window->m_panels.empty())
+        if (window->panels().openPanels().empty())
             return false;
-        while (!window->m_panels.empty())
-            window->closePanel(*window->m_panels.begin());
+        while (!window->panels().openPanels().empty())
+            window->panels().closePanel(*window->panels().openPanels().begin());
         test_support::settle(*display);
         return true;
     }
@@ -101,8 +102,9 @@ BENCHMARK(BM_SendToArrangioToFirstPaint)->Unit(benchmark::kMillisecond);
 
 void BM_BlankPanelToFirstPaint(benchmark::State& state)
 {
-    timeToFirstPaint(state,
-                     [](Bench_window& w) { w.window->openPanel(std::make_unique<Blank_panel>(), true, false, true); });
+    timeToFirstPaint(state, [](Bench_window& w) {
+        w.window->panels().openPanel(std::make_unique<Blank_panel>(), true, false, true);
+    });
 }
 BENCHMARK(BM_BlankPanelToFirstPaint)->Unit(benchmark::kMillisecond);
 

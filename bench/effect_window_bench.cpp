@@ -32,7 +32,7 @@ struct Bench_window : Bench_x_server {
     Bench_window()
     {
         window = openDemoWindow(*display);
-        Score_model& model = window->m_doc->model();
+        Score_model& model = window->document()->model();
         ensurePluginSlots(model);
         const Core_packet_list& header = model.headerPackets();
         for (const Core_packet_node* node = header.firstNode(); node != header.endNode() && track == 0;
@@ -40,8 +40,8 @@ struct Bench_window : Bench_x_server {
             if (node->m_packet.type() == PACKET_PLUGIN_SETTING)
                 node->m_packet.getUInt32(PROP_TRACK_REFERENCE, track);
         const std::int32_t id = model.documentId();
-        window->m_popup_sources->storeInsertEffect(id, track, 1, true, kEffectReverb);
-        window->m_popup_sources->storeInsertEffect(id, track, 2, true, kEffectEqualizer);
+        window->popupSources()->storeInsertEffect(id, track, 1, true, kEffectReverb);
+        window->popupSources()->storeInsertEffect(id, track, 2, true, kEffectEqualizer);
         closeEffectWindowsOfDocument(id);
         test_support::settle(*display);
     }
@@ -57,7 +57,7 @@ void BM_EffectEditorToFirstPaint(benchmark::State& state)
 {
     Bench_window& w = benchWindow();
     const std::int32_t slot = std::int32_t(state.range(0));
-    const std::int32_t id = w.window->m_doc->model().documentId();
+    const std::int32_t id = w.window->document()->model().documentId();
     for (auto _ : state) {
         w.window->openEffectEditor(w.track, slot);
         test_support::settle(*w.display);
@@ -81,7 +81,7 @@ void BM_SlotCommandToFirstPaint(benchmark::State& state)
 {
     Bench_window& w = benchWindow();
     const std::int32_t slot = std::int32_t(state.range(0));
-    const std::int32_t id = w.window->m_doc->model().documentId();
+    const std::int32_t id = w.window->document()->model().documentId();
     if (w.window->mixerConsole() == nullptr) {
         w.window->showMixerCommand();
         test_support::settle(*w.display);

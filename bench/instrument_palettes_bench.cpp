@@ -39,10 +39,10 @@ struct Piano_window : Bench_panel_view {
         if (!openWithPanels())
             return false;
         window.setFramelessView(view.get());
-        UI_state& state = *window.m_ui_state;
+        UI_state& state = window.uiState();
         state.m_is_score_empty = false;
         state.m_show_docked_piano = true;
-        panels->setDocument(&window.m_doc->model());
+        panels->setDocument(&window.document()->model());
         panels->updateVisibility(state);
         panels->layout();
         std::unique_ptr<Canvas_output> measuring = view->makeMeasuringCanvas();
@@ -69,7 +69,7 @@ struct Piano_window : Bench_panel_view {
     void serveAndRepaint()
     {
         UI_piano& p = *piano();
-        UI_state& state = *window.m_ui_state;
+        UI_state& state = window.uiState();
         std::unique_ptr<Canvas_output> canvas = view->makeMeasuringCanvas();
         if (p.m_want_state_sync)
             p.syncFromState(&state);
@@ -105,11 +105,11 @@ void BM_PianoKeyInStepEntryToRepaint(benchmark::State& state)
         state.SkipWithError("the keyboard did not show");
         return;
     }
-    UI_state& ui = *w.window.m_ui_state;
+    UI_state& ui = w.window.uiState();
     auto controller = std::make_unique<UI_midi_entry>([]() -> Ply_midi_in* { return nullptr; });
     UI_midi_entry& steps = *controller;
     ui.m_midi_input = std::move(controller);
-    Score_model& model = w.window.m_doc->model();
+    Score_model& model = w.window.document()->model();
     const std::int32_t part_id = static_cast<std::int32_t>(model.partAt(0)->partId());
     const Score_pos start(model.metapart().firstMarker(), 0, 1, 0);
     ui.m_sel_part_id = part_id;
@@ -158,7 +158,7 @@ void BM_PianoSyncTenHeldNotes(benchmark::State& state)
         state.SkipWithError("the keyboard did not show");
         return;
     }
-    UI_state& ui = *w.window.m_ui_state;
+    UI_state& ui = w.window.uiState();
     std::int32_t round = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -8,6 +8,7 @@
 #include "tests/support/window/display_settle.h"
 #include "text/text_convert.h"
 #include "ui-guis/console/ui_mixer_console.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelscoredoc.h"
 #include "ui-win32/qelscorewindow.h"
 
@@ -33,7 +34,7 @@ struct Bench_window : Bench_x_server {
         window = openDemoWindow(*display);
         // The demo's two instruments and 62 more, each used by the first
         // part; the master and eight buses.
-        Score_model& model = window->m_doc->model();
+        Score_model& model = window->document()->model();
         ensureDefaultChannels(model, Core_packet_list());
         rebuildChannelTable(model);
         Score_part* part = model.partCount() > 0 ? model.partAt(0) : nullptr;
@@ -74,7 +75,7 @@ void BM_ShowMixerToFirstPaint(benchmark::State& state)
             return;
         }
         state.PauseTiming();
-        w.window->closePanel(w.window->m_mixer_view);
+        w.window->panels().closePanel(w.window->panels().mixerView());
         test_support::settle(*w.display);
         state.ResumeTiming();
     }

@@ -31,7 +31,7 @@ struct Palette_window : Bench_panel_view {
     {
         if (!openWithPanels())
             return false;
-        UI_state& state = *window.m_ui_state;
+        UI_state& state = window.uiState();
         state.m_show_docked_palette = true;
         panels->layout();
         panels->updateVisibility(state);
@@ -90,7 +90,7 @@ struct Palette_window : Bench_panel_view {
         bool whole = p.m_full_redraw;
         p.clearRequests();
         if (command != kCommandNone)
-            panels->onAction(*window.m_ui_state, command);
+            panels->onAction(window.uiState(), command);
         layOutIfAsked(p);
         std::vector<UI_rect> dirty = requests.m_dirty_rects;
         for (const UI_rect& rect : p.m_requests.m_dirty_rects)

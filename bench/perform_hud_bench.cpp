@@ -27,7 +27,7 @@ struct Hud_window : Bench_panel_view {
     {
         if (!openWithPanels())
             return false;
-        UI_state& state = *window.m_ui_state;
+        UI_state& state = window.uiState();
         state.m_performance_display = kPerformanceDisplayInPerformMode;
         state.m_uimode = kModePerform;
         panels->layout();
@@ -45,7 +45,7 @@ struct Hud_window : Bench_panel_view {
     {
         UI_perform_hud& h = *hud();
         if (h.m_want_state_sync)
-            h.syncFromState(window.m_ui_state);
+            h.syncFromState(&window.uiState());
         const UI_request_record requests = h.m_requests;
         h.clearRequests();
         const QelPixelRect damage = panelDamage(*view, *panels, requests.m_dirty_rects);

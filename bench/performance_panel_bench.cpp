@@ -13,6 +13,7 @@
 #include "ui-interface/ui_interface.h"
 #include "ui-win32/dialogs/dialog_template.h"
 #include "ui-win32/dialogs/dialog_thread.h"
+#include "ui-win32/panels/window_panels.h"
 #include "ui-win32/qelappctl.h"
 #include "ui-win32/qelscorewindow.h"
 #include "ui-win32/qelscorewindow_message_ids.h"
@@ -109,12 +110,12 @@ void BM_MidiDeviceCommandsToFirstPaint(benchmark::State& state)
     for (auto _ : state) {
         w.command(33203);
         test_support::settle(*w.display);
-        if (w.window->m_performance_panel == nullptr) {
+        if (w.window->panels().performancePanel() == nullptr) {
             state.SkipWithError("no panel");
             return;
         }
         state.PauseTiming();
-        w.window->closePerformancePanel();
+        w.window->panels().closePerformancePanel();
         test_support::settle(*w.display);
         state.ResumeTiming();
     }
@@ -125,13 +126,13 @@ void BM_BlankToolPanelToFirstPaint(benchmark::State& state)
 {
     Bench_window& w = benchWindow();
     for (auto _ : state) {
-        if (w.window->openPanel(std::make_unique<Blank_panel>(), true, true, true) == nullptr) {
+        if (w.window->panels().openPanel(std::make_unique<Blank_panel>(), true, true, true) == nullptr) {
             state.SkipWithError("no panel");
             return;
         }
         test_support::settle(*w.display);
         state.PauseTiming();
-        w.window->closeToolPanel();
+        w.window->panels().closeToolPanel();
         test_support::settle(*w.display);
         state.ResumeTiming();
     }

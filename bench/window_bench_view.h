@@ -84,7 +84,7 @@ struct Bench_view {
         // The window loaded its theme before the view existed; without it
         // every element's colour is transparent and draws nothing.
         const ustring theme = lockedAppPreferences()->m_theme;
-        view->applyTheme(&window.m_doc->model(), theme);
+        view->applyTheme(&window.document()->model(), theme);
         view->resizeClient(width, height);
         if (firstPaintOnly)
             view->createSystemsForFirstPaint();

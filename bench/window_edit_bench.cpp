@@ -63,7 +63,7 @@ struct Edit_window : Bench_view {
     // The first dynamic of the first part, and the offset its drag writes.
     bool findDynamic()
     {
-        Score_part* part = window.m_doc->model().findPart(1);
+        Score_part* part = window.document()->model().findPart(1);
         if (part == nullptr)
             return false;
         std::uint32_t index = 0;
@@ -86,7 +86,7 @@ struct Edit_window : Bench_view {
     // false when the part has none.
     bool selectFirstNote(std::uint32_t partId = 1)
     {
-        Score_part* part = window.m_doc->model().findPart(partId);
+        Score_part* part = window.document()->model().findPart(partId);
         if (part == nullptr)
             return false;
         for (Core_packet_node* node = part->packetList().firstNode(); node != part->packetList().endNode();
@@ -102,8 +102,8 @@ struct Edit_window : Bench_view {
             note.m_data_staff_num = 1;
             note.m_packet_objnum = objnum;
             note.m_packet_objsub = 1;
-            window.m_ui_state->clearSelection();
-            window.m_ui_state->addSelectedObject(note);
+            window.uiState().clearSelection();
+            window.uiState().addSelectedObject(note);
             window.updateFromState();
             return true;
         }
@@ -126,7 +126,7 @@ struct Edit_window : Bench_view {
         Core_packet change(PACKET_DYNAMIC);
         change.setFloat(offsetProperty, offset);
         delta.pushBack(change);
-        Score_model& model = window.m_doc->model();
+        Score_model& model = window.document()->model();
         Core_packet_list inverse;
         model.applyDelta(delta, inverse, true);
         model.pushUndo(inverse);
@@ -246,7 +246,7 @@ void BM_NudgePitchToRepaint(benchmark::State& state)
     }
     edit.repaint();
     edit.idle();
-    Score_model& model = edit.window.m_doc->model();
+    Score_model& model = edit.window.document()->model();
     bool up = true;
     for (auto _ : state) {
         const std::size_t undo_before = model.undoCount();
@@ -276,7 +276,7 @@ void BM_NudgePitchToNewDrawingRepaint(benchmark::State& state)
     }
     edit.repaint();
     edit.idle();
-    Score_model& model = edit.window.m_doc->model();
+    Score_model& model = edit.window.document()->model();
     std::size_t step = 0;
     for (auto _ : state) {
         state.PauseTiming();

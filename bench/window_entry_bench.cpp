@@ -92,14 +92,14 @@ struct Entry_window : Bench_view {
     // A press and a release at the target, as the view gets them.
     bool click()
     {
-        const std::size_t undoBefore = window.m_doc->model().undoCount();
+        const std::size_t undoBefore = window.document()->model().undoCount();
         TPointer_event event;
         view->onPointerDown(target, event);
         // A hosted view reads the pointer back from the display after the
         // press's refresh; unhosted, it is told where the pointer is.
         view->updatePointer(&target);
         view->onPointerUp(target, event);
-        return window.m_doc->model().undoCount() == undoBefore + 1;
+        return window.document()->model().undoCount() == undoBefore + 1;
     }
 
     void paint()
@@ -200,9 +200,9 @@ void BM_StepNoteToRepaint(benchmark::State& state)
     test_support::Queued_midi_input midi;
     auto controller = std::make_unique<UI_midi_entry>([&midi]() -> Ply_midi_in* { return &midi; });
     UI_midi_entry& steps = *controller;
-    UI_state& ui = *entry.window.m_ui_state;
+    UI_state& ui = entry.window.uiState();
     ui.m_midi_input = std::move(controller);
-    Score_model& model = entry.window.m_doc->model();
+    Score_model& model = entry.window.document()->model();
     const std::int32_t part_id = static_cast<std::int32_t>(model.partAt(0)->partId());
     const Score_pos rest = entry.rest;
     ui.m_entry_duration = {1, 4};

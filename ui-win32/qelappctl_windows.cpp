@@ -163,9 +163,9 @@ QelWindowState Score_window_link::windowState() const
         state.hasDocument = window.hasDocument();
         state.pendingOpen = window.hasPendingOpen();
         state.pristine = window.hasPristineDocument();
-        if (window.m_doc != nullptr) {
-            state.path = window.m_doc->path();
-            state.documentId = window.m_doc->model().documentId();
+        if (window.document() != nullptr) {
+            state.path = window.document()->path();
+            state.documentId = window.document()->model().documentId();
         }
         if (const win::Window* frame = window.frameWindow()) {
             const win::Point at = frame->positionOnRoot();
@@ -254,7 +254,7 @@ std::uint32_t QelAppCtl::windowThreadMain(const Window_thread_request& request)
             std::lock_guard lock(m_shell->linksLock);
             m_shell->links.push_back(std::move(owned));
         }
-        window.m_app_window = link;
+        window.setAppWindow(link);
         if (!window.onCreate(*display)) {
             logMessage(kLogErrors, u"Main window creation failed.");
         } else {

@@ -69,9 +69,9 @@ QelPanelView* findEffectWindow(std::int32_t documentId, std::uint32_t track, std
 
 QelPanelView* openEffectWindow(QelScoreWindow& window, std::uint32_t track, std::int32_t slot)
 {
-    if (window.m_doc == nullptr || slot < 0)
+    if (window.document() == nullptr || slot < 0)
         return nullptr;
-    Score_model& document = window.m_doc->model();
+    Score_model& document = window.document()->model();
     const std::int32_t documentId = document.documentId();
     if (QelPanelView* open = findEffectWindow(documentId, track, slot)) {
         if (open->window())

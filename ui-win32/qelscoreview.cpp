@@ -134,12 +134,12 @@ void QelScoreView::onCreate()
     // Panel images are named by their folder ("UI/", "Palette/") under the data folder.
     m_screen_resources->setImageFolder(utf8StringToWide(graphicsDataFolder().string()));
     m_unloaded_background = readImageFile(images + u"/" + kUnloadedBackgroundImage);
-    m_ui_state = m_window.m_ui_state;
+    m_ui_state = &m_window.uiState();
 }
 
 QelScoreDoc* QelScoreView::document() const
 {
-    return m_window.m_doc;
+    return m_window.document();
 }
 
 Score_layout* QelScoreView::currentLayout() const
@@ -516,7 +516,7 @@ void QelScoreView::paintScore(gfx::Canvas& target, const QelPixelRect& clip)
     if (clip.empty())
         return;
     // "Flash Screen Updates": the area to repaint shows yellow first.
-    if (m_window.m_flash_updates)
+    if (m_window.flashUpdates())
         fillFlash(target, clip);
     const float k = pixelsPerUnit();
     const TRect area = rectToScore(clip, k);

@@ -321,8 +321,7 @@ void QelScoreView::showContextMenu(win::Point screen)
         return;
     UI_state& state = *m_ui_state;
     m_context_point = QelScorePoint{state.m_pointer_x, state.m_pointer_y};
-    m_window.m_context_point_x = state.m_pointer_x;
-    m_window.m_context_point_y = state.m_pointer_y;
+    m_window.setContextPoint(state.m_pointer_x, state.m_pointer_y);
     Context_menu_facts facts;
     facts.info_found = state.m_info_found;
     const TPoint_info info = state.m_pointer_info;

@@ -835,7 +835,7 @@ void QelScoreView::paintView(gfx::Canvas& target, const QelPixelRect& clip)
     updateVisibleRect();
     if (clip.empty())
         return;
-    if (m_window.m_flash_updates)
+    if (m_window.flashUpdates())
         fillFlash(target, clip);
     shiftPicture(m_scroll.offsetX(), m_scroll.offsetY());
     const float k = pixelsPerUnit();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::window {
@@ -281,9 +282,6 @@ public:
     bool startTextInplaceEditing(const Score_selection& reference, std::int32_t start, bool atPoint, float x, float y);
     // Always false: callers go on as after a failure.
     bool startPageTextInplaceEditing(const Score_selection& reference, std::int32_t start);
-    // Runs the page-text dialog over the frame; true for "Add". Tests set
-    // their own.
-    std::function<bool(Pgtext_choice&)> m_run_pgtext_dialog;
 
     // ---- the notation dialogs (qelscorewindow_dialog_commands.cpp)
     void transposeCommand();
@@ -330,8 +328,6 @@ public:
     // kDebugSetAsDocumentDefault: the switches as the document's "Debugging flags",
     // one undo step.
     void storeDebugFlagsCommand();
-    // The folder of "Create Sampler File..."; tests set their own.
-    std::function<bool(ustring&)> m_choose_sampler_folder;
 
     // ---- the video commands (qelscorewindow_video_commands.cpp)
     // Window action 256: a "Hitpoint" at the play time.
@@ -354,7 +350,6 @@ public:
     // Runs one of their dialogs modally over the frame; kDialogFailed
     // without one. Tests set their own runner (fields set, an id answered).
     int runCommandDialog(Dialog& dialog);
-    std::function<int(Dialog&)> m_run_command_dialog;
 
     // ---- the View menu's display settings and zoom
     // (qelscorewindow_view_commands.cpp). Written into the layout and its
@@ -513,8 +508,6 @@ public:
     void attachMediaCommand();
     // Paper and margins of the current layout, one undo step.
     void pageSetupCommand();
-    // Runs the page-setup dialog over the frame; true for OK. Tests set their own.
-    std::function<bool(Page_setup_values&)> m_run_page_setup_dialog;
 
     // ---- printing (qelscorewindow_print_commands.cpp)
     void printCommand();
@@ -522,10 +515,6 @@ public:
     void printPartsCommand();
     // One count per part with a part layout, in part order.
     void printParts(const std::vector<int>& copies);
-    // Runs the print dialog over the frame; true for Print. Tests set their own.
-    std::function<bool(Print_dialog_values&)> m_run_print_dialog;
-    // Runs the Print Parts dialog with the part names; true with the counts for OK.
-    std::function<bool(const std::vector<ustring>&, std::vector<int>&)> m_run_print_parts_dialog;
 
     // ---- the part and layout dialogs (qelscorewindow_part_dialogs.cpp). Each runs its
     // modal dialog through runCommandDialog; the two hooks below take the
@@ -558,7 +547,6 @@ public:
     void loadRulesCommand();
     // The editor window of a rules id, or null.
     QelPanelView* rulesEditorFor(std::uint32_t rulesId) const;
-    std::unique_ptr<QelUseRulesDlg> m_use_rules_dlg;
     // "Score Parts" for the current layout view.
     void scorePartsCommand();
     // Enters the parts-control mode, or leaves it for selection (the
@@ -573,10 +561,6 @@ public:
     void midiDeviceCommandsCommand();
     // The layout "Options" of view 0 or 1; nothing without that view.
     void layoutOptionsCommand(std::int32_t view);
-    std::function<bool(UI_part_setup&)> m_run_staff_settings_dialog;
-    // Change Instrument for the part: true with the track reference, channel
-    // and voice scope chosen.
-    std::function<bool(std::int32_t, std::uint32_t&, std::int32_t&, std::int32_t&)> m_run_change_instrument_dialog;
 
     // ---- PDF commands (qelscorewindow_print_commands.cpp): the file chosen
     // in the save dialog, written by a job from a copy of the document.
@@ -596,19 +580,7 @@ public:
     void exportPublishingAudio(const ustring& folder, const ustring& stem);
     // Shows the failures of the PDF jobs that ended; from OnIdle.
     void reportEndedPdfJobs();
-    // Shared so that this header needs no definition; waits for its jobs.
-    std::shared_ptr<QelPdfJobs> m_pdf_jobs;
 
-    QelPacketEditorKeys* m_packet_editor_keys = nullptr;
-    QelPopupSources* m_popup_sources = nullptr;
-    // The window's own sources, made when it opens (tests put others in place).
-    std::unique_ptr<QelPopupSources> m_own_popup_sources;
-    bool m_flash_updates = false;
-    // Where the view's context menu opened, in score units.
-    float m_context_point_x = 0.0f;
-    float m_context_point_y = 0.0f;
-    // Interface thread: called with WM_USER+10 when the window comes to front.
-    std::function<void()> m_on_bring_to_front;
     // Messages from the application object, from other threads and from the
     // frame itself (WM_CLOSE, WM_USER+7, +16). True when handled.
     bool onWindowMessage(std::uint32_t message, std::uint64_t wParam, std::int64_t lParam);
@@ -628,16 +600,127 @@ public:
     // state at creation, back when the window closes without a document.
     void copySettingsFromPreferences();
     void copySettingsToPreferences() const;
+    // Shows the frame when no document has shown it.
+    void showEmptyFrame();
+
+    // The Please-wait box of action 250 is up.
+    bool actionBoxShown() const { return m_action_box_shown; }
+
+    // Opens the view's edit box on the record's text; true when it opened.
+    virtual bool startTextInplaceEditing(const Score_selection& record);
+    // The application object names this window its main one.
+    virtual bool isMainWindow() const;
+    // The action dispatcher's run of one action (tests record it).
+    virtual bool dispatchAction(std::int32_t action);
+    // The window's own handler of an action; true when it handled it (tests
+    // record it).
+    virtual bool runWindowAction(Window_action handler, std::int32_t action);
+    // The whole score view (erasing) and one score rectangle.
+    virtual void invalidateView();
+    virtual void invalidateViewRect(float x, float y, float width, float height);
+    // A modeless box over the frame with the text; none without a frame.
+    virtual std::unique_ptr<QelModelessBox> openModelessBox(const ustring& text, std::function<bool()> stillNeeded);
+
+    // ---- what callers and tests reach of the window's own state
+    QelDockedInterfaceView* keyFocusView() const { return m_key_focus_view; }
+    void setToolbarView(QelDockedInterfaceView* view) { m_toolbar_view = view; }
+    void setHandwritingView(QelDockedInterfaceView* view) { m_handwriting_view = view; }
+    void setInterfaces(std::unique_ptr<QelWindowInterfaces> interfaces);
+    void setRecognizer(std::unique_ptr<UI_myscript_recognizer_protocol> recognizer);
+    // The pop-up menus' sources in use (the window's own unless replaced).
+    QelPopupSources* popupSources() const { return m_popup_sources; }
+    void setPopupSources(QelPopupSources* sources) { m_popup_sources = sources; }
+    void setPacketEditorKeys(QelPacketEditorKeys* keys) { m_packet_editor_keys = keys; }
+    void setHasPacketEditor(bool has) { m_has_packet_editor = has; }
+    // Repaints flash the painted area (a debug switch).
+    bool flashUpdates() const { return m_flash_updates; }
+    void setFlashUpdates(bool flash) { m_flash_updates = flash; }
+    void setProductVariant(std::int32_t variant) { m_product_variant = variant; }
+    // Where the view's context menu opened, in score units.
+    void setContextPoint(float x, float y)
+    {
+        m_context_point_x = x;
+        m_context_point_y = y;
+    }
+    void setPendingOpenFlag(bool pending) { m_pending_open_flag = pending; }
+    bool mergeToArrangio() const { return m_merge_to_arrangio; }
+    void setAppWindow(QelAppWindow* window) { m_app_window = window; }
+    QelUseRulesDlg* useRulesDialog() const { return m_use_rules_dlg.get(); }
+    std::shared_ptr<QelVideoWindow> videoWindow() const { return m_video_window; }
+    // The PDF jobs, null before the first; ensurePdfJobs makes them.
+    QelPdfJobs* pdfJobs() const { return m_pdf_jobs.get(); }
+    QelPdfJobs& ensurePdfJobs();
+
+    // The runners of the window's dialogs and choosers; tests set their own.
+    void setCommandDialogRunner(std::function<int(Dialog&)> run) { m_run_command_dialog = std::move(run); }
+    void setPageTextDialogRunner(std::function<bool(Pgtext_choice&)> run) { m_run_pgtext_dialog = std::move(run); }
+    void setPageSetupDialogRunner(std::function<bool(Page_setup_values&)> run)
+    {
+        m_run_page_setup_dialog = std::move(run);
+    }
+    void setPrintDialogRunner(std::function<bool(Print_dialog_values&)> run) { m_run_print_dialog = std::move(run); }
+    const std::function<bool(Print_dialog_values&)>& printDialogRunner() const { return m_run_print_dialog; }
+    void setPrintPartsDialogRunner(std::function<bool(const std::vector<ustring>&, std::vector<int>&)> run)
+    {
+        m_run_print_parts_dialog = std::move(run);
+    }
+    void setStaffSettingsDialogRunner(std::function<bool(UI_part_setup&)> run)
+    {
+        m_run_staff_settings_dialog = std::move(run);
+    }
+    void
+    setChangeInstrumentDialogRunner(std::function<bool(std::int32_t, std::uint32_t&, std::int32_t&, std::int32_t&)> run)
+    {
+        m_run_change_instrument_dialog = std::move(run);
+    }
+    void setSamplerFolderChooser(std::function<bool(ustring&)> choose) { m_choose_sampler_folder = std::move(choose); }
+    // Called with the new caption; the frame applies it to its window.
+    void setCaptionHandler(std::function<void(const ustring&)> handler) { m_on_caption = std::move(handler); }
+    // Interface thread: called with WM_USER+10 when the window comes to front.
+    void setBringToFrontHandler(std::function<void()> handler) { m_on_bring_to_front = std::move(handler); }
+    // Called with each text the progress box is given.
+    void setProgressTextHandler(std::function<void(const ustring&)> handler)
+    {
+        m_on_progress_text = std::move(handler);
+    }
+
+private:
+    // Runs the page-text dialog over the frame; true for "Add". Tests set
+    // their own.
+    std::function<bool(Pgtext_choice&)> m_run_pgtext_dialog;
+    // The folder of "Create Sampler File..."; tests set their own.
+    std::function<bool(ustring&)> m_choose_sampler_folder;
+    std::function<int(Dialog&)> m_run_command_dialog;
+    // Runs the page-setup dialog over the frame; true for OK. Tests set their own.
+    std::function<bool(Page_setup_values&)> m_run_page_setup_dialog;
+    // Runs the print dialog over the frame; true for Print. Tests set their own.
+    std::function<bool(Print_dialog_values&)> m_run_print_dialog;
+    // Runs the Print Parts dialog with the part names; true with the counts for OK.
+    std::function<bool(const std::vector<ustring>&, std::vector<int>&)> m_run_print_parts_dialog;
+    std::unique_ptr<QelUseRulesDlg> m_use_rules_dlg;
+    std::function<bool(UI_part_setup&)> m_run_staff_settings_dialog;
+    // Change Instrument for the part: true with the track reference, channel
+    // and voice scope chosen.
+    std::function<bool(std::int32_t, std::uint32_t&, std::int32_t&, std::int32_t&)> m_run_change_instrument_dialog;
+    // Shared so that this header needs no definition; waits for its jobs.
+    std::shared_ptr<QelPdfJobs> m_pdf_jobs;
+    QelPacketEditorKeys* m_packet_editor_keys = nullptr;
+    QelPopupSources* m_popup_sources = nullptr;
+    // The window's own sources, made when it opens (tests put others in place).
+    std::unique_ptr<QelPopupSources> m_own_popup_sources;
+    bool m_flash_updates = false;
+    // Where the view's context menu opened, in score units.
+    float m_context_point_x = 0.0f;
+    float m_context_point_y = 0.0f;
+    // Interface thread: called with WM_USER+10 when the window comes to front.
+    std::function<void()> m_on_bring_to_front;
     // "MergeToArrangio": read by a workstation link when it opens, written
     // through the links' host when a send has run through its clean-up.
     bool m_merge_to_arrangio = false;
     // Shared by the window's links; made by the first.
     std::shared_ptr<Arrangio_link_host> m_arrangio_host;
-    // Shows the frame when no document has shown it.
-    void showEmptyFrame();
     // The window as the application object's set holds it, or null.
     QelAppWindow* m_app_window = nullptr;
-
     QelScoreDoc* m_doc = nullptr;
     // The video window object; its window lives on the video thread.
     std::shared_ptr<QelVideoWindow> m_video_window;
@@ -667,8 +750,6 @@ public:
     } m_seen;
     // Family names for the text dialogs (loadSystemFontNames).
     std::vector<ustring> m_font_names;
-    // The Please-wait box of action 250 is up.
-    bool actionBoxShown() const { return m_action_box_shown; }
     bool m_first_window = false;
     bool m_setup_pending = true;
     bool m_has_packet_editor = false;
@@ -676,30 +757,12 @@ public:
     ustring m_pending_open_path;
     bool m_pending_open_flag = false;
     bool m_timers_running = false;
-
-    // Opens the view's edit box on the record's text; true when it opened.
-    virtual bool startTextInplaceEditing(const Score_selection& record);
-    // The application object names this window its main one.
-    virtual bool isMainWindow() const;
-    // The action dispatcher's run of one action (tests record it).
-    virtual bool dispatchAction(std::int32_t action);
-    // The window's own handler of an action; true when it handled it (tests
-    // record it).
-    virtual bool runWindowAction(Window_action handler, std::int32_t action);
-    // The whole score view (erasing) and one score rectangle.
-    virtual void invalidateView();
-    virtual void invalidateViewRect(float x, float y, float width, float height);
-    // A modeless box over the frame with the text; none without a frame.
-    virtual std::unique_ptr<QelModelessBox> openModelessBox(const ustring& text, std::function<bool()> stillNeeded);
-
     // Called with the new caption; the frame applies it to its window.
     std::function<void(const ustring&)> m_on_caption;
     // Posts the close message to the frame.
     std::function<void()> m_on_post_close;
     // Called with each text the progress box is given.
     std::function<void(const ustring&)> m_on_progress_text;
-
-private:
     void releaseDocument();
     // The view's pointer at the mouse again, then updateFromState.
     void refreshPointerAndState();

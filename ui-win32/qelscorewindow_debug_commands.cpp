@@ -85,13 +85,13 @@ bool QelPacketEditorLink::preTranslateKey(const win::KeyEvent& event)
 
 Score_model& QelPacketEditorLink::model()
 {
-    return m_window.m_doc->model();
+    return m_window.document()->model();
 }
 
 void QelPacketEditorLink::noteChange()
 {
-    if (m_window.m_doc != nullptr)
-        m_window.m_doc->countChange();
+    if (m_window.document() != nullptr)
+        m_window.document()->countChange();
     m_window.updateWindowTitle();
 }
 

@@ -17,7 +17,7 @@ std::unique_ptr<UI_bounce> bouncePanel(QelScoreWindow& window, const ustring& fo
     auto panel = std::make_unique<UI_bounce>();
     panel->setFolder(folder);
     panel->setBaseName(name);
-    panel->readDocumentInfo(window.m_doc->model(), window.currentLayout());
+    panel->readDocumentInfo(window.document()->model(), window.currentLayout());
     return panel;
 }
 

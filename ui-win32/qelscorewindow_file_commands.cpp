@@ -93,11 +93,11 @@ void saveWith(QelScoreWindow& window, bool saveAs)
     ustring error;
     window.saveDocument(saveAs, saved, cancelled, error);
     if (saved) {
-        window.m_doc->addToRecentFiles();
+        window.document()->addToRecentFiles();
     } else if (!cancelled) {
         windowPrompts().showWarning(
             fillPlaceholders(translate(u"An error stopped \"%1%\" from being saved: %2%", kFileSource),
-                             window.m_doc->displayName(), error),
+                             window.document()->displayName(), error),
             caption);
     }
     window.updateWindowTitle();

@@ -235,3 +235,8 @@ void QelScoreWindow::stopRecognizer()
         m_recognizer->stopEngine();
     m_recognizer.reset();
 }
+
+void QelScoreWindow::setRecognizer(std::unique_ptr<UI_myscript_recognizer_protocol> recognizer)
+{
+    m_recognizer = std::move(recognizer);
+}

@@ -122,3 +122,8 @@ void QelPanelSet::refreshInstrumentPanels(UI_state& state, bool heldOnly)
     std::unique_ptr<Canvas_output> canvas = m_measuring_canvas ? m_measuring_canvas() : nullptr;
     m_set.refreshInstrumentPanels(state, canvas.get(), heldOnly);
 }
+
+void QelScoreWindow::setInterfaces(std::unique_ptr<QelWindowInterfaces> interfaces)
+{
+    m_interfaces = std::move(interfaces);
+}

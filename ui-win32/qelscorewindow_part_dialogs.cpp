@@ -24,10 +24,10 @@ namespace {
 
 std::size_t layoutIndexOf(const QelScoreWindow& window)
 {
-    const std::int32_t index = viewIndexOf(window.m_doc->model(), window.currentLayout());
+    const std::int32_t index = viewIndexOf(window.document()->model(), window.currentLayout());
     if (index >= 0)
         return std::size_t(index);
-    return window.m_ui_state != nullptr ? window.m_ui_state->m_layout_index : 0;
+    return window.uiState().m_layout_index;
 }
 
 }  // namespace

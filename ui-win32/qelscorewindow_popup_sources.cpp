@@ -62,19 +62,19 @@ public:
 
     void goToMarker(std::uint32_t marker) override
     {
-        QelScoreDoc* doc = m_window.m_doc;
+        QelScoreDoc* doc = m_window.document();
         if (doc == nullptr || marker == 0)
             return;
-        ::goToMarker(doc->model(), m_window.currentLayout(), *m_window.m_ui_state, marker);
+        ::goToMarker(doc->model(), m_window.currentLayout(), m_window.uiState(), marker);
         m_window.updateFromState();
     }
 
     bool presetsAtPointer(std::vector<Preset_entry>& presets) override
     {
-        QelScoreDoc* doc = m_window.m_doc;
+        QelScoreDoc* doc = m_window.document();
         if (doc == nullptr)
             return false;
-        UI_state& state = *m_window.m_ui_state;
+        UI_state& state = m_window.uiState();
         ustring preset;
         if (!pluginPresetInstrumentAtPointer(doc->model(), state, preset))
             return false;
@@ -151,10 +151,10 @@ public:
 
     bool instrumentTrackAtCursor(std::uint32_t& track) override
     {
-        QelScoreDoc* doc = m_window.m_doc;
+        QelScoreDoc* doc = m_window.document();
         if (doc == nullptr)
             return false;
-        const UI_state& state = *m_window.m_ui_state;
+        const UI_state& state = m_window.uiState();
         const Score_part* part = doc->model().findPart(state.m_sel_part_id);
         if (part == nullptr)
             return false;
@@ -171,13 +171,13 @@ private:
     // Over the window's document as it is now; null without one.
     std::unique_ptr<QelMixerPopupSources> mixerSources() const
     {
-        QelScoreDoc* doc = m_window.m_doc;
+        QelScoreDoc* doc = m_window.document();
         return doc != nullptr ? std::make_unique<QelMixerPopupSources>(doc->model()) : nullptr;
     }
 
     Score_model* modelOf(std::int32_t documentId) const
     {
-        QelScoreDoc* doc = m_window.m_doc;
+        QelScoreDoc* doc = m_window.document();
         if (doc == nullptr || doc->model().documentId() != documentId)
             return nullptr;
         return &doc->model();

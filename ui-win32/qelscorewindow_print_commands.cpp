@@ -28,10 +28,10 @@ enum class Pdf_content { view, parts, both };
 // view the editing state names when the current layout is none of them.
 std::int32_t currentViewIndex(const QelScoreWindow& window)
 {
-    const std::int32_t index = viewIndexOf(window.m_doc->model(), window.currentLayout());
+    const std::int32_t index = viewIndexOf(window.document()->model(), window.currentLayout());
     if (index >= 0)
         return index;
-    return window.m_ui_state != nullptr ? static_cast<std::int32_t>(window.m_ui_state->m_layout_index) : 0;
+    return static_cast<std::int32_t>(window.uiState().m_layout_index);
 }
 
 // True once the job started; folder and stem are the chosen file's.
@@ -41,20 +41,19 @@ bool writePdf(QelScoreWindow& window, Pdf_content content, ustring* chosenFolder
     if (!window.hasDocument())
         return false;
     const TFilter_spec filters[] = {{u"PDF", u"*.pdf"}, {nullptr, nullptr}};
-    ustring initial = window.m_doc->folder();
+    ustring initial = window.document()->folder();
     if (!initial.empty())
         initial += u'/';
-    initial += window.m_doc->fileNameWithExtension(u"pdf");
+    initial += window.document()->fileNameWithExtension(u"pdf");
     ustring chosen;
     if (!windowPrompts().chooseSavePath(filters, initial, chosen))
         return false;
     ustring folder, stem;
     splitPdfPath(chosen, folder, stem);
-    if (!window.m_pdf_jobs)
-        window.m_pdf_jobs = std::make_shared<QelPdfJobs>();
+    QelPdfJobs& jobs = window.ensurePdfJobs();
     const std::int32_t view = content == Pdf_content::parts ? -1 : currentViewIndex(window);
     ustring error;
-    if (!window.m_pdf_jobs->start(window.m_doc->model(), view, content != Pdf_content::view, folder, stem, error)) {
+    if (!jobs.start(window.document()->model(), view, content != Pdf_content::view, folder, stem, error)) {
         windowPrompts().showWarning(error, ustring());
         return false;
     }
@@ -66,6 +65,13 @@ bool writePdf(QelScoreWindow& window, Pdf_content content, ustring* chosenFolder
 }
 
 }  // namespace
+
+QelPdfJobs& QelScoreWindow::ensurePdfJobs()
+{
+    if (!m_pdf_jobs)
+        m_pdf_jobs = std::make_shared<QelPdfJobs>();
+    return *m_pdf_jobs;
+}
 
 void QelScoreWindow::printToPdfCommand()
 {
@@ -129,8 +135,8 @@ bool showPrintDialog(QelScoreWindow& window, Print_dialog_values& values)
         mode.m_fields |= kDeviceModePaperSize;
 
     bool print = false;
-    if (window.m_run_print_dialog) {
-        print = window.m_run_print_dialog(values);
+    if (window.printDialogRunner()) {
+        print = window.printDialogRunner()(values);
     } else if (platform::window::Window* frame = window.frameWindow()) {
         QelPrintDlg dialog(values);
         print = dialog.runModal(frame->display(), frame) == kIdOk;

@@ -105,7 +105,7 @@ public:
             return;
         updateTimeline();
         updatePartName();
-        bar->syncFromState(m_window.m_ui_state);
+        bar->syncFromState(&m_window.uiState());
         bar->setViewInfo(display, force);
     }
     void takeTheme(Canvas_resources&) override
@@ -133,8 +133,8 @@ public:
         UI_toolbar* bar = toolbar();
         if (bar == nullptr)
             return;
-        const UI_state* state = m_window.m_ui_state;
-        Score_model* model = m_window.m_doc != nullptr ? &m_window.m_doc->model() : nullptr;
+        const UI_state* state = &m_window.uiState();
+        Score_model* model = m_window.document() != nullptr ? &m_window.document()->model() : nullptr;
         const Score_part* part = nullptr;
         if (model != nullptr && state != nullptr)
             part = state->isPartsControlMode() ? &model->metapart() : model->findPart(state->m_sel_part_id);
@@ -147,9 +147,9 @@ private:
     void updateTimeline()
     {
         UI_toolbar* bar = toolbar();
-        if (m_window.m_doc == nullptr || bar == nullptr)
+        if (m_window.document() == nullptr || bar == nullptr)
             return;
-        const Score_model& model = m_window.m_doc->model();
+        const Score_model& model = m_window.document()->model();
         const auto& cache = model.metapart().markerCache();
         std::vector<std::int32_t> markers;
         markers.reserve(cache.size());

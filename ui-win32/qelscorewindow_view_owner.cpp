@@ -15,18 +15,17 @@ namespace win = platform::window;
 
 UI_state* Score_window_view_owner::editingState()
 {
-    return m_window.m_ui_state;
+    return &m_window.uiState();
 }
 
 Score_document* Score_window_view_owner::document()
 {
-    return m_window.m_doc != nullptr ? &m_window.m_doc->model() : nullptr;
+    return m_window.document() != nullptr ? &m_window.document()->model() : nullptr;
 }
 
 void Score_window_view_owner::setCommandArgument(std::int32_t value)
 {
-    if (m_window.m_ui_state != nullptr)
-        m_window.m_ui_state->m_custom_data_from_ui = static_cast<std::uint32_t>(value);
+    m_window.uiState().m_custom_data_from_ui = static_cast<std::uint32_t>(value);
 }
 
 void Score_window_view_owner::performAction(std::int32_t command, std::int32_t refresh)

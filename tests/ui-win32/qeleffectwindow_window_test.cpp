@@ -78,11 +78,11 @@ TEST_F(EffectWindowXTest, OneWindowPerSlotReplacedWithItsEffectAndClosedWithItsD
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     const std::int32_t id = model.documentId();
     const std::uint32_t track = slotTrack(model);
     ASSERT_NE(track, 0u);
-    QelPopupSources& sources = *window.m_popup_sources;
+    QelPopupSources& sources = *window.popupSources();
 
     EXPECT_FALSE(sources.showEffectEditor(id, track, 1)) << "an empty slot has no effect window";
     sources.storeInsertEffect(id, track, 1, true, kEffectReverb);
@@ -112,9 +112,9 @@ TEST_F(EffectWindowXTest, OneWindowPerSlotReplacedWithItsEffectAndClosedWithItsD
     QelScoreWindow other;
     ASSERT_TRUE(other.onCreate(*display));
     ASSERT_TRUE(other.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
-    const std::int32_t otherId = other.m_doc->model().documentId();
-    const std::uint32_t otherTrack = slotTrack(other.m_doc->model());
-    other.m_popup_sources->storeInsertEffect(otherId, otherTrack, 3, true, kEffectReverb);
+    const std::int32_t otherId = other.document()->model().documentId();
+    const std::uint32_t otherTrack = slotTrack(other.document()->model());
+    other.popupSources()->storeInsertEffect(otherId, otherTrack, 3, true, kEffectReverb);
     ASSERT_NE(findEffectWindow(otherId, otherTrack, 3), nullptr);
 
     prompts.answers = {QelAnswer::No};
@@ -142,7 +142,7 @@ TEST_F(EffectWindowXTest, PanelsDrawInTheirWindowsAndTakeDragsAndTypedValues)
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     const std::int32_t id = model.documentId();
     const std::uint32_t track = slotTrack(model);
     ASSERT_NE(track, 0u);
@@ -156,7 +156,7 @@ TEST_F(EffectWindowXTest, PanelsDrawInTheirWindowsAndTakeDragsAndTypedValues)
                   {kEffectLimiter, "effect_panel_limiter.png"}};
     for (const auto& panel : panels) {
         const std::int32_t slot = panel.kind - 2;
-        window.m_popup_sources->storeInsertEffect(id, track, slot, true, panel.kind);
+        window.popupSources()->storeInsertEffect(id, track, slot, true, panel.kind);
         QelPanelView* view = findEffectWindow(id, track, slot);
         ASSERT_NE(view, nullptr) << panel.kind;
         const int width = int(view->panel()->preferredWidth()), height = int(view->panel()->preferredHeight());
@@ -242,11 +242,11 @@ TEST_F(EffectWindowXTest, InputExtensionClickAndDragEachArriveOnce)
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     const std::int32_t id = model.documentId();
     const std::uint32_t track = slotTrack(model);
     ASSERT_NE(track, 0u);
-    window.m_popup_sources->storeInsertEffect(id, track, 1, true, kEffectCompressor);
+    window.popupSources()->storeInsertEffect(id, track, 1, true, kEffectCompressor);
     QelPanelView* view = findEffectWindow(id, track, 1);
     ASSERT_NE(view, nullptr);
     auto* compressor = dynamic_cast<UI_qfx_compressor*>(view->panel());

@@ -113,7 +113,7 @@ protected:
     void applyTheme()
     {
         const ustring theme = lockedAppPreferences()->m_theme;
-        view->applyTheme(window.m_doc != nullptr ? &window.m_doc->model() : nullptr, theme);
+        view->applyTheme(window.document() != nullptr ? &window.document()->model() : nullptr, theme);
     }
 
     Score_layout& layout() { return *window.currentLayout(); }

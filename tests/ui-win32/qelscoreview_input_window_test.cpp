@@ -187,7 +187,7 @@ protected:
     std::optional<win::Point> objectPoint(QelScoreWindow& window, std::size_t partIndex, std::int32_t type,
                                           Core_packet* packet = nullptr)
     {
-        Score_model& model = window.m_doc->model();
+        Score_model& model = window.document()->model();
         Score_layout& layout = *window.currentLayout();
         QelScoreView& view = *window.view();
         Score_part& part = model.partsVector().at(partIndex);
@@ -240,7 +240,7 @@ protected:
 
     Core_packet packetByObjnum(QelScoreWindow& window, std::size_t partIndex, std::uint32_t objnum)
     {
-        Score_part& part = window.m_doc->model().partsVector().at(partIndex);
+        Score_part& part = window.document()->model().partsVector().at(partIndex);
         std::size_t index = 0;
         EXPECT_TRUE(indexOfObjnum(part, objnum, index));
         const Core_packet_node* n = part.packetList().firstNode();
@@ -286,7 +286,7 @@ TEST_F(ScoreViewInputTest, ClickSelectsAndADragMovesANoteAStepUpAsOneUndoStep)
 {
     QelScoreWindow window;
     openShown(window);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     Core_packet before;
     const std::optional<win::Point> note = objectPoint(window, 0, PACKET_NOTES, &before);
     ASSERT_TRUE(note.has_value());
@@ -295,7 +295,7 @@ TEST_F(ScoreViewInputTest, ClickSelectsAndADragMovesANoteAStepUpAsOneUndoStep)
     const std::uint32_t objnum = state.m_sel_objects.front().m_packet_objnum;
     EXPECT_TRUE(state.isObjectNumberSelected(objnum)) << "drawn selected through the caches";
 
-    const std::size_t undoBefore = window.m_doc->model().undoCount();
+    const std::size_t undoBefore = window.document()->model().undoCount();
     outlastDoubleClick();  // the press is no double click
     // One step is half a line spacing: 2.5 units, 5 pixels at zoom 2.
     input->moveToWindow(*window.scoreClient(), note->x, note->y);
@@ -310,8 +310,8 @@ TEST_F(ScoreViewInputTest, ClickSelectsAndADragMovesANoteAStepUpAsOneUndoStep)
     EXPECT_EQ(window.view()->pointerMode(), kPointerModeIdle);
     const Core_packet after = packetByObjnum(window, 0, objnum);
     EXPECT_NE(pitchesOf(after), pitchesOf(before));
-    EXPECT_EQ(window.m_doc->model().undoCount(), undoBefore + 1) << "one undo step";
-    ASSERT_TRUE(window.m_doc->model().undo());
+    EXPECT_EQ(window.document()->model().undoCount(), undoBefore + 1) << "one undo step";
+    ASSERT_TRUE(window.document()->model().undo());
     EXPECT_EQ(pitchesOf(packetByObjnum(window, 0, objnum)), pitchesOf(before));
     closeDiscarding(window);
 }
@@ -320,7 +320,7 @@ TEST_F(ScoreViewInputTest, DoubleClickEditsATextAndAnEmptyTextAsksForTheDelete)
 {
     Watched_window window;
     openShown(window);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     QelScoreView& view = *window.view();
     Core_packet text;
     const std::optional<win::Point> at = objectPoint(window, 0, PACKET_TEXT, &text);
@@ -365,7 +365,7 @@ TEST_F(ScoreViewInputTest, RightButtonAndCtrlClickOpenTheMenuByTheRules)
 {
     QelScoreWindow window;
     openShown(window);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     QelScoreView& view = *window.view();
     Fake_panels panels(view);
     view.setPanels(&panels);
@@ -402,7 +402,7 @@ TEST_F(ScoreViewInputTest, DrawnPanelsKeepTheirPressesAndStrokesTimeAtTheRelease
 {
     QelScoreWindow window;
     openShown(window);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     QelScoreView& view = *window.view();
     Fake_panels panels(view);
     panels.area = win::Rect{0, 0, 120, 120};
@@ -456,12 +456,12 @@ TEST_F(ScoreViewInputTest, StrokeTimerHandsTheStrokesOnAndOtherTimersAreSwallowe
 {
     QelScoreWindow window;
     openShown(window);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     QelScoreView& view = *window.view();
     win::Window& host = *view.hostWindow();
     auto owned = std::make_unique<Recording_recognizer>();
     Recording_recognizer& recognizer = *owned;
-    window.m_recognizer = std::move(owned);
+    window.setRecognizer(std::move(owned));
 
     state.setUIMode(kModeHandwriting);
     for (const win::Point& from : {win::Point{300, 200}, win::Point{340, 200}}) {
@@ -529,8 +529,8 @@ TEST_F(ScoreViewInputTest, TitleAddedThroughTheDialogIsTypedOrCancelled)
 {
     QelScoreWindow window;
     openShown(window);
-    UI_state& state = *window.m_ui_state;
-    Score_model& model = window.m_doc->model();
+    UI_state& state = window.uiState();
+    Score_model& model = window.document()->model();
     const auto pageTexts = [&] {
         std::vector<ustring> texts;
         for (const Core_packet_node* n = model.headerPackets().firstNode(); n != model.headerPackets().endNode();
@@ -543,10 +543,10 @@ TEST_F(ScoreViewInputTest, TitleAddedThroughTheDialogIsTypedOrCancelled)
         return texts;
     };
     const std::size_t count = pageTexts().size();
-    window.m_run_pgtext_dialog = [](Pgtext_choice& choice) {
+    window.setPageTextDialogRunner([](Pgtext_choice& choice) {
         choice.link_to_metadata = false;
         return true;
-    };
+    });
     window.onCommand(32911);
     ASSERT_TRUE(state.m_inplace_active) << "editing starts on the new title";
     ASSERT_EQ(pageTexts().size(), count + 1);
@@ -575,7 +575,7 @@ TEST_F(ScoreViewInputTest, TitleAddedThroughTheDialogIsTypedOrCancelled)
     EXPECT_NE(std::find(texts.begin(), texts.end(), u"Sonatina"), texts.end());
 
     const std::size_t undo = model.undoCount();
-    const std::int32_t changes = window.m_doc->changeCount();
+    const std::int32_t changes = window.document()->changeCount();
     window.onCommand(32911);
     ASSERT_TRUE(state.m_inplace_active);
     EXPECT_EQ(pageTexts().size(), count + 2);
@@ -585,7 +585,7 @@ TEST_F(ScoreViewInputTest, TitleAddedThroughTheDialogIsTypedOrCancelled)
     EXPECT_EQ(model.undoCount(), undo);
     EXPECT_EQ(model.redoCount(), 0u) << "and forgets the step";
     EXPECT_TRUE(state.m_sel_objects.empty()) << "the removed text is selected no more";
-    EXPECT_EQ(window.m_doc->changeCount(), changes) << "nor counted as a change";
+    EXPECT_EQ(window.document()->changeCount(), changes) << "nor counted as a change";
     closeDiscarding(window);
 }
 
@@ -595,7 +595,7 @@ namespace {
 std::vector<ustring> fluteLyrics(QelScoreWindow& window)
 {
     std::vector<ustring> texts;
-    const Core_packet_list& list = window.m_doc->model().partsVector().front().packetList();
+    const Core_packet_list& list = window.document()->model().partsVector().front().packetList();
     for (const Core_packet_node* n = list.firstNode(); n != list.endNode(); n = n->m_next)
         if (n->m_packet.type() == PACKET_LYRIC) {
             ustring t;
@@ -611,9 +611,9 @@ TEST_F(ScoreViewInputTest, SpaceInALyricCommitsAndGoesOnToTheNextSyllable)
 {
     QelScoreWindow window;
     openShown(window);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     QelScoreView& view = *window.view();
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     const std::optional<win::Point> at = objectPoint(window, 0, PACKET_LYRIC);
     ASSERT_TRUE(at.has_value());
     input->moveToWindow(*window.scoreClient(), at->x, at->y);
@@ -651,7 +651,7 @@ TEST_F(ScoreViewInputTest, CommitMessageGoesOnAfterTabNotEnterAndCancelTakesTheM
 {
     QelScoreWindow window;
     openShown(window);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     QelScoreView& view = *window.view();
     const win::WindowId host = view.hostWindow()->id();
     const std::optional<win::Point> at = objectPoint(window, 0, PACKET_LYRIC);
@@ -692,13 +692,13 @@ TEST_F(ScoreViewInputTest, APageTextDragsDownAsOneUndoStep)
 {
     QelScoreWindow window;
     openShown(window);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     QelScoreView& view = *window.view();
-    Score_model& model = window.m_doc->model();
-    window.m_run_pgtext_dialog = [](Pgtext_choice& choice) {
+    Score_model& model = window.document()->model();
+    window.setPageTextDialogRunner([](Pgtext_choice& choice) {
         choice.link_to_metadata = false;
         return true;
-    };
+    });
     window.onCommand(32911);
     ASSERT_TRUE(state.m_inplace_active);
     input->tap(kInputReturn);
@@ -708,7 +708,7 @@ TEST_F(ScoreViewInputTest, APageTextDragsDownAsOneUndoStep)
     const Score_selection title = state.m_sel_objects.front();
     // The text-format bar the edit brought up may lie over the title: the
     // press is to reach the title itself.
-    if (auto* panels = dynamic_cast<QelPanelSet*>(window.m_interfaces.get())) {
+    if (auto* panels = dynamic_cast<QelPanelSet*>(window.interfaces())) {
         panels->hideTextFormatBar();
         settle();
     }
@@ -758,7 +758,7 @@ TEST_F(ScoreViewInputTest, TextsGoToTheFormatBarAfterTheirClickAndTheirEdit)
 {
     QelScoreWindow window;
     openShown(window);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     QelScoreView& view = *window.view();
     Fake_panels panels(view);
     view.setPanels(&panels);
@@ -815,9 +815,9 @@ TEST_F(ScoreViewInputTest, ADragStartsOnWhatTheSelectionNames)
 {
     QelScoreWindow window;
     openShown(window);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     QelScoreView& view = *window.view();
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     Score_layout& layout = *window.currentLayout();
     Score_part& flute = model.partsVector().front();
     const auto fluteId = static_cast<std::int32_t>(flute.partId());

@@ -105,9 +105,9 @@ TEST_F(ScoreViewTest, KeptPictureFollowsScrollsAndRepaintsAsAFreshPaint)
         EXPECT_EQ(keptAgainstFresh(*view), 0u);
     }
     // A change of what the score shows stales the picture where it repaints.
-    window.m_ui_state->selectAllShownStaves(layout());
-    window.m_ui_state->m_sel_changed = true;
-    window.m_ui_state->m_needs_redraw = true;
+    window.uiState().selectAllShownStaves(layout());
+    window.uiState().m_sel_changed = true;
+    window.uiState().m_needs_redraw = true;
     window.updateFromState();
     view->invalidateAll();
     EXPECT_TRUE(view->pictureStale());
@@ -188,7 +188,7 @@ namespace {
 // false when that part has none.
 bool moveFirstDynamic(QelScoreWindow& window, float offset)
 {
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     Score_part* part = model.findPart(1);
     if (part == nullptr)
         return false;
@@ -268,7 +268,7 @@ TEST_F(ScoreViewTest, AnEditRepaintsOnlyTheSystemsItChangedAsAFreshPaint)
 std::optional<platform::window::Point> firstObjectPoint(QelScoreWindow& window, QelScoreView& view,
                                                         std::int32_t packetType)
 {
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     Score_layout& layout = *window.currentLayout();
     Score_part& part = model.partsVector().at(0);
     const auto partId = static_cast<std::int32_t>(part.partId());
@@ -342,7 +342,7 @@ TEST_F(ScoreViewTest, AnObjectDroppedByThePointerRepaintsOnlyTheChangedSystems)
         ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
         const std::optional<platform::window::Point> object = firstObjectPoint(window, *view, c.type);
         ASSERT_TRUE(object.has_value()) << "none in the first measure";
-        const std::size_t steps = window.m_doc->model().undoCount();
+        const std::size_t steps = window.document()->model().undoCount();
         TPointer_event event;
         platform::window::Point at = *object;
         view->onPointerDown(at, event);
@@ -356,7 +356,7 @@ TEST_F(ScoreViewTest, AnObjectDroppedByThePointerRepaintsOnlyTheChangedSystems)
         }
         ASSERT_EQ(view->pointerMode(), kPointerModeObjectDrag) << "the drag began";
         view->onPointerUp(at, event);
-        ASSERT_EQ(window.m_doc->model().undoCount(), steps + 1) << "the drop wrote no step";
+        ASSERT_EQ(window.document()->model().undoCount(), steps + 1) << "the drop wrote no step";
         EXPECT_FALSE(layout().m_rebuilt_systems.empty());
         EXPECT_FALSE(view->pictureStale()) << "the other systems stay as they were drawn";
         EXPECT_GT(staleArea(*view), 0);
@@ -384,13 +384,13 @@ TEST_F(ScoreViewTest, UndoRedoAndClickEntryRepaintOnlyTheChangedSystems)
     ASSERT_TRUE(moveFirstDynamic(window, 3.0f)) << "the score has no dynamic";
     window.refreshLayoutAndView();
     ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u);
-    const std::size_t steps = window.m_doc->model().undoCount();
+    const std::size_t steps = window.document()->model().undoCount();
     window.undoCommand();
-    ASSERT_EQ(window.m_doc->model().undoCount(), steps - 1);
+    ASSERT_EQ(window.document()->model().undoCount(), steps - 1);
     EXPECT_FALSE(layout().m_rebuilt_systems.empty());
     expectPartial("undo");
     window.redoCommand();
-    ASSERT_EQ(window.m_doc->model().undoCount(), steps);
+    ASSERT_EQ(window.document()->model().undoCount(), steps);
     EXPECT_FALSE(layout().m_rebuilt_systems.empty());
     expectPartial("redo");
 
@@ -414,7 +414,7 @@ TEST_F(ScoreViewTest, UndoRedoAndClickEntryRepaintOnlyTheChangedSystems)
     view->onPointerDown(target, event);
     view->updatePointer(&target);
     view->onPointerUp(target, event);
-    ASSERT_EQ(window.m_doc->model().undoCount(), steps + 1) << "the click entered no note";
+    ASSERT_EQ(window.document()->model().undoCount(), steps + 1) << "the click entered no note";
     expectPartial("click entry");
 }
 
@@ -423,7 +423,7 @@ namespace {
 // The first note of the part selected, as a click on it selects it.
 bool selectFirstNote(QelScoreWindow& window, std::uint32_t partId)
 {
-    Score_part* part = window.m_doc->model().findPart(partId);
+    Score_part* part = window.document()->model().findPart(partId);
     if (part == nullptr)
         return false;
     for (Core_packet_node* node = part->packetList().firstNode(); node != part->packetList().endNode();
@@ -439,10 +439,10 @@ bool selectFirstNote(QelScoreWindow& window, std::uint32_t partId)
         note.m_data_staff_num = 1;
         note.m_packet_objnum = objnum;
         note.m_packet_objsub = 1;
-        window.m_ui_state->clearSelection();
-        window.m_ui_state->addSelectedObject(note);
+        window.uiState().clearSelection();
+        window.uiState().addSelectedObject(note);
         // A click that selects draws the view again.
-        window.m_ui_state->m_needs_redraw = true;
+        window.uiState().m_needs_redraw = true;
         window.updateFromState();
         return true;
     }
@@ -499,7 +499,7 @@ TEST_F(ScoreViewTest, EachKindOfEditRepaintsAsAFreshPaint)
         {"nudge down", [&] { return window.performAction(kActionBumpDown, true); }, true},
         {"click entry",
          [&] {
-             window.m_ui_state->clearSelection();
+             window.uiState().clearSelection();
              window.updateFromState();
              window.performAction(kActionQuarterNoteTool, true);
              if (frameAgainstFresh(*view, *frame) != 0u)
@@ -513,11 +513,11 @@ TEST_F(ScoreViewTest, EachKindOfEditRepaintsAsAFreshPaint)
                      platform::window::Point target = view->scoreToClient(
                          system.xAtPosition(Score_pos(static_cast<std::uint32_t>(f.m_marker), 6, 8)), staff->m_center);
                      TPointer_event event;
-                     const std::size_t steps = window.m_doc->model().undoCount();
+                     const std::size_t steps = window.document()->model().undoCount();
                      view->onPointerDown(target, event);
                      view->updatePointer(&target);
                      view->onPointerUp(target, event);
-                     return window.m_doc->model().undoCount() == steps + 1;
+                     return window.document()->model().undoCount() == steps + 1;
                  }
              return false;
          },
@@ -548,11 +548,11 @@ TEST_F(ScoreViewTest, EachKindOfEditRepaintsAsAFreshPaint)
     const std::int32_t lastBefore = layout().m_systems.front().m_last_marker;
     const std::int32_t second = layout().m_systems.front().m_first_marker + 1;
     ASSERT_LT(second, lastBefore);
-    window.m_ui_state->m_context_found = true;
-    window.m_ui_state->m_context_info.m_bound_pos.m_marker = static_cast<std::uint32_t>(second);
-    const std::size_t steps = window.m_doc->model().undoCount();
+    window.uiState().m_context_found = true;
+    window.uiState().m_context_info.m_bound_pos.m_marker = static_cast<std::uint32_t>(second);
+    const std::size_t steps = window.document()->model().undoCount();
     window.performAction(kActionForceSystemBreak, true);
-    ASSERT_EQ(window.m_doc->model().undoCount(), steps + 1) << "no break was set";
+    ASSERT_EQ(window.document()->model().undoCount(), steps + 1) << "no break was set";
     EXPECT_NE(layout().m_systems.front().m_last_marker, lastBefore) << "the break did not move";
     EXPECT_EQ(frameAgainstFresh(*view, *frame), 0u) << "a moved line break";
     window.undoCommand();
@@ -606,7 +606,7 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
         std::function<bool()> before;
     };
     const Undo undos[] = {
-        {"nothing selected", [&] { return window.m_ui_state->m_sel_objects.empty(); }},
+        {"nothing selected", [&] { return window.uiState().m_sel_objects.empty(); }},
         {"an object selected as a click selects it",
          [&] {
              // The first object the pointer meets along the first staff.
@@ -629,11 +629,11 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
                      found = found || objectAt(x, top->m_center + dy * top->m_line_spc, object);
              if (!found)
                  return false;
-             window.m_ui_state->clearSelection();
-             window.m_ui_state->addSelectedObject(object);
-             window.m_ui_state->m_needs_redraw = true;
+             window.uiState().clearSelection();
+             window.uiState().addSelectedObject(object);
+             window.uiState().m_needs_redraw = true;
              window.updateFromState();
-             return frameAgainstFresh(*view, *frame) == 0u && !window.m_ui_state->m_sel_objects.empty();
+             return frameAgainstFresh(*view, *frame) == 0u && !window.uiState().m_sel_objects.empty();
          }},
     };
     for (const Undo& undo : undos) {
@@ -642,10 +642,10 @@ TEST_F(ScoreViewTest, NoteToolHoverAndUndoRepaintOnlyWhatChanged)
         window.refreshLayoutAndView();
         ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the drag";
         ASSERT_TRUE(undo.before());
-        const std::size_t steps = window.m_doc->model().undoCount();
+        const std::size_t steps = window.document()->model().undoCount();
         window.undoCommand();
-        ASSERT_EQ(window.m_doc->model().undoCount() + 1, steps) << "nothing was undone";
-        EXPECT_TRUE(window.m_ui_state->m_sel_objects.empty());
+        ASSERT_EQ(window.document()->model().undoCount() + 1, steps) << "nothing was undone";
+        EXPECT_TRUE(window.uiState().m_sel_objects.empty());
         EXPECT_FALSE(view->pictureStale());
         EXPECT_GT(staleArea(*view), 0);
         EXPECT_LT(staleShare(*view), 1.0);
@@ -679,7 +679,7 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
     test_support::Queued_midi_input midi;
     auto controller = std::make_unique<UI_midi_entry>([&midi]() -> Ply_midi_in* { return &midi; });
     UI_midi_entry& steps = *controller;
-    UI_state& ui = *window.m_ui_state;
+    UI_state& ui = window.uiState();
     ui.m_midi_input = std::move(controller);
     const auto firstSystemRest = [&]() -> std::optional<Score_pos> {
         for (const Score_frame& f : layout().m_systems.front().m_frames)
@@ -687,7 +687,7 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
                 return Score_pos(static_cast<std::uint32_t>(f.m_marker), 6, 8);
         return std::nullopt;
     };
-    const auto undoCount = [&] { return window.m_doc->model().undoCount(); };
+    const auto undoCount = [&] { return window.document()->model().undoCount(); };
     struct Edit {
         const char* name;
         // Sets the scene, painted before the edit.
@@ -768,8 +768,8 @@ TEST_F(ScoreViewTest, EachEditRepaintsOnlyTheDrawnItemsItChanged)
              window.undoCommand();
              const std::optional<Score_pos> rest = firstSystemRest();
              ui.m_entry_duration = {1, 4};
-             const auto part = static_cast<std::int32_t>(window.m_doc->model().partAt(0)->partId());
-             const bool started = rest && steps.startStepEntry(window.m_doc->model(), ui, part, {1}, 1, *rest);
+             const auto part = static_cast<std::int32_t>(window.document()->model().partAt(0)->partId());
+             const bool started = rest && steps.startStepEntry(window.document()->model(), ui, part, {1}, 1, *rest);
              window.updateFromState();
              return started;
          },
@@ -823,7 +823,7 @@ TEST_F(ScoreViewTest, AChangeBackToAnEarlierDrawingTakesItsPictureAgain)
     window.updateFromState();
     ASSERT_EQ(frameAgainstFresh(*view, *frame), 0u) << "the first paint";
     view->signShownSystems();
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     struct Step {
         const char* name;
         std::function<bool()> act;

@@ -143,13 +143,13 @@ TEST_F(ScoreViewTest, ScrollPointToPlacesThePointAndStopsAtTheEdges)
     const QelScorePoint shown = view->scoreAtFractions(0.0f, 1.0f);
     EXPECT_FLOAT_EQ(shown.x, 500.0f);
     EXPECT_FLOAT_EQ(shown.y, -700.0f);
-    EXPECT_FLOAT_EQ(window.m_ui_state->m_visible_rect.x, 500.0f);
+    EXPECT_FLOAT_EQ(window.uiState().m_visible_rect.x, 500.0f);
     // The toolbar follows each scroll.
     Fake_interface_view toolbar;
-    window.m_toolbar_view = &toolbar;
+    window.setToolbarView(&toolbar);
     view->scrollPointTo(0.0f, 1.0f, 600.0f, -700.0f, false);
     EXPECT_EQ(toolbar.services, 1);
-    window.m_toolbar_view = nullptr;
+    window.setToolbarView(nullptr);
     // (0.5, 0.5): the centre.
     view->scrollPointTo(0.5f, 0.5f, 1000.0f, -1000.0f, false);
     EXPECT_EQ(view->scroll().offsetX(), 1000 - 300);
@@ -181,7 +181,7 @@ TEST_F(ScoreViewTest, CreateSystemsKeepsTheTopLeftPointWhenTheLayoutGrows)
     // Larger staves: the layout grows, the top-left point stays.
     const QelScorePoint before = view->scoreAtFractions(0.0f, 1.0f);
     const float height = layout().m_total_height;
-    scaleStaffSpaces(window.m_doc->model(), layout(), 1.5f);
+    scaleStaffSpaces(window.document()->model(), layout(), 1.5f);
     view->createSystems();
     ASSERT_NE(layout().m_total_height, height);
     const QelScorePoint after = view->scoreAtFractions(0.0f, 1.0f);
@@ -254,7 +254,7 @@ TEST_F(ScoreViewTest, CursorAreaIsClippedToTheClient)
     // past the top and then half past the bottom it is cut at the client's
     // edges. The last system lies deep enough for both.
     Score_system& system = layout().m_systems.back();
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     state.m_play_pos = Score_pos(static_cast<std::uint32_t>(system.m_first_marker), 0, 1, 0);
     state.m_sel_start = state.m_play_pos;
     state.m_sel_end = state.m_sel_start;
@@ -294,7 +294,7 @@ TEST_F(ScoreViewTest, RendererChoiceDecidesTheMeasuringCanvasAndThePainting)
         SCOPED_TRACE(c.flash);
         Renderer_choice choice(c.renderer);
         makeView();
-        window.m_flash_updates = c.flash;
+        window.setFlashUpdates(c.flash);
         EXPECT_EQ(view->makeMeasuringCanvas() != nullptr, c.measures);
         auto surface = platform::gfx::RasterSurface::create(100, 100);
         surface->canvas().clear(0xFF00FF00u);
@@ -303,7 +303,7 @@ TEST_F(ScoreViewTest, RendererChoiceDecidesTheMeasuringCanvasAndThePainting)
         EXPECT_EQ(middle == 0xFF00FF00u, c.shows == Case::untouched);
         EXPECT_EQ(middle == 0xFFFFFF00u, c.shows == Case::flash_fill);
         // The cursor object is rebuilt with or without a canvas.
-        window.m_ui_state->m_cursor_changed = true;
+        window.uiState().m_cursor_changed = true;
         view->refreshCursorObject();
     }
 }
@@ -424,31 +424,31 @@ TEST_F(ScoreViewTest, BarlineClickAddsAMarkerWidthOnlyWithLayoutHandles)
     const float x = (minX + maxX) / 2, y = (minY + maxY) / 2;
     const auto markerWidths = [&] {
         std::size_t n = 0;
-        const Core_packet_list& meta = window.m_doc->model().metapart().packetList();
+        const Core_packet_list& meta = window.document()->model().metapart().packetList();
         for (const Core_packet_node* node = meta.firstNode(); node != meta.endNode(); node = node->m_next)
             n += node->m_packet.type() == PACKET_MARKER_WIDTH ? 1 : 0;
         return n;
     };
     const std::size_t widths = markerWidths();
-    const std::size_t undo = window.m_doc->model().undoCount();
-    const std::int32_t changes = window.m_doc->changeCount();
+    const std::size_t undo = window.document()->model().undoCount();
+    const std::int32_t changes = window.document()->changeCount();
     barline->m_score_objnum = 0;
 
-    window.m_ui_state->m_show_drag_handles = false;
+    window.uiState().m_show_drag_handles = false;
     std::vector<Score_selection> found;
     view->hitSystemConnectors(x, y, 0, found);
     EXPECT_EQ(markerWidths(), widths);
-    EXPECT_EQ(window.m_doc->model().undoCount(), undo);
+    EXPECT_EQ(window.document()->model().undoCount(), undo);
     for (const Score_selection& s : found)
         EXPECT_NE(s.m_sel_type, 1) << "no object number, no object record";
 
-    window.m_ui_state->m_show_drag_handles = true;
+    window.uiState().m_show_drag_handles = true;
     found.clear();
     view->hitSystemConnectors(x, y, 0, found);
     EXPECT_EQ(markerWidths(), widths + 1);
-    EXPECT_EQ(window.m_doc->model().undoCount(), undo + 1);
-    EXPECT_EQ(window.m_doc->changeCount(), changes + 1) << "the click's undo step counts as a change";
-    EXPECT_TRUE(window.m_doc->isModified());
+    EXPECT_EQ(window.document()->model().undoCount(), undo + 1);
+    EXPECT_EQ(window.document()->changeCount(), changes + 1) << "the click's undo step counts as a change";
+    EXPECT_TRUE(window.document()->isModified());
     // A second click finds the packet there and adds none.
     view->hitSystemConnectors(x, y, 0, found);
     EXPECT_EQ(markerWidths(), widths + 1);
@@ -517,7 +517,7 @@ TEST(ScoreViewKeys, KeypadNavigationKeysAreDigitsWithNumLockOff)
 TEST_F(ScoreViewTest, KeysReachTheKeyMapsOnceAndRepeatsAreDropped)
 {
     openGenerated(1, 8);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     state.setUIMode(kModeSelect);
     state.m_sel_objects.clear();
     state.m_sel_end = state.m_sel_start;

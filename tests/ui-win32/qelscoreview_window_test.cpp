@@ -130,7 +130,7 @@ TEST_F(ScoreViewXTest, WheelAndScrollBarMoveTheScore)
 
     // Two notches towards the user: 0.4 of the height down.
     input->moveToWindow(client, 200, 150);
-    ASSERT_TRUE(display->runUntil([&] { return window.m_ui_state->m_pointer_x > 0; }, 5000));
+    ASSERT_TRUE(display->runUntil([&] { return window.uiState().m_pointer_x > 0; }, 5000));
     input->wheel(-2);
     EXPECT_TRUE(display->runUntil([&] { return view.scroll().offsetY() >= 0.4 * height - 2.0; }, 5000));
     settle();
@@ -157,7 +157,7 @@ TEST_F(ScoreViewXTest, WheelAndScrollBarMoveTheScore)
     input->key(0xffe3, true);  // Control_L
     input->key(0xffe1, true);  // Shift_L
     settle();
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     state.m_pointer_x = state.m_pointer_y = -1.0f;
     input->wheel(1);
     EXPECT_TRUE(display->runUntil([&] { return state.m_pointer_x != -1.0f; }, 5000)) << "the pointer is updated";
@@ -217,7 +217,7 @@ TEST_F(ScoreViewXTest, KeypadKeysActAsDigitsWithNumLockOff)
     QelScoreWindow window;
     openShown(window, writeGenerated());
     QelScoreView& view = *window.view();
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     state.m_key_mappings.clear();
     for (const auto& [symbol, action] : {std::pair{30, 60001}, std::pair{9, 60002}}) {
         UI_key_mapping m;
@@ -245,7 +245,7 @@ class Transport_window final : public QelScoreWindow {
 public:
     bool performAction(std::int32_t action, bool refresh) override
     {
-        actions.push_back({action, m_ui_state->m_keymod_shift});
+        actions.push_back({action, uiState().m_keymod_shift});
         (void)refresh;
         return true;
     }
@@ -258,7 +258,7 @@ TEST_F(ScoreViewXTest, TransportButtonsReadTheHeldModifiersFirst)
 {
     Transport_window window;
     openShown(window, writeGenerated());
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     state.m_keymod_shift = false;
     ASSERT_TRUE(input->key(0xffe1, true));  // Shift_L held, no event to the view
     ASSERT_TRUE(display->runUntil([&] { return (display->modifiersNow() & win::kShift) != 0; }, 5000));

@@ -32,7 +32,7 @@
 
 std::int32_t Test_window::changeCount() const
 {
-    return m_doc != nullptr ? m_doc->changeCount() : -1;
+    return document() != nullptr ? document()->changeCount() : -1;
 }
 
 namespace {
@@ -82,7 +82,7 @@ TEST_F(WindowActionsTest, PleaseWaitBoxOnlyForAction250InVariant7)
     for (const Case& c : cases) {
         Test_window window;
         open(window);
-        window.m_product_variant = c.variant;
+        window.setProductVariant(c.variant);
         window.performAction(c.action, true);
         ASSERT_EQ(window.log.size(), 1u) << c.action;
         EXPECT_EQ(window.log[0], c.logged);
@@ -104,9 +104,9 @@ TEST_F(WindowActionsTest, DispatchedActionsClearEraseWillRewindButReturnPlayback
     };
     // 171 returns playback; 9 navigates; 35 (redo) is the window's own.
     for (const Case c : {Case{171, true}, Case{9, false}, Case{35, true}}) {
-        window.m_ui_state->m_erase_will_rewind = true;
+        window.uiState().m_erase_will_rewind = true;
         window.performAction(c.action, true);
-        EXPECT_EQ(window.m_ui_state->m_erase_will_rewind, c.kept) << c.action;
+        EXPECT_EQ(window.uiState().m_erase_will_rewind, c.kept) << c.action;
     }
 }
 
@@ -116,7 +116,7 @@ TEST_F(WindowActionsTest, PanelsHearOfScoreActionsButNotOfInsertDoneOrTransport)
     open(window);
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& panels = *interfaces;
-    window.m_interfaces = std::move(interfaces);
+    window.setInterfaces(std::move(interfaces));
     for (const std::int32_t action : {9, 5, 180})
         window.performAction(action, true);
     EXPECT_EQ(panels.actions, std::vector<std::int32_t>{9});
@@ -130,7 +130,7 @@ TEST_F(WindowActionsTest, InsertWithInPlaceEntrySelectsTheObjectAndCountsNoChang
         Test_window window;
         open(window);
         window.changing = {3};
-        UI_state& state = *window.m_ui_state;
+        UI_state& state = window.uiState();
         Score_selection record;
         record.m_sel_type = 1;
         record.m_packet_objnum = 77;
@@ -151,10 +151,10 @@ TEST_F(WindowActionsTest, KeepKeysKeepsTheTypedSequenceOfAChange)
     Test_window window;
     open(window);
     window.changing = {9};
-    window.m_ui_state->m_keep_keys = true;
-    window.m_ui_state->m_key_sequence = u"ab";
+    window.uiState().m_keep_keys = true;
+    window.uiState().m_key_sequence = u"ab";
     window.performAction(9, true);
-    EXPECT_EQ(toUtf8(window.m_ui_state->m_key_sequence), "ab");
+    EXPECT_EQ(toUtf8(window.uiState().m_key_sequence), "ab");
 }
 
 TEST_F(WindowActionsTest, ScoreFolderActionsOpenTheirItemAndNothingPastTheList)
@@ -181,8 +181,8 @@ TEST_F(WindowActionsTest, UndoAndRedoFollowTheStacksAndTheChangeCount)
 {
     Test_window window;
     open(window);
-    Score_model& model = window.m_doc->model();
-    UI_state& state = *window.m_ui_state;
+    Score_model& model = window.document()->model();
+    UI_state& state = window.uiState();
     Score_selection record;
     record.m_sel_type = 1;
     record.m_packet_objnum = 5;
@@ -196,12 +196,12 @@ TEST_F(WindowActionsTest, UndoAndRedoFollowTheStacksAndTheChangeCount)
     EXPECT_EQ(window.changeCount(), 0);
 
     // Saved, edited, undone: clean again; redo and undo keep the count.
-    window.m_doc->markSaved();
+    window.document()->markSaved();
     ASSERT_TRUE(model.setDebuggingFlags(3));
     window.documentChanged();
-    EXPECT_TRUE(window.m_doc->isModified());
+    EXPECT_TRUE(window.document()->isModified());
     window.undoCommand();
-    EXPECT_FALSE(window.m_doc->isModified());
+    EXPECT_FALSE(window.document()->isModified());
     window.redoCommand();
     EXPECT_EQ(window.changeCount(), 1);
     window.undoCommand();
@@ -225,10 +225,10 @@ TEST_F(WindowActionsTest, UndoThroughTheCommandMapAndInStepEntryTellsTheMidiInpu
     std::vector<std::string> log;
     auto input = std::make_unique<Fake_midi_input>();
     input->log = &log;
-    window.m_ui_state->m_midi_input = std::move(input);
-    ASSERT_TRUE(window.m_doc->model().setDebuggingFlags(3));
+    window.uiState().m_midi_input = std::move(input);
+    ASSERT_TRUE(window.document()->model().setDebuggingFlags(3));
     window.documentChanged();
-    window.m_ui_state->setUIMode(kModeStep);
+    window.uiState().setUIMode(kModeStep);
     std::intptr_t result = 0;
     window.ProcessWindowMessage(0, kMsgCommand, commandParam(32782), 0, result);
     window.ProcessWindowMessage(0, kMsgCommand, commandParam(32783), 0, result);
@@ -274,7 +274,7 @@ TEST_F(WindowActionsTest, OutsidePlayRequestStartsOnlyInTheMainWindowAndNotWhile
         window.playback().onPlaybackStateChanged();
         const bool started = joined(control.calls).find("compile") != std::string::npos;
         EXPECT_EQ(started, c.starts) << c.main << c.playing;
-        EXPECT_EQ(window.m_ui_state->isPerformMode(), c.starts);
+        EXPECT_EQ(window.uiState().isPerformMode(), c.starts);
     }
 }
 
@@ -289,12 +289,12 @@ TEST_F(WindowActionsTest, PlayInAnotherWindowStopsTheFirstBeforeTheSecondStarts)
         b.ProcessWindowMessage(0, kMsgStopPlaying, 0, 0, result);
     };
     a.performAction(230, true);
-    control.playingId = a.m_doc->model().documentId();
+    control.playingId = a.document()->model().documentId();
     b.performAction(230, true);
     EXPECT_EQ(joined(control.calls),
               "trigger-off, compile, play@1, request-stop, stop-now, trigger-off, compile, play@1");
-    EXPECT_FALSE(a.m_ui_state->isPerformMode());
-    EXPECT_TRUE(b.m_ui_state->isPerformMode());
+    EXPECT_FALSE(a.uiState().isPerformMode());
+    EXPECT_TRUE(b.uiState().isPerformMode());
 
     // Play again in 'perf' starts nothing; stop outside 'perf' sends nothing.
     control.calls.clear();
@@ -312,10 +312,10 @@ TEST_F(WindowActionsTest, TheShownViewChangedDuringPlaybackSilencesThePartsItHid
     window.currentLayout()->m_part_list = {1};
     // Not this document's playback: nothing.
     control.playing = true;
-    control.playingId = window.m_doc->model().documentId() + 1;
+    control.playingId = window.document()->model().documentId() + 1;
     window.playback().refreshPlayingParts();
     EXPECT_TRUE(control.calls.empty()) << joined(control.calls);
-    control.playingId = window.m_doc->model().documentId();
+    control.playingId = window.document()->model().documentId();
     window.playback().refreshPlayingParts();
     EXPECT_EQ(joined(control.calls), "clear-silenced, mute-part 2");
     control.calls.clear();
@@ -329,7 +329,7 @@ TEST_F(WindowActionsTest, PieceAndRehearsalJumpsWhilePlayingReachTheDispatcher)
     QelScoreWindow window;
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
     control.calls.clear();
-    window.m_ui_state->m_is_playing = true;
+    window.uiState().m_is_playing = true;
     control.playing = true;
     std::intptr_t result = 0;
     for (const std::int32_t id : {33205, 33206, 33207, 33208})
@@ -342,9 +342,9 @@ TEST_F(WindowActionsTest, TogglePlayStartsAndStops)
     Test_window window;
     open(window);
     window.performAction(232, true);
-    EXPECT_EQ(window.m_ui_state->m_uimode, kModePerform);
+    EXPECT_EQ(window.uiState().m_uimode, kModePerform);
     window.performAction(232, true);
-    EXPECT_EQ(window.m_ui_state->m_uimode, kModeSelect);
+    EXPECT_EQ(window.uiState().m_uimode, kModeSelect);
     EXPECT_EQ(joined(control.calls), "trigger-off, compile, play@1, request-stop");
 }
 
@@ -361,11 +361,11 @@ TEST_F(WindowActionsTest, PlayActionsFromStoppedStartOnceInTheWindow)
         control.calls.clear();
         window.log.clear();
         window.performAction(action, true);
-        EXPECT_TRUE(window.m_ui_state->isPerformMode()) << action;
+        EXPECT_TRUE(window.uiState().isPerformMode()) << action;
         EXPECT_EQ(joined(control.calls), "trigger-off, compile, play@1") << action;
         EXPECT_TRUE(window.log.empty()) << action << ": " << joined(window.log);
 
-        window.m_ui_state->m_is_playing = true;
+        window.uiState().m_is_playing = true;
         window.performAction(action, true);
         ASSERT_FALSE(window.log.empty()) << action;
         EXPECT_EQ(window.log.back(), "action " + std::to_string(action) + " count 0");
@@ -377,31 +377,31 @@ TEST_F(WindowActionsTest, FollowPlaybackEndsAtTheResetPositionAndARecordingThrou
     Test_window window;
     open(window);
     window.performAction(230, true);
-    control.playingId = window.m_doc->model().documentId();
+    control.playingId = window.document()->model().documentId();
     control.display.playing = true;
     control.display.display_position.m_marker = 3;
     window.playback().followPlayback(false);
-    EXPECT_TRUE(window.m_ui_state->isPlaying());
-    EXPECT_EQ(window.m_ui_state->m_play_pos.m_marker, 3u);
+    EXPECT_TRUE(window.uiState().isPlaying());
+    EXPECT_EQ(window.uiState().m_play_pos.m_marker, 3u);
 
     // A record being written changes nothing.
     control.displayBusy = true;
     control.display.display_position.m_marker = 4;
     window.playback().followPlayback(false);
-    EXPECT_EQ(window.m_ui_state->m_play_pos.m_marker, 3u);
+    EXPECT_EQ(window.uiState().m_play_pos.m_marker, 3u);
 
     // Marker 0: performance over.
     control.displayBusy = false;
     control.display.playing = false;
     control.display.display_position.m_marker = 0;
     window.playback().followPlayback(false);
-    EXPECT_FALSE(window.m_ui_state->isPlaying());
-    EXPECT_EQ(window.m_ui_state->m_uimode, kModeSelect);
+    EXPECT_FALSE(window.uiState().isPlaying());
+    EXPECT_EQ(window.uiState().m_uimode, kModeSelect);
     EXPECT_TRUE(window.log.empty());
 
     // Stopped at the end while recording: 222.
-    window.m_ui_state->setUIMode(kModeRecord);
-    window.m_ui_state->m_is_playing = true;
+    window.uiState().setUIMode(kModeRecord);
+    window.uiState().m_is_playing = true;
     control.atEnd = true;
     window.playback().followPlayback(false);
     ASSERT_FALSE(window.log.empty());
@@ -414,7 +414,7 @@ TEST_F(WindowActionsTest, PumpServesRequestsRunsActionsAndInvalidatesOnce)
     open(window);
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& set = *interfaces;
-    window.m_interfaces = std::move(interfaces);
+    window.setInterfaces(std::move(interfaces));
     Fake_panel& first = set.add();
     Fake_panel& second = set.add();
     Fake_panel& third = set.add();
@@ -433,7 +433,7 @@ TEST_F(WindowActionsTest, PumpServesRequestsRunsActionsAndInvalidatesOnce)
     EXPECT_EQ(set.layouts, 1);
     EXPECT_EQ(window.wholeInvalidations, 1);
     EXPECT_EQ(window.log, std::vector<std::string>{"action 180 count 0"});
-    EXPECT_EQ(window.m_ui_state->m_custom_data_from_ui, 42u);
+    EXPECT_EQ(window.uiState().m_custom_data_from_ui, 42u);
     ASSERT_EQ(window.rects.size(), 1u);
     EXPECT_FLOAT_EQ(window.rects[0].x, 105.0f);
     EXPECT_FLOAT_EQ(window.rects[0].width, 15.0f);
@@ -454,7 +454,7 @@ TEST_F(WindowActionsTest, PumpOpensTheFocusedPulldownOn867AndIgnores866)
     open(window);
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_panel& panel = interfaces->add();
-    window.m_interfaces = std::move(interfaces);
+    window.setInterfaces(std::move(interfaces));
     UI_control_pulldown pulldown(nullptr, 7, false);
     pulldown.addEntry(u"Whole", 10);
     pulldown.addEntry(u"Half", 20);
@@ -500,7 +500,7 @@ TEST_F(WindowActionsTest, EmptyRefreshPassInvalidatesNothingAndCountersServeOnce
     EXPECT_TRUE(control.calls.empty());
 
     // A part added: the outputs once, however many passes.
-    window.m_doc->model().bumpPartsRevision();
+    window.document()->model().bumpPartsRevision();
     window.updateFromState();
     window.updateFromState();
     EXPECT_EQ(joined(control.calls), "assign, bind");
@@ -515,22 +515,22 @@ TEST_F(WindowActionsTest, PanelsFollowingTheNotesTakeTheDocumentOnlyWhenItIsNew)
     open(window);
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& set = *interfaces;
-    window.m_interfaces = std::move(interfaces);
-    UI_state& state = *window.m_ui_state;
+    window.setInterfaces(std::move(interfaces));
+    UI_state& state = window.uiState();
     for (bool UI_state::*flag :
          {&UI_state::m_held_notes_changed, &UI_state::m_needs_ui_instrument_update, &UI_state::m_held_notes_changed}) {
         state.*flag = true;
         window.updateFromState();
         EXPECT_FALSE(state.*flag);
     }
-    EXPECT_EQ(set.taken, &window.m_doc->model());
+    EXPECT_EQ(set.taken, &window.document()->model());
     EXPECT_EQ(set.documentsTaken, 1);
 
     Score_model other;
     set.taken = &other;
     state.m_held_notes_changed = true;
     window.updateFromState();
-    EXPECT_EQ(set.taken, &window.m_doc->model()) << "another document is replaced";
+    EXPECT_EQ(set.taken, &window.document()->model()) << "another document is replaced";
     EXPECT_EQ(set.documentsTaken, 2);
 }
 
@@ -546,20 +546,20 @@ TEST_F(WindowActionsTest, PlaylistHeightAndHandwritingPanelFollowTheState)
     open(window);
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& set = *interfaces;
-    window.m_interfaces = std::move(interfaces);
+    window.setInterfaces(std::move(interfaces));
     window.updateFromState();
     const int reloads = set.playlistReloads;
-    window.m_doc->model().bumpRehearsalRevision();
+    window.document()->model().bumpRehearsalRevision();
     handwriting.visible = true;
-    window.m_handwriting_view = &handwriting;
-    window.m_ui_state->m_show_handwriting_panel = true;
-    window.m_ui_state->setUIMode(kModePerform);
+    window.setHandwritingView(&handwriting);
+    window.uiState().m_show_handwriting_panel = true;
+    window.uiState().setUIMode(kModePerform);
     window.updateFromState();
     EXPECT_EQ(set.playlistReloads, reloads + 1) << "a change of the marks reloads the playlist";
     window.updateFromState();
     EXPECT_EQ(set.playlistReloads, reloads + 1) << "only a change";
     EXPECT_FALSE(handwriting.visible);
-    EXPECT_FALSE(window.m_ui_state->m_show_handwriting_panel);
+    EXPECT_FALSE(window.uiState().m_show_handwriting_panel);
 }
 
 TEST(ScrollToPositionTest, ScrollsPastSeventyPercentOrOutsideOrWhenForced)
@@ -591,7 +591,7 @@ TEST_F(WindowActionsTest, MidiInputWaitsForAFreeLockAndRunsItsActionsAfterTheUpd
     midi.log = &log;
     midi.queued = {9, 10};
     midi.locked = true;
-    window.m_ui_state->m_midi_input = std::move(input);
+    window.uiState().m_midi_input = std::move(input);
     std::intptr_t result = 0;
     window.ProcessWindowMessage(0, kMsgMidiInputWaits, 0, 0, result);
     EXPECT_EQ(window.changeCount(), 0);
@@ -643,8 +643,8 @@ TEST_F(WindowActionsTest, HandwritingResultFinishesInTheFirstEntryVoiceThenCount
         Recording_recognizer& recognizer = *owned;
         recognizer.window = &window;
         recognizer.recognises = recognises;
-        window.m_recognizer = std::move(owned);
-        window.m_ui_state->m_entry_voices = {3, 1};
+        window.setRecognizer(std::move(owned));
+        window.uiState().m_entry_voices = {3, 1};
         Score_layout& layout = *window.currentLayout();
         UI_stroke_list strokes;
         strokes.addStroke({{1.0f, 2.0f, 0.5f}, {3.0f, 4.0f, 0.5f}});
@@ -672,17 +672,17 @@ TEST_F(WindowActionsTest, ToolbarFocusMovesAndComesBack)
     Test_window window;
     open(window);
     Fake_interface_view toolbar;
-    window.m_toolbar_view = &toolbar;
+    window.setToolbarView(&toolbar);
     window.performAction(302, true);
     EXPECT_EQ(toolbar.begins, 0);
-    EXPECT_EQ(window.m_key_focus_view, nullptr);
+    EXPECT_EQ(window.keyFocusView(), nullptr);
     toolbar.focused = true;
     window.performAction(302, true);
     EXPECT_EQ(toolbar.begins, 1);
-    EXPECT_EQ(window.m_key_focus_view, &toolbar);
+    EXPECT_EQ(window.keyFocusView(), &toolbar);
     window.performAction(303, true);
     EXPECT_EQ(toolbar.ends, 1);
-    EXPECT_EQ(window.m_key_focus_view, nullptr);
+    EXPECT_EQ(window.keyFocusView(), nullptr);
     EXPECT_TRUE(window.log.empty());
 }
 
@@ -706,7 +706,7 @@ TEST_F(WindowActionsTest, PopupSourcesListTheBeginningAndTheMarks)
 {
     Test_window window;
     open(window);
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     // A mark at the third measure.
     Core_packet_list& meta = model.metapart().packetList();
     std::uint32_t points = 0;
@@ -733,7 +733,7 @@ TEST_F(WindowActionsTest, PopupSourcesListTheBeginningAndTheMarks)
     EXPECT_TRUE(sources->rehearsalMarks(model.documentId() + 1).empty()) << "another document";
 
     sources->goToMarker(listed.back().marker);
-    EXPECT_EQ(window.m_ui_state->m_play_pos.m_marker, listed.back().marker);
+    EXPECT_EQ(window.uiState().m_play_pos.m_marker, listed.back().marker);
 
     // A plug-in output the engine offers is listed for this document only.
     Output_listing_control control;

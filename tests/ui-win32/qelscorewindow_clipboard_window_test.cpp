@@ -62,11 +62,11 @@ TEST_F(ScoreWindowClipboardXTest, KeyRangeOnTheOpenedDemoDeletesOnTheFirstPartOn
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     ASSERT_EQ(model.partCount(), 2u);
     const Score_part& flute = *model.partAt(0);
     const Score_part& cello = *model.partAt(1);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     // The cursor opens on the flute's staff, not on the metapart's row.
     EXPECT_EQ(state.m_sel_part_id, static_cast<std::int32_t>(flute.partId()));
     EXPECT_EQ(state.m_sel_staff_num, 1);
@@ -88,7 +88,7 @@ TEST_F(ScoreWindowClipboardXTest, KeyRangeOnTheOpenedDemoDeletesOnTheFirstPartOn
     EXPECT_EQ(clipboardTestPacketCount(model.metapart(), PACKET_TIME_SIGNATURE), signatures);
     EXPECT_LT(clipboardTestPacketCount(flute, PACKET_NOTES), fluteNotes);
     EXPECT_EQ(clipboardTestPacketCount(cello, PACKET_NOTES), celloNotes);
-    window.m_doc->markSaved();
+    window.document()->markSaved();
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }
 
@@ -97,10 +97,10 @@ TEST_F(ScoreWindowClipboardXTest, PasteLyricsTakesTheTextAnotherClientHolds)
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     ASSERT_GT(model.partCount(), 0u);
     const Score_part& part = *model.partAt(0);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     state.m_sel_part_id = static_cast<std::int32_t>(part.partId());
     state.m_sel_staff_num = 1;
     state.m_sel_start = Score_pos(model.metapart().firstMarker(), 0, 1, 1);
@@ -126,6 +126,6 @@ TEST_F(ScoreWindowClipboardXTest, PasteLyricsTakesTheTextAnotherClientHolds)
     ASSERT_TRUE(model.undo());
     EXPECT_EQ(lyricsOf(part).size(), 5u);
     // Closing asks nothing once the changes count as saved.
-    window.m_doc->markSaved();
+    window.document()->markSaved();
     EXPECT_FALSE(window.closeDocument(kCloseKeepWindow));
 }

@@ -300,17 +300,16 @@ class Route_window final : public QelScoreWindow {
 public:
     Route_window()
     {
-        m_run_pgtext_dialog = [this](Pgtext_choice&) { return record("page text dialog"); };
-        m_run_page_setup_dialog = [this](Page_setup_values&) { return record("page setup dialog"); };
-        m_run_print_dialog = [this](Print_dialog_values&) { return record("print dialog"); };
-        m_run_print_parts_dialog = [this](const std::vector<ustring>&, std::vector<int>&) {
-            return record("print parts dialog");
-        };
-        m_run_staff_settings_dialog = [this](UI_part_setup&) { return record("staff settings dialog"); };
-        m_run_command_dialog = [this](Dialog& dialog) {
+        setPageTextDialogRunner([this](Pgtext_choice&) { return record("page text dialog"); });
+        setPageSetupDialogRunner([this](Page_setup_values&) { return record("page setup dialog"); });
+        setPrintDialogRunner([this](Print_dialog_values&) { return record("print dialog"); });
+        setPrintPartsDialogRunner(
+            [this](const std::vector<ustring>&, std::vector<int>&) { return record("print parts dialog"); });
+        setStaffSettingsDialogRunner([this](UI_part_setup&) { return record("staff settings dialog"); });
+        setCommandDialogRunner([this](Dialog& dialog) {
             trace.push_back("dialog " + std::to_string(dialog.templateId()));
             return kIdCancel;
-        };
+        });
     }
     bool command(std::int32_t id, std::uint16_t source)
     {
@@ -378,7 +377,7 @@ Expected_trace openedItem()
 Expected_trace toggledKind(std::int32_t set, bool cues)
 {
     return [set, cues](std::int32_t, std::int32_t, const Route_window& window) {
-        const UI_selection_info& info = window.m_ui_state->m_sel_info;
+        const UI_selection_info& info = window.uiState().m_sel_info;
         const bool all = (cues ? info.m_is_cues_count : info.m_is_tacet_count) == info.m_noterest_count;
         return "kind " + std::to_string(all ? set + 1 : set);
     };
@@ -425,7 +424,7 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::at_point, actionOfValue()},
     {H::at_point_found,
      [](std::int32_t, std::int32_t value, const Route_window& window) {
-         return window.m_ui_state->m_context_found ? act(value) : std::string();
+         return window.uiState().m_context_found ? act(value) : std::string();
      }},
     {H::at_point_invalidate, actionOfValue()},
     {H::playing_or_editing, actionOfValue(10)},
@@ -451,9 +450,10 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     // Asks only once a change was counted (Set As Document Default counts one).
     {H::revert,
      [](std::int32_t, std::int32_t, const Route_window& window) {
-         return window.m_doc->isModified() ? "question Do you want to revert to the most recently saved version of \"" +
-                                                 toUtf8(window.m_doc->displayName()) + "\"?"
-                                           : std::string();
+         return window.document()->isModified()
+                    ? "question Do you want to revert to the most recently saved version of \"" +
+                          toUtf8(window.document()->displayName()) + "\"?"
+                    : std::string();
      }},
     {H::import, fixed(kImportDialog)},
     {H::export_score, fixed(kSaveDialog)},
@@ -472,12 +472,13 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::midi_device_commands, fixed("")},
     {H::staff_settings_selection,
      [](std::int32_t, std::int32_t, const Route_window& window) {
-         const std::int32_t part = window.m_ui_state->m_sel_part_id;
-         return part != 0 && !partIsSilent(window.m_doc->model(), std::uint32_t(part)) ? "staff settings dialog" : "";
+         const std::int32_t part = window.uiState().m_sel_part_id;
+         return part != 0 && !partIsSilent(window.document()->model(), std::uint32_t(part)) ? "staff settings dialog"
+                                                                                            : "";
      }},
     {H::staff_settings_at_point,
      [](std::int32_t, std::int32_t, const Route_window& window) {
-         return window.m_ui_state->m_context_found && window.m_ui_state->m_context_info.m_part_id != 0
+         return window.uiState().m_context_found && window.uiState().m_context_info.m_part_id != 0
                     ? "staff settings dialog"
                     : "";
      }},
@@ -486,7 +487,7 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::score_setup, fixed(act(170))},
     {H::layout_options,
      [](std::int32_t, std::int32_t value, const Route_window& window) {
-         return std::size_t(value) < window.m_doc->model().viewCount() ? std::string("dialog 159") : std::string();
+         return std::size_t(value) < window.document()->model().viewCount() ? std::string("dialog 159") : std::string();
      }},
     {H::clear_special, fixed("dialog 189")},
     {H::tweak_dynamics, fixed("dialog 186")},
@@ -506,7 +507,7 @@ const std::pair<H, Expected_trace> kHandlerRoutes[] = {
     {H::select_layout_view,
      [](std::int32_t id, std::int32_t, const Route_window& window) {
          // A Dynamic Parts item shows its layout view, when the score has it.
-         return window.m_doc->model().layoutAt(std::uint32_t(id - 33001)) != nullptr ? act(170) : std::string();
+         return window.document()->model().layoutAt(std::uint32_t(id - 33001)) != nullptr ? act(170) : std::string();
      }},
     {H::quick_reference,
      helpFile([](const Route_window& w) { return "Quick Reference Guide_" + language(w) + ".pdf"; })},
@@ -819,8 +820,8 @@ TEST_F(CommandRoutesTest, EveryOfferedCommandReachesItsOwnHandlerOrIsGreyed)
         checkCommand(id, keyed.count(id) != 0 ? 1 : 0, greyed);
         // Score Setup entered the parts-control mode: the others run in
         // the selection mode.
-        if (window.m_ui_state->isPartsControlMode())
-            window.m_ui_state->setUIMode(kModeSelect);
+        if (window.uiState().isPartsControlMode())
+            window.uiState().setUIMode(kModeSelect);
     }
     EXPECT_FALSE(greyed.empty());
     // The notation dialogs are reached, not greyed.
@@ -833,7 +834,7 @@ TEST_F(CommandRoutesTest, EveryOfferedCommandReachesItsOwnHandlerOrIsGreyed)
 // route to it, see the route table).
 TEST_F(CommandRoutesTest, ScoreSetupEntersAndLeavesThePartsControlMode)
 {
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     EXPECT_TRUE(window.command(33233, 0));
     EXPECT_EQ(state.m_uimode, kModePartsControl);
     state.m_layout_index = 99;
@@ -1114,7 +1115,7 @@ TEST_F(CommandRoutesTest, EveryActionOfTheShippedKeyMapsReachesItsOwnHandlerOrIs
     }
     for (const std::int32_t action : actions) {
         SCOPED_TRACE("action " + std::to_string(action));
-        window.m_ui_state->setUIMode(kModeSelect);
+        window.uiState().setUIMode(kModeSelect);
         EXPECT_EQ(run([&] { window.performAction(action, true); }), routeOfAction(action));
     }
 }

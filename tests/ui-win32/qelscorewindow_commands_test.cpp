@@ -656,7 +656,7 @@ TEST_F(CommandMapTest, CommandsReachActionsAndNeedADocument)
     EXPECT_EQ(window.actions, (std::vector<std::int32_t>{114, 442, 442, 86}));
     window.actions.clear();
     EXPECT_TRUE(window.command(33572));
-    EXPECT_EQ(window.m_ui_state->m_select_special_voice, 2);
+    EXPECT_EQ(window.uiState().m_select_special_voice, 2);
     EXPECT_TRUE(window.command(33205));  // not playing: the editing twin
     EXPECT_TRUE(window.command(33261));  // not in step entry
     EXPECT_EQ(window.actions, (std::vector<std::int32_t>{70, 211, 26}));
@@ -685,9 +685,9 @@ TEST_F(CommandMapTest, PrivateMessagesForAnotherDocumentDoNothing)
     open(window);
     int captions = 0;
     int fronts = 0;
-    window.m_on_caption = [&](const ustring&) { ++captions; };
-    window.m_on_bring_to_front = [&] { ++fronts; };
-    const std::intptr_t own = window.m_doc->model().documentId();
+    window.setCaptionHandler([&](const ustring&) { ++captions; });
+    window.setBringToFrontHandler([&] { ++fronts; });
+    const std::intptr_t own = window.document()->model().documentId();
     std::intptr_t result = 0;
     for (const std::uint32_t message :
          {kMsgUpdateDocumentTitle, kMsgBringDocumentToFront, kMsgDocumentChangedElsewhere})
@@ -823,7 +823,7 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
     EXPECT_TRUE(itemWithCommand(edit, 32783)->grayed);
     opened(special);
     EXPECT_FALSE(itemWithCommand(special, 33570)->grayed);
-    ASSERT_TRUE(window.m_doc->model().setDebuggingFlags(5));
+    ASSERT_TRUE(window.document()->model().setDebuggingFlags(5));
     opened(edit);
     EXPECT_FALSE(itemWithCommand(edit, 32782)->grayed) << "after an edit";
     EXPECT_TRUE(itemWithCommand(edit, 32783)->grayed);
@@ -842,18 +842,18 @@ TEST_F(CommandMapTest, MenusShowUndoStateModeAndUnboundCommands)
     opened(tools);
     EXPECT_FALSE(itemWithCommand(tools, 33643)->grayed);
     EXPECT_FALSE(itemWithCommand(tools, 33644)->grayed);
-    window.m_ui_state->m_uimode = kModePartsControl;
+    window.uiState().m_uimode = kModePartsControl;
     for (const std::int32_t id : {32806, 32807, 32937, 32938, 32939, 33614}) {
         ASSERT_TRUE(window.commandStates().enabled(id));
         window.updateCommandState(id);
         EXPECT_FALSE(window.commandStates().enabled(id)) << id << " in parts control";
     }
-    window.m_ui_state->m_uimode = kModeSelect;
+    window.uiState().m_uimode = kModeSelect;
     window.updateCommandState(32806);
     EXPECT_TRUE(window.commandStates().enabled(32806));
 
     // Check marks: the layout handles follow the switch unless continuous.
-    window.m_ui_state->m_show_drag_handles = true;
+    window.uiState().m_show_drag_handles = true;
     window.updateCommandState(33609);
     EXPECT_EQ(window.commandStates().checked(33609), !window.currentLayout()->isContinuous());
 }
@@ -957,7 +957,7 @@ TEST_F(CommandMapTest, OutputsMenuGroupsInstrumentsAndOffersDelete)
 {
     QelScoreWindow window;
     Fake_sources sources;
-    window.m_popup_sources = &sources;
+    window.setPopupSources(&sources);
     open(window);
     sources.outputs = {
         {3, 501, u"", u"Strings", {0, 1}},
@@ -975,7 +975,7 @@ TEST_F(CommandMapTest, OutputsMenuGroupsInstrumentsAndOffersDelete)
     EXPECT_EQ(sources.chosen, (std::vector<std::pair<std::uint32_t, std::size_t>>{{0, 1}}));
 
     sources.outputs.clear();
-    window.m_ui_state->m_custom_data_from_ui = 301;
+    window.uiState().m_custom_data_from_ui = 301;
     window.showOutputsMenu(4);
     const Flat_menu& none = *window.popupSlot().menu;
     EXPECT_EQ(shapeOf(none), (std::vector<std::string>{"No ReWire outputs available", "-", "Delete Channel"}));
@@ -983,7 +983,7 @@ TEST_F(CommandMapTest, OutputsMenuGroupsInstrumentsAndOffersDelete)
     EXPECT_EQ(sources.chosen.size(), 1u) << "the no-outputs item does nothing";
     window.onMenuCommand(2, &none);
     EXPECT_EQ(sources.deleted, (std::vector<std::uint32_t>{301}));
-    window.m_ui_state->m_custom_data_from_ui = 0;
+    window.uiState().m_custom_data_from_ui = 0;
     window.showOutputsMenu(3);
     EXPECT_EQ(shapeOf(*window.popupSlot().menu), (std::vector<std::string>{"No VSTi outputs available"}));
 }
@@ -992,7 +992,7 @@ TEST_F(CommandMapTest, GoToAndMetronomeMenus)
 {
     Recording_window window;
     Fake_sources sources;
-    window.m_popup_sources = &sources;
+    window.setPopupSources(&sources);
     window.showGoToMenu();
     EXPECT_FALSE(window.popupSlot().menu) << "no document, no menu";
     open(window);
@@ -1003,7 +1003,7 @@ TEST_F(CommandMapTest, GoToAndMetronomeMenus)
     window.onMenuCommand(1, &marks);
     EXPECT_EQ(sources.wentTo, (std::vector<std::uint32_t>{5}));
 
-    window.m_ui_state->m_metronome_in_record = true;
+    window.uiState().m_metronome_in_record = true;
     window.showMetronomeMenu();
     const Flat_menu& metronome = *window.popupSlot().menu;
     EXPECT_EQ(shapeOf(metronome), (std::vector<std::string>{"Metronome During Playback", "*Metronome During Record"}));
@@ -1093,7 +1093,7 @@ TEST_F(CommandMapTest, ChoosingEffectsAndOutputs)
 {
     QelScoreWindow window;
     Fake_sources sources;
-    window.m_popup_sources = &sources;
+    window.setPopupSources(&sources);
     EXPECT_FALSE(window.showInsertEffectMenu(501, 0)) << "no document";
     open(window);
     ASSERT_TRUE(window.showInsertEffectMenu(501, 1));

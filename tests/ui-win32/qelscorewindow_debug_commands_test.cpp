@@ -23,7 +23,7 @@ protected:
         resetLaunchScreenShown(true);
         ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
     }
-    Score_model& model() { return window.m_doc->model(); }
+    Score_model& model() { return window.document()->model(); }
     std::uint32_t storedFlags()
     {
         const Core_packet_list& header = model().headerPackets();
@@ -44,7 +44,7 @@ protected:
 
 TEST_F(DebugCommandsTest, ObjectsSwitchesFlagsZeroAndOneTogether)
 {
-    const UI_debug_options& flags = window.m_ui_state->m_debug;
+    const UI_debug_options& flags = window.uiState().m_debug;
     window.onCommand(32787);
     EXPECT_TRUE(flags.m_show_object_bounds);
     EXPECT_TRUE(flags.m_show_conn_bounds);
@@ -60,11 +60,11 @@ TEST_F(DebugCommandsTest, FlagsZeroOneAndTenAreStoredAs1027InOneUndoStep)
     window.onCommand(32787);
     window.onCommand(32813);
     const std::size_t steps = model().undoCount();
-    ASSERT_FALSE(window.m_doc->isModified());
+    ASSERT_FALSE(window.document()->isModified());
     window.onCommand(32838);
     EXPECT_EQ(storedFlags(), 1027u);
     EXPECT_EQ(model().undoCount(), steps + 1);
-    EXPECT_TRUE(window.m_doc->isModified());
+    EXPECT_TRUE(window.document()->isModified());
     ASSERT_TRUE(model().undo());
     EXPECT_NE(storedFlags(), 1027u);
 }
@@ -74,10 +74,10 @@ TEST_F(DebugCommandsTest, RebuildKeepsTheUndoStepsAndTheModifiedMark)
     window.onCommand(32787);
     window.onCommand(32838);
     const std::size_t steps = model().undoCount();
-    ASSERT_TRUE(window.m_doc->isModified());
+    ASSERT_TRUE(window.document()->isModified());
     window.onCommand(32776);
     EXPECT_EQ(model().undoCount(), steps);
-    EXPECT_TRUE(window.m_doc->isModified());
+    EXPECT_TRUE(window.document()->isModified());
 }
 
 TEST_F(DebugCommandsTest, AMergeWhosePartsDoNotMatchShowsItsTextAndChangesNothing)

@@ -39,7 +39,7 @@ class Dialog_command_window final : public QelScoreWindow {
 public:
     Dialog_command_window()
     {
-        m_run_command_dialog = [this](Dialog& dialog) {
+        setCommandDialogRunner([this](Dialog& dialog) {
             ++dialogsRun;
             if (answers.empty()) {
                 ADD_FAILURE() << "dialog " << dialog.templateId() << " not expected";
@@ -48,7 +48,7 @@ public:
             auto answer = answers.front();
             answers.pop_front();
             return answer(dialog);
-        };
+        });
     }
     bool applyEditCommand(UI_edit_command& command, bool refresh) override
     {
@@ -58,7 +58,7 @@ public:
     bool dispatchAction(std::int32_t action) override
     {
         actions.push_back(action);
-        targetsAtAction = m_ui_state->m_targets;
+        targetsAtAction = uiState().m_targets;
         return QelScoreWindow::dispatchAction(action);
     }
     // A dialog's answer: set its fields, give its result.
@@ -94,11 +94,11 @@ protected:
     void TearDown() override
     {
         forgetDialogMemory();
-        if (window.m_doc != nullptr)
-            window.m_doc->markSaved();
+        if (window.document() != nullptr)
+            window.document()->markSaved();
     }
-    UI_state& state() { return *window.m_ui_state; }
-    Score_model& model() { return window.m_doc->model(); }
+    UI_state& state() { return window.uiState(); }
+    Score_model& model() { return window.document()->model(); }
     // Measure 1 of the flute (four quarters), as Shift+Right selects it.
     void selectFluteMeasure1()
     {
@@ -186,8 +186,8 @@ TEST(DialogCommandsTupletTest, ThreeEighthsProposeThreeIntoTwo)
                                score, std::filesystem::copy_options::overwrite_existing);
     ASSERT_TRUE(window.openDocument(utf8StringToWide(score.string()), false, false));
     window.refreshLayoutAndView();
-    UI_state& state = *window.m_ui_state;
-    const auto oboe = static_cast<std::int32_t>(window.m_doc->model().partAt(0)->partId());
+    UI_state& state = window.uiState();
+    const auto oboe = static_cast<std::int32_t>(window.document()->model().partAt(0)->partId());
     state.m_sel_part_id = oboe;
     state.m_sel_staff_num = 1;
     state.addSelectedStaff(oboe, 1);
@@ -212,7 +212,7 @@ TEST(DialogCommandsTupletTest, ThreeEighthsProposeThreeIntoTwo)
     EXPECT_EQ(toUtf8(prompts.warnings.front()), "Fits value must be a multiple or an even divisor of 3.");
     ASSERT_EQ(window.commands.size(), 1u) << "6, a multiple of 3, is accepted";
     EXPECT_EQ(window.commands.front().m_tuplet_fits, 6);
-    window.m_doc->markSaved();
+    window.document()->markSaved();
 }
 
 TEST_F(DialogCommandsTest, TupletWithoutARangeStoresEntrySettingsOnly)

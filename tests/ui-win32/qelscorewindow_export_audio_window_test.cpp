@@ -120,7 +120,7 @@ TEST_F(ExportAudioWindowTest, ExportAudioOpensThePanelOnTheDocumentAndBrowseChoo
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Score.scrivo"), false, false));
-    window.m_ui_state->m_ui_preferences.setInteger(kPrefBounceFormat, kBounceMp3);
+    window.uiState().m_ui_preferences.setInteger(kPrefBounceFormat, kBounceMp3);
     window.exportAudioCommand();
     UI_bounce* bounce = onlyBouncePanel(window);
     ASSERT_NE(bounce, nullptr);
@@ -182,8 +182,8 @@ TEST_F(ExportAudioWindowTest, PublishingBouncesAnMp3BesideThePdfOrRefusesWhileAR
     ASSERT_EQ(recorder.requests.size(), 1u);
     EXPECT_EQ(recorder.requests[0].format, 4);
     EXPECT_EQ(recorder.requests[0].items.at(0).path, support.scratch + u"/Pub.mp3");
-    ASSERT_TRUE(window.m_pdf_jobs);
-    window.m_pdf_jobs->waitAll();
+    ASSERT_TRUE(window.pdfJobs());
+    window.pdfJobs()->waitAll();
     EXPECT_TRUE(fs::exists(toUtf8(support.scratch) + "/Pub.pdf"));
     // Cancel while it renders: the render is cancelled and the panel closes
     // at once, without waiting for the render to stop.
@@ -202,7 +202,7 @@ TEST_F(ExportAudioWindowTest, PublishingBouncesAnMp3BesideThePdfOrRefusesWhileAR
     EXPECT_EQ(recorder.requests.size(), 1u);
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_EQ(prompts.warnings[0], u"Another score is bouncing, try again after the other bounce to disk is complete.");
-    window.m_pdf_jobs->waitAll();
+    window.pdfJobs()->waitAll();
     EXPECT_TRUE(fs::exists(toUtf8(support.scratch) + "/Again.pdf"));
     prompts.answers = {QelAnswer::No};
     window.closeDocument(kCloseKeepWindow);
@@ -213,16 +213,16 @@ TEST_F(ExportAudioWindowTest, TheFastTimerRefreshesEveryPanelWithTheWindowsAnswe
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Score.scrivo"), false, false));
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     ASSERT_GT(model.partCount(), 0u);
-    window.m_ui_state->m_sel_part_id = std::int32_t(model.partAt(0)->partId());
+    window.uiState().m_sel_part_id = std::int32_t(model.partAt(0)->partId());
     auto first = std::make_unique<Probe_panel>();
     auto second = std::make_unique<Probe_panel>();
     Probe_panel* a = first.get();
     Probe_panel* b = second.get();
     ASSERT_NE(window.panels().openPanel(std::move(first), false, false, true), nullptr);
     ASSERT_NE(window.panels().openPanel(std::move(second), false, false, false), nullptr);
-    EXPECT_EQ(a->settings, &window.m_ui_state->m_ui_preferences);
+    EXPECT_EQ(a->settings, &window.uiState().m_ui_preferences);
     window.onWindowTimer(kWindowFastTimer);
     window.onWindowTimer(kWindowFastTimer);
     for (Probe_panel* probe : {a, b}) {
@@ -234,7 +234,7 @@ TEST_F(ExportAudioWindowTest, TheFastTimerRefreshesEveryPanelWithTheWindowsAnswe
     for (QelPanelView* view : window.panels().openPanels())
         if (view->panel() == a)
             view->serviceRequests();
-    EXPECT_EQ(a->preferences, &window.m_ui_state->m_ui_preferences);
+    EXPECT_EQ(a->preferences, &window.uiState().m_ui_preferences);
     prompts.answers = {QelAnswer::No};
     window.closeDocument(kCloseKeepWindow);
 }

@@ -119,7 +119,7 @@ TEST_F(FileCommandsTest, SaveAsReportsFailuresAndACancelShowsNothing)
 {
     QelScoreWindow window;
     open(window);
-    window.m_doc->countChange();
+    window.document()->countChange();
     window.updateWindowTitle();
     ASSERT_NE(toUtf8(window.caption()).find('*'), std::string::npos) << toUtf8(window.caption());
 
@@ -151,29 +151,29 @@ TEST_F(FileCommandsTest, RevertAsksAndStopsPlaybackBeforeTheDocumentGoes)
     Recording_control control;
     QelScoreWindow window;
     open(window);
-    const Score_model* before = &window.m_doc->model();
+    const Score_model* before = &window.document()->model();
     EXPECT_TRUE(command(window, 32923));
     EXPECT_TRUE(prompts.asked.empty()) << "nothing to revert";
 
-    window.m_doc->countChange();
+    window.document()->countChange();
     prompts.answers = {QelAnswer::No};
     EXPECT_TRUE(command(window, 32923));
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(toUtf8(prompts.asked[0]),
               "Do you want to revert to the most recently saved version of \"etude-for-two\"?");
-    EXPECT_EQ(&window.m_doc->model(), before);
+    EXPECT_EQ(&window.document()->model(), before);
 
     // The dispatcher plays the document: it stops before the document is replaced.
     control.playing = true;
-    control.playingId = window.m_doc->model().documentId();
-    window.m_ui_state->setUIMode(kModePerform);
+    control.playingId = window.document()->model().documentId();
+    window.uiState().setUIMode(kModePerform);
     prompts.answers = {QelAnswer::Yes};
     EXPECT_TRUE(command(window, 32923));
     ASSERT_TRUE(window.hasDocument());
-    EXPECT_FALSE(window.m_doc->isModified());
+    EXPECT_FALSE(window.document()->isModified());
     EXPECT_FALSE(control.playing);
     EXPECT_EQ(std::count(control.calls.begin(), control.calls.end(), "stop-now"), 1);
-    EXPECT_FALSE(window.m_ui_state->isPerformMode());
+    EXPECT_FALSE(window.uiState().isPerformMode());
 }
 
 TEST_F(FileCommandsTest, ExportProposesItsExtensionAndWritesMusicXml)
@@ -193,7 +193,7 @@ TEST_F(FileCommandsTest, ExportProposesItsExtensionAndWritesMusicXml)
     std::ifstream in(scratch("Out.xml"));
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("<score-partwise"), std::string::npos);
-    EXPECT_FALSE(window.m_doc->isModified());
+    EXPECT_FALSE(window.document()->isModified());
     EXPECT_TRUE(prompts.warnings.empty());
     prompts.savePaths = {support.scratch + u"/missing/Out.xml"};
     EXPECT_TRUE(command(window, 32939));
@@ -231,7 +231,7 @@ TEST_F(FileCommandsTest, AttachingToAnUntitledScoreOnlyWarns)
     // A score from a template is untitled until saved.
     QelScoreWindow window;
     ASSERT_TRUE(window.openDocument(support.templ, false, true));
-    ASSERT_TRUE(window.m_doc->path().empty());
+    ASSERT_TRUE(window.document()->path().empty());
     EXPECT_TRUE(command(window, 33248));
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_EQ(toUtf8(prompts.warnings[0]),
@@ -259,7 +259,7 @@ TEST_F(FileCommandsTest, AttachingToAnUntitledScoreOnlyWarns)
         EXPECT_TRUE(command(saved, 33248));
         ASSERT_EQ(prompts.warnings.size(), 1u) << c.path;
         EXPECT_EQ(toUtf8(prompts.warnings[0]), c.warning);
-        EXPECT_TRUE(saved.m_ui_state->m_attached_audio_path.empty()) << c.path;
+        EXPECT_TRUE(saved.uiState().m_attached_audio_path.empty()) << c.path;
     }
 }
 
@@ -299,10 +299,10 @@ TEST_F(FileCommandsTest, PageSetupPresetsThePaperAndWritesOneUndoStep)
         layout.m_page_width = c.width;
         layout.m_page_height = c.height;
         Page_setup_values seen;
-        window.m_run_page_setup_dialog = [&](Page_setup_values& values) {
+        window.setPageSetupDialogRunner([&](Page_setup_values& values) {
             seen = values;
             return false;
-        };
+        });
         window.pageSetupCommand();
         SCOPED_TRACE(c.width);
         if (c.paper == nullptr) {
@@ -314,18 +314,18 @@ TEST_F(FileCommandsTest, PageSetupPresetsThePaperAndWritesOneUndoStep)
         EXPECT_EQ(seen.landscape, c.landscape);
         EXPECT_EQ(seen.width, pointsToThousandths(c.width));
     }
-    EXPECT_FALSE(window.m_doc->isModified()) << "cancelled";
+    EXPECT_FALSE(window.document()->isModified()) << "cancelled";
 
     const float oldLeft = window.currentLayout()->m_left_margin, oldTop = window.currentLayout()->m_top_margin;
     ASSERT_FALSE(oldLeft == 45.0f && oldTop == 72.0f);
-    window.m_run_page_setup_dialog = [](Page_setup_values& values) {
+    window.setPageSetupDialogRunner([](Page_setup_values& values) {
         values.left = 625;
         values.top = 1000;
         return true;
-    };
+    });
     window.pageSetupCommand();
-    EXPECT_TRUE(window.m_doc->isModified());
-    const Core_packet* control = window.m_doc->model().layoutControlPacket(window.currentLayout()->m_layout_index);
+    EXPECT_TRUE(window.document()->isModified());
+    const Core_packet* control = window.document()->model().layoutControlPacket(window.currentLayout()->m_layout_index);
     ASSERT_NE(control, nullptr);
     float left = 0, top = 0;
     ASSERT_EQ(control->getFloat(PROP_LEFT_MARGIN, left), kPacketOk);
@@ -334,7 +334,7 @@ TEST_F(FileCommandsTest, PageSetupPresetsThePaperAndWritesOneUndoStep)
     EXPECT_EQ(top, 72.0f);
     EXPECT_EQ(window.currentLayout()->m_left_margin, 45.0f);
     window.undoCommand();
-    control = window.m_doc->model().layoutControlPacket(window.currentLayout()->m_layout_index);
+    control = window.document()->model().layoutControlPacket(window.currentLayout()->m_layout_index);
     EXPECT_EQ(window.currentLayout()->m_left_margin, oldLeft) << "one undo step puts both back";
     EXPECT_EQ(window.currentLayout()->m_top_margin, oldTop);
 }
@@ -345,8 +345,8 @@ TEST_F(FileCommandsTest, WithoutAPrinterPageSetupAndPrintSaySo)
     QelScoreWindow window;
     open(window);
     bool shown = false;
-    window.m_run_page_setup_dialog = [&](Page_setup_values&) { return shown = true; };
-    window.m_run_print_dialog = [&](Print_dialog_values&) { return shown = true; };
+    window.setPageSetupDialogRunner([&](Page_setup_values&) { return shown = true; });
+    window.setPrintDialogRunner([&](Print_dialog_values&) { return shown = true; });
     window.pageSetupCommand();
     window.printCommand();
     EXPECT_FALSE(shown);
@@ -386,14 +386,14 @@ TEST_F(FileCommandsTest, PrintSendsTheChosenPagesAndCopiesToThePrinter)
     QelScoreWindow window;
     open(window);
     Print_dialog_values offered;
-    window.m_run_print_dialog = [&](Print_dialog_values& values) {
+    window.setPrintDialogRunner([&](Print_dialog_values& values) {
         offered = values;
         values.printer = 1;
         values.page_numbers = true;
         values.from = values.to = 1;
         values.copies = 3;
         return true;
-    };
+    });
     EXPECT_TRUE(command(window, 32808));
     EXPECT_EQ(offered.printers, (std::vector<ustring>{u"Fake", u"Other"}));
     EXPECT_EQ(offered.printer, 0) << "the default printer";
@@ -446,7 +446,7 @@ TEST_F(FileCommandsTest, APartViewPrintsItsOwnPagesOnly)
     setPrintService(platform::print::makeFakePrintService(folder, {"Fake"}));
     QelScoreWindow window;
     open(window);
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     Core_packet parts(PACKET_LAYOUT_CONTROL);
     ASSERT_EQ(parts.setString(PROP_LAYOUT_NAME, u"Parts"), kPacketOk);
     ASSERT_EQ(parts.setBool(PROP_PART_LAYOUT, true), kPacketOk);
@@ -455,14 +455,14 @@ TEST_F(FileCommandsTest, APartViewPrintsItsOwnPagesOnly)
     // The last view is the second part's.
     const std::uint32_t partView = static_cast<std::uint32_t>(model.viewCount() - 1);
     ASSERT_TRUE(model.layoutAt(partView)->m_part_layout);
-    window.m_ui_state->m_layout_index = partView;
+    window.uiState().m_layout_index = partView;
     Score_model copy;
     copy = model;
     ustring error;
     ASSERT_TRUE(pasteupViewForPrint(copy, partView, error));
     const std::size_t partPages = copy.layoutAt(partView)->m_pages.size();
 
-    window.m_run_print_dialog = [](Print_dialog_values&) { return true; };
+    window.setPrintDialogRunner([](Print_dialog_values&) { return true; });
     window.printCommand();
     test_support::waitUntil([] { return runningPrintJobCount() == 0; });
     int pdfs = 0;

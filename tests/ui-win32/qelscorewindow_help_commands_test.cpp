@@ -69,8 +69,8 @@ protected:
     void TearDown() override
     {
         lockedAppPreferences()->m_language = savedLanguage;
-        if (window.m_doc != nullptr)
-            window.m_doc->markSaved();
+        if (window.document() != nullptr)
+            window.document()->markSaved();
     }
     fs::path help() const { return fs::path(toUtf8(support.root)) / "Help"; }
     std::string helpFile(const std::string& name) const { return (help() / name).string(); }

@@ -102,7 +102,7 @@ TEST_F(ScoreWindowMenusXTest, EditingKeysGoToThePacketEditorOrTextEditing)
     Recording_window window;
     openShown(window);
     Fake_packet_editor editor;
-    window.m_packet_editor_keys = &editor;
+    window.setPacketEditorKeys(&editor);
 
     // The editor acts on its own list: the key is spent there.
     EXPECT_TRUE(window.translateWindowAccelerators(key('c', win::kControl)));
@@ -113,20 +113,20 @@ TEST_F(ScoreWindowMenusXTest, EditingKeysGoToThePacketEditorOrTextEditing)
     EXPECT_TRUE(window.actions.empty());
 
     // In-place text editing: table 138 stands aside, table 137 still serves.
-    window.m_packet_editor_keys = nullptr;
-    window.m_ui_state->m_inplace_active = true;
+    window.setPacketEditorKeys(nullptr);
+    window.uiState().m_inplace_active = true;
     EXPECT_FALSE(window.translateWindowAccelerators(key('c', win::kControl)));
     EXPECT_FALSE(window.translateWindowAccelerators(key('1', win::kAlt)));
-    ASSERT_TRUE(window.m_doc->model().setDebuggingFlags(3));
-    const std::size_t undoSteps = window.m_doc->model().undoStack().size();
+    ASSERT_TRUE(window.document()->model().setDebuggingFlags(3));
+    const std::size_t undoSteps = window.document()->model().undoStack().size();
     // Ctrl+Z is table 137's, but the undo leaves the text being edited alone.
     EXPECT_TRUE(window.translateWindowAccelerators(key('z', win::kControl)));
-    EXPECT_EQ(window.m_doc->model().undoStack().size(), undoSteps);
+    EXPECT_EQ(window.document()->model().undoStack().size(), undoSteps);
     EXPECT_TRUE(window.actions.empty());
 
-    window.m_ui_state->m_inplace_active = false;
+    window.uiState().m_inplace_active = false;
     EXPECT_TRUE(window.translateWindowAccelerators(key('z', win::kControl)));
-    EXPECT_EQ(window.m_doc->model().undoStack().size(), undoSteps - 1) << "Ctrl+Z undid the edit";
+    EXPECT_EQ(window.document()->model().undoStack().size(), undoSteps - 1) << "Ctrl+Z undid the edit";
     EXPECT_TRUE(window.translateWindowAccelerators(key('c', win::kControl)));
     EXPECT_TRUE(window.translateWindowAccelerators(key('1', win::kAlt)));
     EXPECT_EQ(window.actions, (std::vector<std::int32_t>{66, 442}));
@@ -171,7 +171,7 @@ TEST_F(ScoreWindowMenusXTest, CloseQuitAndTheCloseBoxRunThePostedClosePath)
         SCOPED_TRACE(c.what);
         QelScoreWindow window;
         openShown(window);
-        window.m_doc->countChange();
+        window.document()->countChange();
         prompts.answers = {QelAnswer::No};
         prompts.asked.clear();
         if (c.command != 0)
@@ -305,7 +305,7 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
     });
     script->then([&] { return !window.actions.empty(); });
     script->then([&] {
-        EXPECT_TRUE(window.m_ui_state->m_show_drag_handles) << "handles on";
+        EXPECT_TRUE(window.uiState().m_show_drag_handles) << "handles on";
         openTitle(2);
         return true;
     });
@@ -342,7 +342,7 @@ TEST_F(ScoreWindowMenusXTest, MenusOpenWithTheirStatesAndRunTheirCommands)
     script->then([&] { return window.actions.size() == 2; });
     ASSERT_TRUE(display->runUntil([&] { return script->finished(); }, 60000));
     EXPECT_EQ(window.actions, (std::vector<std::int32_t>{86, 86})) << "the menu item, then Ctrl+L";
-    EXPECT_FALSE(window.m_ui_state->m_show_drag_handles) << "handles off again";
+    EXPECT_FALSE(window.uiState().m_show_drag_handles) << "handles off again";
 }
 
 TEST_F(ScoreWindowMenusXTest, ClientMessagesOfOtherClientsAreNoWindowMessages)
@@ -351,7 +351,7 @@ TEST_F(ScoreWindowMenusXTest, ClientMessagesOfOtherClientsAreNoWindowMessages)
     openShown(window);
     win::Window& frame = *window.frameWindow();
     int captions = 0;
-    window.m_on_caption = [&](const ustring&) { ++captions; };
+    window.setCaptionHandler([&](const ustring&) { ++captions; });
     // Another client sends what would be WM_COMMAND "Copy" and WM_USER+11.
     xcb_connection_t* conn = xcb_connect(server->displayName().c_str(), nullptr);
     ASSERT_EQ(xcb_connection_has_error(conn), 0);
@@ -362,7 +362,7 @@ TEST_F(ScoreWindowMenusXTest, ClientMessagesOfOtherClientsAreNoWindowMessages)
         event.window = frame.id();
         event.type = XCB_ATOM_WM_COMMAND;
         event.data.data32[0] = message;
-        event.data.data32[1] = message == kMsgCommand ? 32786 : std::uint32_t(window.m_doc->model().documentId());
+        event.data.data32[1] = message == kMsgCommand ? 32786 : std::uint32_t(window.document()->model().documentId());
         xcb_send_event(conn, 0, frame.id(), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
     }
     // A round trip of the other client: the server has sent its events on

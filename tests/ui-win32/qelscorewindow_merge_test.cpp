@@ -36,7 +36,7 @@ protected:
     // A copy of the window's own score, named as a received score is.
     static Score_model namedCopy(const QelScoreWindow& window, const std::u16string& name)
     {
-        Score_model other = window.m_doc->model();
+        Score_model other = window.document()->model();
         unit_vector units(name.begin(), name.end());
         other.setDocumentName(units);
         return other;
@@ -59,20 +59,20 @@ TEST_F(ScoreWindowMergeTest, RefusedWithoutADocumentWhileAnOpenWaitsAndForAnUnto
     ASSERT_TRUE(fresh.openDocument(u"", false, false));
     ASSERT_TRUE(fresh.hasPristineDocument());
     fresh.refreshLayoutAndView();
-    const Core_packet_list fresh_measures = fresh.m_doc->model().metapart().packetList();
+    const Core_packet_list fresh_measures = fresh.document()->model().metapart().packetList();
     EXPECT_FALSE(fresh.mergeScore(namedCopy(fresh, u"Other")));
-    EXPECT_TRUE(fresh.m_doc->model().metapart().packetList() == fresh_measures);
-    EXPECT_EQ(fresh.m_doc->changeCount(), 0);
+    EXPECT_TRUE(fresh.document()->model().metapart().packetList() == fresh_measures);
+    EXPECT_EQ(fresh.document()->changeCount(), 0);
 
     QelScoreWindow waiting;
     ASSERT_TRUE(waiting.openDocument(support.scratchCopy("Waiting.scrivo"), false, false));
-    waiting.m_pending_open_flag = true;
+    waiting.setPendingOpenFlag(true);
     // The layout's refresh alone leaves the lists as they are after it.
     waiting.refreshLayoutAndView();
-    const Core_packet_list waiting_measures = waiting.m_doc->model().metapart().packetList();
+    const Core_packet_list waiting_measures = waiting.document()->model().metapart().packetList();
     EXPECT_FALSE(waiting.mergeScore(namedCopy(waiting, u"Other")));
-    EXPECT_TRUE(waiting.m_doc->model().metapart().packetList() == waiting_measures);
-    waiting.m_pending_open_flag = false;
+    EXPECT_TRUE(waiting.document()->model().metapart().packetList() == waiting_measures);
+    waiting.setPendingOpenFlag(false);
     EXPECT_TRUE(presenter.messages.empty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(ScoreWindowMergeTest, AReceivedScoreReplacesTheMusicAsAStepThatUndoes)
 {
     QelScoreWindow window;
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Target.scrivo"), false, false));
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     const std::size_t parts = model.partCount();
     // The received score: the window's own with every note on one pitch, so
     // that the transfer visibly replaces the notes.
@@ -113,7 +113,7 @@ TEST_F(ScoreWindowMergeTest, AReceivedScoreReplacesTheMusicAsAStepThatUndoes)
 
     ASSERT_TRUE(window.mergeScore(other));
     EXPECT_TRUE(presenter.messages.empty());
-    EXPECT_EQ(window.m_doc->changeCount(), 1);
+    EXPECT_EQ(window.document()->changeCount(), 1);
     EXPECT_EQ(toUtf8(window.caption()), "Target* - Scrivo");
     EXPECT_EQ(model.partCount(), parts) << "every part found its own by track uuid";
     EXPECT_EQ(notesOf(model, true), notes) << "the received music replaced the window's";
@@ -128,7 +128,7 @@ TEST_F(ScoreWindowMergeTest, UnmatchedPartsAreAddedEachAsAStepBeforeThePaste)
 {
     QelScoreWindow window;
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Target.scrivo"), false, false));
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     const std::size_t parts = model.partCount();
     ASSERT_GT(parts, 0u);
     Score_model other = namedCopy(window, u"Other");

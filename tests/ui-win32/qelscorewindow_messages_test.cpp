@@ -82,9 +82,9 @@ TEST_F(ScoreWindowMessagesXTest, HandedOverPathOpensAndTheCloseModesKeepOrEndThe
     EXPECT_TRUE(window.onWindowMessage(kMsgOpenHandedOver, 0, 0));
     ASSERT_TRUE(window.hasDocument());
     EXPECT_FALSE(window.hasPendingOpen());
-    EXPECT_EQ(window.m_doc->displayName(), u"etude-for-two");
+    EXPECT_EQ(window.document()->displayName(), u"etude-for-two");
 
-    EXPECT_FALSE(window.m_doc->path().empty());
+    EXPECT_FALSE(window.document()->path().empty());
 
     // wParam 1: the path is the base of a new untitled document.
     {
@@ -92,8 +92,8 @@ TEST_F(ScoreWindowMessagesXTest, HandedOverPathOpensAndTheCloseModesKeepOrEndThe
         window.takeHandOver(listed, false);
         EXPECT_TRUE(window.onWindowMessage(kMsgOpenHandedOver, 1, 0));
         ASSERT_TRUE(window.hasDocument());
-        EXPECT_TRUE(window.m_doc->path().empty()) << "saving asks for a path";
-        EXPECT_NE(window.m_doc->displayName(), u"listed");
+        EXPECT_TRUE(window.document()->path().empty()) << "saving asks for a path";
+        EXPECT_NE(window.document()->displayName(), u"listed");
     }
 
     // Mode 2 gives up the document and keeps the window.
@@ -129,7 +129,7 @@ TEST_F(ScoreWindowMessagesXTest, MirroredSettingsComeFromThePreferencesAndGoBack
     }
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
-    const UI_state& state = *window.m_ui_state;
+    const UI_state& state = window.uiState();
     EXPECT_TRUE(state.m_show_docked_piano);
     EXPECT_FALSE(state.m_show_docked_palette);
     EXPECT_TRUE(state.m_show_handwriting_panel);
@@ -138,12 +138,12 @@ TEST_F(ScoreWindowMessagesXTest, MirroredSettingsComeFromThePreferencesAndGoBack
     EXPECT_EQ(state.m_count_in_measures, 2);
     EXPECT_TRUE(state.m_preroll);
     EXPECT_TRUE(state.m_preroll_click);
-    EXPECT_TRUE(window.m_merge_to_arrangio);
+    EXPECT_TRUE(window.mergeToArrangio());
 
-    window.m_ui_state->m_show_docked_piano = false;
-    window.m_ui_state->m_show_docked_fretboard = true;
-    window.m_ui_state->m_count_in_measures = 4;
-    window.m_ui_state->m_metronome_in_record = true;
+    window.uiState().m_show_docked_piano = false;
+    window.uiState().m_show_docked_fretboard = true;
+    window.uiState().m_count_in_measures = 4;
+    window.uiState().m_metronome_in_record = true;
     // Without a document WM_CLOSE copies them back before the window goes.
     EXPECT_TRUE(window.onWindowMessage(kMsgFrameClose, 0, 0));
     EXPECT_TRUE(window.frameDestroyed());
@@ -193,8 +193,8 @@ TEST_F(ScoreWindowMessagesXTest, PreferencesAndThemeMessagesApplyTheRecordInEver
         EXPECT_TRUE(window->ProcessWindowMessage(id, kMsgThemeChanged, 0, 0, result, 0));
     }
     for (QelScoreWindow* window : {&first, &second}) {
-        EXPECT_EQ(window->m_ui_state->m_keyboard_map_name, u"Custom Shortcuts");
-        EXPECT_FALSE(window->m_ui_state->m_echo_entry);
+        EXPECT_EQ(window->uiState().m_keyboard_map_name, u"Custom Shortcuts");
+        EXPECT_FALSE(window->uiState().m_echo_entry);
         EXPECT_NE(themeFills(*window), before) << "the dark theme is loaded";
     }
     EXPECT_EQ(themeFills(first), themeFills(second));
@@ -389,10 +389,10 @@ TEST_F(ScoreWindowMessagesXTest, CtrlEThenAPlayedChordIsStepEnteredWhenTheMidiMe
     setMidiInputMaker(nullptr);
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     auto* entry = dynamic_cast<UI_midi_entry*>(state.m_midi_input.get());
     ASSERT_NE(entry, nullptr) << "the window's state takes the registered controller";
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     Score_part& part = *model.partAt(0);
     const auto part_id = static_cast<std::int32_t>(part.partId());
     state.m_entry_duration = {1, 4};
@@ -476,8 +476,8 @@ TEST_F(ScoreWindowMessagesXTest, CtrlRThenAPlayedNoteIsRecordedIntoThePartWhenRe
     setMidiInputMaker(nullptr);
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
-    UI_state& state = *window.m_ui_state;
-    Score_model& model = window.m_doc->model();
+    UI_state& state = window.uiState();
+    Score_model& model = window.document()->model();
     // The take goes into the first measure, emptied of its notes and rests.
     Score_part& part = *model.partAt(0);
     const std::uint32_t marker = firstMarkerInList(part);
@@ -555,7 +555,7 @@ TEST_F(ScoreWindowMessagesXTest, CtrlRThenAPlayedNoteIsRecordedIntoThePartWhenRe
     EXPECT_EQ(recorded, std::vector<std::uint16_t>{d.toCode()});
     EXPECT_NE(recorded, before);
     // One undo step takes the take back.
-    window.m_doc->model().undo();
+    window.document()->model().undo();
     EXPECT_EQ(pitchesAtCaret(), before);
     destroyMidiInput();
 }

@@ -64,8 +64,8 @@ protected:
     {
         ASSERT_TRUE(window.onCreate(*display));
         ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
-        ensureDefaultChannels(window.m_doc->model(), Core_packet_list());
-        rebuildChannelTable(window.m_doc->model());
+        ensureDefaultChannels(window.document()->model(), Core_packet_list());
+        rebuildChannelTable(window.document()->model());
         app.storedPlacementName = u"MixerWindow";
         app.storedPlacement.left = 10;
         app.storedPlacement.top = 10;
@@ -75,7 +75,7 @@ protected:
     static std::uint32_t firstInstrument(QelScoreWindow& window)
     {
         std::list<Score_instrument> used;
-        usedInstruments(window.m_doc->model(), used);
+        usedInstruments(window.document()->model(), used);
         return used.empty() ? 0 : used.front().m_track_ref;
     }
     static const UI_mixer_strip* stripOf(UI_mixer_console& console, std::uint32_t ref)
@@ -115,7 +115,7 @@ TEST_F(MixerWindowXTest, ShowToggleShowKeepsOneWindowAtItsStoredPlacement)
     ASSERT_NE(view, nullptr);
     auto* console = dynamic_cast<UI_mixer_console*>(view->panel());
     ASSERT_NE(console, nullptr);
-    EXPECT_EQ(console->document(), &window.m_doc->model());
+    EXPECT_EQ(console->document(), &window.document()->model());
     ASSERT_NE(view->window(), nullptr);
     ASSERT_TRUE(display->runUntil([&] { return view->window()->visible(); }, 5000));
     EXPECT_TRUE(waitForSize(*view->window(), 1200, 750)) << "the stored placement";
@@ -147,11 +147,11 @@ TEST_F(MixerWindowXTest, ShowToggleShowKeepsOneWindowAtItsStoredPlacement)
     EXPECT_EQ(window.panels().openPanels().size(), 1u);
 
     // The toolbar takes a copy of the load report of its own.
-    auto* bar = dynamic_cast<UI_toolbar*>(window.m_toolbar_view->panel());
+    auto* bar = dynamic_cast<UI_toolbar*>(window.toolbarView()->panel());
     ASSERT_NE(bar, nullptr);
-    window.m_ui_state->m_load_report.noteMissingTrack(77, u"Horn");
+    window.uiState().m_load_report.noteMissingTrack(77, u"Horn");
     window.setUpToolbar();
-    window.m_ui_state->m_load_report.clear();
+    window.uiState().m_load_report.clear();
     EXPECT_EQ(bar->loadReport().m_mixer_errors, (std::set<std::uint32_t>{77}));
 
     // Closing the document closes the console and stores its switches.
@@ -167,7 +167,7 @@ TEST_F(MixerWindowXTest, AFaderDragAndAMuteClickChangeTheTrackWithoutAnUndoStep)
 {
     QelScoreWindow window;
     open(window);
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     const std::uint32_t track = firstInstrument(window);
     ASSERT_NE(track, 0u);
     window.showMixerCommand();
@@ -226,10 +226,10 @@ TEST_F(MixerWindowXTest, AClickOnAReverbSlotOpensItsEffectWindow)
 {
     QelScoreWindow window;
     open(window);
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     const std::int32_t id = model.documentId();
     // A reverb in the master's first slot; the window the store opens goes.
-    window.m_popup_sources->storeInsertEffect(id, kMasterTrackRef, 1, true, kEffectReverb);
+    window.popupSources()->storeInsertEffect(id, kMasterTrackRef, 1, true, kEffectReverb);
     closeEffectWindowsOfSlot(id, kMasterTrackRef, 1);
     ASSERT_EQ(findEffectWindow(id, kMasterTrackRef, 1), nullptr);
     window.showMixerCommand();

@@ -81,7 +81,7 @@ TEST_F(PacketEditorWindowTest, PartsAddedWhileHiddenRebuildTheChooserOnTheSecond
     const std::int32_t entries = editor.chooser()->count();
     editor.chooser()->choose(3);
     editor.hideEditor();
-    window.m_doc->model().addPart(77);
+    window.document()->model().addPart(77);
     shown();
     EXPECT_EQ(editor.chooser()->count(), entries + 1);
     EXPECT_EQ(editor.chooser()->selection(), 1);

@@ -35,7 +35,7 @@ protected:
         std::intptr_t result = 0;
         return window.ProcessWindowMessage(0, kMsgCommand, commandParam(id), 0, result);
     }
-    Score_model& model() { return window.m_doc->model(); }
+    Score_model& model() { return window.document()->model(); }
     std::uint32_t triggerPart()
     {
         std::uint32_t part = 0;
@@ -51,62 +51,62 @@ protected:
 
 TEST_F(PartCommandsTest, StaffSettingsCancelledChangesNothingAndATriggerInstrumentIsOneUndoStep)
 {
-    window.m_ui_state->m_sel_part_id = 1;
+    window.uiState().m_sel_part_id = 1;
     int runs = 0;
-    window.m_run_staff_settings_dialog = [&](UI_part_setup& record) {
+    window.setStaffSettingsDialogRunner([&](UI_part_setup& record) {
         ++runs;
         EXPECT_EQ(record.partNumber(), 1u);
         return false;
-    };
-    const std::int32_t changes = window.m_doc->changeCount();
+    });
+    const std::int32_t changes = window.document()->changeCount();
     command(32945);
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(window.m_doc->changeCount(), changes);
+    EXPECT_EQ(window.document()->changeCount(), changes);
     EXPECT_FALSE(model().undo()) << "no undo step";
 
     // The flute becomes a trigger instrument (base id 97): the view's
     // "Trigger part" joins the same undo step.
-    window.m_run_staff_settings_dialog = [&](UI_part_setup& record) {
+    window.setStaffSettingsDialogRunner([&](UI_part_setup& record) {
         record.m_instrument.setUInt32(PROP_INSTRUMENT_ID, 97);
         return true;
-    };
+    });
     ASSERT_EQ(triggerPart(), 0u);
     command(32945);
     EXPECT_EQ(triggerPart(), 1u);
-    EXPECT_GT(window.m_doc->changeCount(), changes);
+    EXPECT_GT(window.document()->changeCount(), changes);
     ASSERT_TRUE(model().undo());
     EXPECT_EQ(triggerPart(), 0u);
     EXPECT_FALSE(model().undo()) << "one step for both";
 
     // No part selected: nothing runs.
-    window.m_ui_state->m_sel_part_id = 0;
+    window.uiState().m_sel_part_id = 0;
     runs = 0;
-    window.m_run_staff_settings_dialog = [&](UI_part_setup&) { return ++runs, false; };
+    window.setStaffSettingsDialogRunner([&](UI_part_setup&) { return ++runs, false; });
     command(32945);
     EXPECT_EQ(runs, 0);
 }
 
 TEST_F(PartCommandsTest, ChangeInstrumentEntersTheUseInstrumentMode)
 {
-    window.m_ui_state->m_sel_part_id = 2;
+    window.uiState().m_sel_part_id = 2;
     std::int32_t asked = 0;
-    window.m_run_change_instrument_dialog = [&](std::int32_t part, std::uint32_t& ref, std::int32_t& channel,
-                                                std::int32_t& scope) {
-        asked = part;
-        ref = 10003;
-        channel = 5;
-        scope = 4;
-        return true;
-    };
+    window.setChangeInstrumentDialogRunner(
+        [&](std::int32_t part, std::uint32_t& ref, std::int32_t& channel, std::int32_t& scope) {
+            asked = part;
+            ref = 10003;
+            channel = 5;
+            scope = 4;
+            return true;
+        });
     command(33592);
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(window.m_ui_state->m_uimode, kModeUseInstrument);
-    EXPECT_EQ(window.m_ui_state->m_entry_useinst_track_refs, (std::vector<std::uint32_t>{10003}));
-    EXPECT_EQ(window.m_ui_state->m_entry_useinst_channel, 5u);
-    EXPECT_EQ(window.m_ui_state->m_entry_useinst_apply, 4);
+    EXPECT_EQ(window.uiState().m_uimode, kModeUseInstrument);
+    EXPECT_EQ(window.uiState().m_entry_useinst_track_refs, (std::vector<std::uint32_t>{10003}));
+    EXPECT_EQ(window.uiState().m_entry_useinst_channel, 5u);
+    EXPECT_EQ(window.uiState().m_entry_useinst_apply, 4);
 
     // A part the score does not have: no dialog.
-    window.m_ui_state->m_sel_part_id = 42;
+    window.uiState().m_sel_part_id = 42;
     asked = 0;
     command(33592);
     EXPECT_EQ(asked, 0);
@@ -115,11 +115,11 @@ TEST_F(PartCommandsTest, ChangeInstrumentEntersTheUseInstrumentMode)
 TEST_F(PartCommandsTest, LayoutOptionsOnlyForAViewTheScoreHas)
 {
     std::vector<std::size_t> opened;
-    window.m_run_command_dialog = [&](Dialog& dialog) {
+    window.setCommandDialogRunner([&](Dialog& dialog) {
         if (auto* layout = dynamic_cast<QelLayoutDlg*>(&dialog))
             opened.push_back(layout->view());
         return kIdCancel;
-    };
+    });
     // The demo: the full score, then the views of its other layouts.
     const std::size_t views = model().viewCount();
     ASSERT_GE(views, 2u);
@@ -155,13 +155,13 @@ TEST_F(PartCommandsTest, PluginManagerConfirmedRebuildsTheInstrumentPalettes)
 {
     auto interfaces = std::make_unique<Fake_interfaces>();
     Fake_interfaces& panels = *interfaces;
-    window.m_interfaces = std::move(interfaces);
+    window.setInterfaces(std::move(interfaces));
     int answer = kIdCancel;
     int shown = 0;
-    window.m_run_command_dialog = [&](Dialog& dialog) {
+    window.setCommandDialogRunner([&](Dialog& dialog) {
         shown += dynamic_cast<QelEditVstEnableDlg*>(&dialog) != nullptr;
         return answer;
-    };
+    });
     const int visibility = panels.visibilityUpdates;
     command(33249);
     EXPECT_EQ(shown, 1);

@@ -103,7 +103,7 @@ TEST_F(ScorePartsXTest, ADraggedRowAndAHiddenPartReachThePageAndEachUndoTakesOne
     QelScoreWindow window;
     openShown(window);
     win::Window& frame = *window.frameWindow();
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     ASSERT_EQ(model.partCount(), 2u);
     ASSERT_TRUE(matchesPicture(frame, "score_parts_before.png", kPageTolerance)) << "flute above cello";
 

@@ -141,11 +141,11 @@ TEST_F(PlaybackWindowXTest, ContinuousViewFollowsClearOfTheHeaderOnceTheScrollBa
     Score_layout& layout = *window.currentLayout();
     ASSERT_TRUE(layout.isContinuous());
     QelScoreView& view = *window.view();
-    const UI_state& state = *window.m_ui_state;
+    const UI_state& state = window.uiState();
 
     // Our document plays at measure 120, far right of the view.
     constexpr std::uint32_t kMeasure = 120;
-    control.playingId = window.m_doc->model().documentId();
+    control.playingId = window.document()->model().documentId();
     control.display.playing = true;
     control.display.display_position = Score_pos(kMeasure, 0, 1);
 

@@ -158,19 +158,19 @@ TEST_F(PdfCommandsTest, TheChosenNameGetsOnePdfAndFailuresAreShown)
     window.printToPdfCommand();  // cancelled: no job
     ASSERT_EQ(prompts.offeredPaths.size(), 1u);
     EXPECT_EQ(fs::path(toUtf8(prompts.offeredPaths[0])).filename(), "Score.pdf");
-    EXPECT_FALSE(window.m_pdf_jobs && window.m_pdf_jobs->size() > 0);
+    EXPECT_FALSE(window.pdfJobs() && window.pdfJobs()->size() > 0);
 
     prompts.savePaths = {support.scratch + u"/Score", support.scratch + u"/missing/Out.pdf"};
     window.printToPdfCommand();
     window.printPartsToPdfCommand();
-    ASSERT_TRUE(window.m_pdf_jobs);
-    window.m_pdf_jobs->waitAll();
+    ASSERT_TRUE(window.pdfJobs());
+    window.pdfJobs()->waitAll();
     window.OnIdle();
     EXPECT_TRUE(fs::exists(toUtf8(support.scratch) + "/Score.pdf"));
     EXPECT_FALSE(fs::exists(toUtf8(support.scratch) + "/Score.pdf.pdf"));
     ASSERT_EQ(prompts.warnings.size(), 1u);
     EXPECT_NE(toUtf8(prompts.warnings[0]).find("Out.pdf"), std::string::npos);
-    EXPECT_EQ(window.m_pdf_jobs->size(), 0u);
+    EXPECT_EQ(window.pdfJobs()->size(), 0u);
 }
 
 }  // namespace

@@ -91,23 +91,23 @@ TEST_F(WindowRecoveryTest, OpenEditSaveAndCloseKeepTheFilesInStep)
     QelScoreWindow window;
     const ustring path = support.scratchCopy("etude-for-two.scrivo");
     ASSERT_TRUE(window.openDocument(path, false, false));
-    const std::uint32_t number = window.m_doc->recoveryNumber();
+    const std::uint32_t number = window.document()->recoveryNumber();
     ASSERT_EQ(number, 1u);
     EXPECT_EQ(documentRefPath(number), path);
     EXPECT_TRUE(fs::is_regular_file(folderOf(number) / "saved.scrivo")) << "the set-up's copy";
     EXPECT_TRUE(isOpenMark(number));
     EXPECT_FALSE(hasRecoverableDocuments()) << "nothing changed yet";
 
-    edit(window.m_doc->model());
+    edit(window.document()->model());
     EXPECT_TRUE(fs::exists(folderOf(number) / "000000.sdelta"));
     EXPECT_TRUE(hasRecoverableDocuments());
 
     ustring error;
-    ASSERT_TRUE(window.m_doc->saveScore(path, error)) << toUtf8(error);
+    ASSERT_TRUE(window.document()->saveScore(path, error)) << toUtf8(error);
     EXPECT_FALSE(hasRecoveryDeltas(number)) << "a save clears the deltas";
     EXPECT_EQ(bytesOf(folderOf(number) / "saved.scrivo"), bytesOf(toUtf8(path))) << "and copies the saved file";
     EXPECT_TRUE(isOpenMark(number));
-    edit(window.m_doc->model());
+    edit(window.document()->model());
     EXPECT_TRUE(hasRecoveryDeltas(number)) << "edits after the save write deltas again";
 
     // Closing without saving: the mark goes, and the deltas.
@@ -119,10 +119,10 @@ TEST_F(WindowRecoveryTest, OpenEditSaveAndCloseKeepTheFilesInStep)
 
     // The same path again gets the same number; a new document a new one.
     ASSERT_TRUE(window.openDocument(path, false, false));
-    EXPECT_EQ(window.m_doc->recoveryNumber(), number);
+    EXPECT_EQ(window.document()->recoveryNumber(), number);
     QelScoreWindow other;
     ASSERT_TRUE(other.openDocument(u"", false, false));
-    EXPECT_EQ(other.m_doc->recoveryNumber(), 2u);
+    EXPECT_EQ(other.document()->recoveryNumber(), 2u);
     EXPECT_TRUE(isOpenMark(2));
 }
 
@@ -134,21 +134,21 @@ TEST_F(WindowRecoveryTest, SaveAndCloseClearTheDeltasStillQueued)
     QelScoreWindow window;
     const ustring path = support.scratchCopy("etude-for-two.scrivo");
     ASSERT_TRUE(window.openDocument(path, false, false));
-    const std::uint32_t number = window.m_doc->recoveryNumber();
+    const std::uint32_t number = window.document()->recoveryNumber();
     ASSERT_NE(number, 0u);
     for (int i = 0; i < kEdits; ++i)
-        queueEdit(window.m_doc->model());
+        queueEdit(window.document()->model());
     ustring error;
-    ASSERT_TRUE(window.m_doc->saveScore(path, error)) << toUtf8(error);
-    window.m_doc->model().finishRecoveryWrites();
+    ASSERT_TRUE(window.document()->saveScore(path, error)) << toUtf8(error);
+    window.document()->model().finishRecoveryWrites();
     EXPECT_FALSE(hasRecoveryDeltas(number)) << "a queued delta landed after the save";
 
     for (int i = 0; i < kEdits; ++i)
-        queueEdit(window.m_doc->model());
+        queueEdit(window.document()->model());
     prompts.answers = {QelAnswer::No};
     window.closeDocument(kCloseKeepWindow);
-    if (window.m_doc != nullptr)
-        window.m_doc->model().finishRecoveryWrites();
+    if (window.document() != nullptr)
+        window.document()->model().finishRecoveryWrites();
     EXPECT_FALSE(hasRecoveryDeltas(number)) << "a queued delta landed after the close";
 }
 
@@ -159,8 +159,8 @@ TEST_F(WindowRecoveryTest, RecoveredDocumentIsAskedAboutAndNumberedAnew)
     {
         QelScoreWindow killed;
         ASSERT_TRUE(killed.openDocument(path, false, false));
-        edit(killed.m_doc->model());
-        killed.m_doc->m_model->setRecovery(0, ustring());  // as if the process ended here
+        edit(killed.document()->model());
+        killed.document()->m_model->setRecovery(0, ustring());  // as if the process ended here
     }
     std::vector<std::uint32_t> numbers;
     recoverableDocuments(numbers);
@@ -179,8 +179,8 @@ TEST_F(WindowRecoveryTest, RecoveredDocumentIsAskedAboutAndNumberedAnew)
     QelScoreWindow recovered;
     prompts.answers = {QelAnswer::Yes};
     ASSERT_TRUE(recovered.openDocument(rebuilt, false, false));
-    EXPECT_EQ(recovered.m_doc->recoveryNumber(), 2u);
-    EXPECT_TRUE(recovered.m_doc->path().empty()) << "a recovered document is untitled";
+    EXPECT_EQ(recovered.document()->recoveryNumber(), 2u);
+    EXPECT_TRUE(recovered.document()->path().empty()) << "a recovered document is untitled";
     // Marked for forced recovery: its saved copy holds the recovered edit.
     EXPECT_TRUE(hasRecoverableDocuments());
     numbers.clear();

@@ -77,7 +77,7 @@ protected:
     static std::map<std::uint32_t, ustring> ruleSets(QelScoreWindow& window)
     {
         std::map<std::uint32_t, ustring> names;
-        readRulesNames(window.m_doc->model(), names);
+        readRulesNames(window.document()->model(), names);
         return names;
     }
 
@@ -126,8 +126,8 @@ TEST_F(RulesWindowXTest, UseRulesNewEditTitleUndoAndDelete)
     QelScoreWindow window;
     openShown(window);
     window.performAction(ENUM_UI_COMMAND_OPUR, true);
-    ASSERT_TRUE(window.m_use_rules_dlg);
-    QelUseRulesDlg& dialog = *window.m_use_rules_dlg;
+    ASSERT_TRUE(window.useRulesDialog());
+    QelUseRulesDlg& dialog = *window.useRulesDialog();
     ASSERT_TRUE(display->runUntil([&] { return dialog.isVisible() && dialog.painted(); }, 5000));
     EXPECT_EQ(dialog.selectedRulesId(), 0u) << "no rule sets yet";
     // "Edit..." without a selection does nothing.
@@ -154,12 +154,12 @@ TEST_F(RulesWindowXTest, UseRulesNewEditTitleUndoAndDelete)
     EXPECT_EQ(window.panels().rulesEditors().size(), 1u);
 
     // A saved name retitles the window after the save's 940.
-    const std::size_t undoBefore = window.m_doc->model().undoCount();
+    const std::size_t undoBefore = window.document()->model().undoCount();
     editor->m_name_box->setText(u"Swing");
     editor->m_focus_area = editor->m_name_box;
     editor->applyControlValues();
     view->serviceRequests();
-    EXPECT_EQ(window.m_doc->model().undoCount(), undoBefore + 1);
+    EXPECT_EQ(window.document()->model().undoCount(), undoBefore + 1);
     EXPECT_EQ(ruleSets(window).at(id), u"Swing");
     EXPECT_TRUE(
         display->runUntil([&] { return wmName(server->displayName(), view->window()->id()) == "Swing"; }, 5000));
@@ -169,7 +169,7 @@ TEST_F(RulesWindowXTest, UseRulesNewEditTitleUndoAndDelete)
     EXPECT_EQ(editorOf(view)->m_name_box->m_text, ruleSets(window).at(id));
 
     // 958 deletes the set and closes its editor.
-    window.m_ui_state->m_editrules_rules_id = id;
+    window.uiState().m_editrules_rules_id = id;
     window.performAction(ENUM_UI_COMMAND_DERS, true);
     EXPECT_TRUE(ruleSets(window).empty());
     EXPECT_TRUE(window.panels().rulesEditors().empty());
@@ -191,7 +191,7 @@ TEST_F(RulesWindowXTest, ImportIsAllOrNothingAndExportReportsItsFailure)
 {
     QelScoreWindow window;
     openShown(window);
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     const std::size_t undoBefore = model.undoCount();
     const ustring swing = writeRules("in/Swing.prules", templateBytes());
     const ustring straight = writeRules("in/Straight.prules", templateBytes());
@@ -221,7 +221,7 @@ TEST_F(RulesWindowXTest, ImportIsAllOrNothingAndExportReportsItsFailure)
     EXPECT_EQ(sets.begin()->second, u"Swing");
 
     // Export proposes the set's name and writes its rules text.
-    window.m_ui_state->m_editrules_rules_id = swingId;
+    window.uiState().m_editrules_rules_id = swingId;
     const ustring out = support.scratch + u"/out/Exported.prules";
     std::filesystem::create_directories(std::filesystem::path(toUtf8(support.scratch)) / "out");
     prompts.savePaths.push_back(out);
@@ -253,12 +253,12 @@ TEST_F(RulesWindowXTest, ImportIsAllOrNothingAndExportReportsItsFailure)
     ::chmod(locked.c_str(), 0755);
 
     // No set with the id: no dialog at all.
-    window.m_ui_state->m_editrules_rules_id = 9999;
+    window.uiState().m_editrules_rules_id = 9999;
     window.performAction(ENUM_UI_COMMAND_EXRS, true);
     EXPECT_EQ(prompts.offeredPaths.size(), 1u + unwritable.size());
 
     // An editor of an imported set is titled "Ruleset" once an undo takes the set away.
-    window.m_ui_state->m_editrules_rules_id = swingId;
+    window.uiState().m_editrules_rules_id = swingId;
     window.performAction(ENUM_UI_COMMAND_OPRE, true);
     ASSERT_EQ(window.panels().rulesEditors().size(), 1u);
     QelPanelView* view = *window.panels().rulesEditors().begin();
@@ -275,10 +275,10 @@ TEST_F(RulesWindowXTest, DialogListFollowsTheDocumentAndUseStartsTheMode)
 {
     QelScoreWindow window;
     openShown(window);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     window.performAction(ENUM_UI_COMMAND_OPUR, true);
-    ASSERT_TRUE(window.m_use_rules_dlg);
-    QelUseRulesDlg& dialog = *window.m_use_rules_dlg;
+    ASSERT_TRUE(window.useRulesDialog());
+    QelUseRulesDlg& dialog = *window.useRulesDialog();
     ASSERT_TRUE(display->runUntil([&] { return dialog.isVisible() && dialog.painted(); }, 5000));
 
     // No rule sets: an empty list, and "Use" only hides the dialog.

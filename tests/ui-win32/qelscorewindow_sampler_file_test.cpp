@@ -57,10 +57,10 @@ TEST(SamplerFileCommandTest, AFolderOfTwoSamplesGetsPackFilesTheCatalogueReadsBa
     registerDispatcher(&dispatcher);
     QelScoreWindow window;
     const ustring kit = utf8StringToWide((root / "Kit").string());
-    window.m_choose_sampler_folder = [&](ustring& folder) {
+    window.setSamplerFolderChooser([&](ustring& folder) {
         folder = kit;
         return true;
-    };
+    });
     window.onCommand(32839);
     registerDispatcher(nullptr);
     EXPECT_EQ(dispatcher.folders, std::vector<ustring>{kit}) << "also without a document";
@@ -79,7 +79,7 @@ TEST(SamplerFileCommandTest, AFolderOfTwoSamplesGetsPackFilesTheCatalogueReadsBa
         ::unsetenv("XDG_DATA_HOME");
     fs::remove_all(root);
 
-    window.m_choose_sampler_folder = [](ustring&) { return false; };
+    window.setSamplerFolderChooser([](ustring&) { return false; });
     registerDispatcher(&dispatcher);
     window.onCommand(32839);
     registerDispatcher(nullptr);

@@ -24,7 +24,7 @@ protected:
     void openChanged(QelScoreWindow& window, const std::string& name = "etude-for-two.scrivo")
     {
         ASSERT_TRUE(window.openDocument(support.scratchCopy(name), false, false));
-        window.m_doc->countChange();
+        window.document()->countChange();
         window.updateWindowTitle();
     }
 
@@ -54,18 +54,18 @@ private:
 TEST_F(ScoreWindowTest, CaptionCarriesTheNameTheMarkAndTheProduct)
 {
     QelScoreWindow window;
-    window.m_has_packet_editor = true;
+    window.setHasPacketEditor(true);
     window.updateWindowTitle();
     EXPECT_EQ(toUtf8(window.caption()), "Scrivo");
     ASSERT_TRUE(window.openDocument(support.scratchCopy("etude-for-two.scrivo"), false, false));
     EXPECT_EQ(toUtf8(window.caption()), "etude-for-two - Scrivo");
     EXPECT_EQ(toUtf8(window.toolbarTitle()), "etude-for-two");
-    window.m_doc->countChange();
+    window.document()->countChange();
     window.updateWindowTitle();
     EXPECT_EQ(toUtf8(window.caption()), "etude-for-two* - Scrivo");
     EXPECT_EQ(toUtf8(window.packetEditorCaption()), "etude-for-two* (packets)");
 
-    window.m_doc->setPath(nullptr, u"Untitled 1");
+    window.document()->setPath(nullptr, u"Untitled 1");
     window.updateWindowTitle();
     EXPECT_EQ(toUtf8(window.caption()), "Untitled 1* - Scrivo");
     EXPECT_EQ(toUtf8(window.packetEditorCaption()), "Untitled 1* (packets)");
@@ -77,8 +77,8 @@ TEST_F(ScoreWindowTest, FirstNewScoreOpensTheLaunchScreenLaterOnesPartsControl)
     QelScoreWindow first;
     first.setFirstWindow(true);
     ASSERT_TRUE(first.openDocument(u"", false, false));
-    EXPECT_TRUE(first.m_doc->m_is_new);
-    EXPECT_TRUE(first.m_ui_state->isLaunchMode());
+    EXPECT_TRUE(first.document()->m_is_new);
+    EXPECT_TRUE(first.uiState().isLaunchMode());
     EXPECT_EQ(toUtf8(first.caption()), "Scrivo");  // launch mode shows no document name
     EXPECT_EQ(app.engineStarts, 1);
     EXPECT_EQ(app.engineWaits, 0);
@@ -88,12 +88,12 @@ TEST_F(ScoreWindowTest, FirstNewScoreOpensTheLaunchScreenLaterOnesPartsControl)
     QelScoreWindow second;
     ASSERT_TRUE(second.openDocument(u"", false, false));
     EXPECT_EQ(app.engineWaits, 1);
-    EXPECT_TRUE(second.m_ui_state->isPartsControlMode());
-    EXPECT_EQ(second.currentLayout(), &second.m_doc->model().partsControlLayout());
+    EXPECT_TRUE(second.uiState().isPartsControlMode());
+    EXPECT_EQ(second.currentLayout(), &second.document()->model().partsControlLayout());
 
     // A later document in the first window does not start the engine again.
     ASSERT_TRUE(first.openDocument(u"", false, false));
-    EXPECT_TRUE(first.m_ui_state->isPartsControlMode());
+    EXPECT_TRUE(first.uiState().isPartsControlMode());
     EXPECT_EQ(app.engineStarts, 1);
 }
 
@@ -158,9 +158,9 @@ TEST_F(ScoreWindowTest, DebugSwitchesComeFromTheDocumentsStoredWord)
     }
     QelScoreWindow window;
     ASSERT_TRUE(window.openDocument(path, false, false));
-    EXPECT_TRUE(window.m_ui_state->m_debug.m_show_object_bounds);
-    EXPECT_FALSE(window.m_ui_state->m_debug.m_show_conn_bounds);
-    EXPECT_TRUE(window.m_ui_state->m_debug.m_show_box_bounds);
+    EXPECT_TRUE(window.uiState().m_debug.m_show_object_bounds);
+    EXPECT_FALSE(window.uiState().m_debug.m_show_conn_bounds);
+    EXPECT_TRUE(window.uiState().m_debug.m_show_box_bounds);
 }
 
 TEST_F(ScoreWindowTest, FailedOpenLeavesTheWindowHiddenAndEmpty)
@@ -176,7 +176,7 @@ TEST_F(ScoreWindowTest, FailedOpenLeavesTheWindowHiddenAndEmpty)
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Keep.scrivo"), false, false));
     EXPECT_FALSE(window.openDocument(support.scratch + u"/missing.scrivo", false, false));
     ASSERT_TRUE(window.hasDocument());
-    EXPECT_EQ(toUtf8(window.m_doc->displayName()), "Keep");
+    EXPECT_EQ(toUtf8(window.document()->displayName()), "Keep");
     EXPECT_TRUE(window.isVisible());
 }
 
@@ -243,7 +243,7 @@ TEST_F(ScoreWindowTest, CloseQuestionsAndTheirAnswers)
         QelScoreWindow window;
         openChanged(window);
         if (c.untitled)
-            window.m_doc->setPath(nullptr, u"Untitled 1");
+            window.document()->setPath(nullptr, u"Untitled 1");
         EXPECT_EQ(window.closeDocument(kCloseWindow), c.closes);
         EXPECT_EQ(window.hasDocument(), !c.closes);
         ASSERT_EQ(prompts.asked.size(), c.questions);
@@ -256,7 +256,7 @@ TEST_F(ScoreWindowTest, CloseQuestionsAndTheirAnswers)
         EXPECT_TRUE(prompts.answers.empty());
         EXPECT_TRUE(prompts.savePaths.empty());
         if (window.hasDocument()) {
-            EXPECT_TRUE(window.m_doc->isModified());
+            EXPECT_TRUE(window.document()->isModified());
         }
     }
 }
@@ -265,18 +265,18 @@ TEST_F(ScoreWindowTest, SaveUndoEditThenCloseAsks)
 {
     QelScoreWindow window;
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Edited.scrivo"), false, false));
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     for (std::uint32_t flags = 1; flags <= 5; ++flags) {
         ASSERT_TRUE(model.setDebuggingFlags(flags));
-        window.m_doc->countChange();
+        window.document()->countChange();
     }
     bool saved = false, cancelled = false;
     ustring error;
     ASSERT_TRUE(window.saveDocument(false, saved, cancelled, error)) << toUtf8(error);
     ASSERT_TRUE(model.undo());
-    window.m_doc->uncountChange();
+    window.document()->uncountChange();
     ASSERT_TRUE(model.setDebuggingFlags(42));
-    window.m_doc->countChange();
+    window.document()->countChange();
     prompts.answers = {QelAnswer::Cancel};
     EXPECT_FALSE(window.closeDocument(kCloseWindow));
     EXPECT_EQ(prompts.asked.size(), 1u);
@@ -288,14 +288,14 @@ TEST_F(ScoreWindowTest, SaveAsToTheSamePathKeepsPathAndTitle)
     QelScoreWindow window;
     const ustring path = support.scratchCopy("Same.scrivo");
     ASSERT_TRUE(window.openDocument(path, false, false));
-    window.m_doc->countChange();
+    window.document()->countChange();
     prompts.savePaths = {path};
     bool saved = false, cancelled = false;
     ustring error;
     EXPECT_TRUE(window.saveDocument(true, saved, cancelled, error));
     EXPECT_TRUE(saved);
-    EXPECT_EQ(window.m_doc->path(), path);
-    EXPECT_FALSE(window.m_doc->isModified());
+    EXPECT_EQ(window.document()->path(), path);
+    EXPECT_FALSE(window.document()->isModified());
     ASSERT_EQ(prompts.offeredPaths.size(), 1u);
     EXPECT_EQ(toUtf8(prompts.offeredPaths[0]), toUtf8(support.scratch) + "/Same.scrivo");
 }
@@ -309,7 +309,7 @@ TEST_F(ScoreWindowTest, ClosingWhilePlayingStopsBeforeTheDocumentIsReleased)
         QelScoreWindow window;
         ASSERT_TRUE(window.openDocument(support.scratchCopy("Playing.scrivo"), false, false));
         playback.playing = true;
-        playback.playingId = window.m_doc->model().documentId();
+        playback.playingId = window.document()->model().documentId();
         if (reopen)
             window.resetForReopen();
         else

@@ -32,7 +32,7 @@ class Video_command_window final : public QelScoreWindow {
 public:
     Video_command_window()
     {
-        m_run_command_dialog = [this](Dialog& dialog) {
+        setCommandDialogRunner([this](Dialog& dialog) {
             ++dialogsRun;
             if (answers.empty()) {
                 ADD_FAILURE() << "dialog " << dialog.templateId() << " not expected";
@@ -41,7 +41,7 @@ public:
             auto answer = answers.front();
             answers.pop_front();
             return answer(dialog);
-        };
+        });
     }
     template <class D>
     void answer(std::function<int(D&)> step)
@@ -71,11 +71,11 @@ protected:
     }
     void TearDown() override
     {
-        if (window.m_doc != nullptr)
-            window.m_doc->markSaved();
+        if (window.document() != nullptr)
+            window.document()->markSaved();
     }
-    UI_state& state() { return *window.m_ui_state; }
-    Score_model& model() { return window.m_doc->model(); }
+    UI_state& state() { return window.uiState(); }
+    Score_model& model() { return window.document()->model(); }
 
     // The flute's measure n as Shift+Right selects it from the measure's start.
     void selectFluteMeasure(std::uint32_t n)

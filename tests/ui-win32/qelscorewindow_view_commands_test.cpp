@@ -54,11 +54,11 @@ protected:
     }
     void TearDown() override
     {
-        if (window.m_doc != nullptr)
-            window.m_doc->markSaved();
+        if (window.document() != nullptr)
+            window.document()->markSaved();
         lockedAppPreferences()->m_transpose_midi_input = savedTranspose;
     }
-    Score_model& model() { return window.m_doc->model(); }
+    Score_model& model() { return window.document()->model(); }
     Score_layout* layout() { return window.currentLayout(); }
     const Core_packet* packet() { return model().layoutControlPacket(layout()->m_layout_index); }
     std::uint16_t packetCode(std::int32_t property)
@@ -122,7 +122,7 @@ TEST_F(ViewCommandsTest, PageModesEmptyTheCachesTheChangeNeeds)
         window.onCommand(c.from);
         markCaches();
         const std::size_t undo = model().undoCount();
-        const std::int32_t changes = window.m_doc->changeCount();
+        const std::int32_t changes = window.document()->changeCount();
         window.onCommand(c.to);
         EXPECT_EQ(layout()->m_page_mode, c.mode);
         EXPECT_EQ(packetCode(PROP_PAGE_MODE), c.mode);
@@ -130,7 +130,7 @@ TEST_F(ViewCommandsTest, PageModesEmptyTheCachesTheChangeNeeds)
         EXPECT_EQ(secondCacheKept(), c.secondKept);
         EXPECT_GT(layout()->systemCount(), 0u) << "laid out again";
         EXPECT_EQ(model().undoCount(), undo);
-        EXPECT_EQ(window.m_doc->changeCount(), changes);
+        EXPECT_EQ(window.document()->changeCount(), changes);
     }
 }
 
@@ -149,7 +149,7 @@ TEST_F(ViewCommandsTest, ConcertPitchAndTransposedSwitchMidiInputTransposition)
     window.transpositions.clear();
     window.onCommand(32855);
     EXPECT_EQ(window.transpositions, std::vector<bool>{false}) << "off without the preference";
-    EXPECT_EQ(window.m_doc->changeCount(), 0);
+    EXPECT_EQ(window.document()->changeCount(), 0);
 }
 
 TEST_F(ViewCommandsTest, TogglesInvertTheLayoutAndThePacket)
@@ -174,7 +174,7 @@ TEST_F(ViewCommandsTest, TogglesInvertTheLayoutAndThePacket)
         EXPECT_EQ(packetFlag(c.property), before);
     }
     EXPECT_EQ(model().undoCount(), 0u);
-    EXPECT_EQ(window.m_doc->changeCount(), 0);
+    EXPECT_EQ(window.document()->changeCount(), 0);
 }
 
 TEST_F(ViewCommandsTest, WithoutADocumentNothingRuns)
@@ -213,22 +213,22 @@ protected:
         // The selection: the first three systems.
         state().m_sel_start = layout->m_systems[0].startPos();
         state().m_sel_end = layout->m_systems[2].startPos();
-        window.m_run_command_dialog = [this](Dialog& dialog) {
+        window.setCommandDialogRunner([this](Dialog& dialog) {
             auto& resting = dynamic_cast<QelShowRestingStavesDlg&>(dialog);
             resting.loadRows();
             rowsShown.clear();
             for (const auto& row : resting.rows())
                 rowsShown.push_back(row.part_id);
             return answer(resting);
-        };
+        });
         window.actionsRun.clear();
     }
     void TearDown() override
     {
-        if (window.m_doc != nullptr)
-            window.m_doc->markSaved();
+        if (window.document() != nullptr)
+            window.document()->markSaved();
     }
-    UI_state& state() { return *window.m_ui_state; }
+    UI_state& state() { return window.uiState(); }
     std::int32_t part(std::size_t index) const { return layout->m_part_list[index]; }
     // As action 88 reads the chosen ids.
     std::uint32_t upart(std::size_t index) const { return std::uint32_t(part(index)); }
@@ -267,7 +267,7 @@ TEST_F(RestingStavesTest, PartsHiddenInTheSelectedSystemsAreListedOnceInLayoutOr
 TEST_F(RestingStavesTest, DeselectAllThenShowChoosesNothingAndCancelKeepsTheList)
 {
     hideResting(1, part(1));
-    const std::size_t undo = window.m_doc->model().undoCount();
+    const std::size_t undo = window.document()->model().undoCount();
     answer = [](QelShowRestingStavesDlg& dialog) {
         dialog.chooseAll(false);
         dialog.storeChoice();
@@ -277,8 +277,8 @@ TEST_F(RestingStavesTest, DeselectAllThenShowChoosesNothingAndCancelKeepsTheList
     window.onCommand(33613);
     EXPECT_EQ(rowsShown, std::vector<std::int32_t>{part(1)});
     EXPECT_TRUE(state().m_show_resting_part_ids.empty());
-    EXPECT_EQ(window.m_doc->model().undoCount(), undo) << "nothing shown, the document as it was";
-    EXPECT_EQ(window.m_doc->changeCount(), 0);
+    EXPECT_EQ(window.document()->model().undoCount(), undo) << "nothing shown, the document as it was";
+    EXPECT_EQ(window.document()->changeCount(), 0);
 
     window.actionsRun.clear();
     state().m_show_resting_part_ids = {upart(2)};
@@ -331,14 +331,13 @@ TEST_F(ViewCommandsTest, MidiEntryStartsAtTheContextPointWithTheSelectionCollaps
     std::vector<Entry_recording_input::Start> starts;
     auto input = std::make_unique<Entry_recording_input>();
     input->starts = &starts;
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     state.m_midi_input = std::move(input);
     // The context menu was opened over the flute's second measure.
     const std::int32_t flute = layout()->m_part_list[0];
     const TRect bar = getBarBounds(*layout(), Score_pos(2, 0, 1), false, {flute, 1}, false);
     ASSERT_GT(bar.width, 0.0f);
-    window.m_context_point_x = bar.x + bar.width / 2;
-    window.m_context_point_y = bar.y + bar.height / 2;
+    window.setContextPoint(bar.x + bar.width / 2, bar.y + bar.height / 2);
     state.m_sel_start = Score_pos(1, 0, 1);
     state.m_sel_end = Score_pos(3, 0, 1);
     window.onCommand(32867);

@@ -38,8 +38,8 @@ protected:
     }
     void TearDown() override
     {
-        if (window && window->m_doc != nullptr)
-            window->m_doc->markSaved();
+        if (window && window->document() != nullptr)
+            window->document()->markSaved();
         // The window goes before its display.
         window.reset();
         DialogWindowTest::TearDown();
@@ -47,7 +47,7 @@ protected:
     // The bar at the cursor's upper-left corner on the screen.
     win::Point barCornerOnScreen()
     {
-        const TRect bar = getBarBounds(*window->currentLayout(), *window->m_ui_state);
+        const TRect bar = getBarBounds(*window->currentLayout(), window->uiState());
         const win::Point client = window->view()->scoreToClient(bar.x, bar.y);
         const win::Point origin = window->scoreClient()->positionOnRoot();
         return {client.x + origin.x, client.y + origin.y};
@@ -66,12 +66,12 @@ TEST_F(ViewWindowXTest, ZoomToShowsThePercentAndRefusesValuesOutsideTheRange)
     QelScoreView& view = *window->view();
     std::vector<double> shown;
     double typed = 0.0;
-    window->m_run_command_dialog = [&](Dialog& dialog) {
+    window->setCommandDialogRunner([&](Dialog& dialog) {
         auto& zoom = dynamic_cast<QelZoomDlg&>(dialog);
         shown.push_back(zoom.m_zoomPercent);
         zoom.m_zoomPercent = typed;
         return kIdOk;
-    };
+    });
     view.setZoom(1.0f, true);
     typed = 33.3;
     window->onCommand(32785);
@@ -87,10 +87,10 @@ TEST_F(ViewWindowXTest, ZoomToShowsThePercentAndRefusesValuesOutsideTheRange)
     EXPECT_DOUBLE_EQ(shown[2], 33.3);
 
     // Cancel keeps the zoom.
-    window->m_run_command_dialog = [](Dialog& dialog) {
+    window->setCommandDialogRunner([](Dialog& dialog) {
         dynamic_cast<QelZoomDlg&>(dialog).m_zoomPercent = 200.0;
         return kIdCancel;
-    };
+    });
     window->onCommand(32785);
     EXPECT_FLOAT_EQ(view.zoom(), 0.333f);
 }
@@ -99,7 +99,7 @@ TEST_F(ViewWindowXTest, ZoomInWhilePlayingKeepsThePlayingBarsCorner)
 {
     openDemo();
     QelScoreView& view = *window->view();
-    UI_state& state = *window->m_ui_state;
+    UI_state& state = window->uiState();
     // The cursor follows playback into the second measure.
     state.m_sel_start = state.m_sel_end = Score_pos(2, 0, 1);
     state.m_is_playing = true;

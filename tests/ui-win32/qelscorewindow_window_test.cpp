@@ -139,7 +139,7 @@ TEST_F(ScoreWindowXTest, DemoWindowShowsItsNameAndAsksBeforeClosing)
             << "guards the insertion bar at the first note: the window without it must not match";
     }
 
-    window.m_doc->countChange();
+    window.document()->countChange();
     window.updateWindowTitle();
     display->sync();
     EXPECT_EQ(serverTitle(server->displayName(), frame.id()), "etude-for-two* - Scrivo");
@@ -189,7 +189,7 @@ TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     std::vector<std::string> texts;
-    window.m_on_progress_text = [&](const ustring& text) { texts.push_back(toUtf8(text)); };
+    window.setProgressTextHandler([&](const ustring& text) { texts.push_back(toUtf8(text)); });
     // The demo with the cello's part chunk under a tag no reader knows.
     const ustring path = support.scratchCopy("Damaged.scrivo");
     {
@@ -208,13 +208,13 @@ TEST_F(ScoreWindowXTest, OpeningAnnouncesEachStepAndShowsWhatWasPassedOver)
     ASSERT_EQ(prompts.warnings.size(), 1u) << "every warning in one box";
     EXPECT_NE(toUtf8(prompts.warnings[0]).find("A chunk of unknown kind \"pzrt\""), std::string::npos)
         << toUtf8(prompts.warnings[0]);
-    EXPECT_EQ(window.m_doc->model().partCount(), 1u) << "the flute stays";
+    EXPECT_EQ(window.document()->model().partCount(), 1u) << "the flute stays";
 
     // An unchanged file opens with the same steps and no warning.
     texts.clear();
     QelScoreWindow second;
     ASSERT_TRUE(second.onCreate(*display));
-    second.m_on_progress_text = [&](const ustring& text) { texts.push_back(toUtf8(text)); };
+    second.setProgressTextHandler([&](const ustring& text) { texts.push_back(toUtf8(text)); });
     ASSERT_TRUE(second.openDocument(support.scratchCopy("Clean.scrivo"), false, false));
     EXPECT_EQ(texts.size(), 10u);
     EXPECT_EQ(prompts.warnings.size(), 1u);
@@ -228,12 +228,12 @@ TEST_F(ScoreWindowXTest, ToolbarKeepsTheCurrentPartsName)
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Parts.scrivo"), false, false));
-    ASSERT_NE(window.m_toolbar_view, nullptr);
-    auto* bar = dynamic_cast<UI_toolbar*>(window.m_toolbar_view->panel());
+    ASSERT_NE(window.toolbarView(), nullptr);
+    auto* bar = dynamic_cast<UI_toolbar*>(window.toolbarView()->panel());
     ASSERT_NE(bar, nullptr);
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     ASSERT_EQ(model.partCount(), 2u);
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     EXPECT_EQ(toUtf8(bar->partName()), "Flute") << "the caret's part on opening";
 
     state.m_sel_part_id = std::int32_t(model.partAt(1)->partId());
@@ -269,7 +269,7 @@ TEST_F(ScoreWindowXTest, SampleLoadingWaitServesMessages)
     display->messagePort()->post(probeWindow->id(), win::Message{kMsgPlaybackState, 0, 0});
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Loading.scrivo"), false, false));
     EXPECT_EQ(playback.loadingPolls, 0);
-    EXPECT_EQ(playback.loadedFor, window.m_doc->model().documentId());
+    EXPECT_EQ(playback.loadedFor, window.document()->model().documentId());
     EXPECT_EQ(probe.received, 1);
     EXPECT_EQ(probe.duringLoad, 1) << "the message waited for the loader";
 }
@@ -401,7 +401,7 @@ TEST_F(ScoreWindowXTest, KeysAPanelDoesNotUseActOnTheScore)
         event.character = 0;
         panelWindow.listener()->onKey(panelWindow, event);
     };
-    UI_state& state = *window.m_ui_state;
+    UI_state& state = window.uiState();
     const std::string before = text(state.m_play_pos);
     press(win::kKeyRight, 0, 0);
     EXPECT_NE(text(state.m_play_pos), before) << "the cursor moves as it does for the view's own Right";

@@ -200,24 +200,24 @@ TEST_F(VideoWindowXTest, ShowVideoTwiceRaisesOneWindowAndClosingRaisesItsScore)
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("video.scrivo"), false, false));
-    const std::int32_t id = window.m_doc->model().documentId();
+    const std::int32_t id = window.document()->model().documentId();
     int broughtToFront = 0;
-    window.m_on_bring_to_front = [&] { ++broughtToFront; };
+    window.setBringToFrontHandler([&] { ++broughtToFront; });
 
     window.showVideoWindow();
-    const std::shared_ptr<QelVideoWindow> video = window.m_video_window;
+    const std::shared_ptr<QelVideoWindow> video = window.videoWindow();
     ASSERT_NE(video, nullptr);
     EXPECT_TRUE(waitFor([&] { return video->windowVisible(); }));
     window.showVideoWindow();
-    EXPECT_EQ(window.m_video_window, video) << "the open window is raised, no second one made";
+    EXPECT_EQ(window.videoWindow(), video) << "the open window is raised, no second one made";
 
     // Keys typed into the video window reach the score's view: Escape
     // leaves note entry.
-    window.m_ui_state->setUIMode(kModeNote);
+    window.uiState().setUIMode(kModeNote);
     EXPECT_TRUE(display->runUntil(
         [&] {
             input->tap(kVideoEscape);
-            return display->runUntil([&] { return window.m_ui_state->isSelectMode(); }, 200);
+            return display->runUntil([&] { return window.uiState().isSelectMode(); }, 200);
         },
         kWaitMs));
 
@@ -246,7 +246,7 @@ TEST_F(VideoWindowXTest, ShowVideoTwiceRaisesOneWindowAndClosingRaisesItsScore)
         window.ProcessWindowMessage(0, post.message, std::intptr_t(post.wParam), std::intptr_t(post.lParam), result);
     }
     EXPECT_EQ(broughtToFront, 1);
-    EXPECT_EQ(window.m_video_window, nullptr);
+    EXPECT_EQ(window.videoWindow(), nullptr);
 }
 
 TEST_F(VideoWindowXTest, ShowVideoWithoutAThreadEndsAfterTheWait)
@@ -259,7 +259,7 @@ TEST_F(VideoWindowXTest, ShowVideoWithoutAThreadEndsAfterTheWait)
     const auto waited =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     EXPECT_GE(waited, std::int64_t(kCreateWaitMs));
-    EXPECT_EQ(window.m_video_window, nullptr);
+    EXPECT_EQ(window.videoWindow(), nullptr);
 }
 
 TEST_F(VideoWindowXTest, ButtonsAndSliderReachTheScoreWindow)
@@ -304,7 +304,7 @@ TEST_F(VideoWindowXTest, TheScoreWindowStoresTheSlidersVolumeAndPassesKeysToItsV
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("video.scrivo"), false, false));
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     Core_packet video(PACKET_VIDEO_CONTROL);
     video.setFloat(PROP_VIDEO_VOLUME, 0.5f);
     model.headerPackets().pushBack(video);
@@ -319,11 +319,11 @@ TEST_F(VideoWindowXTest, TheScoreWindowStoresTheSlidersVolumeAndPassesKeysToItsV
     EXPECT_FLOAT_EQ(control.m_video_volume, 1.0f);
 
     // A key from the video window goes to the view: Escape leaves note entry.
-    window.m_ui_state->setUIMode(kModeNote);
+    window.uiState().setUIMode(kModeNote);
     win::KeyEvent escape;
     escape.keysym = kVideoEscape;
     escape.character = 0x1b;
     const auto packed = packVideoKey(escape);
     window.ProcessWindowMessage(0, kMsgVideoKey, packed.first, packed.second, result);
-    EXPECT_TRUE(window.m_ui_state->isSelectMode());
+    EXPECT_TRUE(window.uiState().isSelectMode());
 }

@@ -232,9 +232,9 @@ TEST_F(VstEditorXTest, ASlotEditorOpensFromTheScoreWindowAndDistortionOpensNothi
     QelScoreWindow window;
     ASSERT_TRUE(window.onCreate(*display));
     ASSERT_TRUE(window.openDocument(support.scratchCopy("Panels.scrivo"), false, false));
-    Score_model& model = window.m_doc->model();
+    Score_model& model = window.document()->model();
     const std::int32_t id = model.documentId();
-    QelPopupSources& sources = *window.m_popup_sources;
+    QelPopupSources& sources = *window.popupSources();
 
     const QelEditorKey key{id, 7, 2};
     Test_plugin_state* state = load("test_fx_chunks", key);

@@ -41,19 +41,12 @@ public:
     // The part of the selection, null without a document or such a part.
     Score_part* currentPartStream() override
     {
-        if (m_window.m_doc == nullptr || m_window.m_ui_state == nullptr)
+        if (m_window.document() == nullptr)
             return nullptr;
-        return m_window.m_doc->model().findPart(m_window.m_ui_state->m_sel_part_id);
+        return m_window.document()->model().findPart(m_window.uiState().m_sel_part_id);
     }
-    UI_preferences* interfacePreferences() override
-    {
-        return m_window.m_ui_state != nullptr ? &m_window.m_ui_state->m_ui_preferences : nullptr;
-    }
-    void publishInterfacePreferences() override
-    {
-        if (m_window.m_ui_state != nullptr)
-            m_window.m_ui_state->publishInterfacePreferences();
-    }
+    UI_preferences* interfacePreferences() override { return &m_window.uiState().m_ui_preferences; }
+    void publishInterfacePreferences() override { m_window.uiState().publishInterfacePreferences(); }
     void closeView(QelBaseInterfaceView*) override;
     void viewClosed(QelBaseInterfaceView*) override;
     void showPanelMessage(const ustring& caption, const ustring& text) override
@@ -63,7 +56,7 @@ public:
     ustring chooseFileTarget(const UI_interface& panel) override { return chooseFileTargetPath(panel); }
     // The editing state's interface preferences: what the panels build from.
     const void* interfaceSettings() override { return interfacePreferences(); }
-    bool flashScreenUpdates() const override { return m_window.m_flash_updates; }
+    bool flashScreenUpdates() const override { return m_window.flashUpdates(); }
 
 private:
     Floating_panel& m_panel;
